@@ -1,0 +1,88 @@
+// Message catalog, protocol file and error traceback.
+//
+// Every message of the engine goes through CATMESS: a section name and a
+// message number select a text of the English or German catalog, whose
+// bracketed placeholders are filled from a list of 32-bit value words. The
+// message goes to the console (coloured by kind when colours are on) and to
+// the protocol file. A failing routine shows its message, calls CATERR with
+// its own lower-case name and returns a positive status; every caller adds
+// its name in turn, and the program name prints the traceback.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Shows a catalog message. Status 4 for an error message (and for a failure
+// of the catalog itself), 0 for a warning or an information.
+void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> values, int32_t count,
+             int32_t& status);
+
+// Adds a routine name to the error traceback; the program name prints it.
+void CATERR(std::string_view name);
+
+// Blanks the traceback, sets the program name and, with openProtocol, opens
+// the protocol file named by the logical name "catpro" and writes its banner.
+void CATINI(std::string_view programName, bool openProtocol);
+
+// Writes one line (without trailing blanks) to the protocol file when open.
+void CATLIN(std::string_view line);
+
+// Line array of a catalog section: at most 512 lines of 81 characters.
+using CatalogLines = std::array<std::string, 512>;
+
+// Fills the lines of a section from the provider of the current language.
+void CATERTXT(std::string_view sectionKey, CatalogLines& lines, int32_t& count);
+
+namespace ERRORLOGMOD {
+
+// Writes a line to the protocol file (when open) and to the console.
+void OUTMESS(std::string_view line);
+// Closes the protocol file.
+void CATCLS();
+// Decodes one placeholder field from "[" to "]": kind 1 to 5 ("iefar"),
+// decimals; status 4 after "Error  6 in CATERR: Incorrect format found".
+void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status);
+
+// Shared state of the message machinery.
+struct State {
+    bool colour = false;             // warnings and errors shown in colour
+    bool repeat = false;             // the last message was held back from the console
+    bool protocolHoldBack = false;   // the last message was held back from the protocol too
+    std::array<std::string, 5> historySection{};  // last five messages asked for, oldest first
+    std::array<int32_t, 5> historyNumber{};
+    bool diversionNotice = false;    // notice shown for the current run of repeats
+    std::array<std::string, 50> traceback{};      // names handed to CATERR, upper case
+    std::string programName;         // 8 characters, upper case
+    int32_t protocolUnit = 0;        // 0 while no protocol file is open
+    std::string protocolPath;        // lower case
+};
+
+State& state();
+// Returns the module to its start state and closes an open protocol (tests).
+void reset();
+
+}  // namespace ERRORLOGMOD
+
+// Builds a message's value list: integers, reals (as bit patterns) and texts
+// packed four characters to a word.
+class CatValues {
+public:
+    CatValues& i(int32_t value);
+    CatValues& r(float value);
+    // A text of the given width (the placeholder's width), blank-padded or cut.
+    CatValues& a(std::string_view text, int32_t width);
+    std::span<const int32_t> words() const { return {words_.data(), static_cast<size_t>(count_)}; }
+    int32_t count() const { return count_; }
+
+private:
+    std::array<int32_t, 128> words_{};
+    int32_t count_ = 0;
+};
+
+// Shows a message with the values of a CatValues list.
+inline void CATMESS(std::string_view section, int32_t number, const CatValues& values, int32_t& status) {
+    CATMESS(section, number, values.words(), values.count(), status);
+}

@@ -1,0 +1,37 @@
+// Text providers of the message catalog.
+//
+// The texts are data compiled into the program: one table of sections per
+// language, in catalog order. Each section is a block of lines written in the
+// catalog's line layout, in UTF-8 in the source:
+//   columns 1-4   message number, right-aligned (header line only)
+//   column 5      blank
+//   column 6 on   "Error:", "Warning:" or "Information:" and the text
+// and continuation lines blank in columns 1-6. The block starts with a line
+// end and every line, the last one too, ends with one. The providers convert
+// the lines to Windows-1252 once, on first use.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "caterror.h"
+
+struct CatalogSectionText {
+    std::string_view name;  // upper case, at most 8 characters
+    std::string_view text;  // lines in the layout above
+};
+
+// The sections of each language in catalog order.
+std::span<const CatalogSectionText> englishCatalog();
+std::span<const CatalogSectionText> germanCatalog();
+
+// Fill lines 1..count with the section's lines (81 characters each); lines
+// after count keep what they held. A section that no provider holds ends the
+// program after its console report.
+void CATERTXTE(std::string_view sectionKey, CatalogLines& lines, int32_t& count);
+void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count);
+
+// The converted lines of a section (empty when the section is unknown):
+// for checks of the catalog as data.
+std::span<const std::string> catalogSectionLines(bool english, std::string_view sectionKey, bool& found);

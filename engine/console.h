@@ -1,0 +1,55 @@
+// Console layer: the engine's only way to the terminal.
+//
+// Texts inside the engine are Windows-1252 bytes; this layer converts them to
+// UTF-8 when it writes and converts typed UTF-8 back to Windows-1252 when it
+// reads. Key polling uses termios when standard input is a terminal; when it
+// is not (a pipe, a file, CI), no key is ever waiting and questions read whole
+// lines. End of input never loops: readLine() reports it and callers take
+// their default answer.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace CONSOLE {
+
+// Writes a Windows-1252 text and a line end.
+void writeLine(std::string_view text);
+// Writes a free-format line: one leading blank, then the text.
+void writeFree(std::string_view text);
+// Writes a Windows-1252 text without line end (prompts).
+void write(std::string_view text);
+// Writes bytes that are already in the terminal's encoding (UTF-8).
+void writeRaw(std::string_view bytes);
+// Flushes what was written.
+void flush();
+
+// Reads one line (without its line end, a trailing CR removed) and converts
+// it to Windows-1252. Returns false at the end of input; the line is then empty.
+bool readLine(std::string& line);
+// True once a read met the end of input.
+bool atEnd();
+
+// True when standard input is a terminal (a person can answer).
+bool interactive();
+// True when a key press is waiting (never when input is not a terminal).
+bool keyWaiting();
+// Reads one key press without echo; returns -1 at the end of input.
+int32_t readKey();
+
+// Ends the program with the given exit code after flushing the console.
+[[noreturn]] void stopProgram(int code);
+
+// Code conversions used by the layer.
+std::string cp1252ToUtf8(std::string_view text);
+std::string cp850ToUtf8(std::string_view text);
+std::string utf8ToCp1252(std::string_view text);
+
+// Test hooks: route input and output through the given streams (nullptr
+// restores standard input and output). A redirected input is never
+// interactive.
+void redirect(std::istream* in, std::ostream* out);
+
+}  // namespace CONSOLE
