@@ -4,12 +4,9 @@
 namespace {
 
 constexpr CatalogSectionText kSections[] = {
-    {"AREA", R"CAT(
-  10 Error: Forbidden path: Please contact the veldra authors.
-  20 Error: Too many blocks were found.
-  30 Error: The required memory of [i4] MB is not available.
-  40 Information: [ i5] MB are available.
-)CAT"},
+#include "catalog/en_g1_area_graphik.inc"
+#include "catalog/en_g2_input.inc"
+#include "catalog/en_g3_orvantie_walk.inc"
 };
 
 }  // namespace

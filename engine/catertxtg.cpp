@@ -4,13 +4,9 @@
 namespace {
 
 constexpr CatalogSectionText kSections[] = {
-    {"AREA", R"CAT(
-  10 Error: Verbotener Pfad: Bitte wenden Sie sich an die veldra-Autoren.
-  20 Error: Es wurden zu viele Blöcke gefunden.
-  30 Error: Die geforderte Hauptspeichergröße von [i4] MB ist nicht
-            verfügbar
-  40 Information: [ i5] MB sind verfügbar.
-)CAT"},
+#include "catalog/de_g1_area_graphik.inc"
+#include "catalog/de_g2_input.inc"
+#include "catalog/de_g3_orvantie_walk.inc"
 };
 
 }  // namespace
