@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <vector>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -422,8 +425,121 @@ void UNCAPSLK(std::string& text) {
     }
 }
 
+void MOVCTL(std::string_view text, std::span<unsigned char> bytes, int32_t n) {
+    if (n <= 0) return;
+    const size_t count = std::min({static_cast<size_t>(n), text.size(), bytes.size()});
+    std::memcpy(bytes.data(), text.data(), count);
+}
+
+void MOVLTC(std::span<const unsigned char> bytes, std::string& text, int32_t n) {
+    if (n <= 0) return;
+    const size_t count = std::min({static_cast<size_t>(n), text.size(), bytes.size()});
+    std::memcpy(text.data(), bytes.data(), count);
+}
+
+int64_t GETFILLN(std::string_view file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(trimRight(file), ec);
+    return ec ? 0 : static_cast<int64_t>(size);
+}
+
 // ---------------------------------------------------------------------------
 // Clock
+namespace {
+struct TimerRow {
+    std::string name;  // 10 characters
+    int32_t calls = 0;
+    double cpu = 0.0;
+    double wall = 0.0;
+    double startCpu = 0.0;
+    double startWall = 0.0;
+};
+std::vector<TimerRow> g_timers;
+
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double wallSeconds() {
+    int32_t h = 0, m = 0, s = 0, c = 0;
+    GIBTIM(h, m, s, c);
+    return h * 3600.0 + m * 60.0 + s + c / 100.0;
+}
+
+std::string timerName(std::string_view name) {
+    std::string n(name.substr(0, std::min<size_t>(name.size(), 10)));
+    n.resize(10, ' ');
+    return n;
+}
+}  // namespace
+
+void resetGeotime() { g_timers.clear(); }
+
+void GEOTIME(int32_t code, std::string_view name) {
+    if (code == 3) {
+        auto both = [](const std::string& line) {
+            CONSOLE::writeLine(" " + line);
+            CATLIN(line);
+        };
+        both("");
+        both(" Veldra Rechenzeiten");
+        both(" Subroutine       Calls  CPU in s  Time in s");
+        for (const auto& row : g_timers) {
+            char buf[80];
+            std::snprintf(buf, sizeof buf, "%12d", row.calls);
+            std::string calls = buf;
+            if (calls.size() > 12) calls.assign(12, '*');
+            std::snprintf(buf, sizeof buf, "%10.2f", row.cpu);
+            std::string cpu = buf;
+            if (cpu.size() > 10) cpu.assign(10, '*');
+            std::snprintf(buf, sizeof buf, "%11.2f", row.wall);
+            std::string wall = buf;
+            if (wall.size() > 11) wall.assign(11, '*');
+            both(" " + row.name + calls + cpu + wall);
+        }
+        return;
+    }
+    if (code != 1 && code != 2) return;
+    const std::string key = timerName(name);
+    TimerRow* row = nullptr;
+    for (auto& r : g_timers) {
+        if (r.name == key) {
+            row = &r;
+            break;
+        }
+    }
+    if (code == 1) {
+        if (row == nullptr) {
+            g_timers.push_back(TimerRow{key});
+            row = &g_timers.back();
+        }
+        row->startCpu = cpuSeconds();
+        row->startWall = wallSeconds();
+        return;
+    }
+    if (row == nullptr) {
+        GEOPAUSE("Error in GEOTIME: " + std::string(name));
+        CONSOLE::stopProgram(1);
+    }
+    row->cpu += cpuSeconds() - row->startCpu;
+    double dt = wallSeconds() - row->startWall;
+    if (std::fabs(dt) < 1e-10) dt = 0.0;
+    for (int k = 0; k < 3 && dt < 0.0; ++k) dt += 86400.0;
+    row->calls += 1;
+    row->wall += dt;
+}
+
+void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    hour = local.tm_hour;
+    minute = local.tm_min;
+    second = local.tm_sec;
+    hundredths = static_cast<int32_t>(ms / 10);
+}
+
 void GIBDAT(int32_t& year, int32_t& month, int32_t& day) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -435,6 +551,40 @@ void GIBDAT(int32_t& year, int32_t& month, int32_t& day) {
 
 // ---------------------------------------------------------------------------
 // Console questions
+bool UNATTENDED_MODE = false;
+
+bool AFFIRM(std::string_view question, bool defaultAnswer) {
+    if (UNATTENDED_MODE) {
+        if (CONSOLE::keyWaiting() && CONSOLE::readKey() == 27) UNATTENDED_MODE = false;
+        if (UNATTENDED_MODE) return defaultAnswer;
+    }
+    std::string q = question.size() > 80 ? std::string(question.substr(0, 80)) : std::string(question);
+    const std::string answer = trimRight(q);
+    // The prompt line holds 80 characters; the answer hint follows the question.
+    const bool english = INSTALL.language == 1;
+    const char* suffix = defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
+    std::string prompt = answer;
+    if (!INSTALL.umlautConsole) {
+        std::string converted(80, ' ');
+        GEOASTOAT(answer, converted);
+        prompt = trimRight(converted);
+    }
+    prompt += suffix;
+    if (prompt.size() > 80) prompt.resize(80);
+    CONSOLE::write(" " + trimRight(prompt));
+    std::string line;
+    while (true) {
+        if (!CONSOLE::readLine(line)) {
+            CONSOLE::writeLine("");
+            return defaultAnswer;
+        }
+        const char c = line.empty() ? ' ' : line[0];
+        if (c == ' ') return defaultAnswer;
+        if (c == 'J' || c == 'Y' || c == 'j' || c == 'y') return true;
+        if (c == 'N' || c == 'n') return false;
+    }
+}
+
 bool AFFIRMW(std::string_view question, bool defaultAnswer) {
     std::string q = trimRight(question.substr(0, std::min<size_t>(question.size(), 160)));
     if (!INSTALL.umlautConsole) {

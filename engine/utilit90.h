@@ -76,12 +76,35 @@ int32_t realWord(float value);
 void CAPSLK(std::string& text);
 void UNCAPSLK(std::string& text);
 
+// Copies n bytes of text into a byte buffer (MOVCTL) or min(n, text length)
+// bytes of a buffer into the start of text (MOVLTC); nothing for n <= 0.
+void MOVCTL(std::string_view text, std::span<unsigned char> bytes, int32_t n);
+void MOVLTC(std::span<const unsigned char> bytes, std::string& text, int32_t n);
+
+// Size of a file in bytes, 0 when the inquiry fails.
+int64_t GETFILLN(std::string_view file);
+
 // ---------------------------------------------------------------------------
 // Clock.
 void GIBDAT(int32_t& year, int32_t& month, int32_t& day);
+void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths);
+// Timing table: code 1 starts, 2 stops the named timer (names compared over
+// 10 characters, case counts), 3 prints the table.
+void GEOTIME(int32_t code, std::string_view name);
+// Empties the timing table (tests).
+void resetGeotime();
 
 // ---------------------------------------------------------------------------
 // Console questions.
+
+// Unattended mode: while on, AFFIRM answers every question with its default.
+// Cleared at the start of a run, switched on by "#run" and the output menu,
+// switched off by Escape.
+extern bool UNATTENDED_MODE;
+
+// Asks a yes/no question unless the unattended mode is on (then the default
+// is returned at once; a waiting Escape ends the unattended mode first).
+bool AFFIRM(std::string_view question, bool defaultAnswer);
 
 // Asks a yes/no question on the console (always, also when unattended) and
 // returns the answer; Enter alone and the end of input give the default.
