@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "geoutil.h"
+#include "utilit90.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
             CONSOLE::writeFree("Schwerer Fehler im TALVERON-Fehler-Management");
             CONSOLE::writeFree("Wenden Sie sich bitte an das UVTZ!");
         }
-        GEOPAUSE("");
+        ABORTPAUSE(english ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
         CONSOLE::stopProgram(1);
     }
     const auto& section = it->second;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Magnifier code mode: narrow (magnifiers 1 to 31 written as one character)
@@ -94,3 +95,34 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result);
 // (section STARTUP: its declarations follow this comment)
 // ===========================================================================
 
+#include "cback.h"
+
+// Timed calls: run the routine, then (unless it failed) write one timing line
+// with the model, the step name in capitals, the time of day at which the
+// step returned and the processor seconds it used. A positive status adds
+// the call's own name to the traceback and writes no line.
+using PhaseFn = void (*)(int32_t&);
+using CallbackPhaseFn = void (*)(CallbackFn, int32_t&);
+// Input and build phases: the line on the console and in the protocol.
+void GEOCSP(PhaseFn routine, std::string_view name, int32_t& status);
+// Run phase and flow steps: as GEOCSP, with the callback handed on.
+void GEOCSP2(CallbackPhaseFn routine, std::string_view name, CallbackFn callback, int32_t& status);
+// Steps inside the phases: while the run is unattended, only the transport,
+// random-walk and path-line steps write their lines.
+void GEOCSB(PhaseFn routine, std::string_view name, int32_t& status);
+// The 80-character timing line of a step (without the blank line before it).
+std::string GEOCSLINE(std::string_view stepName, int32_t cpuHundredths, int32_t hour, int32_t minute,
+                      int32_t second, int32_t hundredths);
+
+// Shows the framed banner of the program after storing its name (upper
+// case, 8 characters) and reading the installation configuration.
+void UVTZTIT(std::string_view programName);
+// The banner lines as bytes of the console code page (escape sequences of
+// the colours included), one per line, for the current settings.
+std::vector<std::string> UVTZTITLINES(std::string_view programName);
+
+// Project choice at start: when the current folder is not the project's
+// folder, asks whether to keep the project, else offers the project folders
+// of the current folder and copies the chosen project's file-name table
+// into it. Status above 0 only when the copy failed.
+void TLVPROJC(int32_t& status);

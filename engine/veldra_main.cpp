@@ -1,10 +1,25 @@
 // Program entry of the simulation engine.
-#include "caterror.h"
-#include "console.h"
-#include "routine.h"
+#if defined(__SSE__)
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+#endif
 
-int main() {
-    CONSOLE::writeFree("VELDRA - Programm system for Computing Geofiltration and Geomigration");
-    CONSOLE::writeFree("Version " + INSTALL.versionLabel);
-    return 0;
+#include "cback.h"
+#include "cmdargs.h"
+#include "veldraup.h"
+
+int main(int argc, char** argv) {
+#if defined(__SSE__)
+    // Denormal results are flushed to zero and denormal operands read as zero.
+    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+#endif
+    SETPROGRAMICON();
+    int32_t status = 0;
+    SETANSICONSOLE(status);
+    PROGRAM_KIND = 2;
+    CMDARGS::setCommandLine(argc, argv);
+    VELDRAUP(CBACK, status);
+    // A run that ended with an error exits non-zero so that scripts see it.
+    return VELDRAFAILED() ? 1 : 0;
 }

@@ -1,0 +1,55 @@
+// Command line of the engine: the argument list and the option scan that
+// decides the one special action of a run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "modliste.h"
+
+namespace CMDARGS {
+
+// The arguments of the run, lower case, each option that begins with "-"
+// stored once (filled at start-up).
+extern TYPEDLISTMODULE::LIST_CHAR ARGUMENTS;
+// Keeps the process's arguments for the start-up (program entry).
+void setCommandLine(int argc, char** argv);
+// The arguments kept by setCommandLine, without the program name.
+const std::vector<std::string>& commandLine();
+// Empties the argument list and the kept arguments (tests).
+void reset();
+
+enum class Action { Help, WritePst, WritePtf, ReadVal, WriteBat, HydroAs, Amgcl, Run };
+
+// What the scan of the argument list decided.
+struct Scan {
+    Action action = Action::Help;
+    bool recognised = false;  // the arguments form a valid state
+    bool stop = false;        // end the run without its phases
+    bool incorrect = false;   // a value was unreadable ("-dt")
+    // Hydro_AS coupling
+    std::string exchangeFolder, modelFolder, inputSystem, outputSystem;
+    float timeStep = 0.0f;
+    bool noSeepage = false;
+    bool keepDat = false;
+    // Multigrid settings
+    std::string relaxation, coarsening, solverType, coarseEnough, epsilon;
+    bool coarseEnoughGiven = false;
+    bool epsilonGiven = false;
+    bool report = false;
+};
+
+// Scans the argument list (writes only the lines of unknown coordinate
+// systems).
+Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments);
+
+// Scans the argument list and carries out the action decided: the help, the
+// PEST switches or files, the Hydro_AS set-up or the multigrid settings.
+// stop: end the run without the phases; status other than 0: a failure.
+void PROCESSARGS(bool& stop, int32_t& status);
+
+// Prints the option help.
+void PRINTALLARGS();
+
+}  // namespace CMDARGS

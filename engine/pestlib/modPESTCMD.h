@@ -1,0 +1,28 @@
+// Exchange with the parameter estimation program PEST: the switches the
+// command line sets and the files the engine writes or reads for PEST.
+#pragma once
+
+#include <cstdint>
+
+namespace PESTCOUPLING {
+
+// Run as the model that PEST calls (set by "-pest read-val" and "-pest write-pst").
+extern bool PEST_MODE;
+// Write the PEST control file instead of running (set by "-pest write-pst").
+extern bool PEST_CONTROL_FILE;
+// Back to the start state (tests).
+void reset();
+
+// Reads the parameter values that PEST proposes into the zone factors.
+void READVALFILE(int32_t& status);
+// Writes the PEST control file.
+void WRITEPCFILE(int32_t& status);
+// Writes the model results that PEST reads.
+void WRITEMODRES(int32_t& status);
+// Writes the parameter template files; with initialised false it first reads
+// the project's main input itself.
+void WRITEPTFILE(bool initialised, int32_t& status);
+// Writes the model command file that PEST runs for each model call.
+void WRITEMODBATCH(int32_t& status);
+
+}  // namespace PESTCOUPLING

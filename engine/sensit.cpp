@@ -1,0 +1,25 @@
+#include "sensit.h"
+
+#include <string>
+
+#include "caterror.h"
+
+namespace SENSIT {
+
+bool IDENTIFICATION_MODE = false;
+std::array<bool, 9> IDENTIFIED_KIND{};
+
+void reset() {
+    IDENTIFICATION_MODE = false;
+    IDENTIFIED_KIND.fill(false);
+}
+
+void READSENZF(int32_t i, int32_t& status) {
+    // The sensitivity factor files come with the identification subsystem;
+    // until then a run that asks for one fails openly.
+    ERRORLOGMOD::OUTMESS("Sensitivity factor file " + std::to_string(i) + " cannot be read in this version");
+    status = 1;
+    CATERR("readsenzf");
+}
+
+}  // namespace SENSIT

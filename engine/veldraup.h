@@ -1,0 +1,34 @@
+// Run driver of the engine: one simulation per process, from the start-up
+// through the input, build and run phases to the final reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cback.h"
+
+// The program name of the engine, 8 characters.
+inline constexpr std::string_view VELDRA_PROGRAM_NAME = "veldra  ";
+
+// Runs one simulation; VELDRAEND always runs, also after a failure. status
+// is 0 on return (the failure was reported); VELDRAFAILED tells whether the
+// run ended with an error.
+void VELDRAUP(CallbackFn callback, int32_t& status);
+// Start-up sequence and the three timed phases.
+void VELDRARUN(CallbackFn callback, int32_t& status);
+// Final reports: closes the work area, tells whether the run ended normally,
+// prints the clock table and closes the protocol. status is 0 on return.
+void VELDRAEND(int32_t& status);
+// True when the last run ended with an error.
+bool VELDRAFAILED();
+
+// Collects the command-line arguments into the argument list: lower case,
+// each option that begins with "-" once. An argument longer than 300
+// characters empties the list (status -1).
+void GIBARG(int32_t& status);
+
+// Console window services: title, escape-sequence mode, icon.
+void SETCONSOLETITLE(std::string_view title);
+void SETANSICONSOLE(int32_t& result);
+void SETPROGRAMICON();
