@@ -93,4 +93,3 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result);
 // Timed phase calls, banner and project choice
 // (section STARTUP: its declarations follow this comment)
 // ===========================================================================
-

@@ -2,6 +2,10 @@
 
 InstallSettings INSTALL;
 
-void resetInstallSettings() { INSTALL = InstallSettings{}; }
+void resetInstallSettings() {
+    INSTALL = InstallSettings{};
+}
 
-int32_t GEOPORT() { return 2; }
+int32_t GEOPORT() {
+    return 2;
+}
