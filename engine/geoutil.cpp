@@ -27,9 +27,7 @@ std::string fit(std::string_view text, size_t width) {
     return out;
 }
 
-bool english() {
-    return INSTALL.language == 1;
-}
+bool english() { return INSTALL.language == 1; }
 
 std::string_view enterPrompt() {
     return english() ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen";
@@ -90,9 +88,7 @@ void writeBlocks(int32_t n) {
 }
 }  // namespace
 
-void resetGeowork() {
-    g_progress = ProgressState{};
-}
+void resetGeowork() { g_progress = ProgressState{}; }
 
 void GEOWORK(std::string_view caption, float percent) {
     auto& p = g_progress;
@@ -458,8 +454,7 @@ void GEOASTOAT(std::string_view source, std::string& target) {
             out -= 1;
             put(out++, ':');
             expansions = 0;
-        } else if (c == ':' && expansions == 2 && i >= 2 && src[i - 1] == ' ' && src[i - 2] == ' ' &&
-                   out >= 2) {
+        } else if (c == ':' && expansions == 2 && i >= 2 && src[i - 1] == ' ' && src[i - 2] == ' ' && out >= 2) {
             out -= 2;
             put(out++, ':');
             expansions = 0;
@@ -514,3 +509,4 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result) {
 // Timed phase calls, banner and project choice
 // (section STARTUP: its definitions follow this comment)
 // ===========================================================================
+

@@ -93,3 +93,4 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result);
 // Timed phase calls, banner and project choice
 // (section STARTUP: its declarations follow this comment)
 // ===========================================================================
+

@@ -2,10 +2,6 @@
 
 InstallSettings INSTALL;
 
-void resetInstallSettings() {
-    INSTALL = InstallSettings{};
-}
+void resetInstallSettings() { INSTALL = InstallSettings{}; }
 
-int32_t GEOPORT() {
-    return 2;
-}
+int32_t GEOPORT() { return 2; }

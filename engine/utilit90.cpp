@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
+#include <vector>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include "caterror.h"
 #include "console.h"
@@ -30,22 +30,14 @@ std::array<Unit, kLastUnit + 1> g_units;  // index 0 unused
 const std::string kEmpty;
 int32_t g_nextUnit = 1;  // where the next LUNTMP search starts
 
-bool valid(int32_t unit) {
-    return unit >= kFirstUnit && unit <= kLastUnit;
-}
+bool valid(int32_t unit) { return unit >= kFirstUnit && unit <= kLastUnit; }
 }  // namespace
 
-bool connected(int32_t unit) {
-    return valid(unit) && g_units[unit].file != nullptr;
-}
+bool connected(int32_t unit) { return valid(unit) && g_units[unit].file != nullptr; }
 
-std::FILE* handle(int32_t unit) {
-    return valid(unit) ? g_units[unit].file : nullptr;
-}
+std::FILE* handle(int32_t unit) { return valid(unit) ? g_units[unit].file : nullptr; }
 
-const std::string& name(int32_t unit) {
-    return connected(unit) ? g_units[unit].name : kEmpty;
-}
+const std::string& name(int32_t unit) { return connected(unit) ? g_units[unit].name : kEmpty; }
 
 bool open(int32_t unit, const std::string& path, const char* mode) {
     if (!valid(unit) || g_units[unit].file != nullptr) return false;
@@ -73,9 +65,7 @@ void reset() {
     g_nextUnit = 1;
 }
 
-int32_t& nextUnit() {
-    return g_nextUnit;
-}
+int32_t& nextUnit() { return g_nextUnit; }
 }  // namespace UNITS
 
 namespace {
@@ -96,9 +86,7 @@ std::string trimRight(std::string_view text) {
 }
 
 // The first 64 characters of a text, packed as a message value of 16 words.
-void packName64(std::string_view text, std::span<int32_t, 16> words) {
-    MOVCTI(text, words, 64);
-}
+void packName64(std::string_view text, std::span<int32_t, 16> words) { MOVCTI(text, words, 64); }
 
 }  // namespace
 
@@ -199,9 +187,7 @@ void GIBCWD(std::string& folder) {
     folder = g_cwd;
 }
 
-void resetCurrentFolder() {
-    g_cwd.clear();
-}
+void resetCurrentFolder() { g_cwd.clear(); }
 
 void PATHNAME(std::string_view file, std::string& path) {
     std::string cwd;
@@ -320,9 +306,8 @@ void MOVITC(std::span<const int32_t> values, std::string& text, int32_t n) {
         const int32_t v = values[g];
         if (v == 0) continue;
         uint32_t m = v > 0 ? static_cast<uint32_t>(v) : static_cast<uint32_t>(-static_cast<int64_t>(v));
-        unsigned char c[4] = {
-            static_cast<unsigned char>((m >> 24) & 0xFF), static_cast<unsigned char>((m >> 16) & 0xFF),
-            static_cast<unsigned char>((m >> 8) & 0xFF), static_cast<unsigned char>(m & 0xFF)};
+        unsigned char c[4] = {static_cast<unsigned char>((m >> 24) & 0xFF), static_cast<unsigned char>((m >> 16) & 0xFF),
+                              static_cast<unsigned char>((m >> 8) & 0xFF), static_cast<unsigned char>(m & 0xFF)};
         if (v < 0) c[0] = static_cast<unsigned char>(128 + c[0]);
         for (int32_t k = 0; k < 4 && g * 4 + k < n; ++k) text[g * 4 + k] = static_cast<char>(c[k]);
     }
@@ -471,9 +456,7 @@ struct TimerRow {
 };
 std::vector<TimerRow> g_timers;
 
-double cpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 double wallSeconds() {
     int32_t h = 0, m = 0, s = 0, c = 0;
@@ -488,9 +471,7 @@ std::string timerName(std::string_view name) {
 }
 }  // namespace
 
-void resetGeotime() {
-    g_timers.clear();
-}
+void resetGeotime() { g_timers.clear(); }
 
 void GEOTIME(int32_t code, std::string_view name) {
     if (code == 3) {
@@ -581,8 +562,7 @@ bool AFFIRM(std::string_view question, bool defaultAnswer) {
     const std::string answer = trimRight(q);
     // The prompt line holds 80 characters; the answer hint follows the question.
     const bool english = INSTALL.language == 1;
-    const char* suffix =
-        defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
+    const char* suffix = defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
     std::string prompt = answer;
     if (!INSTALL.umlautConsole) {
         std::string converted(80, ' ');
@@ -613,8 +593,7 @@ bool AFFIRMW(std::string_view question, bool defaultAnswer) {
         q = trimRight(converted);
     }
     const bool english = INSTALL.language == 1;
-    const char* suffix =
-        defaultAnswer ? (english ? " (Y/n) ?  " : " (J/n) ?  ") : (english ? " (y/N) ?  " : " (j/N) ?  ");
+    const char* suffix = defaultAnswer ? (english ? " (Y/n) ?  " : " (J/n) ?  ") : (english ? " (y/N) ?  " : " (j/N) ?  ");
     std::string prompt = q + suffix;
     if (prompt.size() > 160) prompt.resize(160);
     CONSOLE::write(" " + prompt);
