@@ -474,3 +474,39 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result) {
     out += t;
     result = fit(out, length);
 }
+
+// ===========================================================================
+// Dates and model time
+// (section DATES: its definitions follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// File copy, configuration items and hydrograph legend texts
+// (section FILECOPY: its definitions follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Grid keys and cell names
+// (section GRIDKEYS: its definitions follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Layer overlap check and numeric routines
+// (section NUMERIC: its definitions follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Polygon geometry and clipping
+// (section POLYGON: its definitions follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Axis scaling
+// (section AXIS: its definitions follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Timed phase calls, banner and project choice
+// (section STARTUP: its definitions follow this comment)
+// ===========================================================================
+

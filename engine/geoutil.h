@@ -58,3 +58,39 @@ void GEOASTOAT(std::string_view source, std::string& target);
 // in width columns: (width - n) div 2 blanks, the text without trailing
 // blanks, the same number of blanks, the rest blank.
 void GEOCENTR(int32_t width, std::string_view text, std::string& result);
+
+// ===========================================================================
+// Dates and model time
+// (section DATES: its declarations follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// File copy, configuration items and hydrograph legend texts
+// (section FILECOPY: its declarations follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Grid keys and cell names
+// (section GRIDKEYS: its declarations follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Layer overlap check and numeric routines
+// (section NUMERIC: its declarations follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Polygon geometry and clipping
+// (section POLYGON: its declarations follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Axis scaling
+// (section AXIS: its declarations follow this comment)
+// ===========================================================================
+
+// ===========================================================================
+// Timed phase calls, banner and project choice
+// (section STARTUP: its declarations follow this comment)
+// ===========================================================================
+
