@@ -227,19 +227,6 @@ TEST(CatalogProvider, UnknownSectionEndsTheProgram) {
         ::testing::ExitedWithCode(1), "");
 }
 
-TEST(CatalogProvider, UnknownSectionReport) {
-    // The report itself, captured before the program ends.
-    EXPECT_EXIT(
-        {
-            std::istringstream in("\n");
-            CONSOLE::redirect(&in, nullptr);
-            CatalogLines lines;
-            int32_t count = 0;
-            CATERTXTE("area", lines, count);
-        },
-        ::testing::ExitedWithCode(1), "");
-}
-
 // ---------------------------------------------------------------------------
 // Repeats
 
