@@ -1,0 +1,238 @@
+// Logical file names: the table "filname", its options and errors, the
+// installation-file lookup, subfolder listing and the flag-file test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "caterror.h"
+#include "console.h"
+#include "routine.h"
+#include "utilit90.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilenameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("veldra_filename_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        resetInstallSettings();
+        resetFilename();
+        ERRORLOGMOD::reset();
+        UNITS::reset();
+        CONSOLE::redirect(&in_, &out_);
+    }
+    void TearDown() override {
+        CONSOLE::redirect(nullptr, nullptr);
+        UNITS::reset();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+        resetFilename();
+    }
+    void writeTable(const std::string& text, const fs::path& where = "filname") {
+        std::ofstream f(where, std::ios::binary);
+        f << text;
+    }
+    std::string traceback0() const { return ERRORLOGMOD::state().traceback[0]; }
+
+    fs::path old_, dir_;
+    std::istringstream in_;
+    std::ostringstream out_;
+};
+
+struct Lookup {
+    const char* table;
+    const char* key;
+    const char* value;
+    int32_t sp, blk, status;
+};
+
+TEST_F(FilenameTest, LookupsAsATableOfCases) {
+    const Lookup cases[] = {
+        // "result" and "results" cut for geoout, the separator blanked; case of the value kept.
+        {"geoout C:\\Proj\\Result sp(1)\n", "geoout", "C:\\Proj", 1, 0, 0},
+        {"geoout /data/Proj/results\n", "geoout", "/data/Proj", 0, 0, 0},
+        {"geosav c:\\proj\\save\\\n", "geosav", "c:\\proj", 0, 0, 0},
+        {"geosav /p/Save\n", "geosav", "/p", 0, 0, 0},
+        // keys case-blind, CR LF line ends, the first of two equal keys wins
+        {"GEODBS   /Models/Wells4/database   \r\ngeodbs /other\r\n", "geodbs", "/Models/Wells4/database", 0, 0, 0},
+        {"geotmp /tmp/x blk(19)\n", "geotmp", "/tmp/x", 0, 19, 0},
+        {"geotmp /tmp/x sp( 3)\n", "geotmp", "/tmp/x", 3, 0, 0},
+        {"geotmp /tmp/x blk(18)\n", "geotmp", "", 0, 0, 4},
+        {"geotmp /tmp/x sp(0)\n", "geotmp", "", 0, 0, 4},
+        {"geotmp /tmp/x sp()\n", "geotmp", "", 0, 0, 4},
+        {"geotmp /tmp/x sp(2\n", "geotmp", "", 0, 0, 4},
+        {"geotmp /tmp/x sp(x)\n", "geotmp", "", 0, 0, 4},
+        {"geodbs /a path(/std\n", "geodbs", "", 0, 0, 4},
+        // a key without value is wrong only when it is asked for
+        {"geotmp    \ncatpro prot.txt\n", "catpro", "prot.txt", 0, 0, 0},
+        {"geotmp    \ncatpro prot.txt\n", "geotmp", "", 0, 0, 4},
+        // the search ends at a blank line or the end of the table
+        {"geodbs /a\n\ngeoout /b\n", "geoout", "", 0, 0, 4},
+        {"geodbs /a\n", "geoout", "", 0, 0, 4},
+        // arcegmo is optional
+        {"geodbs /a\n", "arcegmo", "", 0, 0, 0},
+        // a line beginning with a blank, or one without any blank, is incorrect when reached
+        {" geodbs /a\n", "geodbs", "", 0, 0, 4},
+        {"geodbs\t/a\ngeoout /b\n", "geoout", "", 0, 0, 4},
+        {"geoout /b\ngeodbs\t/a\n", "geoout", "/b", 0, 0, 0},
+        // a key that merely begins with the name is another key
+        {"geooutx /b\ngeoout /c\n", "geoout", "/c", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        ERRORLOGMOD::reset();
+        writeTable(c.table);
+        std::string value = "junk";
+        int32_t sp = -1, blk = -1, status = -1;
+        FILENAME(c.key, value, sp, blk, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(sp, c.sp);
+        EXPECT_EQ(blk, c.blk);
+        if (c.status > 0) {
+            EXPECT_EQ(traceback0(), "FILENAME");
+        }
+    }
+}
+
+TEST_F(FilenameTest, IncorrectLineMessageShowsTheLine) {
+    writeTable(" geodbs /a\n");
+    std::string value;
+    int32_t sp = 0, blk = 0, status = 0;
+    FILENAME("geodbs", value, sp, blk, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(out_.str().find("Dataset filname contains an incorrect line"), std::string::npos);
+    EXPECT_NE(out_.str().find(" geodbs /a"), std::string::npos);
+}
+
+TEST_F(FilenameTest, PathOptionKeepsTheLastFolderSeen) {
+    writeTable("geodbs /m/database path(/Std/Tables) sp(2)\ngeoout /m/result\n");
+    std::string value;
+    int32_t sp = 0, blk = 0, status = 0;
+    EXPECT_EQ(PATHOPTION(), "");
+    FILENAME("geodbs", value, sp, blk, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(value, "/m/database");
+    EXPECT_EQ(sp, 2);
+    EXPECT_EQ(PATHOPTION(), "/Std/Tables");
+    FILENAME("geoout", value, sp, blk, status);
+    EXPECT_EQ(value, "/m");
+    EXPECT_EQ(PATHOPTION(), "/Std/Tables");  // a line without the option leaves it
+}
+
+TEST_F(FilenameTest, MissingTableAndOnlyTheExactName) {
+    writeTable("geodbs /a\n", "oldfilname");  // ends in the name but is another file
+    std::string value;
+    int32_t sp = 0, blk = 0, status = 0;
+    FILENAME("geodbs", value, sp, blk, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(out_.str().find("Dataset filname was not found"), std::string::npos);
+    EXPECT_EQ(traceback0(), "FILENAME");
+}
+
+TEST_F(FilenameTest, TableUnderTheInstallationFolder) {
+    fs::create_directories("Talveron/wells4");
+    writeTable("geodbs /from/installation\n", "Talveron/filname");
+    fs::current_path("Talveron/wells4");
+    resetCurrentFolder();
+    std::string path;
+    PATHNAME("talveron.cfg", path);  // under the installation folder, not tested for existence
+    EXPECT_EQ(path, (dir_ / "Talveron" / "talveron.cfg").string());
+    std::string value;
+    int32_t sp = 0, blk = 0, status = 0;
+    FILENAME("geodbs", value, sp, blk, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(value, "/from/installation");
+    // a table in the current folder comes first
+    writeTable("geodbs /from/project\n");
+    FILENAME("geodbs", value, sp, blk, status);
+    EXPECT_EQ(value, "/from/project");
+}
+
+TEST_F(FilenameTest, PathnameOutsideAnInstallationFolder) {
+    std::string path = "x";
+    PATHNAME("talveron.cfg", path);
+    EXPECT_EQ(path, "");
+    writeTable("x\n", "talveron.cfg");
+    PATHNAME("talveron.cfg", path);
+    EXPECT_EQ(path, (dir_ / "talveron.cfg").string());
+}
+
+TEST_F(FilenameTest, CurrentFolderKeepsItsCaseAndIsCached) {
+    fs::create_directories("MixedCase");
+    fs::current_path("MixedCase");
+    resetCurrentFolder();
+    std::string folder;
+    GIBCWD(folder);
+    EXPECT_EQ(folder, (dir_ / "MixedCase").string());
+    fs::current_path(dir_);
+    GIBCWD(folder);
+    EXPECT_EQ(folder, (dir_ / "MixedCase").string());  // cached until the next run
+}
+
+TEST_F(FilenameTest, SubfolderListing) {
+    fs::create_directories("beta");
+    fs::create_directories("Alpha");
+    fs::create_directories("2nd");
+    fs::create_directories("longfoldername");
+    writeTable("x", "afile");
+    std::vector<std::string> names(10, std::string(8, ' '));
+    int32_t count = 10;
+    GETDIRNM((dir_ / "*.*").string(), names, count);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(names[0], "2nd     ");
+    EXPECT_EQ(names[1], "Alpha   ");
+    EXPECT_EQ(names[2], "beta    ");
+    EXPECT_EQ(names[3], "longfold");
+
+    fs::create_directories("empty");
+    std::vector<std::string> none(3, std::string(8, 'x'));
+    count = 3;
+    GETDIRNM((dir_ / "empty" / "*.*").string(), none, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(none[0], std::string(8, ' '));
+}
+
+TEST_F(FilenameTest, SearchFindsTheExactNameTwoLevelsDown) {
+    fs::create_directories("a/b");
+    writeTable("x", "a/oldfilname");
+    writeTable("", "a/filname");  // empty files never match
+    writeTable("x", "a/b/filname");
+    std::string path;
+    SEARCHFIL3((dir_ / "*").string(), "filname", path);
+    EXPECT_EQ(path, "");
+    SEARCHFIL2((dir_ / "*").string(), "filname", path);
+    EXPECT_EQ(path, "");
+    SEARCHFIL1((dir_ / "*").string(), "filname", path);
+    EXPECT_EQ(path, (dir_ / "a" / "b" / "filname").string());
+}
+
+TEST_F(FilenameTest, FlagFileFirstTenCharacters) {
+    struct Case {
+        const char* content;
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"wasim\n", "wasim", true},          {"wasimx\n", "wasim", false},
+        {"", "wasim", false},                {"talveron  and more\n", "talveron", true},
+        {"talveronxx\n", "talveron", false}, {"wasim\r\n", "wasim", true},
+    };
+    for (const auto& c : cases) {
+        writeTable(c.content, "flag");
+        EXPECT_EQ(FILEXIST("flag", c.text), c.expected) << c.content;
+    }
+    EXPECT_FALSE(FILEXIST("missing", "wasim"));
+}
+
+}  // namespace
