@@ -6,7 +6,6 @@
 
 #include "console.h"
 #include "geoutil.h"
-#include "utilit90.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
             CONSOLE::writeFree("Schwerer Fehler im TALVERON-Fehler-Management");
             CONSOLE::writeFree("Wenden Sie sich bitte an das UVTZ!");
         }
-        ABORTPAUSE(english ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
+        GEOPAUSE("");
         CONSOLE::stopProgram(1);
     }
     const auto& section = *found;

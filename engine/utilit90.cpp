@@ -885,9 +885,12 @@ int32_t MUHR() {
 }
 
 void WARTE(float seconds) {
+    // The stopwatch reads hundredths of the time of day; the wait itself is
+    // measured on the steady clock so that it is never shorter than asked.
     const auto target = static_cast<int32_t>(seconds * 100.0f);
-    const int32_t start = MUHR();
-    while (MUHR() - start < target) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    MUHR();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * static_cast<int64_t>(target));
+    while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 // ---------------------------------------------------------------------------
