@@ -780,25 +780,23 @@ void GIBDAT(int32_t& year, int32_t& month, int32_t& day) {
 // Console questions
 bool UNATTENDED_MODE = false;
 
-bool AFFIRM(std::string_view question, bool defaultAnswer) {
-    if (UNATTENDED_MODE) {
-        if (CONSOLE::keyWaiting() && CONSOLE::readKey() == 27) UNATTENDED_MODE = false;
-        if (UNATTENDED_MODE) return defaultAnswer;
-    }
-    std::string q = question.size() > 80 ? std::string(question.substr(0, 80)) : std::string(question);
-    const std::string answer = trimRight(q);
-    // The prompt line holds 80 characters; the answer hint follows the question.
-    const bool english = INSTALL.language == 1;
-    const char* suffix =
-        defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
-    std::string prompt = answer;
+namespace {
+int32_t nextKey();
+
+// Writes the question with its answer hint in a prompt line of the given
+// width and reads lines until one begins with a yes, a no or a blank (the
+// default); the end of input gives the default.
+bool askYesNo(std::string_view question, bool defaultAnswer, size_t width) {
+    std::string q = trimRight(question.substr(0, std::min(question.size(), width)));
     if (!INSTALL.umlautConsole) {
-        std::string converted(80, ' ');
-        GEOASTOAT(answer, converted);
-        prompt = trimRight(converted);
+        std::string converted(width, ' ');
+        GEOASTOAT(q, converted);
+        q = trimRight(converted);
     }
-    prompt += suffix;
-    if (prompt.size() > 80) prompt.resize(80);
+    const bool english = INSTALL.language == 1;
+    const char* suffix = defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
+    std::string prompt = q + suffix;
+    if (prompt.size() > width) prompt.resize(width);
     CONSOLE::write(" " + trimRight(prompt));
     std::string line;
     while (true) {
@@ -812,32 +810,17 @@ bool AFFIRM(std::string_view question, bool defaultAnswer) {
         if (c == 'N' || c == 'n') return false;
     }
 }
+}  // namespace
 
-bool AFFIRMW(std::string_view question, bool defaultAnswer) {
-    std::string q = trimRight(question.substr(0, std::min<size_t>(question.size(), 160)));
-    if (!INSTALL.umlautConsole) {
-        std::string converted;
-        GEOASTOAT(q, converted);
-        q = trimRight(converted);
+bool AFFIRM(std::string_view question, bool defaultAnswer) {
+    if (UNATTENDED_MODE) {
+        if (CONSOLE::keyWaiting() && nextKey() == 27) UNATTENDED_MODE = false;
+        if (UNATTENDED_MODE) return defaultAnswer;
     }
-    const bool english = INSTALL.language == 1;
-    const char* suffix =
-        defaultAnswer ? (english ? " (Y/n) ?  " : " (J/n) ?  ") : (english ? " (y/N) ?  " : " (j/N) ?  ");
-    std::string prompt = q + suffix;
-    if (prompt.size() > 160) prompt.resize(160);
-    CONSOLE::write(" " + prompt);
-    std::string line;
-    while (true) {
-        if (!CONSOLE::readLine(line)) {
-            CONSOLE::writeLine("");
-            return defaultAnswer;
-        }
-        const char c = line.empty() ? ' ' : line[0];
-        if (c == ' ') return defaultAnswer;
-        if (c == 'J' || c == 'Y' || c == 'j' || c == 'y') return true;
-        if (c == 'N' || c == 'n') return false;
-    }
+    return askYesNo(question, defaultAnswer, 80);
 }
+
+bool AFFIRMW(std::string_view question, bool defaultAnswer) { return askYesNo(question, defaultAnswer, 160); }
 
 bool PERSONATCONSOLE() {
     return CONSOLE::interactive() && !UNATTENDED_MODE && !PESTCOUPLING::PEST_MODE;

@@ -100,6 +100,28 @@ TEST_F(ConsoleMenuTest, KeysWithoutATerminal) {
     input("\x1B\n");
     INSKEY(three);
     EXPECT_EQ(three, "   ");  // Escape, then Enter: no abort
+    input("\xE0H");
+    INSKEY(key);
+    EXPECT_EQ(key, "u           ");  // cursor up as the first key
+    input("a\xE0H\n");
+    INSKEY(three);
+    EXPECT_EQ(three, "a\xE0H");  // after a typed character: both codes as text
+}
+
+TEST_F(ConsoleMenuTest, PromptLengths) {
+    const std::string question(75, 'q');
+    input("\n");
+    AFFIRMW(question, false);
+    EXPECT_EQ(out_.str().size(), 1u + 83u);
+    input("\n");
+    AFFIRM(question, false);
+    EXPECT_EQ(out_.str().size(), 1u + 80u);
+}
+
+TEST_F(ConsoleMenuTest, OutsideCommandsReturnNormally) {
+    TLVSYS("exit 3");
+    TLVSYS("/no/such/command/anywhere 2>/dev/null");
+    SUCCEED();
 }
 
 TEST_F(ConsoleMenuTest, EscapeThenYesEndsTheProgram) {
