@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "geoutil.h"
+#include "utilit90.h"
 
 namespace AMGCLSOLV {
 
@@ -13,15 +14,10 @@ void reset() {
 }
 
 namespace {
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
 
 void takeIfAccepted(std::string_view text, std::initializer_list<std::string_view> accepted,
                     std::string& stored) {
-    const std::string t = trimRight(text);
+    const std::string t = trimmed(text);
     for (std::string_view a : accepted) {
         if (t == a) {
             stored = t;
@@ -39,7 +35,7 @@ void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening,
     takeIfAccepted(coarsening, {"ruge_stuben", "aggregation", "smoothed_aggregation"}, SETTINGS.coarsening);
     takeIfAccepted(solver, {"cg", "bicgstab", "bicgstabl"}, SETTINGS.solverType);
     // A blank text is no number: it leaves the setting unset.
-    if (coarseEnoughGiven && !trimRight(coarseEnoughText).empty()) {
+    if (coarseEnoughGiven && !trimmed(coarseEnoughText).empty()) {
         std::string text(coarseEnoughText);
         int32_t value = 0, flag = 0;
         GEOINT(text, value, flag);
@@ -48,7 +44,7 @@ void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening,
             SETTINGS.coarseEnoughGiven = true;
         }
     }
-    if (epsilonGiven && !trimRight(epsilonText).empty()) {
+    if (epsilonGiven && !trimmed(epsilonText).empty()) {
         std::string text(epsilonText);
         float value = 0.0f;
         int32_t flag = 0;

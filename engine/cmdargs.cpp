@@ -10,6 +10,7 @@
 #include "geoutil.h"
 #include "hydro_as.h"
 #include "pestlib/modPESTCMD.h"
+#include "utilit90.h"
 
 namespace CMDARGS {
 
@@ -17,12 +18,6 @@ TYPEDLISTMODULE::LIST_CHAR ARGUMENTS(300);
 
 namespace {
 std::vector<std::string> g_commandLine;
-
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
 
 bool isCoordinateSystem(const std::string& name) {
     static constexpr std::array<std::string_view, 5> kSystems = {"gk3", "gk4", "gk5", "utm32", "utm33"};
@@ -38,7 +33,7 @@ bool readTimeStep(const std::string& text, float& value) {
     std::string t = text;
     int32_t flag = 0;
     GEOREA(t, value, flag);
-    return flag == 0 && value > 0.0f && trimRight(t).empty();
+    return flag == 0 && value > 0.0f && trimmed(t).empty();
 }
 }  // namespace
 
@@ -59,7 +54,7 @@ void reset() {
 Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
     Scan s;
     const int32_t n = TYPEDLISTMODULE::LENGTH_CHAR(arguments);
-    auto item = [&](int32_t i) { return trimRight(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
+    auto item = [&](int32_t i) { return trimmed(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
     int32_t i = 1;
     while (i <= n) {
         const std::string arg = item(i);

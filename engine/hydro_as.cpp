@@ -5,6 +5,7 @@
 
 #include "caterror.h"
 #include "routine.h"
+#include "utilit90.h"
 
 namespace HYDRO_AS {
 
@@ -16,20 +17,14 @@ void reset() {
     SETTINGS = Settings{};
 }
 
-namespace {
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
-}  // namespace
+namespace {}  // namespace
 
 void INITHYDROCOUPLING(std::string_view exchangeFolder, std::string_view modelFolder, float timeStep,
                        bool noSeepage, bool keepDat, std::string_view inputSystem,
                        std::string_view outputSystem, int32_t& status) {
     status = 0;
-    const std::string xdir = trimRight(exchangeFolder);
-    const std::string mdir = trimRight(modelFolder);
+    const std::string xdir = trimmed(exchangeFolder);
+    const std::string mdir = trimmed(modelFolder);
     if (xdir.size() < 2) {
         ERRORLOGMOD::OUTMESS("Please specify a path for the Hydro_AS exchange directory");
         status = 1;
@@ -40,8 +35,8 @@ void INITHYDROCOUPLING(std::string_view exchangeFolder, std::string_view modelFo
         status = 1;
         return;
     }
-    const std::string in = trimRight(inputSystem);
-    const std::string out = trimRight(outputSystem);
+    const std::string in = trimmed(inputSystem);
+    const std::string out = trimmed(outputSystem);
     const bool transform = !in.empty() && !out.empty();
     if (transform) {
         const std::string grid = INSTALL.rootFolder + "database" + INSTALL.pathSeparator + "beta2007.gsb";

@@ -536,6 +536,14 @@ void MOVITC(std::span<const int32_t> values, std::string& text, int32_t n) {
 
 // ---------------------------------------------------------------------------
 // Number texts
+std::string trimmed(std::string_view text) { return trimRight(text); }
+
+std::string fitted(std::string_view text, size_t width) {
+    std::string out(text.substr(0, std::min(text.size(), width)));
+    out.resize(width, ' ');
+    return out;
+}
+
 int32_t realWord(float value) {
     int32_t word;
     std::memcpy(&word, &value, sizeof word);
@@ -1194,11 +1202,7 @@ void writeRule(char left, size_t width, char horizontal, char right) {
         " " + frame(std::string(1, left) + std::string(width, horizontal) + std::string(1, right)) + "\n");
 }
 
-std::string fitText(std::string_view text, size_t width) {
-    std::string out(text.substr(0, std::min(text.size(), width)));
-    out.resize(width, ' ');
-    return out;
-}
+std::string fitText(std::string_view text, size_t width) { return fitted(text, width); }
 
 size_t innerWidth() {
     return INSTALL.umlautConsole ? 77 : 76;
@@ -1268,6 +1272,23 @@ int32_t readNumber(std::string text) {
 }
 }  // namespace
 
+namespace {
+// Reads menu answers until one is chosen: -1 exit, 0 return (also at the end
+// of input), else the number that choose() accepts (choose gives 0 to read on).
+int32_t readChoice(const std::function<int32_t(int32_t)>& choose) {
+    CONSOLE::write(menuPrompt());
+    std::string answer;
+    while (readAnswer(answer, 9)) {
+        const std::string a = trimRight(answer);
+        if (a == "e" || a == "E") return -1;
+        if (a.empty() || a == "0") return 0;
+        const int32_t chosen = choose(readNumber(answer));
+        if (chosen > 0) return chosen;
+    }
+    return 0;
+}
+}  // namespace
+
 int32_t DIASEL(std::string_view title, std::span<const std::string> items, int32_t n) {
     n = std::min<int32_t>(n, static_cast<int32_t>(items.size()));
     drawItemBox(title, n, 5, 15, 96, 115, [&](int32_t i) {
@@ -1276,35 +1297,19 @@ int32_t DIASEL(std::string_view title, std::span<const std::string> items, int32
             item.size() >= 10 ? item.substr(0, 10) : std::string(10 - item.size(), ' ') + item;
         return number3(i) + ": " + field;
     });
-    CONSOLE::write(menuPrompt());
-    std::string answer;
-    while (readAnswer(answer, 9)) {
-        const std::string a = trimRight(answer);
-        if (a == "e" || a == "E") return -1;
-        if (a.empty() || a == "0") return 0;
-        const int32_t k = readNumber(answer);
-        if (k >= 1 && k <= n) return k;
-    }
-    return 0;
+    return readChoice([n](int32_t k) { return k >= 1 && k <= n ? k : 0; });
 }
 
 int32_t DIASELUP(std::string_view title, std::span<const std::string> items, int32_t n) {
     n = std::min<int32_t>(n, static_cast<int32_t>(items.size()));
     drawItemBox(title, n, 5, 15, 96, 115, [&](int32_t i) { return fitText(items[i - 1], 15); });
-    CONSOLE::write(menuPrompt());
-    std::string answer;
-    while (readAnswer(answer, 9)) {
-        const std::string a = trimRight(answer);
-        if (a == "e" || a == "E") return -1;
-        if (a.empty() || a == "0") return 0;
-        const int32_t k = readNumber(answer);
-        if (k < 1 || k > 100) continue;
+    return readChoice([&](int32_t k) {
+        if (k < 1 || k > 100) return 0;
         for (int32_t i = 0; i < n; ++i) {
             if (readNumber(fitText(items[i], 3) + " ") == k) return i + 1;
         }
         return k;
-    }
-    return 0;
+    });
 }
 
 void DIASEL20(std::string_view title, std::span<const std::string> items, int32_t n, int32_t& first,

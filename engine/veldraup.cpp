@@ -18,17 +18,6 @@
 namespace {
 bool g_failed = false;
 
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
-
-std::string fit(std::string_view text, size_t width) {
-    std::string out(text.substr(0, std::min(text.size(), width)));
-    out.resize(width, ' ');
-    return out;
-}
 }  // namespace
 
 bool VELDRAFAILED() {
@@ -53,7 +42,7 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     TLVPROJC(status);
     if (status > 0) return fail();
 
-    const std::string code = fit(INSTALL.projectCode, 8);
+    const std::string code = fitted(INSTALL.projectCode, 8);
     SETCONSOLETITLE(INSTALL.language == 1 ? "Veldra model:  " + code : "Veldra-Modell:  " + code);
     CATINI(VELDRA_PROGRAM_NAME, true);
     UNATTENDED_MODE = false;
@@ -100,7 +89,7 @@ void VELDRAEND(int32_t& status) {
     // LEAD: close the named-array store here: MEMCLS(closeStatus);
     const bool failed = status != 0;
     g_failed = failed;
-    const std::string name = fit(ERRORLOGMOD::state().programName, 8);
+    const std::string name = fitted(ERRORLOGMOD::state().programName, 8);
     if (failed) CATERR(name);
     // LEAD: release the work area here: AREAREL(closeStatus);
 
@@ -131,7 +120,7 @@ void GIBARG(int32_t& status) {
             status = -1;
             return;
         }
-        std::string arg = trimRight(args[i]);
+        std::string arg = trimmed(args[i]);
         UNCAPSLK(arg);
         if (!arg.empty() && arg[0] == '-' && TYPEDLISTMODULE::INDEXOF_CHAR(CMDARGS::ARGUMENTS, arg) > 0)
             continue;
@@ -143,7 +132,7 @@ void SETCONSOLETITLE(std::string_view title) {
     // The terminal's window title, set by the operating-system command
     // sequence; nothing when the output is no terminal.
     if (isatty(STDOUT_FILENO) != 1) return;
-    CONSOLE::writeRaw("\x1B]0;" + CONSOLE::cp1252ToUtf8(trimRight(title)) + "\x07");
+    CONSOLE::writeRaw("\x1B]0;" + CONSOLE::cp1252ToUtf8(trimmed(title)) + "\x07");
 }
 
 void SETANSICONSOLE(int32_t& result) {

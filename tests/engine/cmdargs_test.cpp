@@ -18,7 +18,7 @@ namespace {
 using CMDARGS::Action;
 
 class CmdArgsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         CMDARGS::reset();
         PESTCOUPLING::reset();
@@ -92,7 +92,11 @@ TEST_F(CmdArgsTest, ScanAsATableOfCases) {
         {{"-help", "run"}, Action::Run, true, false, false},
         {{"run", "-help"}, Action::Run, true, false, false},
         {{"-help", "-pest", "write-bat"}, Action::WriteBat, true, true, false},
-        {{"-pest", "write-pst", hx, "-xdir", "a", "-2dmdir", "b", "-dt", "5"}, Action::WritePst, true, false, false},
+        {{"-pest", "write-pst", hx, "-xdir", "a", "-2dmdir", "b", "-dt", "5"},
+         Action::WritePst,
+         true,
+         false,
+         false},
         {{"-pest", "write-ptf"}, Action::WritePtf, true, true, false},
         {{"-pest", "read-val"}, Action::ReadVal, true, false, false},
         {{"-pest"}, Action::Help, false, false, false},
@@ -130,7 +134,8 @@ TEST_F(CmdArgsTest, ScanAsATableOfCases) {
 }
 
 TEST_F(CmdArgsTest, ScanKeepsTheValues) {
-    collect({"-hydro_as", "-xdir", "/X/Dir", "-noseep", "-2dmdir", "m", "-dt", "1,5", "-coord", "gk4", "gk9"});
+    collect(
+        {"-hydro_as", "-xdir", "/X/Dir", "-noseep", "-2dmdir", "m", "-dt", "1,5", "-coord", "gk4", "gk9"});
     auto s = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
     EXPECT_EQ(s.exchangeFolder, "/x/dir");  // the list holds lower case
     EXPECT_EQ(s.modelFolder, "m");
@@ -146,7 +151,8 @@ TEST_F(CmdArgsTest, ScanKeepsTheValues) {
     EXPECT_EQ(s.action, Action::HydroAs);
     EXPECT_EQ(s.inputSystem, "");
 
-    collect({"-amgcl", "solver", "cg", "coarse_enough", "2000", "eps_precon", "0,5", "relax", "bogus", "report"});
+    collect(
+        {"-amgcl", "solver", "cg", "coarse_enough", "2000", "eps_precon", "0,5", "relax", "bogus", "report"});
     s = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
     EXPECT_EQ(s.solverType, "cg");
     EXPECT_EQ(s.coarseEnough, "2000");
@@ -208,7 +214,8 @@ TEST_F(CmdArgsTest, ProcessCarriesOutTheAction) {
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(HYDRO_AS::COUPLING);
     EXPECT_EQ(ERRORLOGMOD::state().traceback[0], "CHECKARG");
-    EXPECT_NE(out_.str().find("Please specify a path for the Hydro_AS exchange directory"), std::string::npos);
+    EXPECT_NE(out_.str().find("Please specify a path for the Hydro_AS exchange directory"),
+              std::string::npos);
 
     collect({"-amgcl", "relax", "ilu0", "coarse", "bogus", "coarse_enough", "2x", "eps_precon", "0,5"});
     CMDARGS::PROCESSARGS(stop, status);

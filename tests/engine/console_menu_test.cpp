@@ -11,7 +11,7 @@
 namespace {
 
 class ConsoleMenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetInstallSettings();
         UNATTENDED_MODE = false;
@@ -44,8 +44,8 @@ TEST_F(ConsoleMenuTest, YesNoAnswers) {
         bool expected;
     };
     const Case cases[] = {
-        {"yes\n", false, true}, {"Ja\n", false, true}, {"nein\n", true, false}, {"\n", true, true},
-        {" n\n", false, false}, {"x\nn\n", true, false}, {"", true, true},       {"", false, false},
+        {"yes\n", false, true}, {"Ja\n", false, true},   {"nein\n", true, false}, {"\n", true, true},
+        {" n\n", false, false}, {"x\nn\n", true, false}, {"", true, true},        {"", false, false},
     };
     for (const auto& c : cases) {
         input(c.typed);
@@ -138,9 +138,9 @@ TEST_F(ConsoleMenuTest, DiaselAnswersAsATableOfCases) {
         const char* typed;
         int32_t expected;
     };
-    const Case cases[] = {{"2\n", 2},          {"e\n", -1},        {"E\n", -1},   {"\n", 0},    {"0\n", 0},
-                          {"00\n3\n", 3},     {"exit\n1\n", 1},   {"12x\n", 0},  {"9\n", 0},   {"ex\n2\n", 2},
-                          {"", 0}};
+    const Case cases[] = {{"2\n", 2}, {"e\n", -1},    {"E\n", -1},      {"\n", 0},
+                          {"0\n", 0}, {"00\n3\n", 3}, {"exit\n1\n", 1}, {"12x\n", 0},
+                          {"9\n", 0}, {"ex\n2\n", 2}, {"", 0}};
     for (const auto& c : cases) {
         input(c.typed);
         EXPECT_EQ(DIASEL("Select project", items, 3), c.expected) << c.typed;
@@ -189,8 +189,8 @@ TEST_F(ConsoleMenuTest, DiaselupAndDiasel20) {
         const char* typed;
         int32_t first, last;
     };
-    const Case cases[] = {{"3-7\n", 3, 7}, {"5-\n", 5, 0},  {"7-3\n4\n", 4, 0}, {"3-x\n2\n", 2, 0},
-                          {"-5\n1\n", 1, 0}, {"e\n", -1, 99}, {"\n", 0, 99},     {"", 0, 99}};
+    const Case cases[] = {{"3-7\n", 3, 7},   {"5-\n", 5, 0},  {"7-3\n4\n", 4, 0}, {"3-x\n2\n", 2, 0},
+                          {"-5\n1\n", 1, 0}, {"e\n", -1, 99}, {"\n", 0, 99},      {"", 0, 99}};
     for (const auto& c : cases) {
         input(c.typed);
         int32_t first = 42, last = 99;

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "caterror.h"
 #include "console.h"
 #include "routine.h"
+#include "test_folder.h"
 #include "utilit90.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +19,10 @@ namespace fs = std::filesystem;
 namespace {
 
 class FilenameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("veldra_filename_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        folder_ = std::make_unique<TestFolder>("filename");
+        dir_ = folder_->path();
         resetInstallSettings();
         resetFilename();
         ERRORLOGMOD::reset();
@@ -34,8 +32,7 @@ protected:
     void TearDown() override {
         CONSOLE::redirect(nullptr, nullptr);
         UNITS::reset();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        folder_.reset();
         resetFilename();
     }
     void writeTable(const std::string& text, const fs::path& where = "filname") {
@@ -44,7 +41,8 @@ protected:
     }
     std::string traceback0() const { return ERRORLOGMOD::state().traceback[0]; }
 
-    fs::path old_, dir_;
+    std::unique_ptr<TestFolder> folder_;
+    fs::path dir_;
     std::istringstream in_;
     std::ostringstream out_;
 };
@@ -64,7 +62,8 @@ TEST_F(FilenameTest, LookupsAsATableOfCases) {
         {"geosav c:\\proj\\save\\\n", "geosav", "c:\\proj", 0, 0, 0},
         {"geosav /p/Save\n", "geosav", "/p", 0, 0, 0},
         // keys case-blind, CR LF line ends, the first of two equal keys wins
-        {"GEODBS   /Models/Wells4/database   \r\ngeodbs /other\r\n", "geodbs", "/Models/Wells4/database", 0, 0, 0},
+        {"GEODBS   /Models/Wells4/database   \r\ngeodbs /other\r\n", "geodbs", "/Models/Wells4/database", 0,
+         0, 0},
         {"geotmp /tmp/x blk(19)\n", "geotmp", "/tmp/x", 0, 19, 0},
         {"geotmp /tmp/x sp( 3)\n", "geotmp", "/tmp/x", 3, 0, 0},
         {"geotmp /tmp/x blk(18)\n", "geotmp", "", 0, 0, 4},
@@ -224,9 +223,12 @@ TEST_F(FilenameTest, FlagFileFirstTenCharacters) {
         bool expected;
     };
     const Case cases[] = {
-        {"wasim\n", "wasim", true},          {"wasimx\n", "wasim", false},
-        {"", "wasim", false},                {"talveron  and more\n", "talveron", true},
-        {"talveronxx\n", "talveron", false}, {"wasim\r\n", "wasim", true},
+        {"wasim\n", "wasim", true},
+        {"wasimx\n", "wasim", false},
+        {"", "wasim", false},
+        {"talveron  and more\n", "talveron", true},
+        {"talveronxx\n", "talveron", false},
+        {"wasim\r\n", "wasim", true},
     };
     for (const auto& c : cases) {
         writeTable(c.content, "flag");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "caterror.h"
@@ -13,6 +14,7 @@
 #include "geoutil.h"
 #include "pestlib/modPESTCMD.h"
 #include "routine.h"
+#include "test_folder.h"
 #include "utilit90.h"
 #include "veldraup.h"
 
@@ -21,14 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("veldra_startup_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        folder_ = std::make_unique<TestFolder>("startup");
+        dir_ = folder_->path();
         resetInstallSettings();
         resetFilename();
         resetGeotime();
@@ -43,8 +41,7 @@ protected:
         CONSOLE::redirect(nullptr, nullptr);
         ERRORLOGMOD::reset();
         UNITS::reset();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        folder_.reset();
         resetFilename();
         UNATTENDED_MODE = false;
     }
@@ -53,6 +50,13 @@ protected:
         std::ofstream f(p, std::ios::binary);
         f << text;
     }
+    // Keeps the arguments as the program entry does.
+    void commandLine(std::vector<std::string> args) {
+        args.insert(args.begin(), "veldra");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+    }
     std::string tracebackText() const {
         std::string t;
         for (const auto& e : ERRORLOGMOD::state().traceback) {
@@ -60,14 +64,21 @@ protected:
         }
         return t;
     }
-    fs::path old_, dir_;
+    std::unique_ptr<TestFolder> folder_;
+    fs::path dir_;
     std::istringstream in_;
     std::ostringstream out_;
 };
 
-void succeed(int32_t& status) { status = 0; }
-void failWith4(int32_t& status) { status = 4; }
-void negative(int32_t& status) { status = -1; }
+void succeed(int32_t& status) {
+    status = 0;
+}
+void failWith4(int32_t& status) {
+    status = 4;
+}
+void negative(int32_t& status) {
+    status = -1;
+}
 
 TEST_F(StartupTest, TimingLineColumns) {
     INSTALL.projectCode = "wells4";
@@ -146,7 +157,8 @@ TEST_F(StartupTest, BannerGeometry) {
                     EXPECT_EQ(plain.substr(plain.size() - (drawn ? 6 : 5), 4), " (R)");
                 }
                 if (k == 11) {
-                    const std::string title = language == 1 ? "Programm system for Computing" : "Programmsystem zur";
+                    const std::string title =
+                        language == 1 ? "Programm system for Computing" : "Programmsystem zur";
                     EXPECT_EQ(plain.find(title), language == 1 ? 10u : 8u);
                 }
                 if (k == 12) {
@@ -216,10 +228,7 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
     writeProject(dir_);
     INSTALL.projectCode = dir_.filename().string().substr(0, 8);
     // the project code is taken from the folder name, so no question is asked
-    std::vector<std::string> args = {"veldra", "run"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    CMDARGS::setCommandLine(2, argv.data());
+    commandLine({"run"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
     EXPECT_EQ(status, 0);
@@ -241,10 +250,7 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
 TEST_F(StartupTest, HelpEndsTheRunWithoutPhases) {
     writeProject(dir_);
     INSTALL.projectCode = dir_.filename().string().substr(0, 8);
-    std::vector<std::string> args = {"veldra", "-Help"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    CMDARGS::setCommandLine(2, argv.data());
+    commandLine({"-Help"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
     EXPECT_FALSE(VELDRAFAILED());
@@ -256,10 +262,7 @@ TEST_F(StartupTest, HelpEndsTheRunWithoutPhases) {
 TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
     writeProject(dir_);
     INSTALL.projectCode = dir_.filename().string().substr(0, 8);
-    std::vector<std::string> args = {"veldra", "-pest", "write-bat"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    CMDARGS::setCommandLine(3, argv.data());
+    commandLine({"-pest", "write-bat"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
     EXPECT_EQ(status, 0);
@@ -267,7 +270,7 @@ TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
     const std::string out = out_.str();
     EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
     EXPECT_NE(out.find("WRITEMOD VELDRARU VELDRAUP VELDRA"), std::string::npos);
-    EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);  // the clock table all the same
+    EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);   // the clock table all the same
     EXPECT_EQ(out.find("Press enter to abort"), std::string::npos);  // nobody to answer here
 }
 

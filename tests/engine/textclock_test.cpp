@@ -16,9 +16,10 @@ TEST(TextConversion, NumberLabels) {
         float value;
         const char* label;
     };
-    const Case cases[] = {{0.0f, "0"},          {1.0f, "1"},          {12.5f, "12.5"},       {3.25f, "3.25"},
-                          {3.125f, "3.125"},    {0.5f, "0.5"},        {0.25f, "0.25"},       {0.001f, "0.001"},
-                          {0.9999f, "1.0"},     {-12.5f, "-12.5"},    {99999.5f, "99999.5"}, {123456.0f, "1.235E+5"},
+    const Case cases[] = {{0.0f, "0"},           {1.0f, "1"},           {12.5f, "12.5"},
+                          {3.25f, "3.25"},       {3.125f, "3.125"},     {0.5f, "0.5"},
+                          {0.25f, "0.25"},       {0.001f, "0.001"},     {0.9999f, "1.0"},
+                          {-12.5f, "-12.5"},     {99999.5f, "99999.5"}, {123456.0f, "1.235E+5"},
                           {0.0005f, "5.000E-4"}, {123.45f, "123.45"}};
     for (const auto& c : cases) {
         std::string text(10, ' ');
@@ -48,8 +49,8 @@ TEST(TextConversion, DirectionAngles) {
     struct Case {
         float dx, dy, degrees;
     };
-    const Case cases[] = {{1, 1, 45},   {-1, 1, 135}, {-1, -1, 225}, {1, -1, 315}, {0, -2, 270},
-                          {0, 2, 90},   {0, 0, 0},    {-3, 0, 180},  {3, 0, 0}};
+    const Case cases[] = {{1, 1, 45}, {-1, 1, 135}, {-1, -1, 225}, {1, -1, 315}, {0, -2, 270},
+                          {0, 2, 90}, {0, 0, 0},    {-3, 0, 180},  {3, 0, 0}};
     for (const auto& c : cases) EXPECT_NEAR(WINKEL(c.dx, c.dy), c.degrees, 1e-3) << c.dx << " " << c.dy;
 }
 
@@ -69,7 +70,8 @@ TEST(Clock, StopwatchAndWait) {
     const auto t0 = std::chrono::steady_clock::now();
     WARTE(0.004f);  // target 0: at once
     WARTE(0.1f);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     EXPECT_GE(ms.count(), 95);
     EXPECT_GE(MUHR(), 10);
     float a = 0, b = 0;
