@@ -292,7 +292,7 @@ void GET_STR_STR_HASH(const HASH_TABLE& table, std::string_view key, std::string
     if (slot) {
         value.assign(slot->value());
     } else {
-        value.assign(" ");
+        value.assign(1, ' ');
     }
     if (missing) *missing = slot == nullptr;
 }
@@ -355,8 +355,8 @@ void ITER_HASH_ALLOC(const HASH_TABLE& table, int32_t& position, std::string& ke
         key.assign(table.slots[position - 1].key());
         value->assign(table.slots[position - 1].value());
     } else {
-        key.assign(" ");
-        value->assign(" ");
+        key.assign(1, ' ');
+        value->assign(1, ' ');
     }
 }
 
