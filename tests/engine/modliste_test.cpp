@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "caterror.h"
-#include "catertxt.h"
 #include "console.h"
 
 namespace {
@@ -30,9 +29,6 @@ LIST_INT filled(int32_t count) {
 class ListWarning : public ::testing::Test {
   protected:
     void SetUp() override {
-        bool found = false;
-        catalogSectionLines(true, "REFOPN", found);
-        if (!found) GTEST_SKIP() << "catalog section REFOPN is not in the catalog yet";
         ERRORLOGMOD::reset();
         CONSOLE::redirect(&in_, &out_);
     }
