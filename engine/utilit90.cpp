@@ -685,9 +685,7 @@ struct TimerRow {
 };
 std::vector<TimerRow> g_timers;
 
-double cpuSeconds() {
-    return MCPU() / 100.0;
-}
+double cpuSeconds() { return MCPU() / 100.0; }
 
 double wallSeconds() {
     int32_t h = 0, m = 0, s = 0, c = 0;

@@ -1,10 +1,12 @@
 // The whole message catalog as data, in both languages: the 32 sections in
 // catalog order with their sizes, the line layout, the placeholders as the
 // catalog decodes them, the widths of the source lines and the value words
-// that the English and German texts of one message consume. Then a few
-// behaviours of the text providers that the data alone does not show.
+// that the English and German texts of one message consume; texts that
+// differ between the languages, and a few behaviours of the text providers
+// that the data alone does not show. Messages shown through CATMESS are in
+// catalog_shown_test.cpp.
 //
-// Each section is its own test case (CatalogSection/Data.Check/<NAME>), so a
+// Each section is its own test case (Data/CatalogSection.<Check>/<NAME>), so a
 // section that is missing or wrong shows up by name.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -69,6 +71,12 @@ const std::set<std::string> kFormats = {
 // The only German message whose kind differs from its English twin.
 const std::set<std::pair<std::string, int>> kKindDiffers = {{"DIVIER", 40}};
 
+// The only section that writes a blank before the colon of the kind word
+// ("Error :") in some of its messages, in German only.
+bool blankBeforeColon(bool english, std::string_view name) {
+    return !english && name == "PAVIER";
+}
+
 const char* language(bool english) {
     return english ? "en" : "de";
 }
@@ -84,9 +92,9 @@ bool isContinuation(std::string_view line) {
 }
 
 // A header line: the number right-aligned in columns 1-4, column 5 blank and
-// from column 6 the kind word with its colon (one German section writes a
-// blank before the colon).
-bool isHeader(std::string_view line, int& number) {
+// from column 6 the kind word with its colon and a blank (a blank may also
+// stand before the colon where blankBeforeColon allows it).
+bool isHeader(std::string_view line, bool blankColonAllowed, int& number) {
     const std::string_view digits = line.substr(0, 4);
     const size_t first = digits.find_first_not_of(' ');
     if (first == std::string_view::npos || line.size() < 6 || line[4] != ' ') return false;
@@ -99,14 +107,15 @@ bool isHeader(std::string_view line, int& number) {
     for (const std::string_view word : {"Error", "Warning", "Information"})
         if (text.starts_with(word)) {
             const std::string_view rest = text.substr(word.size());
-            return rest.starts_with(": ") || rest.starts_with(" : ");
+            return rest.starts_with(": ") || (blankColonAllowed && rest.starts_with(" : "));
         }
     return false;
 }
 
 // Splits a section's lines into messages; every line must be a header line
 // or a continuation line of a message.
-std::vector<Message> messagesOf(std::span<const std::string> lines, const std::string& where) {
+std::vector<Message> messagesOf(std::span<const std::string> lines, bool english, std::string_view name) {
+    const std::string where = std::string(language(english)) + " " + std::string(name);
     std::vector<Message> messages;
     for (size_t k = 0; k < lines.size(); ++k) {
         const std::string& line = lines[k];
@@ -120,7 +129,7 @@ std::vector<Message> messagesOf(std::span<const std::string> lines, const std::s
             continue;
         }
         int number = 0;
-        if (!isHeader(line, number)) {
+        if (!isHeader(line, blankBeforeColon(english, name), number)) {
             ADD_FAILURE() << "malformed header line: " << at;
             continue;
         }
@@ -133,7 +142,7 @@ std::vector<Message> sectionMessages(bool english, std::string_view name) {
     bool found = false;
     const auto lines = catalogSectionLines(english, name, found);
     EXPECT_TRUE(found) << language(english) << " " << name;
-    return messagesOf(lines, std::string(language(english)) + " " + std::string(name));
+    return messagesOf(lines, english, name);
 }
 
 const Message* findMessage(const std::vector<Message>& messages, int number) {
@@ -142,9 +151,22 @@ const Message* findMessage(const std::vector<Message>& messages, int number) {
     return it == messages.end() ? nullptr : &*it;
 }
 
+// The format of one placeholder "[" ... "]" ("i5", "f6.2", ...), or "" when
+// the field is malformed: the catalog's own decoder must accept it (a kind
+// letter, a width equal to the field's columns with its brackets) and the
+// format, written between blanks only, must be one that the catalog uses.
+std::string fieldFormat(std::string_view field) {
+    int32_t kind = 0, decimals = 0, status = 0;
+    ERRORLOGMOD::CATDEC(field, kind, static_cast<int32_t>(field.size()), decimals, status);
+    if (status != 0 || kind < 1 || kind > 5) return "";
+    const std::string_view inner = field.substr(1, field.size() - 2);
+    const size_t first = inner.find_first_not_of(' ');
+    const std::string format(inner.substr(first, inner.find_last_not_of(' ') + 1 - first));
+    return kFormats.count(format) ? format : "";
+}
+
 // The value words a message consumes, in order: "i" an integer, "r" a real,
-// "tN" a text of N words. Each field is decoded by the catalog's own decoder;
-// a field that it rejects, a format the catalog does not use or an unpaired
+// "tN" a text of N words. A malformed field (see fieldFormat) or an unpaired
 // bracket fails the test.
 std::string valueWords(const Message& m, const std::string& where) {
     std::string words;
@@ -163,23 +185,17 @@ std::string valueWords(const Message& m, const std::string& where) {
             }
             const std::string field = line.substr(open, col - open + 1);
             open = std::string::npos;
-            int32_t kind = 0, decimals = 0, status = 0;
-            const auto width = static_cast<int32_t>(field.size());
-            ERRORLOGMOD::CATDEC(field, kind, width, decimals, status);
-            if (status != 0 || kind < 1 || kind > 5) {
-                ADD_FAILURE() << where << ": the catalog cannot decode " << field;
+            const std::string format = fieldFormat(field);
+            if (format.empty()) {
+                ADD_FAILURE() << where << ": malformed field " << field;
                 continue;
             }
-            std::string format;
-            for (const char c : field)
-                if (c != ' ' && c != '[' && c != ']') format += c;
-            EXPECT_TRUE(kFormats.count(format)) << where << ": format " << field << " is not in use";
-            if (kind == 1)
+            if (format[0] == 'i')
                 words += "i ";
-            else if (kind <= 3)
+            else if (format[0] == 'e' || format[0] == 'f')
                 words += "r ";
             else
-                words += "t" + std::to_string((width - 1) / 4 + 1) + " ";
+                words += "t" + std::to_string((field.size() - 1) / 4 + 1) + " ";
         }
         EXPECT_EQ(open, std::string::npos) << where << ": \"[\" without \"]\": \"" << line << "\"";
     }
@@ -238,7 +254,7 @@ TEST_P(CatalogSection, SizesAndLayout) {
         const auto lines = catalogSectionLines(english, size.name, found);
         ASSERT_TRUE(found) << where << ": section missing";
         EXPECT_EQ(static_cast<int>(lines.size()), english ? size.englishLines : size.germanLines) << where;
-        const auto messages = messagesOf(lines, where);
+        const auto messages = messagesOf(lines, english, size.name);
         EXPECT_EQ(static_cast<int>(messages.size()), english ? size.englishMessages : size.germanMessages)
             << where;
         std::set<int> numbers;
@@ -265,6 +281,8 @@ TEST_P(CatalogSection, SourceLinesFitTheLineAndTheCodePage) {
                 << language(english) << " " << name << ": not Windows-1252: \"" << raw << "\"";
             EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c != '\t' && c != '\r'; }))
                 << language(english) << " " << name << ": control character in \"" << raw << "\"";
+            EXPECT_FALSE(line.ends_with(' '))
+                << language(english) << " " << name << ": trailing blank in \"" << raw << "\"";
             if (end == std::string_view::npos) break;
             text.remove_prefix(end + 1);
         }
@@ -347,6 +365,83 @@ TEST(CatalogData, KindAndShapeDifferences) {
     }
 }
 
+std::string trimmed(const std::string& line) {
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+TEST(CatalogData, TextsThatDifferBetweenTheLanguages) {
+    struct Case {
+        bool english;
+        const char* section;
+        int number;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {true, "PAVIER", 20, {"  20 Error: Parameter kf | transmissibility | permeability is missing."}},
+        {false, "PAVIER", 40, {"  40 Error : Parameter St\xF6rung ist inkorrekt"}},
+        {true,
+         "OUTPUT",
+         130,
+         {" 130 Information: Wait until TALVERON has finished hydrograph views.",
+          "                  Dataset home\\gangline\\talveron.inf exists."}},
+        {true, "TRANS", 1, {"   1 Information: Total mass in aquifer at[ f8.1 ][a4]:[  e12.5   ] kg"}},
+        {false, "TRANS", 1, {"   1 Information: Masse im Aquifer nach [  f11.1  ][a4] :[  e12.5   ] kg"}},
+        {true, "ORVANTIE", 210, {" 210 Error: The grid points [ i5] and [ i5] have the same coordinates."}},
+        {false,
+         "ORVANTIE",
+         210,
+         {" 210 Error: Die Gitterpunkte [ i6 ], [ i6 ] haben die gleichen", "            Koordinaten"}},
+        {true,
+         "REFOPN",
+         200,
+         {" 200 Warning: Access on [ a7  ] list at index [  i8  ]",
+          "              returning value at index [  i8  ]"}},
+        {true,
+         "TALVERON",
+         20,
+         {"  20 Error: I/O-error during read:",
+          "       [                      a64                                     ]"}},
+    };
+    for (const auto& c : cases) {
+        const auto messages = sectionMessages(c.english, c.section);
+        const Message* m = findMessage(messages, c.number);
+        ASSERT_NE(m, nullptr) << c.section << " " << c.number;
+        std::vector<std::string> lines;
+        for (size_t k = 0; k < c.lines.size() && k < m->lines.size(); ++k)
+            lines.push_back(trimmed(m->lines[k]));
+        EXPECT_EQ(lines, c.lines) << c.section << " " << c.number;
+    }
+    // RAVIER keeps message 80 before 90.
+    const auto ravier = sectionMessages(true, "RAVIER");
+    const auto pos = [&](int n) {
+        return std::find_if(ravier.begin(), ravier.end(), [n](const Message& m) { return m.number == n; }) -
+               ravier.begin();
+    };
+    EXPECT_LT(pos(80), pos(90));
+}
+
+// The field check that the data tests rely on: what the catalog's decoder
+// accepts, narrowed to the formats in use written without inner blanks.
+TEST(CatalogData, FieldCheckRejectsMalformedFields) {
+    struct Case {
+        const char* field;
+        const char* format;  // "" for malformed
+    };
+    const Case cases[] = {
+        {"[i4]", "i4"},          {"[ i5]", "i5"}, {"[f6.2]", "f6.2"}, {"[  e12.5   ]", "e12.5"},
+        {"[    r12   ]", "r12"}, {"[i5]", ""},    {"[ x4]", ""},      {"[I4]", ""},
+        {"[f6.]", ""},           {"[a4 x]", ""},  {"[f6.6]", ""},     {"[ a ]", ""},
+        {"[f7 .2]", ""},         {"[ xi5]", ""},  {"[i6 x]", ""},
+    };
+    // A field the decoder rejects is reported on the console.
+    std::istringstream in;
+    std::ostringstream out;
+    CONSOLE::redirect(&in, &out);
+    for (const auto& c : cases) EXPECT_EQ(fieldFormat(c.field), c.format) << c.field;
+    CONSOLE::redirect(nullptr, nullptr);
+    ERRORLOGMOD::reset();
+}
+
 // ---------------------------------------------------------------------------
 // The providers
 
@@ -418,69 +513,6 @@ TEST(CatalogProvidersDeathTest, UnknownSectionEndsTheProgram) {
             failed, c.report)
             << c.key;
     }
-}
-
-// ---------------------------------------------------------------------------
-// Shown through the catalog
-
-class CatalogDataShown : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ERRORLOGMOD::reset();
-        resetInstallSettings();
-        CONSOLE::redirect(&in_, &out_);
-    }
-    void TearDown() override {
-        CONSOLE::redirect(nullptr, nullptr);
-        resetInstallSettings();
-        ERRORLOGMOD::reset();
-    }
-    std::string show(int32_t lang, std::string_view section, int32_t number, const CatValues& values,
-                     int32_t& status) {
-        INSTALL.language = lang;
-        out_.str("");
-        CATMESS(section, number, values, status);
-        return out_.str();
-    }
-    std::istringstream in_;
-    std::ostringstream out_;
-};
-
-TEST_F(CatalogDataShown, DivisionMessageIsAnErrorOnlyInEnglish) {
-    CatValues values;
-    values.i(1).i(2).i(3).i(1).i(2).i(4);
-    int32_t status = -1;
-    const std::string english = show(1, "DIVIER", 40, values, status);
-    EXPECT_EQ(status, 4);
-    EXPECT_NE(english.find("Error: Incorrect: Division between    1   2   3 and    1   2   4."),
-              std::string::npos)
-        << english;
-    const std::string german = show(2, "divier", 40, values, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(german.find(" Information: Inkorrekte Teilung zwischen    1   2   3 und    1   2   4\n"),
-              std::string::npos)
-        << german;
-}
-
-TEST_F(CatalogDataShown, GroundWaterLevelFixedInEnglishWithExponentInGerman) {
-    CatValues values;
-    values.a("01.02.2003", 10).r(12.5f);
-    for (int k = 0; k < 3; ++k) values.r(1.0f).a("m3/d", 4);
-    values.r(2.0f);
-    for (int k = 0; k < 4; ++k) values.r(3.0f).a("m3/d", 4);
-    values.r(4.0f);
-    int32_t status = -1;
-    // 12.5 in (f12.3) leaves the second column blank, so the field is
-    // written again with one more decimal.
-    const std::string english = show(1, "VELDRA", 10, values, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(english.find("Information: From Veldra to ArcEGMO at 01.02.2003:"), std::string::npos)
-        << english;
-    EXPECT_NE(english.find("Ground water level       :     12.5000 m\n"), std::string::npos) << english;
-    const std::string german = show(2, "VELDRA", 10, values, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(german.find("Mittlerer Grundwasserstand        : 1.25000E+01 m\n"), std::string::npos)
-        << german;
 }
 
 }  // namespace
