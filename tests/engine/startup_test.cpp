@@ -222,6 +222,8 @@ void writeProject(const fs::path& dir) {
     std::ofstream f(dir / "filname", std::ios::binary);
     f << "geodbs   " << (dir / "database").string() << "\r\ncatpro   " << (dir / "protokol.txt").string()
       << "\r\nmemory   64\r\n";
+    std::ofstream cfg(dir / "talveron.cfg", std::ios::binary);
+    cfg << "Talveron\r\n/\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\nno\r\n-\r\nno\r\n-\r\n-\r\n2\r\nenglish\r\nyes\r\n";
 }
 
 TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
