@@ -433,3 +433,289 @@ void MEMROI(std::span<int64_t> pool, int32_t& status) {
     compact(AREA::wordAddress(pool.data()));
     status = 0;
 }
+
+// ===========================================================================
+// Element and section access
+// ===========================================================================
+
+namespace MEMORYMOD {
+namespace {
+
+// Bounds and dimension count of the last section call, and the text buffer
+// of short character sections.
+std::array<int32_t, 8> g_bounds{};
+int32_t g_dimensions = 0;
+std::array<char, 80> g_text{};
+
+void showHistoryMessage(int32_t number, int32_t& status) {
+    const auto values = historyValues();
+    CATMESS("REFOPN", number, values, 14, status);
+}
+
+// Index check of the typed operations: a catalogue index outside the
+// catalogue, or of a free entry, names no array.
+bool checkIndex(int32_t index, const char* label, int32_t& status) {
+    if (validIndex(index) && !entry(index).isFree()) return true;
+    showHistoryMessage(12, status);
+    CATERR(label);
+    return false;
+}
+
+// Stamps an untyped array with the type of its first typed access.
+void stamp(CatalogueEntry& e, int32_t type) {
+    if (e.typeLength < kTypeFactor) e.typeLength += type * kTypeFactor;
+}
+
+// Moves a section between an array and a buffer of bufferBytes bytes.
+void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_t index, int32_t direction,
+                     int32_t type, const std::array<int32_t, 8>& b, int32_t dimensions, int32_t& status) {
+    auto& e = entry(index);
+    stamp(e, type);
+    const int64_t length = e.elementLength();
+    const int64_t run = static_cast<int64_t>(b[1]) - b[0] + 1;
+    if (run <= 0) {
+        showHistoryMessage(40, status);
+        CATERR("memrwp");
+        return;
+    }
+    const int32_t n = std::clamp(dimensions, 1, 4);
+    // Element position p = (i1 - 1) + c2 (i2 - 1) + c3 (i3 - 1) + c4 (i4 - 1).
+    const std::array<int64_t, 4> coefficient{1, e.d1, static_cast<int64_t>(e.d1) * e.d2,
+                                             static_cast<int64_t>(e.d1) * e.d2 * e.d3};
+    int64_t lowest = b[0] - 1;
+    int64_t highest = b[0] - 1;
+    int64_t runs = 1;
+    for (int32_t k = 1; k < n; ++k) {
+        const int64_t lo = b[2 * k];
+        const int64_t hi = b[2 * k + 1];
+        if (hi < lo) {
+            status = 0;  // an empty range above dimension 1 moves nothing
+            return;
+        }
+        runs *= hi - lo + 1;
+        const int64_t a = coefficient[k] * (lo - 1);
+        const int64_t z = coefficient[k] * (hi - 1);
+        lowest += std::min(a, z);
+        highest += std::max(a, z);
+    }
+    // The section must lie inside the array's words and fit the buffer.
+    const auto bytes = storage(index);
+    if (lowest < 0 || (highest + run) * length > static_cast<int64_t>(bytes.size()) ||
+        runs * run * length > static_cast<int64_t>(bufferBytes)) {
+        showHistoryMessage(40, status);
+        CATERR("memrwp");
+        return;
+    }
+    std::byte* array = AREA::bytes(base + e.start - 1, bytes.size()).data();
+    const size_t runBytes = static_cast<size_t>(run * length);
+    const int32_t lo2 = n > 1 ? b[2] : 1, hi2 = n > 1 ? b[3] : 1;
+    const int32_t lo3 = n > 2 ? b[4] : 1, hi3 = n > 2 ? b[5] : 1;
+    const int32_t lo4 = n > 3 ? b[6] : 1, hi4 = n > 3 ? b[7] : 1;
+    std::byte* cursor = buffer;
+    for (int64_t i4 = lo4; i4 <= hi4; ++i4) {
+        for (int64_t i3 = lo3; i3 <= hi3; ++i3) {
+            for (int64_t i2 = lo2; i2 <= hi2; ++i2) {
+                int64_t p = b[0] - 1;
+                if (n > 1) p += coefficient[1] * (i2 - 1);
+                if (n > 2) p += coefficient[2] * (i3 - 1);
+                if (n > 3) p += coefficient[3] * (i4 - 1);
+                std::byte* element = array + p * length;
+                if (direction == 2) {
+                    std::memcpy(element, cursor, runBytes);
+                } else {
+                    std::memcpy(cursor, element, runBytes);
+                }
+                cursor += runBytes;
+            }
+        }
+    }
+    status = 0;
+}
+
+// One numeric or logical section form.
+void sectionForm(int32_t index, std::byte* buffer, size_t bufferBytes, int32_t direction, int32_t type,
+                 const std::array<int32_t, 8>& bounds, int32_t dimensions, const char* label,
+                 int32_t& status) {
+    g_bounds = bounds;
+    g_dimensions = dimensions;
+    if (!checkIndex(index, label, status)) return;
+    transferSection(store().poolBase, buffer, bufferBytes, index, direction, type, bounds, dimensions,
+                    status);
+    if (status != 0) CATERR(label);
+}
+
+// Characters of a character section: element length times the extents.
+int64_t sectionCharacters(int32_t index, const std::array<int32_t, 8>& b, int32_t dimensions) {
+    int64_t m = entry(index).elementLength();
+    for (int32_t k = 0; k < dimensions; ++k) m *= static_cast<int64_t>(b[2 * k + 1]) - b[2 * k] + 1;
+    return m;
+}
+
+void characterWrite(int32_t index, std::string_view text, const std::array<int32_t, 8>& bounds,
+                    int32_t dimensions, int32_t& status) {
+    static constexpr const char* kLabel = "memwcp";
+    if (!checkIndex(index, kLabel, status)) return;
+    g_bounds = bounds;
+    g_dimensions = dimensions;
+    const int64_t m = std::max<int64_t>(sectionCharacters(index, bounds, dimensions), 0);
+    auto copyIn = [&text, m](std::byte* target) {
+        const size_t have = std::min<size_t>(text.size(), static_cast<size_t>(m));
+        std::memcpy(target, text.data(), have);
+        std::memset(target + have, ' ', static_cast<size_t>(m) - have);
+    };
+    if (m <= static_cast<int64_t>(g_text.size())) {
+        auto* target = reinterpret_cast<std::byte*>(g_text.data());
+        copyIn(target);
+        transferSection(store().poolBase, target, g_text.size(), index, 2, kCharacter, bounds, dimensions,
+                        status);
+        if (status != 0) CATERR(kLabel);
+        return;
+    }
+    auto chunk = AREA::scratchChunk("memtxt", (m + 7) / 8, status);
+    if (status != 0) {
+        CATERR(kLabel);
+        return;
+    }
+    copyIn(chunk.data());
+    transferSection(store().poolBase, chunk.data(), chunk.size(), index, 2, kCharacter, bounds, dimensions,
+                    status);
+    int32_t closeStatus = 0;
+    AREABCLS("memtxt", closeStatus);
+    if (status == 0) status = closeStatus;
+    if (status != 0) CATERR(kLabel);
+}
+
+void characterRead(int32_t index, std::string& text, const std::array<int32_t, 8>& bounds, int32_t dimensions,
+                   int32_t& status) {
+    static constexpr const char* kLabel = "memrcp";
+    if (!checkIndex(index, kLabel, status)) return;
+    g_bounds = bounds;
+    g_dimensions = dimensions;
+    const int64_t m = std::max<int64_t>(sectionCharacters(index, bounds, dimensions), 0);
+    std::fill(text.begin(), text.end(), ' ');
+    auto copyOut = [&text, m](const std::byte* source) {
+        const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(m));
+        std::memcpy(text.data(), source, n);
+    };
+    if (m <= static_cast<int64_t>(g_text.size())) {
+        auto* source = reinterpret_cast<std::byte*>(g_text.data());
+        transferSection(store().poolBase, source, g_text.size(), index, 1, kCharacter, bounds, dimensions,
+                        status);
+        if (status != 0) {
+            CATERR(kLabel);
+            return;
+        }
+        copyOut(source);
+        return;
+    }
+    auto chunk = AREA::scratchChunk("memtxt", (m + 7) / 8, status);
+    if (status != 0) {
+        CATERR(kLabel);
+        return;
+    }
+    transferSection(store().poolBase, chunk.data(), chunk.size(), index, 1, kCharacter, bounds, dimensions,
+                    status);
+    if (status == 0) copyOut(chunk.data());
+    int32_t closeStatus = 0;
+    AREABCLS("memtxt", closeStatus);
+    if (status == 0) status = closeStatus;
+    if (status != 0) CATERR(kLabel);
+}
+
+}  // namespace
+}  // namespace MEMORYMOD
+
+void MEMRWP(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index, int32_t direction,
+            int32_t type, const std::array<int32_t, 8>& bounds, int32_t dimensions, int32_t& status) {
+    transferSection(AREA::wordAddress(pool.data()), buffer.data(), buffer.size(), index, direction, type,
+                    bounds, dimensions, status);
+}
+
+void MEMATB(const void* source, void* target, int64_t count) {
+    if (count > 0) std::memmove(target, source, static_cast<size_t>(count));
+}
+void MEMATB4(const void* source, void* target, int64_t count) {
+    if (count > 0) std::memmove(target, source, static_cast<size_t>(count) * 4);
+}
+void MEMATB8(const void* source, void* target, int64_t count) {
+    if (count > 0) std::memmove(target, source, static_cast<size_t>(count) * 8);
+}
+
+// The four forms of a numeric or logical family. Write forms only read the
+// caller's buffer.
+#define VELDRA_MEM_SECTION_BODIES(READ, WRITE, T, TYPE, RLABEL, WLABEL)                                      \
+    void READ##1(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {           \
+        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
+                    {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, RLABEL, status);                                        \
+    }                                                                                                        \
+    void READ##2(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
+                 int32_t & status) {                                                                         \
+        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
+                    {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, RLABEL, status);                                    \
+    }                                                                                                        \
+    void READ##3(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
+                 int32_t lo3, int32_t hi3, int32_t & status) {                                               \
+        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, RLABEL, status);                                \
+    }                                                                                                        \
+    void READ##4(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
+                 int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {                     \
+        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, RLABEL, status);                            \
+    }                                                                                                        \
+    void WRITE##1(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {    \
+        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
+                    2, TYPE, {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, WLABEL, status);                               \
+    }                                                                                                        \
+    void WRITE##2(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
+                  int32_t hi2, int32_t & status) {                                                           \
+        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
+                    2, TYPE, {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, WLABEL, status);                           \
+    }                                                                                                        \
+    void WRITE##3(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
+                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t & status) {                                 \
+        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
+                    2, TYPE, {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, WLABEL, status);                       \
+    }                                                                                                        \
+    void WRITE##4(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
+                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {       \
+        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
+                    2, TYPE, {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, WLABEL, status);                   \
+    }
+
+VELDRA_MEM_SECTION_BODIES(MEMRI, MEMWI, int32_t, kInteger, "memrip", "memwip")
+VELDRA_MEM_SECTION_BODIES(MEMRR, MEMWR, float, kReal, "memrrp", "memwrp")
+VELDRA_MEM_SECTION_BODIES(MEMRD, MEMWD, double, kDouble, "memrdp", "memwdp")
+VELDRA_MEM_SECTION_BODIES(MEMRL, MEMWL, LogicalWord, kLogical, "memrlp", "memwlp")
+#undef VELDRA_MEM_SECTION_BODIES
+
+void MEMRC1(int32_t index, std::string& text, int32_t lo1, int32_t hi1, int32_t& status) {
+    characterRead(index, text, {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, status);
+}
+void MEMRC2(int32_t index, std::string& text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+            int32_t& status) {
+    characterRead(index, text, {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, status);
+}
+void MEMRC3(int32_t index, std::string& text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2, int32_t lo3,
+            int32_t hi3, int32_t& status) {
+    characterRead(index, text, {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, status);
+}
+void MEMRC4(int32_t index, std::string& text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2, int32_t lo3,
+            int32_t hi3, int32_t lo4, int32_t hi4, int32_t& status) {
+    characterRead(index, text, {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, status);
+}
+void MEMWC1(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int32_t& status) {
+    characterWrite(index, text, {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, status);
+}
+void MEMWC2(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+            int32_t& status) {
+    characterWrite(index, text, {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, status);
+}
+void MEMWC3(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+            int32_t lo3, int32_t hi3, int32_t& status) {
+    characterWrite(index, text, {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, status);
+}
+void MEMWC4(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+            int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t& status) {
+    characterWrite(index, text, {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, status);
+}
