@@ -719,3 +719,126 @@ void MEMWC4(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int3
             int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t& status) {
     characterWrite(index, text, {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, status);
 }
+
+// ===========================================================================
+// Whole-array transfer
+// ===========================================================================
+
+namespace MEMORYMOD {
+namespace {
+
+// Moves a whole array; a buffer smaller than the array is refused.
+void transferWhole(int64_t base, std::byte* buffer, size_t bufferBytes, int32_t index, int32_t direction,
+                   int32_t type, int32_t& status) {
+    if (!validIndex(index) || entry(index).isFree()) {
+        status = 0;
+        return;
+    }
+    GEOTIME(1, "memrw");
+    auto& e = entry(index);
+    stamp(e, type);
+    const int64_t count = std::max<int64_t>(e.byteCount(), 0);
+    if (direction == 1 || direction == 2) {
+        if (count > static_cast<int64_t>(bufferBytes) || count > static_cast<int64_t>(e.size) * 8) {
+            GEOTIME(2, "memrw");
+            showHistoryMessage(40, status);
+            CATERR("memrw");
+            return;
+        }
+        std::byte* array = AREA::bytes(base + e.start - 1, static_cast<size_t>(count)).data();
+        if (direction == 2) {
+            MEMATB(buffer, array, count);
+        } else {
+            MEMATB(array, buffer, count);
+        }
+    }
+    GEOTIME(2, "memrw");
+    status = 0;
+}
+
+void wholeForm(int32_t index, std::byte* buffer, size_t bufferBytes, int32_t direction, int32_t type,
+               const char* label, int32_t& status) {
+    if (!checkIndex(index, label, status)) return;
+    transferWhole(store().poolBase, buffer, bufferBytes, index, direction, type, status);
+    if (status != 0) CATERR(label);
+}
+
+template <class T>
+std::byte* writable(std::span<const T> buffer) {
+    return reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data()));
+}
+
+}  // namespace
+}  // namespace MEMORYMOD
+
+void MEMRW(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index, int32_t direction,
+           int32_t type, int32_t& status) {
+    transferWhole(AREA::wordAddress(pool.data()), buffer.data(), buffer.size(), index, direction, type,
+                  status);
+}
+
+void MEMRDI(int32_t index, std::span<int32_t> buffer, int32_t& status) {
+    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kInteger, "memrdi",
+              status);
+}
+void MEMRDR(int32_t index, std::span<float> buffer, int32_t& status) {
+    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kReal, "memrdr",
+              status);
+}
+void MEMRDD(int32_t index, std::span<double> buffer, int32_t& status) {
+    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kDouble, "memrdd",
+              status);
+}
+void MEMRDL(int32_t index, std::span<LogicalWord> buffer, int32_t& status) {
+    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kLogical, "memrdl",
+              status);
+}
+void MEMWTI(int32_t index, std::span<const int32_t> buffer, int32_t& status) {
+    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kInteger, "memwti", status);
+}
+void MEMWTR(int32_t index, std::span<const float> buffer, int32_t& status) {
+    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kReal, "memwtr", status);
+}
+void MEMWTD(int32_t index, std::span<const double> buffer, int32_t& status) {
+    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kDouble, "memwtd", status);
+}
+void MEMWTL(int32_t index, std::span<const LogicalWord> buffer, int32_t& status) {
+    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kLogical, "memwtl", status);
+}
+
+void MEMRDC(int32_t index, std::string& text, int32_t& status) {
+    static constexpr const char* kLabel = "memrdc";
+    if (!checkIndex(index, kLabel, status)) return;
+    const int64_t m = std::max<int64_t>(entry(index).byteCount(), 0);
+    auto chunk = AREA::scratchChunk("memtxt", (m + 7) / 8, status);
+    if (status != 0) {
+        CATERR(kLabel);
+        return;
+    }
+    transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 1, kCharacter, status);
+    if (status == 0)
+        std::memcpy(text.data(), chunk.data(), std::min<size_t>(text.size(), static_cast<size_t>(m)));
+    int32_t closeStatus = 0;
+    AREABCLS("memtxt", closeStatus);
+    if (status == 0) status = closeStatus;
+    if (status != 0) CATERR(kLabel);
+}
+
+void MEMWTC(int32_t index, std::string_view text, int32_t& status) {
+    static constexpr const char* kLabel = "memwtc";
+    if (!checkIndex(index, kLabel, status)) return;
+    const int64_t m = std::max<int64_t>(entry(index).byteCount(), 0);
+    auto chunk = AREA::scratchChunk("memtxt", (m + 7) / 8, status);
+    if (status != 0) {
+        CATERR(kLabel);
+        return;
+    }
+    const size_t have = std::min<size_t>(text.size(), static_cast<size_t>(m));
+    std::memcpy(chunk.data(), text.data(), have);
+    std::memset(chunk.data() + have, ' ', static_cast<size_t>(m) - have);
+    transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 2, kCharacter, status);
+    int32_t closeStatus = 0;
+    AREABCLS("memtxt", closeStatus);
+    if (status == 0) status = closeStatus;
+    if (status != 0) CATERR(kLabel);
+}
