@@ -157,7 +157,6 @@ TEST_F(AreaTest, AnEmptyAreaKeepsChunksInSlots) {
 }
 
 TEST_F(AreaTest, TheChunkAfterTheLastChunkNumberFailsVisibly) {
-    REQUIRE_SECTION("REFOPN");
     openStore();
     int32_t status = 0;
     AREABOPN("many", status);

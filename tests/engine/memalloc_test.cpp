@@ -91,7 +91,6 @@ TEST_F(SlotTest, ASlotOutsideTheTableIsIgnoredOnRelease) {
 }
 
 TEST_F(SlotTest, FailedRequestsShowTheirMessageAndLeaveTheEntry) {
-    REQUIRE_SECTION("REFOPN");
     struct Case {
         int32_t forced;
         const char* text;
@@ -115,7 +114,6 @@ TEST_F(SlotTest, FailedRequestsShowTheirMessageAndLeaveTheEntry) {
 }
 
 TEST_F(SlotTest, AllSlotsInUse) {
-    REQUIRE_SECTION("REFOPN");
     for (int32_t s = 1; s <= MEMALLOCMOD::kSlots; ++s) state().used[s] = 1;
     int32_t status = 0;
     const int32_t total = state().total;
@@ -127,7 +125,6 @@ TEST_F(SlotTest, AllSlotsInUse) {
 }
 
 TEST_F(SlotTest, ReleasingASlotThatHoldsNothingEndsTheRun) {
-    REQUIRE_SECTION("REFOPN");
     EXPECT_EXIT(
         {
             std::istringstream in("\n");

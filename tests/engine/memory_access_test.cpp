@@ -159,7 +159,6 @@ TEST_F(AccessTest, IndexAccessFollowsAnArrayThatCompactionMoved) {
 }
 
 TEST_F(AccessTest, AReversedFirstRangeIsRefused) {
-    REQUIRE_SECTION("REFOPN");
     const int32_t index = define("ints", kInteger, 4, 10);
     std::vector<int32_t> out(3, 7);
     int32_t status = 0;
@@ -171,7 +170,6 @@ TEST_F(AccessTest, AReversedFirstRangeIsRefused) {
 }
 
 TEST_F(AccessTest, IndexesOutsideTheCatalogueShowTheNameHistory) {
-    REQUIRE_SECTION("REFOPN");
     std::vector<float> out(1);
     for (int32_t index : {0, 2011}) {
         ERRORLOGMOD::reset();
@@ -190,7 +188,6 @@ TEST_F(AccessTest, IndexesOutsideTheCatalogueShowTheNameHistory) {
 }
 
 TEST_F(AccessTest, SectionsOutsideTheArrayOrTheBufferAreRefused) {
-    REQUIRE_SECTION("REFOPN");
     const int32_t index = grid();
     const int32_t after = define("after", kReal, 4, 4);
     const std::vector<float> guard{9, 9, 9, 9};

@@ -281,7 +281,6 @@ TEST_F(StoreTest, ShapeFieldsAndCompactionOnTheGivenPool) {
 }
 
 TEST_F(StoreTest, BadShapesAreRefused) {
-    REQUIRE_SECTION("REFOPN");
     openStore();
     struct Case {
         int32_t length, d1;
@@ -299,7 +298,6 @@ TEST_F(StoreTest, BadShapesAreRefused) {
 }
 
 TEST_F(StoreTest, DeletingAnIndexOutsideTheCatalogueShowsTheNameHistory) {
-    REQUIRE_SECTION("REFOPN");
     openStore();
     MEMNR("alpha");
     MEMNR("beta");
@@ -315,7 +313,6 @@ TEST_F(StoreTest, DeletingAnIndexOutsideTheCatalogueShowsTheNameHistory) {
 }
 
 TEST_F(StoreTest, AFullCatalogueIsAnnouncedAndRefused) {
-    REQUIRE_SECTION("REFOPN");
     openStore();
     for (int32_t k = 1; k <= 2010; ++k) define("a" + std::to_string(k), kInteger, 4, 1);
     int32_t index = 5;
@@ -330,7 +327,6 @@ TEST_F(StoreTest, AFullCatalogueIsAnnouncedAndRefused) {
 }
 
 TEST_F(StoreTest, TheToolboxCapacitiesBoundCatalogueAndLockList) {
-    REQUIRE_SECTION("REFOPN");
     MEMORYMOD::configure(MEMORYMOD::kToolboxCapacities);
     openStore();
     for (int32_t k = 1; k <= 1536; ++k) define("a" + std::to_string(k), kInteger, 4, 1);
@@ -351,7 +347,6 @@ TEST_F(StoreTest, TheToolboxCapacitiesBoundCatalogueAndLockList) {
 }
 
 TEST_F(StoreTest, TheLockListHoldsThreeHundredRecords) {
-    REQUIRE_SECTION("REFOPN");
     openStore();
     define("a", kInteger, 4, 1);
     define("b", kInteger, 4, 1);
@@ -366,7 +361,6 @@ TEST_F(StoreTest, TheLockListHoldsThreeHundredRecords) {
 }
 
 TEST_F(StoreTest, AddressingAMissingNameFails) {
-    REQUIRE_SECTION("REFOPN");
     openStore();
     int32_t status = 0;
     int64_t address = 0;

@@ -90,7 +90,6 @@ TEST_F(WholeTest, CharacterArraysAndTextLengths) {
 }
 
 TEST_F(WholeTest, BadIndexesAndShortBuffersAreRefused) {
-    REQUIRE_SECTION("REFOPN");
     std::vector<int32_t> values(4);
     int32_t status = 0;
     MEMWTI(2011, values, status);

@@ -13,7 +13,6 @@
 
 #include "area.h"
 #include "caterror.h"
-#include "catertxt.h"
 #include "console.h"
 #include "memalloc.h"
 #include "memory.h"
@@ -69,15 +68,6 @@ class StoreFixture : public ::testing::Test {
         return index;
     }
 
-    // True when the catalog holds the section in both languages.
-    static bool hasSection(std::string_view section) {
-        bool en = false;
-        bool de = false;
-        catalogSectionLines(true, section, en);
-        catalogSectionLines(false, section, de);
-        return en && de;
-    }
-
     // Names of the traceback, lower case, in order.
     static std::vector<std::string> traceback() {
         std::vector<std::string> names;
@@ -109,9 +99,3 @@ class StoreFixture : public ::testing::Test {
     std::ostringstream out_;
     std::filesystem::path dir_;
 };
-
-// Skips a test whose messages come from a catalog section not yet present.
-#define REQUIRE_SECTION(name)                                                                    \
-    do {                                                                                         \
-        if (!StoreFixture::hasSection(name)) GTEST_SKIP() << "catalog section " name " missing"; \
-    } while (0)
