@@ -1268,7 +1268,12 @@ void DBWRIT(int32_t record, std::string_view text, int32_t& status) {
     }
     const int32_t l = TABLE.recordLength;
     const int64_t at = TABLE.headerLength + static_cast<int64_t>(record - 1) * l + 1;
-    bool ok = record >= 1 && record <= TABLE.recordCount && ensureWorkCopy();
+    if (record < 1 || record > TABLE.recordCount) {
+        // No such record: refused, the changes made so far stay.
+        failWith(10, first64(TABLE.fileName), "dbwrit", status);
+        return;
+    }
+    bool ok = ensureWorkCopy();
     if (ok && record == TABLE.recordCount) {
         ok = writeText(at, text, static_cast<size_t>(l - 1));
         if (ok) {
