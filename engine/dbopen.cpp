@@ -442,6 +442,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     TABLE.firstRead = true;
     TABLE.state = kStateOpen;
     g_file.access = Access::Read;
+    std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.end(), ' ');
     g_fieldIndex.clear();
     g_fieldOffset.clear();
 }
@@ -530,6 +531,39 @@ bool parseInteger(const char* p, int32_t w, int32_t& value) {
 bool parseReal(const char* p, int32_t w, double& value) {
     value = 0.0;
     if (w < 1 || w > 20) return false;
+    // Fast path for the usual field: blanks, a sign, at most 15 digits with
+    // an optional point, blanks. The digits and the power of ten are exact
+    // doubles, so one division rounds exactly as a full conversion does.
+    {
+        static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        int32_t k = 0;
+        while (k < w && p[k] == ' ') ++k;
+        bool negative = false;
+        if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
+        int64_t mantissa = 0;
+        int32_t digits = 0;
+        int32_t decimals = -1;
+        for (; k < w; ++k) {
+            const char c = p[k];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digits;
+                if (decimals >= 0) ++decimals;
+            } else if (c == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        int32_t rest = k;
+        while (rest < w && p[rest] == ' ') ++rest;
+        if (rest == w && digits > 0 && digits <= 15) {
+            const double v = static_cast<double>(mantissa) / kPowers[decimals < 0 ? 0 : decimals];
+            value = negative ? -v : v;
+            return true;
+        }
+    }
     char s[24];
     int32_t n = 0;
     for (int32_t k = 0; k < w; ++k) {
@@ -645,9 +679,10 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         r.missing = false;
     }
     const int32_t l = TABLE.recordLength;
-    std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.end(), ' ');
+    // Past position L the current record stays blank from the open on.
     char mark = ' ';
     if (!fetchRecord(i, stream, CURRENT_RECORD.data(), mark)) {
+        std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.begin() + l, ' ');
         closeTable();
         failWith(10, last64(TABLE.fileName), "dbreader", status);
         return;

@@ -243,7 +243,7 @@ void GEOREG() {
     int32_t blk = 0;
     int32_t status = 0;
     FILENAME("memory", memory, sp, blk, status);
-    if (status != 0) memory = "0";
+    if (status != 0) memory.assign(1, '0');
     int32_t megabytes = 0;
     int32_t flag = 0;
     GEOINT(memory, megabytes, flag);
