@@ -453,6 +453,7 @@ bool closeTable() {
     bool ok = true;
     if (g_file.access == Access::Write) {
         discardWorkFile();
+        std::fill(TABLE.recordBuffer.begin(), TABLE.recordBuffer.end(), ' ');  // no pending record
     } else if (!g_file.workPath.empty()) {
         ok = commitWorkFile();
     } else {
