@@ -38,6 +38,18 @@ std::string CatalogueEntry::nameText() const {
     return text;
 }
 
+void CatalogueEntry::setShape(int32_t first, int32_t typeAndLength, int32_t e1, int32_t e2, int32_t e3,
+                              int32_t e4, int32_t words, int32_t how) {
+    start = first;
+    typeLength = typeAndLength;
+    d1 = e1;
+    d2 = e2;
+    d3 = e3;
+    d4 = e4;
+    size = words;
+    state = how;
+}
+
 int64_t CatalogueEntry::elementCount() const {
     int64_t c = d1;
     for (int32_t d : {d2, d3, d4}) {
@@ -323,14 +335,7 @@ void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t
             return;
         }
     } else {
-        e.start = static_cast<int32_t>(s.poolTop);
-        e.typeLength = typeLength;
-        e.d1 = d1;
-        e.d2 = d2;
-        e.d3 = d3;
-        e.d4 = d4;
-        e.size = size;
-        e.state = 0;
+        e.setShape(static_cast<int32_t>(s.poolTop), typeLength, d1, d2, d3, d4, size, 0);
         s.poolTop = e.start + static_cast<int64_t>(size);
         s.peakPoolTop = std::max(s.peakPoolTop, s.poolTop);
     }
@@ -350,14 +355,7 @@ void MEMINT(std::string_view /*name*/, std::span<int64_t> pool, int32_t index, i
     if (!validIndex(index)) return;
     auto& s = store();
     auto& e = s.entries[index];
-    e.start = start;
-    e.typeLength = type * kTypeFactor + length;
-    e.d1 = d1;
-    e.d2 = d2;
-    e.d3 = d3;
-    e.d4 = d4;
-    e.size = words;
-    e.state = 0;
+    e.setShape(start, type * kTypeFactor + length, d1, d2, d3, d4, words, 0);
     if (s.zeroFill && words > 0) {
         auto w = AREA::words(AREA::wordAddress(pool.data()) + s.poolTop - 1, static_cast<size_t>(words));
         std::fill(w.begin(), w.end(), 0);
@@ -468,6 +466,22 @@ void stamp(CatalogueEntry& e, int32_t type) {
     if (e.typeLength < kTypeFactor) e.typeLength += type * kTypeFactor;
 }
 
+// Closes a scratch block. The first failure keeps its status, and a failure
+// adds the operation's label to the traceback.
+void closeScratch(std::string_view block, const char* label, int32_t& status) {
+    int32_t closeStatus = 0;
+    AREABCLS(block, closeStatus);
+    if (status == 0) status = closeStatus;
+    if (status != 0) CATERR(label);
+}
+
+// Copies the first m characters of a text, blank-padded when it is shorter.
+void copyPadded(std::byte* target, std::string_view text, int64_t m) {
+    const size_t have = std::min<size_t>(text.size(), static_cast<size_t>(m));
+    std::memcpy(target, text.data(), have);
+    std::memset(target + have, ' ', static_cast<size_t>(m) - have);
+}
+
 // Moves a section between an array and a buffer of bufferBytes bytes.
 void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_t index, int32_t direction,
                      int32_t type, const std::array<int32_t, 8>& b, int32_t dimensions, int32_t& status) {
@@ -560,14 +574,9 @@ void characterWrite(int32_t index, std::string_view text, const std::array<int32
     g_bounds = bounds;
     g_dimensions = dimensions;
     const int64_t m = std::max<int64_t>(sectionCharacters(index, bounds, dimensions), 0);
-    auto copyIn = [&text, m](std::byte* target) {
-        const size_t have = std::min<size_t>(text.size(), static_cast<size_t>(m));
-        std::memcpy(target, text.data(), have);
-        std::memset(target + have, ' ', static_cast<size_t>(m) - have);
-    };
     if (m <= static_cast<int64_t>(g_text.size())) {
         auto* target = reinterpret_cast<std::byte*>(g_text.data());
-        copyIn(target);
+        copyPadded(target, text, m);
         transferSection(store().poolBase, target, g_text.size(), index, 2, kCharacter, bounds, dimensions,
                         status);
         if (status != 0) CATERR(kLabel);
@@ -578,13 +587,10 @@ void characterWrite(int32_t index, std::string_view text, const std::array<int32
         CATERR(kLabel);
         return;
     }
-    copyIn(chunk.data());
+    copyPadded(chunk.data(), text, m);
     transferSection(store().poolBase, chunk.data(), chunk.size(), index, 2, kCharacter, bounds, dimensions,
                     status);
-    int32_t closeStatus = 0;
-    AREABCLS("memtxt", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("memtxt", kLabel, status);
 }
 
 void characterRead(int32_t index, std::string& text, const std::array<int32_t, 8>& bounds, int32_t dimensions,
@@ -618,10 +624,7 @@ void characterRead(int32_t index, std::string& text, const std::array<int32_t, 8
     transferSection(store().poolBase, chunk.data(), chunk.size(), index, 1, kCharacter, bounds, dimensions,
                     status);
     if (status == 0) copyOut(chunk.data());
-    int32_t closeStatus = 0;
-    AREABCLS("memtxt", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("memtxt", kLabel, status);
 }
 
 }  // namespace
@@ -820,10 +823,7 @@ void MEMRDC(int32_t index, std::string& text, int32_t& status) {
     transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 1, kCharacter, status);
     if (status == 0)
         std::memcpy(text.data(), chunk.data(), std::min<size_t>(text.size(), static_cast<size_t>(m)));
-    int32_t closeStatus = 0;
-    AREABCLS("memtxt", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("memtxt", kLabel, status);
 }
 
 void MEMWTC(int32_t index, std::string_view text, int32_t& status) {
@@ -835,14 +835,9 @@ void MEMWTC(int32_t index, std::string_view text, int32_t& status) {
         CATERR(kLabel);
         return;
     }
-    const size_t have = std::min<size_t>(text.size(), static_cast<size_t>(m));
-    std::memcpy(chunk.data(), text.data(), have);
-    std::memset(chunk.data() + have, ' ', static_cast<size_t>(m) - have);
+    copyPadded(chunk.data(), text, m);
     transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 2, kCharacter, status);
-    int32_t closeStatus = 0;
-    AREABCLS("memtxt", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("memtxt", kLabel, status);
 }
 
 // ===========================================================================
@@ -984,12 +979,12 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
     }
     auto fail = [&](bool message, bool closeBlock) {
         if (message) ioError(path, status);
-        if (closeBlock) {
-            int32_t closeStatus = 0;
-            AREABCLS("memoutb", closeStatus);
-        }
         UNITS::close(unit);
-        CATERR(src.label);
+        if (closeBlock) {
+            closeScratch("memoutb", src.label, status);
+        } else {
+            CATERR(src.label);
+        }
     };
     const int32_t index = src.section ? src.index : MEMNR(src.name);
     if (!validIndex(index) || entry(index).isFree()) {
@@ -1045,15 +1040,8 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
             return;
         }
     }
-    if (!UNITS::close(unit)) {
-        ioError(path, status);
-        int32_t closeStatus = 0;
-        AREABCLS("memoutb", closeStatus);
-        CATERR(src.label);
-        return;
-    }
-    AREABCLS("memoutb", status);
-    if (status != 0) CATERR(src.label);
+    if (!UNITS::close(unit)) ioError(path, status);
+    closeScratch("memoutb", src.label, status);
 }
 
 void writeSection(int32_t index, std::string_view headerName, const std::array<int32_t, 8>& bounds,
@@ -1122,12 +1110,12 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     }
     auto fail = [&](bool closeBlock) {
         ioError(path, status);
-        if (closeBlock) {
-            int32_t closeStatus = 0;
-            AREABCLS("meminb", closeStatus);
-        }
         UNITS::close(unit);
-        CATERR(kLabel);
+        if (closeBlock) {
+            closeScratch("meminb", kLabel, status);
+        } else {
+            CATERR(kLabel);
+        }
     };
     FILE* f = UNITS::handle(unit);
     if (!readRecord(f, 1, g_record)) {
@@ -1188,9 +1176,7 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     }
     if (!UNITS::close(unit)) {
         ioError(path, status);
-        int32_t closeStatus = 0;
-        AREABCLS("meminb", closeStatus);
-        CATERR(kLabel);
+        closeScratch("meminb", kLabel, status);
         return;
     }
     if (const int32_t old = MEMNR(headerName); old != 0) MEMDL(old);
@@ -1198,10 +1184,7 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     MEMDEF(headerName, type, static_cast<int32_t>(length), extents[0], extents[1], extents[2], extents[3],
            index, status);
     if (status == 0) transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 2, type, status);
-    int32_t closeStatus = 0;
-    AREABCLS("meminb", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("meminb", kLabel, status);
 }
 
 // ===========================================================================
@@ -1364,9 +1347,7 @@ bool convertOlderFile(const std::string& path, int32_t n, int32_t first, int32_t
     }
     auto failInBlock = [&](std::string_view file, const char* label) {
         recordFileError(file, label, status);
-        int32_t closeStatus = 0;
-        AREABCLS("memrecin", closeStatus);
-        CATERR("memrecin");
+        closeScratch("memrecin", "memrecin", status);
         return false;
     };
     for (int32_t i = 1; i < first; ++i) {

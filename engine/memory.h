@@ -46,6 +46,9 @@ struct CatalogueEntry {
     int32_t typeCode() const { return typeLength / kTypeFactor; }
     int32_t elementLength() const { return typeLength % kTypeFactor; }
     bool inPool() const { return state <= 0; }
+    // Sets every field but the name.
+    void setShape(int32_t first, int32_t typeAndLength, int32_t e1, int32_t e2, int32_t e3, int32_t e4,
+                  int32_t words, int32_t how);
     // The name unpacked, 8 characters.
     std::string nameText() const;
     // Number of elements: d1 times each of d2 to d4 that is 1 or more.
