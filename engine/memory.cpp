@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "area.h"
 #include "caterror.h"
@@ -466,6 +467,12 @@ void stamp(CatalogueEntry& e, int32_t type) {
     if (e.typeLength < kTypeFactor) e.typeLength += type * kTypeFactor;
 }
 
+// The bytes of a caller's buffer; write operations only read them.
+template <class T>
+std::byte* bytePointer(std::span<T> buffer) {
+    return reinterpret_cast<std::byte*>(const_cast<std::remove_const_t<T>*>(buffer.data()));
+}
+
 // Closes a scratch block. The first failure keeps its status, and a failure
 // adds the operation's label to the traceback.
 void closeScratch(std::string_view block, const char* label, int32_t& status) {
@@ -648,44 +655,44 @@ void MEMATB8(const void* source, void* target, int64_t count) {
 
 // The four forms of a numeric or logical family. Write forms only read the
 // caller's buffer.
-#define VELDRA_MEM_SECTION_BODIES(READ, WRITE, T, TYPE, RLABEL, WLABEL)                                      \
-    void READ##1(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {           \
-        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
-                    {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, RLABEL, status);                                        \
-    }                                                                                                        \
-    void READ##2(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
-                 int32_t & status) {                                                                         \
-        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
-                    {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, RLABEL, status);                                    \
-    }                                                                                                        \
-    void READ##3(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
-                 int32_t lo3, int32_t hi3, int32_t & status) {                                               \
-        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
-                    {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, RLABEL, status);                                \
-    }                                                                                                        \
-    void READ##4(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
-                 int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {                     \
-        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
-                    {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, RLABEL, status);                            \
-    }                                                                                                        \
-    void WRITE##1(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {    \
-        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
-                    2, TYPE, {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, WLABEL, status);                               \
-    }                                                                                                        \
-    void WRITE##2(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
-                  int32_t hi2, int32_t & status) {                                                           \
-        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
-                    2, TYPE, {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, WLABEL, status);                           \
-    }                                                                                                        \
-    void WRITE##3(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
-                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t & status) {                                 \
-        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
-                    2, TYPE, {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, WLABEL, status);                       \
-    }                                                                                                        \
-    void WRITE##4(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
-                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {       \
-        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
-                    2, TYPE, {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, WLABEL, status);                   \
+#define VELDRA_MEM_SECTION_BODIES(READ, WRITE, T, TYPE, RLABEL, WLABEL)                                     \
+    void READ##1(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {          \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 1, TYPE, {lo1, hi1, 1, 1, 1, 1, 1, 1}, \
+                    1, RLABEL, status);                                                                     \
+    }                                                                                                       \
+    void READ##2(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,    \
+                 int32_t & status) {                                                                        \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 1, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, RLABEL, status);                                   \
+    }                                                                                                       \
+    void READ##3(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,    \
+                 int32_t lo3, int32_t hi3, int32_t & status) {                                              \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 1, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, RLABEL, status);                               \
+    }                                                                                                       \
+    void READ##4(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,    \
+                 int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {                    \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 1, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, RLABEL, status);                           \
+    }                                                                                                       \
+    void WRITE##1(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {   \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 2, TYPE, {lo1, hi1, 1, 1, 1, 1, 1, 1}, \
+                    1, WLABEL, status);                                                                     \
+    }                                                                                                       \
+    void WRITE##2(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,          \
+                  int32_t hi2, int32_t & status) {                                                          \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 2, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, WLABEL, status);                                   \
+    }                                                                                                       \
+    void WRITE##3(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,          \
+                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t & status) {                                \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 2, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, WLABEL, status);                               \
+    }                                                                                                       \
+    void WRITE##4(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,          \
+                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {      \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 2, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, WLABEL, status);                           \
     }
 
 VELDRA_MEM_SECTION_BODIES(MEMRI, MEMWI, int32_t, kInteger, "memrip", "memwip")
@@ -768,11 +775,6 @@ void wholeForm(int32_t index, std::byte* buffer, size_t bufferBytes, int32_t dir
     if (status != 0) CATERR(label);
 }
 
-template <class T>
-std::byte* writable(std::span<const T> buffer) {
-    return reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data()));
-}
-
 }  // namespace
 }  // namespace MEMORYMOD
 
@@ -783,32 +785,28 @@ void MEMRW(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index, 
 }
 
 void MEMRDI(int32_t index, std::span<int32_t> buffer, int32_t& status) {
-    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kInteger, "memrdi",
-              status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 1, kInteger, "memrdi", status);
 }
 void MEMRDR(int32_t index, std::span<float> buffer, int32_t& status) {
-    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kReal, "memrdr",
-              status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 1, kReal, "memrdr", status);
 }
 void MEMRDD(int32_t index, std::span<double> buffer, int32_t& status) {
-    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kDouble, "memrdd",
-              status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 1, kDouble, "memrdd", status);
 }
 void MEMRDL(int32_t index, std::span<LogicalWord> buffer, int32_t& status) {
-    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kLogical, "memrdl",
-              status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 1, kLogical, "memrdl", status);
 }
 void MEMWTI(int32_t index, std::span<const int32_t> buffer, int32_t& status) {
-    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kInteger, "memwti", status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kInteger, "memwti", status);
 }
 void MEMWTR(int32_t index, std::span<const float> buffer, int32_t& status) {
-    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kReal, "memwtr", status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kReal, "memwtr", status);
 }
 void MEMWTD(int32_t index, std::span<const double> buffer, int32_t& status) {
-    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kDouble, "memwtd", status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kDouble, "memwtd", status);
 }
 void MEMWTL(int32_t index, std::span<const LogicalWord> buffer, int32_t& status) {
-    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kLogical, "memwtl", status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kLogical, "memwtl", status);
 }
 
 void MEMRDC(int32_t index, std::string& text, int32_t& status) {
