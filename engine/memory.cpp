@@ -1000,7 +1000,8 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
             extents[k] = k < src.dimensions ? src.bounds[2 * k + 1] - src.bounds[2 * k] + 1 : 0;
         }
     }
-    g_header = headerLine(src.section ? src.headerName : src.name, type, length, extents, !src.section);
+    g_header = headerLine(src.section ? src.headerName : src.name, type, length, extents,
+                          !src.section && store().capacities.wideHeaders);
     std::array<int32_t, 20> packed{};
     MOVCTI("BINARY  ", std::span<int32_t>(packed).first(2), 8);
     MOVCTI(g_header, std::span<int32_t>(packed).subspan(2), 72);

@@ -64,14 +64,16 @@ struct LockRecord {
     std::array<int32_t, 2> block{};  // that block's packed name
 };
 
-// Sizes of the store: the engine's, or the tool box's smaller catalogue.
+// Sizes of the store: the engine's, or the tool box's smaller catalogue
+// (which also writes whole-array files in the narrow header layout).
 struct Capacities {
     int32_t entries = 2010;
     int32_t locks = 300;
     bool announceFullCatalogue = true;  // console lines before "too many fields"
+    bool wideHeaders = true;            // whole-array files in the wide header layout
 };
-constexpr Capacities kEngineCapacities{2010, 300, true};
-constexpr Capacities kToolboxCapacities{1536, 250, false};
+constexpr Capacities kEngineCapacities{2010, 300, true, true};
+constexpr Capacities kToolboxCapacities{1536, 250, false, false};
 
 using PackedName = std::array<int32_t, 2>;
 
