@@ -503,28 +503,31 @@ void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_
     }
     const int32_t n = std::clamp(dimensions, 1, 4);
     // Element position p = (i1 - 1) + c2 (i2 - 1) + c3 (i3 - 1) + c4 (i4 - 1).
-    const std::array<int64_t, 4> coefficient{1, e.d1, static_cast<int64_t>(e.d1) * e.d2,
-                                             static_cast<int64_t>(e.d1) * e.d2 * e.d3};
-    int64_t lowest = b[0] - 1;
-    int64_t highest = b[0] - 1;
-    int64_t runs = 1;
+    // Wide arithmetic: extents below 1 and bounds far outside the array must
+    // not overflow before the range check refuses them.
+    using Wide = __int128;
+    const std::array<Wide, 4> coefficient{1, e.d1, static_cast<Wide>(e.d1) * e.d2,
+                                          static_cast<Wide>(e.d1) * e.d2 * e.d3};
+    Wide lowest = b[0] - 1;
+    Wide highest = b[0] - 1;
+    Wide runs = 1;
     for (int32_t k = 1; k < n; ++k) {
-        const int64_t lo = b[2 * k];
-        const int64_t hi = b[2 * k + 1];
+        const Wide lo = b[2 * k];
+        const Wide hi = b[2 * k + 1];
         if (hi < lo) {
             status = 0;  // an empty range above dimension 1 moves nothing
             return;
         }
         runs *= hi - lo + 1;
-        const int64_t a = coefficient[k] * (lo - 1);
-        const int64_t z = coefficient[k] * (hi - 1);
+        const Wide a = coefficient[k] * (lo - 1);
+        const Wide z = coefficient[k] * (hi - 1);
         lowest += std::min(a, z);
         highest += std::max(a, z);
     }
     // The section must lie inside the array's words and fit the buffer.
     const auto bytes = storage(index);
-    if (lowest < 0 || (highest + run) * length > static_cast<int64_t>(bytes.size()) ||
-        runs * run * length > static_cast<int64_t>(bufferBytes)) {
+    if (lowest < 0 || (highest + run) * length > static_cast<Wide>(bytes.size()) ||
+        runs * run * length > static_cast<Wide>(bufferBytes)) {
         showHistoryMessage(40, status);
         CATERR("memrwp");
         return;
@@ -538,11 +541,11 @@ void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_
     for (int64_t i4 = lo4; i4 <= hi4; ++i4) {
         for (int64_t i3 = lo3; i3 <= hi3; ++i3) {
             for (int64_t i2 = lo2; i2 <= hi2; ++i2) {
-                int64_t p = b[0] - 1;
+                Wide p = b[0] - 1;
                 if (n > 1) p += coefficient[1] * (i2 - 1);
                 if (n > 2) p += coefficient[2] * (i3 - 1);
                 if (n > 3) p += coefficient[3] * (i4 - 1);
-                std::byte* element = array + p * length;
+                std::byte* element = array + static_cast<int64_t>(p) * length;
                 if (direction == 2) {
                     std::memcpy(element, cursor, runBytes);
                 } else {
