@@ -15,6 +15,7 @@
 namespace CMDARGS {
 
 TYPEDLISTMODULE::LIST_CHAR ARGUMENTS(300);
+bool REJECTED = false;
 
 namespace {
 std::vector<std::string> g_commandLine;
@@ -33,7 +34,7 @@ bool readTimeStep(const std::string& text, float& value) {
     std::string t = text;
     int32_t flag = 0;
     GEOREA(t, value, flag);
-    return flag == 0 && value > 0.0f && trimmed(t).empty();
+    return flag == 0 && value > 0.0f && withoutTrailingBlanks(t).empty();
 }
 }  // namespace
 
@@ -49,12 +50,13 @@ const std::vector<std::string>& commandLine() {
 void reset() {
     TYPEDLISTMODULE::CLEAR_CHAR(ARGUMENTS);
     g_commandLine.clear();
+    REJECTED = false;
 }
 
 Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
     Scan s;
     const int32_t n = TYPEDLISTMODULE::LENGTH_CHAR(arguments);
-    auto item = [&](int32_t i) { return trimmed(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
+    auto item = [&](int32_t i) { return withoutTrailingBlanks(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
     int32_t i = 1;
     while (i <= n) {
         const std::string arg = item(i);
@@ -193,6 +195,7 @@ void PROCESSARGS(bool& stop, int32_t& status) {
     const Scan s = SCANARGS(ARGUMENTS);
     if (s.incorrect && !s.recognised) {
         stop = true;
+        REJECTED = true;
         CONSOLE::writeFree("At least 1 argument is incorrect. Please check.");
         CONSOLE::writeFree("To print all available arguments use -help as argument.");
         CONSOLE::writeFree("");
@@ -200,6 +203,7 @@ void PROCESSARGS(bool& stop, int32_t& status) {
     }
     if (!s.recognised) {
         stop = true;
+        REJECTED = true;
         CONSOLE::writeFree("The command-line arguments given are unknown.");
         CONSOLE::writeFree("To print all available arguments use -help as argument.");
         CONSOLE::writeFree("");

@@ -44,6 +44,10 @@ struct Scan {
 // systems).
 Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments);
 
+// Set when the arguments were rejected (unknown or incorrect): the run ends
+// without its phases and the program exits with a non-zero status.
+extern bool REJECTED;
+
 // Scans the argument list and carries out the action decided: the help, the
 // PEST switches or files, the Hydro_AS set-up or the multigrid settings.
 // stop: end the run without the phases; status other than 0: a failure.

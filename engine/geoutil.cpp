@@ -794,7 +794,7 @@ void UVTZTIT(std::string_view programName) {
     std::string name = fit(programName, 8);
     CAPSLK(name);
     ERRORLOGMOD::state().programName = name;
-    // LEAD: call GEOREG() here once the configuration reader is in the library.
+    GEOREG();
     for (const auto& line : UVTZTITLINES(programName)) CONSOLE::writeRaw(CONSOLE::cp850ToUtf8(line) + "\n");
     WARTE(0.3f);
 }

@@ -228,9 +228,8 @@ void GEOREG() {
     if (config.empty() || !std::filesystem::exists(config, ec)) {
         CONSOLE::writeFree("Message 10 in GEOREG:");
         CONSOLE::writeFree("Error: File TALVERON.CFG missing");
-        CONSOLE::write(" Press enter to abort the program");
-        std::string ignored;
-        CONSOLE::readLine(ignored);
+        // Waits for Enter only when somebody can answer at the console.
+        ABORTPAUSE("Press enter to abort the program");
         CONSOLE::stopProgram(1);
     }
 

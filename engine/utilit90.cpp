@@ -536,9 +536,9 @@ void MOVITC(std::span<const int32_t> values, std::string& text, int32_t n) {
 
 // ---------------------------------------------------------------------------
 // Number texts
-std::string trimmed(std::string_view text) { return trimRight(text); }
+std::string withoutTrailingBlanks(std::string_view text) { return trimRight(text); }
 
-std::string fitted(std::string_view text, size_t width) {
+std::string blankPadded(std::string_view text, size_t width) {
     std::string out(text.substr(0, std::min(text.size(), width)));
     out.resize(width, ' ');
     return out;
@@ -1200,7 +1200,7 @@ void writeRule(char left, size_t width, char horizontal, char right) {
         " " + frame(std::string(1, left) + std::string(width, horizontal) + std::string(1, right)) + "\n");
 }
 
-std::string fitText(std::string_view text, size_t width) { return fitted(text, width); }
+std::string fitText(std::string_view text, size_t width) { return blankPadded(text, width); }
 
 size_t innerWidth() {
     return INSTALL.umlautConsole ? 77 : 76;

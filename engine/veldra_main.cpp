@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     PROGRAM_KIND = 2;
     CMDARGS::setCommandLine(argc, argv);
     VELDRAUP(CBACK, status);
-    // A run that ended with an error exits non-zero so that scripts see it.
-    return VELDRAFAILED() ? 1 : 0;
+    // A run that ended with an error, or whose arguments were rejected, exits
+    // non-zero so that scripts see it.
+    return VELDRAFAILED() || CMDARGS::REJECTED ? 1 : 0;
 }

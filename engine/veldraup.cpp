@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include "area.h"
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "memory.h"
 #include "pestlib/modPESTCMD.h"
 #include "routine.h"
 #include "sensit.h"
@@ -42,15 +44,16 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     TLVPROJC(status);
     if (status > 0) return fail();
 
-    const std::string code = fitted(INSTALL.projectCode, 8);
+    const std::string code = blankPadded(INSTALL.projectCode, 8);
     SETCONSOLETITLE(INSTALL.language == 1 ? "Veldra model:  " + code : "Veldra-Modell:  " + code);
     CATINI(VELDRA_PROGRAM_NAME, true);
     UNATTENDED_MODE = false;
 
-    // LEAD: allocate the work area and open the named-array store here:
-    //   int32_t words = 0;
-    //   AREAOD(INSTALL.memoryMB, words, status); if (status > 0) return fail();
-    //   MEMOPN(words, status);                   if (status > 0) return fail();
+    int32_t words = 0;
+    AREAOD(INSTALL.memoryMB, words, status);
+    if (status > 0) return fail();
+    MEMOPN(words, status);
+    if (status > 0) return fail();
 
     bool stop = false;
     CMDARGS::PROCESSARGS(stop, status);
@@ -86,12 +89,13 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
 }
 
 void VELDRAEND(int32_t& status) {
-    // LEAD: close the named-array store here: MEMCLS(closeStatus);
+    int32_t closeStatus = 0;
+    MEMCLS(closeStatus);
     const bool failed = status != 0;
     g_failed = failed;
-    const std::string name = fitted(ERRORLOGMOD::state().programName, 8);
+    const std::string name = blankPadded(ERRORLOGMOD::state().programName, 8);
     if (failed) CATERR(name);
-    // LEAD: release the work area here: AREAREL(closeStatus);
+    AREAREL(closeStatus);
 
     if (failed) TON();
     int32_t messageStatus = 0;
@@ -120,7 +124,7 @@ void GIBARG(int32_t& status) {
             status = -1;
             return;
         }
-        std::string arg = trimmed(args[i]);
+        std::string arg = withoutTrailingBlanks(args[i]);
         UNCAPSLK(arg);
         if (!arg.empty() && arg[0] == '-' && TYPEDLISTMODULE::INDEXOF_CHAR(CMDARGS::ARGUMENTS, arg) > 0)
             continue;
@@ -132,7 +136,7 @@ void SETCONSOLETITLE(std::string_view title) {
     // The terminal's window title, set by the operating-system command
     // sequence; nothing when the output is no terminal.
     if (isatty(STDOUT_FILENO) != 1) return;
-    CONSOLE::writeRaw("\x1B]0;" + CONSOLE::cp1252ToUtf8(trimmed(title)) + "\x07");
+    CONSOLE::writeRaw("\x1B]0;" + CONSOLE::cp1252ToUtf8(withoutTrailingBlanks(title)) + "\x07");
 }
 
 void SETANSICONSOLE(int32_t& result) {

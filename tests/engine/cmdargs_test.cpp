@@ -169,9 +169,11 @@ TEST_F(CmdArgsTest, ProcessTellsUnknownAndIncorrectArguments) {
     EXPECT_FALSE(stop);
     EXPECT_EQ(out_.str(), "");
 
+    EXPECT_FALSE(CMDARGS::REJECTED);
     collect({"nonsense"});
     CMDARGS::PROCESSARGS(stop, status);
     EXPECT_TRUE(stop);
+    EXPECT_TRUE(CMDARGS::REJECTED);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out_.str().find("To print all available arguments use -help as argument."), std::string::npos);
     EXPECT_EQ(out_.str().find("At least 1 argument is incorrect"), std::string::npos);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -274,6 +275,35 @@ TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
     EXPECT_NE(out.find("WRITEMOD VELDRARU VELDRAUP VELDRA"), std::string::npos);
     EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);   // the clock table all the same
     EXPECT_EQ(out.find("Press enter to abort"), std::string::npos);  // nobody to answer here
+}
+
+TEST_F(StartupTest, MissingConfigurationEndsTheRunNonZero) {
+    writeProject(dir_);
+    fs::remove(dir_ / "talveron.cfg");
+    EXPECT_EXIT(
+        {
+            std::istringstream in("\n");
+            std::ostream err(std::cerr.rdbuf());
+            CONSOLE::redirect(&in, &err);
+            int32_t status = 0;
+            VELDRAUP(CBACK, status);
+        },
+        ::testing::ExitedWithCode(1), "Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n$");
+}
+
+TEST_F(StartupTest, ProjectFromTheTableOfAnotherFolderIsOfferedFirst) {
+    // The table of the current folder names project "beta" below an
+    // installation folder; the engine is started above the project folders.
+    writeFile("filname", "geodbs /inst/talveron/beta/database\ncatpro dummy\n");
+    fs::create_directories(dir_ / "beta");
+    writeProject(dir_ / "beta");
+    writeFile("talveron.cfg", "Talveron\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n");
+    in_.str("y\n");
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_FALSE(VELDRAFAILED());
+    EXPECT_NE(out_.str().find("Do you want to choose the project beta (Y/n) ?"), std::string::npos);
+    EXPECT_NE(out_.str().find("    Beta    : SUBINP "), std::string::npos);
 }
 
 }  // namespace
