@@ -1260,55 +1260,58 @@ bool readTextLine(std::FILE* f, std::string& line) {
     return any;
 }
 
+// Element families of the typed section forms.
+enum class Family { Integer, Real, Double, Logical };
+
 // Sends a section of n dimensions (dimension 1 from lo to hi, the higher
-// ones fixed at i2 to i4) through the typed section form of T.
-template <class T>
-void sectionMove(bool write, int32_t n, int32_t index, std::span<T> buffer, int32_t lo, int32_t hi,
-                 int32_t i2, int32_t i3, int32_t i4, int32_t& status) {
-    auto run = [&](auto r1, auto r2, auto r3, auto r4, auto w1, auto w2, auto w3, auto w4) {
-        if (write) {
-            std::span<const T> b(buffer.data(), buffer.size());
-            switch (n) {
-                case 1:
-                    w1(index, b, lo, hi, status);
-                    break;
-                case 2:
-                    w2(index, b, lo, hi, i2, i2, status);
-                    break;
-                case 3:
-                    w3(index, b, lo, hi, i2, i2, i3, i3, status);
-                    break;
-                default:
-                    w4(index, b, lo, hi, i2, i2, i3, i3, i4, i4, status);
-                    break;
-            }
-        } else {
-            switch (n) {
-                case 1:
-                    r1(index, buffer, lo, hi, status);
-                    break;
-                case 2:
-                    r2(index, buffer, lo, hi, i2, i2, status);
-                    break;
-                case 3:
-                    r3(index, buffer, lo, hi, i2, i2, i3, i3, status);
-                    break;
-                default:
-                    r4(index, buffer, lo, hi, i2, i2, i3, i3, i4, i4, status);
-                    break;
-            }
+// ones fixed at i2 to i4) through the section form of the family; buffer
+// is read from (write) or filled (read).
+void sectionMove(Family family, bool write, int32_t n, int32_t index, std::span<std::byte> buffer, int32_t lo,
+                 int32_t hi, int32_t i2, int32_t i3, int32_t i4, int32_t& status) {
+    auto forms = [&](auto typed, auto f1, auto f2, auto f3, auto f4) {
+        switch (n) {
+            case 1:
+                f1(index, typed, lo, hi, status);
+                break;
+            case 2:
+                f2(index, typed, lo, hi, i2, i2, status);
+                break;
+            case 3:
+                f3(index, typed, lo, hi, i2, i2, i3, i3, status);
+                break;
+            default:
+                f4(index, typed, lo, hi, i2, i2, i3, i3, i4, i4, status);
+                break;
         }
     };
-#define VELDRA_SECTION_CALLS(R, W)                                                                   \
-    run([](auto... a) { R##1(a...); }, [](auto... a) { R##2(a...); }, [](auto... a) { R##3(a...); }, \
-        [](auto... a) { R##4(a...); }, [](auto... a) { W##1(a...); }, [](auto... a) { W##2(a...); }, \
-        [](auto... a) { W##3(a...); }, [](auto... a) { W##4(a...); })
-    if constexpr (std::is_same_v<T, float>) {
-        VELDRA_SECTION_CALLS(MEMRR, MEMWR);
-    } else if constexpr (std::is_same_v<T, double>) {
-        VELDRA_SECTION_CALLS(MEMRD, MEMWD);
-    } else if constexpr (std::is_same_v<T, int32_t>) {
-        VELDRA_SECTION_CALLS(MEMRI, MEMWI);
+    auto family4 = [&](auto* element, auto r1, auto r2, auto r3, auto r4, auto w1, auto w2, auto w3,
+                       auto w4) {
+        using T = std::remove_pointer_t<decltype(element)>;
+        std::span<T> typed(reinterpret_cast<T*>(buffer.data()), buffer.size() / sizeof(T));
+        if (write) {
+            forms(std::span<const T>(typed), w1, w2, w3, w4);
+        } else {
+            forms(typed, r1, r2, r3, r4);
+        }
+    };
+#define VELDRA_SECTION_CALLS(T, R, W)                                                                \
+    family4(                                                                                         \
+        static_cast<T*>(nullptr), [](auto... a) { R##1(a...); }, [](auto... a) { R##2(a...); },      \
+        [](auto... a) { R##3(a...); }, [](auto... a) { R##4(a...); }, [](auto... a) { W##1(a...); }, \
+        [](auto... a) { W##2(a...); }, [](auto... a) { W##3(a...); }, [](auto... a) { W##4(a...); })
+    switch (family) {
+        case Family::Integer:
+            VELDRA_SECTION_CALLS(int32_t, MEMRI, MEMWI);
+            break;
+        case Family::Real:
+            VELDRA_SECTION_CALLS(float, MEMRR, MEMWR);
+            break;
+        case Family::Double:
+            VELDRA_SECTION_CALLS(double, MEMRD, MEMWD);
+            break;
+        case Family::Logical:
+            VELDRA_SECTION_CALLS(MEMORYMOD::LogicalWord, MEMRL, MEMWL);
+            break;
     }
 #undef VELDRA_SECTION_CALLS
 }
@@ -1570,7 +1573,6 @@ void MEMCOP(int32_t source, int32_t target, int32_t& status) {
         fail();
         return;
     }
-    std::span<float> buffer(reinterpret_cast<float*>(chunk.data()), chunk.size() / sizeof(float));
     const std::array<int32_t, 4> sd{s.d1, s.d2, s.d3, s.d4}, td{t.d1, t.d2, t.d3, t.d4};
     std::array<int32_t, 4> e{1, 1, 1, 1};
     for (int32_t k = 0; k < n; ++k) e[k] = std::min(sd[k], td[k]);
@@ -1581,10 +1583,10 @@ void MEMCOP(int32_t source, int32_t target, int32_t& status) {
         for (int32_t f = from; f <= to; f += m) {
             const int32_t hi = std::min(f + m - 1, to);
             if (!zeros) {
-                sectionMove<float>(false, n, source, buffer, f, hi, i2, i3, i4, status);
+                sectionMove(Family::Real, false, n, source, chunk, f, hi, i2, i3, i4, status);
                 if (status > 0) return false;
             }
-            sectionMove<float>(true, n, target, buffer, f, hi, i2, i3, i4, status);
+            sectionMove(Family::Real, true, n, target, chunk, f, hi, i2, i3, i4, status);
             if (status > 0) return false;
         }
         return true;
@@ -1689,33 +1691,11 @@ std::string valueLine(int32_t kind, const std::byte* bytes, int32_t count) {
 // Reads elements lo..hi of one column of the array into bytes.
 void readColumnPiece(int32_t kind, int32_t n, int32_t index, std::span<std::byte> bytes, int32_t lo,
                      int32_t hi, int32_t i2, int32_t i3, int32_t i4, int32_t& status) {
-    if (kind == 3) {
-        sectionMove<float>(false, n, index, {reinterpret_cast<float*>(bytes.data()), bytes.size() / 4}, lo,
-                           hi, i2, i3, i4, status);
-    } else if (kind == 4) {
-        sectionMove<double>(false, n, index, {reinterpret_cast<double*>(bytes.data()), bytes.size() / 8}, lo,
-                            hi, i2, i3, i4, status);
-    } else if (kind <= 2) {
-        sectionMove<int32_t>(false, n, index, {reinterpret_cast<int32_t*>(bytes.data()), bytes.size() / 4},
-                             lo, hi, i2, i3, i4, status);
-    } else {
-        std::span<MEMORYMOD::LogicalWord> b(reinterpret_cast<MEMORYMOD::LogicalWord*>(bytes.data()),
-                                            bytes.size() / sizeof(MEMORYMOD::LogicalWord));
-        switch (n) {
-            case 1:
-                MEMRL1(index, b, lo, hi, status);
-                break;
-            case 2:
-                MEMRL2(index, b, lo, hi, i2, i2, status);
-                break;
-            case 3:
-                MEMRL3(index, b, lo, hi, i2, i2, i3, i3, status);
-                break;
-            default:
-                MEMRL4(index, b, lo, hi, i2, i2, i3, i3, i4, i4, status);
-                break;
-        }
-    }
+    const Family family = kind <= 2   ? Family::Integer
+                          : kind == 3 ? Family::Real
+                          : kind == 4 ? Family::Double
+                                      : Family::Logical;
+    sectionMove(family, false, n, index, bytes, lo, hi, i2, i3, i4, status);
 }
 
 }  // namespace
