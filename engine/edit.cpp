@@ -298,6 +298,26 @@ void EDITL(int32_t copy, int32_t& first, int32_t& last, int32_t lineCount, int32
 // ---------------------------------------------------------------------------
 // Editing commands
 
+namespace {
+
+// Source lines n1..n2 and target line n3 of a copy or a move: with two
+// numbers the second is the target; the source is clamped to the text and
+// the target to its last line. A source beyond the last line is refused.
+bool sourceAndTarget(int32_t& n1, int32_t& n2, int32_t& n3, int32_t lineCount) {
+    if (n3 == -1) {
+        n3 = n2;
+        n2 = n1;
+    }
+    n1 = std::max(n1, 1);
+    n2 = std::max(n1, std::min(n2, lineCount));
+    n3 = std::min(n3, lineCount);
+    if (n1 <= lineCount) return true;
+    editorMessage(130);
+    return false;
+}
+
+}  // namespace
+
 void EDITCH(int32_t copy, int32_t n1, int32_t n2, std::string_view oldText, int32_t oldLength,
             std::string_view newText, int32_t newLength, int32_t& lineCount, int32_t& current,
             int32_t& status) {
@@ -337,15 +357,8 @@ void EDITCH(int32_t copy, int32_t n1, int32_t n2, std::string_view oldText, int3
 void EDITCO(int32_t copy, int32_t n1, int32_t n2, int32_t n3, int32_t& lineCount, int32_t& current,
             int32_t& status) {
     status = 0;
-    if (n3 == -1) {
-        n3 = n2;
-        n2 = n1;
-    }
-    n1 = std::max(n1, 1);
-    n2 = std::max(n1, std::min(n2, lineCount));
-    n3 = std::min(n3, lineCount);
-    // A source beyond the last line names no line.
-    if ((n1 <= n3 && n3 < n2) || n1 > lineCount) {
+    if (!sourceAndTarget(n1, n2, n3, lineCount)) return;
+    if (n1 <= n3 && n3 < n2) {
         editorMessage(130);
         return;
     }
@@ -400,17 +413,7 @@ void EDITI(int32_t copy, int32_t& after, int32_t& lineCount, int32_t& current, s
 void EDITM(int32_t copy, int32_t n1, int32_t n2, int32_t n3, int32_t& lineCount, int32_t& current,
            int32_t& status) {
     status = 0;
-    if (n3 == -1) {
-        n3 = n2;
-        n2 = n1;
-    }
-    n1 = std::max(n1, 1);
-    n2 = std::max(n1, std::min(n2, lineCount));
-    n3 = std::min(n3, lineCount);
-    if (n1 > lineCount) {  // no such line
-        editorMessage(130);
-        return;
-    }
+    if (!sourceAndTarget(n1, n2, n3, lineCount)) return;
     const int32_t c = n2 - n1 + 1;
     auto fail = [&status]() {
         if (status > 0) CATERR("editm");
@@ -590,9 +593,26 @@ class Editor {
         return true;
     }
 
-    bool headerFirst(std::string& header) {
+    // The first text operand; without one EDITOR 190 is shown.
+    static bool operandText(const std::string& operand, std::string& text) {
+        std::string unused;
+        int32_t length = 0, unusedLength = 0, ignored = 0;
+        if (!EDITTX(operand, text, length, unused, unusedLength, ignored)) return false;
+        if (length > 0) return true;
+        editorMessage(190);
+        return false;
+    }
+
+    // Line 1 of a text that is to be saved and whether it is a header line;
+    // false when there are no lines (EDITOR 170) or the read failed.
+    bool linesToSave(std::string& header, bool& hasHeader) {
+        if (s_.lineCount == 0) {
+            editorMessage(170);
+            return false;
+        }
         readCopyLine(copy(), 1, header, status_);
-        return status_ == 0 && s_.lineCount >= 1 && MEMORYMOD::isHeaderLine(header);
+        hasHeader = status_ == 0 && MEMORYMOD::isHeaderLine(header);
+        return status_ == 0;
     }
 
     // Defines an array of exactly the lines in use and copies them into it.
@@ -621,11 +641,14 @@ class Editor {
         s_.modified = false;
     }
 
-    void refreshStamp(std::string& header) {
+    // A changed text's header line takes the store's date and time.
+    bool refreshStamp(bool hasHeader, std::string& header) {
+        if (!s_.modified || !hasHeader) return true;
         const MEMORYMOD::Store& st = MEMORYMOD::store();
         header.replace(50, 10, padded(st.openDate, 10));
         header.replace(61, 11, padded(st.openTime, 11));
         writeCopyLine(copy(), 1, header, status_);
+        return !failed();
     }
 
     bool finish() {
@@ -760,13 +783,8 @@ class Editor {
             first = s_.n1;
             last = s_.n1 == s_.n2 ? s_.lineCount : s_.n2;
         }
-        std::string text, unused;
-        int32_t length = 0, unusedLength = 0, ignored = 0;
-        if (!EDITTX(operand, text, length, unused, unusedLength, ignored)) return true;
-        if (length == 0) {
-            editorMessage(190);
-            return true;
-        }
+        std::string text;
+        if (!operandText(operand, text)) return true;
         // The first line of the range that holds the text, without regard
         // to case, becomes current.
         CAPSLK(text);
@@ -789,13 +807,8 @@ class Editor {
             s_.origin = Origin::None;
             return true;
         }
-        std::string name, unused;
-        int32_t length = 0, unusedLength = 0, ignored = 0;
-        if (!EDITTX(operand, name, length, unused, unusedLength, ignored)) return true;
-        if (length == 0) {
-            editorMessage(190);
-            return true;
-        }
+        std::string name;
+        if (!operandText(operand, name)) return true;
         name = lower(padded(name, 8));
         if (name == kListing) {
             MEMCAT(status_);
@@ -825,11 +838,8 @@ class Editor {
             s_.origin = Origin::None;
             return true;
         }
-        std::string file, unused;
-        int32_t length = 0, unusedLength = 0, ignored = 0;
-        const bool ok = EDITTX(operand, file, length, unused, unusedLength, ignored);
-        if (!ok || length == 0) {
-            if (ok) editorMessage(190);
+        std::string file;
+        if (!operandText(operand, file)) {
             s_.origin = Origin::None;
             return true;
         }
@@ -851,20 +861,10 @@ class Editor {
     }
 
     bool output(const std::string& operand) {
-        std::string name, unused;
-        int32_t length = 0, unusedLength = 0, ignored = 0;
-        if (!EDITTX(operand, name, length, unused, unusedLength, ignored)) return true;
-        if (length == 0) {
-            editorMessage(190);
-            return true;
-        }
-        if (s_.lineCount == 0) {
-            editorMessage(170);
-            return true;
-        }
-        std::string header;
-        const bool hasHeader = headerFirst(header);
-        if (failed()) return false;
+        std::string name, header;
+        bool hasHeader = false;
+        if (!operandText(operand, name)) return true;
+        if (!linesToSave(header, hasHeader)) return !failed();
         if (hasHeader) {
             header.replace(2, 8, padded(name, 8));
             writeCopyLine(copy(), 1, header, status_);
@@ -884,18 +884,11 @@ class Editor {
 
     bool save() {
         if (s_.origin == Origin::None) return true;
-        if (s_.lineCount == 0) {
-            editorMessage(170);
-            return true;
-        }
         std::string header;
-        const bool hasHeader = headerFirst(header);
-        if (failed()) return false;
+        bool hasHeader = false;
+        if (!linesToSave(header, hasHeader)) return !failed();
         if (s_.origin == Origin::File) {
-            if (s_.modified && hasHeader) {
-                refreshStamp(header);
-                if (failed()) return false;
-            }
+            if (!refreshStamp(hasHeader, header)) return false;
             int32_t input = 0;
             if (!stage("*input*", input)) return false;
             int32_t step = 0;
@@ -917,24 +910,11 @@ class Editor {
     }
 
     bool write(const std::string& operand) {
-        std::string file, unused;
-        int32_t length = 0, unusedLength = 0, ignored = 0;
-        if (!EDITTX(operand, file, length, unused, unusedLength, ignored)) return true;
-        if (length == 0) {
-            editorMessage(190);
-            return true;
-        }
-        if (s_.lineCount == 0) {
-            editorMessage(170);
-            return true;
-        }
-        std::string header;
-        const bool hasHeader = headerFirst(header);
-        if (failed()) return false;
-        if (s_.modified && hasHeader) {
-            refreshStamp(header);
-            if (failed()) return false;
-        }
+        std::string file, header;
+        bool hasHeader = false;
+        if (!operandText(operand, file)) return true;
+        if (!linesToSave(header, hasHeader)) return !failed();
+        if (!refreshStamp(hasHeader, header)) return false;
         int32_t staging = 0;
         if (!stage(kStaging, staging)) return false;
         int32_t step = 0;

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "store_fixture.h"
+#include "text_array_fixture.h"
 
 namespace {
 
@@ -15,42 +15,19 @@ using EDITMOD::Command;
 using MEMORYMOD::kCharacter;
 using MEMORYMOD::kReal;
 
-class EditTest : public StoreFixture {
+class EditTest : public TextArrayFixture {
   protected:
     void SetUp() override {
-        StoreFixture::SetUp();
+        TextArrayFixture::SetUp();
         EDITMOD::reset();
         UNATTENDED_MODE = false;
-        openStore();
-    }
-
-    void text(std::string_view name, const std::vector<std::string>& lines) {
-        const int32_t index = define(name, kCharacter, 72, static_cast<int32_t>(lines.size()));
-        for (size_t k = 0; k < lines.size(); ++k) {
-            int32_t status = 0;
-            const int32_t p = static_cast<int32_t>(k + 1);
-            MEMWC1(index, lines[k], p, p, status);
-        }
     }
 
     // Lines 1..8 holding "line 1" to "line 8".
     void numbered(std::string_view name, int n = 8) {
         std::vector<std::string> lines;
         for (int k = 1; k <= n; ++k) lines.push_back("line " + std::to_string(k));
-        text(name, lines);
-    }
-
-    std::vector<std::string> lines(std::string_view name) {
-        std::vector<std::string> result;
-        const int32_t index = MEMNR(name);
-        if (index == 0) return result;
-        for (int32_t p = 1; p <= MEMORYMOD::entry(index).d1; ++p) {
-            std::string line(72, ' ');
-            int32_t status = 0;
-            MEMRC1(index, line, p, p, status);
-            result.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
-        }
-        return result;
+        textArray(name, lines);
     }
 
     // Runs the editor on the name with the given command lines.
@@ -252,7 +229,7 @@ TEST_F(EditTest, RefusedEditsAndWarnings) {
 }
 
 TEST_F(EditTest, ChangesPerLine) {
-    text("txt", {"aaaa", std::string(12, 'a'), std::string(10, 'a'), "Xylophone x"});
+    textArray("txt", {"aaaa", std::string(12, 'a'), std::string(10, 'a'), "Xylophone x"});
     EXPECT_EQ(edit("txt", "c 1 3 'a' 'bb'\nc 4 'x' 'Z'\ns\ne\n"), 0);
     const auto got = lines("txt");
     EXPECT_EQ(got[0], "bbbbbbbb");
@@ -280,7 +257,7 @@ TEST_F(EditTest, InsertIntoAFullWorkingCopy) {
 
 TEST_F(EditTest, InputOutputAndSave) {
     numbered("first", 3);
-    text("second", {"other"});
+    textArray("second", {"other"});
     // A name the store lacks: the text stays, and "s" stores it under that name.
     EXPECT_EQ(edit("first", "in nosuch\ns\ne\n"), 0);
     EXPECT_TRUE(mentions(200));

@@ -2,7 +2,7 @@
 // decoder, and text blocks turned back into arrays.
 #include <cstring>
 
-#include "store_fixture.h"
+#include "text_array_fixture.h"
 
 namespace {
 
@@ -12,37 +12,8 @@ using MEMORYMOD::kInteger;
 using MEMORYMOD::kLogical;
 using MEMORYMOD::kReal;
 
-class TextFormTest : public StoreFixture {
+class TextFormTest : public TextArrayFixture {
   protected:
-    void SetUp() override {
-        StoreFixture::SetUp();
-        openStore();
-    }
-
-    std::vector<std::string> lines(std::string_view name) {
-        std::vector<std::string> result;
-        const int32_t index = MEMNR(name);
-        if (index == 0) return result;
-        for (int32_t p = 1; p <= MEMORYMOD::entry(index).d1; ++p) {
-            std::string line(72, ' ');
-            int32_t status = 0;
-            MEMRC1(index, line, p, p, status);
-            result.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
-        }
-        return result;
-    }
-
-    // A text block of 72-character lines.
-    int32_t block(std::string_view name, const std::vector<std::string>& text) {
-        const int32_t index = define(name, kCharacter, 72, static_cast<int32_t>(text.size()));
-        for (size_t k = 0; k < text.size(); ++k) {
-            int32_t status = 0;
-            const int32_t p = static_cast<int32_t>(k + 1);
-            MEMWC1(index, text[k], p, p, status);
-        }
-        return index;
-    }
-
     std::string header(std::string_view name, int32_t type, int32_t length, std::array<int32_t, 4> d,
                        bool wide = false) {
         return MEMORYMOD::headerLine(name, type, length, d, wide);
@@ -147,7 +118,7 @@ TEST_F(TextFormTest, MissingSourceIsReported) {
 }
 
 TEST_F(TextFormTest, DecoderReadsWordsAndSkipsComments) {
-    const int32_t text = block("text", {"1 2 3", "* 99 comment", "     4    5", "6 7"});
+    const int32_t text = textArray("text", {"1 2 3", "* 99 comment", "     4    5", "6 7"});
     struct Case {
         int32_t expected;
         std::vector<int32_t> values;
@@ -178,7 +149,7 @@ TEST_F(TextFormTest, DecoderFailuresWriteNothing) {
     for (const Case& c : cases) {
         ERRORLOGMOD::reset();
         clearOutput();
-        const int32_t text = block("text", c.text);
+        const int32_t text = textArray("text", c.text);
         const int32_t length = c.kind == 1 ? 2 : 4;
         const int32_t type = c.kind <= 2 ? kInteger : (c.kind == 3 ? kReal : kLogical);
         const int32_t target = define("target", type, length, 5);
@@ -239,7 +210,7 @@ TEST_F(TextFormTest, HeaderLayoutsAndElementLengths) {
                                   {kLogical, 1, false, "F F T"},
                                   {kDouble, 8, true, "1.5D2 -2E-3 3"}};
     for (const Case& c : cases) {
-        block("blk", {header("arr", c.type, c.length, {3, 0, 0, 0}, c.wide), c.values});
+        textArray("blk", {header("arr", c.type, c.length, {3, 0, 0, 0}, c.wide), c.values});
         int32_t status = 0;
         MEMCTB("blk", status);
         ASSERT_EQ(status, 0) << c.values;
@@ -293,7 +264,7 @@ TEST_F(TextFormTest, DamagedBlocksLeaveTheArrayAsItWas) {
         const int32_t arr = define("arr", kInteger, 4, 2);
         const std::vector<int32_t> before{41, 42};
         MEMWTI(arr, before, status);
-        block("blk", c.text);
+        textArray("blk", c.text);
         MEMCTB("blk", status);
         if (c.message == 0) {
             EXPECT_EQ(status, 0);
@@ -319,7 +290,7 @@ TEST_F(TextFormTest, DamagedBlocksLeaveTheArrayAsItWas) {
 }
 
 TEST_F(TextFormTest, BlockNamingItselfAndMissingBlock) {
-    block("self", {header("self", kInteger, 4, {2, 0, 0, 0}), "5 6"});
+    textArray("self", {header("self", kInteger, 4, {2, 0, 0, 0}), "5 6"});
     int32_t status = 0;
     MEMCTB("self", status);
     ASSERT_EQ(status, 0);
@@ -336,7 +307,7 @@ TEST_F(TextFormTest, BlockNamingItselfAndMissingBlock) {
 }
 
 TEST_F(TextFormTest, CharacterBlocks) {
-    block("blk", {header("arr", kReal, 4, {3, 0, 0, 0}), "1 2 3"});
+    textArray("blk", {header("arr", kReal, 4, {3, 0, 0, 0}), "1 2 3"});
     std::string name = "blk";
     int32_t status = 0;
     MEMCTC(name, status);
@@ -344,7 +315,7 @@ TEST_F(TextFormTest, CharacterBlocks) {
     EXPECT_EQ(name, "blk");
     EXPECT_EQ(MEMNR("arr"), 0);
 
-    block("notes", {header("memo", kCharacter, 72, {3, 0, 0, 0}), "first", "second", "third", "extra"});
+    textArray("notes", {header("memo", kCharacter, 72, {3, 0, 0, 0}), "first", "second", "third", "extra"});
     name = "notes";
     MEMCTC(name, status);
     ASSERT_EQ(status, 0);
@@ -353,11 +324,11 @@ TEST_F(TextFormTest, CharacterBlocks) {
     EXPECT_EQ(lines("memo"), (std::vector<std::string>{"first", "second", "third"}));
 
     // MEMCTB hands character blocks on; a block shorter than its header fails.
-    block("blk2", {header("memo2", kCharacter, 10, {2, 0, 0, 0}), "abcdefghijklm", "x"});
+    textArray("blk2", {header("memo2", kCharacter, 10, {2, 0, 0, 0}), "abcdefghijklm", "x"});
     MEMCTB("blk2", status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(lines("memo2"), (std::vector<std::string>{"abcdefghij", "x"}));
-    block("blk3", {header("memo3", kCharacter, 72, {5, 0, 0, 0}), "only one"});
+    textArray("blk3", {header("memo3", kCharacter, 72, {5, 0, 0, 0}), "only one"});
     MEMCTB("blk3", status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(MEMNR("memo3"), 0);
