@@ -118,14 +118,7 @@ void MEMALLOC(int32_t index, int32_t words, int32_t type, int32_t length, int32_
         return;
     }
     auto& e = MEMORYMOD::entry(index);
-    e.start = static_cast<int32_t>(start);
-    e.typeLength = type * MEMORYMOD::kTypeFactor + length;
-    e.d1 = d1;
-    e.d2 = d2;
-    e.d3 = d3;
-    e.d4 = d4;
-    e.size = n;
-    e.state = slot;
+    e.setShape(static_cast<int32_t>(start), type * MEMORYMOD::kTypeFactor + length, d1, d2, d3, d4, n, slot);
     st.used[slot] = 1;
     GEOTIME(2, "memalloc");
 }

@@ -1,9 +1,11 @@
 #include "memory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "area.h"
 #include "caterror.h"
@@ -35,6 +37,18 @@ std::string CatalogueEntry::nameText() const {
     std::string text;
     MOVITC(name, text, 8);
     return text;
+}
+
+void CatalogueEntry::setShape(int32_t first, int32_t typeAndLength, int32_t e1, int32_t e2, int32_t e3,
+                              int32_t e4, int32_t words, int32_t how) {
+    start = first;
+    typeLength = typeAndLength;
+    d1 = e1;
+    d2 = e2;
+    d3 = e3;
+    d4 = e4;
+    size = words;
+    state = how;
 }
 
 int64_t CatalogueEntry::elementCount() const {
@@ -322,14 +336,7 @@ void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t
             return;
         }
     } else {
-        e.start = static_cast<int32_t>(s.poolTop);
-        e.typeLength = typeLength;
-        e.d1 = d1;
-        e.d2 = d2;
-        e.d3 = d3;
-        e.d4 = d4;
-        e.size = size;
-        e.state = 0;
+        e.setShape(static_cast<int32_t>(s.poolTop), typeLength, d1, d2, d3, d4, size, 0);
         s.poolTop = e.start + static_cast<int64_t>(size);
         s.peakPoolTop = std::max(s.peakPoolTop, s.poolTop);
     }
@@ -349,14 +356,7 @@ void MEMINT(std::string_view /*name*/, std::span<int64_t> pool, int32_t index, i
     if (!validIndex(index)) return;
     auto& s = store();
     auto& e = s.entries[index];
-    e.start = start;
-    e.typeLength = type * kTypeFactor + length;
-    e.d1 = d1;
-    e.d2 = d2;
-    e.d3 = d3;
-    e.d4 = d4;
-    e.size = words;
-    e.state = 0;
+    e.setShape(start, type * kTypeFactor + length, d1, d2, d3, d4, words, 0);
     if (s.zeroFill && words > 0) {
         auto w = AREA::words(AREA::wordAddress(pool.data()) + s.poolTop - 1, static_cast<size_t>(words));
         std::fill(w.begin(), w.end(), 0);
@@ -467,6 +467,28 @@ void stamp(CatalogueEntry& e, int32_t type) {
     if (e.typeLength < kTypeFactor) e.typeLength += type * kTypeFactor;
 }
 
+// The bytes of a caller's buffer; write operations only read them.
+template <class T>
+std::byte* bytePointer(std::span<T> buffer) {
+    return reinterpret_cast<std::byte*>(const_cast<std::remove_const_t<T>*>(buffer.data()));
+}
+
+// Closes a scratch block. The first failure keeps its status, and a failure
+// adds the operation's label to the traceback.
+void closeScratch(std::string_view block, const char* label, int32_t& status) {
+    int32_t closeStatus = 0;
+    AREABCLS(block, closeStatus);
+    if (status == 0) status = closeStatus;
+    if (status != 0) CATERR(label);
+}
+
+// Copies the first m characters of a text, blank-padded when it is shorter.
+void copyPadded(std::byte* target, std::string_view text, int64_t m) {
+    const size_t have = std::min<size_t>(text.size(), static_cast<size_t>(m));
+    std::memcpy(target, text.data(), have);
+    std::memset(target + have, ' ', static_cast<size_t>(m) - have);
+}
+
 // Moves a section between an array and a buffer of bufferBytes bytes.
 void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_t index, int32_t direction,
                      int32_t type, const std::array<int32_t, 8>& b, int32_t dimensions, int32_t& status) {
@@ -481,28 +503,31 @@ void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_
     }
     const int32_t n = std::clamp(dimensions, 1, 4);
     // Element position p = (i1 - 1) + c2 (i2 - 1) + c3 (i3 - 1) + c4 (i4 - 1).
-    const std::array<int64_t, 4> coefficient{1, e.d1, static_cast<int64_t>(e.d1) * e.d2,
-                                             static_cast<int64_t>(e.d1) * e.d2 * e.d3};
-    int64_t lowest = b[0] - 1;
-    int64_t highest = b[0] - 1;
-    int64_t runs = 1;
+    // Wide arithmetic: extents below 1 and bounds far outside the array must
+    // not overflow before the range check refuses them.
+    using Wide = __int128;
+    const std::array<Wide, 4> coefficient{1, e.d1, static_cast<Wide>(e.d1) * e.d2,
+                                          static_cast<Wide>(e.d1) * e.d2 * e.d3};
+    Wide lowest = b[0] - 1;
+    Wide highest = b[0] - 1;
+    Wide runs = 1;
     for (int32_t k = 1; k < n; ++k) {
-        const int64_t lo = b[2 * k];
-        const int64_t hi = b[2 * k + 1];
+        const Wide lo = b[2 * k];
+        const Wide hi = b[2 * k + 1];
         if (hi < lo) {
             status = 0;  // an empty range above dimension 1 moves nothing
             return;
         }
         runs *= hi - lo + 1;
-        const int64_t a = coefficient[k] * (lo - 1);
-        const int64_t z = coefficient[k] * (hi - 1);
+        const Wide a = coefficient[k] * (lo - 1);
+        const Wide z = coefficient[k] * (hi - 1);
         lowest += std::min(a, z);
         highest += std::max(a, z);
     }
     // The section must lie inside the array's words and fit the buffer.
     const auto bytes = storage(index);
-    if (lowest < 0 || (highest + run) * length > static_cast<int64_t>(bytes.size()) ||
-        runs * run * length > static_cast<int64_t>(bufferBytes)) {
+    if (lowest < 0 || (highest + run) * length > static_cast<Wide>(bytes.size()) ||
+        runs * run * length > static_cast<Wide>(bufferBytes)) {
         showHistoryMessage(40, status);
         CATERR("memrwp");
         return;
@@ -516,11 +541,11 @@ void transferSection(int64_t base, std::byte* buffer, size_t bufferBytes, int32_
     for (int64_t i4 = lo4; i4 <= hi4; ++i4) {
         for (int64_t i3 = lo3; i3 <= hi3; ++i3) {
             for (int64_t i2 = lo2; i2 <= hi2; ++i2) {
-                int64_t p = b[0] - 1;
+                Wide p = b[0] - 1;
                 if (n > 1) p += coefficient[1] * (i2 - 1);
                 if (n > 2) p += coefficient[2] * (i3 - 1);
                 if (n > 3) p += coefficient[3] * (i4 - 1);
-                std::byte* element = array + p * length;
+                std::byte* element = array + static_cast<int64_t>(p) * length;
                 if (direction == 2) {
                     std::memcpy(element, cursor, runBytes);
                 } else {
@@ -559,14 +584,9 @@ void characterWrite(int32_t index, std::string_view text, const std::array<int32
     g_bounds = bounds;
     g_dimensions = dimensions;
     const int64_t m = std::max<int64_t>(sectionCharacters(index, bounds, dimensions), 0);
-    auto copyIn = [&text, m](std::byte* target) {
-        const size_t have = std::min<size_t>(text.size(), static_cast<size_t>(m));
-        std::memcpy(target, text.data(), have);
-        std::memset(target + have, ' ', static_cast<size_t>(m) - have);
-    };
     if (m <= static_cast<int64_t>(g_text.size())) {
         auto* target = reinterpret_cast<std::byte*>(g_text.data());
-        copyIn(target);
+        copyPadded(target, text, m);
         transferSection(store().poolBase, target, g_text.size(), index, 2, kCharacter, bounds, dimensions,
                         status);
         if (status != 0) CATERR(kLabel);
@@ -577,13 +597,10 @@ void characterWrite(int32_t index, std::string_view text, const std::array<int32
         CATERR(kLabel);
         return;
     }
-    copyIn(chunk.data());
+    copyPadded(chunk.data(), text, m);
     transferSection(store().poolBase, chunk.data(), chunk.size(), index, 2, kCharacter, bounds, dimensions,
                     status);
-    int32_t closeStatus = 0;
-    AREABCLS("memtxt", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("memtxt", kLabel, status);
 }
 
 void characterRead(int32_t index, std::string& text, const std::array<int32_t, 8>& bounds, int32_t dimensions,
@@ -617,10 +634,7 @@ void characterRead(int32_t index, std::string& text, const std::array<int32_t, 8
     transferSection(store().poolBase, chunk.data(), chunk.size(), index, 1, kCharacter, bounds, dimensions,
                     status);
     if (status == 0) copyOut(chunk.data());
-    int32_t closeStatus = 0;
-    AREABCLS("memtxt", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("memtxt", kLabel, status);
 }
 
 }  // namespace
@@ -644,44 +658,44 @@ void MEMATB8(const void* source, void* target, int64_t count) {
 
 // The four forms of a numeric or logical family. Write forms only read the
 // caller's buffer.
-#define VELDRA_MEM_SECTION_BODIES(READ, WRITE, T, TYPE, RLABEL, WLABEL)                                      \
-    void READ##1(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {           \
-        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
-                    {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, RLABEL, status);                                        \
-    }                                                                                                        \
-    void READ##2(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
-                 int32_t & status) {                                                                         \
-        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
-                    {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, RLABEL, status);                                    \
-    }                                                                                                        \
-    void READ##3(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
-                 int32_t lo3, int32_t hi3, int32_t & status) {                                               \
-        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
-                    {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, RLABEL, status);                                \
-    }                                                                                                        \
-    void READ##4(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,     \
-                 int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {                     \
-        sectionForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, TYPE,        \
-                    {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, RLABEL, status);                            \
-    }                                                                                                        \
-    void WRITE##1(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {    \
-        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
-                    2, TYPE, {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, WLABEL, status);                               \
-    }                                                                                                        \
-    void WRITE##2(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
-                  int32_t hi2, int32_t & status) {                                                           \
-        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
-                    2, TYPE, {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, WLABEL, status);                           \
-    }                                                                                                        \
-    void WRITE##3(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
-                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t & status) {                                 \
-        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
-                    2, TYPE, {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, WLABEL, status);                       \
-    }                                                                                                        \
-    void WRITE##4(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,           \
-                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {       \
-        sectionForm(index, reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data())), buffer.size_bytes(), \
-                    2, TYPE, {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, WLABEL, status);                   \
+#define VELDRA_MEM_SECTION_BODIES(READ, WRITE, T, TYPE, RLABEL, WLABEL)                                     \
+    void READ##1(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {          \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 1, TYPE, {lo1, hi1, 1, 1, 1, 1, 1, 1}, \
+                    1, RLABEL, status);                                                                     \
+    }                                                                                                       \
+    void READ##2(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,    \
+                 int32_t & status) {                                                                        \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 1, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, RLABEL, status);                                   \
+    }                                                                                                       \
+    void READ##3(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,    \
+                 int32_t lo3, int32_t hi3, int32_t & status) {                                              \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 1, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, RLABEL, status);                               \
+    }                                                                                                       \
+    void READ##4(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,    \
+                 int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {                    \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 1, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, RLABEL, status);                           \
+    }                                                                                                       \
+    void WRITE##1(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t & status) {   \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 2, TYPE, {lo1, hi1, 1, 1, 1, 1, 1, 1}, \
+                    1, WLABEL, status);                                                                     \
+    }                                                                                                       \
+    void WRITE##2(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,          \
+                  int32_t hi2, int32_t & status) {                                                          \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 2, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, WLABEL, status);                                   \
+    }                                                                                                       \
+    void WRITE##3(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,          \
+                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t & status) {                                \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 2, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, WLABEL, status);                               \
+    }                                                                                                       \
+    void WRITE##4(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,          \
+                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status) {      \
+        sectionForm(index, bytePointer(buffer), buffer.size_bytes(), 2, TYPE,                               \
+                    {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, WLABEL, status);                           \
     }
 
 VELDRA_MEM_SECTION_BODIES(MEMRI, MEMWI, int32_t, kInteger, "memrip", "memwip")
@@ -764,11 +778,6 @@ void wholeForm(int32_t index, std::byte* buffer, size_t bufferBytes, int32_t dir
     if (status != 0) CATERR(label);
 }
 
-template <class T>
-std::byte* writable(std::span<const T> buffer) {
-    return reinterpret_cast<std::byte*>(const_cast<T*>(buffer.data()));
-}
-
 }  // namespace
 }  // namespace MEMORYMOD
 
@@ -779,32 +788,28 @@ void MEMRW(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index, 
 }
 
 void MEMRDI(int32_t index, std::span<int32_t> buffer, int32_t& status) {
-    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kInteger, "memrdi",
-              status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 1, kInteger, "memrdi", status);
 }
 void MEMRDR(int32_t index, std::span<float> buffer, int32_t& status) {
-    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kReal, "memrdr",
-              status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 1, kReal, "memrdr", status);
 }
 void MEMRDD(int32_t index, std::span<double> buffer, int32_t& status) {
-    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kDouble, "memrdd",
-              status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 1, kDouble, "memrdd", status);
 }
 void MEMRDL(int32_t index, std::span<LogicalWord> buffer, int32_t& status) {
-    wholeForm(index, reinterpret_cast<std::byte*>(buffer.data()), buffer.size_bytes(), 1, kLogical, "memrdl",
-              status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 1, kLogical, "memrdl", status);
 }
 void MEMWTI(int32_t index, std::span<const int32_t> buffer, int32_t& status) {
-    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kInteger, "memwti", status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kInteger, "memwti", status);
 }
 void MEMWTR(int32_t index, std::span<const float> buffer, int32_t& status) {
-    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kReal, "memwtr", status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kReal, "memwtr", status);
 }
 void MEMWTD(int32_t index, std::span<const double> buffer, int32_t& status) {
-    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kDouble, "memwtd", status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kDouble, "memwtd", status);
 }
 void MEMWTL(int32_t index, std::span<const LogicalWord> buffer, int32_t& status) {
-    wholeForm(index, writable(buffer), buffer.size_bytes(), 2, kLogical, "memwtl", status);
+    wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kLogical, "memwtl", status);
 }
 
 void MEMRDC(int32_t index, std::string& text, int32_t& status) {
@@ -819,10 +824,7 @@ void MEMRDC(int32_t index, std::string& text, int32_t& status) {
     transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 1, kCharacter, status);
     if (status == 0)
         std::memcpy(text.data(), chunk.data(), std::min<size_t>(text.size(), static_cast<size_t>(m)));
-    int32_t closeStatus = 0;
-    AREABCLS("memtxt", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("memtxt", kLabel, status);
 }
 
 void MEMWTC(int32_t index, std::string_view text, int32_t& status) {
@@ -834,14 +836,9 @@ void MEMWTC(int32_t index, std::string_view text, int32_t& status) {
         CATERR(kLabel);
         return;
     }
-    const size_t have = std::min<size_t>(text.size(), static_cast<size_t>(m));
-    std::memcpy(chunk.data(), text.data(), have);
-    std::memset(chunk.data() + have, ' ', static_cast<size_t>(m) - have);
+    copyPadded(chunk.data(), text, m);
     transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 2, kCharacter, status);
-    int32_t closeStatus = 0;
-    AREABCLS("memtxt", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("memtxt", kLabel, status);
 }
 
 // ===========================================================================
@@ -983,12 +980,12 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
     }
     auto fail = [&](bool message, bool closeBlock) {
         if (message) ioError(path, status);
-        if (closeBlock) {
-            int32_t closeStatus = 0;
-            AREABCLS("memoutb", closeStatus);
-        }
         UNITS::close(unit);
-        CATERR(src.label);
+        if (closeBlock) {
+            closeScratch("memoutb", src.label, status);
+        } else {
+            CATERR(src.label);
+        }
     };
     const int32_t index = src.section ? src.index : MEMNR(src.name);
     if (!validIndex(index) || entry(index).isFree()) {
@@ -1006,7 +1003,8 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
             extents[k] = k < src.dimensions ? src.bounds[2 * k + 1] - src.bounds[2 * k] + 1 : 0;
         }
     }
-    g_header = headerLine(src.section ? src.headerName : src.name, type, length, extents, !src.section);
+    g_header = headerLine(src.section ? src.headerName : src.name, type, length, extents,
+                          !src.section && store().capacities.wideHeaders);
     std::array<int32_t, 20> packed{};
     MOVCTI("BINARY  ", std::span<int32_t>(packed).first(2), 8);
     MOVCTI(g_header, std::span<int32_t>(packed).subspan(2), 72);
@@ -1044,15 +1042,8 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
             return;
         }
     }
-    if (!UNITS::close(unit)) {
-        ioError(path, status);
-        int32_t closeStatus = 0;
-        AREABCLS("memoutb", closeStatus);
-        CATERR(src.label);
-        return;
-    }
-    AREABCLS("memoutb", status);
-    if (status != 0) CATERR(src.label);
+    if (!UNITS::close(unit)) ioError(path, status);
+    closeScratch("memoutb", src.label, status);
 }
 
 void writeSection(int32_t index, std::string_view headerName, const std::array<int32_t, 8>& bounds,
@@ -1121,12 +1112,12 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     }
     auto fail = [&](bool closeBlock) {
         ioError(path, status);
-        if (closeBlock) {
-            int32_t closeStatus = 0;
-            AREABCLS("meminb", closeStatus);
-        }
         UNITS::close(unit);
-        CATERR(kLabel);
+        if (closeBlock) {
+            closeScratch("meminb", kLabel, status);
+        } else {
+            CATERR(kLabel);
+        }
     };
     FILE* f = UNITS::handle(unit);
     if (!readRecord(f, 1, g_record)) {
@@ -1187,9 +1178,7 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     }
     if (!UNITS::close(unit)) {
         ioError(path, status);
-        int32_t closeStatus = 0;
-        AREABCLS("meminb", closeStatus);
-        CATERR(kLabel);
+        closeScratch("meminb", kLabel, status);
         return;
     }
     if (const int32_t old = MEMNR(headerName); old != 0) MEMDL(old);
@@ -1197,10 +1186,258 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     MEMDEF(headerName, type, static_cast<int32_t>(length), extents[0], extents[1], extents[2], extents[3],
            index, status);
     if (status == 0) transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 2, type, status);
-    int32_t closeStatus = 0;
-    AREABCLS("meminb", closeStatus);
-    if (status == 0) status = closeStatus;
-    if (status != 0) CATERR(kLabel);
+    closeScratch("meminb", kLabel, status);
+}
+
+// ===========================================================================
+// Direct-access record files
+// ===========================================================================
+
+namespace MEMORYMOD {
+namespace {
+
+constexpr int64_t kSplitBytes = 32768;
+
+// Physical layout of one logical record of n values.
+struct RecordLayout {
+    int64_t bytes;    // physical record length
+    int32_t parts;    // physical records per logical record
+    int32_t perPart;  // values per part (the last part may hold fewer)
+};
+
+RecordLayout splitLayout(int32_t n, int32_t valueBytes) {
+    const int32_t block = static_cast<int32_t>(kSplitBytes / valueBytes);
+    if (n < block) return {static_cast<int64_t>(n) * valueBytes, 1, n};
+    return {kSplitBytes, (n + block - 1) / block, block};
+}
+
+// Fill buffer of the initialisers and part buffer of the split layout.
+std::array<std::byte, kSplitBytes> g_fill{};
+std::array<std::byte, kSplitBytes> g_part{};
+
+// An open record file, closed when it goes out of scope.
+class RecordFile {
+  public:
+    RecordFile(const std::string& path, bool write) : unit_(LUNTMP()) {
+        // Writers create an absent file; an existing one is never truncated.
+        ok_ = UNITS::open(unit_, path, write ? "r+b" : "rb");
+        if (!ok_ && write && errno == ENOENT) ok_ = UNITS::open(unit_, path, "w+b");
+    }
+    ~RecordFile() {
+        if (ok_) UNITS::close(unit_);
+    }
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    bool ok() const { return ok_; }
+    bool put(int64_t record, int64_t length, const std::byte* data) {
+        std::FILE* f = UNITS::handle(unit_);
+        return fseeko(f, static_cast<off_t>((record - 1) * length), SEEK_SET) == 0 &&
+               std::fwrite(data, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
+    }
+    bool get(int64_t record, int64_t length, std::byte* data) {
+        std::FILE* f = UNITS::handle(unit_);
+        return fseeko(f, static_cast<off_t>((record - 1) * length), SEEK_SET) == 0 &&
+               std::fread(data, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
+    }
+    // Closes the file; false when closing failed.
+    bool close() {
+        ok_ = false;
+        return UNITS::close(unit_);
+    }
+
+  private:
+    int32_t unit_;
+    bool ok_ = false;
+};
+
+// Writes logical record i of n values.
+bool writeLogical(const std::string& path, const std::byte* values, int32_t n, int32_t valueBytes,
+                  int32_t i) {
+    if (n < 1 || i < 1) return false;
+    RecordFile file(path, true);
+    if (!file.ok()) return false;
+    const RecordLayout layout = splitLayout(n, valueBytes);
+    if (layout.parts == 1 && layout.bytes < kSplitBytes) {
+        if (!file.put(i, layout.bytes, values)) return false;
+        return file.close();
+    }
+    for (int32_t j = 1; j <= layout.parts; ++j) {
+        const int64_t first = static_cast<int64_t>(j - 1) * layout.perPart;
+        const int64_t count = std::min<int64_t>(static_cast<int64_t>(j) * layout.perPart, n) - first;
+        std::memcpy(g_part.data(), values + first * valueBytes, static_cast<size_t>(count * valueBytes));
+        std::memset(g_part.data() + count * valueBytes, 0,
+                    static_cast<size_t>(kSplitBytes - count * valueBytes));
+        if (!file.put(static_cast<int64_t>(i - 1) * layout.parts + j, kSplitBytes, g_part.data()))
+            return false;
+    }
+    return file.close();
+}
+
+// Reads logical record i of n values, in the split layout or, for 4-byte
+// values in a file whose length is no multiple of 32768 bytes, in the older
+// layout of equal parts.
+bool readLogical(const std::string& path, std::byte* values, int32_t n, int32_t valueBytes, int32_t i) {
+    if (n < 1 || i < 1) return false;
+    RecordFile file(path, false);
+    if (!file.ok()) return false;
+    const RecordLayout layout = splitLayout(n, valueBytes);
+    if (layout.parts == 1 && layout.bytes < kSplitBytes) {
+        if (!file.get(i, layout.bytes, values)) return false;
+        return file.close();
+    }
+    const int32_t c = layout.parts;
+    if (valueBytes == 4 && GETFILLN(path) % kSplitBytes != 0) {
+        const int32_t v = (n + c - 1) / c;
+        for (int32_t j = 1; j <= c; ++j) {
+            const int64_t start =
+                std::max<int64_t>(1, static_cast<int64_t>(n) - static_cast<int64_t>(c - j + 1) * v + 1);
+            if (!file.get(static_cast<int64_t>(i - 1) * c + j, static_cast<int64_t>(v) * 4, g_part.data()))
+                return false;
+            std::memcpy(values + (start - 1) * 4, g_part.data(), static_cast<size_t>(v) * 4);
+        }
+        return file.close();
+    }
+    for (int32_t j = 1; j <= c; ++j) {
+        const int64_t first = static_cast<int64_t>(j - 1) * layout.perPart;
+        const int64_t count = std::min<int64_t>(static_cast<int64_t>(j) * layout.perPart, n) - first;
+        if (!file.get(static_cast<int64_t>(i - 1) * c + j, kSplitBytes, g_part.data())) return false;
+        std::memcpy(values + first * valueBytes, g_part.data(), static_cast<size_t>(count * valueBytes));
+    }
+    return file.close();
+}
+
+// Writes the fill buffer into every value of logical records first..last.
+bool initialise(const std::string& path, int32_t n, int32_t valueBytes, int32_t first, int32_t last) {
+    if (n < 1 || first < 1) return false;
+    RecordFile file(path, true);
+    if (!file.ok()) return false;
+    const RecordLayout layout = splitLayout(n, valueBytes);
+    for (int64_t i = first; i <= last; ++i) {
+        for (int32_t j = 1; j <= layout.parts; ++j) {
+            if (!file.put((i - 1) * layout.parts + j, layout.bytes, g_fill.data())) return false;
+        }
+    }
+    return file.close();
+}
+
+void recordFileError(std::string_view file, const char* label, int32_t& status) {
+    ioError(file, status);
+    CATERR(label);
+}
+
+template <class T>
+void fillWith(T value) {
+    for (size_t k = 0; k < g_fill.size(); k += sizeof(T)) std::memcpy(g_fill.data() + k, &value, sizeof(T));
+}
+
+// Rewrites an older file of 4-byte values in equal parts into the split
+// layout, records 1..first - 1, through the temporary file "copy".
+bool convertOlderFile(const std::string& path, int32_t n, int32_t first, int32_t& status) {
+    const size_t slash = path.rfind(INSTALL.pathSeparator);
+    const std::string copy =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "copy";
+    FILRENAM(path, copy, status);
+    if (status != 0) {
+        CATERR("memrecin");
+        return false;
+    }
+    auto chunk = AREA::scratchChunk("memrecin", (static_cast<int64_t>(n) + 1) / 2, status);
+    if (status != 0) {
+        CATERR("memrecin");
+        return false;
+    }
+    auto failInBlock = [&](std::string_view file, const char* label) {
+        recordFileError(file, label, status);
+        closeScratch("memrecin", "memrecin", status);
+        return false;
+    };
+    for (int32_t i = 1; i < first; ++i) {
+        if (!readLogical(copy, chunk.data(), n, 4, i)) return failInBlock(copy, "memrecrd");
+        if (!writeLogical(path, chunk.data(), n, 4, i)) return failInBlock(path, "memrecwt");
+    }
+    AREABCLS("memrecin", status);
+    if (status != 0) {
+        CATERR("memrecin");
+        return false;
+    }
+    FILEDELETE(copy, status);
+    if (status != 0) {
+        recordFileError(path, "memrecini", status);
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+void writeRecordForm(std::string_view file, std::span<const T> values, int32_t n, int32_t record,
+                     const char* label, int32_t& status) {
+    const std::string path = trimmed(file);
+    if (n < 1 || values.size() < static_cast<size_t>(n) ||
+        !writeLogical(path, reinterpret_cast<const std::byte*>(values.data()), n, sizeof(T), record)) {
+        recordFileError(path, label, status);
+        return;
+    }
+    status = 0;
+}
+
+template <class T>
+void readRecordForm(std::string_view file, std::span<T> values, int32_t n, int32_t record, const char* label,
+                    int32_t& status) {
+    const std::string path = trimmed(file);
+    if (n < 1 || values.size() < static_cast<size_t>(n) ||
+        !readLogical(path, reinterpret_cast<std::byte*>(values.data()), n, sizeof(T), record)) {
+        recordFileError(path, label, status);
+        return;
+    }
+    status = 0;
+}
+
+}  // namespace
+}  // namespace MEMORYMOD
+
+void MEMRECINI(std::string_view file, int32_t fill, int32_t n, int32_t first, int32_t last, int32_t& status) {
+    const std::string path = trimmed(file);
+    fillWith(fill);
+    if (n >= 8192 && first != 1 && GETFILLN(path) % kSplitBytes != 0) {
+        if (!convertOlderFile(path, n, first, status)) {
+            CATERR("memrecini");
+            return;
+        }
+    }
+    if (!initialise(path, n, 4, first, last)) recordFileError(path, "memrecini", status);
+}
+
+void MEMRECINI(std::string_view file, float fill, int32_t n, int32_t first, int32_t last, int32_t& status) {
+    MEMRECINI(file, realWord(fill), n, first, last, status);
+}
+
+void MEMRECIN8(std::string_view file, double fill, int32_t n, int32_t first, int32_t last, int32_t& status) {
+    const std::string path = trimmed(file);
+    fillWith(fill);
+    if (!initialise(path, n, 8, first, last)) recordFileError(path, "memrecini", status);
+}
+
+void MEMRECWT(std::string_view file, std::span<const int32_t> values, int32_t n, int32_t record,
+              int32_t& status) {
+    writeRecordForm(file, values, n, record, "memrecwt", status);
+}
+void MEMRECWT(std::string_view file, std::span<const float> values, int32_t n, int32_t record,
+              int32_t& status) {
+    writeRecordForm(file, values, n, record, "memrecwt", status);
+}
+void MEMRECRD(std::string_view file, std::span<int32_t> values, int32_t n, int32_t record, int32_t& status) {
+    readRecordForm(file, values, n, record, "memrecrd", status);
+}
+void MEMRECRD(std::string_view file, std::span<float> values, int32_t n, int32_t record, int32_t& status) {
+    readRecordForm(file, values, n, record, "memrecrd", status);
+}
+void MEMRECW8(std::string_view file, std::span<const double> values, int32_t n, int32_t record,
+              int32_t& status) {
+    writeRecordForm(file, values, n, record, "memrecw8", status);
+}
+void MEMRECR8(std::string_view file, std::span<double> values, int32_t n, int32_t record, int32_t& status) {
+    readRecordForm(file, values, n, record, "memrecr8", status);
 }
 
 // ===========================================================================

@@ -46,6 +46,9 @@ struct CatalogueEntry {
     int32_t typeCode() const { return typeLength / kTypeFactor; }
     int32_t elementLength() const { return typeLength % kTypeFactor; }
     bool inPool() const { return state <= 0; }
+    // Sets every field but the name.
+    void setShape(int32_t first, int32_t typeAndLength, int32_t e1, int32_t e2, int32_t e3, int32_t e4,
+                  int32_t words, int32_t how);
     // The name unpacked, 8 characters.
     std::string nameText() const;
     // Number of elements: d1 times each of d2 to d4 that is 1 or more.
@@ -61,14 +64,16 @@ struct LockRecord {
     std::array<int32_t, 2> block{};  // that block's packed name
 };
 
-// Sizes of the store: the engine's, or the tool box's smaller catalogue.
+// Sizes of the store: the engine's, or the tool box's smaller catalogue
+// (which also writes whole-array files in the narrow header layout).
 struct Capacities {
     int32_t entries = 2010;
     int32_t locks = 300;
     bool announceFullCatalogue = true;  // console lines before "too many fields"
+    bool wideHeaders = true;            // whole-array files in the wide header layout
 };
-constexpr Capacities kEngineCapacities{2010, 300, true};
-constexpr Capacities kToolboxCapacities{1536, 250, false};
+constexpr Capacities kEngineCapacities{2010, 300, true, true};
+constexpr Capacities kToolboxCapacities{1536, 250, false, false};
 
 using PackedName = std::array<int32_t, 2>;
 

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 #include "store_fixture.h"
@@ -204,6 +205,12 @@ TEST_F(AccessTest, SectionsOutsideTheArrayOrTheBufferAreRefused) {
         EXPECT_EQ(status, 4) << c.lo;
         EXPECT_EQ(traceback(), (std::vector<std::string>{"memrwp", "memwrp"}));
     }
+    // Bounds whose products overflow 64 bits are refused, not wrapped.
+    ERRORLOGMOD::reset();
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    std::vector<float> one(1);
+    MEMRR4(index, one, 1, 1, 1, big, 1, big, 1, big, status);
+    EXPECT_EQ(status, 4);
     std::vector<float> out(4);
     MEMRR1(after, out, 1, 4, status);
     EXPECT_EQ(out, guard);

@@ -291,4 +291,20 @@ TEST_F(ArrayFileTest, AMissingFileIsAnError) {
     EXPECT_EQ(traceback(), std::vector<std::string>{"meminb"});
 }
 
+TEST_F(ArrayFileTest, TheToolboxWritesWholeArraysInTheNarrowLayout) {
+    int32_t status = 0;
+    MEMCLS(status);
+    AREAREL(status);
+    MEMORYMOD::configure(MEMORYMOD::kToolboxCapacities);
+    openStore(1000);
+    define("tb", kInteger, 4, 12, 3);
+    const std::string file = path("tb.bin");
+    MEMOUTB("tb", file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(headerOf(bytesOf(file)).substr(0, 50), "* tb       i    4     12      3      0      0     ");
+    std::string name;
+    MEMINB(name, file, status);
+    EXPECT_EQ(status, 0);
+}
+
 }  // namespace

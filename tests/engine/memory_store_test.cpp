@@ -369,4 +369,50 @@ TEST_F(StoreTest, AddressingAMissingNameFails) {
     EXPECT_NE(output().find("Field nothere  is missing."), std::string::npos) << output();
 }
 
+TEST_F(StoreTest, OpeningTwiceIsHarmlessAndAPoolTooLargeIsReported) {
+    openStore(1000);
+    int32_t status = 9;
+    MEMOPN(5, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(store().poolSize, 1000);
+    MEMCLS(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(AREA::state().chunkCount, -1);
+    EXPECT_EQ(AREA::state().depth, 0);
+    MEMCLS(status);  // closed already
+    EXPECT_EQ(status, 0);
+    MEMOPN(AREA::state().areaSize + 1025, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(output().find("Insufficient memory -     8 k bytes are missing."), std::string::npos)
+        << output();
+    EXPECT_EQ(traceback(), std::vector<std::string>{"memopn"});
+}
+
+TEST_F(StoreTest, ClosingTheStoreGetsPastBlocksLeftOpen) {
+    openStore(1000);
+    int32_t status = 0;
+    AREABOPN("left", status);
+    MEMCLS(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(AREA::state().depth, 0);
+    EXPECT_EQ(AREA::state().chunkCount, -1);
+}
+
+TEST_F(StoreTest, AChunkWhoseDefinitionFailsLeavesItsBlockClosable) {
+    openStore();
+    for (int32_t k = 1; k <= 2010; ++k) define("a" + std::to_string(k), kInteger, 4, 1);
+    int32_t status = 0;
+    AREABOPN("blk", status);
+    EXPECT_EQ(IAREA(10), 0);
+    int64_t freeWords = 0;
+    AREAFR(freeWords);
+    EXPECT_LT(freeWords, 0);  // although the pool has room
+    EXPECT_EQ(AREA::state().chunkCount, 0);
+    ERRORLOGMOD::reset();
+    AREABCLS("blk", status);
+    EXPECT_EQ(status, 0);
+    AREAFR(freeWords);
+    EXPECT_GT(freeWords, 0);
+}
+
 }  // namespace
