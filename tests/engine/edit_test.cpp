@@ -157,6 +157,16 @@ TEST_F(EditTest, ListingAndNavigation) {
     EXPECT_EQ(MEMNR("*editor*"), 0);  // the working copy goes at the end
 }
 
+TEST_F(EditTest, HelpAndFind) {
+    numbered("txt", 7);
+    EXPECT_EQ(edit("txt", "h\nf 'LINE 6'\nt\nf 2 4 '3'\nf 'nowhere'\nq\n"), 0);
+    const std::string out = screen();
+    EXPECT_NE(out.find("\n Kommando : Eingabe               Kommando : Eingabe\n"), std::string::npos);
+    EXPECT_NE(out.find("\n            w full_pathname\n " + std::string(64, '-') + "\n"), std::string::npos);
+    EXPECT_EQ(count(out, std::string(64, '-')), 3u);
+    EXPECT_NE(out.find("      6 line 6\n      1 line 1\n      3 line 3\n"), std::string::npos);
+}
+
 TEST_F(EditTest, EndOfInputLeavesCleanlyAndRestoresTheSwitch) {
     numbered("txt");
     INSTALL.binaryArrayFiles = true;
