@@ -72,7 +72,7 @@ void editorMessage(int32_t number, const CatValues& values = CatValues()) {
 // text without trailing blanks (at least one character).
 void showText(int32_t number, std::string_view text) {
     std::string t = trimmedRight(text);
-    if (t.empty()) t = " ";
+    if (t.empty()) t.push_back(' ');
     std::string n = std::to_string(number);
     if (n.size() < 7) n.insert(0, 7 - n.size(), ' ');
     CONSOLE::writeLine(n + " " + t);

@@ -1898,13 +1898,15 @@ std::string valueLine(int32_t kind, const std::byte* bytes, int32_t count) {
             case 3: {
                 float v;
                 std::memcpy(&v, bytes + 4 * k, 4);
-                line += " " + MEMORYMOD::generalNumber(v);
+                line += ' ';
+                line += MEMORYMOD::generalNumber(v);
                 break;
             }
             case 4: {
                 double v;
                 std::memcpy(&v, bytes + 8 * k, 8);
-                line += " " + MEMORYMOD::generalNumber(v);
+                line += ' ';
+                line += MEMORYMOD::generalNumber(v);
                 break;
             }
             default: {
