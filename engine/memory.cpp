@@ -2575,7 +2575,8 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
     if (MEMORYMOD::isHeaderLine(first) && first[11] == 'c') {
         int32_t length = 0;
         std::array<int32_t, 4> d{};
-        if (!MEMORYMOD::headerNumbers(first, length, d)) return fail(true);
+        // A header that names no array changes nothing.
+        if (!MEMORYMOD::headerNumbers(first, length, d) || length < 1 || d[0] < 1) return fail(true);
         name = first.substr(2, 8);
         if (static_cast<int64_t>(lines.size()) - 1 < d[0]) return fail(true);  // the file ends early
         const int32_t old = MEMNR(name);
@@ -2598,7 +2599,6 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
     const int32_t old = MEMNR("*input*");
     if (old > 0) MEMDEL(old, status);
     int32_t input = 0;
-    if (status == 0 && lines.size() > static_cast<size_t>(INT32_MAX)) status = 4;
     if (status == 0)
         MEMDEF("*input*", MEMORYMOD::kCharacter, 72, static_cast<int32_t>(lines.size()), 0, 0, 0, input,
                status);

@@ -303,11 +303,13 @@ TEST_F(TextFileTest, DamagedTextArrayFilesChangeNothing) {
         std::string text;
         int32_t message;
     };
-    const std::vector<Case> cases{{badNumbers + "\r\n1 2 3\r\n", 88},
-                                  {real + "\r\n1 2\r\n", 98},
-                                  {real + "\r\n1 2 three\r\n", 94},
-                                  {badChars + "\r\na\r\nb\r\nc\r\nd\r\n", 88},
-                                  {chars + "\r\na\r\nb\r\n", 88}};
+    const std::vector<Case> cases{
+        {badNumbers + "\r\n1 2 3\r\n", 88},
+        {real + "\r\n1 2\r\n", 98},
+        {real + "\r\n1 2 three\r\n", 94},
+        {badChars + "\r\na\r\nb\r\nc\r\nd\r\n", 88},
+        {chars + "\r\na\r\nb\r\n", 88},
+        {MEMORYMOD::headerLine("arr", kCharacter, 0, {1, 0, 0, 0}, true) + "\r\na\r\n", 88}};
     for (const Case& c : cases) {
         ERRORLOGMOD::reset();
         clearOutput();
