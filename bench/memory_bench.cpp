@@ -32,7 +32,11 @@ void openOnce() {
 
 std::vector<std::string> names() {
     std::vector<std::string> n;
-    for (int32_t k = 0; k < kArrays; ++k) n.push_back("a" + std::to_string(k));
+    for (int32_t k = 0; k < kArrays; ++k) {
+        std::string name = "a";
+        name += std::to_string(k);
+        n.push_back(name);
+    }
     return n;
 }
 
