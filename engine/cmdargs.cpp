@@ -154,11 +154,11 @@ Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
                     s.inputSystem = item(j + 1);
                     s.outputSystem = item(j + 2);
                     if (!isCoordinateSystem(s.inputSystem)) {
-                        s.inputSystem = " ";
+                        s.inputSystem.assign(1, ' ');
                         CONSOLE::writeFree("Unknown input coordinate system");
                     }
                     if (!isCoordinateSystem(s.outputSystem)) {
-                        s.outputSystem = " ";
+                        s.outputSystem.assign(1, ' ');
                         CONSOLE::writeFree("Unknown output coordinate system");
                     }
                     s.recognised = true;

@@ -729,22 +729,33 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
     CAPSLK(name);
 
     auto coloured = [](std::string_view body, bool blankOutside) {
-        if (blankOutside) return " " + FACE::COLORIZE_DEFAULT(body.substr(1), "default");
-        return FACE::COLORIZE_DEFAULT(body, "default");
+        if (!blankOutside) return FACE::COLORIZE_DEFAULT(body, "default");
+        std::string line(1, ' ');
+        line.append(FACE::COLORIZE_DEFAULT(body.substr(1), "default"));
+        return line;
     };
-    auto emptyRow = [&]() { return " " + std::string(1, side) + std::string(inner, ' ') + side; };
+    // A banner line: a blank, the left side, the middle and the right side.
+    auto frameLine = [](char left, std::string_view middle, char right) {
+        std::string line(1, ' ');
+        line.push_back(left);
+        line.append(middle);
+        line.push_back(right);
+        return line;
+    };
+    auto emptyRow = [&]() { return frameLine(side, std::string(inner, ' '), side); };
     auto textRow = [&](std::string_view text) {
         std::string centred(79, ' ');
         GEOCENTR(76, text, centred);
-        return " " + std::string(1, side) + centred.substr(0, 76) + (drawn ? " " : "") + side;
+        centred.resize(drawn ? 77 : 76);
+        return frameLine(side, centred, side);
     };
 
     std::vector<std::string> lines;
-    lines.push_back(coloured(" " + std::string(1, tl) + std::string(inner, top) + tr, true));  // 1
+    lines.push_back(coloured(frameLine(tl, std::string(inner, top), tr), true));  // 1
     lines.push_back(coloured(emptyRow(), true));                                               // 2
     lines.push_back(coloured(emptyRow(), true));                                               // 3
     for (int r = 0; r < 7; ++r) {                                                              // 4 to 10
-        std::string row = " " + std::string(1, side) + "  ";
+        std::string row = frameLine(side, " ", ' ');
         for (int g = 0; g < 8; ++g) {
             if (g > 0) row += "  ";
             for (const char* p = kGlyphs[g][r]; *p != '\0'; ++p) {
@@ -752,7 +763,8 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
             }
         }
         row += r == 0 ? " (R)" : "    ";
-        row += drawn ? std::string(" ") + side : std::string(1, side);
+        if (drawn) row.push_back(' ');
+        row.push_back(side);
         lines.push_back(coloured(row, true));
     }
     lines.push_back(coloured(emptyRow(), true));  // 11
@@ -772,7 +784,7 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
     field[0] = side;
     const size_t c = (79 - n) / 2;  // 1-based column c is index c - 1
     for (size_t k = 0; k < n && c - 1 + k < 79; ++k) field[c - 1 + k] = versionText[k];
-    const std::string versionRow = " " + field.substr(0, drawn ? 78 : 77) + side;
+    const std::string versionRow = frameLine(field[0], std::string_view(field).substr(1, drawn ? 77 : 76), side);
     lines.push_back(englishText ? versionRow : coloured(versionRow, false));
 
     lines.push_back(coloured(emptyRow(), false));  // 15
@@ -786,7 +798,7 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
     const std::string makerRow = textRow("Talveron groundwater modelling system, developed by its authors");
     lines.push_back(englishText ? makerRow : coloured(makerRow, false));                        // 20
     lines.push_back(coloured(emptyRow(), false));                                               // 21
-    lines.push_back(coloured(" " + std::string(1, bl) + std::string(inner, top) + br, false));  // 22
+    lines.push_back(coloured(frameLine(bl, std::string(inner, top), br), false));  // 22
     return lines;
 }
 
