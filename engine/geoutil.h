@@ -69,6 +69,20 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result);
 // (section FILECOPY: its declarations follow this comment)
 // ===========================================================================
 
+// Copies the source file byte for byte to the target file. The copy is
+// written under a temporary name beside the target and renamed over it when
+// complete, so a failed copy leaves an existing target as it was. Failures
+// show TALVERON 20 (source) or 30 (target) and add "geocopy" to the traceback.
+void GEOCOPY(std::string_view source, std::string_view target, int32_t& status);
+// Copies the first size bytes of the source (a file of known size) to the
+// target in one piece; failures as GEOCOPY, traceback "geocops".
+void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int32_t& status);
+// The value of the item (lower case) in a settings file of "name value" lines:
+// the word after the first line whose first word is the item; blank when no
+// line holds the item. A file that cannot be opened or read gives the run
+// time's error text, the traceback entry "readcfgitem" and a positive status.
+void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status);
+
 // ===========================================================================
 // Grid keys and cell names
 // (section GRIDKEYS: its declarations follow this comment)
@@ -79,18 +93,100 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result);
 // (section NUMERIC: its declarations follow this comment)
 // ===========================================================================
 
+// Harmonic mean 2ab/(a+b) in single precision when b > 0; else a.
+float GEOHARMEAN(float a, float b);
+// Saturated fraction of a cell from top, bottom and head, 0 to 1, with both
+// ends smoothed by quadratic pieces over a width of 1e-6.
+double SQUADRATICSATURATION(double top, double bottom, double head);
+// Uniform random number in [0, 1) from the minimal-standard generator
+// (multiplier 48271); every run draws the same sequence.
+float RANGL();
+// Approximately standard-normal random number: the sum of 12 uniform numbers
+// minus 6.
+float RANNOR();
+// Returns the random generator to its start state (tests).
+void resetRandom();
+// Keeps a flag in bit 0 of the bit pattern of a real (GEOWFLAG, GEOWFLAG8)
+// and reads it back (GEORFLAG, GEORFLAG8). GEORFLAG's result is the value
+// with bit 1 (weight 2) cleared, bit 0 kept.
+void GEOWFLAG(float value, bool flag, float& result);
+void GEOWFLAG8(double value, bool flag, double& result);
+void GEORFLAG(float value, bool& flag, float& result);
+bool GEORFLAG8(double value);
+
 // ===========================================================================
 // Polygon geometry and clipping
 // (section POLYGON: its declarations follow this comment)
 // ===========================================================================
+
+// Polygons are given by the coordinate arrays x(1..n), y(1..n); a count n
+// beyond the arrays' size is cut to it.
+
+// Signed area: positive for clockwise vertex order, negative for
+// counter-clockwise; the closing edge from vertex n to vertex 1 is added.
+double GEOAREA(int32_t n, std::span<const double> x, std::span<const double> y);
+// Point in polygon by a horizontal ray (shifted by a tolerance when it runs
+// through a vertex); points on the boundary count as inside. INPOLY and
+// INDREI (the triangle of three corners) work in single precision.
+bool INPOLYD(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n);
+bool INPOLY(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n);
+bool INDREI(float x1, float y1, float x2, float y2, float x3, float y3, float px, float py);
+// Point in polygon by winding parity (Hormann and Agathos, even-odd form);
+// the polygon must repeat its first vertex at the end; the boundary counts
+// as inside.
+bool POINTINPOLYGON(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n);
+
+// Clipping to the window [xmin, xmax] x [ymin, ymax].
+//
+// A piece list (CLIPL, CLIPL4) holds one piece after the other in xo and yo:
+// a header of (number of points + 0.5), then the points; a 0 after the last
+// piece. m is the capacity of xo and yo (cut to their size).
+void CLIPL(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
+           std::span<const double> y, int32_t n, std::span<double> xo, std::span<double> yo, int32_t m);
+void CLIPL4(double xmin, double xmax, double ymin, double ymax, std::span<const float> x,
+            std::span<const float> y, int32_t n, std::span<float> xo, std::span<float> yo, int32_t m);
+// Clips an area outline; the result runs along the window border where the
+// outline leaves the window and is closed: xo(1) = k + 0.5, the k points in
+// elements 2 to k + 1, a 0 in element k + 2, and m returns k + 2. An empty
+// result has the header 0 and m returns 1.
+void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
+           std::span<const double> y, int32_t n, std::span<double> xo, std::span<double> yo, int32_t& m);
+// Marks a missing piece in XA of CLIPP and CLIPPRO (values below kClipNoPieceLimit).
+constexpr double kClipNoPiece = -1e38;
+constexpr double kClipNoPieceLimit = -5e37;
+// Splits a segment, given relative to the window [0, W] x [0, H], into the
+// part before it enters the window, the part inside and the part after it
+// leaves: piece i runs from (XA(i), YA(i)) to (XB(i), YB(i)).
+void CLIPP(double w, double h, double x1, double y1, double x2, double y2, std::span<double, 3> xa,
+           std::span<double, 3> ya, std::span<double, 3> xb, std::span<double, 3> yb);
+// Projects a segment outside the window onto the window border: at most two
+// border pieces, joined end to start.
+void CLIPPRO(double w, double h, double x1, double y1, double x2, double y2, std::span<double, 2> xa,
+             std::span<double, 2> ya, std::span<double, 2> xb, std::span<double, 2> yb);
+// Clips one segment to [0, W] x [0, H]: code 1 inside and unchanged, 2
+// shortened to its visible part, 3 not visible.
+void CLIPG(double w, double h, double x1, double y1, double x2, double y2, double& x1o, double& y1o,
+           double& x2o, double& y2o, int32_t& code);
+void CLIPG4(float w, float h, float x1, float y1, float x2, float y2, float& x1o, float& y1o, float& x2o,
+            float& y2o, int32_t& code);
 
 // ===========================================================================
 // Axis scaling
 // (section AXIS: its declarations follow this comment)
 // ===========================================================================
 
+// Tick step for a value range: 1, 2 or 5 times a power of ten, about a tenth
+// of the range, at least 1e-5.
+double GEOSTEPSZ(double range);
+// Widens [lower, upper] (given in either order) to multiples of the tick
+// step; the step returned is halved for axes of at most 5 intervals.
+void GEOSCA(float& lower, float& upper, float& step);
+// Scales two axes as GEOSCA and widens one of them until both have the same
+// number of tick intervals.
+void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
+             float& upper2, float& step1, float& step2);
+
 // ===========================================================================
 // Timed phase calls, banner and project choice
 // (section STARTUP: its declarations follow this comment)
 // ===========================================================================
-
