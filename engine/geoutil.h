@@ -2,10 +2,12 @@
 // run-wide magnifier code mode.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Magnifier code mode: narrow (magnifiers 1 to 31 written as one character)
@@ -87,6 +89,74 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
 // Grid keys and cell names
 // (section GRIDKEYS: its declarations follow this comment)
 // ===========================================================================
+
+// Magnifier geometry of the model, filled by the magnifier input: the highest
+// magnifier number N and one record per magnifier number 1 to 99.
+struct MagnifierRecord {
+    int32_t lucode = 0;                       // 0 while the magnifier is not defined
+    int32_t iteil = 1, jteil = 1, kteil = 1;  // magnifier cells per main-grid cell
+    int32_t i1 = 0, j1 = 0, k1 = 0;           // first main-grid column, row, layer
+};
+struct MagnifierGeometry {
+    int32_t count = 0;
+    std::array<MagnifierRecord, 100> record{};  // index 0 unused
+};
+extern MagnifierGeometry MAGNIFIERS;
+
+// Model section of a sub-model run: the block of main-grid columns i1..i2,
+// rows j1..j2 and layers k1..k2 that the input keeps.
+struct ModelSection {
+    bool subModel = false;  // false: no section restricts the input
+    int32_t i1 = 1, i2 = 1, j1 = 1, j2 = 1, k1 = 1, k2 = 1;
+};
+extern ModelSection MODEL_SECTION;
+
+// Subdivided-cell table: element 0 holds the number of subdivided grid
+// cells, elements 1 to that number their packed cell indices.
+extern std::vector<int32_t> SUBDIVIDED_CELLS;
+
+// Node counts of the boundary-condition input: the first A + B nodes of the
+// equation system are boundary nodes; node n of them is named by element
+// n + C of the boundary names "georbn".
+struct BoundaryNodeCounts {
+    int32_t a = 0, b = 0, c = 0;
+};
+extern BoundaryNodeCounts BOUNDARY_NODES;
+
+// Returns the magnifier geometry, model section, subdivided-cell table and
+// node counts to their start state (tests).
+void resetGridShare();
+
+// Packed cell index: mode 1 packs magnifier, column, row and layer into key,
+// any other mode unpacks key. Narrow mode: column bits 0-9, row 10-19, layer
+// 20-26, magnifier 27-31; wide mode: 0-8, 9-17, 18-24, 25-31. Parts wider
+// than their fields are cut.
+void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer);
+// Packed sub-cell index: first sub-index bits 0-3, second 4-7, cell number
+// from bit 8 up to the top field (bits 27-31 narrow, 25-31 wide).
+void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second);
+// Cell index in a double: key = 1e8 a + 1e5 b + 1e2 c + d (mode 1), or back.
+void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int32_t& d);
+// Parses the magnifier field of an input table. status 0: magnifier and its
+// code character (code 32 + magnifier) set; -1: not a magnifier (magnifier 0).
+void GEOLUPRD(std::string_view text, int32_t& magnifier, char& code, int32_t& status);
+// The magnifier number that a data-set name carries at its end (-1 when it
+// carries none).
+int32_t LUPENNR(std::string_view name);
+// Display forms of a boundary name for the magnifier code mode state (0 not
+// decided, 1 narrow, 2 wide): 13 characters (GEORBNAME) or 17 with the
+// groups separated by blanks (GEORBNAME2). In mode 1 the magnifier character
+// at position 4 of a long name is turned into its code letter in place.
+std::string GEORBNAME(std::string& name, int32_t mode);
+std::string GEORBNAME2(std::string& name, int32_t mode);
+// True when the cell lies in the model section (or no section is set); a
+// magnifier cell is tested through its main-grid cell.
+bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer);
+// The same with the magnifier given as its code character (blank: main grid).
+bool GEOPART(char code, int32_t column, int32_t row, int32_t layer);
+// The printable name of the grid cell or sub-cell whose packed index is
+// given: 12 or 16 characters.
+std::string cellName(int32_t packed, int32_t width);
 
 // ===========================================================================
 // Layer overlap check and numeric routines
