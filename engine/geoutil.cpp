@@ -1047,6 +1047,58 @@ bool GEORFLAG8(double value) {
     return (std::bit_cast<uint64_t>(value) & 1u) != 0;
 }
 
+namespace {
+
+constexpr float kThinVolume = 0.011f;
+constexpr int32_t kGroupAbove = 3;
+constexpr int32_t kGroupBelow = 6;
+
+// The first neighbour (absolute value) of a volume in a direction group, 0
+// when it has none or the structure does not hold the volume.
+int32_t firstNeighbour(int32_t volume, int32_t group, std::span<const int32_t> records,
+                       std::span<const int32_t> list) {
+    if (volume < 1 || static_cast<size_t>(volume) * 8 > records.size()) return 0;
+    const int32_t* r = &records[static_cast<size_t>(volume - 1) * 8];
+    if (r[group] <= 0) return 0;
+    int64_t position = r[0];
+    for (int32_t g = 1; g < group; ++g) position += r[g];
+    if (position < 1 || position > static_cast<int64_t>(list.size())) return 0;
+    const int32_t n = list[position - 1];
+    return n < 0 ? -n : n;
+}
+
+bool thinVolume(int32_t volume, std::span<const float> dz) {
+    return volume >= 1 && static_cast<size_t>(volume) <= dz.size() && dz[volume - 1] < kThinVolume;
+}
+
+// Follows the chain of thin volumes in a group; a chain longer than the
+// number of volumes runs in a circle and ends without a result.
+void followThin(int32_t volume, int32_t group, std::span<const int32_t> records, std::span<const int32_t> list,
+                std::span<const float> dz, int32_t& result) {
+    const size_t volumes = records.size() / 8;
+    for (size_t step = 0; step <= volumes; ++step) {
+        const int32_t u = firstNeighbour(volume, group, records, list);
+        if (u == 0) return;
+        if (!thinVolume(u, dz)) {
+            result = u;
+            return;
+        }
+        volume = u;
+    }
+}
+
+}  // namespace
+
+void ZOBENT(int32_t volume, std::span<const int32_t> records, std::span<const int32_t> list,
+            std::span<const float> /*z*/, std::span<const float> dz, int32_t& result) {
+    followThin(volume, kGroupAbove, records, list, dz, result);
+}
+
+void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const int32_t> list,
+             std::span<const float> /*unused*/, std::span<const float> dz, int32_t& result) {
+    followThin(volume, kGroupBelow, records, list, dz, result);
+}
+
 // ===========================================================================
 // Polygon geometry and clipping
 // (section POLYGON: its definitions follow this comment)

@@ -184,6 +184,22 @@ void GEOWFLAG8(double value, bool flag, double& result);
 void GEORFLAG(float value, bool& flag, float& result);
 bool GEORFLAG8(double value);
 
+// Neighbour structure of the finite volumes: per volume a record of 8
+// integers in records (integer 1: where the volume's neighbours begin in
+// list, 1-based; integers 2 to 7: the numbers of neighbours in six direction
+// groups, stored one group after the other; group 3 lies above, group 6
+// below). List entries are volume numbers; their sign is ignored, 0 means no
+// neighbour.
+//
+// Follow thin volumes (thickness below 0.011) upward (ZOBENT) or downward
+// (ZUNTENT) from the volume through the first neighbour of each step and set
+// result to the first volume that is not thin; result stays as it was when
+// the chain ends first.
+void ZOBENT(int32_t volume, std::span<const int32_t> records, std::span<const int32_t> list,
+            std::span<const float> z, std::span<const float> dz, int32_t& result);
+void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const int32_t> list,
+             std::span<const float> unused, std::span<const float> dz, int32_t& result);
+
 // ===========================================================================
 // Polygon geometry and clipping
 // (section POLYGON: its declarations follow this comment)

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "geoutil.h"
 
@@ -98,4 +99,61 @@ TEST(Flags, BitZeroOfRealsAndDoubles) {
     GEORFLAG(std::bit_cast<float>(pattern), flag, r);
     EXPECT_TRUE(flag);
     EXPECT_EQ(std::bit_cast<uint32_t>(r), pattern & ~2u);
+}
+
+namespace {
+// A column of five volumes, 1 at the bottom; each has its neighbour above
+// and below. Volumes 2 and 3 are thin.
+struct Column {
+    std::vector<int32_t> records, list;
+    std::vector<float> z{0, 1, 1.005f, 1.01f, 2}, dz{1, 0.005f, 0.005f, 1, 1};
+    Column() {
+        for (int32_t v = 1; v <= 5; ++v) {
+            const int32_t start = static_cast<int32_t>(list.size()) + 1;
+            const int32_t above = v < 5 ? 1 : 0;
+            const int32_t below = v > 1 ? 1 : 0;
+            records.insert(records.end(), {start, 0, 0, above, 0, 0, below, 0});
+            if (above) list.push_back(-(v + 1));  // the sign is ignored
+            if (below) list.push_back(v - 1);
+        }
+    }
+};
+}  // namespace
+
+TEST(Zobent, FollowsThinVolumesUpAndDown) {
+    Column c;
+    int32_t result = -1;
+    ZOBENT(1, c.records, c.list, c.z, c.dz, result);
+    EXPECT_EQ(result, 4);  // 2 and 3 are thin
+    result = -1;
+    ZOBENT(4, c.records, c.list, c.z, c.dz, result);
+    EXPECT_EQ(result, 5);
+    result = -1;
+    ZOBENT(5, c.records, c.list, c.z, c.dz, result);  // nothing above the top
+    EXPECT_EQ(result, -1);
+    result = -1;
+    ZUNTENT(4, c.records, c.list, c.z, c.dz, result);
+    EXPECT_EQ(result, 1);
+    // A thin chain up to the top ends without a result.
+    c.dz[3] = c.dz[4] = 0;
+    result = -1;
+    ZOBENT(1, c.records, c.list, c.z, c.dz, result);
+    EXPECT_EQ(result, -1);
+    // Volumes and list positions outside the structure end the chain.
+    c.records[8] = 99;  // neighbours of volume 2 beyond the list
+    result = -1;
+    ZOBENT(1, c.records, c.list, c.z, c.dz, result);
+    EXPECT_EQ(result, -1);
+    ZOBENT(77, c.records, c.list, c.z, c.dz, result);
+    EXPECT_EQ(result, -1);
+}
+
+TEST(Zobent, ThinVolumesInACircleEndTheChain) {
+    // Two thin volumes, each the other's neighbour above.
+    const std::vector<int32_t> records{1, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0};
+    const std::vector<int32_t> list{2, 1};
+    const std::vector<float> dz{0, 0}, z{0, 0};
+    int32_t result = -1;
+    ZOBENT(1, records, list, z, dz, result);
+    EXPECT_EQ(result, -1);
 }
