@@ -22,7 +22,7 @@ test: deps
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf build

@@ -19,7 +19,9 @@ namespace {
 State g_state;
 }  // namespace
 
-State& state() { return g_state; }
+State& state() {
+    return g_state;
+}
 
 void reset() {
     if (g_state.protocolUnit != 0) UNITS::close(g_state.protocolUnit);
@@ -54,7 +56,9 @@ std::string fit(std::string_view text, size_t width) {
 
 // The caller's section text compared with a fixed text, blanks appended to
 // the shorter side.
-bool sameText(std::string_view a, std::string_view b) { return trimRight(a) == trimRight(b); }
+bool sameText(std::string_view a, std::string_view b) {
+    return trimRight(a) == trimRight(b);
+}
 
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> options) {
     for (std::string_view o : options) {
@@ -175,13 +179,16 @@ void centreInto(std::string& line, std::string_view text) {
     line.replace(start, l, t);
 }
 
-std::string frameRow(std::string_view inner61) { return fit("    |" + fit(inner61, 61) + "|", 72); }
+std::string frameRow(std::string_view inner61) {
+    return fit("    |" + fit(inner61, 61) + "|", 72);
+}
 
 void writeBanner() {
     const bool english = INSTALL.language == 1;
     const std::string border = fit("    +" + std::string(61, '-') + "+", 72);
 
-    std::string version = fit("    |" + std::string(24, ' ') + "TALVERON (TM)" + std::string(24, ' ') + "|", 72);
+    std::string version =
+        fit("    |" + std::string(24, ' ') + "TALVERON (TM)" + std::string(24, ' ') + "|", 72);
     std::string versionText = "Veldra Version " + fit(INSTALL.versionLabel, 10) +
                               (english ? ", Release  " : ", Release ") + fit(INSTALL.releaseText, 12);
     centreInto(version, fit(versionText, 82));
@@ -250,7 +257,8 @@ void CATINI(std::string_view programName, bool openProtocol) {
         bool moveToBackup = true;
         if (backupExists) {
             const bool english = INSTALL.language == 1;
-            moveToBackup = AFFIRMW(backup + (english ? " exists, overwrite" : " existiert, ueberschreiben"), true);
+            moveToBackup =
+                AFFIRMW(backup + (english ? " exists, overwrite" : " existiert, ueberschreiben"), true);
         }
         if (moveToBackup) {
             FILRENAM(path, backup, status);
@@ -415,7 +423,8 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
         return;
     }
     int32_t last = first;
-    while (last + 1 < lineCount && last + 1 - first < 25 && lines[last + 1].compare(0, 6, "      ") == 0) ++last;
+    while (last + 1 < lineCount && last + 1 - first < 25 && lines[last + 1].compare(0, 6, "      ") == 0)
+        ++last;
 
     // 8. Kind.
     const char kindLetter = lines[first][5];
@@ -524,7 +533,9 @@ CatValues& CatValues::i(int32_t value) {
     return *this;
 }
 
-CatValues& CatValues::r(float value) { return i(realWord(value)); }
+CatValues& CatValues::r(float value) {
+    return i(realWord(value));
+}
 
 CatValues& CatValues::a(std::string_view text, int32_t width) {
     const int32_t words = (width - 1) / 4 + 1;

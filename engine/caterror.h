@@ -48,16 +48,16 @@ void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decim
 
 // Shared state of the message machinery.
 struct State {
-    bool colour = false;             // warnings and errors shown in colour
-    bool repeat = false;             // the last message was held back from the console
-    bool protocolHoldBack = false;   // the last message was held back from the protocol too
+    bool colour = false;                          // warnings and errors shown in colour
+    bool repeat = false;                          // the last message was held back from the console
+    bool protocolHoldBack = false;                // the last message was held back from the protocol too
     std::array<std::string, 5> historySection{};  // last five messages asked for, oldest first
     std::array<int32_t, 5> historyNumber{};
-    bool diversionNotice = false;    // notice shown for the current run of repeats
-    std::array<std::string, 50> traceback{};      // names handed to CATERR, upper case
-    std::string programName;         // 8 characters, upper case
-    int32_t protocolUnit = 0;        // 0 while no protocol file is open
-    std::string protocolPath;        // lower case
+    bool diversionNotice = false;             // notice shown for the current run of repeats
+    std::array<std::string, 50> traceback{};  // names handed to CATERR, upper case
+    std::string programName;                  // 8 characters, upper case
+    int32_t protocolUnit = 0;                 // 0 while no protocol file is open
+    std::string protocolPath;                 // lower case
 };
 
 State& state();
@@ -69,7 +69,7 @@ void reset();
 // Builds a message's value list: integers, reals (as bit patterns) and texts
 // packed four characters to a word.
 class CatValues {
-public:
+  public:
     CatValues& i(int32_t value);
     CatValues& r(float value);
     // A text of the given width (the placeholder's width), blank-padded or cut.
@@ -77,7 +77,7 @@ public:
     std::span<const int32_t> words() const { return {words_.data(), static_cast<size_t>(count_)}; }
     int32_t count() const { return count_; }
 
-private:
+  private:
     std::array<int32_t, 128> words_{};
     int32_t count_ = 0;
 };

@@ -32,17 +32,21 @@ const ParsedCatalog& parsed(bool english) {
     static const ParsedCatalog catalogs[2] = {
         [] {
             ParsedCatalog c;
-            for (const auto& s : englishCatalog()) c.sections.emplace(std::string(s.name), parseSection(s.text));
+            for (const auto& s : englishCatalog())
+                c.sections.emplace(std::string(s.name), parseSection(s.text));
             return c;
         }(),
         [] {
             ParsedCatalog c;
-            for (const auto& s : germanCatalog()) c.sections.emplace(std::string(s.name), parseSection(s.text));
+            for (const auto& s : germanCatalog())
+                c.sections.emplace(std::string(s.name), parseSection(s.text));
             return c;
         }(),
     };
     return catalogs[english ? 0 : 1];
 }
+
+ParsedCatalog g_extra[2];
 
 std::string trimmedKey(std::string_view key) {
     size_t n = key.size();
@@ -52,9 +56,16 @@ std::string trimmedKey(std::string_view key) {
 
 void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
     count = 0;
-    const auto& catalog = parsed(english);
-    const auto it = catalog.sections.find(trimmedKey(sectionKey));
-    if (it == catalog.sections.end() || sectionKey.size() > 8) {
+    const auto& extra = g_extra[english ? 0 : 1].sections;
+    const auto& catalog = parsed(english).sections;
+    const std::string key = trimmedKey(sectionKey);
+    const std::vector<std::string>* found = nullptr;
+    if (const auto e = extra.find(key); e != extra.end()) {
+        found = &e->second;
+    } else if (const auto c = catalog.find(key); c != catalog.end()) {
+        found = &c->second;
+    }
+    if (found == nullptr || sectionKey.size() > 8) {
         const std::string name = trimmedKey(sectionKey);
         if (english) {
             CONSOLE::writeFree("Group: " + name);
@@ -68,7 +79,7 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
         GEOPAUSE("");
         CONSOLE::stopProgram(1);
     }
-    const auto& section = it->second;
+    const auto& section = *found;
     const size_t n = std::min(section.size(), lines.size());
     for (size_t k = 0; k < n; ++k) lines[k] = section[k];
     count = static_cast<int32_t>(n);
@@ -82,6 +93,12 @@ void CATERTXTE(std::string_view sectionKey, CatalogLines& lines, int32_t& count)
 
 void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
     provide(false, sectionKey, lines, count);
+}
+
+void installExtraSections(bool english, std::span<const CatalogSectionText> sections) {
+    auto& extra = g_extra[english ? 0 : 1];
+    extra.sections.clear();
+    for (const auto& s : sections) extra.sections.emplace(std::string(s.name), parseSection(s.text));
 }
 
 std::span<const std::string> catalogSectionLines(bool english, std::string_view sectionKey, bool& found) {

@@ -32,6 +32,11 @@ std::span<const CatalogSectionText> germanCatalog();
 void CATERTXTE(std::string_view sectionKey, CatalogLines& lines, int32_t& count);
 void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count);
 
+// Adds sections that the providers consult before their own (a seam for
+// tests of the catalog machinery with texts of their own); an empty span
+// removes them again.
+void installExtraSections(bool english, std::span<const CatalogSectionText> sections);
+
 // The converted lines of a section (empty when the section is unknown):
 // for checks of the catalog as data.
 std::span<const std::string> catalogSectionLines(bool english, std::string_view sectionKey, bool& found);

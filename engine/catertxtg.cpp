@@ -11,4 +11,6 @@ constexpr CatalogSectionText kSections[] = {
 
 }  // namespace
 
-std::span<const CatalogSectionText> germanCatalog() { return kSections; }
+std::span<const CatalogSectionText> germanCatalog() {
+    return kSections;
+}

@@ -49,12 +49,14 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::ostream& out() { return g_out ? *g_out : std::cout; }
+std::ostream& out() {
+    return g_out ? *g_out : std::cout;
+}
 
 // Switches the terminal into non-canonical mode without echo for the
 // lifetime of the object.
 class RawMode {
-public:
+  public:
     RawMode() {
         if (tcgetattr(STDIN_FILENO, &saved_) == 0) {
             termios raw = saved_;
@@ -70,7 +72,7 @@ public:
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
 
-private:
+  private:
     termios saved_{};
     bool active_ = false;
 };
@@ -177,7 +179,9 @@ void writeRaw(std::string_view bytes) {
     out().flush();
 }
 
-void flush() { out().flush(); }
+void flush() {
+    out().flush();
+}
 
 bool readLine(std::string& line) {
     line.clear();
@@ -192,9 +196,13 @@ bool readLine(std::string& line) {
     return true;
 }
 
-bool atEnd() { return g_atEnd; }
+bool atEnd() {
+    return g_atEnd;
+}
 
-bool interactive() { return g_in == nullptr && isatty(STDIN_FILENO) == 1; }
+bool interactive() {
+    return g_in == nullptr && isatty(STDIN_FILENO) == 1;
+}
 
 bool keyWaiting() {
     if (!interactive()) return false;

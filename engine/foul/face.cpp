@@ -12,14 +12,22 @@ struct Row {
 };
 
 constexpr std::array<Row, 17> kColours = {{
-    {"BLACK", "30", "40"},          {"RED", "31", "41"},
-    {"GREEN", "32", "42"},          {"YELLOW", "33", "43"},
-    {"BLUE", "34", "44"},           {"MAGENTA", "35", "45"},
-    {"CYAN", "36", "46"},           {"WHITE", "37", "47"},
-    {"DEFAULT", "39", "49"},        {"BLACK_INTENSE", "90", "100"},
-    {"RED_INTENSE", "91", "101"},   {"GREEN_INTENSE", "92", "102"},
-    {"YELLOW_INTENSE", "93", "103"}, {"BLUE_INTENSE", "94", "104"},
-    {"MAGENTA_INTENSE", "95", "105"}, {"CYAN_INTENSE", "96", "106"},
+    {"BLACK", "30", "40"},
+    {"RED", "31", "41"},
+    {"GREEN", "32", "42"},
+    {"YELLOW", "33", "43"},
+    {"BLUE", "34", "44"},
+    {"MAGENTA", "35", "45"},
+    {"CYAN", "36", "46"},
+    {"WHITE", "37", "47"},
+    {"DEFAULT", "39", "49"},
+    {"BLACK_INTENSE", "90", "100"},
+    {"RED_INTENSE", "91", "101"},
+    {"GREEN_INTENSE", "92", "102"},
+    {"YELLOW_INTENSE", "93", "103"},
+    {"BLUE_INTENSE", "94", "104"},
+    {"MAGENTA_INTENSE", "95", "105"},
+    {"CYAN_INTENSE", "96", "106"},
     {"WHITE_INTENSE", "97", "107"},
 }};
 
@@ -31,11 +39,21 @@ struct StyleRow {
 // ENCIRCLED_OFF shares code 54 with FRAMED_OFF: ECMA-48 gives 54 the meaning
 // "neither framed nor encircled".
 constexpr std::array<StyleRow, 16> kStyles = {{
-    {"BOLD_ON", "1"},        {"ITALICS_ON", "3"},        {"UNDERLINE_ON", "4"},
-    {"INVERSE_ON", "7"},     {"STRIKETHROUGH_ON", "9"},  {"BOLD_OFF", "22"},
-    {"ITALICS_OFF", "23"},   {"UNDERLINE_OFF", "24"},    {"INVERSE_OFF", "27"},
-    {"STRIKETHROUGH_OFF", "29"}, {"FRAMED_ON", "51"},    {"ENCIRCLED_ON", "52"},
-    {"OVERLINED_ON", "53"},  {"FRAMED_OFF", "54"},       {"ENCIRCLED_OFF", "54"},
+    {"BOLD_ON", "1"},
+    {"ITALICS_ON", "3"},
+    {"UNDERLINE_ON", "4"},
+    {"INVERSE_ON", "7"},
+    {"STRIKETHROUGH_ON", "9"},
+    {"BOLD_OFF", "22"},
+    {"ITALICS_OFF", "23"},
+    {"UNDERLINE_OFF", "24"},
+    {"INVERSE_OFF", "27"},
+    {"STRIKETHROUGH_OFF", "29"},
+    {"FRAMED_ON", "51"},
+    {"ENCIRCLED_ON", "52"},
+    {"OVERLINED_ON", "53"},
+    {"FRAMED_OFF", "54"},
+    {"ENCIRCLED_OFF", "54"},
     {"OVERLINED_OFF", "55"},
 }};
 

@@ -19,11 +19,18 @@ TEST(Face, ColourNamesMatchCaseBlindAndTrimmed) {
         const char* expected;
     };
     const Case cases[] = {
-        {"red_intense", "\x1B[91mx\x1B[0m"},   {"RED_INTENSE", "\x1B[91mx\x1B[0m"},
-        {"Red_Intense", "\x1B[91mx\x1B[0m"},   {"  red_intense  ", "\x1B[91mx\x1B[0m"},
-        {"red intense", "x"},                  {"purple", "x"},
-        {"magenta_intensex", "x"},             {"BOLD_ON", "x"},
-        {"default", "\x1B[39mx\x1B[0m"},       {"r\xE9" "d", "x"},
+        {"red_intense", "\x1B[91mx\x1B[0m"},
+        {"RED_INTENSE", "\x1B[91mx\x1B[0m"},
+        {"Red_Intense", "\x1B[91mx\x1B[0m"},
+        {"  red_intense  ", "\x1B[91mx\x1B[0m"},
+        {"red intense", "x"},
+        {"purple", "x"},
+        {"magenta_intensex", "x"},
+        {"BOLD_ON", "x"},
+        {"default", "\x1B[39mx\x1B[0m"},
+        {"r\xE9"
+         "d",
+         "x"},
     };
     for (const auto& c : cases) EXPECT_EQ(FACE::COLORIZE_DEFAULT("x", c.name), c.expected) << c.name;
 }
