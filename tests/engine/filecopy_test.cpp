@@ -7,7 +7,6 @@
 #include <string>
 
 #include "caterror.h"
-#include "catertxt.h"
 #include "console.h"
 #include "geoutil.h"
 #include "utilit90.h"
@@ -45,8 +44,10 @@ class FileCopy : public ::testing::Test {
     }
     std::string traceback() const {
         std::string t;
-        for (const std::string& n : ERRORLOGMOD::state().traceback)
-            if (!n.empty()) t += n + " ";
+        for (const std::string& n : ERRORLOGMOD::state().traceback) {
+            const size_t end = n.find_last_not_of(' ');
+            if (end != std::string::npos) t += n.substr(0, end + 1) + " ";
+        }
         return t;
     }
     size_t filesInDir() const {
@@ -57,16 +58,6 @@ class FileCopy : public ::testing::Test {
     std::istringstream in_;
     std::ostringstream out_;
 };
-
-// Copy failures show messages of the section TALVERON.
-bool catalogHolds(std::string_view section) {
-    bool found = false;
-    catalogSectionLines(true, section, found);
-    return found;
-}
-
-#define REQUIRE_SECTION(name) \
-    if (!catalogHolds(name)) GTEST_SKIP() << "catalog section " name " is not there yet"
 
 std::string pattern(size_t n) {
     std::string s(n, '\0');
@@ -109,27 +100,27 @@ TEST_F(FileCopy, SourceAndTargetKeepTheirCase) {
 }
 
 TEST_F(FileCopy, MissingSourceLeavesTheTarget) {
-    REQUIRE_SECTION("TALVERON");
     write("dst.bin", "keep");
     int32_t status = 0;
     GEOCOPY(path("none.bin"), path("dst.bin"), status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback(), "GEOCOPY ");
+    EXPECT_NE(out_.str().find("Error: I/O-error during read:"), std::string::npos);
+    EXPECT_NE(out_.str().find(path("none.bin").substr(0, 64)), std::string::npos);
     EXPECT_EQ(read("dst.bin"), "keep");
 }
 
 TEST_F(FileCopy, UnwritableTargetFailsWithoutDebris) {
-    REQUIRE_SECTION("TALVERON");
     write("src.bin", "abc");
     int32_t status = 0;
     GEOCOPY(path("src.bin"), path("no/such/folder/dst.bin"), status);
     EXPECT_GT(status, 0);
+    EXPECT_NE(out_.str().find("Error: I/O-error during write:"), std::string::npos);
     EXPECT_EQ(traceback(), "GEOCOPY ");
     EXPECT_EQ(filesInDir(), 1u);
 }
 
 TEST_F(FileCopy, CopyOntoItselfKeepsTheFile) {
-    REQUIRE_SECTION("TALVERON");
     write("src.bin", "precious");
     int32_t status = 0;
     GEOCOPY(path("src.bin"), path("src.bin"), status);
@@ -138,7 +129,6 @@ TEST_F(FileCopy, CopyOntoItselfKeepsTheFile) {
 }
 
 TEST_F(FileCopy, CopyInOnePiece) {
-    REQUIRE_SECTION("TALVERON");
     write("src.bin", pattern(5000));
     int32_t status = -1;
     GEOCOPS(path("src.bin"), path("dst.bin"), 5000, status);
