@@ -31,13 +31,18 @@ Pieces pieces(const std::vector<T>& xo, const std::vector<T>& yo) {
     return out;
 }
 
-Pieces clipLine(double xmin, double xmax, double ymin, double ymax, const std::vector<Point>& line,
-                int32_t m) {
-    std::vector<double> x, y;
-    for (const Point& p : line) {
+// The coordinate arrays of a list of points.
+void coordinates(const std::vector<Point>& points, std::vector<double>& x, std::vector<double>& y) {
+    for (const Point& p : points) {
         x.push_back(p.x);
         y.push_back(p.y);
     }
+}
+
+Pieces clipLine(double xmin, double xmax, double ymin, double ymax, const std::vector<Point>& line,
+                int32_t m) {
+    std::vector<double> x, y;
+    coordinates(line, x, y);
     std::vector<double> xo(m, -7), yo(m, -7);
     CLIPL(xmin, xmax, ymin, ymax, x, y, static_cast<int32_t>(x.size()), xo, yo, m);
     return pieces(xo, yo);
@@ -52,10 +57,7 @@ struct Outline {
 Outline clipArea(double xmin, double xmax, double ymin, double ymax, const std::vector<Point>& area,
                  int32_t m) {
     std::vector<double> x, y;
-    for (const Point& p : area) {
-        x.push_back(p.x);
-        y.push_back(p.y);
-    }
+    coordinates(area, x, y);
     std::vector<double> xo(m, -7), yo(m, -7);
     int32_t count = m;
     CLIPF(xmin, xmax, ymin, ymax, x, y, static_cast<int32_t>(x.size()), xo, yo, count);
@@ -238,10 +240,7 @@ TEST(Clipf, OutlineCrossingTheWindowFollowsTheBorder) {
         EXPECT_LE(p.y, 10);
     }
     std::vector<double> tx, ty;
-    for (const Point& p : t.points) {
-        tx.push_back(p.x);
-        ty.push_back(p.y);
-    }
+    coordinates(t.points, tx, ty);
     // The clipped triangle is the trapezoid (2,2) (8,2) (8,10) (~3.71,10).
     EXPECT_NEAR(std::abs(GEOAREA(static_cast<int32_t>(tx.size()), tx, ty)), 6 * 8 - 0.5 * 8 * (8.0 * 6 / 28),
                 1e-9);
