@@ -168,7 +168,9 @@ void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::stri
                                         ? "Enter name [full name | n?me??? | name* | enter --> return]: "
                                         : "Eingabe Name [voller Name | N?me??? | Name* | enter --> return]: ";
     while (true) {
-        CONSOLE::write(std::string(" ") + std::string(prompt));
+        std::string promptLine = " ";
+        promptLine += prompt;
+        CONSOLE::write(promptLine);
         std::string line;
         if (!CONSOLE::readLine(line)) CONSOLE::writeLine("");
         const std::string pattern = fit(line, 12);

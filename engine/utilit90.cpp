@@ -16,6 +16,7 @@
 #include "caterror.h"
 #include "console.h"
 #include "geoutil.h"
+#include "mcpu.h"
 #include "routine.h"
 
 // ---------------------------------------------------------------------------
@@ -456,7 +457,7 @@ struct TimerRow {
 };
 std::vector<TimerRow> g_timers;
 
-double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double cpuSeconds() { return MCPU() / 100.0; }
 
 double wallSeconds() {
     int32_t h = 0, m = 0, s = 0, c = 0;
