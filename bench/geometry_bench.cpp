@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "geoutil.h"
@@ -19,7 +20,7 @@ struct Star {
     std::vector<float> xf, yf;
     Star() {
         for (int i = 0; i < kVertices; ++i) {
-            const double a = 2 * M_PI * i / kVertices;
+            const double a = 2 * std::numbers::pi * i / kVertices;
             const double r = 100 + 20 * std::sin(37 * a);
             x.push_back(r * std::cos(a));
             y.push_back(r * std::sin(a));
