@@ -509,6 +509,20 @@ void copyFailure(int32_t number, std::string_view file, std::string_view routine
     CATERR(routine);
 }
 
+// Reads one line of a text file, keeping its first width characters; false
+// when nothing was left to read.
+bool readLineCut(std::FILE* file, size_t width, std::string& line) {
+    line.clear();
+    int ch = 0;
+    bool any = false;
+    while ((ch = std::fgetc(file)) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        if (line.size() < width) line.push_back(static_cast<char>(ch));
+    }
+    return any;
+}
+
 // A name for the copy beside the target that no file has yet.
 std::string temporaryBeside(const std::string& target) {
     std::error_code ec;
@@ -635,15 +649,8 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
     std::FILE* in = UNITS::handle(unit);
     constexpr size_t kWidth = 128;
     while (true) {
-        // One line, of which the first 128 characters count.
         std::string raw;
-        int ch = 0;
-        bool any = false;
-        while ((ch = std::fgetc(in)) != EOF) {
-            any = true;
-            if (ch == '\n') break;
-            if (raw.size() < kWidth) raw.push_back(static_cast<char>(ch));
-        }
+        const bool any = readLineCut(in, kWidth, raw);
         if (std::ferror(in)) {
             status = errno != 0 ? errno : 1;
             ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));

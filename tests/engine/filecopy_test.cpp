@@ -110,6 +110,15 @@ TEST_F(FileCopy, MissingSourceLeavesTheTarget) {
     EXPECT_EQ(read("dst.bin"), "keep");
 }
 
+TEST_F(FileCopy, FolderAsSourceCannotBeRead) {
+    fs::create_directories(path("folder"));
+    int32_t status = 0;
+    GEOCOPY(path("folder"), path("dst.bin"), status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(out_.str().find("Error: I/O-error during read:"), std::string::npos);
+    EXPECT_EQ(filesInDir(), 1u);
+}
+
 TEST_F(FileCopy, UnwritableTargetFailsWithoutDebris) {
     write("src.bin", "abc");
     int32_t status = 0;
