@@ -66,6 +66,32 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result);
 // (section DATES: its declarations follow this comment)
 // ===========================================================================
 
+// Time is counted in seconds. Absolute times count whole days from 1900 so
+// that 1 January 1900 is 86400 s; model time is the absolute time minus the
+// model reference date. Dates are written as the 10-character text
+// dd.mm.yyyy.
+
+// Absolute time of the model's start (set by the input driver).
+extern double MODEL_REFERENCE_DATE;
+// Non-zero when the run is coupled with ArcEGMO: times then become whole
+// days by cutting instead of rounding.
+extern int32_t ARCEGMO_SWITCH;
+// Returns the reference date and the ArcEGMO switch to 0 (tests).
+void resetModelTime();
+
+// True for years divisible by 4 and not by 100, or divisible by 400.
+bool ISLEAPYEAR(int32_t year);
+// Mode 1 reads the date text (a blank day or month tens digit becomes "0")
+// and sets the absolute time, 0 for a date that is not valid; any other mode
+// writes the date text of the absolute time (blank after the year 9999).
+void GEODAD(std::string& date, double& time, int32_t mode);
+// As GEODAD for model time in single and double precision.
+void GEODAT(std::string& date, float& time, int32_t mode);
+void GEODATD(std::string& date, double& time, int32_t mode);
+// Writes the date of the model time as yyyymmdd into the first eight
+// characters of name (at least eight long afterwards), the rest blank.
+void SAVTIME(float time, std::string& name);
+
 // ===========================================================================
 // File copy, configuration items and hydrograph legend texts
 // (section FILECOPY: its declarations follow this comment)

@@ -1,0 +1,89 @@
+// Work area of the engine: one block of 8-byte words reserved once at start,
+// direct space taken from its top before the memory store opens, and nested
+// temporary blocks whose anonymous scratch chunks are given back when the
+// block closes.
+//
+// Storage is handed out as word addresses: 64-bit indexes of 8-byte words.
+// The addressing base is byte address 0, so word address k is the word at
+// byte address 8 * (k - 1); every 8-byte aligned object of the program has a
+// positive word address and 0 is never a valid one. Use the typed views below
+// rather than turning word addresses into pointers by hand.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace AREA {
+
+constexpr int32_t kMaxBlocks = 25;
+constexpr int32_t kMaxChunks = 250;
+constexpr int32_t kWordsPerUnit = 1048576;  // one unit of reservation: 8 MB
+
+struct Block {
+    std::string name;      // 8 characters, blank-padded
+    int64_t savedTop = 0;  // area top when the block was opened
+};
+
+struct Chunk {
+    std::string name;   // "&area" and the chunk number as three digits
+    int32_t level = 0;  // owning block level, 0 = free
+};
+
+struct State {
+    void* storage = nullptr;  // the reserved area (one page for an area of 0 words)
+    size_t storageBytes = 0;
+    int32_t areaSize = 0;                        // words
+    int64_t baseOffset = 0;                      // word address of area word 1
+    int64_t areaTop = 1;                         // first area word not handed out directly
+    int32_t depth = 0;                           // open blocks
+    std::array<Block, kMaxBlocks + 1> blocks{};  // levels 1..25
+    int32_t chunkCount = -1;                     // -1 while the memory store is closed
+    std::array<Chunk, kMaxChunks + 1> chunks{};  // chunk numbers 1..250
+    int32_t largestRequest = 0;                  // largest direct request, words
+    // Words of scratch requests that got no chunk while the store was open
+    // and the block level that asked for them; the free count stays negative
+    // until that block closes.
+    int64_t refusedWords = 0;
+    int32_t refusedLevel = 0;
+    // Test hook: a reservation of more words than this fails (negative: no limit).
+    int64_t reservationLimitWords = -1;
+};
+
+State& state();
+// Releases the area and returns the module to its start state (tests).
+void reset();
+
+// Word address of an 8-byte aligned object and the way back.
+int64_t wordAddress(const void* object);
+// Typed views of count words or bytes from a word address on.
+std::span<int64_t> words(int64_t address, size_t count);
+std::span<std::byte> bytes(int64_t address, size_t count);
+
+// Missing kilobytes for a negative free count: words * 8 / 1024, rounded up.
+int32_t missingKilobytes(int64_t freeWords);
+
+// Opens a block, takes one scratch chunk of the given words and checks the
+// free count; a shortage is shown as "Insufficient memory" (REFOPN 8) and
+// the block is closed again. On success the chunk's bytes are returned and
+// the caller closes the block with AREABCLS.
+std::span<std::byte> scratchChunk(std::string_view blockName, int64_t words, int32_t& status);
+
+}  // namespace AREA
+
+// Reserves the work area of sizeMB megabytes (rounded down to 8 MB units,
+// smaller by 8 MB per failed attempt) and returns its size in words.
+void AREAOD(int32_t sizeMB, int32_t& words, int32_t& status);
+// Gives the area back; the status is always 0.
+void AREAREL(int32_t& status);
+// Opens a block one level deeper under the given name.
+void AREABOPN(std::string_view name, int32_t& status);
+// Closes the innermost block: deletes its chunks and releases its locks.
+void AREABCLS(std::string_view name, int32_t& status);
+// Word address of n words of scratch space, or 0 (then AREAFR is negative).
+int64_t IAREA(int64_t n);
+// Free words; negative after a request that did not fit.
+void AREAFR(int64_t& freeWords);

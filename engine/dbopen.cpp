@@ -1,0 +1,1451 @@
+#include "dbopen.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "caterror.h"
+#include "console.h"
+#include "geoutil.h"
+#include "utilit90.h"
+
+namespace DBASE {
+
+OpenTable TABLE;
+std::array<Request, kMaxRequests + 1> REQUEST;
+std::string CURRENT_RECORD(kMaxRecordLength, ' ');
+int32_t BAD_RECORD = 0;
+
+namespace {
+
+constexpr unsigned char kDeleted = '*';
+constexpr unsigned char kEndMark = 26;
+constexpr unsigned char kHeaderEnd = 13;
+constexpr size_t kWindowSize = 64 * 1024;
+constexpr size_t kWriteBufferSize = 256 * 1024;
+
+// ---------------------------------------------------------------------------
+// The file behind the open table: one handle with positioned reads through a
+// read window and contiguous writes gathered in a buffer.
+
+enum class Access { None, Read, Write };
+
+struct TableFile {
+    Access access = Access::None;
+    int32_t unit = 0;
+    int fd = -1;
+    std::string target;    // the table's path
+    std::string workPath;  // temporary file that replaces the target when complete; empty when none
+    std::vector<unsigned char> window = std::vector<unsigned char>(kWindowSize);
+    int64_t windowStart = 0;
+    size_t windowLength = 0;
+    std::vector<unsigned char> pending;  // gathered writes starting at pendingStart
+    int64_t pendingStart = 0;
+};
+TableFile g_file;
+
+// Writer: records taken in the current sequence; the pending record is the
+// first L bytes of TABLE.recordBuffer.
+int32_t g_sequence = 0;
+// Sequential update pass.
+bool g_passMarker = true;
+bool g_pendingEnd = false;
+// Field positions of the typed readers, one per request (index k).
+std::vector<int32_t> g_fieldIndex;
+std::vector<int32_t> g_fieldOffset;
+// Buffer for one record and the byte before or after it.
+std::array<unsigned char, kMaxRecordLength + 2> g_block{};
+
+std::string trimRight(std::string_view text) {
+    size_t n = text.size();
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return std::string(text.substr(0, n));
+}
+
+std::string_view trimmedView(std::string_view text) {
+    size_t n = text.size();
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return text.substr(0, n);
+}
+
+std::string first64(std::string_view name) {
+    return std::string(name.substr(0, std::min<size_t>(64, name.size())));
+}
+
+std::string last64(std::string_view name) {
+    const std::string_view t = trimmedView(name);
+    return std::string(t.size() > 64 ? t.substr(t.size() - 64) : t);
+}
+
+uint16_t get16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t get32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void put16(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v & 0xFF);
+    p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+void put32(unsigned char* p, uint32_t v) {
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
+}
+
+// Shows a DBOPEN message naming a file; a failing routine never reports
+// success, also when the catalog held the message back.
+void failWith(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
+    CatValues values;
+    values.a(name, 64);
+    CATMESS("DBOPEN", number, values, status);
+    if (status == 0) status = 4;
+    CATERR(trace);
+}
+
+void failCopy(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
+    CatValues values;
+    values.a(name, 64);
+    CATMESS("TALVERON", number, values, status);
+    if (status == 0) status = 4;
+    CATERR(trace);
+}
+
+// --- file access -----------------------------------------------------------
+
+bool flushWrites() {
+    size_t done = 0;
+    while (done < g_file.pending.size()) {
+        const ssize_t n = ::pwrite(g_file.fd, g_file.pending.data() + done, g_file.pending.size() - done,
+                                   static_cast<off_t>(g_file.pendingStart + static_cast<int64_t>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            g_file.pending.clear();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    g_file.pending.clear();
+    return true;
+}
+
+// Reads n bytes at offset into dst; false when the file holds fewer.
+bool readAt(int64_t offset, void* dst, size_t n) {
+    if (g_file.fd < 0 || offset < 0) return false;
+    if (offset >= g_file.windowStart &&
+        offset + static_cast<int64_t>(n) <= g_file.windowStart + static_cast<int64_t>(g_file.windowLength)) {
+        std::memcpy(dst, g_file.window.data() + (offset - g_file.windowStart), n);
+        return true;
+    }
+    if (!flushWrites()) return false;
+    if (n > g_file.window.size()) g_file.window.resize(n);
+    size_t got = 0;
+    while (got < g_file.window.size()) {
+        const ssize_t r = ::pread(g_file.fd, g_file.window.data() + got, g_file.window.size() - got,
+                                  static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            g_file.windowLength = 0;
+            return false;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    g_file.windowStart = offset;
+    g_file.windowLength = got;
+    if (got < n) return false;
+    std::memcpy(dst, g_file.window.data(), n);
+    return true;
+}
+
+// Writes n bytes at offset (gathered while the writes follow each other).
+bool writeAt(int64_t offset, const void* src, size_t n) {
+    if (g_file.fd < 0) return false;
+    // Keep the read window coherent with what is written.
+    const int64_t wEnd = g_file.windowStart + static_cast<int64_t>(g_file.windowLength);
+    const int64_t from = std::max(offset, g_file.windowStart);
+    const int64_t to = std::min(offset + static_cast<int64_t>(n), wEnd);
+    if (from < to) {
+        std::memcpy(g_file.window.data() + (from - g_file.windowStart),
+                    static_cast<const unsigned char*>(src) + (from - offset), static_cast<size_t>(to - from));
+    }
+    const bool follows = !g_file.pending.empty() &&
+                         offset == g_file.pendingStart + static_cast<int64_t>(g_file.pending.size());
+    if (!follows || g_file.pending.size() + n > kWriteBufferSize) {
+        if (!flushWrites()) return false;
+        g_file.pendingStart = offset;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(src);
+    g_file.pending.insert(g_file.pending.end(), bytes, bytes + n);
+    return true;
+}
+
+void forgetWindow() {
+    g_file.windowStart = 0;
+    g_file.windowLength = 0;
+    g_file.pending.clear();
+}
+
+// Opens a path on a free unit; errno tells why it failed.
+bool openUnit(const std::string& path, const char* mode) {
+    const int32_t unit = LUNTMP();
+    if (!UNITS::open(unit, path, mode)) return false;
+    g_file.unit = unit;
+    g_file.fd = ::fileno(UNITS::handle(unit));
+    forgetWindow();
+    return true;
+}
+
+// Closes the unit of the open table (gathered writes go first).
+bool closeUnit() {
+    if (g_file.unit == 0) return true;
+    bool ok = flushWrites();
+    ok = UNITS::close(g_file.unit) && ok;
+    g_file.unit = 0;
+    g_file.fd = -1;
+    forgetWindow();
+    return ok;
+}
+
+int64_t fileSize() {
+    struct stat st {};
+    if (g_file.fd < 0 || ::fstat(g_file.fd, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+// Permission bits for a file that replaces target: the target's own, else
+// those a new file gets.
+mode_t replacementMode(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Creates an empty temporary file in the folder of target and opens it for
+// reading and writing as the table's file.
+bool openWorkFile(const std::string& target) {
+    std::string pattern = target + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    ::fchmod(fd, replacementMode(target));
+    ::close(fd);
+    if (!openUnit(pattern, "r+b")) {
+        std::remove(pattern.c_str());
+        return false;
+    }
+    g_file.workPath = pattern;
+    return true;
+}
+
+// Gives up the work file: closed and removed; the target stays as it was.
+void discardWorkFile() {
+    closeUnit();
+    if (!g_file.workPath.empty()) std::remove(g_file.workPath.c_str());
+    g_file.workPath.clear();
+}
+
+// Makes the work file the target: all of it on disk, closed, renamed over
+// the target. On failure it is removed and the target stays.
+bool commitWorkFile() {
+    bool ok = flushWrites();
+    if (ok && ::fdatasync(g_file.fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+    ok = closeUnit() && ok;
+    if (ok) {
+        std::error_code ec;
+        std::filesystem::rename(g_file.workPath, g_file.target, ec);
+        ok = !ec;
+    }
+    if (!ok) std::remove(g_file.workPath.c_str());
+    g_file.workPath.clear();
+    return ok;
+}
+
+// Copies bytes of the file at source into the open file from offset 0: all
+// of them (limit < 0) or exactly limit. which is 20 for a failure on the
+// source, 30 for one on the target.
+bool copyInto(const std::string& source, int64_t limit, int32_t& which) {
+    which = 20;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec)) return false;
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::vector<unsigned char> buffer(kWindowSize);
+    int64_t copied = 0;
+    bool ok = true;
+    while (limit < 0 || copied < limit) {
+        size_t want = buffer.size();
+        if (limit >= 0)
+            want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), limit - copied));
+        const ssize_t r = ::pread(in, buffer.data(), want, static_cast<off_t>(copied));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            ok = false;
+            break;
+        }
+        if (r == 0) {
+            ok = limit < 0;  // the source ends before the bytes asked for
+            break;
+        }
+        if (!writeAt(copied, buffer.data(), static_cast<size_t>(r)) || !flushWrites()) {
+            which = 30;
+            ok = false;
+            break;
+        }
+        copied += r;
+    }
+    if (::close(in) != 0 && ok) ok = false;
+    return ok;
+}
+
+// --- header and field table -------------------------------------------------
+
+std::string lowerAscii(std::string text) {
+    UNCAPSLK(text);
+    return text;
+}
+
+// Fills the field table from the header bytes (at least H of them) and
+// widens lupe and kz (widening > 0) and namkop (widening 2) there and in the
+// descriptors. The field table ends at H div 32 - 1 descriptors or at the
+// header terminator. Returns 0, or the number of the message that refuses the
+// table: 20 for more fields than the field table holds, 30 when the widths
+// do not fill the record.
+int32_t loadFields(std::vector<unsigned char>& head, int32_t widening) {
+    const int32_t h = static_cast<int32_t>(head.size());
+    int32_t count = h / 32 - 1;
+    for (int32_t j = 1; j <= count; ++j) {
+        if (head[32 * j] == kHeaderEnd) {
+            count = j - 1;
+            break;
+        }
+    }
+    if (count > kMaxFields) return 20;
+    int64_t sum = 0;
+    for (int32_t j = 1; j <= count; ++j) {
+        unsigned char* d = head.data() + 32 * j;
+        std::string name(10, ' ');
+        for (int32_t k = 0; k < 10 && d[k] != 0; ++k) name[k] = static_cast<char>(d[k]);
+        name = lowerAscii(name);
+        const std::string_view key = trimmedView(name);
+        if (widening > 0 && (key == "lupe" || key == "kz")) d[16] = 2;
+        if (widening == 2 && key == "namkop") d[16] = 13;
+        TABLE.fieldName[j] = name;
+        TABLE.fieldType[j] = static_cast<char>(d[11] >= 'A' && d[11] <= 'Z' ? d[11] + 32 : d[11]);
+        TABLE.fieldWidth[j] = d[16];
+        TABLE.fieldDecimals[j] = d[17];
+        sum += d[16];
+    }
+    TABLE.fieldCount = count;
+    if (sum != TABLE.recordLength - 1) return 30;
+    return 0;
+}
+
+void resetPassState() {
+    g_sequence = 0;
+    g_passMarker = true;
+    g_pendingEnd = false;
+    TABLE.stream = false;
+}
+
+void setPositions(bool reading) {
+    const int32_t q = TABLE.headerLength / TABLE.recordLength;
+    const int32_t m = TABLE.headerLength % TABLE.recordLength;
+    TABLE.blockPosition = q + 1;
+    TABLE.lastBlock = reading ? q + TABLE.recordCount : q;
+    TABLE.recordStart = reading ? m + 2 : m + 1;
+    TABLE.recordEnd = m + TABLE.recordLength + 1;
+}
+
+// --- opening for reading ----------------------------------------------------
+
+enum class Opener { Blocks, BlocksKeepDeleted, Stream };
+
+void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
+    status = 0;
+    const std::string_view trace = opener == Opener::BlocksKeepDeleted ? "dbopenr" : "dbopen";
+    if (TABLE.state == kStateOpen) {
+        failWith(50, first64(fileName), trace, status);
+        return;
+    }
+    TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
+    const std::string shown = first64(fileName);
+    const std::string path = trimRight(TABLE.fileName);
+    auto refuse = [&](int32_t number) {
+        closeUnit();
+        g_file.access = Access::None;
+        failWith(number, shown, trace, status);
+    };
+
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (ec) return refuse(opener == Opener::BlocksKeepDeleted ? 10 : 5);
+    if (!exists) return refuse(5);
+    // Only a plain file is opened: a pipe or a device could block the run.
+    if (!std::filesystem::is_regular_file(path, ec)) return refuse(10);
+    if (!openUnit(path, "rb")) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY || error == EAGAIN) {
+            std::string question = path + " in use," + " continue?";
+            question.resize(std::min<size_t>(question.size(), opener == Opener::BlocksKeepDeleted ? 80 : 72));
+            DAFFIRM(question, 1);
+            if (!openUnit(path, "rb")) return refuse(10);
+        } else {
+            return refuse(10);
+        }
+    }
+    g_file.target = path;
+    g_file.workPath.clear();
+
+    unsigned char header[32];
+    if (!readAt(0, header, 32)) return refuse(10);
+    if (header[0] != 3) return refuse(20);
+    const uint32_t count = get32(header + 4);
+    TABLE.headerLength = get16(header + 8);
+    TABLE.recordLength = get16(header + 10);
+    if (TABLE.recordLength == 0 || TABLE.recordLength > kMaxRecordLength) return refuse(30);
+    if (count == 0) return refuse(40);
+    if (TABLE.headerLength < 32) return refuse(20);
+    const int64_t size = fileSize();
+    const int64_t h = TABLE.headerLength;
+    const int64_t l = TABLE.recordLength;
+    if (size < h) return refuse(10);
+    std::vector<unsigned char> head(static_cast<size_t>(h));
+    if (!readAt(0, head.data(), head.size())) return refuse(10);
+    if (const int32_t refused = loadFields(head, 0); refused != 0) return refuse(refused);
+    // Every record must lie inside the file: a count beyond its end or a cut
+    // last record is a damaged table.
+    if (count > static_cast<uint32_t>(INT32_MAX) || size < h + static_cast<int64_t>(count) * l)
+        return refuse(10);
+    TABLE.recordCount = static_cast<int32_t>(count);
+
+    // Cache the last record.
+    std::fill(TABLE.recordBuffer.begin(), TABLE.recordBuffer.end(), ' ');
+    const int64_t last = h + (static_cast<int64_t>(count) - 1) * l;
+    if (!readAt(last, g_block.data(), static_cast<size_t>(l))) return refuse(10);
+    if (g_block[0] != kDeleted || opener == Opener::BlocksKeepDeleted) {
+        std::memcpy(TABLE.recordBuffer.data(), g_block.data() + 1, static_cast<size_t>(l - 1));
+    }
+
+    setPositions(true);
+    resetPassState();
+    TABLE.stream = opener == Opener::Stream;
+    TABLE.unit = g_file.unit;
+    TABLE.firstRead = true;
+    TABLE.state = kStateOpen;
+    g_file.access = Access::Read;
+    std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.end(), ' ');
+    g_fieldIndex.clear();
+    g_fieldOffset.clear();
+}
+
+// Ends the use of the open table. Returns false when a file operation
+// failed; a failed save removes the work copy and keeps the original.
+bool closeTable() {
+    bool ok = true;
+    if (g_file.access == Access::Write) {
+        discardWorkFile();
+        std::fill(TABLE.recordBuffer.begin(), TABLE.recordBuffer.end(), ' ');  // no pending record
+    } else if (!g_file.workPath.empty()) {
+        ok = commitWorkFile();
+    } else {
+        ok = closeUnit();
+    }
+    if (!ok) return false;
+    g_file.access = Access::None;
+    TABLE.state = kStateClosed;
+    TABLE.unit = 0;
+    resetPassState();
+    return true;
+}
+
+// --- reading records --------------------------------------------------------
+
+// Record i of a reading table: the L characters of its record text (field
+// bytes and the next record's deletion flag, or a blank for the last) into
+// text and its deletion flag into mark ("?" for a blank cached last record).
+// With stream, position L is blank. False when the record cannot be read.
+bool fetchRecord(int32_t i, bool stream, char* text, char& mark) {
+    const int32_t l = TABLE.recordLength;
+    if (i < 1 || i > TABLE.recordCount) return false;
+    if (i == TABLE.recordCount) {
+        std::memcpy(text, TABLE.recordBuffer.data(), static_cast<size_t>(l));
+        mark = std::all_of(text, text + l, [](char c) { return c == ' '; }) ? '?' : ' ';
+        return true;
+    }
+    const int64_t at = TABLE.headerLength + static_cast<int64_t>(i - 1) * l;
+    const size_t n = stream ? static_cast<size_t>(l) : static_cast<size_t>(l) + 1;
+    if (!readAt(at, g_block.data(), n)) return false;
+    mark = static_cast<char>(g_block[0]);
+    std::memcpy(text, g_block.data() + 1, n - 1);
+    if (stream) text[l - 1] = ' ';
+    return true;
+}
+
+bool isBlank(const char* p, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        if (p[k] != ' ') return false;
+    }
+    return true;
+}
+
+// Reads a field of width w as the integer format of that width: blanks are
+// ignored, an optional sign, digits only. Blanks alone read as 0.
+bool parseInteger(const char* p, int32_t w, int32_t& value) {
+    value = 0;
+    if (w < 1 || w > 20) return false;
+    int64_t v = 0;
+    bool negative = false;
+    bool signSeen = false;
+    bool digits = false;
+    for (int32_t k = 0; k < w; ++k) {
+        const char c = p[k];
+        if (c == ' ') continue;
+        if ((c == '+' || c == '-') && !signSeen && !digits) {
+            signSeen = true;
+            negative = c == '-';
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        digits = true;
+        v = v * 10 + (c - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (signSeen && !digits) return false;
+    if (!negative && v > 2147483647LL) return false;
+    value = static_cast<int32_t>(negative ? -v : v);
+    return true;
+}
+
+// Reads a field of width w as the real format of that width: blanks
+// ignored, optional sign, digits with an optional point, an optional
+// exponent written with E, D or Q and a sign, or with a sign alone. Blanks
+// alone read as 0.
+bool parseReal(const char* p, int32_t w, double& value) {
+    value = 0.0;
+    if (w < 1 || w > 20) return false;
+    // Fast path for the usual field: blanks, a sign, at most 15 digits with
+    // an optional point, blanks. The digits and the power of ten are exact
+    // doubles, so one division rounds exactly as a full conversion does.
+    {
+        static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        int32_t k = 0;
+        while (k < w && p[k] == ' ') ++k;
+        bool negative = false;
+        if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
+        int64_t mantissa = 0;
+        int32_t digits = 0;
+        int32_t decimals = -1;
+        for (; k < w; ++k) {
+            const char c = p[k];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digits;
+                if (decimals >= 0) ++decimals;
+            } else if (c == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        int32_t rest = k;
+        while (rest < w && p[rest] == ' ') ++rest;
+        if (rest == w && digits > 0 && digits <= 15) {
+            const double v = static_cast<double>(mantissa) / kPowers[decimals < 0 ? 0 : decimals];
+            value = negative ? -v : v;
+            return true;
+        }
+    }
+    char s[24];
+    int32_t n = 0;
+    for (int32_t k = 0; k < w; ++k) {
+        if (p[k] != ' ') s[n++] = p[k];
+    }
+    if (n == 0) return true;
+    char normal[32];
+    int32_t m = 0;
+    int32_t i = 0;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        i = 1;
+    }
+    bool digits = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            normal[m++] = c;
+        } else if (c == '.' && !point) {
+            point = true;
+            normal[m++] = c;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return false;
+    if (i < n) {
+        const char c = s[i];
+        if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') ++i;
+        normal[m++] = 'e';
+        if (i < n && (s[i] == '+' || s[i] == '-')) normal[m++] = s[i++];
+        if (i >= n) return false;
+        for (; i < n; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            normal[m++] = s[i];
+        }
+    }
+    double v = 0.0;
+    const auto result = std::from_chars(normal, normal + m, v);
+    if (result.ec != std::errc() || result.ptr != normal + m || !std::isfinite(v)) return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+// Field lookup by name for the raw field routines: the name cut or filled to
+// 12 characters, lower case, trailing blanks not counted. Returns the field
+// index (0 when absent) with its 1-based position and width.
+int32_t findField(std::string_view name, int32_t& position, int32_t& width) {
+    char key[12];
+    size_t len = 0;
+    for (size_t k = 0; k < 12; ++k) {
+        char c = k < name.size() ? name[k] : ' ';
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        key[k] = c;
+        if (c != ' ') len = k + 1;
+    }
+    const std::string_view wanted(key, len);
+    int32_t offset = 0;
+    for (int32_t j = 1; j <= TABLE.fieldCount; ++j) {
+        if (trimmedView(TABLE.fieldName[j]) == wanted) {
+            position = offset + 1;
+            width = TABLE.fieldWidth[j];
+            return j;
+        }
+        offset += TABLE.fieldWidth[j];
+    }
+    position = 0;
+    width = 0;
+    return 0;
+}
+
+// The characters of text from 1-based position over width (blanks beyond
+// the text) into out.
+void fieldChars(std::string_view text, int32_t position, int32_t width, char* out) {
+    for (int32_t k = 0; k < width; ++k) {
+        const int64_t at = static_cast<int64_t>(position) - 1 + k;
+        out[k] = at >= 0 && at < static_cast<int64_t>(text.size()) ? text[static_cast<size_t>(at)] : ' ';
+    }
+}
+
+void recordLine(std::string_view text, bool withRecord) {
+    CONSOLE::writeLine("");
+    if (!withRecord) return;
+    std::string line = "Record: " + std::string(text);
+    if (line.size() > 78) line.resize(78);
+    CONSOLE::writeFree(line);
+    CATLIN(line);
+}
+
+// Typed read of record i through request entries 1 to n.
+void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
+    status = 0;
+    BAD_RECORD = 0;
+    if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
+        failWith(50, first64(TABLE.fileName), "dbreader", status);
+        return;
+    }
+    if (stream && !TABLE.stream) {
+        CATMESS("DBOPEN", 90, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        CATERR("dbreader");
+        return;
+    }
+    n = std::clamp(n, 0, kMaxRequests);
+    for (int32_t k = 1; k <= n; ++k) {
+        Request& r = REQUEST[k];
+        r.intValue = 0;
+        r.realValue = 0.0;
+        if (r.type == 3 || r.type == 4) r.textValue.assign(100, ' ');
+        r.missing = false;
+    }
+    const int32_t l = TABLE.recordLength;
+    // Past position L the current record stays blank from the open on.
+    char mark = ' ';
+    if (!fetchRecord(i, stream, CURRENT_RECORD.data(), mark)) {
+        std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.begin() + l, ' ');
+        closeTable();
+        failWith(10, last64(TABLE.fileName), "dbreader", status);
+        return;
+    }
+    const char* text = CURRENT_RECORD.data();
+
+    if (TABLE.firstRead) {
+        g_fieldIndex.assign(static_cast<size_t>(n) + 1, 0);
+        g_fieldOffset.assign(static_cast<size_t>(n) + 1, 0);
+        int32_t offset = 0;
+        for (int32_t j = 1; j <= TABLE.fieldCount; ++j) {
+            const std::string_view field = trimmedView(TABLE.fieldName[j]);
+            for (int32_t k = 1; k <= n; ++k) {
+                if (g_fieldIndex[k] == 0 && trimmedView(REQUEST[k].name) == field) {
+                    g_fieldIndex[k] = j;
+                    g_fieldOffset[k] = offset;
+                    break;
+                }
+            }
+            offset += TABLE.fieldWidth[j];
+        }
+    }
+
+    if (mark == '*') {
+        failWith(70, last64(TABLE.fileName), "dbreader", status);
+        return;
+    }
+    if (mark == '?') {
+        failWith(80, last64(TABLE.fileName), "dbreader", status);
+        return;
+    }
+
+    const int32_t known = std::min<int32_t>(n, static_cast<int32_t>(g_fieldIndex.size()) - 1);
+    for (int32_t k = 1; k <= known; ++k) {
+        const int32_t j = g_fieldIndex[k];
+        if (j == 0) continue;
+        Request& r = REQUEST[k];
+        const int32_t w = TABLE.fieldWidth[j];
+        const char* field = text + g_fieldOffset[k];
+        const size_t head = static_cast<size_t>(std::min(w, 32));
+        bool converted = true;
+        switch (r.type) {
+            case 1:
+                if (w == 0 || isBlank(field, head) || field[0] == '*') {
+                    r.missing = true;
+                } else {
+                    converted = parseInteger(field, w, r.intValue);
+                    if (!converted) r.intValue = 0;
+                }
+                break;
+            case 2:
+                if (w == 0 || isBlank(field, head) || field[0] == '*') {
+                    r.missing = true;
+                } else {
+                    converted = parseReal(field, w, r.realValue);
+                    if (!converted) r.realValue = 0.0;
+                }
+                break;
+            case 3:
+                r.textValue.assign(field, static_cast<size_t>(std::min(w, 100)));
+                r.textValue.resize(100, ' ');
+                break;
+            case 4:
+                if (w == 0 || isBlank(field, head)) {
+                    r.missing = true;
+                } else {
+                    char date[8];
+                    for (int32_t c = 0; c < 8; ++c) date[c] = c < w ? field[c] : ' ';
+                    r.textValue.assign(100, ' ');
+                    r.textValue[0] = date[6];
+                    r.textValue[1] = date[7];
+                    r.textValue[2] = '.';
+                    r.textValue[3] = date[4];
+                    r.textValue[4] = date[5];
+                    r.textValue[5] = '.';
+                    std::memcpy(r.textValue.data() + 6, date, 4);
+                }
+                break;
+            default:
+                break;
+        }
+        if (!converted) {
+            recordLine(std::string_view(text, static_cast<size_t>(l)), !stream && r.type == 2);
+            BAD_RECORD = i;
+            std::string upper = TABLE.fieldName[j];
+            CAPSLK(upper);
+            CatValues values;
+            values.i(i).a(upper, 10).a(last64(TABLE.fileName), 64);
+            CATMESS("DBOPEN", 15, values, status);
+            if (status != 0) {
+                CATERR("dbreader");
+                return;
+            }
+        }
+    }
+
+    if (TABLE.firstRead) {
+        TABLE.firstRead = false;
+        for (int32_t k = 1; k <= n; ++k) {
+            if (!REQUEST[k].required || g_fieldIndex[k] != 0) continue;
+            recordLine(std::string_view(text, static_cast<size_t>(l)), true);
+            CatValues values;
+            values.a(REQUEST[k].name.substr(0, std::min<size_t>(8, REQUEST[k].name.size())), 8)
+                .a(last64(TABLE.fileName), 64);
+            CATMESS("DBOPEN", 60, values, status);
+            if (status != 0) {
+                CATERR("dbreader");
+                return;
+            }
+        }
+    }
+}
+
+// --- writing --------------------------------------------------------------
+
+// Reads the header and field table of the open work file, raises the record
+// length by the widening and widens fields (written back into the file), and
+// makes it the open table for writing. Returns 0 or a message number.
+int32_t setupWriting(int32_t widening) {
+    unsigned char header[32];
+    if (!readAt(0, header, 32)) return 10;
+    if (header[0] != 3) return 20;
+    const int32_t length = static_cast<int32_t>(get16(header + 10)) + widening;
+    TABLE.recordLength = length;
+    TABLE.recordCount = static_cast<int32_t>(std::min<uint32_t>(get32(header + 4), INT32_MAX));
+    TABLE.headerLength = get16(header + 8);
+    if (length <= 0 || length > kMaxRecordLength) return 30;
+    if (TABLE.headerLength < 32) return 20;
+    std::vector<unsigned char> head(static_cast<size_t>(TABLE.headerLength));
+    if (!readAt(0, head.data(), head.size())) return 10;
+    put16(head.data() + 10, static_cast<uint32_t>(length));
+    if (const int32_t refused = loadFields(head, widening); refused != 0) return refused;
+    if (widening != 0 && !writeAt(0, head.data(), head.size())) return 10;
+    // The byte after the header (the image's end mark) must be there.
+    unsigned char after = 0;
+    if (!readAt(TABLE.headerLength, &after, 1)) return 10;
+    std::fill(TABLE.recordBuffer.begin(), TABLE.recordBuffer.end(), ' ');
+    setPositions(false);
+    resetPassState();
+    TABLE.unit = g_file.unit;
+    TABLE.firstRead = false;
+    TABLE.state = kStateOpen;
+    g_file.access = Access::Write;
+    return 0;
+}
+
+// Record k (1-based) of the table being written: the deletion flag blank and
+// the first L - 1 characters of text.
+bool writeRecord(int32_t k, std::string_view text) {
+    const int32_t l = TABLE.recordLength;
+    g_block[0] = ' ';
+    for (int32_t c = 1; c < l; ++c) g_block[c] = static_cast<size_t>(c - 1) < text.size() ? text[c - 1] : ' ';
+    return writeAt(TABLE.headerLength + static_cast<int64_t>(k - 1) * l, g_block.data(),
+                   static_cast<size_t>(l));
+}
+
+// Ends the table after count records: end mark, header words, file length,
+// and the work file renamed over the table.
+bool finishTable(int32_t count) {
+    const int64_t end = TABLE.headerLength + static_cast<int64_t>(count) * TABLE.recordLength;
+    const unsigned char mark = kEndMark;
+    if (!writeAt(end, &mark, 1)) return false;
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    GIBDAT(year, month, day);
+    unsigned char words[8];
+    words[0] = 3;
+    words[1] = static_cast<unsigned char>((year - 1900) & 0xFF);
+    words[2] = static_cast<unsigned char>(month);
+    words[3] = static_cast<unsigned char>(day);
+    put32(words + 4, static_cast<uint32_t>(count));
+    if (!writeAt(0, words, 8) || !flushWrites()) return false;
+    if (::ftruncate(g_file.fd, static_cast<off_t>(end + 1)) != 0) return false;
+    return commitWorkFile();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void reset() {
+    if (g_file.access == Access::Write || !g_file.workPath.empty()) {
+        discardWorkFile();
+    } else {
+        closeUnit();
+    }
+    g_file = TableFile{};
+    TABLE = OpenTable{};
+    for (auto& r : REQUEST) r = Request{};
+    CURRENT_RECORD.assign(kMaxRecordLength, ' ');
+    BAD_RECORD = 0;
+    g_fieldIndex.clear();
+    g_fieldOffset.clear();
+    resetPassState();
+}
+
+void DBOPEN(std::string_view fileName, int32_t& status) {
+    openForReading(fileName, Opener::Blocks, status);
+}
+
+void DBOPENR(std::string_view fileName, int32_t& status) {
+    openForReading(fileName, Opener::BlocksKeepDeleted, status);
+}
+
+void DBOPENR_STREAM(std::string_view fileName, int32_t& status) {
+    openForReading(fileName, Opener::Stream, status);
+}
+
+void DBCLOS(int32_t& status) {
+    status = 0;
+    if (TABLE.state != kStateOpen) {
+        failWith(50, first64(TABLE.fileName), "dbclos", status);
+        return;
+    }
+    if (!closeTable()) failWith(10, first64(TABLE.fileName), "dbclos", status);
+}
+
+void DBREADER(int32_t record, int32_t n, int32_t& status) {
+    typedRead(record, n, false, status);
+}
+
+void DBREADER_STREAM(int32_t record, int32_t n, int32_t& status) {
+    typedRead(record, n, true, status);
+}
+
+void DPARCHK(int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status) {
+    status = 0;
+    if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
+        failWith(50, first64(TABLE.fileName), "dbreader", status);
+        return;
+    }
+    if (!TABLE.stream) {
+        CATMESS("DBOPEN", 90, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        CATERR("dbreader");
+        return;
+    }
+    std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.end(), ' ');
+    char mark = ' ';
+    if (!fetchRecord(record, true, CURRENT_RECORD.data(), mark)) {
+        status = 1;
+        return;
+    }
+    const std::string_view text(CURRENT_RECORD.data(), static_cast<size_t>(TABLE.recordLength));
+    const int32_t wanted[3] = {is, jz, mg};
+    const char* names[3] = {"is", "jz", "mg"};
+    for (int32_t k = 0; k < 3; ++k) {
+        int32_t position = 0;
+        int32_t width = 0;
+        findField(names[k], position, width);
+        if (width < 1 || width > 20) {
+            status = 1;
+            return;
+        }
+        int32_t value = 0;
+        if (text[static_cast<size_t>(position - 1)] != '*' &&
+            !parseInteger(text.data() + position - 1, width, value)) {
+            status = 1;
+            return;
+        }
+        if (value != wanted[k]) {
+            status = 1;
+            return;
+        }
+    }
+}
+
+void DBREADL(std::string& text, bool& end, int32_t& status) {
+    status = 0;
+    if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
+        failWith(50, first64(TABLE.fileName), "dbreadl", status);
+        return;
+    }
+    const int32_t l = TABLE.recordLength;
+    const int32_t q = TABLE.headerLength / l;
+    text.assign(static_cast<size_t>(l), ' ');
+    char mark = ' ';
+    if (TABLE.blockPosition >= TABLE.lastBlock) {
+        std::memcpy(text.data(), TABLE.recordBuffer.data(), static_cast<size_t>(l));
+        end = true;
+    } else {
+        ++TABLE.blockPosition;
+        if (!fetchRecord(TABLE.blockPosition - q - 1, false, text.data(), mark)) {
+            failWith(10, first64(TABLE.fileName), "dbreadl", status);
+            return;
+        }
+    }
+    if (end && !closeTable()) failWith(10, first64(TABLE.fileName), "dbreadl", status);
+}
+
+void DBREAD(int32_t record, std::string& text, int32_t& status) {
+    status = 0;
+    if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
+        failWith(50, first64(TABLE.fileName), "dbread", status);
+        return;
+    }
+    text.assign(static_cast<size_t>(TABLE.recordLength), ' ');
+    char mark = ' ';
+    if (!fetchRecord(record, false, text.data(), mark))
+        failWith(10, first64(TABLE.fileName), "dbread", status);
+}
+
+void DBASCI(std::string_view text, std::string_view name, std::string& value, int32_t& flag) {
+    int32_t position = 0;
+    int32_t width = 0;
+    findField(name, position, width);
+    const size_t length = value.empty() ? static_cast<size_t>(std::max(width, 1)) : value.size();
+    value.assign(length, ' ');
+    if (width < 1 || width > 32) {
+        flag = -1;
+        return;
+    }
+    flag = 0;
+    char chars[32];
+    fieldChars(text, position, width, chars);
+    value.replace(0, std::min(length, static_cast<size_t>(width)), chars,
+                  std::min(length, static_cast<size_t>(width)));
+}
+
+void DBINT2(std::string_view text, int32_t position, int32_t width, int32_t& value, int32_t& flag) {
+    value = 0;
+    if (width < 1 || width > 20 || position < 1) {
+        flag = -1;
+        return;
+    }
+    flag = 0;
+    char chars[20];
+    fieldChars(text, position, width, chars);
+    if (chars[0] == '*') return;
+    if (!parseInteger(chars, width, value)) flag = -1;
+}
+
+void DBINT(std::string_view text, std::string_view name, int32_t& value, int32_t& flag) {
+    int32_t position = 0;
+    int32_t width = 0;
+    findField(name, position, width);
+    DBINT2(text, position, width, value, flag);
+}
+
+void DBREA82(std::string_view text, int32_t position, int32_t width, double& value, int32_t& flag) {
+    value = 0.0;
+    if (width < 1 || width > 20 || position < 1) {
+        flag = -1;
+        return;
+    }
+    char chars[20];
+    fieldChars(text, position, width, chars);
+    flag = parseReal(chars, width, value) ? 0 : -1;
+}
+
+void DBREA8(std::string_view text, std::string_view name, double& value, int32_t& flag) {
+    int32_t position = 0;
+    int32_t width = 0;
+    findField(name, position, width);
+    value = 0.0;
+    if (width < 1 || width > 20) {
+        flag = -1;
+        return;
+    }
+    if (text.size() >= static_cast<size_t>(position) && text[static_cast<size_t>(position - 1)] == '*') {
+        flag = 0;
+        return;
+    }
+    DBREA82(text, position, width, value, flag);
+}
+
+void DBREA(std::string_view text, std::string_view name, float& value, int32_t& flag) {
+    double wide = 0.0;
+    DBREA8(text, name, wide, flag);
+    value = static_cast<float>(wide);
+    if (flag == 0 && !std::isfinite(value)) {
+        value = 0.0f;
+        flag = -1;
+    }
+}
+
+void DBDATUM(std::string_view text, std::string_view name, std::string& date, double& time, int32_t& flag) {
+    int32_t position = 0;
+    int32_t width = 0;
+    findField(name, position, width);
+    date.assign(10, ' ');
+    time = 0.0;
+    if (width < 8 || width > 32) {
+        flag = -1;
+        return;
+    }
+    char digits[8];
+    fieldChars(text, position, 8, digits);
+    date = std::string{digits[6], digits[7], '.',       digits[4], digits[5],
+                       '.',       digits[0], digits[1], digits[2], digits[3]};
+    double absolute = 0.0;
+    GEODAD(date, absolute, 1);
+    if (absolute != 0.0) {
+        flag = 0;
+        time = absolute - MODEL_REFERENCE_DATE;
+        return;
+    }
+    date.assign(10, ' ');
+    flag = -1;
+}
+
+int32_t DBFIELDL(std::string_view name) {
+    int32_t position = 0;
+    int32_t width = 0;
+    findField(name, position, width);
+    return width;
+}
+
+int32_t DBPOSITION(std::string_view name) {
+    int32_t position = 0;
+    int32_t width = 0;
+    findField(name, position, width);
+    return position;
+}
+
+int32_t DBCHAR(std::string_view text) {
+    return text.empty() ? ' ' : static_cast<unsigned char>(text[0]);
+}
+
+// ---------------------------------------------------------------------------
+
+void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view fileName, int32_t widening,
+             int32_t& status) {
+    status = 0;
+    if (TABLE.state == kStateOpen) {
+        failWith(50, first64(TABLE.fileName), "dbopeni", status);
+        return;
+    }
+    TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
+    const std::string shown = first64(fileName);
+    g_file.target = trimRight(TABLE.fileName);
+    if (!openWorkFile(g_file.target)) {
+        failWith(10, shown, "dbopeni", status);
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(std::clamp<int64_t>(n, 0, static_cast<int64_t>(image.size())));
+    int32_t refused = 0;
+    if (!writeAt(0, image.data(), bytes) || !flushWrites()) refused = 10;
+    if (refused == 0) refused = setupWriting(widening);
+    if (refused != 0) {
+        discardWorkFile();
+        g_file.access = Access::None;
+        TABLE.state = kStateClosed;
+        failWith(refused, shown, "dbopeni", status);
+    }
+}
+
+void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {
+    status = 0;
+    if (TABLE.state != kStateOpen || g_file.access != Access::Write) {
+        failWith(50, first64(TABLE.fileName), "dbwrits", status);
+        return;
+    }
+    if (mode < 0 || mode > 3) return;
+    if (g_file.unit == 0) {  // an earlier failure gave the table up
+        failWith(10, first64(TABLE.fileName), "dbwrits", status);
+        return;
+    }
+    // A sequence that does not begin with mode 1: its record is the first.
+    if (g_sequence == 0 && mode == 2) mode = 1;
+    if (g_sequence == 0 && mode == 3) mode = 0;
+    const int32_t l = TABLE.recordLength;
+    auto takePending = [&]() {
+        TABLE.recordBuffer[0] = ' ';
+        for (int32_t c = 1; c < l; ++c) {
+            TABLE.recordBuffer[c] = static_cast<size_t>(c - 1) < text.size() ? text[c - 1] : ' ';
+        }
+    };
+    auto pendingText = [&]() {
+        return std::string_view(TABLE.recordBuffer).substr(1, static_cast<size_t>(l - 1));
+    };
+    bool ok = true;
+    int32_t finished = 0;
+    switch (mode) {
+        case 0:
+            takePending();
+            ok = writeRecord(1, pendingText());
+            finished = 1;
+            break;
+        case 1:
+            takePending();
+            g_sequence = 1;
+            break;
+        case 2:
+            ok = writeRecord(g_sequence, pendingText());
+            takePending();
+            ++g_sequence;
+            break;
+        case 3:
+            ok = writeRecord(g_sequence, pendingText());
+            takePending();
+            ++g_sequence;
+            ok = ok && writeRecord(g_sequence, pendingText());
+            finished = g_sequence;
+            break;
+        default:
+            break;
+    }
+    if (ok && finished > 0) {
+        TABLE.recordCount = finished;
+        ok = finishTable(finished);
+        if (ok) {
+            g_file.access = Access::None;
+            TABLE.state = kStateClosed;
+            TABLE.unit = 0;
+            resetPassState();
+            return;
+        }
+    }
+    if (!ok) {
+        discardWorkFile();
+        failWith(10, first64(TABLE.fileName), "dbwrits", status);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Before the first change of a table opened for reading, its bytes are
+// copied to a work file beside it; reads and writes then go to the copy,
+// which replaces the table when it is closed.
+bool ensureWorkCopy() {
+    if (!g_file.workPath.empty()) return true;
+    const int32_t original = g_file.unit;
+    const int originalFd = g_file.fd;
+    const std::string source = g_file.target;
+    g_file.unit = 0;
+    g_file.fd = -1;
+    int32_t which = 0;
+    if (!openWorkFile(source) || !copyInto(source, -1, which)) {
+        discardWorkFile();
+        g_file.unit = original;
+        g_file.fd = originalFd;
+        forgetWindow();
+        return false;
+    }
+    UNITS::close(original);
+    TABLE.unit = g_file.unit;
+    return true;
+}
+
+bool writeText(int64_t offset, std::string_view text, size_t count) {
+    for (size_t c = 0; c < count; ++c)
+        g_block[c] = c < text.size() ? static_cast<unsigned char>(text[c]) : ' ';
+    return writeAt(offset, g_block.data(), count);
+}
+
+}  // namespace
+
+void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
+    status = 0;
+    if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
+        failWith(50, first64(TABLE.fileName), "dbupdatl", status);
+        return;
+    }
+    const int32_t l = TABLE.recordLength;
+    const int64_t h = TABLE.headerLength;
+    const int32_t q = TABLE.headerLength / l;
+    const int32_t lastBlock = TABLE.lastBlock;
+    int32_t& b = TABLE.blockPosition;
+    auto ioFailure = [&]() {
+        if (!g_file.workPath.empty()) {
+            // Nothing of this update reaches the table.
+            discardWorkFile();
+            openUnit(g_file.target, "rb");
+            TABLE.unit = g_file.unit;
+        }
+        failWith(10, first64(TABLE.fileName), "dbupdatl", status);
+    };
+    if (g_passMarker) {
+        g_passMarker = false;
+        ++b;
+    } else {
+        if (changed) {
+            if (!ensureWorkCopy()) return ioFailure();
+            if (b <= lastBlock) {
+                const int32_t k = b - q - 1;
+                if (!writeText(h + static_cast<int64_t>(k - 1) * l + 1, text, static_cast<size_t>(l))) {
+                    return ioFailure();
+                }
+            } else {
+                const int32_t k = TABLE.recordCount;
+                if (!writeText(h + static_cast<int64_t>(k - 1) * l + 1, text, static_cast<size_t>(l - 1))) {
+                    return ioFailure();
+                }
+                end = g_pendingEnd;
+                g_pendingEnd = true;
+            }
+        }
+        ++b;
+    }
+    text.assign(static_cast<size_t>(l), ' ');
+    if (b <= lastBlock) {
+        char mark = ' ';
+        if (!fetchRecord(b - q - 1, false, text.data(), mark)) return ioFailure();
+    } else if (b == lastBlock + 1) {
+        std::memcpy(text.data(), TABLE.recordBuffer.data(), static_cast<size_t>(l));
+        end = g_pendingEnd;
+        g_pendingEnd = true;
+    } else {
+        end = true;
+    }
+    if (end) {
+        if (!closeTable()) {
+            failWith(10, first64(TABLE.fileName), "dbupdatl", status);
+            return;
+        }
+    }
+}
+
+void DBWRIT(int32_t record, std::string_view text, int32_t& status) {
+    status = 0;
+    if (TABLE.state != kStateOpen || g_file.access != Access::Read) {
+        failWith(50, first64(TABLE.fileName), "dbwrit", status);
+        return;
+    }
+    const int32_t l = TABLE.recordLength;
+    const int64_t at = TABLE.headerLength + static_cast<int64_t>(record - 1) * l + 1;
+    if (record < 1 || record > TABLE.recordCount) {
+        // No such record: refused, the changes made so far stay.
+        failWith(10, first64(TABLE.fileName), "dbwrit", status);
+        return;
+    }
+    bool ok = ensureWorkCopy();
+    if (ok && record == TABLE.recordCount) {
+        ok = writeText(at, text, static_cast<size_t>(l - 1));
+        if (ok) {
+            for (int32_t c = 0; c < l - 1; ++c) {
+                TABLE.recordBuffer[c] = static_cast<size_t>(c) < text.size() ? text[c] : ' ';
+            }
+        }
+    } else if (ok) {
+        ok = writeText(at, text, static_cast<size_t>(l));
+    }
+    if (!ok) {
+        if (!g_file.workPath.empty()) {
+            discardWorkFile();
+            openUnit(g_file.target, "rb");
+            TABLE.unit = g_file.unit;
+        }
+        failWith(10, first64(TABLE.fileName), "dbwrit", status);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Copies all bytes of source (limit < 0) or its first limit bytes to target
+// through a work file beside the target, so that the target is complete or
+// untouched.
+void copyFile(std::string_view source, std::string_view target, int64_t limit, std::string_view trace,
+              int32_t& status) {
+    status = 0;
+    // The copy has a handle of its own; the open table's file is kept aside.
+    const TableFile saved = g_file;
+    g_file = TableFile{};
+    g_file.target = trimRight(target);
+    int32_t which = 30;
+    bool ok = openWorkFile(g_file.target);
+    if (ok) ok = copyInto(trimRight(source), limit, which);
+    if (ok) {
+        which = 30;
+        ok = commitWorkFile();
+    } else {
+        discardWorkFile();
+    }
+    g_file = saved;
+    if (!ok) failCopy(which, first64(which == 20 ? source : target), trace, status);
+}
+
+// Checks that the source table exists and reads its header length; message
+// number on failure (10 or 5 for the source, 20 for a wrong version byte).
+int32_t sourceHeader(const std::string& source, int32_t& headerLength) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(source, ec);
+    if (ec) return 10;
+    if (!exists) return 5;
+    if (!std::filesystem::is_regular_file(source, ec)) return 10;
+    std::FILE* f = std::fopen(source.c_str(), "rb");
+    if (f == nullptr) return 10;
+    unsigned char header[32];
+    const size_t got = std::fread(header, 1, 32, f);
+    std::fclose(f);
+    if (got != 32) return 10;
+    if (header[0] != 3) return 20;
+    headerLength = get16(header + 8);
+    return 0;
+}
+
+// Opens a work file beside the new table filled with the first limit bytes
+// of source (all with limit < 0), then makes it the open table for writing.
+void openCopyForWriting(std::string_view source, std::string_view newTable, int64_t limit, int32_t widening,
+                        std::string_view copyTrace, std::string_view trace, int32_t& status) {
+    TABLE.fileName = std::string(newTable.substr(0, std::min<size_t>(256, newTable.size())));
+    const std::string shown = first64(newTable);
+    g_file = TableFile{};
+    g_file.target = trimRight(TABLE.fileName);
+    if (!openWorkFile(g_file.target)) {
+        failCopy(30, shown, copyTrace, status);
+        CATERR(trace);
+        return;
+    }
+    int32_t which = 30;
+    if (!copyInto(trimRight(source), limit, which)) {
+        discardWorkFile();
+        failCopy(which, which == 20 ? first64(source) : shown, copyTrace, status);
+        CATERR(trace);
+        return;
+    }
+    if (const int32_t refused = setupWriting(widening); refused != 0) {
+        discardWorkFile();
+        g_file.access = Access::None;
+        TABLE.state = kStateClosed;
+        failWith(refused, shown, trace, status);
+    }
+}
+
+}  // namespace
+
+void DBCOPY(std::string_view source, std::string_view target, int32_t& status) {
+    copyFile(source, target, -1, "dbcopy", status);
+}
+
+void DBCOPS(std::string_view source, std::string_view target, int32_t n, int32_t& status) {
+    if (n < 1) {
+        status = 0;
+        failCopy(20, first64(source), "dbcops", status);
+        return;
+    }
+    copyFile(source, target, n, "dbcops", status);
+}
+
+void DBOPENL(std::string_view source, std::string_view newTable, int32_t widening, int32_t& status) {
+    status = 0;
+    if (TABLE.state == kStateOpen) {
+        failWith(50, first64(TABLE.fileName), "dbopenl", status);
+        return;
+    }
+    int32_t headerLength = 0;
+    if (const int32_t refused = sourceHeader(trimRight(source), headerLength); refused != 0) {
+        failWith(refused, first64(source), "dbopenl", status);
+        return;
+    }
+    openCopyForWriting(source, newTable, headerLength + 1, widening, "dbcops", "dbopenl", status);
+}
+
+void DBOPENS(std::string_view source, std::string_view copyName, int32_t& status) {
+    status = 0;
+    if (TABLE.state == kStateOpen) {
+        failWith(50, first64(TABLE.fileName), "dbopens", status);
+        return;
+    }
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(trimRight(source), ec);
+    if (ec || !exists) {
+        failWith(ec ? 10 : 5, first64(source), "dbopens", status);
+        return;
+    }
+    openCopyForWriting(source, copyName, -1, 0, "dbcopy", "dbopens", status);
+}
+
+}  // namespace DBASE

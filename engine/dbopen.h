@@ -1,0 +1,170 @@
+// dBase III table layer of the engine.
+//
+// All model input tables are read and all tabular results written through
+// this module. It holds exactly one table at a time: the openers make a table
+// the open table, the readers, writers and updaters work on it, and DBCLOS
+// (or the last record of a sequential pass) ends its use.
+//
+// File layout: a 32-byte header (version byte 3, date of the last update,
+// record count, header length H, record length L), one 32-byte descriptor
+// per field, the header terminator 13, the records (a deletion flag and the
+// field texts) from offset H on, and the end mark 26.
+//
+// A record text, as the raw readers hand it out, is L characters: the L - 1
+// field bytes followed by the deletion flag of the next record (a blank for
+// the last record).
+//
+// Files are never left half-written: a table that is created, copied or
+// updated is written under a temporary name in its own folder and renamed
+// over the original only when it is complete; on any failure the temporary
+// file goes and the original stays as it was.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DBASE {
+
+constexpr int32_t kMaxFields = 128;         // capacity of the field table
+constexpr int32_t kMaxRecordLength = 2048;  // longest record, deletion flag included
+constexpr int32_t kMaxRequests = 128;       // capacity of the request table
+constexpr int32_t kStateOpen = 1;
+constexpr int32_t kStateClosed = 4;
+
+// The open table. Field j of the field table is at index j (1-based; index 0
+// unused).
+struct OpenTable {
+    int32_t state = kStateClosed;  // 1 a table is open, 4 none
+    std::string fileName;          // path as the opener received it (first 256 characters)
+    int32_t unit = 0;              // file unit of the open table
+    int32_t recordLength = 0;      // L, deletion flag included
+    int32_t recordCount = 0;       // records, deleted ones included
+    int32_t headerLength = 0;      // H, bytes before the first record
+    int32_t fieldCount = 0;
+    std::array<std::string, kMaxFields + 1> fieldName{};  // 10 characters, lower case
+    std::array<char, kMaxFields + 1> fieldType{};         // lower case letter
+    std::array<int32_t, kMaxFields + 1> fieldWidth{};
+    std::array<int32_t, kMaxFields + 1> fieldDecimals{};
+    int32_t blockPosition = 0;  // reading: q + 1 plus the records handed out sequentially
+    int32_t lastBlock = 0;      // q + record count (reading), q (writing)
+    int32_t recordStart = 0;    // m + 2 (reading), m + 1 (writing); q = H div L, m = H mod L
+    int32_t recordEnd = 0;      // m + L + 1
+    std::string recordBuffer = std::string(kMaxRecordLength, ' ');  // cached last record
+    bool firstRead = false;  // the next typed read looks the requested fields up
+    bool stream = false;     // opened by DBOPENR_STREAM
+};
+extern OpenTable TABLE;
+
+// One entry of the request table: the caller fills name, type and required
+// flag; the typed readers fill the results. Entry k is at index k (1-based).
+struct Request {
+    std::string name;        // field name in lower case (compared as given)
+    int32_t type = 0;        // 1 integer, 2 real, 3 text, 4 date
+    bool required = false;   // the table must have this field
+    int32_t intValue = 0;    // type 1
+    double realValue = 0.0;  // type 2
+    std::string textValue;   // types 3 and 4, 100 characters
+    bool missing = false;    // a type 1, 2 or 4 field of this record is empty
+};
+extern std::array<Request, kMaxRequests + 1> REQUEST;
+
+// The record text (2048 characters) of the record read last by a typed
+// reader, and the number of a record whose numeric field could not be read
+// (0 when every field was read).
+extern std::string CURRENT_RECORD;
+extern int32_t BAD_RECORD;
+
+// Returns the module to its start state, closing an open table (tests).
+void reset();
+
+// ---------------------------------------------------------------------------
+// Opening and closing.
+
+// Open for reading in blocks; the last record is cached (blank when it is
+// deleted). Status 0, or 4 after a DBOPEN message.
+void DBOPEN(std::string_view fileName, int32_t& status);
+// As DBOPEN; the last record is cached even when it is deleted.
+void DBOPENR(std::string_view fileName, int32_t& status);
+// Open for reading records by number (DBREADER_STREAM, DPARCHK).
+void DBOPENR_STREAM(std::string_view fileName, int32_t& status);
+// Ends the use of the open table. A table opened for writing and not
+// finished is abandoned (the file it would replace stays as it was); a table
+// updated in place is saved.
+void DBCLOS(int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Typed reading through the request table (entries 1 to n).
+
+void DBREADER(int32_t record, int32_t n, int32_t& status);
+void DBREADER_STREAM(int32_t record, int32_t n, int32_t& status);
+// Status 0 when the record's fields is, jz and mg hold these values, 1 when
+// not (or they cannot be read), 4 after a message when the layer is misused.
+void DPARCHK(int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Raw records and fields. Record texts are handed out with L characters.
+
+// The next record; the end flag is set with the last one, and whenever it is
+// true on return the table is closed.
+void DBREADL(std::string& text, bool& end, int32_t& status);
+// Record number record, without moving the sequential position.
+void DBREAD(int32_t record, std::string& text, int32_t& status);
+
+// Field routines: flag 0 when the value was read, -1 when not. A field is
+// found by name (case-blind) in the field table of the table opened last.
+void DBASCI(std::string_view text, std::string_view name, std::string& value, int32_t& flag);
+void DBINT(std::string_view text, std::string_view name, int32_t& value, int32_t& flag);
+void DBINT2(std::string_view text, int32_t position, int32_t width, int32_t& value, int32_t& flag);
+void DBREA(std::string_view text, std::string_view name, float& value, int32_t& flag);
+void DBREA8(std::string_view text, std::string_view name, double& value, int32_t& flag);
+void DBREA82(std::string_view text, int32_t position, int32_t width, double& value, int32_t& flag);
+// A date field (yyyymmdd) as the text dd.mm.yyyy and as model time.
+void DBDATUM(std::string_view text, std::string_view name, std::string& date, double& time, int32_t& flag);
+// Width and start position (1-based) of a field, 0 when there is none.
+int32_t DBFIELDL(std::string_view name);
+int32_t DBPOSITION(std::string_view name);
+// Code 0 to 255 of the first character (a blank for an empty text).
+int32_t DBCHAR(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Creating and writing.
+
+// Creates the table from a table image (a dBase III file without records,
+// n bytes with its end mark), widens lupe and kz to 2 (widening > 0) and
+// namkop to 13 (widening 2), raises the record length by the widening and
+// opens the table for writing.
+void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view fileName, int32_t widening,
+             int32_t& status);
+// Takes a record text: mode 0 the only record, 1 the first, 2 a further, 3
+// the last one of a table. Modes 0 and 3 finish and close the table.
+void DBWRITS(int32_t mode, std::string_view text, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Updating in place (a table opened with DBOPEN). Changes are saved when the
+// table is closed.
+
+// One step of a sequential pass: writes the current record back when changed
+// and hands out the next; end is set (and the table closed) after the last.
+void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status);
+// Rewrites record number record with the text.
+void DBWRIT(int32_t record, std::string_view text, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Copying and converting.
+
+// The target becomes an exact copy of the source.
+void DBCOPY(std::string_view source, std::string_view target, int32_t& status);
+// The target becomes the first n bytes of the source.
+void DBCOPS(std::string_view source, std::string_view target, int32_t n, int32_t& status);
+// Creates a new table with the source's header, widened as by DBOPENI, and
+// opens it for writing.
+void DBOPENL(std::string_view source, std::string_view newTable, int32_t widening, int32_t& status);
+// Copies the source table to the copy name and opens the copy for writing
+// from its first record on.
+void DBOPENS(std::string_view source, std::string_view copyName, int32_t& status);
+
+}  // namespace DBASE

@@ -1,0 +1,273 @@
+// Memory store of the engine: named arrays under 8-character names in a
+// catalogue, kept in a compacting word pool taken from the work area (or in
+// array slots when the pool is full), with typed section and whole-array
+// access, the binary array file and the direct-access record files.
+//
+// Arrays are passed around by catalogue index (1-based). An index-based
+// access always follows an array wherever compaction moves it; a word
+// address taken with MEMADR locks the array and stays valid until the block
+// that took it closes (and every other lock on the array is released).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MEMORYMOD {
+
+// Element type codes of the type-and-length field.
+enum TypeCode : int32_t {
+    kUntyped = 0,
+    kCharacter = 1,
+    kLogical = 2,
+    kInteger = 3,
+    kReal = 4,
+    kDouble = 5,
+};
+constexpr int32_t kTypeFactor = 100000;
+
+// Logical elements are 4-byte words (0 false, non-zero true).
+using LogicalWord = int32_t;
+
+// One catalogue entry: ten 32-bit integers.
+struct CatalogueEntry {
+    std::array<int32_t, 2> name{};  // packed name; both 0 marks a free entry
+    int32_t start = 0;              // index of the first word counted from pool word 1
+    int32_t typeLength = 0;         // type code * 100000 + element length
+    int32_t d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    int32_t size = 0;   // words reserved (slot arrays: words + 1)
+    int32_t state = 0;  // 0 movable, -1 locked, above 0 the array slot
+
+    bool isFree() const { return name[0] == 0 && name[1] == 0; }
+    int32_t typeCode() const { return typeLength / kTypeFactor; }
+    int32_t elementLength() const { return typeLength % kTypeFactor; }
+    bool inPool() const { return state <= 0; }
+    // Sets every field but the name.
+    void setShape(int32_t first, int32_t typeAndLength, int32_t e1, int32_t e2, int32_t e3, int32_t e4,
+                  int32_t words, int32_t how);
+    // The name unpacked, 8 characters.
+    std::string nameText() const;
+    // Number of elements: d1 times each of d2 to d4 that is 1 or more.
+    int64_t elementCount() const;
+    int64_t byteCount() const { return elementCount() * elementLength(); }
+};
+static_assert(sizeof(CatalogueEntry) == 10 * sizeof(int32_t));
+
+// One record of the lock list.
+struct LockRecord {
+    int32_t index = 0;               // catalogue index
+    int32_t level = 0;               // block level at which the lock was taken
+    std::array<int32_t, 2> block{};  // that block's packed name
+};
+
+// Sizes of the store: the engine's, or the tool box's smaller catalogue
+// (which also writes whole-array files in the narrow header layout).
+struct Capacities {
+    int32_t entries = 2010;
+    int32_t locks = 300;
+    bool announceFullCatalogue = true;  // console lines before "too many fields"
+    bool wideHeaders = true;            // whole-array files in the wide header layout
+};
+constexpr Capacities kEngineCapacities{2010, 300, true, true};
+constexpr Capacities kToolboxCapacities{1536, 250, false, false};
+
+using PackedName = std::array<int32_t, 2>;
+
+struct Store {
+    Capacities capacities = kEngineCapacities;
+    std::vector<CatalogueEntry> entries;  // index 0 unused
+    bool closed = true;
+    bool zeroFill = false;   // set by callers around a definition that must start as zeros
+    int64_t poolBase = 0;    // word address of pool word 1
+    int32_t poolSize = 0;    // words of the pool
+    int64_t poolTop = 1;     // first pool word above all pool arrays
+    int32_t lockedTop = 1;   // every locked pool array ends below it
+    int32_t entryCount = 0;  // highest index taken since opening
+    int32_t peakEntryCount = 0;
+    int64_t peakPoolTop = 0;
+    std::array<PackedName, 7> history{};  // last seven names looked up, oldest first
+    int32_t historyCount = 0;
+    std::vector<LockRecord> locks;
+    std::string openDate = "00.00.0000";   // dd.mm.yyyy
+    std::string openTime = "00:00:00:00";  // hh:mm:ss:hh
+    std::vector<int32_t> order;            // compaction scratch, sized once
+};
+
+Store& store();
+// Returns the store to its start state with the given capacities (tests;
+// the tool box calls it with its own capacities before opening the store).
+void configure(const Capacities& capacities);
+// Returns the store to its start state with its present capacities (tests).
+void reset();
+
+// Entry of a catalogue index 1..capacity (no check).
+CatalogueEntry& entry(int32_t index);
+// True for 1 <= index <= capacity.
+bool validIndex(int32_t index);
+// Packs an 8-character name (cut or blank-padded).
+PackedName packName(std::string_view name);
+// The name history as the fourteen values of the "last refnr-calls" lines.
+std::array<int32_t, 14> historyValues();
+// The program's own pool as pool words 1..pool size.
+std::span<int64_t> pool();
+// The storage of an array: its reserved words, from its first byte.
+std::span<std::byte> storage(int32_t index);
+// Word address of word 1 of an array (valid until the next compaction
+// unless the array is locked).
+int64_t arrayAddress(int32_t index);
+// Number of entries taken whose name is set.
+int32_t definedCount();
+
+}  // namespace MEMORYMOD
+
+// ---------------------------------------------------------------------------
+// Catalogue, definition, addressing and compaction.
+
+// Opens the store over words - 1 pool words taken from the work area.
+void MEMOPN(int32_t words, int32_t& status);
+// Closes the store.
+void MEMCLS(int32_t& status);
+// Catalogue index of the name, 0 if none (recorded in the name history).
+int32_t MEMNR(std::string_view name);
+// Defines an array; the same name and shape returns the existing array.
+void MEMDEF(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t d3,
+            int32_t d4, int32_t& index, int32_t& status);
+void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t length, int32_t d1,
+           int32_t d2, int32_t d3, int32_t d4, int32_t& index, int32_t& status);
+// Fills the shape of an entry whose name the caller has set, at start.
+void MEMINT(std::string_view name, std::span<int64_t> pool, int32_t index, int32_t start, int32_t words,
+            int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t d3, int32_t d4);
+// Deletes an array by index.
+void MEMDEL(int32_t index, int32_t& status);
+void MEMDL(int32_t index);
+// Locks an array, records the lock in the innermost block and returns the
+// word address of its first word.
+void MEMADR(std::string_view name, int64_t& address, int32_t& status);
+void MEMADU(std::span<int64_t> pool, std::string_view name, int64_t& address, int32_t& status);
+// The locked top recomputed from the catalogue.
+int32_t MEMADRSTA();
+void MEMADRSTU(int32_t& lockedTop);
+// Compacts the pool and sets the pool top.
+void MEMROI(std::span<int64_t> pool, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Element and section access. A form of n dimensions takes n pairs of
+// inclusive 1-based bounds; read forms fill the buffer, write forms the
+// array. Bytes are copied as stored; an untyped array takes the type of its
+// first typed access.
+
+// Transfer core: direction 2 writes the buffer into the array, any other
+// value reads. bounds = lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4.
+void MEMRWP(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index, int32_t direction,
+            int32_t type, const std::array<int32_t, 8>& bounds, int32_t dimensions, int32_t& status);
+
+// Byte copies of a count of bytes, 4-byte words and 8-byte words.
+void MEMATB(const void* source, void* target, int64_t count);
+void MEMATB4(const void* source, void* target, int64_t count);
+void MEMATB8(const void* source, void* target, int64_t count);
+
+#define VELDRA_MEM_SECTION_FORMS(READ, WRITE, T)                                                         \
+    void READ##1(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t & status);        \
+    void READ##2(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2, \
+                 int32_t & status);                                                                      \
+    void READ##3(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2, \
+                 int32_t lo3, int32_t hi3, int32_t & status);                                            \
+    void READ##4(int32_t index, std::span<T> buffer, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2, \
+                 int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status);                  \
+    void WRITE##1(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t & status); \
+    void WRITE##2(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,       \
+                  int32_t hi2, int32_t & status);                                                        \
+    void WRITE##3(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,       \
+                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t & status);                              \
+    void WRITE##4(int32_t index, std::span<const T> buffer, int32_t lo1, int32_t hi1, int32_t lo2,       \
+                  int32_t hi2, int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t & status);
+
+VELDRA_MEM_SECTION_FORMS(MEMRI, MEMWI, int32_t)
+VELDRA_MEM_SECTION_FORMS(MEMRR, MEMWR, float)
+VELDRA_MEM_SECTION_FORMS(MEMRD, MEMWD, double)
+VELDRA_MEM_SECTION_FORMS(MEMRL, MEMWL, MEMORYMOD::LogicalWord)
+#undef VELDRA_MEM_SECTION_FORMS
+
+// Character forms: a read fills the whole text with blanks and copies at
+// most its length; a write takes the first m characters of the text
+// (blank-padded when it is shorter).
+void MEMRC1(int32_t index, std::string& text, int32_t lo1, int32_t hi1, int32_t& status);
+void MEMRC2(int32_t index, std::string& text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+            int32_t& status);
+void MEMRC3(int32_t index, std::string& text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2, int32_t lo3,
+            int32_t hi3, int32_t& status);
+void MEMRC4(int32_t index, std::string& text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2, int32_t lo3,
+            int32_t hi3, int32_t lo4, int32_t hi4, int32_t& status);
+void MEMWC1(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int32_t& status);
+void MEMWC2(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+            int32_t& status);
+void MEMWC3(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+            int32_t lo3, int32_t hi3, int32_t& status);
+void MEMWC4(int32_t index, std::string_view text, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+            int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Whole-array transfer.
+
+// Untyped core: direction 1 reads the array into the buffer, 2 writes the
+// buffer into the array, any other value moves nothing.
+void MEMRW(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index, int32_t direction,
+           int32_t type, int32_t& status);
+
+void MEMRDI(int32_t index, std::span<int32_t> buffer, int32_t& status);
+void MEMRDR(int32_t index, std::span<float> buffer, int32_t& status);
+void MEMRDD(int32_t index, std::span<double> buffer, int32_t& status);
+void MEMRDL(int32_t index, std::span<MEMORYMOD::LogicalWord> buffer, int32_t& status);
+// Copies min(m, text length) characters; the rest of the text stays.
+void MEMRDC(int32_t index, std::string& text, int32_t& status);
+void MEMWTI(int32_t index, std::span<const int32_t> buffer, int32_t& status);
+void MEMWTR(int32_t index, std::span<const float> buffer, int32_t& status);
+void MEMWTD(int32_t index, std::span<const double> buffer, int32_t& status);
+void MEMWTL(int32_t index, std::span<const MEMORYMOD::LogicalWord> buffer, int32_t& status);
+void MEMWTC(int32_t index, std::string_view text, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Array file: a header record and the array's bytes in 1024-byte records.
+
+// Writes a whole array, found by name.
+void MEMOUTB(std::string_view name, std::string_view file, int32_t& status);
+// Writes a section of the array of the index under the given header name.
+void MEMOUTB1(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, std::string_view file,
+              int32_t& status);
+void MEMOUTB2(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+              std::string_view file, int32_t& status);
+void MEMOUTB3(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+              int32_t lo3, int32_t hi3, std::string_view file, int32_t& status);
+void MEMOUTB4(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+              int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, std::string_view file, int32_t& status);
+// Reads an array file and defines the array it holds (replacing one of the
+// same name); name receives the header's name (8 characters when empty).
+void MEMINB(std::string& name, std::string_view file, int32_t& status);
+
+namespace MEMORYMOD {
+// The 72-character header line of an array: wide layout (whole arrays) or
+// narrow layout (sections).
+std::string headerLine(std::string_view name, int32_t type, int32_t length,
+                       const std::array<int32_t, 4>& extents, bool wide);
+}  // namespace MEMORYMOD
+
+// ---------------------------------------------------------------------------
+// Direct-access record files of n values per logical record (hydrograph
+// files). Every call opens the file and closes it again.
+
+void MEMRECINI(std::string_view file, int32_t fill, int32_t n, int32_t first, int32_t last, int32_t& status);
+void MEMRECINI(std::string_view file, float fill, int32_t n, int32_t first, int32_t last, int32_t& status);
+void MEMRECIN8(std::string_view file, double fill, int32_t n, int32_t first, int32_t last, int32_t& status);
+void MEMRECWT(std::string_view file, std::span<const int32_t> values, int32_t n, int32_t record,
+              int32_t& status);
+void MEMRECWT(std::string_view file, std::span<const float> values, int32_t n, int32_t record,
+              int32_t& status);
+void MEMRECRD(std::string_view file, std::span<int32_t> values, int32_t n, int32_t record, int32_t& status);
+void MEMRECRD(std::string_view file, std::span<float> values, int32_t n, int32_t record, int32_t& status);
+void MEMRECW8(std::string_view file, std::span<const double> values, int32_t n, int32_t record,
+              int32_t& status);
+void MEMRECR8(std::string_view file, std::span<double> values, int32_t n, int32_t record, int32_t& status);

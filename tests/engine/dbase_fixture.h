@@ -1,0 +1,160 @@
+// Helpers of the dBase table tests: a temporary folder, tables built byte by
+// byte, captured console output and the traceback.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "catertxt.h"
+#include "console.h"
+#include "dbopen.h"
+#include "utilit90.h"
+
+namespace dbtest {
+
+struct Field {
+    std::string name;
+    char type;
+    int width;
+    int decimals = 0;
+};
+
+struct Table {
+    std::vector<Field> fields;
+    std::vector<std::string> records;  // deletion flag and field bytes, L characters each
+};
+
+inline int recordLength(const std::vector<Field>& fields) {
+    int l = 1;
+    for (const auto& f : fields) l += f.width;
+    return l;
+}
+
+// A record of the table: the deletion flag and each value right-aligned
+// (numbers) or left-aligned (texts) in its width.
+inline std::string record(const std::vector<Field>& fields, const std::vector<std::string>& values,
+                          char flag = ' ') {
+    std::string r(1, flag);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        std::string v = k < values.size() ? values[k] : "";
+        v.resize(std::min<size_t>(v.size(), fields[k].width));
+        const std::string pad(fields[k].width - v.size(), ' ');
+        r += (fields[k].type == 'N') ? pad + v : v + pad;
+    }
+    return r;
+}
+
+// The bytes of a dBase III file: header, descriptors, terminator, records,
+// end mark.
+inline std::vector<unsigned char> tableBytes(const Table& t) {
+    const int nf = static_cast<int>(t.fields.size());
+    const int h = 32 * nf + 33;
+    const int l = recordLength(t.fields);
+    std::vector<unsigned char> b(h, 0);
+    b[0] = 3;
+    b[1] = 126;
+    b[2] = 3;
+    b[3] = 5;
+    const uint32_t n = static_cast<uint32_t>(t.records.size());
+    for (int k = 0; k < 4; ++k) b[4 + k] = (n >> (8 * k)) & 0xFF;
+    b[8] = h & 0xFF;
+    b[9] = (h >> 8) & 0xFF;
+    b[10] = l & 0xFF;
+    b[11] = (l >> 8) & 0xFF;
+    for (int j = 0; j < nf; ++j) {
+        unsigned char* d = b.data() + 32 * (j + 1);
+        for (size_t c = 0; c < t.fields[j].name.size() && c < 10; ++c) d[c] = t.fields[j].name[c];
+        d[11] = t.fields[j].type;
+        d[16] = static_cast<unsigned char>(t.fields[j].width);
+        d[17] = static_cast<unsigned char>(t.fields[j].decimals);
+    }
+    b[h - 1] = 13;
+    for (const auto& r : t.records) b.insert(b.end(), r.begin(), r.end());
+    b.push_back(26);
+    return b;
+}
+
+// The table image of a layout: the file without records.
+inline std::vector<unsigned char> image(const std::vector<Field>& fields) {
+    return tableBytes(Table{fields, {}});
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<unsigned char> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// True when the catalog holds the section (its texts are added separately).
+inline bool catalogHas(const char* section) {
+    bool found = false;
+    catalogSectionLines(true, section, found);
+    return found;
+}
+
+#define REQUIRE_SECTION(name) \
+    if (!dbtest::catalogHas(name)) GTEST_SKIP() << "catalog section " name " is not in the catalog yet"
+
+// A fresh temporary folder per test, the module in its start state, the
+// console captured.
+class DbaseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("dbase_test_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(dir_);
+        DBASE::reset();
+        ERRORLOGMOD::reset();
+        UNITS::reset();
+        CONSOLE::redirect(&in_, &out_);
+    }
+    void TearDown() override {
+        DBASE::reset();
+        CONSOLE::redirect(nullptr, nullptr);
+        ERRORLOGMOD::reset();
+        UNITS::reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string console() const { return out_.str(); }
+    // The traceback entries, upper case, in order.
+    std::vector<std::string> traceback() const {
+        std::vector<std::string> names;
+        for (const auto& n : ERRORLOGMOD::state().traceback) {
+            std::string t = n;
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            if (!t.empty()) names.push_back(t);
+        }
+        return names;
+    }
+    // Files in the folder (to find left-over temporary files).
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path dir_;
+    std::istringstream in_;
+    std::ostringstream out_;
+};
+
+}  // namespace dbtest

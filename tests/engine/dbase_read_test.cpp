@@ -1,0 +1,595 @@
+// Opening dBase tables, typed reads through the request table, raw records
+// and the field routines.
+#include <cstdio>
+#include <cstring>
+
+#include "dbase_fixture.h"
+#include "geoutil.h"
+
+namespace {
+
+using dbtest::Field;
+using dbtest::record;
+using dbtest::Table;
+
+const std::vector<Field> kGrid = {{"IS", 'N', 4},     {"JZ", 'N', 4},  {"MG", 'N', 3},
+                                  {"KF", 'N', 10, 3}, {"COM", 'C', 8}, {"DATUM", 'D', 8}};
+
+Table gridTable(int records) {
+    Table t{kGrid, {}};
+    for (int i = 1; i <= records; ++i) {
+        t.records.push_back(record(kGrid, {std::to_string(i), std::to_string(10 + i), "1",
+                                           std::to_string(i) + ".5", "c" + std::to_string(i), "20240131"}));
+    }
+    return t;
+}
+
+class DbaseRead : public dbtest::DbaseTest {
+  protected:
+    std::string writeTable(const std::string& name, const Table& t) {
+        dbtest::writeFile(path(name), dbtest::tableBytes(t));
+        return path(name);
+    }
+    void request(int k, const std::string& name, int type, bool required = false) {
+        DBASE::REQUEST[k].name = name;
+        DBASE::REQUEST[k].type = type;
+        DBASE::REQUEST[k].required = required;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Opening
+
+TEST_F(DbaseRead, OpenReadsHeaderFieldTableAndCachesLastRecord) {
+    const std::vector<Field> fields = {{"LUPE", 'C', 1}, {"ABCDEFGHIJ", 'N', 5}, {"XY", 'c', 3}};
+    Table t{fields, {record(fields, {"a", "1", "x"}), record(fields, {"b", "22", "yz"})}};
+    auto bytes = dbtest::tableBytes(t);
+    // Bytes after the zero that ends a name do not belong to it.
+    bytes[32 * 3 + 3] = 'Q';
+    const std::string file = path("t.dbf");
+    dbtest::writeFile(file, bytes);
+
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    const auto& tb = DBASE::TABLE;
+    EXPECT_EQ(tb.state, DBASE::kStateOpen);
+    EXPECT_EQ(tb.recordCount, 2);
+    EXPECT_EQ(tb.recordLength, 10);
+    EXPECT_EQ(tb.headerLength, 32 * 3 + 33);
+    EXPECT_EQ(tb.fieldCount, 3);
+    EXPECT_EQ(tb.fieldName[1], "lupe      ");
+    EXPECT_EQ(tb.fieldName[2], "abcdefghij");
+    EXPECT_EQ(tb.fieldName[3], "xy        ");
+    EXPECT_EQ(tb.fieldType[2], 'n');
+    EXPECT_EQ(tb.fieldWidth[2], 5);
+    // q = 129 div 10 = 12, m = 9.
+    EXPECT_EQ(tb.blockPosition, 13);
+    EXPECT_EQ(tb.lastBlock, 14);
+    EXPECT_EQ(tb.recordStart, 11);
+    EXPECT_EQ(tb.recordEnd, 20);
+    EXPECT_EQ(tb.recordBuffer.substr(0, 10), "b   22yz  ");
+    EXPECT_EQ(tb.recordBuffer.find_first_not_of(' ', 10), std::string::npos);
+    EXPECT_EQ(DBASE::DBFIELDL("LUPE"), 1);
+    EXPECT_EQ(DBASE::DBPOSITION("Lupe"), 1);
+    EXPECT_EQ(DBASE::DBPOSITION("xy"), 7);
+    EXPECT_EQ(DBASE::DBPOSITION("absent"), 0);
+    EXPECT_EQ(DBASE::DBFIELDL("absent"), 0);
+    DBASE::DBCLOS(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(tb.state, DBASE::kStateClosed);
+    // The field routines keep the field table of the table opened last.
+    EXPECT_EQ(DBASE::DBFIELDL("abcdefghij"), 5);
+}
+
+TEST_F(DbaseRead, DeletedLastRecordIsCachedBlankExceptByDbopenr) {
+    const std::vector<Field> fields = {{"A", 'N', 3}};
+    Table t{fields, {record(fields, {"1"}), record(fields, {"2"}, '*')}};
+    const std::string file = writeTable("t.dbf", t);
+    struct Case {
+        void (*open)(std::string_view, int32_t&);
+        const char* cached;
+    };
+    const Case cases[] = {{DBASE::DBOPEN, "   "}, {DBASE::DBOPENR, "  2"}, {DBASE::DBOPENR_STREAM, "   "}};
+    for (const auto& c : cases) {
+        int32_t status = -1;
+        c.open(file, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::TABLE.recordBuffer.substr(0, 4), std::string(c.cached) + " ");
+        DBASE::DBCLOS(status);
+    }
+}
+
+TEST_F(DbaseRead, HeaderLongerThanItsDescriptorsStillReads) {
+    // Two spare bytes after the terminator: the records start at H.
+    const std::vector<Field> fields = {{"IS", 'N', 4}, {"NAME", 'C', 6}};
+    Table t{fields,
+            {record(fields, {"7", "seven"}), record(fields, {"8", "eight"}), record(fields, {"9", "nine"})}};
+    auto bytes = dbtest::tableBytes(t);
+    const int h = 32 * 2 + 33;
+    bytes.insert(bytes.begin() + h, {0, 0});
+    bytes[8] = static_cast<unsigned char>(h + 2);
+    const std::string file = path("t.dbf");
+    dbtest::writeFile(file, bytes);
+    request(1, "is", 1);
+    request(2, "name", 3);
+    for (auto open : {DBASE::DBOPEN, DBASE::DBOPENR_STREAM}) {
+        int32_t status = -1;
+        open(file, status);
+        ASSERT_EQ(status, 0);
+        for (int i = 1; i <= 3; ++i) {
+            if (open == DBASE::DBOPEN) {
+                DBASE::DBREADER(i, 2, status);
+            } else {
+                DBASE::DBREADER_STREAM(i, 2, status);
+            }
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(DBASE::REQUEST[1].intValue, 6 + i);
+        }
+        EXPECT_EQ(DBASE::REQUEST[2].textValue.substr(0, 6), "nine  ");
+        DBASE::DBCLOS(status);
+    }
+}
+
+TEST_F(DbaseRead, RecordLengthLimitAcceptsTheLongestRecord) {
+    const std::vector<Field> fields = {{"A", 'C', 255}, {"B", 'C', 255}, {"C", 'C', 255},
+                                       {"D", 'C', 255}, {"E", 'C', 255}, {"F", 'C', 255},
+                                       {"G", 'C', 255}, {"H", 'C', 255}, {"I", 'C', 7}};
+    ASSERT_EQ(dbtest::recordLength(fields), 2048);
+    Table t{fields, {record(fields, {"x"}), record(fields, {"y", "", "", "", "", "", "", "", "last"})}};
+    const std::string file = writeTable("t.dbf", t);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    std::string text;
+    bool end = false;
+    DBASE::DBREADL(text, end, status);
+    EXPECT_EQ(text.size(), 2048u);
+    EXPECT_EQ(text[0], 'x');
+    DBASE::DBREADL(text, end, status);
+    EXPECT_TRUE(end);
+    EXPECT_EQ(text.substr(2040, 4), "last");
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+}
+
+// Damaged and unsupported tables: each is refused with its message and a
+// positive status, leaves no table open and no unit connected.
+TEST_F(DbaseRead, DamagedTablesAreRefused) {
+    REQUIRE_SECTION("DBOPEN");
+    const std::vector<Field> fields = {{"IS", 'N', 4}, {"NAME", 'C', 6}};
+    const Table good{fields, {record(fields, {"1", "a"}), record(fields, {"2", "b"})}};
+    const auto base = dbtest::tableBytes(good);
+    auto set16 = [](std::vector<unsigned char>& b, int at, int v) {
+        b[at] = v & 0xFF;
+        b[at + 1] = (v >> 8) & 0xFF;
+    };
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int message;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"short header", std::vector<unsigned char>(base.begin(), base.begin() + 20), 10});
+    {
+        auto b = base;
+        b[0] = 131;
+        cases.push_back({"dBase III with memo", b, 20});
+        b[0] = 4;
+        cases.push_back({"dBase IV", b, 20});
+    }
+    {
+        auto b = base;
+        b[4] = 0;
+        b[5] = 0x10;  // 4096 records
+        cases.push_back({"record count beyond the end", b, 10});
+        b[4] = 0xFF, b[5] = 0xFF, b[6] = 0xFF, b[7] = 0xFF;
+        cases.push_back({"record count of 2^32 - 1", b, 10});
+    }
+    {
+        auto b = base;
+        set16(b, 10, 0);
+        cases.push_back({"record length 0", b, 30});
+        set16(b, 10, 2049);
+        cases.push_back({"record length 2049", b, 30});
+    }
+    {
+        auto b = base;
+        set16(b, 8, 4000);
+        cases.push_back({"header past the end of the file", b, 10});
+        set16(b, 8, 20);
+        cases.push_back({"header shorter than one block", b, 20});
+    }
+    {
+        auto b = base;
+        set16(b, 8, 32 * 3 + 33);  // claims a third descriptor: the records are read as one
+        cases.push_back({"field table running past the header", b, 10});
+    }
+    {
+        auto b = base;
+        b.resize(b.size() - 4);  // the last record loses its tail and the end mark
+        cases.push_back({"truncated last record", b, 10});
+    }
+    {
+        auto b = base;
+        b[32 + 16] = 5;  // widths 5 + 6 do not fill a record of 11
+        cases.push_back({"widths not filling the record", b, 30});
+    }
+    {
+        std::vector<Field> many;
+        for (int j = 0; j < 129; ++j) many.push_back({"F" + std::to_string(j), 'C', 1});
+        cases.push_back({"129 fields", dbtest::tableBytes(Table{many, {record(many, {})}}), 20});
+    }
+    {
+        auto b = base;
+        b[4] = 0;
+        cases.push_back({"no records", b, 40});
+    }
+    const std::string file = path("damaged.dbf");
+    for (const auto& c : cases) {
+        for (auto open : {DBASE::DBOPEN, DBASE::DBOPENR, DBASE::DBOPENR_STREAM}) {
+            SCOPED_TRACE(c.what);
+            dbtest::writeFile(file, c.bytes);
+            ERRORLOGMOD::reset();
+            out_.str("");
+            int32_t status = 0;
+            open(file, status);
+            EXPECT_EQ(status, 4);
+            EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+            char header[32];
+            std::snprintf(header, sizeof header, "Message %4d in DBOPEN", c.message);
+            EXPECT_NE(console().find(header), std::string::npos) << console();
+            EXPECT_EQ(traceback().front(), open == DBASE::DBOPENR ? "DBOPENR" : "DBOPEN");
+            for (int32_t u = 1; u <= 50; ++u) EXPECT_FALSE(UNITS::connected(u)) << u;
+        }
+    }
+    // The damaged file is left as it was and a sound table opens afterwards.
+    EXPECT_EQ(dbtest::readFile(file), cases.back().bytes);
+    dbtest::writeFile(file, base);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(DbaseRead, MisuseOfTheOneOpenTable) {
+    REQUIRE_SECTION("DBOPEN");
+    const std::string first = writeTable("first.dbf", gridTable(2));
+    const std::string second = writeTable("second.dbf", gridTable(3));
+    int32_t status = -1;
+    DBASE::DBOPEN(first, status);
+    ASSERT_EQ(status, 0);
+    DBASE::DBOPEN(second, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(DBASE::TABLE.fileName, first);
+    EXPECT_EQ(DBASE::TABLE.recordCount, 2);
+    EXPECT_NE(console().find("Incorrect use of dbopen"), std::string::npos);
+    DBASE::DBCLOS(status);
+    EXPECT_EQ(status, 0);
+    DBASE::DBCLOS(status);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"DBOPEN", "DBCLOS"}));
+
+    // A missing file, its long name shown with its first 64 characters.
+    const std::string longName = path(std::string(90, 'n') + ".dbf");
+    out_.str("");
+    DBASE::DBOPEN(longName, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(console().find("not found"), std::string::npos);
+    EXPECT_NE(console().find(longName.substr(0, 64)), std::string::npos);
+    EXPECT_EQ(console().find(longName.substr(0, 65)), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Typed reads
+
+TEST_F(DbaseRead, TypedReadsInAnyOrderGiveTheSameValues) {
+    const std::string file = writeTable("grid.dbf", gridTable(10));
+    request(1, "is", 1, true);
+    request(2, "kf", 2);
+    request(3, "com", 3);
+    request(4, "datum", 4);
+    request(5, "absent", 2);
+    request(6, "is", 1);  // a second entry of one name finds nothing
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    auto readAll = [&](std::initializer_list<int> order) {
+        std::vector<std::string> seen;
+        for (int i : order) {
+            DBASE::DBREADER(i, 6, status);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(DBASE::BAD_RECORD, 0);
+            const auto& r = DBASE::REQUEST;
+            seen.push_back(std::to_string(r[1].intValue) + "|" + std::to_string(r[2].realValue) + "|" +
+                           r[3].textValue + "|" + r[4].textValue.substr(0, 10));
+            EXPECT_EQ(r[3].textValue.size(), 100u);
+            EXPECT_FALSE(r[5].missing);
+            EXPECT_EQ(r[5].realValue, 0.0);
+            EXPECT_EQ(r[6].intValue, 0);
+        }
+        return seen;
+    };
+    const auto shuffled = readAll({5, 2, 9, 10});
+    const auto ordered = readAll({2, 5, 9, 10});
+    EXPECT_EQ(shuffled[0], ordered[1]);
+    EXPECT_EQ(shuffled[1], ordered[0]);
+    EXPECT_EQ(shuffled[2], ordered[2]);
+    EXPECT_EQ(shuffled[3], ordered[3]);
+    DBASE::DBREADER(9, 6, status);
+    EXPECT_EQ(DBASE::REQUEST[1].intValue, 9);
+    EXPECT_DOUBLE_EQ(DBASE::REQUEST[2].realValue, 9.5);
+    EXPECT_EQ(DBASE::REQUEST[3].textValue.substr(0, 8), "c9      ");
+    EXPECT_EQ(DBASE::REQUEST[4].textValue.substr(0, 10), "31.01.2024");
+    // The current record text: the field bytes, then the next record's flag.
+    EXPECT_EQ(DBASE::CURRENT_RECORD.substr(0, 11), "   9  19  1");
+    EXPECT_EQ(DBASE::CURRENT_RECORD[DBASE::TABLE.recordLength - 1], ' ');
+    DBASE::DBCLOS(status);
+}
+
+TEST_F(DbaseRead, EmptyAndUnreadableFields) {
+    REQUIRE_SECTION("DBOPEN");
+    const std::vector<Field> fields = {{"N", 'N', 4}, {"R", 'N', 6}, {"D", 'D', 8}, {"WIDE", 'N', 25}};
+    const std::string blanks25(25, ' ');
+    Table t{fields,
+            {" " + std::string("    ") + "      " + "        " + blanks25,  // blanks: missing, no message
+             " " + std::string("*   ") + "**    " + "2024    " + blanks25,  // asterisks: missing; year only
+             " " + std::string(" 1 2") + " 1.5D3" + "        " + blanks25,  // blanks inside, exponent with D
+             " " + std::string("  +7") + "-2.5+1" + "        " + blanks25,  // exponent with a sign alone
+             " " + std::string("    ") + "      " + "        " + std::string(23, ' ') + "12"}};
+    const std::string file = writeTable("t.dbf", t);
+    request(1, "n", 1);
+    request(2, "r", 2);
+    request(3, "d", 4);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+
+    DBASE::DBREADER(1, 3, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(DBASE::REQUEST[1].missing && DBASE::REQUEST[2].missing && DBASE::REQUEST[3].missing);
+    DBASE::DBREADER(2, 3, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(DBASE::REQUEST[1].missing && DBASE::REQUEST[2].missing);
+    EXPECT_FALSE(DBASE::REQUEST[3].missing);
+    EXPECT_EQ(DBASE::REQUEST[3].textValue.substr(0, 10), "  .  .2024");
+    DBASE::DBREADER(3, 3, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(DBASE::REQUEST[1].intValue, 12);
+    EXPECT_DOUBLE_EQ(DBASE::REQUEST[2].realValue, 1500.0);
+    DBASE::DBREADER(4, 3, status);
+    EXPECT_EQ(DBASE::REQUEST[1].intValue, 7);
+    EXPECT_DOUBLE_EQ(DBASE::REQUEST[2].realValue, -25.0);
+    EXPECT_TRUE(console().empty()) << console();
+
+    // A field " *" is not empty and fails; so does a number in a field wider
+    // than 20.
+    DBASE::DBCLOS(status);
+    t.records[0].replace(1, 4, "  * ");
+    dbtest::writeFile(file, dbtest::tableBytes(t));
+    DBASE::DBOPEN(file, status);
+    DBASE::DBREADER(1, 3, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(DBASE::BAD_RECORD, 1);
+    EXPECT_NE(console().find("type of field"), std::string::npos);
+    EXPECT_NE(console().find("Message   15 in DBOPEN"), std::string::npos);
+    request(1, "wide", 1);
+    DBASE::DBREADER(5, 1, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(DBASE::BAD_RECORD, 5);
+    EXPECT_NE(console().find("WIDE"), std::string::npos);
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
+}
+
+TEST_F(DbaseRead, RequiredFieldsDeletedRecordsAndReadFailures) {
+    REQUIRE_SECTION("DBOPEN");
+    Table t = gridTable(4);
+    t.records[1][0] = '*';
+    t.records[3][0] = '*';
+    const std::string file = writeTable("t.dbf", t);
+    request(1, "is", 1);
+    request(2, "kz", 1, true);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    DBASE::DBREADER(1, 2, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(console().find("is missing"), std::string::npos);
+    EXPECT_NE(console().find("kz"), std::string::npos);
+    // The field positions stay those of the first read until the table is
+    // opened again.
+    DBASE::DBCLOS(status);
+    request(2, "jz", 1, true);
+    DBASE::DBOPEN(file, status);
+    DBASE::DBREADER(2, 2, status);  // deleted in the middle
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(console().find("deleted records"), std::string::npos);
+    DBASE::DBREADER(4, 2, status);  // deleted last record, cached blank
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(console().find("empty records"), std::string::npos);
+    DBASE::DBREADER(3, 2, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(DBASE::REQUEST[2].intValue, 13);
+    // A record number beyond the table cannot be read: the table is closed.
+    DBASE::DBREADER(5, 2, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    // The same table opened with DBOPENR reads its deleted last record.
+    DBASE::DBOPENR(file, status);
+    DBASE::DBREADER(4, 2, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(DBASE::REQUEST[1].intValue, 4);
+    // Closed: no reads.
+    DBASE::DBCLOS(status);
+    DBASE::DBREADER(1, 2, status);
+    EXPECT_EQ(status, 4);
+}
+
+TEST_F(DbaseRead, StreamReadsAndGridPositionCheck) {
+    REQUIRE_SECTION("DBOPEN");
+    const std::string file = writeTable("grid.dbf", gridTable(6));
+    request(1, "jz", 1);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    DBASE::DBREADER_STREAM(2, 1, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(console().find("use dbopenr_stream"), std::string::npos);
+    DBASE::DPARCHK(2, 2, 12, 1, status);
+    EXPECT_EQ(status, 4);
+    DBASE::DBCLOS(status);
+
+    DBASE::DBOPENR_STREAM(file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(DBASE::TABLE.stream);
+    for (int i : {6, 3, 1, 4}) {
+        DBASE::DBREADER_STREAM(i, 1, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[1].intValue, 10 + i);
+        EXPECT_EQ(DBASE::CURRENT_RECORD[DBASE::TABLE.recordLength - 1], ' ');
+    }
+    struct Case {
+        int record, is, jz, mg, status;
+    };
+    for (const Case& c : {Case{3, 3, 13, 1, 0}, Case{6, 6, 16, 1, 0}, Case{3, 3, 13, 2, 1},
+                          Case{3, 4, 13, 1, 1}, Case{7, 7, 17, 1, 1}, Case{0, 0, 10, 1, 1}}) {
+        DBASE::DPARCHK(c.record, c.is, c.jz, c.mg, status);
+        EXPECT_EQ(status, c.status) << c.record << " " << c.is << " " << c.mg;
+    }
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
+    DBASE::DBCLOS(status);
+    EXPECT_FALSE(DBASE::TABLE.stream);
+
+    // Without a field mg the check says no, without a message.
+    const std::vector<Field> noMg = {{"IS", 'N', 4}, {"JZ", 'N', 4}};
+    writeTable("nomg.dbf", Table{noMg, {record(noMg, {"1", "2"}), record(noMg, {"1", "3"})}});
+    DBASE::DBOPENR_STREAM(path("nomg.dbf"), status);
+    out_.str("");
+    DBASE::DPARCHK(1, 1, 2, 0, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(console().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Raw records and fields
+
+TEST_F(DbaseRead, SequentialRawReadsCloseAfterTheLastRecord) {
+    REQUIRE_SECTION("DBOPEN");
+    Table t = gridTable(3);
+    const std::string file = writeTable("t.dbf", t);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    std::string text;
+    bool end = false;
+    for (int i = 1; i <= 3; ++i) {
+        DBASE::DBREADL(text, end, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(end, i == 3);
+        EXPECT_EQ(text.substr(0, 34), t.records[i - 1].substr(1, 34));
+        // Position L: the next record's deletion flag, blank after the last.
+        EXPECT_EQ(text.back(), ' ');
+    }
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    DBASE::DBREADL(text, end, status);
+    EXPECT_EQ(status, 4);
+
+    // A deleted last record arrives blank; a deleted middle record shows as
+    // the flag at the end of the record before it.
+    t.records[1][0] = '*';
+    t.records[2][0] = '*';
+    dbtest::writeFile(file, dbtest::tableBytes(t));
+    DBASE::DBOPEN(file, status);
+    end = false;
+    DBASE::DBREADL(text, end, status);
+    EXPECT_EQ(text.back(), '*');
+    DBASE::DBREADL(text, end, status);
+    DBASE::DBREADL(text, end, status);
+    EXPECT_TRUE(end);
+    EXPECT_EQ(text.find_first_not_of(' '), std::string::npos);
+
+    // A caller that passes end in as true closes after the record it gets.
+    DBASE::DBOPEN(file, status);
+    end = true;
+    DBASE::DBREADL(text, end, status);
+    EXPECT_EQ(text.substr(0, 4), "   1");
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+
+    // Random access leaves the sequential position alone.
+    DBASE::DBOPEN(file, status);
+    DBASE::DBREAD(2, text, status);
+    EXPECT_EQ(text.substr(0, 4), "   2");
+    end = false;
+    DBASE::DBREADL(text, end, status);
+    EXPECT_EQ(text.substr(0, 4), "   1");
+    DBASE::DBREAD(4, text, status);
+    EXPECT_EQ(status, 4);
+    DBASE::DBCLOS(status);
+}
+
+TEST_F(DbaseRead, FieldRoutinesOnRecordTexts) {
+    const std::vector<Field> fields = {{"LUPE", 'N', 3}, {"R", 'N', 8},      {"TXT", 'C', 40},
+                                       {"D", 'D', 8},    {"SHORTD", 'D', 6}, {"NAME", 'C', 5}};
+    Table t{fields,
+            {record(fields, {"***", "12.5", "long", "20230229", "202301", "abc"}),
+             record(fields, {"", "x", "", "20240229", "", ""})}};
+    const std::string file = writeTable("t.dbf", t);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    std::string first;
+    std::string second;
+    DBASE::DBREAD(1, first, status);
+    DBASE::DBREAD(2, second, status);
+    DBASE::DBCLOS(status);
+
+    int32_t iv = -1;
+    int32_t flag = 9;
+    DBASE::DBINT(first, "LUPE", iv, flag);  // asterisks: 0, read
+    EXPECT_EQ(iv, 0);
+    EXPECT_EQ(flag, 0);
+    DBASE::DBINT(second, "lupe", iv, flag);  // blanks: 0, read
+    EXPECT_EQ(flag, 0);
+    DBASE::DBINT(first, "nothere", iv, flag);
+    EXPECT_EQ(flag, -1);
+    DBASE::DBINT2(first, 4, 8, iv, flag);  // "    12.5" is no integer
+    EXPECT_EQ(flag, -1);
+    DBASE::DBINT2("  42", 1, 4, iv, flag);
+    EXPECT_EQ(iv, 42);
+    DBASE::DBINT2("  42", 3, 30, iv, flag);
+    EXPECT_EQ(flag, -1);
+
+    double dv = -1;
+    float fv = -1;
+    DBASE::DBREA8(first, "r", dv, flag);
+    EXPECT_DOUBLE_EQ(dv, 12.5);
+    DBASE::DBREA(first, "R", fv, flag);
+    EXPECT_FLOAT_EQ(fv, 12.5f);
+    DBASE::DBREA8(second, "r", dv, flag);
+    EXPECT_EQ(flag, -1);
+    DBASE::DBREA82("***", 1, 3, dv, flag);
+    EXPECT_EQ(flag, -1);
+    DBASE::DBREA82("1.25E-2", 1, 7, dv, flag);
+    EXPECT_DOUBLE_EQ(dv, 0.0125);
+
+    std::string value;
+    DBASE::DBASCI(first, "name", value, flag);
+    EXPECT_EQ(value, "abc  ");
+    EXPECT_EQ(flag, 0);
+    DBASE::DBASCI(first, "txt", value, flag);  // wider than 32
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(value.find_first_not_of(' '), std::string::npos);
+
+    std::string date;
+    double time = 0;
+    DBASE::DBDATUM(first, "d", date, time, flag);  // 29.02.2023 is no date
+    EXPECT_EQ(flag, -1);
+    DBASE::DBDATUM(first, "shortd", date, time, flag);
+    EXPECT_EQ(flag, -1);
+    MODEL_REFERENCE_DATE = 0.0;
+    DBASE::DBDATUM(second, "D", date, time, flag);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(date, "29.02.2024");
+    std::string check = "29.02.2024";
+    double expected = 0;
+    GEODAD(check, expected, 1);
+    EXPECT_EQ(time, expected);
+    EXPECT_EQ(DBASE::DBCHAR("A"), 65);
+    EXPECT_EQ(DBASE::DBCHAR("\xE4"), 228);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Start-up settings from the logical-name table and talveron.cfg.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "catertxt.h"
+#include "console.h"
+#include "routine.h"
+#include "utilit90.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installation folder "talveron" with the project folder "wells4" as the
+// current folder, which holds the logical-name table.
+class Georeg : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        base_ =
+            fs::temp_directory_path() / ("georeg_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
+        install_ = base_ / "talveron";
+        project_ = install_ / "wells4";
+        fs::create_directories(project_);
+        previous_ = fs::current_path();
+        fs::current_path(project_);
+        resetCurrentFolder();
+        resetInstallSettings();
+        ERRORLOGMOD::reset();
+        CONSOLE::redirect(&in_, &out_);
+    }
+    void TearDown() override {
+        CONSOLE::redirect(nullptr, nullptr);
+        fs::current_path(previous_);
+        resetCurrentFolder();
+        resetInstallSettings();
+        UNITS::reset();
+        std::error_code ec;
+        fs::remove_all(base_, ec);
+    }
+    static void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+        std::ofstream out(file, std::ios::binary);
+        for (const auto& l : lines) out << l << "\r\n";
+    }
+    void filname(const std::vector<std::string>& lines) { writeLines(project_ / "filname", lines); }
+    // talveron.cfg with the given lines 1, 2, ...
+    void config(const std::vector<std::string>& lines) { writeLines(install_ / "talveron.cfg", lines); }
+    static std::vector<std::string> fullConfig() {
+        return {"first",  "/models/root extra",
+                "3",      "4",
+                "5",      "6",
+                "7",      "8",
+                "yes",    "10",
+                "YES  ",  "12",
+                "13",     "3",
+                "German", "yes"};
+    }
+    std::string database() const { return (project_ / "database").string(); }
+
+    fs::path base_, install_, project_, previous_;
+    std::istringstream in_;
+    std::ostringstream out_;
+};
+
+TEST_F(Georeg, FillsEveryFieldFromTheFiles) {
+    filname({"geodbs " + database(), "memory 20000"});
+    config(fullConfig());
+    GEOREG();
+    EXPECT_EQ(INSTALL.pathSeparator, '/');
+    EXPECT_EQ(INSTALL.projectCode, "wells4");
+    EXPECT_EQ(INSTALL.rootFolder, "/models/root/");
+    EXPECT_TRUE(INSTALL.largeScreen);
+    EXPECT_TRUE(INSTALL.binaryArrayFiles);
+    EXPECT_EQ(INSTALL.platformCode, 3);
+    EXPECT_EQ(INSTALL.language, 2);
+    EXPECT_TRUE(INSTALL.umlautConsole);
+    EXPECT_EQ(INSTALL.memoryMB, 16000);
+    EXPECT_EQ(INSTALL.versionLabel, "2023/64Bit");
+}
+
+TEST_F(Georeg, ProjectCodeFromTheGeodbsLine) {
+    const std::string inst = install_.string();
+    struct Case {
+        std::vector<std::string> lines;
+        const char* code;
+    };
+    const Case cases[] = {
+        {{"geodbs " + inst + "/wells4/database path(" + inst + "/other/x)"}, "wells4"},
+        {{"GEODBS " + fs::path(inst).parent_path().string() + "/TALVERON/WELLS4/DB"}, "wells4"},
+        {{"geodbs " + inst + "/abcdefghijk/db"}, "abcdefgh"},
+        {{"geodbs /opt/senvik/proj2/db"}, "proj2"},
+        {{"geodbs /opt/none/proj2/db"}, ""},
+        {{"geodbs " + inst + "/wells4/db", "other line"}, "wells4"},
+        {{"geodbs /x/talveron/wells4/db", "other line"}, "wells4"},
+        {{"geodbs /x/talveron", "other line"}, ""},
+    };
+    config(fullConfig());
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("memory 64");
+        filname(lines);
+        resetInstallSettings();
+        GEOREG();
+        EXPECT_EQ(INSTALL.projectCode, c.code) << c.lines[0];
+        EXPECT_EQ(INSTALL.memoryMB, 64);
+    }
+}
+
+TEST_F(Georeg, ConfigurationLineVariants) {
+    struct Case {
+        std::vector<std::pair<int, std::string>>
+            changes;  // line number, text ("\x01" drops it and all after)
+        char language;
+        bool umlaut;
+        const char* root;
+        bool largeScreen;
+        int platform;
+    };
+    const Case cases[] = {
+        {{{15, "german ascii"}, {16, "\x01"}}, 2, false, "/models/root/", true, 3},
+        {{{15, "german"}, {16, "\x01"}}, 2, true, "/models/root/", true, 3},
+        {{{15, "english"}, {16, "no"}}, 1, false, "/models/root/", true, 3},
+        {{{15, ""}}, 1, true, "/models/root/", true, 3},
+        {{{2, "4models"}, {9, " yes"}, {14, "abc"}}, 2, true, "/", false, 2},
+        {{{2, "L:/models/ x"}}, 2, true, "/models/", true, 3},
+        {{{2, "$home"}}, 2, true, "$home/", true, 3},
+        {{{3, "\x01"}}, 1, true, "/models/root/", false, 2},
+    };
+    filname({"geodbs " + database(), "memory 100"});
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = fullConfig();
+        for (const auto& [number, text] : c.changes) {
+            if (text == "\x01") {
+                lines.resize(number - 1);
+                break;
+            }
+            lines[number - 1] = text;
+        }
+        config(lines);
+        resetInstallSettings();
+        GEOREG();
+        SCOPED_TRACE(lines.size() >= 15 ? lines[14] : "short file");
+        EXPECT_EQ(INSTALL.language, c.language);
+        EXPECT_EQ(INSTALL.umlautConsole, c.umlaut);
+        EXPECT_EQ(INSTALL.rootFolder, c.root);
+        EXPECT_EQ(INSTALL.largeScreen, c.largeScreen);
+        EXPECT_EQ(INSTALL.platformCode, c.platform);
+    }
+}
+
+TEST_F(Georeg, WorkAreaSizeIsKeptInRange) {
+    config(fullConfig());
+    struct Case {
+        const char* value;
+        int megabytes;
+    };
+    for (const Case& c : {Case{"4", 8}, Case{"20000", 16000}, Case{"abc", 8}, Case{"512", 512}}) {
+        filname({"geodbs " + database(), std::string("memory ") + c.value});
+        resetInstallSettings();
+        GEOREG();
+        EXPECT_EQ(INSTALL.memoryMB, c.megabytes) << c.value;
+    }
+}
+
+TEST_F(Georeg, MissingMemoryKeyGivesTheSmallestSize) {
+    bool found = false;
+    catalogSectionLines(true, "FILNAM", found);
+    if (!found) GTEST_SKIP() << "catalog section FILNAM is not in the catalog yet";
+    config(fullConfig());
+    filname({"geodbs " + database()});
+    GEOREG();
+    EXPECT_EQ(INSTALL.memoryMB, 8);
+}
+
+TEST_F(Georeg, MissingFilesEndTheRun) {
+    filname({"geodbs " + database(), "memory 64"});
+    EXPECT_EXIT(
+        {
+            std::istringstream enter("\n");
+            std::ostringstream shown;
+            CONSOLE::redirect(&enter, &shown);
+            GEOREG();
+        },
+        ::testing::ExitedWithCode(1), "");
+    // Without any logical-name table the run ends as well.
+    config(fullConfig());
+    fs::remove(project_ / "filname");
+    EXPECT_EXIT(GEOREG(), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

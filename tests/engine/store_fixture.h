@@ -1,0 +1,101 @@
+// Common fixture of the memory store tests: a fresh work area and store for
+// every test, console output captured, module state reset afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "console.h"
+#include "memalloc.h"
+#include "memory.h"
+#include "routine.h"
+#include "utilit90.h"
+
+class StoreFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        CONSOLE::redirect(&in_, &out_);
+        ERRORLOGMOD::reset();
+        AREA::reset();
+        MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
+        MEMALLOCMOD::reset();
+        resetGeotime();
+        UNITS::reset();
+        resetInstallSettings();
+    }
+
+    void TearDown() override {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        MEMALLOCMOD::reset();
+        AREA::reset();
+        MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
+        UNITS::reset();
+        ERRORLOGMOD::reset();
+        CONSOLE::redirect(nullptr, nullptr);
+        if (!dir_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir_, ec);
+        }
+    }
+
+    // Reserves an area of 8 MB and opens the store over poolWords + 1 words of
+    // it (the whole area when poolWords is negative).
+    void openStore(int64_t poolWords = -1) {
+        int32_t words = 0;
+        int32_t status = 0;
+        AREAOD(8, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(poolWords < 0 ? words : static_cast<int32_t>(poolWords + 1), status);
+        ASSERT_EQ(status, 0);
+    }
+
+    int32_t define(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2 = 0,
+                   int32_t d3 = 0, int32_t d4 = 0) {
+        int32_t index = 0;
+        int32_t status = 0;
+        MEMDEF(name, type, length, d1, d2, d3, d4, index, status);
+        EXPECT_EQ(status, 0) << name;
+        return index;
+    }
+
+    // Names of the traceback, lower case, in order.
+    static std::vector<std::string> traceback() {
+        std::vector<std::string> names;
+        for (const auto& n : ERRORLOGMOD::state().traceback) {
+            std::string t = n.substr(0, n.find_last_not_of(' ') + 1);
+            if (t.empty()) continue;
+            UNCAPSLK(t);
+            names.push_back(t);
+        }
+        return names;
+    }
+
+    std::string output() const { return out_.str(); }
+    void clearOutput() { out_.str(""); }
+
+    // A temporary folder for the test, removed afterwards.
+    std::filesystem::path tempDir() {
+        if (dir_.empty()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            dir_ = std::filesystem::temp_directory_path() /
+                   ("veldra_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                    std::to_string(::getpid()));
+            std::filesystem::create_directories(dir_);
+        }
+        return dir_;
+    }
+
+    std::istringstream in_;
+    std::ostringstream out_;
+    std::filesystem::path dir_;
+};
