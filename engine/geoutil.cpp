@@ -19,6 +19,7 @@
 #include "caterror.h"
 #include "console.h"
 #include "liangbarsky_mod.h"
+#include "memory.h"
 #include "routine.h"
 #include "utilit90.h"
 
@@ -794,6 +795,151 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
     UNITS::close(unit);
 }
 
+namespace {
+
+// Hydrograph legend table: keys in file order and the catalogue numbers of
+// the named arrays of names, legends and annotations.
+struct LegendTable {
+    bool readOnce = true;
+    std::vector<std::string> keys;  // 12 characters, lower case
+    int32_t names = 0, legends = 0, annotations = 0;
+};
+LegendTable g_legends;
+
+constexpr size_t kMaxLegends = 2500;
+
+// Reads one line of at most 72 characters (the rest of a longer line is
+// skipped); false at the end of the file or on a read error.
+bool readLegendLine(std::FILE* file, std::string& line) {
+    const bool any = readLineCut(file, 72, line);
+    std::string cleaned;
+    GEOLINE(line, cleaned);
+    line = fit(cleaned, 72);
+    return any && !std::ferror(file);
+}
+
+bool legendComment(const std::string& line) {
+    return line[0] == '*' || line.find_first_not_of(' ') == std::string::npos;
+}
+
+// Shows INPUT 20 with the file name and adds "geotrans" to the traceback.
+void legendFileFailure(const std::string& path, int32_t& status) {
+    CatValues values;
+    values.a(path, 64);
+    CATMESS("INPUT", 20, values, status);
+    CATERR("geotrans");
+}
+
+// Builds the legend table from gangline.txt; false after a failure.
+bool buildLegendTable(int32_t& status) {
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geoout", folder, sp, blk, status);
+    if (status != 0) {
+        CATERR("geotrans");
+        return false;
+    }
+    const char sep = INSTALL.pathSeparator;
+    while (!folder.empty() && (folder.back() == sep || folder.back() == ' ')) folder.pop_back();
+    const std::string path = folder + sep + "gangline" + sep + "gangline.txt";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+
+    // First pass: count the entry lines; a read error ends the count.
+    int32_t unit = LUNTMP();
+    if (!UNITS::open(unit, path, "rb")) {
+        legendFileFailure(path, status);
+        return false;
+    }
+    size_t count = 0;
+    std::string line;
+    while (count < kMaxLegends && readLegendLine(UNITS::handle(unit), line)) {
+        if (!legendComment(line)) ++count;
+    }
+    UNITS::close(unit);
+    if (count == 0) return true;
+
+    const int32_t n = static_cast<int32_t>(count);
+    MEMDEF("namgng", 1, 8, n, 0, 0, 0, g_legends.names, status);
+    if (status == 0) MEMDEF("txtleg", 1, 24, n, 0, 0, 0, g_legends.legends, status);
+    if (status == 0) MEMDEF("txtanl", 1, 24, n, 0, 0, 0, g_legends.annotations, status);
+    if (status != 0) {
+        CATERR("geotrans");
+        return false;
+    }
+
+    // Second pass: store the entries.
+    unit = LUNTMP();
+    if (!UNITS::open(unit, path, "rb")) {
+        legendFileFailure(path, status);
+        return false;
+    }
+    std::FILE* file = UNITS::handle(unit);
+    g_legends.keys.reserve(count);
+    while (g_legends.keys.size() < count) {
+        if (!readLegendLine(file, line)) {
+            if (std::ferror(file)) {
+                UNITS::close(unit);
+                legendFileFailure(path, status);
+                return false;
+            }
+            break;
+        }
+        if (legendComment(line)) continue;
+        // A "0" in column 4 before more characters stands for the main grid.
+        if (line[3] == '0' && line.find_first_not_of(' ', 4) < 12) line[3] = ' ';
+        std::string key = line.substr(0, 12);
+        UNCAPSLK(key);
+        g_legends.keys.push_back(key);
+        const int32_t i = static_cast<int32_t>(g_legends.keys.size());
+        MEMWC1(g_legends.names, line.substr(12, 8), i, i, status);
+        if (status == 0) MEMWC1(g_legends.legends, line.substr(20, 24), i, i, status);
+        if (status == 0) MEMWC1(g_legends.annotations, line.substr(44, 24), i, i, status);
+        if (status != 0) {
+            UNITS::close(unit);
+            CATERR("geotrans");
+            return false;
+        }
+    }
+    if (!UNITS::close(unit)) {
+        legendFileFailure(path, status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void resetGeotrans() { g_legends = LegendTable{}; }
+
+void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
+              int32_t& status) {
+    status = 0;
+    if (g_legends.readOnce) {
+        g_legends.readOnce = false;
+        if (!buildLegendTable(status)) {
+            g_legends.keys.clear();
+            return;
+        }
+    }
+    const std::string wanted = trimRight(identifier);
+    for (size_t k = 0; k < g_legends.keys.size(); ++k) {
+        if (trimRight(g_legends.keys[k]) != wanted) continue;
+        const int32_t i = static_cast<int32_t>(k) + 1;
+        legend.assign(24, ' ');
+        name.assign(8, ' ');
+        annotation.assign(24, ' ');
+        MEMRC1(g_legends.legends, legend, i, i, status);
+        if (status == 0) MEMRC1(g_legends.names, name, i, i, status);
+        if (status == 0) MEMRC1(g_legends.annotations, annotation, i, i, status);
+        if (status != 0) CATERR("geotrans");
+        return;
+    }
+    legend = fit(identifier, 24);
+    name.assign(8, ' ');
+    annotation.assign(24, ' ');
+}
+
 // ===========================================================================
 // Grid keys and cell names
 // (section GRIDKEYS: its definitions follow this comment)
@@ -1097,6 +1243,58 @@ bool GEOPART(char code, int32_t column, int32_t row, int32_t layer) {
     return GEOPARD(magnifier, column, row, layer);
 }
 
+namespace {
+
+// Element n of the packed indices "divizu"; false after a failed read.
+bool packedIndexOf(int32_t n, int32_t& packed, int32_t& status) {
+    std::array<int32_t, 1> value{};
+    MEMRI1(MEMNR("divizu"), value, n, n, status);
+    packed = value[0];
+    return status == 0;
+}
+
+}  // namespace
+
+void GEONAM(int32_t n, std::span<int32_t, 3> name, int32_t& status) {
+    int32_t packed = 0;
+    if (!packedIndexOf(n, packed, status)) {
+        CATERR("geonam");
+        return;
+    }
+    MOVCTI(cellName(packed, 12), name, 12);
+}
+
+void GEONAME(int32_t n, std::span<int32_t, 4> name, int32_t& status) {
+    int32_t packed = 0;
+    if (!packedIndexOf(n, packed, status)) {
+        CATERR("geoname");
+        return;
+    }
+    MOVCTI(cellName(packed, 16), name, 16);
+}
+
+void GEONAG(int32_t n, std::string& name, int32_t& status) {
+    if (name.size() < 12) name.resize(12, ' ');
+    const BoundaryNodeCounts& nodes = BOUNDARY_NODES;
+    if (n <= nodes.a + nodes.b) {
+        const int32_t element = n < 0 ? -n : n + nodes.c;
+        MEMRC1(MEMNR("georbn"), name, element, element, status);
+        if (status != 0) CATERR("geonag");
+        return;
+    }
+    int32_t packed = 0;
+    if (!packedIndexOf(n - nodes.a - nodes.b, packed, status)) {
+        CATERR("geonag");
+        return;
+    }
+    bool magnifierSubCell = false;
+    const std::string text = volumeName(packed, 12, magnifierSubCell);
+    // The name of a magnifier's sub-cell in wide mode leaves the caller's
+    // characters after the twelfth as they were.
+    if (!(MAGNIFIER_MODE == MagnifierMode::Wide && magnifierSubCell)) std::fill(name.begin(), name.end(), ' ');
+    name.replace(0, 12, text);
+}
+
 // ===========================================================================
 // Layer overlap check and numeric routines
 // (section NUMERIC: its definitions follow this comment)
@@ -1219,6 +1417,57 @@ void ZOBENT(int32_t volume, std::span<const int32_t> records, std::span<const in
 void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const int32_t> list,
              std::span<const float> /*unused*/, std::span<const float> dz, int32_t& result) {
     followThin(volume, kGroupBelow, records, list, dz, result);
+}
+
+void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std::span<float> z,
+           std::span<float> dz, int32_t& status) {
+    status = 0;
+    MEMRDR(MEMNR("divz"), z, status);
+    if (status == 0) MEMRDR(MEMNR("divdz"), dz, status);
+    if (status != 0) {
+        CATERR("zoben");
+        return;
+    }
+    const size_t volumes = std::min({records.size() / 8, z.size(), dz.size()});
+    int32_t reported = 0;  // status of the overlap messages
+    for (size_t f = 1; f <= volumes; ++f) {
+        if (dz[f - 1] < kThinVolume) continue;
+        const int32_t* r = &records[(f - 1) * 8];
+        const int64_t first = static_cast<int64_t>(r[0]) + r[1] + r[2];
+        for (int32_t k = 0; k < r[kGroupAbove]; ++k) {
+            const int64_t position = first + k;
+            if (position < 1 || position > static_cast<int64_t>(list.size())) break;
+            const int32_t o = std::abs(list[position - 1]);
+            if (o == 0 || !thinVolume(o, dz)) continue;
+            // The first full volume above the thin chain; f itself when
+            // the chain ends without one.
+            int32_t e = static_cast<int32_t>(f);
+            const int32_t u = firstNeighbour(o, kGroupAbove, records, list);
+            if (u != 0) {
+                if (!thinVolume(u, dz)) {
+                    e = u;
+                } else {
+                    ZOBENT(u, records, list, z, dz, e);
+                }
+            }
+            if (e == static_cast<int32_t>(f) || static_cast<size_t>(e) > volumes) continue;
+            if (!(z[f - 1] - 0.05f + dz[f - 1] > z[e - 1])) continue;
+            std::array<int32_t, 6> names{};
+            int32_t nameStatus = 0;
+            GEONAM(static_cast<int32_t>(f), std::span<int32_t, 3>(names.data(), 3), nameStatus);
+            if (nameStatus == 0) GEONAM(e, std::span<int32_t, 3>(names.data() + 3, 3), nameStatus);
+            if (nameStatus != 0) {
+                status = nameStatus;
+                CATERR("zoben");
+                return;
+            }
+            CATMESS("DIVIER", 130, names, 6, reported);
+        }
+    }
+    if (reported != 0) {
+        CATERR("zoben");
+        status = reported;
+    }
 }
 
 // ===========================================================================
@@ -1788,6 +2037,86 @@ void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper
         top = !top;
         fewer = intervalCount(lower, upper, step);
     }
+}
+
+namespace {
+
+// The date text of an absolute time, and the time of a date text.
+std::string dateOf(double time) {
+    std::string date(10, ' ');
+    GEODAD(date, time, 2);
+    return date;
+}
+double timeOf(std::string_view text) {
+    std::string date = fit(text, 10);
+    double time = 0;
+    GEODAD(date, time, 1);
+    return time;
+}
+
+// Month and day of a date text as "MMDD", compared as text.
+std::string monthDay(const std::string& date) { return date.substr(3, 2) + date.substr(0, 2); }
+
+// The date text of a day and month in the year of a date text.
+std::string inYear(std::string_view dayMonth, const std::string& date) {
+    return std::string(dayMonth) + "." + date.substr(6, 4);
+}
+
+// 1 January of the year after the date's.
+std::string nextNewYear(const std::string& date) { return dateOf(timeOf(inYear("31.12", date)) + 86400.0); }
+
+}  // namespace
+
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end, float& span) {
+    constexpr double kDay = 86400.0;
+    const double t1 = timeOf(date1);
+    const double t2 = timeOf(date2);
+    const double length = t2 - t1;
+    start = dateOf(t1);
+    end = dateOf(t2);
+    if (length <= 2678400.0) {
+        // Up to 31 days: whole days, at least one.
+        span = static_cast<float>(length);
+        if (start == end) {
+            end = dateOf(t2 + kDay);
+            span = static_cast<float>(kDay);
+        }
+        return;
+    }
+    const bool newYear = end.compare(0, 5, "01.01") == 0;
+    if (length <= 16070400.0) {
+        // Up to 186 days: months.
+        start.replace(0, 2, "01");
+        if (end.compare(0, 2, "01") != 0) {
+            for (const char* last : {"31", "30", "29", "28"}) {
+                const double t = timeOf(last + end.substr(2));
+                if (t != 0) {
+                    end = dateOf(t + kDay);
+                    break;
+                }
+            }
+        }
+    } else if (length <= 63244800.0) {
+        // Up to 732 days: quarters. A start on a boundary belongs to the
+        // quarter before it.
+        const std::string s = monthDay(start);
+        start = inYear(s <= "0401" ? "01.01" : s <= "0701" ? "01.04" : s <= "1001" ? "01.07" : "01.10", start);
+        if (!newYear) {
+            const std::string e = monthDay(end);
+            end = e > "1001"   ? nextNewYear(end)
+                  : e > "0701" ? inYear("01.10", end)
+                  : e > "0401" ? inYear("01.07", end)
+                               : inYear("01.04", end);
+        }
+    } else if (length <= 158112000.0) {
+        // Up to 1830 days: half years.
+        start = inYear(monthDay(start) <= "0701" ? "01.01" : "01.07", start);
+        if (!newYear) end = monthDay(end) > "0701" ? nextNewYear(end) : inYear("01.07", end);
+    } else {
+        start = inYear("01.01", start);
+        if (!newYear) end = nextNewYear(end);
+    }
+    span = static_cast<float>(timeOf(end) - timeOf(start));
 }
 
 // ===========================================================================

@@ -110,6 +110,15 @@ void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int
 // line holds the item. A file that cannot be opened or read gives the run
 // time's error text, the traceback entry "readcfgitem" and a positive status.
 void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status);
+// The legend, name and annotation texts that gangline/gangline.txt of the
+// output folder gives the hydrograph identifier (24, 8 and 24 characters).
+// The file is read once per run; without it, or for an identifier it does
+// not hold, the legend is the identifier and name and annotation are blank.
+void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
+              int32_t& status);
+// Forgets the hydrograph legend table so that the next GEOTRANS reads the
+// file again (tests).
+void resetGeotrans();
 
 // ===========================================================================
 // Grid keys and cell names
@@ -183,6 +192,15 @@ bool GEOPART(char code, int32_t column, int32_t row, int32_t layer);
 // The printable name of the grid cell or sub-cell whose packed index is
 // given: 12 or 16 characters.
 std::string cellName(int32_t packed, int32_t width);
+// Names of finite volume n from its packed index in the named array
+// "divizu": 12 characters packed into three integers (GEONAM) or 16 into
+// four (GEONAME). A failed read of the array passes its status on.
+void GEONAM(int32_t n, std::span<int32_t, 3> name, int32_t& status);
+void GEONAME(int32_t n, std::span<int32_t, 4> name, int32_t& status);
+// Name of node n of the equation system: a boundary name of "georbn" for
+// n <= A + B (element -n for n < 0, n + C otherwise), else the 12-character
+// name of finite volume n - A - B.
+void GEONAG(int32_t n, std::string& name, int32_t& status);
 
 // ===========================================================================
 // Layer overlap check and numeric routines
@@ -225,6 +243,12 @@ void ZOBENT(int32_t volume, std::span<const int32_t> records, std::span<const in
             std::span<const float> z, std::span<const float> dz, int32_t& result);
 void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const int32_t> list,
              std::span<const float> unused, std::span<const float> dz, int32_t& result);
+// Checks that no finite volume reaches above the first full volume over the
+// thin volumes on top of it: reads the elevations "divz" into z and the
+// thicknesses "divdz" into dz (work buffers of one element per volume) and
+// reports every such overlap with DIVIER 130; status 4 after an overlap.
+void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std::span<float> z,
+           std::span<float> dz, int32_t& status);
 
 // ===========================================================================
 // Polygon geometry and clipping
@@ -297,6 +321,11 @@ void GEOSCA(float& lower, float& upper, float& step);
 // number of tick intervals.
 void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
              float& upper2, float& step1, float& step2);
+// Widens the date range [date1, date2] (dd.mm.yyyy, date1 not after date2)
+// outward to calendar boundaries chosen by its length: days up to 31 days,
+// months up to 186, quarters up to 732, half years up to 1830, else years.
+// span is the time from start to end in seconds.
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end, float& span);
 
 // ===========================================================================
 // Timed phase calls, banner and project choice

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "geoutil.h"
 
 TEST(Geostepsz, StepsOfOneTwoOrFive) {
@@ -64,4 +66,38 @@ TEST(Geoscad, LimitsTooLargeForTheirStepEndTheWidening) {
     GEOSCAD(0, 100, 1e9f, 1e9f, l1, u1, l2, u2, s1, s2);
     EXPECT_FLOAT_EQ(u1, 100);
     EXPECT_FLOAT_EQ(l2, 1e9f);
+}
+
+TEST(Geoscak, CalendarBoundariesByLength) {
+    struct Case {
+        const char *from, *to, *start, *end;
+    };
+    const Case cases[] = {
+        {"05.03.2020", "05.03.2020", "05.03.2020", "06.03.2020"},  // one day
+        {"05.03.2020", "20.03.2020", "05.03.2020", "20.03.2020"},  // days
+        {"15.01.2020", "20.05.2020", "01.01.2020", "01.06.2020"},  // months
+        {"15.01.2020", "01.05.2020", "01.01.2020", "01.05.2020"},  // months, end on a first
+        {"10.01.2021", "15.02.2021", "01.01.2021", "01.03.2021"},  // February of a common year
+        {"10.01.2020", "15.02.2020", "01.01.2020", "01.03.2020"},  // February of a leap year
+        {"15.01.2020", "20.09.2021", "01.01.2020", "01.10.2021"},  // quarters
+        {"01.04.2020", "01.10.2021", "01.01.2020", "01.10.2021"},  // boundary start: quarter before
+        {"02.04.2020", "02.10.2021", "01.04.2020", "01.01.2022"},
+        {"15.08.2019", "01.01.2021", "01.07.2019", "01.01.2021"},  // end on new year stays
+        {"15.08.2018", "15.05.2022", "01.07.2018", "01.07.2022"},  // half years
+        {"01.07.2018", "02.07.2022", "01.01.2018", "01.01.2023"},
+        {"10.02.2015", "10.02.2022", "01.01.2015", "01.01.2023"},  // years
+        {"10.02.2015", "01.01.2022", "01.01.2015", "01.01.2022"},
+    };
+    for (const Case& c : cases) {
+        std::string start, end;
+        float span = -1;
+        GEOSCAK(c.from, c.to, start, end, span);
+        EXPECT_EQ(start, c.start) << c.from << " - " << c.to;
+        EXPECT_EQ(end, c.end) << c.from << " - " << c.to;
+        std::string s = start, e = end;
+        double ts = 0, te = 0;
+        GEODAD(s, ts, 1);
+        GEODAD(e, te, 1);
+        EXPECT_FLOAT_EQ(span, static_cast<float>(te - ts)) << c.from << " - " << c.to;
+    }
 }
