@@ -1253,24 +1253,23 @@ bool packedIndexOf(int32_t n, int32_t& packed, int32_t& status) {
     return status == 0;
 }
 
+// Packs the name (width characters) of finite volume n into name, four
+// characters to an integer; false after a failed read.
+bool packVolumeName(int32_t n, int32_t width, std::span<int32_t> name, int32_t& status) {
+    int32_t packed = 0;
+    if (!packedIndexOf(n, packed, status)) return false;
+    MOVCTI(cellName(packed, width), name, width);
+    return true;
+}
+
 }  // namespace
 
 void GEONAM(int32_t n, std::span<int32_t, 3> name, int32_t& status) {
-    int32_t packed = 0;
-    if (!packedIndexOf(n, packed, status)) {
-        CATERR("geonam");
-        return;
-    }
-    MOVCTI(cellName(packed, 12), name, 12);
+    if (!packVolumeName(n, 12, name, status)) CATERR("geonam");
 }
 
 void GEONAME(int32_t n, std::span<int32_t, 4> name, int32_t& status) {
-    int32_t packed = 0;
-    if (!packedIndexOf(n, packed, status)) {
-        CATERR("geoname");
-        return;
-    }
-    MOVCTI(cellName(packed, 16), name, 16);
+    if (!packVolumeName(n, 16, name, status)) CATERR("geoname");
 }
 
 void GEONAG(int32_t n, std::string& name, int32_t& status) {

@@ -18,8 +18,10 @@ namespace {
 class FileCopy : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_filecopy_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A short folder name, so that messages show file names whole.
+        static int serial = 0;
+        dir_ =
+            fs::temp_directory_path() / ("vfc" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ERRORLOGMOD::reset();
@@ -99,42 +101,41 @@ TEST_F(FileCopy, SourceAndTargetKeepTheirCase) {
     EXPECT_EQ(read("Dst.BIN"), "abc");
 }
 
-TEST_F(FileCopy, MissingSourceLeavesTheTarget) {
-    write("dst.bin", "keep");
-    int32_t status = 0;
-    GEOCOPY(path("none.bin"), path("dst.bin"), status);
-    EXPECT_GT(status, 0);
-    EXPECT_EQ(traceback(), "GEOCOPY ");
-    EXPECT_NE(out_.str().find("Error: I/O-error during read:"), std::string::npos);
-    EXPECT_NE(out_.str().find(path("none.bin").substr(0, 64)), std::string::npos);
-    EXPECT_EQ(read("dst.bin"), "keep");
-}
-
-TEST_F(FileCopy, FolderAsSourceCannotBeRead) {
-    fs::create_directories(path("folder"));
-    int32_t status = 0;
-    GEOCOPY(path("folder"), path("dst.bin"), status);
-    EXPECT_GT(status, 0);
-    EXPECT_NE(out_.str().find("Error: I/O-error during read:"), std::string::npos);
-    EXPECT_EQ(filesInDir(), 1u);
-}
-
-TEST_F(FileCopy, UnwritableTargetFailsWithoutDebris) {
-    write("src.bin", "abc");
-    int32_t status = 0;
-    GEOCOPY(path("src.bin"), path("no/such/folder/dst.bin"), status);
-    EXPECT_GT(status, 0);
-    EXPECT_NE(out_.str().find("Error: I/O-error during write:"), std::string::npos);
-    EXPECT_EQ(traceback(), "GEOCOPY ");
-    EXPECT_EQ(filesInDir(), 1u);
-}
-
-TEST_F(FileCopy, CopyOntoItselfKeepsTheFile) {
+TEST_F(FileCopy, FailuresLeaveTargetAndSourceAsTheyWere) {
+    // Every case starts from src.bin ("precious"), dst.bin ("keep") and an
+    // empty folder; a failed copy leaves them so and adds no file.
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* target;
+        const char* message;
+        const char* named;  // the file the message names
+    };
+    const Case cases[] = {
+        {"missing source", "none.bin", "dst.bin", "Error: I/O-error during read:", "none.bin"},
+        {"folder as source", "folder", "dst.bin", "Error: I/O-error during read:", "folder"},
+        {"target in a missing folder", "src.bin", "no/such/folder/dst.bin",
+         "Error: I/O-error during write:", "no/such/folder/dst.bin"},
+        {"folder as target", "src.bin", "folder", "Error: I/O-error during write:", "folder"},
+        {"copy onto itself", "src.bin", "src.bin", "Error: I/O-error during write:", "src.bin"},
+    };
     write("src.bin", "precious");
-    int32_t status = 0;
-    GEOCOPY(path("src.bin"), path("src.bin"), status);
-    EXPECT_GT(status, 0);
-    EXPECT_EQ(read("src.bin"), "precious");
+    write("dst.bin", "keep");
+    fs::create_directories(path("folder"));
+    for (const Case& c : cases) {
+        ERRORLOGMOD::reset();
+        out_.str("");
+        int32_t status = 0;
+        GEOCOPY(path(c.source), path(c.target), status);
+        EXPECT_GT(status, 0) << c.what;
+        EXPECT_EQ(traceback(), "GEOCOPY ") << c.what;
+        EXPECT_NE(out_.str().find(c.message), std::string::npos) << c.what;
+        EXPECT_NE(out_.str().find(path(c.named)), std::string::npos) << c.what;
+        EXPECT_EQ(read("src.bin"), "precious") << c.what;
+        EXPECT_EQ(read("dst.bin"), "keep") << c.what;
+        EXPECT_EQ(filesInDir(), 3u) << c.what;
+        EXPECT_TRUE(fs::is_empty(path("folder"))) << c.what;
+    }
 }
 
 TEST_F(FileCopy, CopyInOnePiece) {
