@@ -1,6 +1,7 @@
 // Costs of the memory store: definition, lookup by name and deletion of
-// 2000 named arrays in random order, compaction of a pool full of holes, and
-// section and whole-array transfers.
+// 2000 named arrays in random order, compaction of a pool full of holes,
+// section and whole-array transfers, the catalogue listing, the array copy
+// and the text form of arrays.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -145,5 +146,62 @@ void BM_WholeRead(benchmark::State& state) {
     MEMDEL(index, status);
 }
 BENCHMARK(BM_WholeRead);
+
+// ---------------------------------------------------------------------------
+// Catalogue listing (a quadratic sort of the whole catalogue), array copy
+// through its 1 KB scratch chunk, and the text form of an array.
+
+int32_t defined(const std::string& name, int32_t type, int32_t length, int32_t d1, int32_t d2 = 0) {
+    int32_t index = 0;
+    int32_t status = 0;
+    MEMDEF(name, type, length, d1, d2, 0, 0, index, status);
+    return index;
+}
+
+// The listing of a catalogue of 2000 arrays, defined in random order.
+void BM_ListingOf2000Arrays(benchmark::State& state) {
+    openOnce();
+    const auto all = names();
+    for (const auto& name : shuffled(all, 4)) defined(name, MEMORYMOD::kReal, 4, 1);
+    for (auto _ : state) {
+        int32_t status = 0;
+        MEMCAT(status);
+        benchmark::DoNotOptimize(status);
+    }
+    clearStore(all);
+}
+BENCHMARK(BM_ListingOf2000Arrays)->Unit(benchmark::kMillisecond);
+
+// A copy of 1000 x 500 reals into 1200 x 400: bytes per second through
+// the 1 KB pieces.
+void BM_CopyThroughPieces(benchmark::State& state) {
+    openOnce();
+    const int32_t source = defined("src", MEMORYMOD::kReal, 4, 1000, 500);
+    const int32_t target = defined("tgt", MEMORYMOD::kReal, 4, 1200, 400);
+    for (auto _ : state) {
+        int32_t status = 0;
+        MEMCOP(source, target, status);
+        benchmark::DoNotOptimize(status);
+    }
+    state.SetBytesProcessed(state.iterations() * 1200LL * 400 * 4);
+}
+BENCHMARK(BM_CopyThroughPieces)->Unit(benchmark::kMillisecond);
+
+// The text form of 100,000 reals and its way back into the array.
+void BM_TextFormAndBack(benchmark::State& state) {
+    openOnce();
+    const int32_t values = defined("vals", MEMORYMOD::kReal, 4, 1000, 100);
+    std::vector<float> v(100000);
+    for (size_t k = 0; k < v.size(); ++k) v[k] = 0.5f * static_cast<float>(k);
+    int32_t status = 0;
+    MEMWTR(values, v, status);
+    for (auto _ : state) {
+        MEMBTC("vals", "valtext", status);
+        MEMCTB("valtext", status);
+        benchmark::DoNotOptimize(status);
+    }
+    state.SetItemsProcessed(state.iterations() * 100000LL);
+}
+BENCHMARK(BM_TextFormAndBack)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -271,3 +271,82 @@ void MEMRECRD(std::string_view file, std::span<float> values, int32_t n, int32_t
 void MEMRECW8(std::string_view file, std::span<const double> values, int32_t n, int32_t record,
               int32_t& status);
 void MEMRECR8(std::string_view file, std::span<double> values, int32_t n, int32_t record, int32_t& status);
+
+// ===========================================================================
+// Catalogue queries and listing, array copy, text form of arrays, text
+// blocks to arrays, text array files, file-form dispatch and temporary save
+// ===========================================================================
+
+// Element length and dimensions of an entry; an index outside the catalogue
+// shows the name history (REFOPN 14).
+void MEMDIM(int32_t index, int32_t& length, int32_t& d1, int32_t& d2, int32_t& d3, int32_t& d4,
+            int32_t& status);
+// The same without check and status.
+void MEMDM(int32_t index, int32_t& length, int32_t& d1, int32_t& d2, int32_t& d3, int32_t& d4);
+// Type code of an entry (REFOPN 12 for an index outside the catalogue).
+void MEMTYP(int32_t index, int32_t& type, int32_t& status);
+// The entry's 8-character name, blank for an index outside the catalogue.
+void MEMNAM(int32_t index, std::string& name, int32_t& status);
+// Index of the name in a catalogue array held by the caller (element k - 1
+// is entry k), scanning entries 1 to the store's entry count; 0 if none.
+void MEMN(std::span<const MEMORYMOD::CatalogueEntry> catalogue, std::string_view name, int32_t& index);
+// Builds the listing "*memcat*" (one 72-character line per named array,
+// sorted by name) from the store's catalogue.
+void MEMCAT(int32_t& status);
+// The same from a catalogue array held by the caller, sorted in place.
+void MEMCT(std::span<MEMORYMOD::CatalogueEntry> catalogue, int32_t count, int32_t& status);
+// Copies the source into the target (of its own length) with tabs expanded
+// to the stops 9, 17, 25, ...
+void MEMTAB(std::string_view source, std::string& target);
+
+// Copies one array into another of the same element length and number of
+// dimensions; the uncovered rest of the target becomes zero.
+void MEMCOP(int32_t source, int32_t target, int32_t& status);
+
+// Builds the text array textName (72-character lines: header line, column
+// headers and value lines) of the array source, searching catalogue entries
+// 1 to entries.
+void MEMBT(int32_t entries, std::string_view source, std::string_view textName, int32_t& status);
+// MEMBT over the whole catalogue.
+void MEMBTC(std::string_view source, std::string_view textName, int32_t& status);
+// Decodes the value lines of a text array into buffer (elements of the
+// kind: 1 two-byte and 2 four-byte integers, 3 reals, 4 doubles, 5 one-byte
+// and 6 four-byte logicals) and writes expected values into the target.
+void MEMDEC(int32_t textIndex, int32_t targetIndex, std::span<std::byte> buffer, int32_t expected,
+            int32_t kind, int32_t& status);
+
+// Turns a text block (header line and value lines) into the array its
+// header names and deletes the block; a damaged block leaves an existing
+// array of that name as it was.
+void MEMCTB(std::string_view blockName, int32_t& status);
+// Turns a text block with a character header into a character array of its
+// lines; name receives the header's name. Other blocks are left alone.
+void MEMCTC(std::string& name, int32_t& status);
+
+// Writes a named array to a file: an array file when the binary-dump switch
+// is on, a text array file otherwise.
+void MEMOUT(std::string_view name, std::string_view file, int32_t& status);
+// Reads an array file or a text file and defines the array it holds; name
+// receives its name ("*input*" for a plain text file).
+void MEMIN(std::string& name, std::string_view file, int32_t& status);
+// Text array file writer and reader.
+void MEMOUTA(std::string_view name, std::string_view file, int32_t& status);
+void MEMINA(std::string& name, std::string_view file, int32_t& status);
+
+// Puts an array aside as an array file named after it in the temporary
+// folder, and brings it back (deleting the file).
+void MEMSAVE(std::string_view name, int32_t& status);
+void MEMLOAD(std::string& name, int32_t& status);
+
+namespace MEMORYMOD {
+// True when the line (72 characters) is a header line: "*" in column 1, a
+// blank in column 11, points in 53 and 56, colons in 64, 67 and 70.
+bool isHeaderLine(std::string_view line);
+// Element length and d1 to d4 of a header line, narrow layout when column
+// 49 is blank; false when a field is not a number.
+bool headerNumbers(std::string_view line, int32_t& length, std::array<int32_t, 4>& extents);
+// Kind of the text form of a type code and element length (0 none).
+int32_t textKind(int32_t type, int32_t length);
+// A number in the 13-column general form of the text form.
+std::string generalNumber(double value);
+}  // namespace MEMORYMOD
