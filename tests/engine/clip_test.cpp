@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geoutil.h"
+
+namespace {
+
+// The pieces of a piece list as lists of points.
+struct Point {
+    double x, y;
+    bool operator==(const Point&) const = default;
+};
+using Pieces = std::vector<std::vector<Point>>;
+
+template <class T>
+Pieces pieces(const std::vector<T>& xo, const std::vector<T>& yo) {
+    Pieces out;
+    size_t j = 0;
+    while (j < xo.size() && xo[j] != 0) {
+        EXPECT_EQ(xo[j], yo[j]);
+        const int n = static_cast<int>(xo[j]);
+        EXPECT_EQ(xo[j] - n, 0.5);
+        std::vector<Point> p;
+        for (int i = 1; i <= n; ++i)
+            p.push_back({static_cast<double>(xo[j + i]), static_cast<double>(yo[j + i])});
+        out.push_back(p);
+        j += n + 1;
+    }
+    EXPECT_LT(j, xo.size());  // the list ends with its 0
+    return out;
+}
+
+// The coordinate arrays of a list of points.
+void coordinates(const std::vector<Point>& points, std::vector<double>& x, std::vector<double>& y) {
+    for (const Point& p : points) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+    }
+}
+
+Pieces clipLine(double xmin, double xmax, double ymin, double ymax, const std::vector<Point>& line,
+                int32_t m) {
+    std::vector<double> x, y;
+    coordinates(line, x, y);
+    std::vector<double> xo(m, -7), yo(m, -7);
+    CLIPL(xmin, xmax, ymin, ymax, x, y, static_cast<int32_t>(x.size()), xo, yo, m);
+    return pieces(xo, yo);
+}
+
+struct Outline {
+    std::vector<Point> points;
+    int32_t count;
+    double header;
+};
+
+Outline clipArea(double xmin, double xmax, double ymin, double ymax, const std::vector<Point>& area,
+                 int32_t m) {
+    std::vector<double> x, y;
+    coordinates(area, x, y);
+    std::vector<double> xo(m, -7), yo(m, -7);
+    int32_t count = m;
+    CLIPF(xmin, xmax, ymin, ymax, x, y, static_cast<int32_t>(x.size()), xo, yo, count);
+    Outline out{{}, count, xo[0]};
+    if (xo[0] != 0) {
+        const int k = static_cast<int>(xo[0]);
+        EXPECT_EQ(count, k + 2);
+        EXPECT_EQ(xo[k + 1], 0.0);
+        for (int i = 1; i <= k; ++i) out.points.push_back({xo[i], yo[i]});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Clipl, LineThroughTheWindow) {
+    std::vector<double> x{-1, 2}, y{0.5, 0.5}, xo(8, -7), yo(8, -7);
+    CLIPL(0, 1, 0, 1, x, y, 2, xo, yo, 8);
+    EXPECT_EQ(xo[0], 2.5);
+    EXPECT_EQ(xo[1], 0.0);
+    EXPECT_EQ(xo[2], 1.0);
+    EXPECT_EQ(xo[3], 0.0);
+    EXPECT_EQ(yo[0], 2.5);
+    EXPECT_EQ(yo[1], 0.5);
+    EXPECT_EQ(yo[2], 0.5);
+}
+
+TEST(Clipl, PiecesOfAPolyline) {
+    struct Case {
+        const char* what;
+        std::vector<Point> line;
+        Pieces expected;
+    };
+    const Case cases[] = {
+        {"wholly inside", {{1, 1}, {2, 1}, {2, 2}}, {{{1, 1}, {2, 1}, {2, 2}}}},
+        {"wholly outside", {{-1, -1}, {-2, 5}, {-3, 20}, {20, 30}}, {}},
+        {"leaves and comes back",
+         {{1, 1}, {5, 1}, {15, 1}, {15, 3}, {5, 3}, {4, 4}},
+         {{{1, 1}, {5, 1}, {10, 1}}, {{10, 3}, {5, 3}}, {{5, 3}, {4, 4}}}},
+        {"repeated points are left out",
+         {{1, 1}, {1, 1}, {2, 2}, {2, 2}, {3, 2}},
+         {{{1, 1}, {2, 2}, {3, 2}}}},
+        {"a single point", {{1, 1}}, {}},
+        {"touches a corner only", {{-1, 1}, {1, -1}}, {}},
+        {"shifted window", {{100, 205}, {120, 205}}, {{{100, 205}, {110, 205}}}},
+    };
+    for (const Case& c : cases) {
+        const bool shifted = c.line[0].x >= 100;
+        const Pieces got =
+            shifted ? clipLine(100, 110, 200, 210, c.line, 40) : clipLine(0, 10, 0, 10, c.line, 40);
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST(Clipl, FullOutputEndsWithThePiecesSoFar) {
+    // Capacity 6: header, 4 points and the closing 0.
+    const std::vector<Point> line{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}};
+    EXPECT_EQ(clipLine(0, 10, 0, 10, line, 6), (Pieces{{{1, 1}, {2, 1}, {3, 1}, {4, 1}}}));
+    // No room for a piece at all.
+    EXPECT_EQ(clipLine(0, 10, 0, 10, line, 3), Pieces{});
+    EXPECT_EQ(clipLine(0, 10, 0, 10, line, 1), Pieces{});
+}
+
+TEST(Clipl4, SinglePrecisionLikeDouble) {
+    std::vector<float> x{-1, 2, 2}, y{0.5f, 0.5f, -3}, xo(10, -7), yo(10, -7);
+    CLIPL4(0, 1, 0, 1, x, y, 3, xo, yo, 10);
+    EXPECT_EQ(pieces(xo, yo), (Pieces{{{0, 0.5}, {1, 0.5}}}));
+}
+
+TEST(Clipp, PieceTriples) {
+    struct Case {
+        double x1, y1, x2, y2;
+        // Expected pieces; a start x of kClipNoPiece marks a missing piece.
+        double p[3][4];
+    };
+    const double no = kClipNoPiece;
+    const Case cases[] = {
+        {-1, 0.5, 2, 0.5, {{-1, 0.5, 0, 0.5}, {0, 0.5, 1, 0.5}, {1, 0.5, 2, 0.5}}},
+        {2, 0.5, -1, 0.5, {{2, 0.5, 1, 0.5}, {1, 0.5, 0, 0.5}, {0, 0.5, -1, 0.5}}},
+        {0.2, 0.2, 0.8, 0.6, {{no}, {0.2, 0.2, 0.8, 0.6}, {no}}},
+        {2, 2, 3, 3, {{2, 2, 3, 3}, {no}, {no}}},
+        {0.5, 0.5, 0.5, -1, {{no}, {0.5, 0.5, 0.5, 0}, {0.5, 0, 0.5, -1}}},
+        {0.5, 2, 0.5, 0.5, {{0.5, 2, 0.5, 1}, {0.5, 1, 0.5, 0.5}, {no}}},
+        {0.5, 0.5, 1.5, 1.0, {{no}, {0.5, 0.5, 1, 0.75}, {1, 0.75, 1.5, 1.0}}},
+        {-0.5, 0.5, 0.5, -0.5, {{-0.5, 0.5, 0, 0}, {0, 0, 0, 0}, {0, 0, 0.5, -0.5}}},  // through a corner
+        {-0.5, 1.0, 1.0, -0.5, {{-0.5, 1.0, 0, 0.5}, {0, 0.5, 0.5, 0}, {0.5, 0, 1.0, -0.5}}},
+    };
+    for (const Case& c : cases) {
+        std::array<double, 3> xa{}, ya{}, xb{}, yb{};
+        CLIPP(1, 1, c.x1, c.y1, c.x2, c.y2, xa, ya, xb, yb);
+        for (int i = 0; i < 3; ++i) {
+            if (c.p[i][0] == no) {
+                EXPECT_LT(xa[i], kClipNoPieceLimit) << c.x1 << "," << c.y1 << " piece " << i + 1;
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(xa[i], c.p[i][0]) << c.x1 << "," << c.y1 << " piece " << i + 1;
+            EXPECT_DOUBLE_EQ(ya[i], c.p[i][1]) << c.x1 << "," << c.y1 << " piece " << i + 1;
+            EXPECT_DOUBLE_EQ(xb[i], c.p[i][2]) << c.x1 << "," << c.y1 << " piece " << i + 1;
+            EXPECT_DOUBLE_EQ(yb[i], c.p[i][3]) << c.x1 << "," << c.y1 << " piece " << i + 1;
+        }
+    }
+}
+
+TEST(Clippro, BorderProjections) {
+    std::array<double, 2> xa{}, ya{}, xb{}, yb{};
+    // Left of the window: one piece on the left border.
+    CLIPPRO(1, 1, -1, 0.2, -2, 0.7, xa, ya, xb, yb);
+    EXPECT_EQ(xa[0], 0.0);
+    EXPECT_EQ(ya[0], 0.2);
+    EXPECT_EQ(yb[0], 0.7);
+    EXPECT_LT(xa[1], kClipNoPieceLimit);
+    // From the left round the corner to the bottom: left then bottom, joined.
+    CLIPPRO(1, 1, -1, 0.5, 0.5, -1, xa, ya, xb, yb);
+    EXPECT_EQ((std::array<double, 4>{xa[0], ya[0], xb[0], yb[0]}), (std::array<double, 4>{0, 0.5, 0, 0}));
+    EXPECT_EQ((std::array<double, 4>{xa[1], ya[1], xb[1], yb[1]}), (std::array<double, 4>{0, 0, 0.5, 0}));
+    // Beyond a corner: no piece.
+    CLIPPRO(1, 1, -1, -1, -2, -3, xa, ya, xb, yb);
+    EXPECT_LT(xa[0], kClipNoPieceLimit);
+    EXPECT_LT(xa[1], kClipNoPieceLimit);
+}
+
+TEST(Clipg, OneSegment) {
+    double a, b, c, d;
+    int32_t code = 0;
+    CLIPG(1, 1, 0.2, 0.2, 0.4, 0.9, a, b, c, d, code);
+    EXPECT_EQ(code, 1);
+    CLIPG(1, 1, -1, 1, 1, -1, a, b, c, d, code);  // touches the corner (0, 0) only
+    EXPECT_EQ(code, 3);
+    CLIPG(1, 1, 5, 5, 6, 6, a, b, c, d, code);
+    EXPECT_EQ(code, 3);
+    CLIPG(1, 1, -1, 0.5, 0.5, 0.5, a, b, c, d, code);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ((std::array<double, 4>{a, b, c, d}), (std::array<double, 4>{0, 0.5, 0.5, 0.5}));
+    float fa, fb, fc, fd;
+    CLIPG4(1, 1, 0.5f, 0.5f, 0.5f, 3.0f, fa, fb, fc, fd, code);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(fd, 1.0f);
+}
+
+TEST(Clipf, OutlineInsideIsClosed) {
+    const std::vector<Point> square{{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+    Outline r = clipArea(0, 10, 0, 10, square, 20);
+    EXPECT_EQ(r.header, 5.5);
+    EXPECT_EQ(r.points, (std::vector<Point>{{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}));
+    // Already closed: taken as it is.
+    std::vector<Point> closed = square;
+    closed.push_back({1, 1});
+    r = clipArea(0, 10, 0, 10, closed, 20);
+    EXPECT_EQ(r.header, 5.5);
+    EXPECT_EQ(r.points.size(), 5u);
+    // Too small an output: empty, also for the closed outline.
+    r = clipArea(0, 10, 0, 10, closed, 7);
+    EXPECT_EQ(r.header, 0.0);
+    EXPECT_EQ(r.count, 1);
+    r = clipArea(0, 10, 0, 10, square, 8);
+    EXPECT_EQ(r.header, 5.5);
+}
+
+TEST(Clipf, OutlineAroundTheWindowGivesTheWindow) {
+    const Outline r = clipArea(0, 1, 0, 1, {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, 20);
+    EXPECT_EQ(r.points, (std::vector<Point>{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+    // The same in a shifted window.
+    const Outline s = clipArea(10, 11, 20, 21, {{9, 19}, {12, 19}, {12, 22}, {9, 22}}, 20);
+    EXPECT_EQ(s.points, (std::vector<Point>{{10, 20}, {11, 20}, {11, 21}, {10, 21}, {10, 20}}));
+}
+
+TEST(Clipf, OutlineCrossingTheWindowFollowsTheBorder) {
+    // A square over the right half of the window: the part outside runs
+    // along the right border, without points in the middle of straight runs.
+    const Outline r = clipArea(0, 10, 0, 10, {{5, 2}, {15, 2}, {15, 8}, {5, 8}}, 40);
+    EXPECT_EQ(r.points, (std::vector<Point>{{5, 2}, {10, 2}, {10, 8}, {5, 8}, {5, 2}}));
+    // A triangle with one corner far outside.
+    const Outline t = clipArea(0, 10, 0, 10, {{2, 2}, {8, 2}, {8, 30}}, 40);
+    ASSERT_GE(t.points.size(), 4u);
+    EXPECT_EQ(t.points.front(), t.points.back());
+    for (const Point& p : t.points) {
+        EXPECT_GE(p.x, 0);
+        EXPECT_LE(p.x, 10);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.y, 10);
+    }
+    std::vector<double> tx, ty;
+    coordinates(t.points, tx, ty);
+    // The clipped triangle is the trapezoid (2,2) (8,2) (8,10) (~3.71,10).
+    EXPECT_NEAR(std::abs(GEOAREA(static_cast<int32_t>(tx.size()), tx, ty)), 6 * 8 - 0.5 * 8 * (8.0 * 6 / 28),
+                1e-9);
+}
+
+TEST(Clipf, OutlineOutsideOrTouchingOnly) {
+    Outline r = clipArea(0, 1, 0, 1, {{5, 5}, {6, 5}, {6, 6}}, 20);
+    EXPECT_EQ(r.header, 0.0);
+    EXPECT_EQ(r.count, 1);
+    // Touching the window from the right: a degenerate outline on the border.
+    r = clipArea(0, 1, 0, 1, {{1, 0.2}, {2, 0.2}, {2, 0.8}, {1, 0.8}}, 20);
+    ASSERT_NE(r.header, 0.0);
+    for (const Point& p : r.points) EXPECT_EQ(p.x, 1.0);
+    // A zero-area outline (all points on one line) across the window.
+    r = clipArea(0, 1, 0, 1, {{-1, 0.5}, {2, 0.5}}, 20);
+    for (const Point& p : r.points) EXPECT_EQ(p.y, 0.5);
+    // Not enough room for the clipped outline.
+    r = clipArea(0, 1, 0, 1, {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, 5);
+    EXPECT_EQ(r.header, 0.0);
+    EXPECT_EQ(r.count, 1);
+}
