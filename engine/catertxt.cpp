@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "geoutil.h"
+#include "utilit90.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
             CONSOLE::writeFree("Schwerer Fehler im TALVERON-Fehler-Management");
             CONSOLE::writeFree("Wenden Sie sich bitte an das UVTZ!");
         }
-        GEOPAUSE("");
+        // The pause waits only when a person can answer.
+        ABORTPAUSE(english ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
         CONSOLE::stopProgram(1);
     }
     const auto& section = *found;

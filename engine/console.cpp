@@ -60,7 +60,9 @@ class RawMode {
     RawMode() {
         if (tcgetattr(STDIN_FILENO, &saved_) == 0) {
             termios raw = saved_;
-            raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+            // Without ISIG, Ctrl-C arrives as key code 3 and the key
+            // readers show their own user-abort message.
+            raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
             raw.c_cc[VMIN] = 1;
             raw.c_cc[VTIME] = 0;
             active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;

@@ -11,6 +11,7 @@
 #include "console.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "routine.h"
 #include "utilit90.h"
 
 namespace MEMALLOCMOD {
@@ -139,8 +140,8 @@ void MEMDEALLOC(int32_t slot, int32_t count) {
         int32_t status = 0;
         CATMESS("REFOPN", 130, v, status);
         CATERR("memalloc");
-        GEOPAUSE(" ");
-        CONSOLE::stopProgram(0);
+        ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
+        CONSOLE::stopProgram(1);
     }
     st.total = wrapSub(st.total, count);
     st.used[slot] = 0;

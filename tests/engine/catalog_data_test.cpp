@@ -477,7 +477,8 @@ bool failed(int status) {
 }
 
 // A name that is no section (also a lower-case one: only the catalog
-// upper-cases names) ends the program after the report and the pause.
+// upper-cases names) ends the program after the report. Input is no
+// terminal here, so the program ends without waiting for Enter.
 TEST(CatalogProvidersDeathTest, UnknownSectionEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
@@ -488,11 +489,11 @@ TEST(CatalogProvidersDeathTest, UnknownSectionEndsTheProgram) {
     const Case cases[] = {
         {true, "area",
          "Group: area\n Heavy Error in TALVERON-Error-Management\\.\n"
-         " Please contact the veldra authors\\.\n Press Enter to continue"},
+         " Please contact the veldra authors\\.\n"},
         {true, "SOVTZT", "Group: SOVTZT\n Heavy Error in TALVERON-Error-Management\\."},
         {false, "SOVTZT",
          "Gruppe: SOVTZT\n Schwerer Fehler im TALVERON-Fehler-Management\n"
-         " Wenden Sie sich bitte an das UVTZ!\n Geben Sie Enter ein, um fortzusetzen"},
+         " Wenden Sie sich bitte an das UVTZ!\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(

@@ -132,7 +132,7 @@ TEST_F(SlotTest, ReleasingASlotThatHoldsNothingEndsTheRun) {
             CONSOLE::redirect(&in, &out);
             MEMDEALLOC(7, 10);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(state().used[7], 0);
 }
 
