@@ -72,7 +72,9 @@ void makeTable() {
 // Reads every record through the request table; returns a checksum.
 double readThroughLayer() {
     for (int k = 1; k <= kIntegers + kReals; ++k) {
-        DBASE::REQUEST[k].name = (k <= kIntegers ? "i" : "r") + std::to_string(k - 1);
+        std::string name(1, k <= kIntegers ? 'i' : 'r');
+        name += std::to_string(k - 1);
+        DBASE::REQUEST[k].name = name;
         DBASE::REQUEST[k].type = k <= kIntegers ? 1 : 2;
         DBASE::REQUEST[k].required = true;
     }
