@@ -23,6 +23,7 @@
 #include "caterror.h"
 #include "catertxt.h"
 #include "console.h"
+#include "console_capture.h"
 #include "routine.h"
 
 namespace {
@@ -434,11 +435,10 @@ TEST(CatalogData, FieldCheckRejectsMalformedFields) {
         {"[f7 .2]", ""},         {"[ xi5]", ""},  {"[i6 x]", ""},
     };
     // A field the decoder rejects is reported on the console.
-    std::istringstream in;
-    std::ostringstream out;
-    CONSOLE::redirect(&in, &out);
-    for (const auto& c : cases) EXPECT_EQ(fieldFormat(c.field), c.format) << c.field;
-    CONSOLE::redirect(nullptr, nullptr);
+    {
+        ConsoleCapture console;
+        for (const auto& c : cases) EXPECT_EQ(fieldFormat(c.field), c.format) << c.field;
+    }
     ERRORLOGMOD::reset();
 }
 

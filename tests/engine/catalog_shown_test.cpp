@@ -7,6 +7,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "console_capture.h"
 #include "routine.h"
 
 namespace {
@@ -16,22 +17,19 @@ class CatalogShown : public ::testing::Test {
     void SetUp() override {
         ERRORLOGMOD::reset();
         resetInstallSettings();
-        CONSOLE::redirect(&in_, &out_);
     }
     void TearDown() override {
-        CONSOLE::redirect(nullptr, nullptr);
         resetInstallSettings();
         ERRORLOGMOD::reset();
     }
     std::string show(int32_t lang, std::string_view section, int32_t number, const CatValues& values,
                      int32_t& status) {
         INSTALL.language = lang;
-        out_.str("");
+        console_.clear();
         CATMESS(section, number, values, status);
-        return out_.str();
+        return console_.output();
     }
-    std::istringstream in_;
-    std::ostringstream out_;
+    ConsoleCapture console_;
 };
 
 TEST_F(CatalogShown, DivisionMessageIsAnErrorOnlyInEnglish) {

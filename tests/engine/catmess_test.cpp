@@ -1,7 +1,6 @@
 // The message catalog machinery: placeholders, repeats, the catalog's own
 // failures, the traceback and the protocol file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,8 +9,10 @@
 #include "caterror.h"
 #include "catertxt.h"
 #include "console.h"
+#include "console_capture.h"
 #include "geoutil.h"
 #include "routine.h"
+#include "test_folder.h"
 #include "utilit90.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +72,6 @@ class CatmessTest : public ::testing::Test {
         MAGNIFIER_MODE = MagnifierMode::Narrow;
         installExtraSections(true, kTestSections);
         installExtraSections(false, kTestSections);
-        CONSOLE::redirect(&in_, &out_);
         CATINI("veldra", false);
     }
     void TearDown() override {
@@ -79,7 +79,6 @@ class CatmessTest : public ::testing::Test {
         UNITS::reset();
         installExtraSections(true, {});
         installExtraSections(false, {});
-        CONSOLE::redirect(nullptr, nullptr);
     }
     // Shows a message and returns its status.
     int32_t show(std::string_view section, int32_t number, const CatValues& v) {
@@ -92,15 +91,10 @@ class CatmessTest : public ::testing::Test {
         CATMESS(section, number, v.words(), count, status);
         return status;
     }
-    std::string console() {
-        std::string s = out_.str();
-        out_.str("");
-        return s;
-    }
+    std::string console() { return console_.take(); }
     std::string tracebackEntry(int k) const { return ERRORLOGMOD::state().traceback[k]; }
 
-    std::istringstream in_;
-    std::ostringstream out_;
+    ConsoleCapture console_;
 };
 
 TEST_F(CatmessTest, NumericAndTextPlaceholdersAreFilled) {
@@ -217,9 +211,7 @@ TEST_F(CatmessTest, CountBeyondTheValuesPassedIsNoOverread) {
 TEST(CatalogProvider, UnknownSectionEndsTheProgram) {
     EXPECT_EXIT(
         {
-            std::istringstream in("\n");
-            std::ostringstream out;
-            CONSOLE::redirect(&in, &out);
+            ConsoleCapture console("\n");
             CatalogLines lines;
             int32_t count = 0;
             CATERTXTE("SOVTZT", lines, count);
@@ -234,25 +226,17 @@ class CatmessRepeatTest : public CatmessTest {
   protected:
     void SetUp() override {
         CatmessTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("catmess_repeat_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-        resetCurrentFolder();
         std::ofstream("filname") << "catpro    run.mes\n";
         CATINI("veldra", true);
         console();
     }
     void TearDown() override {
         ERRORLOGMOD::CATCLS();
-        fs::current_path(old_);
-        resetCurrentFolder();
-        fs::remove_all(dir_);
         CatmessTest::TearDown();
     }
-    std::string protocol() { return readFile(dir_ / "run.mes"); }
+    std::string protocol() { return readFile(folder_.path() / "run.mes"); }
 
-    fs::path dir_, old_;
+    TestFolder folder_{"catmess"};
 };
 
 TEST_F(CatmessRepeatTest, FifthIdenticalMessageIsHeldBackFromTheConsole) {
@@ -325,8 +309,7 @@ TEST_F(CatmessTest, TracebackLinesOfTenNames) {
 TEST(CatmessTraceback, FiftyFirstNameEndsTheProgram) {
     EXPECT_EXIT(
         {
-            std::ostringstream out;
-            CONSOLE::redirect(nullptr, &out);
+            ConsoleCapture console;
             ERRORLOGMOD::reset();
             CATINI("veldra", false);
             for (int k = 0; k < 51; ++k) CATERR("name" + std::to_string(k));
@@ -343,27 +326,15 @@ class ProtocolTest : public ::testing::Test {
         ERRORLOGMOD::reset();
         resetInstallSettings();
         UNITS::reset();
-        dir_ = fs::temp_directory_path() / ("catmess_protocol_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-        resetCurrentFolder();
-        CONSOLE::redirect(&in_, &out_);
     }
     void TearDown() override {
         ERRORLOGMOD::reset();
         UNITS::reset();
-        fs::current_path(old_);
-        resetCurrentFolder();
-        fs::remove_all(dir_);
-        CONSOLE::redirect(nullptr, nullptr);
     }
     void table(const std::string& catpro) { std::ofstream("filname") << "catpro  " << catpro << "\n"; }
 
-    fs::path dir_, old_;
-    std::istringstream in_;
-    std::ostringstream out_;
+    TestFolder folder_{"catmess"};
+    ConsoleCapture console_;
 };
 
 TEST_F(ProtocolTest, NewProtocolStartsWithTheBanner) {
@@ -418,7 +389,7 @@ TEST_F(ProtocolTest, PreviousProtocolBecomesTheBackupWithoutAQuestion) {
     CATINI("veldra", true);
     ERRORLOGMOD::CATCLS();
     EXPECT_EQ(readFile("model.mem"), "old run\n");
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(console_.output(), "");
     EXPECT_EQ(readFile("model.mes").find("old run"), std::string::npos);
 }
 
@@ -435,13 +406,12 @@ TEST_F(ProtocolTest, ExistingBackupIsReplacedOnlyWhenTheUserAgrees) {
         table("model.mes");
         std::ofstream("model.mes") << "old run\n";
         std::ofstream("model.mem") << "older run\n";
-        in_.clear();
-        in_.str(c.answer);
-        out_.str("");
+        console_.feed(c.answer);
+        console_.clear();
         CATINI("veldra", true);
         ERRORLOGMOD::CATCLS();
         EXPECT_EQ(readFile("model.mem"), c.backupAfter) << c.answer;
-        EXPECT_NE(out_.str().find("model.mem exists, overwrite (Y/n) ?"), std::string::npos);
+        EXPECT_NE(console_.output().find("model.mem exists, overwrite (Y/n) ?"), std::string::npos);
         EXPECT_EQ(readFile("model.mes").find("old run"), std::string::npos);
         EXPECT_NE(readFile("model.mes").find("Protocol from"), std::string::npos);
     }
@@ -453,7 +423,7 @@ TEST_F(ProtocolTest, DummyProtocolOrNoProtocolTouchesNoFile) {
     EXPECT_EQ(ERRORLOGMOD::state().protocolUnit, 0);
     CATLIN("nothing");
     ERRORLOGMOD::OUTMESS("to the console");
-    EXPECT_EQ(out_.str(), " to the console\n");
+    EXPECT_EQ(console_.output(), " to the console\n");
 
     CATERR("x");
     CATINI("veldra", false);
@@ -479,8 +449,6 @@ TEST_F(ProtocolTest, ProtocolReceivesMessagesWithoutTrailingBlanks) {
 TEST_F(ProtocolTest, MissingFileNameTableEndsTheProgram) {
     EXPECT_EXIT(
         {
-            std::ostringstream out;
-            CONSOLE::redirect(nullptr, &out);
             // The file-name lookup reports its own failure first.
             installExtraSections(true, kFilnamSection);
             CATINI("veldra", true);

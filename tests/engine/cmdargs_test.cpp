@@ -9,6 +9,7 @@
 #include "amgclsolv.h"
 #include "caterror.h"
 #include "console.h"
+#include "console_capture.h"
 #include "hydro_as.h"
 #include "pestlib/modPESTCMD.h"
 #include "veldraup.h"
@@ -25,12 +26,8 @@ class CmdArgsTest : public ::testing::Test {
         HYDRO_AS::reset();
         AMGCLSOLV::reset();
         ERRORLOGMOD::reset();
-        CONSOLE::redirect(&in_, &out_);
     }
-    void TearDown() override {
-        CONSOLE::redirect(nullptr, nullptr);
-        CMDARGS::reset();
-    }
+    void TearDown() override { CMDARGS::reset(); }
     // Collects the arguments as the start-up does.
     void collect(std::vector<std::string> args) {
         std::vector<char*> argv;
@@ -51,8 +48,7 @@ class CmdArgsTest : public ::testing::Test {
         }
         return v;
     }
-    std::istringstream in_;
-    std::ostringstream out_;
+    ConsoleCapture console_;
 };
 
 TEST_F(CmdArgsTest, ArgumentsLowerCaseAndOptionsOnce) {
@@ -69,8 +65,8 @@ TEST_F(CmdArgsTest, OverlongArgumentEmptiesTheList) {
     GIBARG(status);
     EXPECT_EQ(status, -1);
     EXPECT_EQ(TYPEDLISTMODULE::LENGTH_CHAR(CMDARGS::ARGUMENTS), 0);
-    EXPECT_NE(out_.str().find("get_command_argument failed: status = -1"), std::string::npos);
-    EXPECT_NE(out_.str().find("at argument: 2"), std::string::npos);
+    EXPECT_NE(console_.output().find("get_command_argument failed: status = -1"), std::string::npos);
+    EXPECT_NE(console_.output().find("at argument: 2"), std::string::npos);
     // 300 characters are still taken
     collect({std::string(300, 'a')});
     EXPECT_EQ(TYPEDLISTMODULE::LENGTH_CHAR(CMDARGS::ARGUMENTS), 1);
@@ -143,7 +139,7 @@ TEST_F(CmdArgsTest, ScanKeepsTheValues) {
     EXPECT_TRUE(s.noSeepage);
     EXPECT_EQ(s.inputSystem, "gk4");
     EXPECT_EQ(s.outputSystem, " ");
-    EXPECT_NE(out_.str().find("Unknown output coordinate system"), std::string::npos);
+    EXPECT_NE(console_.output().find("Unknown output coordinate system"), std::string::npos);
 
     // "-coord" needs two values: as the last but one argument it is not taken
     collect({"-hydro_as", "-xdir", "a", "-2dmdir", "b", "-dt", "3", "-coord", "gk4"});
@@ -167,7 +163,7 @@ TEST_F(CmdArgsTest, ProcessTellsUnknownAndIncorrectArguments) {
     collect({});
     CMDARGS::PROCESSARGS(stop, status);
     EXPECT_FALSE(stop);
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(console_.output(), "");
 
     EXPECT_FALSE(CMDARGS::REJECTED);
     collect({"nonsense"});
@@ -175,15 +171,16 @@ TEST_F(CmdArgsTest, ProcessTellsUnknownAndIncorrectArguments) {
     EXPECT_TRUE(stop);
     EXPECT_TRUE(CMDARGS::REJECTED);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(out_.str().find("To print all available arguments use -help as argument."), std::string::npos);
-    EXPECT_EQ(out_.str().find("At least 1 argument is incorrect"), std::string::npos);
+    EXPECT_NE(console_.output().find("To print all available arguments use -help as argument."),
+              std::string::npos);
+    EXPECT_EQ(console_.output().find("At least 1 argument is incorrect"), std::string::npos);
 
-    out_.str("");
+    console_.clear();
     collect({"-hydro_as", "-xdir", "a", "-2dmdir", "b", "-dt", "0"});
     CMDARGS::PROCESSARGS(stop, status);
     EXPECT_TRUE(stop);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(out_.str().find("At least 1 argument is incorrect. Please check."), std::string::npos);
+    EXPECT_NE(console_.output().find("At least 1 argument is incorrect. Please check."), std::string::npos);
     EXPECT_FALSE(HYDRO_AS::COUPLING);
 }
 
@@ -208,7 +205,7 @@ TEST_F(CmdArgsTest, ProcessCarriesOutTheAction) {
     EXPECT_TRUE(HYDRO_AS::COUPLING);
     EXPECT_FLOAT_EQ(HYDRO_AS::SETTINGS.timeStep, 30.0f);
     EXPECT_TRUE(HYDRO_AS::SETTINGS.upwardSeepage);
-    EXPECT_NE(out_.str().find("File feflow-in.dat is backed up"), std::string::npos);
+    EXPECT_NE(console_.output().find("File feflow-in.dat is backed up"), std::string::npos);
 
     HYDRO_AS::reset();
     collect({"-hydro_as", "-xdir", "x", "-2dmdir", "/m", "-dt", "30"});
@@ -216,7 +213,7 @@ TEST_F(CmdArgsTest, ProcessCarriesOutTheAction) {
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(HYDRO_AS::COUPLING);
     EXPECT_EQ(ERRORLOGMOD::state().traceback[0], "CHECKARG");
-    EXPECT_NE(out_.str().find("Please specify a path for the Hydro_AS exchange directory"),
+    EXPECT_NE(console_.output().find("Please specify a path for the Hydro_AS exchange directory"),
               std::string::npos);
 
     collect({"-amgcl", "relax", "ilu0", "coarse", "bogus", "coarse_enough", "2x", "eps_precon", "0,5"});
@@ -236,7 +233,7 @@ TEST_F(CmdArgsTest, HelpText) {
     CMDARGS::PROCESSARGS(stop, status);
     EXPECT_TRUE(stop);
     std::vector<std::string> lines;
-    std::istringstream text(out_.str());
+    std::istringstream text(console_.output());
     for (std::string l; std::getline(text, l);) lines.push_back(l);
     ASSERT_EQ(lines.size(), 84u);
     EXPECT_EQ(lines[0], "\x1B[91mAvailable command-line switches for Veldra\x1B[0m");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "console.h"
+#include "console_capture.h"
 #include "routine.h"
 #include "utilit90.h"
 
@@ -15,26 +16,19 @@ class ConsoleMenuTest : public ::testing::Test {
     void SetUp() override {
         resetInstallSettings();
         UNATTENDED_MODE = false;
-        CONSOLE::redirect(&in_, &out_);
     }
-    void TearDown() override {
-        CONSOLE::redirect(nullptr, nullptr);
-        UNATTENDED_MODE = false;
-    }
+    void TearDown() override { UNATTENDED_MODE = false; }
     void input(const std::string& text) {
-        in_.clear();
-        in_.str(text);
-        CONSOLE::redirect(&in_, &out_);
-        out_.str("");
+        console_.feed(text);
+        console_.clear();
     }
     std::vector<std::string> outputLines() const {
         std::vector<std::string> lines;
-        std::istringstream s(out_.str());
+        std::istringstream s(console_.output());
         for (std::string l; std::getline(s, l);) lines.push_back(l);
         return lines;
     }
-    std::istringstream in_;
-    std::ostringstream out_;
+    ConsoleCapture console_;
 };
 
 TEST_F(ConsoleMenuTest, YesNoAnswers) {
@@ -55,18 +49,18 @@ TEST_F(ConsoleMenuTest, YesNoAnswers) {
     }
     input("x\nn\n");
     AFFIRM("Go on", true);
-    EXPECT_EQ(out_.str(), " Go on (Y/n) ?");  // the prompt is written once
+    EXPECT_EQ(console_.output(), " Go on (Y/n) ?");  // the prompt is written once
     INSTALL.language = 2;
     input("y\n");
     EXPECT_TRUE(AFFIRM("Weiter", true));
-    EXPECT_EQ(out_.str(), " Weiter (J/n) ?");
+    EXPECT_EQ(console_.output(), " Weiter (J/n) ?");
 }
 
 TEST_F(ConsoleMenuTest, UnattendedQuestionsAnswerThemselves) {
     UNATTENDED_MODE = true;
     input("n\n");
     EXPECT_TRUE(AFFIRM("Continue", true));
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(console_.output(), "");
     EXPECT_FALSE(AFFIRMW("Continue", true));  // the long question asks all the same
 }
 
@@ -85,7 +79,7 @@ TEST_F(ConsoleMenuTest, KeysWithoutATerminal) {
     input("ab\n");
     INSKEY(key);
     EXPECT_EQ(key, "ab          ");
-    EXPECT_EQ(out_.str(), " ab");
+    EXPECT_EQ(console_.output(), " ab");
     std::string one(1, ' ');
     input("abc\n");
     INSKEY(one);
@@ -112,10 +106,10 @@ TEST_F(ConsoleMenuTest, PromptLengths) {
     const std::string question(75, 'q');
     input("\n");
     AFFIRMW(question, false);
-    EXPECT_EQ(out_.str().size(), 1u + 83u);
+    EXPECT_EQ(console_.output().size(), 1u + 83u);
     input("\n");
     AFFIRM(question, false);
-    EXPECT_EQ(out_.str().size(), 1u + 80u);
+    EXPECT_EQ(console_.output().size(), 1u + 80u);
 }
 
 TEST_F(ConsoleMenuTest, OutsideCommandsReturnNormally) {
@@ -168,7 +162,7 @@ TEST_F(ConsoleMenuTest, DiaselPausesAfterTheTwentiethRow) {
     for (int i = 1; i <= 101; ++i) items.push_back("item" + std::to_string(i));
     input("\n101\n");
     EXPECT_EQ(DIASEL("", items, 101), 101);
-    const std::string out = out_.str();
+    const std::string out = console_.output();
     const auto pause = out.find("Press Enter to continue");
     ASSERT_NE(pause, std::string::npos);
     EXPECT_LT(out.find("100:"), pause);
@@ -201,7 +195,7 @@ TEST_F(ConsoleMenuTest, DiaselupAndDiasel20) {
     input("7-3\n0\n");
     int32_t first = 0, last = 0;
     DIASEL20("", items, 10, first, last);
-    EXPECT_NE(out_.str().find(" Input-Error: 7-3"), std::string::npos);
+    EXPECT_NE(console_.output().find(" Input-Error: 7-3"), std::string::npos);
 }
 
 TEST_F(ConsoleMenuTest, KeyTable) {

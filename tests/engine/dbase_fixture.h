@@ -3,13 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +15,9 @@
 #include "caterror.h"
 #include "catertxt.h"
 #include "console.h"
+#include "console_capture.h"
 #include "dbopen.h"
+#include "test_folder.h"
 #include "utilit90.h"
 
 namespace dbtest {
@@ -114,25 +114,17 @@ inline bool catalogHas(const char* section) {
 class DbaseTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("dbase_test_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
         DBASE::reset();
         ERRORLOGMOD::reset();
         UNITS::reset();
-        CONSOLE::redirect(&in_, &out_);
     }
     void TearDown() override {
         DBASE::reset();
-        CONSOLE::redirect(nullptr, nullptr);
         ERRORLOGMOD::reset();
         UNITS::reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string console() const { return out_.str(); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
+    std::string console() const { return console_.output(); }
     // The traceback entries, upper case, in order.
     std::vector<std::string> traceback() const {
         std::vector<std::string> names;
@@ -144,17 +136,10 @@ class DbaseTest : public ::testing::Test {
         return names;
     }
     // Files in the folder (to find left-over temporary files).
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> files() const { return folder_.entries(); }
 
-    std::filesystem::path dir_;
-    std::istringstream in_;
-    std::ostringstream out_;
+    TestFolder folder_{"dbase"};
+    ConsoleCapture console_;
 };
 
 }  // namespace dbtest

@@ -230,7 +230,7 @@ TEST_F(DbaseRead, DamagedTablesAreRefused) {
             SCOPED_TRACE(c.what);
             dbtest::writeFile(file, c.bytes);
             ERRORLOGMOD::reset();
-            out_.str("");
+            console_.clear();
             int32_t status = 0;
             open(file, status);
             EXPECT_EQ(status, 4);
@@ -270,7 +270,7 @@ TEST_F(DbaseRead, MisuseOfTheOneOpenTable) {
 
     // A missing file, its long name shown with its first 64 characters.
     const std::string longName = path(std::string(90, 'n') + ".dbf");
-    out_.str("");
+    console_.clear();
     DBASE::DBOPEN(longName, status);
     EXPECT_EQ(status, 4);
     EXPECT_NE(console().find("not found"), std::string::npos);
@@ -460,7 +460,7 @@ TEST_F(DbaseRead, StreamReadsAndGridPositionCheck) {
     const std::vector<Field> noMg = {{"IS", 'N', 4}, {"JZ", 'N', 4}};
     writeTable("nomg.dbf", Table{noMg, {record(noMg, {"1", "2"}), record(noMg, {"1", "3"})}});
     DBASE::DBOPENR_STREAM(path("nomg.dbf"), status);
-    out_.str("");
+    console_.clear();
     DBASE::DPARCHK(1, 1, 2, 0, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(console().empty());

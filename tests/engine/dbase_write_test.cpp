@@ -180,7 +180,7 @@ TEST_F(DbaseWrite, RefusedCreationsLeaveNoFileAndKeepTheOriginal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        out_.str("");
+        console_.clear();
         int32_t status = 0;
         DBASE::DBOPENI(c.image, c.n, file, c.widening, status);
         EXPECT_EQ(status, 4);
@@ -463,7 +463,7 @@ TEST_F(DbaseWrite, WholeAndPartialCopies) {
     EXPECT_EQ(dbtest::readFile(path("part")),
               std::vector<unsigned char>(source.begin(), source.begin() + 33));
 
-    out_.str("");
+    console_.clear();
     DBASE::DBCOPS(path("src"), path("part"), 1001, status);
     EXPECT_EQ(status, 4);
     EXPECT_NE(console().find("during read"), std::string::npos);

@@ -12,8 +12,6 @@
 namespace {
 
 using EDITMOD::Command;
-using MEMORYMOD::kCharacter;
-using MEMORYMOD::kReal;
 
 class EditTest : public TextArrayFixture {
   protected:
@@ -32,8 +30,7 @@ class EditTest : public TextArrayFixture {
 
     // Runs the editor on the name with the given command lines.
     int32_t edit(std::string_view name, const std::string& commands, int32_t start = 0) {
-        in_.clear();
-        in_.str(commands);
+        console_.feed(commands);
         clearOutput();
         int32_t status = 0;
         EDIT(name, start, status);
@@ -76,8 +73,7 @@ TEST_F(EditTest, CommandLinesAndOperands) {
                                   {"d 2", Command::Down, "2"},
                                   {"12 new text", Command::Overwrite, "new text"}};
     for (const Case& c : cases) {
-        in_.clear();
-        in_.str(c.line + "\n");
+        console_.feed(c.line + "\n");
         Command type{};
         std::string number, operand;
         int32_t status = 0;
@@ -89,8 +85,7 @@ TEST_F(EditTest, CommandLinesAndOperands) {
         }
     }
     // Lines that are no command are reported and the next one is read.
-    in_.clear();
-    in_.str("list\n\n1234567 x\nt\n");
+    console_.feed("list\n\n1234567 x\nt\n");
     clearOutput();
     Command type{};
     std::string number, operand;

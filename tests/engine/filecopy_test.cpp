@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +7,9 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "console_capture.h"
 #include "geoutil.h"
+#include "test_folder.h"
 #include "utilit90.h"
 
 namespace fs = std::filesystem;
@@ -18,23 +19,14 @@ namespace {
 class FileCopy : public ::testing::Test {
   protected:
     void SetUp() override {
-        // A short folder name, so that messages show file names whole.
-        static int serial = 0;
-        dir_ =
-            fs::temp_directory_path() / ("vfc" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         ERRORLOGMOD::reset();
         UNITS::reset();
-        CONSOLE::redirect(&in_, &out_);
     }
     void TearDown() override {
-        CONSOLE::redirect(nullptr, nullptr);
         UNITS::reset();
         ERRORLOGMOD::reset();
-        fs::remove_all(dir_);
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
@@ -52,13 +44,10 @@ class FileCopy : public ::testing::Test {
         }
         return t;
     }
-    size_t filesInDir() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-    }
+    size_t filesInDir() const { return folder_.entries().size(); }
 
-    fs::path dir_;
-    std::istringstream in_;
-    std::ostringstream out_;
+    TestFolder folder_{"fc"};
+    ConsoleCapture console_;
 };
 
 std::string pattern(size_t n) {
@@ -124,13 +113,13 @@ TEST_F(FileCopy, FailuresLeaveTargetAndSourceAsTheyWere) {
     fs::create_directories(path("folder"));
     for (const Case& c : cases) {
         ERRORLOGMOD::reset();
-        out_.str("");
+        console_.clear();
         int32_t status = 0;
         GEOCOPY(path(c.source), path(c.target), status);
         EXPECT_GT(status, 0) << c.what;
         EXPECT_EQ(traceback(), "GEOCOPY ") << c.what;
-        EXPECT_NE(out_.str().find(c.message), std::string::npos) << c.what;
-        EXPECT_NE(out_.str().find(path(c.named)), std::string::npos) << c.what;
+        EXPECT_NE(console_.output().find(c.message), std::string::npos) << c.what;
+        EXPECT_NE(console_.output().find(path(c.named)), std::string::npos) << c.what;
         EXPECT_EQ(read("src.bin"), "precious") << c.what;
         EXPECT_EQ(read("dst.bin"), "keep") << c.what;
         EXPECT_EQ(filesInDir(), 3u) << c.what;
@@ -189,16 +178,17 @@ TEST_F(FileCopy, ConfigurationInvalidLinesAreReported) {
     EXPECT_EQ(value, "1");
     const std::string report = "Datei " + path("grid.cfg") + ": Ung";
     size_t reports = 0;
-    for (size_t p = out_.str().find(report); p != std::string::npos; p = out_.str().find(report, p + 1))
+    for (size_t p = console_.output().find(report); p != std::string::npos;
+         p = console_.output().find(report, p + 1))
         ++reports;
     EXPECT_EQ(reports, 2u);  // the two blank lines before the item
-    out_.str("");
+    console_.clear();
     READCFGITEM(path("grid.cfg"), "deltax", value, status);
     EXPECT_EQ(value, "");
-    EXPECT_NE(out_.str().find(report), std::string::npos);
-    out_.str("");
+    EXPECT_NE(console_.output().find(report), std::string::npos);
+    console_.clear();
     READCFGITEM(path("grid.cfg"), "zzz", value, status);
-    EXPECT_NE(out_.str().find(report), std::string::npos);  // the line without any blank
+    EXPECT_NE(console_.output().find(report), std::string::npos);  // the line without any blank
 }
 
 TEST_F(FileCopy, ConfigurationFileMissingOrUnreadable) {

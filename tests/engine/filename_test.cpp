@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "caterror.h"
 #include "console.h"
+#include "console_capture.h"
 #include "routine.h"
 #include "test_folder.h"
 #include "utilit90.h"
@@ -21,18 +21,13 @@ namespace {
 class FilenameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = std::make_unique<TestFolder>("filename");
-        dir_ = folder_->path();
         resetInstallSettings();
         resetFilename();
         ERRORLOGMOD::reset();
         UNITS::reset();
-        CONSOLE::redirect(&in_, &out_);
     }
     void TearDown() override {
-        CONSOLE::redirect(nullptr, nullptr);
         UNITS::reset();
-        folder_.reset();
         resetFilename();
     }
     void writeTable(const std::string& text, const fs::path& where = "filname") {
@@ -41,10 +36,9 @@ class FilenameTest : public ::testing::Test {
     }
     std::string traceback0() const { return ERRORLOGMOD::state().traceback[0]; }
 
-    std::unique_ptr<TestFolder> folder_;
-    fs::path dir_;
-    std::istringstream in_;
-    std::ostringstream out_;
+    TestFolder folder_{"filename"};
+    const fs::path dir_ = folder_.path();
+    ConsoleCapture console_;
 };
 
 struct Lookup {
@@ -110,8 +104,8 @@ TEST_F(FilenameTest, IncorrectLineMessageShowsTheLine) {
     int32_t sp = 0, blk = 0, status = 0;
     FILENAME("geodbs", value, sp, blk, status);
     EXPECT_EQ(status, 4);
-    EXPECT_NE(out_.str().find("Dataset filname contains an incorrect line"), std::string::npos);
-    EXPECT_NE(out_.str().find(" geodbs /a"), std::string::npos);
+    EXPECT_NE(console_.output().find("Dataset filname contains an incorrect line"), std::string::npos);
+    EXPECT_NE(console_.output().find(" geodbs /a"), std::string::npos);
 }
 
 TEST_F(FilenameTest, PathOptionKeepsTheLastFolderSeen) {
@@ -135,15 +129,14 @@ TEST_F(FilenameTest, MissingTableAndOnlyTheExactName) {
     int32_t sp = 0, blk = 0, status = 0;
     FILENAME("geodbs", value, sp, blk, status);
     EXPECT_EQ(status, 4);
-    EXPECT_NE(out_.str().find("Dataset filname was not found"), std::string::npos);
+    EXPECT_NE(console_.output().find("Dataset filname was not found"), std::string::npos);
     EXPECT_EQ(traceback0(), "FILENAME");
 }
 
 TEST_F(FilenameTest, TableUnderTheInstallationFolder) {
     fs::create_directories("Talveron/wells4");
     writeTable("geodbs /from/installation\n", "Talveron/filname");
-    fs::current_path("Talveron/wells4");
-    resetCurrentFolder();
+    TestFolder::enter("Talveron/wells4");
     std::string path;
     PATHNAME("talveron.cfg", path);  // under the installation folder, not tested for existence
     EXPECT_EQ(path, (dir_ / "Talveron" / "talveron.cfg").string());
@@ -168,9 +161,7 @@ TEST_F(FilenameTest, PathnameOutsideAnInstallationFolder) {
 }
 
 TEST_F(FilenameTest, CurrentFolderKeepsItsCaseAndIsCached) {
-    fs::create_directories("MixedCase");
-    fs::current_path("MixedCase");
-    resetCurrentFolder();
+    TestFolder::enter("MixedCase");
     std::string folder;
     GIBCWD(folder);
     EXPECT_EQ(folder, (dir_ / "MixedCase").string());

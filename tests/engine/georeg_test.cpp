@@ -1,10 +1,8 @@
 // Start-up settings from the logical-name table and talveron.cfg.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,7 +10,9 @@
 #include "caterror.h"
 #include "catertxt.h"
 #include "console.h"
+#include "console_capture.h"
 #include "routine.h"
+#include "test_folder.h"
 #include "utilit90.h"
 
 namespace {
@@ -24,27 +24,13 @@ namespace fs = std::filesystem;
 class Georeg : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        base_ =
-            fs::temp_directory_path() / ("georeg_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
-        install_ = base_ / "talveron";
-        project_ = install_ / "wells4";
-        fs::create_directories(project_);
-        previous_ = fs::current_path();
-        fs::current_path(project_);
-        resetCurrentFolder();
+        TestFolder::enter(project_);
         resetInstallSettings();
         ERRORLOGMOD::reset();
-        CONSOLE::redirect(&in_, &out_);
     }
     void TearDown() override {
-        CONSOLE::redirect(nullptr, nullptr);
-        fs::current_path(previous_);
-        resetCurrentFolder();
         resetInstallSettings();
         UNITS::reset();
-        std::error_code ec;
-        fs::remove_all(base_, ec);
     }
     static void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
         std::ofstream out(file, std::ios::binary);
@@ -65,9 +51,10 @@ class Georeg : public ::testing::Test {
     }
     std::string database() const { return (project_ / "database").string(); }
 
-    fs::path base_, install_, project_, previous_;
-    std::istringstream in_;
-    std::ostringstream out_;
+    TestFolder base_{"georeg"};
+    const fs::path install_ = base_.path() / "talveron";
+    const fs::path project_ = install_ / "wells4";
+    ConsoleCapture console_;
 };
 
 TEST_F(Georeg, FillsEveryFieldFromTheFiles) {
@@ -184,9 +171,7 @@ TEST_F(Georeg, MissingFilesEndTheRun) {
     filname({"geodbs " + database(), "memory 64"});
     EXPECT_EXIT(
         {
-            std::istringstream enter("\n");
-            std::ostringstream shown;
-            CONSOLE::redirect(&enter, &shown);
+            console_.feed("\n");
             GEOREG();
         },
         ::testing::ExitedWithCode(1), "");

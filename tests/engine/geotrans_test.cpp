@@ -17,23 +17,17 @@ class Geotrans : public StoreFixture {
         StoreFixture::SetUp();
         openStore();
         resetGeotrans();
-        resetCurrentFolder();
-        home_ = fs::current_path();
-        // The file-name table is looked up in the current folder as the
-        // engine spells it, in lower case.
-        dir_ = fs::temp_directory_path() / ("veldra_geotrans_" + std::to_string(::getpid()));
-        fs::create_directories(dir_ / "out" / "gangline");
-        fs::current_path(dir_);
-        std::ofstream(dir_ / "filname") << "geoout " << (dir_ / "out").string() << "\n";
+        // The file-name table is looked up in the current folder.
+        const auto dir = tempDir();
+        fs::create_directories(dir / "out" / "gangline");
+        std::ofstream(dir / "filname") << "geoout " << (dir / "out").string() << "\n";
     }
     void TearDown() override {
-        fs::current_path(home_);
-        resetCurrentFolder();
         resetGeotrans();
         StoreFixture::TearDown();
     }
     void legendFile(const std::string& text) {
-        std::ofstream(dir_ / "out" / "gangline" / "gangline.txt", std::ios::binary) << text;
+        std::ofstream(tempDir() / "out" / "gangline" / "gangline.txt", std::ios::binary) << text;
     }
     struct Texts {
         std::string legend, name, annotation;
@@ -53,8 +47,6 @@ class Geotrans : public StoreFixture {
         };
         return f(id, 12) + f(name, 8) + f(legend, 24) + f(annotation, 24) + "\n";
     }
-
-    fs::path home_;
 };
 
 }  // namespace
@@ -103,7 +95,7 @@ TEST_F(Geotrans, FileIsReadOnceAndHoldsAtMost2500Entries) {
 }
 
 TEST_F(Geotrans, MissingNameTableIsAFailure) {
-    fs::remove(dir_ / "filname");
+    fs::remove(tempDir() / "filname");
     resetCurrentFolder();
     const Texts t = lookUp("p1");
     EXPECT_GT(t.status, 0);

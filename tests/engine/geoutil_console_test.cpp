@@ -6,6 +6,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "console_capture.h"
 #include "geoutil.h"
 #include "routine.h"
 
@@ -20,25 +21,15 @@ std::string blocks(int n) {
 }
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetInstallSettings();
         resetGeowork();
         ERRORLOGMOD::reset();
-        CONSOLE::redirect(&in_, &out_);
     }
-    void TearDown() override { CONSOLE::redirect(nullptr, nullptr); }
-    std::string take() {
-        std::string s = out_.str();
-        out_.str("");
-        return s;
-    }
-    void input(const std::string& text) {
-        in_.clear();
-        in_.str(text);
-    }
-    std::istringstream in_;
-    std::ostringstream out_;
+    std::string take() { return console_.take(); }
+    void input(const std::string& text) { console_.feed(text); }
+    ConsoleCapture console_;
 };
 
 TEST_F(ConsoleTest, DaffirmModes) {
@@ -69,7 +60,6 @@ TEST_F(ConsoleTest, ProgressLineGrowsInStepsAndEnds) {
     EXPECT_EQ(take(), "");
 }
 
-
 TEST_F(ConsoleTest, ProgressLineNewCaptionStartsAtZero) {
     GEOWORK("first", 0.0f);
     take();
@@ -79,7 +69,8 @@ TEST_F(ConsoleTest, ProgressLineNewCaptionStartsAtZero) {
     for (float p : {96.0f, 97.5f, 98.9f}) GEOWORK("second", p);
     const std::string grown = take();
     size_t count = 0;
-    for (size_t pos = grown.find(kBlock); pos != std::string::npos; pos = grown.find(kBlock, pos + 1)) ++count;
+    for (size_t pos = grown.find(kBlock); pos != std::string::npos; pos = grown.find(kBlock, pos + 1))
+        ++count;
     EXPECT_EQ(count, 48u);  // 1 + 48 = 49
     GEOWORK("second", 99.0f);
     EXPECT_EQ(take(), " \n");
@@ -121,7 +112,8 @@ TEST_F(ConsoleTest, NameSelectionAsksOnlyOnceAndEndsAtEndOfInput) {
     GEOSELCT(names, 2, selected, count, status);
     const std::string out = take();
     size_t asked = 0;
-    for (size_t pos = out.find("select alpha"); pos != std::string::npos; pos = out.find("select alpha", pos + 1))
+    for (size_t pos = out.find("select alpha"); pos != std::string::npos;
+         pos = out.find("select alpha", pos + 1))
         ++asked;
     EXPECT_EQ(asked, 1u);
     // beta was asked at the end of input, which takes the default answer yes;
@@ -149,8 +141,8 @@ TEST(TokenParsers, IntegerTokens) {
         const char* rest;
     };
     const Case cases[] = {
-        {"  123 45", 123, 0, " 45"}, {"12.7", 12, 0, ""},  {".5", 0, 0, ""},      {"abc", 0, -1, ""},
-        {"2**5", 2, 0, "  5"},       {"12:30", 12, 0, ":30"}, {"-17 x", -17, 0, " x"}, {"", 0, 0, ""},
+        {"  123 45", 123, 0, " 45"}, {"12.7", 12, 0, ""},        {".5", 0, 0, ""},        {"abc", 0, -1, ""},
+        {"2**5", 2, 0, "  5"},       {"12:30", 12, 0, ":30"},    {"-17 x", -17, 0, " x"}, {"", 0, 0, ""},
         {"   ", 0, 0, ""},           {"99999999999", 0, -1, ""},
     };
     for (const auto& c : cases) {
@@ -184,14 +176,10 @@ TEST(TokenParsers, RealTokens) {
         const char* rest;
     };
     const Case cases[] = {
-        {"3,25 x", 3.25f, 0, " x"},
-        {"7", 7.0f, 0, ""},
-        {"2.5e-4", 2.5e-4f, 0, ""},
-        {"-1.5D2", -150.0f, 0, ""},
-        {"1.5-3", 1.5e-3f, 0, ""},
-        {"1234567890123456789012345", 1.2345679e19f, 0, "12345"},
-        {"x1", 0.0f, -1, ""},
-        {"", 0.0f, 0, ""},
+        {"3,25 x", 3.25f, 0, " x"}, {"7", 7.0f, 0, ""},
+        {"2.5e-4", 2.5e-4f, 0, ""}, {"-1.5D2", -150.0f, 0, ""},
+        {"1.5-3", 1.5e-3f, 0, ""},  {"1234567890123456789012345", 1.2345679e19f, 0, "12345"},
+        {"x1", 0.0f, -1, ""},       {"", 0.0f, 0, ""},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -253,8 +241,13 @@ TEST(TextHelpers, CaseBlindComparison) {
 
 TEST(TextHelpers, CodePageConversion) {
     std::string target;
-    GEOANTOAS("Gr\xF6\xDF" "e \xB5 [x]", target);
-    EXPECT_EQ(target, "Gr\x94\xE1" "e \xE6 [x]");
+    GEOANTOAS(
+        "Gr\xF6\xDF"
+        "e \xB5 [x]",
+        target);
+    EXPECT_EQ(target,
+              "Gr\x94\xE1"
+              "e \xE6 [x]");
     std::string narrow(2, '#');
     GEOANTOAS("\xE4\xF6\xFC", narrow);
     EXPECT_EQ(narrow, "\x84\x94");
@@ -263,10 +256,16 @@ TEST(TextHelpers, CodePageConversion) {
 TEST(TextHelpers, AsciiTranscriptionKeepsColonColumns) {
     std::string target(10, '#');
     // Five letters with o umlaut and sharp s, two blanks, a colon in column 8.
-    GEOASTOAT("Gr\xF6\xDF" "e  :", target);
+    GEOASTOAT(
+        "Gr\xF6\xDF"
+        "e  :",
+        target);
     EXPECT_EQ(target, "Groesse:  ");
     std::string one(12, '#');
-    GEOASTOAT("\xFC" "ber :x", one);  // one expansion, one blank before the colon
+    GEOASTOAT(
+        "\xFC"
+        "ber :x",
+        one);  // one expansion, one blank before the colon
     EXPECT_EQ(one, "ueber:x     ");
     std::string path;
     GEOASTOAT("a\\b \x84", path);  // console code page letters too

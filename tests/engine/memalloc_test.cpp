@@ -127,9 +127,7 @@ TEST_F(SlotTest, AllSlotsInUse) {
 TEST_F(SlotTest, ReleasingASlotThatHoldsNothingEndsTheRun) {
     EXPECT_EXIT(
         {
-            std::istringstream in("\n");
-            std::ostringstream out;
-            CONSOLE::redirect(&in, &out);
+            console_.feed("\n");
             MEMDEALLOC(7, 10);
         },
         ::testing::ExitedWithCode(1), "");

@@ -6,12 +6,6 @@
 
 namespace {
 
-using MEMORYMOD::entry;
-using MEMORYMOD::kCharacter;
-using MEMORYMOD::kDouble;
-using MEMORYMOD::kInteger;
-using MEMORYMOD::kReal;
-
 class AccessTest : public StoreFixture {
   protected:
     void SetUp() override {

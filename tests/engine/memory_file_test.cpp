@@ -6,20 +6,12 @@
 
 namespace {
 
-using MEMORYMOD::entry;
-using MEMORYMOD::kCharacter;
-using MEMORYMOD::kDouble;
-using MEMORYMOD::kInteger;
-using MEMORYMOD::kLogical;
-using MEMORYMOD::kReal;
-
 class ArrayFileTest : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
         openStore(200000);
     }
-    std::string path(const std::string& name) { return (tempDir() / name).string(); }
 
     static std::vector<unsigned char> bytesOf(const std::string& file) {
         std::ifstream in(file, std::ios::binary);

@@ -6,11 +6,6 @@
 
 namespace {
 
-using MEMORYMOD::kCharacter;
-using MEMORYMOD::kDouble;
-using MEMORYMOD::kInteger;
-using MEMORYMOD::kReal;
-
 class ListingTest : public StoreFixture {
   protected:
     // The lines of "*memcat*".

@@ -13,7 +13,6 @@ class RecordFileTest : public StoreFixture {
         StoreFixture::SetUp();
         openStore();
     }
-    std::string path(const std::string& name) { return (tempDir() / name).string(); }
     static std::vector<int32_t> sequence(int32_t n, int32_t from) {
         std::vector<int32_t> v(static_cast<size_t>(n));
         std::iota(v.begin(), v.end(), from);

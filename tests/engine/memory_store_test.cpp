@@ -4,11 +4,6 @@
 
 namespace {
 
-using MEMORYMOD::entry;
-using MEMORYMOD::kCharacter;
-using MEMORYMOD::kDouble;
-using MEMORYMOD::kInteger;
-using MEMORYMOD::kReal;
 using MEMORYMOD::store;
 
 class StoreTest : public StoreFixture {

@@ -6,12 +6,6 @@
 
 namespace {
 
-using MEMORYMOD::kCharacter;
-using MEMORYMOD::kDouble;
-using MEMORYMOD::kInteger;
-using MEMORYMOD::kLogical;
-using MEMORYMOD::kReal;
-
 class TextFormTest : public TextArrayFixture {
   protected:
     std::string header(std::string_view name, int32_t type, int32_t length, std::array<int32_t, 4> d,

@@ -1,7 +1,5 @@
 // Text array files, the file-form dispatch between array files and text
 // files, and the temporary save and load of arrays.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -10,38 +8,17 @@
 
 namespace {
 
-using MEMORYMOD::kCharacter;
-using MEMORYMOD::kDouble;
-using MEMORYMOD::kInteger;
-using MEMORYMOD::kLogical;
-using MEMORYMOD::kReal;
-
 class TextFileTest : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        // The file-name table is read from the current folder, whose name
-        // the table service takes in lower case.
-        static int counter = 0;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("veldra_memfile_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::create_directories(folder_ / "tmp");
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-        resetCurrentFolder();
-        std::ofstream(folder_ / "filname") << "geotmp " << (folder_ / "tmp").string() << "/\n"
-                                           << "notes " << (folder_ / "logical.txt").string() << "\n";
+        // The file-name table is read from the current folder.
+        const auto folder = tempDir();
+        std::filesystem::create_directories(folder / "tmp");
+        std::ofstream(folder / "filname") << "geotmp " << (folder / "tmp").string() << "/\n"
+                                          << "notes " << (folder / "logical.txt").string() << "\n";
         openStore();
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        resetCurrentFolder();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        StoreFixture::TearDown();
-    }
-
-    std::string path(std::string_view name) const { return (folder_ / name).string(); }
 
     static std::string fileText(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
@@ -80,8 +57,6 @@ class TextFileTest : public StoreFixture {
         return output().find("Message " + std::string(4 - n.size(), ' ') + n + " in REFOPN") !=
                std::string::npos;
     }
-
-    std::filesystem::path folder_, previous_;
 };
 
 TEST_F(TextFileTest, CharacterArrayWithoutHeader) {

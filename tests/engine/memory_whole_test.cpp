@@ -5,10 +5,6 @@
 
 namespace {
 
-using MEMORYMOD::entry;
-using MEMORYMOD::kCharacter;
-using MEMORYMOD::kReal;
-
 class WholeTest : public StoreFixture {
   protected:
     void SetUp() override {

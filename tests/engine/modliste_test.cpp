@@ -8,6 +8,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "console_capture.h"
 
 namespace {
 
@@ -28,16 +29,11 @@ LIST_INT filled(int32_t count) {
 // Captures what the console receives while a list warns.
 class ListWarning : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ERRORLOGMOD::reset();
-        CONSOLE::redirect(&in_, &out_);
-    }
-    void TearDown() override { CONSOLE::redirect(nullptr, nullptr); }
-    std::string output() const { return out_.str(); }
+    void SetUp() override { ERRORLOGMOD::reset(); }
+    std::string output() const { return console_.output(); }
 
   private:
-    std::istringstream in_;
-    std::ostringstream out_;
+    ConsoleCapture console_;
 };
 
 TEST(TypedList, CapacityGrowsByHalf) {

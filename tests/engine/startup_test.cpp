@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <sstream>
 
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
+#include "console_capture.h"
 #include "geoutil.h"
 #include "pestlib/modPESTCMD.h"
 #include "routine.h"
@@ -26,8 +26,6 @@ namespace {
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = std::make_unique<TestFolder>("startup");
-        dir_ = folder_->path();
         resetInstallSettings();
         resetFilename();
         resetGeotime();
@@ -36,13 +34,10 @@ class StartupTest : public ::testing::Test {
         CMDARGS::reset();
         PESTCOUPLING::reset();
         UNATTENDED_MODE = false;
-        CONSOLE::redirect(&in_, &out_);
     }
     void TearDown() override {
-        CONSOLE::redirect(nullptr, nullptr);
         ERRORLOGMOD::reset();
         UNITS::reset();
-        folder_.reset();
         resetFilename();
         UNATTENDED_MODE = false;
     }
@@ -65,10 +60,9 @@ class StartupTest : public ::testing::Test {
         }
         return t;
     }
-    std::unique_ptr<TestFolder> folder_;
-    fs::path dir_;
-    std::istringstream in_;
-    std::ostringstream out_;
+    TestFolder folder_{"startup"};
+    const fs::path dir_ = folder_.path();
+    ConsoleCapture console_;
 };
 
 void succeed(int32_t& status) {
@@ -101,17 +95,17 @@ TEST_F(StartupTest, TimedCallsWriteTheirLinesOrTheTraceback) {
     INSTALL.projectCode = "demo";
     int32_t status = 0;
     GEOCSP(succeed, "output", status);
-    EXPECT_NE(out_.str().find("Demo    : OUTPUT            Return: "), std::string::npos);
+    EXPECT_NE(console_.output().find("Demo    : OUTPUT            Return: "), std::string::npos);
 
-    out_.str("");
+    console_.clear();
     GEOCSP(negative, "subinputphase", status);  // a negative status still prints, the name is cut
     EXPECT_EQ(status, -1);
-    EXPECT_NE(out_.str().find(": SUBINPUT "), std::string::npos);
+    EXPECT_NE(console_.output().find(": SUBINPUT "), std::string::npos);
 
-    out_.str("");
+    console_.clear();
     GEOCSP2([](CallbackFn, int32_t& st) { st = 8; }, "subrun", CBACK, status);
     EXPECT_EQ(status, 8);
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(console_.output(), "");
     EXPECT_EQ(tracebackText(), "GEOCSP2 |");
 
     ERRORLOGMOD::reset();
@@ -128,15 +122,15 @@ TEST_F(StartupTest, UnattendedRunsShowOnlyTransportAndParticleSteps) {
     const Case cases[] = {{"output", false}, {"brvier", false}, {"zurizive", true},
                           {"rwalk", true},   {"walk", true},    {"WALK", false}};
     for (const auto& c : cases) {
-        out_.str("");
+        console_.clear();
         int32_t status = 0;
         GEOCSB(succeed, c.name, status);
-        EXPECT_EQ(out_.str().find("Return: ") != std::string::npos, c.shown) << c.name;
+        EXPECT_EQ(console_.output().find("Return: ") != std::string::npos, c.shown) << c.name;
     }
-    out_.str("");
+    console_.clear();
     int32_t status = 0;
     GEOCSP2([](CallbackFn, int32_t& st) { st = 0; }, "geofil", CBACK, status);
-    EXPECT_NE(out_.str().find("GEOFIL"), std::string::npos);  // flow steps always
+    EXPECT_NE(console_.output().find("GEOFIL"), std::string::npos);  // flow steps always
 }
 
 TEST_F(StartupTest, BannerGeometry) {
@@ -178,13 +172,12 @@ TEST_F(StartupTest, BannerGeometry) {
 }
 
 TEST_F(StartupTest, ProjectChoiceInsideTheProjectAsksNothing) {
-    fs::create_directories("Wells4");
-    fs::current_path("Wells4");
+    TestFolder::enter("Wells4");
     INSTALL.projectCode = "wells4";
     int32_t status = 1;
     TLVPROJC(status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(console_.output(), "");
 }
 
 TEST_F(StartupTest, ProjectChoiceCopiesTheChosenTable) {
@@ -196,7 +189,7 @@ TEST_F(StartupTest, ProjectChoiceCopiesTheChosenTable) {
     writeFile("old.run/filname", "x");
     writeFile("filname", "geodbs /old/one/database\nmore lines that are longer than the new table\n");
     INSTALL.projectCode = "gamma";
-    in_.str("n\n1\n2\n");  // do not keep gamma; alpha is refused, beta taken
+    console_.feed("n\n1\n2\n");  // do not keep gamma; alpha is refused, beta taken
     int32_t status = 0;
     TLVPROJC(status);
     EXPECT_EQ(status, 0);
@@ -204,15 +197,15 @@ TEST_F(StartupTest, ProjectChoiceCopiesTheChosenTable) {
     std::ifstream f("filname", std::ios::binary);
     const std::string copied((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_EQ(copied, table);
-    EXPECT_NE(out_.str().find("Do you want to choose the project gamma (Y/n) ?"), std::string::npos);
-    EXPECT_EQ(out_.str().find("old.run"), std::string::npos);
-    EXPECT_NE(out_.str().find("  1:   alpha   "), std::string::npos);
+    EXPECT_NE(console_.output().find("Do you want to choose the project gamma (Y/n) ?"), std::string::npos);
+    EXPECT_EQ(console_.output().find("old.run"), std::string::npos);
+    EXPECT_NE(console_.output().find("  1:   alpha   "), std::string::npos);
 }
 
 TEST_F(StartupTest, ProjectChoiceEndsCleanlyAtTheEndOfInput) {
     fs::create_directories("alpha");
     INSTALL.projectCode = "gamma";
-    in_.str("n\n1\n");  // only refused choices, then the input ends
+    console_.feed("n\n1\n");  // only refused choices, then the input ends
     int32_t status = 0;
     TLVPROJC(status);
     EXPECT_EQ(status, 0);
@@ -224,7 +217,8 @@ void writeProject(const fs::path& dir) {
     f << "geodbs   " << (dir / "database").string() << "\r\ncatpro   " << (dir / "protokol.txt").string()
       << "\r\nmemory   64\r\n";
     std::ofstream cfg(dir / "talveron.cfg", std::ios::binary);
-    cfg << "Talveron\r\n/\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\nno\r\n-\r\nno\r\n-\r\n-\r\n2\r\nenglish\r\nyes\r\n";
+    cfg << "Talveron\r\n/"
+           "\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\nno\r\n-\r\nno\r\n-\r\n-\r\n2\r\nenglish\r\nyes\r\n";
 }
 
 TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
@@ -236,7 +230,7 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
     VELDRAUP(CBACK, status);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(VELDRAFAILED());
-    const std::string out = out_.str();
+    const std::string out = console_.output();
     const auto inp = out.find(": SUBINP "), bld = out.find(": SUBBLD "), run = out.find(": SUBRUN ");
     ASSERT_NE(inp, std::string::npos);
     EXPECT_LT(inp, bld);
@@ -257,9 +251,9 @@ TEST_F(StartupTest, HelpEndsTheRunWithoutPhases) {
     int32_t status = 0;
     VELDRAUP(CBACK, status);
     EXPECT_FALSE(VELDRAFAILED());
-    EXPECT_NE(out_.str().find("Available command-line switches for Veldra"), std::string::npos);
-    EXPECT_EQ(out_.str().find(": SUBINP "), std::string::npos);
-    EXPECT_NE(out_.str().find("Successful run of subprocessor VELDRA"), std::string::npos);
+    EXPECT_NE(console_.output().find("Available command-line switches for Veldra"), std::string::npos);
+    EXPECT_EQ(console_.output().find(": SUBINP "), std::string::npos);
+    EXPECT_NE(console_.output().find("Successful run of subprocessor VELDRA"), std::string::npos);
 }
 
 TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
@@ -270,7 +264,7 @@ TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
     VELDRAUP(CBACK, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(VELDRAFAILED());
-    const std::string out = out_.str();
+    const std::string out = console_.output();
     EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
     EXPECT_NE(out.find("WRITEMOD VELDRARU VELDRAUP VELDRA"), std::string::npos);
     EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);   // the clock table all the same
@@ -298,12 +292,12 @@ TEST_F(StartupTest, ProjectFromTheTableOfAnotherFolderIsOfferedFirst) {
     fs::create_directories(dir_ / "beta");
     writeProject(dir_ / "beta");
     writeFile("talveron.cfg", "Talveron\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n");
-    in_.str("y\n");
+    console_.feed("y\n");
     int32_t status = 0;
     VELDRAUP(CBACK, status);
     EXPECT_FALSE(VELDRAFAILED());
-    EXPECT_NE(out_.str().find("Do you want to choose the project beta (Y/n) ?"), std::string::npos);
-    EXPECT_NE(out_.str().find("    Beta    : SUBINP "), std::string::npos);
+    EXPECT_NE(console_.output().find("Do you want to choose the project beta (Y/n) ?"), std::string::npos);
+    EXPECT_NE(console_.output().find("    Beta    : SUBINP "), std::string::npos);
 }
 
 }  // namespace

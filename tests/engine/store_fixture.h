@@ -3,10 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,15 +14,24 @@
 #include "area.h"
 #include "caterror.h"
 #include "console.h"
+#include "console_capture.h"
 #include "memalloc.h"
 #include "memory.h"
 #include "routine.h"
+#include "test_folder.h"
 #include "utilit90.h"
+
+// The type codes of the store and its entry table, as the tests name them.
+using MEMORYMOD::entry;
+using MEMORYMOD::kCharacter;
+using MEMORYMOD::kDouble;
+using MEMORYMOD::kInteger;
+using MEMORYMOD::kLogical;
+using MEMORYMOD::kReal;
 
 class StoreFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        CONSOLE::redirect(&in_, &out_);
         ERRORLOGMOD::reset();
         AREA::reset();
         MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
@@ -41,11 +50,7 @@ class StoreFixture : public ::testing::Test {
         MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
         UNITS::reset();
         ERRORLOGMOD::reset();
-        CONSOLE::redirect(nullptr, nullptr);
-        if (!dir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-        }
+        folder_.reset();
     }
 
     // Reserves an area of 8 MB and opens the store over poolWords + 1 words of
@@ -80,22 +85,18 @@ class StoreFixture : public ::testing::Test {
         return names;
     }
 
-    std::string output() const { return out_.str(); }
-    void clearOutput() { out_.str(""); }
+    std::string output() const { return console_.output(); }
+    void clearOutput() { console_.clear(); }
 
-    // A temporary folder for the test, removed afterwards.
+    // A temporary folder for the test, made the current folder; removed
+    // afterwards.
     std::filesystem::path tempDir() {
-        if (dir_.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            dir_ = std::filesystem::temp_directory_path() /
-                   ("veldra_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                    std::to_string(::getpid()));
-            std::filesystem::create_directories(dir_);
-        }
-        return dir_;
+        if (!folder_) folder_ = std::make_unique<TestFolder>("store");
+        return folder_->path();
     }
+    // The path of a file in the temporary folder.
+    std::string path(std::string_view name) { return (tempDir() / name).string(); }
 
-    std::istringstream in_;
-    std::ostringstream out_;
-    std::filesystem::path dir_;
+    ConsoleCapture console_;
+    std::unique_ptr<TestFolder> folder_;
 };

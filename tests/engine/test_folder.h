@@ -1,32 +1,60 @@
 // A fresh temporary folder that a test works in: created and made the
 // current folder on construction, removed (and the previous current folder
-// restored) on destruction.
+// restored) on destruction. The engine's remembered current folder is
+// forgotten on both changes.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "utilit90.h"
 
 class TestFolder {
   public:
+    // The folder is named from the tag, the process and a running number, so
+    // that tests running side by side never share one; the name is short, so
+    // that messages show the paths below it whole.
     explicit TestFolder(const std::string& tag) : old_(std::filesystem::current_path()) {
+        static int serial = 0;
         path_ = std::filesystem::temp_directory_path() /
-                ("veldra_" + tag + "_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("veldra_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
-        std::filesystem::current_path(path_);
+        enter(path_);
     }
     ~TestFolder() {
         std::error_code ec;
         std::filesystem::current_path(old_, ec);
+        resetCurrentFolder();
         std::filesystem::remove_all(path_, ec);
     }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
+
     const std::filesystem::path& path() const { return path_; }
+    // The path of a file in the folder.
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+    // Makes the folder (relative to the current folder), creating it when
+    // missing, the current folder.
+    static void enter(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        resetCurrentFolder();
+    }
+
+    // The names of the entries in the folder, sorted.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
   private:
     std::filesystem::path old_;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console.h"
+#include "console_capture.h"
 #include "utilit90.h"
 
 namespace {
@@ -81,9 +82,7 @@ TEST(Clock, StopwatchAndWait) {
 }
 
 TEST(Clock, TimingTable) {
-    std::ostringstream out;
-    std::istringstream in;
-    CONSOLE::redirect(&in, &out);
+    ConsoleCapture console;
     resetGeotime();
     GEOTIME(1, "subinp");
     GEOTIME(2, "subinp");
@@ -92,8 +91,7 @@ TEST(Clock, TimingTable) {
     GEOTIME(2, "subinp");
     GEOTIME(1, "SubInp");  // another name: case counts
     GEOTIME(3, "");
-    CONSOLE::redirect(nullptr, nullptr);
-    const std::string text = out.str();
+    const std::string text = console.output();
     EXPECT_NE(text.find("  Subroutine       Calls  CPU in s  Time in s"), std::string::npos);
     EXPECT_NE(text.find("  subinp               2      0.00"), std::string::npos);
     EXPECT_NE(text.find("  SubInp               0      0.00       0.00"), std::string::npos);

@@ -1,0 +1,38 @@
+// The console held in memory while a test runs: reads take the given input,
+// writes go to a buffer the test inspects. The terminal is restored on
+// destruction.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "console.h"
+
+class ConsoleCapture {
+  public:
+    explicit ConsoleCapture(const std::string& input = "") : in_(input) { CONSOLE::redirect(&in_, &out_); }
+    ~ConsoleCapture() { CONSOLE::redirect(nullptr, nullptr); }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    // Input for the next reads, in place of any input not read yet; an end
+    // of input met before is forgotten.
+    void feed(const std::string& text) {
+        in_.clear();
+        in_.str(text);
+        CONSOLE::redirect(&in_, &out_);
+    }
+    // The output written so far.
+    std::string output() const { return out_.str(); }
+    // The output written so far, which is then forgotten.
+    std::string take() {
+        std::string text = out_.str();
+        out_.str("");
+        return text;
+    }
+    void clear() { out_.str(""); }
+
+  private:
+    std::istringstream in_;
+    std::ostringstream out_;
+};
