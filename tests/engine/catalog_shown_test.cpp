@@ -2,7 +2,6 @@
 // values filled into the texts, the kind of message and the status it leaves.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "caterror.h"

@@ -50,13 +50,6 @@ constexpr CatalogSectionText kFilnamSection[] = {{"FILNAM", R"CAT(
    1 Error: Dataset filname was not found.
 )CAT"}};
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 size_t countOf(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
@@ -234,7 +227,7 @@ class CatmessRepeatTest : public CatmessTest {
         ERRORLOGMOD::CATCLS();
         CatmessTest::TearDown();
     }
-    std::string protocol() { return readFile(folder_.path() / "run.mes"); }
+    std::string protocol() { return fileContent(folder_.path() / "run.mes"); }
 
     TestFolder folder_{"catmess"};
 };
@@ -343,7 +336,7 @@ TEST_F(ProtocolTest, NewProtocolStartsWithTheBanner) {
     CATINI("veldra", true);
     CATLIN("a line   ");
     ERRORLOGMOD::CATCLS();
-    const std::string text = readFile("model.mes");
+    const std::string text = fileContent("model.mes");
     std::istringstream lines(text);
     std::string l1, l2, l3, l4, l5, l6, l7, l8;
     std::getline(lines, l1);
@@ -380,7 +373,7 @@ TEST_F(ProtocolTest, EnglishDateLine) {
     GIBDAT(y, m, d);
     char date[16];
     std::snprintf(date, sizeof date, "%04d.%02d.%02d", y, m, d);
-    EXPECT_NE(readFile("model.mes").find(std::string("Protocol from ") + date), std::string::npos);
+    EXPECT_NE(fileContent("model.mes").find(std::string("Protocol from ") + date), std::string::npos);
 }
 
 TEST_F(ProtocolTest, PreviousProtocolBecomesTheBackupWithoutAQuestion) {
@@ -388,9 +381,9 @@ TEST_F(ProtocolTest, PreviousProtocolBecomesTheBackupWithoutAQuestion) {
     std::ofstream("model.mes") << "old run\n";
     CATINI("veldra", true);
     ERRORLOGMOD::CATCLS();
-    EXPECT_EQ(readFile("model.mem"), "old run\n");
+    EXPECT_EQ(fileContent("model.mem"), "old run\n");
     EXPECT_EQ(console_.output(), "");
-    EXPECT_EQ(readFile("model.mes").find("old run"), std::string::npos);
+    EXPECT_EQ(fileContent("model.mes").find("old run"), std::string::npos);
 }
 
 TEST_F(ProtocolTest, ExistingBackupIsReplacedOnlyWhenTheUserAgrees) {
@@ -410,10 +403,10 @@ TEST_F(ProtocolTest, ExistingBackupIsReplacedOnlyWhenTheUserAgrees) {
         console_.clear();
         CATINI("veldra", true);
         ERRORLOGMOD::CATCLS();
-        EXPECT_EQ(readFile("model.mem"), c.backupAfter) << c.answer;
+        EXPECT_EQ(fileContent("model.mem"), c.backupAfter) << c.answer;
         EXPECT_NE(console_.output().find("model.mem exists, overwrite (Y/n) ?"), std::string::npos);
-        EXPECT_EQ(readFile("model.mes").find("old run"), std::string::npos);
-        EXPECT_NE(readFile("model.mes").find("Protocol from"), std::string::npos);
+        EXPECT_EQ(fileContent("model.mes").find("old run"), std::string::npos);
+        EXPECT_NE(fileContent("model.mes").find("Protocol from"), std::string::npos);
     }
 }
 
@@ -441,7 +434,7 @@ TEST_F(ProtocolTest, ProtocolReceivesMessagesWithoutTrailingBlanks) {
     CATERR("veldra");
     ERRORLOGMOD::CATCLS();
     installExtraSections(true, {});
-    const std::string text = readFile("model.mes");
+    const std::string text = fileContent("model.mes");
     EXPECT_NE(text.find("\n\nMessage  100 in TESTCAT :\n Information: plain\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nTraceback:\nVELDRA\n"), std::string::npos) << text;
 }

@@ -6,9 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,16 +84,6 @@ inline std::vector<unsigned char> tableBytes(const Table& t) {
 // The table image of a layout: the file without records.
 inline std::vector<unsigned char> image(const std::vector<Field>& fields) {
     return tableBytes(Table{fields, {}});
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<unsigned char> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // True when the catalog holds the section (its texts are added separately).

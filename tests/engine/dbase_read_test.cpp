@@ -27,7 +27,7 @@ Table gridTable(int records) {
 class DbaseRead : public dbtest::DbaseTest {
   protected:
     std::string writeTable(const std::string& name, const Table& t) {
-        dbtest::writeFile(path(name), dbtest::tableBytes(t));
+        writeBytes(path(name), dbtest::tableBytes(t));
         return path(name);
     }
     void request(int k, const std::string& name, int type, bool required = false) {
@@ -47,7 +47,7 @@ TEST_F(DbaseRead, OpenReadsHeaderFieldTableAndCachesLastRecord) {
     // Bytes after the zero that ends a name do not belong to it.
     bytes[32 * 3 + 3] = 'Q';
     const std::string file = path("t.dbf");
-    dbtest::writeFile(file, bytes);
+    writeBytes(file, bytes);
 
     int32_t status = -1;
     DBASE::DBOPEN(file, status);
@@ -110,7 +110,7 @@ TEST_F(DbaseRead, HeaderLongerThanItsDescriptorsStillReads) {
     bytes.insert(bytes.begin() + h, {0, 0});
     bytes[8] = static_cast<unsigned char>(h + 2);
     const std::string file = path("t.dbf");
-    dbtest::writeFile(file, bytes);
+    writeBytes(file, bytes);
     request(1, "is", 1);
     request(2, "name", 3);
     for (auto open : {DBASE::DBOPEN, DBASE::DBOPENR_STREAM}) {
@@ -228,7 +228,7 @@ TEST_F(DbaseRead, DamagedTablesAreRefused) {
     for (const auto& c : cases) {
         for (auto open : {DBASE::DBOPEN, DBASE::DBOPENR, DBASE::DBOPENR_STREAM}) {
             SCOPED_TRACE(c.what);
-            dbtest::writeFile(file, c.bytes);
+            writeBytes(file, c.bytes);
             ERRORLOGMOD::reset();
             console_.clear();
             int32_t status = 0;
@@ -243,8 +243,8 @@ TEST_F(DbaseRead, DamagedTablesAreRefused) {
         }
     }
     // The damaged file is left as it was and a sound table opens afterwards.
-    EXPECT_EQ(dbtest::readFile(file), cases.back().bytes);
-    dbtest::writeFile(file, base);
+    EXPECT_EQ(fileBytes(file), cases.back().bytes);
+    writeBytes(file, base);
     int32_t status = -1;
     DBASE::DBOPEN(file, status);
     EXPECT_EQ(status, 0);
@@ -364,7 +364,7 @@ TEST_F(DbaseRead, EmptyAndUnreadableFields) {
     // than 20.
     DBASE::DBCLOS(status);
     t.records[0].replace(1, 4, "  * ");
-    dbtest::writeFile(file, dbtest::tableBytes(t));
+    writeBytes(file, dbtest::tableBytes(t));
     DBASE::DBOPEN(file, status);
     DBASE::DBREADER(1, 3, status);
     EXPECT_EQ(status, 4);
@@ -493,7 +493,7 @@ TEST_F(DbaseRead, SequentialRawReadsCloseAfterTheLastRecord) {
     // the flag at the end of the record before it.
     t.records[1][0] = '*';
     t.records[2][0] = '*';
-    dbtest::writeFile(file, dbtest::tableBytes(t));
+    writeBytes(file, dbtest::tableBytes(t));
     DBASE::DBOPEN(file, status);
     end = false;
     DBASE::DBREADL(text, end, status);

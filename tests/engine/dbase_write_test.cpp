@@ -76,7 +76,7 @@ TEST_F(DbaseWrite, TwoRecordsLandAtTheirPositions) {
                       "        2"}),
               0);
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
-    const auto b = dbtest::readFile(file);
+    const auto b = fileBytes(file);
     ASSERT_EQ(b.size(), 138u);
     EXPECT_EQ(b[0], 3);
     const auto date = today();
@@ -110,7 +110,7 @@ TEST_F(DbaseWrite, RecordCountsAndTextLengths) {
     for (const auto& c : cases) {
         const std::string file = path("t.dbf");
         ASSERT_EQ(create(file, kTwo, c.texts), 0);
-        const auto b = dbtest::readFile(file);
+        const auto b = fileBytes(file);
         const size_t n = c.texts.size();
         ASSERT_EQ(b.size(), 97 + 20 * n + 1);
         EXPECT_EQ(word(b, 4), n);
@@ -135,7 +135,7 @@ TEST_F(DbaseWrite, WideningSetsWidthsAndRecordLength) {
     const std::vector<Field> oneLupe = {{"LUPE", 'C', 1}, {"NAMKOP", 'C', 12}, {"X", 'N', 5}};
     const std::string file = path("w.dbf");
     ASSERT_EQ(create(file, oneLupe, {"a12"}, 1), 0);
-    auto b = dbtest::readFile(file);
+    auto b = fileBytes(file);
     EXPECT_EQ(b[10] | (b[11] << 8), 20);
     EXPECT_EQ(b[32 + 16], 2);
     EXPECT_EQ(b[64 + 16], 12);
@@ -147,20 +147,20 @@ TEST_F(DbaseWrite, WideningSetsWidthsAndRecordLength) {
     DBASE::DBCLOS(status);
     // Amount 2 widens namkop too: lupe 1->2, kz 1->2, namkop 12->13.
     ASSERT_EQ(create(file, {{"LUPE", 'C', 1}, {"NAMKOP", 'C', 12}}, {"x"}, 2), 0);
-    b = dbtest::readFile(file);
+    b = fileBytes(file);
     EXPECT_EQ(b[32 + 16], 2);
     EXPECT_EQ(b[64 + 16], 13);
     EXPECT_EQ(b[10], 1 + 1 + 12 + 2);
     // Amount 0 leaves every width.
     ASSERT_EQ(create(file, fields, {"x"}, 0), 0);
-    b = dbtest::readFile(file);
+    b = fileBytes(file);
     EXPECT_EQ(b[64 + 16], 1);
 }
 
 TEST_F(DbaseWrite, RefusedCreationsLeaveNoFileAndKeepTheOriginal) {
     const std::string file = path("keep.dbf");
     const std::vector<unsigned char> original = {'o', 'l', 'd'};
-    dbtest::writeFile(file, original);
+    writeBytes(file, original);
     auto img = dbtest::image(kTwo);
     struct Case {
         const char* what;
@@ -188,7 +188,7 @@ TEST_F(DbaseWrite, RefusedCreationsLeaveNoFileAndKeepTheOriginal) {
         char header[32];
         std::snprintf(header, sizeof header, "Message %4d in DBOPEN", c.message);
         EXPECT_NE(console().find(header), std::string::npos) << console();
-        EXPECT_EQ(dbtest::readFile(file), original);
+        EXPECT_EQ(fileBytes(file), original);
         EXPECT_EQ(files(), std::vector<std::string>{"keep.dbf"});
     }
     // A folder that does not exist.
@@ -205,7 +205,7 @@ TEST_F(DbaseWrite, MisuseAndSequencesWithoutAFirstRecord) {
 
     // Creating while a table is read is refused; the read table stays open.
     const std::string readFile = path("read.dbf");
-    dbtest::writeFile(readFile, dbtest::tableBytes(Table{kTwo, {record(kTwo, {"a", "1"})}}));
+    writeBytes(readFile, dbtest::tableBytes(Table{kTwo, {record(kTwo, {"a", "1"})}}));
     DBASE::DBOPEN(readFile, status);
     const auto img = dbtest::image(kTwo);
     DBASE::DBOPENI(img, static_cast<int32_t>(img.size()), path("new.dbf"), 0, status);
@@ -225,7 +225,7 @@ TEST_F(DbaseWrite, MisuseAndSequencesWithoutAFirstRecord) {
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
     DBASE::DBWRITS(3, "single", status);
     EXPECT_EQ(status, 0);
-    auto b = dbtest::readFile(file);
+    auto b = fileBytes(file);
     EXPECT_EQ(word(b, 4), 1u);
     EXPECT_EQ(b.size(), 97u + 20 + 1);
 
@@ -237,10 +237,10 @@ TEST_F(DbaseWrite, MisuseAndSequencesWithoutAFirstRecord) {
     DBASE::DBWRITS(2, "stale2", status);
     DBASE::DBCLOS(status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(dbtest::readFile(file), b);
+    EXPECT_EQ(fileBytes(file), b);
     DBASE::DBOPENI(img, static_cast<int32_t>(img.size()), file, 0, status);
     DBASE::DBWRITS(3, "fresh", status);
-    b = dbtest::readFile(file);
+    b = fileBytes(file);
     EXPECT_EQ(word(b, 4), 1u);
     EXPECT_EQ(std::string(b.begin() + 97, b.begin() + 103), " fresh");
     EXPECT_EQ(files(), (std::vector<std::string>{"one.dbf", "read.dbf"}));
@@ -249,16 +249,16 @@ TEST_F(DbaseWrite, MisuseAndSequencesWithoutAFirstRecord) {
 TEST_F(DbaseWrite, TheReplacedTableStaysUntilTheLastRecord) {
     const std::string file = path("result.dbf");
     ASSERT_EQ(create(file, kTwo, {"old1", "old2"}), 0);
-    const auto before = dbtest::readFile(file);
+    const auto before = fileBytes(file);
     const auto img = dbtest::image(kTwo);
     int32_t status = -1;
     DBASE::DBOPENI(img, static_cast<int32_t>(img.size()), file, 0, status);
     DBASE::DBWRITS(1, "new1", status);
     DBASE::DBWRITS(2, "new2", status);
-    EXPECT_EQ(dbtest::readFile(file), before);
+    EXPECT_EQ(fileBytes(file), before);
     DBASE::DBWRITS(3, "new3", status);
     ASSERT_EQ(status, 0);
-    const auto after = dbtest::readFile(file);
+    const auto after = fileBytes(file);
     EXPECT_EQ(word(after, 4), 3u);
     EXPECT_EQ(std::string(after.begin() + 137, after.begin() + 142), " new3");
     EXPECT_EQ(files(), std::vector<std::string>{"result.dbf"});
@@ -268,7 +268,7 @@ TEST_F(DbaseWrite, AFullDiskNeverCostsTheTable) {
     const std::string file = path("big.dbf");
     std::vector<std::string> texts(200, "existing");
     ASSERT_EQ(create(file, kTwo, texts), 0);
-    const auto before = dbtest::readFile(file);
+    const auto before = fileBytes(file);
     std::vector<std::string> bigger(2000, "replacement");
     int32_t status = 0;
     {
@@ -277,7 +277,7 @@ TEST_F(DbaseWrite, AFullDiskNeverCostsTheTable) {
     }
     EXPECT_EQ(status, 4);
     EXPECT_NE(console().find("I/O-error"), std::string::npos);
-    EXPECT_EQ(dbtest::readFile(file), before);
+    EXPECT_EQ(fileBytes(file), before);
     EXPECT_EQ(files(), std::vector<std::string>{"big.dbf"});
     // The table given up after the failure is closed without a trace.
     DBASE::DBCLOS(status);
@@ -296,7 +296,7 @@ TEST_F(DbaseWrite, AFullDiskNeverCostsTheTable) {
     }
     EXPECT_EQ(status, 4);
     DBASE::DBCLOS(status);
-    EXPECT_EQ(dbtest::readFile(file), before);
+    EXPECT_EQ(fileBytes(file), before);
     EXPECT_EQ(files(), std::vector<std::string>{"big.dbf"});
 }
 
@@ -307,10 +307,10 @@ TEST_F(DbaseWrite, SequentialUpdateChangesOnlyTheDataOfTheRecords) {
     const std::string file = path("u.dbf");
     ASSERT_EQ(create(file, kTwo, {"one", "two", "three"}), 0);
     // A deleted middle record keeps its flag through the pass.
-    auto bytes = dbtest::readFile(file);
+    auto bytes = fileBytes(file);
     bytes[97 + 20] = '*';
-    dbtest::writeFile(file, bytes);
-    const auto before = dbtest::readFile(file);
+    writeBytes(file, bytes);
+    const auto before = fileBytes(file);
 
     int32_t status = -1;
     DBASE::DBOPEN(file, status);
@@ -333,7 +333,7 @@ TEST_F(DbaseWrite, SequentialUpdateChangesOnlyTheDataOfTheRecords) {
     EXPECT_EQ(seen, (std::vector<std::string>{"one  ", "two  ", "three"}));
     EXPECT_EQ(text.find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
-    auto after = dbtest::readFile(file);
+    auto after = fileBytes(file);
     ASSERT_EQ(after.size(), before.size());
     for (size_t k = 0; k < after.size(); ++k) {
         const bool firstDataByte = k == 98 || k == 118 || k == 138;
@@ -355,7 +355,7 @@ TEST_F(DbaseWrite, SequentialUpdateChangesOnlyTheDataOfTheRecords) {
     text = "short";
     DBASE::DBUPDATL(text, true, end, status);
     DBASE::DBCLOS(status);
-    after = dbtest::readFile(file);
+    after = fileBytes(file);
     EXPECT_EQ(after[117], ' ');
 }
 
@@ -373,7 +373,7 @@ TEST_F(DbaseWrite, UpdatePassesOfOneRecordAndEndedEarly) {
     DBASE::DBUPDATL(text, true, end, status);
     EXPECT_TRUE(end);
     EXPECT_EQ(text.find_first_not_of(' '), std::string::npos);
-    auto b = dbtest::readFile(file);
+    auto b = fileBytes(file);
     EXPECT_EQ(std::string(b.begin() + 97, b.begin() + 102), " ONLY");
     EXPECT_EQ(b.back(), 26);
 
@@ -387,7 +387,7 @@ TEST_F(DbaseWrite, UpdatePassesOfOneRecordAndEndedEarly) {
     DBASE::DBUPDATL(text, true, end, status);
     EXPECT_EQ(text.substr(0, 2), "r2");
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
-    b = dbtest::readFile(file);
+    b = fileBytes(file);
     EXPECT_EQ(std::string(b.begin() + 98, b.begin() + 100), "R1");
 
     // A pass given up with DBCLOS leaves no pass state behind: the next pass
@@ -433,7 +433,7 @@ TEST_F(DbaseWrite, RecordByNumberRewrite) {
     EXPECT_EQ(status, 4);
     DBASE::DBCLOS(status);
     EXPECT_EQ(status, 0);
-    const auto b = dbtest::readFile(file);
+    const auto b = fileBytes(file);
     EXPECT_EQ(std::string(b.begin() + 97, b.begin() + 100), " R1");
     EXPECT_EQ(std::string(b.begin() + 137, b.begin() + 140), " R3");
     EXPECT_EQ(b.back(), 26);
@@ -446,28 +446,27 @@ TEST_F(DbaseWrite, RecordByNumberRewrite) {
 TEST_F(DbaseWrite, WholeAndPartialCopies) {
     std::vector<unsigned char> source(1000);
     for (size_t k = 0; k < source.size(); ++k) source[k] = static_cast<unsigned char>(k * 7);
-    dbtest::writeFile(path("src"), source);
+    writeBytes(path("src"), source);
     int32_t status = -1;
     DBASE::DBCOPY(path("src"), path("dst"), status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(dbtest::readFile(path("dst")), source);
+    EXPECT_EQ(fileBytes(path("dst")), source);
     // A longer target keeps nothing of its own.
-    dbtest::writeFile(path("long"), std::vector<unsigned char>(3000, 'x'));
+    writeBytes(path("long"), std::vector<unsigned char>(3000, 'x'));
     DBASE::DBCOPY(path("src"), path("long"), status);
-    EXPECT_EQ(dbtest::readFile(path("long")), source);
-    dbtest::writeFile(path("empty"), {});
+    EXPECT_EQ(fileBytes(path("long")), source);
+    writeBytes(path("empty"), {});
     DBASE::DBCOPY(path("empty"), path("long"), status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(dbtest::readFile(path("long")).empty());
+    EXPECT_TRUE(fileBytes(path("long")).empty());
     DBASE::DBCOPS(path("src"), path("part"), 33, status);
-    EXPECT_EQ(dbtest::readFile(path("part")),
-              std::vector<unsigned char>(source.begin(), source.begin() + 33));
+    EXPECT_EQ(fileBytes(path("part")), std::vector<unsigned char>(source.begin(), source.begin() + 33));
 
     console_.clear();
     DBASE::DBCOPS(path("src"), path("part"), 1001, status);
     EXPECT_EQ(status, 4);
     EXPECT_NE(console().find("during read"), std::string::npos);
-    EXPECT_EQ(dbtest::readFile(path("part")).size(), 33u);
+    EXPECT_EQ(fileBytes(path("part")).size(), 33u);
     DBASE::DBCOPY(path("missing"), path("dst"), status);
     EXPECT_EQ(status, 4);
     DBASE::DBCOPY(path("src"), path("nofolder/dst"), status);
@@ -482,7 +481,7 @@ TEST_F(DbaseWrite, NewTableWithTheLayoutOfAnother) {
     const std::string source = path("old.dbf");
     Table t{fields, {}};
     for (int i = 1; i <= 5; ++i) t.records.push_back(record(fields, {std::to_string(i), "a", "1"}));
-    dbtest::writeFile(source, dbtest::tableBytes(t));
+    writeBytes(source, dbtest::tableBytes(t));
 
     // Widening 1 grows the record by 1 but lupe and kz by 1 each: a layout
     // whose widths would not fill the record is refused.
@@ -500,7 +499,7 @@ TEST_F(DbaseWrite, NewTableWithTheLayoutOfAnother) {
     DBASE::DBWRITS(1, "   1a  1", status);
     DBASE::DBWRITS(3, "   2b  2", status);
     ASSERT_EQ(status, 0);
-    auto b = dbtest::readFile(path("new.dbf"));
+    auto b = fileBytes(path("new.dbf"));
     EXPECT_EQ(word(b, 4), 2u);
     EXPECT_EQ(b[10], 9);
     EXPECT_EQ(b.size(), 32u * 3 + 33 + 2 * 9 + 1);
@@ -525,8 +524,8 @@ TEST_F(DbaseWrite, NewTableWithTheLayoutOfAnother) {
 TEST_F(DbaseWrite, CopyOpenedForRewriting) {
     const std::string source = path("src.dbf");
     Table t{kTwo, {record(kTwo, {"a", "1"}), record(kTwo, {"b", "2"}), record(kTwo, {"c", "3"})}};
-    dbtest::writeFile(source, dbtest::tableBytes(t));
-    const auto original = dbtest::readFile(source);
+    writeBytes(source, dbtest::tableBytes(t));
+    const auto original = fileBytes(source);
     int32_t status = -1;
     DBASE::DBOPENS(source, path("copy.dbf"), status);
     ASSERT_EQ(status, 0);
@@ -535,18 +534,18 @@ TEST_F(DbaseWrite, CopyOpenedForRewriting) {
     DBASE::DBWRITS(1, "x", status);
     DBASE::DBWRITS(3, "y", status);
     ASSERT_EQ(status, 0);
-    const auto b = dbtest::readFile(path("copy.dbf"));
+    const auto b = fileBytes(path("copy.dbf"));
     EXPECT_EQ(word(b, 4), 2u);
     EXPECT_EQ(b.size(), 97u + 40 + 1);  // nothing of the third record left behind
     EXPECT_EQ(std::string(b.begin() + 97, b.begin() + 99), " x");
-    EXPECT_EQ(dbtest::readFile(source), original);
+    EXPECT_EQ(fileBytes(source), original);
 
     // A table without records is accepted; the copy of itself works too.
-    dbtest::writeFile(path("empty.dbf"), dbtest::image(kTwo));
+    writeBytes(path("empty.dbf"), dbtest::image(kTwo));
     DBASE::DBOPENS(path("empty.dbf"), path("empty.dbf"), status);
     ASSERT_EQ(status, 0);
     DBASE::DBWRITS(0, "z", status);
-    EXPECT_EQ(word(dbtest::readFile(path("empty.dbf")), 4), 1u);
+    EXPECT_EQ(word(fileBytes(path("empty.dbf")), 4), 1u);
 
     DBASE::DBOPENS(path("missing.dbf"), path("c.dbf"), status);
     EXPECT_EQ(status, 4);

@@ -3,10 +3,6 @@
 // loading and saving texts, and a clean end at the end of input.
 #include "edit.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
 #include "text_array_fixture.h"
 
 namespace {
@@ -311,22 +307,19 @@ TEST_F(EditTest, ReadAndWriteFiles) {
     EXPECT_EQ(edit("txt", "w " + file + "\ne\n"), 0);
     EXPECT_TRUE(mentions(30));
     EXPECT_TRUE(INSTALL.binaryArrayFiles);
-    std::ifstream in(file, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), {});
+    std::string content = fileContent(file);
     EXPECT_EQ(content.substr(0, 2), "* ");  // a text file, whatever the switch says
     EXPECT_NE(content.find("\r\nline 3\r\n"), std::string::npos);
 
     // Read it, change it, save back to the file.
     EXPECT_EQ(edit("", "r " + file + "\n2 changed\ns\ne\n"), 0);
     EXPECT_NE(output().find("      1 line 1\n"), std::string::npos);
-    std::ifstream again(file, std::ios::binary);
-    content.assign((std::istreambuf_iterator<char>(again)), {});
+    content = fileContent(file);
     EXPECT_NE(content.find("\r\nchanged\r\n"), std::string::npos);
 
     // Declining "Read without save" keeps the text but forgets the file.
     EXPECT_EQ(edit("", "r " + file + "\n1 edited\nr " + file + "\nn\ns\ne\ny\n"), 0);
-    std::ifstream third(file, std::ios::binary);
-    content.assign((std::istreambuf_iterator<char>(third)), {});
+    content = fileContent(file);
     EXPECT_EQ(content.find("edited"), std::string::npos);
     EXPECT_FALSE(mentions(30));
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "caterror.h"
@@ -27,15 +25,8 @@ class FileCopy : public ::testing::Test {
         ERRORLOGMOD::reset();
     }
     std::string path(const std::string& name) const { return folder_.file(name); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream f(path(name), std::ios::binary);
-        std::ostringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    void write(const std::string& name, const std::string& bytes) const { writeContent(path(name), bytes); }
+    std::string read(const std::string& name) const { return fileContent(path(name)); }
     std::string traceback() const {
         std::string t;
         for (const std::string& n : ERRORLOGMOD::state().traceback) {

@@ -1,11 +1,9 @@
 // Logical file names: the table "filname", its options and errors, the
 // installation-file lookup, subfolder listing and the flag-file test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "caterror.h"
 #include "console.h"

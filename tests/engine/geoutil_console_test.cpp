@@ -2,8 +2,6 @@
 // code-page helpers.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "caterror.h"
 #include "console.h"
 #include "console_capture.h"

@@ -1,6 +1,4 @@
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "store_fixture.h"
 
@@ -13,14 +11,6 @@ class ArrayFileTest : public StoreFixture {
         openStore(200000);
     }
 
-    static std::vector<unsigned char> bytesOf(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void writeBytes(const std::string& file, const std::vector<unsigned char>& bytes) {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
     // The header line of a file, unpacked independently: each group of four
     // characters lies in the file in reverse order.
     static std::string headerOf(const std::vector<unsigned char>& bytes) {
@@ -67,7 +57,8 @@ TEST_F(ArrayFileTest, EveryTypeAndDimensionCountReadsBackIdentically) {
             MEMOUTB("arr", file, status);
             ASSERT_EQ(status, 0) << seed;
             const int64_t bytes = entry(index).byteCount();
-            EXPECT_EQ(static_cast<int64_t>(bytesOf(file).size()), 1024 * (1 + (bytes + 1023) / 1024)) << seed;
+            EXPECT_EQ(static_cast<int64_t>(fileBytes(file).size()), 1024 * (1 + (bytes + 1023) / 1024))
+                << seed;
             MEMDEL(index, status);
             define("other", kReal, 4, 1);  // the array comes back elsewhere
             std::string name;
@@ -96,7 +87,7 @@ TEST_F(ArrayFileTest, TheHeaderRecordHasItsExactLayout) {
     const std::string file = path("heads.bin");
     MEMOUTB("heads", file, status);
     ASSERT_EQ(status, 0);
-    const auto bytes = bytesOf(file);
+    const auto bytes = fileBytes(file);
     ASSERT_EQ(bytes.size(), 2048u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "ANIB  YR");
     const auto& s = MEMORYMOD::store();
@@ -114,7 +105,7 @@ TEST_F(ArrayFileTest, RecordCountsAtTheRecordBoundary) {
         const std::string file = path("b.bin");
         int32_t status = 0;
         MEMOUTB("b", file, status);
-        EXPECT_EQ(bytesOf(file).size(), 1024u * records) << bytes;
+        EXPECT_EQ(fileBytes(file).size(), 1024u * records) << bytes;
         MEMDEL(MEMNR("b"), status);
     }
 }
@@ -128,7 +119,7 @@ TEST_F(ArrayFileTest, SectionsAreWrittenInTheNarrowLayoutUnderAnyName) {
     const std::string file = path("col3.bin");
     MEMOUTB2(index, "column3", 1, 10, 3, 3, file, status);
     ASSERT_EQ(status, 0);
-    const auto bytes = bytesOf(file);
+    const auto bytes = fileBytes(file);
     EXPECT_EQ(headerOf(bytes).substr(0, 50), "* column3  i    4     10      1      0      0     ");
     std::string name(12, '?');
     MEMINB(name, file, status);
@@ -170,7 +161,7 @@ TEST_F(ArrayFileTest, NarrowWholeArrayFilesAndExtraRecordsAreRead) {
     const std::string file = path("w.bin");
     int32_t status = 0;
     MEMOUTB("w", file, status);
-    auto bytes = bytesOf(file);
+    auto bytes = fileBytes(file);
     // Rewrite the header in the narrow layout, as the tool box writes it, and
     // append a record the header does not call for.
     const std::string narrow = MEMORYMOD::headerLine("w", kDouble, 8, {20, 0, 0, 0}, false);
@@ -208,7 +199,7 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
     const std::string file = path("keep.bin");
     int32_t status = 0;
     MEMOUTB("keep", file, status);
-    const auto good = bytesOf(file);
+    const auto good = fileBytes(file);
     auto dateWithSlashes = good;
     dateWithSlashes[8 + 52 / 4 * 4 + 3 - 52 % 4] = '/';
     auto missingName = good;  // no "*" in column 1
@@ -293,7 +284,7 @@ TEST_F(ArrayFileTest, TheToolboxWritesWholeArraysInTheNarrowLayout) {
     const std::string file = path("tb.bin");
     MEMOUTB("tb", file, status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(headerOf(bytesOf(file)).substr(0, 50), "* tb       i    4     12      3      0      0     ");
+    EXPECT_EQ(headerOf(fileBytes(file)).substr(0, 50), "* tb       i    4     12      3      0      0     ");
     std::string name;
     MEMINB(name, file, status);
     EXPECT_EQ(status, 0);

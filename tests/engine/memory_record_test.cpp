@@ -1,6 +1,5 @@
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <numeric>
 
 #include "store_fixture.h"
@@ -17,10 +16,6 @@ class RecordFileTest : public StoreFixture {
         std::vector<int32_t> v(static_cast<size_t>(n));
         std::iota(v.begin(), v.end(), from);
         return v;
-    }
-    static std::vector<unsigned char> bytesOf(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     static int32_t valueAt(const std::vector<unsigned char>& bytes, size_t offset) {
         int32_t v = 0;
@@ -63,7 +58,7 @@ TEST_F(RecordFileTest, PhysicalLayoutsOfFourByteValues) {
     const std::string file = path("r10000");
     int32_t status = 0;
     MEMRECWT(file, sequence(10000, 30001), 10000, 3, status);
-    const auto bytes = bytesOf(file);
+    const auto bytes = fileBytes(file);
     ASSERT_EQ(bytes.size(), 6u * 32768);
     EXPECT_EQ(valueAt(bytes, 4 * 32768), 30001);
     EXPECT_EQ(valueAt(bytes, 5 * 32768), 30001 + 8192);

@@ -20,14 +20,6 @@ class TextFileTest : public StoreFixture {
         openStore();
     }
 
-    static std::string fileText(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void writeFile(const std::string& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
     std::vector<std::byte> bytesOf(int32_t index) {
         const auto& e = MEMORYMOD::entry(index);
         std::vector<std::byte> b(static_cast<size_t>(e.byteCount()) + 8);
@@ -69,7 +61,7 @@ TEST_F(TextFileTest, CharacterArrayWithoutHeader) {
     MEMOUT("memo", path("notes.txt"), status);
     ASSERT_EQ(status, 0);
     const std::string header = MEMORYMOD::headerLine("NOTES", kCharacter, 20, {5, 0, 0, 0}, true);
-    EXPECT_EQ(fileText(path("notes.txt")), header + "\r\nline 1\r\nline 2\r\n\r\nline 4\r\nline 5\r\n");
+    EXPECT_EQ(fileContent(path("notes.txt")), header + "\r\nline 1\r\nline 2\r\n\r\nline 4\r\nline 5\r\n");
 
     std::string name;
     MEMIN(name, path("notes.txt"), status);
@@ -154,7 +146,7 @@ TEST_F(TextFileTest, EveryElementTypeComesBackTheSame) {
 }
 
 TEST_F(TextFileTest, PlainTextFilesBecomeInputLines) {
-    writeFile(path("plain.txt"), "a\tb\r\n" + std::string(80, 'x') + "\nlast line");
+    writeContent(path("plain.txt"), "a\tb\r\n" + std::string(80, 'x') + "\nlast line");
     std::string name;
     int32_t status = 0;
     MEMIN(name, path("plain.txt"), status);
@@ -174,7 +166,7 @@ TEST_F(TextFileTest, PlainTextFilesBecomeInputLines) {
     MEMIN(name, "#" + path("plain.txt"), status);
     EXPECT_EQ(status, 0);
     // A logical name goes through the file-name table.
-    writeFile(path("logical.txt"), "one line of text\n");
+    writeContent(path("logical.txt"), "one line of text\n");
     MEMIN(name, "notes", status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(MEMORYMOD::entry(MEMNR("*input*")).d1, 1);
@@ -188,7 +180,7 @@ TEST_F(TextFileTest, DispatchByFileForm) {
     INSTALL.binaryArrayFiles = true;
     MEMOUT("arr", path("arr.bin"), status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(fileText(path("arr.bin")).substr(0, 8), "ANIB  YR");
+    EXPECT_EQ(fileContent(path("arr.bin")).substr(0, 8), "ANIB  YR");
     MEMDEL(arr, status);
     std::string name;
     MEMIN(name, path("arr.bin"), status);
@@ -199,7 +191,7 @@ TEST_F(TextFileTest, DispatchByFileForm) {
     EXPECT_EQ(got, values);
 
     // A text file whose start says BINARY is not read at all.
-    writeFile(path("odd.txt"), "  BINARY here\nmore\n");
+    writeContent(path("odd.txt"), "  BINARY here\nmore\n");
     name = "unchanged";
     MEMIN(name, path("odd.txt"), status);
     EXPECT_EQ(status, 0);
@@ -207,7 +199,7 @@ TEST_F(TextFileTest, DispatchByFileForm) {
     EXPECT_EQ(MEMNR("*input*"), 0);
 
     // Files that cannot be probed.
-    writeFile(path("short.txt"), "abc\n");
+    writeContent(path("short.txt"), "abc\n");
     for (const std::string& file : {path("short.txt"), path("missing.txt")}) {
         ERRORLOGMOD::reset();
         clearOutput();
@@ -232,14 +224,14 @@ TEST_F(TextFileTest, WriterRefusals) {
         EXPECT_FALSE(std::filesystem::exists(path("out.txt")));
     }
     // A missing array leaves an existing file as it was.
-    writeFile(path("out.txt"), "keep\n");
+    writeContent(path("out.txt"), "keep\n");
     ERRORLOGMOD::reset();
     int32_t status = 0;
     MEMOUT("nothing", path("out.txt"), status);
     EXPECT_GT(status, 0);
     EXPECT_TRUE(mentions(80));
     EXPECT_EQ(traceback(), (std::vector<std::string>{"membc", "membtc", "memouta", "memout"}));
-    EXPECT_EQ(fileText(path("out.txt")), "keep\n");
+    EXPECT_EQ(fileContent(path("out.txt")), "keep\n");
     // A folder that does not exist.
     ERRORLOGMOD::reset();
     define("ok", kCharacter, 8, 1);
@@ -255,7 +247,7 @@ TEST_F(TextFileTest, HeaderNameFromTheFileName) {
     MEMWC1(lines, "text", 1, 1, status);
     MEMOUT("lines", path("run.1/data"), status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(fileText(path("run.1/data")).substr(0, 11), "* RUN      ");
+    EXPECT_EQ(fileContent(path("run.1/data")).substr(0, 11), "* RUN      ");
 
     // A character array whose first element is a header keeps it, with the
     // store's date and time.
@@ -263,7 +255,7 @@ TEST_F(TextFileTest, HeaderNameFromTheFileName) {
     header.replace(50, 22, "01.02.2003 04:05:06:07");
     MEMWC1(lines, header, 1, 1, status);
     MEMOUT("lines", path("kept.txt"), status);
-    EXPECT_EQ(fileText(path("kept.txt")),
+    EXPECT_EQ(fileContent(path("kept.txt")),
               MEMORYMOD::headerLine("mine", kCharacter, 72, {1, 0, 0, 0}, false) + "\r\n");
 }
 
@@ -292,7 +284,7 @@ TEST_F(TextFileTest, DamagedTextArrayFilesChangeNothing) {
         const int32_t arr = define("arr", kInteger, 4, 2);
         const std::vector<int32_t> before{8, 9};
         MEMWTI(arr, before, status);
-        writeFile(path("damaged.txt"), c.text);
+        writeContent(path("damaged.txt"), c.text);
         std::string name;
         MEMIN(name, path("damaged.txt"), status);
         EXPECT_GT(status, 0) << c.text;

@@ -1,7 +1,6 @@
 // Start-up: timed phase calls, banner, project choice and whole runs of the
 // run driver in a project folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -194,9 +193,7 @@ TEST_F(StartupTest, ProjectChoiceCopiesTheChosenTable) {
     TLVPROJC(status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(INSTALL.projectCode, "beta");
-    std::ifstream f("filname", std::ios::binary);
-    const std::string copied((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(copied, table);
+    EXPECT_EQ(fileContent("filname"), table);
     EXPECT_NE(console_.output().find("Do you want to choose the project gamma (Y/n) ?"), std::string::npos);
     EXPECT_EQ(console_.output().find("old.run"), std::string::npos);
     EXPECT_NE(console_.output().find("  1:   alpha   "), std::string::npos);
@@ -238,8 +235,7 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
     EXPECT_NE(out.find("Successful run of subprocessor VELDRA"), std::string::npos);
     EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
     EXPECT_NE(out.find("veldrarun            1"), std::string::npos);
-    std::ifstream protocol(dir_ / "protokol.txt");
-    const std::string text((std::istreambuf_iterator<char>(protocol)), std::istreambuf_iterator<char>());
+    const std::string text = fileContent(dir_ / "protokol.txt");
     EXPECT_NE(text.find(": SUBRUN "), std::string::npos);
     EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
 }

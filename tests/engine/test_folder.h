@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utilit90.h"
@@ -60,3 +63,24 @@ class TestFolder {
     std::filesystem::path old_;
     std::filesystem::path path_;
 };
+
+// The whole content of a file, byte for byte (empty when it cannot be read).
+inline std::string fileContent(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Makes the bytes the whole content of the file.
+inline void writeContent(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<unsigned char> fileBytes(const std::filesystem::path& file) {
+    const std::string text = fileContent(file);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+inline void writeBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+    writeContent(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <chrono>
-#include <sstream>
 
 #include "console.h"
 #include "console_capture.h"
