@@ -218,10 +218,15 @@ void writeProject(const fs::path& dir) {
            "\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\nno\r\n-\r\nno\r\n-\r\n-\r\n2\r\nenglish\r\nyes\r\n";
 }
 
+// Makes the folder a project whose code is taken from the folder name, so
+// that the run asks no project question.
+void projectInFolder(const fs::path& dir) {
+    writeProject(dir);
+    INSTALL.projectCode = dir.filename().string().substr(0, 8);
+}
+
 TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
-    writeProject(dir_);
-    INSTALL.projectCode = dir_.filename().string().substr(0, 8);
-    // the project code is taken from the folder name, so no question is asked
+    projectInFolder(dir_);
     commandLine({"run"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
@@ -241,8 +246,7 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
 }
 
 TEST_F(StartupTest, HelpEndsTheRunWithoutPhases) {
-    writeProject(dir_);
-    INSTALL.projectCode = dir_.filename().string().substr(0, 8);
+    projectInFolder(dir_);
     commandLine({"-Help"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
@@ -253,8 +257,7 @@ TEST_F(StartupTest, HelpEndsTheRunWithoutPhases) {
 }
 
 TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
-    writeProject(dir_);
-    INSTALL.projectCode = dir_.filename().string().substr(0, 8);
+    projectInFolder(dir_);
     commandLine({"-pest", "write-bat"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
