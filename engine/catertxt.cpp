@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console.h"
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "utilit90.h"
 
@@ -49,17 +50,11 @@ const ParsedCatalog& parsed(bool english) {
 
 ParsedCatalog g_extra[2];
 
-std::string trimmedKey(std::string_view key) {
-    size_t n = key.size();
-    while (n > 0 && key[n - 1] == ' ') --n;
-    return std::string(key.substr(0, n));
-}
-
 void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
     count = 0;
     const auto& extra = g_extra[english ? 0 : 1].sections;
     const auto& catalog = parsed(english).sections;
-    const std::string key = trimmedKey(sectionKey);
+    const std::string key = FIXEDTEXT::trimRight(sectionKey);
     const std::vector<std::string>* found = nullptr;
     if (const auto e = extra.find(key); e != extra.end()) {
         found = &e->second;
@@ -67,7 +62,7 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
         found = &c->second;
     }
     if (found == nullptr || sectionKey.size() > 8) {
-        const std::string name = trimmedKey(sectionKey);
+        const std::string name = FIXEDTEXT::trimRight(sectionKey);
         if (english) {
             CONSOLE::writeFree("Group: " + name);
             CONSOLE::writeFree("Heavy Error in TALVERON-Error-Management.");
@@ -105,7 +100,7 @@ void installExtraSections(bool english, std::span<const CatalogSectionText> sect
 
 std::span<const std::string> catalogSectionLines(bool english, std::string_view sectionKey, bool& found) {
     const auto& catalog = parsed(english);
-    const auto it = catalog.sections.find(trimmedKey(sectionKey));
+    const auto it = catalog.sections.find(FIXEDTEXT::trimRight(sectionKey));
     found = it != catalog.sections.end();
     if (!found) return {};
     return it->second;

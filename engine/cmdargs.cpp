@@ -6,6 +6,7 @@
 #include "amgclsolv.h"
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "foul/face.h"
 #include "geoutil.h"
 #include "hydro_as.h"
@@ -34,7 +35,7 @@ bool readTimeStep(const std::string& text, float& value) {
     std::string t = text;
     int32_t flag = 0;
     GEOREA(t, value, flag);
-    return flag == 0 && value > 0.0f && withoutTrailingBlanks(t).empty();
+    return flag == 0 && value > 0.0f && FIXEDTEXT::trimRight(t).empty();
 }
 }  // namespace
 
@@ -56,7 +57,7 @@ void reset() {
 Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
     Scan s;
     const int32_t n = TYPEDLISTMODULE::LENGTH_CHAR(arguments);
-    auto item = [&](int32_t i) { return withoutTrailingBlanks(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
+    auto item = [&](int32_t i) { return FIXEDTEXT::trimRight(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
     int32_t i = 1;
     while (i <= n) {
         const std::string arg = item(i);

@@ -14,6 +14,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "utilit90.h"
 
@@ -64,24 +65,12 @@ std::vector<int32_t> g_fieldOffset;
 // Buffer for one record and the byte before or after it.
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
 
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
-
-std::string_view trimmedView(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return text.substr(0, n);
-}
-
 std::string first64(std::string_view name) {
     return std::string(name.substr(0, std::min<size_t>(64, name.size())));
 }
 
 std::string last64(std::string_view name) {
-    const std::string_view t = trimmedView(name);
+    const std::string_view t = FIXEDTEXT::trimmedView(name);
     return std::string(t.size() > 64 ? t.substr(t.size() - 64) : t);
 }
 
@@ -308,11 +297,6 @@ bool copyInto(const std::string& source, int64_t limit, int32_t& which) {
 
 // --- header and field table -------------------------------------------------
 
-std::string lowerAscii(std::string text) {
-    UNCAPSLK(text);
-    return text;
-}
-
 // Fills the field table from the header bytes (at least H of them) and
 // widens lupe and kz (widening > 0) and namkop (widening 2) there and in the
 // descriptors. The field table ends at H div 32 - 1 descriptors or at the
@@ -334,8 +318,8 @@ int32_t loadFields(std::vector<unsigned char>& head, int32_t widening) {
         unsigned char* d = head.data() + 32 * j;
         std::string name(10, ' ');
         for (int32_t k = 0; k < 10 && d[k] != 0; ++k) name[k] = static_cast<char>(d[k]);
-        name = lowerAscii(name);
-        const std::string_view key = trimmedView(name);
+        name = FIXEDTEXT::lowerCopy(name);
+        const std::string_view key = FIXEDTEXT::trimmedView(name);
         if (widening > 0 && (key == "lupe" || key == "kz")) d[16] = 2;
         if (widening == 2 && key == "namkop") d[16] = 13;
         TABLE.fieldName[j] = name;
@@ -378,7 +362,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     }
     TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
     const std::string shown = first64(fileName);
-    const std::string path = trimRight(TABLE.fileName);
+    const std::string path = FIXEDTEXT::trimRight(TABLE.fileName);
     auto refuse = [&](int32_t number) {
         closeUnit();
         g_file.access = Access::None;
@@ -490,12 +474,7 @@ bool fetchRecord(int32_t i, bool stream, char* text, char& mark) {
     return true;
 }
 
-bool isBlank(const char* p, size_t n) {
-    for (size_t k = 0; k < n; ++k) {
-        if (p[k] != ' ') return false;
-    }
-    return true;
-}
+bool isBlank(const char* p, size_t n) { return FIXEDTEXT::isBlank(std::string_view(p, n)); }
 
 // Reads a field of width w as the integer format of that width: blanks are
 // ignored, an optional sign, digits only. Blanks alone read as 0.
@@ -627,7 +606,7 @@ int32_t findField(std::string_view name, int32_t& position, int32_t& width) {
     const std::string_view wanted(key, len);
     int32_t offset = 0;
     for (int32_t j = 1; j <= TABLE.fieldCount; ++j) {
-        if (trimmedView(TABLE.fieldName[j]) == wanted) {
+        if (FIXEDTEXT::trimmedView(TABLE.fieldName[j]) == wanted) {
             position = offset + 1;
             width = TABLE.fieldWidth[j];
             return j;
@@ -695,9 +674,9 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         g_fieldOffset.assign(static_cast<size_t>(n) + 1, 0);
         int32_t offset = 0;
         for (int32_t j = 1; j <= TABLE.fieldCount; ++j) {
-            const std::string_view field = trimmedView(TABLE.fieldName[j]);
+            const std::string_view field = FIXEDTEXT::trimmedView(TABLE.fieldName[j]);
             for (int32_t k = 1; k <= n; ++k) {
-                if (g_fieldIndex[k] == 0 && trimmedView(REQUEST[k].name) == field) {
+                if (g_fieldIndex[k] == 0 && FIXEDTEXT::trimmedView(REQUEST[k].name) == field) {
                     g_fieldIndex[k] = j;
                     g_fieldOffset[k] = offset;
                     break;
@@ -1115,7 +1094,7 @@ void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view f
     }
     TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
     const std::string shown = first64(fileName);
-    g_file.target = trimRight(TABLE.fileName);
+    g_file.target = FIXEDTEXT::trimRight(TABLE.fileName);
     if (!openWorkFile(g_file.target)) {
         failWith(10, shown, "dbopeni", status);
         return;
@@ -1343,10 +1322,10 @@ void copyFile(std::string_view source, std::string_view target, int64_t limit, s
     // The copy has a handle of its own; the open table's file is kept aside.
     const TableFile saved = g_file;
     g_file = TableFile{};
-    g_file.target = trimRight(target);
+    g_file.target = FIXEDTEXT::trimRight(target);
     int32_t which = 30;
     bool ok = openWorkFile(g_file.target);
-    if (ok) ok = copyInto(trimRight(source), limit, which);
+    if (ok) ok = copyInto(FIXEDTEXT::trimRight(source), limit, which);
     if (ok) {
         which = 30;
         ok = commitWorkFile();
@@ -1383,14 +1362,14 @@ void openCopyForWriting(std::string_view source, std::string_view newTable, int6
     TABLE.fileName = std::string(newTable.substr(0, std::min<size_t>(256, newTable.size())));
     const std::string shown = first64(newTable);
     g_file = TableFile{};
-    g_file.target = trimRight(TABLE.fileName);
+    g_file.target = FIXEDTEXT::trimRight(TABLE.fileName);
     if (!openWorkFile(g_file.target)) {
         failCopy(30, shown, copyTrace, status);
         CATERR(trace);
         return;
     }
     int32_t which = 30;
-    if (!copyInto(trimRight(source), limit, which)) {
+    if (!copyInto(FIXEDTEXT::trimRight(source), limit, which)) {
         discardWorkFile();
         failCopy(which, which == 20 ? first64(source) : shown, copyTrace, status);
         CATERR(trace);
@@ -1426,7 +1405,7 @@ void DBOPENL(std::string_view source, std::string_view newTable, int32_t widenin
         return;
     }
     int32_t headerLength = 0;
-    if (const int32_t refused = sourceHeader(trimRight(source), headerLength); refused != 0) {
+    if (const int32_t refused = sourceHeader(FIXEDTEXT::trimRight(source), headerLength); refused != 0) {
         failWith(refused, first64(source), "dbopenl", status);
         return;
     }
@@ -1440,7 +1419,7 @@ void DBOPENS(std::string_view source, std::string_view copyName, int32_t& status
         return;
     }
     std::error_code ec;
-    const bool exists = std::filesystem::exists(trimRight(source), ec);
+    const bool exists = std::filesystem::exists(FIXEDTEXT::trimRight(source), ec);
     if (ec || !exists) {
         failWith(ec ? 10 : 5, first64(source), "dbopens", status);
         return;

@@ -97,11 +97,6 @@ std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals);
 // character of the first result is blank.
 std::string ENCODEN(int32_t word, int32_t kind, int32_t width, int32_t decimals);
 
-// The text without trailing blanks.
-std::string withoutTrailingBlanks(std::string_view text);
-// The text cut or blank-padded to width characters.
-std::string blankPadded(std::string_view text, size_t width);
-
 // Bit pattern of a single-precision real, as message values carry it.
 int32_t realWord(float value);
 
