@@ -1122,8 +1122,7 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     g_header.clear();
     MOVITC(packed, g_header, 72);
     const std::string& h = g_header;
-    if (h[0] != '*' || h[10] != ' ' || h[52] != '.' || h[55] != '.' || h[63] != ':' || h[66] != ':' ||
-        h[69] != ':') {
+    if (!isHeaderLine(h)) {
         fail(false);
         return;
     }
@@ -1132,16 +1131,9 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     const std::string headerName = h.substr(2, 8);
     for (size_t k = 0; k < name.size(); ++k) name[k] = k < headerName.size() ? headerName[k] : ' ';
     const size_t letter = kTypeLetters.find(h[11]);
-    const bool narrow = h[48] == ' ';
-    const size_t width = narrow ? 7 : 8;
-    int64_t length = 0;
+    int32_t length = 0;
     std::array<int32_t, 4> extents{};
-    bool readable = letter != std::string_view::npos && getNumber(std::string_view(h).substr(12, 5), length);
-    for (size_t k = 0; k < 4 && readable; ++k) {
-        int64_t value = 0;
-        readable = getNumber(std::string_view(h).substr(17 + k * width, width), value);
-        extents[k] = static_cast<int32_t>(value);
-    }
+    const bool readable = letter != std::string_view::npos && headerNumbers(h, length, extents);
     // A header that describes no array of the store, or more data than the
     // file holds, changes nothing.
     const int64_t bytes = readable ? dataBytes(length, extents) : 0;
