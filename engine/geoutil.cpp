@@ -614,20 +614,6 @@ void copyFailure(int32_t number, std::string_view file, std::string_view routine
     CATERR(routine);
 }
 
-// Reads one line of a text file, keeping its first width characters; false
-// when nothing was left to read.
-bool readLineCut(std::FILE* file, size_t width, std::string& line) {
-    line.clear();
-    int ch = 0;
-    bool any = false;
-    while ((ch = std::fgetc(file)) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        if (line.size() < width) line.push_back(static_cast<char>(ch));
-    }
-    return any;
-}
-
 // A name for the copy beside the target that no file has yet.
 std::string temporaryBeside(const std::string& target) {
     std::error_code ec;
@@ -755,7 +741,7 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
     constexpr size_t kWidth = 128;
     while (true) {
         std::string raw;
-        const bool any = readLineCut(in, kWidth, raw);
+        const bool any = UNITS::readLine(in, raw, kWidth);
         if (std::ferror(in)) {
             status = errno != 0 ? errno : 1;
             ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));
@@ -802,7 +788,7 @@ constexpr size_t kMaxLegends = 2500;
 // Reads one line of at most 72 characters (the rest of a longer line is
 // skipped); false at the end of the file or on a read error.
 bool readLegendLine(std::FILE* file, std::string& line) {
-    const bool any = readLineCut(file, 72, line);
+    const bool any = UNITS::readLine(file, line, 72);
     std::string cleaned;
     GEOLINE(line, cleaned);
     line = FIXEDTEXT::fit(cleaned, 72);

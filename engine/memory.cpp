@@ -1464,14 +1464,7 @@ bool resolvePath(std::string_view file, bool reader, std::string& path, int32_t&
 
 // Reads one line of a text file without its line end; false at the end.
 bool readTextLine(std::FILE* f, std::string& line) {
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-    }
+    const bool any = UNITS::readLine(f, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
 }

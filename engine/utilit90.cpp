@@ -73,6 +73,18 @@ bool close(int32_t unit, bool remove) {
     return closed && removed;
 }
 
+bool readLine(std::FILE* file, std::string& line, size_t keep) {
+    line.clear();
+    int ch = 0;
+    bool any = false;
+    while ((ch = std::fgetc(file)) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        if (line.size() < keep) line.push_back(static_cast<char>(ch));
+    }
+    return any;
+}
+
 void reset() {
     for (int32_t u = kFirstUnit; u <= kLastUnit; ++u) {
         if (g_units[u].file != nullptr) close(u);

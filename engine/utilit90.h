@@ -25,6 +25,10 @@ bool open(int32_t unit, const std::string& path, const char* mode);
 // Closes the unit; with remove the file is deleted after closing. Returns
 // false when closing or deleting failed.
 bool close(int32_t unit, bool remove = false);
+// Reads one line of an open file without its '\n', keeping its first keep
+// characters (the rest of a longer line is skipped); false when nothing was
+// left to read.
+bool readLine(std::FILE* file, std::string& line, size_t keep = std::string::npos);
 // Closes every unit and resets the search start of LUNTMP (tests).
 void reset();
 }  // namespace UNITS
