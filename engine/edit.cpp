@@ -486,7 +486,7 @@ class Editor {
                 return finish();
             }
             if (type == Command::End || type == Command::Quit) {
-                if (s_.modified && !AFFIRM("End without save", false)) continue;
+                if (!mayDropChanges("End without save")) continue;
                 return finish();
             }
             if (!run(type, number, operand)) return false;
@@ -498,6 +498,9 @@ class Editor {
     EDITMOD::State& s_;
 
     int32_t copy() const { return MEMNR(kCopy); }
+
+    // True when nothing is unsaved or the user agrees to lose the changes.
+    bool mayDropChanges(std::string_view question) { return !s_.modified || AFFIRM(question, false); }
 
     bool failed(std::string_view routine = {}) {
         if (status_ <= 0) return false;
@@ -779,7 +782,7 @@ class Editor {
 
     bool input(const std::string& operand) {
         s_.origin = Origin::StoreArray;
-        if (s_.modified && !AFFIRM("Input without save", false)) {
+        if (!mayDropChanges("Input without save")) {
             s_.origin = Origin::None;
             return true;
         }
@@ -810,7 +813,7 @@ class Editor {
 
     bool read(const std::string& operand) {
         s_.origin = Origin::File;
-        if (s_.modified && !AFFIRM("Read without save", false)) {
+        if (!mayDropChanges("Read without save")) {
             s_.origin = Origin::None;
             return true;
         }
