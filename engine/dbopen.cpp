@@ -704,22 +704,22 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         const char* field = text + g_fieldOffset[k];
         const size_t head = static_cast<size_t>(std::min(w, 32));
         bool converted = true;
+        // A number field: empty, blank or starred is missing; a field that
+        // does not read as a number gives 0.
+        const auto readNumber = [&](auto parse, auto& value) {
+            if (w == 0 || isBlank(field, head) || field[0] == '*') {
+                r.missing = true;
+            } else {
+                converted = parse(field, w, value);
+                if (!converted) value = 0;
+            }
+        };
         switch (r.type) {
             case 1:
-                if (w == 0 || isBlank(field, head) || field[0] == '*') {
-                    r.missing = true;
-                } else {
-                    converted = parseInteger(field, w, r.intValue);
-                    if (!converted) r.intValue = 0;
-                }
+                readNumber(parseInteger, r.intValue);
                 break;
             case 2:
-                if (w == 0 || isBlank(field, head) || field[0] == '*') {
-                    r.missing = true;
-                } else {
-                    converted = parseReal(field, w, r.realValue);
-                    if (!converted) r.realValue = 0.0;
-                }
+                readNumber(parseReal, r.realValue);
                 break;
             case 3:
                 r.textValue.assign(field, static_cast<size_t>(std::min(w, 100)));
