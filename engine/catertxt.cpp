@@ -22,8 +22,7 @@ std::vector<std::string> parseSection(std::string_view text) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string line = CONSOLE::utf8ToCp1252(text.substr(pos, end - pos));
-        line.resize(81, ' ');
+        std::string line = FIXEDTEXT::fit(CONSOLE::utf8ToCp1252(text.substr(pos, end - pos)), 81);
         lines.push_back(std::move(line));
         pos = end + 1;
     }

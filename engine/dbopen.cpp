@@ -722,8 +722,8 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
                 readNumber(parseReal, r.realValue);
                 break;
             case 3:
-                r.textValue.assign(field, static_cast<size_t>(std::min(w, 100)));
-                r.textValue.resize(100, ' ');
+                r.textValue =
+                    FIXEDTEXT::fit(std::string_view(field, static_cast<size_t>(std::min(w, 100))), 100);
                 break;
             case 4:
                 if (w == 0 || isBlank(field, head)) {

@@ -204,12 +204,7 @@ bool FILEXIST(std::string_view file, std::string_view text) {
     UNITS::close(unit);
     if (readError || !any) return false;
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    auto pad10 = [](std::string_view t) {
-        std::string r(t.substr(0, std::min<size_t>(t.size(), 10)));
-        r.resize(10, ' ');
-        return r;
-    };
-    return pad10(first) == pad10(text);
+    return FIXEDTEXT::fit(first, 10) == FIXEDTEXT::fit(text, 10);
 }
 
 // ---------------------------------------------------------------------------
@@ -383,12 +378,7 @@ void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& c
     count = 0;
     for (const auto& d : dirs) {
         if (count >= capacity) break;
-        std::string name = d;
-        if (width > 0) {
-            name.resize(std::min(name.size(), width));
-            name.resize(width, ' ');
-        }
-        names[count++] = name;
+        names[count++] = width > 0 ? FIXEDTEXT::fit(d, width) : d;
     }
     std::sort(names.begin(), names.begin() + count);
     if (count == 0) {
@@ -684,9 +674,7 @@ double wallSeconds() {
 }
 
 std::string timerName(std::string_view name) {
-    std::string n(name.substr(0, std::min<size_t>(name.size(), 10)));
-    n.resize(10, ' ');
-    return n;
+    return FIXEDTEXT::fit(name, 10);
 }
 }  // namespace
 
@@ -945,8 +933,7 @@ std::string joinParts(std::initializer_list<std::string_view> parts, bool keepSe
         joined += t;
         ++k;
     }
-    joined.resize(128, ' ');
-    return joined;
+    return FIXEDTEXT::fit(joined, 128);
 }
 }  // namespace
 
