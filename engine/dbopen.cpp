@@ -89,22 +89,25 @@ void put32(unsigned char* p, uint32_t v) {
     for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
 }
 
-// Shows a DBOPEN message naming a file; a failing routine never reports
+// Shows a catalog message naming a file; a failing routine never reports
 // success, also when the catalog held the message back.
-void failWith(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
+void failIn(std::string_view section, int32_t number, std::string_view name, std::string_view trace,
+            int32_t& status) {
     CatValues values;
     values.a(name, 64);
-    CATMESS("DBOPEN", number, values, status);
+    CATMESS(section, number, values, status);
     if (status == 0) status = 4;
     CATERR(trace);
 }
 
+// A message of the table reader and writer (DBOPEN section).
+void failWith(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
+    failIn("DBOPEN", number, name, trace, status);
+}
+
+// The same for a message of the file copy (TALVERON section).
 void failCopy(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
-    CatValues values;
-    values.a(name, 64);
-    CATMESS("TALVERON", number, values, status);
-    if (status == 0) status = 4;
-    CATERR(trace);
+    failIn("TALVERON", number, name, trace, status);
 }
 
 // --- file access -----------------------------------------------------------
