@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "fixedtext.h"
 #include "prime_finder.h"
 #include "storage.h"
 
@@ -16,11 +17,6 @@ constexpr int32_t kDefaultProbeLimit = 33;
 constexpr int32_t kFirstSize = 47;
 constexpr int32_t kSecondSize = 127;
 
-std::string_view trimRight(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
 int32_t clampToInt32(int64_t value) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -28,7 +24,7 @@ int32_t clampToInt32(int64_t value) {
 
 // Key texts are compared without their trailing blanks.
 bool sameKey(std::string_view stored, std::string_view trimmedKey) {
-    return trimRight(stored) == trimmedKey;
+    return FIXEDTEXT::trimmedView(stored) == trimmedKey;
 }
 
 int32_t nextSlot(int32_t index, int32_t size) {
@@ -73,12 +69,12 @@ int32_t usable(int32_t size, std::span<const KEY_VAL> slots) {
 
 const KEY_VAL* find(const HASH_TABLE& table, std::string_view key) {
     const int32_t pos =
-        keyPos(table.probeLimit, usable(table.size, table.slots), table.slots, trimRight(key));
+        keyPos(table.probeLimit, usable(table.size, table.slots), table.slots, FIXEDTEXT::trimmedView(key));
     return pos > 0 ? &table.slots[pos - 1] : nullptr;
 }
 
 void store(HASH_TABLE& table, std::string_view key, std::string_view value, bool* existed) {
-    key = trimRight(key);
+    key = FIXEDTEXT::trimmedView(key);
     if (existed) *existed = false;
     if (key == kDeletedKey) return;  // the marker can never be a live key
     withStorage([&] {
@@ -102,7 +98,7 @@ void store(HASH_TABLE& table, std::string_view key, std::string_view value, bool
 
 bool remove(HASH_TABLE& table, std::string_view key) {
     const int32_t pos =
-        keyPos(table.probeLimit, usable(table.size, table.slots), table.slots, trimRight(key));
+        keyPos(table.probeLimit, usable(table.size, table.slots), table.slots, FIXEDTEXT::trimmedView(key));
     if (pos == 0) return false;
     table.slots[pos - 1].markDeleted();
     --table.count;
@@ -125,13 +121,6 @@ std::string textOf(T value) {
     std::string text(sizeof(T), '\0');
     for (size_t b = 0; b < sizeof(T); ++b, bits >>= 8) text[b] = static_cast<char>(bits & 0xFF);
     return text;
-}
-
-// Copies a text into a fixed-width one: cut or padded with blanks.
-void fitInto(std::string& target, std::string_view text) {
-    const size_t width = target.size();
-    target.assign(text.substr(0, std::min(width, text.size())));
-    target.resize(width, ' ');
 }
 
 template <class T>
@@ -300,7 +289,7 @@ void GET_STR_STR_HASH(const HASH_TABLE& table, std::string_view key, std::string
 void GET_STR_STR_HASH_ASSUME(const HASH_TABLE& table, std::string_view key, std::string& value,
                              bool* missing) {
     const KEY_VAL* slot = find(table, key);
-    fitInto(value, slot ? slot->value() : std::string_view{});
+    FIXEDTEXT::fitInto(value, slot ? slot->value() : std::string_view{});
     if (missing) *missing = slot == nullptr;
 }
 
@@ -364,8 +353,8 @@ void ITER_HASH_ASSUME(const HASH_TABLE& table, int32_t& position, std::string& k
     position = ITER_KEY_VAL(table.size, table.slots, position);
     if (!value) return;
     const KEY_VAL* slot = position > 0 ? &table.slots[position - 1] : nullptr;
-    fitInto(key, slot ? slot->key() : std::string_view{});
-    fitInto(*value, slot ? slot->value() : std::string_view{});
+    FIXEDTEXT::fitInto(key, slot ? slot->key() : std::string_view{});
+    FIXEDTEXT::fitInto(*value, slot ? slot->value() : std::string_view{});
 }
 
 void ITER_INT_HASH_ALLOC(const HASH_TABLE& table, int32_t& position, std::string& key, int32_t& value) {
@@ -388,19 +377,19 @@ void ITER_DBL_HASH_ALLOC(const HASH_TABLE& table, int32_t& position, std::string
 int32_t HASHER(std::string_view key, int32_t size) {
     if (size < 1) return 0;
     uint32_t h = 0;  // wraps as signed 32-bit arithmetic would
-    for (const char c : trimRight(key)) h = h * 31u + static_cast<unsigned char>(c);
+    for (const char c : FIXEDTEXT::trimmedView(key)) h = h * 31u + static_cast<unsigned char>(c);
     const int64_t r = static_cast<int32_t>(h) % int64_t{size};
     return static_cast<int32_t>(r < 0 ? r + size : r) + 1;
 }
 
 int32_t FIND_KEY_POS_KEY_VAL(int32_t probeLimit, int32_t size, std::span<const KEY_VAL> slots,
                              std::string_view key) {
-    return keyPos(probeLimit, usable(size, slots), slots, trimRight(key));
+    return keyPos(probeLimit, usable(size, slots), slots, FIXEDTEXT::trimmedView(key));
 }
 
 void FIND_OPEN_SLOT_KEY_VAL(int32_t probeLimit, int32_t size, std::span<const KEY_VAL> slots,
                             std::string_view key, int32_t& slot, bool& found) {
-    slot = openSlot(probeLimit, usable(size, slots), slots, trimRight(key), found);
+    slot = openSlot(probeLimit, usable(size, slots), slots, FIXEDTEXT::trimmedView(key), found);
 }
 
 int32_t ITER_KEY_VAL(int32_t size, std::span<const KEY_VAL> slots, int32_t position) {

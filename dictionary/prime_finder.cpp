@@ -53,10 +53,16 @@ int32_t search(int32_t n) {
     }
 }
 
-void blockPrime(int32_t k, int32_t n, int32_t& p) {
-    const Block& b = kPrimes[k - 1];
-    p = b.back();
+// The smallest prime of the block above n; the block's last prime when none
+// is.
+int32_t primeAbove(const Block& b, int32_t n) {
+    int32_t p = b.back();
     PRIME_LOOKUP(b, n, p);
+    return p;
+}
+
+void blockPrime(int32_t k, int32_t n, int32_t& p) {
+    p = primeAbove(kPrimes[k - 1], n);
 }
 
 }  // namespace
@@ -73,11 +79,7 @@ void PRIME_LOOKUP(std::span<const int32_t, 128> block, int32_t n, int32_t& p) {
 int32_t NEXT_PRIME(int32_t n) {
     if (n < 2) return 2;
     for (const Block& b : kPrimes) {
-        if (n < b.back()) {
-            int32_t p = b.back();
-            PRIME_LOOKUP(b, n, p);
-            return p;
-        }
+        if (n < b.back()) return primeAbove(b, n);
     }
     return search(n);
 }

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "utilit90.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 void takeIfAccepted(std::string_view text, std::initializer_list<std::string_view> accepted,
                     std::string& stored) {
-    const std::string t = withoutTrailingBlanks(text);
+    const std::string t = FIXEDTEXT::trimRight(text);
     for (std::string_view a : accepted) {
         if (t == a) {
             stored = t;
@@ -35,7 +36,7 @@ void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening,
     takeIfAccepted(coarsening, {"ruge_stuben", "aggregation", "smoothed_aggregation"}, SETTINGS.coarsening);
     takeIfAccepted(solver, {"cg", "bicgstab", "bicgstabl"}, SETTINGS.solverType);
     // A blank text is no number: it leaves the setting unset.
-    if (coarseEnoughGiven && !withoutTrailingBlanks(coarseEnoughText).empty()) {
+    if (coarseEnoughGiven && !FIXEDTEXT::trimRight(coarseEnoughText).empty()) {
         std::string text(coarseEnoughText);
         int32_t value = 0, flag = 0;
         GEOINT(text, value, flag);
@@ -44,7 +45,7 @@ void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening,
             SETTINGS.coarseEnoughGiven = true;
         }
     }
-    if (epsilonGiven && !withoutTrailingBlanks(epsilonText).empty()) {
+    if (epsilonGiven && !FIXEDTEXT::trimRight(epsilonText).empty()) {
         std::string text(epsilonText);
         float value = 0.0f;
         int32_t flag = 0;

@@ -8,6 +8,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "memalloc.h"
 #include "memory.h"
 
@@ -15,12 +16,6 @@ namespace AREA {
 namespace {
 
 State g_state;
-
-std::string fit8(std::string_view name) {
-    std::string out(name.substr(0, std::min<size_t>(name.size(), 8)));
-    out.resize(8, ' ');
-    return out;
-}
 
 void releaseStorage() {
     if (g_state.storage != nullptr) munmap(g_state.storage, g_state.storageBytes);
@@ -186,7 +181,7 @@ void AREABOPN(std::string_view name, int32_t& status) {
         return;
     }
     ++st.depth;
-    st.blocks[st.depth] = AREA::Block{AREA::fit8(name), st.areaTop};
+    st.blocks[st.depth] = AREA::Block{FIXEDTEXT::fit(name, 8), st.areaTop};
     status = 0;
 }
 
@@ -198,7 +193,7 @@ void AREABCLS(std::string_view name, int32_t& status) {
         return;
     }
     const int32_t level = st.depth;
-    const std::string key = AREA::fit8(name);
+    const std::string key = FIXEDTEXT::fit(name, 8);
     if (key != st.blocks[level].name) {
         // Not the innermost block: close every open block. The locks of all
         // of them go, so that no array stays locked under a level that no

@@ -5,6 +5,7 @@
 
 #include "catertxt.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "foul/face.h"
 #include "geoutil.h"
 #include "routine.h"
@@ -41,23 +42,10 @@ constexpr std::string_view kError4 = "Error  4 in CATERR: Error number is incorr
 constexpr std::string_view kError5 = "Error  5 in CATERR: Incorrect values found";
 constexpr std::string_view kError6 = "Error  6 in CATERR: Incorrect format found";
 
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
-
-// A text copied into a field of the given width: cut, or filled with blanks.
-std::string fit(std::string_view text, size_t width) {
-    std::string out(text.substr(0, std::min(text.size(), width)));
-    out.resize(width, ' ');
-    return out;
-}
-
 // The caller's section text compared with a fixed text, blanks appended to
 // the shorter side.
 bool sameText(std::string_view a, std::string_view b) {
-    return trimRight(a) == trimRight(b);
+    return FIXEDTEXT::trimRight(a) == FIXEDTEXT::trimRight(b);
 }
 
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> options) {
@@ -70,13 +58,13 @@ bool isOneOf(std::string_view text, std::initializer_list<std::string_view> opti
 // Writes a traceback line built from the entries first..last (0-based,
 // inclusive) to console and protocol.
 void writeTracebackLine(const std::array<std::string, 50>& stack, int32_t first, int32_t last) {
-    std::string line = fit(stack[first], 8);
+    std::string line = FIXEDTEXT::fit(stack[first], 8);
     for (int32_t k = first + 1; k <= last; ++k) {
-        line = trimRight(line) + " " + fit(stack[k], 8);
+        line = FIXEDTEXT::trimRight(line) + " " + FIXEDTEXT::fit(stack[k], 8);
         if (line.size() > 80) line.resize(80);
     }
-    line = fit(line, 80);
-    CONSOLE::writeFree(trimRight(line));
+    line = FIXEDTEXT::fit(line, 80);
+    CONSOLE::writeFree(FIXEDTEXT::trimRight(line));
     CATLIN(line);
 }
 
@@ -100,11 +88,11 @@ void reportFailure(std::string_view text, bool emptyLineOnConsole, bool emptyLin
 
 void CATERR(std::string_view name) {
     auto& st = state();
-    std::string key = fit(name, 8);
+    std::string key = FIXEDTEXT::fit(name, 8);
     CAPSLK(key);
     int32_t slot = -1;
     for (int32_t k = 0; k < 50; ++k) {
-        if (trimRight(st.traceback[k]).empty()) {
+        if (FIXEDTEXT::trimRight(st.traceback[k]).empty()) {
             slot = k;
             break;
         }
@@ -121,7 +109,7 @@ void CATERR(std::string_view name) {
     }
     st.traceback[slot] = key;
     const int32_t n = slot + 1;
-    if (key != fit(st.programName, 8)) return;
+    if (key != FIXEDTEXT::fit(st.programName, 8)) return;
     CATLIN("");
     CONSOLE::writeLine("");
     CATLIN("Traceback:");
@@ -139,7 +127,7 @@ void CATLIN(std::string_view line) {
     if (st.protocolUnit == 0) return;
     std::FILE* f = UNITS::handle(st.protocolUnit);
     if (f == nullptr) return;
-    const std::string text = trimRight(line);
+    const std::string text = FIXEDTEXT::trimRight(line);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fputc('\n', f);
     std::fflush(f);
@@ -148,7 +136,7 @@ void CATLIN(std::string_view line) {
 namespace ERRORLOGMOD {
 
 void OUTMESS(std::string_view line) {
-    const std::string text = trimRight(line);
+    const std::string text = FIXEDTEXT::trimRight(line);
     CATLIN(text);
     CONSOLE::writeFree(text);
 }
@@ -172,7 +160,7 @@ namespace {
 // Centring rule of the banner: the text's first L characters (L at most 60)
 // replace the middle of the frame line, the rest keeps the template.
 void centreInto(std::string& line, std::string_view text) {
-    std::string t = trimRight(text);
+    std::string t = FIXEDTEXT::trimRight(text);
     if (t.size() > 60) t.resize(60);
     const size_t l = t.size();
     const size_t start = 4 + (60 - l) / 2;  // 0-based column of 5 + (60 - L) div 2
@@ -180,18 +168,19 @@ void centreInto(std::string& line, std::string_view text) {
 }
 
 std::string frameRow(std::string_view inner61) {
-    return fit("    |" + fit(inner61, 61) + "|", 72);
+    return FIXEDTEXT::fit("    |" + FIXEDTEXT::fit(inner61, 61) + "|", 72);
 }
 
 void writeBanner() {
     const bool english = INSTALL.language == 1;
-    const std::string border = fit("    +" + std::string(61, '-') + "+", 72);
+    const std::string border = FIXEDTEXT::fit("    +" + std::string(61, '-') + "+", 72);
 
     std::string version =
-        fit("    |" + std::string(24, ' ') + "TALVERON (TM)" + std::string(24, ' ') + "|", 72);
-    std::string versionText = "Veldra Version " + fit(INSTALL.versionLabel, 10) +
-                              (english ? ", Release  " : ", Release ") + fit(INSTALL.releaseText, 12);
-    centreInto(version, fit(versionText, 82));
+        FIXEDTEXT::fit("    |" + std::string(24, ' ') + "TALVERON (TM)" + std::string(24, ' ') + "|", 72);
+    std::string versionText = "Veldra Version " + FIXEDTEXT::fit(INSTALL.versionLabel, 10) +
+                              (english ? ", Release  " : ", Release ") +
+                              FIXEDTEXT::fit(INSTALL.releaseText, 12);
+    centreInto(version, FIXEDTEXT::fit(versionText, 82));
 
     std::string compiler(82, ' ');
     GEOCENTR(61, VELDRA_COMPILER_NAME, compiler);
@@ -206,12 +195,13 @@ void writeBanner() {
     } else {
         std::snprintf(date, sizeof date, "%2d.%2d.%4d", day, month, year);
     }
-    std::string dateText = fit(english ? "Protocol from" : "Protokoll vom", 14) + fit(date, 10);
+    std::string dateText =
+        FIXEDTEXT::fit(english ? "Protocol from" : "Protokoll vom", 14) + FIXEDTEXT::fit(date, 10);
     for (size_t k = 14; k < 24; ++k) {
         if (dateText[k] == ' ') dateText[k] = '0';
     }
     std::string dateLine =
-        fit("    |" + std::string(22, ' ') + "Protocol from ..." + std::string(22, ' ') + "|", 72);
+        FIXEDTEXT::fit("    |" + std::string(22, ' ') + "Protocol from ..." + std::string(22, ' ') + "|", 72);
     centreInto(dateLine, dateText);
 
     CATLIN(border);
@@ -229,7 +219,7 @@ void CATINI(std::string_view programName, bool openProtocol) {
     auto& st = state();
     if (st.protocolUnit != 0) UNITS::close(st.protocolUnit);
     for (auto& entry : st.traceback) entry.assign(8, ' ');
-    st.programName = fit(programName, 8);
+    st.programName = FIXEDTEXT::fit(programName, 8);
     CAPSLK(st.programName);
     st.protocolUnit = 0;
     if (!openProtocol) return;
@@ -238,7 +228,7 @@ void CATINI(std::string_view programName, bool openProtocol) {
     int32_t sp = 0, blk = 0, status = 0;
     FILENAME("catpro", path, sp, blk, status);
     if (status > 0) protocolFailure("caterr");
-    path = trimRight(path);
+    path = FIXEDTEXT::trimRight(path);
     std::string lowered = path;
     UNCAPSLK(lowered);
     if (lowered.find("dummy") != std::string::npos || path.empty()) return;
@@ -354,7 +344,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     const std::string_view errorColour = st.colour ? "red_intense " : "default";
 
     // 2. Section key and flags.
-    std::string key = fit(section, 8);
+    std::string key = FIXEDTEXT::fit(section, 8);
     CAPSLK(key);
     st.repeat = false;
     st.protocolHoldBack = false;
@@ -403,7 +393,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
         if (!st.repeat) CONSOLE::writeLine("");
         if (!st.protocolHoldBack) CATLIN("");
     }
-    if (!st.repeat) CONSOLE::writeFree(trimRight(header));
+    if (!st.repeat) CONSOLE::writeFree(FIXEDTEXT::trimRight(header));
     if (!st.protocolHoldBack) CATLIN(header);
 
     // 7. Find the message.
@@ -435,7 +425,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     const int32_t available = std::min<int32_t>(count, static_cast<int32_t>(values.size()));
     int32_t consumed = 0;
     for (int32_t k = first; k <= last; ++k) {
-        std::string line = fit(lines[k], kLineWidth);
+        std::string line = FIXEDTEXT::fit(lines[k], kLineWidth);
         int32_t d = -1;
         for (int32_t col = 5; col < kLineWidth; ++col) {
             if (line[col] == '[') {
@@ -460,7 +450,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
             }
             if (kind <= 3) {
                 const std::string text = ENCODEN(values[consumed], kind, width, decimals);
-                line.replace(d, width, fit(text, width));
+                line.replace(d, width, FIXEDTEXT::fit(text, width));
                 consumed += 1;
             } else {
                 const int32_t words = (width - 1) / 4 + 1;
@@ -479,7 +469,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
                         static constexpr std::string_view kCodes = " 123456789abcdefghijklmnopqrstuv";
                         if (k4 >= 0 && k4 < static_cast<int32_t>(kCodes.size())) text[3] = kCodes[k4];
                     } else if (k4 != 0) {
-                        std::string work = fit(text.substr(0, 3) + "  " + text.substr(4), 13);
+                        std::string work = FIXEDTEXT::fit(text.substr(0, 3) + "  " + text.substr(4), 13);
                         work.replace(3, 2, ENCODE(k4, 1, 2, 0).substr(0, 2));
                         for (size_t b = 0; b < 11; ++b) {
                             if (work[b] == ' ') {
@@ -488,7 +478,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
                                 break;
                             }
                         }
-                        text = fit(work, width);
+                        text = FIXEDTEXT::fit(work, width);
                     }
                 }
                 line.replace(d, width, text);
@@ -501,7 +491,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
             CATERR("catmess");
             return;
         }
-        const std::string output = fit(std::string_view(line).substr(4), kLineWidth);
+        const std::string output = FIXEDTEXT::fit(std::string_view(line).substr(4), kLineWidth);
         if (!st.protocolHoldBack) CATLIN(output);
         // The console layer converts the Windows code page to the terminal's encoding.
         if (!st.repeat) {
@@ -510,7 +500,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
             } else if (isWarning) {
                 CONSOLE::writeLine(FACE::COLORIZE_DEFAULT(output, warnColour));
             } else {
-                CONSOLE::writeLine(trimRight(output));
+                CONSOLE::writeLine(FIXEDTEXT::trimRight(output));
             }
         }
     }
@@ -540,7 +530,7 @@ CatValues& CatValues::r(float value) {
 CatValues& CatValues::a(std::string_view text, int32_t width) {
     const int32_t words = (width - 1) / 4 + 1;
     if (width < 1 || count_ + words > static_cast<int32_t>(words_.size())) return *this;
-    MOVCTI(fit(text, width), std::span<int32_t>(words_.data() + count_, words), width);
+    MOVCTI(FIXEDTEXT::fit(text, width), std::span<int32_t>(words_.data() + count_, words), width);
     count_ += words;
     return *this;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console.h"
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "utilit90.h"
 
@@ -21,8 +22,7 @@ std::vector<std::string> parseSection(std::string_view text) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string line = CONSOLE::utf8ToCp1252(text.substr(pos, end - pos));
-        line.resize(81, ' ');
+        std::string line = FIXEDTEXT::fit(CONSOLE::utf8ToCp1252(text.substr(pos, end - pos)), 81);
         lines.push_back(std::move(line));
         pos = end + 1;
     }
@@ -49,17 +49,11 @@ const ParsedCatalog& parsed(bool english) {
 
 ParsedCatalog g_extra[2];
 
-std::string trimmedKey(std::string_view key) {
-    size_t n = key.size();
-    while (n > 0 && key[n - 1] == ' ') --n;
-    return std::string(key.substr(0, n));
-}
-
 void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
     count = 0;
     const auto& extra = g_extra[english ? 0 : 1].sections;
     const auto& catalog = parsed(english).sections;
-    const std::string key = trimmedKey(sectionKey);
+    const std::string key = FIXEDTEXT::trimRight(sectionKey);
     const std::vector<std::string>* found = nullptr;
     if (const auto e = extra.find(key); e != extra.end()) {
         found = &e->second;
@@ -67,7 +61,7 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
         found = &c->second;
     }
     if (found == nullptr || sectionKey.size() > 8) {
-        const std::string name = trimmedKey(sectionKey);
+        const std::string name = FIXEDTEXT::trimRight(sectionKey);
         if (english) {
             CONSOLE::writeFree("Group: " + name);
             CONSOLE::writeFree("Heavy Error in TALVERON-Error-Management.");
@@ -105,7 +99,7 @@ void installExtraSections(bool english, std::span<const CatalogSectionText> sect
 
 std::span<const std::string> catalogSectionLines(bool english, std::string_view sectionKey, bool& found) {
     const auto& catalog = parsed(english);
-    const auto it = catalog.sections.find(trimmedKey(sectionKey));
+    const auto it = catalog.sections.find(FIXEDTEXT::trimRight(sectionKey));
     found = it != catalog.sections.end();
     if (!found) return {};
     return it->second;

@@ -6,6 +6,7 @@
 #include "amgclsolv.h"
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "foul/face.h"
 #include "geoutil.h"
 #include "hydro_as.h"
@@ -28,13 +29,25 @@ bool isCoordinateSystem(const std::string& name) {
     return false;
 }
 
+// The words after -pest: the action each asks for and whether the program
+// stops once it is done.
+struct PestWord {
+    std::string_view word;
+    Action action;
+    bool stop;
+};
+constexpr std::array<PestWord, 4> kPestWords = {{{"write-pst", Action::WritePst, false},
+                                                 {"write-ptf", Action::WritePtf, true},
+                                                 {"read-val", Action::ReadVal, false},
+                                                 {"write-bat", Action::WriteBat, true}}};
+
 // Reads the exchange time step; false for a value that is no number or not
 // above zero (a step of 0 would divide by zero in the exchange).
 bool readTimeStep(const std::string& text, float& value) {
     std::string t = text;
     int32_t flag = 0;
     GEOREA(t, value, flag);
-    return flag == 0 && value > 0.0f && withoutTrailingBlanks(t).empty();
+    return flag == 0 && value > 0.0f && FIXEDTEXT::trimRight(t).empty();
 }
 }  // namespace
 
@@ -56,7 +69,7 @@ void reset() {
 Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
     Scan s;
     const int32_t n = TYPEDLISTMODULE::LENGTH_CHAR(arguments);
-    auto item = [&](int32_t i) { return withoutTrailingBlanks(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
+    auto item = [&](int32_t i) { return FIXEDTEXT::trimRight(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
     int32_t i = 1;
     while (i <= n) {
         const std::string arg = item(i);
@@ -98,21 +111,10 @@ Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
         }
         if (arg == "-pest" && i < n) {
             const std::string word = item(i + 1);
-            if (word == "write-pst") {
-                s.action = Action::WritePst;
-                s.stop = false;
-                s.recognised = true;
-            } else if (word == "write-ptf") {
-                s.action = Action::WritePtf;
-                s.stop = true;
-                s.recognised = true;
-            } else if (word == "read-val") {
-                s.action = Action::ReadVal;
-                s.stop = false;
-                s.recognised = true;
-            } else if (word == "write-bat") {
-                s.action = Action::WriteBat;
-                s.stop = true;
+            for (const PestWord& p : kPestWords) {
+                if (word != p.word) continue;
+                s.action = p.action;
+                s.stop = p.stop;
                 s.recognised = true;
             }
             if (s.recognised) return s;

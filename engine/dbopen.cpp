@@ -14,6 +14,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "utilit90.h"
 
@@ -64,24 +65,12 @@ std::vector<int32_t> g_fieldOffset;
 // Buffer for one record and the byte before or after it.
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
 
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
-
-std::string_view trimmedView(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return text.substr(0, n);
-}
-
 std::string first64(std::string_view name) {
     return std::string(name.substr(0, std::min<size_t>(64, name.size())));
 }
 
 std::string last64(std::string_view name) {
-    const std::string_view t = trimmedView(name);
+    const std::string_view t = FIXEDTEXT::trimmedView(name);
     return std::string(t.size() > 64 ? t.substr(t.size() - 64) : t);
 }
 
@@ -100,22 +89,25 @@ void put32(unsigned char* p, uint32_t v) {
     for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
 }
 
-// Shows a DBOPEN message naming a file; a failing routine never reports
+// Shows a catalog message naming a file; a failing routine never reports
 // success, also when the catalog held the message back.
-void failWith(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
+void failIn(std::string_view section, int32_t number, std::string_view name, std::string_view trace,
+            int32_t& status) {
     CatValues values;
     values.a(name, 64);
-    CATMESS("DBOPEN", number, values, status);
+    CATMESS(section, number, values, status);
     if (status == 0) status = 4;
     CATERR(trace);
 }
 
+// A message of the table reader and writer (DBOPEN section).
+void failWith(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
+    failIn("DBOPEN", number, name, trace, status);
+}
+
+// The same for a message of the file copy (TALVERON section).
 void failCopy(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
-    CatValues values;
-    values.a(name, 64);
-    CATMESS("TALVERON", number, values, status);
-    if (status == 0) status = 4;
-    CATERR(trace);
+    failIn("TALVERON", number, name, trace, status);
 }
 
 // --- file access -----------------------------------------------------------
@@ -308,11 +300,6 @@ bool copyInto(const std::string& source, int64_t limit, int32_t& which) {
 
 // --- header and field table -------------------------------------------------
 
-std::string lowerAscii(std::string text) {
-    UNCAPSLK(text);
-    return text;
-}
-
 // Fills the field table from the header bytes (at least H of them) and
 // widens lupe and kz (widening > 0) and namkop (widening 2) there and in the
 // descriptors. The field table ends at H div 32 - 1 descriptors or at the
@@ -334,8 +321,8 @@ int32_t loadFields(std::vector<unsigned char>& head, int32_t widening) {
         unsigned char* d = head.data() + 32 * j;
         std::string name(10, ' ');
         for (int32_t k = 0; k < 10 && d[k] != 0; ++k) name[k] = static_cast<char>(d[k]);
-        name = lowerAscii(name);
-        const std::string_view key = trimmedView(name);
+        name = FIXEDTEXT::lowerCopy(name);
+        const std::string_view key = FIXEDTEXT::trimmedView(name);
         if (widening > 0 && (key == "lupe" || key == "kz")) d[16] = 2;
         if (widening == 2 && key == "namkop") d[16] = 13;
         TABLE.fieldName[j] = name;
@@ -378,7 +365,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     }
     TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
     const std::string shown = first64(fileName);
-    const std::string path = trimRight(TABLE.fileName);
+    const std::string path = FIXEDTEXT::trimRight(TABLE.fileName);
     auto refuse = [&](int32_t number) {
         closeUnit();
         g_file.access = Access::None;
@@ -490,12 +477,7 @@ bool fetchRecord(int32_t i, bool stream, char* text, char& mark) {
     return true;
 }
 
-bool isBlank(const char* p, size_t n) {
-    for (size_t k = 0; k < n; ++k) {
-        if (p[k] != ' ') return false;
-    }
-    return true;
-}
+bool isBlank(const char* p, size_t n) { return FIXEDTEXT::isBlank(std::string_view(p, n)); }
 
 // Reads a field of width w as the integer format of that width: blanks are
 // ignored, an optional sign, digits only. Blanks alone read as 0.
@@ -627,7 +609,7 @@ int32_t findField(std::string_view name, int32_t& position, int32_t& width) {
     const std::string_view wanted(key, len);
     int32_t offset = 0;
     for (int32_t j = 1; j <= TABLE.fieldCount; ++j) {
-        if (trimmedView(TABLE.fieldName[j]) == wanted) {
+        if (FIXEDTEXT::trimmedView(TABLE.fieldName[j]) == wanted) {
             position = offset + 1;
             width = TABLE.fieldWidth[j];
             return j;
@@ -695,9 +677,9 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         g_fieldOffset.assign(static_cast<size_t>(n) + 1, 0);
         int32_t offset = 0;
         for (int32_t j = 1; j <= TABLE.fieldCount; ++j) {
-            const std::string_view field = trimmedView(TABLE.fieldName[j]);
+            const std::string_view field = FIXEDTEXT::trimmedView(TABLE.fieldName[j]);
             for (int32_t k = 1; k <= n; ++k) {
-                if (g_fieldIndex[k] == 0 && trimmedView(REQUEST[k].name) == field) {
+                if (g_fieldIndex[k] == 0 && FIXEDTEXT::trimmedView(REQUEST[k].name) == field) {
                     g_fieldIndex[k] = j;
                     g_fieldOffset[k] = offset;
                     break;
@@ -725,26 +707,26 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         const char* field = text + g_fieldOffset[k];
         const size_t head = static_cast<size_t>(std::min(w, 32));
         bool converted = true;
+        // A number field: empty, blank or starred is missing; a field that
+        // does not read as a number gives 0.
+        const auto readNumber = [&](auto parse, auto& value) {
+            if (w == 0 || isBlank(field, head) || field[0] == '*') {
+                r.missing = true;
+            } else {
+                converted = parse(field, w, value);
+                if (!converted) value = 0;
+            }
+        };
         switch (r.type) {
             case 1:
-                if (w == 0 || isBlank(field, head) || field[0] == '*') {
-                    r.missing = true;
-                } else {
-                    converted = parseInteger(field, w, r.intValue);
-                    if (!converted) r.intValue = 0;
-                }
+                readNumber(parseInteger, r.intValue);
                 break;
             case 2:
-                if (w == 0 || isBlank(field, head) || field[0] == '*') {
-                    r.missing = true;
-                } else {
-                    converted = parseReal(field, w, r.realValue);
-                    if (!converted) r.realValue = 0.0;
-                }
+                readNumber(parseReal, r.realValue);
                 break;
             case 3:
-                r.textValue.assign(field, static_cast<size_t>(std::min(w, 100)));
-                r.textValue.resize(100, ' ');
+                r.textValue =
+                    FIXEDTEXT::fit(std::string_view(field, static_cast<size_t>(std::min(w, 100))), 100);
                 break;
             case 4:
                 if (w == 0 || isBlank(field, head)) {
@@ -1115,7 +1097,7 @@ void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view f
     }
     TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
     const std::string shown = first64(fileName);
-    g_file.target = trimRight(TABLE.fileName);
+    g_file.target = FIXEDTEXT::trimRight(TABLE.fileName);
     if (!openWorkFile(g_file.target)) {
         failWith(10, shown, "dbopeni", status);
         return;
@@ -1343,10 +1325,10 @@ void copyFile(std::string_view source, std::string_view target, int64_t limit, s
     // The copy has a handle of its own; the open table's file is kept aside.
     const TableFile saved = g_file;
     g_file = TableFile{};
-    g_file.target = trimRight(target);
+    g_file.target = FIXEDTEXT::trimRight(target);
     int32_t which = 30;
     bool ok = openWorkFile(g_file.target);
-    if (ok) ok = copyInto(trimRight(source), limit, which);
+    if (ok) ok = copyInto(FIXEDTEXT::trimRight(source), limit, which);
     if (ok) {
         which = 30;
         ok = commitWorkFile();
@@ -1383,14 +1365,14 @@ void openCopyForWriting(std::string_view source, std::string_view newTable, int6
     TABLE.fileName = std::string(newTable.substr(0, std::min<size_t>(256, newTable.size())));
     const std::string shown = first64(newTable);
     g_file = TableFile{};
-    g_file.target = trimRight(TABLE.fileName);
+    g_file.target = FIXEDTEXT::trimRight(TABLE.fileName);
     if (!openWorkFile(g_file.target)) {
         failCopy(30, shown, copyTrace, status);
         CATERR(trace);
         return;
     }
     int32_t which = 30;
-    if (!copyInto(trimRight(source), limit, which)) {
+    if (!copyInto(FIXEDTEXT::trimRight(source), limit, which)) {
         discardWorkFile();
         failCopy(which, which == 20 ? first64(source) : shown, copyTrace, status);
         CATERR(trace);
@@ -1426,7 +1408,7 @@ void DBOPENL(std::string_view source, std::string_view newTable, int32_t widenin
         return;
     }
     int32_t headerLength = 0;
-    if (const int32_t refused = sourceHeader(trimRight(source), headerLength); refused != 0) {
+    if (const int32_t refused = sourceHeader(FIXEDTEXT::trimRight(source), headerLength); refused != 0) {
         failWith(refused, first64(source), "dbopenl", status);
         return;
     }
@@ -1440,7 +1422,7 @@ void DBOPENS(std::string_view source, std::string_view copyName, int32_t& status
         return;
     }
     std::error_code ec;
-    const bool exists = std::filesystem::exists(trimRight(source), ec);
+    const bool exists = std::filesystem::exists(FIXEDTEXT::trimRight(source), ec);
     if (ec || !exists) {
         failWith(ec ? 10 : 5, first64(source), "dbopens", status);
         return;

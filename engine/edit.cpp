@@ -7,6 +7,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "memory.h"
 #include "routine.h"
 #include "utilit90.h"
@@ -37,31 +38,6 @@ constexpr std::string_view kStaging = "&editor&";
 constexpr std::string_view kMoved = "&edimov&";
 constexpr std::string_view kListing = "*memcat*";
 
-std::string padded(std::string_view text, size_t width) {
-    std::string s(text.substr(0, std::min(text.size(), width)));
-    s.resize(width, ' ');
-    return s;
-}
-
-std::string trimmedRight(std::string_view text) {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string shiftedLeft(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
-}
-
-bool blank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-std::string lower(std::string text) {
-    UNCAPSLK(text);
-    return text;
-}
-
 // A warning or information of the editor; its status is not the command's.
 void editorMessage(int32_t number, const CatValues& values = CatValues()) {
     int32_t ignored = 0;
@@ -71,7 +47,7 @@ void editorMessage(int32_t number, const CatValues& values = CatValues()) {
 // One line as the editor shows it: its number in 7 columns, a blank, the
 // text without trailing blanks (at least one character).
 void showText(int32_t number, std::string_view text) {
-    std::string t = trimmedRight(text);
+    std::string t = FIXEDTEXT::trimRight(text);
     if (t.empty()) t.push_back(' ');
     std::string n = std::to_string(number);
     if (n.size() < 7) n.insert(0, 7 - n.size(), ' ');
@@ -84,7 +60,7 @@ void readCopyLine(int32_t copy, int32_t line, std::string& text, int32_t& status
 }
 
 void writeCopyLine(int32_t copy, int32_t line, std::string_view text, int32_t& status) {
-    MEMWC1(copy, padded(text, 72), line, line, status);
+    MEMWC1(copy, FIXEDTEXT::fit(text, 72), line, line, status);
 }
 
 // Capacity of the working copy: the number of lines and 11/10 of them
@@ -146,8 +122,8 @@ void EDITKO(Command& type, std::string& number, std::string& operand, int32_t& s
             return;
         }
         if (raw.size() > 80) raw.resize(80);
-        const std::string line = padded(shiftedLeft(padded(raw, 72)), 72);
-        const std::string key = lower(line.substr(0, 2));
+        const std::string line = FIXEDTEXT::fit(FIXEDTEXT::trimLeft(FIXEDTEXT::fit(raw, 72)), 72);
+        const std::string key = FIXEDTEXT::lowerCopy(line.substr(0, 2));
         const std::string rest = line.substr(2);
         static const std::array<std::pair<std::string_view, Command>, 4> twoLetter{
             {{"ca", Command::Catalogue},
@@ -173,10 +149,10 @@ void EDITKO(Command& type, std::string& number, std::string& operand, int32_t& s
         for (const auto& [word, command] : twoLetter) {
             if (key == word) {
                 type = command;
-                operand = padded(rest, 72);
+                operand = FIXEDTEXT::fit(rest, 72);
                 if (command == Command::Catalogue) {
                     type = Command::Input;
-                    operand = padded(" *memcat*", 72);
+                    operand = FIXEDTEXT::fit(" *memcat*", 72);
                 }
                 return;
             }
@@ -185,7 +161,7 @@ void EDITKO(Command& type, std::string& number, std::string& operand, int32_t& s
             for (const auto& [letter, command] : oneLetter) {
                 if (key[0] == letter) {
                     type = command;
-                    operand = padded(rest, 72);
+                    operand = FIXEDTEXT::fit(rest, 72);
                     return;
                 }
             }
@@ -195,7 +171,7 @@ void EDITKO(Command& type, std::string& number, std::string& operand, int32_t& s
         if (digits >= 1 && digits <= 6 && line[digits] == ' ') {
             type = Command::Overwrite;
             number = std::string(6 - digits, ' ') + line.substr(0, digits);
-            operand = padded(line.substr(digits + 1), 72);
+            operand = FIXEDTEXT::fit(line.substr(digits + 1), 72);
             return;
         }
         editorMessage(160);
@@ -204,7 +180,7 @@ void EDITKO(Command& type, std::string& number, std::string& operand, int32_t& s
 
 void EDITNU(std::string& operand, int32_t& n1, int32_t& n2, int32_t& n3, int32_t current, int32_t& status) {
     status = 0;
-    std::string rest = shiftedLeft(operand);
+    std::string rest = FIXEDTEXT::trimLeft(operand);
     if (!rest.empty() && rest[0] == '*') {
         n1 = n2 = current;
         n3 = 0;
@@ -222,7 +198,7 @@ void EDITNU(std::string& operand, int32_t& n1, int32_t& n2, int32_t& n3, int32_t
         const size_t end = std::min(rest.find(' '), rest.size());
         if (end == 0 || end > 6 || rest.find_first_not_of("0123456789") < end) return bad();
         n[read++] = std::stoi(rest.substr(0, end));
-        rest = shiftedLeft(rest.substr(end));
+        rest = FIXEDTEXT::trimLeft(rest.substr(end));
         if (rest.empty() || rest[0] == '\'' || rest[0] == '"') break;
     }
     n1 = n[0];
@@ -237,10 +213,10 @@ bool EDITTX(std::string_view operand, std::string& first, int32_t& firstLength, 
     first.clear();
     second.clear();
     firstLength = secondLength = 0;
-    std::string rest = shiftedLeft(operand);
+    std::string rest = FIXEDTEXT::trimLeft(operand);
     // Takes one text from the front of rest.
     auto take = [&rest](std::string& text) {
-        rest = shiftedLeft(rest);
+        rest = FIXEDTEXT::trimLeft(rest);
         if (rest.empty()) return true;
         if (rest[0] == '\'') {
             size_t p = 1;
@@ -336,7 +312,7 @@ void EDITCH(int32_t copy, int32_t n1, int32_t n2, std::string_view oldText, int3
             CAPSLK(upper);
             const size_t o = upper.find(old, p);
             if (o == std::string::npos) break;
-            line = padded(
+            line = FIXEDTEXT::fit(
                 line.substr(0, o) + replacement + line.substr(std::min(o + old.size(), line.size())), 72);
             writeCopyLine(copy, l, line, status);
             if (status > 0) break;
@@ -485,13 +461,13 @@ class Editor {
     explicit Editor(int32_t& status) : status_(status), s_(EDITMOD::state()) {}
 
     bool start(std::string_view name, int32_t startLine) {
-        if (blank(name)) return true;
+        if (FIXEDTEXT::isBlank(name)) return true;
         const int32_t index = MEMNR(name);
         if (index == 0) return true;
         const int32_t text = textOf(name, index);
         if (text < 0) return status_ == 0;
         if (!load(text, inputCapacity(lines(text)))) return false;
-        s_.editedName = padded(name, 8);
+        s_.editedName = FIXEDTEXT::fit(name, 8);
         s_.current = std::clamp(startLine == 0 ? 1 : startLine, 1, std::max(s_.lineCount, 1));
         s_.origin = Origin::StoreArray;
         return showCurrentLine();
@@ -510,7 +486,7 @@ class Editor {
                 return finish();
             }
             if (type == Command::End || type == Command::Quit) {
-                if (s_.modified && !AFFIRM("End without save", false)) continue;
+                if (!mayDropChanges("End without save")) continue;
                 return finish();
             }
             if (!run(type, number, operand)) return false;
@@ -522,6 +498,9 @@ class Editor {
     EDITMOD::State& s_;
 
     int32_t copy() const { return MEMNR(kCopy); }
+
+    // True when nothing is unsaved or the user agrees to lose the changes.
+    bool mayDropChanges(std::string_view question) { return !s_.modified || AFFIRM(question, false); }
 
     bool failed(std::string_view routine = {}) {
         if (status_ <= 0) return false;
@@ -586,7 +565,7 @@ class Editor {
     // The step count of "d" and "u": 1 when absent or below 1.
     bool steps(std::string& operand, int32_t& n) {
         n = 1;
-        if (blank(operand)) return true;
+        if (FIXEDTEXT::isBlank(operand)) return true;
         EDITNU(operand, s_.n1, s_.n2, s_.n3, s_.current, status_);
         if (s_.n1 == -1) return false;
         n = std::max(s_.n1, 1);
@@ -645,8 +624,8 @@ class Editor {
     bool refreshStamp(bool hasHeader, std::string& header) {
         if (!s_.modified || !hasHeader) return true;
         const MEMORYMOD::Store& st = MEMORYMOD::store();
-        header.replace(50, 10, padded(st.openDate, 10));
-        header.replace(61, 11, padded(st.openTime, 11));
+        header.replace(50, 10, FIXEDTEXT::fit(st.openDate, 10));
+        header.replace(61, 11, FIXEDTEXT::fit(st.openTime, 11));
         writeCopyLine(copy(), 1, header, status_);
         return !failed();
     }
@@ -699,7 +678,7 @@ class Editor {
                 return showCurrentLine();
             }
             case Command::List:
-                if (blank(operand)) return list(1, s_.lineCount);
+                if (FIXEDTEXT::isBlank(operand)) return list(1, s_.lineCount);
                 EDITNU(operand, s_.n1, s_.n2, s_.n3, s_.current, status_);
                 if (s_.n1 < 1) return true;
                 return list(s_.n1, s_.n2);
@@ -750,7 +729,7 @@ class Editor {
 
     bool insert(std::string& operand) {
         int32_t after = s_.current;
-        if (!blank(operand)) {
+        if (!FIXEDTEXT::isBlank(operand)) {
             EDITNU(operand, s_.n1, s_.n2, s_.n3, s_.current, status_);
             if (s_.n1 == -1) return true;
             after = s_.n1;
@@ -759,9 +738,9 @@ class Editor {
         const int32_t capacity = capacityOf(cp);
         std::string line;
         while (CONSOLE::readLine(line)) {
-            line = padded(line, 72);
-            if (blank(line)) break;
-            if (lower(line.substr(0, 5)) == "blanc") line.assign(72, ' ');
+            line = FIXEDTEXT::fit(line, 72);
+            if (FIXEDTEXT::isBlank(line)) break;
+            if (FIXEDTEXT::lowerCopy(line.substr(0, 5)) == "blanc") line.assign(72, ' ');
             if (s_.lineCount >= capacity) {
                 editorMessage(110);
                 continue;
@@ -775,7 +754,7 @@ class Editor {
     }
 
     bool find(std::string& operand) {
-        const std::string rest = shiftedLeft(operand);
+        const std::string rest = FIXEDTEXT::trimLeft(operand);
         int32_t first = s_.current, last = s_.lineCount;
         if (rest.empty() || (rest[0] != '\'' && rest[0] != '"')) {
             EDITNU(operand, s_.n1, s_.n2, s_.n3, s_.current, status_);
@@ -803,13 +782,13 @@ class Editor {
 
     bool input(const std::string& operand) {
         s_.origin = Origin::StoreArray;
-        if (s_.modified && !AFFIRM("Input without save", false)) {
+        if (!mayDropChanges("Input without save")) {
             s_.origin = Origin::None;
             return true;
         }
         std::string name;
         if (!operandText(operand, name)) return true;
-        name = lower(padded(name, 8));
+        name = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(name, 8));
         if (name == kListing) {
             MEMCAT(status_);
             if (failed()) return false;
@@ -834,7 +813,7 @@ class Editor {
 
     bool read(const std::string& operand) {
         s_.origin = Origin::File;
-        if (s_.modified && !AFFIRM("Read without save", false)) {
+        if (!mayDropChanges("Read without save")) {
             s_.origin = Origin::None;
             return true;
         }
@@ -866,14 +845,14 @@ class Editor {
         if (!operandText(operand, name)) return true;
         if (!linesToSave(header, hasHeader)) return !failed();
         if (hasHeader) {
-            header.replace(2, 8, padded(name, 8));
+            header.replace(2, 8, FIXEDTEXT::fit(name, 8));
             writeCopyLine(copy(), 1, header, status_);
             if (failed()) return false;
             bool converted = false;
             if (!convertBack(converted)) return false;
             if (!converted) return true;
         } else {
-            name = lower(padded(name, 8));
+            name = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(name, 8));
             if (name == kListing) return true;
             int32_t index = 0;
             if (!stage(name, index)) return false;

@@ -18,6 +18,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "foul/face.h"
 #include "liangbarsky_mod.h"
 #include "mcpu.h"
@@ -28,18 +29,6 @@
 MagnifierMode MAGNIFIER_MODE = MagnifierMode::Narrow;
 
 namespace {
-
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
-
-std::string fit(std::string_view text, size_t width) {
-    std::string out(text.substr(0, std::min(text.size(), width)));
-    out.resize(width, ' ');
-    return out;
-}
 
 bool english() { return INSTALL.language == 1; }
 
@@ -61,7 +50,7 @@ void waitForEnter() {
 
 bool DAFFIRM(std::string_view text, int32_t mode) {
     CONSOLE::writeLine("");
-    const std::string t = trimRight(text);
+    const std::string t = FIXEDTEXT::trimRight(text);
     switch (mode) {
         case 1:
             if (!t.empty()) CONSOLE::writeFree(t);
@@ -81,7 +70,7 @@ bool DAFFIRM(std::string_view text, int32_t mode) {
 }
 
 void GEOPAUSE(std::string_view text) {
-    const std::string t = trimRight(text);
+    const std::string t = FIXEDTEXT::trimRight(text);
     if (!t.empty()) CONSOLE::writeFree(t);
     waitForEnter();
 }
@@ -107,7 +96,7 @@ void resetGeowork() { g_progress = ProgressState{}; }
 void GEOWORK(std::string_view caption, float percent) {
     auto& p = g_progress;
     bool start = percent == 0.0f;
-    if (trimRight(caption) != trimRight(p.lastCaption)) {
+    if (FIXEDTEXT::trimRight(caption) != FIXEDTEXT::trimRight(p.lastCaption)) {
         if (!p.lineFinished) {
             CONSOLE::writeLine(" ");
             p.lineFinished = true;
@@ -120,7 +109,7 @@ void GEOWORK(std::string_view caption, float percent) {
     if (k > 100) k = 100;
     if (start) {
         p.lineFinished = false;
-        std::string header = fit(trimRight(caption) + ":", 28);
+        std::string header = FIXEDTEXT::fit(FIXEDTEXT::trimRight(caption) + ":", 28);
         CONSOLE::write(" " + header);
         p.blocksShown = 0;
         p.nextThreshold = 0;
@@ -146,7 +135,7 @@ void GEOWORK(std::string_view caption, float percent) {
             p.lineFinished = true;
         }
     }
-    p.lastCaption = fit(caption, 32);
+    p.lastCaption = FIXEDTEXT::fit(caption, 32);
 }
 
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,
@@ -159,7 +148,7 @@ void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::stri
     auto finish = [&]() {
         int32_t next = 0;
         for (int32_t k = 0; k < n; ++k) {
-            if (!trimRight(selected[k]).empty()) {
+            if (!FIXEDTEXT::trimRight(selected[k]).empty()) {
                 std::string name = selected[k];
                 selected[k] = std::string(12, ' ');
                 selected[next++] = name;
@@ -176,22 +165,22 @@ void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::stri
         CONSOLE::write(promptLine);
         std::string line;
         if (!CONSOLE::readLine(line)) CONSOLE::writeLine("");
-        const std::string pattern = fit(line, 12);
-        if (trimRight(pattern).empty()) {
+        const std::string pattern = FIXEDTEXT::fit(line, 12);
+        if (FIXEDTEXT::trimRight(pattern).empty()) {
             finish();
             return;
         }
         const size_t star = pattern.find('*');
         int32_t refusals = 0;
         for (int32_t k = 0; k < n; ++k) {
-            std::string copy = fit(names[k], 12);
+            std::string copy = FIXEDTEXT::fit(names[k], 12);
             for (size_t c = 0; c < 12; ++c) {
                 if (pattern[c] == '?') copy[c] = '?';
             }
-            if (star != std::string::npos) copy = fit(copy.substr(0, star) + "*", 12);
-            if (trimRight(copy) != trimRight(pattern)) continue;
-            if (fit(selected[k], 12) == fit(names[k], 12)) continue;
-            const std::string name = fit(names[k], 12);
+            if (star != std::string::npos) copy = FIXEDTEXT::fit(copy.substr(0, star) + "*", 12);
+            if (FIXEDTEXT::trimRight(copy) != FIXEDTEXT::trimRight(pattern)) continue;
+            if (FIXEDTEXT::fit(selected[k], 12) == FIXEDTEXT::fit(names[k], 12)) continue;
+            const std::string name = FIXEDTEXT::fit(names[k], 12);
             const std::string question =
                 english() ? "Do you want to select " + name : "Soll " + name + " selektiert werden";
             if (AFFIRMW(question, true)) {
@@ -228,7 +217,7 @@ std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
         text.assign(length, ' ');
         return {};
     }
-    text = fit(text.substr(first), length);
+    text = FIXEDTEXT::fit(text.substr(first), length);
     if (integerTokens) {
         const size_t lastNb = text.find_last_not_of(' ');
         for (size_t i = 0; i <= lastNb; ++i) {
@@ -257,7 +246,7 @@ std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
     if (c > lastNb) {
         text.assign(length, ' ');
     } else {
-        text = fit(text.substr(c, lastNb - c + 1), length);
+        text = FIXEDTEXT::fit(text.substr(c, lastNb - c + 1), length);
     }
     return token;
 }
@@ -401,12 +390,12 @@ void GEOLINE(std::string& line, std::string& cleaned) {
     if (eof != std::string::npos) line[eof] = ' ';
     std::replace(line.begin(), line.end(), '\t', ' ');
     const size_t width = cleaned.empty() ? line.size() : cleaned.size();
-    cleaned = fit(line, width);
+    cleaned = FIXEDTEXT::fit(line, width);
 }
 
 bool GEOEQUAL(std::string_view first, std::string_view second) {
-    std::string a = trimRight(first.substr(0, std::min<size_t>(first.size(), 128)));
-    std::string b = trimRight(second.substr(0, std::min<size_t>(second.size(), 128)));
+    std::string a = FIXEDTEXT::trimRight(first.substr(0, std::min<size_t>(first.size(), 128)));
+    std::string b = FIXEDTEXT::trimRight(second.substr(0, std::min<size_t>(second.size(), 128)));
     UNCAPSLK(a);
     UNCAPSLK(b);
     return a == b;
@@ -427,7 +416,7 @@ constexpr Letter kLetters[] = {
 void GEOANTOAS(std::string_view source, std::string& target) {
     const size_t width = target.empty() ? source.size() : target.size();
     target.assign(width, ' ');
-    const std::string src = trimRight(source);
+    const std::string src = FIXEDTEXT::trimRight(source);
     for (size_t i = 0; i < src.size() && i < width; ++i) {
         auto c = static_cast<unsigned char>(src[i]);
         for (const auto& l : kLetters) {
@@ -443,7 +432,7 @@ void GEOANTOAS(std::string_view source, std::string& target) {
 void GEOASTOAT(std::string_view source, std::string& target) {
     const size_t width = target.empty() ? source.size() : target.size();
     target.assign(width, ' ');
-    const std::string src = trimRight(source);
+    const std::string src = FIXEDTEXT::trimRight(source);
     size_t out = 0;
     int32_t expansions = 0;
     auto put = [&](size_t pos, char ch) {
@@ -482,13 +471,13 @@ void GEOASTOAT(std::string_view source, std::string& target) {
 
 void GEOCENTR(int32_t width, std::string_view text, std::string& result) {
     const size_t length = result.empty() ? static_cast<size_t>(std::max(width, 0)) : result.size();
-    const std::string t = trimRight(text);
+    const std::string t = FIXEDTEXT::trimRight(text);
     const int32_t n = static_cast<int32_t>(t.size());
     const int32_t k = (width - n) / 2;
     std::string out;
     if (k >= 1) out.assign(k, ' ');
     out += t;
-    result = fit(out, length);
+    result = FIXEDTEXT::fit(out, length);
 }
 
 // ===========================================================================
@@ -625,20 +614,6 @@ void copyFailure(int32_t number, std::string_view file, std::string_view routine
     CATERR(routine);
 }
 
-// Reads one line of a text file, keeping its first width characters; false
-// when nothing was left to read.
-bool readLineCut(std::FILE* file, size_t width, std::string& line) {
-    line.clear();
-    int ch = 0;
-    bool any = false;
-    while ((ch = std::fgetc(file)) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        if (line.size() < width) line.push_back(static_cast<char>(ch));
-    }
-    return any;
-}
-
 // A name for the copy beside the target that no file has yet.
 std::string temporaryBeside(const std::string& target) {
     std::error_code ec;
@@ -654,8 +629,8 @@ std::string temporaryBeside(const std::string& target) {
 void copyFile(std::string_view source, std::string_view target, int64_t limit, std::string_view routine,
               int32_t& status) {
     status = 0;
-    const std::string from = trimRight(source);
-    const std::string to = trimRight(target);
+    const std::string from = FIXEDTEXT::trimRight(source);
+    const std::string to = FIXEDTEXT::trimRight(target);
     std::error_code ec;
     if (std::filesystem::exists(to, ec) && std::filesystem::equivalent(from, to, ec)) {
         // Replacing a file by itself would destroy it.
@@ -749,7 +724,7 @@ void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int
 
 void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status) {
     status = 0;
-    const std::string path = trimRight(file);
+    const std::string path = FIXEDTEXT::trimRight(file);
     const int32_t unit = LUNTMP();
     errno = 0;
     if (!UNITS::open(unit, path, "rb")) {
@@ -758,7 +733,7 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
         CATERR("readcfgitem");
         return;
     }
-    std::string key = trimRight(item);
+    std::string key = FIXEDTEXT::trimRight(item);
     UNCAPSLK(key);
     value.clear();
     const std::string invalid = "Datei " + path + ": Ung\xFCltige Zeile";
@@ -766,7 +741,7 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
     constexpr size_t kWidth = 128;
     while (true) {
         std::string raw;
-        const bool any = readLineCut(in, kWidth, raw);
+        const bool any = UNITS::readLine(in, raw, kWidth);
         if (std::ferror(in)) {
             status = errno != 0 ? errno : 1;
             ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));
@@ -813,15 +788,15 @@ constexpr size_t kMaxLegends = 2500;
 // Reads one line of at most 72 characters (the rest of a longer line is
 // skipped); false at the end of the file or on a read error.
 bool readLegendLine(std::FILE* file, std::string& line) {
-    const bool any = readLineCut(file, 72, line);
+    const bool any = UNITS::readLine(file, line, 72);
     std::string cleaned;
     GEOLINE(line, cleaned);
-    line = fit(cleaned, 72);
+    line = FIXEDTEXT::fit(cleaned, 72);
     return any && !std::ferror(file);
 }
 
 bool legendComment(const std::string& line) {
-    return line[0] == '*' || line.find_first_not_of(' ') == std::string::npos;
+    return line[0] == '*' || FIXEDTEXT::isBlank(line);
 }
 
 // Shows INPUT 20 with the file name and adds "geotrans" to the traceback.
@@ -924,9 +899,9 @@ void GEOTRANS(std::string_view identifier, std::string& legend, std::string& nam
             return;
         }
     }
-    const std::string wanted = trimRight(identifier);
+    const std::string wanted = FIXEDTEXT::trimRight(identifier);
     for (size_t k = 0; k < g_legends.keys.size(); ++k) {
-        if (trimRight(g_legends.keys[k]) != wanted) continue;
+        if (FIXEDTEXT::trimRight(g_legends.keys[k]) != wanted) continue;
         const int32_t i = static_cast<int32_t>(k) + 1;
         legend.assign(24, ' ');
         name.assign(8, ' ');
@@ -937,7 +912,7 @@ void GEOTRANS(std::string_view identifier, std::string& legend, std::string& nam
         if (status != 0) CATERR("geotrans");
         return;
     }
-    legend = fit(identifier, 24);
+    legend = FIXEDTEXT::fit(identifier, 24);
     name.assign(8, ' ');
     annotation.assign(24, ' ');
 }
@@ -1039,8 +1014,7 @@ std::string volumeName(int32_t packed, int32_t width, bool& magnifierSubCell) {
 
 // Position of the last non-blank character (1-based), 0 for a blank text.
 int32_t lastNonBlank(std::string_view text) {
-    const size_t p = text.find_last_not_of(' ');
-    return p == std::string_view::npos ? 0 : static_cast<int32_t>(p) + 1;
+    return static_cast<int32_t>(FIXEDTEXT::trimmedView(text).size());
 }
 
 // The short display forms shared by GEORBNAME and GEORBNAME2: the name for
@@ -1138,8 +1112,8 @@ void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int3
 }
 
 void GEOLUPRD(std::string_view text, int32_t& magnifier, char& code, int32_t& status) {
-    std::string field = fit(text, 6);
-    if (field.find_first_not_of(' ') == std::string::npos) field = "0     ";
+    std::string field = FIXEDTEXT::fit(text, 6);
+    if (FIXEDTEXT::isBlank(field)) field = "0     ";
     if (MAGNIFIER_MODE == MagnifierMode::Narrow) {
         const size_t p = kNarrowDigits.find(field[0]);
         if (p == std::string_view::npos) {
@@ -1193,7 +1167,7 @@ int32_t LUPENNR(std::string_view name) {
 }
 
 std::string GEORBNAME(std::string& name, int32_t mode) {
-    std::string padded = fit(name, std::max<size_t>(name.size(), 13));
+    std::string padded = FIXEDTEXT::fit(name, std::max<size_t>(name.size(), 13));
     const int32_t length = lastNonBlank(name);
     std::string out;
     if (!shortBoundaryName(padded, mode, length, out)) {
@@ -1204,14 +1178,14 @@ std::string GEORBNAME(std::string& name, int32_t mode) {
             out = boundaryWide(padded);
         }
     }
-    return fit(out, 13);
+    return FIXEDTEXT::fit(out, 13);
 }
 
 std::string GEORBNAME2(std::string& name, int32_t mode) {
-    std::string padded = fit(name, std::max<size_t>(name.size(), 13));
+    std::string padded = FIXEDTEXT::fit(name, std::max<size_t>(name.size(), 13));
     const int32_t length = lastNonBlank(name);
     std::string out;
-    if (shortBoundaryName(padded, mode, length, out)) return fit(out, 17);
+    if (shortBoundaryName(padded, mode, length, out)) return FIXEDTEXT::fit(out, 17);
     if (mode == 1) {
         boundaryCodeLetter(name);
         padded[3] = name[3];
@@ -1222,7 +1196,7 @@ std::string GEORBNAME2(std::string& name, int32_t mode) {
         out = r.substr(0, 3) + " " + r.substr(3, 2) + " " + r.substr(5, 3) + " " + r.substr(8, 3) + " " +
               r.substr(11, 2);
     }
-    return fit(out, 17);
+    return FIXEDTEXT::fit(out, 17);
 }
 
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer) {
@@ -2049,7 +2023,7 @@ std::string dateOf(double time) {
     return date;
 }
 double timeOf(std::string_view text) {
-    std::string date = fit(text, 10);
+    std::string date = FIXEDTEXT::fit(text, 10);
     double time = 0;
     GEODAD(date, time, 1);
     return time;
@@ -2140,10 +2114,11 @@ void timedCall(std::string_view name, std::string_view tracebackName, bool proto
                int32_t& status, Run run) {
     bool print = true;
     if (mayBeQuiet && UNATTENDED_MODE) {
-        const std::string n = fit(name, 8);
-        print = n == fit("zurizive", 8) || n == fit("rwalk", 8) || n == fit("walk", 8);
+        const std::string n = FIXEDTEXT::fit(name, 8);
+        print = n == FIXEDTEXT::fit("zurizive", 8) || n == FIXEDTEXT::fit("rwalk", 8) ||
+                n == FIXEDTEXT::fit("walk", 8);
     }
-    std::string step = fit(name, 8);
+    std::string step = FIXEDTEXT::fit(name, 8);
     CAPSLK(step);
     const int32_t c0 = MCPU();
     run(status);
@@ -2162,7 +2137,7 @@ void timedCall(std::string_view name, std::string_view tracebackName, bool proto
     } else {
         CONSOLE::writeLine("");
         CATLIN("");
-        CONSOLE::writeFree(trimRight(line));
+        CONSOLE::writeFree(FIXEDTEXT::trimRight(line));
         CATLIN(line);
     }
 }
@@ -2176,12 +2151,12 @@ std::string GEOCSLINE(std::string_view stepName, int32_t cpuHundredths, int32_t 
                   hundredths % 100);
     std::string timeText = buf;
     std::replace(timeText.begin(), timeText.end(), ' ', '0');
-    std::string model = fit(INSTALL.projectCode, 8);
+    std::string model = FIXEDTEXT::fit(INSTALL.projectCode, 8);
     if (model[0] >= 'a' && model[0] <= 'z') model[0] = static_cast<char>(model[0] - 'a' + 'A');
-    const std::string line = "    " + model + ": " + fit(stepName, 8) + std::string(10, ' ') +
+    const std::string line = "    " + model + ": " + FIXEDTEXT::fit(stepName, 8) + std::string(10, ' ') +
                              "Return: " + timeText + std::string(10, ' ') +
                              "Time:" + fixedF92(cpuHundredths / 100.0) + " s";
-    return fit(line, 80);
+    return FIXEDTEXT::fit(line, 80);
 }
 
 void GEOCSP(PhaseFn routine, std::string_view name, int32_t& status) {
@@ -2220,7 +2195,7 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
     const char tl = drawn ? '\xC9' : '+', top = drawn ? '\xCD' : '-', tr = drawn ? '\xBB' : '+';
     const char side = drawn ? '\xBA' : '|';
     const char bl = drawn ? '\xC8' : '+', br = drawn ? '\xBC' : '+';
-    std::string name = fit(programName, 8);
+    std::string name = FIXEDTEXT::fit(programName, 8);
     CAPSLK(name);
 
     auto coloured = [](std::string_view body, bool blankOutside) {
@@ -2272,9 +2247,10 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
 
     // 14: the version row.
     const std::string versionText =
-        fit("(Version " + fit(INSTALL.versionLabel, 10) + ", Release " + trimRight(INSTALL.releaseText) + ")",
-            79);
-    const size_t n = std::min<size_t>(trimRight(versionText).size(), 77);
+        FIXEDTEXT::fit("(Version " + FIXEDTEXT::fit(INSTALL.versionLabel, 10) + ", Release " +
+                           FIXEDTEXT::trimRight(INSTALL.releaseText) + ")",
+                       79);
+    const size_t n = std::min<size_t>(FIXEDTEXT::trimRight(versionText).size(), 77);
     std::string field(79, ' ');
     field[0] = side;
     const size_t c = (79 - n) / 2;  // 1-based column c is index c - 1
@@ -2298,7 +2274,7 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
 }
 
 void UVTZTIT(std::string_view programName) {
-    std::string name = fit(programName, 8);
+    std::string name = FIXEDTEXT::fit(programName, 8);
     CAPSLK(name);
     ERRORLOGMOD::state().programName = name;
     GEOREG();
@@ -2319,34 +2295,35 @@ void TLVPROJC(int32_t& status) {
     status = 0;
     std::string cwd;
     GIBCWD(cwd);
-    std::string code8 = fit(INSTALL.projectCode, 8);
-    std::string folder = fit(cwd, 256);
+    std::string code8 = FIXEDTEXT::fit(INSTALL.projectCode, 8);
+    std::string folder = FIXEDTEXT::fit(cwd, 256);
     UNCAPSLK(code8);
     UNCAPSLK(folder);
     if (folder.find(code8) != std::string::npos) return;
 
-    const std::string code = trimRight(INSTALL.projectCode);
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
     const std::string question = english() ? "Do you want to choose the project " + code
                                            : "Wollen Sie das Projekt " + code + " bearbeiten";
     if (AFFIRMW(question, true)) return;
 
     const char sep = INSTALL.pathSeparator;
-    std::string base = trimRight(cwd);
+    std::string base = FIXEDTEXT::trimRight(cwd);
     if (!base.empty() && base.back() == sep && base.size() > 1) base.pop_back();
     std::vector<std::string> names(512, std::string(8, ' '));
     int32_t count = 512;
     GETDIRNM(base + sep + "*.*", names, count);
     names.resize(static_cast<size_t>(std::max(count, 0)));
-    if (!names.empty() && trimRight(names[0]) == "<-") names.erase(names.begin());
-    std::erase_if(
-        names, [](const std::string& n) { return n.find('.') != std::string::npos || trimRight(n).empty(); });
+    if (!names.empty() && FIXEDTEXT::trimRight(names[0]) == "<-") names.erase(names.begin());
+    std::erase_if(names, [](const std::string& n) {
+        return n.find('.') != std::string::npos || FIXEDTEXT::trimRight(n).empty();
+    });
 
     const std::string title = english() ? "Select project" : "W\xE4hlen Sie das zu bearbeitende Projekt aus";
     std::string chosen;
     while (true) {
         const int32_t k = DIASEL(title, names, static_cast<int32_t>(names.size()));
         if (k < 1) return;
-        const std::string name = trimRight(names[static_cast<size_t>(k - 1)]);
+        const std::string name = FIXEDTEXT::trimRight(names[static_cast<size_t>(k - 1)]);
         if (fileExists(base + sep + name + sep + "filname")) {
             chosen = name;
             break;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "caterror.h"
+#include "fixedtext.h"
 #include "routine.h"
 #include "utilit90.h"
 
@@ -23,8 +24,8 @@ void INITHYDROCOUPLING(std::string_view exchangeFolder, std::string_view modelFo
                        bool noSeepage, bool keepDat, std::string_view inputSystem,
                        std::string_view outputSystem, int32_t& status) {
     status = 0;
-    const std::string xdir = withoutTrailingBlanks(exchangeFolder);
-    const std::string mdir = withoutTrailingBlanks(modelFolder);
+    const std::string xdir = FIXEDTEXT::trimRight(exchangeFolder);
+    const std::string mdir = FIXEDTEXT::trimRight(modelFolder);
     if (xdir.size() < 2) {
         ERRORLOGMOD::OUTMESS("Please specify a path for the Hydro_AS exchange directory");
         status = 1;
@@ -35,8 +36,8 @@ void INITHYDROCOUPLING(std::string_view exchangeFolder, std::string_view modelFo
         status = 1;
         return;
     }
-    const std::string in = withoutTrailingBlanks(inputSystem);
-    const std::string out = withoutTrailingBlanks(outputSystem);
+    const std::string in = FIXEDTEXT::trimRight(inputSystem);
+    const std::string out = FIXEDTEXT::trimRight(outputSystem);
     const bool transform = !in.empty() && !out.empty();
     if (transform) {
         const std::string grid = INSTALL.rootFolder + "database" + INSTALL.pathSeparator + "beta2007.gsb";

@@ -9,6 +9,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "fixedtext.h"
 #include "memalloc.h"
 #include "routine.h"
 #include "utilit90.h"
@@ -852,15 +853,9 @@ constexpr size_t kRecordBytes = 1024;
 constexpr int64_t kRecordWords = 128;
 constexpr std::string_view kTypeLetters = "clird";
 
-std::string trimmed(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
-}
-
 // Message 88 with the last 64 characters of the file name.
 void ioError(std::string_view file, int32_t& status) {
-    const std::string name = trimmed(file);
+    const std::string name = FIXEDTEXT::trimRight(file);
     CatValues v;
     v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
     CATMESS("REFOPN", 88, v, status);
@@ -869,7 +864,7 @@ void ioError(std::string_view file, int32_t& status) {
 // A name holding the path separator is a path; any other a logical name.
 // The readers also take "#" followed by a path.
 bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_t& status) {
-    const std::string name = trimmed(file);
+    const std::string name = FIXEDTEXT::trimRight(file);
     if (hashPath && !name.empty() && name[0] == '#') {
         path = name.substr(1);
         return true;
@@ -904,11 +899,9 @@ void putNumber(std::string& line, size_t column, size_t width, int64_t value) {
 
 // Reads a right-justified integer field; blanks read as 0.
 bool getNumber(std::string_view field, int64_t& value) {
-    const size_t first = field.find_first_not_of(' ');
+    std::string_view digits = FIXEDTEXT::trimmedBothView(field);
     value = 0;
-    if (first == std::string_view::npos) return true;
-    const size_t last = field.find_last_not_of(' ');
-    std::string_view digits = field.substr(first, last - first + 1);
+    if (digits.empty()) return true;
     bool negative = false;
     if (digits[0] == '-' || digits[0] == '+') {
         negative = digits[0] == '-';
@@ -1129,8 +1122,7 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     g_header.clear();
     MOVITC(packed, g_header, 72);
     const std::string& h = g_header;
-    if (h[0] != '*' || h[10] != ' ' || h[52] != '.' || h[55] != '.' || h[63] != ':' || h[66] != ':' ||
-        h[69] != ':') {
+    if (!isHeaderLine(h)) {
         fail(false);
         return;
     }
@@ -1139,16 +1131,9 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     const std::string headerName = h.substr(2, 8);
     for (size_t k = 0; k < name.size(); ++k) name[k] = k < headerName.size() ? headerName[k] : ' ';
     const size_t letter = kTypeLetters.find(h[11]);
-    const bool narrow = h[48] == ' ';
-    const size_t width = narrow ? 7 : 8;
-    int64_t length = 0;
+    int32_t length = 0;
     std::array<int32_t, 4> extents{};
-    bool readable = letter != std::string_view::npos && getNumber(std::string_view(h).substr(12, 5), length);
-    for (size_t k = 0; k < 4 && readable; ++k) {
-        int64_t value = 0;
-        readable = getNumber(std::string_view(h).substr(17 + k * width, width), value);
-        extents[k] = static_cast<int32_t>(value);
-    }
+    const bool readable = letter != std::string_view::npos && headerNumbers(h, length, extents);
     // A header that describes no array of the store, or more data than the
     // file holds, changes nothing.
     const int64_t bytes = readable ? dataBytes(length, extents) : 0;
@@ -1372,7 +1357,7 @@ bool convertOlderFile(const std::string& path, int32_t n, int32_t first, int32_t
 template <class T>
 void writeRecordForm(std::string_view file, std::span<const T> values, int32_t n, int32_t record,
                      const char* label, int32_t& status) {
-    const std::string path = trimmed(file);
+    const std::string path = FIXEDTEXT::trimRight(file);
     if (n < 1 || values.size() < static_cast<size_t>(n) ||
         !writeLogical(path, reinterpret_cast<const std::byte*>(values.data()), n, sizeof(T), record)) {
         recordFileError(path, label, status);
@@ -1384,7 +1369,7 @@ void writeRecordForm(std::string_view file, std::span<const T> values, int32_t n
 template <class T>
 void readRecordForm(std::string_view file, std::span<T> values, int32_t n, int32_t record, const char* label,
                     int32_t& status) {
-    const std::string path = trimmed(file);
+    const std::string path = FIXEDTEXT::trimRight(file);
     if (n < 1 || values.size() < static_cast<size_t>(n) ||
         !readLogical(path, reinterpret_cast<std::byte*>(values.data()), n, sizeof(T), record)) {
         recordFileError(path, label, status);
@@ -1397,7 +1382,7 @@ void readRecordForm(std::string_view file, std::span<T> values, int32_t n, int32
 }  // namespace MEMORYMOD
 
 void MEMRECINI(std::string_view file, int32_t fill, int32_t n, int32_t first, int32_t last, int32_t& status) {
-    const std::string path = trimmed(file);
+    const std::string path = FIXEDTEXT::trimRight(file);
     fillWith(fill);
     if (n >= 8192 && first != 1 && GETFILLN(path) % kSplitBytes != 0) {
         if (!convertOlderFile(path, n, first, status)) {
@@ -1413,7 +1398,7 @@ void MEMRECINI(std::string_view file, float fill, int32_t n, int32_t first, int3
 }
 
 void MEMRECIN8(std::string_view file, double fill, int32_t n, int32_t first, int32_t last, int32_t& status) {
-    const std::string path = trimmed(file);
+    const std::string path = FIXEDTEXT::trimRight(file);
     fillWith(fill);
     if (!initialise(path, n, 8, first, last)) recordFileError(path, "memrecini", status);
 }
@@ -1460,12 +1445,6 @@ namespace {
 
 using MEMORYMOD::CatalogueEntry;
 
-std::string padded(std::string_view text, size_t width) {
-    std::string s(text.substr(0, std::min(text.size(), width)));
-    s.resize(width, ' ');
-    return s;
-}
-
 // Number of dimensions: the highest of d2 to d4 that is 1 or more.
 int32_t usedDimensions(const CatalogueEntry& e) {
     if (e.d4 >= 1) return 4;
@@ -1485,14 +1464,7 @@ bool resolvePath(std::string_view file, bool reader, std::string& path, int32_t&
 
 // Reads one line of a text file without its line end; false at the end.
 bool readTextLine(std::FILE* f, std::string& line) {
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-    }
+    const bool any = UNITS::readLine(f, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
 }
@@ -1558,13 +1530,13 @@ void sectionMove(Family family, bool write, int32_t n, int32_t index, std::span<
 namespace MEMORYMOD {
 
 bool isHeaderLine(std::string_view line) {
-    const std::string s = padded(line, 72);
+    const std::string s = FIXEDTEXT::fit(line, 72);
     return s[0] == '*' && s[10] == ' ' && s[52] == '.' && s[55] == '.' && s[63] == ':' && s[66] == ':' &&
            s[69] == ':';
 }
 
 bool headerNumbers(std::string_view line, int32_t& length, std::array<int32_t, 4>& extents) {
-    const std::string s = padded(line, 72);
+    const std::string s = FIXEDTEXT::fit(line, 72);
     const size_t width = s[48] == ' ' ? 7 : 8;
     int64_t value = 0;
     if (!getNumber(std::string_view(s).substr(12, 5), value)) return false;
@@ -1676,8 +1648,8 @@ std::string listingLine(const CatalogueEntry& e) {
         column += 7;
     }
     const MEMORYMOD::Store& s = MEMORYMOD::store();
-    line.replace(48, 10, padded(s.openDate, 10));
-    line.replace(59, 11, padded(s.openTime, 11));
+    line.replace(48, 10, FIXEDTEXT::fit(s.openDate, 10));
+    line.replace(59, 11, FIXEDTEXT::fit(s.openTime, 11));
     return line;
 }
 
@@ -1924,7 +1896,7 @@ std::string valueLine(int32_t kind, const std::byte* bytes, int32_t count) {
             }
         }
     }
-    return padded(line, 72);
+    return FIXEDTEXT::fit(line, 72);
 }
 
 // Reads elements lo..hi of one column of the array into bytes.
@@ -2000,7 +1972,7 @@ void MEMBT(int32_t entries, std::string_view source, std::string_view textName, 
                     if (n >= 3) head += (spaced ? "; k =" : "; k=") + std::to_string(i3);
                     if (n >= 4) head += "; l=" + std::to_string(i4);
                     head += " * * * * *";
-                    MEMWC1(text, padded(head, 72), next, next, status);
+                    MEMWC1(text, FIXEDTEXT::fit(head, 72), next, next, status);
                     ++next;
                     if (status > 0) {
                         CATERR("membc");
@@ -2380,7 +2352,7 @@ void MEMIN(std::string& name, std::string_view file, int32_t& status) {
     }
     readTextLine(f, first);
     std::fclose(f);
-    if (padded(first, 10).find("BINARY") != std::string::npos) {
+    if (FIXEDTEXT::fit(first, 10).find("BINARY") != std::string::npos) {
         status = 0;
         return;
     }
@@ -2394,10 +2366,10 @@ namespace {
 // before its last point, in capitals.
 std::string nameFromPath(const std::string& path) {
     size_t end = path.rfind('.');
-    if (end == std::string::npos) end = MEMORYMOD::trimmed(path).size();
+    if (end == std::string::npos) end = FIXEDTEXT::trimRight(path).size();
     const size_t separator = path.rfind(INSTALL.pathSeparator, end == 0 ? 0 : end - 1);
     const size_t from = (separator == std::string::npos || separator >= end) ? 0 : separator + 1;
-    std::string name = padded(std::string_view(path).substr(from, end - from), 8);
+    std::string name = FIXEDTEXT::fit(std::string_view(path).substr(from, end - from), 8);
     CAPSLK(name);
     return name;
 }
@@ -2405,8 +2377,8 @@ std::string nameFromPath(const std::string& path) {
 // Puts the store's opening date and time into a header line.
 void stampHeader(std::string& header) {
     const MEMORYMOD::Store& s = MEMORYMOD::store();
-    header.replace(50, 10, padded(s.openDate, 10));
-    header.replace(61, 11, padded(s.openTime, 11));
+    header.replace(50, 10, FIXEDTEXT::fit(s.openDate, 10));
+    header.replace(61, 11, FIXEDTEXT::fit(s.openTime, 11));
 }
 
 // A text file written under a temporary name beside its final one and
@@ -2426,14 +2398,14 @@ class TextFileWriter {
         return false;
     }
     void line(std::string_view text) {
-        const std::string t = MEMORYMOD::trimmed(text);
+        const std::string t = FIXEDTEXT::trimRight(text);
         if (std::fwrite(t.data(), 1, t.size(), UNITS::handle(unit_)) != t.size() ||
             std::fwrite("\r\n", 1, 2, UNITS::handle(unit_)) != 2) {
             failed_ = true;
         }
     }
     void header(std::string_view text) {
-        const std::string t = padded(text, 72) + "\r\n";
+        const std::string t = FIXEDTEXT::fit(text, 72) + "\r\n";
         if (std::fwrite(t.data(), 1, t.size(), UNITS::handle(unit_)) != t.size()) failed_ = true;
     }
     bool failed() const { return failed_; }
@@ -2512,7 +2484,7 @@ void MEMOUTA(std::string_view name, std::string_view file, int32_t& status) {
             finish(true);
             return;
         }
-        std::string header = padded(element, 72);
+        std::string header = FIXEDTEXT::fit(element, 72);
         if (e.d1 >= 1 && MEMORYMOD::isHeaderLine(header)) {
             stampHeader(header);
             first = 2;
@@ -2595,7 +2567,7 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
         return;
     }
 
-    name = padded("*input*", 8);
+    name = FIXEDTEXT::fit("*input*", 8);
     const int32_t old = MEMNR("*input*");
     if (old > 0) MEMDEL(old, status);
     int32_t input = 0;
@@ -2634,8 +2606,8 @@ bool temporaryFile(std::string_view name, std::string& path, int32_t& status) {
     int32_t sp = 0, blk = 0;
     FILENAME("geotmp", folder, sp, blk, status);
     if (status > 0) return false;
-    folder = MEMORYMOD::trimmed(folder);
-    const std::string file = MEMORYMOD::trimmed(name);
+    folder = FIXEDTEXT::trimRight(folder);
+    const std::string file = FIXEDTEXT::trimRight(name);
     // A name holding the separator would leave the folder.
     if (folder.empty() || file.empty() || file.find(INSTALL.pathSeparator) != std::string::npos) {
         MEMORYMOD::ioError(folder + INSTALL.pathSeparator + file, status);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "caterror.h"
+#include "fixedtext.h"
 #include "storage.h"
 
 namespace TYPEDLISTMODULE {
@@ -142,18 +143,6 @@ auto toArray(const List& list) {
     }
 }
 
-// A text cut or blank-padded to the element length.
-std::string fitted(const LIST_CHAR& list, std::string_view text) {
-    std::string element(text.substr(0, std::min<size_t>(text.size(), list.elementLength)));
-    element.resize(list.elementLength, ' ');
-    return element;
-}
-
-std::string_view trimRight(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -262,7 +251,7 @@ std::vector<double> TOARRAY_REAL8(const LIST_REAL<8>& list) {
 // Texts
 
 void APPEND_CHAR(LIST_CHAR& list, std::string_view text) {
-    append(list, fitted(list, text).data());
+    append(list, FIXEDTEXT::fit(text, static_cast<size_t>(list.elementLength)).data());
 }
 
 std::string ITEM_CHAR(const LIST_CHAR& list, int32_t position) {
@@ -285,15 +274,15 @@ void CLEAR_CHAR(LIST_CHAR& list) {
     clear(list);
 }
 void SET_CHAR(LIST_CHAR& list, int32_t position, std::string_view text) {
-    set(list, position, fitted(list, text).data());
+    set(list, position, FIXEDTEXT::fit(text, static_cast<size_t>(list.elementLength)).data());
 }
 
 int32_t INDEXOF_CHAR(const LIST_CHAR& list, std::string_view text) {
-    const std::string_view wanted = trimRight(text);
+    const std::string_view wanted = FIXEDTEXT::trimmedView(text);
     const std::string_view all(list.storage.data(), list.storage.size());
     for (int32_t k = 1; k <= list.length; ++k)
-        if (trimRight(all.substr(static_cast<size_t>(k - 1) * list.elementLength, list.elementLength)) ==
-            wanted)
+        if (FIXEDTEXT::trimmedView(
+                all.substr(static_cast<size_t>(k - 1) * list.elementLength, list.elementLength)) == wanted)
             return k;
     return -1;
 }

@@ -10,6 +10,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "utilit90.h"
 
@@ -26,17 +27,8 @@ int32_t GEOPORT() {
 namespace {
 
 constexpr size_t kLineWidth = 300;
-
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    return std::string(text.substr(0, n));
-}
-
-std::string lowerCopy(std::string text) {
-    UNCAPSLK(text);
-    return text;
-}
+// Lines of these files end in blanks or NUL bytes.
+constexpr std::string_view kLinePadding{" \0", 2};
 
 // Reads one line of a text file as a 300-character line would hold it (a
 // trailing CR removed, longer lines cut). Returns false at the end of the
@@ -67,7 +59,7 @@ bool projectFromMark(const std::string& line, size_t mark, size_t skip, std::str
     if (mark == 0) return false;
     const char delimiter = line[mark - 1];
     const size_t start = mark + skip;
-    const std::string trimmed = trimRight(line);
+    const std::string trimmed = FIXEDTEXT::trimRight(line, kLinePadding);
     if (trimmed.empty() || trimmed.size() < start + 1) return false;
     const size_t end = line.find(delimiter, start);
     if (end == std::string::npos) return false;
@@ -83,7 +75,7 @@ void readProjectCode(const std::string& table) {
     std::string line;
     bool ioError = false;
     while (readTextLine(in, line, ioError)) {
-        line = lowerCopy(line);
+        line = FIXEDTEXT::lowerCopy(line);
         if (line.compare(0, 6, "geodbs") != 0) {
             INSTALL.projectCode.clear();
             continue;
@@ -115,7 +107,7 @@ void readProjectCode(const std::string& table) {
 
 // True when the line, without trailing blanks and in lower case, is "yes".
 bool exactlyYes(const std::string& line) {
-    return lowerCopy(trimRight(line)) == "yes";
+    return FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(line, kLinePadding)) == "yes";
 }
 
 // Root folder from line 2 of the configuration: a path that begins with a
@@ -124,7 +116,7 @@ bool exactlyYes(const std::string& line) {
 // system without drive letters it starts at the root instead.
 std::string rootFolder(const std::string& line, const std::string& currentFolder) {
     std::string root;
-    const std::string lower = lowerCopy(line);
+    const std::string lower = FIXEDTEXT::lowerCopy(line);
     auto cutAtBlank = [](std::string text) {
         const size_t blank = text.find(' ');
         if (blank != std::string::npos) text.resize(blank);
@@ -141,7 +133,7 @@ std::string rootFolder(const std::string& line, const std::string& currentFolder
                std::string_view("abcdefghijklmnopqrstuvwxyz$_/").find(lower[0]) != std::string_view::npos) {
         root = cutAtBlank(line);
     }
-    root = trimRight(root);
+    root = FIXEDTEXT::trimRight(root, kLinePadding);
     if (root.empty() || root.back() != INSTALL.pathSeparator) root.push_back(INSTALL.pathSeparator);
     return root;
 }
@@ -185,9 +177,10 @@ void readConfiguration(const std::string& path, const std::string& currentFolder
     if (count >= 15)
         INSTALL.language = (lines[14].size() > 0 && (lines[14][0] == 'g' || lines[14][0] == 'G')) ? 2 : 1;
     if (count >= 16) {
-        INSTALL.umlautConsole = lowerCopy(lines[15]).compare(0, 3, "yes") == 0;
+        INSTALL.umlautConsole = FIXEDTEXT::lowerCopy(lines[15]).compare(0, 3, "yes") == 0;
     } else {
-        INSTALL.umlautConsole = !(count >= 15 && lowerCopy(lines[14]).find("ascii") != std::string::npos);
+        INSTALL.umlautConsole =
+            !(count >= 15 && FIXEDTEXT::lowerCopy(lines[14]).find("ascii") != std::string::npos);
     }
 }
 
@@ -214,7 +207,7 @@ void GEOREG() {
     //    the installation folder, else where the installation keeps it.
     std::string table;
     if (folder.rfind(std::string("talveron") + sep) != std::string::npos) {
-        const std::string candidate = trimRight(realFolder) + sep + "filname";
+        const std::string candidate = FIXEDTEXT::trimRight(realFolder, kLinePadding) + sep + "filname";
         if (std::filesystem::is_regular_file(candidate, ec)) table = candidate;
     }
     if (table.empty()) PATHNAME("filname", table);

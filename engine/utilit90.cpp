@@ -19,6 +19,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "mcpu.h"
 #include "pestlib/modPESTCMD.h"
@@ -72,6 +73,18 @@ bool close(int32_t unit, bool remove) {
     return closed && removed;
 }
 
+bool readLine(std::FILE* file, std::string& line, size_t keep) {
+    line.clear();
+    int ch = 0;
+    bool any = false;
+    while ((ch = std::fgetc(file)) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        if (line.size() < keep) line.push_back(static_cast<char>(ch));
+    }
+    return any;
+}
+
 void reset() {
     for (int32_t u = kFirstUnit; u <= kLastUnit; ++u) {
         if (g_units[u].file != nullptr) close(u);
@@ -93,12 +106,6 @@ int32_t findFreeUnit(int32_t from) {
         if (!UNITS::connected(u)) return u;
     }
     return 0;
-}
-
-std::string trimRight(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
 }
 
 // The first 64 characters of a text, packed as a message value of 16 words.
@@ -126,7 +133,7 @@ int32_t LUNTMP() {
         if (u == 5 || u == 6 || !UNITS::connected(u)) continue;
         char num[16];
         std::snprintf(num, sizeof num, "%5d", u);
-        CONSOLE::writeFree(std::string(num) + ": " + trimRight(UNITS::name(u)));
+        CONSOLE::writeFree(std::string(num) + ": " + FIXEDTEXT::trimRight(UNITS::name(u)));
     }
     ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
     CONSOLE::stopProgram(1);
@@ -134,7 +141,7 @@ int32_t LUNTMP() {
 
 void FILEDELETE(std::string_view file, int32_t& status) {
     status = 0;
-    const std::string path = trimRight(file);
+    const std::string path = FIXEDTEXT::trimRight(file);
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     if (ec) {
@@ -153,8 +160,8 @@ void FILEDELETE(std::string_view file, int32_t& status) {
 
 void FILRENAM(std::string_view oldPath, std::string_view newPath, int32_t& status) {
     std::array<int32_t, 16> words{};
-    const std::string from = trimRight(oldPath);
-    const std::string to = trimRight(newPath);
+    const std::string from = FIXEDTEXT::trimRight(oldPath);
+    const std::string to = FIXEDTEXT::trimRight(newPath);
     FILEDELETE(to, status);
     if (status != 0) {
         packName64(to, words);
@@ -180,7 +187,7 @@ void FILRENAM(std::string_view oldPath, std::string_view newPath, int32_t& statu
 }
 
 bool FILEXIST(std::string_view file, std::string_view text) {
-    const std::string path = trimRight(file);
+    const std::string path = FIXEDTEXT::trimRight(file);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) || ec) return false;
     const int32_t unit = LUNTMP();
@@ -197,12 +204,7 @@ bool FILEXIST(std::string_view file, std::string_view text) {
     UNITS::close(unit);
     if (readError || !any) return false;
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    auto pad10 = [](std::string_view t) {
-        std::string r(t.substr(0, std::min<size_t>(t.size(), 10)));
-        r.resize(10, ' ');
-        return r;
-    };
-    return pad10(first) == pad10(text);
+    return FIXEDTEXT::fit(first, 10) == FIXEDTEXT::fit(text, 10);
 }
 
 // ---------------------------------------------------------------------------
@@ -211,11 +213,6 @@ namespace {
 std::string g_cwd;         // cached current folder; empty until needed
 std::string g_pathOption;  // folder of the last "path(" option
 bool g_filenameUsed = false;
-
-std::string lower(std::string text) {
-    UNCAPSLK(text);
-    return text;
-}
 
 void packPath64(const std::string& path, std::span<int32_t, 16> words) {
     // The last 64 characters of a long path, else the path itself.
@@ -232,7 +229,7 @@ bool isFile(const std::string& path) {
 // inside one; empty otherwise. The mark is found without regard to case.
 std::string installationFolderOf(const std::string& path) {
     const std::string mark = std::string(1, INSTALL.pathSeparator) + "talveron";
-    const size_t c = lower(path).find(mark);
+    const size_t c = FIXEDTEXT::lowerCopy(path).find(mark);
     if (c == std::string::npos) return {};
     return path.substr(0, c + mark.size());
 }
@@ -302,7 +299,7 @@ void PATHNAME(std::string_view file, std::string& path) {
     std::string cwd;
     GIBCWD(cwd);
     path.clear();
-    const std::string name = trimRight(file);
+    const std::string name = FIXEDTEXT::trimRight(file);
     const std::string installed = installationFolderOf(cwd);
     if (!installed.empty()) {
         path = installed + INSTALL.pathSeparator + name;
@@ -337,7 +334,7 @@ void listFolder(const std::string& folder, std::vector<std::string>& files, std:
 }
 
 std::string folderOfPattern(std::string_view pattern) {
-    std::string folder = trimRight(pattern);
+    std::string folder = FIXEDTEXT::trimRight(pattern);
     if (!folder.empty()) folder.pop_back();  // the "*"
     return folder;
 }
@@ -359,21 +356,21 @@ std::string searchBelow(const std::string& folder, const std::string& file, int 
 }  // namespace
 
 void SEARCHFIL1(std::string_view pattern, std::string_view file, std::string& path) {
-    path = searchBelow(folderOfPattern(pattern), trimRight(file), 2);
+    path = searchBelow(folderOfPattern(pattern), FIXEDTEXT::trimRight(file), 2);
 }
 
 void SEARCHFIL2(std::string_view pattern, std::string_view file, std::string& path) {
-    path = searchBelow(folderOfPattern(pattern), trimRight(file), 1);
+    path = searchBelow(folderOfPattern(pattern), FIXEDTEXT::trimRight(file), 1);
 }
 
 void SEARCHFIL3(std::string_view pattern, std::string_view file, std::string& path) {
-    path = searchBelow(folderOfPattern(pattern), trimRight(file), 0);
+    path = searchBelow(folderOfPattern(pattern), FIXEDTEXT::trimRight(file), 0);
 }
 
 void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& count) {
     const int32_t capacity = std::min<int32_t>(count, static_cast<int32_t>(names.size()));
     const size_t width = names.empty() ? 0 : names[0].size();
-    std::string folder = trimRight(pattern);
+    std::string folder = FIXEDTEXT::trimRight(pattern);
     if (folder.size() >= 3 && folder.compare(folder.size() - 3, 3, "*.*") == 0)
         folder.resize(folder.size() - 3);
     std::vector<std::string> files, dirs;
@@ -381,12 +378,7 @@ void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& c
     count = 0;
     for (const auto& d : dirs) {
         if (count >= capacity) break;
-        std::string name = d;
-        if (width > 0) {
-            name.resize(std::min(name.size(), width));
-            name.resize(width, ' ');
-        }
-        names[count++] = name;
+        names[count++] = width > 0 ? FIXEDTEXT::fit(d, width) : d;
     }
     std::sort(names.begin(), names.begin() + count);
     if (count == 0) {
@@ -404,7 +396,7 @@ void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& b
         g_pathOption.clear();
         g_filenameUsed = true;
     }
-    const std::string key = lower(trimRight(name));
+    const std::string key = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(name));
     std::array<int32_t, 16> words{};
 
     std::string cwd;
@@ -433,7 +425,7 @@ void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& b
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > 512) line.resize(512);
-        if (trimRight(line).empty()) {
+        if (FIXEDTEXT::trimRight(line).empty()) {
             if (key == "arcegmo") return;
             packPath64(table, words);
             filnamError(10, words, 16, status);
@@ -445,12 +437,12 @@ void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& b
             filnamError(20, words, 16, status);
             return;
         }
-        if (lower(line.substr(0, d)) == key) break;
+        if (FIXEDTEXT::lowerCopy(line.substr(0, d)) == key) break;
     }
     in.close();
 
-    const std::string text = trimRight(line);
-    const std::string lowerLine = lower(text);
+    const std::string text = FIXEDTEXT::trimRight(line);
+    const std::string lowerLine = FIXEDTEXT::lowerCopy(text);
     const size_t start = text.find_first_not_of(' ', text.find(' '));
     if (start == std::string::npos) {
         packName64(line, words);
@@ -482,7 +474,7 @@ void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& b
     }
 
     auto cutSuffix = [&value](std::string_view suffix) {
-        const std::string low = lower(value);
+        const std::string low = FIXEDTEXT::lowerCopy(value);
         const size_t t = value.size();
         if (t >= suffix.size() && low.compare(t - suffix.size(), suffix.size(), suffix) == 0) {
             value.resize(t - suffix.size());
@@ -536,14 +528,6 @@ void MOVITC(std::span<const int32_t> values, std::string& text, int32_t n) {
 
 // ---------------------------------------------------------------------------
 // Number texts
-std::string withoutTrailingBlanks(std::string_view text) { return trimRight(text); }
-
-std::string blankPadded(std::string_view text, size_t width) {
-    std::string out(text.substr(0, std::min(text.size(), width)));
-    out.resize(width, ' ');
-    return out;
-}
-
 int32_t realWord(float value) {
     int32_t word;
     std::memcpy(&word, &value, sizeof word);
@@ -643,15 +627,11 @@ std::string ENCODEN(int32_t word, int32_t kind, int32_t width, int32_t decimals)
 }
 
 void CAPSLK(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    FIXEDTEXT::toUpper(text);
 }
 
 void UNCAPSLK(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    FIXEDTEXT::toLower(text);
 }
 
 void MOVCTL(std::string_view text, std::span<unsigned char> bytes, int32_t n) {
@@ -668,7 +648,7 @@ void MOVLTC(std::span<const unsigned char> bytes, std::string& text, int32_t n) 
 
 int64_t GETFILLN(std::string_view file) {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(trimRight(file), ec);
+    const auto size = std::filesystem::file_size(FIXEDTEXT::trimRight(file), ec);
     return ec ? 0 : static_cast<int64_t>(size);
 }
 
@@ -694,9 +674,7 @@ double wallSeconds() {
 }
 
 std::string timerName(std::string_view name) {
-    std::string n(name.substr(0, std::min<size_t>(name.size(), 10)));
-    n.resize(10, ' ');
-    return n;
+    return FIXEDTEXT::fit(name, 10);
 }
 }  // namespace
 
@@ -793,17 +771,17 @@ int32_t nextKey();
 // width and reads lines until one begins with a yes, a no or a blank (the
 // default); the end of input gives the default.
 bool askYesNo(std::string_view question, bool defaultAnswer, size_t width) {
-    std::string q = trimRight(question.substr(0, std::min(question.size(), width)));
+    std::string q = FIXEDTEXT::trimRight(question.substr(0, std::min(question.size(), width)));
     if (!INSTALL.umlautConsole) {
         std::string converted(width, ' ');
         GEOASTOAT(q, converted);
-        q = trimRight(converted);
+        q = FIXEDTEXT::trimRight(converted);
     }
     const bool english = INSTALL.language == 1;
     const char* suffix = defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
     std::string prompt = q + suffix;
     if (prompt.size() > width) prompt.resize(width);
-    CONSOLE::write(" " + trimRight(prompt));
+    CONSOLE::write(" " + FIXEDTEXT::trimRight(prompt));
     std::string line;
     while (true) {
         if (!CONSOLE::readLine(line)) {
@@ -834,7 +812,7 @@ bool PERSONATCONSOLE() {
 
 void ABORTPAUSE(std::string_view prompt) {
     if (!PERSONATCONSOLE()) return;
-    const std::string p = trimRight(prompt);
+    const std::string p = FIXEDTEXT::trimRight(prompt);
     if (!p.empty()) CONSOLE::write(" " + p);
     std::string ignored;
     if (!CONSOLE::readLine(ignored)) CONSOLE::writeLine("");
@@ -936,7 +914,7 @@ std::string numberLabel(float value) {
         label = buf;
         if (label.size() > 7 && label[7] == '0') label.erase(7, 1);
     }
-    label = trimRight(label);
+    label = FIXEDTEXT::trimRight(label);
     return negative ? "-" + label : label;
 }
 
@@ -950,13 +928,12 @@ std::string joinParts(std::initializer_list<std::string_view> parts, bool keepSe
     std::string joined;
     size_t k = 0;
     for (std::string_view p : parts) {
-        std::string t = keepSecondWhole && k == 1 ? std::string(p) : trimRight(p);
+        std::string t = keepSecondWhole && k == 1 ? std::string(p) : FIXEDTEXT::trimRight(p);
         if (t.empty()) t = " ";
         joined += t;
         ++k;
     }
-    joined.resize(128, ' ');
-    return joined;
+    return FIXEDTEXT::fit(joined, 128);
 }
 }  // namespace
 
@@ -974,7 +951,7 @@ std::string ISOKET3(std::string_view a, std::string_view b, std::string_view c) 
     return joinParts({a, b, c}, false);
 }
 std::string ISOKET4(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
-    return joinParts({a, b, c, d}, trimRight(a) == "LB");
+    return joinParts({a, b, c, d}, FIXEDTEXT::trimRight(a) == "LB");
 }
 std::string ISOKET5(std::string_view a, std::string_view b, std::string_view c, std::string_view d,
                     std::string_view e) {
@@ -982,18 +959,18 @@ std::string ISOKET5(std::string_view a, std::string_view b, std::string_view c, 
 }
 
 int32_t LENGTH(std::string_view text) {
-    return static_cast<int32_t>(trimRight(text).size());
+    return static_cast<int32_t>(FIXEDTEXT::trimRight(text).size());
 }
 
 int32_t LENGTH_S(std::string_view text) {
-    const std::string t = trimRight(text);
+    const std::string t = FIXEDTEXT::trimRight(text);
     const auto marks = std::count_if(t.begin(), t.end(),
                                      [](char c) { return c == '[' || c == ']' || c == '{' || c == '}'; });
     return static_cast<int32_t>(t.size() - static_cast<size_t>(marks));
 }
 
 void REPLCHAR(char oldChar, char newChar, std::string& text) {
-    const size_t n = trimRight(text).size();
+    const size_t n = FIXEDTEXT::trimRight(text).size();
     for (size_t i = 0; i < n; ++i) {
         if (text[i] == oldChar) text[i] = newChar;
     }
@@ -1200,16 +1177,14 @@ void writeRule(char left, size_t width, char horizontal, char right) {
         " " + frame(std::string(1, left) + std::string(width, horizontal) + std::string(1, right)) + "\n");
 }
 
-std::string fitText(std::string_view text, size_t width) { return blankPadded(text, width); }
-
 size_t innerWidth() {
     return INSTALL.umlautConsole ? 77 : 76;
 }
 
 std::string titleText(std::string_view title) {
-    if (INSTALL.umlautConsole) return "  " + fitText(title, 75);
+    if (INSTALL.umlautConsole) return "  " + FIXEDTEXT::fit(title, 75);
     std::string converted(75, ' ');
-    GEOASTOAT(fitText(title, 75), converted);
+    GEOASTOAT(FIXEDTEXT::fit(title, 75), converted);
     return " " + converted;
 }
 
@@ -1224,15 +1199,15 @@ void drawItemBox(std::string_view title, int32_t n, int32_t perRow, size_t cellW
     const size_t w = innerWidth();
     CONSOLE::writeLine("");
     writeRule(b.topLeft, w, b.horizontal, b.topRight);
-    if (!trimRight(title).empty()) {
-        writeBoxLine(b.side, fitText(titleText(title), w), b.side);
+    if (!FIXEDTEXT::trimRight(title).empty()) {
+        writeBoxLine(b.side, FIXEDTEXT::fit(titleText(title), w), b.side);
         writeRule(b.leftJoin, w, b.horizontal, b.rightJoin);
     }
     int32_t threshold = firstPause;
     for (int32_t first = 1; first <= n; first += perRow) {
         std::string work(80, ' ');
         for (int32_t k = 0; k < perRow && first + k <= n; ++k) {
-            const std::string c = fitText(cell(first + k), cellWidth);
+            const std::string c = FIXEDTEXT::fit(cell(first + k), cellWidth);
             work.replace(static_cast<size_t>(k) * cellWidth, cellWidth, c);
         }
         writeBoxLine(b.side, work.substr(0, w), b.side);
@@ -1241,7 +1216,7 @@ void drawItemBox(std::string_view title, int32_t n, int32_t perRow, size_t cellW
             threshold += pauseStep;
         }
     }
-    writeBoxLine(b.side, fitText("  0: return      e: exit", w), b.side);
+    writeBoxLine(b.side, FIXEDTEXT::fit("  0: return      e: exit", w), b.side);
     writeRule(b.bottomLeft, w, b.horizontal, b.bottomRight);
 }
 
@@ -1259,7 +1234,7 @@ bool readAnswer(std::string& answer, size_t width) {
         CONSOLE::writeLine("");
         return false;
     }
-    answer = fitText(line, width);
+    answer = FIXEDTEXT::fit(line, width);
     return true;
 }
 
@@ -1277,7 +1252,7 @@ int32_t readChoice(const std::function<int32_t(int32_t)>& choose) {
     CONSOLE::write(menuPrompt());
     std::string answer;
     while (readAnswer(answer, 9)) {
-        const std::string a = trimRight(answer);
+        const std::string a = FIXEDTEXT::trimRight(answer);
         if (a == "e" || a == "E") return -1;
         if (a.empty() || a == "0") return 0;
         const int32_t chosen = choose(readNumber(answer));
@@ -1300,11 +1275,11 @@ int32_t DIASEL(std::string_view title, std::span<const std::string> items, int32
 
 int32_t DIASELUP(std::string_view title, std::span<const std::string> items, int32_t n) {
     n = std::min<int32_t>(n, static_cast<int32_t>(items.size()));
-    drawItemBox(title, n, 5, 15, 96, 115, [&](int32_t i) { return fitText(items[i - 1], 15); });
+    drawItemBox(title, n, 5, 15, 96, 115, [&](int32_t i) { return FIXEDTEXT::fit(items[i - 1], 15); });
     return readChoice([&](int32_t k) {
         if (k < 1 || k > 100) return 0;
         for (int32_t i = 0; i < n; ++i) {
-            if (readNumber(fitText(items[i], 3) + " ") == k) return i + 1;
+            if (readNumber(FIXEDTEXT::fit(items[i], 3) + " ") == k) return i + 1;
         }
         return k;
     });
@@ -1314,7 +1289,7 @@ void DIASEL20(std::string_view title, std::span<const std::string> items, int32_
               int32_t& last) {
     n = std::min<int32_t>(n, static_cast<int32_t>(items.size()));
     drawItemBox(title, n, 4, 19, 76, 96,
-                [&](int32_t i) { return number3(i) + ": " + fitText(items[i - 1], 12) + "  "; });
+                [&](int32_t i) { return number3(i) + ": " + FIXEDTEXT::fit(items[i - 1], 12) + "  "; });
     std::string prompt;
     if (INSTALL.language == 1) {
         prompt = " Select number_1 [- number_2]: ";
@@ -1329,7 +1304,7 @@ void DIASEL20(std::string_view title, std::span<const std::string> items, int32_
             first = 0;
             return;
         }
-        const std::string a = trimRight(answer);
+        const std::string a = FIXEDTEXT::trimRight(answer);
         if (a == "e" || a == "E") {
             first = -1;
             return;
@@ -1351,7 +1326,7 @@ void DIASEL20(std::string_view title, std::span<const std::string> items, int32_
         int32_t l = 0;
         if (flag != 0) {
             f = 0;
-        } else if (!trimRight(lastText).empty()) {
+        } else if (!FIXEDTEXT::trimRight(lastText).empty()) {
             int32_t lflag = 0;
             GEOINT(lastText, l, lflag);
             if (lflag != 0) l = 10000000;
@@ -1380,22 +1355,22 @@ int32_t DIAKEY5(std::string_view title, std::span<const std::string, 5> labels1,
     auto row = [&](const std::array<std::string, 7>& cells) {
         std::string s = frame(std::string(1, b.side));
         for (size_t k = 0; k < 7; ++k)
-            s += CONSOLE::cp1252ToUtf8(fitText(cells[k], widths[k])) + frame(std::string(1, b.side));
+            s += CONSOLE::cp1252ToUtf8(FIXEDTEXT::fit(cells[k], widths[k])) + frame(std::string(1, b.side));
         return s;
     };
     CONSOLE::writeLine("");
-    if (trimRight(title).empty()) {
+    if (FIXEDTEXT::trimRight(title).empty()) {
         CONSOLE::writeRaw(" " + rule(b.topLeft, b.down, b.topRight) + "\n");
     } else {
         writeRule(b.topLeft, 77, b.horizontal, b.topRight);
-        writeBoxLine(b.side, fitText(titleText(title), 77), b.side);
+        writeBoxLine(b.side, FIXEDTEXT::fit(titleText(title), 77), b.side);
         CONSOLE::writeRaw(" " + rule(b.leftJoin, b.down, b.rightJoin) + "\n");
     }
     CONSOLE::writeRaw(
         " " + row({labels1[0], labels1[1], labels1[2], labels1[3], labels1[4], "   exit   ", "  return   "}) +
         "\n");
     bool second = false;
-    for (const auto& l : labels2) second = second || !trimRight(l).empty();
+    for (const auto& l : labels2) second = second || !FIXEDTEXT::trimRight(l).empty();
     if (second)
         CONSOLE::writeRaw(" " + row({labels2[0], labels2[1], labels2[2], labels2[3], labels2[4], "", ""}) +
                           "\n");
@@ -1409,7 +1384,7 @@ int32_t DIAKEY5(std::string_view title, std::span<const std::string, 5> labels1,
     std::string answer;
     while (readAnswer(answer, 1)) {
         const char c = answer[0];
-        if (c >= '1' && c <= '5' && !trimRight(labels1[c - '1']).empty()) return c - '0';
+        if (c >= '1' && c <= '5' && !FIXEDTEXT::trimRight(labels1[c - '1']).empty()) return c - '0';
         if (c == 'e' || c == 'E') return -1;
         if (c == ' ' || c == '0') return 0;
     }

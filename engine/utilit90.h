@@ -25,6 +25,10 @@ bool open(int32_t unit, const std::string& path, const char* mode);
 // Closes the unit; with remove the file is deleted after closing. Returns
 // false when closing or deleting failed.
 bool close(int32_t unit, bool remove = false);
+// Reads one line of an open file without its '\n', keeping its first keep
+// characters (the rest of a longer line is skipped); false when nothing was
+// left to read.
+bool readLine(std::FILE* file, std::string& line, size_t keep = std::string::npos);
 // Closes every unit and resets the search start of LUNTMP (tests).
 void reset();
 }  // namespace UNITS
@@ -96,11 +100,6 @@ std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals);
 // As ENCODE; kind 3 is written again with one more decimal when the second
 // character of the first result is blank.
 std::string ENCODEN(int32_t word, int32_t kind, int32_t width, int32_t decimals);
-
-// The text without trailing blanks.
-std::string withoutTrailingBlanks(std::string_view text);
-// The text cut or blank-padded to width characters.
-std::string blankPadded(std::string_view text, size_t width);
 
 // Bit pattern of a single-precision real, as message values carry it.
 int32_t realWord(float value);

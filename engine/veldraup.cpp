@@ -6,6 +6,7 @@
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "hydro_as.h"
 #include "memory.h"
@@ -44,7 +45,7 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     TLVPROJC(status);
     if (status > 0) return fail();
 
-    const std::string code = blankPadded(INSTALL.projectCode, 8);
+    const std::string code = FIXEDTEXT::fit(INSTALL.projectCode, 8);
     SETCONSOLETITLE(INSTALL.language == 1 ? "Veldra model:  " + code : "Veldra-Modell:  " + code);
     CATINI(VELDRA_PROGRAM_NAME, true);
     UNATTENDED_MODE = false;
@@ -93,7 +94,7 @@ void VELDRAEND(int32_t& status) {
     MEMCLS(closeStatus);
     const bool failed = status != 0;
     g_failed = failed;
-    const std::string name = blankPadded(ERRORLOGMOD::state().programName, 8);
+    const std::string name = FIXEDTEXT::fit(ERRORLOGMOD::state().programName, 8);
     if (failed) CATERR(name);
     AREAREL(closeStatus);
 
@@ -124,7 +125,7 @@ void GIBARG(int32_t& status) {
             status = -1;
             return;
         }
-        std::string arg = withoutTrailingBlanks(args[i]);
+        std::string arg = FIXEDTEXT::trimRight(args[i]);
         UNCAPSLK(arg);
         if (!arg.empty() && arg[0] == '-' && TYPEDLISTMODULE::INDEXOF_CHAR(CMDARGS::ARGUMENTS, arg) > 0)
             continue;
@@ -136,7 +137,7 @@ void SETCONSOLETITLE(std::string_view title) {
     // The terminal's window title, set by the operating-system command
     // sequence; nothing when the output is no terminal.
     if (isatty(STDOUT_FILENO) != 1) return;
-    CONSOLE::writeRaw("\x1B]0;" + CONSOLE::cp1252ToUtf8(withoutTrailingBlanks(title)) + "\x07");
+    CONSOLE::writeRaw("\x1B]0;" + CONSOLE::cp1252ToUtf8(FIXEDTEXT::trimRight(title)) + "\x07");
 }
 
 void SETANSICONSOLE(int32_t& result) {

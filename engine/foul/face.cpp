@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "fixedtext.h"
+
 namespace FACE {
 namespace {
 
@@ -57,13 +59,6 @@ constexpr std::array<StyleRow, 16> kStyles = {{
     {"OVERLINED_OFF", "55"},
 }};
 
-std::string_view trim(std::string_view s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
-
 std::string wrap(std::string_view code, const std::string& inner) {
     std::string out;
     out.reserve(inner.size() + code.size() + 7);
@@ -86,7 +81,7 @@ std::string UPPER(std::string_view text) {
 }
 
 int32_t COLOR_INDEX(std::string_view name) {
-    const std::string_view key = trim(name);
+    const std::string_view key = FIXEDTEXT::trimmedBothView(name);
     for (size_t i = 0; i < kColours.size(); ++i) {
         if (kColours[i].name == key) return static_cast<int32_t>(i + 1);
     }
@@ -94,7 +89,7 @@ int32_t COLOR_INDEX(std::string_view name) {
 }
 
 int32_t STYLE_INDEX(std::string_view name) {
-    const std::string_view key = trim(name);
+    const std::string_view key = FIXEDTEXT::trimmedBothView(name);
     for (size_t i = 0; i < kStyles.size(); ++i) {
         if (kStyles[i].name == key) return static_cast<int32_t>(i + 1);
     }
