@@ -477,7 +477,9 @@ bool fetchRecord(int32_t i, bool stream, char* text, char& mark) {
     return true;
 }
 
-bool isBlank(const char* p, size_t n) { return FIXEDTEXT::isBlank(std::string_view(p, n)); }
+bool isBlank(const char* p, size_t n) {
+    return FIXEDTEXT::isBlank(std::string_view(p, n));
+}
 
 // Reads a field of width w as the integer format of that width: blanks are
 // ignored, an optional sign, digits only. Blanks alone read as 0.

@@ -30,7 +30,9 @@ MagnifierMode MAGNIFIER_MODE = MagnifierMode::Narrow;
 
 namespace {
 
-bool english() { return INSTALL.language == 1; }
+bool english() {
+    return INSTALL.language == 1;
+}
 
 std::string_view enterPrompt() {
     return english() ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen";
@@ -91,7 +93,9 @@ void writeBlocks(int32_t n) {
 }
 }  // namespace
 
-void resetGeowork() { g_progress = ProgressState{}; }
+void resetGeowork() {
+    g_progress = ProgressState{};
+}
 
 void GEOWORK(std::string_view caption, float percent) {
     auto& p = g_progress;
@@ -459,7 +463,8 @@ void GEOASTOAT(std::string_view source, std::string& target) {
             out -= 1;
             put(out++, ':');
             expansions = 0;
-        } else if (c == ':' && expansions == 2 && i >= 2 && src[i - 1] == ' ' && src[i - 2] == ' ' && out >= 2) {
+        } else if (c == ':' && expansions == 2 && i >= 2 && src[i - 1] == ' ' && src[i - 2] == ' ' &&
+                   out >= 2) {
             out -= 2;
             put(out++, ':');
             expansions = 0;
@@ -887,7 +892,9 @@ bool buildLegendTable(int32_t& status) {
 
 }  // namespace
 
-void resetGeotrans() { g_legends = LegendTable{}; }
+void resetGeotrans() {
+    g_legends = LegendTable{};
+}
 
 void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
               int32_t& status) {
@@ -1005,8 +1012,8 @@ std::string volumeName(int32_t packed, int32_t width, bool& magnifierSubCell) {
     INDEXPK(2, parent, magnifier, column, row, layer);
     magnifierSubCell = magnifier != 0;
     if (width > 12) {
-        return magnifierField(magnifier) + fixedInt(column, 4) + fixedInt(row, 4) + fixedInt(layer, wide ? 2 : 3) +
-               "x" + fixedInt(first, 1) + fixedInt(second, 2);
+        return magnifierField(magnifier) + fixedInt(column, 4) + fixedInt(row, 4) +
+               fixedInt(layer, wide ? 2 : 3) + "x" + fixedInt(first, 1) + fixedInt(second, 2);
     }
     return magnifierField(magnifier) + fixedInt(column, 3) + fixedInt(row, 3) + fixedInt(layer, 2) +
            (wide ? "" : "x") + fixedInt(first, 1) + fixedInt(second, 1);
@@ -1079,9 +1086,9 @@ void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& f
     const KeyLayout k = keyLayout();
     const uint32_t cellMask = (1u << (k.topShift - 8)) - 1;
     if (mode == 1) {
-        const uint32_t bits = (static_cast<uint32_t>(first) & 0xFu) | ((static_cast<uint32_t>(second) & 0xFu) << 4) |
-                              ((static_cast<uint32_t>(cell) & cellMask) << 8) |
-                              (static_cast<uint32_t>(top) << k.topShift);
+        const uint32_t bits =
+            (static_cast<uint32_t>(first) & 0xFu) | ((static_cast<uint32_t>(second) & 0xFu) << 4) |
+            ((static_cast<uint32_t>(cell) & cellMask) << 8) | (static_cast<uint32_t>(top) << k.topShift);
         key = static_cast<int32_t>(bits);
         return;
     }
@@ -1215,7 +1222,8 @@ bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer) {
 }
 
 bool GEOPART(char code, int32_t column, int32_t row, int32_t layer) {
-    const int32_t magnifier = (code == ' ' || MAGNIFIERS.count == 0) ? 0 : static_cast<unsigned char>(code) - 32;
+    const int32_t magnifier =
+        (code == ' ' || MAGNIFIERS.count == 0) ? 0 : static_cast<unsigned char>(code) - 32;
     return GEOPARD(magnifier, column, row, layer);
 }
 
@@ -1266,7 +1274,8 @@ void GEONAG(int32_t n, std::string& name, int32_t& status) {
     const std::string text = volumeName(packed, 12, magnifierSubCell);
     // The name of a magnifier's sub-cell in wide mode leaves the caller's
     // characters after the twelfth as they were.
-    if (!(MAGNIFIER_MODE == MagnifierMode::Wide && magnifierSubCell)) std::fill(name.begin(), name.end(), ' ');
+    if (!(MAGNIFIER_MODE == MagnifierMode::Wide && magnifierSubCell))
+        std::fill(name.begin(), name.end(), ' ');
     name.replace(0, 12, text);
 }
 
@@ -1368,8 +1377,8 @@ bool thinVolume(int32_t volume, std::span<const float> dz) {
 
 // Follows the chain of thin volumes in a group; a chain longer than the
 // number of volumes runs in a circle and ends without a result.
-void followThin(int32_t volume, int32_t group, std::span<const int32_t> records, std::span<const int32_t> list,
-                std::span<const float> dz, int32_t& result) {
+void followThin(int32_t volume, int32_t group, std::span<const int32_t> records,
+                std::span<const int32_t> list, std::span<const float> dz, int32_t& result) {
     const size_t volumes = records.size() / 8;
     for (size_t step = 0; step <= volumes; ++step) {
         const int32_t u = firstNeighbour(volume, group, records, list);
@@ -2030,7 +2039,9 @@ double timeOf(std::string_view text) {
 }
 
 // Month and day of a date text as "MMDD", compared as text.
-std::string monthDay(const std::string& date) { return date.substr(3, 2) + date.substr(0, 2); }
+std::string monthDay(const std::string& date) {
+    return date.substr(3, 2) + date.substr(0, 2);
+}
 
 // The date text of a day and month in the year of a date text.
 std::string inYear(std::string_view dayMonth, const std::string& date) {
@@ -2038,11 +2049,14 @@ std::string inYear(std::string_view dayMonth, const std::string& date) {
 }
 
 // 1 January of the year after the date's.
-std::string nextNewYear(const std::string& date) { return dateOf(timeOf(inYear("31.12", date)) + 86400.0); }
+std::string nextNewYear(const std::string& date) {
+    return dateOf(timeOf(inYear("31.12", date)) + 86400.0);
+}
 
 }  // namespace
 
-void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end, float& span) {
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span) {
     constexpr double kDay = 86400.0;
     const double t1 = timeOf(date1);
     const double t2 = timeOf(date2);
@@ -2075,7 +2089,11 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
         // Up to 732 days: quarters. A start on a boundary belongs to the
         // quarter before it.
         const std::string s = monthDay(start);
-        start = inYear(s <= "0401" ? "01.01" : s <= "0701" ? "01.04" : s <= "1001" ? "01.07" : "01.10", start);
+        start = inYear(s <= "0401"   ? "01.01"
+                       : s <= "0701" ? "01.04"
+                       : s <= "1001" ? "01.07"
+                                     : "01.10",
+                       start);
         if (!newYear) {
             const std::string e = monthDay(end);
             end = e > "1001"   ? nextNewYear(end)
@@ -2222,9 +2240,9 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
 
     std::vector<std::string> lines;
     lines.push_back(coloured(frameLine(tl, std::string(inner, top), tr), true));  // 1
-    lines.push_back(coloured(emptyRow(), true));                                               // 2
-    lines.push_back(coloured(emptyRow(), true));                                               // 3
-    for (int r = 0; r < 7; ++r) {                                                              // 4 to 10
+    lines.push_back(coloured(emptyRow(), true));                                  // 2
+    lines.push_back(coloured(emptyRow(), true));                                  // 3
+    for (int r = 0; r < 7; ++r) {                                                 // 4 to 10
         std::string row = frameLine(side, " ", ' ');
         for (int g = 0; g < 8; ++g) {
             if (g > 0) row += "  ";
@@ -2255,7 +2273,8 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
     field[0] = side;
     const size_t c = (79 - n) / 2;  // 1-based column c is index c - 1
     for (size_t k = 0; k < n && c - 1 + k < 79; ++k) field[c - 1 + k] = versionText[k];
-    const std::string versionRow = frameLine(field[0], std::string_view(field).substr(1, drawn ? 77 : 76), side);
+    const std::string versionRow =
+        frameLine(field[0], std::string_view(field).substr(1, drawn ? 77 : 76), side);
     lines.push_back(englishText ? versionRow : coloured(versionRow, false));
 
     lines.push_back(coloured(emptyRow(), false));  // 15
@@ -2267,8 +2286,8 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName) {
         coloured(textRow("see the licence notices of the installed system packages."), false));  // 18
     lines.push_back(coloured(emptyRow(), false));                                                // 19
     const std::string makerRow = textRow("Talveron groundwater modelling system, developed by its authors");
-    lines.push_back(englishText ? makerRow : coloured(makerRow, false));                        // 20
-    lines.push_back(coloured(emptyRow(), false));                                               // 21
+    lines.push_back(englishText ? makerRow : coloured(makerRow, false));           // 20
+    lines.push_back(coloured(emptyRow(), false));                                  // 21
     lines.push_back(coloured(frameLine(bl, std::string(inner, top), br), false));  // 22
     return lines;
 }

@@ -325,7 +325,8 @@ void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper
 // outward to calendar boundaries chosen by its length: days up to 31 days,
 // months up to 186, quarters up to 732, half years up to 1830, else years.
 // span is the time from start to end in seconds.
-void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end, float& span);
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span);
 
 // ===========================================================================
 // Timed phase calls, banner and project choice

@@ -140,7 +140,8 @@ void MEMDEALLOC(int32_t slot, int32_t count) {
         int32_t status = 0;
         CATMESS("REFOPN", 130, v, status);
         CATERR("memalloc");
-        ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
+        ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue"
+                                         : "Geben Sie Enter ein, um fortzusetzen");
         CONSOLE::stopProgram(1);
     }
     st.total = wrapSub(st.total, count);

@@ -7,17 +7,17 @@
 #include <string>
 
 struct InstallSettings {
-    char pathSeparator = '/';          // character with which all paths are built
-    std::string projectCode;           // 8 characters, lower case; blank when not found
-    std::string rootFolder = "/";      // always ends with the path separator
-    bool largeScreen = false;          // 130 x 42 console layout instead of 78 x 23
-    bool binaryArrayFiles = false;     // array files in binary instead of text form
-    int32_t platformCode = 2;          // 2 and below: native byte order
-    int32_t language = 1;              // 1 English, every other value German
-    bool umlautConsole = true;         // false: umlauts written as "ae", "oe", ...
-    int32_t memoryMB = 8;              // work-area size, 8 to 16000
+    char pathSeparator = '/';                 // character with which all paths are built
+    std::string projectCode;                  // 8 characters, lower case; blank when not found
+    std::string rootFolder = "/";             // always ends with the path separator
+    bool largeScreen = false;                 // 130 x 42 console layout instead of 78 x 23
+    bool binaryArrayFiles = false;            // array files in binary instead of text form
+    int32_t platformCode = 2;                 // 2 and below: native byte order
+    int32_t language = 1;                     // 1 English, every other value German
+    bool umlautConsole = true;                // false: umlauts written as "ae", "oe", ...
+    int32_t memoryMB = 8;                     // work-area size, 8 to 16000
     std::string versionLabel = "2023/64Bit";  // 10 characters
-    std::string releaseText;           // 12 characters, shown in banners
+    std::string releaseText;                  // 12 characters, shown in banners
 };
 
 // The process-wide installation settings.

@@ -665,7 +665,9 @@ struct TimerRow {
 };
 std::vector<TimerRow> g_timers;
 
-double cpuSeconds() { return MCPU() / 100.0; }
+double cpuSeconds() {
+    return MCPU() / 100.0;
+}
 
 double wallSeconds() {
     int32_t h = 0, m = 0, s = 0, c = 0;
@@ -778,7 +780,8 @@ bool askYesNo(std::string_view question, bool defaultAnswer, size_t width) {
         q = FIXEDTEXT::trimRight(converted);
     }
     const bool english = INSTALL.language == 1;
-    const char* suffix = defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
+    const char* suffix =
+        defaultAnswer ? (english ? " (Y/n) ?" : " (J/n) ?") : (english ? " (y/N) ?" : " (j/N) ?");
     std::string prompt = q + suffix;
     if (prompt.size() > width) prompt.resize(width);
     CONSOLE::write(" " + FIXEDTEXT::trimRight(prompt));
@@ -804,7 +807,9 @@ bool AFFIRM(std::string_view question, bool defaultAnswer) {
     return askYesNo(question, defaultAnswer, 80);
 }
 
-bool AFFIRMW(std::string_view question, bool defaultAnswer) { return askYesNo(question, defaultAnswer, 160); }
+bool AFFIRMW(std::string_view question, bool defaultAnswer) {
+    return askYesNo(question, defaultAnswer, 160);
+}
 
 bool PERSONATCONSOLE() {
     return CONSOLE::interactive() && !UNATTENDED_MODE && !PESTCOUPLING::PEST_MODE;
@@ -856,7 +861,8 @@ void WARTE(float seconds) {
     // measured on the steady clock so that it is never shorter than asked.
     const auto target = static_cast<int32_t>(seconds * 100.0f);
     MUHR();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * static_cast<int64_t>(target));
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * static_cast<int64_t>(target));
     while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
