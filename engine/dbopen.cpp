@@ -45,6 +45,7 @@ struct TableFile {
     int fd = -1;
     std::string target;    // the table's path
     std::string workPath;  // temporary file that replaces the target when complete; empty when none
+    mode_t workMode = 0;   // permission bits the work file takes when it replaces the target
     std::vector<unsigned char> window = std::vector<unsigned char>(kWindowSize);
     int64_t windowStart = 0;
     size_t windowLength = 0;
@@ -222,19 +223,37 @@ mode_t replacementMode(const std::string& target) {
     return 0666 & ~mask;
 }
 
-// Creates an empty temporary file in the folder of target and opens it for
-// reading and writing as the table's file.
-bool openWorkFile(const std::string& target) {
-    std::string pattern = target + ".XXXXXX";
+// The file that a path names, symbolic links followed: a replacement lands
+// where the link points, and the link stays a link.
+std::string linkTarget(const std::string& path) {
+    std::filesystem::path p = path;
+    std::error_code ec;
+    for (int32_t k = 0; k < 40 && std::filesystem::is_symlink(p, ec); ++k) {
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec) break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return p.string();
+}
+
+// Creates an empty temporary file in the folder of target (its own, owner
+// writable, until it replaces the target) and opens it for reading and
+// writing as the table's file. With writable, an existing target that the
+// run may not write is refused, as a write into it would be.
+bool openWorkFile(const std::string& target, bool writable) {
+    g_file.target = linkTarget(target);
+    const char* const name = g_file.target.c_str();
+    if (writable && ::access(name, F_OK) == 0 && ::access(name, W_OK) != 0) return false;
+    std::string pattern = g_file.target + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
-    ::fchmod(fd, replacementMode(target));
     ::close(fd);
     if (!openUnit(pattern, "r+b")) {
         std::remove(pattern.c_str());
         return false;
     }
     g_file.workPath = pattern;
+    g_file.workMode = replacementMode(g_file.target);
     return true;
 }
 
@@ -250,6 +269,7 @@ void discardWorkFile() {
 bool commitWorkFile() {
     bool ok = flushWrites();
     if (ok && ::fdatasync(g_file.fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+    if (ok && ::fchmod(g_file.fd, g_file.workMode) != 0) ok = false;
     ok = closeUnit() && ok;
     if (ok) {
         std::error_code ec;
@@ -1099,8 +1119,7 @@ void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view f
     }
     TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
     const std::string shown = first64(fileName);
-    g_file.target = FIXEDTEXT::trimRight(TABLE.fileName);
-    if (!openWorkFile(g_file.target)) {
+    if (!openWorkFile(FIXEDTEXT::trimRight(TABLE.fileName), false)) {
         failWith(10, shown, "dbopeni", status);
         return;
     }
@@ -1199,7 +1218,7 @@ bool ensureWorkCopy() {
     g_file.unit = 0;
     g_file.fd = -1;
     int32_t which = 0;
-    if (!openWorkFile(source) || !copyInto(source, -1, which)) {
+    if (!openWorkFile(source, true) || !copyInto(source, -1, which)) {
         discardWorkFile();
         g_file.unit = original;
         g_file.fd = originalFd;
@@ -1327,9 +1346,8 @@ void copyFile(std::string_view source, std::string_view target, int64_t limit, s
     // The copy has a handle of its own; the open table's file is kept aside.
     const TableFile saved = g_file;
     g_file = TableFile{};
-    g_file.target = FIXEDTEXT::trimRight(target);
     int32_t which = 30;
-    bool ok = openWorkFile(g_file.target);
+    bool ok = openWorkFile(FIXEDTEXT::trimRight(target), true);
     if (ok) ok = copyInto(FIXEDTEXT::trimRight(source), limit, which);
     if (ok) {
         which = 30;
@@ -1367,8 +1385,7 @@ void openCopyForWriting(std::string_view source, std::string_view newTable, int6
     TABLE.fileName = std::string(newTable.substr(0, std::min<size_t>(256, newTable.size())));
     const std::string shown = first64(newTable);
     g_file = TableFile{};
-    g_file.target = FIXEDTEXT::trimRight(TABLE.fileName);
-    if (!openWorkFile(g_file.target)) {
+    if (!openWorkFile(FIXEDTEXT::trimRight(TABLE.fileName), true)) {
         failCopy(30, shown, copyTrace, status);
         CATERR(trace);
         return;

@@ -1,5 +1,6 @@
 // Creating, writing, updating and copying dBase tables.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -298,6 +299,80 @@ TEST_F(DbaseWrite, AFullDiskNeverCostsTheTable) {
     DBASE::DBCLOS(status);
     EXPECT_EQ(fileBytes(file), before);
     EXPECT_EQ(files(), std::vector<std::string>{"big.dbf"});
+}
+
+// A table reached through a symbolic link is written where the link points;
+// the link stays.
+TEST_F(DbaseWrite, TablesBehindLinksAreWrittenWhereTheLinksPoint) {
+    std::filesystem::create_directory(path("real"));
+    const std::string real = path("real/t.dbf");
+    const std::string link = path("t.dbf");
+    ASSERT_EQ(create(real, kTwo, {"old1", "old2"}), 0);
+    std::filesystem::create_symlink(real, link);
+
+    ASSERT_EQ(create(link, kTwo, {"new1", "new2", "new3"}), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    auto b = fileBytes(real);
+    EXPECT_EQ(word(b, 4), 3u);
+    EXPECT_EQ(std::string(b.begin() + 97, b.begin() + 102), " new1");
+
+    int32_t status = -1;
+    DBASE::DBOPEN(link, status);
+    std::string text;
+    bool end = false;
+    DBASE::DBUPDATL(text, false, end, status);
+    text.replace(0, 4, "NEW1");
+    end = true;
+    DBASE::DBUPDATL(text, true, end, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    b = fileBytes(real);
+    EXPECT_EQ(std::string(b.begin() + 97, b.begin() + 102), " NEW1");
+
+    writeBytes(path("src"), {'s', 'r', 'c'});
+    DBASE::DBCOPY(path("src"), link, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fileBytes(real), (std::vector<unsigned char>{'s', 'r', 'c'}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"real", "src", "t.dbf"}));
+}
+
+// For a user without rights on a read-only table (the tests give up root in
+// a child process when they run as root): a new table replaces it and keeps
+// its permissions, while an update or a copy into it is refused and leaves it.
+TEST_F(DbaseWrite, ReadOnlyTablesForAnOrdinaryUser) {
+    namespace fs = std::filesystem;
+    const std::string file = path("ro.dbf");
+    ASSERT_EQ(create(file, kTwo, {"old1", "old2"}), 0);
+    const auto before = fileBytes(file);
+    writeBytes(path("src"), {'s', 'r', 'c'});
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file, readOnly);
+    fs::permissions(folder_.path(), fs::perms::all);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(100);
+            int failures = 0;
+            int32_t status = 0;
+            DBASE::DBOPEN(file, status);
+            std::string text;
+            bool end = false;
+            DBASE::DBUPDATL(text, false, end, status);
+            DBASE::DBUPDATL(text, true, end, status);
+            if (status != 4) failures |= 1;
+            DBASE::DBCLOS(status);
+            DBASE::DBCOPY(path("src"), file, status);
+            if (status != 4) failures |= 2;
+            if (fileBytes(file) != before) failures |= 4;
+            if (create(file, kTwo, {"new1"}) != 0) failures |= 8;
+            std::_Exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto after = fileBytes(file);
+    ASSERT_EQ(after.size(), 97u + 20 + 1);
+    EXPECT_EQ(std::string(after.begin() + 97, after.begin() + 102), " new1");
+    EXPECT_EQ(fs::status(file).permissions(), readOnly);
+    EXPECT_EQ(files(), (std::vector<std::string>{"ro.dbf", "src"}));
 }
 
 // ---------------------------------------------------------------------------
