@@ -43,9 +43,11 @@ struct TableFile {
     Access access = Access::None;
     int32_t unit = 0;
     int fd = -1;
-    std::string target;    // the table's path
-    std::string workPath;  // temporary file that replaces the target when complete; empty when none
-    mode_t workMode = 0;   // permission bits the work file takes when it replaces the target
+    std::string target;      // the table's path
+    std::string workPath;    // temporary file that replaces the target when complete; empty when none
+    mode_t workMode = 0;     // permission bits the work file takes when it replaces the target
+    int64_t workOwner = -1;  // owner and group it takes then (-1: left as created)
+    int64_t workGroup = -1;
     std::vector<unsigned char> window = std::vector<unsigned char>(kWindowSize);
     int64_t windowStart = 0;
     size_t windowLength = 0;
@@ -213,14 +215,21 @@ int64_t fileSize() {
     return static_cast<int64_t>(st.st_size);
 }
 
-// Permission bits for a file that replaces target: the target's own, else
-// those a new file gets.
-mode_t replacementMode(const std::string& target) {
+// Permission bits and owner for a file that replaces target: the target's
+// own, else those a new file gets (owner -1: the run's own).
+void replacementRights(const std::string& target) {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+    if (::stat(target.c_str(), &st) == 0) {
+        g_file.workMode = st.st_mode & 07777;
+        g_file.workOwner = static_cast<int64_t>(st.st_uid);
+        g_file.workGroup = static_cast<int64_t>(st.st_gid);
+        return;
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    g_file.workMode = 0666 & ~mask;
+    g_file.workOwner = -1;
+    g_file.workGroup = -1;
 }
 
 // The file that a path names, symbolic links followed: a replacement lands
@@ -253,7 +262,7 @@ bool openWorkFile(const std::string& target, bool writable) {
         return false;
     }
     g_file.workPath = pattern;
-    g_file.workMode = replacementMode(g_file.target);
+    replacementRights(g_file.target);
     return true;
 }
 
@@ -269,6 +278,13 @@ void discardWorkFile() {
 bool commitWorkFile() {
     bool ok = flushWrites();
     if (ok && ::fdatasync(g_file.fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+    // The table keeps its owner where the run may give it (a run by another
+    // user may not, and the file then belongs to that user).
+    if (ok && g_file.workOwner >= 0) {
+        const int changed =
+            ::fchown(g_file.fd, static_cast<uid_t>(g_file.workOwner), static_cast<gid_t>(g_file.workGroup));
+        static_cast<void>(changed);
+    }
     if (ok && ::fchmod(g_file.fd, g_file.workMode) != 0) ok = false;
     ok = closeUnit() && ok;
     if (ok) {

@@ -1,5 +1,6 @@
 // Creating, writing, updating and copying dBase tables.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -373,6 +374,32 @@ TEST_F(DbaseWrite, ReadOnlyTablesForAnOrdinaryUser) {
     EXPECT_EQ(std::string(after.begin() + 97, after.begin() + 102), " new1");
     EXPECT_EQ(fs::status(file).permissions(), readOnly);
     EXPECT_EQ(files(), (std::vector<std::string>{"ro.dbf", "src"}));
+}
+
+// A table of another user that a run with the rights to do so replaces or
+// updates stays that user's.
+TEST_F(DbaseWrite, ReplacedTablesKeepTheirOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only a run as root may write another user's table";
+    const std::string file = path("owned.dbf");
+    ASSERT_EQ(create(file, kTwo, {"old1", "old2"}), 0);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    auto owner = [&]() {
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        return std::pair<uid_t, gid_t>(st.st_uid, st.st_gid);
+    };
+    ASSERT_EQ(create(file, kTwo, {"new1", "new2"}), 0);
+    EXPECT_EQ(owner(), (std::pair<uid_t, gid_t>(65534, 65534)));
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    std::string text;
+    DBASE::DBREAD(1, text, status);
+    DBASE::DBWRIT(1, "NEW1", status);
+    DBASE::DBCLOS(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(owner(), (std::pair<uid_t, gid_t>(65534, 65534)));
+    const auto b = fileBytes(file);
+    EXPECT_EQ(std::string(b.begin() + 97, b.begin() + 102), " NEW1");
 }
 
 // ---------------------------------------------------------------------------
