@@ -1912,6 +1912,7 @@ void readColumnPiece(int32_t kind, int32_t n, int32_t index, std::span<std::byte
 }  // namespace
 
 void MEMBT(int32_t entries, std::string_view source, std::string_view textName, int32_t& status) {
+    status = 0;
     const MEMORYMOD::PackedName packed = MEMORYMOD::packName(source);
     const int32_t bound = std::min(entries, MEMORYMOD::store().capacities.entries);
     int32_t from = 0;
@@ -2317,6 +2318,7 @@ void MEMIN(std::string& name, std::string_view file, int32_t& status) {
         CATERR("memin");
         return;
     }
+    status = 0;
     std::error_code ec;
     std::array<unsigned char, 8> head{};
     bool probed = std::filesystem::is_regular_file(path, ec);
@@ -2438,6 +2440,7 @@ void MEMOUTA(std::string_view name, std::string_view file, int32_t& status) {
         CATERR("memouta");
         return;
     }
+    status = 0;
     int32_t index = MEMNR(name);
     const bool characters = index > 0 && MEMORYMOD::entry(index).typeCode() == MEMORYMOD::kCharacter;
     if (!characters) {
@@ -2522,6 +2525,7 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
         CATERR("memina");
         return;
     }
+    status = 0;
     auto fail = [&](bool message) {
         if (message) MEMORYMOD::ioError(path, status);
         CATERR("memina");
