@@ -1927,6 +1927,9 @@ void MEMBT(int32_t entries, std::string_view source, std::string_view textName, 
     const CatalogueEntry e = MEMORYMOD::entry(from);
     const int32_t length = e.elementLength();
     const int32_t kind = MEMORYMOD::textKind(e.typeCode(), length);
+    // Dimensions count from 1 up: an extent marked absent by a negative
+    // value (as in 5, 0, -1, -1) does not turn the array's values into a
+    // loop that runs no times, so they are all written.
     const int32_t n = usedDimensions(e);
     const std::array<int32_t, 4> d{e.d1, e.d2, e.d3, e.d4};
     const int32_t perLine = valuesPerLine(kind);
@@ -2590,10 +2593,10 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
         if (status > 0) return fail(false);
     }
     if (MEMORYMOD::isHeaderLine(first)) {
+        // The conversion deletes "*input*" itself; an array that the header
+        // names "*input*" is the one just read and stays.
         MEMCTB("*input*", status);
         if (status > 0) return fail(false);
-        const int32_t left = MEMNR("*input*");
-        if (left > 0) MEMDEL(left, status);
         name = first.substr(2, 8);
     }
     status = 0;

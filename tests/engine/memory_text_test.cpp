@@ -192,6 +192,27 @@ TEST_F(TextFormTest, RealArrayThroughTextAndBack) {
     for (int k = 0; k < 14; ++k) EXPECT_NEAR(got[k], v[k], std::abs(v[k]) * 5e-6) << k;
 }
 
+TEST_F(TextFormTest, AbsentExtentsMarkedNegativeKeepTheValues) {
+    // One dimension, the absent ones marked 0 and -1.
+    const int32_t flat = define("flat", kReal, 4, 6, 0, -1, -1);
+    const std::vector<float> v{1, 2, 3, 4, 5, 6};
+    int32_t status = 0;
+    MEMWTR(flat, v, status);
+    MEMBTC("flat", "text", status);
+    ASSERT_EQ(status, 0);
+    const auto t = lines("text");
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[2], "   6.00000");
+    MEMDEL(flat, status);
+    MEMCTB("text", status);
+    ASSERT_EQ(status, 0);
+    const int32_t back = MEMNR("flat");
+    ASSERT_GT(back, 0);
+    const auto& e = MEMORYMOD::entry(back);
+    EXPECT_EQ((std::array<int32_t, 4>{e.d1, e.d2, e.d3, e.d4}), (std::array<int32_t, 4>{6, 0, -1, -1}));
+    EXPECT_EQ(readReal(back), v);
+}
+
 TEST_F(TextFormTest, HeaderLayoutsAndElementLengths) {
     struct Case {
         int32_t type, length;
@@ -243,12 +264,17 @@ TEST_F(TextFormTest, DamagedBlocksLeaveTheArrayAsItWas) {
     letter[11] = 'q';
     std::string tooLong = good;
     tooLong.replace(12, 5, "   84");  // element length 84 for a real: no text form
+    std::string characters = header("arr", kCharacter, 72, {3, 0, 0, 0});
+    characters.replace(17, 7, "   3 x ");  // a text block whose count cannot be read
     struct Case {
         std::vector<std::string> text;
         int32_t message;
     };
-    const std::vector<Case> cases{{{unreadable, "1 2 3"}, 88}, {{letter, "1 2 3"}, 88},
-                                  {{tooLong, "1 2 3"}, 88},    {{good, "1 2"}, 98},
+    const std::vector<Case> cases{{{unreadable, "1 2 3"}, 88},
+                                  {{letter, "1 2 3"}, 88},
+                                  {{tooLong, "1 2 3"}, 88},
+                                  {{good, "1 2"}, 98},
+                                  {{characters, "a", "b", "c"}, 88},
                                   {{good, "1 2", "3 4"}, 0},  // enough values: not damaged
                                   {{good, "1 two 3"}, 94}};
     for (const Case& c : cases) {

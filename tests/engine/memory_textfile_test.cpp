@@ -204,6 +204,22 @@ TEST_F(TextFileTest, AStatusLeftFromAnEarlierFailureDoesNotMatter) {
     EXPECT_GT(MEMNR("*input*"), 0);
 }
 
+TEST_F(TextFileTest, ATextDumpNamedLikeTheInputArrayIsKept) {
+    writeContent(path("input.txt"),
+                 MEMORYMOD::headerLine("*input*", kInteger, 4, {3, 0, 0, 0}, false) + "\r\n 4 5 6\r\n");
+    std::string name;
+    int32_t status = 0;
+    MEMIN(name, path("input.txt"), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(name, "*input* ");
+    const int32_t input = MEMNR("*input*");
+    ASSERT_GT(input, 0);
+    EXPECT_EQ(MEMORYMOD::entry(input).typeLength, 300004);
+    std::vector<int32_t> got(3);
+    MEMRDI(input, got, status);
+    EXPECT_EQ(got, (std::vector<int32_t>{4, 5, 6}));
+}
+
 TEST_F(TextFileTest, DispatchByFileForm) {
     const int32_t arr = define("arr", kInteger, 4, 3);
     const std::vector<int32_t> values{4, 5, 6};
