@@ -839,11 +839,20 @@ class Editor {
         return showCurrentLine();
     }
 
+    // The working copy cannot take the text it holds: replacing it would
+    // lose the lines being edited.
+    static bool intoWorkingCopy(std::string_view name) {
+        if (FIXEDTEXT::fit(name, 8) != kCopy) return false;
+        editorMessage(160);
+        return true;
+    }
+
     bool output(const std::string& operand) {
         std::string name, header;
         bool hasHeader = false;
         if (!operandText(operand, name)) return true;
         if (!linesToSave(header, hasHeader)) return !failed();
+        if (intoWorkingCopy(hasHeader ? name : FIXEDTEXT::lowerCopy(name))) return true;
         if (hasHeader) {
             header.replace(2, 8, FIXEDTEXT::fit(name, 8));
             writeCopyLine(copy(), 1, header, status_);
@@ -875,6 +884,7 @@ class Editor {
             if (step == 0) saved();
             return true;
         }
+        if (intoWorkingCopy(hasHeader ? header.substr(2, 8) : s_.editedName)) return true;
         if (hasHeader) {
             bool converted = false;
             if (!convertBack(converted)) return false;
