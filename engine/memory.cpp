@@ -2164,7 +2164,7 @@ constexpr std::string_view kStaging = "&memcnv&";
 // name; the text block (which may be that array) is deleted.
 void takeOver(int32_t staging, std::string_view target, int32_t block, int32_t& status) {
     const int32_t old = MEMNR(target);
-    if (old > 0) MEMDEL(old, status);
+    if (old > 0 && old != staging) MEMDEL(old, status);
     if (status == 0 && old != block) MEMDEL(block, status);
     if (status == 0) MEMORYMOD::entry(staging).name = MEMORYMOD::packName(target);
 }

@@ -320,6 +320,14 @@ TEST_F(TextFormTest, BlockNamingItselfAndMissingBlock) {
     MEMRDI(self, got, status);
     EXPECT_EQ(got, (std::vector<int32_t>{5, 6}));
 
+    // A header may even name the array the conversion builds in.
+    textArray("blk", {header("&memcnv&", kInteger, 4, {2, 0, 0, 0}), "7 8"});
+    MEMCTB("blk", status);
+    ASSERT_EQ(status, 0);
+    MEMRDI(MEMNR("&memcnv&"), got, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(got, (std::vector<int32_t>{7, 8}));
+
     MEMCTB("absent", status);
     EXPECT_GT(status, 0);
     EXPECT_NE(output().find("Field absent   was not found."), std::string::npos);
