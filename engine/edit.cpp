@@ -462,7 +462,9 @@ class Editor {
 
     bool start(std::string_view name, int32_t startLine) {
         if (FIXEDTEXT::isBlank(name)) return true;
-        const int32_t index = MEMNR(name);
+        // A working copy left behind by an earlier call is no text to load:
+        // loading replaces it.
+        const int32_t index = FIXEDTEXT::fit(name, 8) == kCopy ? 0 : MEMNR(name);
         if (index == 0) return true;
         const int32_t text = textOf(name, index);
         if (text < 0) return status_ == 0;
@@ -822,6 +824,7 @@ class Editor {
             s_.origin = Origin::None;
             return true;
         }
+        // File names keep their case: the file system tells cases apart.
         s_.fileName = file;
         std::string name;
         int32_t step = 0;

@@ -291,6 +291,13 @@ TEST_F(EditTest, TheWorkingCopyIsNoPlaceToSaveIn) {
     EXPECT_EQ(MEMORYMOD::entry(MEMNR("ints")).typeLength, 300004);
 }
 
+TEST_F(EditTest, AWorkingCopyLeftBehindIsNoText) {
+    numbered("*editor*", 3);
+    EXPECT_EQ(edit("*editor*", "b\nq\n"), 0);
+    EXPECT_TRUE(mentions(170));
+    EXPECT_EQ(MEMNR("*editor*"), 0);
+}
+
 TEST_F(EditTest, ATextWithoutLinesIsNotSaved) {
     numbered("txt", 2);
     const std::string file = (tempDir() / "none.txt").string();
