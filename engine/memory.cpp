@@ -2047,12 +2047,26 @@ bool decodeWord(std::string_view word, int32_t kind, std::span<std::byte> buffer
         return true;
     }
     // Reals: sign, digits with an optional point, an optional exponent
-    // (E or D, as written by other programs).
+    // (E or D, as written by other programs); also the words that the text
+    // form writes for values that are no numbers.
     std::string r = w;
+    size_t p = (r[0] == '+' || r[0] == '-') ? 1 : 0;
+    const std::string special = FIXEDTEXT::lowerCopy(std::string_view(r).substr(p));
+    if (special == "nan" || special == "inf" || special == "infinity") {
+        double v = special == "nan" ? std::numeric_limits<double>::quiet_NaN()
+                                    : std::numeric_limits<double>::infinity();
+        if (r[0] == '-') v = -v;
+        if (kind == 3) {
+            const float f = static_cast<float>(v);
+            std::memcpy(buffer.data() + 4 * t, &f, 4);
+        } else {
+            std::memcpy(buffer.data() + 8 * t, &v, 8);
+        }
+        return true;
+    }
     for (char& ch : r) {
         if (ch == 'd' || ch == 'D') ch = 'E';
     }
-    size_t p = (r[0] == '+' || r[0] == '-') ? 1 : 0;
     const size_t mantissa = r.find_first_not_of("0123456789.", p);
     const std::string m = r.substr(p, mantissa == std::string::npos ? std::string::npos : mantissa - p);
     if (m.empty() || m == "." || std::count(m.begin(), m.end(), '.') > 1) return false;

@@ -1,6 +1,8 @@
 // Text form of arrays (header line, column headers, value lines), the value
 // decoder, and text blocks turned back into arrays.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "text_array_fixture.h"
 
@@ -211,6 +213,21 @@ TEST_F(TextFormTest, AbsentExtentsMarkedNegativeKeepTheValues) {
     const auto& e = MEMORYMOD::entry(back);
     EXPECT_EQ((std::array<int32_t, 4>{e.d1, e.d2, e.d3, e.d4}), (std::array<int32_t, 4>{6, 0, -1, -1}));
     EXPECT_EQ(readReal(back), v);
+}
+
+TEST_F(TextFormTest, ValuesThatAreNoNumbersComeBack) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const int32_t odd = define("odd", kReal, 4, 4);
+    const std::vector<float> v{std::numeric_limits<float>::quiet_NaN(), inf, -inf, 2.5f};
+    int32_t status = 0;
+    MEMWTR(odd, v, status);
+    MEMBTC("odd", "text", status);
+    ASSERT_EQ(status, 0);
+    MEMCTB("text", status);
+    ASSERT_EQ(status, 0);
+    const auto got = readReal(MEMNR("odd"));
+    EXPECT_TRUE(std::isnan(got[0]));
+    EXPECT_EQ((std::vector<float>(got.begin() + 1, got.end())), (std::vector<float>{inf, -inf, 2.5f}));
 }
 
 TEST_F(TextFormTest, HeaderLayoutsAndElementLengths) {
