@@ -1776,6 +1776,15 @@ void CLIPP(double w, double h, double x1, double y1, double x2, double y2, std::
         }
         p = found[0];
         q = found[1];
+        // A line through a corner meets two borders in that one point: the
+        // other end of the part inside is the next crossing elsewhere. Only a
+        // line that touches the corner alone keeps the single point.
+        for (int i = 1; i < count; ++i) {
+            if (found[i].x != p.x || found[i].y != p.y) {
+                q = found[i];
+                break;
+            }
+        }
         if ((x1 < x2) ? (p.x > q.x) : (p.x < q.x)) std::swap(p, q);
     }
     piece(0, a, p);

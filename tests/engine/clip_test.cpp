@@ -144,6 +144,12 @@ TEST(Clipp, PieceTriples) {
         {0.5, 0.5, 1.5, 1.0, {{no}, {0.5, 0.5, 1, 0.75}, {1, 0.75, 1.5, 1.0}}},
         {-0.5, 0.5, 0.5, -0.5, {{-0.5, 0.5, 0, 0}, {0, 0, 0, 0}, {0, 0, 0.5, -0.5}}},  // through a corner
         {-0.5, 1.0, 1.0, -0.5, {{-0.5, 1.0, 0, 0.5}, {0, 0.5, 0.5, 0}, {0.5, 0, 1.0, -0.5}}},
+        // In at the corner (1, 0), out through the top: the corner is one
+        // crossing, not the whole part inside.
+        {1.25, -0.5, 0.25, 1.5, {{1.25, -0.5, 1, 0}, {1, 0, 0.5, 1}, {0.5, 1, 0.25, 1.5}}},
+        {0.25, 1.5, 1.25, -0.5, {{0.25, 1.5, 0.5, 1}, {0.5, 1, 1, 0}, {1, 0, 1.25, -0.5}}},
+        // Through two corners.
+        {-1, -1, 2, 2, {{-1, -1, 0, 0}, {0, 0, 1, 1}, {1, 1, 2, 2}}},
     };
     for (const Case& c : cases) {
         std::array<double, 3> xa{}, ya{}, xb{}, yb{};
@@ -261,4 +267,16 @@ TEST(Clipf, OutlineOutsideOrTouchingOnly) {
     r = clipArea(0, 1, 0, 1, {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, 5);
     EXPECT_EQ(r.header, 0.0);
     EXPECT_EQ(r.count, 1);
+}
+
+TEST(Clipf, EdgeThroughAWindowCornerKeepsThePartInside) {
+    // The first edge enters the window at its corner (1, 0) and leaves it
+    // at (0.5, 1); the last edge cuts off the lower left corner.
+    const Outline r = clipArea(0, 1, 0, 1, {{1.25, -0.5}, {0.25, 1.5}, {-1, 1.5}}, 20);
+    const std::vector<Point> expected{{1, 0}, {0.5, 1}, {0, 1}, {0, 11.0 / 18}, {0.6875, 0}, {1, 0}};
+    ASSERT_EQ(r.points.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(r.points[i].x, expected[i].x, 1e-12) << i;
+        EXPECT_NEAR(r.points[i].y, expected[i].y, 1e-12) << i;
+    }
 }
