@@ -1750,7 +1750,17 @@ void CLIPP(double w, double h, double x1, double y1, double x2, double y2, std::
             const auto [found, count] = crossings(true);
             // Rounding may push every crossing just off the segment near a
             // corner; the inside end then stands for the border point.
-            p = count > 0 ? found[0] : (inA ? a : b);
+            const Point inner = inA ? a : b;
+            p = count > 0 ? found[0] : inner;
+            // An inside end on the border is a crossing itself; the border
+            // point sought is the other one, where the segment runs through
+            // the window to its outside end.
+            for (int i = 0; i < count; ++i) {
+                if (found[i].x != inner.x || found[i].y != inner.y) {
+                    p = found[i];
+                    break;
+                }
+            }
         }
         if (inA) {
             piece(1, a, p);
