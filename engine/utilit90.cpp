@@ -199,8 +199,11 @@ bool FILEXIST(std::string_view file, std::string_view text) {
     int c = 0;
     bool any = false;
     std::FILE* f = UNITS::handle(unit);
-    while ((c = std::fgetc(f)) != EOF && c != '\n') {
+    // An empty first line is a line all the same (it reads as blanks); only
+    // a file without any byte has none.
+    while ((c = std::fgetc(f)) != EOF) {
         any = true;
+        if (c == '\n') break;
         if (first.size() < 10) first.push_back(static_cast<char>(c));
     }
     const bool readError = std::ferror(f) != 0;

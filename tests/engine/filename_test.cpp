@@ -229,6 +229,8 @@ TEST_F(FilenameTest, FlagFileFirstTenCharacters) {
         {"talveron  and more\n", "talveron", true},
         {"talveronxx\n", "talveron", false},
         {"wasim\r\n", "wasim", true},
+        {"\nwasim\n", "", true},  // an empty first line reads as blanks
+        {"", "", false},          // an empty file has no first line
     };
     for (const auto& c : cases) {
         writeTable(c.content, "flag");
