@@ -386,7 +386,8 @@ void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& c
     // entry ".."; the root of the file system has none above it.
     std::error_code ec;
     const auto canonical = std::filesystem::weakly_canonical(folder, ec);
-    if (!ec && canonical.has_relative_path()) dirs.insert(dirs.begin(), "<-");
+    if (!ec && canonical.has_relative_path() && std::filesystem::is_directory(canonical, ec))
+        dirs.insert(dirs.begin(), "<-");
     count = 0;
     for (const auto& d : dirs) {
         if (count >= capacity) break;

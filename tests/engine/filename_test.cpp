@@ -190,6 +190,10 @@ TEST_F(FilenameTest, SubfolderListing) {
     GETDIRNM((dir_ / "empty" / "*.*").string(), few, count);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(few[0], "<-      ");
+    count = 3;  // a folder that does not exist lists nothing
+    GETDIRNM((dir_ / "missing" / "*.*").string(), few, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(few[0], std::string(8, ' '));
     count = 0;  // no room at all: one blank name
     GETDIRNM((dir_ / "*.*").string(), few, count);
     EXPECT_EQ(count, 1);
