@@ -917,13 +917,15 @@ bool getNumber(std::string_view field, int64_t& value) {
 }
 
 // Byte count of an array file's data: length times e1 times each of e2 to
-// e4 that is 1 or more.
+// e4 that is 1 or more. The numbers of a header may be as large as their
+// fields allow, so the product saturates instead of overflowing.
 int64_t dataBytes(int64_t length, const std::array<int32_t, 4>& e) {
-    int64_t b = length * e[0];
+    constexpr __int128 kMost = std::numeric_limits<int64_t>::max() / 16;
+    __int128 b = static_cast<__int128>(length) * e[0];
     for (int32_t k = 1; k < 4; ++k) {
-        if (e[k] >= 1) b *= e[k];
+        if (e[k] >= 1) b = std::clamp<__int128>(b * e[k], -kMost, kMost);
     }
-    return b;
+    return static_cast<int64_t>(std::clamp<__int128>(b, -kMost, kMost));
 }
 
 bool writeRecord(std::FILE* f, int64_t record, const std::array<std::byte, kRecordBytes>& buffer) {
@@ -1385,10 +1387,8 @@ void MEMRECINI(std::string_view file, int32_t fill, int32_t n, int32_t first, in
     const std::string path = FIXEDTEXT::trimRight(file);
     fillWith(fill);
     if (n >= 8192 && first != 1 && GETFILLN(path) % kSplitBytes != 0) {
-        if (!convertOlderFile(path, n, first, status)) {
-            CATERR("memrecini");
-            return;
-        }
+        // A failed conversion has already named its step in the traceback.
+        if (!convertOlderFile(path, n, first, status)) return;
     }
     if (!initialise(path, n, 4, first, last)) recordFileError(path, "memrecini", status);
 }
