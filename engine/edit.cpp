@@ -462,7 +462,9 @@ class Editor {
 
     bool start(std::string_view name, int32_t startLine) {
         if (FIXEDTEXT::isBlank(name)) return true;
-        const int32_t index = MEMNR(name);
+        // A working copy left behind by an earlier call is no text to load:
+        // loading replaces it.
+        const int32_t index = FIXEDTEXT::fit(name, 8) == kCopy ? 0 : MEMNR(name);
         if (index == 0) return true;
         const int32_t text = textOf(name, index);
         if (text < 0) return status_ == 0;
@@ -822,6 +824,7 @@ class Editor {
             s_.origin = Origin::None;
             return true;
         }
+        // File names keep their case: the file system tells cases apart.
         s_.fileName = file;
         std::string name;
         int32_t step = 0;
@@ -839,11 +842,20 @@ class Editor {
         return showCurrentLine();
     }
 
+    // The working copy cannot take the text it holds: replacing it would
+    // lose the lines being edited.
+    static bool intoWorkingCopy(std::string_view name) {
+        if (FIXEDTEXT::fit(name, 8) != kCopy) return false;
+        editorMessage(160);
+        return true;
+    }
+
     bool output(const std::string& operand) {
         std::string name, header;
         bool hasHeader = false;
         if (!operandText(operand, name)) return true;
         if (!linesToSave(header, hasHeader)) return !failed();
+        if (intoWorkingCopy(hasHeader ? name : FIXEDTEXT::lowerCopy(name))) return true;
         if (hasHeader) {
             header.replace(2, 8, FIXEDTEXT::fit(name, 8));
             writeCopyLine(copy(), 1, header, status_);
@@ -875,6 +887,7 @@ class Editor {
             if (step == 0) saved();
             return true;
         }
+        if (intoWorkingCopy(hasHeader ? header.substr(2, 8) : s_.editedName)) return true;
         if (hasHeader) {
             bool converted = false;
             if (!convertBack(converted)) return false;

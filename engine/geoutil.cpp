@@ -1737,6 +1737,14 @@ void CLIPP(double w, double h, double x1, double y1, double x2, double y2, std::
         }
         return std::pair{found, count};
     };
+    // The first of the crossings found that is not the given point; the
+    // fallback when every one is that point.
+    auto otherThan = [](const std::array<Point, 4>& found, int count, Point point, Point fallback) {
+        for (int i = 0; i < count; ++i) {
+            if (found[i].x != point.x || found[i].y != point.y) return found[i];
+        }
+        return fallback;
+    };
     if (inA || inB) {
         // The border point where the segment leaves (A inside) or enters
         // (B inside) the window.
@@ -1750,7 +1758,11 @@ void CLIPP(double w, double h, double x1, double y1, double x2, double y2, std::
             const auto [found, count] = crossings(true);
             // Rounding may push every crossing just off the segment near a
             // corner; the inside end then stands for the border point.
-            p = count > 0 ? found[0] : (inA ? a : b);
+            // An inside end on the border is a crossing itself; the border
+            // point sought is the other one, where the segment runs through
+            // the window to its outside end.
+            const Point inner = inA ? a : b;
+            p = otherThan(found, count, inner, count > 0 ? found[0] : inner);
         }
         if (inA) {
             piece(1, a, p);
@@ -1774,8 +1786,11 @@ void CLIPP(double w, double h, double x1, double y1, double x2, double y2, std::
             piece(0, a, b);
             return;
         }
+        // A line through a corner meets two borders in that one point: the
+        // other end of the part inside is the next crossing elsewhere. Only a
+        // line that touches the corner alone keeps the single point.
         p = found[0];
-        q = found[1];
+        q = otherThan(found, count, p, found[1]);
         if ((x1 < x2) ? (p.x > q.x) : (p.x < q.x)) std::swap(p, q);
     }
     piece(0, a, p);

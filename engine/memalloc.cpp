@@ -140,6 +140,8 @@ void MEMDEALLOC(int32_t slot, int32_t count) {
         int32_t status = 0;
         CATMESS("REFOPN", 130, v, status);
         CATERR("memalloc");
+        // The pause waits only when somebody can answer, and the run ends
+        // with a non-zero exit status: a failed release is a failure.
         ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue"
                                          : "Geben Sie Enter ein, um fortzusetzen");
         CONSOLE::stopProgram(1);

@@ -917,13 +917,15 @@ bool getNumber(std::string_view field, int64_t& value) {
 }
 
 // Byte count of an array file's data: length times e1 times each of e2 to
-// e4 that is 1 or more.
+// e4 that is 1 or more. The numbers of a header may be as large as their
+// fields allow, so the product saturates instead of overflowing.
 int64_t dataBytes(int64_t length, const std::array<int32_t, 4>& e) {
-    int64_t b = length * e[0];
+    constexpr __int128 kMost = std::numeric_limits<int64_t>::max() / 16;
+    __int128 b = static_cast<__int128>(length) * e[0];
     for (int32_t k = 1; k < 4; ++k) {
-        if (e[k] >= 1) b *= e[k];
+        if (e[k] >= 1) b = std::clamp<__int128>(b * e[k], -kMost, kMost);
     }
-    return b;
+    return static_cast<int64_t>(std::clamp<__int128>(b, -kMost, kMost));
 }
 
 bool writeRecord(std::FILE* f, int64_t record, const std::array<std::byte, kRecordBytes>& buffer) {
@@ -1385,10 +1387,8 @@ void MEMRECINI(std::string_view file, int32_t fill, int32_t n, int32_t first, in
     const std::string path = FIXEDTEXT::trimRight(file);
     fillWith(fill);
     if (n >= 8192 && first != 1 && GETFILLN(path) % kSplitBytes != 0) {
-        if (!convertOlderFile(path, n, first, status)) {
-            CATERR("memrecini");
-            return;
-        }
+        // A failed conversion has already named its step in the traceback.
+        if (!convertOlderFile(path, n, first, status)) return;
     }
     if (!initialise(path, n, 4, first, last)) recordFileError(path, "memrecini", status);
 }
@@ -1912,6 +1912,7 @@ void readColumnPiece(int32_t kind, int32_t n, int32_t index, std::span<std::byte
 }  // namespace
 
 void MEMBT(int32_t entries, std::string_view source, std::string_view textName, int32_t& status) {
+    status = 0;
     const MEMORYMOD::PackedName packed = MEMORYMOD::packName(source);
     const int32_t bound = std::min(entries, MEMORYMOD::store().capacities.entries);
     int32_t from = 0;
@@ -1926,6 +1927,9 @@ void MEMBT(int32_t entries, std::string_view source, std::string_view textName, 
     const CatalogueEntry e = MEMORYMOD::entry(from);
     const int32_t length = e.elementLength();
     const int32_t kind = MEMORYMOD::textKind(e.typeCode(), length);
+    // Dimensions count from 1 up: an extent marked absent by a negative
+    // value (as in 5, 0, -1, -1) does not turn the array's values into a
+    // loop that runs no times, so they are all written.
     const int32_t n = usedDimensions(e);
     const std::array<int32_t, 4> d{e.d1, e.d2, e.d3, e.d4};
     const int32_t perLine = valuesPerLine(kind);
@@ -2043,12 +2047,26 @@ bool decodeWord(std::string_view word, int32_t kind, std::span<std::byte> buffer
         return true;
     }
     // Reals: sign, digits with an optional point, an optional exponent
-    // (E or D, as written by other programs).
+    // (E or D, as written by other programs); also the words that the text
+    // form writes for values that are no numbers.
     std::string r = w;
+    size_t p = (r[0] == '+' || r[0] == '-') ? 1 : 0;
+    const std::string special = FIXEDTEXT::lowerCopy(std::string_view(r).substr(p));
+    if (special == "nan" || special == "inf" || special == "infinity") {
+        double v = special == "nan" ? std::numeric_limits<double>::quiet_NaN()
+                                    : std::numeric_limits<double>::infinity();
+        if (r[0] == '-') v = -v;
+        if (kind == 3) {
+            const float f = static_cast<float>(v);
+            std::memcpy(buffer.data() + 4 * t, &f, 4);
+        } else {
+            std::memcpy(buffer.data() + 8 * t, &v, 8);
+        }
+        return true;
+    }
     for (char& ch : r) {
         if (ch == 'd' || ch == 'D') ch = 'E';
     }
-    size_t p = (r[0] == '+' || r[0] == '-') ? 1 : 0;
     const size_t mantissa = r.find_first_not_of("0123456789.", p);
     const std::string m = r.substr(p, mantissa == std::string::npos ? std::string::npos : mantissa - p);
     if (m.empty() || m == "." || std::count(m.begin(), m.end(), '.') > 1) return false;
@@ -2160,7 +2178,7 @@ constexpr std::string_view kStaging = "&memcnv&";
 // name; the text block (which may be that array) is deleted.
 void takeOver(int32_t staging, std::string_view target, int32_t block, int32_t& status) {
     const int32_t old = MEMNR(target);
-    if (old > 0) MEMDEL(old, status);
+    if (old > 0 && old != staging) MEMDEL(old, status);
     if (status == 0 && old != block) MEMDEL(block, status);
     if (status == 0) MEMORYMOD::entry(staging).name = MEMORYMOD::packName(target);
 }
@@ -2317,6 +2335,7 @@ void MEMIN(std::string& name, std::string_view file, int32_t& status) {
         CATERR("memin");
         return;
     }
+    status = 0;
     std::error_code ec;
     std::array<unsigned char, 8> head{};
     bool probed = std::filesystem::is_regular_file(path, ec);
@@ -2438,6 +2457,7 @@ void MEMOUTA(std::string_view name, std::string_view file, int32_t& status) {
         CATERR("memouta");
         return;
     }
+    status = 0;
     int32_t index = MEMNR(name);
     const bool characters = index > 0 && MEMORYMOD::entry(index).typeCode() == MEMORYMOD::kCharacter;
     if (!characters) {
@@ -2522,6 +2542,7 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
         CATERR("memina");
         return;
     }
+    status = 0;
     auto fail = [&](bool message) {
         if (message) MEMORYMOD::ioError(path, status);
         CATERR("memina");
@@ -2586,10 +2607,10 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
         if (status > 0) return fail(false);
     }
     if (MEMORYMOD::isHeaderLine(first)) {
+        // The conversion deletes "*input*" itself; an array that the header
+        // names "*input*" is the one just read and stays.
         MEMCTB("*input*", status);
         if (status > 0) return fail(false);
-        const int32_t left = MEMNR("*input*");
-        if (left > 0) MEMDEL(left, status);
         name = first.substr(2, 8);
     }
     status = 0;

@@ -151,6 +151,9 @@ void FILEDELETE(std::string_view file, int32_t& status) {
         return;
     }
     if (!exists) return;
+    // A folder cannot be opened as a file: it is left alone, as a file that
+    // cannot be opened is.
+    if (std::filesystem::is_directory(path, ec)) return;
     if (std::remove(path.c_str()) != 0) {
         status = errno != 0 ? errno : 1;
         ERRORLOGMOD::OUTMESS(std::strerror(status));
@@ -196,8 +199,11 @@ bool FILEXIST(std::string_view file, std::string_view text) {
     int c = 0;
     bool any = false;
     std::FILE* f = UNITS::handle(unit);
-    while ((c = std::fgetc(f)) != EOF && c != '\n') {
+    // An empty first line is a line all the same (it reads as blanks); only
+    // a file without any byte has none.
+    while ((c = std::fgetc(f)) != EOF) {
         any = true;
+        if (c == '\n') break;
         if (first.size() < 10) first.push_back(static_cast<char>(c));
     }
     const bool readError = std::ferror(f) != 0;
@@ -373,8 +379,15 @@ void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& c
     std::string folder = FIXEDTEXT::trimRight(pattern);
     if (folder.size() >= 3 && folder.compare(folder.size() - 3, 3, "*.*") == 0)
         folder.resize(folder.size() - 3);
+    if (folder.empty()) folder = ".";
     std::vector<std::string> files, dirs;
-    listFolder(folder.empty() ? std::string(".") : folder, files, dirs);
+    listFolder(folder, files, dirs);
+    // The parent folder is listed as "<-", as a folder listing shows its
+    // entry ".."; the root of the file system has none above it.
+    std::error_code ec;
+    const auto canonical = std::filesystem::weakly_canonical(folder, ec);
+    if (!ec && canonical.has_relative_path() && std::filesystem::is_directory(canonical, ec))
+        dirs.insert(dirs.begin(), "<-");
     count = 0;
     for (const auto& d : dirs) {
         if (count >= capacity) break;
@@ -546,32 +559,35 @@ float wordReal(int32_t word) {
 // width w; false when the descriptor itself is invalid. A value too wide for
 // the field gives w asterisks.
 bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& field) {
-    if (w < 1 || d < 0) return false;
+    if (w < 1) return false;
+    // The decimals of the real kinds are written into the descriptor as one
+    // digit: any other number makes the descriptor invalid. The integer kind
+    // has none.
+    if (kind != 1 && (d < 0 || d > 9)) return false;
     std::string s;
     char buf[128];
     if (kind == 1) {
         std::snprintf(buf, sizeof buf, "%d", word);
         s = buf;
     } else if (kind == 2) {
-        if (d > 9) return false;
         const double x = wordReal(word);
         if (std::isnan(x)) {
             s = "NaN";
         } else if (std::isinf(x)) {
             s = x < 0 ? "-Infinity" : "Infinity";
         } else {
-            std::snprintf(buf, sizeof buf, "%.*E", d, x);
+            // Without decimals the point is written all the same ("1.E+03").
+            std::snprintf(buf, sizeof buf, "%#.*E", d, x);
             s = buf;
         }
     } else {
-        if (d > 20) return false;
         const double x = wordReal(word);
         if (std::isnan(x)) {
             s = "NaN";
         } else if (std::isinf(x)) {
             s = x < 0 ? "-Infinity" : "Infinity";
         } else {
-            std::snprintf(buf, sizeof buf, "%.*f", d, x);
+            std::snprintf(buf, sizeof buf, "%#.*f", d, x);
             s = buf;
             // The leading zero of a value below 1 is optional and is left
             // out when the field is too narrow for it.

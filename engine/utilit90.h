@@ -36,7 +36,8 @@ void reset();
 // A free file unit, 1 to 50, never 5 or 6.
 int32_t LUNTMP();
 
-// Deletes the file when it exists; status 0 also when it does not.
+// Deletes the file when it exists; status 0 also when it does not. A folder
+// of that name is left alone (status 0).
 void FILEDELETE(std::string_view file, int32_t& status);
 // Renames old to new, replacing an existing file of the new name.
 void FILRENAM(std::string_view oldPath, std::string_view newPath, int32_t& status);
@@ -73,9 +74,10 @@ void SEARCHFIL1(std::string_view pattern, std::string_view file, std::string& pa
 void SEARCHFIL2(std::string_view pattern, std::string_view file, std::string& path);
 void SEARCHFIL3(std::string_view pattern, std::string_view file, std::string& path);
 // Subfolders of a folder (pattern: the folder, the separator and "*.*"),
-// sorted by character codes, each cut or blank-padded to the length of
-// names[0] (0: kept whole). count: capacity on entry, number of names on
-// return (at least 1: one blank name when there are none).
+// the parent folder as "<-" (except at the root of the file system), sorted
+// by character codes, each cut or blank-padded to the length of names[0]
+// (0: kept whole). count: capacity on entry, number of names on return (at
+// least 1: one blank name when there are none).
 void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& count);
 // The current folder (cached after the first call; its case is kept).
 void GIBCWD(std::string& folder);

@@ -144,6 +144,17 @@ TEST(Clipp, PieceTriples) {
         {0.5, 0.5, 1.5, 1.0, {{no}, {0.5, 0.5, 1, 0.75}, {1, 0.75, 1.5, 1.0}}},
         {-0.5, 0.5, 0.5, -0.5, {{-0.5, 0.5, 0, 0}, {0, 0, 0, 0}, {0, 0, 0.5, -0.5}}},  // through a corner
         {-0.5, 1.0, 1.0, -0.5, {{-0.5, 1.0, 0, 0.5}, {0, 0.5, 0.5, 0}, {0.5, 0, 1.0, -0.5}}},
+        // In at the corner (1, 0), out through the top: the corner is one
+        // crossing, not the whole part inside.
+        {1.25, -0.5, 0.25, 1.5, {{1.25, -0.5, 1, 0}, {1, 0, 0.5, 1}, {0.5, 1, 0.25, 1.5}}},
+        {0.25, 1.5, 1.25, -0.5, {{0.25, 1.5, 0.5, 1}, {0.5, 1, 1, 0}, {1, 0, 1.25, -0.5}}},
+        // One end on the border: the border point is where the segment
+        // leaves (or enters) on its way through the window.
+        {0, 0.5, 2, 0.9, {{no}, {0, 0.5, 1, 0.7}, {1, 0.7, 2, 0.9}}},
+        {2, 0.9, 0, 0.5, {{2, 0.9, 1, 0.7}, {1, 0.7, 0, 0.5}, {no}}},
+        {0, 0.5, -1, 0.7, {{no}, {0, 0.5, 0, 0.5}, {0, 0.5, -1, 0.7}}},  // straight out
+        // Through two corners.
+        {-1, -1, 2, 2, {{-1, -1, 0, 0}, {0, 0, 1, 1}, {1, 1, 2, 2}}},
     };
     for (const Case& c : cases) {
         std::array<double, 3> xa{}, ya{}, xb{}, yb{};
@@ -261,4 +272,30 @@ TEST(Clipf, OutlineOutsideOrTouchingOnly) {
     r = clipArea(0, 1, 0, 1, {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, 5);
     EXPECT_EQ(r.header, 0.0);
     EXPECT_EQ(r.count, 1);
+}
+
+TEST(Clipf, EdgeThroughAWindowCornerKeepsThePartInside) {
+    // The first edge enters the window at its corner (1, 0) and leaves it
+    // at (0.5, 1); the last edge cuts off the lower left corner.
+    const Outline r = clipArea(0, 1, 0, 1, {{1.25, -0.5}, {0.25, 1.5}, {-1, 1.5}}, 20);
+    const std::vector<Point> expected{{1, 0}, {0.5, 1}, {0, 1}, {0, 11.0 / 18}, {0.6875, 0}, {1, 0}};
+    ASSERT_EQ(r.points.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(r.points[i].x, expected[i].x, 1e-12) << i;
+        EXPECT_NEAR(r.points[i].y, expected[i].y, 1e-12) << i;
+    }
+}
+
+TEST(Clipf, VertexOnTheBorderKeepsTheAreaInside) {
+    // A triangle with a corner on the left border of the window, in both
+    // orientations: the clipped outline keeps the area 13/30 inside.
+    for (const std::vector<Point>& area :
+         {std::vector<Point>{{0, 0.5}, {2, 0.9}, {2, -1}}, std::vector<Point>{{2, 0.9}, {0, 0.5}, {2, -1}}}) {
+        const Outline r = clipArea(0, 1, 0, 1, area, 20);
+        ASSERT_GE(r.points.size(), 4u);
+        EXPECT_EQ(r.points.front(), r.points.back());
+        std::vector<double> x, y;
+        coordinates(r.points, x, y);
+        EXPECT_NEAR(std::abs(GEOAREA(static_cast<int32_t>(x.size()), x, y)), 13.0 / 30, 1e-12);
+    }
 }

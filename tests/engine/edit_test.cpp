@@ -275,6 +275,39 @@ TEST_F(EditTest, InputOutputAndSave) {
     EXPECT_EQ(lines("listing").size(), lines("*memcat*").size());
 }
 
+TEST_F(EditTest, TheWorkingCopyIsNoPlaceToSaveIn) {
+    numbered("txt", 3);
+    const std::string file = (tempDir() / "out.txt").string();
+    // "w" puts a staging array above the working copy first.
+    EXPECT_EQ(edit("txt", "w " + file + "\nin *editor*\ns\no *EDITOR*\ni 3\nnew\n\no result\ne\n"), 0);
+    EXPECT_EQ(count(output(), "Message  160 in EDITOR"), 2u);
+    EXPECT_FALSE(mentions(110));
+    EXPECT_EQ(lines("result"), (std::vector<std::string>{"line 1", "line 2", "line 3", "new"}));
+
+    // A header line naming the working copy is refused as well.
+    textArray("typed", {MEMORYMOD::headerLine("*editor*", kInteger, 4, {2, 0, 0, 0}, false), "1 2"});
+    EXPECT_EQ(edit("typed", "s\no *editor*\no ints\ne\n"), 0);
+    EXPECT_EQ(count(output(), "Message  160 in EDITOR"), 2u);
+    EXPECT_EQ(MEMORYMOD::entry(MEMNR("ints")).typeLength, 300004);
+}
+
+TEST_F(EditTest, AWorkingCopyLeftBehindIsNoText) {
+    numbered("*editor*", 3);
+    EXPECT_EQ(edit("*editor*", "b\nq\n"), 0);
+    EXPECT_TRUE(mentions(170));
+    EXPECT_EQ(MEMNR("*editor*"), 0);
+}
+
+TEST_F(EditTest, ATextWithoutLinesIsNotSaved) {
+    numbered("txt", 2);
+    const std::string file = (tempDir() / "none.txt").string();
+    EXPECT_EQ(edit("txt", "de 1 2\ns\no other\nw " + file + "\ne\ny\n"), 0);
+    EXPECT_EQ(count(output(), "Message  170 in EDITOR"), 3u);
+    EXPECT_EQ(lines("txt").size(), 2u);
+    EXPECT_EQ(MEMNR("other"), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(EditTest, TypedArraysThroughTheirTextForm) {
     const int32_t r = define("vals", kReal, 4, 3);
     const std::vector<float> values{1.0f, 2.0f, 3.0f};

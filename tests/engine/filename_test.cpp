@@ -177,18 +177,33 @@ TEST_F(FilenameTest, SubfolderListing) {
     std::vector<std::string> names(10, std::string(8, ' '));
     int32_t count = 10;
     GETDIRNM((dir_ / "*.*").string(), names, count);
-    ASSERT_EQ(count, 4);
+    ASSERT_EQ(count, 5);
     EXPECT_EQ(names[0], "2nd     ");
-    EXPECT_EQ(names[1], "Alpha   ");
-    EXPECT_EQ(names[2], "beta    ");
-    EXPECT_EQ(names[3], "longfold");
+    EXPECT_EQ(names[1], "<-      ");  // the parent: after digits, before letters
+    EXPECT_EQ(names[2], "Alpha   ");
+    EXPECT_EQ(names[3], "beta    ");
+    EXPECT_EQ(names[4], "longfold");
 
     fs::create_directories("empty");
-    std::vector<std::string> none(3, std::string(8, 'x'));
+    std::vector<std::string> few(3, std::string(8, 'x'));
     count = 3;
-    GETDIRNM((dir_ / "empty" / "*.*").string(), none, count);
+    GETDIRNM((dir_ / "empty" / "*.*").string(), few, count);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(none[0], std::string(8, ' '));
+    EXPECT_EQ(few[0], "<-      ");
+    count = 3;  // a folder that does not exist lists nothing
+    GETDIRNM((dir_ / "missing" / "*.*").string(), few, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(few[0], std::string(8, ' '));
+    count = 0;  // no room at all: one blank name
+    GETDIRNM((dir_ / "*.*").string(), few, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(few[0], std::string(8, ' '));
+
+    // the root of the file system has no parent to offer
+    std::vector<std::string> top(512, std::string(8, ' '));
+    count = 512;
+    GETDIRNM("/*.*", top, count);
+    for (int32_t k = 0; k < count; ++k) EXPECT_NE(top[static_cast<size_t>(k)], "<-      ");
 }
 
 TEST_F(FilenameTest, SearchFindsTheExactNameTwoLevelsDown) {
@@ -218,6 +233,8 @@ TEST_F(FilenameTest, FlagFileFirstTenCharacters) {
         {"talveron  and more\n", "talveron", true},
         {"talveronxx\n", "talveron", false},
         {"wasim\r\n", "wasim", true},
+        {"\nwasim\n", "", true},  // an empty first line reads as blanks
+        {"", "", false},          // an empty file has no first line
     };
     for (const auto& c : cases) {
         writeTable(c.content, "flag");

@@ -212,7 +212,10 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
     shortFile.resize(1024 + 512);
     auto headerOnly = good;
     headerOnly.resize(1000);
-    for (const auto& damaged : {dateWithSlashes, missingName, badLetter, badNumber, shortFile, headerOnly}) {
+    auto hugeExtents = good;  // every number as large as its field allows
+    for (size_t column = 12; column < 49; ++column) hugeExtents[8 + column / 4 * 4 + 3 - column % 4] = '9';
+    for (const auto& damaged :
+         {dateWithSlashes, missingName, badLetter, badNumber, shortFile, headerOnly, hugeExtents}) {
         ERRORLOGMOD::reset();
         clearOutput();
         writeBytes(file, damaged);

@@ -146,6 +146,18 @@ TEST_F(RecordFileTest, ExtendingAnOlderFileConvertsItToTheSplitLayout) {
     EXPECT_EQ(AREA::state().depth, 1);
 }
 
+TEST_F(RecordFileTest, AConversionThatCannotReadLeavesTheOlderFileAsCopy) {
+    const std::string file = path("old.dat");
+    writeOlderFile(file, 16385, 2);  // records 3 and 4 are missing
+    int32_t status = 0;
+    MEMRECINI(file, -1, 16385, 5, 6, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memrecrd", "memrecin"}));
+    EXPECT_NE(output().find(path("copy")), std::string::npos) << output();
+    EXPECT_EQ(std::filesystem::file_size(path("copy")), 2u * 3 * 21848);
+    EXPECT_EQ(AREA::state().depth, 1);
+}
+
 TEST_F(RecordFileTest, InitialisingFromTheFirstRecordNeverConverts) {
     const std::string file = path("old.dat");
     writeOlderFile(file, 16385, 2);

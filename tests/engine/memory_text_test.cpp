@@ -1,6 +1,8 @@
 // Text form of arrays (header line, column headers, value lines), the value
 // decoder, and text blocks turned back into arrays.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "text_array_fixture.h"
 
@@ -192,6 +194,42 @@ TEST_F(TextFormTest, RealArrayThroughTextAndBack) {
     for (int k = 0; k < 14; ++k) EXPECT_NEAR(got[k], v[k], std::abs(v[k]) * 5e-6) << k;
 }
 
+TEST_F(TextFormTest, AbsentExtentsMarkedNegativeKeepTheValues) {
+    // One dimension, the absent ones marked 0 and -1.
+    const int32_t flat = define("flat", kReal, 4, 6, 0, -1, -1);
+    const std::vector<float> v{1, 2, 3, 4, 5, 6};
+    int32_t status = 0;
+    MEMWTR(flat, v, status);
+    MEMBTC("flat", "text", status);
+    ASSERT_EQ(status, 0);
+    const auto t = lines("text");
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[2], "   6.00000");
+    MEMDEL(flat, status);
+    MEMCTB("text", status);
+    ASSERT_EQ(status, 0);
+    const int32_t back = MEMNR("flat");
+    ASSERT_GT(back, 0);
+    const auto& e = MEMORYMOD::entry(back);
+    EXPECT_EQ((std::array<int32_t, 4>{e.d1, e.d2, e.d3, e.d4}), (std::array<int32_t, 4>{6, 0, -1, -1}));
+    EXPECT_EQ(readReal(back), v);
+}
+
+TEST_F(TextFormTest, ValuesThatAreNoNumbersComeBack) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const int32_t odd = define("odd", kReal, 4, 4);
+    const std::vector<float> v{std::numeric_limits<float>::quiet_NaN(), inf, -inf, 2.5f};
+    int32_t status = 0;
+    MEMWTR(odd, v, status);
+    MEMBTC("odd", "text", status);
+    ASSERT_EQ(status, 0);
+    MEMCTB("text", status);
+    ASSERT_EQ(status, 0);
+    const auto got = readReal(MEMNR("odd"));
+    EXPECT_TRUE(std::isnan(got[0]));
+    EXPECT_EQ((std::vector<float>(got.begin() + 1, got.end())), (std::vector<float>{inf, -inf, 2.5f}));
+}
+
 TEST_F(TextFormTest, HeaderLayoutsAndElementLengths) {
     struct Case {
         int32_t type, length;
@@ -243,12 +281,17 @@ TEST_F(TextFormTest, DamagedBlocksLeaveTheArrayAsItWas) {
     letter[11] = 'q';
     std::string tooLong = good;
     tooLong.replace(12, 5, "   84");  // element length 84 for a real: no text form
+    std::string characters = header("arr", kCharacter, 72, {3, 0, 0, 0});
+    characters.replace(17, 7, "   3 x ");  // a text block whose count cannot be read
     struct Case {
         std::vector<std::string> text;
         int32_t message;
     };
-    const std::vector<Case> cases{{{unreadable, "1 2 3"}, 88}, {{letter, "1 2 3"}, 88},
-                                  {{tooLong, "1 2 3"}, 88},    {{good, "1 2"}, 98},
+    const std::vector<Case> cases{{{unreadable, "1 2 3"}, 88},
+                                  {{letter, "1 2 3"}, 88},
+                                  {{tooLong, "1 2 3"}, 88},
+                                  {{good, "1 2"}, 98},
+                                  {{characters, "a", "b", "c"}, 88},
                                   {{good, "1 2", "3 4"}, 0},  // enough values: not damaged
                                   {{good, "1 two 3"}, 94}};
     for (const Case& c : cases) {
@@ -293,6 +336,14 @@ TEST_F(TextFormTest, BlockNamingItselfAndMissingBlock) {
     std::vector<int32_t> got(2);
     MEMRDI(self, got, status);
     EXPECT_EQ(got, (std::vector<int32_t>{5, 6}));
+
+    // A header may even name the array the conversion builds in.
+    textArray("blk", {header("&memcnv&", kInteger, 4, {2, 0, 0, 0}), "7 8"});
+    MEMCTB("blk", status);
+    ASSERT_EQ(status, 0);
+    MEMRDI(MEMNR("&memcnv&"), got, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(got, (std::vector<int32_t>{7, 8}));
 
     MEMCTB("absent", status);
     EXPECT_GT(status, 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "store_fixture.h"
 
@@ -170,6 +171,53 @@ TEST_F(TextFileTest, PlainTextFilesBecomeInputLines) {
     MEMIN(name, "notes", status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(MEMORYMOD::entry(MEMNR("*input*")).d1, 1);
+}
+
+TEST_F(TextFileTest, AStatusLeftFromAnEarlierFailureDoesNotMatter) {
+    // Callers hand in a status that still holds an earlier failure.
+    const int32_t vals = define("vals", kReal, 4, 3);
+    const std::vector<float> values{1.5f, 2.5f, 3.5f};
+    int32_t status = 0;
+    MEMWTR(vals, values, status);
+    define("memo", kCharacter, 10, 2);
+    writeContent(path("plain.txt"), "one\ntwo\n");
+    struct Case {
+        std::string what;
+        std::function<void(int32_t&)> run;
+    };
+    std::string name;
+    const std::vector<Case> cases{
+        {"text form", [&](int32_t& s) { MEMBTC("vals", "text", s); }},
+        {"write real", [&](int32_t& s) { MEMOUT("vals", path("vals.txt"), s); }},
+        {"read real", [&](int32_t& s) { MEMIN(name, path("vals.txt"), s); }},
+        {"write text", [&](int32_t& s) { MEMOUT("memo", path("memo.txt"), s); }},
+        {"read text", [&](int32_t& s) { MEMIN(name, path("memo.txt"), s); }},
+        {"read plain", [&](int32_t& s) { MEMIN(name, path("plain.txt"), s); }},
+    };
+    for (const Case& c : cases) {
+        ERRORLOGMOD::reset();
+        status = 4;
+        c.run(status);
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_TRUE(traceback().empty()) << c.what;
+    }
+    EXPECT_GT(MEMNR("*input*"), 0);
+}
+
+TEST_F(TextFileTest, ATextDumpNamedLikeTheInputArrayIsKept) {
+    writeContent(path("input.txt"),
+                 MEMORYMOD::headerLine("*input*", kInteger, 4, {3, 0, 0, 0}, false) + "\r\n 4 5 6\r\n");
+    std::string name;
+    int32_t status = 0;
+    MEMIN(name, path("input.txt"), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(name, "*input* ");
+    const int32_t input = MEMNR("*input*");
+    ASSERT_GT(input, 0);
+    EXPECT_EQ(MEMORYMOD::entry(input).typeLength, 300004);
+    std::vector<int32_t> got(3);
+    MEMRDI(input, got, status);
+    EXPECT_EQ(got, (std::vector<int32_t>{4, 5, 6}));
 }
 
 TEST_F(TextFileTest, DispatchByFileForm) {

@@ -199,6 +199,18 @@ TEST_F(StartupTest, ProjectChoiceCopiesTheChosenTable) {
     EXPECT_NE(console_.output().find("  1:   alpha   "), std::string::npos);
 }
 
+TEST_F(StartupTest, ProjectChoiceRefusesTheParentAfterADigitFolder) {
+    writeFile("2nd/other", "x");
+    writeFile("beta/filname", "geodbs /b\n");
+    INSTALL.projectCode = "gamma";
+    console_.feed("n\n2\n1\n3\n");  // the parent and 2nd are refused, beta taken
+    int32_t status = 0;
+    TLVPROJC(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(INSTALL.projectCode, "beta");
+    EXPECT_NE(console_.output().find("  1:   2nd       2:   <-        3:   beta"), std::string::npos);
+}
+
 TEST_F(StartupTest, ProjectChoiceEndsCleanlyAtTheEndOfInput) {
     fs::create_directories("alpha");
     INSTALL.projectCode = "gamma";
