@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -249,7 +250,15 @@ std::string linkTarget(const std::string& path) {
 // writable, until it replaces the target) and opens it for reading and
 // writing as the table's file. With writable, an existing target that the
 // run may not write is refused, as a write into it would be.
+// A run that ends while a table is being written or updated leaves the
+// table as it was and no work file behind.
+void removeWorkFileAtExit() {
+    if (!g_file.workPath.empty()) std::remove(g_file.workPath.c_str());
+}
+
 bool openWorkFile(const std::string& target, bool writable) {
+    static const bool cleanupRegistered = std::atexit(removeWorkFileAtExit) == 0;
+    static_cast<void>(cleanupRegistered);
     g_file.target = linkTarget(target);
     const char* const name = g_file.target.c_str();
     if (writable && ::access(name, F_OK) == 0 && ::access(name, W_OK) != 0) return false;

@@ -248,6 +248,36 @@ TEST_F(DbaseWrite, MisuseAndSequencesWithoutAFirstRecord) {
     EXPECT_EQ(files(), (std::vector<std::string>{"one.dbf", "read.dbf"}));
 }
 
+// A run that ends in the middle of writing or updating a table leaves the
+// table as it was and no work file.
+TEST_F(DbaseWrite, ARunEndingMidwayLeavesNoWorkFile) {
+    const std::string file = path("t.dbf");
+    ASSERT_EQ(create(file, kTwo, {"old1", "old2"}), 0);
+    const auto before = fileBytes(file);
+    const auto img = dbtest::image(kTwo);
+    EXPECT_EXIT(
+        {
+            int32_t status = 0;
+            DBASE::DBOPENI(img, static_cast<int32_t>(img.size()), file, 0, status);
+            DBASE::DBWRITS(1, "new1", status);
+            DBASE::DBWRITS(2, "new2", status);
+            std::exit(status);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            int32_t status = 0;
+            std::string text;
+            DBASE::DBOPEN(file, status);
+            DBASE::DBREAD(1, text, status);
+            DBASE::DBWRIT(1, "NEW1", status);
+            std::exit(status);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(files(), std::vector<std::string>{"t.dbf"});
+}
+
 TEST_F(DbaseWrite, TheReplacedTableStaysUntilTheLastRecord) {
     const std::string file = path("result.dbf");
     ASSERT_EQ(create(file, kTwo, {"old1", "old2"}), 0);
