@@ -92,7 +92,9 @@ TEST(Clock, TimingTable) {
     GEOTIME(3, "");
     const std::string text = console.output();
     EXPECT_NE(text.find("  Subroutine       Calls  CPU in s  Time in s"), std::string::npos);
-    EXPECT_NE(text.find("  subinp               2      0.00"), std::string::npos);
+    // The processor seconds are read in hundredths, so two readings a moment
+    // apart may differ by one hundredth: only the calls column is exact.
+    EXPECT_NE(text.find("  subinp               2      0.0"), std::string::npos);
     EXPECT_NE(text.find("  SubInp               0      0.00       0.00"), std::string::npos);
 }
 
