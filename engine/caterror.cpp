@@ -231,7 +231,9 @@ void CATINI(std::string_view programName, bool openProtocol) {
     path = FIXEDTEXT::trimRight(path);
     std::string lowered = path;
     UNCAPSLK(lowered);
-    if (lowered.find("dummy") != std::string::npos || path.empty()) return;
+    if (lowered.find("dummy") != std::string::npos) return;
+    // No name for the protocol: a file without a name cannot be opened.
+    if (path.empty()) protocolFailure("catpro");
     // Paths keep their case here: file names are case-sensitive on this platform.
     st.protocolPath = path;
 

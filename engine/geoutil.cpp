@@ -109,8 +109,10 @@ void GEOWORK(std::string_view caption, float percent) {
         percent = 0.0f;
         start = true;
     }
-    int32_t k = static_cast<int32_t>(percent) + 1;
-    if (k > 100) k = 100;
+    // 99 per cent and above complete the line; the clamp keeps a huge or
+    // undefined percentage from overflowing the conversion.
+    int32_t k = 100;
+    if (!(percent >= 99.0f)) k = percent > -1.0e6f ? static_cast<int32_t>(percent) + 1 : -1000000;
     if (start) {
         p.lineFinished = false;
         std::string header = FIXEDTEXT::fit(FIXEDTEXT::trimRight(caption) + ":", 28);
@@ -334,6 +336,11 @@ void GEOINT(std::string& text, int32_t& value, int32_t& flag) {
     bool blank = false;
     std::string token = takeToken(text, true, blank);
     if (blank) return;
+    if (token.empty()) {
+        // A colon at the front: nothing was read.
+        flag = -1;
+        return;
+    }
     const size_t point = token.find('.');
     if (point != std::string::npos) token = token.substr(0, point);
     if (token.empty()) return;

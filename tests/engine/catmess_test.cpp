@@ -439,6 +439,13 @@ TEST_F(ProtocolTest, ProtocolReceivesMessagesWithoutTrailingBlanks) {
     EXPECT_NE(text.find("\nTraceback:\nVELDRA\n"), std::string::npos) << text;
 }
 
+TEST_F(ProtocolTest, ProtocolWithoutANameEndsTheProgram) {
+    // The file-name table holds no line for the protocol: the blank name
+    // cannot be opened.
+    std::ofstream("filname") << "geodbs  /tmp\n";
+    EXPECT_EXIT(CATINI("veldra", true), ::testing::ExitedWithCode(8), "");
+}
+
 TEST_F(ProtocolTest, MissingFileNameTableEndsTheProgram) {
     EXPECT_EXIT(
         {

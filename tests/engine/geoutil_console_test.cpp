@@ -2,6 +2,8 @@
 // code-page helpers.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "caterror.h"
 #include "console.h"
 #include "console_capture.h"
@@ -72,6 +74,28 @@ TEST_F(ConsoleTest, ProgressLineNewCaptionStartsAtZero) {
     EXPECT_EQ(count, 48u);  // 1 + 48 = 49
     GEOWORK("second", 99.0f);
     EXPECT_EQ(take(), " \n");
+}
+
+TEST_F(ConsoleTest, ProgressLineWithPercentagesOutOfRange) {
+    // A percentage far above 100 completes the line like 99 does; one that
+    // is not a number or far below 0 adds nothing.
+    struct Case {
+        float percent;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1.0e10f, blocks(48) + "\n"},
+        {std::numeric_limits<float>::infinity(), blocks(48) + "\n"},
+        {std::numeric_limits<float>::quiet_NaN(), ""},
+        {-1.0e10f, ""},
+    };
+    for (const auto& c : cases) {
+        resetGeowork();
+        GEOWORK("range", 0.0f);
+        take();
+        GEOWORK("range", c.percent);
+        EXPECT_EQ(take(), c.expected) << c.percent;
+    }
 }
 
 TEST_F(ConsoleTest, ProgressLineLongCaptions) {
@@ -211,9 +235,23 @@ TEST(TokenParsers, LeadingColonMovesOn) {
     int32_t value = 9, flag = 0;
     GEOINT(text, value, flag);
     EXPECT_EQ(value, 0);
+    EXPECT_EQ(flag, -1);  // nothing was read
     GEOINT(text, value, flag);
     EXPECT_EQ(value, 5);
     EXPECT_EQ(flag, 0);
+    // The real readers drop the colon the same way.
+    std::string reals = ":2.5";
+    float real = 9.0f;
+    GEOREA(reals, real, flag);
+    EXPECT_EQ(flag, -1);
+    GEOREA(reals, real, flag);
+    EXPECT_EQ(real, 2.5f);
+    std::string doubles = ":2.5";
+    double dbl = 9.0;
+    GEOREA8(doubles, dbl, flag);
+    EXPECT_EQ(flag, -1);
+    GEOREA8(doubles, dbl, flag);
+    EXPECT_EQ(dbl, 2.5);
 }
 
 // ---------------------------------------------------------------------------
