@@ -271,6 +271,7 @@ bool readInteger(std::string_view field, int32_t& value) {
     if (s[0] == '+' || s[0] == '-') {
         negative = s[0] == '-';
         i = 1;
+        if (s.size() == 1) return false;  // a sign without digits
     }
     int64_t v = 0;
     for (; i < s.size(); ++i) {
@@ -387,7 +388,7 @@ void GEOREA8(std::string& text, double& value, int32_t& flag) {
         flag = -1;
         return;
     }
-    if (!ok) {
+    if (!ok || !std::isfinite(v)) {
         flag = -1;
         return;
     }

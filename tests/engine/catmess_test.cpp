@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "caterror.h"
@@ -300,14 +301,22 @@ TEST_F(CatmessTest, TracebackLinesOfTenNames) {
 }
 
 TEST(CatmessTraceback, FiftyFirstNameEndsTheProgram) {
+    // The report lists the fifty stored names in five lines of ten; the name
+    // that did not fit is not shown.
+    std::string report = "\n Error 1 in CATERR: too many calls found\n Traceback:\n";
+    for (int line = 0; line < 5; ++line) {
+        report += " ";
+        for (int k = 0; k < 10; ++k) report += (k ? " N" : "N") + std::to_string(line * 10 + k);
+        report += "\n";
+    }
     EXPECT_EXIT(
         {
-            ConsoleCapture console;
             ERRORLOGMOD::reset();
             CATINI("veldra", false);
-            for (int k = 0; k < 51; ++k) CATERR("name" + std::to_string(k));
+            CONSOLE::redirect(nullptr, &std::cerr);
+            for (int k = 0; k < 51; ++k) CATERR("n" + std::to_string(k));
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), "^" + report + "$");
 }
 
 // ---------------------------------------------------------------------------

@@ -165,7 +165,7 @@ TEST(TokenParsers, IntegerTokens) {
     const Case cases[] = {
         {"  123 45", 123, 0, " 45"}, {"12.7", 12, 0, ""},        {".5", 0, 0, ""},        {"abc", 0, -1, ""},
         {"2**5", 2, 0, "  5"},       {"12:30", 12, 0, ":30"},    {"-17 x", -17, 0, " x"}, {"", 0, 0, ""},
-        {"   ", 0, 0, ""},           {"99999999999", 0, -1, ""},
+        {"   ", 0, 0, ""},           {"99999999999", 0, -1, ""}, {"- 4", 0, -1, " 4"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -221,6 +221,10 @@ TEST(TokenParsers, DoubleTokensAndTheBlankText) {
     GEOREA8(text, value, flag);
     EXPECT_DOUBLE_EQ(value, 0.1);
     EXPECT_EQ(flag, 0);
+    std::string huge = "1e400";  // beyond the double range: not read
+    GEOREA8(huge, value, flag);
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(value, 0.0);
     std::string blank = "    ";
     GEOREA8(blank, value, flag);
     EXPECT_EQ(flag, -1);  // the double reader treats a blank text as not read
