@@ -452,11 +452,12 @@ void GEOASTOAT(std::string_view source, std::string& target) {
     };
     for (size_t i = 0; i < src.size(); ++i) {
         const auto c = static_cast<unsigned char>(src[i]);
-        // The texts of this program are held in the Windows code page; the
-        // letters of the console code page are transcribed as well.
+        // The texts of this program are held in the Windows code page, so its
+        // letters are the ones transcribed (the console conversion happens
+        // later, in the console layer).
         const Letter* letter = nullptr;
         for (const auto& l : kLetters) {
-            if (l.console == c || l.windows == c) {
+            if (l.windows == c) {
                 letter = &l;
                 break;
             }

@@ -307,9 +307,13 @@ TEST(TextHelpers, AsciiTranscriptionKeepsColonColumns) {
         "ber :x",
         one);  // one expansion, one blank before the colon
     EXPECT_EQ(one, "ueber:x     ");
-    std::string path;
-    GEOASTOAT("a\\b \x84", path);  // console code page letters too
-    EXPECT_EQ(path, "a/b a");
+    std::string path(8, '#');
+    GEOASTOAT("a\\b \xE4", path);
+    EXPECT_EQ(path, "a/b ae  ");
+    // Other Windows code page letters stay as they are (a-acute is not sharp s).
+    std::string other;
+    GEOASTOAT("\xE1\xE6\x9A", other);
+    EXPECT_EQ(other, "\xE1\xE6\x9A");
 }
 
 TEST(TextHelpers, Centring) {
