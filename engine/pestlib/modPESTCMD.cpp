@@ -1,4 +1,4 @@
-#include "pestlib/modPESTCMD.h"
+#include "modPESTCMD.h"
 
 #include <string>
 #include <string_view>
@@ -6,14 +6,6 @@
 #include "caterror.h"
 
 namespace PESTCOUPLING {
-
-bool PEST_MODE = false;
-bool PEST_CONTROL_FILE = false;
-
-void reset() {
-    PEST_MODE = false;
-    PEST_CONTROL_FILE = false;
-}
 
 namespace {
 // The PEST file exchange is not part of this build yet: every request says

@@ -6,12 +6,8 @@
 
 namespace PESTCOUPLING {
 
-// Run as the model that PEST calls (set by "-pest read-val" and "-pest write-pst").
-extern bool PEST_MODE;
-// Write the PEST control file instead of running (set by "-pest write-pst").
-extern bool PEST_CONTROL_FILE;
-// Back to the start state (tests).
-void reset();
+// The PEST switches of the command line are RUN.pestMode and
+// RUN.pestControlFile (runsettings.h).
 
 // Reads the parameter values that PEST proposes into the zone factors.
 void READVALFILE(int32_t& status);

@@ -1,0 +1,539 @@
+#include "caterror.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "catertxt.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "foul/face.h"
+#include "geoutil_text.h"
+#include "routine.h"
+#include "utilit90.h"
+#include "runsettings.h"
+
+#ifndef VELDRA_COMPILER_NAME
+#define VELDRA_COMPILER_NAME "GNU C++ compiler"
+#endif
+
+namespace ERRORLOGMOD {
+namespace {
+State g_state;
+}  // namespace
+
+State& state() {
+    return g_state;
+}
+
+void reset() {
+    if (g_state.protocolUnit != 0) UNITS::close(g_state.protocolUnit);
+    g_state = State{};
+}
+
+}  // namespace ERRORLOGMOD
+
+namespace {
+
+using ERRORLOGMOD::state;
+
+constexpr int32_t kLineWidth = 81;
+
+// Fixed texts of the catalog's own failures (the same in both languages).
+constexpr std::string_view kError4 = "Error  4 in CATERR: Error number is incorrect";
+constexpr std::string_view kError5 = "Error  5 in CATERR: Incorrect values found";
+constexpr std::string_view kError6 = "Error  6 in CATERR: Incorrect format found";
+
+// The caller's section text compared with a fixed text, blanks appended to
+// the shorter side.
+bool sameText(std::string_view a, std::string_view b) {
+    return FIXEDTEXT::trimRight(a) == FIXEDTEXT::trimRight(b);
+}
+
+bool isOneOf(std::string_view text, std::initializer_list<std::string_view> options) {
+    for (std::string_view o : options) {
+        if (sameText(text, o)) return true;
+    }
+    return false;
+}
+
+// Writes a traceback line built from the entries first..last (0-based,
+// inclusive) to console and protocol.
+void writeTracebackLine(const std::array<std::string, 50>& stack, int32_t first, int32_t last) {
+    std::string line = FIXEDTEXT::fit(stack[first], 8);
+    for (int32_t k = first + 1; k <= last; ++k) {
+        line = FIXEDTEXT::trimRight(line) + " " + FIXEDTEXT::fit(stack[k], 8);
+        if (line.size() > 80) line.resize(80);
+    }
+    line = FIXEDTEXT::fit(line, 80);
+    CONSOLE::writeFree(FIXEDTEXT::trimRight(line));
+    CATLIN(line);
+}
+
+// Console and protocol output of the catalog's failures.
+void reportFailure(std::string_view text, bool emptyLineOnConsole, bool emptyLineInProtocol, bool coloured,
+                   std::string_view errorColour) {
+    if (emptyLineInProtocol) CATLIN("");
+    CATLIN(text);
+    if (emptyLineOnConsole) CONSOLE::writeLine("");
+    if (coloured) {
+        CONSOLE::writeFree(FACE::COLORIZE_DEFAULT(text, errorColour));
+    } else {
+        CONSOLE::writeFree(text);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Traceback
+
+void CATERR(std::string_view name) {
+    auto& st = state();
+    std::string key = FIXEDTEXT::fit(name, 8);
+    CAPSLK(key);
+    int32_t slot = -1;
+    for (int32_t k = 0; k < 50; ++k) {
+        if (FIXEDTEXT::trimRight(st.traceback[k]).empty()) {
+            slot = k;
+            break;
+        }
+    }
+    if (slot < 0) {
+        CATLIN("");
+        CONSOLE::writeLine("");
+        CATLIN("Error 1 in CATERR: too many calls found");
+        CONSOLE::writeFree("Error 1 in CATERR: too many calls found");
+        CATLIN("Traceback:");
+        CONSOLE::writeFree("Traceback:");
+        for (int32_t k = 0; k < 5; ++k) writeTracebackLine(st.traceback, k * 10, k * 10 + 9);
+        CONSOLE::stopProgram(1);
+    }
+    st.traceback[slot] = key;
+    const int32_t n = slot + 1;
+    if (key != FIXEDTEXT::fit(st.programName, 8)) return;
+    CATLIN("");
+    CONSOLE::writeLine("");
+    CATLIN("Traceback:");
+    CONSOLE::writeFree("Traceback:");
+    for (int32_t k = 1; k <= (n + 9) / 10; ++k) {
+        writeTracebackLine(st.traceback, 10 * k - 10, std::min(10 * k - 1, 49));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Protocol file
+
+void CATLIN(std::string_view line) {
+    const auto& st = state();
+    if (st.protocolUnit == 0) return;
+    std::FILE* f = UNITS::handle(st.protocolUnit);
+    if (f == nullptr) return;
+    const std::string text = FIXEDTEXT::trimRight(line);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+
+namespace ERRORLOGMOD {
+
+void OUTMESS(std::string_view line) {
+    const std::string text = FIXEDTEXT::trimRight(line);
+    CATLIN(text);
+    CONSOLE::writeFree(text);
+}
+
+void CATCLS() {
+    auto& st = state();
+    if (st.protocolUnit != 0) UNITS::close(st.protocolUnit);
+    st.protocolUnit = 0;
+}
+
+}  // namespace ERRORLOGMOD
+
+namespace {
+
+[[noreturn]] void protocolFailure(std::string_view unitName) {
+    CONSOLE::writeLine("");
+    CONSOLE::writeLine(std::string(" Error 2 in CATERR: i/o-error unit ") + std::string(unitName));
+    CONSOLE::stopProgram(8);
+}
+
+// Centring rule of the banner: the text's first L characters (L at most 60)
+// replace the middle of the frame line, the rest keeps the template.
+void centreInto(std::string& line, std::string_view text) {
+    std::string t = FIXEDTEXT::trimRight(text);
+    if (t.size() > 60) t.resize(60);
+    const size_t l = t.size();
+    const size_t start = 4 + (60 - l) / 2;  // 0-based column of 5 + (60 - L) div 2
+    line.replace(start, l, t);
+}
+
+std::string frameRow(std::string_view inner61) {
+    return FIXEDTEXT::fit("    |" + FIXEDTEXT::fit(inner61, 61) + "|", 72);
+}
+
+void writeBanner() {
+    const bool english = INSTALL.language == 1;
+    const std::string border = FIXEDTEXT::fit("    +" + std::string(61, '-') + "+", 72);
+
+    std::string version =
+        FIXEDTEXT::fit("    |" + std::string(24, ' ') + "TALVERON (TM)" + std::string(24, ' ') + "|", 72);
+    std::string versionText = "Veldra Version " + FIXEDTEXT::fit(INSTALL.versionLabel, 10) +
+                              (english ? ", Release  " : ", Release ") +
+                              FIXEDTEXT::fit(INSTALL.releaseText, 12);
+    centreInto(version, FIXEDTEXT::fit(versionText, 82));
+
+    std::string compiler(82, ' ');
+    GEOCENTR(61, VELDRA_COMPILER_NAME, compiler);
+    std::string compilerVersion(82, ' ');
+    GEOCENTR(61, std::string("Version ") + __VERSION__, compilerVersion);
+
+    int32_t year = 0, month = 0, day = 0;
+    GIBDAT(year, month, day);
+    char date[16];
+    if (english) {
+        std::snprintf(date, sizeof date, "%4d.%2d.%2d", year, month, day);
+    } else {
+        std::snprintf(date, sizeof date, "%2d.%2d.%4d", day, month, year);
+    }
+    std::string dateText =
+        FIXEDTEXT::fit(english ? "Protocol from" : "Protokoll vom", 14) + FIXEDTEXT::fit(date, 10);
+    for (size_t k = 14; k < 24; ++k) {
+        if (dateText[k] == ' ') dateText[k] = '0';
+    }
+    std::string dateLine =
+        FIXEDTEXT::fit("    |" + std::string(22, ' ') + "Protocol from ..." + std::string(22, ' ') + "|", 72);
+    centreInto(dateLine, dateText);
+
+    CATLIN(border);
+    CATLIN(version);
+    CATLIN(frameRow(compiler));
+    CATLIN(frameRow(compilerVersion));
+    CATLIN(dateLine);
+    CATLIN(border);
+    CATLIN("");
+}
+
+}  // namespace
+
+void CATINI(std::string_view programName, bool openProtocol) {
+    auto& st = state();
+    if (st.protocolUnit != 0) UNITS::close(st.protocolUnit);
+    for (auto& entry : st.traceback) entry.assign(8, ' ');
+    st.programName = FIXEDTEXT::fit(programName, 8);
+    CAPSLK(st.programName);
+    st.protocolUnit = 0;
+    if (!openProtocol) return;
+
+    std::string path;
+    int32_t sp = 0, blk = 0, status = 0;
+    FILENAME("catpro", path, sp, blk, status);
+    if (status > 0) protocolFailure("caterr");
+    path = FIXEDTEXT::trimRight(path);
+    std::string lowered = path;
+    UNCAPSLK(lowered);
+    if (lowered.find("dummy") != std::string::npos) return;
+    // No name for the protocol: a file without a name cannot be opened.
+    if (path.empty()) protocolFailure("catpro");
+    // Paths keep their case here: file names are case-sensitive on this platform.
+    st.protocolPath = path;
+
+    const int32_t unit = LUNTMP();
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (ec) protocolFailure("catpro");
+    if (exists) {
+        std::string backup = path;
+        backup.back() = 'm';
+        const bool backupExists = std::filesystem::exists(backup, ec);
+        if (ec) protocolFailure("catpro");
+        bool moveToBackup = true;
+        if (backupExists) {
+            const bool english = INSTALL.language == 1;
+            moveToBackup =
+                AFFIRMW(backup + (english ? " exists, overwrite" : " existiert, ueberschreiben"), true);
+        }
+        if (moveToBackup) {
+            FILRENAM(path, backup, status);
+            if (status > 0) protocolFailure("catpro");
+        } else if (std::remove(path.c_str()) != 0) {
+            protocolFailure("catpro");
+        }
+    }
+    if (!UNITS::open(unit, path, "w")) protocolFailure("catpro");
+    st.protocolUnit = unit;
+    writeBanner();
+}
+
+// ---------------------------------------------------------------------------
+// Message catalog
+
+void CATERTXT(std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
+    if (INSTALL.language == 1) {
+        CATERTXTE(sectionKey, lines, count);
+    } else {
+        CATERTXTG(sectionKey, lines, count);
+    }
+}
+
+namespace ERRORLOGMOD {
+
+void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status) {
+    kind = 0;
+    decimals = 0;
+    status = 0;
+    auto fail = [&]() {
+        CATLIN(kError6);
+        CONSOLE::writeFree(kError6);
+        status = 4;
+        CATERR("catdec");
+    };
+    const int32_t e = static_cast<int32_t>(field.size()) - 1;  // index of "]"
+    if (field.size() < 3) {
+        fail();
+        return;
+    }
+    int32_t pos = -1;
+    for (int32_t c = 1; c < e; ++c) {
+        const char ch = field[c];
+        const char* kinds = "iefar";
+        const char* hit = std::strchr(kinds, ch);
+        if (ch != '\0' && hit != nullptr) {
+            kind = static_cast<int32_t>(hit - kinds) + 1;
+            pos = c;
+            break;
+        }
+    }
+    if (pos < 0) {
+        kind = 0;
+        fail();
+        return;
+    }
+    int32_t c = pos + 1;
+    int32_t w = 0;
+    bool any = false;
+    while (c < e && field[c] != ' ' && field[c] != '.') {
+        if (field[c] < '0' || field[c] > '9') {
+            fail();
+            return;
+        }
+        if (w < 100000) w = w * 10 + (field[c] - '0');
+        any = true;
+        ++c;
+    }
+    if (c < e && field[c] == '.') {
+        ++c;
+        while (c < e && field[c] != ' ') {
+            if (field[c] < '0' || field[c] > '9') {
+                fail();
+                return;
+            }
+            if (decimals < 100) decimals = decimals * 10 + (field[c] - '0');
+            ++c;
+        }
+    }
+    if (!any || w != width) fail();
+}
+
+}  // namespace ERRORLOGMOD
+
+void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> values, int32_t count,
+             int32_t& status) {
+    auto& st = state();
+    status = 0;
+
+    // 1. Colour names.
+    const std::string_view warnColour = st.colour ? "blue_intense" : "default";
+    const std::string_view errorColour = st.colour ? "red_intense " : "default";
+
+    // 2. Section key and flags.
+    std::string key = FIXEDTEXT::fit(section, 8);
+    CAPSLK(key);
+    st.repeat = false;
+    st.protocolHoldBack = false;
+
+    // 3. Header line (the same in both languages).
+    std::string header = "Message " + ENCODE(number, 1, 4, 0).substr(0, 4) + " in " + key + ":";
+
+    // 4. Section lines.
+    static CatalogLines lines;
+    int32_t lineCount = 0;
+    CATERTXT(key, lines, lineCount);
+
+    // 5. Repeat detection.
+    for (int32_t k = 0; k < 4; ++k) {
+        st.historySection[k] = st.historySection[k + 1];
+        st.historyNumber[k] = st.historyNumber[k + 1];
+    }
+    st.historySection[4] = key;
+    st.historyNumber[4] = number;
+    bool isRepeat = true;
+    for (int32_t k = 0; k < 4; ++k) {
+        if (st.historySection[k] != key || st.historyNumber[k] != number) isRepeat = false;
+    }
+    if (isOneOf(section, {"OUTPUT", "OUTP", "output", "outp"})) isRepeat = false;
+    if (isRepeat) {
+        if (isOneOf(section, {"SOVIER", "SOVI", "sovier", "sovi"})) {
+            if (number == 200) {
+                st.repeat = true;
+                st.protocolHoldBack = true;
+            }
+        } else {
+            st.repeat = true;
+        }
+    }
+    if (!st.repeat) st.diversionNotice = false;
+    if (st.repeat && !st.diversionNotice) {
+        st.diversionNotice = true;
+        CONSOLE::writeLine("");
+        CONSOLE::writeFree(INSTALL.language == 1
+                               ? "Comments of the same type can be found in the *.mes file."
+                               : "Weitere gleichartige Ausschriften befinden sich in der *.mes-Datei.");
+    }
+
+    // 6. Lead-in.
+    if (!sameText(section, "input")) {
+        if (!st.repeat) CONSOLE::writeLine("");
+        if (!st.protocolHoldBack) CATLIN("");
+    }
+    if (!st.repeat) CONSOLE::writeFree(FIXEDTEXT::trimRight(header));
+    if (!st.protocolHoldBack) CATLIN(header);
+
+    // 7. Find the message.
+    const std::string numberText = ENCODE(number, 1, 4, 0).substr(0, 4);
+    int32_t first = -1;
+    for (int32_t k = 0; k < lineCount; ++k) {
+        const std::string& l = lines[k];
+        if (l.size() >= 6 && l[5] != ' ' && l.compare(0, 4, numberText) == 0) {
+            first = k;
+            break;
+        }
+    }
+    if (first < 0) {
+        reportFailure(kError4, true, true, true, errorColour);
+        status = 4;
+        CATERR("catmess");
+        return;
+    }
+    int32_t last = first;
+    while (last + 1 < lineCount && last + 1 - first < 25 && lines[last + 1].compare(0, 6, "      ") == 0)
+        ++last;
+
+    // 8. Kind.
+    const char kindLetter = lines[first][5];
+    const bool isError = kindLetter == 'E';
+    const bool isWarning = kindLetter == 'W';
+
+    // 9. Fill and show each line.
+    const int32_t available = std::min<int32_t>(count, static_cast<int32_t>(values.size()));
+    int32_t consumed = 0;
+    for (int32_t k = first; k <= last; ++k) {
+        std::string line = FIXEDTEXT::fit(lines[k], kLineWidth);
+        int32_t d = -1;
+        for (int32_t col = 5; col < kLineWidth; ++col) {
+            if (line[col] == '[') {
+                d = col;
+                continue;
+            }
+            if (line[col] != ']' || d < 0) continue;
+            const int32_t e = col;
+            const int32_t width = e - d + 1;
+            if (consumed >= count || consumed >= available) {
+                reportFailure(kError5, false, false, true, errorColour);
+                status = 4;
+                CATERR("catmess");
+                return;
+            }
+            int32_t kind = 0, decimals = 0, decStatus = 0;
+            ERRORLOGMOD::CATDEC(std::string_view(line).substr(d, width), kind, width, decimals, decStatus);
+            if (decStatus != 0) {
+                status = 4;
+                CATERR("catmess");
+                return;
+            }
+            if (kind <= 3) {
+                const std::string text = ENCODEN(values[consumed], kind, width, decimals);
+                line.replace(d, width, FIXEDTEXT::fit(text, width));
+                consumed += 1;
+            } else {
+                const int32_t words = (width - 1) / 4 + 1;
+                if (consumed + words > count || consumed + words > available) {
+                    reportFailure(kError5, false, false, true, errorColour);
+                    status = 4;
+                    CATERR("catmess");
+                    return;
+                }
+                std::string text(width, ' ');
+                MOVITC(values.subspan(consumed, words), text, width);
+                consumed += words;
+                if (kind == 5 && width >= 4) {
+                    const int32_t k4 = static_cast<unsigned char>(text[3]) - 32;
+                    if (RUN.magnifierMode == MagnifierMode::Narrow) {
+                        static constexpr std::string_view kCodes = " 123456789abcdefghijklmnopqrstuv";
+                        if (k4 >= 0 && k4 < static_cast<int32_t>(kCodes.size())) text[3] = kCodes[k4];
+                    } else if (k4 != 0) {
+                        std::string work = FIXEDTEXT::fit(text.substr(0, 3) + "  " + text.substr(4), 13);
+                        work.replace(3, 2, ENCODE(k4, 1, 2, 0).substr(0, 2));
+                        for (size_t b = 0; b < 11; ++b) {
+                            if (work[b] == ' ') {
+                                work.erase(b, 1);
+                                work.insert(12, 1, work[11]);  // column 13 keeps its character
+                                break;
+                            }
+                        }
+                        text = FIXEDTEXT::fit(work, width);
+                    }
+                }
+                line.replace(d, width, text);
+            }
+            d = -1;
+        }
+        if (d >= 0) {
+            reportFailure(kError6, true, true, true, errorColour);
+            status = 4;
+            CATERR("catmess");
+            return;
+        }
+        const std::string output = FIXEDTEXT::fit(std::string_view(line).substr(4), kLineWidth);
+        if (!st.protocolHoldBack) CATLIN(output);
+        // The console layer converts the Windows code page to the terminal's encoding.
+        if (!st.repeat) {
+            if (isError) {
+                CONSOLE::writeLine(FACE::COLORIZE_DEFAULT(output, errorColour));
+            } else if (isWarning) {
+                CONSOLE::writeLine(FACE::COLORIZE_DEFAULT(output, warnColour));
+            } else {
+                CONSOLE::writeLine(FIXEDTEXT::trimRight(output));
+            }
+        }
+    }
+
+    // 10. Value count and status.
+    if (consumed != count) {
+        reportFailure(kError5, false, true, true, errorColour);
+        status = 4;
+        CATERR("catmess");
+        return;
+    }
+    status = isError ? 4 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Value lists
+
+CatValues& CatValues::i(int32_t value) {
+    if (count_ < static_cast<int32_t>(words_.size())) words_[count_++] = value;
+    return *this;
+}
+
+CatValues& CatValues::r(float value) {
+    return i(realWord(value));
+}
+
+CatValues& CatValues::a(std::string_view text, int32_t width) {
+    const int32_t words = (width - 1) / 4 + 1;
+    if (width < 1 || count_ + words > static_cast<int32_t>(words_.size())) return *this;
+    MOVCTI(FIXEDTEXT::fit(text, width), std::span<int32_t>(words_.data() + count_, words), width);
+    count_ += words;
+    return *this;
+}

@@ -1,0 +1,106 @@
+#include "catertxt.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "fixedtext.h"
+#include "geoutil_text.h"
+#include "utilit90.h"
+
+namespace {
+
+struct ParsedCatalog {
+    std::map<std::string, std::vector<std::string>, std::less<>> sections;
+};
+
+std::vector<std::string> parseSection(std::string_view text) {
+    std::vector<std::string> lines;
+    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line = FIXEDTEXT::fit(CONSOLE::utf8ToCp1252(text.substr(pos, end - pos)), 81);
+        lines.push_back(std::move(line));
+        pos = end + 1;
+    }
+    return lines;
+}
+
+const ParsedCatalog& parsed(bool english) {
+    static const ParsedCatalog catalogs[2] = {
+        [] {
+            ParsedCatalog c;
+            for (const auto& s : englishCatalog())
+                c.sections.emplace(std::string(s.name), parseSection(s.text));
+            return c;
+        }(),
+        [] {
+            ParsedCatalog c;
+            for (const auto& s : germanCatalog())
+                c.sections.emplace(std::string(s.name), parseSection(s.text));
+            return c;
+        }(),
+    };
+    return catalogs[english ? 0 : 1];
+}
+
+ParsedCatalog g_extra[2];
+
+void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
+    count = 0;
+    const auto& extra = g_extra[english ? 0 : 1].sections;
+    const auto& catalog = parsed(english).sections;
+    const std::string key = FIXEDTEXT::trimRight(sectionKey);
+    const std::vector<std::string>* found = nullptr;
+    if (const auto e = extra.find(key); e != extra.end()) {
+        found = &e->second;
+    } else if (const auto c = catalog.find(key); c != catalog.end()) {
+        found = &c->second;
+    }
+    if (found == nullptr || sectionKey.size() > 8) {
+        const std::string name = FIXEDTEXT::trimRight(sectionKey);
+        if (english) {
+            CONSOLE::writeFree("Group: " + name);
+            CONSOLE::writeFree("Heavy Error in TALVERON-Error-Management.");
+            CONSOLE::writeFree("Please contact the veldra authors.");
+        } else {
+            CONSOLE::writeFree("Gruppe: " + name);
+            CONSOLE::writeFree("Schwerer Fehler im TALVERON-Fehler-Management");
+            CONSOLE::writeFree("Wenden Sie sich bitte an das UVTZ!");
+        }
+        // The pause waits only when a person can answer.
+        ABORTPAUSE(english ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
+        CONSOLE::stopProgram(1);
+    }
+    const auto& section = *found;
+    const size_t n = std::min(section.size(), lines.size());
+    for (size_t k = 0; k < n; ++k) lines[k] = section[k];
+    count = static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+void CATERTXTE(std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
+    provide(true, sectionKey, lines, count);
+}
+
+void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
+    provide(false, sectionKey, lines, count);
+}
+
+void installExtraSections(bool english, std::span<const CatalogSectionText> sections) {
+    auto& extra = g_extra[english ? 0 : 1];
+    extra.sections.clear();
+    for (const auto& s : sections) extra.sections.emplace(std::string(s.name), parseSection(s.text));
+}
+
+std::span<const std::string> catalogSectionLines(bool english, std::string_view sectionKey, bool& found) {
+    const auto& catalog = parsed(english);
+    const auto it = catalog.sections.find(FIXEDTEXT::trimRight(sectionKey));
+    found = it != catalog.sections.end();
+    if (!found) return {};
+    return it->second;
+}

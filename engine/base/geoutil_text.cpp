@@ -1,0 +1,492 @@
+#include "geoutil_text.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "foul/face.h"
+#include "mcpu.h"
+#include "routine.h"
+#include "utilit90.h"
+
+
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+std::string_view enterPrompt() {
+    return english() ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen";
+}
+
+// Prompts for Enter and reads one line, whose content is not used.
+void waitForEnter() {
+    CONSOLE::write(std::string(" ") + std::string(enterPrompt()));
+    std::string ignored;
+    if (!CONSOLE::readLine(ignored)) CONSOLE::writeLine("");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Console prompts, pauses and progress
+
+bool DAFFIRM(std::string_view text, int32_t mode) {
+    CONSOLE::writeLine("");
+    const std::string t = FIXEDTEXT::trimRight(text);
+    switch (mode) {
+        case 1:
+            if (!t.empty()) CONSOLE::writeFree(t);
+            waitForEnter();
+            break;
+        case 2:
+            CONSOLE::writeFree(t);
+            break;
+        case 3:
+            CONSOLE::writeFree(t);
+            CATLIN(text);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void GEOPAUSE(std::string_view text) {
+    const std::string t = FIXEDTEXT::trimRight(text);
+    if (!t.empty()) CONSOLE::writeFree(t);
+    waitForEnter();
+}
+
+namespace {
+struct ProgressState {
+    std::string lastCaption = std::string(32, ' ');
+    bool lineFinished = true;
+    int32_t nextThreshold = 0;
+    int32_t blocksShown = 0;
+};
+ProgressState g_progress;
+
+void writeBlocks(int32_t n) {
+    std::string bytes;
+    for (int32_t k = 0; k < n; ++k) bytes += "\xE2\x96\x88";  // full block
+    CONSOLE::writeRaw(bytes);
+}
+}  // namespace
+
+void resetGeowork() {
+    g_progress = ProgressState{};
+}
+
+void GEOWORK(std::string_view caption, float percent) {
+    auto& p = g_progress;
+    bool start = percent == 0.0f;
+    if (FIXEDTEXT::trimRight(caption) != FIXEDTEXT::trimRight(p.lastCaption)) {
+        if (!p.lineFinished) {
+            CONSOLE::writeLine(" ");
+            p.lineFinished = true;
+        }
+        p.nextThreshold = 0;
+        percent = 0.0f;
+        start = true;
+    }
+    // 99 per cent and above complete the line; the clamp keeps a huge or
+    // undefined percentage from overflowing the conversion.
+    int32_t k = 100;
+    if (!(percent >= 99.0f)) k = percent > -1.0e6f ? static_cast<int32_t>(percent) + 1 : -1000000;
+    if (start) {
+        p.lineFinished = false;
+        std::string header = FIXEDTEXT::fit(FIXEDTEXT::trimRight(caption) + ":", 28);
+        CONSOLE::write(" " + header);
+        p.blocksShown = 0;
+        p.nextThreshold = 0;
+    }
+    if (!p.lineFinished) {
+        if (k > p.nextThreshold) {
+            const int32_t h = std::min(k / 2 + 1, 50);
+            if (h < 50 && h > p.blocksShown) {
+                writeBlocks(h - p.blocksShown);
+                p.blocksShown = h;
+            }
+            p.nextThreshold = k + 5;
+        }
+        if (k == 100) {
+            const int32_t missing = 49 - p.blocksShown;
+            if (missing > 0) {
+                writeBlocks(missing);
+                CONSOLE::writeLine("");
+            } else {
+                CONSOLE::writeLine(" ");
+            }
+            p.blocksShown = std::max(p.blocksShown, 49);
+            p.lineFinished = true;
+        }
+    }
+    p.lastCaption = FIXEDTEXT::fit(caption, 32);
+}
+
+void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,
+              int32_t& status) {
+    status = 0;
+    count = 0;
+    n = std::min<int32_t>({n, static_cast<int32_t>(names.size()), static_cast<int32_t>(selected.size())});
+    if (n < 0) n = 0;
+    for (int32_t k = 0; k < n; ++k) selected[k] = std::string(12, ' ');
+    auto finish = [&]() {
+        int32_t next = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            if (!FIXEDTEXT::trimRight(selected[k]).empty()) {
+                std::string name = selected[k];
+                selected[k] = std::string(12, ' ');
+                selected[next++] = name;
+            }
+        }
+        count = next;
+    };
+    const std::string_view prompt = english()
+                                        ? "Enter name [full name | n?me??? | name* | enter --> return]: "
+                                        : "Eingabe Name [voller Name | N?me??? | Name* | enter --> return]: ";
+    while (true) {
+        std::string promptLine = " ";
+        promptLine += prompt;
+        CONSOLE::write(promptLine);
+        std::string line;
+        if (!CONSOLE::readLine(line)) CONSOLE::writeLine("");
+        const std::string pattern = FIXEDTEXT::fit(line, 12);
+        if (FIXEDTEXT::trimRight(pattern).empty()) {
+            finish();
+            return;
+        }
+        const size_t star = pattern.find('*');
+        int32_t refusals = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            std::string copy = FIXEDTEXT::fit(names[k], 12);
+            for (size_t c = 0; c < 12; ++c) {
+                if (pattern[c] == '?') copy[c] = '?';
+            }
+            if (star != std::string::npos) copy = FIXEDTEXT::fit(copy.substr(0, star) + "*", 12);
+            if (FIXEDTEXT::trimRight(copy) != FIXEDTEXT::trimRight(pattern)) continue;
+            if (FIXEDTEXT::fit(selected[k], 12) == FIXEDTEXT::fit(names[k], 12)) continue;
+            const std::string name = FIXEDTEXT::fit(names[k], 12);
+            const std::string question =
+                english() ? "Do you want to select " + name : "Soll " + name + " selektiert werden";
+            if (AFFIRMW(question, true)) {
+                selected[k] = name;
+                refusals = 0;
+            } else if (++refusals >= 10) {
+                if (AFFIRMW(english() ? "Continue" : "Suche fortsetzen", true)) {
+                    refusals = 0;
+                } else {
+                    finish();
+                    return;
+                }
+            }
+        }
+        if (CONSOLE::atEnd()) {
+            finish();
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Text fields, numbers and code pages
+
+namespace {
+
+// Left-adjusts the text (its length stays) and finds the token; returns the
+// token and removes it from the text. tokenEnd is 0-based position c - 1.
+std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
+    const size_t length = text.size();
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        blank = true;
+        text.assign(length, ' ');
+        return {};
+    }
+    text = FIXEDTEXT::fit(text.substr(first), length);
+    if (integerTokens) {
+        const size_t lastNb = text.find_last_not_of(' ');
+        for (size_t i = 0; i <= lastNb; ++i) {
+            if (text[i] == '*') text[i] = ' ';
+        }
+    }
+    const size_t lastNb = text.find_last_not_of(' ');
+    if (lastNb == std::string::npos) {
+        blank = true;
+        return {};
+    }
+    blank = false;
+    const size_t firstBlank = text.find(' ');
+    const size_t firstColon = text.find(':');
+    size_t c = firstBlank;  // 0-based index of the delimiter (position c - 1)
+    if (firstColon != std::string::npos && (firstBlank == std::string::npos || firstColon < firstBlank)) {
+        c = firstColon;
+    }
+    c = std::min({c, static_cast<size_t>(20), lastNb + 1});
+    std::string token = text.substr(0, c);
+    if (c == 0) {
+        // A colon at the front: an empty token; the colon is dropped so that
+        // the next call moves on.
+        c = 1;
+    }
+    if (c > lastNb) {
+        text.assign(length, ' ');
+    } else {
+        text = FIXEDTEXT::fit(text.substr(c, lastNb - c + 1), length);
+    }
+    return token;
+}
+
+// Reads a whole number as the integer edit descriptor does: blanks are
+// ignored, an optional sign, digits only.
+bool readInteger(std::string_view field, int32_t& value) {
+    std::string s;
+    for (char ch : field) {
+        if (ch != ' ') s.push_back(ch);
+    }
+    value = 0;
+    if (s.empty()) return true;
+    size_t i = 0;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        i = 1;
+        if (s.size() == 1) return false;  // a sign without digits
+    }
+    int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (!negative && v > 2147483647LL) return false;
+    value = static_cast<int32_t>(negative ? -v : v);
+    return true;
+}
+
+// Reads a real as the exponent edit descriptor with no decimals does: blanks
+// ignored, a number without a point is a whole number, an exponent may be
+// written with E or D and a sign, or with a sign alone.
+bool readReal(std::string_view field, double& value) {
+    std::string s;
+    for (char ch : field) {
+        if (ch != ' ') s.push_back(ch);
+    }
+    value = 0.0;
+    if (s.empty()) return true;
+    size_t i = 0;
+    std::string normal;
+    if (s[i] == '+' || s[i] == '-') normal.push_back(s[i++]);
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            digits = true;
+            normal.push_back(s[i]);
+        } else if (s[i] == '.' && !point) {
+            point = true;
+            normal.push_back('.');
+        } else {
+            break;
+        }
+    }
+    if (!digits) return false;
+    if (i < s.size()) {
+        char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+        if (ch == 'e' || ch == 'd' || ch == 'q') ++i;
+        normal.push_back('e');
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal.push_back(s[i++]);
+        bool expDigits = false;
+        for (; i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            expDigits = true;
+            normal.push_back(s[i]);
+        }
+        if (!expDigits) return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod(normal.c_str(), &end);
+    return end != nullptr && *end == '\0';
+}
+
+}  // namespace
+
+void GEOINT(std::string& text, int32_t& value, int32_t& flag) {
+    value = 0;
+    flag = 0;
+    bool blank = false;
+    std::string token = takeToken(text, true, blank);
+    if (blank) return;
+    if (token.empty()) {
+        // A colon at the front: nothing was read.
+        flag = -1;
+        return;
+    }
+    const size_t point = token.find('.');
+    if (point != std::string::npos) token = token.substr(0, point);
+    if (token.empty()) return;
+    if (!readInteger(token, value)) {
+        value = 0;
+        flag = -1;
+    }
+}
+
+namespace {
+bool readRealToken(std::string& text, double& value, bool& blank) {
+    std::string token = takeToken(text, false, blank);
+    if (blank) return false;
+    if (token.empty()) return false;
+    for (char& ch : token) {
+        if (ch == ',') ch = '.';
+        if (ch == '*') ch = ' ';
+    }
+    return readReal(token, value);
+}
+}  // namespace
+
+void GEOREA(std::string& text, float& value, int32_t& flag) {
+    double v = 0.0;
+    bool blank = false;
+    const bool ok = readRealToken(text, v, blank);
+    value = 0.0f;
+    flag = 0;
+    if (blank) return;
+    if (!ok || std::fabs(v) > 3.4028234663852886e38) {
+        flag = -1;
+        return;
+    }
+    value = static_cast<float>(v);
+}
+
+void GEOREA8(std::string& text, double& value, int32_t& flag) {
+    double v = 0.0;
+    bool blank = false;
+    const bool ok = readRealToken(text, v, blank);
+    value = 0.0;
+    flag = 0;
+    if (blank) {
+        flag = -1;
+        return;
+    }
+    if (!ok || !std::isfinite(v)) {
+        flag = -1;
+        return;
+    }
+    value = v;
+}
+
+void GEOLINE(std::string& line, std::string& cleaned) {
+    const size_t cr = line.find('\r');
+    if (cr != std::string::npos) line[cr] = ' ';
+    const size_t eof = line.find('\x1A');
+    if (eof != std::string::npos) line[eof] = ' ';
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    const size_t width = cleaned.empty() ? line.size() : cleaned.size();
+    cleaned = FIXEDTEXT::fit(line, width);
+}
+
+bool GEOEQUAL(std::string_view first, std::string_view second) {
+    std::string a = FIXEDTEXT::trimRight(first.substr(0, std::min<size_t>(first.size(), 128)));
+    std::string b = FIXEDTEXT::trimRight(second.substr(0, std::min<size_t>(second.size(), 128)));
+    UNCAPSLK(a);
+    UNCAPSLK(b);
+    return a == b;
+}
+
+namespace {
+struct Letter {
+    unsigned char windows;
+    unsigned char console;
+    const char* ascii;
+};
+constexpr Letter kLetters[] = {
+    {228, 132, "ae"}, {246, 148, "oe"}, {252, 129, "ue"}, {196, 142, "Ae"},
+    {214, 153, "Oe"}, {220, 154, "Ue"}, {223, 225, "ss"}, {181, 230, "mm"},
+};
+}  // namespace
+
+void GEOANTOAS(std::string_view source, std::string& target) {
+    const size_t width = target.empty() ? source.size() : target.size();
+    target.assign(width, ' ');
+    const std::string src = FIXEDTEXT::trimRight(source);
+    for (size_t i = 0; i < src.size() && i < width; ++i) {
+        auto c = static_cast<unsigned char>(src[i]);
+        for (const auto& l : kLetters) {
+            if (l.windows == c) {
+                c = l.console;
+                break;
+            }
+        }
+        target[i] = static_cast<char>(c);
+    }
+}
+
+void GEOASTOAT(std::string_view source, std::string& target) {
+    const size_t width = target.empty() ? source.size() : target.size();
+    target.assign(width, ' ');
+    const std::string src = FIXEDTEXT::trimRight(source);
+    size_t out = 0;
+    int32_t expansions = 0;
+    auto put = [&](size_t pos, char ch) {
+        if (pos < width) target[pos] = ch;
+    };
+    for (size_t i = 0; i < src.size(); ++i) {
+        const auto c = static_cast<unsigned char>(src[i]);
+        // The texts of this program are held in the Windows code page, so its
+        // letters are the ones transcribed (the console conversion happens
+        // later, in the console layer).
+        const Letter* letter = nullptr;
+        for (const auto& l : kLetters) {
+            if (l.windows == c) {
+                letter = &l;
+                break;
+            }
+        }
+        if (letter != nullptr) {
+            put(out++, letter->ascii[0]);
+            put(out++, letter->ascii[1]);
+            ++expansions;
+        } else if (c == '\\') {
+            put(out++, '/');
+        } else if (c == ':' && expansions == 1 && i >= 1 && src[i - 1] == ' ' && out >= 1) {
+            out -= 1;
+            put(out++, ':');
+            expansions = 0;
+        } else if (c == ':' && expansions == 2 && i >= 2 && src[i - 1] == ' ' && src[i - 2] == ' ' &&
+                   out >= 2) {
+            out -= 2;
+            put(out++, ':');
+            expansions = 0;
+        } else {
+            put(out++, static_cast<char>(c));
+        }
+    }
+}
+
+void GEOCENTR(int32_t width, std::string_view text, std::string& result) {
+    const size_t length = result.empty() ? static_cast<size_t>(std::max(width, 0)) : result.size();
+    const std::string t = FIXEDTEXT::trimRight(text);
+    const int32_t n = static_cast<int32_t>(t.size());
+    const int32_t k = (width - n) / 2;
+    std::string out;
+    if (k >= 1) out.assign(k, ' ');
+    out += t;
+    result = FIXEDTEXT::fit(out, length);
+}

@@ -1,0 +1,56 @@
+// Console prompts, pauses and progress, text fields, numbers and code pages:
+// the part of the engine utilities that the message catalog and the file
+// routines use themselves. The rest of the utilities (dates, grid keys,
+// geometry, axes, file copies, timed phases) is declared in geoutil.h.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// ---------------------------------------------------------------------------
+// Console prompts, pauses and progress.
+
+// Writes an empty line, then by mode: 1 the text (when not blank) and the
+// Enter prompt, waiting for a line; 2 the text; 3 the text, also to the
+// protocol file. Always true.
+bool DAFFIRM(std::string_view text, int32_t mode);
+// Writes the text (when not blank), prompts for Enter and waits for a line.
+void GEOPAUSE(std::string_view text);
+// Shows or extends the progress line of a caption.
+void GEOWORK(std::string_view caption, float percent);
+// Returns the progress line to its start state (tests).
+void resetGeowork();
+// Lets the user pick names of 12 characters by pattern ("?" one character,
+// "*" any tail); the picked names stand first in selected, in list order.
+void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,
+              int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Text fields, numbers and code pages.
+
+// Take the next integer, real or double token from the front of the text and
+// remove it. flag 0 success (or empty text), -1 a token that is not a number.
+void GEOINT(std::string& text, int32_t& value, int32_t& flag);
+void GEOREA(std::string& text, float& value, int32_t& flag);
+void GEOREA8(std::string& text, double& value, int32_t& flag);
+// Cleans a line read from a text file (first CR, first Ctrl-Z and every tab
+// become blanks) and copies it to cleaned (cut or padded to cleaned's length;
+// an empty cleaned takes the line's length).
+void GEOLINE(std::string& line, std::string& cleaned);
+// True when the first 128 characters are equal without regard to case.
+bool GEOEQUAL(std::string_view first, std::string_view second);
+// Windows code page letters to console code page 850 letters. The target
+// takes the source's length when it is empty.
+void GEOANTOAS(std::string_view source, std::string& target);
+// Umlauts and sharp s written as two ASCII letters, backslashes as slashes,
+// colons pulled back to keep their column. The target takes the source's
+// length when it is empty.
+void GEOASTOAT(std::string_view source, std::string& target);
+
+// ---------------------------------------------------------------------------
+// Writes into result (of its own length; width when empty) the text centred
+// in width columns: (width - n) div 2 blanks, the text without trailing
+// blanks, the same number of blanks, the rest blank.
+void GEOCENTR(int32_t width, std::string_view text, std::string& result);

@@ -1,0 +1,247 @@
+#include "routine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geoutil_text.h"
+#include "utilit90.h"
+
+InstallSettings INSTALL;
+
+void resetInstallSettings() {
+    INSTALL = InstallSettings{};
+}
+
+int32_t GEOPORT() {
+    return 2;
+}
+
+namespace {
+
+constexpr size_t kLineWidth = 300;
+// Lines of these files end in blanks or NUL bytes.
+constexpr std::string_view kLinePadding{" \0", 2};
+
+// Reads one line of a text file as a 300-character line would hold it (a
+// trailing CR removed, longer lines cut). Returns false at the end of the
+// file; ioError is set when the read failed for another reason.
+bool readTextLine(std::ifstream& in, std::string& line, bool& ioError) {
+    ioError = false;
+    line.clear();
+    if (!std::getline(in, line)) {
+        ioError = in.bad();
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLineWidth) line.resize(kLineWidth);
+    return true;
+}
+
+// Ends the run after an I/O failure of a start-up file: the run time's text
+// of the failure goes to the console (the protocol is not open yet).
+[[noreturn]] void stopOnIoError(int error) {
+    ERRORLOGMOD::OUTMESS(std::strerror(error != 0 ? error : EIO));
+    CONSOLE::stopProgram(1);
+}
+
+// The folder name that follows the installation folder mark found at the
+// 0-based index mark of a geodbs line: from skip characters after the mark
+// up to the next occurrence of the character just before the mark.
+bool projectFromMark(const std::string& line, size_t mark, size_t skip, std::string& code) {
+    if (mark == 0) return false;
+    const char delimiter = line[mark - 1];
+    const size_t start = mark + skip;
+    const std::string trimmed = FIXEDTEXT::trimRight(line, kLinePadding);
+    if (trimmed.empty() || trimmed.size() < start + 1) return false;
+    const size_t end = line.find(delimiter, start);
+    if (end == std::string::npos) return false;
+    code = line.substr(start, std::min<size_t>(end - start, 8));
+    return true;
+}
+
+// Reads the project code from the geodbs line of the logical-name table.
+void readProjectCode(const std::string& table) {
+    if (table.empty()) stopOnIoError(ENOENT);
+    std::ifstream in(table, std::ios::binary);
+    if (!in) stopOnIoError(errno);
+    std::string line;
+    bool ioError = false;
+    while (readTextLine(in, line, ioError)) {
+        line = FIXEDTEXT::lowerCopy(line);
+        if (line.compare(0, 6, "geodbs") != 0) {
+            INSTALL.projectCode.clear();
+            continue;
+        }
+        const size_t pathItem = line.find("path(");
+        const std::string_view searched =
+            std::string_view(line).substr(0, pathItem == std::string::npos ? kLineWidth : pathItem);
+        const size_t installMark = searched.rfind("talveron");
+        std::string code;
+        if (installMark != std::string_view::npos) {
+            if (projectFromMark(line, installMark, 9, code)) {
+                INSTALL.projectCode = code;
+                return;
+            }
+            continue;
+        }
+        const size_t otherMark = line.find("senvik");
+        if (otherMark != std::string::npos) {
+            if (projectFromMark(line, otherMark, 7, code)) {
+                INSTALL.projectCode = code;
+                return;
+            }
+            continue;
+        }
+        INSTALL.projectCode.clear();
+    }
+    if (ioError) stopOnIoError(errno);
+}
+
+// True when the line, without trailing blanks and in lower case, is "yes".
+bool exactlyYes(const std::string& line) {
+    return FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(line, kLinePadding)) == "yes";
+}
+
+// Root folder from line 2 of the configuration: a path that begins with a
+// letter, "$", "_" or "/", cut at its first blank, ending with the separator.
+// A path on the drive "l:" is moved to the drive of the current folder; on a
+// system without drive letters it starts at the root instead.
+std::string rootFolder(const std::string& line, const std::string& currentFolder) {
+    std::string root;
+    const std::string lower = FIXEDTEXT::lowerCopy(line);
+    auto cutAtBlank = [](std::string text) {
+        const size_t blank = text.find(' ');
+        if (blank != std::string::npos) text.resize(blank);
+        return text;
+    };
+    if (lower.compare(0, 2, "l:") == 0) {
+        const bool driveLetters = currentFolder.size() >= 2 && currentFolder[1] == ':';
+        if (driveLetters) {
+            root = cutAtBlank(currentFolder.substr(0, 1) + line.substr(1));
+        } else {
+            root = cutAtBlank(line.substr(2));
+        }
+    } else if (!lower.empty() &&
+               std::string_view("abcdefghijklmnopqrstuvwxyz$_/").find(lower[0]) != std::string_view::npos) {
+        root = cutAtBlank(line);
+    }
+    root = FIXEDTEXT::trimRight(root, kLinePadding);
+    if (root.empty() || root.back() != INSTALL.pathSeparator) root.push_back(INSTALL.pathSeparator);
+    return root;
+}
+
+// Reads the lines of talveron.cfg that the engine uses.
+void readConfiguration(const std::string& path, const std::string& currentFolder) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) stopOnIoError(errno);
+    // Lines whose read error ends the run; the others are read as far as they go.
+    constexpr bool kErrorEnds[17] = {false, true,  false, true,  true,  false, true, true, false,
+                                     true,  false, true,  false, false, false, true, false};
+    std::vector<std::string> lines;
+    std::string line;
+    bool ioError = false;
+    for (int32_t number = 1; number <= 16; ++number) {
+        if (!readTextLine(in, line, ioError)) {
+            if (ioError && kErrorEnds[number]) stopOnIoError(errno);
+            break;
+        }
+        lines.push_back(line);
+    }
+    const size_t count = lines.size();
+    if (count >= 2) INSTALL.rootFolder = rootFolder(lines[1], currentFolder);
+    if (count >= 9) INSTALL.largeScreen = exactlyYes(lines[8]);
+    if (count >= 11) INSTALL.binaryArrayFiles = exactlyYes(lines[10]);
+    if (count >= 14) {
+        std::string text = lines[13];
+        const size_t first = text.find_first_not_of(" ,");
+        if (first != std::string::npos) {
+            const size_t end = text.find_first_of(" ,", first);
+            std::string token =
+                text.substr(first, end == std::string::npos ? std::string::npos : end - first);
+            int32_t value = 0;
+            int32_t flag = 0;
+            if (token.find_first_not_of("+-0123456789") == std::string::npos) {
+                GEOINT(token, value, flag);
+                if (flag == 0) INSTALL.platformCode = value;
+            }
+        }
+    }
+    if (count >= 15)
+        INSTALL.language = (lines[14].size() > 0 && (lines[14][0] == 'g' || lines[14][0] == 'G')) ? 2 : 1;
+    if (count >= 16) {
+        INSTALL.umlautConsole = FIXEDTEXT::lowerCopy(lines[15]).compare(0, 3, "yes") == 0;
+    } else {
+        INSTALL.umlautConsole =
+            !(count >= 15 && FIXEDTEXT::lowerCopy(lines[14]).find("ascii") != std::string::npos);
+    }
+}
+
+}  // namespace
+
+void GEOREG() {
+    // 1. Current folder and platform.
+    std::string folder;
+    GIBCWD(folder);
+    std::error_code ec;
+    std::string realFolder = std::filesystem::current_path(ec).string();
+    if (ec || realFolder.size() != folder.size()) realFolder = folder;
+    INSTALL.platformCode = GEOPORT();
+
+    // 2. Path separator.
+    if (folder.find('\\') != std::string::npos) {
+        INSTALL.pathSeparator = '\\';
+    } else if (folder.find('/') != std::string::npos) {
+        INSTALL.pathSeparator = '/';
+    }
+    const char sep = INSTALL.pathSeparator;
+
+    // 3. The logical-name table: in the current folder when that lies below
+    //    the installation folder, else where the installation keeps it.
+    std::string table;
+    if (folder.rfind(std::string("talveron") + sep) != std::string::npos) {
+        const std::string candidate = FIXEDTEXT::trimRight(realFolder, kLinePadding) + sep + "filname";
+        if (std::filesystem::is_regular_file(candidate, ec)) table = candidate;
+    }
+    if (table.empty()) PATHNAME("filname", table);
+
+    // 4. Project code.
+    readProjectCode(table);
+
+    // 5. The installation configuration.
+    std::string config;
+    PATHNAME("talveron.cfg", config);
+    if (config.empty() || !std::filesystem::exists(config, ec)) {
+        CONSOLE::writeFree("Message 10 in GEOREG:");
+        CONSOLE::writeFree("Error: File TALVERON.CFG missing");
+        // Waits for Enter only when somebody can answer at the console.
+        ABORTPAUSE("Press enter to abort the program");
+        CONSOLE::stopProgram(1);
+    }
+
+    // 6 to 8. Lines of the configuration.
+    readConfiguration(config, folder);
+
+    // 9. Work-area size in megabytes.
+    std::string memory;
+    int32_t sp = 0;
+    int32_t blk = 0;
+    int32_t status = 0;
+    FILENAME("memory", memory, sp, blk, status);
+    if (status != 0) memory.assign(1, '0');
+    int32_t megabytes = 0;
+    int32_t flag = 0;
+    GEOINT(memory, megabytes, flag);
+    if (flag != 0) megabytes = 0;
+    INSTALL.memoryMB = std::clamp(megabytes, 8, 16000);
+
+    // 10. Version label.
+    INSTALL.versionLabel = "2023/64Bit";
+}

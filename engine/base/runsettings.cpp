@@ -1,0 +1,7 @@
+#include "runsettings.h"
+
+RunSettings RUN;
+
+void resetRunSettings() {
+    RUN = RunSettings{};
+}

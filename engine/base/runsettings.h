@@ -1,0 +1,36 @@
+// Run settings: the modes of the current run that the utilities read, set by
+// the command line, the control data set and the couplings. Kept apart from
+// their owners so that a utility can test a mode without depending on the
+// identification, PEST or coupling code that sets it.
+#pragma once
+
+#include <cstdint>
+
+// Magnifier code mode: narrow (magnifiers 1 to 31 written as one character)
+// or wide (numbers up to 99). Narrow until the input driver decides.
+enum class MagnifierMode { Narrow, Wide };
+
+// Callback handed from the program entry through the run phase to every
+// flow step: no arguments, a 32-bit result.
+using CallbackFn = int32_t (*)();
+
+struct RunSettings {
+    // Questions take their default answers without asking; set by "#run",
+    // cleared at start and by Escape.
+    bool unattended = false;
+    // Run as the model that PEST calls ("-pest read-val" and "-pest write-pst").
+    bool pestMode = false;
+    // Write the PEST control file instead of running ("-pest write-pst").
+    bool pestControlFile = false;
+    // How magnifier numbers are written in cell keys and names.
+    MagnifierMode magnifierMode = MagnifierMode::Narrow;
+    // Non-zero when the run is coupled with ArcEGMO: times then become whole
+    // days by cutting instead of rounding.
+    int32_t arcegmoSwitch = 0;
+};
+
+// The process-wide run settings.
+extern RunSettings RUN;
+
+// Returns the run settings to their start values (tests).
+void resetRunSettings();

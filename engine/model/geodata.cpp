@@ -1,0 +1,15 @@
+#include "geodata.h"
+
+double MODEL_REFERENCE_DATE = 0.0;
+MagnifierGeometry MAGNIFIERS;
+ModelSection MODEL_SECTION;
+std::vector<int32_t> SUBDIVIDED_CELLS{0};
+BoundaryNodeCounts BOUNDARY_NODES;
+
+void resetGeodata() {
+    MODEL_REFERENCE_DATE = 0.0;
+    MAGNIFIERS = MagnifierGeometry{};
+    MODEL_SECTION = ModelSection{};
+    SUBDIVIDED_CELLS.assign(1, 0);
+    BOUNDARY_NODES = BoundaryNodeCounts{};
+}

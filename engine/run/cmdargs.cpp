@@ -1,0 +1,343 @@
+#include "cmdargs.h"
+
+#include <array>
+#include <string_view>
+
+#include "amgclsolv.h"
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "foul/face.h"
+#include "geoutil.h"
+#include "hydro_as.h"
+#include "modPESTCMD.h"
+#include "utilit90.h"
+
+namespace CMDARGS {
+
+TYPEDLISTMODULE::LIST_CHAR ARGUMENTS(300);
+bool REJECTED = false;
+
+namespace {
+std::vector<std::string> g_commandLine;
+
+bool isCoordinateSystem(const std::string& name) {
+    static constexpr std::array<std::string_view, 5> kSystems = {"gk3", "gk4", "gk5", "utm32", "utm33"};
+    for (auto s : kSystems) {
+        if (name == s) return true;
+    }
+    return false;
+}
+
+// The words after -pest: the action each asks for and whether the program
+// stops once it is done.
+struct PestWord {
+    std::string_view word;
+    Action action;
+    bool stop;
+};
+constexpr std::array<PestWord, 4> kPestWords = {{{"write-pst", Action::WritePst, false},
+                                                 {"write-ptf", Action::WritePtf, true},
+                                                 {"read-val", Action::ReadVal, false},
+                                                 {"write-bat", Action::WriteBat, true}}};
+
+// Reads the exchange time step; false for a value that is no number or not
+// above zero (a step of 0 would divide by zero in the exchange).
+bool readTimeStep(const std::string& text, float& value) {
+    std::string t = text;
+    int32_t flag = 0;
+    GEOREA(t, value, flag);
+    return flag == 0 && value > 0.0f && FIXEDTEXT::trimRight(t).empty();
+}
+}  // namespace
+
+void setCommandLine(int argc, char** argv) {
+    g_commandLine.clear();
+    for (int i = 1; i < argc; ++i) g_commandLine.emplace_back(argv[i]);
+}
+
+const std::vector<std::string>& commandLine() {
+    return g_commandLine;
+}
+
+void reset() {
+    TYPEDLISTMODULE::CLEAR_CHAR(ARGUMENTS);
+    g_commandLine.clear();
+    REJECTED = false;
+}
+
+Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
+    Scan s;
+    const int32_t n = TYPEDLISTMODULE::LENGTH_CHAR(arguments);
+    auto item = [&](int32_t i) { return FIXEDTEXT::trimRight(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
+    int32_t i = 1;
+    while (i <= n) {
+        const std::string arg = item(i);
+        if (arg == "-help") {
+            s.action = Action::Help;
+            s.recognised = true;
+            s.stop = true;
+            ++i;
+            continue;
+        }
+        if (arg == "-amgcl" && i < n) {
+            s.action = Action::Amgcl;
+            s.stop = false;
+            int32_t j = i + 1;
+            while (j <= n) {
+                s.recognised = false;
+                const std::string word = item(j);
+                std::string* target = nullptr;
+                if (word == "relax") target = &s.relaxation;
+                if (word == "coarse") target = &s.coarsening;
+                if (word == "solver") target = &s.solverType;
+                if (word == "eps_precon") target = &s.epsilon;
+                if (word == "coarse_enough") target = &s.coarseEnough;
+                if (target != nullptr && j < n) {
+                    *target = item(j + 1);
+                    if (word == "eps_precon") s.epsilonGiven = true;
+                    if (word == "coarse_enough") s.coarseEnoughGiven = true;
+                    s.recognised = true;
+                    j += 2;
+                } else if (word == "report") {
+                    s.report = true;
+                    s.recognised = true;
+                    ++j;
+                } else {
+                    ++j;
+                }
+            }
+            return s;
+        }
+        if (arg == "-pest" && i < n) {
+            const std::string word = item(i + 1);
+            for (const PestWord& p : kPestWords) {
+                if (word != p.word) continue;
+                s.action = p.action;
+                s.stop = p.stop;
+                s.recognised = true;
+            }
+            if (s.recognised) return s;
+            ++i;
+            continue;
+        }
+        if (arg == "run") {
+            s.action = Action::Run;
+            s.recognised = true;
+            s.stop = false;
+            return s;
+        }
+        if (arg == "-hydro_as" && i + 4 <= n) {
+            Scan before = s;  // the state that holds unless the coupling is complete
+            int32_t required = 0;
+            int32_t j = i + 1;
+            while (j <= n) {
+                s.recognised = false;
+                const std::string word = item(j);
+                if (word == "-xdir" && j < n) {
+                    s.exchangeFolder = item(j + 1);
+                    ++required;
+                    s.recognised = true;
+                    j += 2;
+                } else if (word == "-dt" && j < n) {
+                    if (!readTimeStep(item(j + 1), s.timeStep)) {
+                        before.incorrect = true;
+                        return before;
+                    }
+                    ++required;
+                    s.recognised = true;
+                    j += 2;
+                } else if (word == "-2dmdir" && j < n) {
+                    s.modelFolder = item(j + 1);
+                    ++required;
+                    s.recognised = true;
+                    j += 2;
+                } else if (word == "-coord" && j + 2 <= n) {
+                    s.inputSystem = item(j + 1);
+                    s.outputSystem = item(j + 2);
+                    if (!isCoordinateSystem(s.inputSystem)) {
+                        s.inputSystem.assign(1, ' ');
+                        CONSOLE::writeFree("Unknown input coordinate system");
+                    }
+                    if (!isCoordinateSystem(s.outputSystem)) {
+                        s.outputSystem.assign(1, ' ');
+                        CONSOLE::writeFree("Unknown output coordinate system");
+                    }
+                    s.recognised = true;
+                    j += 3;
+                } else if (word == "-noseep") {
+                    s.noSeepage = true;
+                    s.recognised = true;
+                    ++j;
+                } else if (word == "-keepdat") {
+                    s.keepDat = true;
+                    s.recognised = true;
+                    ++j;
+                } else {
+                    ++j;
+                }
+                if (required >= 3) {
+                    s.action = Action::HydroAs;
+                    s.recognised = true;
+                    s.stop = false;
+                    before = s;
+                }
+            }
+            return before;
+        }
+        ++i;  // an argument that matches nothing leaves the state as it is
+    }
+    return s;
+}
+
+void PROCESSARGS(bool& stop, int32_t& status) {
+    stop = false;
+    status = 0;
+    if (TYPEDLISTMODULE::LENGTH_CHAR(ARGUMENTS) == 0) return;
+    const Scan s = SCANARGS(ARGUMENTS);
+    if (s.incorrect && !s.recognised) {
+        stop = true;
+        REJECTED = true;
+        CONSOLE::writeFree("At least 1 argument is incorrect. Please check.");
+        CONSOLE::writeFree("To print all available arguments use -help as argument.");
+        CONSOLE::writeFree("");
+        return;
+    }
+    if (!s.recognised) {
+        stop = true;
+        REJECTED = true;
+        CONSOLE::writeFree("The command-line arguments given are unknown.");
+        CONSOLE::writeFree("To print all available arguments use -help as argument.");
+        CONSOLE::writeFree("");
+        return;
+    }
+    stop = s.stop;
+    switch (s.action) {
+        case Action::Help:
+            PRINTALLARGS();
+            break;
+        case Action::WritePst:
+            RUN.pestMode = true;
+            RUN.pestControlFile = true;
+            break;
+        case Action::WritePtf:
+            PESTCOUPLING::WRITEPTFILE(false, status);
+            break;
+        case Action::ReadVal:
+            RUN.pestMode = true;
+            break;
+        case Action::WriteBat:
+            PESTCOUPLING::WRITEMODBATCH(status);
+            break;
+        case Action::HydroAs:
+            HYDRO_AS::INITHYDROCOUPLING(s.exchangeFolder, s.modelFolder, s.timeStep, s.noSeepage, s.keepDat,
+                                        s.inputSystem, s.outputSystem, status);
+            if (status > 0) CATERR("checkargs");
+            break;
+        case Action::Amgcl:
+            AMGCLSOLV::SET_AMGCL_OPTIONS(s.relaxation, s.coarsening, s.solverType, s.coarseEnoughGiven,
+                                         s.coarseEnough, s.epsilonGiven, s.epsilon, s.report);
+            break;
+        case Action::Run:
+            break;
+    }
+}
+
+void PRINTALLARGS() {
+    struct Line {
+        const char* colour;  // nullptr: written as it is
+        const char* text;
+    };
+    static const Line kLines[] = {
+        {"red_intense", "Available command-line switches for Veldra"},
+        {"red_intense", "=========================================="},
+        {nullptr, ""},
+        {"white_intense", "COMMAND"},
+        {nullptr, "-help"},
+        {nullptr, ""},
+        {nullptr, "Description: Prints out this help and finishes Veldra"},
+        {nullptr, ""},
+        {"white_intense", "COMMAND"},
+        {"blue_intense", "-pest {write-pst | write-ptf | write-bat | read-val}"},
+        {nullptr, ""},
+        {nullptr, "Description: Tools for parameter estimation with PEST"},
+        {nullptr, ""},
+        {"white_intense", "OPTIONS"},
+        {nullptr, "write-pst"},
+        {nullptr, "    Writes the PEST control file (.pst) and finishes Veldra"},
+        {nullptr, ""},
+        {nullptr, "write-ptf"},
+        {nullptr, "    Writes the parameter template file (.tpl) and finishes Veldra"},
+        {nullptr, ""},
+        {nullptr, "write-bat"},
+        {nullptr, "    Writes the model command file (veldra.bat) and finishes Veldra"},
+        {nullptr, ""},
+        {nullptr, "read-val"},
+        {nullptr, "    Starts Veldra, reads the parameter value files (.in) and runs the simulation"},
+        {nullptr, ""},
+        {"red_intense", "HINT: Only one of the options is allowed"},
+        {nullptr, "--------------------------------------------------------------------------------"},
+        {nullptr, ""},
+        {"white_intense", "COMMAND"},
+        {"blue_intense", "-hydro_as -xdir <path> -2dmdir <path> [-coord <in> <out>] -dt <double> [-noseep]"},
+        {nullptr, ""},
+        {nullptr, "Description: Starts Veldra for coupling with Hydro_AS"},
+        {nullptr, ""},
+        {"white_intense", "OPTIONS"},
+        {nullptr, "-xdir <string>"},
+        {nullptr, "    Specifies the data exchange folder between Hydro_AS and Veldra"},
+        {nullptr, ""},
+        {nullptr, "-2dmdir <string>"},
+        {nullptr, "    Specifies the folder for the Hydro_AS model file (*.2dm)"},
+        {nullptr, ""},
+        {nullptr, "-coord <in> <out>"},
+        {nullptr, "    Optional, converts coordinates in 2dm-file to veldra model coordinate system"},
+        {nullptr, "    Supported values for <in> and <out> are: gk3, gk4, gk5, utm32, utm33"},
+        {nullptr, ""},
+        {nullptr, "-dt <double>"},
+        {nullptr, "    Specifies the time span of the data exchange between Hydro_AS and Veldra in seconds"},
+        {nullptr, ""},
+        {nullptr, "-noseep"},
+        {nullptr, "    Optional, if specified, no upward seepage (e.g. behind dikes) is taken into account"},
+        {nullptr, ""},
+        {nullptr, "-keepdat"},
+        {nullptr, "    Optional, if specified, the feflow-in.dat is kept with naming of current time step"},
+        {nullptr, ""},
+        {"red_intense", "HINT: All non-optional arguments have to be specified"},
+        {nullptr, "--------------------------------------------------------------------------------"},
+        {nullptr, ""},
+        {"white_intense", "COMMAND"},
+        {"blue_intense", "-amgcl [relax <relaxation>] [coarse <coarsening>] [solver <solver_type>]"},
+        {"blue_intense", "       [eps_precon <eps>] [coarse_enough <integer>] report"},
+        {nullptr, ""},
+        {nullptr, "Description: Sets some options for AMGCL solver"},
+        {nullptr, ""},
+        {"white_intense", "OPTIONS"},
+        {nullptr, "relax <string>"},
+        {nullptr, "    Specifies the relaxation of the solver/preconditioner, possible values include:"},
+        {nullptr, "    gauss_seidel | ilu0 | damped_jacobi | spai0 | chebyshev"},
+        {nullptr, ""},
+        {nullptr, "coarse <string>"},
+        {nullptr, "    Specifies coarsening approach of the solver/preconditioner, possible values include:"},
+        {nullptr, "    ruge_stuben | aggregation | smoothed_aggregation"},
+        {nullptr, ""},
+        {nullptr, "solver <string>"},
+        {nullptr, "    Specifies the solver, possible values include:"},
+        {nullptr, "    cg | bicgstab | bicgstabl"},
+        {nullptr, ""},
+        {nullptr, "eps_precon <eps>"},
+        {nullptr, "    defines epsilon in case of aggregation smoother, e.g. 0.5"},
+        {nullptr, ""},
+        {nullptr, "coarse_enough <integer>"},
+        {nullptr, "    defines the number of unknowns in the coarsest level, e.g. 2000"},
+        {nullptr, "report"},
+        {nullptr, "    Activates output of solver statistics on the screen"},
+        {nullptr, ""},
+    };
+    for (const auto& line : kLines) {
+        CONSOLE::writeLine(line.colour == nullptr ? std::string(line.text)
+                                                  : FACE::COLORIZE_DEFAULT(line.text, line.colour));
+    }
+}
+
+}  // namespace CMDARGS

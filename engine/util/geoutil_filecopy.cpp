@@ -1,0 +1,346 @@
+#include "geoutil.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "foul/face.h"
+#include "mcpu.h"
+#include "memory.h"
+#include "routine.h"
+#include "utilit90.h"
+
+// ===========================================================================
+// File copy, configuration items and hydrograph legend texts
+// ===========================================================================
+
+namespace {
+
+// Shows TALVERON 20 (read) or 30 (write) with the file's first 64
+// characters and adds the routine to the traceback.
+void copyFailure(int32_t number, std::string_view file, std::string_view routine, int32_t& status) {
+    CatValues values;
+    values.a(file, 64);
+    CATMESS("TALVERON", number, values, status);
+    CATERR(routine);
+}
+
+// A name for the copy beside the target that no file has yet.
+std::string temporaryBeside(const std::string& target) {
+    std::error_code ec;
+    for (int32_t i = 0;; ++i) {
+        std::string name = target + ".copy" + std::to_string(::getpid()) + "-" + std::to_string(i);
+        if (!std::filesystem::exists(name, ec)) return name;
+    }
+}
+
+// Copies the source (limit < 0: all of it; else exactly limit bytes) into a
+// temporary file beside the target, which replaces the target once it is
+// complete and closed; the source is never touched.
+void copyFile(std::string_view source, std::string_view target, int64_t limit, std::string_view routine,
+              int32_t& status) {
+    status = 0;
+    const std::string from = FIXEDTEXT::trimRight(source);
+    const std::string to = FIXEDTEXT::trimRight(target);
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec) && std::filesystem::equivalent(from, to, ec)) {
+        // Replacing a file by itself would destroy it.
+        copyFailure(30, to, routine, status);
+        return;
+    }
+    if (limit < -1) {
+        copyFailure(20, from, routine, status);
+        return;
+    }
+    const int32_t in = LUNTMP();
+    if (!UNITS::open(in, from, "rb")) {
+        copyFailure(20, from, routine, status);
+        return;
+    }
+    const std::string temp = temporaryBeside(to);
+    const int32_t out = LUNTMP();
+    if (!UNITS::open(out, temp, "wb")) {
+        UNITS::close(in);
+        copyFailure(30, to, routine, status);
+        return;
+    }
+    // Ends the copy after a failure: both files closed, the partial copy
+    // removed.
+    auto fail = [&](int32_t number, const std::string& file) {
+        UNITS::close(in);
+        UNITS::close(out, true);
+        copyFailure(number, file, routine, status);
+    };
+    std::FILE* src = UNITS::handle(in);
+    std::FILE* dst = UNITS::handle(out);
+    std::vector<char> buffer;
+    try {
+        buffer.resize(limit < 0 ? 2048 : static_cast<size_t>(std::max<int64_t>(limit, 1)));
+    } catch (const std::exception&) {
+        fail(20, from);
+        return;
+    }
+    if (limit < 0) {
+        while (true) {
+            const size_t got = std::fread(buffer.data(), 1, buffer.size(), src);
+            if (got > 0 && std::fwrite(buffer.data(), 1, got, dst) != got) {
+                fail(30, to);
+                return;
+            }
+            if (got < buffer.size()) break;
+        }
+        if (std::ferror(src)) {
+            fail(20, from);
+            return;
+        }
+    } else if (limit > 0) {
+        const size_t want = static_cast<size_t>(limit);
+        if (std::fread(buffer.data(), 1, want, src) != want) {
+            fail(20, from);
+            return;
+        }
+        if (std::fwrite(buffer.data(), 1, want, dst) != want) {
+            fail(30, to);
+            return;
+        }
+    }
+    // A write that fails only when the buffers are flushed is a write failure
+    // too.
+    if (std::fflush(dst) != 0) {
+        fail(30, to);
+        return;
+    }
+    UNITS::close(in);
+    if (!UNITS::close(out)) {
+        std::remove(temp.c_str());
+        copyFailure(30, to, routine, status);
+        return;
+    }
+    if (std::rename(temp.c_str(), to.c_str()) != 0) {
+        std::remove(temp.c_str());
+        copyFailure(30, to, routine, status);
+    }
+}
+
+}  // namespace
+
+void GEOCOPY(std::string_view source, std::string_view target, int32_t& status) {
+    copyFile(source, target, -1, "geocopy", status);
+}
+
+void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int32_t& status) {
+    // A negative size cannot be a file's size: the source cannot be read.
+    copyFile(source, target, size < 0 ? -2 : size, "geocops", status);
+}
+
+void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status) {
+    status = 0;
+    const std::string path = FIXEDTEXT::trimRight(file);
+    const int32_t unit = LUNTMP();
+    errno = 0;
+    if (!UNITS::open(unit, path, "rb")) {
+        status = errno != 0 ? errno : 1;
+        ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));
+        CATERR("readcfgitem");
+        return;
+    }
+    std::string key = FIXEDTEXT::trimRight(item);
+    UNCAPSLK(key);
+    value.clear();
+    const std::string invalid = "Datei " + path + ": Ung\xFCltige Zeile";
+    std::FILE* in = UNITS::handle(unit);
+    constexpr size_t kWidth = 128;
+    while (true) {
+        std::string raw;
+        const bool any = UNITS::readLine(in, raw, kWidth);
+        if (std::ferror(in)) {
+            status = errno != 0 ? errno : 1;
+            ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));
+            UNITS::close(unit);
+            CATERR("readcfgitem");
+            return;
+        }
+        if (!any) break;
+        std::string line;
+        GEOLINE(raw, line);  // carriage return and tabs become blanks
+        UNCAPSLK(line);
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos || (line.size() >= kWidth && line.find(' ') == std::string::npos)) {
+            ERRORLOGMOD::OUTMESS(invalid);
+            continue;
+        }
+        const size_t wordEnd = std::min(line.find(' ', first), line.size());
+        if (line.compare(first, wordEnd - first, key) != 0) continue;
+        UNITS::close(unit);
+        const size_t start = line.find_first_not_of(' ', wordEnd);
+        if (start == std::string::npos) {
+            ERRORLOGMOD::OUTMESS(invalid);
+            return;
+        }
+        value = line.substr(start, std::min(line.find(' ', start), line.size()) - start);
+        return;
+    }
+    UNITS::close(unit);
+}
+
+namespace {
+
+// Hydrograph legend table: keys in file order and the catalogue numbers of
+// the named arrays of names, legends and annotations.
+struct LegendTable {
+    bool readOnce = true;
+    std::vector<std::string> keys;  // 12 characters, lower case
+    int32_t names = 0, legends = 0, annotations = 0;
+};
+LegendTable g_legends;
+
+constexpr size_t kMaxLegends = 2500;
+
+// Reads one line of at most 72 characters (the rest of a longer line is
+// skipped); false at the end of the file or on a read error.
+bool readLegendLine(std::FILE* file, std::string& line) {
+    const bool any = UNITS::readLine(file, line, 72);
+    std::string cleaned;
+    GEOLINE(line, cleaned);
+    line = FIXEDTEXT::fit(cleaned, 72);
+    return any && !std::ferror(file);
+}
+
+bool legendComment(const std::string& line) {
+    return line[0] == '*' || FIXEDTEXT::isBlank(line);
+}
+
+// Shows INPUT 20 with the file name and adds "geotrans" to the traceback.
+void legendFileFailure(const std::string& path, int32_t& status) {
+    CatValues values;
+    values.a(path, 64);
+    CATMESS("INPUT", 20, values, status);
+    CATERR("geotrans");
+}
+
+// Builds the legend table from gangline.txt; false after a failure.
+bool buildLegendTable(int32_t& status) {
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geoout", folder, sp, blk, status);
+    if (status != 0) {
+        CATERR("geotrans");
+        return false;
+    }
+    const char sep = INSTALL.pathSeparator;
+    while (!folder.empty() && (folder.back() == sep || folder.back() == ' ')) folder.pop_back();
+    const std::string path = folder + sep + "gangline" + sep + "gangline.txt";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+
+    // First pass: count the entry lines; a read error ends the count.
+    int32_t unit = LUNTMP();
+    if (!UNITS::open(unit, path, "rb")) {
+        legendFileFailure(path, status);
+        return false;
+    }
+    size_t count = 0;
+    std::string line;
+    while (count < kMaxLegends && readLegendLine(UNITS::handle(unit), line)) {
+        if (!legendComment(line)) ++count;
+    }
+    UNITS::close(unit);
+    if (count == 0) return true;
+
+    const int32_t n = static_cast<int32_t>(count);
+    MEMDEF("namgng", 1, 8, n, 0, 0, 0, g_legends.names, status);
+    if (status == 0) MEMDEF("txtleg", 1, 24, n, 0, 0, 0, g_legends.legends, status);
+    if (status == 0) MEMDEF("txtanl", 1, 24, n, 0, 0, 0, g_legends.annotations, status);
+    if (status != 0) {
+        CATERR("geotrans");
+        return false;
+    }
+
+    // Second pass: store the entries.
+    unit = LUNTMP();
+    if (!UNITS::open(unit, path, "rb")) {
+        legendFileFailure(path, status);
+        return false;
+    }
+    std::FILE* file = UNITS::handle(unit);
+    g_legends.keys.reserve(count);
+    while (g_legends.keys.size() < count) {
+        if (!readLegendLine(file, line)) {
+            if (std::ferror(file)) {
+                UNITS::close(unit);
+                legendFileFailure(path, status);
+                return false;
+            }
+            break;
+        }
+        if (legendComment(line)) continue;
+        // A "0" in column 4 before more characters stands for the main grid.
+        if (line[3] == '0' && line.find_first_not_of(' ', 4) < 12) line[3] = ' ';
+        std::string key = line.substr(0, 12);
+        UNCAPSLK(key);
+        g_legends.keys.push_back(key);
+        const int32_t i = static_cast<int32_t>(g_legends.keys.size());
+        MEMWC1(g_legends.names, line.substr(12, 8), i, i, status);
+        if (status == 0) MEMWC1(g_legends.legends, line.substr(20, 24), i, i, status);
+        if (status == 0) MEMWC1(g_legends.annotations, line.substr(44, 24), i, i, status);
+        if (status != 0) {
+            UNITS::close(unit);
+            CATERR("geotrans");
+            return false;
+        }
+    }
+    if (!UNITS::close(unit)) {
+        legendFileFailure(path, status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void resetGeotrans() {
+    g_legends = LegendTable{};
+}
+
+void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
+              int32_t& status) {
+    status = 0;
+    if (g_legends.readOnce) {
+        g_legends.readOnce = false;
+        if (!buildLegendTable(status)) {
+            g_legends.keys.clear();
+            return;
+        }
+    }
+    const std::string wanted = FIXEDTEXT::trimRight(identifier);
+    for (size_t k = 0; k < g_legends.keys.size(); ++k) {
+        if (FIXEDTEXT::trimRight(g_legends.keys[k]) != wanted) continue;
+        const int32_t i = static_cast<int32_t>(k) + 1;
+        legend.assign(24, ' ');
+        name.assign(8, ' ');
+        annotation.assign(24, ' ');
+        MEMRC1(g_legends.legends, legend, i, i, status);
+        if (status == 0) MEMRC1(g_legends.names, name, i, i, status);
+        if (status == 0) MEMRC1(g_legends.annotations, annotation, i, i, status);
+        if (status != 0) CATERR("geotrans");
+        return;
+    }
+    legend = FIXEDTEXT::fit(identifier, 24);
+    name.assign(8, ' ');
+    annotation.assign(24, ' ');
+}

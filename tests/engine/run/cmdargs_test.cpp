@@ -1,0 +1,249 @@
+// Command line: collection of the arguments, the option scan as a table of
+// cases, the actions and the help text.
+#include "cmdargs.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "amgclsolv.h"
+#include "caterror.h"
+#include "console.h"
+#include "console_capture.h"
+#include "hydro_as.h"
+#include "modPESTCMD.h"
+#include "veldraup.h"
+#include "runsettings.h"
+
+namespace {
+
+using CMDARGS::Action;
+
+class CmdArgsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        CMDARGS::reset();
+        resetRunSettings();
+        HYDRO_AS::reset();
+        AMGCLSOLV::reset();
+        ERRORLOGMOD::reset();
+    }
+    void TearDown() override { CMDARGS::reset(); }
+    // Collects the arguments as the start-up does.
+    void collect(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        std::string program = "veldra";
+        argv.push_back(program.data());
+        for (auto& a : args) argv.push_back(a.data());
+        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        int32_t status = 0;
+        GIBARG(status);
+        ASSERT_EQ(status, 0);
+    }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> v;
+        for (int32_t i = 1; i <= TYPEDLISTMODULE::LENGTH_CHAR(CMDARGS::ARGUMENTS); ++i) {
+            std::string t = TYPEDLISTMODULE::ITEM_CHAR(CMDARGS::ARGUMENTS, i);
+            t.erase(t.find_last_not_of(' ') + 1);
+            v.push_back(t);
+        }
+        return v;
+    }
+    ConsoleCapture console_;
+};
+
+TEST_F(CmdArgsTest, ArgumentsLowerCaseAndOptionsOnce) {
+    collect({"-Help", "-help", "x", "X", "-HYDRO_AS"});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"-help", "x", "x", "-hydro_as"}));
+}
+
+TEST_F(CmdArgsTest, OverlongArgumentEmptiesTheList) {
+    std::vector<std::string> args = {"-help", std::string(301, 'a')};
+    std::vector<char*> argv{nullptr};
+    for (auto& a : args) argv.push_back(a.data());
+    CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+    int32_t status = 0;
+    GIBARG(status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(TYPEDLISTMODULE::LENGTH_CHAR(CMDARGS::ARGUMENTS), 0);
+    EXPECT_NE(console_.output().find("get_command_argument failed: status = -1"), std::string::npos);
+    EXPECT_NE(console_.output().find("at argument: 2"), std::string::npos);
+    // 300 characters are still taken
+    collect({std::string(300, 'a')});
+    EXPECT_EQ(TYPEDLISTMODULE::LENGTH_CHAR(CMDARGS::ARGUMENTS), 1);
+}
+
+struct ScanCase {
+    std::vector<std::string> args;
+    Action action;
+    bool recognised;
+    bool stop;
+    bool incorrect;
+};
+
+TEST_F(CmdArgsTest, ScanAsATableOfCases) {
+    const std::string hx = "-hydro_as";
+    const ScanCase cases[] = {
+        {{"-help"}, Action::Help, true, true, false},
+        {{"-HELP"}, Action::Help, true, true, false},
+        {{"-help", "run"}, Action::Run, true, false, false},
+        {{"run", "-help"}, Action::Run, true, false, false},
+        {{"-help", "-pest", "write-bat"}, Action::WriteBat, true, true, false},
+        {{"-pest", "write-pst", hx, "-xdir", "a", "-2dmdir", "b", "-dt", "5"},
+         Action::WritePst,
+         true,
+         false,
+         false},
+        {{"-pest", "write-ptf"}, Action::WritePtf, true, true, false},
+        {{"-pest", "read-val"}, Action::ReadVal, true, false, false},
+        {{"-pest"}, Action::Help, false, false, false},
+        {{"-pest", "other"}, Action::Help, false, false, false},
+        {{"-pest", "run"}, Action::Run, true, false, false},
+        {{"-help", "-pest", "other"}, Action::Help, true, true, false},
+        {{"-help", "-amgcl", "other"}, Action::Amgcl, false, false, false},
+        {{"-amgcl", "report"}, Action::Amgcl, true, false, false},
+        {{"-amgcl", "relax", "ilu0", "other"}, Action::Amgcl, false, false, false},
+        {{"-amgcl", "other", "relax", "ilu0"}, Action::Amgcl, true, false, false},
+        {{"-amgcl", "relax"}, Action::Amgcl, false, false, false},
+        {{"-amgcl"}, Action::Help, false, false, false},
+        {{"-help", "-amgcl"}, Action::Help, true, true, false},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "1,5"}, Action::HydroAs, true, false, false},
+        {{hx, "-xdir", "a", "-2dmdir", "b"}, Action::Help, false, false, false},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "x"}, Action::Help, false, false, true},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", ""}, Action::Help, false, false, true},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "0"}, Action::Help, false, false, true},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "-2"}, Action::Help, false, false, true},
+        {{"-help", hx, "-xdir", "a", "-2dmdir", "b", "-dt", "x"}, Action::Help, true, true, true},
+        {{"-help", hx, "-xdir", "a", "-2dmdir", "b"}, Action::Help, true, true, false},
+        {{"unknown"}, Action::Help, false, false, false},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        collect(c.args);
+        const auto s = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
+        EXPECT_EQ(s.action, c.action);
+        EXPECT_EQ(s.recognised, c.recognised);
+        EXPECT_EQ(s.stop, c.stop);
+        EXPECT_EQ(s.incorrect, c.incorrect);
+    }
+}
+
+TEST_F(CmdArgsTest, ScanKeepsTheValues) {
+    collect(
+        {"-hydro_as", "-xdir", "/X/Dir", "-noseep", "-2dmdir", "m", "-dt", "1,5", "-coord", "gk4", "gk9"});
+    auto s = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
+    EXPECT_EQ(s.exchangeFolder, "/x/dir");  // the list holds lower case
+    EXPECT_EQ(s.modelFolder, "m");
+    EXPECT_FLOAT_EQ(s.timeStep, 1.5f);
+    EXPECT_TRUE(s.noSeepage);
+    EXPECT_EQ(s.inputSystem, "gk4");
+    EXPECT_EQ(s.outputSystem, " ");
+    EXPECT_NE(console_.output().find("Unknown output coordinate system"), std::string::npos);
+
+    // "-coord" needs two values: as the last but one argument it is not taken
+    collect({"-hydro_as", "-xdir", "a", "-2dmdir", "b", "-dt", "3", "-coord", "gk4"});
+    s = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
+    EXPECT_EQ(s.action, Action::HydroAs);
+    EXPECT_EQ(s.inputSystem, "");
+
+    collect(
+        {"-amgcl", "solver", "cg", "coarse_enough", "2000", "eps_precon", "0,5", "relax", "bogus", "report"});
+    s = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
+    EXPECT_EQ(s.solverType, "cg");
+    EXPECT_EQ(s.coarseEnough, "2000");
+    EXPECT_TRUE(s.coarseEnoughGiven);
+    EXPECT_EQ(s.epsilon, "0,5");
+    EXPECT_TRUE(s.report);
+}
+
+TEST_F(CmdArgsTest, ProcessTellsUnknownAndIncorrectArguments) {
+    bool stop = false;
+    int32_t status = 0;
+    collect({});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_FALSE(stop);
+    EXPECT_EQ(console_.output(), "");
+
+    EXPECT_FALSE(CMDARGS::REJECTED);
+    collect({"nonsense"});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_TRUE(stop);
+    EXPECT_TRUE(CMDARGS::REJECTED);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(console_.output().find("To print all available arguments use -help as argument."),
+              std::string::npos);
+    EXPECT_EQ(console_.output().find("At least 1 argument is incorrect"), std::string::npos);
+
+    console_.clear();
+    collect({"-hydro_as", "-xdir", "a", "-2dmdir", "b", "-dt", "0"});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(console_.output().find("At least 1 argument is incorrect. Please check."), std::string::npos);
+    EXPECT_FALSE(HYDRO_AS::COUPLING);
+}
+
+TEST_F(CmdArgsTest, ProcessCarriesOutTheAction) {
+    bool stop = true;
+    int32_t status = 0;
+    collect({"-pest", "write-pst"});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_FALSE(stop);
+    EXPECT_TRUE(RUN.pestMode);
+    EXPECT_TRUE(RUN.pestControlFile);
+
+    resetRunSettings();
+    collect({"-pest", "read-val"});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_TRUE(RUN.pestMode);
+    EXPECT_FALSE(RUN.pestControlFile);
+
+    collect({"-hydro_as", "-xdir", "/x", "-2dmdir", "/m", "-dt", "30", "-keepdat"});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(HYDRO_AS::COUPLING);
+    EXPECT_FLOAT_EQ(HYDRO_AS::SETTINGS.timeStep, 30.0f);
+    EXPECT_TRUE(HYDRO_AS::SETTINGS.upwardSeepage);
+    EXPECT_NE(console_.output().find("File feflow-in.dat is backed up"), std::string::npos);
+
+    HYDRO_AS::reset();
+    collect({"-hydro_as", "-xdir", "x", "-2dmdir", "/m", "-dt", "30"});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(HYDRO_AS::COUPLING);
+    EXPECT_EQ(ERRORLOGMOD::state().traceback[0], "CHECKARG");
+    EXPECT_NE(console_.output().find("Please specify a path for the Hydro_AS exchange directory"),
+              std::string::npos);
+
+    collect({"-amgcl", "relax", "ilu0", "coarse", "bogus", "coarse_enough", "2x", "eps_precon", "0,5"});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.relaxation, "ilu0");
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.coarsening, "");
+    EXPECT_FALSE(AMGCLSOLV::SETTINGS.coarseEnoughGiven);
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.coarseEnough, 1000);
+    EXPECT_TRUE(AMGCLSOLV::SETTINGS.epsilonGiven);
+    EXPECT_FLOAT_EQ(AMGCLSOLV::SETTINGS.epsilon, 0.5f);
+}
+
+TEST_F(CmdArgsTest, HelpText) {
+    bool stop = false;
+    int32_t status = 0;
+    collect({"-help"});
+    CMDARGS::PROCESSARGS(stop, status);
+    EXPECT_TRUE(stop);
+    std::vector<std::string> lines;
+    std::istringstream text(console_.output());
+    for (std::string l; std::getline(text, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 84u);
+    EXPECT_EQ(lines[0], "\x1B[91mAvailable command-line switches for Veldra\x1B[0m");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "\x1B[97mCOMMAND\x1B[0m");
+    EXPECT_EQ(lines[27], std::string(80, '-'));
+    EXPECT_EQ(lines[59], "\x1B[94m       [eps_precon <eps>] [coarse_enough <integer>] report\x1B[0m");
+    EXPECT_EQ(lines[81], "report");
+    EXPECT_EQ(lines[83], "");
+}
+
+}  // namespace

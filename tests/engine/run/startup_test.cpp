@@ -1,0 +1,314 @@
+// Start-up: timed phase calls, banner, project choice and whole runs of the
+// run driver in a project folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "caterror.h"
+#include "cmdargs.h"
+#include "console.h"
+#include "console_capture.h"
+#include "geoutil.h"
+#include "modPESTCMD.h"
+#include "routine.h"
+#include "test_folder.h"
+#include "utilit90.h"
+#include "veldraup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetInstallSettings();
+        resetFilename();
+        resetGeotime();
+        ERRORLOGMOD::reset();
+        UNITS::reset();
+        CMDARGS::reset();
+        resetRunSettings();
+        RUN.unattended = false;
+    }
+    void TearDown() override {
+        ERRORLOGMOD::reset();
+        UNITS::reset();
+        resetFilename();
+        RUN.unattended = false;
+    }
+    void writeFile(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path().empty() ? "." : p.parent_path());
+        std::ofstream f(p, std::ios::binary);
+        f << text;
+    }
+    // Keeps the arguments as the program entry does.
+    void commandLine(std::vector<std::string> args) {
+        args.insert(args.begin(), "veldra");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+    }
+    std::string tracebackText() const {
+        std::string t;
+        for (const auto& e : ERRORLOGMOD::state().traceback) {
+            if (e.find_first_not_of(' ') != std::string::npos) t += e + "|";
+        }
+        return t;
+    }
+    TestFolder folder_{"startup"};
+    const fs::path dir_ = folder_.path();
+    ConsoleCapture console_;
+};
+
+void succeed(int32_t& status) {
+    status = 0;
+}
+void failWith4(int32_t& status) {
+    status = 4;
+}
+void negative(int32_t& status) {
+    status = -1;
+}
+
+TEST_F(StartupTest, TimingLineColumns) {
+    INSTALL.projectCode = "wells4";
+    const std::string line = GEOCSLINE("SUBINP  ", 1234, 9, 5, 3, 7);
+    ASSERT_EQ(line.size(), 80u);
+    EXPECT_EQ(line.substr(0, 4), "    ");
+    EXPECT_EQ(line.substr(4, 8), "Wells4  ");
+    EXPECT_EQ(line.substr(12, 2), ": ");
+    EXPECT_EQ(line.substr(14, 8), "SUBINP  ");
+    EXPECT_EQ(line.substr(32, 8), "Return: ");
+    EXPECT_EQ(line.substr(40, 11), "09:05:03:07");
+    EXPECT_EQ(line.substr(61, 5), "Time:");
+    EXPECT_EQ(line.substr(66, 9), "    12.34");
+    EXPECT_EQ(line.substr(75, 5), " s   ");
+    EXPECT_EQ(GEOCSLINE("X", 100000000, 0, 0, 0, 0).substr(66, 9), "*********");
+}
+
+TEST_F(StartupTest, TimedCallsWriteTheirLinesOrTheTraceback) {
+    INSTALL.projectCode = "demo";
+    int32_t status = 0;
+    GEOCSP(succeed, "output", status);
+    EXPECT_NE(console_.output().find("Demo    : OUTPUT            Return: "), std::string::npos);
+
+    console_.clear();
+    GEOCSP(negative, "subinputphase", status);  // a negative status still prints, the name is cut
+    EXPECT_EQ(status, -1);
+    EXPECT_NE(console_.output().find(": SUBINPUT "), std::string::npos);
+
+    console_.clear();
+    GEOCSP2([](CallbackFn, int32_t& st) { st = 8; }, "subrun", CBACK, status);
+    EXPECT_EQ(status, 8);
+    EXPECT_EQ(console_.output(), "");
+    EXPECT_EQ(tracebackText(), "GEOCSP2 |");
+
+    ERRORLOGMOD::reset();
+    GEOCSB(failWith4, "divier", status);
+    EXPECT_EQ(tracebackText(), "GEOCSB  |");
+}
+
+TEST_F(StartupTest, UnattendedRunsShowOnlyTransportAndParticleSteps) {
+    RUN.unattended = true;
+    struct Case {
+        const char* name;
+        bool shown;
+    };
+    const Case cases[] = {{"output", false}, {"brvier", false}, {"zurizive", true},
+                          {"rwalk", true},   {"walk", true},    {"WALK", false}};
+    for (const auto& c : cases) {
+        console_.clear();
+        int32_t status = 0;
+        GEOCSB(succeed, c.name, status);
+        EXPECT_EQ(console_.output().find("Return: ") != std::string::npos, c.shown) << c.name;
+    }
+    console_.clear();
+    int32_t status = 0;
+    GEOCSP2([](CallbackFn, int32_t& st) { st = 0; }, "geofil", CBACK, status);
+    EXPECT_NE(console_.output().find("GEOFIL"), std::string::npos);  // flow steps always
+}
+
+TEST_F(StartupTest, BannerGeometry) {
+    for (bool drawn : {true, false}) {
+        for (int32_t language : {1, 2}) {
+            SCOPED_TRACE(std::to_string(drawn) + " " + std::to_string(language));
+            INSTALL.umlautConsole = drawn;
+            INSTALL.language = language;
+            const auto lines = UVTZTITLINES("veldra  ");
+            ASSERT_EQ(lines.size(), 22u);
+            for (size_t k = 0; k < lines.size(); ++k) {
+                std::string plain = lines[k];
+                // strip the colour sequences
+                for (auto p = plain.find('\x1B'); p != std::string::npos; p = plain.find('\x1B')) {
+                    plain.erase(p, plain.find('m', p) - p + 1);
+                }
+                EXPECT_EQ(plain.size(), drawn ? 80u : 79u) << k;
+                if (k == 3) {
+                    EXPECT_EQ(plain.substr(plain.size() - (drawn ? 6 : 5), 4), " (R)");
+                }
+                if (k == 11) {
+                    const std::string title =
+                        language == 1 ? "Programm system for Computing" : "Programmsystem zur";
+                    EXPECT_EQ(plain.find(title), language == 1 ? 10u : 8u);
+                }
+                if (k == 12) {
+                    EXPECT_EQ(plain.find("Subprocessor VELDRA"), 30u);
+                }
+            }
+            // the version row and the maker row are plain in English
+            EXPECT_EQ(lines[13].find('\x1B') == std::string::npos, language == 1);
+            EXPECT_EQ(lines[19].find('\x1B') == std::string::npos, language == 1);
+            EXPECT_EQ(lines[0].substr(0, 2), " \x1B");  // the blank before the colour
+            EXPECT_EQ(lines[11].substr(0, 1), "\x1B");  // the blank inside it
+        }
+    }
+    INSTALL.releaseText = "";
+    EXPECT_NE(UVTZTITLINES("veldra").at(13).find("(Version 2023/64Bit, Release )"), std::string::npos);
+}
+
+TEST_F(StartupTest, ProjectChoiceInsideTheProjectAsksNothing) {
+    TestFolder::enter("Wells4");
+    INSTALL.projectCode = "wells4";
+    int32_t status = 1;
+    TLVPROJC(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(console_.output(), "");
+}
+
+TEST_F(StartupTest, ProjectChoiceCopiesTheChosenTable) {
+    std::string table;
+    for (int i = 0; i < 5000; ++i) table.push_back(static_cast<char>('a' + i % 26));
+    writeFile("beta/filname", table);
+    writeFile("alpha/other", "x");  // no table: refused
+    fs::create_directories("old.run");
+    writeFile("old.run/filname", "x");
+    writeFile("filname", "geodbs /old/one/database\nmore lines that are longer than the new table\n");
+    INSTALL.projectCode = "gamma";
+    console_.feed("n\n1\n2\n");  // do not keep gamma; alpha is refused, beta taken
+    int32_t status = 0;
+    TLVPROJC(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(INSTALL.projectCode, "beta");
+    EXPECT_EQ(fileContent("filname"), table);
+    EXPECT_NE(console_.output().find("Do you want to choose the project gamma (Y/n) ?"), std::string::npos);
+    EXPECT_EQ(console_.output().find("old.run"), std::string::npos);
+    EXPECT_NE(console_.output().find("  1:   alpha   "), std::string::npos);
+}
+
+TEST_F(StartupTest, ProjectChoiceRefusesTheParentAfterADigitFolder) {
+    writeFile("2nd/other", "x");
+    writeFile("beta/filname", "geodbs /b\n");
+    INSTALL.projectCode = "gamma";
+    console_.feed("n\n2\n1\n3\n");  // the parent and 2nd are refused, beta taken
+    int32_t status = 0;
+    TLVPROJC(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(INSTALL.projectCode, "beta");
+    EXPECT_NE(console_.output().find("  1:   2nd       2:   <-        3:   beta"), std::string::npos);
+}
+
+TEST_F(StartupTest, ProjectChoiceEndsCleanlyAtTheEndOfInput) {
+    fs::create_directories("alpha");
+    INSTALL.projectCode = "gamma";
+    console_.feed("n\n1\n");  // only refused choices, then the input ends
+    int32_t status = 0;
+    TLVPROJC(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(INSTALL.projectCode, "gamma");
+}
+
+void writeProject(const fs::path& dir) {
+    std::ofstream f(dir / "filname", std::ios::binary);
+    f << "geodbs   " << (dir / "database").string() << "\r\ncatpro   " << (dir / "protokol.txt").string()
+      << "\r\nmemory   64\r\n";
+    std::ofstream cfg(dir / "talveron.cfg", std::ios::binary);
+    cfg << "Talveron\r\n/"
+           "\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\nno\r\n-\r\nno\r\n-\r\n-\r\n2\r\nenglish\r\nyes\r\n";
+}
+
+// Makes the folder a project whose code is taken from the folder name, so
+// that the run asks no project question.
+void projectInFolder(const fs::path& dir) {
+    writeProject(dir);
+    INSTALL.projectCode = dir.filename().string().substr(0, 8);
+}
+
+TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
+    projectInFolder(dir_);
+    commandLine({"run"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(VELDRAFAILED());
+    const std::string out = console_.output();
+    const auto inp = out.find(": SUBINP "), bld = out.find(": SUBBLD "), run = out.find(": SUBRUN ");
+    ASSERT_NE(inp, std::string::npos);
+    EXPECT_LT(inp, bld);
+    EXPECT_LT(bld, run);
+    EXPECT_NE(out.find("Successful run of subprocessor VELDRA"), std::string::npos);
+    EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
+    EXPECT_NE(out.find("veldrarun            1"), std::string::npos);
+    const std::string text = fileContent(dir_ / "protokol.txt");
+    EXPECT_NE(text.find(": SUBRUN "), std::string::npos);
+    EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
+}
+
+TEST_F(StartupTest, HelpEndsTheRunWithoutPhases) {
+    projectInFolder(dir_);
+    commandLine({"-Help"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_FALSE(VELDRAFAILED());
+    EXPECT_NE(console_.output().find("Available command-line switches for Veldra"), std::string::npos);
+    EXPECT_EQ(console_.output().find(": SUBINP "), std::string::npos);
+    EXPECT_NE(console_.output().find("Successful run of subprocessor VELDRA"), std::string::npos);
+}
+
+TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
+    projectInFolder(dir_);
+    commandLine({"-pest", "write-bat"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(VELDRAFAILED());
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
+    EXPECT_NE(out.find("WRITEMOD VELDRARU VELDRAUP VELDRA"), std::string::npos);
+    EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);   // the clock table all the same
+    EXPECT_EQ(out.find("Press enter to abort"), std::string::npos);  // nobody to answer here
+}
+
+TEST_F(StartupTest, MissingConfigurationEndsTheRunNonZero) {
+    writeProject(dir_);
+    fs::remove(dir_ / "talveron.cfg");
+    EXPECT_EXIT(
+        {
+            std::istringstream in("\n");
+            std::ostream err(std::cerr.rdbuf());
+            CONSOLE::redirect(&in, &err);
+            int32_t status = 0;
+            VELDRAUP(CBACK, status);
+        },
+        ::testing::ExitedWithCode(1), "Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n$");
+}
+
+TEST_F(StartupTest, ProjectFromTheTableOfAnotherFolderIsOfferedFirst) {
+    // The table of the current folder names project "beta" below an
+    // installation folder; the engine is started above the project folders.
+    writeFile("filname", "geodbs /inst/talveron/beta/database\ncatpro dummy\n");
+    fs::create_directories(dir_ / "beta");
+    writeProject(dir_ / "beta");
+    writeFile("talveron.cfg", "Talveron\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n");
+    console_.feed("y\n");
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_FALSE(VELDRAFAILED());
+    EXPECT_NE(console_.output().find("Do you want to choose the project beta (Y/n) ?"), std::string::npos);
+    EXPECT_NE(console_.output().find("    Beta    : SUBINP "), std::string::npos);
+}
+
+}  // namespace
