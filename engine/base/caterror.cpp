@@ -6,7 +6,7 @@
 #include "catertxt.h"
 #include "console.h"
 #include "fixedtext.h"
-#include "foul/face.h"
+#include "face.h"
 #include "geoutil_text.h"
 #include "routine.h"
 #include "utilit90.h"

@@ -7,7 +7,7 @@
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
-#include "foul/face.h"
+#include "face.h"
 #include "geoutil.h"
 #include "hydro_as.h"
 #include "modPESTCMD.h"

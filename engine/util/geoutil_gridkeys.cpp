@@ -19,7 +19,7 @@
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
-#include "foul/face.h"
+#include "face.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"

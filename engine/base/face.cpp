@@ -1,4 +1,4 @@
-#include "foul/face.h"
+#include "face.h"
 
 #include <array>
 
