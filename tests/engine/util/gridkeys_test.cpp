@@ -213,7 +213,14 @@ TEST_F(GridKeys, ModelSectionTest) {
     EXPECT_TRUE(GEOPARD(5, 9999, 9999, 99));  // no section: any cell
     MODEL_SECTION = ModelSection{true, 10, 20, 5, 8, 1, 2};
     MAGNIFIERS.count = 2;
-    MAGNIFIERS.record[1] = MagnifierRecord{1, 3, 3, 1, 19, 8, 2};
+    MagnifierRecord& r = MAGNIFIERS.record[1];
+    r.lucode = 1;
+    r.iteil = 3;
+    r.jteil = 3;
+    r.kteil = 1;
+    r.i1 = 19;
+    r.j1 = 8;
+    r.k1 = 2;
     struct Case {
         int32_t m, c, r, l;
         bool inside;
