@@ -40,24 +40,24 @@ struct ControlSettings {
     float epsp = 0.005f;
     float epsst = 1e38f;
     float epsv = 0.001f;
-    bool epsvZero = false;             // "#epsv" given as 0
-    bool grimexFirst = false;          // "#grimex" 1 or 3
-    bool grimexSecond = false;         // "#grimex" 2 or 3
-    int32_t iterationLimit = 1000;     // "#iterat"
-    float kfMax = 0.1f;                // "#kfmax": largest conductivity
-    float kfMin = 1e-15f;              // "#kfmin": smallest conductivity
-    int32_t shortRun = 0;              // "#kurzze", "#shortt": 1
-    bool lakeCoupling = false;         // "#lakcpn"
-    int32_t solverKind = 3;            // "#ldlt-f", "#pbcg": 3; "#p-samg": 4
-    bool textDump = false;             // "#pbcg" with "asci" in its unit: equation dump as text
-    int32_t magnifierKind = 0;         // "#lokale": automatic refinement factor 3, 5, 7 or 9
-    float neMin = 0.005f;              // "#nemin": smallest effective porosity
-    float nsMax = 0.46f;               // largest storage porosity (no keyword)
-    bool parameterCheck = true;        // "#nopchk": false
-    float rlLanFraction = 0.25f;       // "#rl_lan"
+    bool epsvZero = false;          // "#epsv" given as 0
+    bool grimexFirst = false;       // "#grimex" 1 or 3
+    bool grimexSecond = false;      // "#grimex" 2 or 3
+    int32_t iterationLimit = 1000;  // "#iterat"
+    float kfMax = 0.1f;             // "#kfmax": largest conductivity
+    float kfMin = 1e-15f;           // "#kfmin": smallest conductivity
+    int32_t shortRun = 0;           // "#kurzze", "#shortt": 1
+    bool lakeCoupling = false;      // "#lakcpn"
+    int32_t solverKind = 3;         // "#ldlt-f", "#pbcg": 3; "#p-samg": 4
+    bool textDump = false;          // "#pbcg" with "asci" in its unit: equation dump as text
+    int32_t magnifierKind = 0;      // "#lokale": automatic refinement factor 3, 5, 7 or 9
+    float neMin = 0.005f;           // "#nemin": smallest effective porosity
+    float nsMax = 0.46f;            // largest storage porosity (no keyword)
+    bool parameterCheck = true;     // "#nopchk": false
+    float rlLanFraction = 0.25f;    // "#rl_lan"
     bool rlLan = false;
-    int32_t siwapro = 0;               // "#siwapr": 1
-    float swxMax = 0.0f;               // "#swxmax", "#swxmin": SiWaPro limits
+    int32_t siwapro = 0;  // "#siwapr": 1
+    float swxMax = 0.0f;  // "#swxmax", "#swxmin": SiWaPro limits
     float swxMin = 0.0f;
     int32_t flowRegime = 2;            // 1 steady ("#statio"), 2 transient
     bool terrain = false;              // "#gwf", "#terrai"
@@ -72,9 +72,9 @@ struct ControlSettings {
     // Calculation kind: 1 flow, 2 flow with identification, 3 transport, 4
     // transport with identification.
     int32_t calculationKind = 1;
-    bool statistics = true;            // "#oldsta": false
-    int32_t randomWalkCount = 0;       // "#random": particles of the random walk (0: no random walk)
-    bool freshStart = true;            // "#restar": false
+    bool statistics = true;       // "#oldsta": false
+    int32_t randomWalkCount = 0;  // "#random": particles of the random walk (0: no random walk)
+    bool freshStart = true;       // "#restar": false
 };
 
 struct RunSettings {

@@ -21,11 +21,11 @@ extern double MODEL_REFERENCE_DATE;
 // set by the model spool at the start of the input phase and read by every
 // input reader.
 struct ModelSpool {
-    std::string dataFolder;    // value of "geodbs", no trailing separator
-    std::string sharedFolder;  // shared database folder ("path(...)" item), else the data folder
-    bool sharedGiven = false;  // the file-name table named a shared database folder
-    std::string modelName;     // the project's model name, lower case, trimmed (at most 8)
-    std::string tablePrefix;   // its first four characters: the prefix of every table name
+    std::string dataFolder;       // value of "geodbs", no trailing separator
+    std::string sharedFolder;     // shared database folder ("path(...)" item), else the data folder
+    bool sharedGiven = false;     // the file-name table named a shared database folder
+    std::string modelName;        // the project's model name, lower case, trimmed (at most 8)
+    std::string tablePrefix;      // its first four characters: the prefix of every table name
     int32_t m = 0, n = 0, l = 0;  // columns, rows and layers of the global grid
     double x0 = 0.0, y0 = 0.0;    // model origin
     bool pa00 = false;            // the global parameter table is a pa00 table
@@ -99,23 +99,23 @@ struct ModelTime {
     // Time unit: 1 seconds, 2 minutes, 3 hours, 4 days, 5 years of 365.25
     // days, 6 calendar dates.
     int32_t timeUnit = 1;
-    float tolerance = 864.0f;       // time tolerance
-    double startTime = 0.0;         // "#beginn", "#restar"
-    float startTimeCopy = 0.0f;     // always equal to the start time
-    double runLength = 0.0;         // "#ende", "#restar"
-    double endDate = 0.0;           // "#ende" in calendar time
-    double stopTime = 1e38;         // "#tstopp"
-    float dtMax = 2678400.0f;       // largest time step
-    float dtInitialMax = 432000.0f; // largest initial time step
+    float tolerance = 864.0f;        // time tolerance
+    double startTime = 0.0;          // "#beginn", "#restar"
+    float startTimeCopy = 0.0f;      // always equal to the start time
+    double runLength = 0.0;          // "#ende", "#restar"
+    double endDate = 0.0;            // "#ende" in calendar time
+    double stopTime = 1e38;          // "#tstopp"
+    float dtMax = 2678400.0f;        // largest time step
+    float dtInitialMax = 432000.0f;  // largest initial time step
     float dtTransportMax = 2678400.0f;
-    float dtPath = 2678400.0f;      // path-line time step
-    int32_t hydrographExport = 0;   // "#gangli": 1 "s_all", 2 "save"
-    int32_t hydrographInterval = 0; // "#gangli": 1 day ... 6 year
-    int32_t periodState = 0;        // 2 after "#period"
-    std::vector<float> periods;     // the period list
-    int32_t flowUnit = 1;           // 1 m3/s, 2 m3/min, 3 m3/h, 4 m3/d
-    int32_t densityUnit = 1;        // 1 kg/m3, 2 g/l, 3 mg/l, 4 µg/l, 5 mmol/l, 6 mol/l
-    double restartTime = 0.0;       // "#restar": seconds, or the restart date in calendar time
+    float dtPath = 2678400.0f;       // path-line time step
+    int32_t hydrographExport = 0;    // "#gangli": 1 "s_all", 2 "save"
+    int32_t hydrographInterval = 0;  // "#gangli": 1 day ... 6 year
+    int32_t periodState = 0;         // 2 after "#period"
+    std::vector<float> periods;      // the period list
+    int32_t flowUnit = 1;            // 1 m3/s, 2 m3/min, 3 m3/h, 4 m3/d
+    int32_t densityUnit = 1;         // 1 kg/m3, 2 g/l, 3 mg/l, 4 µg/l, 5 mmol/l, 6 mol/l
+    double restartTime = 0.0;        // "#restar": seconds, or the restart date in calendar time
 };
 extern ModelTime MODEL_TIME;
 // The time origin: 0 at program start; set by "#beginn", reduced by a
@@ -165,7 +165,8 @@ extern BoundaryObjectCounts BOUNDARY_OBJECTS;
 // Projection of the result shapefiles: the EPSG numbers of the projection
 // table (entries 1 to 6) and the entry chosen, 0 while none is (then no
 // projection file is written). "#epsgis" chooses it.
-constexpr std::array<std::string_view, 6> kProjectionEpsg = {"3396", "3397", "3398", "3399", "25832", "25833"};
+constexpr std::array<std::string_view, 6> kProjectionEpsg = {"3396", "3397",  "3398",
+                                                             "3399", "25832", "25833"};
 extern int32_t PROJECTION_CODE;
 
 // Returns every shared model-data record to its start state (tests, and a

@@ -13,6 +13,7 @@
 #include "console_capture.h"
 #include "geoutil.h"
 #include "modPESTCMD.h"
+#include "project_fixture.h"
 #include "routine.h"
 #include "test_folder.h"
 #include "utilit90.h"
@@ -238,7 +239,11 @@ void projectInFolder(const fs::path& dir) {
 }
 
 TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
-    projectInFolder(dir_);
+    // A project "wells4" below an installation folder, whose control data
+    // set holds nothing but "#run".
+    const fs::path project = projecttest::writeProject(dir_, "wells4");
+    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#run"}, {"#eof"}});
+    TestFolder::enter(project);
     commandLine({"run"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
@@ -252,7 +257,9 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
     EXPECT_NE(out.find("Successful run of subprocessor VELDRA"), std::string::npos);
     EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
     EXPECT_NE(out.find("veldrarun            1"), std::string::npos);
-    const std::string text = fileContent(dir_ / "protokol.txt");
+    EXPECT_NE(out.find("Wells4  : SUBINP "), std::string::npos);
+    const std::string text = fileContent(project / "protokol.txt");
+    EXPECT_NE(text.find("Veldra control dataset:"), std::string::npos);
     EXPECT_NE(text.find(": SUBRUN "), std::string::npos);
     EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
 }
@@ -299,7 +306,9 @@ TEST_F(StartupTest, MissingConfigurationEndsTheRunNonZero) {
 TEST_F(StartupTest, ProjectFromTheTableOfAnotherFolderIsOfferedFirst) {
     // The table of the current folder names project "beta" below an
     // installation folder; the engine is started above the project folders.
-    writeFile("filname", "geodbs /inst/talveron/beta/database\ncatpro dummy\n");
+    const fs::path database = dir_ / "talveron" / "beta" / "database";
+    writeFile("filname", "geodbs " + database.string() + "\ncatpro dummy\n");
+    projecttest::writeControl(database / "beta.dbf", {{"#eof"}});
     fs::create_directories(dir_ / "beta");
     writeProject(dir_ / "beta");
     writeFile("talveron.cfg", "Talveron\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n");
