@@ -1,8 +1,9 @@
 # Entry points: `make example` runs the engine on the bundled example project,
-# `make test` builds and runs every test, `make bench` runs the benchmarks.
+# `make test` builds and runs every test, `make bench` runs the benchmarks;
+# `make example-tables` writes the example project's tables anew.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps example test bench clean
+.PHONY: all deps example example-tables test bench clean
 
 all: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF >/dev/null
@@ -13,6 +14,10 @@ deps:
 
 example: all
 	cd example && ../build/release/engine/veldra run
+
+# Writes the dBase tables of the example project anew (they are committed).
+example-tables: all
+	build/release/example/make_example_tables example
 
 test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELDRA_SANITIZE=ON >/dev/null
