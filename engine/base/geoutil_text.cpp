@@ -18,12 +18,11 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
 #include "mcpu.h"
 #include "routine.h"
 #include "utilit90.h"
-
 
 namespace {
 
@@ -97,7 +96,9 @@ void resetGeowork() {
 void GEOWORK(std::string_view caption, float percent) {
     auto& p = g_progress;
     bool start = percent == 0.0f;
-    if (FIXEDTEXT::trimRight(caption) != FIXEDTEXT::trimRight(p.lastCaption)) {
+    const bool sameCaption =
+        caption == p.lastCaption || FIXEDTEXT::trimmedView(caption) == FIXEDTEXT::trimmedView(p.lastCaption);
+    if (!sameCaption) {
         if (!p.lineFinished) {
             CONSOLE::writeLine(" ");
             p.lineFinished = true;
@@ -138,7 +139,9 @@ void GEOWORK(std::string_view caption, float percent) {
             p.lineFinished = true;
         }
     }
-    p.lastCaption = FIXEDTEXT::fit(caption, 32);
+    // A table reader calls this once per record; the caption is only
+    // compared without its trailing blanks, so an equal one is kept.
+    if (!sameCaption) p.lastCaption = FIXEDTEXT::fit(caption, 32);
 }
 
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,

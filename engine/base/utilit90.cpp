@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -566,19 +567,28 @@ bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& 
     if (kind != 1 && (d < 0 || d > 9)) return false;
     std::string s;
     char buf[128];
+    // The numbers are written by to_chars, which rounds as printf does and
+    // is much quicker; without decimals printf writes the point all the
+    // same ("1.E+03"). The reals are single-precision values, whose longest
+    // fixed form fits the buffer (a text that did not would be asterisks).
+    const auto written = [&buf](std::to_chars_result r) {
+        return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string(sizeof buf, '*');
+    };
     if (kind == 1) {
-        std::snprintf(buf, sizeof buf, "%d", word);
-        s = buf;
+        s = written(std::to_chars(buf, buf + sizeof buf, word));
     } else if (kind == 2) {
         const double x = wordReal(word);
         if (std::isnan(x)) {
             s = "NaN";
         } else if (std::isinf(x)) {
             s = x < 0 ? "-Infinity" : "Infinity";
-        } else {
-            // Without decimals the point is written all the same ("1.E+03").
+        } else if (d == 0) {
             std::snprintf(buf, sizeof buf, "%#.*E", d, x);
             s = buf;
+        } else {
+            s = written(std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, d));
+            const size_t e = s.find('e');
+            if (e != std::string::npos) s[e] = 'E';
         }
     } else {
         const double x = wordReal(word);
@@ -587,8 +597,12 @@ bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& 
         } else if (std::isinf(x)) {
             s = x < 0 ? "-Infinity" : "Infinity";
         } else {
-            std::snprintf(buf, sizeof buf, "%#.*f", d, x);
-            s = buf;
+            if (d == 0) {
+                std::snprintf(buf, sizeof buf, "%#.*f", d, x);
+                s = buf;
+            } else {
+                s = written(std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d));
+            }
             // The leading zero of a value below 1 is optional and is left
             // out when the field is too narrow for it.
             if (static_cast<int32_t>(s.size()) > w) {

@@ -2,6 +2,7 @@
 // finding the tables of rows switched "r", sorting the entries into their
 // processing order and listing them.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -104,11 +105,20 @@ const ClassGroup kClassTable[] = {
       "#rm-ide", "#optimi", "#gradie"}},
 };
 
-const std::unordered_map<std::string, int32_t>& classMap() {
-    static const std::unordered_map<std::string, int32_t> map = [] {
-        std::unordered_map<std::string, int32_t> m;
+// The class table keyed by the blank-padded 7-character keywords.
+const std::unordered_map<std::string_view, int32_t>& classMap() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
         for (const ClassGroup& g : kClassTable) {
-            for (std::string_view k : g.keywords) m.emplace(FIXEDTEXT::fit(k, 7), g.orderClass);
+            for (std::string_view keyword : g.keywords) k.push_back(FIXEDTEXT::fit(keyword, 7));
+        }
+        return k;
+    }();
+    static const std::unordered_map<std::string_view, int32_t> map = [] {
+        std::unordered_map<std::string_view, int32_t> m;
+        size_t next = 0;
+        for (const ClassGroup& g : kClassTable) {
+            for (size_t k = 0; k < g.keywords.size(); ++k) m.emplace(keys[next++], g.orderClass);
         }
         return m;
     }();
@@ -329,12 +339,36 @@ void resolveTables(const SpoolEntry& row, int32_t& status) {
 // The listing line of an entry: keyword, switch, date, unit, integer value,
 // value and table name.
 std::string listingLine(const SpoolEntry& e) {
-    std::string line = FIXEDTEXT::fit(e.keyword, 15) + " " + FIXEDTEXT::fit(e.sw, 2) + " " +
-                       FIXEDTEXT::fit(e.date, 10) + " " + FIXEDTEXT::fit(e.unit, 10);
-    line += ENCODE(e.intValue, 1, 8, 0).substr(0, 8);
-    line += ENCODE(realWord(static_cast<float>(e.value)), 2, 13, 5).substr(0, 13);
-    line += " " + FIXEDTEXT::fit(e.table, 12);
-    return FIXEDTEXT::fit(line, 80);
+    std::string line;
+    line.reserve(80);
+    auto field = [&line](std::string_view text, size_t width) {
+        const size_t n = std::min(text.size(), width);
+        line.append(text.data(), n);
+        line.append(width - n, ' ');
+    };
+    field(e.keyword, 15);
+    line += ' ';
+    field(e.sw, 2);
+    line += ' ';
+    field(e.date, 10);
+    line += ' ';
+    field(e.unit, 10);
+    // The integer value as an eight-character field (asterisks when it does
+    // not fit), the value in scientific notation.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, e.intValue).ptr;
+    const size_t length = static_cast<size_t>(end - digits);
+    if (length <= 8) {
+        line.append(8 - length, ' ');
+        line.append(digits, length);
+    } else {
+        line.append(8, '*');
+    }
+    field(ENCODE(realWord(static_cast<float>(e.value)), 2, 13, 5), 13);
+    line += ' ';
+    field(e.table, 12);
+    line.resize(80, ' ');
+    return line;
 }
 
 // Lists the entries into the protocol and the text array "veldra" and
@@ -345,12 +379,14 @@ void listSpool(int32_t& status) {
     if (status > 0) return;
     CATLIN(INSTALL.language == 1 ? "Veldra control dataset:" : "Veldra-Steuer-Datei:");
     CATLIN("");
+    std::string lines;
+    lines.reserve(static_cast<size_t>(SPOOL_COUNT) * 80);
     for (int32_t k = 1; k <= SPOOL_COUNT; ++k) {
-        const std::string line = listingLine(SPOOL_TABLE[static_cast<size_t>(k)]);
-        MEMWC1(index, line, k, k, status);
-        if (status > 0) return;
-        CATLIN(line);
+        lines += listingLine(SPOOL_TABLE[static_cast<size_t>(k)]);
+        CATLIN(std::string_view(lines).substr(lines.size() - 80));
     }
+    MEMWC1(index, lines, 1, SPOOL_COUNT, status);
+    if (status > 0) return;
     if (RUN.unattended) return;
     if (!AFFIRM(INSTALL.language == 1 ? "Internal veldra-text complete, show it"
                                       : "Wollen Sie die Veldra-Steuer-Datei sehen",
@@ -366,7 +402,7 @@ void listSpool(int32_t& status) {
 
 int32_t keywordClass(std::string_view keyword7) {
     const auto& map = classMap();
-    const auto it = map.find(FIXEDTEXT::fit(keyword7, 7));
+    const auto it = keyword7.size() == 7 ? map.find(keyword7) : map.find(FIXEDTEXT::fit(keyword7, 7));
     return it == map.end() ? -1 : it->second;
 }
 
@@ -396,6 +432,8 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         }
         CATERR("splrd");
     };
+    SpoolEntry row;  // the current row, kept across the rows to spare its storage
+    const size_t jnrWidth = static_cast<size_t>(std::clamp(DBASE::DBFIELDL("jnr"), 1, 100));
     for (int32_t i = 1; i <= t.records; ++i) {
         if (SPOOL_COUNT >= kSpoolRowLimit) {
             CATMESS("SPOOL", 80, std::span<const int32_t>(), 0, status);
@@ -407,30 +445,36 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             continue;
         }
         const auto& r = DBASE::REQUEST;
-        std::string keyword = FIXEDTEXT::trimRight(r[1].textValue);
-        UNCAPSLK(keyword);
-        std::string jnr = std::string(FIXEDTEXT::trimmedBothView(r[2].textValue));
+        // The switch as written within its field, lower case; the keyword's
+        // first 15 characters.
+        std::string jnr =
+            std::string(FIXEDTEXT::trimmedBothView(std::string_view(r[2].textValue).substr(0, jnrWidth)));
         UNCAPSLK(jnr);
-
-        SpoolEntry row;
-        row.row = i;
-        row.keyword = FIXEDTEXT::fit(keyword, 15);
-        row.unit = FIXEDTEXT::fit(r[4].textValue, 10);
-        row.value = rowValue(r[6].realValue, r[7].realValue);
-        row.record = FIXEDTEXT::fit(DBASE::CURRENT_RECORD, 64);
-        const std::string key7 = row.key7();
+        std::string keyword = r[1].textValue.substr(0, 15);
+        UNCAPSLK(keyword);
+        const std::string_view key7 = std::string_view(keyword).substr(0, 7);
+        const bool active = jnr.empty() || jnr == "j" || jnr == "y";
 
         if (key7 == "#lupe  " && jnr == "n") {
             for (auto& m : MAGNIFIERS.record) m.lucode = 0;
             MAGNIFIERS.count = 0;
         }
-        if (jnr.empty() || jnr == "j" || jnr == "y") {
+        if (!active && jnr != "r") continue;  // switched off, or not switched at all
+
+        row.row = i;
+        row.keyword = keyword;
+        row.unit.assign(r[4].textValue, 0, 10);
+        row.value = rowValue(r[6].realValue, r[7].realValue);
+        row.record.assign(DBASE::CURRENT_RECORD, 0, 64);
+        row.date.assign(10, ' ');
+        row.intValue = 0;
+        if (active) {
             if (key7 == "#run   ") RUN.unattended = true;
             if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(r[4].textValue);
-            row.date = FIXEDTEXT::fit(r[3].textValue, 10);
+            row.date.assign(r[3].textValue, 0, 10);
             row.intValue = r[5].intValue;
             if (!addEntry(row, status)) return fail();
-        } else if (jnr == "r") {
+        } else {
             resolveTables(row, status);
             if (status > 0) return fail();
         }
@@ -469,18 +513,32 @@ void SPLPROOF(int32_t& status) {
         }
     }
     if (last == 0) last = SPOOL_COUNT;
+    int32_t unknown = 0;  // the first entry of an unknown keyword
     for (int32_t k = 1; k <= last; ++k) {
         SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
-        const int32_t c = keywordClass(e.key7());
-        if (c >= 0) e.orderClass = c;
+        const int32_t c = keywordClass(std::string_view(e.keyword).substr(0, 7));
+        if (c >= 0) {
+            e.orderClass = c;
+        } else if (unknown == 0) {
+            unknown = k;
+        }
     }
     // Equal classes keep their order, as the passes of exchanges of
-    // neighbours do.
-    std::stable_sort(SPOOL_TABLE.begin() + 1, SPOOL_TABLE.begin() + last,
-                     [](const SpoolEntry& a, const SpoolEntry& b) { return a.orderClass < b.orderClass; });
-    for (int32_t k = 1; k <= last; ++k) {
+    // neighbours do. The order is found on the classes alone and the
+    // entries are then moved once.
+    std::vector<int32_t> order(static_cast<size_t>(std::max(last - 1, 0)));
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k) + 1;
+    std::stable_sort(order.begin(), order.end(), [](int32_t a, int32_t b) {
+        return SPOOL_TABLE[static_cast<size_t>(a)].orderClass <
+               SPOOL_TABLE[static_cast<size_t>(b)].orderClass;
+    });
+    std::vector<SpoolEntry> sorted;
+    sorted.reserve(order.size());
+    for (const int32_t k : order) sorted.push_back(std::move(SPOOL_TABLE[static_cast<size_t>(k)]));
+    std::move(sorted.begin(), sorted.end(), SPOOL_TABLE.begin() + 1);
+    for (int32_t k = 1; k <= last && unknown > 0; ++k) {
         const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
-        if (keywordClass(e.key7()) >= 0) continue;
+        if (keywordClass(std::string_view(e.keyword).substr(0, 7)) >= 0) continue;
         CatValues values;
         values.a(e.keyword, 15);
         CATMESS("SPOOL", 70, values, status);

@@ -16,6 +16,17 @@ int32_t g_warnings = 0;
 
 constexpr int32_t kWarningLimit = 100;
 
+// True when the comment reads "muster" in any letter case.
+bool isTemplate(std::string_view com) {
+    static constexpr std::string_view kTemplate = "muster";
+    if (com.size() < kTemplate.size()) return false;
+    for (size_t k = 0; k < kTemplate.size(); ++k) {
+        const char c = com[k] >= 'A' && com[k] <= 'Z' ? static_cast<char>(com[k] - 'A' + 'a') : com[k];
+        if (c != kTemplate[k]) return false;  // most rows end here, at their first character
+    }
+    return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
+}
+
 // Closes the table after a failure, keeping the status of the failure.
 void closeQuietly() {
     if (DBASE::TABLE.state != DBASE::kStateOpen) return;
@@ -118,11 +129,8 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         ++table.rejected;
         return RowKind::Rejected;
     }
-    if (table.comSlot > 0) {
-        std::string com = FIXEDTEXT::trimRight(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue);
-        UNCAPSLK(com);
-        if (com == "muster") return RowKind::Template;
-    }
+    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue))
+        return RowKind::Template;
     return RowKind::Use;
 }
 
