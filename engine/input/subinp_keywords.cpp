@@ -95,25 +95,13 @@ void porosity(float defaultValue, const char* arrayName,
     }
 }
 
-// The magnifier number that a per-magnifier table name carries.
+// The magnifier number that a per-magnifier table name carries (0 when it
+// carries none). A pa00 parameter table carries it before its extension.
 int32_t magnifierOfTable(const SpoolEntry& e) {
-    const std::string name = FIXEDTEXT::trimRight(e.table);
-    const int32_t length = static_cast<int32_t>(name.size());
-    if (RUN.magnifierMode == MagnifierMode::Wide) {
-        const bool pa00Table = e.key7() == "#parame" && MODEL_SPOOL.pa00;
-        const int32_t at = pa00Table ? length - 6 : length - 2;
-        if (at < 0) return 0;
-        std::string digits = name.substr(static_cast<size_t>(at), 2);
-        int32_t value = 0;
-        int32_t flag = 0;
-        GEOINT(digits, value, flag);
-        return flag == 0 ? value : 0;
-    }
-    const int32_t at = length - 5;
-    if (at < 0) return 0;
-    const size_t position =
-        std::string_view("123456789abcdefghijklmnopqrstuv").find(name[static_cast<size_t>(at)]);
-    return position == std::string_view::npos ? 0 : static_cast<int32_t>(position) + 1;
+    std::string_view name = FIXEDTEXT::trimmedView(e.table);
+    if (RUN.magnifierMode == MagnifierMode::Wide && e.key7() == "#parame" && MODEL_SPOOL.pa00 && name.size() >= 4)
+        name.remove_suffix(4);
+    return std::max(LUPENNR(name), 0);
 }
 
 // Ends the use of the initial-state table that a reader left open.
