@@ -172,6 +172,25 @@ class BuildFixture : public StoreFixture {
     }
     bool exists(const std::string& name) { return MEMNR(name) != 0; }
 
+    // A project folder as the current folder: the output folder (with its
+    // folders "input" and "save") is the folder itself, and the protocol
+    // file "protokol.txt" is open.
+    void projectFolder() {
+        const std::filesystem::path dir = tempDir();
+        std::filesystem::create_directories(dir / "input");
+        std::filesystem::create_directories(dir / "save");
+        writeContent(dir / "filname", "geoout   " + dir.string() + "\ncatpro   " + (dir / "protokol.txt").string() + "\n");
+        resetFilename();
+        CATINI("veldra", true);
+    }
+    std::string protocolText() { return fileContent(tempDir() / "protokol.txt"); }
+    // Occurrences of a text in a text.
+    static int32_t occurrences(const std::string& text, const std::string& what) {
+        int32_t count = 0;
+        for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++count;
+        return count;
+    }
+
     // Runs the discretisation and expects it to succeed.
     void discretise() {
         int32_t status = 0;
