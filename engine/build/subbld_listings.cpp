@@ -219,7 +219,7 @@ void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status) {
         file.line(field(v, 8) + "  " + cellText(unpackVolume(divizu[static_cast<size_t>(v - 1)])));
     if (!file.finish()) {
         // The build goes on without the file.
-        ERRORLOGMOD::OUTMESS(FIXEDTEXT::fit(path + ": " + file.errorText(), 300));
+        ERRORLOGMOD::OUTMESS((path + ": " + file.errorText()).substr(0, 300));
         CATERR("wrtidrwlk");
         return;
     }
