@@ -23,12 +23,6 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-int32_t packGlobal(int32_t i, int32_t j, int32_t k) {
-    int32_t key = 0, b = 0;
-    INDEXPK(1, key, b, i, j, k);
-    return key;
-}
-
 // Directions in the order of the neighbour record.
 enum Direction { kXPlus = 0, kYPlus, kZPlus, kXMinus, kYMinus, kZMinus };
 constexpr int32_t kStepX[6] = {1, 0, 0, -1, 0, 0};
@@ -77,7 +71,7 @@ void DIVINDEX(int32_t i, int32_t j, int32_t k, std::span<const int32_t> geogit, 
               int32_t lmax, int32_t& ex, int32_t& ey, int32_t& ez, bool& found) {
     DivierData& d = DIVIERDATA;
     const size_t size = static_cast<size_t>(int64_t{fmax} * tmax * lmax);
-    const int32_t key = packGlobal(i, j, k);
+    const int32_t key = packCell(0, i, j, k);
     if (key != 0 && key == d.blockCacheKey) {
         std::copy_n(cache.begin(), size, block.begin());
         ex = d.blockCacheEx;
@@ -154,10 +148,8 @@ namespace {
 // What a volume is and where it lies.
 struct VolumeKind {
     enum Kind { kGlobal, kMagnifier, kCentre, kOuter } kind = kGlobal;
-    int32_t i = 0, j = 0, k = 0;     // global cell
-    int32_t mg = 0;                  // magnifier of the cell (0: global grid)
-    int32_t ci = 0, cj = 0, ck = 0;  // magnifier cell
-    int32_t q = 0, sx = 0, sy = 0;   // subdivided cell: entry and sub-position
+    VolumeCell cell;                // its cell and the global cell that holds it
+    int32_t q = 0, sx = 0, sy = 0;  // subdivided cell: entry and sub-position
 };
 
 class CouplingMatrix {
@@ -263,19 +255,12 @@ class CouplingMatrix {
 
     VolumeKind classify(int32_t v) const {
         VolumeKind kind;
-        const VolumeCell cell = unpackVolume(divizu_[static_cast<size_t>(v - 1)]);
-        kind.i = cell.i;
-        kind.j = cell.j;
-        kind.k = cell.k;
-        kind.mg = cell.magnifier;
-        kind.ci = cell.c;
-        kind.cj = cell.r;
-        kind.ck = cell.s;
-        if (cell.entry != 0) {
-            kind.q = cell.entry;
-            kind.sx = cell.sx;
-            kind.sy = cell.sy;
-            kind.kind = cell.sx == c_ && cell.sy == c_ ? VolumeKind::kCentre : VolumeKind::kOuter;
+        kind.cell = unpackVolume(divizu_[static_cast<size_t>(v - 1)]);
+        if (kind.cell.entry != 0) {
+            kind.q = kind.cell.entry;
+            kind.sx = kind.cell.sx;
+            kind.sy = kind.cell.sy;
+            kind.kind = kind.sx == c_ && kind.sy == c_ ? VolumeKind::kCentre : VolumeKind::kOuter;
             return kind;
         }
         if (const int32_t q = subdividedEntry(v); q != 0) {
@@ -284,7 +269,7 @@ class CouplingMatrix {
             kind.sx = kind.sy = c_;
             return kind;
         }
-        kind.kind = cell.magnifier == 0 ? VolumeKind::kGlobal : VolumeKind::kMagnifier;
+        kind.kind = kind.cell.magnifier == 0 ? VolumeKind::kGlobal : VolumeKind::kMagnifier;
         return kind;
     }
 
@@ -331,9 +316,9 @@ class CouplingMatrix {
         const int32_t dx = kStepX[dir], dy = kStepY[dir];
         switch (kind.kind) {
             case VolumeKind::kGlobal: {
-                const int32_t ni = kind.i + dx, nj = kind.j + dy;
+                const int32_t ni = kind.cell.i + dx, nj = kind.cell.j + dy;
                 if (!inGrid(ni, nj)) return;
-                const int32_t g = geogit(ni, nj, kind.k);
+                const int32_t g = geogit(ni, nj, kind.cell.k);
                 if (g > 0) {
                     if (const int32_t q = subdividedEntry(g); q != 0) {
                         facingSide(dir, q);
@@ -341,7 +326,7 @@ class CouplingMatrix {
                         append(g);
                     }
                 } else if (g < 0) {
-                    facingFace(dir, ni, nj, kind.k);
+                    facingFace(dir, ni, nj, kind.cell.k);
                 }
                 return;
             }
@@ -358,17 +343,17 @@ class CouplingMatrix {
                 return;
             }
             case VolumeKind::kMagnifier: {
-                const Magnifier& lu = magnifiers_[kind.mg];
-                const int32_t c = kind.ci + dx, r = kind.cj + dy;
+                const Magnifier& lu = magnifiers_[kind.cell.magnifier];
+                const int32_t c = kind.cell.c + dx, r = kind.cell.r + dy;
                 if (c < 1 || c > lu.ncol || r < 1 || r > lu.nrow) {
                     blockSearch(v, kind, dir, status);
                     return;
                 }
-                const int32_t gi = dx != 0 ? (c - 1) / lu.fx + lu.x1 : kind.i;
-                const int32_t gj = dy != 0 ? (r - 1) / lu.fy + lu.y1 : kind.j;
-                const int32_t g = geogit(gi, gj, kind.k);
-                if (g == -kind.mg) {
-                    const int32_t w = luigit(kind.mg, c, r, kind.ck);
+                const int32_t gi = dx != 0 ? (c - 1) / lu.fx + lu.x1 : kind.cell.i;
+                const int32_t gj = dy != 0 ? (r - 1) / lu.fy + lu.y1 : kind.cell.j;
+                const int32_t g = geogit(gi, gj, kind.cell.k);
+                if (g == -kind.cell.magnifier) {
+                    const int32_t w = luigit(kind.cell.magnifier, c, r, kind.cell.s);
                     if (w <= 0) return;
                     if (const int32_t q = subdividedEntry(w); q != 0) {
                         facingSide(dir, q);
@@ -413,7 +398,7 @@ class CouplingMatrix {
     void blockSearch(int32_t v, const VolumeKind& kind, int32_t dir, int32_t& status) {
         const int32_t dx = kStepX[dir], dy = kStepY[dir];
         const bool alongX = dx != 0;
-        Block own = ownBlock(kind.i, kind.j, kind.k);
+        Block own = ownBlock(kind.cell.i, kind.cell.j, kind.cell.k);
         const bool plus = dx + dy > 0;
         // The leaving face of the own block.
         const int32_t leave = plus ? (alongX ? own.ex : own.ey) : 1;
@@ -422,11 +407,11 @@ class CouplingMatrix {
             for (int32_t t = 1; t <= (alongX ? own.ey : own.ex) && !onFace; ++t)
                 onFace = (alongX ? own.at(leave, t, z) : own.at(t, leave, z)) == v;
         if (onFace) {
-            const int32_t ni = kind.i + dx, nj = kind.j + dy;
+            const int32_t ni = kind.cell.i + dx, nj = kind.cell.j + dy;
             if (!inGrid(ni, nj)) return;
-            Block nb = neighbourBlock(ni, nj, kind.k);
+            Block nb = neighbourBlock(ni, nj, kind.cell.k);
             if (!found_) return;
-            if (!equalise(own, nb, {alongX ? kAxisY : kAxisX, kAxisZ}, kind.i, kind.j, kind.k, ni, nj, kind.k,
+            if (!equalise(own, nb, {alongX ? kAxisY : kAxisX, kAxisZ}, kind.cell.i, kind.cell.j, kind.cell.k, ni, nj, kind.cell.k,
                           status))
                 return;
             const int32_t enter = plus ? 1 : (alongX ? nb.ex : nb.ey);
@@ -490,19 +475,19 @@ class CouplingMatrix {
     }
 
     void vertical(int32_t v, const VolumeKind& kind, int32_t s, int32_t& status) {
-        if (uniform_[static_cast<size_t>(kind.i - 1 + int64_t{kind.j - 1} * m_)] != 0) {
+        if (uniform_[static_cast<size_t>(kind.cell.i - 1 + int64_t{kind.cell.j - 1} * m_)] != 0) {
             if (kind.kind == VolumeKind::kGlobal) {
-                for (int32_t L = kind.k + s; L >= 1 && L <= l_; L += s) {
-                    const int32_t w = geogit(kind.i, kind.j, L);
+                for (int32_t L = kind.cell.k + s; L >= 1 && L <= l_; L += s) {
+                    const int32_t w = geogit(kind.cell.i, kind.cell.j, L);
                     if (w > 0) {
                         append(w);
                         return;
                     }
                 }
             } else if (kind.kind == VolumeKind::kMagnifier) {
-                const Magnifier& lu = magnifiers_[kind.mg];
-                for (int32_t L = kind.ck + s; L >= 1 && L <= lu.nlay; L += s) {
-                    const int32_t w = luigit(kind.mg, kind.ci, kind.cj, L);
+                const Magnifier& lu = magnifiers_[kind.cell.magnifier];
+                for (int32_t L = kind.cell.s + s; L >= 1 && L <= lu.nlay; L += s) {
+                    const int32_t w = luigit(kind.cell.magnifier, kind.cell.c, kind.cell.r, L);
                     if (w > 0) {
                         append(w);
                         return;
@@ -515,10 +500,10 @@ class CouplingMatrix {
     }
 
     void verticalWalk(int32_t v, const VolumeKind& kind, int32_t s, int32_t& status) {
-        Block own = ownBlock(kind.i, kind.j, kind.k);
-        for (int32_t L = kind.k; L >= 1 && L <= l_; L += s) {
+        Block own = ownBlock(kind.cell.i, kind.cell.j, kind.cell.k);
+        for (int32_t L = kind.cell.k; L >= 1 && L <= l_; L += s) {
             Block other{neighbourArray_.data(), fmax_, tmax_, lmax_};
-            const bool ownCell = L == kind.k;
+            const bool ownCell = L == kind.cell.k;
             if (ownCell) {
                 other.ex = own.ex;
                 other.ey = own.ey;
@@ -526,9 +511,9 @@ class CouplingMatrix {
                 std::copy_n(ownArray_.begin(), static_cast<size_t>(int64_t{fmax_} * tmax_ * lmax_),
                             neighbourArray_.begin());
             } else {
-                other = neighbourBlock(kind.i, kind.j, L);
+                other = neighbourBlock(kind.cell.i, kind.cell.j, L);
                 if (!found_) continue;
-                if (!equalise(own, other, {kAxisX, kAxisY}, kind.i, kind.j, kind.k, kind.i, kind.j, kind.k + s,
+                if (!equalise(own, other, {kAxisX, kAxisY}, kind.cell.i, kind.cell.j, kind.cell.k, kind.cell.i, kind.cell.j, kind.cell.k + s,
                               status))
                     return;
             }

@@ -196,12 +196,6 @@ struct Numbering {
     }
 };
 
-int32_t pack(int32_t b, int32_t c, int32_t r, int32_t s) {
-    int32_t key = 0;
-    INDEXPK(1, key, b, c, r, s);
-    return key;
-}
-
 }  // namespace
 
 void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32_t> luigit, int32_t maxcells,
@@ -226,7 +220,7 @@ void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32
             for (int32_t i = 1; i <= mg.m; ++i) {
                 int32_t& g = geogit[static_cast<size_t>(gridPosition(i, j, k) - 1)];
                 if (g > 0) {
-                    g = num.next(pack(0, i, j, k));
+                    g = num.next(packCell(0, i, j, k));
                 } else if (g < 0 && -g <= num.nlupe) {
                     const int32_t b = -g;
                     const Magnifier lu = magnifier(b);
@@ -239,10 +233,10 @@ void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32
                             for (int32_t c = c0 + 1; c <= c0 + lu.fx; ++c) {
                                 int32_t& v = column[lu.position(c, r, s) - 1];
                                 if (v > 0) {
-                                    v = num.next(pack(b, c, r, s));
+                                    v = num.next(packCell(b, c, r, s));
                                     numbered = true;
                                 } else if (v < 0) {
-                                    v = num.subdivide(-v, pack(b, c, r, s));
+                                    v = num.subdivide(-v, packCell(b, c, r, s));
                                     numbered = true;
                                 }
                             }
@@ -250,7 +244,7 @@ void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32
                     }
                     if (!numbered) g = 0;
                 } else if (g < 0) {
-                    g = num.subdivide(-g - num.nlupe, pack(0, i, j, k));
+                    g = num.subdivide(-g - num.nlupe, packCell(0, i, j, k));
                 }
             }
         }

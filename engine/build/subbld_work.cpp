@@ -93,6 +93,12 @@ VolumeCell unpackVolume(int32_t packed) {
     return v;
 }
 
+int32_t packCell(int32_t b, int32_t c, int32_t r, int32_t s) {
+    int32_t key = 0;
+    INDEXPK(1, key, b, c, r, s);
+    return key;
+}
+
 void allocationFailed(std::string_view what, size_t count, int32_t& status) {
     ERRORLOGMOD::OUTMESS("Allocation of " + std::string(what) + " (" + std::to_string(count) +
                          " elements) failed: not enough memory");

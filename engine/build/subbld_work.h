@@ -60,6 +60,8 @@ struct VolumeCell {
     int32_t i = 0, j = 0, k = 0;  // global cell that holds the cell
 };
 VolumeCell unpackVolume(int32_t packed);
+// The packed cell index of cell (c, r, s) of magnifier b (0: global grid).
+int32_t packCell(int32_t b, int32_t c, int32_t r, int32_t s);
 
 // Releases a vector's storage.
 template <class T>

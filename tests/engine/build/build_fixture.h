@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "geodata.h"
@@ -135,28 +136,24 @@ class BuildFixture : public StoreFixture {
         ASSERT_EQ(status, 0) << name;
     }
 
-    std::vector<int32_t> ints(const std::string& name) {
+    // The elements of a named array of 4-byte integers or reals.
+    template <class T>
+    std::vector<T> values(const std::string& name) {
         const int32_t index = MEMNR(name);
         EXPECT_NE(index, 0) << name;
         if (index == 0) return {};
-        const auto& e = MEMORYMOD::entry(index);
-        std::vector<int32_t> values(static_cast<size_t>(e.elementCount()));
+        std::vector<T> result(static_cast<size_t>(MEMORYMOD::entry(index).elementCount()));
         int32_t status = 0;
-        MEMRDI(index, values, status);
+        if constexpr (std::is_same_v<T, float>) {
+            MEMRDR(index, result, status);
+        } else {
+            MEMRDI(index, result, status);
+        }
         EXPECT_EQ(status, 0);
-        return values;
+        return result;
     }
-    std::vector<float> reals(const std::string& name) {
-        const int32_t index = MEMNR(name);
-        EXPECT_NE(index, 0) << name;
-        if (index == 0) return {};
-        const auto& e = MEMORYMOD::entry(index);
-        std::vector<float> values(static_cast<size_t>(e.elementCount()));
-        int32_t status = 0;
-        MEMRDR(index, values, status);
-        EXPECT_EQ(status, 0);
-        return values;
-    }
+    std::vector<int32_t> ints(const std::string& name) { return values<int32_t>(name); }
+    std::vector<float> reals(const std::string& name) { return values<float>(name); }
     // A 1-byte logical array.
     std::vector<bool> logicals(const std::string& name) {
         const int32_t index = MEMNR(name);

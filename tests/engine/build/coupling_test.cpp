@@ -423,3 +423,34 @@ TEST_F(HandCounted, DivisionsOfTwoAndFourAreRefinedWithoutMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arrays that do not fit the store's pool live in array slots; the
+// discretisation works on them in place all the same.
+TEST_F(HandCounted, ArraysInSlotsGiveTheSameMatrix) {
+    auto model = [this]() {
+        grid(6, 5, 3);
+        magnifier(1, 2, 4, 2, 3, 1, 3, 2, 2, 1);
+        BUILD_INPUT.subdivision = 3;
+        subdivide(0, 6, 5, 2);
+    };
+    model();
+    discretise();
+    const auto records = records_, entries = entries_;
+    const auto z = reals("divz");
+    int32_t status = 0;
+    MEMCLS(status);
+    AREAREL(status);
+    resetGeodata();
+    resetDivierData();
+    openStore(200);
+    model();
+    discretise();
+    EXPECT_EQ(records_, records);
+    EXPECT_EQ(entries_, entries);
+    EXPECT_EQ(reals("divz"), z);
+    EXPECT_GT(MEMALLOCMOD::state().total, 0);  // some arrays did live in slots
+}
+
+}  // namespace
