@@ -7,6 +7,14 @@
 // access always follows an array wherever compaction moves it; a word
 // address taken with MEMADR locks the array and stays valid until the block
 // that took it closes (and every other lock on the array is released).
+//
+// The store is built in one file per topic behind this header:
+// memory_catalogue.cpp (catalogue, definition, addressing, compaction),
+// memory_access.cpp (element, section and whole-array access),
+// memory_arrayfile.cpp, memory_recordfile.cpp, memory_listing.cpp
+// (catalogue queries, listing, array copy), memory_textform.cpp (text form,
+// text blocks, text array files) and memory_tempsave.cpp; the helpers they
+// share are declared in memory_internal.h.
 #pragma once
 
 #include <array>
