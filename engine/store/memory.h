@@ -173,7 +173,8 @@ void MEMROI(std::span<int64_t> pool, int32_t& status);
 void MEMRWP(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index, int32_t direction,
             int32_t type, const std::array<int32_t, 8>& bounds, int32_t dimensions, int32_t& status);
 
-// Byte copies of a count of bytes, 4-byte words and 8-byte words.
+// Byte copies of a count of bytes, 4-byte words and 8-byte words: the base
+// layer's MOVATB, MOVATB4 and MOVATB8 (overlapping ranges allowed).
 void MEMATB(const void* source, void* target, int64_t count);
 void MEMATB4(const void* source, void* target, int64_t count);
 void MEMATB8(const void* source, void* target, int64_t count);

@@ -222,13 +222,13 @@ void MEMRWP(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index,
 }
 
 void MEMATB(const void* source, void* target, int64_t count) {
-    if (count > 0) std::memmove(target, source, static_cast<size_t>(count));
+    MOVATB(source, target, count);
 }
 void MEMATB4(const void* source, void* target, int64_t count) {
-    if (count > 0) std::memmove(target, source, static_cast<size_t>(count) * 4);
+    MOVATB4(source, target, count);
 }
 void MEMATB8(const void* source, void* target, int64_t count) {
-    if (count > 0) std::memmove(target, source, static_cast<size_t>(count) * 8);
+    MOVATB8(source, target, count);
 }
 
 // The four forms of a numeric or logical family. Write forms only read the
