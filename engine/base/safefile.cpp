@@ -1,5 +1,6 @@
 #include "safefile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,11 @@ bool begin(std::string_view target, bool writable, Replacement& replacement) {
     Replacement r;
     r.target = linkTarget(target);
     const char* const name = r.target.c_str();
+    std::error_code ec;
+    if (r.target.empty() || std::filesystem::is_directory(r.target, ec)) {
+        errno = r.target.empty() ? ENOENT : EISDIR;
+        return false;
+    }
     if (writable && ::access(name, F_OK) == 0 && ::access(name, W_OK) != 0) return false;
     std::string pattern = r.target + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
@@ -130,6 +136,60 @@ bool commit(Replacement& replacement) {
 
 void discard(Replacement& replacement) {
     if (replacement.active()) finish(replacement, true);
+}
+
+bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed) {
+    sourceFailed = true;
+    const std::string from(source);
+    std::error_code ec;
+    // Only a plain file is read: a pipe or a device could block the run.
+    if (!std::filesystem::is_regular_file(from, ec)) return false;
+    std::FILE* const out = UNITS::connected(replacement.unit) ? UNITS::handle(replacement.unit) : nullptr;
+    if (!replacement.active() || out == nullptr) {
+        sourceFailed = false;
+        return false;
+    }
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::vector<unsigned char> buffer(64 * 1024);
+    int64_t copied = 0;
+    bool ok = true;
+    while (limit < 0 || copied < limit) {
+        size_t want = buffer.size();
+        if (limit >= 0) want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), limit - copied));
+        const ssize_t got = ::pread(in, buffer.data(), want, static_cast<off_t>(copied));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            ok = limit < 0;  // the source ends before the bytes asked for
+            break;
+        }
+        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
+            sourceFailed = false;
+            ok = false;
+            break;
+        }
+        copied += got;
+    }
+    if (::close(in) != 0 && ok) ok = false;
+    if (ok && std::fflush(out) != 0) ok = false;
+    if (ok || std::ferror(out) != 0) sourceFailed = false;
+    return ok;
+}
+
+bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
+              bool& sourceFailed) {
+    sourceFailed = false;
+    Replacement r;
+    if (!begin(target, writable, r)) return false;
+    if (!copyInto(source, limit, r, sourceFailed)) {
+        discard(r);
+        return false;
+    }
+    return commit(r);
 }
 
 }  // namespace SAFEFILE

@@ -56,4 +56,19 @@ bool commit(Replacement& replacement);
 // the target stays as it was. Nothing happens when none is under way.
 void discard(Replacement& replacement);
 
+// Copies the source file into the replacement's temporary file from its
+// start: all of it (limit < 0) or exactly its first limit bytes. The bytes
+// are flushed to the file when the result is true. False when the source
+// is no plain file, cannot be read or holds fewer bytes (sourceFailed set),
+// or when the copy cannot be written (sourceFailed cleared); the
+// replacement stays under way for the caller to discard.
+bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed);
+
+// Replaces the target by a copy of the source (all of it, limit < 0, or
+// exactly its first limit bytes): begin, copyInto and commit in one. False
+// after a failure, which left the target as it was; sourceFailed tells
+// whether the source or the target failed. writable as for begin.
+bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
+              bool& sourceFailed);
+
 }  // namespace SAFEFILE

@@ -11,6 +11,7 @@
 #include "memory.h"
 #include "memory_internal.h"
 #include "routine.h"
+#include "safefile.h"
 #include "utilit90.h"
 
 using namespace MEMORYMOD;
@@ -130,21 +131,17 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
         CATERR(src.label);
         return;
     }
-    FILEDELETE(path, status);
-    if (status != 0) {
-        ioError(path, status);
-        CATERR(src.label);
-        return;
-    }
-    const int32_t unit = LUNTMP();
-    if (!UNITS::open(unit, path, "wb")) {
+    // The file is written beside the old one, which it replaces only when
+    // complete: a failure leaves the old file as it was.
+    SAFEFILE::Replacement out;
+    if (!SAFEFILE::begin(path, false, out)) {
         ioError(path, status);
         CATERR(src.label);
         return;
     }
     auto fail = [&](bool message, bool closeBlock) {
         if (message) ioError(path, status);
-        UNITS::close(unit);
+        SAFEFILE::discard(out);
         if (closeBlock) {
             closeScratch("memoutb", src.label, status);
         } else {
@@ -174,7 +171,7 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
     MOVCTI(g_header, std::span<int32_t>(packed).subspan(2), 72);
     g_record.fill(std::byte{0});
     for (size_t k = 0; k < packed.size(); ++k) putInt32(g_record.data() + 4 * k, packed[k]);
-    FILE* f = UNITS::handle(unit);
+    FILE* f = UNITS::handle(out.unit);
     if (!writeRecord(f, 1, g_record)) {
         fail(true, false);
         return;
@@ -206,7 +203,7 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
             return;
         }
     }
-    if (!UNITS::close(unit)) ioError(path, status);
+    if (!SAFEFILE::commit(out)) ioError(path, status);
     closeScratch("memoutb", src.label, status);
 }
 

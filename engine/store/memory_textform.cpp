@@ -16,6 +16,7 @@
 #include "memory.h"
 #include "memory_internal.h"
 #include "routine.h"
+#include "safefile.h"
 #include "utilit90.h"
 
 using namespace MEMORYMOD;
@@ -655,52 +656,39 @@ void stampHeader(std::string& header) {
     header.replace(61, 11, FIXEDTEXT::fit(s.openTime, 11));
 }
 
-// A text file written under a temporary name beside its final one and
-// renamed over it only when complete.
+// A text file written beside its final one, which it replaces only when
+// complete (safefile.h).
 class TextFileWriter {
   public:
-    explicit TextFileWriter(std::string path) : path_(std::move(path)), part_(path_ + ".part") {}
-    ~TextFileWriter() {
-        if (unit_ > 0) UNITS::close(unit_, true);
-    }
-    bool open() {
-        int32_t ignored = 0;
-        FILEDELETE(part_, ignored);
-        unit_ = LUNTMP();
-        if (UNITS::open(unit_, part_, "wb")) return true;
-        unit_ = 0;
-        return false;
-    }
+    explicit TextFileWriter(std::string path) : path_(std::move(path)) {}
+    ~TextFileWriter() { SAFEFILE::discard(out_); }
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    bool open() { return SAFEFILE::begin(path_, false, out_); }
     void line(std::string_view text) {
         const std::string t = FIXEDTEXT::trimRight(text);
-        if (std::fwrite(t.data(), 1, t.size(), UNITS::handle(unit_)) != t.size() ||
-            std::fwrite("\r\n", 1, 2, UNITS::handle(unit_)) != 2) {
-            failed_ = true;
-        }
+        put(t);
+        put("\r\n");
     }
-    void header(std::string_view text) {
-        const std::string t = FIXEDTEXT::fit(text, 72) + "\r\n";
-        if (std::fwrite(t.data(), 1, t.size(), UNITS::handle(unit_)) != t.size()) failed_ = true;
-    }
-    bool failed() const { return failed_; }
-    // Closes the file and puts it in place of the final one.
+    void header(std::string_view text) { put(FIXEDTEXT::fit(text, 72) + "\r\n"); }
+    // Puts the file in place of the final one; false (and the final one as
+    // it was) after any failed write.
     bool commit() {
-        failed_ = std::fflush(UNITS::handle(unit_)) != 0 || std::ferror(UNITS::handle(unit_)) != 0 || failed_;
-        const bool closed = UNITS::close(unit_);
-        unit_ = 0;
-        if (failed_ || !closed) {
-            std::remove(part_.c_str());
+        if (failed_) {
+            SAFEFILE::discard(out_);
             return false;
         }
-        std::error_code ec;
-        std::filesystem::rename(part_, path_, ec);
-        if (ec) std::remove(part_.c_str());
-        return !ec;
+        return SAFEFILE::commit(out_);
     }
 
   private:
-    std::string path_, part_;
-    int32_t unit_ = 0;
+    void put(std::string_view bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(out_.unit)) != bytes.size()) failed_ = true;
+    }
+
+    std::string path_;
+    SAFEFILE::Replacement out_;
     bool failed_ = false;
 };
 

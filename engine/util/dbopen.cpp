@@ -1,6 +1,5 @@
 #include "dbopen.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,40 +248,14 @@ bool commitWorkFile() {
     return SAFEFILE::commit(g_file.work);
 }
 
-// Copies bytes of the file at source into the open file from offset 0: all
+// Copies bytes of the file at source into the work file from offset 0: all
 // of them (limit < 0) or exactly limit. which is 20 for a failure on the
 // source, 30 for one on the target.
 bool copyInto(const std::string& source, int64_t limit, int32_t& which) {
-    which = 20;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec)) return false;
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    std::vector<unsigned char> buffer(kWindowSize);
-    int64_t copied = 0;
-    bool ok = true;
-    while (limit < 0 || copied < limit) {
-        size_t want = buffer.size();
-        if (limit >= 0)
-            want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), limit - copied));
-        const ssize_t r = ::pread(in, buffer.data(), want, static_cast<off_t>(copied));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            ok = false;
-            break;
-        }
-        if (r == 0) {
-            ok = limit < 0;  // the source ends before the bytes asked for
-            break;
-        }
-        if (!writeAt(copied, buffer.data(), static_cast<size_t>(r)) || !flushWrites()) {
-            which = 30;
-            ok = false;
-            break;
-        }
-        copied += r;
-    }
-    if (::close(in) != 0 && ok) ok = false;
+    bool sourceFailed = true;
+    const bool ok = SAFEFILE::copyInto(source, limit, g_file.work, sourceFailed);
+    forgetWindow();
+    which = sourceFailed ? 20 : 30;
     return ok;
 }
 
@@ -1311,20 +1284,11 @@ namespace {
 void copyFile(std::string_view source, std::string_view target, int64_t limit, std::string_view trace,
               int32_t& status) {
     status = 0;
-    // The copy has a handle of its own; the open table's file is kept aside.
-    const TableFile saved = g_file;
-    g_file = TableFile{};
-    int32_t which = 30;
-    bool ok = openWorkFile(FIXEDTEXT::trimRight(target), true);
-    if (ok) ok = copyInto(FIXEDTEXT::trimRight(source), limit, which);
-    if (ok) {
-        which = 30;
-        ok = commitWorkFile();
-    } else {
-        discardWorkFile();
+    bool sourceFailed = false;
+    if (!SAFEFILE::copyFile(FIXEDTEXT::trimRight(source), FIXEDTEXT::trimRight(target), limit, true,
+                            sourceFailed)) {
+        failCopy(sourceFailed ? 20 : 30, first64(sourceFailed ? source : target), trace, status);
     }
-    g_file = saved;
-    if (!ok) failCopy(which, first64(which == 20 ? source : target), trace, status);
 }
 
 // Checks that the source table exists and reads its header length; message
