@@ -1,6 +1,5 @@
 #include "geoutil.h"
 
-
 #include <algorithm>
 #include <array>
 #include <bit>
