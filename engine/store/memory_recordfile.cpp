@@ -11,6 +11,7 @@
 #include "memory.h"
 #include "memory_internal.h"
 #include "routine.h"
+#include "safefile.h"
 #include "utilit90.h"
 
 using namespace MEMORYMOD;
@@ -154,37 +155,38 @@ void fillWith(T value) {
 }
 
 // Rewrites an older file of 4-byte values in equal parts into the split
-// layout, records 1..first - 1, through the temporary file "copy".
+// layout, records 1..first - 1. The new layout is written beside the file
+// and replaces it only when complete (safefile.h): a conversion that fails
+// leaves the older file as it was, under its own name.
 bool convertOlderFile(const std::string& path, int32_t n, int32_t first, int32_t& status) {
-    const size_t slash = path.rfind(INSTALL.pathSeparator);
-    const std::string copy =
-        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "copy";
-    FILRENAM(path, copy, status);
-    if (status != 0) {
-        CATERR("memrecin");
+    SAFEFILE::Replacement converted;
+    if (!SAFEFILE::begin(path, false, converted)) {
+        recordFileError(path, "memrecin", status);
         return false;
     }
     auto chunk = AREA::scratchChunk("memrecin", (static_cast<int64_t>(n) + 1) / 2, status);
     if (status != 0) {
+        SAFEFILE::discard(converted);
         CATERR("memrecin");
         return false;
     }
     auto failInBlock = [&](std::string_view file, const char* label) {
+        SAFEFILE::discard(converted);
         recordFileError(file, label, status);
         closeScratch("memrecin", "memrecin", status);
         return false;
     };
     for (int32_t i = 1; i < first; ++i) {
-        if (!readLogical(copy, chunk.data(), n, 4, i)) return failInBlock(copy, "memrecrd");
-        if (!writeLogical(path, chunk.data(), n, 4, i)) return failInBlock(path, "memrecwt");
+        if (!readLogical(path, chunk.data(), n, 4, i)) return failInBlock(path, "memrecrd");
+        if (!writeLogical(converted.temporary, chunk.data(), n, 4, i)) return failInBlock(path, "memrecwt");
     }
     AREABCLS("memrecin", status);
     if (status != 0) {
+        SAFEFILE::discard(converted);
         CATERR("memrecin");
         return false;
     }
-    FILEDELETE(copy, status);
-    if (status != 0) {
+    if (!SAFEFILE::commit(converted)) {
         recordFileError(path, "memrecini", status);
         return false;
     }
