@@ -156,7 +156,8 @@ bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, 
     bool ok = true;
     while (limit < 0 || copied < limit) {
         size_t want = buffer.size();
-        if (limit >= 0) want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), limit - copied));
+        if (limit >= 0)
+            want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), limit - copied));
         const ssize_t got = ::pread(in, buffer.data(), want, static_cast<off_t>(copied));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {

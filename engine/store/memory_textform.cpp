@@ -684,7 +684,8 @@ class TextFileWriter {
 
   private:
     void put(std::string_view bytes) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(out_.unit)) != bytes.size()) failed_ = true;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(out_.unit)) != bytes.size())
+            failed_ = true;
     }
 
     std::string path_;

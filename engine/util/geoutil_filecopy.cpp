@@ -1,5 +1,3 @@
-#include "geoutil.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,8 +14,9 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
+#include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"

@@ -1,6 +1,8 @@
 // The safe replacement of a file: written beside the target, put in place
 // only when complete, with the target's rights, through symbolic links, and
 // never leaving a temporary file behind.
+#include "safefile.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "failed_write.h"
-#include "safefile.h"
 #include "test_folder.h"
 #include "utilit90.h"
 

@@ -1,12 +1,13 @@
 // Every writer of the utility layer replaces its file safely: a write that
 // fails as on a full disk leaves the old file byte for byte and no
 // temporary file beside it.
+#include "failed_write.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dbase_fixture.h"
-#include "failed_write.h"
 #include "geoutil.h"
 
 namespace {
