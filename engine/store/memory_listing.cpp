@@ -174,9 +174,12 @@ void MEMCOP(int32_t source, int32_t target, int32_t& status) {
     const int32_t n = usedDimensions(s);
     if (n != usedDimensions(t)) {
         for (const CatalogueEntry* e : {&s, &t}) {
-            CONSOLE::writeLine(" " + std::to_string(e->elementLength()) + " " + std::to_string(e->d1) + " " +
-                               std::to_string(e->d2) + " " + std::to_string(e->d3) + " " +
-                               std::to_string(e->d4));
+            std::string line;
+            for (int32_t value : {e->elementLength(), e->d1, e->d2, e->d3, e->d4}) {
+                line += ' ';
+                line += std::to_string(value);
+            }
+            CONSOLE::writeLine(line);
         }
         CATMESS("REFOPN", 56, CatValues(), status);
         CATERR("memcop");
