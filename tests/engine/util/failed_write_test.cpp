@@ -18,15 +18,21 @@ const std::vector<Field> kTwo = {{"A", 'C', 10}, {"B", 'N', 9}};  // H = 97, L =
 
 class FailedWrite : public dbtest::DbaseTest {
   protected:
-    // Writes a table of the layout with count records through the table
-    // layer; its status.
+    // Writes count records into the table opened for writing (status 0) and
+    // ends it; the status.
+    static int32_t writeRecords(int32_t count, int32_t status) {
+        for (int32_t k = 1; k <= count && status == 0; ++k)
+            DBASE::DBWRITS(k == 1 ? 1 : k == count ? 3 : 2, "record " + std::to_string(k), status);
+        int32_t ignored = 0;
+        if (status != 0) DBASE::DBCLOS(ignored);
+        return status;
+    }
+    // Writes a table of the layout with count records; the status.
     static int32_t createTable(const std::string& file, int32_t count) {
         const auto img = dbtest::image(kTwo);
         int32_t status = 0;
         DBASE::DBOPENI(img, static_cast<int32_t>(img.size()), file, 0, status);
-        for (int32_t k = 1; k <= count && status == 0; ++k)
-            DBASE::DBWRITS(k == 1 ? 1 : k == count ? 3 : 2, "record " + std::to_string(k), status);
-        return status;
+        return writeRecords(count, status);
     }
 };
 
@@ -65,6 +71,12 @@ TEST_F(FailedWrite, EveryWriterLeavesTheOldFile) {
              return status;
          }},
         {"DBOPENI and DBWRITS", [&](const std::string& target) { return createTable(target, 2000); }},
+        {"DBOPENL and DBWRITS",
+         [&](const std::string& target) {
+             int32_t status = 0;
+             DBASE::DBOPENL(path("table.dbf"), target, 0, status);
+             return writeRecords(2000, status);
+         }},
         {"DBOPENS",
          [&](const std::string& target) {
              int32_t status = 0;
