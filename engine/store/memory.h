@@ -319,22 +319,25 @@ std::span<std::byte> viewBytes(int32_t index, int32_t type, int32_t length, int3
 // catalogue lacks is MEMADR's message 96.
 std::span<std::byte> lockViewBytes(std::string_view name, int32_t type, int32_t length, int32_t& status);
 
+// The elements of a view in the bytes of its array.
+template <class T>
+std::span<typename ViewElement<T>::value> viewOf(std::span<std::byte> bytes) {
+    using E = ViewElement<T>;
+    return {reinterpret_cast<typename E::value*>(bytes.data()), bytes.size() / E::length};
+}
+
 // View of the elements of the array of the catalogue index, which must be
 // locked already.
 template <class T>
 std::span<typename ViewElement<T>::value> view(int32_t index, int32_t& status) {
-    using E = ViewElement<T>;
-    const std::span<std::byte> bytes = viewBytes(index, E::type, E::length, status);
-    return {reinterpret_cast<typename E::value*>(bytes.data()), bytes.size() / E::length};
+    return viewOf<T>(viewBytes(index, ViewElement<T>::type, ViewElement<T>::length, status));
 }
 
 // Locks the named array in the innermost open block and returns the view of
 // its elements, valid until that block closes.
 template <class T>
 std::span<typename ViewElement<T>::value> lockView(std::string_view name, int32_t& status) {
-    using E = ViewElement<T>;
-    const std::span<std::byte> bytes = lockViewBytes(name, E::type, E::length, status);
-    return {reinterpret_cast<typename E::value*>(bytes.data()), bytes.size() / E::length};
+    return viewOf<T>(lockViewBytes(name, ViewElement<T>::type, ViewElement<T>::length, status));
 }
 
 }  // namespace MEMORYMOD

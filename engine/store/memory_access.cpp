@@ -388,15 +388,25 @@ void MEMWTL(int32_t index, std::span<const LogicalWord> buffer, int32_t& status)
     wholeForm(index, bytePointer(buffer), buffer.size_bytes(), 2, kLogical, "memwtl", status);
 }
 
+namespace {
+
+// A scratch chunk (block "memtxt") of the m bytes of a whole character
+// array; empty after a failure, which the label is traced for.
+std::span<std::byte> characterChunk(int32_t index, const char* label, int64_t& m, int32_t& status) {
+    if (!checkIndex(index, label, status)) return {};
+    m = std::max<int64_t>(entry(index).byteCount(), 0);
+    auto chunk = AREA::scratchChunk("memtxt", (m + 7) / 8, status);
+    if (status != 0) CATERR(label);
+    return status != 0 ? std::span<std::byte>{} : chunk;
+}
+
+}  // namespace
+
 void MEMRDC(int32_t index, std::string& text, int32_t& status) {
     static constexpr const char* kLabel = "memrdc";
-    if (!checkIndex(index, kLabel, status)) return;
-    const int64_t m = std::max<int64_t>(entry(index).byteCount(), 0);
-    auto chunk = AREA::scratchChunk("memtxt", (m + 7) / 8, status);
-    if (status != 0) {
-        CATERR(kLabel);
-        return;
-    }
+    int64_t m = 0;
+    const auto chunk = characterChunk(index, kLabel, m, status);
+    if (status != 0) return;
     transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 1, kCharacter, status);
     if (status == 0)
         std::memcpy(text.data(), chunk.data(), std::min<size_t>(text.size(), static_cast<size_t>(m)));
@@ -405,13 +415,9 @@ void MEMRDC(int32_t index, std::string& text, int32_t& status) {
 
 void MEMWTC(int32_t index, std::string_view text, int32_t& status) {
     static constexpr const char* kLabel = "memwtc";
-    if (!checkIndex(index, kLabel, status)) return;
-    const int64_t m = std::max<int64_t>(entry(index).byteCount(), 0);
-    auto chunk = AREA::scratchChunk("memtxt", (m + 7) / 8, status);
-    if (status != 0) {
-        CATERR(kLabel);
-        return;
-    }
+    int64_t m = 0;
+    const auto chunk = characterChunk(index, kLabel, m, status);
+    if (status != 0) return;
     copyPadded(chunk.data(), text, m);
     transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 2, kCharacter, status);
     closeScratch("memtxt", kLabel, status);

@@ -106,46 +106,35 @@ std::string integerField(int32_t value) {
     return field;
 }
 
+// Element k (from 0) of bytes holding elements of type T.
+template <class T>
+T elementAt(const std::byte* bytes, int32_t k) {
+    T v;
+    std::memcpy(&v, bytes + sizeof(T) * static_cast<size_t>(k), sizeof(T));
+    return v;
+}
+
 // One value line of the kind from count elements in bytes.
 std::string valueLine(int32_t kind, const std::byte* bytes, int32_t count) {
     std::string line;
     for (int32_t k = 0; k < count; ++k) {
         switch (kind) {
-            case 1: {
-                int16_t v;
-                std::memcpy(&v, bytes + 2 * k, 2);
-                line += integerField(v);
+            case 1:
+                line += integerField(elementAt<int16_t>(bytes, k));
                 break;
-            }
-            case 2: {
-                int32_t v;
-                std::memcpy(&v, bytes + 4 * k, 4);
-                line += integerField(v);
+            case 2:
+                line += integerField(elementAt<int32_t>(bytes, k));
                 break;
-            }
-            case 3: {
-                float v;
-                std::memcpy(&v, bytes + 4 * k, 4);
+            case 3:
                 line += ' ';
-                line += MEMORYMOD::generalNumber(v);
+                line += MEMORYMOD::generalNumber(elementAt<float>(bytes, k));
                 break;
-            }
-            case 4: {
-                double v;
-                std::memcpy(&v, bytes + 8 * k, 8);
+            case 4:
                 line += ' ';
-                line += MEMORYMOD::generalNumber(v);
+                line += MEMORYMOD::generalNumber(elementAt<double>(bytes, k));
                 break;
-            }
             default: {
-                int32_t v = 0;
-                if (kind == 5) {
-                    int8_t b;
-                    std::memcpy(&b, bytes + k, 1);
-                    v = b;
-                } else {
-                    std::memcpy(&v, bytes + 4 * k, 4);
-                }
+                const int32_t v = kind == 5 ? elementAt<int8_t>(bytes, k) : elementAt<int32_t>(bytes, k);
                 line += v != 0 ? " T" : " F";
                 if ((k + 1) % 10 == 0) line += "     ";
                 break;
