@@ -279,33 +279,23 @@ namespace MEMORYMOD {
 // length an array must have.
 template <class T>
 struct ViewElement;
-template <>
-struct ViewElement<int16_t> {
-    using value = int16_t;
-    static constexpr int32_t type = kInteger, length = 2;
+template <class V, int32_t Type, int32_t Length>
+struct ViewKind {
+    using value = V;
+    static constexpr int32_t type = Type, length = Length;
 };
 template <>
-struct ViewElement<int32_t> {
-    using value = int32_t;
-    static constexpr int32_t type = kInteger, length = 4;
-};
+struct ViewElement<int16_t> : ViewKind<int16_t, kInteger, 2> {};
 template <>
-struct ViewElement<float> {
-    using value = float;
-    static constexpr int32_t type = kReal, length = 4;
-};
+struct ViewElement<int32_t> : ViewKind<int32_t, kInteger, 4> {};
 template <>
-struct ViewElement<double> {
-    using value = double;
-    static constexpr int32_t type = kDouble, length = 8;
-};
+struct ViewElement<float> : ViewKind<float, kReal, 4> {};
+template <>
+struct ViewElement<double> : ViewKind<double, kDouble, 8> {};
 // Tag of a view of a logical array (LogicalWord elements).
 struct Logical;
 template <>
-struct ViewElement<Logical> {
-    using value = LogicalWord;
-    static constexpr int32_t type = kLogical, length = 4;
-};
+struct ViewElement<Logical> : ViewKind<LogicalWord, kLogical, 4> {};
 template <class T>
 struct ViewElement<const T> : ViewElement<T> {
     using value = const typename ViewElement<T>::value;

@@ -294,6 +294,14 @@ bool decodeWord(std::string_view word, int32_t kind, std::span<std::byte> buffer
     // Reals: sign, digits with an optional point, an optional exponent
     // (E or D, as written by other programs); also the words that the text
     // form writes for values that are no numbers.
+    auto storeReal = [&](double v) {
+        if (kind == 3) {
+            const float f = static_cast<float>(v);
+            std::memcpy(buffer.data() + 4 * t, &f, 4);
+        } else {
+            std::memcpy(buffer.data() + 8 * t, &v, 8);
+        }
+    };
     std::string r = w;
     size_t p = (r[0] == '+' || r[0] == '-') ? 1 : 0;
     const std::string special = FIXEDTEXT::lowerCopy(std::string_view(r).substr(p));
@@ -301,12 +309,7 @@ bool decodeWord(std::string_view word, int32_t kind, std::span<std::byte> buffer
         double v = special == "nan" ? std::numeric_limits<double>::quiet_NaN()
                                     : std::numeric_limits<double>::infinity();
         if (r[0] == '-') v = -v;
-        if (kind == 3) {
-            const float f = static_cast<float>(v);
-            std::memcpy(buffer.data() + 4 * t, &f, 4);
-        } else {
-            std::memcpy(buffer.data() + 8 * t, &v, 8);
-        }
+        storeReal(v);
         return true;
     }
     for (char& ch : r) {
@@ -321,13 +324,7 @@ bool decodeWord(std::string_view word, int32_t kind, std::span<std::byte> buffer
         if (q < r.size() && (r[q] == '+' || r[q] == '-')) ++q;
         if (q == r.size() || r.find_first_not_of("0123456789", q) != std::string::npos) return false;
     }
-    const double v = std::strtod(r.c_str(), nullptr);
-    if (kind == 3) {
-        const float f = static_cast<float>(v);
-        std::memcpy(buffer.data() + 4 * t, &f, 4);
-    } else {
-        std::memcpy(buffer.data() + 8 * t, &v, 8);
-    }
+    storeReal(std::strtod(r.c_str(), nullptr));
     return true;
 }
 
