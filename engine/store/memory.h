@@ -249,8 +249,8 @@ void MEMWTC(int32_t index, std::string_view text, int32_t& status);
 // elements instead of copying it out and back or computing word addresses:
 //
 //     AREABOPN("trakln", status);
-//     auto heads = MEMORYMOD::lockView<double>("sovhead", status);
-//     auto zones = MEMORYMOD::lockView<const int32_t>("pavzon", status);
+//     auto heads = MEMORYMOD::lockView<double>("heads", status);
+//     auto zones = MEMORYMOD::lockView<const int32_t>("zones", status);
 //     if (status == 0) for (size_t v = 0; v < heads.size(); ++v) heads[v] += ...;
 //     AREABCLS("trakln", status);
 //
