@@ -336,6 +336,17 @@ Outcome compareHeaders(const FileCheck& check, const ArrayHeader& e, const Array
     return std::nullopt;
 }
 
+// Reads both forms of an array with the loader and compares their headers;
+// the first problem or difference.
+template <typename Array, typename Loader>
+Outcome loadWithHeaders(const FileCheck& check, Loader load, const std::string& expectedBytes,
+                        const std::string& gotBytes, Array& expected, Array& got) {
+    std::string why;
+    if (!load(expectedBytes, expected, why)) return problem(check, "the reference " + why);
+    if (!load(gotBytes, got, why)) return problem(check, why);
+    return compareHeaders(check, expected.header, got.header);
+}
+
 using ValueAt = std::function<Value(int64_t)>;
 
 Outcome compareElements(const FileCheck& check, const ArrayHeader& header, int64_t expectedCount,
@@ -463,10 +474,7 @@ Outcome compareArrayFile(const FileCheck& check, const std::string& expectedByte
                          const std::string& gotBytes) {
     ArrayFile e;
     ArrayFile g;
-    std::string why;
-    if (!loadArrayFile(expectedBytes, e, why)) return problem(check, "the reference " + why);
-    if (!loadArrayFile(gotBytes, g, why)) return problem(check, why);
-    if (auto d = compareHeaders(check, e.header, g.header)) return d;
+    if (auto d = loadWithHeaders(check, loadArrayFile, expectedBytes, gotBytes, e, g)) return d;
     return compareElements(
         check, e.header, e.count, g.count, [&](int64_t k) { return elementValue(e, k); },
         [&](int64_t k) { return elementValue(g, k); });
@@ -499,10 +507,7 @@ Outcome compareArrayText(const FileCheck& check, const std::string& expectedByte
                          const std::string& gotBytes) {
     ArrayText e;
     ArrayText g;
-    std::string why;
-    if (!loadArrayText(expectedBytes, e, why)) return problem(check, "the reference " + why);
-    if (!loadArrayText(gotBytes, g, why)) return problem(check, why);
-    if (auto d = compareHeaders(check, e.header, g.header)) return d;
+    if (auto d = loadWithHeaders(check, loadArrayText, expectedBytes, gotBytes, e, g)) return d;
     const auto ec = static_cast<int64_t>(e.values.size());
     const auto gc = static_cast<int64_t>(g.values.size());
     if (e.header.type == 'c') {
