@@ -101,14 +101,14 @@ void luft(int32_t& status) {
     AREABOPN("luft", status);
     if (status != 0) return;
     bool ok = [&]() {
-        auto dz = address<float>("divdz", status);
+        auto dz = MEMORYMOD::lockView<float>("divdz", status);
         if (status != 0) return false;
-        auto s0 = address<float>("pavs0", status);
+        auto s0 = MEMORYMOD::lockView<float>("pavs0", status);
         if (status != 0) return false;
         auto lengths = chunk<int32_t>(N);
-        auto records = address<int32_t>("divindst", status);
+        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
         if (status != 0) return false;
-        auto entries = address<int32_t>("divindex", status);
+        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
         if (status != 0) return false;
         auto air = chunk<uint8_t>(N);
         if (!enoughSpace("BGVIER", status)) return false;

@@ -79,10 +79,10 @@ void DIVIER(int32_t& status) {
     ok = inBlock("divdx2", status, [&]() {
         auto index = chunk<int32_t>(d.nvol);
         if (!enoughSpace("DIVIER", status)) return false;
-        auto geogit = address<int32_t>("geogit", status);
+        auto geogit = MEMORYMOD::lockView<int32_t>("geogit", status);
         if (status != 0) return false;
         std::span<int32_t> luigit(&placeholder, 1);
-        if (exists("luigit")) luigit = address<int32_t>("luigit", status);
+        if (exists("luigit")) luigit = MEMORYMOD::lockView<int32_t>("luigit", status);
         if (status != 0) return false;
         DIVDX2(index, geogit, luigit, d.maxcells, status);
         return status == 0;
@@ -96,12 +96,12 @@ void DIVIER(int32_t& status) {
         tmax *= R;
     }
     ok = inBlock("divdx3", status, [&]() {
-        auto divizu = address<int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<int32_t>("divizu", status);
         if (status != 0) return false;
-        auto geogit = address<int32_t>("geogit", status);
+        auto geogit = MEMORYMOD::lockView<int32_t>("geogit", status);
         if (status != 0) return false;
         std::span<int32_t> luigit(&placeholder, 1);
-        if (exists("luigit")) luigit = address<int32_t>("luigit", status);
+        if (exists("luigit")) luigit = MEMORYMOD::lockView<int32_t>("luigit", status);
         if (status != 0) return false;
         const int64_t blockSize = int64_t{fmax} * tmax * lmax;
         auto own = chunk<int32_t>(blockSize);
@@ -119,11 +119,11 @@ void DIVIER(int32_t& status) {
 
     // 4. Widths, centres, elevations and thicknesses.
     ok = inBlock("divdx4", status, [&]() {
-        auto divizu = address<int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<int32_t>("divizu", status);
         if (status != 0) return false;
-        auto records = address<int32_t>("divindst", status);
+        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
         if (status != 0) return false;
-        auto entries = address<int32_t>("divindex", status);
+        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
         if (status != 0) return false;
         auto xWidths = chunk<float>(mg.m);
         auto yWidths = chunk<float>(mg.n);
@@ -135,7 +135,7 @@ void DIVIER(int32_t& status) {
 
     // 5. Sub-layers.
     ok = inBlock("divdx5", status, [&]() {
-        auto divizu = address<int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<int32_t>("divizu", status);
         if (status != 0) return false;
         auto thickness = chunk<float>(d.nvol);
         auto grid = chunk<float>(d.maxany);
@@ -156,9 +156,9 @@ void DIVIER(int32_t& status) {
 
     // 7. Discretisation update.
     ok = inBlock("divdco", status, [&]() {
-        auto records = address<int32_t>("divindst", status);
+        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
         if (status != 0) return false;
-        auto entries = address<int32_t>("divindex", status);
+        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
         if (status != 0) return false;
         auto z = chunk<float>(d.nvol);
         auto thickness = chunk<float>(d.nvol);

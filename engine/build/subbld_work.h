@@ -1,6 +1,6 @@
 // Helpers shared by the steps of the build phase: magnifier geometry, the
-// unpacking of a volume's packed cell index, work-area chunks and named
-// arrays as typed spans, and the definition of result arrays.
+// unpacking of a volume's packed cell index, work-area chunks as typed
+// spans, and the definition of result arrays.
 #pragma once
 
 #include <algorithm>
@@ -101,19 +101,6 @@ std::span<T> chunk(int64_t count) {
 // a shortage is shown as message 10 of the section with the missing
 // kilobytes. False after the message.
 bool enoughSpace(std::string_view section, int32_t& status);
-
-// The elements of a named array as a span, valid while the array stays
-// locked in the open work-area block. Empty with the store's message and a
-// positive status when the array does not exist.
-template <class T>
-std::span<T> address(std::string_view name, int32_t& status) {
-    int64_t word = 0;
-    MEMADR(name, word, status);
-    if (status != 0) return {};
-    const MEMORYMOD::CatalogueEntry& e = MEMORYMOD::entry(MEMNR(name));
-    const size_t count = static_cast<size_t>(e.byteCount()) / sizeof(T);
-    return {reinterpret_cast<T*>(AREA::bytes(word, count * sizeof(T)).data()), count};
-}
 
 // Defines a named array and writes the values into it (4-byte integers or
 // reals, or 1-byte logicals); the values hold exactly its elements.

@@ -137,7 +137,7 @@ TEST_F(BuildPhase, FailedDiscretisationEndsThePhase) {
 TEST_F(BuildPhase, MissingElementParametersEndThePhase) {
     grid(2, 1, 1);
     EXPECT_GT(build(), 0);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"memadu", "memadr", "subbld"}));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memadu", "memadr", "memview", "subbld"}));
     EXPECT_EQ(output().find(": PIVIER"), std::string::npos);
 }
 

@@ -19,8 +19,8 @@ class Update : public BuildFixture {
         MEMWTR(MEMNR("divdz"), thickness, status);
         EXPECT_EQ(status, 0);
         AREABOPN("divdco", status);
-        auto records = SUBBLDWORK::address<int32_t>("divindst", status);
-        auto entries = SUBBLDWORK::address<int32_t>("divindex", status);
+        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
+        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
         const int32_t N = DIVIERDATA.nvol;
         auto z = SUBBLDWORK::chunk<float>(N);
         auto dz = SUBBLDWORK::chunk<float>(N);
