@@ -168,7 +168,7 @@ void SUBBLD(int32_t& status) {
     if (status > 0) return fail();
     GEOCSB(PAVIER, "pavier", status);
     if (status > 0) return fail();
-    const bool parametersDeleted = BUILD_INPUT.combinedParameters;
+    const bool parametersDeleted = RUN.control.parameterTables;
     if (parametersDeleted && !deleteParameterInput(status)) return fail();
     GEOCSB(RGVIER, "rgvier", status);
     if (status > 0) return fail();
@@ -180,7 +180,7 @@ void SUBBLD(int32_t& status) {
     if (status > 0) return fail();
 
     const int32_t N = DIVIERDATA.nvol;
-    if (BUILD_INPUT.arcegmoLayer > 0 && !exists("pavgwnf")) {
+    if (RUN.arcegmoSwitch > 0 && !exists("pavgwnf")) {
         int32_t index = 0;
         MEMDEF("pavgwnf", MEMORYMOD::kReal, 4, N, 0, 0, 0, index, status);
         if (status > 0) return fail();
@@ -193,8 +193,9 @@ void SUBBLD(int32_t& status) {
     MEMDEF("sovha", MEMORYMOD::kReal, 4, N, 0, 0, 0, sovha, status);
     if (status == 0) MEMCOP(MEMNR("pavha"), sovha, status);
     if (status > 0) return fail();
-    if ((BUILD_INPUT.problemType == 1 || BUILD_INPUT.problemType == 3) && !deleteArray("pavha", status))
-        return fail();
+    // A steady run (with or without transport) needs no initial heads beside
+    // the old ones.
+    if (RUN.control.flowRegime == 1 && !deleteArray("pavha", status)) return fail();
     if (!deleteRunInput(parametersDeleted, status)) return fail();
     GEOTIME(2, "subbld");
 }

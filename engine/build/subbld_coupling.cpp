@@ -168,7 +168,7 @@ class CouplingMatrix {
           fmax_(fmax),
           tmax_(tmax),
           lmax_(lmax) {
-        const ModelGrid& g = MODEL_GRID;
+        const ModelSpool& g = MODEL_SPOOL;
         m_ = g.m;
         n_ = g.n;
         l_ = g.l;
@@ -619,7 +619,7 @@ void DIVDX3(std::span<const int32_t> divizu, std::span<const int32_t> geogit, st
         defineIntegers("pavindst", starts, N, 0, status);
         if (status != 0) return fail();
     }
-    if (BUILD_INPUT.problemType == 3 && BUILD_INPUT.randomWalkParticles > 0) {
+    if (RUN.control.calculationKind == 3 && RUN.control.randomWalkCount > 0) {
         WRTIDRWLK(divizu, status);
         if (status != 0) return fail();
     }

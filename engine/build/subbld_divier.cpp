@@ -33,7 +33,7 @@ int32_t clampToInt(int64_t value) {
 void DIVIER(int32_t& status) {
     status = 0;
     DivierData& d = DIVIERDATA;
-    const ModelGrid& mg = MODEL_GRID;
+    const ModelSpool& mg = MODEL_SPOOL;
     const int32_t nlupe = magnifierCount();
 
     // 0. The index of the subdivided cells lives as long as the driver runs.
@@ -90,7 +90,7 @@ void DIVIER(int32_t& status) {
     if (!ok) return fail();
 
     // 3. Coupling matrix.
-    const int32_t R = BUILD_INPUT.subdivision;
+    const int32_t R = RUN.control.magnifierKind;
     if (R >= 2) {
         fmax *= R;
         tmax *= R;

@@ -62,10 +62,10 @@ void centres(double origin, std::span<const float> widths, std::vector<float>& r
 void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, std::span<const int32_t> entries,
             std::span<float> xWidths, std::span<float> yWidths, int32_t maxany, int32_t& status) {
     status = 0;
-    const ModelGrid& mg = MODEL_GRID;
+    const ModelSpool& mg = MODEL_SPOOL;
     DivierData& d = DIVIERDATA;
     const int32_t N = static_cast<int32_t>(divizu.size());
-    const int32_t R = std::max(BUILD_INPUT.subdivision, 1);
+    const int32_t R = std::max(RUN.control.magnifierKind, 1);
     auto fail = [&]() { CATERR("divdx4"); };
 
     // 1. Grid widths, at least 0.05 m (a width that is not a number too).
@@ -200,7 +200,7 @@ void DIVDX5(std::span<const int32_t> divizu, std::span<float> thickness, std::sp
     for (int32_t b = 1; b <= magnifierCount() && !present; ++b)
         present = magnifier(b).coded && (exists(variantName("geom2", b)) || exists(variantName("geom3", b)));
     if (!present) return;
-    if (BUILD_INPUT.shortTime) {
+    if (RUN.control.shortRun != 0) {
         CATMESS("DIVIER", 80, CatValues{}, status);
         return fail();
     }

@@ -16,7 +16,7 @@ namespace {
 // A magnifier whose factors, extent and grid do not fit the global grid
 // cannot be discretised; the input has warned about it already.
 bool magnifierFits(const Magnifier& g, const MagnifierRecord& r) {
-    const ModelGrid& grid = MODEL_GRID;
+    const ModelSpool& grid = MODEL_SPOOL;
     if (g.fx < 1 || g.fy < 1 || g.fz < 1) return false;
     if (r.i1 < 1 || r.i2 > grid.m || r.i1 > r.i2) return false;
     if (r.j1 < 1 || r.j2 > grid.n || r.j1 > r.j2) return false;
@@ -30,7 +30,7 @@ bool magnifierFits(const Magnifier& g, const MagnifierRecord& r) {
 bool entryCell(int32_t packed, int32_t& b, int32_t& c, int32_t& r, int32_t& s) {
     INDEXPK(2, packed, b, c, r, s);
     if (b == 0) {
-        return c >= 1 && c <= MODEL_GRID.m && r >= 1 && r <= MODEL_GRID.n && s >= 1 && s <= MODEL_GRID.l;
+        return c >= 1 && c <= MODEL_SPOOL.m && r >= 1 && r <= MODEL_SPOOL.n && s >= 1 && s <= MODEL_SPOOL.l;
     }
     if (b > magnifierCount()) return false;
     const Magnifier g = magnifier(b);
@@ -42,11 +42,11 @@ bool entryCell(int32_t packed, int32_t& b, int32_t& c, int32_t& r, int32_t& s) {
 void DIVDX1(std::span<float> buffer, std::span<int32_t> grid, std::span<int32_t> table, int32_t maxcells,
             int32_t& status) {
     status = 0;
-    const ModelGrid& mg = MODEL_GRID;
+    const ModelSpool& mg = MODEL_SPOOL;
     const int64_t cells = int64_t{mg.m} * mg.n * mg.l;
     const int32_t nlupe = magnifierCount();
     const int32_t nsub = subdividedCount();
-    const int32_t R = BUILD_INPUT.subdivision;
+    const int32_t R = RUN.control.magnifierKind;
     auto fail = [&]() { CATERR("divdx1"); };
 
     // Magnifiers and subdivisions the grid cannot hold end the build with
@@ -201,7 +201,7 @@ struct Numbering {
 void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32_t> luigit, int32_t maxcells,
             int32_t& status) {
     status = 0;
-    const ModelGrid& mg = MODEL_GRID;
+    const ModelSpool& mg = MODEL_SPOOL;
     DivierData& d = DIVIERDATA;
     if (!d.subdividedIndexOpen) {
         HASH_TABLE_INSTRUCTION::INITALIZE_HASH(d.subdividedIndex, 100000);
@@ -210,7 +210,7 @@ void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32
     Numbering num;
     num.index = index;
     num.nvol = d.nvol;
-    num.R = BUILD_INPUT.subdivision;
+    num.R = RUN.control.magnifierKind;
     num.nlupe = magnifierCount();
     const bool upward = BUILD_INPUT.layerOrder != 2;
 

@@ -223,7 +223,7 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
     }
 
     // 8. Boundary factor of the open outer faces.
-    const ModelGrid& mg = MODEL_GRID;
+    const ModelSpool& mg = MODEL_SPOOL;
     auto widthX = [&](int32_t v) {
         return static_cast<size_t>(v) <= d.dxfv.size() ? d.dxfv[static_cast<size_t>(v - 1)] : 0.0f;
     };

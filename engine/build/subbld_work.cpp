@@ -45,7 +45,7 @@ int32_t subdividedCount() {
 }
 
 int32_t subdivisionFactor() {
-    return subdividedCount() > 0 ? BUILD_INPUT.subdivision : 0;
+    return subdividedCount() > 0 ? RUN.control.magnifierKind : 0;
 }
 
 int32_t subdividedEntry(int32_t volume) {
@@ -57,7 +57,7 @@ int32_t subdividedEntry(int32_t volume) {
 }
 
 int32_t subVolume(int32_t sx, int32_t sy, int32_t e) {
-    const int64_t r = BUILD_INPUT.subdivision;
+    const int64_t r = RUN.control.magnifierKind;
     return DIVIERDATA.subVolumes[static_cast<size_t>((sx - 1) + (sy - 1) * r + (e - 1) * r * r)];
 }
 

@@ -14,6 +14,7 @@
 #include "area.h"
 #include "geodata.h"
 #include "memory.h"
+#include "runsettings.h"
 
 namespace SUBBLDWORK {
 
@@ -38,7 +39,7 @@ std::string variantName(std::string_view globalName, int32_t b);
 
 // Position of global cell (i, j, k) in the grid arrays (1-based).
 inline int64_t gridPosition(int32_t i, int32_t j, int32_t k) {
-    return i + int64_t{j - 1} * MODEL_GRID.m + int64_t{k - 1} * MODEL_GRID.m * MODEL_GRID.n;
+    return i + int64_t{j - 1} * MODEL_SPOOL.m + int64_t{k - 1} * MODEL_SPOOL.m * MODEL_SPOOL.n;
 }
 
 // The subdivision factor R when subdivided cells exist, else 0.

@@ -2,7 +2,7 @@
 
 double MODEL_REFERENCE_DATE = 0.0;
 MagnifierGeometry MAGNIFIERS;
-ModelGrid MODEL_GRID;
+ModelSpool MODEL_SPOOL;
 BuildInputSettings BUILD_INPUT;
 BoundaryCounts BOUNDARY_COUNTS;
 bool INITIAL_OUTPUT = false;
@@ -13,7 +13,7 @@ BoundaryNodeCounts BOUNDARY_NODES;
 void resetGeodata() {
     MODEL_REFERENCE_DATE = 0.0;
     MAGNIFIERS = MagnifierGeometry{};
-    MODEL_GRID = ModelGrid{};
+    MODEL_SPOOL = ModelSpool{};
     BUILD_INPUT = BuildInputSettings{};
     BOUNDARY_COUNTS = BoundaryCounts{};
     INITIAL_OUTPUT = false;

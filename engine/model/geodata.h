@@ -27,27 +27,18 @@ struct MagnifierGeometry {
 };
 extern MagnifierGeometry MAGNIFIERS;
 
-// Global grid of the model spool: m columns, n rows and l layers, and the
-// model origin x0, y0 (the outer edges of column 1 and row 1).
-struct ModelGrid {
-    int32_t m = 0, n = 0, l = 0;
-    double x0 = 0.0, y0 = 0.0;
+// Model spool: the size of the global grid, set by the model spool at the
+// start of the input phase.
+struct ModelSpool {
+    int32_t m = 0, n = 0, l = 0;  // columns, rows and layers of the global grid
+    double x0 = 0.0, y0 = 0.0;    // model origin (outer edges of column 1 and row 1)
 };
-extern ModelGrid MODEL_GRID;
+extern ModelSpool MODEL_SPOOL;
 
-// Settings of the control data set and the parameter input that the model
-// build reads.
+// What the transport and parameter input tell the model build.
 struct BuildInputSettings {
-    // 1 steady flow, 2 transient flow, 3 steady flow with transport, 4
-    // transient flow with transport; "#random" sets 3.
-    int32_t problemType = 1;
-    int32_t components = 0;           // transported components nrho ("#migrat"); 0 without transport
-    int32_t subdivision = 0;          // subdivision factor R of "#lokale": 3, 5, 7 or 9; 0 none
-    bool shortTime = false;           // short-time mode ("#kurzze", "#shortt")
-    int32_t randomWalkParticles = 0;  // particle count of "#random"; 0 without random walk
-    bool combinedParameters = false;  // "#parame" was read
-    int32_t arcegmoLayer = 0;         // ArcEGMO coupling layer ("#arcegm"); 0 no coupling
-    bool elementaryAreas = false;     // the ArcEGMO elementary-area assignment ("#efl") was read
+    int32_t components = 0;  // transported components nrho ("#migrat"); 0 without transport
+    bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
     // 1: the volume above has the next higher layer number; 2: the next
     // lower one (also a model of fewer than 2 layers).
     int32_t layerOrder = 1;

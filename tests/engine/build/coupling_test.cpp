@@ -32,7 +32,7 @@ class Coupling : public BuildFixture {
     std::vector<Box> boxes() {
         const auto divizu = ints("divizu");
         std::set<int32_t> centres(SUBDIVIDED_CELLS.begin() + 1, SUBDIVIDED_CELLS.end());
-        const int32_t R = BUILD_INPUT.subdivision;
+        const int32_t R = RUN.control.magnifierKind;
         const bool upward = BUILD_INPUT.layerOrder == 1;
         std::vector<Box> result;
         for (int32_t key : divizu) {
@@ -62,7 +62,7 @@ class Coupling : public BuildFixture {
                 ay = (r - 1) % fy;
                 az = upward ? (s - 1) % fz : fz - 1 - (s - 1) % fz;
             }
-            const int64_t layer = upward ? k - 1 : MODEL_GRID.l - k;
+            const int64_t layer = upward ? k - 1 : MODEL_SPOOL.l - k;
             box.x0 = (i - 1) * kUnit + ax * kUnit / fx;
             box.x1 = box.x0 + kUnit / fx;
             box.y0 = (j - 1) * kUnit + ay * kUnit / fy;
@@ -208,7 +208,7 @@ void magnifier(Coupling& t, int32_t b, int32_t i1, int32_t i2, int32_t j1, int32
     t.magnifier(b, i1, i2, j1, j2, k1, k2, fx, fy, fz);
 }
 void subdivide(Coupling& t, int32_t R, int32_t b, int32_t c, int32_t r, int32_t s) {
-    BUILD_INPUT.subdivision = R;
+    RUN.control.magnifierKind = R;
     t.subdivide(b, c, r, s);
 }
 
@@ -308,7 +308,7 @@ TEST_F(HandCounted, GlobalVolumeNextToAMagnifierOfTwoRows) {
 
 TEST_F(HandCounted, SubdividedGlobalCell) {
     grid(3, 1, 1);
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(0, 2, 1, 1);
     discretise();
     ASSERT_EQ(volumes(), 11);
@@ -329,7 +329,7 @@ TEST_F(HandCounted, MagnifierVolumeMeetsTheGlobalCellOnceOverAWholeFace) {
     // face towards the global cell.
     grid(2, 1, 1);
     magnifier(1, 1, 1, 1, 1, 1, 1, 2, 1, 1);
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(1, 1, 1, 1);
     discretise();
     ASSERT_EQ(volumes(), 11);
@@ -432,7 +432,7 @@ TEST_F(HandCounted, ArraysInSlotsGiveTheSameMatrix) {
     auto model = [this]() {
         grid(6, 5, 3);
         magnifier(1, 2, 4, 2, 3, 1, 3, 2, 2, 1);
-        BUILD_INPUT.subdivision = 3;
+        RUN.control.magnifierKind = 3;
         subdivide(0, 6, 5, 2);
     };
     model();

@@ -14,10 +14,10 @@ TEST_F(Geometry, WidthsAreasAndCentresOfEveryKindOfVolume) {
     // Column 1 (30 m) is subdivided 3 x 3, column 2 is narrower than 5 cm,
     // column 3 (20 m) carries a magnifier of two columns.
     grid(3, 1, 1);
-    MODEL_GRID.x0 = 1000.0;
-    MODEL_GRID.y0 = 2000.0;
+    MODEL_SPOOL.x0 = 1000.0;
+    MODEL_SPOOL.y0 = 2000.0;
     writeReals("geodx", {30.0f, 0.01f, 20.0f});
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(0, 1, 1, 1);
     magnifier(1, 3, 3, 1, 1, 1, 1, 2, 1, 1);
     discretise();
@@ -46,7 +46,7 @@ TEST_F(Geometry, ElevationsComeFromTheCellsGridAndSubVolumesFromTheirCentre) {
     grid(2, 1, 2);
     magnifier(1, 2, 2, 1, 1, 2, 2, 2, 1, 1);
     setBottom(1, 2, 1, 1, 12.5f);
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(0, 1, 1, 1);
     setBottom(0, 1, 1, 1, -3.0f);
     discretise();
@@ -184,7 +184,7 @@ TEST_F(Geometry, SubLayersOfMagnifierCellsAndSubVolumes) {
     grid(2, 1, 1);
     magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
     writeReals("lu!m2", {1.0f, 2.0f}, 2, 1, 1);
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(0, 1, 1, 1);
     discretise();
     const auto m = reals("divdzm");
@@ -194,7 +194,7 @@ TEST_F(Geometry, SubLayersOfMagnifierCellsAndSubVolumes) {
 }
 
 TEST_F(Geometry, ShortTimeModeRefusesSubLayers) {
-    BUILD_INPUT.shortTime = true;
+    RUN.control.shortRun = 1;
     grid(1, 1, 1);
     discretise();  // without sub-layer arrays nothing is refused
     EXPECT_EQ(output().find("Message   80"), std::string::npos);

@@ -34,7 +34,7 @@ class Listings : public BuildFixture {
     void smallModel() {
         grid(3, 1, 1);
         magnifier(1, 2, 2, 1, 1, 1, 1, 1, 3, 1);
-        BUILD_INPUT.subdivision = 3;
+        RUN.control.magnifierKind = 3;
         subdivide(0, 3, 1, 1);
     }
 };
@@ -108,7 +108,7 @@ TEST_F(Listings, MagnifierTenInBothLayouts) {
 TEST_F(Listings, SubVolumesInTheWideLayout) {
     RUN.magnifierMode = MagnifierMode::Wide;
     grid(2, 1, 1);
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(0, 2, 1, 1);
     answerYes();
     discretise();
@@ -122,10 +122,10 @@ TEST_F(Listings, SubVolumesInTheWideLayout) {
 
 TEST_F(Listings, RandomWalkIndexFile) {
     grid(5, 7, 2);
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(0, 5, 7, 2);
-    BUILD_INPUT.problemType = 3;
-    BUILD_INPUT.randomWalkParticles = 1000;
+    RUN.control.calculationKind = 3;
+    RUN.control.randomWalkCount = 1000;
     discretise();
     const auto text = lines(tempDir() / "save" / "rwaindex");
     ASSERT_EQ(text.size(), 79u);
@@ -137,7 +137,7 @@ TEST_F(Listings, RandomWalkIndexFile) {
 
 TEST_F(Listings, NoRandomWalkIndexWithoutParticles) {
     grid(1, 1, 1);
-    BUILD_INPUT.problemType = 3;
+    RUN.control.calculationKind = 3;
     discretise();
     EXPECT_FALSE(fs::exists(tempDir() / "save" / "rwaindex"));
 }
@@ -159,8 +159,8 @@ TEST_F(Listings, FailedCouplingMatrixListingFailsTheBuild) {
 TEST_F(Listings, FailedRandomWalkIndexLeavesTheBuildGoing) {
     fs::remove_all(tempDir() / "save");
     grid(2, 1, 1);
-    BUILD_INPUT.problemType = 3;
-    BUILD_INPUT.randomWalkParticles = 1000;
+    RUN.control.calculationKind = 3;
+    RUN.control.randomWalkCount = 1000;
     discretise();
     EXPECT_NE(protocolText().find("rwaindex: No such file or directory"), std::string::npos) << protocolText();
 }

@@ -79,7 +79,7 @@ TEST_F(Numbering, CoveredCellWithoutActiveMagnifierCellsYieldsNoVolume) {
 TEST_F(Numbering, SubdividedCellIsNumberedRowByRowWithTheCentreFifth) {
     grid(2, 1, 1);
     setThickness(0, 2, 1, 1, 0.0f);  // subdivided all the same
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(0, 2, 1, 1);
     discretise();
     EXPECT_EQ(DIVIERDATA.nvol, 10);
@@ -116,7 +116,7 @@ TEST_F(Numbering, SubdividedMagnifierCellThatTheWalkNeverReaches) {
     // the magnifier's subdivided cell is counted but never numbered.
     grid(2, 1, 1);
     magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
-    BUILD_INPUT.subdivision = 3;
+    RUN.control.magnifierKind = 3;
     subdivide(1, 1, 1, 1);
     subdivide(0, 2, 1, 1);
     int32_t status = 0;

@@ -29,6 +29,7 @@ class BuildPhase : public BuildFixture {
 
 TEST_F(BuildPhase, StepsRunInOrderAndTheOldHeadsAreKept) {
     grid(2, 1, 1);
+    RUN.control.flowRegime = 1;
     parameters({1.0f, 1.0f});
     RUN.unattended = false;  // steps write their timing lines
     console_.feed("n\n");
@@ -48,15 +49,16 @@ TEST_F(BuildPhase, StepsRunInOrderAndTheOldHeadsAreKept) {
 }
 
 TEST_F(BuildPhase, TransientRunsKeepTheInitialHeads) {
-    for (int32_t type : {2, 4}) {
+    for (int32_t kind : {1, 3}) {
         resetGeodata();
         resetDivierData();
         grid(1, 1, 1);
-        BUILD_INPUT.problemType = type;
+        RUN.control.flowRegime = 2;
+        RUN.control.calculationKind = kind;
         parameters({1.0f});
         ASSERT_EQ(build(), 0) << output();
-        EXPECT_TRUE(exists("pavha")) << type;
-        EXPECT_TRUE(exists("sovha")) << type;
+        EXPECT_TRUE(exists("pavha")) << kind;
+        EXPECT_TRUE(exists("sovha")) << kind;
     }
 }
 
@@ -110,7 +112,7 @@ TEST_F(BuildPhase, ConsumedInputWithMagnifiersAndTransport) {
 TEST_F(BuildPhase, CombinedParametersAreDeletedOnce) {
     grid(1, 1, 1);
     parameters({1.0f});
-    BUILD_INPUT.combinedParameters = true;
+    RUN.control.parameterTables = true;
     defineInput("geokf");
     ASSERT_EQ(build(), 0) << output();
     EXPECT_FALSE(exists("geokf"));
@@ -120,7 +122,7 @@ TEST_F(BuildPhase, CombinedParametersAreDeletedOnce) {
 TEST_F(BuildPhase, ArcegmoCouplingLayerGetsItsRechargeArray) {
     grid(2, 1, 1);
     parameters({1.0f, 1.0f});
-    BUILD_INPUT.arcegmoLayer = 1;
+    RUN.arcegmoSwitch = 1;
     ASSERT_EQ(build(), 0) << output();
     EXPECT_EQ(reals("pavgwnf").size(), 2u);
 }
