@@ -25,6 +25,15 @@ bool magnifierFits(const Magnifier& g, const MagnifierRecord& r) {
            int64_t{r.k2 - r.k1 + 1} * g.fz == g.nlay;
 }
 
+// True when the packed cell index holds the columns, rows and layers of a
+// grid and, with subdivided cells, the magnifier field of their outer
+// sub-volumes (one above the highest magnifier).
+bool packingHolds(int32_t columns, int32_t rows, int32_t layers, int32_t top) {
+    const bool wide = RUN.magnifierMode == MagnifierMode::Wide;
+    const int32_t field = wide ? 511 : 1023;
+    return columns <= field && rows <= field && layers <= 127 && top <= (wide ? 127 : 31);
+}
+
 // True when the packed cell of a subdivided-cell entry lies inside its grid
 // (the global grid or a magnifier in use); i, j, k receive its global cell.
 bool entryCell(int32_t packed, int32_t& b, int32_t& c, int32_t& r, int32_t& s) {
@@ -49,12 +58,14 @@ void DIVDX1(std::span<float> buffer, std::span<int32_t> grid, std::span<int32_t>
     const int32_t R = RUN.control.magnifierKind;
     auto fail = [&]() { CATERR("divdx1"); };
 
-    // Magnifiers and subdivisions the grid cannot hold end the build with
-    // the input's warnings as the reason.
-    bool fits = nsub == 0 || (R >= 2 && R <= 15);
+    // Magnifiers and subdivisions the grid cannot hold, and grids the
+    // packed cell index cannot hold, end the build.
+    const int32_t top = nsub > 0 ? nlupe + 1 : nlupe;
+    bool fits = (nsub == 0 || (R >= 2 && R <= 15)) && packingHolds(mg.m, mg.n, mg.l, top);
     for (int32_t b = 1; b <= nlupe; ++b) {
         const Magnifier g = magnifier(b);
-        if (g.coded && (!magnifierFits(g, MAGNIFIERS.record[static_cast<size_t>(b)]) || g.cells() > maxcells))
+        if (g.coded && (!magnifierFits(g, MAGNIFIERS.record[static_cast<size_t>(b)]) || g.cells() > maxcells ||
+                        !packingHolds(g.ncol, g.nrow, g.nlay, top)))
             fits = false;
     }
     if (!fits) {

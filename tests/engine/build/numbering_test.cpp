@@ -128,9 +128,10 @@ TEST_F(Numbering, SubdividedMagnifierCellThatTheWalkNeverReaches) {
     EXPECT_FALSE(exists("divizu"));
 }
 
-// Magnifiers that the global grid cannot hold, about which the input has
-// warned, and subdivisions without a factor end the build.
-TEST_F(Numbering, MagnifiersOutsideTheGridEndTheBuild) {
+// Magnifiers that the global grid cannot hold (the input has warned about
+// them), subdivisions without a factor and grids beyond the fields of the
+// packed cell index end the build.
+TEST_F(Numbering, ModelsTheBuildCannotHoldEndIt) {
     struct Case {
         const char* name;
         void (*change)(MagnifierRecord&);
@@ -140,6 +141,8 @@ TEST_F(Numbering, MagnifiersOutsideTheGridEndTheBuild) {
         {"beyond the last column", [](MagnifierRecord& r) { r.i2 = 4; }},
         {"before the first row", [](MagnifierRecord& r) { r.j1 = 0; }},
         {"grid size not matching", [](MagnifierRecord& r) { r.nzlu = 5; }},
+        {"1024 magnifier columns", [](MagnifierRecord& r) { r.iteil = 1024, r.nxlu = 1024; }},
+        {"128 magnifier layers", [](MagnifierRecord& r) { r.kteil = 128, r.nzlu = 128; }},
     };
     for (const Case& c : cases) {
         resetGeodata();
@@ -162,6 +165,37 @@ TEST_F(Numbering, MagnifiersOutsideTheGridEndTheBuild) {
     int32_t status = 0;
     DIVIER(status);
     EXPECT_GT(status, 0);
+    // 31 magnifiers in the narrow layout leave no magnifier field for the
+    // outer sub-volumes; the wide layout has room.
+    for (bool wide : {false, true}) {
+        resetGeodata();
+        ERRORLOGMOD::reset();
+        RUN.magnifierMode = wide ? MagnifierMode::Wide : MagnifierMode::Narrow;
+        grid(3, 1, 1);
+        magnifier(31, 3, 3, 1, 1, 1, 1, 1, 1, 1);
+        RUN.control.magnifierKind = 3;
+        subdivide(0, 1, 1, 1);
+        DIVIER(status);
+        EXPECT_EQ(status > 0, !wide);
+    }
+}
+
+TEST_F(Numbering, GridBeyondThePackedFields) {
+    // 1024 columns fit the narrow layout's field only up to 1023; 128
+    // layers no layout.
+    for (auto [m, l] : {std::pair{1024, 1}, std::pair{1, 128}}) {
+        resetGeodata();
+        ERRORLOGMOD::reset();
+        grid(m, 1, l);
+        int32_t status = 0;
+        DIVIER(status);
+        EXPECT_GT(status, 0) << m << " " << l;
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"divdx1", "divier"}));
+    }
+    resetGeodata();
+    grid(1023, 1, 1);
+    discretise();
+    EXPECT_EQ(DIVIERDATA.nvol, 1023);
 }
 
 TEST_F(Numbering, MissingThicknessArraysStopTheBuild) {
