@@ -229,3 +229,19 @@ TEST_F(Numbering, WorkAreaWithoutRoomForTheScratchOfAStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Numbering, ModelWithoutActiveCellsHasNoVolumesToBuild) {
+    grid(2, 1, 1);
+    setThickness(0, 1, 1, 1, 0.0f);
+    setThickness(0, 2, 1, 1, 0.0f);
+    int32_t status = 0;
+    DIVIER(status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("Error: Type length or dimension is incorrect."), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memdf", "memdef", "divdx2", "divier"}));
+    EXPECT_FALSE(exists("divizu"));
+}
+
+}  // namespace
