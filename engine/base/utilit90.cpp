@@ -506,9 +506,8 @@ void MOVCTI(std::string_view text, std::span<int32_t> values, int32_t n) {
     if (n <= 0) return;
     auto charAt = [&](int32_t i) -> uint32_t {
         if (i < static_cast<int32_t>(text.size())) return static_cast<unsigned char>(text[i]);
-        // Beyond the text: blanks for the first 255 characters, as the text
-        // is taken from a blank-padded work copy.
-        return n <= 255 ? ' ' : 0;
+        // Beyond the text: blanks, as from a blank-padded copy of it.
+        return ' ';
     };
     const int32_t groups = (n + 3) / 4;
     for (int32_t g = 0; g < groups && g < static_cast<int32_t>(values.size()); ++g) {
