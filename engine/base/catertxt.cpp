@@ -1,5 +1,6 @@
 #include "catertxt.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,36 +16,41 @@ struct ParsedCatalog {
     std::map<std::string, std::vector<std::string>, std::less<>> sections;
 };
 
-std::vector<std::string> parseSection(std::string_view text) {
+std::vector<std::string> parseSection(std::string_view text, size_t width) {
     std::vector<std::string> lines;
     if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string line = FIXEDTEXT::fit(CONSOLE::utf8ToCp1252(text.substr(pos, end - pos)), 81);
+        std::string line = FIXEDTEXT::fit(CONSOLE::utf8ToCp1252(text.substr(pos, end - pos)), width);
         lines.push_back(std::move(line));
         pos = end + 1;
     }
     return lines;
 }
 
+ParsedCatalog parseCatalog(std::span<const CatalogSectionText> sections, size_t width) {
+    ParsedCatalog c;
+    for (const auto& s : sections) c.sections.emplace(std::string(s.name), parseSection(s.text, width));
+    return c;
+}
+
+// The parsed languages of each catalog, made on first use.
+const ParsedCatalog& parsed(const Catalog& catalog, bool english) {
+    static std::map<const Catalog*, std::array<ParsedCatalog, 2>> cache;
+    auto it = cache.find(&catalog);
+    if (it == cache.end()) {
+        it = cache
+                 .emplace(&catalog, std::array<ParsedCatalog, 2>{parseCatalog(catalog.english(), catalog.lineWidth),
+                                                                 parseCatalog(catalog.german(), catalog.lineWidth)})
+                 .first;
+    }
+    return it->second[english ? 0 : 1];
+}
+
 const ParsedCatalog& parsed(bool english) {
-    static const ParsedCatalog catalogs[2] = {
-        [] {
-            ParsedCatalog c;
-            for (const auto& s : englishCatalog())
-                c.sections.emplace(std::string(s.name), parseSection(s.text));
-            return c;
-        }(),
-        [] {
-            ParsedCatalog c;
-            for (const auto& s : germanCatalog())
-                c.sections.emplace(std::string(s.name), parseSection(s.text));
-            return c;
-        }(),
-    };
-    return catalogs[english ? 0 : 1];
+    return parsed(engineCatalog(), english);
 }
 
 ParsedCatalog g_extra[2];
@@ -94,13 +100,23 @@ void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count)
 void installExtraSections(bool english, std::span<const CatalogSectionText> sections) {
     auto& extra = g_extra[english ? 0 : 1];
     extra.sections.clear();
-    for (const auto& s : sections) extra.sections.emplace(std::string(s.name), parseSection(s.text));
+    for (const auto& s : sections) extra.sections.emplace(std::string(s.name), parseSection(s.text, 81));
+}
+
+const Catalog& engineCatalog() {
+    static const Catalog kEngine{englishCatalog, germanCatalog, 81};
+    return kEngine;
+}
+
+std::span<const std::string> catalogLinesOf(const Catalog& catalog, bool english, std::string_view sectionKey,
+                                            bool& found) {
+    const auto& sections = parsed(catalog, english).sections;
+    const auto it = sections.find(FIXEDTEXT::trimRight(sectionKey));
+    found = it != sections.end();
+    if (!found) return {};
+    return it->second;
 }
 
 std::span<const std::string> catalogSectionLines(bool english, std::string_view sectionKey, bool& found) {
-    const auto& catalog = parsed(english);
-    const auto it = catalog.sections.find(FIXEDTEXT::trimRight(sectionKey));
-    found = it != catalog.sections.end();
-    if (!found) return {};
-    return it->second;
+    return catalogLinesOf(engineCatalog(), english, sectionKey, found);
 }

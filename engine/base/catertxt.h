@@ -11,6 +11,7 @@
 // the lines to Windows-1252 once, on first use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -25,6 +26,20 @@ struct CatalogSectionText {
 // The sections of each language in catalog order.
 std::span<const CatalogSectionText> englishCatalog();
 std::span<const CatalogSectionText> germanCatalog();
+
+// A message catalog: its sections in both languages and the width to which
+// its lines are filled with blanks (longer ones are cut).
+struct Catalog {
+    std::span<const CatalogSectionText> (*english)();
+    std::span<const CatalogSectionText> (*german)();
+    size_t lineWidth;
+};
+// The engine's catalog: the sections above in lines of 81 characters.
+const Catalog& engineCatalog();
+// The lines of a section of a catalog, converted to Windows-1252 on first
+// use (empty, found false, when the catalog has no such section).
+std::span<const std::string> catalogLinesOf(const Catalog& catalog, bool english, std::string_view sectionKey,
+                                            bool& found);
 
 // Fill lines 1..count with the section's lines (81 characters each); lines
 // after count keep what they held. A section that no provider holds ends the
