@@ -49,24 +49,14 @@ const ParsedCatalog& parsed(const Catalog& catalog, bool english) {
     return it->second[english ? 0 : 1];
 }
 
-const ParsedCatalog& parsed(bool english) {
-    return parsed(engineCatalog(), english);
-}
-
-ParsedCatalog g_extra[2];
+// Sections added by tests, per catalog and language.
+std::map<const Catalog*, std::array<ParsedCatalog, 2>> g_extra;
 
 void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
     count = 0;
-    const auto& extra = g_extra[english ? 0 : 1].sections;
-    const auto& catalog = parsed(english).sections;
-    const std::string key = FIXEDTEXT::trimRight(sectionKey);
-    const std::vector<std::string>* found = nullptr;
-    if (const auto e = extra.find(key); e != extra.end()) {
-        found = &e->second;
-    } else if (const auto c = catalog.find(key); c != catalog.end()) {
-        found = &c->second;
-    }
-    if (found == nullptr || sectionKey.size() > 8) {
+    bool present = false;
+    const auto section = providedLines(engineCatalog(), english, sectionKey, present);
+    if (!present || sectionKey.size() > 8) {
         const std::string name = FIXEDTEXT::trimRight(sectionKey);
         if (english) {
             CONSOLE::writeFree("Group: " + name);
@@ -81,7 +71,6 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
         ABORTPAUSE(english ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
         CONSOLE::stopProgram(1);
     }
-    const auto& section = *found;
     const size_t n = std::min(section.size(), lines.size());
     for (size_t k = 0; k < n; ++k) lines[k] = section[k];
     count = static_cast<int32_t>(n);
@@ -98,9 +87,24 @@ void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count)
 }
 
 void installExtraSections(bool english, std::span<const CatalogSectionText> sections) {
-    auto& extra = g_extra[english ? 0 : 1];
-    extra.sections.clear();
-    for (const auto& s : sections) extra.sections.emplace(std::string(s.name), parseSection(s.text, 81));
+    installExtraSections(engineCatalog(), english, sections);
+}
+
+void installExtraSections(const Catalog& catalog, bool english, std::span<const CatalogSectionText> sections) {
+    g_extra[&catalog][english ? 0 : 1] = parseCatalog(sections, catalog.lineWidth);
+}
+
+std::span<const std::string> providedLines(const Catalog& catalog, bool english, std::string_view sectionKey,
+                                           bool& found) {
+    const std::string key = FIXEDTEXT::trimRight(sectionKey);
+    if (const auto e = g_extra.find(&catalog); e != g_extra.end()) {
+        const auto& sections = e->second[english ? 0 : 1].sections;
+        if (const auto it = sections.find(key); it != sections.end()) {
+            found = true;
+            return it->second;
+        }
+    }
+    return catalogLinesOf(catalog, english, key, found);
 }
 
 const Catalog& engineCatalog() {

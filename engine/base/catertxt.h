@@ -40,6 +40,10 @@ const Catalog& engineCatalog();
 // use (empty, found false, when the catalog has no such section).
 std::span<const std::string> catalogLinesOf(const Catalog& catalog, bool english, std::string_view sectionKey,
                                             bool& found);
+// The lines of a section as the providers hand them out: an added section
+// of that name first, else the catalog's own.
+std::span<const std::string> providedLines(const Catalog& catalog, bool english, std::string_view sectionKey,
+                                           bool& found);
 
 // Fill lines 1..count with the section's lines (81 characters each); lines
 // after count keep what they held. A section that no provider holds ends the
@@ -49,8 +53,9 @@ void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count)
 
 // Adds sections that the providers consult before their own (a seam for
 // tests of the catalog machinery with texts of their own); an empty span
-// removes them again.
+// removes them again. The first form adds them to the engine's catalog.
 void installExtraSections(bool english, std::span<const CatalogSectionText> sections);
+void installExtraSections(const Catalog& catalog, bool english, std::span<const CatalogSectionText> sections);
 
 // The converted lines of a section (empty when the section is unknown):
 // for checks of the catalog as data.
