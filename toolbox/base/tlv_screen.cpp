@@ -132,7 +132,8 @@ bool HeadlessBackend::yesNoDialog(std::string_view question, std::string_view ye
 void HeadlessBackend::textWindowShown(const TextWindow& window) {
     std::string line = window.title + ":";
     for (int32_t r = 1; r <= window.rows; ++r) {
-        const std::string_view t = FIXEDTEXT::trimmedBothView(window.rowText(r));
+        const std::string row = window.rowText(r);
+        const std::string_view t = FIXEDTEXT::trimmedBothView(row);
         if (!t.empty()) line += " " + std::string(t);
     }
     auto it = std::find_if(lastShown_.begin(), lastShown_.end(),
