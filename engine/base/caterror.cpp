@@ -38,10 +38,9 @@ using ERRORLOGMOD::state;
 
 constexpr int32_t kLineWidth = 81;
 
-// Fixed texts of the catalog's own failures (the same in both languages).
-constexpr std::string_view kError4 = "Error  4 in CATERR: Error number is incorrect";
-constexpr std::string_view kError5 = "Error  5 in CATERR: Incorrect values found";
-constexpr std::string_view kError6 = "Error  6 in CATERR: Incorrect format found";
+using ERRORLOGMOD::kError4;
+using ERRORLOGMOD::kError5;
+using ERRORLOGMOD::kError6;
 
 // The caller's section text compared with a fixed text, blanks appended to
 // the shorter side.

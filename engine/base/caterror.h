@@ -46,6 +46,11 @@ void CATCLS();
 // decimals; status 4 after "Error  6 in CATERR: Incorrect format found".
 void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status);
 
+// The catalog's own fault lines, the same in both languages.
+inline constexpr std::string_view kError4 = "Error  4 in CATERR: Error number is incorrect";
+inline constexpr std::string_view kError5 = "Error  5 in CATERR: Incorrect values found";
+inline constexpr std::string_view kError6 = "Error  6 in CATERR: Incorrect format found";
+
 // What is wrong with a placeholder field: nothing; no kind letter between
 // its brackets (or fewer than three columns); a width that is not the
 // field's own or a character that does not belong.

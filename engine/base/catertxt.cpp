@@ -53,10 +53,7 @@ const ParsedCatalog& parsed(const Catalog& catalog, bool english) {
 std::map<const Catalog*, std::array<ParsedCatalog, 2>> g_extra;
 
 void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
-    count = 0;
-    bool present = false;
-    const auto section = providedLines(engineCatalog(), english, sectionKey, present);
-    if (!present || sectionKey.size() > 8) {
+    if (!provideSection(engineCatalog(), english, sectionKey, lines, count)) {
         const std::string name = FIXEDTEXT::trimRight(sectionKey);
         if (english) {
             CONSOLE::writeFree("Group: " + name);
@@ -71,9 +68,6 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
         ABORTPAUSE(english ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
         CONSOLE::stopProgram(1);
     }
-    const size_t n = std::min(section.size(), lines.size());
-    for (size_t k = 0; k < n; ++k) lines[k] = section[k];
-    count = static_cast<int32_t>(n);
 }
 
 }  // namespace
@@ -92,6 +86,18 @@ void installExtraSections(bool english, std::span<const CatalogSectionText> sect
 
 void installExtraSections(const Catalog& catalog, bool english, std::span<const CatalogSectionText> sections) {
     g_extra[&catalog][english ? 0 : 1] = parseCatalog(sections, catalog.lineWidth);
+}
+
+bool provideSection(const Catalog& catalog, bool english, std::string_view sectionKey, CatalogLines& lines,
+                    int32_t& count) {
+    count = 0;
+    bool found = false;
+    const auto section = providedLines(catalog, english, sectionKey, found);
+    if (!found || sectionKey.size() > 8) return false;
+    const size_t n = std::min(section.size(), lines.size());
+    for (size_t k = 0; k < n; ++k) lines[k] = section[k];
+    count = static_cast<int32_t>(n);
+    return true;
 }
 
 std::span<const std::string> providedLines(const Catalog& catalog, bool english, std::string_view sectionKey,

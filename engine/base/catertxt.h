@@ -44,6 +44,11 @@ std::span<const std::string> catalogLinesOf(const Catalog& catalog, bool english
 // of that name first, else the catalog's own.
 std::span<const std::string> providedLines(const Catalog& catalog, bool english, std::string_view sectionKey,
                                            bool& found);
+// Fills lines 1..count with a section as the providers hand it out; false
+// (count 0) when there is no such section or the key is longer than 8
+// characters. Lines after count keep what they held.
+bool provideSection(const Catalog& catalog, bool english, std::string_view sectionKey, CatalogLines& lines,
+                    int32_t& count);
 
 // Fill lines 1..count with the section's lines (81 characters each); lines
 // after count keep what they held. A section that no provider holds ends the

@@ -482,6 +482,13 @@ void transcribe(std::string_view source, std::string& target, const Transcriptio
     }
 }
 
+Transcription plainLetters(bool dos, std::string_view micro) {
+    Transcription rules{};
+    for (const auto& l : codePageLetters()) rules[dos ? l.dos : l.windows] = *l.plain != '\0' ? l.plain : micro;
+    rules['\\'] = "/";
+    return rules;
+}
+
 }  // namespace CODEPAGE
 
 namespace {
@@ -490,12 +497,7 @@ namespace {
 // Windows code page, so its letters are the ones transcribed (the console
 // conversion happens later, in the console layer).
 const CODEPAGE::Transcription& engineTranscription() {
-    static const CODEPAGE::Transcription kRules = [] {
-        CODEPAGE::Transcription rules{};
-        for (const auto& l : codePageLetters()) rules[l.windows] = *l.plain != '\0' ? l.plain : "mm";
-        rules['\\'] = "/";
-        return rules;
-    }();
+    static const CODEPAGE::Transcription kRules = CODEPAGE::plainLetters(false, "mm");
     return kRules;
 }
 

@@ -87,6 +87,10 @@ using Transcription = std::array<std::string, 256>;
 // behind one or two blanks is pulled back over as many of them as such
 // replacements have pushed it, so that columns of "name  : value" lines stay.
 void transcribe(std::string_view source, std::string& target, const Transcription& rules);
+// Rules that write the umlauts and sharp s of a code page (the DOS one, or
+// the Windows one) with their two plain letters, the micro sign as given
+// and a backslash as a slash.
+Transcription plainLetters(bool dos, std::string_view micro);
 
 }  // namespace CODEPAGE
 
