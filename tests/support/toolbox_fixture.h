@@ -6,7 +6,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "tlv_progress.h"
 #include "tlv_settings.h"
 #include "tlv_store.h"
+#include "traceback_names.h"
 #include "utilit90.h"
 
 inline void resetToolbox() {
@@ -36,6 +40,21 @@ inline void resetToolbox() {
     resetClock();
     UNITS::reset();
     TLV::useToolboxStore();
+}
+
+// For a death test's child: the console goes to the standard error stream,
+// where the test reads it, and boxes go to the console (the headless
+// window).
+inline void consoleToStandardError() {
+    static std::istringstream in("\n");
+    static std::ostream err(std::cerr.rdbuf());
+    CONSOLE::redirect(&in, &err);
+    SCREEN::install(nullptr);
+}
+
+// A death test's exit: an end with a non-zero exit code.
+inline bool endedWithFailure(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
 }
 
 class ToolboxFixture : public ::testing::Test {
@@ -60,16 +79,7 @@ class ToolboxFixture : public ::testing::Test {
     }
 
     // Names of the traceback, lower case, in order.
-    static std::vector<std::string> traceback() {
-        std::vector<std::string> names;
-        for (const auto& n : ERRORLOGMOD::state().traceback) {
-            std::string t = FIXEDTEXT::trimRight(n);
-            if (t.empty()) continue;
-            UNCAPSLK(t);
-            names.push_back(t);
-        }
-        return names;
-    }
+    static std::vector<std::string> traceback() { return tracebackNames(); }
 
     ScreenRecorder& screen() { return *screen_; }
     // The lines of the last box shown.

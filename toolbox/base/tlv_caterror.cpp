@@ -18,9 +18,9 @@ constexpr int32_t kCatalogWidth = 80;
 constexpr int32_t kLastShownColumn = 72;
 constexpr std::string_view kKinds = "iefa";
 
-constexpr std::string_view kError4 = "Error  4 in CATERR: Error number is incorrect";
-constexpr std::string_view kError5 = "Error  5 in CATERR: Incorrect values found";
-constexpr std::string_view kError6 = "Error  6 in CATERR: Incorrect format found";
+using ERRORLOGMOD::kError4;
+using ERRORLOGMOD::kError5;
+using ERRORLOGMOD::kError6;
 
 constexpr CatalogSectionText kEnglish[] = {
 #include "catalog/en.inc"
@@ -37,18 +37,12 @@ void reportFieldFault(ERRORLOGMOD::FieldFault fault, int32_t& status) {
 }
 
 void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
-    count = 0;
-    bool found = false;
-    const auto section = providedLines(toolboxCatalog(), english, sectionKey, found);
-    if (!found || sectionKey.size() > 8) {
+    if (!provideSection(toolboxCatalog(), english, sectionKey, lines, count)) {
         DAFFIRM(english ? "Error in TALVERON-Error-Management. Please contact the veldra authors."
                         : "Schwerer Fehler im TALVERON-Fehler-Management. Wenden Sie sich bitte an das UVTZ!",
                 1);
         CONSOLE::stopProgram(1);
     }
-    const size_t n = std::min(section.size(), lines.size());
-    for (size_t k = 0; k < n; ++k) lines[k] = section[k];
-    count = static_cast<int32_t>(n);
 }
 
 // Shows the lines built so far and sets the catalog's status.

@@ -40,21 +40,19 @@ unsigned char dosByte(size_t letter) {
     return codePageLetters()[letter].dos;
 }
 
+// The map with one byte more replaced.
+CODEPAGE::ByteMap replacing(CODEPAGE::ByteMap map, unsigned char from, unsigned char to) {
+    map[from] = to;
+    return map;
+}
+
 const CODEPAGE::ByteMap& windowsToDos() {
-    static const CODEPAGE::ByteMap kMap = [] {
-        CODEPAGE::ByteMap map = CODEPAGE::windowsToDos();
-        map['/'] = '\\';
-        return map;
-    }();
+    static const CODEPAGE::ByteMap kMap = replacing(CODEPAGE::windowsToDos(), '/', '\\');
     return kMap;
 }
 
 const CODEPAGE::ByteMap& dosToWindows() {
-    static const CODEPAGE::ByteMap kMap = [] {
-        CODEPAGE::ByteMap map = CODEPAGE::dosToWindows();
-        map['\\'] = '/';
-        return map;
-    }();
+    static const CODEPAGE::ByteMap kMap = replacing(CODEPAGE::dosToWindows(), '\\', '/');
     return kMap;
 }
 
@@ -63,17 +61,14 @@ const CODEPAGE::ByteMap& dosToDin66003() {
         CODEPAGE::ByteMap map = CODEPAGE::identity();
         const unsigned char din[] = {'{', '|', '}', '[', '\\', ']', '~', 'u'};
         for (size_t k = 0; k < std::size(din); ++k) map[dosByte(k)] = din[k];
-        map['\\'] = '/';
-        return map;
+        return replacing(map, '\\', '/');
     }();
     return kMap;
 }
 
 const CODEPAGE::Transcription& dosToPlain() {
     static const CODEPAGE::Transcription kRules = [] {
-        CODEPAGE::Transcription rules{};
-        for (const auto& l : codePageLetters()) rules[l.dos] = *l.plain != '\0' ? l.plain : "u";
-        rules['\\'] = "/";
+        CODEPAGE::Transcription rules = CODEPAGE::plainLetters(true, "u");
         rules['|'] = "!";
         return rules;
     }();

@@ -4,11 +4,8 @@
 // message; the traceback box of CATERR and the end of the program when the
 // stack overflows or a section is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstring>
-#include <iostream>
-#include <sstream>
 
 #include "toolbox_fixture.h"
 
@@ -222,27 +219,14 @@ TEST_F(CatmessTest, TracebackBoxWhenTheProgramNameArrives) {
     EXPECT_EQ(lines[2], "ROUTINE0 ROUTINE1 ROUTINE2 ROUTINE3 TALVERON");
 }
 
-bool failed(int status) {
-    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
-}
-
-// In the child the console goes to the standard error stream, where the
-// death test reads it; the headless window writes boxes to the console.
-void toStandardError() {
-    static std::istringstream in("\n");
-    static std::ostream err(std::cerr.rdbuf());
-    CONSOLE::redirect(&in, &err);
-    SCREEN::install(nullptr);
-}
-
 TEST_F(CatmessTest, FiftyFirstNameListsTheStackAndEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            toStandardError();
+            consoleToStandardError();
             for (int k = 0; k < 51; ++k) CATERR("r" + std::to_string(k));
         },
-        failed,
+        endedWithFailure,
         "\n Error 1 in CATERR: too many calls found\n Traceback:\n R0 R1 R2 R3 R4 R5 R6 R7 R8 R9\n R10 R11 "
         "R12 R13 R14 R15 R16 R17 R18 R19\n R20 .*\n R40 R41 R42 R43 R44 R45 R46 R47 R48 R49\n$");
 }
@@ -251,19 +235,19 @@ TEST_F(CatmessTest, MissingSectionEndsTheProgramAfterItsBox) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            toStandardError();
+            consoleToStandardError();
             int32_t status = 0;
             CATMESS("NOSECT", 10, CatValues(), status);
         },
-        failed, "\n Talveron\n Error in TALVERON-Error-Management\\. Please contact the veldra authors\\.\n$");
+        endedWithFailure, "\n Talveron\n Error in TALVERON-Error-Management\\. Please contact the veldra authors\\.\n$");
     INSTALL.language = 2;
     EXPECT_EXIT(
         {
-            toStandardError();
+            consoleToStandardError();
             int32_t status = 0;
             CATMESS("AREAX", 10, CatValues(), status);
         },
-        failed, "Schwerer Fehler im TALVERON-Fehler-Management\\. Wenden Sie sich bitte an das UVTZ!");
+        endedWithFailure, "Schwerer Fehler im TALVERON-Fehler-Management\\. Wenden Sie sich bitte an das UVTZ!");
 }
 
 }  // namespace

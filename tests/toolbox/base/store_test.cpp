@@ -4,12 +4,9 @@
 // the pool is full and come back when deleted, the release of a slot that
 // holds nothing, and single-precision records read into doubles.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 
 #include "test_folder.h"
 #include "toolbox_fixture.h"
@@ -195,10 +192,6 @@ TEST_F(StoreTest, EverySlotInUse) {
     EXPECT_EQ(MEMALLOCMOD::state().used[1535], 0);
 }
 
-bool failed(int status) {
-    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
-}
-
 TEST_F(StoreTest, ReleaseOfASlotThatHoldsNothingEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     openStore(0);
@@ -208,14 +201,11 @@ TEST_F(StoreTest, ReleaseOfASlotThatHoldsNothingEndsTheProgram) {
     for (const int32_t released : {slot, 700}) {
         EXPECT_EXIT(
             {
-                static std::istringstream in("\n");
-                static std::ostream err(std::cerr.rdbuf());
-                CONSOLE::redirect(&in, &err);
-                SCREEN::install(nullptr);
+                consoleToStandardError();
                 if (released == slot) MEMDEALLOC(slot, 5);
                 MEMDEALLOC(released, 5);
             },
-            failed, "\n Talveron\n  Error: Deallocate error, istat =    153\\.\n$")
+            endedWithFailure, "\n Talveron\n  Error: Deallocate error, istat =    153\\.\n$")
             << released;
     }
 }
