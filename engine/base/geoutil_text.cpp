@@ -484,8 +484,9 @@ void transcribe(std::string_view source, std::string& target, const Transcriptio
 
 Transcription plainLetters(bool dos, std::string_view micro) {
     Transcription rules{};
-    for (const auto& l : codePageLetters()) rules[dos ? l.dos : l.windows] = *l.plain != '\0' ? l.plain : micro;
-    rules['\\'] = "/";
+    for (const auto& l : codePageLetters())
+        rules[dos ? l.dos : l.windows] = std::string(*l.plain != '\0' ? std::string_view(l.plain) : micro);
+    rules['\\'].assign(1, '/');
     return rules;
 }
 
