@@ -56,7 +56,9 @@ void draw(SCREEN::TextWindow& w, std::string_view caption, int32_t p) {
     w.text = kWhite;
     w.background = kSilver;
     w.moveTo(1, 2);
-    w.write(" " + FIXEDTEXT::fit(caption, 50));
+    std::string captionText(1, ' ');
+    captionText += FIXEDTEXT::fit(caption, 50);
+    w.write(captionText);
     w.background = kBlue;
     for (int32_t c = 2; c <= std::min(p / 2, 22); ++c) barCell(w, c);
     for (int32_t c = 27; c <= p / 2; ++c) barCell(w, c);

@@ -118,7 +118,14 @@ bool HeadlessBackend::messageBox(std::string_view title, std::string_view text, 
 }
 
 bool HeadlessBackend::yesNoDialog(std::string_view question, std::string_view yes, std::string_view no) {
-    CONSOLE::write(" " + FIXEDTEXT::trimRight(question) + " (" + std::string(yes) + "/" + std::string(no) + ") ? ");
+    std::string prompt(1, ' ');
+    prompt += FIXEDTEXT::trimmedView(question);
+    prompt += " (";
+    prompt += yes;
+    prompt += '/';
+    prompt += no;
+    prompt += ") ? ";
+    CONSOLE::write(prompt);
     std::string line;
     if (!CONSOLE::readLine(line)) {
         CONSOLE::writeLine("");
@@ -134,7 +141,9 @@ void HeadlessBackend::textWindowShown(const TextWindow& window) {
     for (int32_t r = 1; r <= window.rows; ++r) {
         const std::string row = window.rowText(r);
         const std::string_view t = FIXEDTEXT::trimmedBothView(row);
-        if (!t.empty()) line += " " + std::string(t);
+        if (t.empty()) continue;
+        line.push_back(' ');
+        line += t;
     }
     auto it = std::find_if(lastShown_.begin(), lastShown_.end(),
                            [&](const auto& entry) { return entry.first == window.unit; });
@@ -173,7 +182,7 @@ bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind) {
         std::string line(lines[k].size(), ' ');
         GEOASTOAN(lines[k], line);
         line = FIXEDTEXT::trimRight(line);
-        if (line.empty()) line = " ";
+        if (line.empty()) line.push_back(' ');
         if (k > 1) text.push_back('\n');
         text += line;
     }

@@ -69,7 +69,7 @@ const CODEPAGE::ByteMap& dosToDin66003() {
 const CODEPAGE::Transcription& dosToPlain() {
     static const CODEPAGE::Transcription kRules = [] {
         CODEPAGE::Transcription rules = CODEPAGE::plainLetters(true, "u");
-        rules['|'] = "!";
+        rules['|'].assign(1, '!');
         return rules;
     }();
     return kRules;
