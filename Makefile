@@ -1,6 +1,7 @@
 # Entry points: `make example` runs the engine on the bundled example project,
-# `make test` builds and runs every test, `make bench` runs the benchmarks;
-# `make example-tables` writes the example project's tables anew.
+# `make test` builds everything (the benchmarks too, warnings as errors) and
+# runs every test, `make bench` runs the benchmarks; `make example-tables`
+# writes the example project's tables anew.
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps example example-tables test bench clean
@@ -20,7 +21,7 @@ example-tables: all
 	build/release/example/make_example_tables example
 
 test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELDRA_SANITIZE=ON >/dev/null
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELDRA_SANITIZE=ON -DVELDRA_BENCH=ON -DVELDRA_WERROR=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     // The control data set: keyword, switch (blank or "j" active, "n" off,
     // "r" read the keyword's table), date, unit, integer, real, exponent,
     // comment. German and English keywords may be mixed; the input sorts the
-    // rows into their processing order.
+    // rows into their processing order and closes them with "#eof".
     const std::vector<Field> control = {{"KEYWORD", 'C', 15, 0}, {"JNR", 'C', 2, 0},     {"DATUM", 'D', 8, 0},
                                         {"UNIT", 'C', 10, 0},    {"INTEGER", 'N', 8, 0}, {"REAL", 'N', 16, 6},
                                         {"EXP", 'N', 4, 0},      {"COM", 'C', 30, 0}};
@@ -112,7 +112,6 @@ int main(int argc, char** argv) {
                     {"#dimens", "r", "", "", "", "", "", "examdime.dbf"},
                     {"#urspru", "r", "", "", "", "", "", "examursp.dbf (shared folder)"},
                     {"#lupe", "r", "", "", "", "", "", "examlupe.dbf"},
-                    {"#eof"},
                 });
 
     // Dimensions of the global grid: 20 columns, 15 rows, 2 layers.

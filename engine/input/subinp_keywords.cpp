@@ -204,7 +204,7 @@ void balances(int32_t& status) {
 }
 
 void waters(int32_t& status) {
-    auto areas = OPENREADERBLOCK("readgewa", {12 * static_cast<int64_t>(BOUNDARY_OBJECTS.sum())}, status);
+    auto areas = OPENREADERBLOCK("readgewa", {12 * static_cast<int64_t>(BOUNDARY_COUNTS.sum())}, status);
     if (status > 0) return;
     int32_t entry = WALK.entry;
     READGEWA(data(), shared(), entry, areaAs<int32_t>(areas[0]), status);
@@ -240,7 +240,7 @@ void groundwaterFunctionIndex(int32_t& status) {
 void boundaryTimeSeries(int32_t& status) {
     if (!WALK.boundaryNodes) return;
     auto areas =
-        OPENREADERBLOCK("readrab", {12 * static_cast<int64_t>(BOUNDARY_OBJECTS.sum()) + 1000}, status);
+        OPENREADERBLOCK("readrab", {12 * static_cast<int64_t>(BOUNDARY_COUNTS.sum()) + 1000}, status);
     if (status > 0) return;
     int32_t entry = WALK.entry;
     READRAB(data(), shared(), entry, areas[0], status);
@@ -411,7 +411,7 @@ const Rule kRules[] = {
     {{"#bilanz"}, balances},
     {{"#brunne", "#well"},
      [](int32_t& s) {
-         if (BOUNDARY_OBJECTS.wells > 0) simple(READBRUN, s);
+         if (BOUNDARY_COUNTS.nw > 0) simple(READBRUN, s);
      }},
     {{"#colout"}, HANDLERS::colout},
     {{"#couran"}, HANDLERS::courant},
@@ -450,7 +450,7 @@ const Rule kRules[] = {
     {{"#gradie"}, read<READGRAD>},
     {{"#gruppe", "#group"},
      [](int32_t& s) {
-         if (BOUNDARY_OBJECTS.wells + BOUNDARY_OBJECTS.second > 0) simple(READGRUP, s);
+         if (BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw > 0) simple(READGRUP, s);
      }},
     {{"#gruflu"}, read<READGRUF>},
     {{"#gwf"}, groundwaterFunction},

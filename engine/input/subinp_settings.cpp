@@ -30,7 +30,7 @@ void setRunDefaults() {
     MODEL_SECTION.k2 = MODEL_SPOOL.l;
     MODEL_TIME = ModelTime{};
     MODEL_REFERENCE_DATE = 0.0;
-    BOUNDARY_OBJECTS = BoundaryObjectCounts{};
+    BOUNDARY_COUNTS = BoundaryCounts{};
 }
 
 namespace HANDLERS {

@@ -5,15 +5,17 @@
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
-ModelSpool MODEL_SPOOL;
 MagnifierGeometry MAGNIFIERS;
+ModelSpool MODEL_SPOOL;
+BuildInputSettings BUILD_INPUT;
+BoundaryCounts BOUNDARY_COUNTS;
+bool INITIAL_OUTPUT = false;
 ModelSection MODEL_SECTION;
 ModelTime MODEL_TIME;
 double TIME_ORIGIN = 0.0;
 GridOutline GRID_OUTLINE;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
-BoundaryObjectCounts BOUNDARY_OBJECTS;
 int32_t PROJECTION_CODE = 0;
 
 int32_t magnifierCode(int32_t k) {
@@ -74,14 +76,16 @@ double timeStepFactor(int32_t unit) {
 
 void resetGeodata() {
     MODEL_REFERENCE_DATE = 0.0;
-    MODEL_SPOOL = ModelSpool{};
     MAGNIFIERS = MagnifierGeometry{};
+    MODEL_SPOOL = ModelSpool{};
+    BUILD_INPUT = BuildInputSettings{};
+    BOUNDARY_COUNTS = BoundaryCounts{};
+    INITIAL_OUTPUT = false;
     MODEL_SECTION = ModelSection{};
     MODEL_TIME = ModelTime{};
     TIME_ORIGIN = 0.0;
     GRID_OUTLINE = GridOutline{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
-    BOUNDARY_OBJECTS = BoundaryObjectCounts{};
     PROJECTION_CODE = 0;
 }

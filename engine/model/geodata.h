@@ -80,6 +80,31 @@ std::string gridArrayName(std::string_view name, int32_t k);
 std::array<int32_t, kMagnifierBlockWords> magnifierBlock();
 
 // ---------------------------------------------------------------------------
+// What the transport and parameter input tell the model build.
+struct BuildInputSettings {
+    int32_t components = 0;  // transported components nrho ("#migrat"); 0 without transport
+    bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
+    // 1: the volume above has the next higher layer number; 2: the next
+    // lower one (also a model of fewer than 2 layers).
+    int32_t layerOrder = 1;
+    bool timeDependentParameters = false;  // the list of time-dependent parameter sets exists
+};
+extern BuildInputSettings BUILD_INPUT;
+
+// Boundary counts of the boundary nodes reader: single conditions ns, wells
+// nw, surface waters nl and river reaches nf (the four blocks of "georbn").
+// The input phase clears them before its walk.
+struct BoundaryCounts {
+    int32_t ns = 0, nw = 0, nl = 0, nf = 0;
+    int32_t sum() const { return ns + nw + nl + nf; }
+};
+extern BoundaryCounts BOUNDARY_COUNTS;
+
+// Set while the initial state is written at the end of the build phase; the
+// run phase clears it.
+extern bool INITIAL_OUTPUT;
+
+// ---------------------------------------------------------------------------
 // Model section of a sub-model run: the block of main-grid columns i1..i2,
 // rows j1..j2 and layers k1..k2 that the input keeps, and its extent in
 // world coordinates.
@@ -142,7 +167,8 @@ extern GridOutline GRID_OUTLINE;
 
 // ---------------------------------------------------------------------------
 // Subdivided-cell table: element 0 holds the number of subdivided grid
-// cells, elements 1 to that number their packed cell indices.
+// cells (at most 100000), elements 1 to that number their packed cell
+// indices. Each such cell is split in plan into R x R sub-volumes.
 extern std::vector<int32_t> SUBDIVIDED_CELLS;
 
 // Node counts of the boundary-condition input: the first A + B nodes of the
@@ -152,14 +178,6 @@ struct BoundaryNodeCounts {
     int32_t a = 0, b = 0, c = 0;
 };
 extern BoundaryNodeCounts BOUNDARY_NODES;
-
-// Boundary-object counts of the boundary-node reader: wells, a second count,
-// residual pits and a fourth count. Cleared before the input walk.
-struct BoundaryObjectCounts {
-    int32_t wells = 0, second = 0, residualPits = 0, fourth = 0;
-    int32_t sum() const { return wells + second + residualPits + fourth; }
-};
-extern BoundaryObjectCounts BOUNDARY_OBJECTS;
 
 // ---------------------------------------------------------------------------
 // Projection of the result shapefiles: the EPSG numbers of the projection

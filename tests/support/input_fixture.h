@@ -26,6 +26,25 @@
 #include "utilit90.h"
 
 class InputFixture : public ::testing::Test {
+  public:
+    // Every module of the input phase and below in its start state.
+    static void resetAll() {
+        ERRORLOGMOD::reset();
+        UNITS::reset();
+        DBASE::reset();
+        AREA::reset();
+        MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
+        MEMALLOCMOD::reset();
+        resetGeotime();
+        resetGeowork();
+        resetInstallSettings();
+        resetFilename();
+        resetGeodata();
+        resetRunSettings();
+        resetSpool();
+        resetInputWarnings();
+    }
+
   protected:
     void SetUp() override {
         resetAll();
@@ -47,23 +66,6 @@ class InputFixture : public ::testing::Test {
         AREAREL(status);
         resetAll();
     }
-    static void resetAll() {
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-        DBASE::reset();
-        AREA::reset();
-        MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
-        MEMALLOCMOD::reset();
-        resetGeotime();
-        resetGeowork();
-        resetInstallSettings();
-        resetFilename();
-        resetGeodata();
-        resetRunSettings();
-        resetSpool();
-        resetInputWarnings();
-    }
-
     // Paths of the project.
     std::filesystem::path data(const std::string& name) const { return project_ / "data" / name; }
     std::filesystem::path shared(const std::string& name) const {
