@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "subinp_reader.h"
 
@@ -153,6 +154,8 @@ int64_t gridCells(int32_t k);
 void gridSize(int32_t k, int32_t& m, int32_t& n, int32_t& l);
 // Full path of the table of entry k: data folder ("r") or shared folder.
 std::string entryTablePath(int32_t k);
+// The elements of a real named array, empty when there is no such array.
+std::vector<float> namedReals(std::string_view name, int32_t& status);
 
 // Settings defaults and the handlers of the keywords (subinp_settings.cpp,
 // subinp_times.cpp, subinp_keywords.cpp).

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <unordered_map>
 
 #include "caterror.h"
@@ -162,21 +161,6 @@ int32_t densityCode(std::string_view unit) {
     return code;
 }
 
-// Whether a table exists: false with a positive status after SPOOL 20 when
-// the test itself failed.
-bool tableExists(const std::string& path, int32_t& status) {
-    std::error_code ec;
-    const auto st = std::filesystem::status(path, ec);
-    if (ec && st.type() != std::filesystem::file_type::not_found) {
-        CatValues values;
-        values.a(pathTail64(path), 64);
-        CATMESS("SPOOL", 20, values, status);
-        if (status == 0) status = 4;
-        return false;
-    }
-    return std::filesystem::exists(st);
-}
-
 // The folders of the reading in progress.
 std::string g_dataFolder;
 std::string g_sharedFolder;
@@ -185,10 +169,10 @@ std::string g_sharedFolder;
 // database folder, ' ' neither. A failing test leaves a positive status.
 char findTable(const std::string& name, int32_t& status) {
     const char sep = INSTALL.pathSeparator;
-    if (tableExists(g_dataFolder + sep + name, status)) return 'r';
+    if (TABLEEXISTS(g_dataFolder + sep + name, status)) return 'r';
     if (status > 0) return ' ';
     if (!g_sharedFolder.empty()) {
-        if (tableExists(g_sharedFolder + sep + name, status)) return 'p';
+        if (TABLEEXISTS(g_sharedFolder + sep + name, status)) return 'p';
     }
     return ' ';
 }
@@ -214,10 +198,7 @@ bool addEntry(const SpoolEntry& e, int32_t& status) {
 }
 
 void missingTable(const std::string& name, int32_t& status) {
-    CatValues values;
-    values.a(pathTail64(g_dataFolder + INSTALL.pathSeparator + name), 64);
-    CATMESS("SPOOL", 20, values, status);
-    if (status == 0) status = 4;
+    SPOOLPATHERROR(20, g_dataFolder + INSTALL.pathSeparator + name, status);
 }
 
 // A table entry of a row switched "r".

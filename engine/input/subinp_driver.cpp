@@ -49,55 +49,49 @@ bool readerFailed(int32_t& status) {
     return false;
 }
 
-namespace {
-
-// The cell boundaries in whole centimetres from the origin and the widths
-// of a named array (truncated to whole metres before scaling).
-std::vector<int64_t> centimetreTable(double origin, std::string_view widthsName, int32_t count) {
-    std::vector<int64_t> table(static_cast<size_t>(std::max(count, 0)) + 1, 0);
-    table[0] = static_cast<int64_t>(std::trunc(100.0 * origin));
-    std::vector<float> widths(static_cast<size_t>(std::max(count, 0)), 0.0f);
-    const int32_t index = MEMNR(widthsName);
-    if (index > 0) {
-        int32_t length = 0;
-        int32_t d1 = 0;
-        int32_t d2 = 0;
-        int32_t d3 = 0;
-        int32_t d4 = 0;
-        int32_t status = 0;
-        MEMDIM(index, length, d1, d2, d3, d4, status);
-        if (status == 0 && length == 4 && static_cast<int64_t>(d1) * std::max(d2, 1) >= count) {
-            std::vector<float> all(static_cast<size_t>(d1) * static_cast<size_t>(std::max(d2, 1)));
-            MEMRDR(index, all, status);
-            if (status == 0) std::copy_n(all.begin(), widths.size(), widths.begin());
-        }
-    }
-    for (size_t i = 1; i < table.size(); ++i)
-        table[i] = table[i - 1] + 100 * static_cast<int64_t>(std::trunc(widths[i - 1]));
-    return table;
-}
-
-// Number of elements of a named array (0 for an index that is not valid).
-size_t elementCount(int32_t index) {
+std::vector<float> namedReals(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index == 0) return {};
     int32_t length = 0;
     int32_t d[4] = {0, 0, 0, 0};
-    int32_t status = 0;
     MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
-    if (status != 0) return 0;
+    if (status > 0 || length != 4) return {};
     size_t count = static_cast<size_t>(std::max(d[0], 0));
     for (int32_t k = 1; k < 4; ++k) {
         if (d[k] >= 1) count *= static_cast<size_t>(d[k]);
     }
-    return count;
+    std::vector<float> values(count, 0.0f);
+    MEMRDR(index, values, status);
+    if (status > 0) return {};
+    return values;
+}
+
+namespace {
+
+// The cell boundaries in whole centimetres from the origin and the widths
+// of a named array (truncated to whole metres before scaling; missing
+// widths count as 0).
+std::vector<int64_t> centimetreTable(double origin, std::string_view widthsName, int32_t count,
+                                     int32_t& status) {
+    std::vector<int64_t> table(static_cast<size_t>(std::max(count, 0)) + 1, 0);
+    table[0] = static_cast<int64_t>(std::trunc(100.0 * origin));
+    const std::vector<float> widths = namedReals(widthsName, status);
+    for (size_t i = 1; i < table.size(); ++i) {
+        const float width = i - 1 < widths.size() ? widths[i - 1] : 0.0f;
+        table[i] = table[i - 1] + 100 * static_cast<int64_t>(std::trunc(width));
+    }
+    return table;
 }
 
 // Copies every nonzero cell of the source array into the target array of
 // grid k, defining the target (zero-filled) when it does not exist.
 void porosityOverride(std::string_view source, std::string_view target, int32_t k, int32_t& status) {
-    const int32_t s = MEMNR(gridArrayName(source, k));
-    if (s == 0) return;
+    const std::vector<float> values = namedReals(gridArrayName(source, k), status);
+    if (values.empty() || status > 0) return;
     const std::string to = gridArrayName(target, k);
     int32_t t = MEMNR(to);
+    std::vector<float> result = namedReals(to, status);
+    if (status > 0) return;
     if (t == 0) {
         int32_t m = 0;
         int32_t n = 0;
@@ -105,16 +99,8 @@ void porosityOverride(std::string_view source, std::string_view target, int32_t 
         gridSize(k, m, n, l);
         MEMDEF(to, 4, 4, m, n, l, 0, t, status);
         if (status > 0) return;
-        std::vector<float> zeros(elementCount(t), 0.0f);
-        MEMWTR(t, zeros, status);
-        if (status > 0) return;
+        result.assign(static_cast<size_t>(gridCells(k)), 0.0f);
     }
-    std::vector<float> values(elementCount(s), 0.0f);
-    std::vector<float> result(elementCount(t), 0.0f);
-    MEMRDR(s, values, status);
-    if (status > 0) return;
-    MEMRDR(t, result, status);
-    if (status > 0) return;
     const size_t cells = std::min(values.size(), result.size());
     for (size_t c = 0; c < cells; ++c) {
         if (values[c] != 0.0f) result[c] = values[c];
@@ -136,8 +122,9 @@ void afterWalk(int32_t& status) {
     GRID_OUTLINE.m = MODEL_SPOOL.m;
     GRID_OUTLINE.n = MODEL_SPOOL.n;
     GRID_OUTLINE.l = MODEL_SPOOL.l;
-    GRID_OUTLINE.xCentimetres = centimetreTable(MODEL_SPOOL.x0, "geodx", MODEL_SPOOL.m);
-    GRID_OUTLINE.yCentimetres = centimetreTable(MODEL_SPOOL.y0, "geody", MODEL_SPOOL.n);
+    GRID_OUTLINE.xCentimetres = centimetreTable(MODEL_SPOOL.x0, "geodx", MODEL_SPOOL.m, status);
+    GRID_OUTLINE.yCentimetres = centimetreTable(MODEL_SPOOL.y0, "geody", MODEL_SPOOL.n, status);
+    if (status > 0) return;
     // 3. The magnifier structure, saved with the run.
     int32_t index = 0;
     MEMDEF("geolup", 3, 4, kMagnifierBlockWords, 0, 0, 0, index, status);

@@ -3,7 +3,6 @@
 // magnifier row asks for exist.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "caterror.h"
 #include "console.h"
@@ -39,17 +38,9 @@ constexpr std::string_view kPropertyCodes[] = {"stx", "sty", "stz", "s0", "ne", 
 // Whether a file exists: false with a positive status (traceback
 // "checkfile") when the test itself failed.
 bool fileExists(const std::string& path, int32_t& status) {
-    std::error_code ec;
-    const auto st = std::filesystem::status(path, ec);
-    if (ec && st.type() != std::filesystem::file_type::not_found) {
-        CatValues values;
-        values.a(pathTail64(path), 64);
-        CATMESS("SPOOL", 20, values, status);
-        if (status == 0) status = 4;
-        CATERR("checkfile");
-        return false;
-    }
-    return std::filesystem::exists(st);
+    const bool exists = TABLEEXISTS(path, status);
+    if (status > 0) CATERR("checkfile");
+    return exists;
 }
 
 // The names of step 2 or 3 of the search for one code.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "area.h"
 #include "console.h"
@@ -39,6 +40,23 @@ void closeQuietly() {
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
     return std::string(trimmed.size() > 64 ? trimmed.substr(trimmed.size() - 64) : trimmed);
+}
+
+bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(std::string(path), ec);
+    if (ec && st.type() != std::filesystem::file_type::not_found) {
+        SPOOLPATHERROR(message, path, status);
+        return false;
+    }
+    return std::filesystem::exists(st);
+}
+
+void SPOOLPATHERROR(int32_t message, std::string_view path, int32_t& status) {
+    CatValues values;
+    values.a(pathTail64(path), 64);
+    CATMESS("SPOOL", message, values, status);
+    if (status == 0) status = 4;
 }
 
 std::string readCaption(std::string_view name, bool shared) {

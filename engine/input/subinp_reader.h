@@ -104,6 +104,13 @@ std::string readCaption(std::string_view name, bool shared);
 // The last 64 characters of a path (the whole path when shorter), as
 // messages show paths.
 std::string pathTail64(std::string_view path);
+// Whether a file (or table) exists. A test that fails as an operation (not a
+// missing file) shows message `message` of section SPOOL with the path (20
+// "I/O-error during read:", or 15 for the dimension and origin tables of
+// the shared database folder) and returns false with a positive status.
+bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message = 20);
+// Shows SPOOL `message` (10 or 20) with the path; the status becomes positive.
+void SPOOLPATHERROR(int32_t message, std::string_view path, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Input warnings.

@@ -8,7 +8,6 @@
 #include "console.h"
 #include "fixedtext.h"
 #include "geodata.h"
-#include "memory.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -279,21 +278,9 @@ void partialModel(int32_t& status) {
     if (readerFailed(status)) return;
     MODEL_SECTION.subModel = true;
     // The extent from the column and row widths.
-    auto extent = [&](std::string_view widthsName, double origin, int32_t first, int32_t last, double& low,
-                      double& high) {
-        std::vector<float> widths;
-        const int32_t index = MEMNR(widthsName);
-        if (index > 0) {
-            int32_t length = 0;
-            int32_t d[4] = {0, 0, 0, 0};
-            MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
-            if (status == 0 && length == 4 && d[0] > 0) {
-                widths.assign(static_cast<size_t>(d[0]) * static_cast<size_t>(std::max(d[1], 1)), 0.0f);
-                MEMRDR(index, widths, status);
-            }
-            if (status > 0) return;
-        }
-        auto sum = [&](int32_t count) {
+    auto extent = [](const std::vector<float>& widths, double origin, int32_t first, int32_t last, double& low,
+                     double& high) {
+        auto sum = [&widths](int32_t count) {
             double s = 0.0;
             for (int32_t i = 0; i < count && i < static_cast<int32_t>(widths.size()); ++i)
                 s += widths[static_cast<size_t>(i)];
@@ -302,11 +289,11 @@ void partialModel(int32_t& status) {
         low = origin + sum(first - 1);
         high = last < 1 ? origin : origin + sum(last);
     };
-    extent("geodx", MODEL_SPOOL.x0, MODEL_SECTION.i1, MODEL_SECTION.i2, MODEL_SECTION.xLow,
-           MODEL_SECTION.xHigh);
+    const std::vector<float> dx = namedReals("geodx", status);
+    const std::vector<float> dy = namedReals("geody", status);
     if (status > 0) return;
-    extent("geody", MODEL_SPOOL.y0, MODEL_SECTION.j1, MODEL_SECTION.j2, MODEL_SECTION.yLow,
-           MODEL_SECTION.yHigh);
+    extent(dx, MODEL_SPOOL.x0, MODEL_SECTION.i1, MODEL_SECTION.i2, MODEL_SECTION.xLow, MODEL_SECTION.xHigh);
+    extent(dy, MODEL_SPOOL.y0, MODEL_SECTION.j1, MODEL_SECTION.j2, MODEL_SECTION.yLow, MODEL_SECTION.yHigh);
 }
 
 void wasim(int32_t&) {

@@ -1,6 +1,5 @@
 // The model spool: folders, dimensions and origin of the model, the
 // magnifier table, the control data set and the restart check, in order.
-#include <filesystem>
 
 #include "caterror.h"
 #include "dbopen.h"
@@ -31,16 +30,9 @@ bool locate(const std::string& name, std::string& path, bool& shared, int32_t& s
     const std::string folders[2] = {MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder};
     for (int32_t k = 0; k < 2; ++k) {
         const std::string candidate = folders[k] + sep + name;
-        std::error_code ec;
-        const auto st = std::filesystem::status(candidate, ec);
-        if (ec && st.type() != std::filesystem::file_type::not_found) {
-            CatValues values;
-            values.a(pathTail64(candidate), 64);
-            CATMESS("SPOOL", k == 0 ? 20 : sharedMessage, values, status);
-            if (status == 0) status = 4;
-            return false;
-        }
-        if (std::filesystem::exists(st)) {
+        const bool exists = TABLEEXISTS(candidate, status, k == 0 ? 20 : sharedMessage);
+        if (status > 0) return false;
+        if (exists) {
             path = candidate;
             shared = k == 1;
             return true;
@@ -78,20 +70,10 @@ void SPOOL(int32_t& status) {
 
     // The control data set.
     const std::string control = MODEL_SPOOL.dataFolder + sep + model + ".dbf";
-    std::error_code ec;
-    const auto st = std::filesystem::status(control, ec);
-    if (ec && st.type() != std::filesystem::file_type::not_found) {
-        CatValues values;
-        values.a(pathTail64(control), 64);
-        CATMESS("SPOOL", 20, values, status);
-        if (status == 0) status = 4;
-        return fail();
-    }
-    if (!std::filesystem::exists(st)) {
-        CatValues values;
-        values.a(pathTail64(control), 64);
-        CATMESS("SPOOL", 10, values, status);
-        if (status == 0) status = 4;
+    const bool exists = TABLEEXISTS(control, status);
+    if (status > 0) return fail();
+    if (!exists) {
+        SPOOLPATHERROR(10, control, status);
         return fail();
     }
 

@@ -72,6 +72,27 @@ class InputFixture : public ::testing::Test {
         return root_.path() / "talveron" / "database" / name;
     }
     std::filesystem::path saved(const std::string& name) const { return project_ / "save" / name; }
+    // Runs the input phase on the rows, with "#run" first so that nothing
+    // asks; the traceback, the warning count and the console start empty.
+    int32_t runInput(std::vector<projecttest::ControlRow> rows) {
+        rows.insert(rows.begin(), projecttest::ControlRow{"#run"});
+        control(rows);
+        ERRORLOGMOD::reset();
+        resetInputWarnings();
+        console_.clear();
+        int32_t status = 0;
+        SUBINP(status);
+        return status;
+    }
+    // A failure as the input shows it: a positive status, the message on
+    // the console, the traceback, and no table left open.
+    void expectFailure(const char* what, int32_t status, const std::string& message,
+                       const std::string& expectedTraceback) const {
+        EXPECT_GT(status, 0) << what;
+        EXPECT_NE(output().find(message), std::string::npos) << what << output();
+        EXPECT_EQ(traceback(), expectedTraceback) << what;
+        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << what;
+    }
     // The control data set of the model.
     void control(const std::vector<projecttest::ControlRow>& rows) {
         projecttest::writeControl(data(code_ + ".dbf"), rows);

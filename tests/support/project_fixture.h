@@ -61,6 +61,22 @@ inline void writeOrigin(const fs::path& file, const std::string& x0, const std::
     writeTable(file, {{"X0", 'N', 14, 2}, {"Y0", 'N', 14, 2}, {"COM", 'C', 10}}, {{x0, y0, ""}});
 }
 
+// A magnifier table of one-character codes with the fields the magnifier
+// reader needs; each row: code, name, iteil, jteil, i1, i2, j1, j2, com.
+inline void writeMagnifiers(const fs::path& file, const std::vector<std::vector<std::string>>& rows) {
+    writeTable(file,
+               {{"KZ", 'C', 1},
+                {"NAME", 'C', 8},
+                {"ITEIL", 'N', 2},
+                {"JTEIL", 'N', 2},
+                {"I1", 'N', 3},
+                {"I2", 'N', 3},
+                {"J1", 'N', 3},
+                {"J2", 'N', 3},
+                {"COM", 'C', 8}},
+               rows);
+}
+
 // A project below an installation folder: <root>/talveron/<code> with the
 // data folder "data", the shared database folder <root>/talveron/database
 // (named by a path() item), the saved-run folder "save" and the protocol

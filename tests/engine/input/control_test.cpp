@@ -221,10 +221,7 @@ TEST_F(ControlTest, DamagedControlDataSets) {
             EXPECT_EQ(status, 0) << c.what;
             continue;
         }
-        EXPECT_GT(status, 0) << c.what;
-        EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
-        EXPECT_EQ(traceback(), c.traceback) << c.what;
-        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
+        expectFailure(c.what, status, c.message, c.traceback);
     }
 }
 

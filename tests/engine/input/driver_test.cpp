@@ -66,17 +66,7 @@ class DriverTest : public InputFixture {
 TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     // A magnifier, tables in the data folder and in the shared database
     // folder, a saved run to restart from.
-    projecttest::writeTable(data("demolupe.dbf"),
-                            {{"KZ", 'C', 1},
-                             {"NAME", 'C', 8},
-                             {"ITEIL", 'N', 2},
-                             {"JTEIL", 'N', 2},
-                             {"I1", 'N', 3},
-                             {"I2", 'N', 3},
-                             {"J1", 'N', 3},
-                             {"J2", 'N', 3},
-                             {"COM", 'C', 8}},
-                            {{"1", "pit", "2", "2", "2", "3", "2", "3", ""}});
+    projecttest::writeMagnifiers(data("demolupe.dbf"), {{"1", "pit", "2", "2", "2", "3", "2", "3", ""}});
     emptyTable(data("demoauss.dbf"));
     emptyTable(shared("demogwf.dbf"));
     emptyTable(shared("demoklim.dbf"));
@@ -298,17 +288,7 @@ TEST_F(DriverTest, StepsAfterTheWalk) {
 
 TEST_F(DriverTest, AutomaticRefinementWithAllCharacterMagnifiers) {
     MAGNIFIERS.count = 31;
-    projecttest::writeTable(data("demolupe.dbf"),
-                            {{"KZ", 'C', 1},
-                             {"NAME", 'C', 8},
-                             {"ITEIL", 'N', 2},
-                             {"JTEIL", 'N', 2},
-                             {"I1", 'N', 3},
-                             {"I2", 'N', 3},
-                             {"J1", 'N', 3},
-                             {"J2", 'N', 3},
-                             {"COM", 'C', 8}},
-                            {{"v", "last", "2", "2", "1", "1", "1", "1", ""}});
+    projecttest::writeMagnifiers(data("demolupe.dbf"), {{"v", "last", "2", "2", "1", "1", "1", "1", ""}});
     control({{"#run"}, {"#lokale", "", "", "", "3"}});
     int32_t status = 0;
     SUBINP(status);
@@ -364,10 +344,7 @@ TEST_F(DriverTest, DamagedControlDataSets) {
         c.prepare();
         int32_t status = 0;
         SUBINP(status);
-        EXPECT_GT(status, 0) << c.what;
-        EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
-        EXPECT_EQ(traceback(), c.traceback) << c.what;
-        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
+        expectFailure(c.what, status, c.message, c.traceback);
     }
 }
 

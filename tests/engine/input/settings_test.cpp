@@ -15,17 +15,6 @@ class SettingsTest : public InputFixture {
         InputFixture::SetUp();
         projecttest::writeDimensions(data("demodime.dbf"), 10, 8, 3);
     }
-    // Runs the input phase on the rows (and "#run", so nothing asks).
-    int32_t run(std::vector<ControlRow> rows) {
-        rows.insert(rows.begin(), ControlRow{"#run"});
-        control(rows);
-        ERRORLOGMOD::reset();
-        resetInputWarnings();
-        console_.clear();
-        int32_t status = 0;
-        SUBINP(status);
-        return status;
-    }
 };
 
 TEST_F(SettingsTest, DefaultsWithoutEntries) {
@@ -133,7 +122,7 @@ TEST_F(SettingsTest, GeneralSettings) {
     };
     for (const Case& k : cases) {
         PROJECTION_CODE = 0;
-        const int32_t status = run(k.rows);
+        const int32_t status = runInput(k.rows);
         EXPECT_EQ(status, k.warnings == 0 ? 0 : 4) << k.what << output();
         EXPECT_EQ(inputWarningCount(), k.warnings) << k.what << output();
         EXPECT_TRUE(k.holds()) << k.what;
@@ -145,17 +134,17 @@ TEST_F(SettingsTest, GeneralSettings) {
 }
 
 TEST_F(SettingsTest, AlternativeHeads) {
-    EXPECT_EQ(run({{"#alt-ha", "", "", "HNEU"}}), 0);
+    EXPECT_EQ(runInput({{"#alt-ha", "", "", "HNEU"}}), 0);
     EXPECT_TRUE(RUN.control.alternativeHead);
     EXPECT_EQ(RUN.control.alternativeHeadField, "hneu      ");
     EXPECT_NE(output().find("Information: HAN is given via field hneu"), std::string::npos);
-    EXPECT_EQ(run({{"#alt-ha"}}), 4);
+    EXPECT_EQ(runInput({{"#alt-ha"}}), 4);
     EXPECT_FALSE(RUN.control.alternativeHead);
     EXPECT_NE(output().find("Field name is empty for alternative HAN"), std::string::npos);
 }
 
 TEST_F(SettingsTest, SiWaProLimitsAreIgnoredInGermanOnly) {
-    EXPECT_EQ(run({{"#swxmin", "", "", "", "", "1"}}), 0);
+    EXPECT_EQ(runInput({{"#swxmin", "", "", "", "", "1"}}), 0);
     EXPECT_NE(output().find("Vorgabe f\xC3\xBCr #swxmin wird ignoriert"), std::string::npos);
 }
 
@@ -177,7 +166,7 @@ TEST_F(SettingsTest, CalculationKindFromTheIdentificationKeywords) {
          {true, false, false, false, false, false, true, false, false}},
     };
     for (const Case& c : cases) {
-        const int32_t status = run(c.rows);
+        const int32_t status = runInput(c.rows);
         EXPECT_EQ(RUN.control.calculationKind, c.kind) << c.what;
         EXPECT_EQ(RUN.identifiedKind, c.marks) << c.what;
         // Outside a sensitivity run the identification zones are read; the
@@ -199,7 +188,7 @@ TEST_F(SettingsTest, PartialModelWindowFromTheWidths) {
     std::vector<float> dy(8, 50.0f);
     MEMWTR(index, dy, status);
     projecttest::writeOrigin(data("demoursp.dbf"), "1000", "2000");
-    EXPECT_EQ(run({{"#teilmo"}}), 4);  // the section reader is not there yet
+    EXPECT_EQ(runInput({{"#teilmo"}}), 4);  // the section reader is not there yet
     EXPECT_TRUE(MODEL_SECTION.subModel);
     // The whole grid, since no section was read.
     EXPECT_DOUBLE_EQ(MODEL_SECTION.xLow, 1000.0);

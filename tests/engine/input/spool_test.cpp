@@ -154,10 +154,7 @@ TEST_F(SpoolTest, Failures) {
         c.prepare();
         int32_t status = 0;
         SPOOL(status);
-        EXPECT_GT(status, 0) << c.what;
-        EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
-        EXPECT_EQ(traceback(), c.traceback) << c.what;
-        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
+        expectFailure(c.what, status, c.message, c.traceback);
     }
 }
 

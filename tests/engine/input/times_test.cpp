@@ -22,16 +22,6 @@ double date(const std::string& text) {
 
 class TimesTest : public InputFixture {
   protected:
-    int32_t run(std::vector<ControlRow> rows) {
-        rows.insert(rows.begin(), ControlRow{"#run"});
-        control(rows);
-        ERRORLOGMOD::reset();
-        resetInputWarnings();
-        console_.clear();
-        int32_t status = 0;
-        SUBINP(status);
-        return status;
-    }
     // The elements of a real named array (empty when there is none).
     static std::vector<float> array(const char* name) {
         const int32_t index = MEMNR(name);
@@ -62,7 +52,7 @@ TEST_F(TimesTest, TimeUnitsAndTolerances) {
         {"sec", 6, 864.0f, 0}, {"xyz", 1, 0.005f, 1}, {"", 1, 0.005f, 1},
     };
     for (const Case& c : cases) {
-        run({{"#time-unit", "", "", c.unit}});
+        runInput({{"#time-unit", "", "", c.unit}});
         EXPECT_EQ(MODEL_TIME.timeUnit, c.code) << c.unit;
         EXPECT_FLOAT_EQ(MODEL_TIME.tolerance, c.tolerance) << c.unit;
         EXPECT_EQ(inputWarningCount(), c.warnings) << c.unit;
@@ -78,17 +68,17 @@ TEST_F(TimesTest, TimesInEachUnit) {
     const Case cases[] = {
         {"s", 1, 1}, {"m", 60, 60}, {"h", 3600, 3600}, {"d", kDay, kDay}, {"a", 31557600, 31557600}};
     for (const Case& c : cases) {
-        const int32_t status = run({{"#zeitei", "", "", c.unit},
-                                    {"#begin", "", "", "", "", "2"},
-                                    {"#ende", "", "", "", "", "10"},
-                                    {"#tstopp", "", "", "", "", "8"},
-                                    {"#dtmax", "", "", "", "", "3"},
-                                    {"#dtimax", "", "", "", "", "0.5"},
-                                    {"#dtpath", "", "", "", "", "1"},
-                                    {"#dtimig", "", "", "", "2"},
-                                    {"#zeit", "", "", "", "", "4"},
-                                    {"#print", "", "", "", "", "5"},
-                                    {"#save", "", "", "", "", "6"}});
+        const int32_t status = runInput({{"#zeitei", "", "", c.unit},
+                                         {"#begin", "", "", "", "", "2"},
+                                         {"#ende", "", "", "", "", "10"},
+                                         {"#tstopp", "", "", "", "", "8"},
+                                         {"#dtmax", "", "", "", "", "3"},
+                                         {"#dtimax", "", "", "", "", "0.5"},
+                                         {"#dtpath", "", "", "", "", "1"},
+                                         {"#dtimig", "", "", "", "2"},
+                                         {"#zeit", "", "", "", "", "4"},
+                                         {"#print", "", "", "", "", "5"},
+                                         {"#save", "", "", "", "", "6"}});
         ASSERT_EQ(status, 0) << c.unit << output();
         EXPECT_DOUBLE_EQ(MODEL_TIME.startTime, 2 * c.factor) << c.unit;
         EXPECT_FLOAT_EQ(MODEL_TIME.startTimeCopy, static_cast<float>(2 * c.factor)) << c.unit;
@@ -104,7 +94,7 @@ TEST_F(TimesTest, TimesInEachUnit) {
         EXPECT_EQ(array("geosav"), std::vector<float>{static_cast<float>(6 * c.factor)}) << c.unit;
     }
     // "#dtmax" 31 in days is a month of seconds.
-    run({{"#zeitei", "", "", "d"}, {"#dtmax", "", "", "", "", "31"}});
+    runInput({{"#zeitei", "", "", "d"}, {"#dtmax", "", "", "", "", "31"}});
     EXPECT_FLOAT_EQ(MODEL_TIME.dtMax, 2678400.0f);
 }
 
@@ -116,19 +106,19 @@ TEST_F(TimesTest, TransportStepPrefersTheInteger) {
     };
     for (const Case& c :
          {Case{"2", "7", 2 * 86400.0f}, Case{"", "1.5", 1.5f * 86400.0f}, Case{"", "", 2678400.0f}}) {
-        run({{"#zeitei", "", "", "d"}, {"#dtimig", "", "", "", c.integer, c.real}});
+        runInput({{"#zeitei", "", "", "d"}, {"#dtimig", "", "", "", c.integer, c.real}});
         EXPECT_FLOAT_EQ(MODEL_TIME.dtTransportMax, c.seconds) << c.integer << c.real;
     }
 }
 
 TEST_F(TimesTest, CalendarDates) {
-    const int32_t status = run({{"#zeitei", "", "", "k"},
-                                {"#beginn", "", "20100101"},
-                                {"#end", "", "20101231"},
-                                {"#tstopp", "", "20100201"},
-                                {"#dtmax", "", "", "", "", "2"},
-                                {"#zeit", "", "20100301"},
-                                {"#gangli", "", "", "m"}});
+    const int32_t status = runInput({{"#zeitei", "", "", "k"},
+                                     {"#beginn", "", "20100101"},
+                                     {"#end", "", "20101231"},
+                                     {"#tstopp", "", "20100201"},
+                                     {"#dtmax", "", "", "", "", "2"},
+                                     {"#zeit", "", "20100301"},
+                                     {"#gangli", "", "", "m"}});
     ASSERT_EQ(status, 0) << output();
     EXPECT_DOUBLE_EQ(MODEL_REFERENCE_DATE, date("01.01.2010"));
     EXPECT_EQ(MODEL_TIME.startTime, 0.0);
@@ -184,7 +174,7 @@ TEST_F(TimesTest, CalendarEdgeCases) {
          0},
     };
     for (const Case& c : cases) {
-        run(c.rows);
+        runInput(c.rows);
         EXPECT_TRUE(c.holds()) << c.what << output();
         EXPECT_EQ(inputWarningCount(), c.warnings) << c.what;
     }
@@ -204,7 +194,7 @@ TEST_F(TimesTest, FlowAndDensityUnits) {
         {"#rho-mass", "MG/L", 1, 1},
     };
     for (const Case& c : cases) {
-        run({{c.keyword, "", "", c.unit}});
+        runInput({{c.keyword, "", "", c.unit}});
         const bool flow = std::string(c.keyword).rfind("#q-", 0) == 0;
         EXPECT_EQ(flow ? MODEL_TIME.flowUnit : MODEL_TIME.densityUnit, c.code) << c.keyword << " " << c.unit;
         EXPECT_EQ(inputWarningCount(), c.warnings) << c.keyword << " " << c.unit;
@@ -212,11 +202,11 @@ TEST_F(TimesTest, FlowAndDensityUnits) {
 }
 
 TEST_F(TimesTest, PeriodsNeedCalendarTime) {
-    EXPECT_EQ(run({{"#period"}}), 4);
+    EXPECT_EQ(runInput({{"#period"}}), 4);
     EXPECT_NE(output().find("This option is only allowed for time unit calendar."), std::string::npos);
     EXPECT_EQ(traceback(), "INPWAR|SUBINP|");
     // In calendar time the period list is read; its reader is not there yet.
-    EXPECT_EQ(run({{"#zeitei", "", "", "k"}, {"#period"}}), 4);
+    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period"}}), 4);
     EXPECT_EQ(MODEL_TIME.periodState, 2);
     EXPECT_NE(output().find("Keyword #period is not read: readreaf is not available."), std::string::npos);
 }
@@ -269,20 +259,20 @@ TEST_F(TimesTest, Restarts) {
             std::ofstream(saved(name)) << "x";
         }
         RUN.restartRun = false;
-        EXPECT_EQ(run(c.rows), c.status) << c.what << output();
+        EXPECT_EQ(runInput(c.rows), c.status) << c.what << output();
         EXPECT_FALSE(RUN.control.freshStart) << c.what;
         EXPECT_TRUE(c.holds()) << c.what;
     }
     // The restart load is not there yet and says so; behind the end date the
     // phase ends with its error at once.
     EXPECT_NE(output().find("Restart date must not be behind end date"), std::string::npos);
-    run({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}});
+    runInput({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}});
     EXPECT_NE(output().find("Keyword #restar is not read: inplod   is not available."), std::string::npos);
     // The end date equal to the restart date.
-    run({{"#zeitei", "", "", "k"},
-         {"#beginn", "", "20100101"},
-         {"#ende", "", "20100301"},
-         {"#restar", "", "20100301"}});
+    runInput({{"#zeitei", "", "", "k"},
+              {"#beginn", "", "20100101"},
+              {"#ende", "", "20100301"},
+              {"#restar", "", "20100301"}});
     EXPECT_NE(output().find("Restart date and end date are identical."), std::string::npos);
 }
 
