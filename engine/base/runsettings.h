@@ -72,9 +72,14 @@ struct ControlSettings {
     // Calculation kind: 1 flow, 2 flow with identification, 3 transport, 4
     // transport with identification.
     int32_t calculationKind = 1;
-    bool statistics = true;       // "#oldsta": false
-    int32_t randomWalkCount = 0;  // "#random": particles of the random walk (0: no random walk)
-    bool freshStart = true;       // "#restar": false
+    bool statistics = true;          // "#oldsta": false
+    int32_t randomWalkCount = 0;     // "#random": particles of the random walk (0: no random walk)
+    bool freshStart = true;          // "#restar": false
+    bool transportPorosity = false;  // "#ntrans": transport porosities are read from the parameter tables
+    bool phreeqc = false;            // "#phreeq": the last transport component is the pH
+    // Run switch that the parameter tables copy into their porosity keep
+    // switch (geodata.h); no keyword of the control data set sets it.
+    bool keepPorosities = false;
 };
 
 struct RunSettings {

@@ -49,10 +49,6 @@ void READTSTATS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readtstats", status);
 }
 
-void READAUSS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readauss", status);
-}
-
 void READTER(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readter", status);
 }
@@ -151,10 +147,6 @@ void READXYZ(Folder, Folder, int32_t&, std::span<float>, int32_t, int32_t, int32
     READERPENDING("readxyz", status);
 }
 
-void READDXDY(std::string_view, bool, int32_t& status) {
-    READERPENDING("readdxdy", status);
-}
-
 void READINDF(Folder, Folder, int32_t&, float, int32_t& status) {
     READERPENDING("readindf", status);
 }
@@ -224,10 +216,6 @@ void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byt
     READERPENDING("readgwfi", status);
 }
 
-void KEYWORDPARAME(int32_t& status) {
-    READERPENDING("readpara", status);
-}
-
 void KEYWORDRASTD(int32_t& status) {
     READERPENDING("readran", status);
 }
@@ -239,12 +227,6 @@ void KEYWORDTRANSPORT(int32_t& status) {
 // The transport preparation after the walk has nothing to prepare while the
 // transport keywords are not processed (each has been reported).
 void TRANSPORTAFTERWALK(int32_t& status) {
-    status = 0;
-}
-
-// The grid consistency check comes with the grid and parameter readers;
-// until then there is no grid input to check.
-void INPCON(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t& status) {
     status = 0;
 }
 
@@ -262,4 +244,12 @@ void RESTARTORFRESHSTART(int32_t& status) {
     }
     WALK.keyword = "#restar";
     READERPENDING("inplod", status);
+}
+
+void READPARZ(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readparz", status);
+}
+
+void READPAZN(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readpazn", status);
 }

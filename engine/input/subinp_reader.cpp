@@ -28,14 +28,13 @@ bool isTemplate(std::string_view com) {
     return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
 }
 
-// Closes the table after a failure, keeping the status of the failure.
-void closeQuietly() {
+}  // namespace
+
+void TABLEABANDON() {
     if (DBASE::TABLE.state != DBASE::kStateOpen) return;
     int32_t ignored = 0;
     DBASE::DBCLOS(ignored);
 }
-
-}  // namespace
 
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
@@ -139,7 +138,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         DBASE::DBREADER(i, table.fields, status);
     }
     if (status > 0) {
-        closeQuietly();
+        TABLEABANDON();
         CATERR(table.routine);
         return RowKind::Rejected;
     }
@@ -169,7 +168,7 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
         if (kind != RowKind::Use) continue;
         row(i, status);
         if (status > 0) {
-            closeQuietly();
+            TABLEABANDON();
             CATERR(table.routine);
             return;
         }

@@ -93,6 +93,8 @@ void TABLEOPEN(InputTable& table, int32_t& status);
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status);
 // Shows 100 % and closes the table.
 void TABLECLOSE(InputTable& table, int32_t& status);
+// Closes the open table after a failure, keeping the status of the failure.
+void TABLEABANDON();
 // The whole read: open, every record, close (see above).
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status);

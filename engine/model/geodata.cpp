@@ -8,6 +8,7 @@ double MODEL_REFERENCE_DATE = 0.0;
 MagnifierGeometry MAGNIFIERS;
 ModelSpool MODEL_SPOOL;
 BuildInputSettings BUILD_INPUT;
+std::vector<ChangeRecord> CHANGE_LIST;
 BoundaryCounts BOUNDARY_COUNTS;
 bool INITIAL_OUTPUT = false;
 ModelSection MODEL_SECTION;
@@ -79,6 +80,7 @@ void resetGeodata() {
     MAGNIFIERS = MagnifierGeometry{};
     MODEL_SPOOL = ModelSpool{};
     BUILD_INPUT = BuildInputSettings{};
+    CHANGE_LIST.clear();
     BOUNDARY_COUNTS = BoundaryCounts{};
     INITIAL_OUTPUT = false;
     MODEL_SECTION = ModelSection{};

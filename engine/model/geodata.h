@@ -82,14 +82,53 @@ std::array<int32_t, kMagnifierBlockWords> magnifierBlock();
 // ---------------------------------------------------------------------------
 // What the transport and parameter input tell the model build.
 struct BuildInputSettings {
-    int32_t components = 0;  // transported components nrho ("#migrat"); 0 without transport
+    int32_t components = 0;        // transported components nrho ("#migrat"); 0 without transport
     bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
     // 1: the volume above has the next higher layer number; 2: the next
     // lower one (also a model of fewer than 2 layers).
     int32_t layerOrder = 1;
     bool timeDependentParameters = false;  // the list of time-dependent parameter sets exists
+    // The parameter tables' porosity keep switch: while set, the build keeps
+    // the element porosities of the parameter tables and the input keeps
+    // "parzne" and "parzns".
+    bool keepPorosities = false;
+    // Cells carry recharge-function numbers (terrain table, or an "igwf"
+    // field in the time-dependent parameter table), and the highest number
+    // met in the terrain table.
+    bool rechargeFunctions = false;
+    int32_t highestRechargeFunction = 0;
 };
 extern BuildInputSettings BUILD_INPUT;
+
+// ---------------------------------------------------------------------------
+// Change list: the parameter changes of the time-dependent parameter table
+// and the terrain changes of the time-dependent terrain table, one 80-byte
+// record each, in table order (parameter records first). Word 2 is set by
+// the build to the number of the output time at which the record applies.
+struct ChangeRecord {
+    float time = 0.0f;       // 0: seconds from the reference date
+    int32_t key = 0;         // 1: packed cell index (INDEXPK)
+    int32_t outputTime = 0;  // 2: output time of the record, set by the build
+    int32_t isoth = 0;       // 3: second isotherm class
+    int32_t isot = 0;        // 4: isotherm class
+    float zu = 0.0f;         // 5: bottom elevation
+    float thickness = 0.0f;  // 6
+    float kf = 0.0f;         // 7: conductivity (-1 in a terrain record)
+    float pe = 0.0f;         // 8: effective porosity
+    float ps = 0.0f;         // 9: storage porosity
+    float p0 = 0.0f;         // 10: specific storage
+    float gwn = 0.0f;        // 11: recharge, or the recharge-function number
+    float h = 0.0f;          // 12: head
+    float mig = 0.0f;        // 13: partial density of the first component
+    float gel = 0.0f;        // 14: terrain height
+    float stx = 0.0f;        // 15, 16, 17: direction factors x, y, z
+    float sty = 0.0f;
+    float stz = 0.0f;
+    float leak = 0.0f;         // 18: leakage
+    int32_t gwl = 0x20202020;  // 19: aquifer code, 4 characters packed
+};
+static_assert(sizeof(ChangeRecord) == 80);
+extern std::vector<ChangeRecord> CHANGE_LIST;
 
 // Boundary counts of the boundary nodes reader: single conditions ns, wells
 // nw, surface waters nl and river reaches nf (the four blocks of "georbn").

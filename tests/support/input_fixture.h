@@ -74,9 +74,16 @@ class InputFixture : public ::testing::Test {
     std::filesystem::path saved(const std::string& name) const { return project_ / "save" / name; }
     // Runs the input phase on the rows, with "#run" first so that nothing
     // asks; the traceback, the warning count and the console start empty.
+    // The arrays of the grid that the consolidation after the walk looks
+    // for stand in the work area, as if grid tables had been read.
     int32_t runInput(std::vector<projecttest::ControlRow> rows) {
         rows.insert(rows.begin(), projecttest::ControlRow{"#run"});
         control(rows);
+        for (const char* name : {"geodx", "geody", "geoz", "geom", "geokf", "geoh"}) {
+            int32_t index = 0;
+            int32_t status = 0;
+            if (MEMNR(name) == 0) MEMDEF(name, 4, 4, 1, 0, 0, 0, index, status);
+        }
         ERRORLOGMOD::reset();
         resetInputWarnings();
         console_.clear();

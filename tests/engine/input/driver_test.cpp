@@ -67,7 +67,10 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     // A magnifier, tables in the data folder and in the shared database
     // folder, a saved run to restart from.
     projecttest::writeMagnifiers(data("demolupe.dbf"), {{"1", "pit", "2", "2", "2", "3", "2", "3", ""}});
-    emptyTable(data("demoauss.dbf"));
+    projecttest::writeTable(
+        data("demoauss.dbf"),
+        {{"I1", 'N', 3}, {"I2", 'N', 3}, {"J1", 'N', 3}, {"J2", 'N', 3}, {"K1", 'N', 3}, {"K2", 'N', 3}},
+        {{"2", "9", "1", "8", "1", "3"}});
     emptyTable(shared("demogwf.dbf"));
     emptyTable(shared("demoklim.dbf"));
     emptyTable(data("demokf0.dbf"));
@@ -115,9 +118,9 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
     // Each keyword whose reader is missing is named, in the walk's order,
     // and the restart load after the walk.
-    EXPECT_EQ(pendingKeywords(),
-              (std::vector<std::string>{"#aussch", "#kf", "#kf", "#gwf", "#klima", "#restar"}));
-    EXPECT_NE(output().find("Keyword #aussch is not read: readauss is not available."), std::string::npos);
+    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#kf", "#kf", "#gwf", "#klima", "#restar"}));
+    EXPECT_EQ(MODEL_SECTION.i1, 2);
+    EXPECT_EQ(MODEL_SECTION.i2, 9);
     EXPECT_NE(output().find("Keyword #gwf    is not read: readgwf  is not available."), std::string::npos);
     // The settings of the other rows are in force.
     EXPECT_FLOAT_EQ(RUN.control.courant, 0.5f);
@@ -169,8 +172,8 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
 TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
     struct Case {
         const char* keyword;
-        const char* reader;  // the reader that reports the keyword, "" none
-        size_t reports;
+        const char* reader;  // the reader called, "" none
+        size_t calls;
     };
     const Case cases[] = {
         {"#h", "readindf", 1},
@@ -186,7 +189,7 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#kf3", "readindf", 1},
         {"#kf4", "", 0},
         {"#ne-ide", "readidf", 1},
-        {"#parame", "readpara", 1},
+        {"#parame", "readparz", 1},
         {"#rast-d", "readran", 1},
         {"#gwfi", "readgwfk", 2},
         {"#migrat", "migdata", 1},
@@ -195,9 +198,12 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#terrai", "readter", 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dispatch(c.keyword, "r "), 0) << c.keyword;
-        EXPECT_EQ(occurrences("is not read"), c.reports) << c.keyword << output();
-        if (c.reports > 0) {
+        dispatch(c.keyword, "r ");
+        // A reader that is built opens the entry's table and shows it; one
+        // that is not yet says so.
+        const size_t pending = occurrences("is not read");
+        EXPECT_EQ(pending + occurrences(" Read demox.dbf"), c.calls) << c.keyword << output();
+        if (pending > 0) {
             EXPECT_NE(output().find(std::string(FIXEDTEXT::fit(c.reader, 8)) + " is not available"),
                       std::string::npos)
                 << c.keyword << output();

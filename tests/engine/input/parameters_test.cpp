@@ -1,0 +1,382 @@
+// The cell parameter tables: the arrays of the global grid and of two
+// magnifiers (refined 3 x 3 x 1 and 2 x 2 x 2) from small generated tables,
+// element for element, and the warnings and errors of single rows.
+#include <cmath>
+#include <cstring>
+
+#include "grid_fixture.h"
+
+namespace {
+
+using gridtest::Row;
+
+constexpr int M = 6, N = 5, L = 2;
+
+// The global table: every field a function of the cell.
+Row globalCell(int is, int jz, int mg) {
+    return {{"LUPE", "0"},
+            {"ZU", std::to_string(100 - 40 * mg + is)},
+            {"M1", std::to_string(10 + 0.01 * (is + jz))},
+            {"KF1", std::to_string(is + 0.5)},
+            {"KE1", std::to_string(-jz)},
+            {"GWR", std::to_string(jz)},
+            {"HAN", std::to_string(50 + mg)},
+            {"BIL1", is % 2 == 0 ? "even" : "odd"},
+            {"BIL3", "top"},
+            {"ISOT", std::to_string(mg)},
+            {"GWL", "g" + std::to_string(is)},
+            {"BODEN", "b" + std::to_string(jz)},
+            {"ISOTH", std::to_string(is)},
+            {"GEL", "200"},
+            {"NE", "0.2"},
+            {"NS", "0.1"},
+            {"S0", "3"},
+            {"S0EXP", "-5"},
+            {"NT", "0.3"},
+            {"LAMBCN", is == 1 ? "0" : "4"},
+            {"COM", "Cell " + std::to_string(is) + " " + std::to_string(jz) + " " + std::to_string(mg)}};
+}
+
+class ParameterTest : public gridtest::GridFixture {
+  protected:
+    void SetUp() override {
+        GridFixture::SetUp();
+        grid(M, N, L);
+        magnifier(1, 3, 3, 1, 2, 3, 2, 3, 1, 2);  // 6 x 6 x 2 cells
+        magnifier(2, 2, 2, 2, 5, 6, 4, 5, 1, 2);  // 4 x 4 x 4 cells
+    }
+    // Writes a standard table and reads it for grid k of m x n x l cells.
+    int32_t read(const std::vector<Row>& rows, int k = 0, int m = M, int n = N, int l = L, bool sub = false) {
+        const std::string table = "demopar" + std::to_string(k) + ".dbf";
+        gridtest::writeRows(data(table), gridtest::standardFields(sub), rows);
+        int32_t e = entry(1, "#parame", table, k == 0 ? 'g' : 'l');
+        int32_t status = 0;
+        recharge_ = false;
+        READPARA(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, k, m, n, l, recharge_, status);
+        return status;
+    }
+    int32_t readGlobal() { return read(gridtest::cellRows(M, N, L, globalCell)); }
+    bool recharge_ = false;
+};
+
+TEST_F(ParameterTest, GlobalTableGivesItsArraysFirstAndLastCell) {
+    ASSERT_EQ(readGlobal(), 0) << output();
+    EXPECT_TRUE(recharge_);
+    const size_t last = static_cast<size_t>(M * N * L - 1);
+    struct RealCase {
+        const char* name;
+        float first, last;
+    };
+    for (const RealCase& c : std::initializer_list<RealCase>{
+             {"geoz", 61.0f, 26.0f},
+             {"geom", 10.02f, 10.11f},
+             {"geokf", 1.5f * 0.1f, 6.5f * 1e-5f},
+             {"geogwn", 1e-9f, 5e-9f},
+             {"geoh", 51.0f, 52.0f},
+             {"geope", 0.2f, 0.2f},
+             {"geops", 0.1f, 0.1f},
+             {"geop0", 3.0f * 1e-5f, 3.0f * 1e-5f},
+             {"geontr", 0.3f, 0.3f},
+         }) {
+        const std::vector<float> v = reals(c.name);
+        ASSERT_EQ(v.size(), last + 1) << c.name;
+        EXPECT_FLOAT_EQ(v.front(), c.first) << c.name;
+        EXPECT_FLOAT_EQ(v.back(), c.last) << c.name;
+    }
+    EXPECT_EQ(integers("geoiso").front(), 1);
+    EXPECT_EQ(integers("geoiso").back(), 2);
+    EXPECT_EQ(integers("geoisotm").back(), 6);
+    EXPECT_EQ(integers("geolambc").front(), 1);  // 0 is raised to 1
+    EXPECT_EQ(integers("geolambc").back(), 4);
+    EXPECT_EQ(integers("geogwl").front(), packed4("g1"));
+    EXPECT_EQ(integers("geoboden").back(), packed4("b5"));
+    // Balance classes: plane 3 is classified first, so "top" is class 1,
+    // then "odd" (cell 1) and "even".
+    const std::vector<int32_t> bin = integers("geobin");
+    ASSERT_EQ(bin.size(), 3 * (last + 1));
+    EXPECT_EQ(bin[0], 2);
+    EXPECT_EQ(bin[1], 0);
+    EXPECT_EQ(bin[2], 1);
+    EXPECT_EQ(bin[3 * last], 3);
+    const std::vector<int32_t> names = integers("&bilnam");
+    ASSERT_EQ(names.size(), 1000u);
+    EXPECT_EQ(names[0], packed4("top"));
+    EXPECT_EQ(names[1], packed4("odd"));
+    EXPECT_EQ(names[2], packed4("even"));
+    EXPECT_EQ(names[3], 0);
+    const std::string comments = texts("geocomf");
+    EXPECT_EQ(comments.substr(0, 20), "Cell 1 1 1          ");
+    EXPECT_EQ(comments.substr(20 * last), "Cell 6 5 2          ");
+    // The parameter record of each cell: codes and classes as integer bit
+    // patterns, the storage mantissa unscaled.
+    const std::vector<float> plupe = reals("geoplupe");
+    ASSERT_EQ(plupe.size(), 8 * (last + 1));
+    int32_t word = 0;
+    std::memcpy(&word, &plupe[8 * last], 4);
+    EXPECT_EQ(word, packed4("g6"));
+    std::memcpy(&word, &plupe[8 * last + 2], 4);
+    EXPECT_EQ(word, 6);
+    EXPECT_FLOAT_EQ(plupe[8 * last + 3], 200.0f);
+    EXPECT_FLOAT_EQ(plupe[8 * last + 6], 3.0f);
+    std::memcpy(&word, &plupe[8 * last + 7], 4);
+    EXPECT_EQ(word, -5);
+    // Without sub-layers no sub-layer arrays; layer 1 lies on top.
+    EXPECT_FALSE(exists("geom2"));
+    EXPECT_FALSE(exists("geokf3"));
+    EXPECT_EQ(BUILD_INPUT.layerOrder, 2);
+}
+
+TEST_F(ParameterTest, MagnifiersInheritTheirParentCells) {
+    ASSERT_EQ(readGlobal(), 0) << output();
+    const GridShape global = gridShape(0);
+    for (int k : {1, 2}) {
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        const GridShape g = gridShape(k);
+        // Every cell against its parent, for the arrays taken as they are.
+        for (const char* name : {"geokf", "geoh", "geope", "geops", "geop0"}) {
+            const std::vector<float> parent = reals(name);
+            const std::vector<float> own = reals(gridArrayName(name, k));
+            ASSERT_EQ(own.size(), static_cast<size_t>(g.cells())) << name << k;
+            for (int z = 1; z <= g.l; ++z)
+                for (int y = 1; y <= g.n; ++y)
+                    for (int x = 1; x <= g.m; ++x) {
+                        const size_t p = global.at(r.i1 + (x - 1) / r.iteil, r.j1 + (y - 1) / r.jteil,
+                                                   r.k1 + (z - 1) / r.kteil);
+                        ASSERT_EQ(own[g.at(x, y, z)], parent[p]) << name << " " << k << " " << x << y << z;
+                    }
+        }
+        const std::vector<int32_t> bin = integers(gridArrayName("geobin", k));
+        ASSERT_EQ(bin.size(), static_cast<size_t>(3 * g.cells()));
+        const std::vector<int32_t> parentBin = integers("geobin");
+        const size_t lastParent = global.at(r.i2, r.j2, r.k2);
+        EXPECT_EQ(bin[bin.size() - 3], parentBin[3 * lastParent]);
+        EXPECT_EQ(integers(gridArrayName("geolambc", k)).back(), 4);
+        EXPECT_EQ(texts(gridArrayName("geocomf", k)).substr(0, 20),
+                  texts("geocomf").substr(20 * global.at(r.i1, r.j1, r.k1), 20));
+    }
+    // Magnifier 1 (kteil 1): thickness, bottom and recharge of the parent.
+    EXPECT_FLOAT_EQ(reals("lu!m").front(), 10.04f);
+    EXPECT_FLOAT_EQ(reals("lu!z").front(), 62.0f);
+    EXPECT_FLOAT_EQ(reals("lu!gwn").back(), 3e-9f);
+    // Magnifier 2 (kteil 2) under the parents (5..6, 4..5, 1..2): each
+    // parent thickness split in tenths, recharge 0, the upper sub-layer's
+    // bottom on top of the lower one (layer 1 lies on top).
+    const std::vector<float> m = reals("lu\"m");
+    const std::vector<float> z = reals("lu\"z");
+    const GridShape g2 = gridShape(2);
+    // Parent (5, 4, 1): thickness 10.09 gives 50 tenths in each half.
+    EXPECT_FLOAT_EQ(m[g2.at(1, 1, 1)], 5.0f);
+    EXPECT_FLOAT_EQ(m[g2.at(1, 1, 2)], 5.0f);
+    EXPECT_FLOAT_EQ(z[g2.at(1, 1, 2)], 65.0f);         // the parent's bottom
+    EXPECT_FLOAT_EQ(z[g2.at(1, 1, 1)], 65.0f + 5.0f);  // on top of sub-layer 2
+    // Parent (6, 5, 2): 10.11 gives 101 tenths, 50 and 51.
+    EXPECT_FLOAT_EQ(m[g2.at(4, 4, 3)], 5.0f);
+    EXPECT_FLOAT_EQ(m[g2.at(4, 4, 4)], 5.1f);
+    EXPECT_FLOAT_EQ(z[g2.at(4, 4, 4)], 26.0f);
+    EXPECT_FLOAT_EQ(z[g2.at(4, 4, 3)], 26.0f + 5.1f);
+    for (float gwn : reals("lu\"gwn")) ASSERT_EQ(gwn, 0.0f);
+}
+
+TEST_F(ParameterTest, MagnifierTableReplacesItsInheritedArrays) {
+    ASSERT_EQ(readGlobal(), 0) << output();
+    const std::vector<float> before2 = reals("lu\"kf");
+    const auto own = [](int is, int, int mg) {
+        return Row{{"LUPE", "1"},  {"ZU", std::to_string(mg)},
+                   {"M1", "2"},    {"KF1", std::to_string(is)},
+                   {"KE1", "-3"},  {"HAN", "7"},
+                   {"BIL1", "new"}};
+    };
+    ASSERT_EQ(read(gridtest::cellRows(6, 6, 2, own), 1, 6, 6, 2), 0) << output();
+    const std::vector<float> kf = reals("lu!kf");
+    ASSERT_EQ(kf.size(), 72u);
+    EXPECT_FLOAT_EQ(kf.front(), 1e-3f);
+    EXPECT_FLOAT_EQ(kf.back(), 6e-3f);
+    EXPECT_FLOAT_EQ(reals("lu!gwn").front(), 0.0f);  // the table's own values, recharge none
+    EXPECT_EQ(integers("lu!bin")[0], 4);             // a fourth class, after those of the global table
+    EXPECT_EQ(reals("lu\"kf"), before2);             // the other magnifier keeps its arrays
+    // Reading the global table again gives magnifier 1 inherited arrays.
+    ASSERT_EQ(readGlobal(), 0) << output();
+    EXPECT_FLOAT_EQ(reals("lu!kf").front(), 2.5f * 0.01f);
+}
+
+TEST_F(ParameterTest, RowsAndFieldsWithTheirWarnings) {
+    grid(3, 1, 1);
+    MAGNIFIERS = MagnifierGeometry{};
+    RUN.control.magnifierKind = 3;
+    // Cells 1..3 of one row and layer, and rows that the table may not hold.
+    std::vector<Row> rows = {
+        {{"IS", "1"},
+         {"JZ", "1"},
+         {"MG", "1"},
+         {"ZU", "5"},
+         {"M1", "4"},
+         {"KF1", "2.5"},
+         {"HAN", "0"},
+         {"GWR", "3"},
+         {"R", "x"},
+         {"S0", "0"},
+         {"S0EXP", "7"},
+         {"BIL1", "\xE4rz"}},
+        {{"IS", "2"},
+         {"JZ", "1"},
+         {"MG", "1"},
+         {"ZU", "6"},
+         {"M1", "0"},
+         {"KF1", "0"},
+         {"HAN", "9"},
+         {"BIL3", "thin"},
+         {"R", "X"}},
+        {{"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZU", "7"}, {"M1", "0.005"}, {"KF1", "0"}, {"HAN", "3"}},
+        {{"IS", "4"}, {"JZ", "1"}, {"MG", "1"}, {"ZU", "1"}},  // the extra column: skipped
+        {{"IS", "5"}, {"JZ", "1"}, {"MG", "1"}, {"ZU", "1"}},  // outside: warning 550
+        {{"IS", "3"},
+         {"JZ", "1"},
+         {"MG", "1"},
+         {"ZU", "8"},
+         {"M1", "-1"},
+         {"KF1", "1"},
+         {"KE1", "50"},
+         {"HAN", "4"}},  // later row of cell 3: 911, and kf beyond the range: 550
+    };
+    RUN.control.parameterCheck = false;
+    const int32_t status = read(rows, 0, 3, 1, 1);
+    EXPECT_EQ(status, -1) << output();
+    const std::vector<float> kf = reals("geokf");
+    EXPECT_FLOAT_EQ(kf[0], 2.5f);           // no power of ten
+    EXPECT_EQ(kf[1], kMissing);             // thickness 0: kf stays missing, no warning
+    EXPECT_EQ(kf[2], kMissing);             // beyond the single-precision range: never Inf
+    EXPECT_EQ(reals("geoh")[0], kMissing);  // a head of 0 is no head
+    EXPECT_FLOAT_EQ(reals("geoh")[1], kMissing);
+    EXPECT_FLOAT_EQ(reals("geogwn")[0], 3e-9f);
+    EXPECT_TRUE(recharge_);
+    EXPECT_FLOAT_EQ(reals("geop0")[0], 0.0f);  // s0 = 0 whatever its power
+    EXPECT_FLOAT_EQ(reals("geoz")[1], 6.0f);   // thickness 0: z, m and plane 3 only
+    EXPECT_FLOAT_EQ(reals("geom")[1], 0.0f);
+    EXPECT_FLOAT_EQ(reals("geom")[2], -1.0f);  // the later row wins, error 911 shown
+    EXPECT_FLOAT_EQ(reals("geoz")[2], 8.0f);
+    EXPECT_EQ(integers("geobin")[3 + 2], 2);  // "thin" after the umlaut name
+    EXPECT_EQ(integers("geobin")[0], 1);      // the umlaut name is still a class
+    // Only the lower-case "x" marks a cell.
+    ASSERT_EQ(SUBDIVIDED_CELLS[0], 1);
+    int32_t k = 0, i = 0, j = 0, l = 0;
+    INDEXPK(2, SUBDIVIDED_CELLS[1], k, i, j, l);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(occurrences("Message   15 in INPUT"), 1u) << output();
+    EXPECT_EQ(occurrences("Message  909 in INPUT"), 1u);
+    EXPECT_EQ(occurrences("Message  911 in INPUT"), 1u);
+    EXPECT_EQ(occurrences("Message  550 in INPUT"), 3u);  // kf missing, key outside, kf too large
+    EXPECT_EQ(BUILD_INPUT.layerOrder, 2);                 // one layer
+}
+
+TEST_F(ParameterTest, SortCheckRefusesATableInAnotherOrder) {
+    std::vector<Row> rows = gridtest::cellRows(M, N, L, globalCell);
+    std::swap(rows[35], rows[33]);  // record 36 holds the middle cell (4, 3, 2)
+    const int32_t status = read(rows);
+    EXPECT_EQ(status, -1);
+    EXPECT_NE(output().find("Message  180 in INPUT"), std::string::npos) << output();
+    EXPECT_NE(output().find("demopar0.dbf"), std::string::npos);
+    EXPECT_FALSE(exists("geoz"));
+    EXPECT_FALSE(exists("geoplupe"));
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    // Without the check the same table is read, rows placed by their keys.
+    RUN.control.parameterCheck = false;
+    EXPECT_EQ(read(rows), 0) << output();
+    EXPECT_FLOAT_EQ(reals("geoz").back(), 26.0f);
+}
+
+TEST_F(ParameterTest, SortCheckTestsTheRecordOfTheMiddleCell) {
+    // One layer, 3 columns and 4 rows: cell (2, 3, 1) is record 10.
+    grid(3, 4, 1);
+    MAGNIFIERS = MagnifierGeometry{};
+    std::vector<Row> rows = gridtest::cellRows(3, 4, 1, [](int, int, int) {
+        return Row{{"ZU", "1"}, {"M1", "1"}, {"KF1", "1"}, {"HAN", "1"}};
+    });
+    ASSERT_EQ(rows[9]["IS"], "2");
+    ASSERT_EQ(rows[9]["JZ"], "3");
+    EXPECT_EQ(read(rows, 0, 3, 4, 1), 0) << output();
+    std::swap(rows[8], rows[9]);
+    EXPECT_EQ(read(rows, 0, 3, 4, 1), -1);
+    std::swap(rows[8], rows[9]);
+    std::swap(rows[10], rows[11]);  // another record out of place: not seen
+    EXPECT_EQ(read(rows, 0, 3, 4, 1), 0) << output();
+}
+
+TEST_F(ParameterTest, SubLayersOfAGlobalTableDefineTheirArraysForLaterTables) {
+    const auto cell = [](int is, int, int) {
+        return Row{{"ZU", "1"},
+                   {"M1", "2"},
+                   {"M2", is == 2 ? "3" : "0"},
+                   {"KF1", "1"},
+                   {"KF2", is == 2 ? "4" : "0"},
+                   {"KE2", "-2"},
+                   {"HAN", "1"}};
+    };
+    ASSERT_EQ(read(gridtest::cellRows(M, N, L, cell), 0, M, N, L, true), 0) << output();
+    EXPECT_FLOAT_EQ(reals("geom")[1], 5.0f);
+    EXPECT_FLOAT_EQ(reals("geom2")[1], 3.0f);
+    EXPECT_FLOAT_EQ(reals("geokf2")[1], 0.04f);
+    EXPECT_EQ(reals("geokf2")[0], kMissing);
+    EXPECT_FALSE(exists("geom3"));  // no row with a third sub-layer
+    EXPECT_EQ(reals("lu!m2").size(), 72u);
+    // A magnifier table without sub-layer fields still defines them.
+    const auto own = [](int, int, int) { return Row{{"ZU", "1"}, {"M1", "2"}, {"KF1", "1"}, {"HAN", "1"}}; };
+    ASSERT_EQ(read(gridtest::cellRows(6, 6, 2, own), 1, 6, 6, 2), 0) << output();
+    EXPECT_EQ(reals("lu!m2"), std::vector<float>(72, 0.0f));
+    EXPECT_EQ(reals("lu!kf2"), std::vector<float>(72, kMissing));
+}
+
+TEST_F(ParameterTest, LayerOrderFollowsTheBottomsOfTheLayers) {
+    struct Case {
+        const char* what;
+        int layer1, layer2;
+        int32_t order;
+    };
+    for (const Case& c :
+         {Case{"falling", 100, 80, 2}, Case{"rising", 80, 100, 1}, Case{"equal", 50, 50, 1}}) {
+        MAGNIFIERS = MagnifierGeometry{};
+        const auto cell = [&c](int, int, int mg) {
+            return Row{{"ZU", std::to_string(mg == 1 ? c.layer1 : c.layer2)},
+                       {"M1", "1"},
+                       {"KF1", "1"},
+                       {"HAN", "1"}};
+        };
+        ASSERT_EQ(read(gridtest::cellRows(M, N, L, cell)), 0) << c.what << output();
+        EXPECT_EQ(BUILD_INPUT.layerOrder, c.order) << c.what;
+    }
+}
+
+TEST_F(ParameterTest, ThickParentSplitsIntoTenthsAndRestacksItsBottoms) {
+    // Magnifier 1 over the single column (1, 1) refined 1 x 1 x 3; layer 1
+    // on top.
+    grid(2, 2, 2);
+    MAGNIFIERS = MagnifierGeometry{};
+    magnifier(1, 1, 1, 3, 1, 1, 1, 1, 1, 1);
+    const auto cell = [](int, int, int mg) {
+        return Row{{"ZU", mg == 1 ? "50" : "20"}, {"M1", "10.07"}, {"KF1", "1"}, {"HAN", "1"}};
+    };
+    ASSERT_EQ(read(gridtest::cellRows(2, 2, 2, cell), 0, 2, 2, 2), 0) << output();
+    ASSERT_EQ(BUILD_INPUT.layerOrder, 2);
+    const std::vector<float> m = reals("lu!m");
+    const std::vector<float> z = reals("lu!z");
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_FLOAT_EQ(m[0], 3.3f);
+    EXPECT_FLOAT_EQ(m[1], 3.3f);
+    EXPECT_FLOAT_EQ(m[2], 3.4f);
+    EXPECT_FLOAT_EQ(z[2], 50.0f);
+    EXPECT_FLOAT_EQ(z[1], 53.4f);
+    EXPECT_FLOAT_EQ(z[0], 56.7f);
+}
+
+TEST_F(ParameterTest, ModelSectionEmptiesTheCellsOutsideIt) {
+    MODEL_SECTION.subModel = true;
+    MODEL_SECTION.i1 = 1;
+    MODEL_SECTION.i2 = 3;
+    ASSERT_EQ(readGlobal(), 0) << output();
+    const std::vector<float> m = reals("geom");
+    EXPECT_FLOAT_EQ(m[gridShape(0).at(3, 1, 1)], 10.04f);
+    EXPECT_FLOAT_EQ(m[gridShape(0).at(4, 1, 1)], 0.0f);
+    EXPECT_FLOAT_EQ(reals("geoz")[gridShape(0).at(4, 1, 1)], 0.0f);
+    EXPECT_EQ(reals("geokf")[gridShape(0).at(4, 1, 1)], kMissing);
+}
+
+}  // namespace
