@@ -118,9 +118,11 @@ void TESTREST(int32_t& status);
 // The saved-run folder: the folder of the logical name "geosav" followed by
 // "save". The restart check and the restart load both use it.
 void SAVEDRUNFOLDER(std::string& folder, int32_t& status);
-// Time unit of a unit text: the letters s, m, h, d, a, k found among its
-// first `length` characters set 1 to 6 in this order (the last found wins),
-// a "c" sets 6; 0 when none is there.
+// Time unit of a unit text among its first `length` characters: a unit word
+// in English or German ("seconds", "min", "Stunden", "days", "Tage", "years",
+// "calendar", also cut to the field) gives its unit; any other text goes by
+// its letters: s, m, h, d, a, k found set 1 to 6 in this order (the last found
+// wins), a "c" sets 6; 0 when none is there.
 int32_t timeUnitOfText(std::string_view unit, size_t length);
 // Label of a restart time in the names of the saved dumps: for calendar time
 // the date dd.mm.yyyy as yyyymm.dd, else the value rounded (halves away from
