@@ -275,7 +275,7 @@ class Packed {
     char operator[](size_t i) const { return data_[i]; }
 
   private:
-    std::array<char, 64> small_{};
+    std::array<char, 64> small_;
     std::string large_;
     const char* data_ = nullptr;
     size_t size_ = 0;
@@ -289,21 +289,23 @@ bool isDigit(char c) {
 
 bool readIntegerField(std::string_view field, int32_t& value) {
     value = 0;
-    const Packed s(field);
-    if (s.size() == 0) return true;
-    size_t i = 0;
     bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        i = 1;
-        if (s.size() == 1) return false;  // a sign without digits
-    }
+    bool sign = false;
+    bool digits = false;
     int64_t v = 0;
-    for (; i < s.size(); ++i) {
-        if (!isDigit(s[i])) return false;
-        v = v * 10 + (s[i] - '0');
+    for (const char c : field) {
+        if (c == ' ') continue;
+        if ((c == '+' || c == '-') && !sign && !digits) {
+            sign = true;
+            negative = c == '-';
+            continue;
+        }
+        if (!isDigit(c)) return false;
+        digits = true;
+        v = v * 10 + (c - '0');
         if (v > 2147483648LL) return false;
     }
+    if (sign && !digits) return false;  // a sign without digits
     if (!negative && v > 2147483647LL) return false;
     value = static_cast<int32_t>(negative ? -v : v);
     return true;
@@ -318,7 +320,7 @@ bool readRealField(std::string_view field, double& value) {
     // number of digits before the point from the first significant one, or
     // minus the zeros between the point and it) tells an underflow from an
     // overflow.
-    std::array<char, 80> small{};
+    std::array<char, 80> small;
     std::string large;
     char* normal = s.size() + 2 <= small.size() ? small.data() : (large.resize(s.size() + 2), large.data());
     size_t m = 0;

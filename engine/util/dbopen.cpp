@@ -705,8 +705,8 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
                 readNumber(parseReal, r.realValue);
                 break;
             case 3:
-                r.textValue =
-                    FIXEDTEXT::fit(std::string_view(field, static_cast<size_t>(std::min(w, 100))), 100);
+                // In place: the text was blanked to its 100 characters above.
+                std::memcpy(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
                 break;
             case 4:
                 if (w == 0 || isBlank(field, head)) {
@@ -714,7 +714,6 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
                 } else {
                     char date[8];
                     for (int32_t c = 0; c < 8; ++c) date[c] = c < w ? field[c] : ' ';
-                    r.textValue.assign(100, ' ');
                     r.textValue[0] = date[6];
                     r.textValue[1] = date[7];
                     r.textValue[2] = '.';
