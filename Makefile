@@ -1,6 +1,7 @@
 # Entry points: `make example` runs the engine on the bundled example project,
-# `make test` builds and runs every test, `make bench` runs the benchmarks,
-# `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
+# `make test` builds everything (the benchmarks too, warnings as errors) and
+# runs every test, `make bench` runs the benchmarks, `make fuzz` runs every
+# fuzz target for FUZZ_SECONDS seconds each.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
@@ -17,7 +18,7 @@ example: all
 	cd example && ../build/release/engine/veldra run
 
 test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELDRA_SANITIZE=ON >/dev/null
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELDRA_SANITIZE=ON -DVELDRA_BENCH=ON -DVELDRA_WERROR=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 

@@ -887,16 +887,16 @@ void WARTE(float seconds) {
 
 // ---------------------------------------------------------------------------
 // Raw copies, number labels, joined texts, lengths and angles
-void MOVATB(const void* source, void* destination, int32_t n) {
-    if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n));
+void MOVATB(const void* source, void* destination, int64_t n) {
+    if (n > 0) std::memmove(destination, source, static_cast<size_t>(n));
 }
 
-void MOVATB4(const void* source, void* destination, int32_t n) {
-    if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n) * 4);
+void MOVATB4(const void* source, void* destination, int64_t n) {
+    if (n > 0) MOVATB(source, destination, n * 4);
 }
 
-void MOVATB8(const void* source, void* destination, int32_t n) {
-    if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n) * 8);
+void MOVATB8(const void* source, void* destination, int64_t n) {
+    if (n > 0) MOVATB(source, destination, n * 8);
 }
 
 namespace {

@@ -119,9 +119,12 @@ void MOVLTC(std::span<const unsigned char> bytes, std::string& text, int32_t n);
 int64_t GETFILLN(std::string_view file);
 
 // Raw copies of n bytes, four-byte or eight-byte words; nothing for n <= 0.
-void MOVATB(const void* source, void* destination, int32_t n);
-void MOVATB4(const void* source, void* destination, int32_t n);
-void MOVATB8(const void* source, void* destination, int32_t n);
+// Source and destination may overlap: the destination receives the bytes
+// the source held before the copy. The memory store's copies (MEMATB,
+// MEMATB4, MEMATB8) are these.
+void MOVATB(const void* source, void* destination, int64_t n);
+void MOVATB4(const void* source, void* destination, int64_t n);
+void MOVATB8(const void* source, void* destination, int64_t n);
 
 // Short number label of contour and line graphics: at most 10 characters and
 // a leading "-" for negative values (0, 12.5, 0.25, 1.235E+5, ...).
