@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MEMINA(name, file, status);
     name.clear();
     MEMIN(name, file, status);
-    if (status == 0) textFormReadsBack(name);
+    // A text file whose first characters hold "BINARY" is not read at all.
+    if (status == 0 && !name.empty()) textFormReadsBack(name);
     return 0;
 }

@@ -422,7 +422,7 @@ void takeOver(int32_t staging, std::string_view target, int32_t block, int32_t& 
     const int32_t old = MEMNR(target);
     if (old > 0 && old != staging) MEMDEL(old, status);
     if (status == 0 && old != block) MEMDEL(block, status);
-    if (status == 0) MEMORYMOD::entry(staging).name = MEMORYMOD::packName(target);
+    if (status == 0) MEMORYMOD::setName(staging, MEMORYMOD::packName(target));
 }
 
 void dropStaging() {
