@@ -130,8 +130,8 @@ void store(HASH_TABLE& table, std::string_view text, std::string_view value, boo
         if (table.size == 0) REHASH_HASH(table);
         bool found = false;
         int32_t slot = 0;
-        while ((slot = openSlot(table.probeLimit, usable(table.size, table.slots), table.slots, key, found)) ==
-               0)
+        while ((slot = openSlot(table.probeLimit, usable(table.size, table.slots), table.slots, key,
+                                found)) == 0)
             REHASH_HASH(table);
         KEY_VAL& target = table.slots[slot - 1];
         if (found) {
@@ -215,7 +215,10 @@ KEY_VAL::KEY_VAL(const KEY_VAL& other) {
 }
 
 KEY_VAL::KEY_VAL(KEY_VAL&& other) noexcept
-    : hash_(other.hash_), keyLength_(other.keyLength_), valueLength_(other.valueLength_), state_(other.state_) {
+    : hash_(other.hash_),
+      keyLength_(other.keyLength_),
+      valueLength_(other.valueLength_),
+      state_(other.state_) {
     std::memcpy(inline_, other.inline_, kInline);  // the texts, or the pointer to them
     other.state_ = kEmpty;
     other.keyLength_ = other.valueLength_ = 0;
@@ -353,7 +356,7 @@ void REHASH_HASH(HASH_TABLE& table) {
         std::vector<int32_t> placedAt(static_cast<size_t>(oldSize), -1);
         std::vector<uint64_t> taken;
         for (;;) {
-            const int64_t m = int64_t{base} * 13 / 10+ 1;
+            const int64_t m = int64_t{base} * 13 / 10 + 1;
             const int32_t newSize = m <= kFirstSize    ? kFirstSize
                                     : m <= kSecondSize ? kSecondSize
                                                        : PRIME_FINDER::NEXT_PRIME(clampToInt32(m));

@@ -46,8 +46,9 @@ class KEY_VAL {
     bool live() const { return state_ == kLive; }
 
     std::string_view key() const {
-        return state_ == kLive ? std::string_view(data(), keyLength_)
-                               : state_ == kDeleted ? kDeletedKey : std::string_view{};
+        return state_ == kLive      ? std::string_view(data(), keyLength_)
+               : state_ == kDeleted ? kDeletedKey
+                                    : std::string_view{};
     }
     std::string_view value() const {
         return state_ == kLive ? std::string_view(data() + keyLength_, valueLength_) : std::string_view{};

@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const size_t cut = bytes.find('\f');
     const std::string_view config = bytes.substr(0, cut);
-    const std::string_view table =
-        cut == std::string_view::npos ? std::string_view("geodbs /x/talveron/project/db\r\nmemory 20\r\n")
-                                      : bytes.substr(cut + 1);
+    const std::string_view table = cut == std::string_view::npos
+                                       ? std::string_view("geodbs /x/talveron/project/db\r\nmemory 20\r\n")
+                                       : bytes.substr(cut + 1);
     FUZZ::writeFile(FUZZ::installation() / "talveron.cfg", config);
     FUZZ::writeFile(FUZZ::folder() / "filname", table);
 

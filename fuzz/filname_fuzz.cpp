@@ -5,7 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ::beginInput(false);
     FUZZ::writeFile(FUZZ::folder() / "filname", data, size);
-    static const char* const kKeys[] = {"geodbs", "geoout", "geosav", "geotmp", "memory",
+    static const char* const kKeys[] = {"geodbs", "geoout",  "geosav", "geotmp", "memory",
                                         "catpro", "arcegmo", "GEOOUT", ""};
     for (const char* key : kKeys) {
         std::string value;

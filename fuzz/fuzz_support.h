@@ -138,12 +138,12 @@ inline uint32_t take(const uint8_t*& data, size_t& size, size_t n) {
 
 // Stops the run with a message when a property of the readers does not
 // hold; libFuzzer and the replay both report it as a failure.
-#define FUZZ_CHECK(condition)                                                                 \
-    do {                                                                                      \
-        if (!(condition)) {                                                                   \
+#define FUZZ_CHECK(condition)                                                                     \
+    do {                                                                                          \
+        if (!(condition)) {                                                                       \
             std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                     \
-        }                                                                                     \
+            std::abort();                                                                         \
+        }                                                                                         \
     } while (0)
 
 }  // namespace FUZZ

@@ -131,7 +131,8 @@ BENCHMARK(BM_TextKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(
 // The discretisation's use: a table set up for 100,000 integer keys that
 // takes a million and grows on the way, then one lookup per key;
 // std::unordered_map reserved for 100,000 does the same.
-void integerKeys(benchmark::State& state, const std::vector<int32_t>& keys, const std::vector<int32_t>& order) {
+void integerKeys(benchmark::State& state, const std::vector<int32_t>& keys,
+                 const std::vector<int32_t>& order) {
     double table = 0, reference = 0;
     HASH_TABLE t;
     int64_t wrong = 0;

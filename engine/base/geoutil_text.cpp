@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +19,11 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
 #include "mcpu.h"
 #include "routine.h"
 #include "utilit90.h"
-
 
 namespace {
 
@@ -264,7 +263,8 @@ namespace {
 class Packed {
   public:
     explicit Packed(std::string_view field) {
-        char* out = field.size() <= small_.size() ? small_.data() : (large_.resize(field.size()), large_.data());
+        char* out =
+            field.size() <= small_.size() ? small_.data() : (large_.resize(field.size()), large_.data());
         for (char c : field) {
             if (c != ' ') out[size_++] = c;
         }

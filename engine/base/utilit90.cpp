@@ -481,7 +481,8 @@ void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& b
         g_pathOption = items.substr(from, close - from);
     }
     if (!readOption(lowerItems, " sp(", sp) || (lowerItems.find(" sp(") != std::string::npos && sp < 1) ||
-        !readOption(lowerItems, " blk(", blk) || (lowerItems.find(" blk(") != std::string::npos && blk < 19)) {
+        !readOption(lowerItems, " blk(", blk) ||
+        (lowerItems.find(" blk(") != std::string::npos && blk < 19)) {
         value.clear();
         sp = 0;
         blk = 0;

@@ -742,7 +742,9 @@ void MEMOUTA(std::string_view name, std::string_view file, int32_t& status) {
         return;
     }
     // A character element holding a line end would come back as two lines.
-    auto holdsLineEnd = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
+    auto holdsLineEnd = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
     auto refuse = [&]() {
         CATMESS("REFOPN", 92, CatValues(), status);
         finish(true);

@@ -43,7 +43,7 @@ struct TableFile {
     Access access = Access::None;
     int32_t unit = 0;
     int fd = -1;
-    std::string target;         // the table's path
+    std::string target;          // the table's path
     SAFEFILE::Replacement work;  // work file that replaces the target when complete; inactive when none
     std::vector<unsigned char> window = std::vector<unsigned char>(kWindowSize);
     int64_t windowStart = 0;

@@ -150,7 +150,7 @@ void BM_RequestTableRead(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove(tablePath(), ec);
 }
-BENCHMARK(BM_RequestTableRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RequestTableRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // ---------------------------------------------------------------------------
 // Against shapelib: 8 integer fields N(10,0), 8 real fields N(12,4) and 4
@@ -188,7 +188,8 @@ void makeMixedTable() {
     for (int i = 0; i < kRecords; ++i) {
         for (int k = 0; k < kMixedFields; ++k) {
             if (mixedType(k) == 1) DBFWriteIntegerAttribute(dbf, i, k, (i * 31 + k * 7) % 1000003 - 500000);
-            if (mixedType(k) == 2) DBFWriteDoubleAttribute(dbf, i, k, (i % 9973) * 1.25 + k * 0.0625 - 3000.0);
+            if (mixedType(k) == 2)
+                DBFWriteDoubleAttribute(dbf, i, k, (i % 9973) * 1.25 + k * 0.0625 - 3000.0);
             if (mixedType(k) == 3) {
                 const std::string text = "well " + std::to_string(i) + " layer " + std::to_string(k);
                 DBFWriteStringAttribute(dbf, i, k, text.c_str());
@@ -202,7 +203,8 @@ void makeMixedTable() {
 double textSum(const char* text, size_t n) {
     double sum = 0;
     for (size_t c = 0; c < n; ++c) {
-        if (text[c] != ' ' && text[c] != '\0') sum += static_cast<double>(static_cast<unsigned char>(text[c])) * (c + 1);
+        if (text[c] != ' ' && text[c] != '\0')
+            sum += static_cast<double>(static_cast<unsigned char>(text[c])) * (c + 1);
     }
     return sum;
 }
@@ -274,6 +276,6 @@ void BM_RequestTableReadAgainstShapelib(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove(mixedPath(), ec);
 }
-BENCHMARK(BM_RequestTableReadAgainstShapelib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RequestTableReadAgainstShapelib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -269,9 +269,9 @@ TEST_F(TextFileTest, NamesTheStoreCannotHoldAreRefusedByBothReaders) {
         bool accepted;
     };
     const Case cases[] = {
-        {"&area001", false},        {"&area250", false}, {std::string("ab\0cd", 5), false},
-        {"ab\x01", false},          {"del\x7f", false},
-        {"&areaxyz", true},         {"&area01", true},   {"m\xE4nner", true},
+        {"&area001", false}, {"&area250", false}, {std::string("ab\0cd", 5), false},
+        {"ab\x01", false},   {"del\x7f", false},  {"&areaxyz", true},
+        {"&area01", true},   {"m\xE4nner", true},
     };
     const int32_t source = define("source", kCharacter, 6, 2);
     int32_t status = 0;
@@ -281,8 +281,8 @@ TEST_F(TextFileTest, NamesTheStoreCannotHoldAreRefusedByBothReaders) {
         // An array file and a text array file, each naming the array.
         MEMOUTB1(source, fixed, 1, 2, path("named.bin"), status);
         ASSERT_EQ(status, 0);
-        writeContent(path("named.txt"),
-                     MEMORYMOD::headerLine(fixed, kCharacter, 6, {2, 0, 0, 0}, true) + "\r\nline 1\r\nline 2\r\n");
+        writeContent(path("named.txt"), MEMORYMOD::headerLine(fixed, kCharacter, 6, {2, 0, 0, 0}, true) +
+                                            "\r\nline 1\r\nline 2\r\n");
         for (const char* file : {"named.bin", "named.txt"}) {
             SCOPED_TRACE(std::string(file) + " " + c.name);
             ERRORLOGMOD::reset();
