@@ -41,34 +41,23 @@ void tokenParsers(const std::string& text) {
     }
 }
 
-// A real token reads alike as a token and as a dBase field of its width.
-void realsAgree(std::string_view text) {
-    std::string token = plainToken(text, ",*");
+// A token reads alike through the token parser and through the dBase field
+// reader of its width: a real token (GEOREA8, DBREA82), and an integer
+// token without a point (GEOINT, DBINT2).
+template <class T>
+void parsersAgree(std::string_view text, std::string_view excluded, void (*parse)(std::string&, T&, int32_t&),
+                  void (*read)(std::string_view, int32_t, int32_t, T&, int32_t&)) {
+    std::string token = plainToken(text, excluded);
     if (token.empty()) return;
     const std::string field = token;
-    double parsed = 0;
+    T parsed{};
     int32_t parsedFlag = 0;
-    GEOREA8(token, parsed, parsedFlag);
-    double read = 0;
+    parse(token, parsed, parsedFlag);
+    T fromField{};
     int32_t readFlag = 0;
-    DBASE::DBREA82(field, 1, static_cast<int32_t>(field.size()), read, readFlag);
+    read(field, 1, static_cast<int32_t>(field.size()), fromField, readFlag);
     FUZZ_CHECK(parsedFlag == readFlag);
-    FUZZ_CHECK(parsed == read);
-}
-
-// So does an integer token without a point.
-void integersAgree(std::string_view text) {
-    std::string token = plainToken(text, ".*");
-    if (token.empty()) return;
-    const std::string field = token;
-    int32_t parsed = 0;
-    int32_t parsedFlag = 0;
-    GEOINT(token, parsed, parsedFlag);
-    int32_t read = 0;
-    int32_t readFlag = 0;
-    DBASE::DBINT2(field, 1, static_cast<int32_t>(field.size()), read, readFlag);
-    FUZZ_CHECK(parsedFlag == readFlag);
-    FUZZ_CHECK(parsed == read);
+    FUZZ_CHECK(parsed == fromField);
 }
 
 void magnifiers(std::string_view text) {
@@ -118,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ::beginInput(false);
     const std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 512));
     tokenParsers(text);
-    realsAgree(text);
-    integersAgree(text);
+    parsersAgree<double>(text, ",*", GEOREA8, DBASE::DBREA82);
+    parsersAgree<int32_t>(text, ".*", GEOINT, DBASE::DBINT2);
     magnifiers(text);
     cellIndex(data, size);
     textRoutines(text);

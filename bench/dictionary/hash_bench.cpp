@@ -17,6 +17,7 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -86,29 +87,39 @@ void tableFigures(benchmark::State& state, const HASH_TABLE& t) {
     state.counters["probe_limit"] = t.probeLimit;
 }
 
-// The set-up of the input readers: a table sized for the records, one store
-// per record, then one lookup per record; std::unordered_map reserved for
-// the records does the same.
-void BM_TextKeys(benchmark::State& state) {
-    const auto& keys = names();
-    const auto& order = lookupOrder();
+// One store per key into a table set up for the given count, then one
+// lookup per key in the order given; std::unordered_map reserved for the
+// same count does the same. Key is std::string (text keys) or int32_t.
+template <class Key>
+void storeAndLookUp(benchmark::State& state, const std::vector<Key>& keys, const std::vector<int32_t>& order,
+                    int32_t setUpFor) {
     double table = 0, reference = 0;
     HASH_TABLE t;
     int64_t wrong = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         DESTROY_HASH(t);
-        INITALIZE_HASH(t, kKeys);
-        for (int32_t i = 0; i < kKeys; ++i) SET_STR_INT_HASH(t, keys[i], i);
+        INITALIZE_HASH(t, setUpFor);
+        for (int32_t i = 0; i < kKeys; ++i) {
+            if constexpr (std::is_same_v<Key, std::string>) {
+                SET_STR_INT_HASH(t, keys[i], i);
+            } else {
+                SET_INT_INT_HASH(t, keys[i], i);
+            }
+        }
         for (const int32_t i : order) {
             int32_t v = 0;
-            GET_STR_INT_HASH(t, keys[i], v);
+            if constexpr (std::is_same_v<Key, std::string>) {
+                GET_STR_INT_HASH(t, keys[i], v);
+            } else {
+                GET_INT_INT_HASH(t, keys[i], v);
+            }
             wrong += v != i;
         }
         const auto t1 = Clock::now();
         {
-            std::unordered_map<std::string, int32_t> m;
-            m.reserve(kKeys);
+            std::unordered_map<Key, int32_t> m;
+            m.reserve(static_cast<size_t>(setUpFor));
             for (int32_t i = 0; i < kKeys; ++i) m.insert_or_assign(keys[i], i);
             for (const int32_t i : order) {
                 const auto it = m.find(keys[i]);
@@ -126,46 +137,19 @@ void BM_TextKeys(benchmark::State& state) {
     state.counters["wrong"] = static_cast<double>(wrong);
     tableFigures(state, t);
 }
+
+// The set-up of the input readers: a table sized for the records, one store
+// per record, then one lookup per record.
+void BM_TextKeys(benchmark::State& state) {
+    storeAndLookUp(state, names(), lookupOrder(), kKeys);
+}
 BENCHMARK(BM_TextKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The discretisation's use: a table set up for 100,000 integer keys that
-// takes a million and grows on the way, then one lookup per key;
-// std::unordered_map reserved for 100,000 does the same.
+// takes a million and grows on the way.
 void integerKeys(benchmark::State& state, const std::vector<int32_t>& keys,
                  const std::vector<int32_t>& order) {
-    double table = 0, reference = 0;
-    HASH_TABLE t;
-    int64_t wrong = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        DESTROY_HASH(t);
-        INITALIZE_HASH(t, 100000);
-        for (int32_t i = 0; i < kKeys; ++i) SET_INT_INT_HASH(t, keys[i], i);
-        for (const int32_t i : order) {
-            int32_t v = 0;
-            GET_INT_INT_HASH(t, keys[i], v);
-            wrong += v != i;
-        }
-        const auto t1 = Clock::now();
-        {
-            std::unordered_map<int32_t, int32_t> m;
-            m.reserve(100000);
-            for (int32_t i = 0; i < kKeys; ++i) m.insert_or_assign(keys[i], i);
-            for (const int32_t i : order) {
-                const auto it = m.find(keys[i]);
-                wrong += it == m.end() || it->second != i;
-            }
-        }
-        const auto t2 = Clock::now();
-        table += seconds(t0, t1);
-        reference += seconds(t1, t2);
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    state.counters["table_ms"] = 1000 * table / state.iterations();
-    state.counters["unordered_map_ms"] = 1000 * reference / state.iterations();
-    state.counters["ratio"] = table / reference;
-    state.counters["wrong"] = static_cast<double>(wrong);
-    tableFigures(state, t);
+    storeAndLookUp(state, keys, order, 100000);
 }
 
 void BM_IntegerKeys(benchmark::State& state) {

@@ -124,29 +124,37 @@ double readBytesAndParse() {
     return sum;
 }
 
-void BM_RequestTableRead(benchmark::State& state) {
-    makeTable();
+// Times the layer's reading against a reference reading the same values in
+// the same run; the counters show both times and their ratio.
+template <class Layer, class Reference>
+void againstReference(benchmark::State& state, Layer layerRead, Reference referenceRead,
+                      const char* referenceCounter, const char* ratioCounter) {
     double layerSeconds = 0;
-    double floorSeconds = 0;
+    double referenceSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        const double a = readThroughLayer();
+        const double a = layerRead();
         auto t1 = std::chrono::steady_clock::now();
-        const double b = readBytesAndParse();
+        const double b = referenceRead();
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(b);
-        if (a != b) state.SkipWithError("the layer and the floor read different values");
+        if (a != b) state.SkipWithError("the layer and the reference read different values");
         const double layer = std::chrono::duration<double>(t1 - t0).count();
         layerSeconds += layer;
-        floorSeconds += std::chrono::duration<double>(t2 - t1).count();
+        referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(layer);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["layer_ms"] = 1000.0 * layerSeconds / n;
-    state.counters["bytes_and_parse_ms"] = 1000.0 * floorSeconds / n;
-    state.counters["ratio"] = layerSeconds / floorSeconds;
+    state.counters[referenceCounter] = 1000.0 * referenceSeconds / n;
+    state.counters[ratioCounter] = layerSeconds / referenceSeconds;
     state.counters["records"] = kRecords;
+}
+
+void BM_RequestTableRead(benchmark::State& state) {
+    makeTable();
+    againstReference(state, readThroughLayer, readBytesAndParse, "bytes_and_parse_ms", "ratio");
     std::error_code ec;
     std::filesystem::remove(tablePath(), ec);
 }
@@ -252,27 +260,8 @@ double readMixedThroughShapelib() {
 
 void BM_RequestTableReadAgainstShapelib(benchmark::State& state) {
     makeMixedTable();
-    double layerSeconds = 0;
-    double shapelibSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        const double a = readMixedThroughLayer();
-        auto t1 = std::chrono::steady_clock::now();
-        const double b = readMixedThroughShapelib();
-        auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(a);
-        benchmark::DoNotOptimize(b);
-        if (a != b) state.SkipWithError("the layer and shapelib read different values");
-        const double layer = std::chrono::duration<double>(t1 - t0).count();
-        layerSeconds += layer;
-        shapelibSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(layer);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["layer_ms"] = 1000.0 * layerSeconds / n;
-    state.counters["shapelib_ms"] = 1000.0 * shapelibSeconds / n;
-    state.counters["ratio_to_shapelib"] = layerSeconds / shapelibSeconds;
-    state.counters["records"] = kRecords;
+    againstReference(state, readMixedThroughLayer, readMixedThroughShapelib, "shapelib_ms",
+                     "ratio_to_shapelib");
     std::error_code ec;
     std::filesystem::remove(mixedPath(), ec);
 }
