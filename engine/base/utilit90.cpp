@@ -255,8 +255,8 @@ void filnamError(int32_t number, std::span<int32_t, 16> words, int32_t count, in
     CATERR("filename");
 }
 
-// Reads the number of an option "word(n)" of the line. Returns false for a
-// missing ")" or an unreadable number; a line without the option leaves
+// Reads the number of an option "word(n)" of the items. Returns false for a
+// missing ")" or an unreadable number; items without the option leave
 // value unchanged.
 bool readOption(const std::string& lowerLine, std::string_view word, int32_t& value) {
     const size_t at = lowerLine.find(word);
@@ -463,7 +463,6 @@ void lookUpLogicalName(std::string_view folder, std::string_view name, std::stri
     in.close();
 
     const std::string text = FIXEDTEXT::trimRight(line);
-    const std::string lowerLine = FIXEDTEXT::lowerCopy(text);
     const size_t start = text.find_first_not_of(' ', text.find(' '));
     if (start == std::string::npos) {
         packName64(line, words);
@@ -473,19 +472,25 @@ void lookUpLogicalName(std::string_view folder, std::string_view name, std::stri
     const size_t end = text.find(' ', start);
     value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 
-    const size_t pathAt = lowerLine.find("path(");
+    // Optional items follow the value, each after a blank: a value that
+    // holds "sp(" or "path(" inside a folder name sets no option.
+    const std::string items = end == std::string::npos ? std::string() : text.substr(end);
+    const std::string lowerItems = FIXEDTEXT::lowerCopy(items);
+    const size_t pathAt = lowerItems.find(" path(");
     if (pathAt != std::string::npos) {
-        const size_t close = lowerLine.find(')', pathAt + 5);
+        const size_t from = pathAt + 6;
+        const size_t close = lowerItems.find(')', from);
         if (close == std::string::npos) {
             value.clear();
             packName64(line, words);
             filnamError(20, words, 16, status);
             return;
         }
-        g_pathOption = text.substr(pathAt + 5, close - pathAt - 5);
+        g_pathOption = items.substr(from, close - from);
     }
-    if (!readOption(lowerLine, "sp(", sp) || (lowerLine.find("sp(") != std::string::npos && sp < 1) ||
-        !readOption(lowerLine, "blk(", blk) || (lowerLine.find("blk(") != std::string::npos && blk < 19)) {
+    if (!readOption(lowerItems, " sp(", sp) || (lowerItems.find(" sp(") != std::string::npos && sp < 1) ||
+        !readOption(lowerItems, " blk(", blk) ||
+        (lowerItems.find(" blk(") != std::string::npos && blk < 19)) {
         value.clear();
         sp = 0;
         blk = 0;
