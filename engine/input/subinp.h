@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,8 +95,16 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
 // Gives every entry before the first "#eof" its order class, sorts them by
 // class (keeping the order of equal classes) and rejects unknown keywords.
 void SPLPROOF(int32_t& status);
-// Order class of a keyword (first seven characters), -1 when unknown.
+// Order class of a keyword (first seven characters), -1 when unknown; a
+// twin that the class table does not list has the class of its keyword.
 int32_t keywordClass(std::string_view keyword7);
+// The keyword that a keyword (first seven characters) stands for: the German
+// keyword of an English twin ("#well": "#brunne"), the full form of a short
+// one ("#amask": "#amaske"), any other keyword itself; blank-padded to seven
+// characters. Rows switched "r" and the walk take a twin as its keyword.
+std::string primaryKeyword(std::string_view keyword7);
+// The keywords of the class table, blank-padded to seven characters.
+std::span<const std::string> classKeywords();
 
 // ---------------------------------------------------------------------------
 // Magnifier table (subinp_magnifier.cpp).
