@@ -172,6 +172,14 @@ std::vector<float> namedReals(std::string_view name, int32_t& status);
 // subinp_times.cpp, subinp_keywords.cpp).
 void setRunDefaults();
 void HANDLEKEYWORD(int32_t& status);
+// How the walk takes a keyword (first seven characters): a handler of its
+// own or of the keyword it stands for; passed over without a message (the
+// spool has taken it before the walk: "#lupe", "#urspru"; "#eof"; "#dummy");
+// or none, and then HANDLEKEYWORD warns with INPUT 110 that the keyword is
+// unknown to the walk, so that no row of the control data set is ignored
+// unseen.
+enum class KeywordUse { Handler, PassedOver, Warned };
+KeywordUse keywordUse(std::string_view keyword7);
 // The reader's result as the driver takes it: a positive status ends the
 // input phase (the caller adds "subinp"), a negative one sets the warning.
 bool readerFailed(int32_t& status);
