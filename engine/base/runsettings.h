@@ -27,6 +27,15 @@ struct RunSettings {
     // Non-zero when the run is coupled with ArcEGMO: times then become whole
     // days by cutting instead of rounding.
     int32_t arcegmoSwitch = 0;
+    // Linear solver of the flow equations: 3 conjugate gradients (with
+    // multigrid for very large systems when the multigrid switch is on); set
+    // through chooseSolverKind only.
+    int32_t solverKind = 3;
+    // The solver drivers offer to write the equation system as text ("#pbcg"
+    // with "asci" in its text field).
+    bool textDump = false;
+    // Multigrid for the final iteration of very large systems ("#amgcl").
+    bool multigrid = false;
 };
 
 // The process-wide run settings.
@@ -34,3 +43,11 @@ extern RunSettings RUN;
 
 // Returns the run settings to their start values (tests).
 void resetRunSettings();
+
+// Sets the solver kind that a control data set row asks for: 3 ("#pbcg",
+// "#ldlt-f") is taken as it is. Kind 4 ("#p-samg") names an outside solver
+// that this program does not contain; it becomes kind 3 with the multigrid
+// switch on, after the warning SOLVER 110, so that a run never goes on
+// without solving. Any other kind is kept out the same way. status: the
+// message status (0 after the warning).
+void chooseSolverKind(int32_t kind, int32_t& status);

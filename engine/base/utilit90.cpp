@@ -570,16 +570,8 @@ bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& 
         std::snprintf(buf, sizeof buf, "%d", word);
         s = buf;
     } else if (kind == 2) {
-        const double x = wordReal(word);
-        if (std::isnan(x)) {
-            s = "NaN";
-        } else if (std::isinf(x)) {
-            s = x < 0 ? "-Infinity" : "Infinity";
-        } else {
-            // Without decimals the point is written all the same ("1.E+03").
-            std::snprintf(buf, sizeof buf, "%#.*E", d, x);
-            s = buf;
-        }
+        field = exponentText(wordReal(word), w, d);
+        return true;
     } else {
         const double x = wordReal(word);
         if (std::isnan(x)) {
@@ -624,6 +616,26 @@ std::string encodeField(int32_t word, int32_t kind, int32_t width, int32_t decim
 }
 
 }  // namespace
+
+std::string exponentText(double value, int32_t width, int32_t decimals) {
+    std::string s;
+    if (std::isnan(value)) {
+        s = "NaN";
+    } else if (std::isinf(value)) {
+        s = value < 0 ? "-Infinity" : "Infinity";
+    } else {
+        // Without decimals the point is written all the same ("1.E+03").
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%#.*E", std::clamp(decimals, 0, 30), value);
+        s = buf;
+        // An exponent of three digits takes the place of the letter E.
+        const size_t e = s.find('E');
+        if (e != std::string::npos && s.size() - e == 5) s.erase(e, 1);
+    }
+    if (width < 1) return s;
+    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
 
 std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals) {
     bool ok = true;
