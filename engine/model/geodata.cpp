@@ -5,6 +5,7 @@ MagnifierGeometry MAGNIFIERS;
 ModelSection MODEL_SECTION;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
+OutputInterval CURRENT_INTERVAL;
 
 void resetGeodata() {
     MODEL_REFERENCE_DATE = 0.0;
@@ -12,4 +13,5 @@ void resetGeodata() {
     MODEL_SECTION = ModelSection{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
+    CURRENT_INTERVAL = OutputInterval{};
 }

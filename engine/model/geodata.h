@@ -45,6 +45,16 @@ struct BoundaryNodeCounts {
 };
 extern BoundaryNodeCounts BOUNDARY_NODES;
 
+// The output interval that the current flow step belongs to: start t1 and
+// end t2 in model time (s; a steady run has t2 = t1 + 86400) and its row of
+// the output-time list, set by the time loop before each flow step.
+struct OutputInterval {
+    float t1 = 0.0f;
+    float t2 = 86400.0f;
+    int32_t row = 1;
+};
+extern OutputInterval CURRENT_INTERVAL;
+
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).
 void resetGeodata();
