@@ -61,7 +61,8 @@ void completeMatrix(std::span<double> d, std::span<double> ad, std::span<const i
         d[ind[2 * k] - 1] += ad[k];
         d[ind[2 * k + 1] - 1] += ad[k];
     }
-    for (int32_t k = 0; k < m; ++k) ad[k] = -ad[k];
+    // 0 - a, so that a conductance of 0 stays +0.
+    for (int32_t k = 0; k < m; ++k) ad[k] = 0.0 - ad[k];
 }
 
 void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind, std::span<const double> rs,

@@ -10,9 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "amgclsolv.h"
 #include "geodata.h"
 #include "geoutil.h"
 #include "runsettings.h"
+#include "solamgcl.h"
 #include "solucg.h"
 #include "store_fixture.h"
 
@@ -115,11 +117,13 @@ class FlowSystemFixture : public StoreFixture {
         StoreFixture::SetUp();
         resetGeodata();
         resetRunSettings();
+        AMGCLSOLV::reset();
         openStore();
     }
     void TearDown() override {
         resetRunSettings();
         resetGeodata();
+        AMGCLSOLV::reset();
         StoreFixture::TearDown();
     }
 
@@ -170,6 +174,19 @@ class FlowSystemFixture : public StoreFixture {
         r.tol = tol;
         SOLUCG(x, ad, d, rs, ind, w[0], w[1], w[2], w[3], w[4], w[5], wc, n, m, r.tol, r.code, r.iterations,
                r.node, r.status);
+        r.x = x;
+        r.x.resize(static_cast<size_t>(n));
+        return r;
+    }
+
+    // The multigrid driver on fresh buffers.
+    DriverResult runAmg(int32_t n, int32_t m, float tol) {
+        const size_t nn = static_cast<size_t>(std::max(n, 1)), mm = static_cast<size_t>(std::max(m, 1));
+        std::vector<double> x(nn), ad(mm), d(nn), rs(nn);
+        std::vector<int32_t> ind(2 * mm);
+        DriverResult r;
+        r.tol = tol;
+        SOLAMGCL(x, ad, d, rs, ind, n, m, r.tol, r.code, r.iterations, r.node, r.status);
         r.x = x;
         r.x.resize(static_cast<size_t>(n));
         return r;
