@@ -562,7 +562,7 @@ void AMGCL_SOLVER_REPORT(Solver* solver) {
     const char* coarsening = setup.coarsening == Coarsening::RugeStuben    ? "ruge_stuben (hypre BoomerAMG)"
                              : setup.coarsening == Coarsening::Aggregation ? "aggregation (PETSc GAMG)"
                                                                            : "smoothed_aggregation (PETSc GAMG)";
-    static constexpr const char* kRelaxation[] = {"chebyshev (default)", "gauss_seidel", "ilu0",
+    static constexpr const char* kRelaxation[] = {"default (Chebyshev)", "gauss_seidel", "ilu0",
                                                   "damped_jacobi",       "spai0",        "chebyshev"};
     line("Solver");
     line("======");

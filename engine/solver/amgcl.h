@@ -26,7 +26,8 @@
 //                             on the way down, backward on the way up), "ilu0",
 //                             "damped_jacobi" (scaled by 0.72), "spai0"
 //                             (m_i = a_ii / sum_j a_ij^2), "chebyshev" (with
-//                             Jacobi; the default)
+//                             Jacobi); unset, PETSc's own level smoother
+//                             (Chebyshev) works
 //   "precond.coarse_enough"   unknowns of the coarsest level
 //   "precond.coarsening.aggr.eps_strong"  strength threshold of aggregation
 //                             (not used by "ruge_stuben", which says so)
