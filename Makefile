@@ -1,5 +1,6 @@
 # Entry points: `make example` runs the engine on the bundled example project,
-# `make test` builds and runs every test, `make bench` runs the benchmarks.
+# `make test` builds everything (the benchmarks too, warnings as errors) and
+# runs every test, `make bench` runs the benchmarks.
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps example test bench clean
@@ -15,7 +16,7 @@ example: all
 	cd example && ../build/release/engine/veldra run
 
 test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELDRA_SANITIZE=ON >/dev/null
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELDRA_SANITIZE=ON -DVELDRA_BENCH=ON -DVELDRA_WERROR=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 

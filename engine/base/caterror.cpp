@@ -38,10 +38,9 @@ using ERRORLOGMOD::state;
 
 constexpr int32_t kLineWidth = 81;
 
-// Fixed texts of the catalog's own failures (the same in both languages).
-constexpr std::string_view kError4 = "Error  4 in CATERR: Error number is incorrect";
-constexpr std::string_view kError5 = "Error  5 in CATERR: Incorrect values found";
-constexpr std::string_view kError6 = "Error  6 in CATERR: Incorrect format found";
+using ERRORLOGMOD::kError4;
+using ERRORLOGMOD::kError5;
+using ERRORLOGMOD::kError6;
 
 // The caller's section text compared with a fixed text, blanks appended to
 // the shorter side.
@@ -111,6 +110,10 @@ void CATERR(std::string_view name) {
     st.traceback[slot] = key;
     const int32_t n = slot + 1;
     if (key != FIXEDTEXT::fit(st.programName, 8)) return;
+    if (st.dialect.traceback != nullptr) {
+        st.dialect.traceback(std::span<const std::string>(st.traceback.data(), static_cast<size_t>(n)));
+        return;
+    }
     CATLIN("");
     CONSOLE::writeLine("");
     CATLIN("Traceback:");
@@ -278,45 +281,27 @@ void CATERTXT(std::string_view sectionKey, CatalogLines& lines, int32_t& count) 
 
 namespace ERRORLOGMOD {
 
-void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status) {
+FieldFault decodeField(std::string_view field, std::string_view kinds, int32_t width, int32_t& kind,
+                       int32_t& decimals) {
     kind = 0;
     decimals = 0;
-    status = 0;
-    auto fail = [&]() {
-        CATLIN(kError6);
-        CONSOLE::writeFree(kError6);
-        status = 4;
-        CATERR("catdec");
-    };
+    if (field.size() < 3) return FieldFault::NoKind;
     const int32_t e = static_cast<int32_t>(field.size()) - 1;  // index of "]"
-    if (field.size() < 3) {
-        fail();
-        return;
-    }
     int32_t pos = -1;
     for (int32_t c = 1; c < e; ++c) {
-        const char ch = field[c];
-        const char* kinds = "iefar";
-        const char* hit = std::strchr(kinds, ch);
-        if (ch != '\0' && hit != nullptr) {
-            kind = static_cast<int32_t>(hit - kinds) + 1;
+        const size_t hit = kinds.find(field[c]);
+        if (hit != std::string_view::npos) {
+            kind = static_cast<int32_t>(hit) + 1;
             pos = c;
             break;
         }
     }
-    if (pos < 0) {
-        kind = 0;
-        fail();
-        return;
-    }
+    if (pos < 0) return FieldFault::NoKind;
     int32_t c = pos + 1;
     int32_t w = 0;
     bool any = false;
     while (c < e && field[c] != ' ' && field[c] != '.') {
-        if (field[c] < '0' || field[c] > '9') {
-            fail();
-            return;
-        }
+        if (field[c] < '0' || field[c] > '9') return FieldFault::BadFormat;
         if (w < 100000) w = w * 10 + (field[c] - '0');
         any = true;
         ++c;
@@ -324,15 +309,91 @@ void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decim
     if (c < e && field[c] == '.') {
         ++c;
         while (c < e && field[c] != ' ') {
-            if (field[c] < '0' || field[c] > '9') {
-                fail();
-                return;
-            }
+            if (field[c] < '0' || field[c] > '9') return FieldFault::BadFormat;
             if (decimals < 100) decimals = decimals * 10 + (field[c] - '0');
             ++c;
         }
     }
-    if (!any || w != width) fail();
+    if (!any || w != width) return FieldFault::BadFormat;
+    return FieldFault::None;
+}
+
+namespace {
+
+// The engine's report of a field that does not decode.
+void reportFieldFault(int32_t& status) {
+    CATLIN(kError6);
+    CONSOLE::writeFree(kError6);
+    status = 4;
+    CATERR("catdec");
+}
+
+// The text of a magnifier field ("r"): the magnifier code in column 4 of
+// the cell key written as the run's magnifier mode wants it.
+void magnifierText(std::string& text, int32_t width) {
+    if (width < 4) return;
+    const int32_t k4 = static_cast<unsigned char>(text[3]) - 32;
+    if (RUN.magnifierMode == MagnifierMode::Narrow) {
+        static constexpr std::string_view kCodes = " 123456789abcdefghijklmnopqrstuv";
+        if (k4 >= 0 && k4 < static_cast<int32_t>(kCodes.size())) text[3] = kCodes[k4];
+    } else if (k4 != 0) {
+        std::string work = FIXEDTEXT::fit(text.substr(0, 3) + "  " + text.substr(4), 13);
+        work.replace(3, 2, ENCODE(k4, 1, 2, 0).substr(0, 2));
+        for (size_t b = 0; b < 11; ++b) {
+            if (work[b] == ' ') {
+                work.erase(b, 1);
+                work.insert(12, 1, work[11]);  // column 13 keeps its character
+                break;
+            }
+        }
+        text = FIXEDTEXT::fit(work, width);
+    }
+}
+
+}  // namespace
+
+void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status) {
+    status = 0;
+    if (decodeField(field, "iefar", width, kind, decimals) != FieldFault::None) reportFieldFault(status);
+}
+
+LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, std::span<const int32_t> values,
+                   int32_t count, int32_t& consumed, std::string_view kinds, FieldFault& fieldFault) {
+    fieldFault = FieldFault::None;
+    const int32_t available = std::min<int32_t>(count, static_cast<int32_t>(values.size()));
+    const int32_t last = std::min<int32_t>(lastColumn, static_cast<int32_t>(line.size()));
+    int32_t d = -1;
+    for (int32_t col = firstColumn - 1; col < last; ++col) {
+        if (line[col] == '[') {
+            d = col;
+            continue;
+        }
+        if (line[col] != ']' || d < 0) continue;
+        const int32_t width = col - d + 1;
+        if (consumed >= available) return LineFault::MissingValues;
+        int32_t kind = 0, decimals = 0;
+        fieldFault = decodeField(std::string_view(line).substr(d, width), kinds, width, kind, decimals);
+        if (fieldFault != FieldFault::None) return LineFault::BadField;
+        if (kind <= 3) {
+            const std::string text = ENCODEN(values[consumed], kind, width, decimals);
+            line.replace(d, width, FIXEDTEXT::fit(text, width));
+            consumed += 1;
+        } else {
+            const int32_t words = (width - 1) / 4 + 1;
+            if (consumed + words > available) return LineFault::MissingValues;
+            std::string text(width, ' ');
+            MOVITC(values.subspan(consumed, words), text, width);
+            consumed += words;
+            if (kind == 5) magnifierText(text, width);
+            line.replace(d, width, text);
+        }
+        d = -1;
+    }
+    return d >= 0 ? LineFault::OpenField : LineFault::None;
+}
+
+void useDialect(const Dialect& dialect) {
+    state().dialect = dialect;
 }
 
 }  // namespace ERRORLOGMOD
@@ -340,6 +401,10 @@ void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decim
 void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> values, int32_t count,
              int32_t& status) {
     auto& st = state();
+    if (st.dialect.catmess != nullptr) {
+        st.dialect.catmess(section, number, values, count, status);
+        return;
+    }
     status = 0;
 
     // 1. Colour names.
@@ -425,70 +490,25 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     const bool isWarning = kindLetter == 'W';
 
     // 9. Fill and show each line.
-    const int32_t available = std::min<int32_t>(count, static_cast<int32_t>(values.size()));
     int32_t consumed = 0;
     for (int32_t k = first; k <= last; ++k) {
         std::string line = FIXEDTEXT::fit(lines[k], kLineWidth);
-        int32_t d = -1;
-        for (int32_t col = 5; col < kLineWidth; ++col) {
-            if (line[col] == '[') {
-                d = col;
-                continue;
-            }
-            if (line[col] != ']' || d < 0) continue;
-            const int32_t e = col;
-            const int32_t width = e - d + 1;
-            if (consumed >= count || consumed >= available) {
-                reportFailure(kError5, false, false, true, errorColour);
-                status = 4;
-                CATERR("catmess");
-                return;
-            }
-            int32_t kind = 0, decimals = 0, decStatus = 0;
-            ERRORLOGMOD::CATDEC(std::string_view(line).substr(d, width), kind, width, decimals, decStatus);
-            if (decStatus != 0) {
-                status = 4;
-                CATERR("catmess");
-                return;
-            }
-            if (kind <= 3) {
-                const std::string text = ENCODEN(values[consumed], kind, width, decimals);
-                line.replace(d, width, FIXEDTEXT::fit(text, width));
-                consumed += 1;
-            } else {
-                const int32_t words = (width - 1) / 4 + 1;
-                if (consumed + words > count || consumed + words > available) {
-                    reportFailure(kError5, false, false, true, errorColour);
-                    status = 4;
-                    CATERR("catmess");
-                    return;
-                }
-                std::string text(width, ' ');
-                MOVITC(values.subspan(consumed, words), text, width);
-                consumed += words;
-                if (kind == 5 && width >= 4) {
-                    const int32_t k4 = static_cast<unsigned char>(text[3]) - 32;
-                    if (RUN.magnifierMode == MagnifierMode::Narrow) {
-                        static constexpr std::string_view kCodes = " 123456789abcdefghijklmnopqrstuv";
-                        if (k4 >= 0 && k4 < static_cast<int32_t>(kCodes.size())) text[3] = kCodes[k4];
-                    } else if (k4 != 0) {
-                        std::string work = FIXEDTEXT::fit(text.substr(0, 3) + "  " + text.substr(4), 13);
-                        work.replace(3, 2, ENCODE(k4, 1, 2, 0).substr(0, 2));
-                        for (size_t b = 0; b < 11; ++b) {
-                            if (work[b] == ' ') {
-                                work.erase(b, 1);
-                                work.insert(12, 1, work[11]);  // column 13 keeps its character
-                                break;
-                            }
-                        }
-                        text = FIXEDTEXT::fit(work, width);
-                    }
-                }
-                line.replace(d, width, text);
-            }
-            d = -1;
+        ERRORLOGMOD::FieldFault fieldFault = ERRORLOGMOD::FieldFault::None;
+        const auto fault =
+            ERRORLOGMOD::fillLine(line, 6, kLineWidth, values, count, consumed, "iefar", fieldFault);
+        if (fault == ERRORLOGMOD::LineFault::MissingValues) {
+            reportFailure(kError5, false, false, true, errorColour);
+            status = 4;
+            CATERR("catmess");
+            return;
         }
-        if (d >= 0) {
+        if (fault == ERRORLOGMOD::LineFault::BadField) {
+            ERRORLOGMOD::reportFieldFault(status);
+            status = 4;
+            CATERR("catmess");
+            return;
+        }
+        if (fault == ERRORLOGMOD::LineFault::OpenField) {
             reportFailure(kError6, true, true, true, errorColour);
             status = 4;
             CATERR("catmess");

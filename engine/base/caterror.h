@@ -46,6 +46,46 @@ void CATCLS();
 // decimals; status 4 after "Error  6 in CATERR: Incorrect format found".
 void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status);
 
+// The catalog's own fault lines, the same in both languages.
+inline constexpr std::string_view kError4 = "Error  4 in CATERR: Error number is incorrect";
+inline constexpr std::string_view kError5 = "Error  5 in CATERR: Incorrect values found";
+inline constexpr std::string_view kError6 = "Error  6 in CATERR: Incorrect format found";
+
+// What is wrong with a placeholder field: nothing; no kind letter between
+// its brackets (or fewer than three columns); a width that is not the
+// field's own or a character that does not belong.
+enum class FieldFault { None, NoKind, BadFormat };
+// Decodes a field from "[" to "]" of the given width: any blanks, a kind
+// letter, the width in digits, optionally "." and the decimals, any blanks.
+// kinds lists the letters accepted; kind is the letter's position + 1.
+FieldFault decodeField(std::string_view field, std::string_view kinds, int32_t width, int32_t& kind,
+                       int32_t& decimals);
+
+// What stopped the filling of a message line.
+enum class LineFault { None, MissingValues, BadField, OpenField };
+// Fills the placeholders of a catalog line that lie within its 1-based
+// columns firstColumn..lastColumn (the line holds at least lastColumn
+// characters). Values are taken from word consumed on: a numeric field one
+// word (written by ENCODEN), a text field of width W (W - 1) / 4 + 1 words of
+// packed text. Stops at a field that needs a word beyond count
+// (MissingValues), a field that does not decode (BadField, fieldFault says
+// why) and a "[" left open at lastColumn (OpenField).
+LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, std::span<const int32_t> values,
+                   int32_t count, int32_t& consumed, std::string_view kinds, FieldFault& fieldFault);
+
+// Another program's way of showing the catalog's messages: when set,
+// CATMESS hands every message to catmess, and CATERR hands the traceback to
+// traceback (the names entered so far, the program's name last) instead of
+// the engine's console and protocol lines.
+struct Dialect {
+    void (*catmess)(std::string_view section, int32_t number, std::span<const int32_t> values, int32_t count,
+                    int32_t& status) = nullptr;
+    void (*traceback)(std::span<const std::string> names) = nullptr;
+};
+// Shows the messages in the given way from now on (an empty dialect: the
+// engine's own); reset() returns to the engine's own as well.
+void useDialect(const Dialect& dialect);
+
 // Shared state of the message machinery.
 struct State {
     bool colour = false;                          // warnings and errors shown in colour
@@ -58,6 +98,7 @@ struct State {
     std::string programName;                  // 8 characters, upper case
     int32_t protocolUnit = 0;                 // 0 while no protocol file is open
     std::string protocolPath;                 // lower case
+    Dialect dialect;                          // the engine's own while empty
 };
 
 State& state();

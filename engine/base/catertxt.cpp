@@ -1,5 +1,6 @@
 #include "catertxt.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,52 +16,44 @@ struct ParsedCatalog {
     std::map<std::string, std::vector<std::string>, std::less<>> sections;
 };
 
-std::vector<std::string> parseSection(std::string_view text) {
+std::vector<std::string> parseSection(std::string_view text, size_t width) {
     std::vector<std::string> lines;
     if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string line = FIXEDTEXT::fit(CONSOLE::utf8ToCp1252(text.substr(pos, end - pos)), 81);
+        std::string line = FIXEDTEXT::fit(CONSOLE::utf8ToCp1252(text.substr(pos, end - pos)), width);
         lines.push_back(std::move(line));
         pos = end + 1;
     }
     return lines;
 }
 
-const ParsedCatalog& parsed(bool english) {
-    static const ParsedCatalog catalogs[2] = {
-        [] {
-            ParsedCatalog c;
-            for (const auto& s : englishCatalog())
-                c.sections.emplace(std::string(s.name), parseSection(s.text));
-            return c;
-        }(),
-        [] {
-            ParsedCatalog c;
-            for (const auto& s : germanCatalog())
-                c.sections.emplace(std::string(s.name), parseSection(s.text));
-            return c;
-        }(),
-    };
-    return catalogs[english ? 0 : 1];
+ParsedCatalog parseCatalog(std::span<const CatalogSectionText> sections, size_t width) {
+    ParsedCatalog c;
+    for (const auto& s : sections) c.sections.emplace(std::string(s.name), parseSection(s.text, width));
+    return c;
 }
 
-ParsedCatalog g_extra[2];
+// The parsed languages of each catalog, made on first use.
+const ParsedCatalog& parsed(const Catalog& catalog, bool english) {
+    static std::map<const Catalog*, std::array<ParsedCatalog, 2>> cache;
+    auto it = cache.find(&catalog);
+    if (it == cache.end()) {
+        it = cache
+                 .emplace(&catalog, std::array<ParsedCatalog, 2>{parseCatalog(catalog.english(), catalog.lineWidth),
+                                                                 parseCatalog(catalog.german(), catalog.lineWidth)})
+                 .first;
+    }
+    return it->second[english ? 0 : 1];
+}
+
+// Sections added by tests, per catalog and language.
+std::map<const Catalog*, std::array<ParsedCatalog, 2>> g_extra;
 
 void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int32_t& count) {
-    count = 0;
-    const auto& extra = g_extra[english ? 0 : 1].sections;
-    const auto& catalog = parsed(english).sections;
-    const std::string key = FIXEDTEXT::trimRight(sectionKey);
-    const std::vector<std::string>* found = nullptr;
-    if (const auto e = extra.find(key); e != extra.end()) {
-        found = &e->second;
-    } else if (const auto c = catalog.find(key); c != catalog.end()) {
-        found = &c->second;
-    }
-    if (found == nullptr || sectionKey.size() > 8) {
+    if (!provideSection(engineCatalog(), english, sectionKey, lines, count)) {
         const std::string name = FIXEDTEXT::trimRight(sectionKey);
         if (english) {
             CONSOLE::writeFree("Group: " + name);
@@ -75,10 +68,6 @@ void provide(bool english, std::string_view sectionKey, CatalogLines& lines, int
         ABORTPAUSE(english ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
         CONSOLE::stopProgram(1);
     }
-    const auto& section = *found;
-    const size_t n = std::min(section.size(), lines.size());
-    for (size_t k = 0; k < n; ++k) lines[k] = section[k];
-    count = static_cast<int32_t>(n);
 }
 
 }  // namespace
@@ -92,15 +81,52 @@ void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count)
 }
 
 void installExtraSections(bool english, std::span<const CatalogSectionText> sections) {
-    auto& extra = g_extra[english ? 0 : 1];
-    extra.sections.clear();
-    for (const auto& s : sections) extra.sections.emplace(std::string(s.name), parseSection(s.text));
+    installExtraSections(engineCatalog(), english, sections);
+}
+
+void installExtraSections(const Catalog& catalog, bool english, std::span<const CatalogSectionText> sections) {
+    g_extra[&catalog][english ? 0 : 1] = parseCatalog(sections, catalog.lineWidth);
+}
+
+bool provideSection(const Catalog& catalog, bool english, std::string_view sectionKey, CatalogLines& lines,
+                    int32_t& count) {
+    count = 0;
+    bool found = false;
+    const auto section = providedLines(catalog, english, sectionKey, found);
+    if (!found || sectionKey.size() > 8) return false;
+    const size_t n = std::min(section.size(), lines.size());
+    for (size_t k = 0; k < n; ++k) lines[k] = section[k];
+    count = static_cast<int32_t>(n);
+    return true;
+}
+
+std::span<const std::string> providedLines(const Catalog& catalog, bool english, std::string_view sectionKey,
+                                           bool& found) {
+    const std::string key = FIXEDTEXT::trimRight(sectionKey);
+    if (const auto e = g_extra.find(&catalog); e != g_extra.end()) {
+        const auto& sections = e->second[english ? 0 : 1].sections;
+        if (const auto it = sections.find(key); it != sections.end()) {
+            found = true;
+            return it->second;
+        }
+    }
+    return catalogLinesOf(catalog, english, key, found);
+}
+
+const Catalog& engineCatalog() {
+    static const Catalog kEngine{englishCatalog, germanCatalog, 81};
+    return kEngine;
+}
+
+std::span<const std::string> catalogLinesOf(const Catalog& catalog, bool english, std::string_view sectionKey,
+                                            bool& found) {
+    const auto& sections = parsed(catalog, english).sections;
+    const auto it = sections.find(FIXEDTEXT::trimRight(sectionKey));
+    found = it != sections.end();
+    if (!found) return {};
+    return it->second;
 }
 
 std::span<const std::string> catalogSectionLines(bool english, std::string_view sectionKey, bool& found) {
-    const auto& catalog = parsed(english);
-    const auto it = catalog.sections.find(FIXEDTEXT::trimRight(sectionKey));
-    found = it != catalog.sections.end();
-    if (!found) return {};
-    return it->second;
+    return catalogLinesOf(engineCatalog(), english, sectionKey, found);
 }

@@ -53,6 +53,36 @@ std::ostream& out() {
     return g_out ? *g_out : std::cout;
 }
 
+// -1: decide by standard output; 0 or 1: set by a test.
+int g_terminalOut = -1;
+
+// Colour sequences go only to a terminal: standard output that is a terminal,
+// or a test stream declared to stand for one.
+bool colourOutput() {
+    if (g_terminalOut >= 0) return g_terminalOut == 1;
+    return g_out == nullptr && isatty(STDOUT_FILENO) == 1;
+}
+
+// The text without its Select Graphic Rendition sequences (ESC [ digits and
+// semicolons m) when the output is not a terminal; as it is otherwise.
+std::string forOutput(std::string_view text) {
+    if (text.find('\x1B') == std::string_view::npos || colourOutput()) return cp1252ToUtf8(text);
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1B' && i + 1 < text.size() && text[i + 1] == '[') {
+            size_t j = i + 2;
+            while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';')) ++j;
+            if (j < text.size() && text[j] == 'm') {
+                i = j;
+                continue;
+            }
+        }
+        plain.push_back(text[i]);
+    }
+    return cp1252ToUtf8(plain);
+}
+
 // Switches the terminal into non-canonical mode without echo for the
 // lifetime of the object.
 class RawMode {
@@ -162,17 +192,17 @@ std::string utf8ToCp1252(std::string_view text) {
 }
 
 void writeLine(std::string_view text) {
-    out() << cp1252ToUtf8(text) << '\n';
+    out() << forOutput(text) << '\n';
     out().flush();
 }
 
 void writeFree(std::string_view text) {
-    out() << ' ' << cp1252ToUtf8(text) << '\n';
+    out() << ' ' << forOutput(text) << '\n';
     out().flush();
 }
 
 void write(std::string_view text) {
-    out() << cp1252ToUtf8(text);
+    out() << forOutput(text);
     out().flush();
 }
 
@@ -243,6 +273,10 @@ void redirect(std::istream* in, std::ostream* outStream) {
     g_in = in;
     g_out = outStream;
     g_atEnd = false;
+}
+
+void setTerminalOutput(int terminal) {
+    g_terminalOut = terminal;
 }
 
 }  // namespace CONSOLE

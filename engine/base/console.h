@@ -15,6 +15,9 @@
 
 namespace CONSOLE {
 
+// Colour and style sequences (ECMA-48 Select Graphic Rendition) in a text
+// reach only a terminal: written into a pipe or a file, they are left out.
+
 // Writes a Windows-1252 text and a line end.
 void writeLine(std::string_view text);
 // Writes a free-format line: one leading blank, then the text.
@@ -51,5 +54,8 @@ std::string utf8ToCp1252(std::string_view text);
 // restores standard input and output). A redirected input is never
 // interactive.
 void redirect(std::istream* in, std::ostream* out);
+// Test hook: 1 treats the output as a terminal (colour sequences kept), 0 as
+// a file, -1 decides by standard output again.
+void setTerminalOutput(int terminal);
 
 }  // namespace CONSOLE

@@ -410,61 +410,63 @@ bool GEOEQUAL(std::string_view first, std::string_view second) {
     return a == b;
 }
 
-namespace {
-struct Letter {
-    unsigned char windows;
-    unsigned char console;
-    const char* ascii;
-};
-constexpr Letter kLetters[] = {
-    {228, 132, "ae"}, {246, 148, "oe"}, {252, 129, "ue"}, {196, 142, "Ae"},
-    {214, 153, "Oe"}, {220, 154, "Ue"}, {223, 225, "ss"}, {181, 230, "mm"},
-};
-}  // namespace
-
-void GEOANTOAS(std::string_view source, std::string& target) {
-    const size_t width = target.empty() ? source.size() : target.size();
-    target.assign(width, ' ');
-    const std::string src = FIXEDTEXT::trimRight(source);
-    for (size_t i = 0; i < src.size() && i < width; ++i) {
-        auto c = static_cast<unsigned char>(src[i]);
-        for (const auto& l : kLetters) {
-            if (l.windows == c) {
-                c = l.console;
-                break;
-            }
-        }
-        target[i] = static_cast<char>(c);
-    }
+const std::array<CodePageLetter, 8>& codePageLetters() {
+    static const std::array<CodePageLetter, 8> kLetters = {{
+        {0xE4, 0x84, "ae"},
+        {0xF6, 0x94, "oe"},
+        {0xFC, 0x81, "ue"},
+        {0xC4, 0x8E, "Ae"},
+        {0xD6, 0x99, "Oe"},
+        {0xDC, 0x9A, "Ue"},
+        {0xDF, 0xE1, "ss"},
+        {0xB5, 0xE6, ""},
+    }};
+    return kLetters;
 }
 
-void GEOASTOAT(std::string_view source, std::string& target) {
+namespace CODEPAGE {
+
+ByteMap identity() {
+    ByteMap map{};
+    for (size_t b = 0; b < map.size(); ++b) map[b] = static_cast<unsigned char>(b);
+    return map;
+}
+
+ByteMap windowsToDos() {
+    ByteMap map = identity();
+    for (const auto& l : codePageLetters()) map[l.windows] = l.dos;
+    return map;
+}
+
+ByteMap dosToWindows() {
+    ByteMap map = identity();
+    for (const auto& l : codePageLetters()) map[l.dos] = l.windows;
+    return map;
+}
+
+void mapBytes(std::string_view source, std::string& target, const ByteMap& map) {
     const size_t width = target.empty() ? source.size() : target.size();
     target.assign(width, ' ');
-    const std::string src = FIXEDTEXT::trimRight(source);
+    const std::string_view src = FIXEDTEXT::trimmedView(source);
+    for (size_t i = 0; i < src.size() && i < width; ++i)
+        target[i] = static_cast<char>(map[static_cast<unsigned char>(src[i])]);
+}
+
+void transcribe(std::string_view source, std::string& target, const Transcription& rules) {
+    const size_t width = target.empty() ? source.size() : target.size();
+    target.assign(width, ' ');
+    const std::string_view src = FIXEDTEXT::trimmedView(source);
     size_t out = 0;
     int32_t expansions = 0;
     auto put = [&](size_t pos, char ch) {
         if (pos < width) target[pos] = ch;
     };
     for (size_t i = 0; i < src.size(); ++i) {
-        const auto c = static_cast<unsigned char>(src[i]);
-        // The texts of this program are held in the Windows code page, so its
-        // letters are the ones transcribed (the console conversion happens
-        // later, in the console layer).
-        const Letter* letter = nullptr;
-        for (const auto& l : kLetters) {
-            if (l.windows == c) {
-                letter = &l;
-                break;
-            }
-        }
-        if (letter != nullptr) {
-            put(out++, letter->ascii[0]);
-            put(out++, letter->ascii[1]);
-            ++expansions;
-        } else if (c == '\\') {
-            put(out++, '/');
+        const char c = src[i];
+        const std::string& replacement = rules[static_cast<unsigned char>(c)];
+        if (!replacement.empty()) {
+            for (char r : replacement) put(out++, r);
+            if (replacement.size() == 2) ++expansions;
         } else if (c == ':' && expansions == 1 && i >= 1 && src[i - 1] == ' ' && out >= 1) {
             out -= 1;
             put(out++, ':');
@@ -475,9 +477,40 @@ void GEOASTOAT(std::string_view source, std::string& target) {
             put(out++, ':');
             expansions = 0;
         } else {
-            put(out++, static_cast<char>(c));
+            put(out++, c);
         }
     }
+}
+
+Transcription plainLetters(bool dos, std::string_view micro) {
+    Transcription rules{};
+    for (const auto& l : codePageLetters())
+        rules[dos ? l.dos : l.windows] = std::string(*l.plain != '\0' ? std::string_view(l.plain) : micro);
+    rules['\\'].assign(1, '/');
+    return rules;
+}
+
+}  // namespace CODEPAGE
+
+namespace {
+
+// The engine's plain transcription: the program holds its texts in the
+// Windows code page, so its letters are the ones transcribed (the console
+// conversion happens later, in the console layer).
+const CODEPAGE::Transcription& engineTranscription() {
+    static const CODEPAGE::Transcription kRules = CODEPAGE::plainLetters(false, "mm");
+    return kRules;
+}
+
+}  // namespace
+
+void GEOANTOAS(std::string_view source, std::string& target) {
+    static const CODEPAGE::ByteMap kMap = CODEPAGE::windowsToDos();
+    CODEPAGE::mapBytes(source, target, kMap);
+}
+
+void GEOASTOAT(std::string_view source, std::string& target) {
+    CODEPAGE::transcribe(source, target, engineTranscription());
 }
 
 void GEOCENTR(int32_t width, std::string_view text, std::string& result) {

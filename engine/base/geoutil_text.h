@@ -4,6 +4,7 @@
 // geometry, axes, file copies, timed phases) is declared in geoutil.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,6 +49,50 @@ void GEOANTOAS(std::string_view source, std::string& target);
 // colons pulled back to keep their column. The target takes the source's
 // length when it is empty.
 void GEOASTOAT(std::string_view source, std::string& target);
+
+// ---------------------------------------------------------------------------
+// Code pages: the German letters and the micro sign in the Windows code page
+// 1252 and the DOS code page 850, and the two kinds of conversion built on
+// them. Both programs convert with these; each has its own maps.
+
+struct CodePageLetter {
+    unsigned char windows;  // Windows code page 1252
+    unsigned char dos;      // DOS code page 850
+    const char* plain;      // two plain letters ("ae", ..., "ss"); the micro sign has none
+};
+// a, o, u umlaut, A, O, U umlaut, sharp s and the micro sign, in this order.
+const std::array<CodePageLetter, 8>& codePageLetters();
+
+namespace CODEPAGE {
+
+// One byte for each byte.
+using ByteMap = std::array<unsigned char, 256>;
+// A map that keeps every byte.
+ByteMap identity();
+// The letters' Windows bytes to their DOS bytes, or back.
+ByteMap windowsToDos();
+ByteMap dosToWindows();
+// The source up to its last non-blank character, byte for byte through the
+// map, into the target (blank-padded to its own length; the source's length
+// when it is empty).
+void mapBytes(std::string_view source, std::string& target, const ByteMap& map);
+
+// A replacement text (none, one or two characters) for each byte; an empty
+// one keeps the byte.
+using Transcription = std::array<std::string, 256>;
+// The source up to its last non-blank character, each byte replaced by its
+// text, into the target (blank-padded to its own length; the source's length
+// when it is empty; what falls beyond it is dropped). Every two-character
+// replacement moves the rest of the line one place to the right; a colon
+// behind one or two blanks is pulled back over as many of them as such
+// replacements have pushed it, so that columns of "name  : value" lines stay.
+void transcribe(std::string_view source, std::string& target, const Transcription& rules);
+// Rules that write the umlauts and sharp s of a code page (the DOS one, or
+// the Windows one) with their two plain letters, the micro sign as given
+// and a backslash as a slash.
+Transcription plainLetters(bool dos, std::string_view micro);
+
+}  // namespace CODEPAGE
 
 // ---------------------------------------------------------------------------
 // Writes into result (of its own length; width when empty) the text centred

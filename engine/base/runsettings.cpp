@@ -11,10 +11,10 @@ void resetRunSettings() {
 void chooseSolverKind(int32_t kind, int32_t& status) {
     status = 0;
     if (kind == 3) {
-        RUN.solverKind = 3;
+        RUN.control.solverKind = 3;
         return;
     }
-    RUN.solverKind = 3;
-    RUN.multigrid = true;
+    RUN.control.solverKind = 3;
+    RUN.control.multigrid = true;
     CATMESS("SOLVER", 110, CatValues(), status);
 }

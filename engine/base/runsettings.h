@@ -14,6 +14,26 @@ enum class MagnifierMode { Narrow, Wide };
 // flow step: no arguments, a 32-bit result.
 using CallbackFn = int32_t (*)();
 
+// Settings of the control data set that the later phases read. The input
+// phase gives them these defaults and changes them by the keywords named
+// beside them.
+struct ControlSettings {
+    int32_t shortRun = 0;           // "#kurzze", "#shortt": 1
+    int32_t magnifierKind = 0;      // "#lokale": subdivision factor 3, 5, 7 or 9
+    int32_t flowRegime = 2;         // 1 steady ("#statio"), 2 transient
+    bool parameterTables = false;   // "#parame": the parameter tables were read
+    // Calculation kind: 1 flow, 2 flow with identification, 3 transport, 4
+    // transport with identification ("#random" sets 3).
+    int32_t calculationKind = 1;
+    int32_t randomWalkCount = 0;    // "#random": particles of the random walk (0: no random walk)
+    // Linear solver of the flow equations: 3 conjugate gradients (with
+    // multigrid for very large systems when the multigrid switch is on); set
+    // through chooseSolverKind only.
+    int32_t solverKind = 3;
+    bool textDump = false;   // "#pbcg" with "asci": the solvers offer to dump the system as text
+    bool multigrid = false;  // "#amgcl": multigrid for the final iteration of very large systems
+};
+
 struct RunSettings {
     // Questions take their default answers without asking; set by "#run",
     // cleared at start and by Escape.
@@ -24,18 +44,11 @@ struct RunSettings {
     bool pestControlFile = false;
     // How magnifier numbers are written in cell keys and names.
     MagnifierMode magnifierMode = MagnifierMode::Narrow;
-    // Non-zero when the run is coupled with ArcEGMO: times then become whole
-    // days by cutting instead of rounding.
+    // Non-zero when the run is coupled with ArcEGMO (the ArcEGMO layer of
+    // "#arcegm"): times then become whole days by cutting instead of rounding.
     int32_t arcegmoSwitch = 0;
-    // Linear solver of the flow equations: 3 conjugate gradients (with
-    // multigrid for very large systems when the multigrid switch is on); set
-    // through chooseSolverKind only.
-    int32_t solverKind = 3;
-    // The solver drivers offer to write the equation system as text ("#pbcg"
-    // with "asci" in its text field).
-    bool textDump = false;
-    // Multigrid for the final iteration of very large systems ("#amgcl").
-    bool multigrid = false;
+    // The settings of the control data set.
+    ControlSettings control;
 };
 
 // The process-wide run settings.

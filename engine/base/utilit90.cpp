@@ -401,6 +401,13 @@ void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& c
 }
 
 void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& blk, int32_t& status) {
+    std::string cwd;
+    GIBCWD(cwd);
+    lookUpLogicalName(cwd, name, value, sp, blk, status);
+}
+
+void lookUpLogicalName(std::string_view folder, std::string_view name, std::string& value, int32_t& sp,
+                       int32_t& blk, int32_t& status) {
     value.clear();
     sp = 0;
     blk = 0;
@@ -412,9 +419,9 @@ void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& b
     const std::string key = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(name));
     std::array<int32_t, 16> words{};
 
-    std::string cwd;
-    GIBCWD(cwd);
-    std::string table = cwd + INSTALL.pathSeparator + "filname";
+    std::string table = std::string(FIXEDTEXT::trimmedView(folder));
+    if (table.empty() || table.back() != INSTALL.pathSeparator) table.push_back(INSTALL.pathSeparator);
+    table += "filname";
     if (!isFile(table)) PATHNAME("filname", table);
     if (table.empty()) {
         filnamError(1, words, 0, status);
@@ -506,9 +513,8 @@ void MOVCTI(std::string_view text, std::span<int32_t> values, int32_t n) {
     if (n <= 0) return;
     auto charAt = [&](int32_t i) -> uint32_t {
         if (i < static_cast<int32_t>(text.size())) return static_cast<unsigned char>(text[i]);
-        // Beyond the text: blanks for the first 255 characters, as the text
-        // is taken from a blank-padded work copy.
-        return n <= 255 ? ' ' : 0;
+        // Beyond the text: blanks, as from a blank-padded copy of it.
+        return ' ';
     };
     const int32_t groups = (n + 3) / 4;
     for (int32_t g = 0; g < groups && g < static_cast<int32_t>(values.size()); ++g) {
@@ -795,15 +801,14 @@ void GIBDAT(int32_t& year, int32_t& month, int32_t& day) {
 
 namespace {
 int32_t nextKey();
+}  // namespace
 
-// Writes the question with its answer hint in a prompt line of the given
-// width and reads lines until one begins with a yes, a no or a blank (the
-// default); the end of input gives the default.
-bool askYesNo(std::string_view question, bool defaultAnswer, size_t width) {
+bool askYesNo(std::string_view question, bool defaultAnswer, size_t width,
+              void (*plainLetters)(std::string_view, std::string&)) {
     std::string q = FIXEDTEXT::trimRight(question.substr(0, std::min(question.size(), width)));
     if (!INSTALL.umlautConsole) {
         std::string converted(width, ' ');
-        GEOASTOAT(q, converted);
+        plainLetters(q, converted);
         q = FIXEDTEXT::trimRight(converted);
     }
     const bool english = INSTALL.language == 1;
@@ -824,18 +829,17 @@ bool askYesNo(std::string_view question, bool defaultAnswer, size_t width) {
         if (c == 'N' || c == 'n') return false;
     }
 }
-}  // namespace
 
 bool AFFIRM(std::string_view question, bool defaultAnswer) {
     if (RUN.unattended) {
         if (CONSOLE::keyWaiting() && nextKey() == 27) RUN.unattended = false;
         if (RUN.unattended) return defaultAnswer;
     }
-    return askYesNo(question, defaultAnswer, 80);
+    return askYesNo(question, defaultAnswer, 80, GEOASTOAT);
 }
 
 bool AFFIRMW(std::string_view question, bool defaultAnswer) {
-    return askYesNo(question, defaultAnswer, 160);
+    return askYesNo(question, defaultAnswer, 160, GEOASTOAT);
 }
 
 bool PERSONATCONSOLE() {
@@ -895,16 +899,16 @@ void WARTE(float seconds) {
 
 // ---------------------------------------------------------------------------
 // Raw copies, number labels, joined texts, lengths and angles
-void MOVATB(const void* source, void* destination, int32_t n) {
-    if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n));
+void MOVATB(const void* source, void* destination, int64_t n) {
+    if (n > 0) std::memmove(destination, source, static_cast<size_t>(n));
 }
 
-void MOVATB4(const void* source, void* destination, int32_t n) {
-    if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n) * 4);
+void MOVATB4(const void* source, void* destination, int64_t n) {
+    if (n > 0) MOVATB(source, destination, n * 4);
 }
 
-void MOVATB8(const void* source, void* destination, int32_t n) {
-    if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n) * 8);
+void MOVATB8(const void* source, void* destination, int64_t n) {
+    if (n > 0) MOVATB(source, destination, n * 8);
 }
 
 namespace {
@@ -1164,20 +1168,35 @@ void TON() {
     CONSOLE::writeLine(" \a");
 }
 
-void TLVSYS(std::string_view command) {
+int32_t runAndWait(std::span<const std::string> arguments, int32_t& exitCode) {
+    exitCode = 0;
+    if (arguments.empty()) return EINVAL;
     CONSOLE::flush();
     std::fflush(nullptr);
-    const std::string cmd(command);
-    char shell[] = "/bin/sh";
-    char flag[] = "-c";
-    std::vector<char> text(cmd.begin(), cmd.end());
-    text.push_back('\0');
-    char* argv[] = {shell, flag, text.data(), nullptr};
+    std::vector<std::vector<char>> texts;
+    std::vector<char*> argv;
+    for (const auto& a : arguments) texts.emplace_back(a.c_str(), a.c_str() + a.size() + 1);
+    for (auto& t : texts) argv.push_back(t.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return;
+    const int started = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (started != 0) return started;
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR) return errno;
     }
+    if (WIFEXITED(wstatus)) {
+        exitCode = WEXITSTATUS(wstatus);
+    } else if (WIFSIGNALED(wstatus)) {
+        exitCode = 128 + WTERMSIG(wstatus);
+    }
+    return 0;
+}
+
+void TLVSYS(std::string_view command) {
+    const std::string arguments[] = {"/bin/sh", "-c", std::string(command)};
+    int32_t exitCode = 0;
+    runAndWait(arguments, exitCode);
 }
 
 // ---------------------------------------------------------------------------

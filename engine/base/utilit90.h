@@ -59,6 +59,10 @@ bool FILEXIST(std::string_view file, std::string_view text);
 // table lacks is an error (FILNAM 10), except "arcegmo" (empty value,
 // status 0); a missing table FILNAM 1, a bad line FILNAM 20.
 void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& blk, int32_t& status);
+// FILENAME with the table looked for first in the given folder (the current
+// folder for FILENAME), then as PATHNAME finds it.
+void lookUpLogicalName(std::string_view folder, std::string_view name, std::string& value, int32_t& sp,
+                       int32_t& blk, int32_t& status);
 // Folder of the most recent "path(" option seen by FILENAME (empty when none).
 const std::string& PATHOPTION();
 // Full path of an installation file: under the installation folder when the
@@ -124,9 +128,12 @@ void MOVLTC(std::span<const unsigned char> bytes, std::string& text, int32_t n);
 int64_t GETFILLN(std::string_view file);
 
 // Raw copies of n bytes, four-byte or eight-byte words; nothing for n <= 0.
-void MOVATB(const void* source, void* destination, int32_t n);
-void MOVATB4(const void* source, void* destination, int32_t n);
-void MOVATB8(const void* source, void* destination, int32_t n);
+// Source and destination may overlap: the destination receives the bytes
+// the source held before the copy. The memory store's copies (MEMATB,
+// MEMATB4, MEMATB8) are these.
+void MOVATB(const void* source, void* destination, int64_t n);
+void MOVATB4(const void* source, void* destination, int64_t n);
+void MOVATB8(const void* source, void* destination, int64_t n);
 
 // Short number label of contour and line graphics: at most 10 characters and
 // a leading "-" for negative values (0, 12.5, 0.25, 1.235E+5, ...).
@@ -185,6 +192,14 @@ bool AFFIRM(std::string_view question, bool defaultAnswer);
 // returns the answer; Enter alone and the end of input give the default.
 bool AFFIRMW(std::string_view question, bool defaultAnswer);
 
+// The question of AFFIRM and AFFIRMW: the question (cut to width) and the
+// hint " (Y/n) ?", " (y/N) ?" (German "J" and "j") in a prompt of width
+// characters, written after plainLetters when the console shows no umlauts;
+// lines are read until one begins with a yes (J, j, Y, y), a no (N, n) or a
+// blank, which gives the default as the end of input does.
+bool askYesNo(std::string_view question, bool defaultAnswer, size_t width,
+              void (*plainLetters)(std::string_view, std::string&));
+
 // True when somebody can answer at the console: standard input is a
 // terminal and the run is neither unattended nor called by PEST.
 bool PERSONATCONSOLE();
@@ -212,6 +227,12 @@ void TON();
 // Runs a command line through the system's shell and waits for its end;
 // failures are ignored.
 void TLVSYS(std::string_view command);
+// Runs a program with the given argument vector (the first names the
+// program, found on the search path unless it holds a slash), never through
+// a shell, and waits for its end. Returns 0 when it ran (exitCode: its exit
+// code, 128 + the signal number when a signal ended it), else the system's
+// error number of the failed start.
+int32_t runAndWait(std::span<const std::string> arguments, int32_t& exitCode);
 
 // ---------------------------------------------------------------------------
 // Console menus. Each draws a box of 80 columns and reads the answer; Enter

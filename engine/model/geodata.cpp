@@ -2,6 +2,10 @@
 
 double MODEL_REFERENCE_DATE = 0.0;
 MagnifierGeometry MAGNIFIERS;
+ModelSpool MODEL_SPOOL;
+BuildInputSettings BUILD_INPUT;
+BoundaryCounts BOUNDARY_COUNTS;
+bool INITIAL_OUTPUT = false;
 ModelSection MODEL_SECTION;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
@@ -10,6 +14,10 @@ OutputInterval CURRENT_INTERVAL;
 void resetGeodata() {
     MODEL_REFERENCE_DATE = 0.0;
     MAGNIFIERS = MagnifierGeometry{};
+    MODEL_SPOOL = ModelSpool{};
+    BUILD_INPUT = BuildInputSettings{};
+    BOUNDARY_COUNTS = BoundaryCounts{};
+    INITIAL_OUTPUT = false;
     MODEL_SECTION = ModelSection{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};

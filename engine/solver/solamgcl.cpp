@@ -138,7 +138,7 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         const bool converged = std::isfinite(residual) && residual <= tolA && allFinite(x, n);
         iter = result.iterations;
 
-        if (!RUN.unattended && RUN.textDump &&
+        if (!RUN.unattended && RUN.control.textDump &&
             AFFIRM("ASCII output of coefficients of the linear equation system", false)) {
             writeEquationDump("_amgcl", d, ad, ind, rs, x, n, m, status);
             if (status != 0) {

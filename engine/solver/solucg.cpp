@@ -204,7 +204,7 @@ void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std:
     LINUCGD(d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m, tolh, tolr, iterations, pivotNode, solverStatus);
     iter = iterations;
 
-    if (!RUN.unattended && RUN.textDump) {
+    if (!RUN.unattended && RUN.control.textDump) {
         const bool english = INSTALL.language == 1;
         if (AFFIRM(english ? "ASCII output of coefficients of the linear equation system"
                            : "ASCII-Ausgabe der Koeffizienten des lin. Gleichungssystems",

@@ -85,8 +85,13 @@ State& state() {
 }
 
 void reset() {
+    configure(g_state.profile);
+}
+
+void configure(const Profile& profile) {
     releaseStorage();
     g_state = State{};
+    g_state.profile = profile;
 }
 
 int64_t wordAddress(const void* object) {
@@ -148,11 +153,13 @@ void AREAOD(int32_t sizeMB, int32_t& words, int32_t& status) {
         status = 4;
         return;
     }
-    CatValues v;
-    v.i(8 * units);
-    int32_t messageStatus = 0;
-    CATMESS("AREA", 40, v, messageStatus);
-    CONSOLE::writeLine("");
+    if (st.profile.announceSize) {
+        CatValues v;
+        v.i(8 * units);
+        int32_t messageStatus = 0;
+        CATMESS("AREA", 40, v, messageStatus);
+        CONSOLE::writeLine("");
+    }
     st.areaSize = units * AREA::kWordsPerUnit;
     words = st.areaSize;
     st.baseOffset = AREA::wordAddress(st.storage);
@@ -240,16 +247,20 @@ int64_t IAREA(int64_t n) {
     }
     const int64_t words = std::max<int64_t>(n, 1);
     if (st.chunkCount >= AREA::kMaxChunks || words > std::numeric_limits<int32_t>::max()) {
-        // No chunk number left: say so, and let the free count show it.
-        int32_t status = 0;
-        CATMESS("REFOPN", 32, CatValues{}, status);
-        CATERR("iarea");
+        // No chunk number left: say so where the program wants it, and let
+        // the free count show it.
+        if (st.profile.reportChunkShortage) {
+            int32_t status = 0;
+            CATMESS("REFOPN", 32, CatValues{}, status);
+            CATERR("iarea");
+        }
         AREA::refuse(n);
         return 0;
     }
     const int32_t k = ++st.chunkCount;
-    char name[16];
-    std::snprintf(name, sizeof name, "&area%03d", k);
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", k);
+    const std::string name = FIXEDTEXT::fit(std::string(st.profile.chunkPrefix) + number, 8);
     st.chunks[k] = AREA::Chunk{name, st.depth};
     int32_t index = 0;
     int32_t status = 0;

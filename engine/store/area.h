@@ -33,7 +33,21 @@ struct Chunk {
     int32_t level = 0;  // owning block level, 0 = free
 };
 
+// What differs between the programs that use the work area.
+struct Profile {
+    // Chunk names: the prefix and the chunk number in three digits, cut or
+    // blank-padded to 8 characters.
+    std::string_view chunkPrefix = "&area";
+    // AREAOD shows the megabytes reserved (AREA 40).
+    bool announceSize = true;
+    // A scratch request that finds no free chunk number shows REFOPN 32.
+    bool reportChunkShortage = true;
+};
+constexpr Profile kEngineProfile{"&area", true, true};
+constexpr Profile kToolboxProfile{"&are", false, false};
+
 struct State {
+    Profile profile = kEngineProfile;
     void* storage = nullptr;  // the reserved area (one page for an area of 0 words)
     size_t storageBytes = 0;
     int32_t areaSize = 0;                        // words
@@ -54,8 +68,12 @@ struct State {
 };
 
 State& state();
-// Releases the area and returns the module to its start state (tests).
+// Releases the area and returns the module to its start state, keeping its
+// profile (tests).
 void reset();
+// Releases the area and returns the module to its start state with the
+// given profile (the program's start; tests).
+void configure(const Profile& profile);
 
 // Word address of an 8-byte aligned object and the way back.
 int64_t wordAddress(const void* object);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <string>
@@ -57,10 +58,16 @@ State& state() {
 }
 
 void reset() {
+    configure(g_state.profile);
+}
+
+void configure(const Profile& profile) {
     for (int32_t s = 1; s <= kSlots; ++s) {
         if (g_state.blocks[s] != nullptr) releaseBlock(s);
     }
     g_state = State{};
+    g_state.profile = profile;
+    g_state.profile.slots = std::clamp(profile.slots, 0, kSlots);
 }
 
 bool startIndex(int64_t wordAddress, int64_t poolBase, int64_t& start) {
@@ -76,7 +83,7 @@ void MEMALLOC(int32_t index, int32_t words, int32_t type, int32_t length, int32_
     auto& st = state();
     GEOTIME(1, "memalloc");
     int32_t slot = 0;
-    for (int32_t s = 1; s <= kSlots; ++s) {
+    for (int32_t s = 1; s <= st.profile.slots; ++s) {
         if (st.used[s] == 0) {
             slot = s;
             break;
@@ -98,7 +105,7 @@ void MEMALLOC(int32_t index, int32_t words, int32_t type, int32_t length, int32_
         allocation = allocateBlock(slot, std::max<int64_t>(n, kMinimumBlockWords));
     }
     st.allocationStatus = allocation;
-    if (allocation == kStatusNoMemory) {
+    if (allocation == kStatusNoMemory && st.profile.reportNoMemory) {
         CATMESS("REFOPN", 115, CatValues{}, status);
         CATERR("memalloc");
         return;
@@ -128,7 +135,7 @@ void MEMDEALLOC(int32_t slot, int32_t count) {
     using namespace MEMALLOCMOD;
     auto& st = state();
     GEOTIME(1, "memdealloc");
-    if (slot < 1 || slot > kSlots) {
+    if (slot < 1 || slot > st.profile.slots) {
         // No such slot: nothing to give back.
         GEOTIME(2, "memdealloc");
         return;

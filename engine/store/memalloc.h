@@ -15,7 +15,16 @@ constexpr int32_t kMinimumBlockWords = 128;
 constexpr int32_t kStatusNoMemory = 41;
 constexpr int32_t kStatusNotAllocated = 153;
 
+// What differs between the programs that use the slots.
+struct Profile {
+    int32_t slots = kSlots;       // slots in use at most, at most kSlots
+    bool reportNoMemory = true;   // no storage: REFOPN 115 (else REFOPN 120 with the status)
+};
+constexpr Profile kEngineProfile{kSlots, true};
+constexpr Profile kToolboxProfile{1536, false};
+
 struct State {
+    Profile profile = kEngineProfile;
     std::array<void*, kSlots + 1> blocks{};       // slot storage, index 0 unused
     std::array<size_t, kSlots + 1> blockBytes{};  // mapped bytes of each block
     std::array<int32_t, kSlots + 1> used{};       // slot-use table: 1 in use
@@ -27,8 +36,12 @@ struct State {
 };
 
 State& state();
-// Releases every slot and returns to the start state (tests).
+// Releases every slot and returns to the start state, keeping the profile
+// (tests).
 void reset();
+// Releases every slot and returns to the start state with the given profile
+// (the program's start; tests).
+void configure(const Profile& profile);
 
 // Start index of a block at wordAddress relative to the pool at poolBase
 // (both word addresses); false when it does not fit a signed 32-bit index.

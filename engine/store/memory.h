@@ -6,7 +6,17 @@
 // Arrays are passed around by catalogue index (1-based). An index-based
 // access always follows an array wherever compaction moves it; a word
 // address taken with MEMADR locks the array and stays valid until the block
-// that took it closes (and every other lock on the array is released).
+// that took it closes (and every other lock on the array is released); so
+// does a typed view of a locked array (see "Typed views for kernels").
+//
+// The store is built in one file per topic behind this header:
+// memory_catalogue.cpp (catalogue, definition, addressing, compaction),
+// memory_access.cpp (element, section and whole-array access),
+// memory_view.cpp (typed views for kernels),
+// memory_arrayfile.cpp, memory_recordfile.cpp, memory_listing.cpp
+// (catalogue queries, listing, array copy), memory_textform.cpp (text form,
+// text blocks, text array files) and memory_tempsave.cpp; the helpers they
+// share are declared in memory_internal.h.
 #pragma once
 
 #include <array>
@@ -165,7 +175,8 @@ void MEMROI(std::span<int64_t> pool, int32_t& status);
 void MEMRWP(std::span<int64_t> pool, std::span<std::byte> buffer, int32_t index, int32_t direction,
             int32_t type, const std::array<int32_t, 8>& bounds, int32_t dimensions, int32_t& status);
 
-// Byte copies of a count of bytes, 4-byte words and 8-byte words.
+// Byte copies of a count of bytes, 4-byte words and 8-byte words: the base
+// layer's MOVATB, MOVATB4 and MOVATB8 (overlapping ranges allowed).
 void MEMATB(const void* source, void* target, int64_t count);
 void MEMATB4(const void* source, void* target, int64_t count);
 void MEMATB8(const void* source, void* target, int64_t count);
@@ -229,6 +240,97 @@ void MEMWTR(int32_t index, std::span<const float> buffer, int32_t& status);
 void MEMWTD(int32_t index, std::span<const double> buffer, int32_t& status);
 void MEMWTL(int32_t index, std::span<const MEMORYMOD::LogicalWord> buffer, int32_t& status);
 void MEMWTC(int32_t index, std::string_view text, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Typed views for kernels.
+//
+// Kernels (assembly, solvers, transport, particle steps, the build phase)
+// read and write a named array in place through a std::span of its
+// elements instead of copying it out and back or computing word addresses:
+//
+//     AREABOPN("trakln", status);
+//     auto heads = MEMORYMOD::lockView<double>("heads", status);
+//     auto zones = MEMORYMOD::lockView<const int32_t>("zones", status);
+//     if (status == 0) for (size_t v = 0; v < heads.size(); ++v) heads[v] += ...;
+//     AREABCLS("trakln", status);
+//
+// Lifetime: a view is valid while its array is locked, that is from the
+// lock (lockView, or MEMADR) until the work-area block that took it closes
+// (AREABCLS; closing an outer block closes the inner ones). Compaction never
+// moves a locked array (a definition that fills the pool, MEMROI, another
+// lock), and an array held in an array slot never moves at all. Deleting or
+// redefining the array ends its views as well. Elements are in storage
+// order, the first index fastest; element (i1, i2) of an array of extents
+// d1 x d2 is view[(i1 - 1) + d1 * (i2 - 1)].
+//
+// Element types: int16_t and int32_t (integer arrays of element length 2
+// and 4), float (real), double (double precision) and MEMORYMOD::Logical
+// (logical arrays of 4-byte words, viewed as LogicalWord); a const type
+// gives a read-only view. The array must hold exactly that type and length:
+// an untyped array takes the type of the view (as of its first typed
+// access), any other mismatch is refused with a message and a positive
+// status (REFOPN 40 with the name history, traceback "memview") and an
+// empty view, never a view of the wrong elements. A view of an array that
+// is not locked is refused the same way (REFOPN 98, "memview").
+
+namespace MEMORYMOD {
+
+// Element type of a view: the span's element, the type code and the element
+// length an array must have.
+template <class T>
+struct ViewElement;
+template <class V, int32_t Type, int32_t Length>
+struct ViewKind {
+    using value = V;
+    static constexpr int32_t type = Type, length = Length;
+};
+template <>
+struct ViewElement<int16_t> : ViewKind<int16_t, kInteger, 2> {};
+template <>
+struct ViewElement<int32_t> : ViewKind<int32_t, kInteger, 4> {};
+template <>
+struct ViewElement<float> : ViewKind<float, kReal, 4> {};
+template <>
+struct ViewElement<double> : ViewKind<double, kDouble, 8> {};
+// Tag of a view of a logical array (LogicalWord elements).
+struct Logical;
+template <>
+struct ViewElement<Logical> : ViewKind<LogicalWord, kLogical, 4> {};
+template <class T>
+struct ViewElement<const T> : ViewElement<T> {
+    using value = const typename ViewElement<T>::value;
+};
+
+// The bytes of the elements of a locked array of the type and length
+// (checked as described above; empty after a refusal).
+std::span<std::byte> viewBytes(int32_t index, int32_t type, int32_t length, int32_t& status);
+// Checks the named array as viewBytes does, locks it in the innermost block
+// as MEMADR does, and returns the bytes of its elements. A name that the
+// catalogue lacks is MEMADR's message 96.
+std::span<std::byte> lockViewBytes(std::string_view name, int32_t type, int32_t length, int32_t& status);
+
+// The elements of a view in the bytes of its array.
+template <class T>
+std::span<typename ViewElement<T>::value> viewOf(std::span<std::byte> bytes) {
+    using E = ViewElement<T>;
+    return {reinterpret_cast<typename E::value*>(bytes.data()), bytes.size() / E::length};
+}
+
+// View of the elements of the array of the catalogue index, which must be
+// locked already.
+template <class T>
+std::span<typename ViewElement<T>::value> view(int32_t index, int32_t& status) {
+    return viewOf<T>(viewBytes(index, ViewElement<T>::type, ViewElement<T>::length, status));
+}
+
+// Locks the named array in the innermost open block and returns the view of
+// its elements, valid until that block closes.
+template <class T>
+std::span<typename ViewElement<T>::value> lockView(std::string_view name, int32_t& status) {
+    return viewOf<T>(lockViewBytes(name, ViewElement<T>::type, ViewElement<T>::length, status));
+}
+
+}  // namespace MEMORYMOD
 
 // ---------------------------------------------------------------------------
 // Array file: a header record and the array's bytes in 1024-byte records.

@@ -1,6 +1,5 @@
 #include "dbopen.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "console.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "safefile.h"
 #include "utilit90.h"
 
 namespace DBASE {
@@ -44,11 +44,8 @@ struct TableFile {
     Access access = Access::None;
     int32_t unit = 0;
     int fd = -1;
-    std::string target;      // the table's path
-    std::string workPath;    // temporary file that replaces the target when complete; empty when none
-    mode_t workMode = 0;     // permission bits the work file takes when it replaces the target
-    int64_t workOwner = -1;  // owner and group it takes then (-1: left as created)
-    int64_t workGroup = -1;
+    std::string target;         // the table's path
+    SAFEFILE::Replacement work;  // work file that replaces the target when complete; inactive when none
     std::vector<unsigned char> window = std::vector<unsigned char>(kWindowSize);
     int64_t windowStart = 0;
     size_t windowLength = 0;
@@ -216,130 +213,49 @@ int64_t fileSize() {
     return static_cast<int64_t>(st.st_size);
 }
 
-// Permission bits and owner for a file that replaces target: the target's
-// own, else those a new file gets (owner -1: the run's own).
-void replacementRights(const std::string& target) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        g_file.workMode = st.st_mode & 07777;
-        g_file.workOwner = static_cast<int64_t>(st.st_uid);
-        g_file.workGroup = static_cast<int64_t>(st.st_gid);
-        return;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    g_file.workMode = 0666 & ~mask;
-    g_file.workOwner = -1;
-    g_file.workGroup = -1;
-}
-
-// The file that a path names, symbolic links followed: a replacement lands
-// where the link points, and the link stays a link.
-std::string linkTarget(const std::string& path) {
-    std::filesystem::path p = path;
-    std::error_code ec;
-    for (int32_t k = 0; k < 40 && std::filesystem::is_symlink(p, ec); ++k) {
-        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-        if (ec) break;
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-    return p.string();
-}
-
-// Creates an empty temporary file in the folder of target (its own, owner
-// writable, until it replaces the target) and opens it for reading and
-// writing as the table's file. With writable, an existing target that the
-// run may not write is refused, as a write into it would be.
+// Creates an empty work file beside target (see safefile.h) and makes it
+// the table's file, open for reading and writing. With writable, an existing
+// target that the run may not write is refused, as a write into it would be.
 // A run that ends while a table is being written or updated leaves the
 // table as it was and no work file behind.
-void removeWorkFileAtExit() {
-    if (!g_file.workPath.empty()) std::remove(g_file.workPath.c_str());
-}
-
 bool openWorkFile(const std::string& target, bool writable) {
-    static const bool cleanupRegistered = std::atexit(removeWorkFileAtExit) == 0;
-    static_cast<void>(cleanupRegistered);
-    g_file.target = linkTarget(target);
-    const char* const name = g_file.target.c_str();
-    if (writable && ::access(name, F_OK) == 0 && ::access(name, W_OK) != 0) return false;
-    std::string pattern = g_file.target + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    if (!openUnit(pattern, "r+b")) {
-        std::remove(pattern.c_str());
-        return false;
-    }
-    g_file.workPath = pattern;
-    replacementRights(g_file.target);
+    if (!SAFEFILE::begin(target, writable, g_file.work)) return false;
+    g_file.target = g_file.work.target;
+    g_file.unit = g_file.work.unit;
+    g_file.fd = ::fileno(UNITS::handle(g_file.unit));
+    forgetWindow();
     return true;
 }
 
 // Gives up the work file: closed and removed; the target stays as it was.
 void discardWorkFile() {
     closeUnit();
-    if (!g_file.workPath.empty()) std::remove(g_file.workPath.c_str());
-    g_file.workPath.clear();
+    g_file.work.unit = 0;
+    SAFEFILE::discard(g_file.work);
 }
 
 // Makes the work file the target: all of it on disk, closed, renamed over
 // the target. On failure it is removed and the target stays.
 bool commitWorkFile() {
-    bool ok = flushWrites();
-    if (ok && ::fdatasync(g_file.fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
-    // The table keeps its owner where the run may give it (a run by another
-    // user may not, and the file then belongs to that user).
-    if (ok && g_file.workOwner >= 0) {
-        const int changed =
-            ::fchown(g_file.fd, static_cast<uid_t>(g_file.workOwner), static_cast<gid_t>(g_file.workGroup));
-        static_cast<void>(changed);
+    const bool flushed = flushWrites();
+    g_file.unit = 0;
+    g_file.fd = -1;
+    forgetWindow();
+    if (!flushed) {
+        SAFEFILE::discard(g_file.work);
+        return false;
     }
-    if (ok && ::fchmod(g_file.fd, g_file.workMode) != 0) ok = false;
-    ok = closeUnit() && ok;
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(g_file.workPath, g_file.target, ec);
-        ok = !ec;
-    }
-    if (!ok) std::remove(g_file.workPath.c_str());
-    g_file.workPath.clear();
-    return ok;
+    return SAFEFILE::commit(g_file.work);
 }
 
-// Copies bytes of the file at source into the open file from offset 0: all
+// Copies bytes of the file at source into the work file from offset 0: all
 // of them (limit < 0) or exactly limit. which is 20 for a failure on the
 // source, 30 for one on the target.
 bool copyInto(const std::string& source, int64_t limit, int32_t& which) {
-    which = 20;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec)) return false;
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    std::vector<unsigned char> buffer(kWindowSize);
-    int64_t copied = 0;
-    bool ok = true;
-    while (limit < 0 || copied < limit) {
-        size_t want = buffer.size();
-        if (limit >= 0)
-            want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), limit - copied));
-        const ssize_t r = ::pread(in, buffer.data(), want, static_cast<off_t>(copied));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            ok = false;
-            break;
-        }
-        if (r == 0) {
-            ok = limit < 0;  // the source ends before the bytes asked for
-            break;
-        }
-        if (!writeAt(copied, buffer.data(), static_cast<size_t>(r)) || !flushWrites()) {
-            which = 30;
-            ok = false;
-            break;
-        }
-        copied += r;
-    }
-    if (::close(in) != 0 && ok) ok = false;
+    bool sourceFailed = true;
+    const bool ok = SAFEFILE::copyInto(source, limit, g_file.work, sourceFailed);
+    forgetWindow();
+    which = sourceFailed ? 20 : 30;
     return ok;
 }
 
@@ -435,7 +351,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
         }
     }
     g_file.target = path;
-    g_file.workPath.clear();
+    g_file.work = SAFEFILE::Replacement{};
 
     unsigned char header[32];
     if (!readAt(0, header, 32)) return refuse(10);
@@ -486,7 +402,7 @@ bool closeTable() {
     if (g_file.access == Access::Write) {
         discardWorkFile();
         std::fill(TABLE.recordBuffer.begin(), TABLE.recordBuffer.end(), ' ');  // no pending record
-    } else if (!g_file.workPath.empty()) {
+    } else if (g_file.work.active()) {
         ok = commitWorkFile();
     } else {
         ok = closeUnit();
@@ -895,7 +811,7 @@ bool finishTable(int32_t count) {
 // ---------------------------------------------------------------------------
 
 void reset() {
-    if (g_file.access == Access::Write || !g_file.workPath.empty()) {
+    if (g_file.access == Access::Write || g_file.work.active()) {
         discardWorkFile();
     } else {
         closeUnit();
@@ -1236,7 +1152,7 @@ namespace {
 // copied to a work file beside it; reads and writes then go to the copy,
 // which replaces the table when it is closed.
 bool ensureWorkCopy() {
-    if (!g_file.workPath.empty()) return true;
+    if (g_file.work.active()) return true;
     const int32_t original = g_file.unit;
     const int originalFd = g_file.fd;
     const std::string source = g_file.target;
@@ -1275,7 +1191,7 @@ void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
     const int32_t lastBlock = TABLE.lastBlock;
     int32_t& b = TABLE.blockPosition;
     auto ioFailure = [&]() {
-        if (!g_file.workPath.empty()) {
+        if (g_file.work.active()) {
             // Nothing of this update reaches the table.
             discardWorkFile();
             openUnit(g_file.target, "rb");
@@ -1349,7 +1265,7 @@ void DBWRIT(int32_t record, std::string_view text, int32_t& status) {
         ok = writeText(at, text, static_cast<size_t>(l));
     }
     if (!ok) {
-        if (!g_file.workPath.empty()) {
+        if (g_file.work.active()) {
             discardWorkFile();
             openUnit(g_file.target, "rb");
             TABLE.unit = g_file.unit;
@@ -1368,20 +1284,11 @@ namespace {
 void copyFile(std::string_view source, std::string_view target, int64_t limit, std::string_view trace,
               int32_t& status) {
     status = 0;
-    // The copy has a handle of its own; the open table's file is kept aside.
-    const TableFile saved = g_file;
-    g_file = TableFile{};
-    int32_t which = 30;
-    bool ok = openWorkFile(FIXEDTEXT::trimRight(target), true);
-    if (ok) ok = copyInto(FIXEDTEXT::trimRight(source), limit, which);
-    if (ok) {
-        which = 30;
-        ok = commitWorkFile();
-    } else {
-        discardWorkFile();
+    bool sourceFailed = false;
+    if (!SAFEFILE::copyFile(FIXEDTEXT::trimRight(source), FIXEDTEXT::trimRight(target), limit, true,
+                            sourceFailed)) {
+        failCopy(sourceFailed ? 20 : 30, first64(sourceFailed ? source : target), trace, status);
     }
-    g_file = saved;
-    if (!ok) failCopy(which, first64(which == 20 ? source : target), trace, status);
 }
 
 // Checks that the source table exists and reads its header length; message

@@ -17,7 +17,8 @@
 // Files are never left half-written: a table that is created, copied or
 // updated is written under a temporary name in its own folder and renamed
 // over the original only when it is complete; on any failure the temporary
-// file goes and the original stays as it was.
+// file goes and the original stays as it was (the safe replacement of
+// safefile.h).
 #pragma once
 
 #include <array>

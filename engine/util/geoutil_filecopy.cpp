@@ -1,7 +1,3 @@
-#include "geoutil.h"
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -18,11 +14,13 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
+#include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"
+#include "safefile.h"
 #include "utilit90.h"
 
 // ===========================================================================
@@ -40,18 +38,9 @@ void copyFailure(int32_t number, std::string_view file, std::string_view routine
     CATERR(routine);
 }
 
-// A name for the copy beside the target that no file has yet.
-std::string temporaryBeside(const std::string& target) {
-    std::error_code ec;
-    for (int32_t i = 0;; ++i) {
-        std::string name = target + ".copy" + std::to_string(::getpid()) + "-" + std::to_string(i);
-        if (!std::filesystem::exists(name, ec)) return name;
-    }
-}
-
 // Copies the source (limit < 0: all of it; else exactly limit bytes) into a
 // temporary file beside the target, which replaces the target once it is
-// complete and closed; the source is never touched.
+// complete (safefile.h); the source is never touched.
 void copyFile(std::string_view source, std::string_view target, int64_t limit, std::string_view routine,
               int32_t& status) {
     status = 0;
@@ -59,7 +48,7 @@ void copyFile(std::string_view source, std::string_view target, int64_t limit, s
     const std::string to = FIXEDTEXT::trimRight(target);
     std::error_code ec;
     if (std::filesystem::exists(to, ec) && std::filesystem::equivalent(from, to, ec)) {
-        // Replacing a file by itself would destroy it.
+        // A file is not copied onto itself.
         copyFailure(30, to, routine, status);
         return;
     }
@@ -67,74 +56,9 @@ void copyFile(std::string_view source, std::string_view target, int64_t limit, s
         copyFailure(20, from, routine, status);
         return;
     }
-    const int32_t in = LUNTMP();
-    if (!UNITS::open(in, from, "rb")) {
-        copyFailure(20, from, routine, status);
-        return;
-    }
-    const std::string temp = temporaryBeside(to);
-    const int32_t out = LUNTMP();
-    if (!UNITS::open(out, temp, "wb")) {
-        UNITS::close(in);
-        copyFailure(30, to, routine, status);
-        return;
-    }
-    // Ends the copy after a failure: both files closed, the partial copy
-    // removed.
-    auto fail = [&](int32_t number, const std::string& file) {
-        UNITS::close(in);
-        UNITS::close(out, true);
-        copyFailure(number, file, routine, status);
-    };
-    std::FILE* src = UNITS::handle(in);
-    std::FILE* dst = UNITS::handle(out);
-    std::vector<char> buffer;
-    try {
-        buffer.resize(limit < 0 ? 2048 : static_cast<size_t>(std::max<int64_t>(limit, 1)));
-    } catch (const std::exception&) {
-        fail(20, from);
-        return;
-    }
-    if (limit < 0) {
-        while (true) {
-            const size_t got = std::fread(buffer.data(), 1, buffer.size(), src);
-            if (got > 0 && std::fwrite(buffer.data(), 1, got, dst) != got) {
-                fail(30, to);
-                return;
-            }
-            if (got < buffer.size()) break;
-        }
-        if (std::ferror(src)) {
-            fail(20, from);
-            return;
-        }
-    } else if (limit > 0) {
-        const size_t want = static_cast<size_t>(limit);
-        if (std::fread(buffer.data(), 1, want, src) != want) {
-            fail(20, from);
-            return;
-        }
-        if (std::fwrite(buffer.data(), 1, want, dst) != want) {
-            fail(30, to);
-            return;
-        }
-    }
-    // A write that fails only when the buffers are flushed is a write failure
-    // too.
-    if (std::fflush(dst) != 0) {
-        fail(30, to);
-        return;
-    }
-    UNITS::close(in);
-    if (!UNITS::close(out)) {
-        std::remove(temp.c_str());
-        copyFailure(30, to, routine, status);
-        return;
-    }
-    if (std::rename(temp.c_str(), to.c_str()) != 0) {
-        std::remove(temp.c_str());
-        copyFailure(30, to, routine, status);
-    }
+    bool sourceFailed = false;
+    if (!SAFEFILE::copyFile(from, to, limit, false, sourceFailed))
+        copyFailure(sourceFailed ? 20 : 30, sourceFailed ? from : to, routine, status);
 }
 
 }  // namespace

@@ -10,8 +10,16 @@
 
 class ConsoleCapture {
   public:
-    explicit ConsoleCapture(const std::string& input = "") : in_(input) { CONSOLE::redirect(&in_, &out_); }
-    ~ConsoleCapture() { CONSOLE::redirect(nullptr, nullptr); }
+    // With terminal, the buffer stands for a terminal and keeps colour
+    // sequences; otherwise it is a file and gets none.
+    explicit ConsoleCapture(const std::string& input = "", bool terminal = false) : in_(input) {
+        CONSOLE::redirect(&in_, &out_);
+        CONSOLE::setTerminalOutput(terminal ? 1 : 0);
+    }
+    ~ConsoleCapture() {
+        CONSOLE::redirect(nullptr, nullptr);
+        CONSOLE::setTerminalOutput(-1);
+    }
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 

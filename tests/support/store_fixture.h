@@ -18,6 +18,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "test_folder.h"
+#include "traceback_names.h"
 #include "utilit90.h"
 
 // The type codes of the store and its entry table, as the tests name them.
@@ -73,16 +74,7 @@ class StoreFixture : public ::testing::Test {
     }
 
     // Names of the traceback, lower case, in order.
-    static std::vector<std::string> traceback() {
-        std::vector<std::string> names;
-        for (const auto& n : ERRORLOGMOD::state().traceback) {
-            std::string t = n.substr(0, n.find_last_not_of(' ') + 1);
-            if (t.empty()) continue;
-            UNCAPSLK(t);
-            names.push_back(t);
-        }
-        return names;
-    }
+    static std::vector<std::string> traceback() { return tracebackNames(); }
 
     std::string output() const { return console_.output(); }
     void clearOutput() { console_.clear(); }

@@ -28,7 +28,7 @@ class CatalogShown : public ::testing::Test {
         CATMESS(section, number, values, status);
         return console_.output();
     }
-    ConsoleCapture console_;
+    ConsoleCapture console_{"", true};  // a terminal, with colour sequences
 };
 
 TEST_F(CatalogShown, DivisionMessageIsAnErrorOnlyInEnglish) {

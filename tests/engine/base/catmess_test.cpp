@@ -88,7 +88,8 @@ class CatmessTest : public ::testing::Test {
     std::string console() { return console_.take(); }
     std::string tracebackEntry(int k) const { return ERRORLOGMOD::state().traceback[k]; }
 
-    ConsoleCapture console_;
+    // Stands for a terminal, which gets the colour sequences.
+    ConsoleCapture console_{"", true};
 };
 
 TEST_F(CatmessTest, NumericAndTextPlaceholdersAreFilled) {
@@ -132,6 +133,17 @@ TEST_F(CatmessTest, ErrorsAndWarningsAreColouredByKind) {
     EXPECT_NE(console().find("\x1B[94m Warning: Exp"), std::string::npos);
     show("TESTCAT", 100, CatValues());
     EXPECT_EQ(console().find('\x1B'), std::string::npos);  // informations are never coloured
+}
+
+TEST_F(CatmessTest, ColourSequencesReachOnlyATerminal) {
+    ERRORLOGMOD::state().colour = true;
+    CONSOLE::setTerminalOutput(0);  // output into a pipe or a file
+    show("TESTCAT", 10, CatValues().i(1).r(1.0f));
+    show("TESTCAT", 20, CatValues().r(1.0f).a("x", 8));
+    const std::string plain = console();
+    EXPECT_EQ(plain.find('\x1B'), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\n Error: Integer     1"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\n Warning: Exp"), std::string::npos) << plain;
 }
 
 TEST_F(CatmessTest, MagnifierCodeOfPointNames) {

@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "console_capture.h"
+#include "test_folder.h"
 #include "routine.h"
 #include "utilit90.h"
 #include "runsettings.h"
@@ -113,10 +114,18 @@ TEST_F(ConsoleMenuTest, PromptLengths) {
     EXPECT_EQ(console_.output().size(), 1u + 80u);
 }
 
-TEST_F(ConsoleMenuTest, OutsideCommandsReturnNormally) {
+TEST_F(ConsoleMenuTest, OutsideCommandsRunInOrderAndReturn) {
+    TestFolder folder("tlvsys");
+    // Each command has ended before TLVSYS returns: the second sees the
+    // first one's file.
+    TLVSYS("printf 'one' > out.txt");
+    TLVSYS("printf ' two' >> out.txt");
+    EXPECT_EQ(fileContent(folder.file("out.txt")), "one two");
+    // A failing or missing command returns as well; the next one still runs.
     TLVSYS("exit 3");
     TLVSYS("/no/such/command/anywhere 2>/dev/null");
-    SUCCEED();
+    TLVSYS("printf ' three' >> out.txt");
+    EXPECT_EQ(fileContent(folder.file("out.txt")), "one two three");
 }
 
 TEST_F(ConsoleMenuTest, EscapeThenYesEndsTheProgram) {

@@ -26,8 +26,8 @@ TEST_F(SolverKind, ConjugateGradientsAreTakenAsTheyAre) {
     int32_t status = -1;
     chooseSolverKind(3, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(RUN.solverKind, 3);
-    EXPECT_FALSE(RUN.multigrid);
+    EXPECT_EQ(RUN.control.solverKind, 3);
+    EXPECT_FALSE(RUN.control.multigrid);
     EXPECT_EQ(console_.output(), "");
 }
 
@@ -38,8 +38,8 @@ TEST_F(SolverKind, TheOutsideMultigridSolverBecomesOursWithAWarning) {
     int32_t status = -1;
     chooseSolverKind(4, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(RUN.solverKind, 3);
-    EXPECT_TRUE(RUN.multigrid);
+    EXPECT_EQ(RUN.control.solverKind, 3);
+    EXPECT_TRUE(RUN.control.multigrid);
     const std::string out = console_.output();
     EXPECT_NE(out.find("Message  110 in SOLVER"), std::string::npos) << out;
     EXPECT_NE(out.find("Warning: The solver SAMG (#p-samg) is not available"), std::string::npos) << out;

@@ -64,6 +64,36 @@ TEST(TextConversion, RawCopies) {
     EXPECT_EQ(dst[2], 0);
 }
 
+// Overlapping ranges, the destination above the source and below it, in each
+// word size: the destination receives what the source held before.
+TEST(TextConversion, RawCopiesOfOverlappingRanges) {
+    struct Case {
+        const char* what;
+        void (*copy)(const void*, void*, int64_t);
+        int64_t bytesPerItem;
+    };
+    const Case cases[] = {{"MOVATB", MOVATB, 1}, {"MOVATB4", MOVATB4, 4}, {"MOVATB8", MOVATB8, 8}};
+    for (const Case& c : cases) {
+        for (const int64_t shift : {3, -3}) {
+            std::array<unsigned char, 128> bytes{};
+            for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<unsigned char>(k);
+            const auto before = bytes;
+            const int64_t items = 5;
+            const int64_t from = 48;
+            const int64_t to = from + shift * c.bytesPerItem;
+            c.copy(bytes.data() + from, bytes.data() + to, items);
+            for (int64_t k = 0; k < items * c.bytesPerItem; ++k)
+                ASSERT_EQ(bytes[to + k], before[from + k]) << c.what << " shift " << shift << " byte " << k;
+            // Bytes outside the destination keep their values.
+            for (int64_t k = 0; k < static_cast<int64_t>(bytes.size()); ++k) {
+                if (k < to || k >= to + items * c.bytesPerItem) {
+                    ASSERT_EQ(bytes[k], before[k]) << c.what;
+                }
+            }
+        }
+    }
+}
+
 TEST(Clock, StopwatchAndWait) {
     resetClock();
     EXPECT_EQ(MUHR(), 0);

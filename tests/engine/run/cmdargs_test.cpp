@@ -228,22 +228,31 @@ TEST_F(CmdArgsTest, ProcessCarriesOutTheAction) {
 }
 
 TEST_F(CmdArgsTest, HelpText) {
-    bool stop = false;
-    int32_t status = 0;
-    collect({"-help"});
-    CMDARGS::PROCESSARGS(stop, status);
-    EXPECT_TRUE(stop);
-    std::vector<std::string> lines;
-    std::istringstream text(console_.output());
-    for (std::string l; std::getline(text, l);) lines.push_back(l);
-    ASSERT_EQ(lines.size(), 84u);
-    EXPECT_EQ(lines[0], "\x1B[91mAvailable command-line switches for Veldra\x1B[0m");
-    EXPECT_EQ(lines[2], "");
-    EXPECT_EQ(lines[3], "\x1B[97mCOMMAND\x1B[0m");
-    EXPECT_EQ(lines[27], std::string(80, '-'));
-    EXPECT_EQ(lines[59], "\x1B[94m       [eps_precon <eps>] [coarse_enough <integer>] report\x1B[0m");
-    EXPECT_EQ(lines[81], "report");
-    EXPECT_EQ(lines[83], "");
+    // On a terminal the headings are coloured; into a pipe or a file the same
+    // lines come without colour sequences.
+    for (const bool terminal : {true, false}) {
+        CONSOLE::setTerminalOutput(terminal ? 1 : 0);
+        console_.clear();
+        bool stop = false;
+        int32_t status = 0;
+        collect({"-help"});
+        CMDARGS::PROCESSARGS(stop, status);
+        EXPECT_TRUE(stop);
+        std::vector<std::string> lines;
+        std::istringstream text(console_.output());
+        for (std::string l; std::getline(text, l);) lines.push_back(l);
+        ASSERT_EQ(lines.size(), 84u);
+        const auto coloured = [terminal](const char* sgr, const std::string& body) {
+            return terminal ? std::string("\x1B[") + sgr + "m" + body + "\x1B[0m" : body;
+        };
+        EXPECT_EQ(lines[0], coloured("91", "Available command-line switches for Veldra"));
+        EXPECT_EQ(lines[2], "");
+        EXPECT_EQ(lines[3], coloured("97", "COMMAND"));
+        EXPECT_EQ(lines[27], std::string(80, '-'));
+        EXPECT_EQ(lines[59], coloured("94", "       [eps_precon <eps>] [coarse_enough <integer>] report"));
+        EXPECT_EQ(lines[81], "report");
+        EXPECT_EQ(lines[83], "");
+    }
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(Solamgcl, TextDumpAndMovedCouplings) {
     s.connect(1, 2, 2.0);
     s.connect(2, 3, -3e-20);
     store(s);
-    RUN.textDump = true;
+    RUN.control.textDump = true;
     INSTALL.language = 2;
     console_.feed("y\n");
     const DriverResult r = runAmg(s.n(), s.m(), 5e-10f);

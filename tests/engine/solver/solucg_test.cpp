@@ -172,7 +172,7 @@ TEST_F(Solucg, TextDumpOfTheSolvedSystem) {
     s.node(0.5, 0.0, 0.0);
     s.connect(1, 2, 2.0);
     store(s);
-    RUN.textDump = true;
+    RUN.control.textDump = true;
     console_.feed("y\n");
     const DriverResult r = runCg(s.n(), s.m(), 1e-10f);
     ASSERT_EQ(r.status, 0);

@@ -210,4 +210,20 @@ TEST_F(AccessTest, SectionsOutsideTheArrayOrTheBufferAreRefused) {
     EXPECT_EQ(out, guard);
 }
 
+// The store's byte copies allow overlapping ranges, as the base copies do:
+// a run of words moved one word up or down inside an array arrives whole.
+TEST_F(AccessTest, ByteCopiesWithinOneArrayMayOverlap) {
+    const int32_t index = define("words", kDouble, 8, 8);
+    for (const int32_t shift : {1, -1}) {
+        std::vector<double> values(8);
+        std::iota(values.begin(), values.end(), 1.0);
+        int32_t status = 0;
+        MEMWTD(index, values, status);
+        auto* words = reinterpret_cast<double*>(MEMORYMOD::storage(index).data());
+        MEMATB8(words + 2, words + 2 + shift, 4);
+        MEMRDD(index, values, status);
+        for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(values[2 + shift + k], 3.0 + k) << shift;
+    }
+}
+
 }  // namespace

@@ -242,23 +242,25 @@ TEST_F(ArrayFileTest, AnUntypedArrayIsWrittenButNotReadBack) {
     EXPECT_EQ(status, 4);
 }
 
+// A writer that fails writes nothing: no file where there was none, and an
+// old file of the name stays as it was (see also the failed-write tests).
 TEST_F(ArrayFileTest, WriterFailures) {
     int32_t status = 0;
     const std::string file = path("none.bin");
     MEMOUTB("nothere", file, status);
     EXPECT_EQ(status, 4);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"memdim", "memoutb"}));
-    EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_FALSE(std::filesystem::exists(file));
     ERRORLOGMOD::reset();
     MEMOUTB2(2011, "x", 1, 1, 1, 1, file, status);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"memdim", "memoutbp"}));
     ERRORLOGMOD::reset();
     const int32_t index = define("s", kReal, 4, 5);
+    writeContent(file, "old");
     MEMOUTB1(index, "s", 3, 2, file, status);
     EXPECT_EQ(status, 4);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"memrwp", "memoutbp"}));
-    EXPECT_EQ(std::filesystem::file_size(file), 1024u);
+    EXPECT_EQ(fileContent(file), "old");
     EXPECT_EQ(AREA::state().depth, 1);
     ERRORLOGMOD::reset();
     clearOutput();

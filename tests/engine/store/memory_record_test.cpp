@@ -146,15 +146,21 @@ TEST_F(RecordFileTest, ExtendingAnOlderFileConvertsItToTheSplitLayout) {
     EXPECT_EQ(AREA::state().depth, 1);
 }
 
-TEST_F(RecordFileTest, AConversionThatCannotReadLeavesTheOlderFileAsCopy) {
+// A conversion that fails leaves the older file as it was, under its own
+// name, and no other file (a file named "copy" beside it stays too).
+TEST_F(RecordFileTest, AConversionThatCannotReadLeavesTheOlderFileAsItWas) {
     const std::string file = path("old.dat");
     writeOlderFile(file, 16385, 2);  // records 3 and 4 are missing
+    writeContent(path("copy"), "a file of the user");
+    const std::string before = fileContent(file);
     int32_t status = 0;
     MEMRECINI(file, -1, 16385, 5, 6, status);
     EXPECT_EQ(status, 4);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"memrecrd", "memrecin"}));
-    EXPECT_NE(output().find(path("copy")), std::string::npos) << output();
-    EXPECT_EQ(std::filesystem::file_size(path("copy")), 2u * 3 * 21848);
+    EXPECT_NE(output().find(file), std::string::npos) << output();
+    EXPECT_EQ(fileContent(file), before);
+    EXPECT_EQ(fileContent(path("copy")), "a file of the user");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tempDir()), {}), 2);
     EXPECT_EQ(AREA::state().depth, 1);
 }
 

@@ -1,40 +1,18 @@
 // Creating, writing, updating and copying dBase tables.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "dbase_fixture.h"
+#include "failed_write.h"
 
 namespace {
 
 using dbtest::Field;
 using dbtest::record;
 using dbtest::Table;
-
-// While alive, no file may grow beyond the given size: writes past it fail
-// as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 class DbaseWrite : public dbtest::DbaseTest {
   protected:

@@ -73,6 +73,25 @@ TEST_F(FileCopy, LargerTargetIsReplacedWhole) {
     EXPECT_EQ(read("dst.bin"), "short");
 }
 
+// A copy onto a link lands where the link points and the link stays; the
+// replaced file keeps its permission bits.
+TEST_F(FileCopy, CopiesThroughLinksKeepTheLinkAndTheMode) {
+    fs::create_directories(path("real"));
+    write("real/dst.bin", "old");
+    fs::permissions(path("real/dst.bin"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real/dst.bin", path("link"));
+    write("src.bin", "new");
+    int32_t status = -1;
+    GEOCOPY(path("src.bin"), path("link"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link")));
+    EXPECT_EQ(read("real/dst.bin"), "new");
+    EXPECT_EQ(fs::status(path("real/dst.bin")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(filesInDir(), 3u);
+}
+
 TEST_F(FileCopy, SourceAndTargetKeepTheirCase) {
     write("Src.BIN", "abc");
     int32_t status = -1;

@@ -1,0 +1,196 @@
+#include "safefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "utilit90.h"
+
+namespace SAFEFILE {
+namespace {
+
+// Temporary files of the replacements under way. A run that ends before
+// they are finished removes them, so that no half-written file is left
+// beside its target.
+std::vector<std::string>& pendingFiles() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+void removePendingAtExit() {
+    for (const std::string& file : pendingFiles()) ::unlink(file.c_str());
+}
+
+void remember(const std::string& file) {
+    // The list exists before the handler is registered, so the handler
+    // runs before the list is destroyed at exit.
+    auto& files = pendingFiles();
+    static const bool registered = std::atexit(removePendingAtExit) == 0;
+    static_cast<void>(registered);
+    files.push_back(file);
+}
+
+void forget(const std::string& file) {
+    auto& files = pendingFiles();
+    const auto found = std::find(files.begin(), files.end(), file);
+    if (found != files.end()) files.erase(found);
+}
+
+// The permission bits and owner that the replacement gives the target: the
+// target's own, else those a new file gets (owner -1: the run's own).
+void noteRights(Replacement& r) {
+    struct stat st {};
+    if (::stat(r.target.c_str(), &st) == 0) {
+        r.mode = st.st_mode & 07777;
+        r.owner = static_cast<int64_t>(st.st_uid);
+        r.group = static_cast<int64_t>(st.st_gid);
+        return;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    r.mode = 0666 & ~mask;
+    r.owner = -1;
+    r.group = -1;
+}
+
+// Ends the replacement: unit closed, temporary file removed and forgotten.
+void finish(Replacement& r, bool removeFile) {
+    if (r.unit > 0 && UNITS::connected(r.unit)) UNITS::close(r.unit);
+    if (removeFile && !r.temporary.empty()) ::unlink(r.temporary.c_str());
+    forget(r.temporary);
+    r.temporary.clear();
+    r.unit = 0;
+}
+
+}  // namespace
+
+std::string linkTarget(std::string_view path) {
+    std::filesystem::path p{std::string(path)};
+    std::error_code ec;
+    for (int32_t k = 0; k < 40 && std::filesystem::is_symlink(p, ec); ++k) {
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec) break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return p.string();
+}
+
+bool begin(std::string_view target, bool writable, Replacement& replacement) {
+    discard(replacement);
+    Replacement r;
+    r.target = linkTarget(target);
+    const char* const name = r.target.c_str();
+    std::error_code ec;
+    if (r.target.empty() || std::filesystem::is_directory(r.target, ec)) {
+        errno = r.target.empty() ? ENOENT : EISDIR;
+        return false;
+    }
+    if (writable && ::access(name, F_OK) == 0 && ::access(name, W_OK) != 0) return false;
+    std::string pattern = r.target + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    r.unit = LUNTMP();
+    if (!UNITS::open(r.unit, pattern, "w+b")) {
+        const int error = errno;
+        ::unlink(pattern.c_str());
+        errno = error;
+        return false;
+    }
+    r.temporary = pattern;
+    remember(r.temporary);
+    noteRights(r);
+    replacement = std::move(r);
+    return true;
+}
+
+bool commit(Replacement& replacement) {
+    Replacement& r = replacement;
+    if (!r.active()) return false;
+    std::FILE* const file = UNITS::connected(r.unit) ? UNITS::handle(r.unit) : nullptr;
+    bool ok = file != nullptr && std::fflush(file) == 0 && std::ferror(file) == 0;
+    const int fd = file != nullptr ? ::fileno(file) : -1;
+    // A file system that cannot sync (a pipe, a read-only mount) has nothing
+    // more to put on disk.
+    if (ok && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+    // The file keeps its owner where the run may give it (a run by another
+    // user may not, and the file then belongs to that user).
+    if (ok && r.owner >= 0) {
+        const int changed = ::fchown(fd, static_cast<uid_t>(r.owner), static_cast<gid_t>(r.group));
+        static_cast<void>(changed);
+    }
+    if (ok && ::fchmod(fd, r.mode) != 0) ok = false;
+    if (file != nullptr) ok = UNITS::close(r.unit) && ok;
+    r.unit = 0;
+    if (ok) ok = std::rename(r.temporary.c_str(), r.target.c_str()) == 0;
+    finish(r, !ok);
+    return ok;
+}
+
+void discard(Replacement& replacement) {
+    if (replacement.active()) finish(replacement, true);
+}
+
+bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed) {
+    sourceFailed = true;
+    const std::string from(source);
+    std::error_code ec;
+    // Only a plain file is read: a pipe or a device could block the run.
+    if (!std::filesystem::is_regular_file(from, ec)) return false;
+    std::FILE* const out = UNITS::connected(replacement.unit) ? UNITS::handle(replacement.unit) : nullptr;
+    if (!replacement.active() || out == nullptr) {
+        sourceFailed = false;
+        return false;
+    }
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::vector<unsigned char> buffer(64 * 1024);
+    int64_t copied = 0;
+    bool ok = true;
+    while (limit < 0 || copied < limit) {
+        size_t want = buffer.size();
+        if (limit >= 0)
+            want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), limit - copied));
+        const ssize_t got = ::pread(in, buffer.data(), want, static_cast<off_t>(copied));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            ok = limit < 0;  // the source ends before the bytes asked for
+            break;
+        }
+        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
+            sourceFailed = false;
+            ok = false;
+            break;
+        }
+        copied += got;
+    }
+    if (::close(in) != 0 && ok) ok = false;
+    if (ok && std::fflush(out) != 0) ok = false;
+    if (ok || std::ferror(out) != 0) sourceFailed = false;
+    return ok;
+}
+
+bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
+              bool& sourceFailed) {
+    sourceFailed = false;
+    Replacement r;
+    if (!begin(target, writable, r)) return false;
+    if (!copyInto(source, limit, r, sourceFailed)) {
+        discard(r);
+        return false;
+    }
+    return commit(r);
+}
+
+}  // namespace SAFEFILE

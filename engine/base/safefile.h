@@ -1,0 +1,74 @@
+// Safe replacement of a file: the one way every writer of the program puts
+// a new file in place of an old one (dBase tables, array files, text array
+// files, file copies, temporary saves of arrays).
+//
+// The new content is written to a temporary file in the target's own
+// folder (so that the final rename stays on one file system), opened on a
+// file unit of its own. Only when it is complete is it flushed, put on
+// disk, given the target's permission bits and owner, closed and renamed
+// over the target, in one step that readers never see half done. A
+// symbolic link is followed: the file it points to is replaced and the link
+// stays a link. On any failure, and when the run ends before the
+// replacement is finished, the temporary file is removed and the target
+// stays exactly as it was.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace SAFEFILE {
+
+// One replacement under way.
+struct Replacement {
+    std::string target;     // the file replaced: the given path, symbolic links followed
+    std::string temporary;  // the file being written; empty when no replacement is under way
+    int32_t unit = 0;       // file unit open on the temporary file (read and write), 0 when none
+    mode_t mode = 0;        // permission bits the file takes: the target's, else a new file's
+    int64_t owner = -1;     // owner and group it takes (-1: those of the run)
+    int64_t group = -1;
+
+    bool active() const { return !temporary.empty(); }
+};
+
+// The file a path names with symbolic links followed (at most 40 of them).
+std::string linkTarget(std::string_view path);
+
+// Starts replacing target: creates an empty temporary file beside it (only
+// its owner may read it until it replaces the target), opens it on a free
+// file unit for reading and writing, and notes the permission bits, owner
+// and group the target has (or a new file would get). With writable, an
+// existing target that the run may not write is refused, as writing into it
+// would be. Returns false, with errno telling why, when nothing was started.
+bool begin(std::string_view target, bool writable, Replacement& replacement);
+
+// Puts the temporary file in place of the target: its buffers flushed, its
+// data on disk, the target's permission bits and (where the run may set
+// them) owner and group given, the unit closed, and the file renamed over
+// the target. A write error seen on the unit, or any failure of these
+// steps, removes the temporary file instead and leaves the target as it
+// was; the result is false then. The replacement is over either way.
+bool commit(Replacement& replacement);
+
+// Gives the replacement up: the unit closed, the temporary file removed;
+// the target stays as it was. Nothing happens when none is under way.
+void discard(Replacement& replacement);
+
+// Copies the source file into the replacement's temporary file from its
+// start: all of it (limit < 0) or exactly its first limit bytes. The bytes
+// are flushed to the file when the result is true. False when the source
+// is no plain file, cannot be read or holds fewer bytes (sourceFailed set),
+// or when the copy cannot be written (sourceFailed cleared); the
+// replacement stays under way for the caller to discard.
+bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed);
+
+// Replaces the target by a copy of the source (all of it, limit < 0, or
+// exactly its first limit bytes): begin, copyInto and commit in one. False
+// after a failure, which left the target as it was; sourceFailed tells
+// whether the source or the target failed. writable as for begin.
+bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
+              bool& sourceFailed);
+
+}  // namespace SAFEFILE

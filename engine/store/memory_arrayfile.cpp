@@ -1,0 +1,362 @@
+// Memory store: the array file (a header record and the array's bytes in
+// 1024-byte records) and its header line.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "area.h"
+#include "caterror.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "memory_internal.h"
+#include "routine.h"
+#include "safefile.h"
+#include "utilit90.h"
+
+using namespace MEMORYMOD;
+
+namespace MEMORYMOD {
+
+// Message 88 with the last 64 characters of the file name.
+void ioError(std::string_view file, int32_t& status) {
+    const std::string name = FIXEDTEXT::trimRight(file);
+    CatValues v;
+    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
+    CATMESS("REFOPN", 88, v, status);
+}
+
+// A name holding the path separator is a path; any other a logical name.
+// The readers also take "#" followed by a path.
+bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_t& status) {
+    const std::string name = FIXEDTEXT::trimRight(file);
+    if (hashPath && !name.empty() && name[0] == '#') {
+        path = name.substr(1);
+        return true;
+    }
+    if (name.find(INSTALL.pathSeparator) != std::string::npos) {
+        path = name;
+        return true;
+    }
+    int32_t sp = 0;
+    int32_t blk = 0;
+    FILENAME(name, path, sp, blk, status);
+    return status == 0;
+}
+
+// A right-justified decimal field; a number too wide fills it with "*".
+void putNumber(std::string& line, size_t column, size_t width, int64_t value) {
+    std::string text = std::to_string(value);
+    if (text.size() > width) text.assign(width, '*');
+    line.replace(column + width - text.size(), text.size(), text);
+}
+
+namespace {
+
+constexpr size_t kRecordBytes = 1024;
+constexpr int64_t kRecordWords = 128;
+
+void putInt32(std::byte* target, int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    for (int32_t k = 0; k < 4; ++k) target[k] = static_cast<std::byte>((u >> (8 * k)) & 0xFFu);
+}
+
+int32_t getInt32(const std::byte* source) {
+    uint32_t u = 0;
+    for (int32_t k = 0; k < 4; ++k) u |= static_cast<uint32_t>(source[k]) << (8 * k);
+    return static_cast<int32_t>(u);
+}
+
+// Reads a right-justified integer field; blanks read as 0.
+bool getNumber(std::string_view field, int64_t& value) {
+    std::string_view digits = FIXEDTEXT::trimmedBothView(field);
+    value = 0;
+    if (digits.empty()) return true;
+    bool negative = false;
+    if (digits[0] == '-' || digits[0] == '+') {
+        negative = digits[0] == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.size() > 10) return false;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+// Byte count of an array file's data: length times e1 times each of e2 to
+// e4 that is 1 or more. The numbers of a header may be as large as their
+// fields allow, so the product saturates instead of overflowing.
+int64_t dataBytes(int64_t length, const std::array<int32_t, 4>& e) {
+    constexpr __int128 kMost = std::numeric_limits<int64_t>::max() / 16;
+    __int128 b = static_cast<__int128>(length) * e[0];
+    for (int32_t k = 1; k < 4; ++k) {
+        if (e[k] >= 1) b = std::clamp<__int128>(b * e[k], -kMost, kMost);
+    }
+    return static_cast<int64_t>(std::clamp<__int128>(b, -kMost, kMost));
+}
+
+bool writeRecord(std::FILE* f, int64_t record, const std::array<std::byte, kRecordBytes>& buffer) {
+    if (fseeko(f, static_cast<off_t>((record - 1) * static_cast<int64_t>(kRecordBytes)), SEEK_SET) != 0)
+        return false;
+    return std::fwrite(buffer.data(), 1, kRecordBytes, f) == kRecordBytes;
+}
+
+bool readRecord(std::FILE* f, int64_t record, std::array<std::byte, kRecordBytes>& buffer) {
+    if (fseeko(f, static_cast<off_t>((record - 1) * static_cast<int64_t>(kRecordBytes)), SEEK_SET) != 0)
+        return false;
+    return std::fread(buffer.data(), 1, kRecordBytes, f) == kRecordBytes;
+}
+
+// Record buffer and header line shared by the array file operations.
+std::array<std::byte, kRecordBytes> g_record{};
+std::string g_header;
+
+// What an array file writer takes from its caller.
+struct ArrayFileSource {
+    const char* label;              // "memoutb" or "memoutbp"
+    bool section;                   // a section of the array of index
+    std::string_view name;          // whole array: its name
+    int32_t index;                  // section: the catalogue index
+    std::string_view headerName;    // section: the name for the header
+    std::array<int32_t, 8> bounds;  // section bounds
+    int32_t dimensions;             // section dimension count
+};
+
+void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& status) {
+    std::string path;
+    if (!resolveFile(file, false, path, status)) {
+        CATERR(src.label);
+        return;
+    }
+    // The file is written beside the old one, which it replaces only when
+    // complete: a failure leaves the old file as it was.
+    SAFEFILE::Replacement out;
+    if (!SAFEFILE::begin(path, false, out)) {
+        ioError(path, status);
+        CATERR(src.label);
+        return;
+    }
+    auto fail = [&](bool message, bool closeBlock) {
+        if (message) ioError(path, status);
+        SAFEFILE::discard(out);
+        if (closeBlock) {
+            closeScratch("memoutb", src.label, status);
+        } else {
+            CATERR(src.label);
+        }
+    };
+    const int32_t index = src.section ? src.index : MEMNR(src.name);
+    if (!validIndex(index) || entry(index).isFree()) {
+        showHistoryMessage(14, status);
+        CATERR("memdim");
+        fail(false, false);
+        return;
+    }
+    const auto& e = entry(index);
+    const int32_t type = e.typeCode();
+    const int32_t length = e.elementLength();
+    std::array<int32_t, 4> extents{e.d1, e.d2, e.d3, e.d4};
+    if (src.section) {
+        for (int32_t k = 0; k < 4; ++k) {
+            extents[k] = k < src.dimensions ? src.bounds[2 * k + 1] - src.bounds[2 * k] + 1 : 0;
+        }
+    }
+    g_header = headerLine(src.section ? src.headerName : src.name, type, length, extents,
+                          !src.section && store().capacities.wideHeaders);
+    std::array<int32_t, 20> packed{};
+    MOVCTI("BINARY  ", std::span<int32_t>(packed).first(2), 8);
+    MOVCTI(g_header, std::span<int32_t>(packed).subspan(2), 72);
+    g_record.fill(std::byte{0});
+    for (size_t k = 0; k < packed.size(); ++k) putInt32(g_record.data() + 4 * k, packed[k]);
+    FILE* f = UNITS::handle(out.unit);
+    if (!writeRecord(f, 1, g_record)) {
+        fail(true, false);
+        return;
+    }
+    const int64_t bytes = std::max<int64_t>(dataBytes(length, extents), 0);
+    const int64_t words = (bytes + 7) / 8;
+    auto chunk = AREA::scratchChunk("memoutb", words, status);
+    if (status != 0) {
+        fail(false, false);
+        return;
+    }
+    if (src.section) {
+        transferSection(store().poolBase, chunk.data(), chunk.size(), index, 1, type, src.bounds,
+                        src.dimensions, status);
+    } else {
+        transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 1, type, status);
+    }
+    if (status != 0) {
+        fail(false, true);
+        return;
+    }
+    const int64_t records = (words + kRecordWords - 1) / kRecordWords;
+    for (int64_t k = 1; k <= records; ++k) {
+        const int64_t first = kRecordWords * (k - 1);
+        const int64_t count = std::min(kRecordWords * k, words) - first;
+        std::memcpy(g_record.data(), chunk.data() + 8 * first, static_cast<size_t>(count) * 8);
+        if (!writeRecord(f, 1 + k, g_record)) {
+            fail(true, true);
+            return;
+        }
+    }
+    if (!SAFEFILE::commit(out)) ioError(path, status);
+    closeScratch("memoutb", src.label, status);
+}
+
+void writeSection(int32_t index, std::string_view headerName, const std::array<int32_t, 8>& bounds,
+                  int32_t dimensions, std::string_view file, int32_t& status) {
+    writeArrayFile(ArrayFileSource{"memoutbp", true, {}, index, headerName, bounds, dimensions}, file,
+                   status);
+}
+
+}  // namespace
+
+std::string headerLine(std::string_view name, int32_t type, int32_t length,
+                       const std::array<int32_t, 4>& extents, bool wide) {
+    std::string line(72, ' ');
+    line[0] = '*';
+    const std::string_view n = name.substr(0, std::min<size_t>(name.size(), 8));
+    line.replace(2, n.size(), n);
+    if (type >= 1 && type <= 5) line[11] = kTypeLetters[static_cast<size_t>(type - 1)];
+    putNumber(line, 12, 5, length);
+    const size_t width = wide ? 8 : 7;
+    for (size_t k = 0; k < 4; ++k) putNumber(line, 17 + k * width, width, extents[k]);
+    const auto& s = store();
+    std::string date = s.openDate;
+    std::string time = s.openTime;
+    std::replace(date.begin(), date.end(), ' ', '0');
+    std::replace(time.begin(), time.end(), ' ', '0');
+    line.replace(50, 10, date.substr(0, 10));
+    line.replace(61, 11, time.substr(0, 11));
+    return line;
+}
+
+bool isHeaderLine(std::string_view line) {
+    const std::string s = FIXEDTEXT::fit(line, 72);
+    return s[0] == '*' && s[10] == ' ' && s[52] == '.' && s[55] == '.' && s[63] == ':' && s[66] == ':' &&
+           s[69] == ':';
+}
+
+bool headerNumbers(std::string_view line, int32_t& length, std::array<int32_t, 4>& extents) {
+    const std::string s = FIXEDTEXT::fit(line, 72);
+    const size_t width = s[48] == ' ' ? 7 : 8;
+    int64_t value = 0;
+    if (!getNumber(std::string_view(s).substr(12, 5), value)) return false;
+    length = static_cast<int32_t>(value);
+    for (size_t k = 0; k < 4; ++k) {
+        if (!getNumber(std::string_view(s).substr(17 + k * width, width), value)) return false;
+        extents[k] = static_cast<int32_t>(value);
+    }
+    return true;
+}
+
+}  // namespace MEMORYMOD
+
+void MEMOUTB(std::string_view name, std::string_view file, int32_t& status) {
+    writeArrayFile(ArrayFileSource{"memoutb", false, name, 0, {}, {1, 1, 1, 1, 1, 1, 1, 1}, 0}, file, status);
+}
+
+void MEMOUTB1(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, std::string_view file,
+              int32_t& status) {
+    writeSection(index, headerName, {lo1, hi1, 1, 1, 1, 1, 1, 1}, 1, file, status);
+}
+void MEMOUTB2(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+              std::string_view file, int32_t& status) {
+    writeSection(index, headerName, {lo1, hi1, lo2, hi2, 1, 1, 1, 1}, 2, file, status);
+}
+void MEMOUTB3(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+              int32_t lo3, int32_t hi3, std::string_view file, int32_t& status) {
+    writeSection(index, headerName, {lo1, hi1, lo2, hi2, lo3, hi3, 1, 1}, 3, file, status);
+}
+void MEMOUTB4(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
+              int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, std::string_view file, int32_t& status) {
+    writeSection(index, headerName, {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, file, status);
+}
+
+void MEMINB(std::string& name, std::string_view file, int32_t& status) {
+    static constexpr const char* kLabel = "meminb";
+    std::string path;
+    if (!resolveFile(file, true, path, status)) {
+        CATERR(kLabel);
+        return;
+    }
+    const int32_t unit = LUNTMP();
+    if (!UNITS::open(unit, path, "rb")) {
+        ioError(path, status);
+        CATERR(kLabel);
+        return;
+    }
+    auto fail = [&](bool closeBlock) {
+        ioError(path, status);
+        UNITS::close(unit);
+        if (closeBlock) {
+            closeScratch("meminb", kLabel, status);
+        } else {
+            CATERR(kLabel);
+        }
+    };
+    FILE* f = UNITS::handle(unit);
+    if (!readRecord(f, 1, g_record)) {
+        fail(false);
+        return;
+    }
+    std::array<int32_t, 18> packed{};
+    for (size_t k = 0; k < packed.size(); ++k) packed[k] = getInt32(g_record.data() + 8 + 4 * k);
+    g_header.clear();
+    MOVITC(packed, g_header, 72);
+    const std::string& h = g_header;
+    if (!isHeaderLine(h)) {
+        fail(false);
+        return;
+    }
+    // The header's name goes back to the caller from here on.
+    if (name.empty()) name.assign(8, ' ');
+    const std::string headerName = h.substr(2, 8);
+    for (size_t k = 0; k < name.size(); ++k) name[k] = k < headerName.size() ? headerName[k] : ' ';
+    const size_t letter = kTypeLetters.find(h[11]);
+    int32_t length = 0;
+    std::array<int32_t, 4> extents{};
+    const bool readable = letter != std::string_view::npos && headerNumbers(h, length, extents);
+    // A header that describes no array of the store, or more data than the
+    // file holds, changes nothing.
+    const int64_t bytes = readable ? dataBytes(length, extents) : 0;
+    const int64_t words = (bytes + 7) / 8;
+    const int64_t records = (words + kRecordWords - 1) / kRecordWords;
+    if (!readable || length < 1 || length >= kTypeFactor || extents[0] < 1 ||
+        bytes > std::numeric_limits<int32_t>::max() ||
+        GETFILLN(path) < (1 + records) * static_cast<int64_t>(kRecordBytes)) {
+        fail(false);
+        return;
+    }
+    const int32_t type = static_cast<int32_t>(letter) + 1;
+    auto chunk = AREA::scratchChunk("meminb", words, status);
+    if (status != 0) {
+        UNITS::close(unit);
+        CATERR(kLabel);
+        return;
+    }
+    for (int64_t k = 1; k <= records; ++k) {
+        if (!readRecord(f, 1 + k, g_record)) {
+            fail(true);
+            return;
+        }
+        const int64_t first = kRecordWords * (k - 1);
+        const int64_t count = std::min(kRecordWords, words - first);
+        std::memcpy(chunk.data() + 8 * first, g_record.data(), static_cast<size_t>(count) * 8);
+    }
+    if (!UNITS::close(unit)) {
+        ioError(path, status);
+        closeScratch("meminb", kLabel, status);
+        return;
+    }
+    if (const int32_t old = MEMNR(headerName); old != 0) MEMDL(old);
+    int32_t index = 0;
+    MEMDEF(headerName, type, static_cast<int32_t>(length), extents[0], extents[1], extents[2], extents[3],
+           index, status);
+    if (status == 0) transferWhole(store().poolBase, chunk.data(), chunk.size(), index, 2, type, status);
+    closeScratch("meminb", kLabel, status);
+}

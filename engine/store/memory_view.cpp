@@ -1,0 +1,62 @@
+// Memory store: typed views of locked arrays for kernels.
+#include <algorithm>
+
+#include "area.h"
+#include "caterror.h"
+#include "memory.h"
+#include "memory_internal.h"
+
+namespace MEMORYMOD {
+namespace {
+
+constexpr const char* kLabel = "memview";
+
+// True when a lock record names the array: it stays where it is until the
+// block of that record closes.
+bool locked(int32_t index) {
+    const auto& locks = store().locks;
+    return std::any_of(locks.begin(), locks.end(), [index](const LockRecord& r) { return r.index == index; });
+}
+
+// Checks that the array of the index holds elements of the type and length
+// (an untyped array of that length takes the type); message and false when
+// not.
+bool checkElements(int32_t index, int32_t type, int32_t length, int32_t& status) {
+    if (!checkIndex(index, kLabel, status)) return false;
+    CatalogueEntry& e = entry(index);
+    if (e.elementLength() == length && e.typeCode() == 0) stamp(e, type);
+    if (e.elementLength() == length && e.typeCode() == type) return true;
+    showHistoryMessage(40, status);
+    CATERR(kLabel);
+    return false;
+}
+
+}  // namespace
+
+std::span<std::byte> viewBytes(int32_t index, int32_t type, int32_t length, int32_t& status) {
+    if (!checkElements(index, type, length, status)) return {};
+    if (!locked(index)) {
+        CATMESS("REFOPN", 98, CatValues{}, status);
+        CATERR(kLabel);
+        return {};
+    }
+    const CatalogueEntry& e = entry(index);
+    status = 0;
+    return storage(index).first(static_cast<size_t>(e.byteCount()));
+}
+
+std::span<std::byte> lockViewBytes(std::string_view name, int32_t type, int32_t length, int32_t& status) {
+    // The type is checked before the lock is taken, so that a refused view
+    // takes none of the block's locks.
+    const int32_t index = find(packName(name));
+    if (index != 0 && !checkElements(index, type, length, status)) return {};
+    int64_t address = 0;
+    MEMADR(name, address, status);
+    if (status != 0) {
+        CATERR(kLabel);
+        return {};
+    }
+    return viewBytes(index, type, length, status);
+}
+
+}  // namespace MEMORYMOD

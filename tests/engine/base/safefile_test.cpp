@@ -1,0 +1,206 @@
+// The safe replacement of a file: written beside the target, put in place
+// only when complete, with the target's rights, through symbolic links, and
+// never leaving a temporary file behind.
+#include "safefile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "failed_write.h"
+#include "test_folder.h"
+#include "utilit90.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeFile : public ::testing::Test {
+  protected:
+    void SetUp() override { UNITS::reset(); }
+    void TearDown() override { UNITS::reset(); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
+    std::vector<std::string> entries() const { return folder_.entries(); }
+
+    // Replaces the target by the bytes; the commit's result.
+    static bool replace(const std::string& target, const std::string& bytes) {
+        SAFEFILE::Replacement r;
+        if (!SAFEFILE::begin(target, false, r)) return false;
+        std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(r.unit));
+        return SAFEFILE::commit(r);
+    }
+    static mode_t mode(const std::string& file) {
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+
+    TestFolder folder_{"safefile"};
+};
+
+TEST_F(SafeFile, TheTargetChangesOnlyWhenTheReplacementIsComplete) {
+    const std::string target = path("t.txt");
+    writeContent(target, "the old content, longer than the new");
+    SAFEFILE::Replacement r;
+    ASSERT_TRUE(SAFEFILE::begin(target, false, r));
+    EXPECT_EQ(fs::path(r.temporary).parent_path(), fs::path(target).parent_path());
+    std::fputs("new", UNITS::handle(r.unit));
+    std::fflush(UNITS::handle(r.unit));
+    EXPECT_EQ(fileContent(target), "the old content, longer than the new");
+    ASSERT_TRUE(SAFEFILE::commit(r));
+    EXPECT_EQ(fileContent(target), "new");
+    EXPECT_FALSE(r.active());
+    EXPECT_FALSE(UNITS::connected(r.unit));
+    EXPECT_EQ(entries(), std::vector<std::string>{"t.txt"});
+
+    // Given up, it leaves the target as it was and nothing beside it.
+    ASSERT_TRUE(SAFEFILE::begin(target, false, r));
+    const int32_t unit = r.unit;
+    std::fputs("other", UNITS::handle(r.unit));
+    SAFEFILE::discard(r);
+    EXPECT_FALSE(UNITS::connected(unit));
+    EXPECT_EQ(fileContent(target), "new");
+    EXPECT_EQ(entries(), std::vector<std::string>{"t.txt"});
+}
+
+TEST_F(SafeFile, AFailedWriteLeavesTheTarget) {
+    const std::string target = path("t.bin");
+    writeContent(target, "old");
+    expectFailedWriteKeepsFile("write beyond the limit", target, 4096,
+                               [&] { return replace(target, std::string(100000, 'x')) ? 0 : 1; });
+    // The same for a file that did not exist.
+    expectFailedWriteKeepsFile("new file beyond the limit", path("new.bin"), 4096,
+                               [&] { return replace(path("new.bin"), std::string(100000, 'x')) ? 0 : 1; });
+}
+
+TEST_F(SafeFile, TargetsThatCannotBeReplacedStartNothing) {
+    fs::create_directories(path("folder"));
+    SAFEFILE::Replacement r;
+    for (const std::string& target : {path("folder"), path("no/such/t.txt"), std::string()}) {
+        EXPECT_FALSE(SAFEFILE::begin(target, false, r)) << target;
+        EXPECT_FALSE(r.active());
+    }
+    EXPECT_TRUE(fs::is_empty(path("folder")));
+    EXPECT_EQ(entries(), std::vector<std::string>{"folder"});
+}
+
+// A link is followed to the file it names (also through a chain of relative
+// links); the file is replaced and the links stay links.
+TEST_F(SafeFile, LinksAreFollowedAndStay) {
+    fs::create_directories(path("real"));
+    writeContent(path("real/t.txt"), "old");
+    fs::create_symlink("real/t.txt", path("first"));
+    fs::create_symlink("first", path("second"));
+    EXPECT_EQ(SAFEFILE::linkTarget(path("second")), path("real/t.txt"));
+    ASSERT_TRUE(replace(path("second"), "new"));
+    EXPECT_TRUE(fs::is_symlink(path("first")));
+    EXPECT_TRUE(fs::is_symlink(path("second")));
+    EXPECT_EQ(fileContent(path("real/t.txt")), "new");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"first", "real", "second"}));
+    EXPECT_EQ(folderEntries(path("real")), std::vector<std::string>{"t.txt"});
+}
+
+TEST_F(SafeFile, ReplacedFilesKeepTheirModeAndNewFilesGetTheUsualOne) {
+    const std::string target = path("t.txt");
+    writeContent(target, "old");
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(replace(target, "new"));
+    EXPECT_EQ(mode(target), 0640u);
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(replace(path("fresh.txt"), "new"));
+    ::umask(mask);
+    EXPECT_EQ(mode(path("fresh.txt")), 0644u);
+}
+
+TEST_F(SafeFile, ReplacedFilesKeepTheirOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only a run as root may write another user's file";
+    const std::string target = path("owned.txt");
+    writeContent(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(replace(target, "new"));
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+// For a user without rights on a read-only file (a run as root gives them up
+// in a child process): a writer that asks for a writable target is refused,
+// one that does not replaces the file, which keeps its mode.
+TEST_F(SafeFile, ReadOnlyTargets) {
+    const std::string target = path("ro.txt");
+    writeContent(target, "old");
+    ::chmod(target.c_str(), 0444);
+    fs::permissions(folder_.path(), fs::perms::all);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(100);
+            int failures = 0;
+            SAFEFILE::Replacement r;
+            if (SAFEFILE::begin(target, true, r)) failures |= 1;
+            if (fileContent(target) != "old") failures |= 2;
+            if (!replace(target, "new")) failures |= 4;
+            std::_Exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fileContent(target), "new");
+    EXPECT_EQ(mode(target), 0444u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"ro.txt"});
+}
+
+// A run that ends before a replacement is finished leaves the target as it
+// was and no temporary file.
+TEST_F(SafeFile, ARunEndingMidwayLeavesNoTemporaryFile) {
+    const std::string target = path("t.txt");
+    writeContent(target, "old");
+    EXPECT_EXIT(
+        {
+            SAFEFILE::Replacement first;
+            SAFEFILE::Replacement second;
+            SAFEFILE::begin(target, false, first);
+            SAFEFILE::begin(path("other.txt"), false, second);
+            std::fputs("new", UNITS::handle(first.unit));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fileContent(target), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"t.txt"});
+}
+
+TEST_F(SafeFile, CopiesAreWholeOrExactlyTheBytesAskedFor) {
+    writeContent(path("src"), "0123456789");
+    bool sourceFailed = true;
+    ASSERT_TRUE(SAFEFILE::copyFile(path("src"), path("all"), -1, false, sourceFailed));
+    EXPECT_FALSE(sourceFailed);
+    EXPECT_EQ(fileContent(path("all")), "0123456789");
+    ASSERT_TRUE(SAFEFILE::copyFile(path("src"), path("head"), 4, false, sourceFailed));
+    EXPECT_EQ(fileContent(path("head")), "0123");
+    ASSERT_TRUE(SAFEFILE::copyFile(path("src"), path("none"), 0, false, sourceFailed));
+    EXPECT_EQ(fileContent(path("none")), "");
+
+    // Which side failed: a source too short or missing, or a target that
+    // cannot be written; the target stays as it was.
+    struct Case {
+        const char* what;
+        std::string source, target;
+        int64_t limit;
+        bool sourceFails;
+    };
+    const Case cases[] = {{"short source", path("src"), path("head"), 11, true},
+                          {"missing source", path("absent"), path("head"), -1, true},
+                          {"folder as source", folder_.path().string(), path("head"), -1, true},
+                          {"target in a missing folder", path("src"), path("no/head"), -1, false}};
+    for (const Case& c : cases) {
+        sourceFailed = !c.sourceFails;
+        EXPECT_FALSE(SAFEFILE::copyFile(c.source, c.target, c.limit, false, sourceFailed)) << c.what;
+        EXPECT_EQ(sourceFailed, c.sourceFails) << c.what;
+    }
+    EXPECT_EQ(fileContent(path("head")), "0123");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"all", "head", "none", "src"}));
+}
+
+}  // namespace

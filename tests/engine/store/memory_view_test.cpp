@@ -1,0 +1,195 @@
+// Typed views of locked arrays: checked for the element type and the lock,
+// covering the array's elements from the first to the last, and staying put
+// while compaction moves the arrays around them.
+#include <numeric>
+
+#include "store_fixture.h"
+
+namespace {
+
+class ViewTest : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore(10000);
+    }
+    bool mentions(int32_t message) const {
+        const std::string n = std::to_string(message);
+        return output().find("Message " + std::string(4 - n.size(), ' ') + n + " in REFOPN") !=
+               std::string::npos;
+    }
+    static void openBlock(std::string_view name) {
+        int32_t status = 0;
+        AREABOPN(name, status);
+        ASSERT_EQ(status, 0);
+    }
+    static void closeBlock(std::string_view name) {
+        int32_t status = 0;
+        AREABCLS(name, status);
+        ASSERT_EQ(status, 0);
+    }
+};
+
+// The view spans every element in storage order, first index fastest: its
+// first and last elements are the array's (1, 1) and (d1, d2), and a write
+// through it is what the section reads see.
+TEST_F(ViewTest, TheViewCoversTheElementsFromFirstToLast) {
+    const int32_t index = define("grid", kDouble, 8, 7, 3);
+    std::vector<double> values(21);
+    std::iota(values.begin(), values.end(), 1.0);
+    int32_t status = 0;
+    MEMWTD(index, values, status);
+    openBlock("kernel");
+    auto v = MEMORYMOD::lockView<double>("grid", status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(v.size(), 21u);
+    EXPECT_EQ(v.front(), 1.0);
+    EXPECT_EQ(v[(7 - 1) + 7 * (2 - 1)], 14.0);  // element (7, 2)
+    EXPECT_EQ(v.back(), 21.0);
+    v.front() = -1.0;
+    v.back() = -21.0;
+    std::vector<double> corner(1);
+    MEMRD2(index, corner, 1, 1, 1, 1, status);
+    EXPECT_EQ(corner[0], -1.0);
+    MEMRD2(index, corner, 7, 7, 3, 3, status);
+    EXPECT_EQ(corner[0], -21.0);
+    // The index form sees the same elements while the lock holds.
+    auto again = MEMORYMOD::view<const double>(index, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(again.data(), v.data());
+    EXPECT_EQ(again.size(), v.size());
+    closeBlock("kernel");
+}
+
+TEST_F(ViewTest, EveryElementTypeHasItsView) {
+    int32_t status = 0;
+    openBlock("kernel");
+    define("i2", kInteger, 2, 5);
+    define("i4", kInteger, 4, 5);
+    define("r4", kReal, 4, 5);
+    define("l4", kLogical, 4, 5);
+    EXPECT_EQ(MEMORYMOD::lockView<int16_t>("i2", status).size(), 5u);
+    EXPECT_EQ(MEMORYMOD::lockView<int32_t>("i4", status).size(), 5u);
+    EXPECT_EQ(MEMORYMOD::lockView<float>("r4", status).size(), 5u);
+    auto logical = MEMORYMOD::lockView<MEMORYMOD::Logical>("l4", status);
+    ASSERT_EQ(logical.size(), 5u);
+    logical[4] = 1;
+    std::vector<MEMORYMOD::LogicalWord> back(5);
+    MEMRDL(MEMNR("l4"), back, status);
+    EXPECT_EQ(back[4], 1);
+    // An untyped array takes the type of its first view.
+    const int32_t untyped = define("raw", 0, 8, 2);
+    EXPECT_EQ(MEMORYMOD::lockView<double>("raw", status).size(), 2u);
+    EXPECT_EQ(entry(untyped).typeCode(), kDouble);
+    closeBlock("kernel");
+}
+
+// A view of another type or element length is refused, not given: an empty
+// view, a message with the name history and a positive status; no lock is
+// taken for it.
+TEST_F(ViewTest, ATypeMismatchIsRefused) {
+    define("reals", kReal, 4, 10);
+    define("ints2", kInteger, 2, 10);
+    define("text", kCharacter, 8, 10);
+    define("dbl", kDouble, 8, 10);
+    openBlock("kernel");
+    struct Case {
+        const char* what;
+        std::span<std::byte> (*take)(int32_t&);
+    };
+    const Case cases[] = {
+        {"real as double",
+         [](int32_t& s) { return std::as_writable_bytes(MEMORYMOD::lockView<double>("reals", s)); }},
+        {"real as integer",
+         [](int32_t& s) { return std::as_writable_bytes(MEMORYMOD::lockView<int32_t>("reals", s)); }},
+        {"short integer as integer",
+         [](int32_t& s) { return std::as_writable_bytes(MEMORYMOD::lockView<int32_t>("ints2", s)); }},
+        {"text as logical",
+         [](int32_t& s) {
+             return std::as_writable_bytes(MEMORYMOD::lockView<MEMORYMOD::Logical>("text", s));
+         }},
+        {"double as real",
+         [](int32_t& s) { return std::as_writable_bytes(MEMORYMOD::lockView<float>("dbl", s)); }},
+    };
+    for (const Case& c : cases) {
+        ERRORLOGMOD::reset();
+        clearOutput();
+        int32_t status = 0;
+        EXPECT_TRUE(c.take(status).empty()) << c.what;
+        EXPECT_EQ(status, 4) << c.what;
+        EXPECT_TRUE(mentions(40)) << c.what << output();
+        EXPECT_EQ(traceback(), std::vector<std::string>{"memview"}) << c.what;
+    }
+    EXPECT_TRUE(MEMORYMOD::store().locks.empty());
+    // A name the catalogue lacks, and an index outside it.
+    ERRORLOGMOD::reset();
+    int32_t status = 0;
+    EXPECT_TRUE(MEMORYMOD::lockView<double>("absent", status).empty());
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memadu", "memadr", "memview"}));
+    ERRORLOGMOD::reset();
+    EXPECT_TRUE(MEMORYMOD::view<double>(2011, status).empty());
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(traceback(), std::vector<std::string>{"memview"});
+    closeBlock("kernel");
+}
+
+// Only a locked array has a view: before its lock and after the block that
+// took it closes, the index form refuses.
+TEST_F(ViewTest, AnUnlockedArrayHasNoView) {
+    const int32_t index = define("heads", kDouble, 8, 4);
+    int32_t status = 0;
+    EXPECT_TRUE(MEMORYMOD::view<double>(index, status).empty());
+    EXPECT_EQ(status, 4);
+    EXPECT_TRUE(mentions(98));
+    EXPECT_EQ(traceback(), std::vector<std::string>{"memview"});
+
+    openBlock("kernel");
+    EXPECT_EQ(MEMORYMOD::lockView<double>("heads", status).size(), 4u);
+    EXPECT_EQ(MEMORYMOD::view<double>(index, status).size(), 4u);
+    closeBlock("kernel");
+    ERRORLOGMOD::reset();
+    EXPECT_TRUE(MEMORYMOD::view<double>(index, status).empty());
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(traceback(), std::vector<std::string>{"memview"});
+}
+
+// While the lock holds, compaction moves the arrays around the viewed one
+// but never that one: its view keeps pointing at its elements.
+TEST_F(ViewTest, TheViewStaysValidAcrossCompaction) {
+    int32_t status = 0;
+    const int32_t below = define("below", kDouble, 8, 100);
+    define("viewed", kDouble, 8, 50);
+    const int32_t gap = define("gap", kDouble, 8, 100);
+    const int32_t above = define("above", kDouble, 8, 100);
+    std::vector<double> marks(100, 7.0);
+    MEMWTD(above, marks, status);
+
+    openBlock("kernel");
+    auto v = MEMORYMOD::lockView<double>("viewed", status);
+    ASSERT_EQ(status, 0);
+    std::iota(v.begin(), v.end(), 0.0);
+    double* const where = v.data();
+    MEMDEL(below, status);
+    MEMDEL(gap, status);
+    const int32_t aboveStart = entry(above).start;
+    // A definition that fits only once the gap is closed compacts the pool;
+    // so does MEMROI.
+    const int32_t filler = define("filler", kDouble, 8, 9700);
+    EXPECT_EQ(entry(filler).state, 0);                // in the pool, not in a slot
+    EXPECT_EQ(entry(above).start, aboveStart - 100);  // the array above moved down
+    MEMROI(MEMORYMOD::pool(), status);
+    EXPECT_EQ(v.data(), where);
+    EXPECT_EQ(MEMORYMOD::view<double>(MEMNR("viewed"), status).data(), where);
+    for (size_t k = 0; k < v.size(); ++k) ASSERT_EQ(v[k], static_cast<double>(k));
+    v[49] = 4.5;
+    std::vector<double> back(50);
+    MEMRDD(MEMNR("viewed"), back, status);
+    EXPECT_EQ(back[0], 0.0);
+    EXPECT_EQ(back[49], 4.5);
+    MEMRDD(above, marks, status);
+    EXPECT_EQ(marks, std::vector<double>(100, 7.0));
+    closeBlock("kernel");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Common fixture of the tool box's tests: every module of the tool box's
+// foundation in its start state as the program's entry leaves it (messages
+// the tool box's way, the store with the tool box's sizes, the program name
+// TALVERON, English), the window recorded, the console captured; all of it
+// reset afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "console_capture.h"
+#include "fixedtext.h"
+#include "memalloc.h"
+#include "memory.h"
+#include "routine.h"
+#include "screen_recorder.h"
+#include "tlv_caterror.h"
+#include "tlv_files.h"
+#include "tlv_progress.h"
+#include "tlv_settings.h"
+#include "tlv_store.h"
+#include "traceback_names.h"
+#include "utilit90.h"
+
+inline void resetToolbox() {
+    ERRORLOGMOD::reset();
+    resetInstallSettings();
+    resetTlvData();
+    SCREEN::reset();
+    TLV::PROGRESS::reset();
+    TLV::resetFiles();
+    resetFilename();
+    resetClock();
+    UNITS::reset();
+    TLV::useToolboxStore();
+}
+
+// For a death test's child: the console goes to the standard error stream,
+// where the test reads it, and boxes go to the console (the headless
+// window).
+inline void consoleToStandardError() {
+    static std::istringstream in("\n");
+    static std::ostream err(std::cerr.rdbuf());
+    CONSOLE::redirect(&in, &err);
+    SCREEN::install(nullptr);
+}
+
+// A death test's exit: an end with a non-zero exit code.
+inline bool endedWithFailure(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
+class ToolboxFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetToolbox();
+        TLV::useToolboxMessages();
+        CATINI("talveron", false);
+        TLVDATA.windowMode = true;
+        screen_ = std::make_unique<ScreenRecorder>();
+    }
+
+    void TearDown() override {
+        int32_t status = 0;
+        MEMCLS(status);
+        TLV::AREAOD_FREE(status);
+        screen_.reset();
+        resetToolbox();
+        MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
+        AREA::configure(AREA::kEngineProfile);
+        MEMALLOCMOD::configure(MEMALLOCMOD::kEngineProfile);
+    }
+
+    // Names of the traceback, lower case, in order.
+    static std::vector<std::string> traceback() { return tracebackNames(); }
+
+    ScreenRecorder& screen() { return *screen_; }
+    // The lines of the last box shown.
+    std::vector<std::string> lastBox() const {
+        return screen_->boxes.empty() ? std::vector<std::string>{} : ScreenRecorder::lines(screen_->boxes.back());
+    }
+
+    ConsoleCapture console_;
+    std::unique_ptr<ScreenRecorder> screen_;
+};

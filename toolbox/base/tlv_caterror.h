@@ -1,0 +1,71 @@
+// The tool box's message catalog, message boxes and error traceback.
+//
+// The tool box reports through the engine's routines CATMESS, CATERR, CATINI
+// and CATLIN (caterror.h), shown the tool box's way once
+// useToolboxMessages() has been called:
+//  - CATMESS takes the text from the tool box's own two-language catalog
+//    (13 sections, lines of 80 columns: the number in columns 1-4 of a
+//    message's first line, continuation lines blank in columns 1-6,
+//    placeholders in columns 6-72, columns 73-80 never shown), fills the
+//    placeholders ("i" an integer word, "e" and "f" the bits of a
+//    single-precision real, "a" W/4 words of packed text), passes columns
+//    5-72 of each line through the plain-letter transcription and shows the
+//    lines in one information box (a blank first line, so the box is titled
+//    with the program's name), or writes them to standard output while the
+//    window mode is off (TLVDATA.windowMode). It sets the status to 1 for
+//    every message, also for warnings and information, and keeps no log.
+//  - The catalog's own faults add a fixed line to the box: "Error  4 in
+//    CATERR: Error number is incorrect" (no such number), "Error  5 in CATERR:
+//    Incorrect values found" (too few or too many value words), "Error  6 in
+//    CATERR: Incorrect format found" (a "[" without "]"). A malformed field
+//    shows no box: "CATDEC" and "CATMES" go onto the traceback.
+//  - CATERR shows the traceback in a box titled "Traceback" when the
+//    program's name arrives: the names in groups of ten a line.
+//  - A section that the catalog does not hold ends the program after a box.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "caterror.h"
+#include "catertxt.h"
+
+namespace TLV {
+
+// Shows messages and the traceback the tool box's way from now on.
+void useToolboxMessages();
+
+// The tool box's catalog: its sections in both languages.
+const Catalog& toolboxCatalog();
+std::span<const CatalogSectionText> englishSections();
+std::span<const CatalogSectionText> germanSections();
+
+// Fill lines 1..count with the section's lines (80 columns each) of the
+// English (CATERTXTE) or German (CATERTXTG) catalog, or of the language of
+// the installation (CATERTXT: English for language code 1). A name that is
+// no section shows "Error in TALVERON-Error-Management. Please contact the
+// veldra authors." (German "Schwerer Fehler im TALVERON-Fehler-Management.
+// Wenden Sie sich bitte an das UVTZ!") and ends the program.
+void CATERTXT(std::string_view sectionKey, CatalogLines& lines, int32_t& count);
+void CATERTXTE(std::string_view sectionKey, CatalogLines& lines, int32_t& count);
+void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count);
+
+// Decodes one placeholder field "[" ... "]" of width W: kind 1 i, 2 e, 3 f,
+// 4 a, and the decimals. A field without a kind letter (or narrower than
+// three columns) fails quietly; a width other than W or a stray character
+// writes "Error  6 in CATERR: Incorrect format found" to standard output.
+// A failure enters "catdec" on the traceback and sets status 1.
+void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status);
+
+// Shows lines 1..count in one information box while the window mode is on;
+// otherwise writes each, cut to 72 characters and without trailing blanks,
+// as a line led by one blank to standard output.
+void CATOUT(std::span<const std::string> lines, int32_t count);
+
+// Blank the error-return stack.
+void CATCLS();
+void CATCLR();
+
+}  // namespace TLV

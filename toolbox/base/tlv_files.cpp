@@ -1,0 +1,111 @@
+#include "tlv_files.h"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "routine.h"
+#include "utilit90.h"
+
+namespace TLV {
+namespace {
+
+std::string g_projectFolder;                // empty until found
+std::optional<std::string> g_isofalter;     // empty until looked up
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// The project folder: the nearest folder from start upwards that holds
+// filname; start itself when none does. start ends with the separator.
+std::string projectFolderFrom(const std::string& start) {
+    const char sep = INSTALL.pathSeparator;
+    size_t p = start.size();
+    while (true) {
+        if (isFile(start.substr(0, p) + "filname")) return start.substr(0, p);
+        if (p <= 1) return start;  // the root has been tried
+        const size_t previous = start.rfind(sep, p - 2);
+        if (previous == std::string::npos) return start;
+        p = previous + 1;
+    }
+}
+
+}  // namespace
+
+void GIBCWD(std::string& folder) {
+    if (g_projectFolder.empty()) {
+        std::error_code ec;
+        std::string start = std::filesystem::current_path(ec).string();
+        if (ec) start.clear();
+        if (start.empty() || start.back() != INSTALL.pathSeparator) start.push_back(INSTALL.pathSeparator);
+        g_projectFolder = projectFolderFrom(start);
+    }
+    folder = g_projectFolder;
+}
+
+void FILENAME(std::string_view key, std::string& value, int32_t& sp, int32_t& blk, int32_t& ierr) {
+    std::string folder;
+    GIBCWD(folder);
+    std::string found;
+    lookUpLogicalName(folder, key, found, sp, blk, ierr);
+    if (ierr != 0) return;
+    const char sep = INSTALL.pathSeparator;
+    const std::string install = std::string(1, sep) + "talveron" + sep;
+    if (FIXEDTEXT::lowerCopy(found).starts_with("l:" + install)) {
+        const size_t q = folder.find(install);
+        if (q != std::string::npos) found = folder.substr(0, q) + found.substr(2);
+    }
+    value = found;
+}
+
+void ISOFALTER(std::string& folder, int32_t& ierr) {
+    ierr = 0;
+    if (!g_isofalter) {
+        std::string geodbs;
+        int32_t sp = 0, blk = 0;
+        FILENAME("geodbs", geodbs, sp, blk, ierr);
+        if (ierr != 0) {
+            CATERR("isofalter");
+            return;
+        }
+        const std::string shared = FIXEDTEXT::trimRight(PATHOPTION());
+        const char sep = INSTALL.pathSeparator;
+        if (shared.empty()) {
+            g_isofalter = std::string();
+        } else {
+            // The search starts before a trailing separator.
+            const size_t end = shared.back() == sep ? shared.size() - 1 : shared.size();
+            const size_t i = end == 0 ? std::string::npos : shared.rfind(sep, end - 1);
+            g_isofalter = i == std::string::npos ? geodbs : shared.substr(0, i + 1);
+        }
+    }
+    folder = *g_isofalter;
+}
+
+void ISOFALTER_RESET() {
+    g_isofalter.reset();
+}
+
+int32_t TLVSYS(std::span<const std::string> arguments, int32_t& status) {
+    int32_t exitCode = 0;
+    const int32_t started = runAndWait(arguments, exitCode);
+    if (started != 0) {
+        CONSOLE::writeFree(std::strerror(started));
+        status = started;
+        return started;
+    }
+    status = exitCode;
+    return exitCode;
+}
+
+void resetFiles() {
+    g_projectFolder.clear();
+    g_isofalter.reset();
+}
+
+}  // namespace TLV

@@ -1,0 +1,49 @@
+// Logical file names, free units and file operations of the tool box.
+//
+// The engine's routines serve where they do the same (utilit90.h): LUNTMP
+// (free units 1 to 50 without 5 and 6, the search going on from the unit
+// after the last one handed out), FILEDELETE, FILRENAM and PATHNAME; the
+// folder of the last "path(" item of a looked-up line is PATHOPTION().
+//
+// The tool box finds the project's table filname in its project folder:
+// the nearest folder, from the current folder upwards, that holds one.
+// Paths keep their case (file names are case-sensitive on this platform);
+// keys are compared without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace TLV {
+
+// The project folder, ending with the path separator: the first folder that
+// holds a file filname, searched from the current folder up to the root;
+// the current folder itself when none does. Found once and kept.
+void GIBCWD(std::string& folder);
+// Looks a key of the project's filname table up (see FILENAME in
+// utilit90.h for the table's form, the items sp(n) and blk(n), the folder
+// item path(...) and the suffixes cut from geoout and geosav). A value that
+// begins with "l:" and the separator, "talveron" and the separator is moved
+// into the installation folder of the project folder: "l:" is replaced by
+// the project folder's path before its separator, "talveron" and separator.
+// ierr 0, or 1 after a FILNAM message (the value is then left as it was).
+void FILENAME(std::string_view key, std::string& value, int32_t& sp, int32_t& blk, int32_t& ierr);
+// The parent folder (with its separator) of the folder named by the path(
+// item of the geodbs line, blank when the line has none; the geodbs value
+// itself when that folder has no parent. Looked up once, then kept until
+// ISOFALTER_RESET. ierr 0, or the error of FILENAME.
+void ISOFALTER(std::string& folder, int32_t& ierr);
+void ISOFALTER_RESET();
+// Runs a program with an argument vector (the first names the program),
+// never through a shell, and waits for its end. Returns 0 when it ran and
+// ended with exit code 0; the error number of a start that failed (its text
+// written to the console); otherwise the program's exit code. status
+// receives the same number.
+int32_t TLVSYS(std::span<const std::string> arguments, int32_t& status);
+
+// Forgets the project folder and the ISOFALTER result (tests).
+void resetFiles();
+
+}  // namespace TLV

@@ -1,0 +1,7 @@
+#include "tlv_settings.h"
+
+TlvData TLVDATA;
+
+void resetTlvData() {
+    TLVDATA = TlvData{};
+}

@@ -1,0 +1,28 @@
+// The tool box's entry: start-up, run and end.
+//
+// Start-up: the window mode is switched on and messages are shown the tool
+// box's way; the catalog's program name becomes TALVERON; the installation
+// configuration talveron.cfg and the project's filname table are read
+// (GEOREG: language, path separator, console settings, work-area size of 8
+// to 10,000 MB); the console's umlauts are switched off; the work area is
+// reserved and the memory store opened on it. A failure of a start-up step
+// shows the traceback and ends the run.
+//
+// The tool list and the tools come later; until then the run ends after the
+// start-up: the store is closed, the traceback cleared and the work area
+// released.
+#pragma once
+
+#include <cstdint>
+
+namespace TLV {
+
+// The start-up steps above; status 0, or positive after a reported failure
+// (the traceback box has been shown).
+void STARTUP(int argc, const char* const* argv, int32_t& status);
+// Closes the store, clears the traceback and releases the work area.
+void SHUTDOWN();
+// The whole run; the program's exit code (0 after a normal end).
+int TALVERON(int argc, const char* const* argv);
+
+}  // namespace TLV
