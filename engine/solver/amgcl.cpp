@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 
 #include "console.h"
@@ -151,6 +152,18 @@ std::optional<long long> integerValue(const std::string& text) {
     return value;
 }
 
+// The choice of the table whose text equals value; false when none does.
+template <typename E>
+bool choose(const std::string& value, std::initializer_list<std::pair<std::string_view, E>> table, E& choice) {
+    for (const auto& [text, e] : table) {
+        if (value == text) {
+            choice = e;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string realText(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
@@ -217,15 +230,12 @@ bool interpret(const Params& params, Setup& setup) {
     o.emplace_back("-ksp_max_it", std::to_string(setup.maxIterations));
 
     if (const std::string* v = find(params, "precond.coarsening.type")) {
-        if (*v == "smoothed_aggregation") {
-            setup.coarsening = Coarsening::SmoothedAggregation;
-        } else if (*v == "aggregation") {
-            setup.coarsening = Coarsening::Aggregation;
-        } else if (*v == "ruge_stuben") {
-            setup.coarsening = Coarsening::RugeStuben;
-        } else {
+        if (!choose(*v,
+                    {{"smoothed_aggregation", Coarsening::SmoothedAggregation},
+                     {"aggregation", Coarsening::Aggregation},
+                     {"ruge_stuben", Coarsening::RugeStuben}},
+                    setup.coarsening))
             unknownValue("precond.coarsening.type", *v);
-        }
     }
     const bool gamg = setup.coarsening != Coarsening::RugeStuben;
     if (gamg) {
@@ -260,19 +270,14 @@ bool interpret(const Params& params, Setup& setup) {
     }
 
     if (const std::string* v = find(params, "precond.relax.type")) {
-        if (*v == "gauss_seidel") {
-            setup.relaxation = Relaxation::GaussSeidel;
-        } else if (*v == "ilu0") {
-            setup.relaxation = Relaxation::Ilu0;
-        } else if (*v == "damped_jacobi") {
-            setup.relaxation = Relaxation::DampedJacobi;
-        } else if (*v == "spai0") {
-            setup.relaxation = Relaxation::Spai0;
-        } else if (*v == "chebyshev") {
-            setup.relaxation = Relaxation::Chebyshev;
-        } else {
+        if (!choose(*v,
+                    {{"gauss_seidel", Relaxation::GaussSeidel},
+                     {"ilu0", Relaxation::Ilu0},
+                     {"damped_jacobi", Relaxation::DampedJacobi},
+                     {"spai0", Relaxation::Spai0},
+                     {"chebyshev", Relaxation::Chebyshev}},
+                    setup.relaxation))
             unknownValue("precond.relax.type", *v);
-        }
     }
     // One sweep before and one after the coarse-grid correction.
     const auto oneSweep = [&] {

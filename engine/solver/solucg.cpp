@@ -49,6 +49,22 @@ void putLine(int32_t unit, const std::string& line) {
     std::fputc('\n', f);
 }
 
+// Writes a text file of a header line and count lines; line(k, text)
+// forms line k (from 0) and returns false when it cannot (status set).
+template <typename LineFn>
+void writeTextFile(const std::string& file, std::string_view header, int32_t count, LineFn line,
+                   int32_t& status) {
+    const int32_t unit = openText(file, status);
+    if (unit == 0) return;
+    putLine(unit, std::string(header));
+    std::string text;
+    for (int32_t k = 0; k < count && status == 0; ++k)
+        if (line(k, text)) putLine(unit, text);
+    int32_t closeStatus = 0;
+    closeText(unit, file, closeStatus);
+    if (status == 0) status = closeStatus;
+}
+
 std::string number(double value) {
     return exponentText(value, 13, 5);
 }
@@ -145,37 +161,25 @@ void writeEquationDump(std::string_view suffix, std::span<const double> d, std::
     if (status != 0) return;
     const std::string tail = std::string(suffix) + ".txt";
     std::string name, other;
-
-    std::string file = "d_rs" + tail;
-    int32_t unit = openText(file, status);
-    if (unit == 0) return;
-    putLine(unit, "name(i); d(i); rs(i)");
-    for (int32_t i = 1; i <= n && status == 0; ++i)
-        if (nodeName(i, name, status)) putLine(unit, name + ";" + number(d[i - 1]) + ";" + number(rs[i - 1]));
-    int32_t closeStatus = 0;
-    closeText(unit, file, closeStatus);
-    if (status == 0) status = closeStatus;
+    const auto nodeLine = [&](int32_t i, double first, double second, std::string& line) {
+        if (!nodeName(i, name, status)) return false;
+        line = name + ";" + number(first) + ";" + number(second);
+        return true;
+    };
+    writeTextFile("d_rs" + tail, "name(i); d(i); rs(i)", n,
+                  [&](int32_t k, std::string& line) { return nodeLine(k + 1, d[k], rs[k], line); }, status);
     if (status != 0) return;
-
-    file = "ad" + tail;
-    unit = openText(file, status);
-    if (unit == 0) return;
-    putLine(unit, "i; j; ad(i,j)");
-    for (int32_t k = 0; k < m && status == 0; ++k)
-        if (nodeName(ind[2 * k], name, status) && nodeName(ind[2 * k + 1], other, status))
-            putLine(unit, name + "; " + other + ";" + number(ad[k]));
-    closeText(unit, file, closeStatus);
-    if (status == 0) status = closeStatus;
+    writeTextFile(
+        "ad" + tail, "i; j; ad(i,j)", m,
+        [&](int32_t k, std::string& line) {
+            if (!nodeName(ind[2 * k], name, status) || !nodeName(ind[2 * k + 1], other, status)) return false;
+            line = name + "; " + other + ";" + number(ad[k]);
+            return true;
+        },
+        status);
     if (status != 0) return;
-
-    file = "x" + tail;
-    unit = openText(file, status);
-    if (unit == 0) return;
-    putLine(unit, "name(i); x(i); xa(i)");
-    for (int32_t i = 1; i <= n && status == 0; ++i)
-        if (nodeName(i, name, status)) putLine(unit, name + ";" + number(x[i - 1]) + ";" + number(start[i - 1]));
-    closeText(unit, file, closeStatus);
-    if (status == 0) status = closeStatus;
+    writeTextFile("x" + tail, "name(i); x(i); xa(i)", n,
+                  [&](int32_t k, std::string& line) { return nodeLine(k + 1, x[k], start[k], line); }, status);
     if (status == 0) CONSOLE::writeFree("d, ad, rs, x saved");
 }
 

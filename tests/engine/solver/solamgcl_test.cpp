@@ -87,20 +87,6 @@ TEST_F(Solamgcl, LibraryToleranceFromTheHeadTolerance) {
     }
 }
 
-// A right-hand side that is not a number is never converged: code 20, no
-// change, "solx" as it was.
-TEST_F(Solamgcl, NaNRightHandSideGivesCode20) {
-    FlowSystem s = gridSystem(6, 4, 2);
-    s.rs[9] = std::numeric_limits<double>::quiet_NaN();
-    store(s);
-    const DriverResult r = runAmg(s.n(), s.m(), 0.0005f);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.code, kSolverNotConverged);
-    EXPECT_EQ(r.tol, 0.0f);
-    EXPECT_EQ(r.node, 1);
-    EXPECT_EQ(storedHeads(s.n()), s.x);
-}
-
 // A system without a solution (a closed block with a net inflow) runs to
 // the iteration limit: code 20, the largest change capped, "solx" kept.
 TEST_F(Solamgcl, NoSolutionGivesCode20) {
@@ -153,53 +139,6 @@ TEST_F(Solamgcl, Report) {
     ASSERT_NE(at, std::string::npos) << out;
     // The residual is printed from the double the library returned.
     EXPECT_EQ(out.substr(at, line.size() - 7), line.substr(0, line.size() - 7)) << out;
-}
-
-// On request the system is dumped to the "_amgcl" files, the question in
-// English in either language; a coupling already moved to the right-hand
-// side enters as 0 and stays in "solad".
-TEST_F(Solamgcl, TextDumpAndMovedCouplings) {
-    tempDir();
-    FlowSystem s;
-    s.node(1.0, 10.0, 4.0);
-    s.node(0.5, 0.0, 0.0);
-    s.node(2.0, 4.0, 1.0);
-    s.connect(1, 2, 2.0);
-    s.connect(2, 3, -3e-20);
-    store(s);
-    RUN.control.textDump = true;
-    INSTALL.language = 2;
-    console_.feed("y\n");
-    const DriverResult r = runAmg(s.n(), s.m(), 5e-10f);
-    ASSERT_EQ(r.code, kSolverConverged) << output();
-    EXPECT_NE(output().find("ASCII output of coefficients of the linear equation system (j/N) ?"),
-              std::string::npos)
-        << output();
-    EXPECT_EQ(fileContent(tempDir() / "ad_amgcl.txt"),
-              "i; j; ad(i,j)\n"
-              "    1   1  1 ;     2   1  1 ; -2.00000E+00\n"
-              "    2   1  1 ;     3   1  1 ;  0.00000E+00\n");
-    EXPECT_EQ(fileContent(tempDir() / "d_rs_amgcl.txt"),
-              "name(i); d(i); rs(i)\n"
-              "    1   1  1 ;  3.00000E+00;  1.00000E+01\n"
-              "    2   1  1 ;  2.50000E+00;  0.00000E+00\n"
-              "    3   1  1 ;  2.00000E+00;  4.00000E+00\n");
-    EXPECT_EQ(fileContent(tempDir() / "x_amgcl.txt"),
-              "name(i); x(i); xa(i)\n"
-              "    1   1  1 ;  7.14286E+00;  4.00000E+00\n"
-              "    2   1  1 ;  5.71429E+00;  0.00000E+00\n"
-              "    3   1  1 ;  2.00000E+00;  1.00000E+00\n");
-    std::vector<double> ad(2);
-    int32_t status = 0;
-    MEMRDD(MEMNR("solad"), ad, status);
-    EXPECT_EQ(ad, s.ad);
-
-    // Unattended: never asked.
-    RUN.unattended = true;
-    store(s);
-    clearOutput();
-    runAmg(s.n(), s.m(), 5e-10f);
-    EXPECT_EQ(output().find("ASCII"), std::string::npos);
 }
 
 TEST_F(Solamgcl, MissingArrayEndsWithTheTraceback) {

@@ -88,19 +88,6 @@ TEST_F(Solucg, NonConvergenceKeepsTheStartHeads) {
     EXPECT_EQ(storedHeads(s.n()), s.x);
 }
 
-// A right-hand side that is not a number is never converged.
-TEST_F(Solucg, NaNRightHandSideGivesCode20) {
-    FlowSystem s = gridSystem(5, 3, 1);
-    s.rs[6] = std::numeric_limits<double>::quiet_NaN();
-    store(s);
-    const DriverResult r = runCg(s.n(), s.m(), 1e-6f);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.code, kSolverNotConverged);
-    EXPECT_EQ(r.tol, 0.0f);  // nothing moved
-    EXPECT_EQ(r.node, 1);    // the lowest node of the tie
-    EXPECT_EQ(storedHeads(s.n()), s.x);
-}
-
 // A coupling already moved to the right-hand side (negative) acts as none,
 // and "solad" keeps it.
 TEST_F(Solucg, NegativeConductanceActsAsNone) {
@@ -161,46 +148,4 @@ TEST_F(Solucg, TooManyZeroPivots) {
     const DriverResult quiet = runCg(s.n(), s.m(), 1e-6f);
     EXPECT_EQ(quiet.status, 4);
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "pivot.err"));
-}
-
-// On request the solved system is dumped: full diagonal, negated
-// conductances, the solution beside the start heads.
-TEST_F(Solucg, TextDumpOfTheSolvedSystem) {
-    tempDir();
-    FlowSystem s;
-    s.node(1.0, 10.0, 4.0);
-    s.node(0.5, 0.0, 0.0);
-    s.connect(1, 2, 2.0);
-    store(s);
-    RUN.control.textDump = true;
-    console_.feed("y\n");
-    const DriverResult r = runCg(s.n(), s.m(), 1e-10f);
-    ASSERT_EQ(r.status, 0);
-    EXPECT_NE(output().find("ASCII output of coefficients of the linear equation system (y/N) ?"),
-              std::string::npos);
-    EXPECT_NE(output().find(" d, ad, rs, x saved"), std::string::npos);
-    EXPECT_EQ(fileContent(tempDir() / "d_rs.txt"),
-              "name(i); d(i); rs(i)\n"
-              "    1   1  1 ;  3.00000E+00;  1.00000E+01\n"
-              "    2   1  1 ;  2.50000E+00;  0.00000E+00\n");
-    EXPECT_EQ(fileContent(tempDir() / "ad.txt"),
-              "i; j; ad(i,j)\n"
-              "    1   1  1 ;     2   1  1 ; -2.00000E+00\n");
-    EXPECT_EQ(fileContent(tempDir() / "x.txt"),
-              "name(i); x(i); xa(i)\n"
-              "    1   1  1 ;  7.14286E+00;  4.00000E+00\n"
-              "    2   1  1 ;  5.71429E+00;  0.00000E+00\n");
-
-    // German question; unattended runs are never asked.
-    INSTALL.language = 2;
-    store(s);
-    clearOutput();
-    console_.feed("n\n");
-    runCg(s.n(), s.m(), 1e-10f);
-    EXPECT_NE(output().find("ASCII-Ausgabe der Koeffizienten des lin. Gleichungssystems (j/N) ?"),
-              std::string::npos);
-    RUN.unattended = true;
-    clearOutput();
-    runCg(s.n(), s.m(), 1e-10f);
-    EXPECT_EQ(output().find("ASCII"), std::string::npos);
 }

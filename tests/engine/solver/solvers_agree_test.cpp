@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -164,3 +165,25 @@ TEST_P(SolversAgree, OnTheSameSystem) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolversAgree, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AgreeCase>& info) { return info.param.name; });
+
+namespace {
+class NotANumber : public FlowSystemFixture {};
+}  // namespace
+
+// A right-hand side that is not a number is never a converged solve: both
+// drivers return code 20 with no change, and "solx" stays as it was.
+TEST_F(NotANumber, RightHandSideGivesCode20) {
+    FlowSystem s = gridSystem(6, 4, 2);
+    s.rs[9] = std::numeric_limits<double>::quiet_NaN();
+    store(s);
+    const DriverResult cg = runCg(s.n(), s.m(), 1e-6f);
+    store(s);
+    const DriverResult amg = runAmg(s.n(), s.m(), 0.0005f);
+    for (const DriverResult& r : {cg, amg}) {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.code, kSolverNotConverged);
+        EXPECT_EQ(r.tol, 0.0f);
+        EXPECT_EQ(r.node, 1);  // the lowest node of the tie
+    }
+    EXPECT_EQ(storedHeads(s.n()), s.x);
+}
