@@ -46,10 +46,15 @@ void say(const std::string& text) {
     CONSOLE::writeFree("amgcl: " + text);
 }
 
-// PETSc's own printing, gathered into lines for the console.
+// PETSc's own printing to the terminal, gathered into lines for the
+// console; what it writes to a file goes there.
 std::string g_pending;
 
-PetscErrorCode consolePrintf(FILE*, const char format[], va_list args) {
+PetscErrorCode consolePrintf(FILE* file, const char format[], va_list args) {
+    if (file != stdout && file != stderr) {
+        std::vfprintf(file, format, args);
+        return 0;
+    }
     char buffer[1024];
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (length < 0) return 0;
