@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -99,6 +101,30 @@ TEST(NumberTexts, DoublesInExponentForm) {
         {std::nan(""), 13, 5, "          NaN"},
     };
     for (const auto& c : cases) EXPECT_EQ(exponentText(c.value, c.width, c.decimals), c.expected) << c.value;
+}
+
+// The reals are written as printf writes them (scientific and fixed), for
+// every single-precision magnitude.
+TEST(NumberTexts, RealsAsPrintfWritesThem) {
+    uint32_t bits = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        bits = bits * 1103515245u + 12345u;
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const int32_t word = realWord(value);
+        for (const int32_t decimals : {1, 5, 9}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%20.*E", decimals, static_cast<double>(value));
+            std::string scientific = ENCODE(word, 2, 20, decimals);
+            if (std::string(expected).size() > 20) continue;
+            EXPECT_EQ(scientific, expected) << value;
+            if (std::fabs(value) < 1e8f) {
+                std::snprintf(expected, sizeof expected, "%20.*f", decimals, static_cast<double>(value));
+                EXPECT_EQ(ENCODE(word, 3, 20, decimals), expected) << value;
+            }
+        }
+    }
 }
 
 class FileUnitsTest : public ::testing::Test {
