@@ -169,9 +169,41 @@ void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std:
 // Signed area: positive for clockwise vertex order, negative for
 // counter-clockwise; the closing edge from vertex n to vertex 1 is added.
 double GEOAREA(int32_t n, std::span<const double> x, std::span<const double> y);
-// Point in polygon by a horizontal ray (shifted by a tolerance when it runs
-// through a vertex); points on the boundary count as inside. INPOLY and
-// INDREI (the triangle of three corners) work in single precision.
+// The crossing test behind the point-in-polygon tests of both programs. The
+// edges of the ring are taken from vertex k to k + 1 and from vertex n back
+// to vertex 1, the last one left out when vertex n repeats vertex 1; n < 1
+// gives false. Relative to the working point, a horizontal edge through it
+// holds it (true); any other edge is cut by the horizontal ray through the
+// point, or, when one of its ends lies on that ray, by the ray moved up by
+// t = rayFactor x (largest vertical distance of a vertex from the point),
+// down instead when an end lies exactly at t. A crossing that counts as
+// zero puts the point on the edge (true); otherwise the point is inside when
+// the crossings left of it and those right of it are both odd in number.
+// The working point is the point itself, unless moveOffVertices first moves
+// it off the vertices: visiting the vertices in order, a vertex that matches
+// the point in x and y makes the result true at once; one that matches in x
+// only sets the working x to the point's x + shift, one that matches in y
+// only sets the working y to the point's y + shift. A match compares the
+// vertex with the working point exactly (matchWorkingPoint), or with the
+// point itself to within vertexMatch (matchGivenPoint). The single-
+// precision form computes in single precision throughout.
+struct RayRule {
+    enum class Vertices { kept, matchWorkingPoint, matchGivenPoint };
+    enum class Crossing { exactlyZero, within, belowRayTolerance };
+    Vertices moveOffVertices = Vertices::kept;
+    double vertexMatch = 0;  // matchGivenPoint: the distance below which a coordinate matches
+    double shift = 0;
+    double rayFactor = 0;
+    Crossing onEdge = Crossing::exactlyZero;  // within: |crossing| <= onEdgeWithin; belowRayTolerance: < t
+    double onEdgeWithin = 0;
+};
+bool rayCrossingTest(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n,
+                     const RayRule& rule);
+bool rayCrossingTest(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n,
+                     const RayRule& rule);
+// Point in polygon by the crossing test with the vertices kept, a ray
+// factor of 1e-12 (INPOLYD) or 1e-5 (INPOLY, and INDREI for the triangle of
+// three corners, in single precision) and only an exact zero on the edge.
 bool INPOLYD(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n);
 bool INPOLY(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n);
 bool INDREI(float x1, float y1, float x2, float y2, float x3, float y3, float px, float py);
