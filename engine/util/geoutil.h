@@ -61,6 +61,15 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
 // not hold, the legend is the identifier and name and annotation are blank.
 void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
               int32_t& status);
+// Where GEOTRANS finds the output folder (a lookup of logical names shaped
+// as FILENAME) and the catalog section of message 20 that names a file it
+// cannot read: FILENAME and INPUT in the engine.
+struct LegendSource {
+    void (*lookUp)(std::string_view name, std::string& value, int32_t& sp, int32_t& blk, int32_t& status);
+    std::string_view section;
+};
+void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
+              int32_t& status, const LegendSource& source);
 // Forgets the hydrograph legend table so that the next GEOTRANS reads the
 // file again (tests).
 void resetGeotrans();
@@ -92,7 +101,10 @@ int32_t LUPENNR(std::string_view name);
 // decided, 1 narrow, 2 wide): 13 characters (GEORBNAME) or 17 with the
 // groups separated by blanks (GEORBNAME2). In mode 1 the magnifier character
 // at position 4 of a long name is turned into its code letter in place.
-std::string GEORBNAME(std::string& name, int32_t mode);
+// A name of at most 4 characters (trailing blanks aside) shows its first 3;
+// one of 5 to plainUpTo characters shows as it is (the engine's names up to
+// 8; the tool box gives every name above 4 characters its mode's form).
+std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo = 8);
 std::string GEORBNAME2(std::string& name, int32_t mode);
 // True when the cell lies in the model section (or no section is set); a
 // magnifier cell is tested through its main-grid cell.

@@ -149,19 +149,20 @@ bool legendComment(const std::string& line) {
     return line[0] == '*' || FIXEDTEXT::isBlank(line);
 }
 
-// Shows INPUT 20 with the file name and adds "geotrans" to the traceback.
-void legendFileFailure(const std::string& path, int32_t& status) {
+// Shows message 20 of the source's section with the file name and adds
+// "geotrans" to the traceback.
+void legendFileFailure(const LegendSource& source, const std::string& path, int32_t& status) {
     CatValues values;
     values.a(path, 64);
-    CATMESS("INPUT", 20, values, status);
+    CATMESS(source.section, 20, values, status);
     CATERR("geotrans");
 }
 
 // Builds the legend table from gangline.txt; false after a failure.
-bool buildLegendTable(int32_t& status) {
+bool buildLegendTable(const LegendSource& source, int32_t& status) {
     std::string folder;
     int32_t sp = 0, blk = 0;
-    FILENAME("geoout", folder, sp, blk, status);
+    source.lookUp("geoout", folder, sp, blk, status);
     if (status != 0) {
         CATERR("geotrans");
         return false;
@@ -175,7 +176,7 @@ bool buildLegendTable(int32_t& status) {
     // First pass: count the entry lines; a read error ends the count.
     int32_t unit = LUNTMP();
     if (!UNITS::open(unit, path, "rb")) {
-        legendFileFailure(path, status);
+        legendFileFailure(source, path, status);
         return false;
     }
     size_t count = 0;
@@ -198,7 +199,7 @@ bool buildLegendTable(int32_t& status) {
     // Second pass: store the entries.
     unit = LUNTMP();
     if (!UNITS::open(unit, path, "rb")) {
-        legendFileFailure(path, status);
+        legendFileFailure(source, path, status);
         return false;
     }
     std::FILE* file = UNITS::handle(unit);
@@ -207,7 +208,7 @@ bool buildLegendTable(int32_t& status) {
         if (!readLegendLine(file, line)) {
             if (std::ferror(file)) {
                 UNITS::close(unit);
-                legendFileFailure(path, status);
+                legendFileFailure(source, path, status);
                 return false;
             }
             break;
@@ -229,7 +230,7 @@ bool buildLegendTable(int32_t& status) {
         }
     }
     if (!UNITS::close(unit)) {
-        legendFileFailure(path, status);
+        legendFileFailure(source, path, status);
         return false;
     }
     return true;
@@ -243,10 +244,15 @@ void resetGeotrans() {
 
 void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
               int32_t& status) {
+    GEOTRANS(identifier, legend, name, annotation, status, LegendSource{FILENAME, "INPUT"});
+}
+
+void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
+              int32_t& status, const LegendSource& source) {
     status = 0;
     if (g_legends.readOnce) {
         g_legends.readOnce = false;
-        if (!buildLegendTable(status)) {
+        if (!buildLegendTable(source, status)) {
             g_legends.keys.clear();
             return;
         }

@@ -4,6 +4,7 @@
 // clippers against brute-force point tests on random lines and polygons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
