@@ -55,6 +55,16 @@ void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int
 // line holds the item. A file that cannot be opened or read gives the run
 // time's error text, the traceback entry "readcfgitem" and a positive status.
 void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status);
+// The problems READCFGITEM meets, for the program's own way of showing
+// them: a file that cannot be opened or read (error: the run time's error
+// number, also the status), and a blank line or an item line without a
+// value (error 0), after which the search goes on or ends with a blank value.
+enum class SettingsProblem { cannotOpen, cannotRead, invalidLine };
+using SettingsReport = void (*)(SettingsProblem problem, std::string_view file, int32_t error);
+// READCFGITEM with the problems shown by report, which also decides what
+// goes on the traceback (READCFGITEM itself puts nothing there).
+void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status,
+                 SettingsReport report);
 // The legend, name and annotation texts that gangline/gangline.txt of the
 // output folder gives the hydrograph identifier (24, 8 and 24 characters).
 // The file is read once per run; without it, or for an identifier it does

@@ -72,21 +72,40 @@ void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int
     copyFile(source, target, size < 0 ? -2 : size, "geocops", status);
 }
 
+namespace {
+
+// The engine's report of a settings file's problems: on the console and in
+// the protocol; a file that cannot be opened or read also on the traceback.
+void reportToConsole(SettingsProblem problem, std::string_view file, int32_t error) {
+    const std::string path(file);
+    if (problem == SettingsProblem::invalidLine) {
+        ERRORLOGMOD::OUTMESS("Datei " + path + ": Ung\xFCltige Zeile");
+        return;
+    }
+    ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(error));
+    CATERR("readcfgitem");
+}
+
+}  // namespace
+
 void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status) {
+    READCFGITEM(file, item, value, status, reportToConsole);
+}
+
+void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status,
+                 SettingsReport report) {
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(file);
     const int32_t unit = LUNTMP();
     errno = 0;
     if (!UNITS::open(unit, path, "rb")) {
         status = errno != 0 ? errno : 1;
-        ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));
-        CATERR("readcfgitem");
+        report(SettingsProblem::cannotOpen, path, status);
         return;
     }
     std::string key = FIXEDTEXT::trimRight(item);
     UNCAPSLK(key);
     value.clear();
-    const std::string invalid = "Datei " + path + ": Ung\xFCltige Zeile";
     std::FILE* in = UNITS::handle(unit);
     constexpr size_t kWidth = 128;
     while (true) {
@@ -94,9 +113,8 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
         const bool any = UNITS::readLine(in, raw, kWidth);
         if (std::ferror(in)) {
             status = errno != 0 ? errno : 1;
-            ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));
             UNITS::close(unit);
-            CATERR("readcfgitem");
+            report(SettingsProblem::cannotRead, path, status);
             return;
         }
         if (!any) break;
@@ -105,7 +123,7 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
         UNCAPSLK(line);
         const size_t first = line.find_first_not_of(' ');
         if (first == std::string::npos || (line.size() >= kWidth && line.find(' ') == std::string::npos)) {
-            ERRORLOGMOD::OUTMESS(invalid);
+            report(SettingsProblem::invalidLine, path, 0);
             continue;
         }
         const size_t wordEnd = std::min(line.find(' ', first), line.size());
@@ -113,7 +131,7 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
         UNITS::close(unit);
         const size_t start = line.find_first_not_of(' ', wordEnd);
         if (start == std::string::npos) {
-            ERRORLOGMOD::OUTMESS(invalid);
+            report(SettingsProblem::invalidLine, path, 0);
             return;
         }
         value = line.substr(start, std::min(line.find(' ', start), line.size()) - start);
