@@ -249,6 +249,13 @@ void CLIPL4(double xmin, double xmax, double ymin, double ymax, std::span<const 
 // result has the header 0 and m returns 1.
 void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
            std::span<const double> y, int32_t n, std::span<double> xo, std::span<double> yo, int32_t& m);
+// Copies the ring x(1..n), y(1..n) as one closed piece of a piece list
+// (vertex 1 appended when the last vertex differs from it): the header in
+// slot 1, the points, the closing 0 after them; count receives the slot of
+// the closing 0. False, with nothing written, for n < 1 or when xo and yo
+// (capacity slots at most) hold fewer than n + 3 slots.
+bool copyClosedRing(std::span<const double> x, std::span<const double> y, int32_t n, std::span<double> xo,
+                    std::span<double> yo, int32_t capacity, int32_t& count);
 // Marks a missing piece in XA of CLIPP and CLIPPRO (values below kClipNoPieceLimit).
 constexpr double kClipNoPiece = -1e38;
 constexpr double kClipNoPieceLimit = -5e37;

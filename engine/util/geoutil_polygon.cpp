@@ -432,6 +432,25 @@ void CLIPPRO(double w, double h, double x1, double y1, double x2, double y2, std
     }
 }
 
+bool copyClosedRing(std::span<const double> x, std::span<const double> y, int32_t n, std::span<double> xo,
+                    std::span<double> yo, int32_t capacity, int32_t& count) {
+    n = vertexCount(n, x, y);
+    const int64_t held = std::min<int64_t>(capacity, static_cast<int64_t>(std::min(xo.size(), yo.size())));
+    if (n < 1 || held < n + 3) return false;
+    std::copy_n(x.begin(), n, xo.begin() + 1);
+    std::copy_n(y.begin(), n, yo.begin() + 1);
+    int32_t k = n;
+    if (x[n - 1] != x[0] || y[n - 1] != y[0]) {
+        xo[n + 1] = x[0];
+        yo[n + 1] = y[0];
+        k = n + 1;
+    }
+    xo[0] = yo[0] = k + 0.5;
+    xo[k + 1] = yo[k + 1] = 0;
+    count = k + 2;
+    return true;
+}
+
 void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
            std::span<const double> y, int32_t n, std::span<double> xo, std::span<double> yo, int32_t& m) {
     const int32_t cap =
@@ -453,21 +472,7 @@ void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<const d
     for (int32_t i = 0; i < n && allInside; ++i) allInside = insideWindow(w, h, x[i] - xmin, y[i] - ymin);
     const bool closed = x[n - 1] == x[0] && y[n - 1] == y[0];
     if (allInside) {
-        if (cap < n + 3) {
-            empty();
-            return;
-        }
-        std::copy_n(x.begin(), n, xo.begin() + 1);
-        std::copy_n(y.begin(), n, yo.begin() + 1);
-        int32_t k = n;
-        if (!closed) {
-            xo[n + 1] = x[0];
-            yo[n + 1] = y[0];
-            k = n + 1;
-        }
-        xo[0] = yo[0] = k + 0.5;
-        xo[k + 1] = yo[k + 1] = 0;
-        m = k + 2;
+        if (!copyClosedRing(x, y, n, xo, yo, cap, m)) empty();
         return;
     }
     xo[0] = yo[0] = 0;

@@ -68,18 +68,8 @@ void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<double>
     for (int32_t i = 0; i < n && allInside; ++i)
         allInside = xmin <= x[i] && x[i] <= xmax && ymin <= y[i] && y[i] <= ymax;
     if (allInside) {
-        if (capacity < n + 3) return;
-        std::copy_n(x.begin(), n, X.begin() + 1);
-        std::copy_n(y.begin(), n, Y.begin() + 1);
-        int32_t k = n;
-        if (x[n - 1] != x[0] || y[n - 1] != y[0]) {
-            X[n + 1] = x[0];
-            Y[n + 1] = y[0];
-            k = n + 1;
-        }
-        X[0] = Y[0] = k + 0.5;
-        X[k + 1] = Y[k + 1] = 0;
-        count = k + 2;
+        // Too few slots: nothing is written and count keeps its value.
+        copyClosedRing(x, y, n, X, Y, static_cast<int32_t>(capacity), count);
         return;
     }
     const auto [loX, hiX] = std::minmax_element(x.begin(), x.begin() + n);

@@ -1,7 +1,8 @@
-// Clipping in the tool box: polylines and segments (the engine's clippers,
-// which both programs share) on the hand-made cases that matter, areas
-// through the polygon clipping library on hand-made cases, and both
-// clippers against brute-force point tests on random lines and polygons.
+// Areas clipped through the polygon clipping library: hand-made cases
+// (inside, beside, touching, covering, holes and rings that touch
+// themselves), the bridge's conversions and refusals, and a brute-force
+// point test on random polygons. Lines and segments are clipped by the
+// engine's routines, which both programs share (tests/engine/util).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,55 +10,11 @@
 #include <random>
 #include <vector>
 
-#include "caterror.h"
 #include "clipper_wrapper.h"
-#include "geoutil.h"
-#include "liangbarsky_mod.h"
+#include "piece_list.h"
 #include "tlv_geometry.h"
-#include "traceback_names.h"
 
 namespace {
-
-struct Point {
-    double x, y;
-    bool operator==(const Point&) const = default;
-};
-using Pieces = std::vector<std::vector<Point>>;
-
-// The pieces of a piece list; checks the headers and the closing 0.
-Pieces pieces(const std::vector<double>& X, const std::vector<double>& Y) {
-    Pieces out;
-    size_t h = 0;
-    while (h < X.size() && X[h] != 0) {
-        EXPECT_EQ(X[h], Y[h]);
-        const int k = static_cast<int>(X[h]);
-        EXPECT_EQ(X[h] - k, 0.5);
-        std::vector<Point> piece;
-        for (int i = 1; i <= k; ++i) piece.push_back({X[h + i], Y[h + i]});
-        out.push_back(piece);
-        h += k + 1;
-    }
-    EXPECT_LT(h, X.size()) << "the list ends with its 0";
-    return out;
-}
-
-void split(const std::vector<Point>& points, std::vector<double>& x, std::vector<double>& y) {
-    x.clear();
-    y.clear();
-    for (const Point& p : points) {
-        x.push_back(p.x);
-        y.push_back(p.y);
-    }
-}
-
-Pieces clipLine(const std::vector<Point>& line, int32_t nmax, double xmin = 0, double xmax = 10,
-                double ymin = 0, double ymax = 10) {
-    std::vector<double> x, y;
-    split(line, x, y);
-    std::vector<double> X(nmax, -7), Y(nmax, -7);
-    CLIPL(xmin, xmax, ymin, ymax, x, y, static_cast<int32_t>(x.size()), X, Y, nmax);
-    return pieces(X, Y);
-}
 
 struct Area {
     Pieces rings;
@@ -76,93 +33,11 @@ Area clipArea(std::vector<double>& x, std::vector<double>& y, int32_t nmax, doub
 
 Area clipArea(const std::vector<Point>& polygon, int32_t nmax = 200) {
     std::vector<double> x, y;
-    split(polygon, x, y);
+    coordinates(polygon, x, y);
     return clipArea(x, y, nmax);
 }
 
 }  // namespace
-
-TEST(ClipSegment, CodesAtCornersAndBorders) {
-    struct Case {
-        const char* what;
-        double x1, y1, x2, y2;
-        int32_t code;
-        double o[4];
-    };
-    const Case cases[] = {
-        {"inside", 1, 1, 4, 3, 1, {1, 1, 4, 3}},
-        {"along the bottom border", 2, 0, 8, 0, 1, {2, 0, 8, 0}},
-        {"on the left border, through both corners", 0, -5, 0, 15, 2, {0, 0, 0, 10}},
-        {"through two opposite corners", -1, -1, 11, 11, 2, {0, 0, 10, 10}},
-        {"touches a corner only", -1, 1, 1, -1, 3, {}},
-        {"touches the top border in one point", 4, 12, 5, 10, 3, {}},
-        {"parallel above", -5, 11, 15, 11, 3, {}},
-        {"zero length inside", 3, 3, 3, 3, 1, {3, 3, 3, 3}},
-        {"zero length on the border", 10, 4, 10, 4, 1, {10, 4, 10, 4}},
-        {"zero length outside", 12, 4, 12, 4, 3, {}},
-    };
-    for (const Case& c : cases) {
-        double o[4] = {-7, -7, -7, -7};
-        int32_t code = 0;
-        CLIPG(10, 10, c.x1, c.y1, c.x2, c.y2, o[0], o[1], o[2], o[3], code);
-        EXPECT_EQ(code, c.code) << c.what;
-        if (code != 3) {
-            for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(o[i], c.o[i]) << c.what << " " << i;
-        }
-        // The segment clipper itself leaves an invisible segment as it was.
-        double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
-        LIANGBARSKY_MOD::LIANGBARSKYCLIPPER(0, 0, 10, 10, x1, y1, x2, y2, code);
-        EXPECT_EQ(code, c.code) << c.what;
-        if (code == 3) {
-            EXPECT_TRUE(x1 == c.x1 && y1 == c.y1 && x2 == c.x2 && y2 == c.y2) << c.what;
-        }
-    }
-}
-
-TEST(ClipPolyline, PiecesOfHandMadeLines) {
-    struct Case {
-        const char* what;
-        std::vector<Point> line;
-        Pieces expected;
-    };
-    const Case cases[] = {
-        // The entering segment is cut, so it is a piece of its own; the line
-        // goes on in a new piece from its end point.
-        {"enters and stays", {{-5, 5}, {5, 5}, {5, 8}, {2, 8}}, {{{0, 5}, {5, 5}}, {{5, 5}, {5, 8}, {2, 8}}}},
-        {"one segment across", {{-5, 5}, {15, 5}}, {{{0, 5}, {10, 5}}}},
-        {"in and out three times",
-         {{-2, 1}, {12, 1}, {12, 3}, {-2, 3}, {-2, 5}, {5, 5}, {5, 12}},
-         {{{0, 1}, {10, 1}}, {{10, 3}, {0, 3}}, {{0, 5}, {5, 5}}, {{5, 5}, {5, 10}}}},
-        {"leaves and comes back inside", {{2, 2}, {8, 2}, {14, 2}, {14, 6}, {8, 6}, {2, 6}},
-         {{{2, 2}, {8, 2}, {10, 2}}, {{10, 6}, {8, 6}}, {{8, 6}, {2, 6}}}},
-        {"runs along the border", {{-2, 0}, {4, 0}, {10, 0}, {10, 10}, {12, 12}},
-         {{{0, 0}, {4, 0}}, {{4, 0}, {10, 0}, {10, 10}}}},
-        {"through a corner", {{-1, 11}, {1, 9}, {3, 7}}, {{{0, 10}, {1, 9}}, {{1, 9}, {3, 7}}}},
-        {"touches corners only", {{-1, 1}, {1, -1}, {12, -1}, {12, 8}, {9, 11}}, {}},
-        {"repeated points inside do not split", {{1, 1}, {1, 1}, {2, 2}, {2, 2}, {3, 2}}, {{{1, 1}, {2, 2}, {3, 2}}}},
-        {"wholly outside", {{-1, -1}, {-3, 20}, {20, 30}}, {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(clipLine(c.line, 60), c.expected) << c.what;
-    EXPECT_EQ(clipLine({}, 10), Pieces{});
-    EXPECT_EQ(clipLine({{1, 1}}, 10), Pieces{});
-}
-
-TEST(ClipPolyline, CapacityEndsTheList) {
-    // Five points inside: nmax >= n + 2 holds them all with the closing 0
-    // in slot n + 2; nmax = n + 1 drops the last point; nmax <= 3 has no
-    // room for a piece.
-    const std::vector<Point> line{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
-    std::vector<double> x, y;
-    split(line, x, y);
-    std::vector<double> X(7, -7), Y(7, -7);
-    CLIPL(0, 10, 0, 10, x, y, 5, X, Y, 7);
-    EXPECT_EQ(X[0], 5.5);
-    EXPECT_EQ(X[6], 0.0);
-    EXPECT_EQ(clipLine(line, 6), (Pieces{{{1, 1}, {2, 1}, {3, 1}, {4, 1}}}));
-    EXPECT_EQ(clipLine(line, 3), Pieces{});
-    // A second piece that does not fit ends the list after the first.
-    EXPECT_EQ(clipLine({{1, 1}, {2, 1}, {15, 1}, {15, 3}, {2, 3}}, 6), (Pieces{{{1, 1}, {2, 1}, {10, 1}}}));
-}
 
 TEST(ClipArea, CopiesAPolygonInsideTheWindow) {
     // Not closed: vertex 1 appended, header (n + 1) + 0.5, count n + 3.
@@ -351,13 +226,6 @@ bool evenOdd(double px, double py, const Pieces& rings) {
     return in;
 }
 
-double segmentDistance(Point p, Point a, Point b) {
-    const double ex = b.x - a.x, ey = b.y - a.y;
-    const double len2 = ex * ex + ey * ey;
-    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / len2, 0.0, 1.0) : 0;
-    return std::hypot(p.x - (a.x + t * ex), p.y - (a.y + t * ey));
-}
-
 // Distance of the point from the closed ring's edges.
 double ringDistance(Point p, const std::vector<Point>& ring) {
     double d = INFINITY;
@@ -378,7 +246,7 @@ TEST(ClipArea, AgreesWithABruteForcePointTestOnRandomPolygons) {
     std::uniform_real_distribution<double> coordinate(-4, 14), sample(-1, 11);
     std::uniform_int_distribution<int> size(3, 14);
     const std::vector<Point> window{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    int clipped = 0, compared = 0;
+    int clipped = 0;
     for (int polygon = 0; polygon < 300; ++polygon) {
         std::vector<Point> ring;
         const int n = size(random);
@@ -391,52 +259,7 @@ TEST(ClipArea, AgreesWithABruteForcePointTestOnRandomPolygons) {
             const bool expected = evenOdd(p.x, p.y, {ring}) && p.x > 0 && p.x < 10 && p.y > 0 && p.y < 10;
             ASSERT_EQ(evenOdd(p.x, p.y, a.rings), expected) << "polygon " << polygon << " point " << p.x << ","
                                                             << p.y;
-            ++compared;
         }
     }
     EXPECT_GT(clipped, 200);
-}
-
-TEST(ClipPolyline, AgreesWithABruteForceTestOnRandomLines) {
-    // Random polylines around the window: every piece point lies in the
-    // window, every piece segment on the line, and every point of the line
-    // well inside the window on a piece.
-    std::mt19937 random(134);
-    std::uniform_real_distribution<double> coordinate(-5, 15), unit(0, 1);
-    std::uniform_int_distribution<int> size(2, 20);
-    for (int line = 0; line < 300; ++line) {
-        std::vector<Point> points;
-        const int n = size(random);
-        for (int i = 0; i < n; ++i) points.push_back({coordinate(random), coordinate(random)});
-        const Pieces got = clipLine(points, 1000);
-        auto onLine = [&](Point p) {
-            double d = INFINITY;
-            for (int i = 0; i + 1 < n; ++i) d = std::min(d, segmentDistance(p, points[i], points[i + 1]));
-            return d < 1e-9;
-        };
-        for (const auto& piece : got) {
-            ASSERT_GE(piece.size(), 2u);
-            for (size_t k = 0; k < piece.size(); ++k) {
-                const Point p = piece[k];
-                ASSERT_TRUE(p.x >= -1e-12 && p.x <= 10 + 1e-12 && p.y >= -1e-12 && p.y <= 10 + 1e-12);
-                if (k > 0) {
-                    ASSERT_TRUE(onLine({(p.x + piece[k - 1].x) / 2, (p.y + piece[k - 1].y) / 2}));
-                }
-            }
-        }
-        for (int i = 0; i + 1 < n; ++i) {
-            for (int s = 0; s < 20; ++s) {
-                const double t = unit(random);
-                const Point p{points[i].x + t * (points[i + 1].x - points[i].x),
-                              points[i].y + t * (points[i + 1].y - points[i].y)};
-                if (p.x < 1e-6 || p.x > 10 - 1e-6 || p.y < 1e-6 || p.y > 10 - 1e-6) continue;
-                double d = INFINITY;
-                for (const auto& piece : got) {
-                    for (size_t k = 1; k < piece.size(); ++k)
-                        d = std::min(d, segmentDistance(p, piece[k - 1], piece[k]));
-                }
-                ASSERT_LT(d, 1e-9) << "line " << line << " segment " << i;
-            }
-        }
-    }
 }
