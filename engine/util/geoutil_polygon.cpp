@@ -67,9 +67,12 @@ bool inPolygonRay(T px, T py, std::span<const T> x, std::span<const T> y, int32_
     const T onEdge = static_cast<T>(rule.onEdgeWithin);
     auto countsAsZero = [&](T c) {
         switch (rule.onEdge) {
-            case RayRule::Crossing::within: return std::fabs(c) <= onEdge;
-            case RayRule::Crossing::belowRayTolerance: return std::fabs(c) < delta;
-            default: return c == 0;
+            case RayRule::Crossing::within:
+                return std::fabs(c) <= onEdge;
+            case RayRule::Crossing::belowRayTolerance:
+                return std::fabs(c) < delta;
+            default:
+                return c == 0;
         }
     };
     int32_t left = 0;

@@ -29,7 +29,8 @@ Pieces pieces(const std::vector<T>& xo, const std::vector<T>& yo) {
         const int n = static_cast<int>(xo[j]);
         EXPECT_EQ(xo[j] - n, 0.5);
         std::vector<Point> p;
-        for (int i = 1; i <= n; ++i) p.push_back({static_cast<double>(xo[j + i]), static_cast<double>(yo[j + i])});
+        for (int i = 1; i <= n; ++i)
+            p.push_back({static_cast<double>(xo[j + i]), static_cast<double>(yo[j + i])});
         out.push_back(p);
         j += n + 1;
     }

@@ -1,8 +1,7 @@
 #include "clipper_wrapper.h"
 
-#include <clipper.hpp>
-
 #include <algorithm>
+#include <clipper.hpp>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -33,10 +32,14 @@ bool toLibrary(double value, ClipperLib::cInt& units) {
 
 ClipperLib::ClipType clipTypeOf(int32_t clipType) {
     switch (clipType) {
-        case kUnion: return ClipperLib::ctUnion;
-        case kDifference: return ClipperLib::ctDifference;
-        case kExclusiveOr: return ClipperLib::ctXor;
-        default: return ClipperLib::ctIntersection;
+        case kUnion:
+            return ClipperLib::ctUnion;
+        case kDifference:
+            return ClipperLib::ctDifference;
+        case kExclusiveOr:
+            return ClipperLib::ctXor;
+        default:
+            return ClipperLib::ctIntersection;
     }
 }
 

@@ -40,7 +40,8 @@ int32_t hsvDistance(const Hsv& a, const Hsv& b) {
 }
 
 int32_t nearestColour(const Hsv& colour, const Palette& palette) {
-    return nearest(colour, palette, [](const Hsv&) { return true; }, hsvDistance);
+    return nearest(
+        colour, palette, [](const Hsv&) { return true; }, hsvDistance);
 }
 
 }  // namespace
@@ -58,12 +59,24 @@ void HSVTORGB(const Hsv& hsv, int32_t& r, int32_t& g, int32_t& b) {
         const float q = (1.0f - s * f) * V;
         const float t = (1.0f - s * (1.0f - f)) * V;
         switch (i) {
-            case 1: red = q, green = V, blue = p; break;
-            case 2: red = p, green = V, blue = t; break;
-            case 3: red = p, green = q, blue = V; break;
-            case 4: red = t, green = p, blue = V; break;
-            case 5: red = V, green = p, blue = q; break;
-            default: red = V, green = t, blue = p; break;  // 0 and 6
+            case 1:
+                red = q, green = V, blue = p;
+                break;
+            case 2:
+                red = p, green = V, blue = t;
+                break;
+            case 3:
+                red = p, green = q, blue = V;
+                break;
+            case 4:
+                red = t, green = p, blue = V;
+                break;
+            case 5:
+                red = V, green = p, blue = q;
+                break;
+            default:
+                red = V, green = t, blue = p;
+                break;  // 0 and 6
         }
     }
     r = static_cast<int32_t>(red);
@@ -120,7 +133,8 @@ void NEARCOL2(std::span<const Hsv> colours, const Palette& palette, std::span<in
         const Hsv& c = colours[k];
         if (dark(c)) {
             if (!darkIndex) {
-                darkIndex = nearest(c, palette, dark, [](const Hsv& a, const Hsv& b) { return std::abs(a[2] - b[2]); });
+                darkIndex = nearest(c, palette, dark,
+                                    [](const Hsv& a, const Hsv& b) { return std::abs(a[2] - b[2]); });
             }
             index[k] = *darkIndex;
         } else if (white(c)) {

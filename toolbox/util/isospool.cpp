@@ -72,7 +72,8 @@ int32_t walk(std::span<const double> x, std::span<const double> y, int32_t n, st
 
 }  // namespace
 
-void ISOSPOOL(std::span<double> x, std::span<double> y, int32_t n, int32_t& nout, double step, int32_t& ierr) {
+void ISOSPOOL(std::span<double> x, std::span<double> y, int32_t n, int32_t& nout, double step,
+              int32_t& ierr) {
     ierr = 0;
     n = std::clamp<int32_t>(n, 0, static_cast<int32_t>(std::min(x.size(), y.size())));
     nout = n;

@@ -53,8 +53,8 @@ void separateRepeatedVertices(std::vector<int64_t>& ix, std::vector<int64_t>& iy
 
 void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<double> x, std::span<double> y,
            int32_t n, std::span<double> X, std::span<double> Y, int32_t& count) {
-    const int64_t capacity = std::min<int64_t>(
-        std::max(count, 0), static_cast<int64_t>(std::min(X.size(), Y.size())));
+    const int64_t capacity =
+        std::min<int64_t>(std::max(count, 0), static_cast<int64_t>(std::min(X.size(), Y.size())));
     auto empty = [&] {
         if (capacity >= 1) X[0] = Y[0] = 0;
         count = 1;
@@ -151,9 +151,8 @@ bool onAnEdge(double xp, double yp, std::span<const double> x, std::span<const d
 }
 
 // The rules of the tests that move the point off the vertices first.
-constexpr RayRule kSingleRule{.moveOffVertices = RayRule::Vertices::matchWorkingPoint,
-                              .shift = 0.03456,
-                              .rayFactor = 1e-5};
+constexpr RayRule kSingleRule{
+    .moveOffVertices = RayRule::Vertices::matchWorkingPoint, .shift = 0.03456, .rayFactor = 1e-5};
 constexpr RayRule kDoubleRule{.moveOffVertices = RayRule::Vertices::matchGivenPoint,
                               .vertexMatch = 1e-5,
                               .shift = 3.456e-5,

@@ -15,9 +15,15 @@ namespace {
 void reportInABox(SettingsProblem problem, std::string_view file, int32_t error) {
     std::string text;
     switch (problem) {
-        case SettingsProblem::cannotOpen: text = std::strerror(error); break;
-        case SettingsProblem::cannotRead: text = "Fehler beim Lesen"; break;
-        case SettingsProblem::invalidLine: text = "Ung\x81ltige Zeile gelesen"; break;
+        case SettingsProblem::cannotOpen:
+            text = std::strerror(error);
+            break;
+        case SettingsProblem::cannotRead:
+            text = "Fehler beim Lesen";
+            break;
+        case SettingsProblem::invalidLine:
+            text = "Ung\x81ltige Zeile gelesen";
+            break;
     }
     const std::array<std::string, 2> lines{"Datei " + std::string(file), text};
     GRWMESSG(lines, 2, 2);

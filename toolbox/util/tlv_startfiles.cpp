@@ -32,11 +32,20 @@ std::string entryString(std::string_view text) {
     std::string value;
     for (const char c : text) {
         switch (c) {
-            case '\\': value += "\\\\"; break;
-            case '\n': value += "\\n"; break;
-            case '\t': value += "\\t"; break;
-            case '\r': value += "\\r"; break;
-            default: value += c;
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value += c;
         }
     }
     return value;
@@ -103,7 +112,8 @@ StartFile startFileFor(std::string_view path, std::string_view program) {
     StartFile s;
     s.folder = last == std::string::npos ? std::string(1, sep) : buffer.substr(0, std::max<size_t>(last, 1));
     std::string stem = buffer;
-    if (stem.size() >= 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".lnk") stem.resize(stem.size() - 4);
+    if (stem.size() >= 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".lnk")
+        stem.resize(stem.size() - 4);
     s.console = program == "veldra";
 
     const std::string lower = FIXEDTEXT::lowerCopy(buffer);

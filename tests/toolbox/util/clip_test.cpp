@@ -110,8 +110,8 @@ TEST(ClipArea, HolesAndRingsThatTouchThemselves) {
     // An outer square with a square hole, the hole reached by a slit whose
     // two sides run on top of each other: the even-odd rule leaves the
     // hole open and the clipped area keeps it.
-    const std::vector<Point> keyhole{{-2, -2}, {12, -2}, {12, 12}, {5, 12}, {5, 7}, {7, 7},
-                                     {7, 3}, {3, 3},     {3, 7},   {5, 7},  {5, 12}, {-2, 12}};
+    const std::vector<Point> keyhole{{-2, -2}, {12, -2}, {12, 12}, {5, 12}, {5, 7},  {7, 7},
+                                     {7, 3},   {3, 3},   {3, 7},   {5, 7},  {5, 12}, {-2, 12}};
     Area a = clipArea(keyhole);
     ASSERT_FALSE(a.rings.empty());
     auto inside = [&](double px, double py) {
@@ -257,8 +257,8 @@ TEST(ClipArea, AgreesWithABruteForcePointTestOnRandomPolygons) {
             const Point p{sample(random), sample(random)};
             if (ringDistance(p, ring) < 1e-3 || ringDistance(p, window) < 1e-3) continue;
             const bool expected = evenOdd(p.x, p.y, {ring}) && p.x > 0 && p.x < 10 && p.y > 0 && p.y < 10;
-            ASSERT_EQ(evenOdd(p.x, p.y, a.rings), expected) << "polygon " << polygon << " point " << p.x << ","
-                                                            << p.y;
+            ASSERT_EQ(evenOdd(p.x, p.y, a.rings), expected)
+                << "polygon " << polygon << " point " << p.x << "," << p.y;
         }
     }
     EXPECT_GT(clipped, 200);

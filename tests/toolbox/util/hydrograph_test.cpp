@@ -3,7 +3,6 @@
 // its reading rules, the tool box's message for a table it cannot read, the
 // reset, and the display names of boundary and well names.
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

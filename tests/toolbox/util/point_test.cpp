@@ -49,7 +49,12 @@ TEST(PointTests, BoundaryAnswersOfEveryMember) {
     const Case cases[] = {
         {"inside", kSquareX, kSquareY, 1, 1, {true, true, true, true, false}},
         {"level with the top edge, outside", kSquareX, kSquareY, -1, 2, {false, false, false, false, false}},
-        {"on the extension of the bottom edge", kSquareX, kSquareY, 3, 0, {false, false, false, false, false}},
+        {"on the extension of the bottom edge",
+         kSquareX,
+         kSquareY,
+         3,
+         0,
+         {false, false, false, false, false}},
         {"left edge", kSquareX, kSquareY, 0, 1, {true, true, true, true, true}},
         {"bottom edge", kSquareX, kSquareY, 1, 0, {true, true, true, true, true}},
         // Moved right or up by the shift, off the polygon.
@@ -204,7 +209,8 @@ TEST(PointTests, EveryMemberAgreesWithAPlainCountOnRandomRings) {
                     EXPECT_EQ(TLV::INPOLYD(px, py, x, y, n), expected) << where;
                 }
                 if (d > 0.05) {
-                    EXPECT_EQ(TLV::INPOLY(static_cast<float>(px), static_cast<float>(py), fx, fy, n), expected)
+                    EXPECT_EQ(TLV::INPOLY(static_cast<float>(px), static_cast<float>(py), fx, fy, n),
+                              expected)
                         << where;
                 }
             }

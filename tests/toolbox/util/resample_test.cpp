@@ -131,11 +131,11 @@ TEST(Colours, ConversionsBetweenRgbAndHsv) {
 TEST(Colours, NearestColoursOfAPalette) {
     // A palette indexed from 0: white, black, then red, green, blue, a
     // darker red and two dark greys.
-    const std::vector<COLORS::Hsv> pens{{0, 0, 100},  {0, 0, 0},  {0, 100, 100}, {120, 100, 100},
-                                        {240, 100, 100}, {0, 100, 60}, {0, 0, 10}, {0, 0, 5}};
+    const std::vector<COLORS::Hsv> pens{{0, 0, 100},     {0, 0, 0},    {0, 100, 100}, {120, 100, 100},
+                                        {240, 100, 100}, {0, 100, 60}, {0, 0, 10},    {0, 0, 5}};
     const COLORS::Palette palette{pens, 0};
-    const std::vector<COLORS::Hsv> colours{{200, 50, 10}, {0, 2, 100}, {10, 90, 95}, {130, 80, 90},
-                                           {0, 100, 55},  {50, 50, 50}, {0, 0, 8},   {0, 1, 98}};
+    const std::vector<COLORS::Hsv> colours{{200, 50, 10}, {0, 2, 100},  {10, 90, 95}, {130, 80, 90},
+                                           {0, 100, 55},  {50, 50, 50}, {0, 0, 8},    {0, 1, 98}};
     std::vector<int32_t> index{-1, -1, -1, -1, -1, 5, -1, -1};
     COLORS::NEARCOL(colours, palette, index);
     EXPECT_EQ(index, (std::vector<int32_t>{1, 0, 2, 3, 5, 5, 1, 0}));

@@ -42,8 +42,8 @@ TEST_F(SettingsItems, FindsTheItemsValue) {
         int32_t boxes;  // invalid-line boxes shown
     };
     const Case cases[] = {
-        {"value in lower case, the rest ignored", "activate yes\r\nCooframe   UTM33  remark\r\n", "cooframe", "utm33",
-         0},
+        {"value in lower case, the rest ignored", "activate yes\r\nCooframe   UTM33  remark\r\n", "cooframe",
+         "utm33", 0},
         {"not in the file", "activate yes\r\n", "cooframe", "", 0},
         {"a tab between name and value", "deltax\t25.0\n", "deltax", "25.0", 0},
         {"indented, and a longer name first", "  cooframes x\n  cooframe gk3\n", "cooframe", "gk3", 0},
@@ -101,7 +101,8 @@ TEST_F(SettingsItems, SelectsNamesByPattern) {
         int32_t nsel = -1;
         TLV::GEOSELCT(names, static_cast<int32_t>(names.size()), selected, nsel);
         ASSERT_EQ(nsel, static_cast<int32_t>(c.selected.size())) << c.what;
-        for (int32_t i = 0; i < nsel; ++i) EXPECT_EQ(FIXEDTEXT::trimRight(selected[i]), c.selected[i]) << c.what;
+        for (int32_t i = 0; i < nsel; ++i)
+            EXPECT_EQ(FIXEDTEXT::trimRight(selected[i]), c.selected[i]) << c.what;
         for (size_t i = nsel; i < names.size(); ++i) EXPECT_TRUE(FIXEDTEXT::isBlank(selected[i])) << c.what;
     }
     // The questions in the tool box's English.

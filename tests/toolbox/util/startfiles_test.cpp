@@ -104,7 +104,8 @@ TEST_F(StartFiles, TheScriptStartsTheEngineInAFolderWithShellMetacharacters) {
     EXPECT_EQ(run({script.string()}, folder_->path()), 0);
     EXPECT_EQ(record(), project.string() + "\n");
     EXPECT_EQ(tree(project), (std::vector<std::string>{"veldra.sh"}));
-    EXPECT_EQ(folder_->entries(), (std::vector<std::string>{install.parent_path().filename().string(), "record"}));
+    EXPECT_EQ(folder_->entries(),
+              (std::vector<std::string>{install.parent_path().filename().string(), "record"}));
     EXPECT_FALSE(fs::exists(folder_->path() / "x") || fs::exists(folder_->path() / "y") ||
                  fs::exists(folder_->path() / "z"));
 }
@@ -132,18 +133,22 @@ TEST_F(StartFiles, WhatEachLayoutStarts) {
     };
     const Case cases[] = {
         // The standard layout: a desktop entry; the whole folder name counts.
-        {"/Talveron/Proj1/veldra.lnk", "veldra",
+        {"/Talveron/Proj1/veldra.lnk",
+         "veldra",
          {"/Talveron/Proj1/veldra.desktop", "/Talveron/veldra", "/Talveron/Proj1", true, true}},
-        {"/talveron/projectfolder/talveron.lnk", "talveron",
+        {"/talveron/projectfolder/talveron.lnk",
+         "talveron",
          {"/talveron/projectfolder/talveron.desktop", "/talveron/talveron", "/talveron/projectfolder", true,
           false}},
         // Not directly below the root: the script, from the installation
         // folder the path names.
-        {"/d/programs/Talveron/p1/veldra.lnk", "veldra",
-         {"/d/programs/Talveron/p1/veldra.sh", "/d/programs/Talveron/veldra", "/d/programs/Talveron/p1", false,
-          true}},
+        {"/d/programs/Talveron/p1/veldra.lnk",
+         "veldra",
+         {"/d/programs/Talveron/p1/veldra.sh", "/d/programs/Talveron/veldra", "/d/programs/Talveron/p1",
+          false, true}},
         // No folder talveron: the installation's root folder.
-        {"/home/u/p1/talveron.lnk", "talveron",
+        {"/home/u/p1/talveron.lnk",
+         "talveron",
          {"/home/u/p1/talveron.sh", "/opt/tlv/talveron", "/home/u/p1", false, false}},
     };
     for (const Case& c : cases) {
@@ -166,7 +171,8 @@ TEST_F(StartFiles, TheDesktopEntryStartsTheProgramInTheProjectFolder) {
     const fs::path program = install / "prog \"q\" \\";
     standIn(program);
     fs::create_directories(project);
-    TLV::StartFile s{(project / "talveron.desktop").string(), program.string(), project.string(), true, false};
+    TLV::StartFile s{(project / "talveron.desktop").string(), program.string(), project.string(), true,
+                     false};
     int32_t ierr = -1;
     TLV::writeStartFile(s, "tlvlink", ierr);
     ASSERT_EQ(ierr, 0);
