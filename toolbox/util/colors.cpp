@@ -1,6 +1,7 @@
 #include "colors.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 
@@ -58,26 +59,13 @@ void HSVTORGB(const Hsv& hsv, int32_t& r, int32_t& g, int32_t& b) {
         const float p = (1.0f - s) * V;
         const float q = (1.0f - s * f) * V;
         const float t = (1.0f - s * (1.0f - f)) * V;
-        switch (i) {
-            case 1:
-                red = q, green = V, blue = p;
-                break;
-            case 2:
-                red = p, green = V, blue = t;
-                break;
-            case 3:
-                red = p, green = q, blue = V;
-                break;
-            case 4:
-                red = t, green = p, blue = V;
-                break;
-            case 5:
-                red = V, green = p, blue = q;
-                break;
-            default:
-                red = V, green = t, blue = p;
-                break;  // 0 and 6
-        }
+        // The six sectors of the hue; 6 (a hue of 360) is sector 0.
+        const std::array<std::array<float, 3>, 6> sectors{
+            {{V, t, p}, {q, V, p}, {p, V, t}, {p, q, V}, {t, p, V}, {V, p, q}}};
+        const auto& c = sectors[static_cast<size_t>(i % 6)];
+        red = c[0];
+        green = c[1];
+        blue = c[2];
     }
     r = static_cast<int32_t>(red);
     g = static_cast<int32_t>(green);
