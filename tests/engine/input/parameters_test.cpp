@@ -380,3 +380,172 @@ TEST_F(ParameterTest, ModelSectionEmptiesTheCellsOutsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The extended table of a pa00 model.
+const std::vector<dbtest::Field> kExtendedFields = {
+    {"LUPE", 'N', 2},   {"IS", 'N', 4},     {"JZ", 'N', 4},        {"MG", 'N', 3},      {"ZU", 'N', 10, 3},
+    {"M1", 'N', 9, 3},  {"KF1", 'N', 8, 3}, {"KE1", 'N', 3},       {"STX", 'N', 8, 3},  {"STXE", 'N', 3},
+    {"STY", 'N', 8, 3}, {"STYE", 'N', 3},   {"STZ", 'N', 8, 3},    {"STZE", 'N', 3},    {"LEAK", 'N', 8, 3},
+    {"LEAKE", 'N', 3},  {"NE", 'N', 6, 3},  {"NS", 'N', 6, 3},     {"S0", 'N', 6, 2},   {"S0E", 'N', 3},
+    {"GWR", 'N', 8, 2}, {"HAN", 'N', 9, 3}, {"MIG1AN", 'N', 8, 3}, {"MIG1EAN", 'N', 3}, {"BIL1", 'C', 4},
+    {"BIL2", 'C', 4},   {"BIL3", 'C', 4},   {"ISOT", 'N', 3},      {"ISOTH", 'N', 3},   {"LNVF", 'C', 1},
+    {"GWL", 'C', 4},    {"BODEN", 'C', 4},  {"GEL", 'N', 8, 2},    {"NT", 'N', 6, 3},   {"LAMBCN", 'N', 3},
+    {"COM", 'C', 24}};
+
+class ExtendedTest : public ParameterTest {
+  protected:
+    void SetUp() override {
+        ParameterTest::SetUp();
+        MODEL_SPOOL.pa00 = true;
+        MODEL_SPOOL.codeForm = 2;
+        RUN.magnifierMode = MagnifierMode::Wide;
+    }
+    int32_t readExtended(const std::vector<Row>& rows, int k = 0, int m = M, int n = N, int l = L) {
+        const std::string table = "demopa0" + std::to_string(k) + ".dbf";
+        gridtest::writeRows(data(table), kExtendedFields, rows);
+        int32_t e = entry(1, "#parame", table, k == 0 ? 'g' : 'l');
+        int32_t status = 0;
+        recharge_ = false;
+        READPARN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, k, m, n, l, recharge_, status);
+        return status;
+    }
+    // A one-cell grid whose cell has the fields of the row (lupe 0, kf 1).
+    int32_t oneCell(Row row) {
+        grid(1, 1, 1);
+        MAGNIFIERS = MagnifierGeometry{};
+        Row cell = {{"LUPE", "0"}, {"ZU", "1"}, {"M1", "2"}, {"KF1", "1"}, {"KE1", "0"},
+                    {"STX", ""},   {"STY", ""}, {"STZ", ""}, {"LEAK", ""}, {"HAN", "3"}};
+        for (const auto& [field, value] : row) cell[field] = value;
+        return readExtended(gridtest::cellRows(1, 1, 1, [&cell](int, int, int) { return cell; }), 0, 1, 1, 1);
+    }
+};
+
+TEST_F(ExtendedTest, FactorsLeakageAndConductivityOfARow) {
+    struct Case {
+        const char* what;
+        Row row;
+        const char* array;
+        float value;
+        const char* field;  // the field text of warning 5501, "" none
+    };
+    const Case cases[] = {
+        {"empty factor", {}, "geostx", 1.0f, ""},
+        {"factor without power", {{"STX", "2"}}, "geostx", 2.0f, ""},
+        {"factor with power", {{"STX", "2"}, {"STXE", "-1"}}, "geostx", 0.2f, ""},
+        {"power without factor", {{"STY", "0"}, {"STYE", "3"}}, "geosty", 1.0f, "STY"},
+        {"negative factor", {{"STZ", "-1"}}, "geostz", -1.0f, "STZ"},
+        {"leakage", {{"LEAK", "5"}, {"LEAKE", "-8"}}, "geoleaka", 5e-8f, ""},
+        {"leakage power 19", {{"LEAK", "5"}, {"LEAKE", "19"}}, "geoleaka", 0.0f, "LEAKE"},
+        {"leakage power -19", {{"LEAK", "5"}, {"LEAKE", "-19"}}, "geoleaka", 0.0f, "LEAKE"},
+        {"no leakage with a power", {{"LEAK", "0"}, {"LEAKE", "-3"}}, "geoleaka", 0.0f, ""},
+        {"no conductivity", {{"KF1", "0"}, {"M1", "4"}}, "geokf", kMissing, "M1|ZU"},
+        {"no conductivity, no thickness", {{"KF1", "0"}, {"M1", "0"}}, "geokf", kMissing, ""},
+        {"conductivity beyond the range", {{"KF1", "5"}, {"KE1", "40"}}, "geokf", kMissing, "KE1"},
+        {"recharge", {{"GWR", "3"}}, "geogwn", 3e-9f, ""},
+        {"head 0", {{"HAN", "0"}}, "geoh", kMissing, ""},
+        {"density never from the table", {{"MIG1AN", "4"}, {"MIG1EAN", "1"}}, "georh1", kMissing, ""},
+        {"storage", {{"S0", "3"}, {"S0E", "-5"}}, "geos0", 3e-5f, ""},
+        {"decay class 0", {{"LAMBCN", "0"}}, "geolambc", 1.0f, ""},
+    };
+    for (const Case& c : cases) {
+        ERRORLOGMOD::reset();  // every case's messages on the console
+        console_.clear();
+        resetInputWarnings();
+        const int32_t status = oneCell(c.row);
+        EXPECT_EQ(status, *c.field != '\0' ? -1 : 0) << c.what << output();
+        const std::vector<float> v = std::string_view(c.array) == "geolambc"
+                                         ? std::vector<float>{static_cast<float>(integers(c.array)[0])}
+                                         : reals(c.array);
+        ASSERT_EQ(v.size(), 1u) << c.what;
+        EXPECT_FLOAT_EQ(v[0], c.value) << c.what;
+        if (*c.field != '\0') {
+            EXPECT_NE(output().find(std::string("incorrect: field ") + c.field), std::string::npos)
+                << c.what << output();
+        } else {
+            EXPECT_EQ(inputWarningCount(), 0) << c.what << output();
+        }
+    }
+    EXPECT_TRUE(exists("georh1"));
+    EXPECT_FALSE(exists("geoplupe"));  // no parameter records and no sub-layers
+    EXPECT_FALSE(exists("geom2"));
+}
+
+TEST_F(ExtendedTest, TransportPorosityIsRequiredWhereTheCellHasThickness) {
+    RUN.control.transportPorosity = true;
+    EXPECT_EQ(oneCell({{"NT", "0"}}), -1);
+    EXPECT_NE(output().find("incorrect: field NT"), std::string::npos) << output();
+    console_.clear();
+    EXPECT_EQ(oneCell({{"NT", "0"}, {"M1", "0"}, {"KF1", "0"}}), 0) << output();
+    EXPECT_EQ(oneCell({{"NT", "0.25"}}), 0) << output();
+    EXPECT_FLOAT_EQ(reals("geontr")[0], 0.25f);
+}
+
+TEST_F(ExtendedTest, FirstRowOfACellWinsAndOtherGridsAreRefused) {
+    grid(2, 1, 1);
+    MAGNIFIERS = MagnifierGeometry{};
+    RUN.control.parameterCheck = false;
+    const std::vector<Row> rows = {
+        {{"LUPE", "0"},
+         {"IS", "1"},
+         {"JZ", "1"},
+         {"MG", "1"},
+         {"ZU", "1"},
+         {"M1", "0"},
+         {"BIL1", "AAAA"},
+         {"BIL2", "BBBB"}},
+        {{"LUPE", "0"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ZU", "9"}, {"M1", "9"}, {"KF1", "9"}},
+        {{"LUPE", "3"}, {"IS", "2"}, {"JZ", "1"}, {"MG", "1"}, {"ZU", "9"}, {"M1", "9"}, {"KF1", "9"}},
+        {{"LUPE", "0"},
+         {"IS", "2"},
+         {"JZ", "1"},
+         {"MG", "1"},
+         {"ZU", "5"},
+         {"M1", "2"},
+         {"KF1", "1"},
+         {"HAN", "4"},
+         {"BIL3", "BBBB"}},
+    };
+    EXPECT_EQ(readExtended(rows, 0, 2, 1, 1), -1);
+    EXPECT_NE(output().find("There are      1 elements more than once."), std::string::npos) << output();
+    EXPECT_EQ(occurrences("Message  550 in INPUT"), 1u);  // the row of magnifier 3
+    // The first row of cell 1: thickness 0, its classes still given.
+    EXPECT_EQ(reals("geoz"), (std::vector<float>{1.0f, 5.0f}));
+    EXPECT_EQ(reals("geom"), (std::vector<float>{0.0f, 2.0f}));
+    EXPECT_EQ(reals("geokf")[0], kMissing);
+    EXPECT_EQ(reals("geostx")[0], 1.0f);
+    EXPECT_EQ(integers("geobin"), (std::vector<int32_t>{1, 2, 0, 0, 0, 2}));
+}
+
+TEST_F(ExtendedTest, MagnifiersInheritLeakageAndVerticalFactorsOnlyUnsplit) {
+    const auto cell = [](int is, int, int) {
+        return Row{{"LUPE", "0"},
+                   {"ZU", "1"},
+                   {"M1", "2"},
+                   {"KF1", "1"},
+                   {"KE1", "-4"},
+                   {"STX", "3"},
+                   {"STZ", "0.5"},
+                   {"LEAK", "1"},
+                   {"LEAKE", "-6"},
+                   {"GWR", "3"},
+                   {"HAN", std::to_string(is)}};
+    };
+    ASSERT_EQ(readExtended(gridtest::cellRows(M, N, L, cell)), 0) << output();
+    // Magnifier 1 refines by 3 x 3 x 1: the parents' values.
+    EXPECT_FLOAT_EQ(reals("lu!leaka").front(), 1e-6f);
+    EXPECT_FLOAT_EQ(reals("lu!stz").front(), 0.5f);
+    EXPECT_FLOAT_EQ(reals("lu!gwn").front(), 3e-9f);
+    EXPECT_FLOAT_EQ(reals("lu!stx").back(), 3.0f);
+    EXPECT_FLOAT_EQ(reals("lu!h").back(), 3.0f);
+    EXPECT_EQ(reals("lu!rh1").front(), kMissing);
+    // Magnifier 2 refines by 2 x 2 x 2: none of them.
+    for (const char* name : {"lu\"leaka", "lu\"stz", "lu\"gwn"})
+        for (float v : reals(name)) ASSERT_EQ(v, 0.0f) << name;
+    EXPECT_FLOAT_EQ(reals("lu\"stx").front(), 3.0f);
+    EXPECT_FLOAT_EQ(reals("lu\"m").front(), 1.0f);  // 20 tenths in two
+    EXPECT_FLOAT_EQ(reals("lu\"h").back(), 6.0f);
+}
+
+}  // namespace
