@@ -245,11 +245,3 @@ void RESTARTORFRESHSTART(int32_t& status) {
     WALK.keyword = "#restar";
     READERPENDING("inplod", status);
 }
-
-void READPARZ(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readparz", status);
-}
-
-void READPAZN(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readpazn", status);
-}
