@@ -166,17 +166,6 @@ void READINDS0(std::string_view, int32_t, int32_t, int32_t, std::span<float>, st
     READERPENDING("readinds0", status);
 }
 
-void READANFA(Folder, Folder, int32_t&, int32_t, int32_t& nextMagnifier, int32_t&, int32_t& status) {
-    nextMagnifier = 0;
-    READERPENDING("readanfa", status);
-}
-
-void READANFL(Folder, Folder, int32_t&, int32_t, int32_t, int32_t, int32_t, int32_t& nextMagnifier, int32_t&,
-              int32_t& status) {
-    nextMagnifier = 0;
-    READERPENDING("readanfl", status);
-}
-
 void READSTO(Folder, Folder, int32_t&, std::span<float>, int32_t& status) {
     READERPENDING("readsto", status);
 }

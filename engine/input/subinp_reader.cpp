@@ -116,6 +116,11 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         CATERR(table.routine);
         return;
     }
+    TABLECONTINUE(table);
+    GEOWORK(table.caption, 0.0f);
+}
+
+void TABLECONTINUE(InputTable& table) {
     table.records = DBASE::TABLE.recordCount;
     // The caption shows the file name behind the last folder separator.
     std::string_view name = table.name;
@@ -125,7 +130,6 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         if (cut != std::string_view::npos) name = name.substr(cut + 1);
     }
     table.caption = readCaption(name, table.shared);
-    GEOWORK(table.caption, 0.0f);
 }
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {

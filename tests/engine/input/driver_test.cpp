@@ -177,7 +177,7 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
 TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
     struct Case {
         const char* keyword;
-        const char* reader;  // that reports the keyword
+        const char* reader;  // that reports the keyword, "" for a reader that is built
         std::function<void()> prepare;
     };
     const Case cases[] = {
@@ -188,14 +188,20 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
         {"#gaugem", "readmesb", [] {}},
         {"#ld-ide", "readidf", [] {}},
         {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }},
-        {"#initia", "readanfa", [] {}},
+        {"#initia", "", [] {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dispatch(c.keyword, "r ", c.prepare), 0) << c.keyword;
-        EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
-                              " is not read: " + FIXEDTEXT::fit(c.reader, 8) + " is not available."),
-                  1u)
-            << c.keyword << output();
+        const int32_t status = dispatch(c.keyword, "r ", c.prepare);
+        if (*c.reader == '\0') {
+            // A built reader opens the entry's table.
+            EXPECT_EQ(occurrences(" Read demox.dbf"), 1u) << c.keyword << output();
+        } else {
+            EXPECT_EQ(status, 0) << c.keyword;
+            EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) + " is not read: " +
+                                  FIXEDTEXT::fit(c.reader, 8) + " is not available."),
+                      1u)
+                << c.keyword << output();
+        }
         EXPECT_EQ(occurrences("Keyword unknown."), 0u) << c.keyword;
         BOUNDARY_COUNTS.nw = 0;
     }
