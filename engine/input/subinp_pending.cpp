@@ -147,25 +147,6 @@ void READXYZ(Folder, Folder, int32_t&, std::span<float>, int32_t, int32_t, int32
     READERPENDING("readxyz", status);
 }
 
-void READINDF(Folder, Folder, int32_t&, float, int32_t& status) {
-    READERPENDING("readindf", status);
-}
-
-void READINDNE(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readindne", status);
-}
-
-void READINDNS(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readindns", status);
-}
-
-void READINDS0(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readinds0", status);
-}
-
 void READSTO(Folder, Folder, int32_t&, std::span<float>, int32_t& status) {
     READERPENDING("readsto", status);
 }

@@ -74,8 +74,11 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
         {{"2", "9", "1", "8", "1", "3"}});
     emptyTable(shared("demogwf.dbf"));
     emptyTable(shared("demoklim.dbf"));
-    emptyTable(data("demokf0.dbf"));
-    emptyTable(shared("demokf1.dbf"));
+    const std::vector<dbtest::Field> box = {{"I1", 'N', 3},   {"I2", 'N', 3},  {"J1", 'N', 3},
+                                            {"J2", 'N', 3},   {"K1", 'N', 3},  {"K2", 'N', 3},
+                                            {"W", 'N', 6, 2}, {"WEXP", 'N', 3}};
+    projecttest::writeTable(data("demokf0.dbf"), box, {{"1", "10", "1", "8", "1", "3", "1", "-4"}});
+    projecttest::writeTable(shared("demokf1.dbf"), box, {{"1", "1", "1", "1", "1", "1", "2", "-4"}});
     for (const char* dump : {"h_5", "topology"}) {
         fs::create_directories(saved(""));
         std::ofstream(saved(dump)) << "x";
@@ -119,7 +122,9 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
     // Each keyword whose reader is missing is named, in the walk's order,
     // and the restart load after the walk.
-    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#kf", "#kf", "#gwf", "#klima", "#restar"}));
+    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#gwf", "#klima", "#restar"}));
+    EXPECT_EQ(namedReals("geokf", status).size(), 240u);
+    EXPECT_FLOAT_EQ(namedReals("lu!kf", status).front(), 2e-4f);
     EXPECT_EQ(MODEL_SECTION.i1, 2);
     EXPECT_EQ(MODEL_SECTION.i2, 9);
     EXPECT_NE(output().find("Keyword #gwf    is not read: readgwf  is not available."), std::string::npos);
@@ -197,8 +202,8 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
             EXPECT_EQ(occurrences(" Read demox.dbf"), 1u) << c.keyword << output();
         } else {
             EXPECT_EQ(status, 0) << c.keyword;
-            EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) + " is not read: " +
-                                  FIXEDTEXT::fit(c.reader, 8) + " is not available."),
+            EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
+                                  " is not read: " + FIXEDTEXT::fit(c.reader, 8) + " is not available."),
                       1u)
                 << c.keyword << output();
         }
