@@ -367,32 +367,12 @@ void pathLines(int32_t& status) {
     RUN.control.pathMode = 1;
 }
 
-// "#terrai": a terrain table with dates or times is time-dependent.
+// "#terrai": the terrain table, static or time-dependent.
 void terrain(int32_t& status) {
     AREABOPN("readter", status);
     if (status > 0) return;
-    const std::string path = entryTablePath(WALK.entry);
-    DBASE::DBOPENR(path, status);
-    if (status > 0) {
-        CATERR("selktterr");
-        closeBlock("readter", status);
-        return;
-    }
-    const bool timed = DBASE::DBFIELDL(MODEL_TIME.timeUnit == 6 ? "datum" : "zeit") > 0;
-    DBASE::DBCLOS(status);
-    if (status > 0) {
-        CATERR("selktterr");
-        closeBlock("readter", status);
-        return;
-    }
-    RUN.control.terrain = true;
-    RUN.control.terrainTime = timed;
     int32_t entry = WALK.entry;
-    if (timed) {
-        READTERZ(data(), shared(), entry, status);
-    } else {
-        READTER(data(), shared(), entry, status);
-    }
+    SELKTTERR(data(), shared(), entry, status);
     closeBlock("readter", status);
     readerFailed(status);
 }

@@ -49,14 +49,6 @@ void READTSTATS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readtstats", status);
 }
 
-void READTER(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readter", status);
-}
-
-void READTERZ(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readterz", status);
-}
-
 void READZONE(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readzone", status);
 }
