@@ -549,3 +549,54 @@ TEST_F(ExtendedTest, MagnifiersInheritLeakageAndVerticalFactorsOnlyUnsplit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole input phase on a project with the global table, the own table
+// of magnifier 1 and the grid spacing from the global table's grid lines.
+TEST_F(ParameterTest, InputPhaseReadsTheTablesOfEveryGrid) {
+    MAGNIFIERS = MagnifierGeometry{};
+    projecttest::writeTable(data("demolupe.dbf"),
+                            {{"KZ", 'C', 1},
+                             {"NAME", 'C', 8},
+                             {"ITEIL", 'N', 2},
+                             {"JTEIL", 'N', 2},
+                             {"KTEIL", 'N', 2},
+                             {"I1", 'N', 3},
+                             {"I2", 'N', 3},
+                             {"J1", 'N', 3},
+                             {"J2", 'N', 3},
+                             {"K1", 'N', 3},
+                             {"K2", 'N', 3}},
+                            {{"1", "well", "3", "3", "1", "2", "3", "2", "3", "1", "2"},
+                             {"2", "pit", "2", "2", "2", "5", "6", "4", "5", "1", "2"}});
+    const auto coordinates = [](Row r, int is, int jz) {
+        r["X"] = std::to_string(1000 + 10 * is);
+        r["Y"] = std::to_string(2000 + 20 * jz);
+        return r;
+    };
+    std::vector<Row> rows = gridtest::cellRows(M, N, L, globalCell);
+    for (Row& r : rows) r = coordinates(r, std::stoi(r["IS"]), std::stoi(r["JZ"]));
+    gridtest::writeRows(data("demopar0.dbf"), gridtest::standardFields(), rows);
+    const auto own = [](int, int, int) {
+        return Row{{"LUPE", "1"}, {"ZU", "1"}, {"M1", "2"}, {"KF1", "7"}, {"KE1", "-5"}, {"HAN", "3"}};
+    };
+    gridtest::writeRows(data("demopar1.dbf"), gridtest::standardFields(), gridtest::cellRows(6, 6, 2, own));
+    const int32_t status = runInput({{"#parame", "r"}, {"#dimens"}});
+    EXPECT_EQ(status, 0) << output();
+    EXPECT_EQ(inputWarningCount(), 0) << output();
+    EXPECT_EQ(MODEL_SPOOL.m, M);
+    EXPECT_EQ(reals("geodx"), std::vector<float>(M, 10.0f));
+    EXPECT_EQ(reals("geody"), std::vector<float>(N, 20.0f));
+    EXPECT_DOUBLE_EQ(MODEL_SPOOL.x0, 1010.0);
+    EXPECT_FLOAT_EQ(reals("lu!kf").front(), 7e-5f);
+    EXPECT_FLOAT_EQ(reals("lu\"kf").front(), 5.5f * 1e-4f);  // parent (5, 4, 1)
+    EXPECT_EQ(reals("lu\"m").size(), 64u);
+    // The balance classes of the tables became "geobln".
+    EXPECT_EQ(integers("geobln"), (std::vector<int32_t>{packed4("top"), packed4("odd"), packed4("even")}));
+    EXPECT_FALSE(exists("&bilnam"));
+    EXPECT_EQ(RUN.control.balanceAreas, 3);
+    EXPECT_TRUE(RUN.control.parameterTables);
+}
+
+}  // namespace
