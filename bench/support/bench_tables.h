@@ -3,6 +3,9 @@
 // the table layer that the readers' times are compared with.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -92,6 +95,31 @@ inline void requestFields(const std::vector<Field>& fields) {
                                                              : 3;
         DBASE::REQUEST[k + 1].required = false;
     }
+}
+
+// Runs the reader and then the plain read of the same table in every
+// iteration; the iteration's time is the reader's. The counters show both
+// times in milliseconds and their ratio.
+template <typename Input, typename Plain>
+void compareReads(benchmark::State& state, Input input, Plain plain) {
+    double inputSeconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int32_t status = input();
+        const auto t1 = std::chrono::steady_clock::now();
+        plain();
+        const auto t2 = std::chrono::steady_clock::now();
+        if (status != 0) state.SkipWithError("the input failed");
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        inputSeconds += seconds;
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(seconds);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["input_ms"] = 1000.0 * inputSeconds / n;
+    state.counters["plain_read_ms"] = 1000.0 * plainSeconds / n;
+    state.counters["ratio"] = inputSeconds / plainSeconds;
 }
 
 }  // namespace benchtables

@@ -259,6 +259,24 @@ int32_t layerOrder(const GridShape& g, std::span<const float> z, std::span<const
     return rises >= falls ? 1 : 2;
 }
 
+bool rowMagnifier(int32_t slot, int32_t& k) {
+    char code = ' ';
+    int32_t bad = 0;
+    GEOLUPRD(DBASE::REQUEST[static_cast<size_t>(slot)].textValue, k, code, bad);
+    return bad == 0;
+}
+
+bool rowBox(const GridShape& g, std::array<int32_t, 6>& box) {
+    for (size_t s = 0; s < 6; ++s) box[s] = DBASE::REQUEST[s + 1].intValue;
+    for (size_t s = 1; s < 6; s += 2)
+        if (box[s] == 0) box[s] = box[s - 1];
+    const int32_t size[3] = {g.m, g.n, g.l};
+    for (size_t d = 0; d < 3; ++d) {
+        if (box[2 * d] < 1 || box[2 * d] > box[2 * d + 1] || box[2 * d + 1] > size[d]) return false;
+    }
+    return true;
+}
+
 float rowTime(int32_t slot, bool emptyMissing) {
     const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(slot)];
     if (MODEL_TIME.timeUnit == 6) {

@@ -151,6 +151,14 @@ void addRefinedCell(int32_t key, bool& mark, int32_t& status);
 // often as they fall, else 2.
 int32_t layerOrder(const GridShape& g, std::span<const float> z, std::span<const float> m);
 
+// The magnifier number that the magnifier code of a request slot gives
+// (GEOLUPRD: 0 for the global grid); false for a text that is no code.
+bool rowMagnifier(int32_t slot, int32_t& k);
+// The box of a row: the index ranges i1, i2, j1, j2, k1, k2 of the request
+// slots 1 to 6, an upper bound of 0 taken as its lower bound; true when the
+// box lies in the grid, each first index at most its last.
+bool rowBox(const GridShape& g, std::array<int32_t, 6>& box);
+
 // Row time of the time-dependent tables in seconds from the reference date:
 // the date of the request slot under the calendar time unit (a blank date
 // -1e38), else the time field times the factor of the model time unit.

@@ -6,6 +6,7 @@
 // parent cells. For "#ne", "#ns" and "#s0" the values of the cell parameter
 // table win afterwards (the merges).
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -95,14 +96,8 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
             const RowKind kind = TABLEROW(t, i, status);
             if (status > 0) return;
             if (kind != RowKind::Use) continue;
-            int32_t b[6];
-            for (int32_t s = 0; s < 6; ++s) b[s] = DBASE::REQUEST[static_cast<size_t>(s + 1)].intValue;
-            for (int32_t s = 1; s < 6; s += 2)
-                if (b[s] == 0) b[s] = b[s - 1];
-            const int32_t size[3] = {g.m, g.n, g.l};
-            bool valid = true;
-            for (int32_t d = 0; d < 3; ++d)
-                valid = valid && 1 <= b[2 * d] && b[2 * d] <= b[2 * d + 1] && b[2 * d + 1] <= size[d];
+            std::array<int32_t, 6> b{};
+            const bool valid = rowBox(g, b);
             float value = 0.0f;
             const bool representable =
                 scaledDouble(DBASE::REQUEST[7].realValue, DBASE::REQUEST[8].intValue, value);

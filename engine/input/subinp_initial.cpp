@@ -69,21 +69,18 @@ float density(int32_t c, int32_t n, bool& bad) {
     return value * kUnit[static_cast<size_t>(std::clamp(MODEL_TIME.densityUnit, 1, 6) - 1)];
 }
 
-// The magnifier number of a row; false for a code that is not one.
-bool rowMagnifier(int32_t& k) {
-    char code = ' ';
-    int32_t bad = 0;
-    GEOLUPRD(DBASE::REQUEST[1].textValue, k, code, bad);
-    return bad == 0;
-}
-
-bool outside(const GridShape& g, size_t& c) {
+// The densities of the row's n components and the position of its cell in
+// grid g; false for a cell outside the grid or a value that cannot be formed
+// (bad on entry: the row's pressure could not be).
+bool rowValues(int32_t n, const GridShape& g, bool bad, std::vector<float>& values, size_t& cell) {
+    values.resize(static_cast<size_t>(n));
+    for (int32_t c = 1; c <= n; ++c) values[static_cast<size_t>(c - 1)] = density(c, n, bad);
     const int32_t is = DBASE::REQUEST[2].intValue;
     const int32_t jz = DBASE::REQUEST[3].intValue;
     const int32_t mg = DBASE::REQUEST[4].intValue;
-    if (!g.contains(is, jz, mg)) return true;
-    c = g.at(is, jz, mg);
-    return false;
+    if (bad || !g.contains(is, jz, mg)) return false;
+    cell = g.at(is, jz, mg);
+    return true;
 }
 
 void warn(int32_t number, bool& mark, int32_t& status) {
@@ -122,6 +119,7 @@ void READANFA(Folder, Folder, int32_t& entry, int32_t, int32_t& nextMagnifier, i
         if (status > 0) return;
         row = 0;
         bool open = true;
+        std::vector<float> values;
         for (int32_t i = 1; i <= t.records; ++i) {
             row = i;
             const RowKind kind = TABLEROW(t, i, status);
@@ -129,7 +127,7 @@ void READANFA(Folder, Folder, int32_t& entry, int32_t, int32_t& nextMagnifier, i
             if (kind == RowKind::Rejected) mark = true;
             if (kind != RowKind::Use) continue;
             int32_t k = 0;
-            if (!rowMagnifier(k)) {
+            if (!rowMagnifier(1, k)) {
                 warn(570, mark, status);
                 if (status > 0) return;
                 continue;
@@ -142,12 +140,10 @@ void READANFA(Folder, Folder, int32_t& entry, int32_t, int32_t& nextMagnifier, i
             }
             const double p = DBASE::REQUEST[5].realValue;
             float value = kMissing;
-            bool bad = p != 0.0 && !scaledDouble(p, DBASE::REQUEST[6].intValue, value);
+            const bool bad = p != 0.0 && !scaledDouble(p, DBASE::REQUEST[6].intValue, value);
             if (p != 0.0) pressure = true;
-            std::vector<float> values(static_cast<size_t>(n));
-            for (int32_t c = 1; c <= n; ++c) values[static_cast<size_t>(c - 1)] = density(c, n, bad);
             size_t cell = 0;
-            if (bad || outside(g, cell)) {
+            if (!rowValues(n, g, bad, values, cell)) {
                 warn(553, mark, status);
                 if (status > 0) return;
                 continue;
@@ -215,6 +211,7 @@ void READANFL(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t nx, int
     nextMagnifier = 0;
     if (row != 0) --row;
     bool mark = false;
+    std::vector<float> values;
     while (row < t.records) {
         ++row;
         const RowKind kind = TABLEROW(t, row, status);
@@ -222,7 +219,7 @@ void READANFL(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t nx, int
         if (kind == RowKind::Rejected) mark = true;
         if (kind != RowKind::Use) continue;
         int32_t k = 0;
-        if (!rowMagnifier(k) || k < magnifier) {
+        if (!rowMagnifier(1, k) || k < magnifier) {
             // A global row, or one of an earlier magnifier, out of order.
             warn(553, mark, status);
             if (status > 0) return;
@@ -232,11 +229,8 @@ void READANFL(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t nx, int
             nextMagnifier = k;
             break;
         }
-        bool bad = false;
-        std::vector<float> values(static_cast<size_t>(n));
-        for (int32_t c = 1; c <= n; ++c) values[static_cast<size_t>(c - 1)] = density(c, n, bad);
         size_t cell = 0;
-        if (bad || outside(g, cell)) {
+        if (!rowValues(n, g, false, values, cell)) {
             warn(553, mark, status);
             if (status > 0) return;
             continue;

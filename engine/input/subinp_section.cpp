@@ -2,6 +2,7 @@
 // that bounds the transport ("#aussch", "#sector") or, in a sub-model run
 // ("#teilmo"), the input of every later table.
 #include <algorithm>
+#include <array>
 
 #include "caterror.h"
 #include "dbopen.h"
@@ -19,30 +20,20 @@ void READAUSS(Folder, Folder, int32_t& entry, int32_t& status) {
                       {"k1", kFieldInteger, true},
                       {"k2", kFieldInteger, false},
                       {"com", kFieldText, false}});
-    const int32_t m = MODEL_SPOOL.m;
-    const int32_t n = MODEL_SPOOL.n;
-    const int32_t l = MODEL_SPOOL.l;
+    const GridShape grid = gridShape(0);
     bool found = false;
     bool mark = false;
-    int32_t section[6] = {0, 0, 0, 0, 0, 0};
+    std::array<int32_t, 6> section{};
     READTABLE(
         t,
         [&](int32_t, int32_t& st) {
-            int32_t b[6];
-            for (int32_t k = 0; k < 6; ++k) b[k] = DBASE::REQUEST[static_cast<size_t>(k + 1)].intValue;
-            // A missing or 0 upper bound is the lower bound.
-            for (int32_t k = 1; k < 6; k += 2)
-                if (b[k] == 0) b[k] = b[k - 1];
-            const int32_t size[3] = {m, n, l};
-            bool valid = true;
-            for (int32_t d = 0; d < 3; ++d)
-                valid = valid && 1 <= b[2 * d] && b[2 * d] <= b[2 * d + 1] && b[2 * d + 1] <= size[d];
-            if (!valid) {
+            std::array<int32_t, 6> box{};
+            if (!rowBox(grid, box)) {
                 INPWAR(51, std::span<const int32_t>(), 0, st);
                 mark = true;
                 return;
             }
-            std::copy_n(b, 6, section);
+            section = box;
             found = true;
         },
         status);

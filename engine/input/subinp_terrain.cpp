@@ -90,10 +90,7 @@ void TerrainReader::globalRows(std::vector<float>& heights, std::vector<int32_t>
         if (kind == RowKind::Rejected) mark_ = true;
         if (kind != RowKind::Use) continue;
         int32_t k = 0;
-        char code = ' ';
-        int32_t bad = 0;
-        GEOLUPRD(DBASE::REQUEST[kLupe].textValue, k, code, bad);
-        if (bad != 0) {
+        if (!rowMagnifier(kLupe, k)) {
             warn(570, status);
             if (status > 0) return;
             continue;
@@ -164,10 +161,7 @@ void TerrainReader::magnifierRows(int32_t k, int32_t& status) {
             if (kind == RowKind::Rejected) mark_ = true;
             if (kind != RowKind::Use) continue;
             int32_t row = 0;
-            char code = ' ';
-            int32_t bad = 0;
-            GEOLUPRD(DBASE::REQUEST[kLupe].textValue, row, code, bad);
-            if (bad != 0 || row > MAGNIFIERS.count) {
+            if (!rowMagnifier(kLupe, row) || row > MAGNIFIERS.count) {
                 warn(570, status);
                 if (status > 0) return;
                 continue;

@@ -312,10 +312,7 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
 
 void TimeDependentReader::row(int32_t record, int32_t& status) {
     int32_t k = 0;
-    char code = ' ';
-    int32_t bad = 0;
-    GEOLUPRD(words(f_.lupe, 6), k, code, bad);
-    if (bad != 0 || k > MAGNIFIERS.count) return error(570, status);
+    if (!rowMagnifier(f_.lupe, k) || k > MAGNIFIERS.count) return error(570, status);
     const int32_t is = whole(f_.is);
     const int32_t jz = whole(f_.jz);
     const int32_t mg = whole(f_.mg);

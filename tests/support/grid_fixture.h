@@ -11,6 +11,7 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "magnifier_record.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
@@ -109,26 +110,18 @@ class GridFixture : public InputFixture {
         MODEL_SECTION.j2 = n;
         MODEL_SECTION.k2 = l;
     }
+    // Model time in days from day 0 to the end day (the tolerance of days).
+    static void days(double end) {
+        MODEL_TIME.timeUnit = 4;
+        MODEL_TIME.tolerance = 864.0f;
+        MODEL_TIME.startTime = 0.0;
+        MODEL_TIME.runLength = end * 86400.0;
+    }
     // Magnifier k over the block i1..i2, j1..j2, k1..k2 of global cells with
     // its factors.
     static void magnifier(int k, int iteil, int jteil, int kteil, int i1, int i2, int j1, int j2, int k1,
                           int k2) {
-        MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
-        r.lucode = magnifierCode(k);
-        r.iteil = iteil;
-        r.jteil = jteil;
-        r.kteil = kteil;
-        r.i1 = i1;
-        r.i2 = i2;
-        r.j1 = j1;
-        r.j2 = j2;
-        r.k1 = k1;
-        r.k2 = k2;
-        r.nxlu = (i2 - i1 + 1) * iteil;
-        r.nylu = (j2 - j1 + 1) * jteil;
-        r.nzlu = (k2 - k1 + 1) * kteil;
-        r.luname = "lupe    ";
-        MAGNIFIERS.count = std::max(MAGNIFIERS.count, k);
+        setMagnifier(k, i1, i2, j1, j2, k1, k2, iteil, jteil, kteil).luname = "lupe    ";
     }
     // Spool entry k names the table in the data folder with the switch "r"
     // and the kind letter; entry k + 1 closes the spool.

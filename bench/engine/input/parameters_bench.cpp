@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -196,38 +195,20 @@ void arrayBytes(double& bytes, double& values) {
 
 void BM_GlobalParameterTable(benchmark::State& state) {
     prepare();
+    // The first reading defines the arrays: the process's peak memory grows
+    // by them and by nothing else worth its name.
     const int64_t before = memoryLine("VmRSS:");
-    double readSeconds = 0;
-    double plainSeconds = 0;
-    bool first = true;
-    int64_t peakExtra = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const int32_t status = readTable();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (first) {
-            double bytes = 0, values = 0;
-            arrayBytes(bytes, values);
-            peakExtra = memoryLine("VmHWM:") - before - static_cast<int64_t>(bytes);
-            state.counters["array_mb"] = bytes / 1048576.0;
-            state.counters["bytes_per_value"] = bytes / values;
-            first = false;
-        }
-        plainRead();
-        const auto t2 = std::chrono::steady_clock::now();
-        if (status != 0) {
-            std::fprintf(stderr, "%s\n", out().str().c_str());
-            state.SkipWithError("the reading failed");
-        }
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        readSeconds += seconds;
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
+    if (readTable() != 0) {
+        std::fprintf(stderr, "%s\n", out().str().c_str());
+        state.SkipWithError("the reading failed");
+        return;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["read_ms"] = 1000.0 * readSeconds / n;
-    state.counters["plain_read_ms"] = 1000.0 * plainSeconds / n;
-    state.counters["ratio"] = readSeconds / plainSeconds;
+    double bytes = 0, values = 0;
+    arrayBytes(bytes, values);
+    const int64_t peakExtra = memoryLine("VmHWM:") - before - static_cast<int64_t>(bytes);
+    benchtables::compareReads(state, readTable, plainRead);
+    state.counters["array_mb"] = bytes / 1048576.0;
+    state.counters["bytes_per_value"] = bytes / values;
     state.counters["peak_extra_mb"] = static_cast<double>(peakExtra) / 1048576.0;
     state.counters["rows"] = (kSide + 1) * (kSide + 1) * kSide;
 }

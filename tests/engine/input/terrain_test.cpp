@@ -31,10 +31,7 @@ class TerrainTest : public gridtest::GridFixture {
     void SetUp() override {
         GridFixture::SetUp();
         grid(2, 2, 1);
-        MODEL_TIME.timeUnit = 4;
-        MODEL_TIME.tolerance = 864.0f;
-        MODEL_TIME.startTime = 0.0;
-        MODEL_TIME.runLength = 10 * 86400.0;
+        days(10);
     }
     // Writes the table and reads it through the choice of the reader.
     int32_t read(const std::vector<Row>& rows, const std::vector<dbtest::Field>& fields = terrainFields()) {

@@ -33,10 +33,7 @@ class TimeParameterTest : public gridtest::GridFixture {
     void SetUp() override {
         GridFixture::SetUp();
         grid(3, 1, 1);
-        MODEL_TIME.timeUnit = 4;
-        MODEL_TIME.tolerance = 864.0f;
-        MODEL_TIME.startTime = 0.0;
-        MODEL_TIME.runLength = 10 * 86400.0;
+        days(10);
         // The cell parameter table before: cells 1 and 3 with a layer, cell 2
         // without.
         const auto cell = [](int is, int, int) {
