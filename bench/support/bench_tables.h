@@ -4,10 +4,13 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,23 @@ struct Field {
     int width;
     int decimals;
 };
+
+// A folder of the benchmark's own below the temporary folder, made once and
+// removed when the program ends.
+inline std::filesystem::path scratchFolder(const std::string& name) {
+    // Kept to the end of the program, past the removal at exit.
+    static const std::filesystem::path* path = [&name] {
+        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            (name + "_" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*p);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(""), ec);
+        });
+        return p;
+    }();
+    return *path;
+}
 
 // Writes a table record by record: open with the fields and the record count,
 // add the records (field texts, numbers right-aligned), close.

@@ -48,6 +48,9 @@ class TerrainReader {
     void globalRows(std::vector<float>& heights, std::vector<int32_t>& numbers, int32_t& status);
     void magnifierRows(int32_t k, int32_t& status);
     void record(float time, int32_t k, int32_t is, int32_t jz, int32_t mg, int32_t number, float height);
+    // The cell of the row in grid g; false after warning 556 for a number
+    // outside 1..999999 or a cell outside the grid.
+    bool rowCell(const GridShape& g, int32_t& is, int32_t& jz, int32_t& mg, int32_t& status);
 
     const bool timed_;
     const char* routine_;
@@ -78,6 +81,15 @@ void TerrainReader::record(float time, int32_t k, int32_t is, int32_t jz, int32_
     r.h = kMissing;
     r.gel = height;
     records_.push_back(r);
+}
+
+bool TerrainReader::rowCell(const GridShape& g, int32_t& is, int32_t& jz, int32_t& mg, int32_t& status) {
+    is = DBASE::REQUEST[kIs].intValue;
+    jz = DBASE::REQUEST[kJz].intValue;
+    mg = DBASE::REQUEST[kMg].intValue;
+    if (validFunction(DBASE::REQUEST[kIgwf].intValue) && g.contains(is, jz, mg)) return true;
+    warn(556, status);
+    return false;
 }
 
 void TerrainReader::globalRows(std::vector<float>& heights, std::vector<int32_t>& numbers, int32_t& status) {
@@ -114,11 +126,8 @@ void TerrainReader::globalRows(std::vector<float>& heights, std::vector<int32_t>
             counter_ = i - 1;
             return;
         }
-        const int32_t is = DBASE::REQUEST[kIs].intValue;
-        const int32_t jz = DBASE::REQUEST[kJz].intValue;
-        const int32_t mg = DBASE::REQUEST[kMg].intValue;
-        if (!validFunction(number) || !g.contains(is, jz, mg)) {
-            warn(556, status);
+        int32_t is = 0, jz = 0, mg = 0;
+        if (!rowCell(g, is, jz, mg, status)) {
             if (status > 0) return;
             continue;
         }
@@ -189,11 +198,8 @@ void TerrainReader::magnifierRows(int32_t k, int32_t& status) {
                 continue;
             }
             const int32_t number = DBASE::REQUEST[kIgwf].intValue;
-            const int32_t is = DBASE::REQUEST[kIs].intValue;
-            const int32_t jz = DBASE::REQUEST[kJz].intValue;
-            const int32_t mg = DBASE::REQUEST[kMg].intValue;
-            if (!validFunction(number) || !g.contains(is, jz, mg)) {
-                warn(556, status);
+            int32_t is = 0, jz = 0, mg = 0;
+            if (!rowCell(g, is, jz, mg, status)) {
                 if (status > 0) return;
                 continue;
             }

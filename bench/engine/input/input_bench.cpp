@@ -37,8 +37,7 @@ namespace fs = std::filesystem;
 using benchtables::Field;
 
 fs::path folder() {
-    static const fs::path path = fs::temp_directory_path() / ("input_bench_" + std::to_string(::getpid()));
-    return path;
+    return benchtables::scratchFolder("input_bench");
 }
 
 // Writes a dBase III table of the fields and rows of field texts.
@@ -60,11 +59,7 @@ void prepare() {
     static bool done = false;
     if (done) return;
     done = true;
-    fs::create_directories(folder());
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(folder(), ec);
-    });
+    folder();
     const char* keywords[] = {"#anisot", "#couran", "#iterat", "#epsg",
                               "#dtmax",  "#zeit",   "#beginn", "#statio"};
     std::vector<std::vector<std::string>> rows;

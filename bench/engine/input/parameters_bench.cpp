@@ -38,9 +38,7 @@ using benchtables::Field;
 constexpr int kSide = 100;
 
 fs::path folder() {
-    static const fs::path path =
-        fs::temp_directory_path() / ("parameters_bench_" + std::to_string(::getpid()));
-    return path;
+    return benchtables::scratchFolder("parameters_bench");
 }
 
 // The usual fields of a parameter table.
@@ -85,16 +83,19 @@ std::ostringstream& out() {
     return text;
 }
 
+// A number written by the format.
+std::string number(const char* format, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 // The table, once; the work area with room for the arrays.
 void prepare() {
     static bool done = false;
     if (done) return;
     done = true;
-    fs::create_directories(folder());
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(folder(), ec);
-    });
+    folder();
     {
         const uint32_t rows = (kSide + 1) * (kSide + 1) * kSide;
         benchtables::Writer table((folder() / "bencpar0.dbf").string(), kFields, rows);
@@ -104,24 +105,24 @@ void prepare() {
             for (int is = 1; is <= kSide + 1; ++is) {
                 for (int mg = 1; mg <= kSide; ++mg) {
                     const bool cell = is <= kSide && jz <= kSide;
-                    row.assign(kFields.size(), "");
-                    row[0] = "0";
+                    for (std::string& field : row) field.clear();
+                    row[0].push_back('0');
                     row[1] = std::to_string(is);
                     row[2] = std::to_string(jz);
                     row[3] = std::to_string(mg);
-                    row[4] = std::to_string(4590000 + 50 * (is - 1)) + ".00";
-                    row[5] = std::to_string(5710000 + 50 * (jz - 1)) + ".00";
+                    row[4] = number("%d.00", 4590000 + 50 * (is - 1));
+                    row[5] = number("%d.00", 5710000 + 50 * (jz - 1));
                     if (cell) {
-                        row[6] = std::to_string(500 - 5 * mg) + ".00";
+                        row[6] = number("%d.00", 500 - 5 * mg);
                         row[7] = mg % 7 == 0 ? "0.50" : "5.00";
-                        row[8] = std::to_string(1 + (is + mg) % 9) + ".50";
+                        row[8] = number("%d.50", 1 + (is + mg) % 9);
                         row[9] = std::to_string(-3 - mg % 4);
                         row[10] = mg == 1 ? "3.2" : "";
                         row[11] = "495.50";
                         row[12] = classes[(is / 25) % 4];
                         row[14] = classes[(jz / 25) % 4];
                         row[15] = std::to_string(mg % 3);
-                        row[17] = "gw" + std::to_string(mg % 10);
+                        row[17] = number("gw%d", mg % 10);
                         row[18] = "sand";
                         row[19] = std::to_string(mg % 5);
                         row[20] = "500.00";
@@ -131,7 +132,7 @@ void prepare() {
                         row[24] = "-4";
                         row[25] = "0.25";
                         row[26] = std::to_string(1 + mg % 3);
-                        row[27] = "cell " + std::to_string(is) + "/" + std::to_string(jz);
+                        row[27] = number("cell %d/", is) + std::to_string(jz);
                     }
                     table.add(row);
                 }
