@@ -110,10 +110,7 @@ int32_t magnifierOfTable(const SpoolEntry& e) {
 // Ends the use of the initial-state table that a reader left open.
 void closeInitialTable() {
     GEOWORK("close", 100.0f);
-    if (DBASE::TABLE.state == DBASE::kStateOpen) {
-        int32_t ignored = 0;
-        DBASE::DBCLOS(ignored);
-    }
+    TABLEABANDON();
 }
 
 // "#anfang", "#initia": the initial state of the global grid and of the

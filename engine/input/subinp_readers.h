@@ -115,11 +115,13 @@ void READVERM(Folder data, Folder shared, int32_t& entry, int32_t& status);
 // keyword and the name; the status becomes -1.
 void READERPENDING(std::string_view what, int32_t& status);
 
-// The keywords whose handling comes with its readers (it depends on their
-// argument lists): "#parame" (READPARA, READPARN, READPARZ, READPAZN) and
-// "#rast-d" (READRAN, READRAS); and the transport keywords with their
-// set-up (READMIGR, READDISP, READISOT, READMONO, READLAMBC and the
-// transport settings). Each reports the keyword as READERPENDING does.
+// The handlers of "#parame" (the cell parameter tables of the global grid and
+// of each magnifier in a block "readpara", or the time-dependent table; after
+// the last table of a grid in a run of entries the balance class list
+// becomes "geobln"), of "#rast-d" (READRAN, READRAS) and of the transport
+// keywords with their set-up (READMIGR, READDISP, READISOT, READMONO,
+// READLAMBC and the transport settings). Those whose readers are not built
+// yet report the keyword as READERPENDING does.
 void KEYWORDPARAME(int32_t& status);
 void KEYWORDRASTD(int32_t& status);
 void KEYWORDTRANSPORT(int32_t& status);
