@@ -57,6 +57,7 @@ class TerrainReader {
     InputTable t_;
     int32_t counter_ = 0;
     bool mark_ = false;
+    bool named_ = false;  // the table routines have added the reader's name
     std::vector<ChangeRecord> records_;
 };
 
@@ -98,7 +99,10 @@ void TerrainReader::globalRows(std::vector<float>& heights, std::vector<int32_t>
     counter_ = t_.records;
     for (int32_t i = 1; i <= t_.records; ++i) {
         const RowKind kind = TABLEROW(t_, i, status);
-        if (status > 0) return;
+        if (status > 0) {
+            named_ = true;
+            return;
+        }
         if (kind == RowKind::Rejected) mark_ = true;
         if (kind != RowKind::Use) continue;
         int32_t k = 0;
@@ -257,7 +261,7 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
     if (status > 0) return;
     const auto fail = [&]() {
         TABLEABANDON();
-        CATERR(routine_);
+        if (!named_) CATERR(routine_);
     };
     records_.reserve(timed_ ? static_cast<size_t>(t_.records) : 0);
     globalRows(heights, numbers, status);

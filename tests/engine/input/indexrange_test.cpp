@@ -110,3 +110,18 @@ TEST_F(IndexRangeTest, PorosityMergeLetsTheParameterTableWin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IndexRangeTest, TableWithoutItsValueFails) {
+    std::vector<dbtest::Field> fields = boxFields();
+    fields.erase(fields.begin() + 6);  // neither "w" nor "wert"
+    ERRORLOGMOD::reset();
+    EXPECT_GT(
+        read("#kf", 'g', 0.0, kMissing, {{"1", "1", "1", "1", "1", "1", "", "2"}}, "demokf0.dbf", fields), 0);
+    EXPECT_EQ(traceback(), "DBREADER|READINDG|READINDF|") << output();
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    EXPECT_FALSE(exists("geokf"));
+}
+
+}  // namespace

@@ -134,3 +134,23 @@ TEST_F(InitialStateTest, EntryWithoutAFolderReadsNoTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InitialStateTest, TableWithoutTheFirstComponentFails) {
+    std::vector<dbtest::Field> fields = kFields;
+    std::erase_if(fields, [](const dbtest::Field& f) { return f.name == "MIG1"; });
+    gridtest::writeRows(data("demoanfa.dbf"), fields, {cell("0", 1, 1, {{"MIG2", "1"}})});
+    int32_t e = entry(1, "#anfang", "demoanfa.dbf", 'g');
+    int32_t next = 0;
+    int32_t row = 0;
+    int32_t status = 0;
+    ERRORLOGMOD::reset();
+    READANFA(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, 8, next, row, status);
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(traceback(), "DBREADER|READANFA|") << output();
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    EXPECT_FALSE(exists("georh1"));
+}
+
+}  // namespace

@@ -600,3 +600,41 @@ TEST_F(ParameterTest, InputPhaseReadsTheTablesOfEveryGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table without a field that the reader requires: the table layer's error
+// at the first record, the reader's name in the traceback, the table closed
+// and no array of the table defined.
+TEST_F(ExtendedTest, TablesWithoutARequiredFieldFail) {
+    struct Case {
+        const char* what;
+        bool extended;
+        const char* missing;  // the field left out
+        const char* traceback;
+    };
+    for (const Case& c : {Case{"standard table without the head", false, "HAN", "DBREADER|READPARA|"},
+                          Case{"extended table without a factor", true, "STY", "DBREADER|READPARN|"}}) {
+        std::vector<dbtest::Field> fields = c.extended ? kExtendedFields : gridtest::standardFields();
+        std::erase_if(fields, [&c](const dbtest::Field& f) { return f.name == c.missing; });
+        grid(1, 1, 1);
+        MAGNIFIERS = MagnifierGeometry{};
+        const std::string table = c.extended ? "demopa00.dbf" : "demopar0.dbf";
+        gridtest::writeRows(data(table), fields, gridtest::cellRows(1, 1, 1, [](int, int, int) {
+                                return Row{{"LUPE", "0"}, {"M1", "1"}, {"KF1", "1"}};
+                            }));
+        int32_t e = entry(1, "#parame", table, 'g');
+        int32_t status = 0;
+        ERRORLOGMOD::reset();
+        if (c.extended) {
+            READPARN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, 0, 1, 1, 1, recharge_, status);
+        } else {
+            READPARA(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, 0, 1, 1, 1, recharge_, status);
+        }
+        EXPECT_GT(status, 0) << c.what;
+        EXPECT_EQ(traceback(), c.traceback) << c.what << output();
+        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
+    }
+}
+
+}  // namespace

@@ -169,3 +169,17 @@ TEST_F(TerrainTest, CalendarTableWithoutDate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TerrainTest, TableWithoutItsFunctionNumbersFails) {
+    std::vector<dbtest::Field> fields = terrainFields();
+    std::erase_if(fields, [](const dbtest::Field& f) { return f.name == "IGWF"; });
+    ERRORLOGMOD::reset();
+    EXPECT_GT(read({row("0", 1, 1, "10", "")}, fields), 0);
+    EXPECT_EQ(traceback(), "DBREADER|READTER|SELKTTER|") << output();
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    EXPECT_FALSE(exists("geogel"));
+}
+
+}  // namespace

@@ -268,3 +268,17 @@ TEST_F(TimeParameterTest, TableWithoutUsableRowsGivesNoList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimeParameterTest, TableWithoutItsTimeFails) {
+    std::vector<dbtest::Field> fields = kParzFields;
+    std::erase_if(fields, [](const dbtest::Field& f) { return f.name == "ZEIT"; });
+    ERRORLOGMOD::reset();
+    EXPECT_GT(parz({at(1, "", {{"M1", "1"}, {"KF1", "1"}})}, fields), 0);
+    EXPECT_EQ(traceback(), "DBREADER|READPARZ|") << output();
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    EXPECT_TRUE(CHANGE_LIST.empty());
+}
+
+}  // namespace
