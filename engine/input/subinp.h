@@ -128,6 +128,15 @@ int32_t timeUnitOfText(std::string_view unit, size_t length);
 std::string restartLabel(int32_t timeUnit, std::string_view date, double value);
 
 // ---------------------------------------------------------------------------
+// Restart load and fresh start (subinp_restartload.cpp).
+
+// Copies the source file byte for byte to the target, which it replaces as
+// a whole once the copy is complete (an existing target, longer or not,
+// never keeps a part of its old content). Failures show TALVERON 20 (the
+// source) or 30 (the target) and add "inpcopy" to the traceback.
+void INPCOPY(std::string_view source, std::string_view target, int32_t& status);
+
+// ---------------------------------------------------------------------------
 // Input phase driver (subinp_driver.cpp).
 
 // The input phase; status above 0 after a failure already shown.
