@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +80,9 @@ void ioError(std::string_view file, int32_t& status);
 // A name holding the path separator is a path; any other a logical name.
 // With hashPath (the readers), "#" followed by a path is that path.
 bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_t& status);
+// Reads the header line of an array file open on f from its first record;
+// false when the record cannot be read or holds no header line.
+bool readArrayFileHeader(std::FILE* f, std::string& header);
 // A right-justified decimal field; a number too wide fills it with "*".
 void putNumber(std::string& line, size_t column, size_t width, int64_t value);
 
