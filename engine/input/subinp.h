@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,15 @@ std::string restartLabel(int32_t timeUnit, std::string_view date, double value);
 // never keeps a part of its old content). Failures show TALVERON 20 (the
 // source) or 30 (the target) and add "inpcopy" to the traceback.
 void INPCOPY(std::string_view source, std::string_view target, int32_t& status);
+// Loads the array that a saved-array file holds (MEMIN) when the name stored
+// in the file is one of the expected names, and returns its catalogue
+// index. A file that holds another array is refused before anything is
+// loaded, so that it never replaces a live array of that name: INPUT 28
+// with the first expected name and the path. A file that cannot be read
+// shows the store's message. Status above 0 then, with routine added to
+// the traceback.
+int32_t LOADSAVED(std::string_view path, std::initializer_list<std::string_view> expected,
+                  std::string_view routine, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Input phase driver (subinp_driver.cpp).

@@ -61,10 +61,6 @@ void READTERZ(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readterz", status);
 }
 
-void READZONE(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readzone", status);
-}
-
 void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readbrun", status);
 }
@@ -187,10 +183,6 @@ void READANFL(Folder, Folder, int32_t&, int32_t, int32_t, int32_t, int32_t, int3
 
 void READSTO(Folder, Folder, int32_t&, std::span<float>, int32_t& status) {
     READERPENDING("readsto", status);
-}
-
-void READIDF(Folder, Folder, int32_t&, int32_t, int32_t& status) {
-    READERPENDING("readidf", status);
 }
 
 void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {

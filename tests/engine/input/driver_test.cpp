@@ -185,7 +185,7 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#pmaske", "readpmas", 1},
         {"#kf3", "readindf", 1},
         {"#kf4", "", 0},
-        {"#ne-ide", "readidf", 1},
+        {"#ne-ide", "", 0},
         {"#parame", "readpara", 1},
         {"#rast-d", "readran", 1},
         {"#gwfi", "readgwfk", 2},
