@@ -33,18 +33,6 @@ void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readmmas", status);
 }
 
-void READPMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readpmas", status);
-}
-
-void READRMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readrmas", status);
-}
-
-void READSMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readsmas", status);
-}
-
 void READTSTATS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readtstats", status);
 }
