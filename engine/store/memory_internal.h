@@ -83,6 +83,12 @@ bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_
 // Reads the header line of an array file open on f from its first record;
 // false when the record cannot be read or holds no header line.
 bool readArrayFileHeader(std::FILE* f, std::string& header);
+// True when a name read from a file (columns 3-10 of a header line) may
+// name an array: it holds no control byte (which the name packing cannot
+// carry back) and is not the name of one of the store's own scratch chunks
+// ("&area" and three digits), which the reading operation itself holds and
+// gives back when it ends. The readers refuse other names with message 88.
+bool nameFromFileAccepted(std::string_view name);
 // A right-justified decimal field; a number too wide fills it with "*".
 void putNumber(std::string& line, size_t column, size_t width, int64_t value);
 
