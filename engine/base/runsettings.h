@@ -75,6 +75,8 @@ struct ControlSettings {
     bool statistics = true;       // "#oldsta": false
     int32_t randomWalkCount = 0;  // "#random": particles of the random walk (0: no random walk)
     bool freshStart = true;       // "#restar": false
+    int32_t tracer = 0;           // "#tracer": 1 (transport without density)
+    bool phreeqc = false;         // "#phreeq": the last component comes from PHREEQC
 };
 
 struct RunSettings {

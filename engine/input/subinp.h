@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -154,8 +153,27 @@ void INPCOPY(std::string_view source, std::string_view target, int32_t& status);
 // with the first expected name and the path. A file that cannot be read
 // shows the store's message. Status above 0 then, with routine added to
 // the traceback.
-int32_t LOADSAVED(std::string_view path, std::initializer_list<std::string_view> expected,
-                  std::string_view routine, int32_t& status);
+int32_t LOADSAVED(std::string_view path, const std::vector<std::string>& expected, std::string_view routine,
+                  int32_t& status);
+// The restart load, after the consolidation of a restart run: checks the
+// saved heads of the restart time (INPUT 27 when they are missing), loads
+// the saved state (INPLODI) and applies the head changes that the
+// time-dependent tables give for the restart time.
+void INPLOD(std::span<float> topology, std::span<float> values, std::span<float> grid, int32_t& status);
+// Loads the saved state of the restart time from the saved-run folder: the
+// dumps of the restart label (or the fixed names) distributed by the saved
+// topology over the arrays of the global grid and every magnifier, cells
+// without a saved value -1e38, the cells of the automatic refinement into
+// "lnv" arrays, the mean-head weight, the storage and exchange arrays under
+// their own names and the start levels of the residual pit lakes. Every
+// dump is read and checked before the first array changes. Buffers: four
+// reals per saved element, one real per saved element and one more, and
+// the largest grid.
+void INPLODI(std::span<float> topology, std::span<float> values, std::span<float> grid, int32_t& status);
+// The clean-up of a fresh run that saves results: deletes, where they are,
+// the dumps of its start time, the fixed-name dumps and the hydrograph files
+// of the saved-run folder, each by its exact name in that folder.
+void INPLODD(int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Input phase driver (subinp_driver.cpp).

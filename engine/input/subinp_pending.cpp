@@ -228,18 +228,13 @@ void INPCON(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t&
     status = 0;
 }
 
-// A fresh start has nothing to clear before the save masks and the
-// hydrograph files exist; a restart cannot load its saved state yet and says
-// so.
-void RESTARTORFRESHSTART(int32_t& status) {
+// The hydrograph files come with the result tables; until then a fresh run
+// prepares none and a restart reads none.
+void INPGNGDF(int32_t& status) {
     status = 0;
-    if (RUN.control.freshStart) return;
-    for (int32_t k = 1; k <= SPOOL_COUNT; ++k) {
-        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
-        if (e.key7() != "#restar") continue;
-        DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
-        break;
-    }
-    WALK.keyword = "#restar";
-    READERPENDING("inplod", status);
+}
+
+void INPGNG96(int32_t& hydrographs, int32_t& status) {
+    hydrographs = 0;
+    status = 0;
 }

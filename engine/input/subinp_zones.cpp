@@ -27,10 +27,10 @@ namespace {
 
 // The kinds in the order of the zone table's fields, with the texts by
 // which the warnings name them.
-constexpr std::array<std::string_view, kZoneKinds> kZoneFields = {
-    "namkf", "namlk", "namgw", "namne", "nams0", "namra", "namdi", "namre", "namrm"};
+constexpr std::array<std::string_view, kZoneKinds> kZoneFields = {"namkf", "namlk", "namgw", "namne", "nams0",
+                                                                  "namra", "namdi", "namre", "namrm"};
 constexpr std::array<std::string_view, kZoneKinds> kZoneKindTexts = {" kf ", "leak", "gwn ", " ne ", " S0 ",
-                                                                      " Ra ", "Disp", "Reta", " Rm "};
+                                                                     " Ra ", "Disp", "Reta", " Rm "};
 constexpr std::array<std::string_view, kZoneKinds> kIdentificationTexts = {
     " Kf-", " Lk-", " Gw-", " Ne-", " S0-", " Ra-", " Di-", " Re-", " Rm-"};
 
@@ -59,9 +59,9 @@ BoundaryNodes boundaryNodes(int32_t& status) {
     const int32_t count = d[0];
     nodes.kinds.assign(static_cast<size_t>(count), 0);
     for (int32_t j = 1; j <= count; ++j) {
-        const std::string name = FIXEDTEXT::fit(std::string_view(text).substr(static_cast<size_t>(j - 1) * length,
-                                                                                static_cast<size_t>(length)),
-                                                12);
+        const std::string name = FIXEDTEXT::fit(
+            std::string_view(text).substr(static_cast<size_t>(j - 1) * length, static_cast<size_t>(length)),
+            12);
         nodes.byName[name].push_back(j);
     }
     const int32_t data = MEMNR("georbg");
@@ -281,7 +281,8 @@ void savedFactors(const std::string& path, int32_t kind, std::vector<float>& fac
         const float* column = values.data() + static_cast<size_t>(c) * static_cast<size_t>(rows);
         if (std::bit_cast<int32_t>(column[0]) != kind) continue;
         std::array<int32_t, 3> words{};
-        for (int32_t w = 0; w < (rows == 5 ? 3 : 1); ++w) words[static_cast<size_t>(w)] = std::bit_cast<int32_t>(column[1 + w]);
+        for (int32_t w = 0; w < (rows == 5 ? 3 : 1); ++w)
+            words[static_cast<size_t>(w)] = std::bit_cast<int32_t>(column[1 + w]);
         std::string saved;
         MOVITC(words, saved, nameLength);
         saved = FIXEDTEXT::fit(saved, kZoneNameLength);

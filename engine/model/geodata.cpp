@@ -25,6 +25,7 @@ ResultMask RESULT_MASK;
 SaveMask SAVE_MASK;
 StatisticsSpans STATISTICS_SPANS;
 MeanHeadWeight MEAN_HEAD;
+ChangeList CHANGE_LIST;
 
 std::string ZoneTable::name(int32_t zone, int32_t kind) const {
     if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
@@ -111,4 +112,5 @@ void resetGeodata() {
     SAVE_MASK = SaveMask{};
     STATISTICS_SPANS = StatisticsSpans{};
     MEAN_HEAD = MeanHeadWeight{};
+    CHANGE_LIST = ChangeList{};
 }

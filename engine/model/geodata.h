@@ -292,6 +292,18 @@ struct MeanHeadWeight {
 };
 extern MeanHeadWeight MEAN_HEAD;
 
+// Change list of the time-dependent parameter tables: one record of 20
+// 4-byte words per change, in table order. Word 0 is the time (a real, model
+// seconds), word 1 the packed cell key (INDEXPK), word 2 the output time at
+// which the change applies (set by the model build), word 12 the head (a
+// real, at or below -5e37 when the change sets none).
+constexpr int32_t kChangeWords = 20;
+struct ChangeList {
+    bool allocated = false;
+    std::vector<std::array<int32_t, kChangeWords>> records;
+};
+extern ChangeList CHANGE_LIST;
+
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).
 void resetGeodata();

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "fixedtext.h"
 #include "input_fixture.h"
@@ -73,9 +74,18 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     emptyTable(shared("demoklim.dbf"));
     emptyTable(data("demokf0.dbf"));
     emptyTable(shared("demokf1.dbf"));
-    for (const char* dump : {"h_5", "topology"}) {
-        fs::create_directories(saved(""));
-        std::ofstream(saved(dump)) << "x";
+    // The saved state of day 5: one cell and its head.
+    fs::create_directories(saved(""));
+    for (const auto& [file, name, values] :
+         std::vector<std::tuple<std::string, std::string, std::vector<float>>>{
+             {"topology", "topology", {0, 1, 1, 1}}, {"h_5", "sovh", {7.5f}}}) {
+        int32_t index = 0;
+        int32_t s = 0;
+        MEMDEF(name, 4, 4, static_cast<int32_t>(values.size()), 1, 0, 0, index, s);
+        MEMWTR(index, values, s);
+        MEMOUT(name, saved(file).string(), s);
+        MEMDEL(index, s);
+        ASSERT_EQ(s, 0);
     }
     control({{"#aussch", "r"},
              {"#gwf", "R"},
@@ -114,10 +124,12 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(SPOOL_TABLE[14].sw, "rg");
     EXPECT_EQ(SPOOL_TABLE[15].sw, "pl");
     EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
-    // Each keyword whose reader is missing is named, in the walk's order,
-    // and the restart load after the walk.
-    EXPECT_EQ(pendingKeywords(),
-              (std::vector<std::string>{"#aussch", "#kf", "#kf", "#gwf", "#klima", "#restar"}));
+    // Each keyword whose reader is missing is named, in the walk's order.
+    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#aussch", "#kf", "#kf", "#gwf", "#klima"}));
+    // The saved head of day 5 replaced the initial state.
+    std::vector<float> heads(10 * 8 * 3);
+    MEMRDR(MEMNR("geoh"), heads, status);
+    EXPECT_FLOAT_EQ(heads[0], 7.5f);
     EXPECT_NE(output().find("Keyword #aussch is not read: readauss is not available."), std::string::npos);
     EXPECT_NE(output().find("Keyword #gwf    is not read: readgwf  is not available."), std::string::npos);
     // The settings of the other rows are in force.

@@ -21,8 +21,8 @@ class MaskTest : public InputFixture {
     // reader of the keyword.
     int32_t read(Reader reader, const std::string& keyword, std::vector<dbtest::Field> fields,
                  const std::vector<std::vector<std::string>>& rows) {
-        fields.insert(fields.begin(),
-                      MODEL_TIME.timeUnit == 6 ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 3});
+        fields.insert(fields.begin(), MODEL_TIME.timeUnit == 6 ? dbtest::Field{"DATUM", 'D', 8}
+                                                               : dbtest::Field{"ZEIT", 'N', 12, 3});
         fields.push_back({"COM", 'C', 10});
         writeTable(data("demomask.dbf"), fields, rows);
         resetSpool();
@@ -42,8 +42,8 @@ class MaskTest : public InputFixture {
         return read(READPMAS, "#pmaske", {{"DR", 'N', 4}}, rows);
     }
     int32_t saveMask(const std::vector<std::vector<std::string>>& rows) {
-        return read(READSMAS, "#smaske", {{"QS", 'N', 2}, {"QG", 'N', 2}, {"QR", 'N', 2}, {"QF", 'N', 2}, {"QW", 'N', 2}},
-                    rows);
+        return read(READSMAS, "#smaske",
+                    {{"QS", 'N', 2}, {"QG", 'N', 2}, {"QR", 'N', 2}, {"QF", 'N', 2}, {"QW", 'N', 2}}, rows);
     }
     static std::vector<float> times(const std::vector<ResultMaskEntry>& entries) {
         std::vector<float> t;
@@ -59,8 +59,8 @@ TEST_F(MaskTest, MaskTimesInEveryUnit) {
         float seconds;
     };
     const Case cases[] = {
-        {1, "7.5", 7.5f},         {2, "2", 120.0f},          {3, "0.5", 1800.0f},
-        {4, "2.5", 216000.0f},    {5, "1", 31557600.0f},     {6, "20010315", 73 * 86400.0f},
+        {1, "7.5", 7.5f},      {2, "2", 120.0f},      {3, "0.5", 1800.0f},
+        {4, "2.5", 216000.0f}, {5, "1", 31557600.0f}, {6, "20010315", 73 * 86400.0f},
         {6, "20010229", 0.0f},  // no such day
     };
     std::string reference = "01.01.2001";
@@ -92,10 +92,11 @@ TEST_F(MaskTest, PrintAndResultMasksShareOneList) {
     EXPECT_FALSE(e.kfw);
     EXPECT_EQ(e.outputTime, -1);
     // With them.
-    EXPECT_EQ(read(READRMAS, "#rmask",
-                   {{"RESULT", 'N', 3}, {"RAND", 'N', 3}, {"LAKECON", 'N', 2}, {"PARA", 'C', 10}, {"KFW", 'N', 2}},
-                   {{"6", "1", "0", "1", "kf", "2", ""}, {"7", "0", "1", "0", "", "0", ""}}),
-              0);
+    EXPECT_EQ(
+        read(READRMAS, "#rmask",
+             {{"RESULT", 'N', 3}, {"RAND", 'N', 3}, {"LAKECON", 'N', 2}, {"PARA", 'C', 10}, {"KFW", 'N', 2}},
+             {{"6", "1", "0", "1", "kf", "2", ""}, {"7", "0", "1", "0", "", "0", ""}}),
+        0);
     ASSERT_EQ(RESULT_MASK.entries.size(), 2u);
     EXPECT_TRUE(RESULT_MASK.entries[0].lakecon);
     EXPECT_TRUE(RESULT_MASK.entries[0].kfw);
@@ -129,9 +130,10 @@ TEST_F(MaskTest, SkippedRowsLeaveNoEntryAndFailuresKeepTheList) {
 TEST_F(MaskTest, SaveTimesOfASteadyPlainFlowRun) {
     MODEL_TIME.startTime = 0.0;
     MODEL_TIME.runLength = 100.0;
-    const std::vector<std::vector<std::string>> rows = {
-        {"-5", "1", "0", "0", "0", "0", ""}, {"0", "0", "1", "0", "0", "0", ""}, {"10", "0", "0", "2", "0", "0", ""},
-        {"500", "0", "0", "0", "1", "-1", ""}};
+    const std::vector<std::vector<std::string>> rows = {{"-5", "1", "0", "0", "0", "0", ""},
+                                                        {"0", "0", "1", "0", "0", "0", ""},
+                                                        {"10", "0", "0", "2", "0", "0", ""},
+                                                        {"500", "0", "0", "0", "1", "-1", ""}};
     struct Case {
         const char* what;
         int32_t regime, kind, pathMode;

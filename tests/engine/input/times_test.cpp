@@ -266,11 +266,12 @@ TEST_F(TimesTest, Restarts) {
         EXPECT_FALSE(RUN.control.freshStart) << c.what;
         EXPECT_TRUE(c.holds()) << c.what;
     }
-    // The restart load is not there yet and says so; behind the end date the
-    // phase ends with its error at once.
+    // The saved files hold no saved arrays, which the restart load says;
+    // behind the end date the phase ends with its error at once.
     EXPECT_NE(output().find("Restart date must not be behind end date"), std::string::npos);
-    runInput({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}});
-    EXPECT_NE(output().find("Keyword #restar is not read: inplod   is not available."), std::string::npos);
+    EXPECT_GT(runInput({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}}), 0);
+    EXPECT_NE(output().find("Message   88 in REFOPN"), std::string::npos) << output();
+    EXPECT_EQ(traceback(), "MEMINNAM|INPLODI|INPLOD|SUBINP|");
     // The end date equal to the restart date.
     runInput({{"#zeitei", "", "", "k"},
               {"#beginn", "", "20100101"},

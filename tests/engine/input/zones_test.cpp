@@ -67,7 +67,8 @@ class ZoneTest : public InputFixture {
     int32_t readZones(const std::vector<ZoneRow>& rows) {
         std::vector<std::vector<std::string>> texts;
         for (const ZoneRow& r : rows) {
-            std::vector<std::string> t = {r.lupe, std::to_string(r.is), std::to_string(r.jz), std::to_string(r.mg)};
+            std::vector<std::string> t = {r.lupe, std::to_string(r.is), std::to_string(r.jz),
+                                          std::to_string(r.mg)};
             t.insert(t.end(), r.names.begin(), r.names.end());
             t.push_back(r.com);
             texts.push_back(t);
@@ -87,7 +88,8 @@ class ZoneTest : public InputFixture {
         std::vector<int32_t> words(entries.size() * 15);
         int32_t status = 0;
         MEMRDI(MEMNR("geozone"), words, status);
-        for (size_t k = 0; k < entries.size(); ++k) std::copy_n(words.begin() + 15 * k, 15, entries[k].begin());
+        for (size_t k = 0; k < entries.size(); ++k)
+            std::copy_n(words.begin() + 15 * k, 15, entries[k].begin());
         return entries;
     }
     // Element (zone, kind, part) of "geofakto".
@@ -122,7 +124,8 @@ class ZoneTest : public InputFixture {
     }
 };
 
-ZoneRow row(const std::string& lupe, int is, int jz, int mg, std::initializer_list<std::pair<int, std::string>> names) {
+ZoneRow row(const std::string& lupe, int is, int jz, int mg,
+            std::initializer_list<std::pair<int, std::string>> names) {
     ZoneRow r{lupe, is, jz, mg};
     for (const auto& [kind, name] : names) r.names[static_cast<size_t>(kind - 1)] = name;
     return r;
@@ -185,11 +188,13 @@ TEST_F(ZoneTest, RowsThatCannotBeTakenAreReported) {
         {"layer 0", row("", 1, 1, 0, {{1, "a"}}), false, "Zone data are incorrect.", -1},
         {"row beyond the magnifier", row("1", 1, 7, 1, {{1, "a"}}), false, "Zone data are incorrect.", -1},
         {"cell outside the section", row("", 9, 1, 1, {{1, "a"}}), true, "", 0},
-        {"template row", [] {
+        {"template row",
+         [] {
              ZoneRow r = row("", 99, 1, 1, {{1, "a"}});
              r.com = "Muster";
              return r;
-         }(), false, "", 0},
+         }(),
+         false, "", 0},
     };
     for (const Case& c : cases) {
         forgetZones();
@@ -231,27 +236,34 @@ TEST_F(ZoneTest, BoundaryNodesOfTheZoneCells) {
         {"second kind node of a global cell",
          {{"WEL  12  7 2", -5}, {"RIV  12  7 2", -2}},
          row("", 12, 7, 2, {{6, "RIV01"}}),
-         2, 0, 0},
+         2,
+         0,
+         0},
         {"third kind and river element nodes count too",
          {{"RIV  12  7 2", -9}, {"RIV  12  7 2", -3}},
          row("", 12, 7, 2, {{6, "RIV"}}),
-         1, 0, 0},
+         1,
+         0,
+         0},
         {"a node of another kind is reported, then the search goes on",
          {{"RIV  12  7 2", -1}, {"RIV  12  7 2", -3}},
          row("", 12, 7, 2, {{6, "RIV"}}),
-         2, 0, 1},
-        {"only a node of another kind",
-         {{"RIV  12  7 2", -1}},
-         row("", 12, 7, 2, {{6, "RIV"}}),
-         0, 0, 2},
+         2,
+         0,
+         1},
+        {"only a node of another kind", {{"RIV  12  7 2", -1}}, row("", 12, 7, 2, {{6, "RIV"}}), 0, 0, 2},
         {"kind 9 takes the first node of the name",
          {{"BND  12  7 2", -1}, {"BND  12  7 2", -3}},
          row("", 12, 7, 2, {{9, "BND"}}),
-         0, 1, 0},
+         0,
+         1,
+         0},
         {"the node of a magnifier cell",
          {{"RIV   3  4 1", -2}, {"RIV!  3  4 1", -2}},
          row("1", 3, 4, 1, {{6, "RIVER"}, {9, "RIV"}}),
-         2, 2, 0},
+         2,
+         2,
+         0},
         {"no node on the cell", {{"RIV  11  7 2", -2}}, row("", 12, 7, 2, {{6, "RIV"}, {9, "RIV"}}), 0, 0, 2},
         {"no boundary table read", {}, row("", 12, 7, 2, {{6, "RIV"}, {9, "RIV"}}), 0, 0, 2},
     };
@@ -275,7 +287,8 @@ TEST_F(ZoneTest, BoundaryNodesOfTheZoneCells) {
 
 TEST_F(ZoneTest, ManyEntriesKeepTheirOrder) {
     std::vector<ZoneRow> rows;
-    for (int k = 0; k < 2500; ++k) rows.push_back(row("", 1 + k % 20, 1 + (k / 20) % 10, 1 + k / 200 % 3, {{2, "l"}}));
+    for (int k = 0; k < 2500; ++k)
+        rows.push_back(row("", 1 + k % 20, 1 + (k / 20) % 10, 1 + k / 200 % 3, {{2, "l"}}));
     EXPECT_EQ(readZones(rows), 0);
     const auto entries = zoneEntries();
     ASSERT_EQ(entries.size(), 2500u);
@@ -297,7 +310,8 @@ TEST_F(ZoneTest, MoreThanAThousandNamesOfOneKindEndTheInput) {
     forgetZones();
     const int32_t status = readZones(rows);
     EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("Error: More than 1000 zones for  ne  were found."), std::string::npos) << output();
+    EXPECT_NE(output().find("Error: More than 1000 zones for  ne  were found."), std::string::npos)
+        << output();
     EXPECT_EQ(traceback(), "INPWAR|READZONE|");
     EXPECT_FALSE(ZONES.read);
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
@@ -325,7 +339,11 @@ class IdentificationTest : public ZoneTest {
     }
     int32_t readFactors(int32_t kind, const std::vector<std::vector<std::string>>& rows) {
         writeTable(data("demoide.dbf"),
-                   {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8}},
+                   {{"NAME", 'C', 10},
+                    {"F", 'N', 10, 4},
+                    {"FMIN", 'N', 10, 4},
+                    {"FMAX", 'N', 10, 4},
+                    {"COM", 'C', 8}},
                    rows);
         int32_t e = entry("#kf-ide", "demoide.dbf");
         ERRORLOGMOD::reset();
