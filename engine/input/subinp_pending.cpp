@@ -33,10 +33,6 @@ void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readmmas", status);
 }
 
-void READTSTATS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readtstats", status);
-}
-
 void READAUSS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readauss", status);
 }
@@ -121,20 +117,6 @@ void READBILA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
     READERPENDING("readbila", status);
 }
 
-void READREAF(Folder, Folder, int32_t&, float, std::span<float>, int32_t& count, int32_t& status) {
-    count = 0;
-    READERPENDING("readreaf", status);
-}
-
-void READDATM(Folder, Folder, int32_t&, std::span<float>, int32_t& count, int32_t& status) {
-    count = 0;
-    READERPENDING("readdatm", status);
-}
-
-void READXYZ(Folder, Folder, int32_t&, std::span<float>, int32_t, int32_t, int32_t& status) {
-    READERPENDING("readxyz", status);
-}
-
 void READDXDY(std::string_view, bool, int32_t& status) {
     READERPENDING("readdxdy", status);
 }
@@ -167,10 +149,6 @@ void READANFL(Folder, Folder, int32_t&, int32_t, int32_t, int32_t, int32_t, int3
               int32_t& status) {
     nextMagnifier = 0;
     READERPENDING("readanfl", status);
-}
-
-void READSTO(Folder, Folder, int32_t&, std::span<float>, int32_t& status) {
-    READERPENDING("readsto", status);
 }
 
 void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {

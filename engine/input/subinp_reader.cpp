@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "area.h"
@@ -36,6 +37,11 @@ void closeQuietly() {
 }
 
 }  // namespace
+
+float scaledValue(double mantissa, int32_t exponent) {
+    const float m = static_cast<float>(mantissa);
+    return exponent == 0 ? m : m * std::pow(10.0f, static_cast<float>(exponent));
+}
 
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);

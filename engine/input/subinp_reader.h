@@ -101,6 +101,9 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
 // characters, or "Read ", the trimmed name and " (path)" for a table of the
 // shared database folder.
 std::string readCaption(std::string_view name, bool shared);
+// A value given as a real mantissa and a power of ten, formed in single
+// precision: mantissa x 10^exponent; an exponent of 0 leaves the mantissa.
+float scaledValue(double mantissa, int32_t exponent);
 // The last 64 characters of a path (the whole path when shorter), as
 // messages show paths.
 std::string pathTail64(std::string_view path);

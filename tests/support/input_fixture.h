@@ -14,6 +14,7 @@
 #include "caterror.h"
 #include "console_capture.h"
 #include "dbopen.h"
+#include "fixedtext.h"
 #include "geodata.h"
 #include "geoutil.h"
 #include "memalloc.h"
@@ -72,6 +73,24 @@ class InputFixture : public ::testing::Test {
         return root_.path() / "talveron" / "database" / name;
     }
     std::filesystem::path saved(const std::string& name) const { return project_ / "save" / name; }
+    // A spool table of one entry (and "#eof"): the keyword with its switch
+    // and its table of the data folder; the model spool's folders are the
+    // project's. Returns the entry (index 1). The traceback and the console
+    // start empty.
+    SpoolEntry& oneEntry(const std::string& keyword, const std::string& table, const std::string& sw = "r ") {
+        MODEL_SPOOL.dataFolder = (project_ / "data").string();
+        MODEL_SPOOL.sharedFolder = MODEL_SPOOL.dataFolder;
+        resetSpool();
+        SpoolEntry& e = SPOOL_TABLE[1];
+        e.keyword = FIXEDTEXT::fit(keyword, 15);
+        e.sw = sw;
+        e.table = FIXEDTEXT::fit(table, 12);
+        SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#eof", 15);
+        SPOOL_COUNT = 2;
+        ERRORLOGMOD::reset();
+        console_.clear();
+        return e;
+    }
     // Runs the input phase on the rows, with "#run" first so that nothing
     // asks; the traceback, the warning count and the console start empty.
     int32_t runInput(std::vector<projecttest::ControlRow> rows) {

@@ -304,15 +304,18 @@ TEST_F(DriverTest, ContradictionsEndTheInputPhase) {
 }
 
 TEST_F(DriverTest, ProtectionAreasOfASteadyRun) {
-    // A steady run reads the points (not there yet), switches the path mode
-    // and supplies the isochrone times.
-    emptyTable(data("demoschu.dbf"));
+    // A steady run reads the points, switches the path mode and supplies
+    // the isochrone times.
+    projecttest::writeTable(
+        data("demoschu.dbf"),
+        {{"X", 'N', 8, 1}, {"Y", 'N', 8, 1}, {"MG", 'N', 2}, {"Z", 'N', 6, 1}, {"COM", 'C', 4}},
+        {{"10.5", "20", "1", "0", ""}});
     control({{"#run"}, {"#statio"}, {"#schutz", "r"}});
     int32_t status = 0;
     SUBINP(status);
-    EXPECT_EQ(status, 4);
-    EXPECT_NE(output().find("readxyz  is not available"), std::string::npos);
+    EXPECT_EQ(status, 0) << output();
     EXPECT_EQ(RUN.control.pathMode, 2);
+    EXPECT_EQ(namedReals("geoxyz", status), (std::vector<float>{1.0f, 10.5f, 20.0f, -1e38f}));
     const int32_t index = MEMNR("geoisoc");
     ASSERT_GT(index, 0);
     std::vector<float> times(7);

@@ -12,11 +12,6 @@ using Reader = void (*)(Folder, Folder, int32_t&, int32_t&);
 
 class MaskTest : public InputFixture {
   protected:
-    void SetUp() override {
-        InputFixture::SetUp();
-        MODEL_SPOOL.dataFolder = (project_ / "data").string();
-        MODEL_SPOOL.sharedFolder = MODEL_SPOOL.dataFolder;
-    }
     // Reads the table (first field zeit or datum by the time unit) with the
     // reader of the keyword.
     int32_t read(Reader reader, const std::string& keyword, std::vector<dbtest::Field> fields,
@@ -25,14 +20,7 @@ class MaskTest : public InputFixture {
                                                                : dbtest::Field{"ZEIT", 'N', 12, 3});
         fields.push_back({"COM", 'C', 10});
         writeTable(data("demomask.dbf"), fields, rows);
-        resetSpool();
-        SpoolEntry& e = SPOOL_TABLE[1];
-        e.keyword = FIXEDTEXT::fit(keyword, 15);
-        e.sw = "r ";
-        e.table = FIXEDTEXT::fit("demomask.dbf", 12);
-        SPOOL_COUNT = 1;
-        ERRORLOGMOD::reset();
-        console_.clear();
+        oneEntry(keyword, "demomask.dbf");
         int32_t entry = 1;
         int32_t status = 0;
         reader(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, status);

@@ -208,10 +208,12 @@ TEST_F(TimesTest, PeriodsNeedCalendarTime) {
     EXPECT_EQ(runInput({{"#period"}}), 4);
     EXPECT_NE(output().find("This option is only allowed for time unit calendar."), std::string::npos);
     EXPECT_EQ(traceback(), "INPWAR|SUBINP|");
-    // In calendar time the period list is read; its reader is not there yet.
-    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period"}}), 4);
+    // In calendar time the period list is read, without its trailing zeros.
+    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period", "", "", "", "", "3"}}), 0);
     EXPECT_EQ(MODEL_TIME.periodState, 2);
-    EXPECT_NE(output().find("Keyword #period is not read: readreaf is not available."), std::string::npos);
+    EXPECT_EQ(MODEL_TIME.periods, (std::vector<float>{3.0f}));
+    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period"}}), 0);
+    EXPECT_TRUE(MODEL_TIME.periods.empty());
 }
 
 TEST_F(TimesTest, Restarts) {

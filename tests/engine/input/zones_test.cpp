@@ -33,8 +33,6 @@ class ZoneTest : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        MODEL_SPOOL.dataFolder = (project_ / "data").string();
-        MODEL_SPOOL.sharedFolder = MODEL_SPOOL.dataFolder;
         MODEL_SPOOL.m = 20;
         MODEL_SPOOL.n = 10;
         MODEL_SPOOL.l = 3;
@@ -53,17 +51,6 @@ class ZoneTest : public InputFixture {
         r.kteil = 2;
         fs::create_directories(saved(""));
     }
-    // The spool entry of a table in the data folder.
-    int32_t entry(const std::string& keyword, const std::string& table) {
-        resetSpool();
-        SpoolEntry& e = SPOOL_TABLE[1];
-        e.keyword = FIXEDTEXT::fit(keyword, 15);
-        e.sw = "r ";
-        e.table = FIXEDTEXT::fit(table, 12);
-        SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#eof", 15);
-        SPOOL_COUNT = 2;
-        return 1;
-    }
     int32_t readZones(const std::vector<ZoneRow>& rows) {
         std::vector<std::vector<std::string>> texts;
         for (const ZoneRow& r : rows) {
@@ -74,9 +61,8 @@ class ZoneTest : public InputFixture {
             texts.push_back(t);
         }
         writeTable(data("demozone.dbf"), zoneFields(), texts);
-        int32_t e = entry("#zone", "demozone.dbf");
-        ERRORLOGMOD::reset();
-        console_.clear();
+        oneEntry("#zone", "demozone.dbf");
+        int32_t e = 1;
         int32_t status = 0;
         READZONE(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
         return status;
@@ -345,9 +331,8 @@ class IdentificationTest : public ZoneTest {
                     {"FMAX", 'N', 10, 4},
                     {"COM", 'C', 8}},
                    rows);
-        int32_t e = entry("#kf-ide", "demoide.dbf");
-        ERRORLOGMOD::reset();
-        console_.clear();
+        oneEntry("#kf-ide", "demoide.dbf");
+        int32_t e = 1;
         int32_t status = 0;
         READIDF(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, kind, status);
         return status;
