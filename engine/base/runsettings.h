@@ -26,6 +26,12 @@ struct ControlSettings {
     // transport with identification ("#random" sets 3).
     int32_t calculationKind = 1;
     int32_t randomWalkCount = 0;    // "#random": particles of the random walk (0: no random walk)
+    bool advanc = true;             // leakage limit switch; "#advanc": false
+    float anisotropy = 1.0f;        // "#anisot": vertical anisotropy factor
+    float kfMax = 0.1f;             // "#kfmax": largest conductivity
+    float kfMin = 1e-15f;           // "#kfmin": smallest conductivity
+    float neMin = 0.005f;           // "#nemin": smallest effective porosity
+    float nsMax = 0.46f;            // largest second porosity (no keyword)
 };
 
 struct RunSettings {

@@ -9,6 +9,12 @@ bool INITIAL_OUTPUT = false;
 ModelSection MODEL_SECTION;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
+ModelTime MODEL_TIME;
+double TIME_ORIGIN = 0.0;
+std::vector<TimeParameterRecord> TIME_PARAMETERS;
+TransportData TRANSPORT_DATA;
+RechargeFunctions RECHARGE_FUNCTIONS;
+std::vector<int32_t> IDENTIFICATION_LIST;
 
 void resetGeodata() {
     MODEL_REFERENCE_DATE = 0.0;
@@ -20,4 +26,10 @@ void resetGeodata() {
     MODEL_SECTION = ModelSection{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
+    MODEL_TIME = ModelTime{};
+    TIME_ORIGIN = 0.0;
+    TIME_PARAMETERS.clear();
+    TRANSPORT_DATA = TransportData{};
+    RECHARGE_FUNCTIONS = RechargeFunctions{};
+    IDENTIFICATION_LIST.clear();
 }
