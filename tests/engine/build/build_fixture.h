@@ -132,9 +132,9 @@ class BuildFixture : public StoreFixture {
     static std::string code_(int32_t b) { return std::string("lu") + static_cast<char>(32 + b); }
 
     void writeReals(const std::string& name, const std::vector<float>& values, int32_t d1 = 0, int32_t d2 = 0,
-                    int32_t d3 = 0) {
+                    int32_t d3 = 0, int32_t d4 = 0) {
         if (d1 == 0) d1 = static_cast<int32_t>(values.size());
-        int32_t index = define(name, kReal, 4, d1, d2, d3);
+        int32_t index = define(name, kReal, 4, d1, d2, d3, d4);
         int32_t status = 0;
         MEMWTR(index, values, status);
         ASSERT_EQ(status, 0) << name;
