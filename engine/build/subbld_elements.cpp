@@ -72,8 +72,9 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     const bool transport = c.calculationKind > 2;
     PavierData& d = PAVIERDATA;
     auto fail = [&]() { CATERR("pavied"); };
-    PAVIEDSTEPS::Work work{divizu, divindst, divindex, cells, sameWords<float>(cells), {w1, w2, w3, w4, w5, w6, w7},
-                           x, y, drainage};
+    PAVIEDSTEPS::Work work{
+        divizu, divindst, divindex, cells, sameWords<float>(cells), {w1, w2, w3, w4, w5, w6, w7},
+        x,      y,        drainage};
     std::span<float> cell1 = work.cells.first(static_cast<size_t>(std::max(G, 0)));
     std::span<float> kf = w1.first(n), values = w2.first(n), basis = w3.first(n), other = w4.first(n);
 
@@ -191,7 +192,8 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     if (exists("geoleaka")) {
         PAVRD("geoleaka", cell1, divizu, other, status);
         if (status != 0) return fail();
-        for (float& l : other) l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
+        for (float& l : other)
+            l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
     } else {
         std::fill(other.begin(), other.end(), 0.0f);
     }

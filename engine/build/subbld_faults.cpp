@@ -20,7 +20,8 @@ namespace {
 struct Positions {
     size_t first = 0, count = 0;
 };
-Positions positions(std::span<const int32_t> divindst, std::span<const int32_t> pavindst, size_t v, int32_t d) {
+Positions positions(std::span<const int32_t> divindst, std::span<const int32_t> pavindst, size_t v,
+                    int32_t d) {
     const int32_t* rec = &divindst[v * 8];
     size_t first = static_cast<size_t>(std::max(pavindst[v], 1) - 1);
     for (int32_t k = 0; k < d; ++k) first += static_cast<size_t>(std::max(rec[1 + k], 0));

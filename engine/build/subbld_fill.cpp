@@ -48,7 +48,9 @@ void PAVIPL(std::span<float> values, std::span<const double> x, std::span<const 
         std::vector<int32_t> next(first);
         for (size_t v = 0; v < N; ++v) {
             const int32_t o = modelLayer(divizu[v]);
-            if (o >= 1 && o <= L) layerVolumes[static_cast<size_t>(next[static_cast<size_t>(o)]++)] = static_cast<int32_t>(v + 1);
+            if (o >= 1 && o <= L)
+                layerVolumes[static_cast<size_t>(next[static_cast<size_t>(o)]++)] =
+                    static_cast<int32_t>(v + 1);
         }
     }
     // 2.
@@ -76,7 +78,8 @@ void PAVIPL(std::span<float> values, std::span<const double> x, std::span<const 
 
 void PAVIPS(std::span<const float> values, std::span<const float> x, std::span<const float> y, int32_t count,
             int32_t layer, std::span<float> filled, std::span<float> distances, std::span<float> candidates,
-            std::span<const int32_t> volumes, std::span<const int32_t> divizu, int32_t& flag, int32_t& status) {
+            std::span<const int32_t> volumes, std::span<const int32_t> divizu, int32_t& flag,
+            int32_t& status) {
     status = 0;
     const size_t H = static_cast<size_t>(std::max(count, 0));
     flag = std::any_of(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(H), missing) ? -1 : 0;

@@ -25,8 +25,8 @@ namespace {
 constexpr float kBelowTop = -1.01e38f;
 
 // The entries of direction group g (1 to 6) of volume v (1-based).
-std::span<const int32_t> group(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t v,
-                               int32_t g) {
+std::span<const int32_t> group(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                               int32_t v, int32_t g) {
     const int32_t* rec = &divindst[static_cast<size_t>(v - 1) * 8];
     int32_t start = rec[0];
     for (int32_t k = 1; k < g; ++k) start += rec[k];
@@ -199,9 +199,8 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
     bool any = false;
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        const bool ok = gridCells("geoboden", b, 1, buffer, divizu, found, status, [&](size_t v, size_t p) {
-            classes[v] = buffer[p];
-        });
+        const bool ok = gridCells("geoboden", b, 1, buffer, divizu, found, status,
+                                  [&](size_t v, size_t p) { classes[v] = buffer[p]; });
         if (!ok) return fail();
     }
     std::string code(4, ' ');

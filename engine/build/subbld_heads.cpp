@@ -83,8 +83,8 @@ bool fillMissing(Work& work, std::span<float> values, int32_t& status) {
         auto distances = chunk<float>(N);
         auto candidates = chunk<float>(N);
         if (!enoughSpace("PAVIER", status)) return false;
-        PAVIPL(values, work.x, work.y, work.divizu, work.w[3], work.w[4], work.w[5], sameWords<int32_t>(work.w[6]),
-               filled, distances, candidates, status);
+        PAVIPL(values, work.x, work.y, work.divizu, work.w[3], work.w[4], work.w[5],
+               sameWords<int32_t>(work.w[6]), filled, distances, candidates, status);
         return status == 0;
     });
 }
@@ -257,8 +257,9 @@ bool headExtremes(Work& work, int32_t& status) {
     if (!inputOr(work, "geohqu", h, values, status)) return false;
     const float weight = BUILD_INPUT.meanHeadWeight;
     if (!defineWithWeight("pavhqu", values, weight, status)) return false;
-    if (records && (!defineFilled("tohmin", 14, N, 1e38f, status) || !defineFilled("tohmax", 14, N, -1e38f, status) ||
-                    !defineFilled("tohqu", 14, N, -1e38f, status)))
+    if (records &&
+        (!defineFilled("tohmin", 14, N, 1e38f, status) || !defineFilled("tohmax", 14, N, -1e38f, status) ||
+         !defineFilled("tohqu", 14, N, -1e38f, status)))
         return false;
     // Per period of the head-extreme period table.
     if (!BUILD_INPUT.headExtremePeriods) return true;

@@ -303,8 +303,8 @@ void PAVIER(int32_t& status) {
                 auto classTable = chunk<int32_t>(2 * int64_t{V1});
                 auto classRecords = chunk<float>(6 * int64_t{V2});
                 if (!enoughSpace("PAVIER", status)) return false;
-                PAVGWV(ground, classes, elements, head, dz, rates, classTable, V1, classRecords, V2, start, 86400.0f,
-                       status);
+                PAVGWV(ground, classes, elements, head, dz, rates, classTable, V1, classRecords, V2, start,
+                       86400.0f, status);
                 return status == 0;
             });
         } else {

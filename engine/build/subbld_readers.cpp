@@ -19,8 +19,8 @@ namespace {
 // The cell values of every grid into the target (cleared first); taken is
 // called after each value stored. False after a failed read.
 template <class T, class Taken>
-bool allGrids(std::string_view name, std::span<T> buffer, std::span<const int32_t> divizu, std::span<T> target,
-              int32_t& status, Taken taken) {
+bool allGrids(std::string_view name, std::span<T> buffer, std::span<const int32_t> divizu,
+              std::span<T> target, int32_t& status, Taken taken) {
     std::fill(target.begin(), target.end(), T{});
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
@@ -63,7 +63,8 @@ void subVolumeRecords(std::string_view name, std::span<float> target, int32_t& s
         INDEXPX(2, subKey, top, e, u, w);
         if (u < 1 || u > R || w < 1 || w > R) continue;
         const int32_t v = subVolume(u, w, found->second);
-        if (v >= 1 && v <= static_cast<int32_t>(target.size())) target[static_cast<size_t>(v - 1)] = record[2];
+        if (v >= 1 && v <= static_cast<int32_t>(target.size()))
+            target[static_cast<size_t>(v - 1)] = record[2];
     }
 }
 
@@ -80,7 +81,8 @@ std::string gridPoint(int32_t key) {
         text = field(b, 2);
     } else {
         static constexpr std::string_view kCodes = "0123456789abcdefghijklmnopqrstuv";
-        text = std::string(1, b >= 0 && b < static_cast<int32_t>(kCodes.size()) ? kCodes[static_cast<size_t>(b)] : '*');
+        text = std::string(
+            1, b >= 0 && b < static_cast<int32_t>(kCodes.size()) ? kCodes[static_cast<size_t>(b)] : '*');
         text += ' ';
     }
     return text + field(c, 3) + field(r, 3) + field(s, 2);
@@ -141,23 +143,23 @@ void PAVRD(std::string_view name, std::span<float> buffer, std::span<const int32
     if (status != 0) CATERR("pavrd");
 }
 
-void PAVRDM(std::string_view name, int32_t& maximum, std::span<int32_t> buffer, std::span<const int32_t> divizu,
-            std::span<int32_t> target, int32_t& status) {
+void PAVRDM(std::string_view name, int32_t& maximum, std::span<int32_t> buffer,
+            std::span<const int32_t> divizu, std::span<int32_t> target, int32_t& status) {
     status = 0;
     const std::string characters = FIXEDTEXT::fit(name, 8);
     const bool rechargeRule = characters.substr(3, 3) == "gwi" && BUILD_INPUT.rechargeIdentifiers;
     if (!identifiers(name, maximum, rechargeRule, buffer, divizu, target, status)) return CATERR("pavrdm");
     if (std::any_of(target.begin(), target.end(), [](int32_t v) { return v != 0; })) {
-        defineIntegers("pav" + FIXEDTEXT::trimRight(characters.substr(3)), target, static_cast<int32_t>(target.size()),
-                       0, status);
+        defineIntegers("pav" + FIXEDTEXT::trimRight(characters.substr(3)), target,
+                       static_cast<int32_t>(target.size()), 0, status);
         if (status != 0) return CATERR("pavrdm");
     }
     maximum = 0;
     for (int32_t v : target) maximum = std::max(maximum, v);
 }
 
-void PAVRDM2(std::string_view name, int32_t& maximum, std::span<int32_t> buffer, std::span<const int32_t> divizu,
-             std::span<int32_t> target, int32_t& status) {
+void PAVRDM2(std::string_view name, int32_t& maximum, std::span<int32_t> buffer,
+             std::span<const int32_t> divizu, std::span<int32_t> target, int32_t& status) {
     status = 0;
     if (!identifiers(name, maximum, false, buffer, divizu, target, status)) return CATERR("pavrdm2");
     maximum = std::numeric_limits<int32_t>::min();
@@ -172,7 +174,8 @@ void PAVRDC(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::spa
         present = magnifier(b).coded && exists(variantName("geoisotm", b));
     if (!present) return;
     int32_t count = 0;
-    if (!allGrids("geoisotm", buffer, divizu, target, status, [&](size_t v, int32_t) { count += target[v] != 0; }))
+    if (!allGrids("geoisotm", buffer, divizu, target, status,
+                  [&](size_t v, int32_t) { count += target[v] != 0; }))
         return CATERR("pavrdc");
     if (count == 0) return;
     forOuterSubVolumes([&](size_t v, size_t centre) { target[v] = target[centre]; });
@@ -181,7 +184,8 @@ void PAVRDC(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::spa
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 85, values, messageStatus);
     release(PAVIERDATA.isolineTopics);
-    if (!allocate(PAVIERDATA.isolineTopics, target.size(), 0, "the isoline topics", status)) return CATERR("pavrdc");
+    if (!allocate(PAVIERDATA.isolineTopics, target.size(), 0, "the isoline topics", status))
+        return CATERR("pavrdc");
     std::copy(target.begin(), target.end(), PAVIERDATA.isolineTopics.begin());
 }
 

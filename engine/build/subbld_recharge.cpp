@@ -64,7 +64,8 @@ bool explicitRates(std::span<float> rates, int32_t& status) {
 
 // Whether volume i takes a rate of a recharge variant: thick enough,
 // without an explicit rate and with a ground level.
-bool takesRate(std::span<const float> dz, std::span<const float> rates, std::span<const float> ground, size_t i) {
+bool takesRate(std::span<const float> dz, std::span<const float> rates, std::span<const float> ground,
+               size_t i) {
     return dz[i] > kThin && rates[i] == 0.0f && ground[i] > kNoValueLimit;
 }
 
@@ -76,14 +77,15 @@ float selectionTime(double time) {
 // The position of a (magnifier, column, row) in the column mask.
 size_t maskPosition(int32_t b, int32_t c, int32_t r, int32_t columns) {
     return static_cast<size_t>(b) +
-           static_cast<size_t>(magnifierCount() + 1) * (static_cast<size_t>(c - 1) + static_cast<size_t>(columns) * static_cast<size_t>(r - 1));
+           static_cast<size_t>(magnifierCount() + 1) *
+               (static_cast<size_t>(c - 1) + static_cast<size_t>(columns) * static_cast<size_t>(r - 1));
 }
 
 }  // namespace
 
 void PAVGWF(std::span<float> z, std::span<float> dz, std::span<float> cells, std::span<float> cellTables,
-            std::span<float> ground, std::span<float> tables, std::span<float> reduction, std::span<float> rates,
-            std::span<float> head, std::span<const int32_t> divizu, int32_t& status) {
+            std::span<float> ground, std::span<float> tables, std::span<float> reduction,
+            std::span<float> rates, std::span<float> head, std::span<const int32_t> divizu, int32_t& status) {
     status = 0;
     const int32_t N = static_cast<int32_t>(divizu.size());
     const size_t n = divizu.size();
@@ -130,10 +132,11 @@ void PAVRDG(std::span<float> cellTables, std::span<const int32_t> divizu, std::s
     std::fill(tables.begin(), tables.end(), 0.0f);
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        const bool ok = gridCells("geogwf", b, 14, cellTables, divizu, found, status, [&](size_t v, size_t p) {
-            std::copy_n(cellTables.begin() + static_cast<std::ptrdiff_t>(p), 14,
-                        tables.begin() + static_cast<std::ptrdiff_t>(14 * v));
-        });
+        const bool ok =
+            gridCells("geogwf", b, 14, cellTables, divizu, found, status, [&](size_t v, size_t p) {
+                std::copy_n(cellTables.begin() + static_cast<std::ptrdiff_t>(p), 14,
+                            tables.begin() + static_cast<std::ptrdiff_t>(14 * v));
+            });
         if (!ok) return fail();
         if (!found) continue;
         // Every cell that carries a table must be a finite volume.
@@ -166,7 +169,8 @@ void PAVRDG(std::span<float> cellTables, std::span<const int32_t> divizu, std::s
 }
 
 void PAVGWB(std::span<const float> ground, std::span<const float> tables, std::span<const float> reduction,
-            std::span<float> head, std::span<const float> dz, std::span<float> rates, float thin, int32_t& status) {
+            std::span<float> head, std::span<const float> dz, std::span<float> rates, float thin,
+            int32_t& status) {
     status = 0;
     const size_t n = static_cast<size_t>(DIVIERDATA.nvol);
     if (!explicitRates(rates.first(n), status)) return CATERR("pavgwb");
@@ -263,8 +267,8 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         if (status == 0) status = 4;
         return fail();
     }
-    if (!readReals("pavgela", ground, status) || !readIntegers("pavgwi", classes, status) || !heads(head, status) ||
-        !readReals("divdz", dz, status) || !explicitRates(rates.first(n), status))
+    if (!readReals("pavgela", ground, status) || !readIntegers("pavgwi", classes, status) ||
+        !heads(head, status) || !readReals("divdz", dz, status) || !explicitRates(rates.first(n), status))
         return fail();
     // 3. The current time row of every class.
     const float t = selectionTime(time);
@@ -287,10 +291,14 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
     for (size_t i = 0; i < n; ++i) {
         if (!takesRate(dz, rates, ground, i) || classes[i] == 0) continue;
         const int32_t c = classes[i];
-        const T_GWFU* r = c >= 1 && static_cast<size_t>(c) <= f.records.size() ? &f.records[static_cast<size_t>(c - 1)] : nullptr;
+        const T_GWFU* r = c >= 1 && static_cast<size_t>(c) <= f.records.size()
+                              ? &f.records[static_cast<size_t>(c - 1)]
+                              : nullptr;
         const int32_t current = r != nullptr ? row[static_cast<size_t>(c - 1)] : 0;
-        const int32_t m = r != nullptr ? std::min<int32_t>({points, static_cast<int32_t>(r->depths.size())}) : 0;
-        const size_t offset = static_cast<size_t>(std::max(current - 1, 0)) * static_cast<size_t>(std::max(points, 0));
+        const int32_t m =
+            r != nullptr ? std::min<int32_t>({points, static_cast<int32_t>(r->depths.size())}) : 0;
+        const size_t offset =
+            static_cast<size_t>(std::max(current - 1, 0)) * static_cast<size_t>(std::max(points, 0));
         if (current == 0 || m < 1 || offset + static_cast<size_t>(m) > r->rates.size()) {
             CatValues values;
             values.i(c);
@@ -302,7 +310,8 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         const float* depth = r->depths.data();
         const float* rate = r->rates.data() + offset;
         const float w = std::max(0.0f, ground[i] - head[i]);
-        const bool above = f.withoutFactorFields && depth[0] != 0.0f && static_cast<size_t>(current) <= r->above.size();
+        const bool above =
+            f.withoutFactorFields && depth[0] != 0.0f && static_cast<size_t>(current) <= r->above.size();
         const float r0 = above ? r->above[static_cast<size_t>(current - 1)] : rate[0];
         float value = 0.0f;
         if (w < depth[0]) {
@@ -325,7 +334,8 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
 
 void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32_t> elements,
             std::span<float> head, std::span<float> dz, std::span<float> rates, std::span<int32_t> classTable,
-            int32_t V1, std::span<float> classRecords, int32_t V2, double time, float period, int32_t& status) {
+            int32_t V1, std::span<float> classRecords, int32_t V2, double time, float period,
+            int32_t& status) {
     status = 0;
     const size_t n = static_cast<size_t>(DIVIERDATA.nvol);
     auto fail = [&]() { CATERR("pavgwv"); };
@@ -334,9 +344,9 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
         status = 1;
         return fail();
     }
-    if (!readReals("pavgela", ground, status) || !readIntegers("pavgwi", classes, status) || !heads(head, status) ||
-        !readReals("divdz", dz, status) || !readIntegers("gwvert", classTable, status) ||
-        !readReals("gwverm", classRecords, status))
+    if (!readReals("pavgela", ground, status) || !readIntegers("pavgwi", classes, status) ||
+        !heads(head, status) || !readReals("divdz", dz, status) ||
+        !readIntegers("gwvert", classTable, status) || !readReals("gwverm", classRecords, status))
         return fail();
     // 1. Recharge elements.
     int32_t E = 0;
@@ -405,7 +415,8 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
             }
         }
         for (size_t w = 1; w < 6; ++w)
-            classRecords[static_cast<size_t>(6 * (c - 1)) + w] = classRecords[static_cast<size_t>(6 * (current - 1)) + w];
+            classRecords[static_cast<size_t>(6 * (c - 1)) + w] =
+                classRecords[static_cast<size_t>(6 * (current - 1)) + w];
     }
     MEMWTR(MEMNR("gwverm"), classRecords.first(6 * static_cast<size_t>(std::max(V2, 0))), status);
     if (status != 0 || !explicitRates(rates.first(n), status)) return fail();
@@ -424,8 +435,9 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
         MOVITC(std::span<const int32_t>(&words[1], 1), codeB, 4);
         const float depth = std::max(0.0f, ground[i] - head[i]);
         float resultA = 0.0f, resultB = 0.0f;
-        const float rate = BUILD_SERVICES.vermgwr(time, period, climateA, climateB, record[5], codeA, codeB, words[2],
-                                                  depth, elements[i], state, E, resultA, resultB, mode);
+        const float rate =
+            BUILD_SERVICES.vermgwr(time, period, climateA, climateB, record[5], codeA, codeB, words[2], depth,
+                                   elements[i], state, E, resultA, resultB, mode);
         rates[i] = std::isfinite(rate) ? rate : 0.0f;
     }
     progress.at(100.0f);
@@ -474,7 +486,8 @@ void PAVGWC(std::span<float> rates, std::span<uint8_t> mask, int32_t columns, in
         const VolumeCell cell = unpackVolume(divizu[v]);
         const bool regular = cell.entry == 0;
         if (dz[v] < kThin) rates[v] = 0.0f;
-        if (cell.magnifier > magnifierCount() || cell.c < 1 || cell.c > columns || cell.r < 1 || cell.r > rows)
+        if (cell.magnifier > magnifierCount() || cell.c < 1 || cell.c > columns || cell.r < 1 ||
+            cell.r > rows)
             continue;
         uint8_t& flag = mask[maskPosition(cell.magnifier, cell.c, cell.r, columns)];
         if (flag != 0) {

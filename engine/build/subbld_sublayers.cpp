@@ -192,7 +192,7 @@ void PAVPAR(std::span<float> table, std::span<float> kf, std::span<float> s0, st
     std::copy_n(dispersivity.begin(), N, column(2 * K + 3).begin());
     std::copy_n(retardation.begin(), N, column(2 * K + 4).begin());
     // 4.
-    defineReals("pidpar", table.first((2 * K + 4) * N), static_cast<int32_t>(N), static_cast<int32_t>(2 * K + 4),
-                status);
+    defineReals("pidpar", table.first((2 * K + 4) * N), static_cast<int32_t>(N),
+                static_cast<int32_t>(2 * K + 4), status);
     if (status != 0) fail();
 }

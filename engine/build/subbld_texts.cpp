@@ -39,7 +39,8 @@ bool blankTable(std::string& table, size_t width, size_t volumes, std::string_vi
 
 // Outer sub-volumes copy the entry of their cell's centre volume.
 void fromCentres(std::string& table, size_t width) {
-    forOuterSubVolumes([&](size_t v, size_t centre) { table.replace(v * width, width, table, centre * width, width); });
+    forOuterSubVolumes(
+        [&](size_t v, size_t centre) { table.replace(v * width, width, table, centre * width, width); });
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ void PAVRDCOMF(std::span<const int32_t> divizu, int32_t& status) {
     PavierData& d = PAVIERDATA;
     if (!presentAnywhere("geocomf")) return;
     d.textsAllocated = false;
-    if (!blankTable(d.volumeTexts, kTextWidth, divizu.size(), "the volume texts", status)) return CATERR("pavrdcomf");
+    if (!blankTable(d.volumeTexts, kTextWidth, divizu.size(), "the volume texts", status))
+        return CATERR("pavrdcomf");
     d.textsAllocated = true;
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         if (b > 0 && !magnifier(b).coded) continue;
@@ -81,7 +83,8 @@ void PAVRDGWL(std::span<int32_t> buffer, std::span<const int32_t> divizu, int32_
     PavierData& d = PAVIERDATA;
     if (!presentAnywhere("geogwl")) return;
     d.codesAllocated = false;
-    if (!blankTable(d.volumeCodes, kCodeWidth, divizu.size(), "the volume codes", status)) return CATERR("pavrdgwl");
+    if (!blankTable(d.volumeCodes, kCodeWidth, divizu.size(), "the volume codes", status))
+        return CATERR("pavrdgwl");
     d.codesAllocated = true;
     std::string code(kCodeWidth, ' ');
     for (int32_t b = 0; b <= magnifierCount(); ++b) {

@@ -30,9 +30,9 @@
 // A file that cannot be written shows GEOISOL 30 with its name, is given up
 // (an old file of that name stays) and leaves a positive status with
 // "isoblnwt" in the traceback.
-void ISOBLNWT(std::string_view fileName, int32_t np, int32_t pen, float value, int32_t colour, int32_t lineType,
-              int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
-              int32_t& status);
+void ISOBLNWT(std::string_view fileName, int32_t np, int32_t pen, float value, int32_t colour,
+              int32_t lineType, int32_t kind, std::string_view text, std::span<const double> x,
+              std::span<const double> y, int32_t& status);
 
 // Gives up an open file and returns the writer to its start state (tests).
 void resetIsoblnwt();

@@ -58,9 +58,9 @@ void fail(int32_t& status) {
 
 }  // namespace
 
-void ISOBLNWT(std::string_view fileName, int32_t np, int32_t pen, float value, int32_t colour, int32_t lineType,
-              int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
-              int32_t& status) {
+void ISOBLNWT(std::string_view fileName, int32_t np, int32_t pen, float value, int32_t colour,
+              int32_t lineType, int32_t kind, std::string_view text, std::span<const double> x,
+              std::span<const double> y, int32_t& status) {
     status = 0;
     Writer& w = g_writer;
     if (np < 0) return;

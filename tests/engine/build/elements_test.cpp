@@ -137,7 +137,8 @@ TEST_F(Elements, TransportPorosityLeakageRetardationAndDispersivity) {
     discretise();
     ASSERT_EQ(pavier(), 0) << output();
     std::vector<float> porosity;
-    for (auto [b, c, s] : kCells) porosity.push_back(PAVIERDATA.transportPorosity[static_cast<size_t>(volumeOf(b, c, 1, s) - 1)]);
+    for (auto [b, c, s] : kCells)
+        porosity.push_back(PAVIERDATA.transportPorosity[static_cast<size_t>(volumeOf(b, c, 1, s) - 1)]);
     expectNear(porosity, {0.25f, 1.0f, 0.5f, 0.0f, 0.3f, 1.0f});
     // The leakage limit: between 0 and 1e-8 (before the vertical contact
     // check, which finds the volumes stacked without gaps and clears them).
@@ -181,8 +182,9 @@ TEST_F(Elements, ValuesThatAreNotNumbersNeverReachTheArrays) {
     cells("geoh", {5.0f, nan, 7.0f, 8.0f, inf, 9.0f});
     discretise();
     ASSERT_EQ(pavier(), 0) << output();
-    for (const char* name : {"pavkf", "pavne", "pavns", "pavs0", "pavleak", "paraleak", "pavreta", "pavldis",
-                             "pavgwn", "pavha", "pavhmin", "pavhmax", "pavhqu", "pavgela", "pavsto", "pavrho"}) {
+    for (const char* name :
+         {"pavkf", "pavne", "pavns", "pavs0", "pavleak", "paraleak", "pavreta", "pavldis", "pavgwn", "pavha",
+          "pavhmin", "pavhmax", "pavhqu", "pavgela", "pavsto", "pavrho"}) {
         for (float v : reals(name)) EXPECT_TRUE(std::isfinite(v)) << name;
     }
     for (float v : PAVIERDATA.transportPorosity) EXPECT_TRUE(std::isfinite(v));

@@ -32,7 +32,12 @@ class Faults : public BuildFixture {
     // cell (c, r, s) from f, 1 elsewhere.
     template <class F>
     void faultTable(int32_t b, F f) {
-        cellReals("geosto", b, [&](int32_t c, int32_t r, int32_t s, int32_t w) { return f(c, r, s)[static_cast<size_t>(w - 1)]; }, 3);
+        cellReals(
+            "geosto", b,
+            [&](int32_t c, int32_t r, int32_t s, int32_t w) {
+                return f(c, r, s)[static_cast<size_t>(w - 1)];
+            },
+            3);
     }
     using Faces = std::array<float, 3>;
     static constexpr Faces kNone = {1.0f, 1.0f, 1.0f};
@@ -69,7 +74,9 @@ TEST_F(Faults, FaultTableOnBothSidesOfAMagnifierBorder) {
         return kNone;
     });
     // The magnifier's cells next to global cell 3: x 0.4; its first row: y 0.7.
-    faultTable(1, [](int32_t, int32_t r, int32_t) { return r == 1 ? Faces{0.4f, 0.7f, 1.0f} : Faces{0.4f, 1.0f, 1.0f}; });
+    faultTable(1, [](int32_t, int32_t r, int32_t) {
+        return r == 1 ? Faces{0.4f, 0.7f, 1.0f} : Faces{0.4f, 1.0f, 1.0f};
+    });
     ASSERT_EQ(assemble(), 0) << output();
     const int32_t west = volumeOf(0, 1, 1, 1), east = volumeOf(0, 3, 1, 1);
     // The coarse volume has two x-neighbours: both carry the factor.
@@ -122,7 +129,9 @@ TEST_F(Faults, SubdividedCellsCarryTheirCellsFaces) {
         subdivide(0, 2, 1, 1);
         RUN.control.anisotropy = 0.5f;
         if (table) {
-            faultTable(0, [](int32_t c, int32_t, int32_t s) { return c == 2 && s == 1 ? Faces{0.2f, 0.3f, 0.4f} : kNone; });
+            faultTable(0, [](int32_t c, int32_t, int32_t s) {
+                return c == 2 && s == 1 ? Faces{0.2f, 0.3f, 0.4f} : kNone;
+            });
         } else {
             writeReals("geostx", {1.0f, 0.2f, 1.0f, 1.0f, 1.0f, 1.0f}, 3, 1, 2);
             writeReals("geosty", {1.0f, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f}, 3, 1, 2);
@@ -207,7 +216,8 @@ TEST_F(FaultListings, TwoLayersGetAListOfTheirFiles) {
     const std::string folder = tempDir().string() + "/isoline/";
     EXPECT_EQ(lines(tempDir() / "isoline" / "stoexyal.bln"),
               (std::vector<std::string>{">" + folder + "stoexy01.bln", ">" + folder + "stoexy02.bln"}));
-    EXPECT_EQ(lines(tempDir() / "isoline" / "stoexy02.bln")[0], "    0   0  0.00000E+00   0   0  -1      stxy 02");
+    EXPECT_EQ(lines(tempDir() / "isoline" / "stoexy02.bln")[0],
+              "    0   0  0.00000E+00   0   0  -1      stxy 02");
 }
 
 TEST_F(FaultListings, DecliningWritesNothing) {

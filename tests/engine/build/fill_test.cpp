@@ -43,7 +43,8 @@ TEST_F(Fill, AtMostTheFiveNearestCount) {
     row({1, 1, 1, 1, 1, 1, 1, 1, 1000});
     heads({100, 10, 20, kHole, 40, 50, 60, 70, 0});
     const auto h = filled();
-    const float expected = (20.0f + 40.0f + (10.0f + 50.0f) / 4.0f + 100.0f / 9.0f) / (2.0f + 0.5f + 1.0f / 9.0f);
+    const float expected =
+        (20.0f + 40.0f + (10.0f + 50.0f) / 4.0f + 100.0f / 9.0f) / (2.0f + 0.5f + 1.0f / 9.0f);
     EXPECT_NEAR(h[3], expected, 1e-4f);
 }
 

@@ -163,7 +163,8 @@ TEST_F(Ground, VerticalContactsAcrossAGap) {
     EXPECT_EQ(leak[0], 0.0f);  // nothing below
     EXPECT_NEAR(leak[1], 0.05f * 0.5f * 1e-8f / 100.0f, 1e-18f);
     EXPECT_NE(output().find("Warning:     1 leakage factors are too large."), std::string::npos) << output();
-    EXPECT_NE(output().find("Warning:     1 leakage factors are incorrect because the distance"), std::string::npos);
+    EXPECT_NE(output().find("Warning:     1 leakage factors are incorrect because the distance"),
+              std::string::npos);
     EXPECT_EQ(reals("paraleak"), (std::vector<float>{1e-9f, 1e-9f}));
 }
 

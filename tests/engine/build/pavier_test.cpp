@@ -19,11 +19,11 @@ class Assembly : public BuildFixture {
 
 struct IsothermCase {
     const char* what;
-    int32_t kind;           // calculation kind
-    int32_t defined;        // highest isotherm number of the definitions read
-    bool switchedOn;        // the isotherm entry of the run is switched on
-    bool message;           // PAVIER 120 shown
-    int32_t highest;        // highest isotherm number afterwards
+    int32_t kind;     // calculation kind
+    int32_t defined;  // highest isotherm number of the definitions read
+    bool switchedOn;  // the isotherm entry of the run is switched on
+    bool message;     // PAVIER 120 shown
+    int32_t highest;  // highest isotherm number afterwards
 };
 
 TEST_F(Assembly, IsothermNumbersOfTheCells) {
@@ -70,7 +70,8 @@ TEST_F(Assembly, DecayClassesOfTheVolumes) {
     ASSERT_EQ(pavier(), 0) << output();
     EXPECT_EQ(TRANSPORT_DATA.volumeDecayClasses, (std::vector<int32_t>{2, 0, 1}));
     EXPECT_EQ(TRANSPORT_DATA.highestIsotherm, 0);
-    EXPECT_NE(output().find("Isotherms in parameter files found but missing their definitions."), std::string::npos);
+    EXPECT_NE(output().find("Isotherms in parameter files found but missing their definitions."),
+              std::string::npos);
 }
 
 TEST_F(Assembly, DecayClassBeyondTheTableEndsTheBuild) {
@@ -110,8 +111,8 @@ TEST_F(Assembly, EveryBlockIsClosedAfterASuccessfulAssembly) {
     const int32_t depth = AREA::state().depth;
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_EQ(AREA::state().depth, depth);
-    for (const char* name : {"pavkf", "pavne", "pavns", "pavs0", "pavleak", "paraleak", "pavha", "pavhmin", "pavhmax",
-                             "pavhqu", "pavgela", "pavgelo", "pavsto"})
+    for (const char* name : {"pavkf", "pavne", "pavns", "pavs0", "pavleak", "paraleak", "pavha", "pavhmin",
+                             "pavhmax", "pavhqu", "pavgela", "pavgelo", "pavsto"})
         EXPECT_TRUE(exists(name)) << name;
     EXPECT_EQ(PAVIERDATA.volumeBalance.size(), 8u);
     EXPECT_EQ(PAVIERDATA.transportPorosity.size(), 8u);

@@ -158,14 +158,16 @@ TEST_F(Readers, IsolineTopicsAndBalanceAreas) {
         EXPECT_EQ(status, 0);
     });
     // Two volumes counted (the sub-volumes are not).
-    EXPECT_NE(output().find("Information:       2 grid points in isoline topics were found."), std::string::npos)
+    EXPECT_NE(output().find("Information:       2 grid points in isoline topics were found."),
+              std::string::npos)
         << output();
     const auto& topics = PAVIERDATA.isolineTopics;
     EXPECT_EQ(topics[static_cast<size_t>(volumeOf(1, 1, 1, 1) - 1)], 7);
     EXPECT_EQ(topics[static_cast<size_t>(subVolumeOf(1, 2, 1) - 1)], 4);
     const auto bin = ints("pavbin");
     const size_t v = static_cast<size_t>(subVolumeOf(1, 3, 3) - 1);
-    EXPECT_EQ(std::vector<int32_t>(bin.begin() + 3 * static_cast<std::ptrdiff_t>(v), bin.begin() + 3 * static_cast<std::ptrdiff_t>(v) + 3),
+    EXPECT_EQ(std::vector<int32_t>(bin.begin() + 3 * static_cast<std::ptrdiff_t>(v),
+                                   bin.begin() + 3 * static_cast<std::ptrdiff_t>(v) + 3),
               (std::vector<int32_t>{7, 8, 9}));
     const size_t first = static_cast<size_t>(volumeOf(0, 1, 1, 1) - 1);
     EXPECT_EQ(bin[3 * first], 1);

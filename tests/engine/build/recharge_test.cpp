@@ -24,9 +24,7 @@ class Recharge : public BuildFixture {
         return pavier();
     }
     // Columns of two layers (tops 10 and 20 m).
-    void columns(int32_t m) {
-        grid(m, 1, 2);
-    }
+    void columns(int32_t m) { grid(m, 1, 2); }
     static void expectNear(const std::vector<float>& actual, const std::vector<float>& expected) {
         ASSERT_EQ(actual.size(), expected.size());
         for (size_t k = 0; k < actual.size(); ++k) EXPECT_NEAR(actual[k], expected[k], 1e-15f) << k;
@@ -92,7 +90,8 @@ TEST_F(Recharge, TableOfACellOutsideTheModel) {
     tables.insert(tables.end(), t.begin(), t.end());
     writeReals("geogwf", tables, 14, 2, 1, 1);
     EXPECT_GT(assemble(), 0);
-    EXPECT_NE(output().find("Error: Grid cell (   0,   2,   1,   1) defined in gwf.dbf is not within"), std::string::npos)
+    EXPECT_NE(output().find("Error: Grid cell (   0,   2,   1,   1) defined in gwf.dbf is not within"),
+              std::string::npos)
         << output();
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavrdg", "pavgwf", "pavier"}));
 }
@@ -165,7 +164,8 @@ TEST_F(Recharge, RechargeFunctionsByClass) {
     f.records[1].defined = true;
     discretise();
     EXPECT_EQ(pavier(), 1);
-    EXPECT_NE(output().find("Error: IGWF class     2 defined but values in lysi/gwfu are missing."), std::string::npos)
+    EXPECT_NE(output().find("Error: IGWF class     2 defined but values in lysi/gwfu are missing."),
+              std::string::npos)
         << output();
     // Depth 3 between the points 2 and 4; an explicit rate; depth 1.5 with
     // ground 20.5; the first row at the start of the run.
@@ -195,10 +195,10 @@ class SoilWaterBalance : public Recharge {
     };
     static std::vector<Call> calls;
     static float model(double time, float period, float climateA, float climateB, float parameter,
-                       std::string_view codeA, std::string_view codeB, int32_t code, float depth, int32_t element,
-                       std::span<int32_t>, int32_t elements, float&, float&, int32_t& mode) {
-        calls.push_back({time, period, climateA, climateB, parameter, std::string(codeA), std::string(codeB), code,
-                         depth, element, elements, mode});
+                       std::string_view codeA, std::string_view codeB, int32_t code, float depth,
+                       int32_t element, std::span<int32_t>, int32_t elements, float&, float&, int32_t& mode) {
+        calls.push_back({time, period, climateA, climateB, parameter, std::string(codeA), std::string(codeB),
+                         code, depth, element, elements, mode});
         mode = 0;
         return 1e-9f * depth;
     }
@@ -224,7 +224,8 @@ class SoilWaterBalance : public Recharge {
             return r;
         };
         std::vector<float> records;
-        for (auto r : {record(0, 11), record(0, 22), record(864000, 33)}) records.insert(records.end(), r.begin(), r.end());
+        for (auto r : {record(0, 11), record(0, 22), record(864000, 33)})
+            records.insert(records.end(), r.begin(), r.end());
         writeReals("gwverm", records, 6, 3);
         // Five functions; the one in column 2 (5 - 3) has two rows.
         writeInts("gwfuc", {1, 1, 2, 2, 1, 1, 1, 1, 1, 1}, 2, 5);
@@ -290,7 +291,8 @@ TEST_F(SoilWaterBalance, AContinuedRunNeedsTheSameElements) {
     tables();
     writeInts("vermosp", std::vector<int32_t>(26, 0), 13, 2);
     EXPECT_GT(assemble(), 0);
-    EXPECT_NE(output().find("Error: A Vermo-restart cannot be conducted if the number of"), std::string::npos);
+    EXPECT_NE(output().find("Error: A Vermo-restart cannot be conducted if the number of"),
+              std::string::npos);
     EXPECT_TRUE(calls.empty());
 }
 
@@ -304,7 +306,8 @@ TEST_F(SoilWaterBalance, ClassesOfAColumnAndOfSubVolumes) {
     writeInts("gwvert", {1, 1}, 2, 1);
     writeReals("gwverm", {0, 0, 0, 0, 0, 0}, 6, 1);
     EXPECT_GT(assemble(), 0);
-    EXPECT_NE(output().find("The soil-water balance recharge model is not part of this program."), std::string::npos);
+    EXPECT_NE(output().find("The soil-water balance recharge model is not part of this program."),
+              std::string::npos);
     // The column pass ran before: the top volumes keep class 1, and every
     // sub-volume follows its centre.
     const auto classes = ints("pavgwi");

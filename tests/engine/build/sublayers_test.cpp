@@ -17,9 +17,18 @@ struct PorosityCase {
 TEST(PorosityFromKf, TableOfTheRange) {
     resetRunSettings();
     const PorosityCase cases[] = {
-        {1e-9f, 0.005f, 0.46f},  {1.26e-8f, 0.0050185f, 0.46f}, {1e-7f, 0.05f, 0.4f}, {1e-6f, 0.1f, 0.32f},
-        {1e-5f, 0.15f, 0.24f},   {1e-4f, 0.2f, 0.16f},          {1e-3f, 0.25f, 0.08f}, {1e-2f, 0.3f, 0.0f},
-        {0.1f, 0.35f, 0.0f},     {0.5f, 0.38495f, 0.0f},        {0.98999f, 0.3998f, 0.0f}, {0.99f, 1.0f, 0.0f},
+        {1e-9f, 0.005f, 0.46f},
+        {1.26e-8f, 0.0050185f, 0.46f},
+        {1e-7f, 0.05f, 0.4f},
+        {1e-6f, 0.1f, 0.32f},
+        {1e-5f, 0.15f, 0.24f},
+        {1e-4f, 0.2f, 0.16f},
+        {1e-3f, 0.25f, 0.08f},
+        {1e-2f, 0.3f, 0.0f},
+        {0.1f, 0.35f, 0.0f},
+        {0.5f, 0.38495f, 0.0f},
+        {0.98999f, 0.3998f, 0.0f},
+        {0.99f, 1.0f, 0.0f},
         {std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f},
     };
     for (const auto& c : cases) {
@@ -182,7 +191,8 @@ TEST_F(Identification, ParameterCopyOfThreeSubLayers) {
     ASSERT_EQ(pavier(), 0) << output();
     const auto table = reals("pidpar");
     ASSERT_EQ(table.size(), 10u);
-    EXPECT_EQ(std::vector<float>(table.begin(), table.begin() + 3), (std::vector<float>{1e-4f, 1e-3f, 1e-3f}));
+    EXPECT_EQ(std::vector<float>(table.begin(), table.begin() + 3),
+              (std::vector<float>{1e-4f, 1e-3f, 1e-3f}));
     EXPECT_EQ(lastK, 3);
 }
 

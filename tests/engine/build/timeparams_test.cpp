@@ -31,7 +31,9 @@ class TimeParameters : public BuildFixture {
         for (int32_t w : words) result.push_back(w != 0);
         return result;
     }
-    static int64_t elementCount(const std::string& name) { return MEMORYMOD::entry(MEMNR(name)).elementCount(); }
+    static int64_t elementCount(const std::string& name) {
+        return MEMORYMOD::entry(MEMNR(name)).elementCount();
+    }
 };
 
 struct StepCase {
@@ -46,10 +48,8 @@ TEST_F(TimeParameters, EachRecordGetsItsVolumeAndTheFirstRowWithinTheTolerance) 
     // Rows 3 and 4 lie closer to each other than twice the tolerance.
     writeReals("contim", {0.0f, 86400.0f, 172800.0f, 173500.0f, 259200.0f});
     const StepCase cases[] = {
-        {"at the start", 0.0f, 1},
-        {"row time plus exactly the tolerance", 86400.0f + 864.0f, 2},
-        {"between two rows", 130000.0f, 0},
-        {"two rows within reach: the earlier", 173200.0f, 3},
+        {"at the start", 0.0f, 1},          {"row time plus exactly the tolerance", 86400.0f + 864.0f, 2},
+        {"between two rows", 130000.0f, 0}, {"two rows within reach: the earlier", 173200.0f, 3},
         {"the last row", 259200.0f, 5},
     };
     for (const auto& c : cases) record(c.time, 1, 2, 1, 1);
@@ -128,8 +128,10 @@ TEST_F(Zones, RowsOfCellsThatAreNoVolumeAreDropped) {
     discretise();
     ASSERT_EQ(pavier(), 0) << output();
     const std::string out = output();
-    EXPECT_NE(out.find("Warning: Zones were found for the grid point   1,   1,   1. The"), std::string::npos) << out;
-    EXPECT_NE(out.find("Warning: Zones were found for the grid point   3,   1,   1,"), std::string::npos) << out;
+    EXPECT_NE(out.find("Warning: Zones were found for the grid point   1,   1,   1. The"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Warning: Zones were found for the grid point   3,   1,   1,"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("local grid refinement   1. The grid point is however"), std::string::npos) << out;
     const int32_t v = volumeOf(1, 2, 1, 1);
     std::vector<int32_t> expected;
@@ -147,7 +149,8 @@ TEST_F(Zones, WithoutAnyValidRowIdentificationIsImpossible) {
     zones({{0, 2, 1, 1}});
     discretise();
     EXPECT_GT(pavier(), 0);
-    EXPECT_NE(output().find("Error: Parameter identification is impossible because no valid"), std::string::npos);
+    EXPECT_NE(output().find("Error: Parameter identification is impossible because no valid"),
+              std::string::npos);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavzone", "pavier"}));
     EXPECT_TRUE(exists("geozone"));
     EXPECT_FALSE(exists("pivzone"));

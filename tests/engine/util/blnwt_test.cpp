@@ -18,8 +18,8 @@ class LineGraphics : public StoreFixture {
         resetIsoblnwt();
         StoreFixture::TearDown();
     }
-    int32_t write(std::string_view name, int32_t np, int32_t pen, float value, int32_t kind, std::string_view text,
-                  std::span<const double> x = {}, std::span<const double> y = {}) {
+    int32_t write(std::string_view name, int32_t np, int32_t pen, float value, int32_t kind,
+                  std::string_view text, std::span<const double> x = {}, std::span<const double> y = {}) {
         int32_t status = 0;
         ISOBLNWT(name, np, pen, value, 3, 2, kind, text, x, y, status);
         return status;
