@@ -3,7 +3,9 @@
 // that have one.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "caterror.h"
 #include "subbld.h"
@@ -93,6 +95,38 @@ void PAVIPS(std::span<const float> values, std::span<const float> x, std::span<c
     }
     const float D = std::max(xmax - xmin, ymax - ymin);
     float R2 = 0.001f * D * D;
+    // The given points in square buckets of the extent (about one point per
+    // bucket), so that a search looks only at the buckets that the circle
+    // can reach; within a bucket the points keep their order.
+    size_t given = 0;
+    for (size_t p = 0; p < H; ++p) given += missing(values[p]) ? 0 : 1;
+    const int32_t side = std::max(1, static_cast<int32_t>(std::sqrt(static_cast<double>(given))));
+    const float width = D > 0.0f ? D / static_cast<float>(side) : 1.0f;
+    auto bucket = [&](float offset) {
+        const float b = offset / width;
+        return b < 0.0f ? 0 : b >= static_cast<float>(side - 1) ? side - 1 : static_cast<int32_t>(b);
+    };
+    std::vector<int32_t> first, order;
+    if (!allocate(first, static_cast<size_t>(side) * static_cast<size_t>(side) + 1, 0, "the search buckets",
+                  status) ||
+        !allocate(order, std::max<size_t>(given, 1), 0, "the search buckets", status)) {
+        CATERR("pavips");
+        return;
+    }
+    auto bucketOf = [&](size_t p) {
+        return static_cast<size_t>(bucket(y[p] - ymin)) * static_cast<size_t>(side) +
+               static_cast<size_t>(bucket(x[p] - xmin));
+    };
+    for (size_t p = 0; p < H; ++p)
+        if (!missing(values[p])) ++first[bucketOf(p) + 1];
+    for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    {
+        std::vector<int32_t> next(first.begin(), first.end() - 1);
+        for (size_t p = 0; p < H; ++p)
+            if (!missing(values[p]))
+                order[static_cast<size_t>(next[bucketOf(p)]++)] = static_cast<int32_t>(p);
+    }
+    std::span<int32_t> found = sameWords<int32_t>(candidates);
     // 3.
     std::string number = std::to_string(layer);
     if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
@@ -103,24 +137,36 @@ void PAVIPS(std::span<const float> values, std::span<const float> x, std::span<c
         progress.at(0.1f + 100.0f * static_cast<float>(j + 1) / static_cast<float>(H));
         filled[j] = values[j];
         if (!missing(values[j])) continue;
-        size_t found = 0;
+        // Rounds of a growing radius: every given point closer than it.
+        size_t count = 0;
         for (int32_t round = 1; round <= 10; ++round) {
-            found = 0;
-            for (size_t p = 0; p < H; ++p) {
-                if (missing(values[p])) continue;
-                const float dx = x[p] - x[j], dy = y[p] - y[j];
-                const float d2 = dx * dx + dy * dy;
-                if (d2 < R2) {
-                    distances[found] = d2;
-                    candidates[found] = values[p];
-                    ++found;
+            count = 0;
+            const float R = std::sqrt(R2);
+            const int32_t x0 = std::max(bucket(x[j] - R - xmin) - 1, 0),
+                          x1 = std::min(bucket(x[j] + R - xmin) + 1, side - 1);
+            const int32_t y0 = std::max(bucket(y[j] - R - ymin) - 1, 0),
+                          y1 = std::min(bucket(y[j] + R - ymin) + 1, side - 1);
+            for (int32_t by = y0; by <= y1; ++by) {
+                for (int32_t bx = x0; bx <= x1; ++bx) {
+                    const size_t b =
+                        static_cast<size_t>(by) * static_cast<size_t>(side) + static_cast<size_t>(bx);
+                    for (int32_t k = first[b]; k < first[b + 1]; ++k) {
+                        const size_t p = static_cast<size_t>(order[static_cast<size_t>(k)]);
+                        const float dx = x[p] - x[j], dy = y[p] - y[j];
+                        const float d2 = dx * dx + dy * dy;
+                        if (d2 < R2) {
+                            distances[count] = d2;
+                            found[count] = static_cast<int32_t>(p);
+                            ++count;
+                        }
+                    }
                 }
             }
-            if (found >= (round <= 4 ? 3u : 1u)) break;
-            found = 0;
+            if (count >= (round <= 4 ? 3u : 1u)) break;
+            count = 0;
             R2 *= 2.0f;
         }
-        if (found == 0) {
+        if (count == 0) {
             const std::string name = volumeName(divizu, volumes[j]);
             CatValues v;
             v.a(name, 12);
@@ -129,15 +175,17 @@ void PAVIPS(std::span<const float> values, std::span<const float> x, std::span<c
             CATERR("pavips");
             return;
         }
-        // The five nearest (the one collected first among equal distances).
+        // The five nearest; among equal distances the earlier point first.
+        auto before = [&](size_t a, size_t b) {
+            return distances[a] < distances[b] || (distances[a] == distances[b] && found[a] < found[b]);
+        };
         std::array<size_t, 5> nearest{};
         size_t taken = 0;
-        for (size_t k = 0; k < found; ++k) {
+        for (size_t k = 0; k < count; ++k) {
             size_t at = taken;
-            while (at > 0 && distances[k] < distances[nearest[at - 1]]) --at;
+            while (at > 0 && before(k, nearest[at - 1])) --at;
             if (at >= 5) continue;
-            const size_t last = std::min<size_t>(taken, 4);
-            for (size_t m = last; m > at; --m) nearest[m] = nearest[m - 1];
+            for (size_t m = std::min<size_t>(taken, 4); m > at; --m) nearest[m] = nearest[m - 1];
             nearest[at] = k;
             taken = std::min<size_t>(taken + 1, 5);
         }
@@ -145,7 +193,7 @@ void PAVIPS(std::span<const float> values, std::span<const float> x, std::span<c
         for (size_t k = 0; k < taken; ++k) {
             const float w = 1.0f / (1e-10f + distances[nearest[k]]);
             weights += w;
-            sum += w * candidates[nearest[k]];
+            sum += w * values[static_cast<size_t>(found[nearest[k]])];
         }
         filled[j] = sum / weights;
     }

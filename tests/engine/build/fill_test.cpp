@@ -2,6 +2,8 @@
 // nearest given values of the same model layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "build_fixture.h"
@@ -88,6 +90,77 @@ TEST_F(Fill, AnArrayWithoutHolesIsLeftAsItIs) {
     heads({3, 4});
     EXPECT_EQ(filled(), (std::vector<float>{3, 4}));
     EXPECT_EQ(output().find("Interpolation ("), std::string::npos);
+}
+
+// The rule of the fill written out plainly: for every hole, rounds of a
+// growing radius over all given points in point order; the five nearest
+// (earlier points first among equal distances) weighted by inverse squared
+// distance.
+std::vector<float> plainFill(const std::vector<float>& v, const std::vector<float>& x,
+                             const std::vector<float>& y) {
+    float xmin = 1e38f, xmax = -1e38f, ymin = 1e38f, ymax = -1e38f;
+    for (size_t j = 0; j < v.size(); ++j) {
+        xmin = std::min(xmin, x[j]);
+        xmax = std::max(xmax, x[j]);
+        ymin = std::min(ymin, y[j]);
+        ymax = std::max(ymax, y[j]);
+    }
+    const float D = std::max(xmax - xmin, ymax - ymin);
+    float R2 = 0.001f * D * D;
+    std::vector<float> result(v);
+    for (size_t j = 0; j < v.size(); ++j) {
+        if (!(v[j] < -5e37f)) continue;
+        std::vector<std::pair<float, size_t>> near;
+        for (int32_t round = 1; round <= 10; ++round) {
+            near.clear();
+            for (size_t p = 0; p < v.size(); ++p) {
+                if (v[p] < -5e37f) continue;
+                const float dx = x[p] - x[j], dy = y[p] - y[j];
+                const float d2 = dx * dx + dy * dy;
+                if (d2 < R2) near.emplace_back(d2, p);
+            }
+            if (near.size() >= (round <= 4 ? 3u : 1u)) break;
+            near.clear();
+            R2 *= 2.0f;
+        }
+        std::stable_sort(near.begin(), near.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        float weights = 0.0f, sum = 0.0f;
+        for (size_t k = 0; k < std::min<size_t>(near.size(), 5); ++k) {
+            const float w = 1.0f / (1e-10f + near[k].first);
+            weights += w;
+            sum += w * v[near[k].second];
+        }
+        result[j] = sum / weights;
+    }
+    return result;
+}
+
+TEST(FillSearch, BucketSearchGivesThePlainRuleExactly) {
+    // Points on a coarse lattice (many equal distances) and scattered ones,
+    // a third of them holes, some holes far from everything.
+    uint32_t seed = 12345;
+    auto next = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const size_t H = 2000;
+    std::vector<float> v(H), x(H), y(H);
+    for (size_t p = 0; p < H; ++p) {
+        const bool lattice = p % 2 == 0;
+        x[p] = lattice ? 10.0f * static_cast<float>(p % 40) : 400.0f * next();
+        y[p] = lattice ? 10.0f * static_cast<float>(p / 80) : 250.0f * next();
+        v[p] = next() < 0.33f ? -1e38f : 100.0f * next();
+    }
+    x[7] = 600.0f;  // a hole away from the others (p 7 is scattered)
+    v[7] = -1e38f;
+    std::vector<float> filled(H), distances(H), candidates(H);
+    std::vector<int32_t> volumes(H, 1), divizu(1, 0);
+    int32_t flag = 0, status = 0;
+    PAVIPS(v, x, y, static_cast<int32_t>(H), 1, filled, distances, candidates, volumes, divizu, flag, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(flag, -1);
+    const auto expected = plainFill(v, x, y);
+    for (size_t p = 0; p < H; ++p) EXPECT_EQ(filled[p], expected[p]) << p;
 }
 
 }  // namespace
