@@ -42,7 +42,10 @@ void defineOnes(const char* name, int32_t d1, int32_t d2, int32_t d3) {
 void model(int32_t n) {
     resetGeodata();
     resetDivierData();
-    MODEL_SPOOL = ModelSpool{n, n, kLayers, 0.0, 0.0};
+    MODEL_SPOOL = ModelSpool{};
+    MODEL_SPOOL.m = n;
+    MODEL_SPOOL.n = n;
+    MODEL_SPOOL.l = kLayers;
     MagnifierRecord& r = MAGNIFIERS.record[1];
     std::array<int32_t, 1> code{};
     MOVCTI("lu! ", code, 4);

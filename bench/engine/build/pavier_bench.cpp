@@ -45,7 +45,10 @@ void model(int32_t n) {
     resetGeodata();
     resetDivierData();
     resetPavierData();
-    MODEL_SPOOL = ModelSpool{n, n, kLayers, 0.0, 0.0};
+    MODEL_SPOOL = ModelSpool{};
+    MODEL_SPOOL.m = n;
+    MODEL_SPOOL.n = n;
+    MODEL_SPOOL.l = kLayers;
     MagnifierRecord& r = MAGNIFIERS.record[1];
     std::array<int32_t, 1> code{};
     MOVCTI("lu! ", code, 4);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -78,6 +81,49 @@ TEST(NumberTexts, EditDescriptorsAsATableOfCases) {
         std::string expected = c.expected;
         expected.resize(20, ' ');
         EXPECT_EQ(text, expected) << c.kind << " " << c.width << "." << c.decimals;
+    }
+}
+
+TEST(NumberTexts, DoublesInExponentForm) {
+    struct Case {
+        double value;
+        int32_t width, decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {123.45, 13, 5, "  1.23450E+02"},
+        {-0.000123456, 13, 5, " -1.23456E-04"},
+        {0.0, 13, 5, "  0.00000E+00"},
+        {1e100, 13, 5, "  1.00000+100"},   // three exponent digits take the place of the E
+        {-2.5e-200, 13, 6, "-2.500000-200"},
+        {1.5e-8, 13, 6, " 1.500000E-08"},
+        {1.0e5, 8, 5, "********"},          // does not fit
+        {std::nan(""), 13, 5, "          NaN"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exponentText(c.value, c.width, c.decimals), c.expected) << c.value;
+}
+
+// The reals are written as printf writes them (scientific and fixed), for
+// every single-precision magnitude.
+TEST(NumberTexts, RealsAsPrintfWritesThem) {
+    uint32_t bits = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        bits = bits * 1103515245u + 12345u;
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const int32_t word = realWord(value);
+        for (const int32_t decimals : {1, 5, 9}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%20.*E", decimals, static_cast<double>(value));
+            std::string scientific = ENCODE(word, 2, 20, decimals);
+            if (std::string(expected).size() > 20) continue;
+            EXPECT_EQ(scientific, expected) << value;
+            if (std::fabs(value) < 1e8f) {
+                std::snprintf(expected, sizeof expected, "%20.*f", decimals, static_cast<double>(value));
+                EXPECT_EQ(ENCODE(word, 3, 20, decimals), expected) << value;
+            }
+        }
     }
 }
 

@@ -59,7 +59,10 @@ class BuildFixture : public StoreFixture {
     // wide and every layer 10 m thick; layer k lies from 10 (k - 1) m up
     // (layer order 1) or, with upward false, from 10 (l - k) m up.
     void grid(int32_t m, int32_t n, int32_t l, bool upward = true) {
-        MODEL_SPOOL = ModelSpool{m, n, l, 0.0, 0.0};
+        MODEL_SPOOL = ModelSpool{};
+        MODEL_SPOOL.m = m;
+        MODEL_SPOOL.n = n;
+        MODEL_SPOOL.l = l;
         BUILD_INPUT.layerOrder = upward ? 1 : 2;
         global_ = layered(m, n, l, 1, 1);
         writeReals("geodx", std::vector<float>(static_cast<size_t>(m), 10.0f));

@@ -13,6 +13,7 @@
 #include "console_capture.h"
 #include "geoutil.h"
 #include "modPESTCMD.h"
+#include "project_fixture.h"
 #include "routine.h"
 #include "test_folder.h"
 #include "utilit90.h"
@@ -237,10 +238,14 @@ void projectInFolder(const fs::path& dir) {
     INSTALL.projectCode = dir.filename().string().substr(0, 8);
 }
 
-// The input phase reads no tables yet, so the build phase finds no grid to
-// discretise: the run ends there, with its traceback and the clock table.
+// A project "wells4" below an installation folder, whose control data set
+// holds nothing but "#eof": the input phase reads it (the listing is offered
+// and declined at the end of the input), and the build phase finds no grid to
+// discretise. The run ends there, with its traceback and the clock table.
 TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
-    projectInFolder(dir_);
+    const fs::path project = projecttest::writeProject(dir_, "wells4");
+    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
+    TestFolder::enter(project);
     commandLine({"run"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
@@ -251,12 +256,15 @@ TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
     ASSERT_NE(inp, std::string::npos);
     EXPECT_LT(inp, contrl);
     EXPECT_LT(contrl, trace);
-    EXPECT_NE(out.find("MEMRDR DIVDX1 DIVIER GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"), std::string::npos);
+    EXPECT_NE(out.find("MEMRDR DIVDX1 DIVIER GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
+              std::string::npos);
     EXPECT_EQ(out.find(": SUBRUN "), std::string::npos);
     EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
     EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
     EXPECT_NE(out.find("veldrarun            1"), std::string::npos);
-    const std::string text = fileContent(dir_ / "protokol.txt");
+    EXPECT_NE(out.find("Wells4  : SUBINP "), std::string::npos);
+    const std::string text = fileContent(project / "protokol.txt");
+    EXPECT_NE(text.find("Veldra control dataset:"), std::string::npos);
     EXPECT_NE(text.find(": SUBINP "), std::string::npos);
     EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
 }
@@ -303,7 +311,9 @@ TEST_F(StartupTest, MissingConfigurationEndsTheRunNonZero) {
 TEST_F(StartupTest, ProjectFromTheTableOfAnotherFolderIsOfferedFirst) {
     // The table of the current folder names project "beta" below an
     // installation folder; the engine is started above the project folders.
-    writeFile("filname", "geodbs /inst/talveron/beta/database\ncatpro dummy\n");
+    const fs::path database = dir_ / "talveron" / "beta" / "database";
+    writeFile("filname", "geodbs " + database.string() + "\ncatpro dummy\n");
+    projecttest::writeControl(database / "beta.dbf", {{"#eof"}});
     fs::create_directories(dir_ / "beta");
     writeProject(dir_ / "beta");
     writeFile("talveron.cfg", "Talveron\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n");
