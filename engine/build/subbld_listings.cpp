@@ -411,7 +411,11 @@ void PAVSTOWT(std::span<const int32_t> divizu, std::span<const int32_t> divindst
     const std::string listPath = isoline + "stoexyal.bln";
     ListingFile list(listPath);
     for (int32_t L = 1; L <= 99; ++L)
-        if (marked[static_cast<size_t>(L)]) list.line(">" + layerFile(L).first);
+        if (marked[static_cast<size_t>(L)]) {
+            std::string line(1, '>');
+            line += layerFile(L).first;
+            list.line(line);
+        }
     if (!list.finish()) {
         outputMessage(30, listPath, status);
         if (status == 0) status = 4;
