@@ -110,36 +110,28 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     if (status != 0) return fail();
     // 4.
     if (!renew(d.porosityFromKf, 2 * n, uint8_t{0}, "the porosity origin flags", status)) return fail();
-    // 5. Effective porosity: as given, else (also where given as 0) from kf.
-    float scratch = 0.0f;
-    const bool neGiven = exists("geone");
-    if (neGiven) {
-        PAVRD("geone", cell1, divizu, values, status);
-        if (status != 0) return fail();
-    } else {
-        std::fill(values.begin(), values.end(), 0.0f);
-    }
-    if (copies) {
-        defineReals("parane", values, N, 0, status);
-        if (status != 0) return fail();
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (values[i] != 0.0f) continue;
-        PAVKFN(basis[i], values[i], scratch);
-        d.porosityFromKf[2 * i] = 1;
-    }
+    // 5. Effective porosity: as given, else (also where given as 0) from
+    // kf, with its origin flag; the values as read are kept on request.
+    auto porosity = [&](std::string_view input, std::string_view copy, size_t flag, std::span<float> result) {
+        if (!inputOr(input, cell1, divizu, 0.0f, result, status)) return false;
+        if (copies) defineReals(copy, result, N, 0, status);
+        if (status != 0) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (result[i] != 0.0f) continue;
+            float other = 0.0f;
+            PAVKFN(basis[i], flag == 0 ? result[i] : other, flag == 0 ? other : result[i]);
+            d.porosityFromKf[2 * i + flag] = 1;
+        }
+        return true;
+    };
+    if (!porosity("geone", "parane", 0, values)) return fail();
     for (float& ne : values) ne = within(ne, 0.001f, 1.0f);
     defineReals("pavne", values, N, 0, status);
     if (status != 0) return fail();
     // 6. Storage coefficient.
-    if (exists("geos0")) {
-        PAVRD("geos0", cell1, divizu, other, status);
-        if (status != 0) return fail();
-        for (float& s : other)
-            if (s == 0.0f) s = 1e-4f;
-    } else {
-        std::fill(other.begin(), other.end(), 1e-4f);
-    }
+    if (!inputOr("geos0", cell1, divizu, 1e-4f, other, status)) return fail();
+    for (float& s : other)
+        if (s == 0.0f) s = 1e-4f;
     std::span<float> dz = w5.first(n);
     if (!readReals("divdz", dz, status)) return fail();
     for (size_t i = 0; i < n; ++i) {
@@ -154,21 +146,7 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     if (status != 0) return fail();
     // 7. Second porosity, at most what the effective porosity leaves.
     std::span<float> ns = w6.first(n);
-    if (exists("geons")) {
-        PAVRD("geons", cell1, divizu, ns, status);
-        if (status != 0) return fail();
-    } else {
-        std::fill(ns.begin(), ns.end(), 0.0f);
-    }
-    if (copies) {
-        defineReals("parans", ns, N, 0, status);
-        if (status != 0) return fail();
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (ns[i] != 0.0f) continue;
-        PAVKFN(basis[i], scratch, ns[i]);
-        d.porosityFromKf[2 * i + 1] = 1;
-    }
+    if (!porosity("geons", "parans", 1, ns)) return fail();
     for (size_t i = 0; i < n; ++i) {
         ns[i] = atLeast(ns[i], 0.0f);
         if (values[i] + ns[i] > 1.0f) ns[i] = 1.0f - values[i];
@@ -189,14 +167,8 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         if (p > 1.0f) p -= 1.0f;
     }
     // 9. Leakage.
-    if (exists("geoleaka")) {
-        PAVRD("geoleaka", cell1, divizu, other, status);
-        if (status != 0) return fail();
-        for (float& l : other)
-            l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
-    } else {
-        std::fill(other.begin(), other.end(), 0.0f);
-    }
+    if (!inputOr("geoleaka", cell1, divizu, 0.0f, other, status)) return fail();
+    for (float& l : other) l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
     defineReals("pavleak", other, N, 0, status);
     if (status == 0) defineReals("paraleak", other, N, 0, status);
     if (status != 0) return fail();

@@ -185,10 +185,7 @@ void DIVDX5(std::span<const int32_t> divizu, std::span<float> thickness, std::sp
     status = 0;
     const int32_t N = static_cast<int32_t>(divizu.size());
     auto fail = [&]() { CATERR("divdx5"); };
-    bool present = exists("geom2") || exists("geom3");
-    for (int32_t b = 1; b <= magnifierCount() && !present; ++b)
-        present = magnifier(b).coded && (exists(variantName("geom2", b)) || exists(variantName("geom3", b)));
-    if (!present) return;
+    if (!presentAnywhere("geom2") && !presentAnywhere("geom3")) return;
     if (RUN.control.shortRun != 0) {
         CATMESS("DIVIER", 80, CatValues{}, status);
         return fail();

@@ -190,10 +190,7 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
     const size_t N = divizu.size();
     auto fail = [&]() { CATERR("pavrdbod"); };
     // 1.
-    bool present = exists("geoboden");
-    for (int32_t b = 1; b <= magnifierCount() && !present; ++b)
-        present = magnifier(b).coded && exists(variantName("geoboden", b));
-    if (!present) return;
+    if (!presentAnywhere("geoboden")) return;
     // 2. The packed code of every volume's cell (0 for none).
     std::fill_n(classes.begin(), N, 0);
     bool any = false;
@@ -245,15 +242,8 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
     forOuterSubVolumes([&](size_t v, size_t centre) { classes[v] = classes[centre]; });
     defineIntegers("pavboden", classes.first(N), static_cast<int32_t>(N), 0, status);
     if (status != 0) return fail();
-    int32_t messageStatus = 0;
-    CatValues correct;
-    correct.i(matches);
-    CATMESS("PAVIER", 78, correct, messageStatus);
-    if (misses != 0) {
-        CatValues incorrect;
-        incorrect.i(misses);
-        CATMESS("PAVIER", 77, incorrect, messageStatus);
-    }
+    showCount("PAVIER", 78, matches);
+    if (misses != 0) showCount("PAVIER", 77, misses);
 }
 
 void PAVBODNE(std::span<const int32_t> classes, std::span<float> ne, int32_t& status) {
@@ -341,15 +331,6 @@ void PAVTKL(std::span<float> leak, std::span<const int32_t> divindst, std::span<
         }
     }
     // 4.
-    int32_t messageStatus = 0;
-    if (tooLarge != 0) {
-        CatValues values;
-        values.i(tooLarge);
-        CATMESS("PAVIER", 75, values, messageStatus);
-    }
-    if (tooClose != 0) {
-        CatValues values;
-        values.i(tooClose);
-        CATMESS("PAVIER", 76, values, messageStatus);
-    }
+    if (tooLarge != 0) showCount("PAVIER", 75, tooLarge);
+    if (tooClose != 0) showCount("PAVIER", 76, tooClose);
 }

@@ -59,7 +59,7 @@ void centres(PAVIEDSTEPS::Work& work) {
 
 // A per-volume input array, or the given values where it does not exist;
 // values that are not numbers take the given value.
-bool inputOr(PAVIEDSTEPS::Work& work, std::string_view name, std::span<const float> otherwise,
+bool givenOr(PAVIEDSTEPS::Work& work, std::string_view name, std::span<const float> otherwise,
              std::span<float> result, int32_t& status) {
     if (!exists(name)) {
         std::copy(otherwise.begin(), otherwise.end(), result.begin());
@@ -203,10 +203,7 @@ bool initialHeads(Work& work, int32_t& status) {
             // Without a positive density no head follows from the pressure;
             // such a volume is filled from its neighbours like one without
             // a pressure.
-            CatValues values;
-            values.i(unformed);
-            int32_t messageStatus = 0;
-            CATMESS("PAVIER", 150, values, messageStatus);
+            showCount("PAVIER", 150, unformed);
         }
     } else {
         PAVRD("geoh", work.cells, work.divizu, h, status);
@@ -247,14 +244,14 @@ bool headExtremes(Work& work, int32_t& status) {
     std::span<float> h = work.w[0].first(n), values = work.w[1].first(n);
     const bool records = BUILD_INPUT.timeDependentParameters;
     if (!readReals("pavha", h, status)) return false;
-    if (!inputOr(work, "geohmin", h, values, status)) return false;
+    if (!givenOr(work, "geohmin", h, values, status)) return false;
     defineReals("pavhmin", values, N, 0, status);
     if (status != 0) return false;
-    if (!inputOr(work, "geohmax", h, values, status)) return false;
+    if (!givenOr(work, "geohmax", h, values, status)) return false;
     defineReals("pavhmax", values, N, 0, status);
     if (status != 0) return false;
     if (!exists("geohqu")) BUILD_INPUT.meanHeadWeight = 1.0f;
-    if (!inputOr(work, "geohqu", h, values, status)) return false;
+    if (!givenOr(work, "geohqu", h, values, status)) return false;
     const float weight = BUILD_INPUT.meanHeadWeight;
     if (!defineWithWeight("pavhqu", values, weight, status)) return false;
     if (records &&

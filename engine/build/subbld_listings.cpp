@@ -155,6 +155,19 @@ void outputMessage(int32_t number, const std::string& path, int32_t& status) {
     CATMESS("OUTPUT", number, values, status);
 }
 
+// Puts a listing in place and says so (OUTPUT 50); a failure shows OUTPUT
+// 30 and leaves a positive status. False after a failure.
+bool finishListing(ListingFile& file, const std::string& path, int32_t& status) {
+    if (!file.finish()) {
+        outputMessage(30, path, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    int32_t messageStatus = 0;
+    outputMessage(50, path, messageStatus);
+    return true;
+}
+
 }  // namespace
 
 void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records,
@@ -207,14 +220,7 @@ void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records
         }
     }
     GEOWORK(caption, 100.0f);
-    if (!file.finish()) {
-        outputMessage(30, path, status);
-        if (status == 0) status = 4;
-        CATERR("wrtcplmtx");
-        return;
-    }
-    int32_t messageStatus = 0;
-    outputMessage(50, path, messageStatus);
+    if (!finishListing(file, path, status)) CATERR("wrtcplmtx");
 }
 
 void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status) {
@@ -328,13 +334,7 @@ void PAVSTOWT(std::span<const int32_t> divizu, std::span<const int32_t> divindst
             }
         }
         progress.at(100.0f);
-        if (!file.finish()) {
-            outputMessage(30, matrixPath, status);
-            if (status == 0) status = 4;
-            return fail();
-        }
-        int32_t messageStatus = 0;
-        outputMessage(50, matrixPath, messageStatus);
+        if (!finishListing(file, matrixPath, status)) return fail();
     }
 
     // 6. Layers with x or y factors other than 1.
@@ -416,11 +416,5 @@ void PAVSTOWT(std::span<const int32_t> divizu, std::span<const int32_t> divindst
             line += layerFile(L).first;
             list.line(line);
         }
-    if (!list.finish()) {
-        outputMessage(30, listPath, status);
-        if (status == 0) status = 4;
-        return fail();
-    }
-    int32_t messageStatus = 0;
-    outputMessage(50, listPath, messageStatus);
+    if (!finishListing(list, listPath, status)) fail();
 }

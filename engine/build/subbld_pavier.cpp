@@ -13,14 +13,6 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-// True when the array exists for the global grid or for some magnifier.
-bool presentAnywhere(std::string_view name) {
-    if (exists(name)) return true;
-    for (int32_t b = 1; b <= magnifierCount(); ++b)
-        if (magnifier(b).coded && exists(variantName(name, b))) return true;
-    return false;
-}
-
 // The largest cell count, and the largest column and row counts, of the
 // global grid and the magnifiers in use.
 struct GridExtents {

@@ -169,20 +169,14 @@ void PAVRDM2(std::string_view name, int32_t& maximum, std::span<int32_t> buffer,
 void PAVRDC(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::span<int32_t> target,
             int32_t& status) {
     status = 0;
-    bool present = exists("geoisotm");
-    for (int32_t b = 1; b <= magnifierCount() && !present; ++b)
-        present = magnifier(b).coded && exists(variantName("geoisotm", b));
-    if (!present) return;
+    if (!presentAnywhere("geoisotm")) return;
     int32_t count = 0;
     if (!allGrids("geoisotm", buffer, divizu, target, status,
                   [&](size_t v, int32_t) { count += target[v] != 0; }))
         return CATERR("pavrdc");
     if (count == 0) return;
     forOuterSubVolumes([&](size_t v, size_t centre) { target[v] = target[centre]; });
-    CatValues values;
-    values.i(count);
-    int32_t messageStatus = 0;
-    CATMESS("PAVIER", 85, values, messageStatus);
+    showCount("PAVIER", 85, count);
     release(PAVIERDATA.isolineTopics);
     if (!allocate(PAVIERDATA.isolineTopics, target.size(), 0, "the isoline topics", status))
         return CATERR("pavrdc");

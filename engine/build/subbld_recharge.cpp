@@ -300,10 +300,7 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         const size_t offset =
             static_cast<size_t>(std::max(current - 1, 0)) * static_cast<size_t>(std::max(points, 0));
         if (current == 0 || m < 1 || offset + static_cast<size_t>(m) > r->rates.size()) {
-            CatValues values;
-            values.i(c);
-            int32_t messageStatus = 0;
-            CATMESS("CONTRL", 190, values, messageStatus);
+            showCount("CONTRL", 190, c);
             error = true;
             continue;
         }

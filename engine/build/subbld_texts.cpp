@@ -16,25 +16,23 @@ namespace {
 
 constexpr size_t kTextWidth = 20, kCodeWidth = 4;
 
-// True when the array of the name exists for the global grid or for a
-// magnifier in use.
-bool presentAnywhere(std::string_view name) {
-    if (exists(name)) return true;
-    for (int32_t b = 1; b <= magnifierCount(); ++b)
-        if (magnifier(b).coded && exists(variantName(name, b))) return true;
-    return false;
-}
-
-// The table of width characters per volume anew, all blank.
-bool blankTable(std::string& table, size_t width, size_t volumes, std::string_view what, int32_t& status) {
+// Starts a table of width characters per volume when the input gives the
+// array of the name anywhere (present): the table anew, all blank. False
+// after an allocation failure, which leaves no table.
+bool startTable(std::string_view name, std::string& table, bool& allocated, size_t width, size_t volumes,
+                bool& present, int32_t& status) {
+    present = presentAnywhere(name);
+    if (!present) return true;
+    allocated = false;
     try {
         std::string().swap(table);
         table.assign(width * volumes, ' ');
-        return true;
     } catch (const std::exception&) {
-        allocationFailed(what, width * volumes, status);
+        allocationFailed(name, width * volumes, status);
         return false;
     }
+    allocated = true;
+    return true;
 }
 
 // Outer sub-volumes copy the entry of their cell's centre volume.
@@ -48,11 +46,10 @@ void fromCentres(std::string& table, size_t width) {
 void PAVRDCOMF(std::span<const int32_t> divizu, int32_t& status) {
     status = 0;
     PavierData& d = PAVIERDATA;
-    if (!presentAnywhere("geocomf")) return;
-    d.textsAllocated = false;
-    if (!blankTable(d.volumeTexts, kTextWidth, divizu.size(), "the volume texts", status))
+    bool present = false;
+    if (!startTable("geocomf", d.volumeTexts, d.textsAllocated, kTextWidth, divizu.size(), present, status))
         return CATERR("pavrdcomf");
-    d.textsAllocated = true;
+    if (!present) return;
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         if (b > 0 && !magnifier(b).coded) continue;
         const std::string name = b == 0 ? std::string("geocomf") : variantName("geocomf", b);
@@ -81,11 +78,10 @@ void PAVRDCOMF(std::span<const int32_t> divizu, int32_t& status) {
 void PAVRDGWL(std::span<int32_t> buffer, std::span<const int32_t> divizu, int32_t& status) {
     status = 0;
     PavierData& d = PAVIERDATA;
-    if (!presentAnywhere("geogwl")) return;
-    d.codesAllocated = false;
-    if (!blankTable(d.volumeCodes, kCodeWidth, divizu.size(), "the volume codes", status))
+    bool present = false;
+    if (!startTable("geogwl", d.volumeCodes, d.codesAllocated, kCodeWidth, divizu.size(), present, status))
         return CATERR("pavrdgwl");
-    d.codesAllocated = true;
+    if (!present) return;
     std::string code(kCodeWidth, ' ');
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;

@@ -163,6 +163,30 @@ bool exists(std::string_view name) {
     return MEMNR(name) != 0;
 }
 
+bool presentAnywhere(std::string_view name) {
+    if (exists(name)) return true;
+    for (int32_t b = 1; b <= magnifierCount(); ++b)
+        if (magnifier(b).coded && exists(variantName(name, b))) return true;
+    return false;
+}
+
+bool inputOr(std::string_view name, std::span<float> buffer, std::span<const int32_t> divizu, float value,
+             std::span<float> target, int32_t& status) {
+    if (!exists(name)) {
+        std::fill(target.begin(), target.end(), value);
+        return true;
+    }
+    PAVRD(name, buffer, divizu, target, status);
+    return status == 0;
+}
+
+void showCount(std::string_view section, int32_t number, int32_t count) {
+    CatValues values;
+    values.i(count);
+    int32_t messageStatus = 0;
+    CATMESS(section, number, values, messageStatus);
+}
+
 int64_t elementCount(std::string_view name) {
     const int32_t index = MEMNR(name);
     return index == 0 ? 0 : MEMORYMOD::entry(index).elementCount();

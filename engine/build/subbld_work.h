@@ -142,6 +142,11 @@ bool readIntegers(std::string_view name, std::span<int32_t> buffer, int32_t& sta
 
 // True when a named array of that name exists.
 bool exists(std::string_view name);
+// True when the global array of the name ("geo...") or its variant of a
+// magnifier in use exists.
+bool presentAnywhere(std::string_view name);
+// Shows a warning or information of a section whose one value is a count.
+void showCount(std::string_view section, int32_t number, int32_t count);
 // Number of elements of a named array, 0 when there is none.
 int64_t elementCount(std::string_view name);
 // The catalogue dimension d (1 to 4) of a named array, 0 when there is none.
@@ -215,6 +220,11 @@ bool gridCells(std::string_view name, int32_t b, int32_t width, std::span<T> buf
     });
     return true;
 }
+
+// The per-volume values of an input array (PAVRD), or the value in every
+// volume when the global array does not exist. False after a failed read.
+bool inputOr(std::string_view name, std::span<float> buffer, std::span<const int32_t> divizu, float value,
+             std::span<float> target, int32_t& status);
 
 // The packed cell indices of the volumes in ascending order with their
 // volume numbers: a cell key is turned into its volume by binary search.

@@ -17,6 +17,7 @@
 #include "area.h"
 #include "console.h"
 #include "geodata.h"
+#include "magnifier_model.h"
 #include "memory.h"
 #include "runsettings.h"
 #include "subbld.h"
@@ -40,35 +41,20 @@ void cells(const std::string& name, int32_t nx, int32_t ny, F f) {
 }
 
 // The model of plan size n x n: layers 10 m thick from 0 m up, cells 10 m
-// wide; the magnifier covers the global columns and rows n/4 + 1 .. n/4 + n/2.
+// wide.
 void model(int32_t n) {
-    resetGeodata();
-    resetDivierData();
+    magnifierModel(n, kLayers);
     resetPavierData();
-    MODEL_SPOOL = ModelSpool{};
-    MODEL_SPOOL.m = n;
-    MODEL_SPOOL.n = n;
-    MODEL_SPOOL.l = kLayers;
-    MagnifierRecord& r = MAGNIFIERS.record[1];
-    std::array<int32_t, 1> code{};
-    MOVCTI("lu! ", code, 4);
-    r.lucode = code[0];
-    r.iteil = r.jteil = 3;
-    r.kteil = 1;
-    r.i1 = r.j1 = n / 4 + 1;
-    r.i2 = r.j2 = n / 4 + n / 2;
-    r.k1 = 1;
-    r.k2 = kLayers;
-    r.nxlu = r.nylu = 3 * (n / 2);
-    r.nzlu = kLayers;
-    MAGNIFIERS.count = 1;
+    const MagnifierRecord& r = MAGNIFIERS.record[1];
     for (const char* grid : {"geo", "lu!"}) {
         const std::string g(grid);
         const int32_t nx = g == "geo" ? n : r.nxlu;
         const bool global = g == "geo";
         cells(g + "z", nx, nx, [](int32_t, int32_t, int32_t k) { return 10.0f * static_cast<float>(k - 1); });
         cells(g + "m", nx, nx, [](int32_t, int32_t, int32_t) { return 10.0f; });
-        cells(g + "kf", nx, nx, [](int32_t i, int32_t j, int32_t) { return (i * 7 + j) % 97 == 0 ? 0.5f : 1e-5f * static_cast<float>(1 + (i + j) % 5); });
+        cells(g + "kf", nx, nx, [](int32_t i, int32_t j, int32_t) {
+            return (i * 7 + j) % 97 == 0 ? 0.5f : 1e-5f * static_cast<float>(1 + (i + j) % 5);
+        });
         cells(g + "ne", nx, nx, [](int32_t i, int32_t, int32_t) { return i % 2 == 0 ? 0.0f : 0.2f; });
         cells(g + "s0", nx, nx, [](int32_t, int32_t, int32_t k) { return k == kLayers ? 0.2f : 1e-4f; });
         cells(g + "leaka", nx, nx, [](int32_t, int32_t, int32_t) { return 1e-9f; });

@@ -134,22 +134,27 @@ class BuildFixture : public StoreFixture {
     // The magnifier's three-character code.
     static std::string code_(int32_t b) { return std::string("lu") + static_cast<char>(32 + b); }
 
-    void writeReals(const std::string& name, const std::vector<float>& values, int32_t d1 = 0, int32_t d2 = 0,
-                    int32_t d3 = 0, int32_t d4 = 0) {
+    template <class T>
+    void writeArray(const std::string& name, const std::vector<T>& values, int32_t d1, int32_t d2, int32_t d3,
+                    int32_t d4) {
         if (d1 == 0) d1 = static_cast<int32_t>(values.size());
-        int32_t index = define(name, kReal, 4, d1, d2, d3, d4);
+        const bool real = std::is_same_v<T, float>;
+        int32_t index = define(name, real ? kReal : kInteger, 4, d1, d2, d3, d4);
         int32_t status = 0;
-        MEMWTR(index, values, status);
+        if constexpr (std::is_same_v<T, float>) {
+            MEMWTR(index, values, status);
+        } else {
+            MEMWTI(index, values, status);
+        }
         ASSERT_EQ(status, 0) << name;
     }
-
+    void writeReals(const std::string& name, const std::vector<float>& values, int32_t d1 = 0, int32_t d2 = 0,
+                    int32_t d3 = 0, int32_t d4 = 0) {
+        writeArray(name, values, d1, d2, d3, d4);
+    }
     void writeInts(const std::string& name, const std::vector<int32_t>& values, int32_t d1 = 0, int32_t d2 = 0,
                    int32_t d3 = 0, int32_t d4 = 0) {
-        if (d1 == 0) d1 = static_cast<int32_t>(values.size());
-        int32_t index = define(name, kInteger, 4, d1, d2, d3, d4);
-        int32_t status = 0;
-        MEMWTI(index, values, status);
-        ASSERT_EQ(status, 0) << name;
+        writeArray(name, values, d1, d2, d3, d4);
     }
 
     // The name of a global array ("geo...") for grid b: the array itself for
@@ -163,38 +168,32 @@ class BuildFixture : public StoreFixture {
         const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(b)];
         return {r.nxlu, r.nylu, r.nzlu};
     }
-    // A real cell array of grid b, width values per cell, each cell's values
-    // from value(column, row, layer, component) (component 1 to width).
-    template <class F>
-    void cellReals(const std::string& name, int32_t b, F value, int32_t width = 1) {
+    // A cell array of grid b (reals or integers), width values per cell,
+    // each cell's values from value(column, row, layer, component)
+    // (component 1 to width).
+    template <class T, class F>
+    void cellArray(const std::string& name, int32_t b, F value, int32_t width) {
         const auto [nx, ny, nz] = extents(b);
-        std::vector<float> values;
+        std::vector<T> values;
         for (int32_t k = 1; k <= nz; ++k)
             for (int32_t j = 1; j <= ny; ++j)
                 for (int32_t i = 1; i <= nx; ++i)
-                    for (int32_t w = 1; w <= width; ++w) values.push_back(static_cast<float>(value(i, j, k, w)));
-        if (width == 1) {
-            writeReals(gridName(name, b), values, nx, ny, nz);
+                    for (int32_t w = 1; w <= width; ++w) values.push_back(static_cast<T>(value(i, j, k, w)));
+        const std::array<int32_t, 4> dims =
+            width == 1 ? std::array<int32_t, 4>{nx, ny, nz, 0} : std::array<int32_t, 4>{width, nx, ny, nz};
+        if constexpr (std::is_same_v<T, float>) {
+            writeReals(gridName(name, b), values, dims[0], dims[1], dims[2], dims[3]);
         } else {
-            int32_t index = define(gridName(name, b), kReal, 4, width, nx, ny, nz);
-            int32_t status = 0;
-            MEMWTR(index, values, status);
-            ASSERT_EQ(status, 0) << name;
+            writeInts(gridName(name, b), values, dims[0], dims[1], dims[2], dims[3]);
         }
     }
     template <class F>
+    void cellReals(const std::string& name, int32_t b, F value, int32_t width = 1) {
+        cellArray<float>(name, b, value, width);
+    }
+    template <class F>
     void cellInts(const std::string& name, int32_t b, F value, int32_t width = 1) {
-        const auto [nx, ny, nz] = extents(b);
-        std::vector<int32_t> values;
-        for (int32_t k = 1; k <= nz; ++k)
-            for (int32_t j = 1; j <= ny; ++j)
-                for (int32_t i = 1; i <= nx; ++i)
-                    for (int32_t w = 1; w <= width; ++w) values.push_back(value(i, j, k, w));
-        if (width == 1) {
-            writeInts(gridName(name, b), values, nx, ny, nz);
-        } else {
-            writeInts(gridName(name, b), values, width, nx, ny, nz);
-        }
+        cellArray<int32_t>(name, b, value, width);
     }
     // A real cell array of grid b with one value in every cell.
     void cellValue(const std::string& name, int32_t b, float value) {
