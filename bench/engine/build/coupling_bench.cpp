@@ -14,7 +14,7 @@
 #include "area.h"
 #include "console.h"
 #include "geodata.h"
-#include "magnifier_model.h"
+#include "build_bench.h"
 #include "memory.h"
 #include "runsettings.h"
 #include "subbld.h"
@@ -81,24 +81,7 @@ void BM_NumberingAndCouplingMatrix(benchmark::State& state) {
     AREAOD(2048, words, status);
     MEMOPN(words, status);
     if (status != 0) state.SkipWithError("no work area");
-    double smallSeconds = 0, largeSeconds = 0;
-    int32_t smallVolumes = 0, largeVolumes = 0;
-    for (auto _ : state) {
-        const double small = numberAndCouple(18, smallVolumes);
-        const double large = numberAndCouple(58, largeVolumes);
-        if (smallVolumes == 0 || largeVolumes == 0) state.SkipWithError("the discretisation failed");
-        smallSeconds += small;
-        largeSeconds += large;
-        state.SetIterationTime(small + large);
-    }
-    const double n = static_cast<double>(state.iterations());
-    const double smallPerVolume = 1e9 * smallSeconds / n / smallVolumes;
-    const double largePerVolume = 1e9 * largeSeconds / n / largeVolumes;
-    state.counters["volumes_small"] = smallVolumes;
-    state.counters["volumes_large"] = largeVolumes;
-    state.counters["ns_per_volume_small"] = smallPerVolume;
-    state.counters["ns_per_volume_large"] = largePerVolume;
-    state.counters["ratio"] = largePerVolume / smallPerVolume;
+    timePerVolumeAtTwoSizes(state, numberAndCouple);
     MEMCLS(status);
     AREAREL(status);
     CONSOLE::redirect(nullptr, nullptr);

@@ -17,7 +17,7 @@
 #include "area.h"
 #include "console.h"
 #include "geodata.h"
-#include "magnifier_model.h"
+#include "build_bench.h"
 #include "memory.h"
 #include "runsettings.h"
 #include "subbld.h"
@@ -99,29 +99,7 @@ void BM_ElementParameterAssembly(benchmark::State& state) {
     CONSOLE::redirect(&none, &sink);
     resetRunSettings();
     RUN.unattended = true;
-    double smallSeconds = 0, largeSeconds = 0;
-    int32_t smallVolumes = 0, largeVolumes = 0;
-    for (auto _ : state) {
-        const double small = assemble(18, smallVolumes);
-        const double large = assemble(58, largeVolumes);
-        if (smallVolumes == 0 || largeVolumes == 0) {
-            state.SkipWithError("the assembly failed");
-            break;
-        }
-        smallSeconds += small;
-        largeSeconds += large;
-        state.SetIterationTime(small + large);
-    }
-    const double n = static_cast<double>(state.iterations());
-    if (n > 0 && smallVolumes > 0 && largeVolumes > 0) {
-        const double smallPerVolume = 1e9 * smallSeconds / n / smallVolumes;
-        const double largePerVolume = 1e9 * largeSeconds / n / largeVolumes;
-        state.counters["volumes_small"] = smallVolumes;
-        state.counters["volumes_large"] = largeVolumes;
-        state.counters["ns_per_volume_small"] = smallPerVolume;
-        state.counters["ns_per_volume_large"] = largePerVolume;
-        state.counters["ratio"] = largePerVolume / smallPerVolume;
-    }
+    timePerVolumeAtTwoSizes(state, assemble);
     CONSOLE::redirect(nullptr, nullptr);
 }
 BENCHMARK(BM_ElementParameterAssembly)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
