@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "caterror.h"
 #include "subbld.h"
@@ -29,15 +30,20 @@ bool anyMissing(std::span<const float> values) {
     return std::any_of(values.begin(), values.end(), [](float v) { return v < kNoValueLimit; });
 }
 
-// Defines a real array (d1, d2) and fills it with one value.
+// Defines a real array (d1) or (d1, d2) and fills it with one value; a
+// two-dimensional array is written row by row.
 bool defineFilled(std::string_view name, int32_t d1, int32_t d2, float value, int32_t& status) {
     int32_t index = 0;
     MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, 0, 0, index, status);
     if (status != 0) return false;
-    auto values = MEMORYMOD::lockView<float>(name, status);
-    if (status != 0) return false;
-    std::fill(values.begin(), values.end(), value);
-    return true;
+    std::vector<float> row;
+    if (!allocate(row, static_cast<size_t>(d2 > 0 ? d2 : d1), value, name, status)) return false;
+    if (d2 <= 0) {
+        MEMWTR(index, row, status);
+        return status == 0;
+    }
+    for (int32_t r = 1; r <= d1 && status == 0; ++r) MEMWR2(index, row, r, r, 1, d2, status);
+    return status == 0;
 }
 
 // Defines a real array of nvol + 1 elements: the values, then the weight.

@@ -153,6 +153,17 @@ TEST_F(Heads, HeadExtremesCarriedOverAndPerPeriod) {
     EXPECT_FALSE(exists("pvhmx3"));
 }
 
+TEST_F(Heads, ManyPeriodsOfHeadExtremes) {
+    grid(1, 1, 1);
+    BUILD_INPUT.headExtremePeriods = true;
+    BUILD_INPUT.headExtremeRows = 120;
+    BUILD_INPUT.timeDependentParameters = true;
+    writeReals("contim", {0.0f});
+    ASSERT_EQ(assemble(), 0) << output();
+    EXPECT_EQ(reals("tohqu119"), std::vector<float>(14, -1e38f));
+    EXPECT_EQ(reals("pvhqu119").size(), 2u);
+}
+
 TEST_F(Heads, SaturatedThicknessOfShortTimeRuns) {
     grid(2, 1, 1);
     RUN.control.shortRun = 1;
