@@ -34,6 +34,10 @@ void GEODAD(std::string& date, double& time, int32_t mode);
 // As GEODAD for model time in single and double precision.
 void GEODAT(std::string& date, float& time, int32_t mode);
 void GEODATD(std::string& date, double& time, int32_t mode);
+// GEODAT for times relative to the given reference date in place of the
+// model's: mode 1 time = the date's absolute time - reference (0 for a date
+// that is not valid), any other mode the date of reference + time.
+void GEODAT(std::string& date, float& time, int32_t mode, double reference);
 // Writes the date of the model time as yyyymmdd into the first eight
 // characters of name (at least eight long afterwards), the rest blank.
 void SAVTIME(float time, std::string& name);
