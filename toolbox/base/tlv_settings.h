@@ -16,6 +16,9 @@ struct TlvData {
     // While on, the progress display does nothing (set by tools around work
     // whose progress they do not want shown).
     bool progressSwitch = false;
+    // The reference date of model times (seconds on the day count of
+    // GEODAD); set by the tools that read dated data, 0 at the start.
+    double refdate = 0.0;
 };
 
 // The process-wide settings of the tool box.
