@@ -229,7 +229,8 @@ double GEOSTEPSZ(double range);
 // step; the step returned is halved for axes of at most 5 intervals.
 void GEOSCA(float& lower, float& upper, float& step);
 // Scales two axes as GEOSCA and widens one of them until both have the same
-// number of tick intervals.
+// number of tick intervals; an axis with at least twice the intervals of the
+// other first takes a double step, its top moved to a whole number of them.
 void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
              float& upper2, float& step1, float& step2);
 // Widens the date range [date1, date2] (dd.mm.yyyy, date1 not after date2)
@@ -238,6 +239,24 @@ void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper
 // span is the time from start to end in seconds.
 void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
              float& span);
+
+// The axes of another program. GEOSCA, its double twin GEOSCA8 and GEOSCAD
+// with an upper limit that lies less than tolerance above a multiple of the
+// step kept at that multiple (0: as GEOSCA).
+void GEOSCA(float& lower, float& upper, float& step, double tolerance);
+void GEOSCA8(double& lower, double& upper, double& step, double tolerance);
+void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
+             float& upper2, float& step1, float& step2, double tolerance);
+// Where calendar axes may differ: whether a start date on a quarter or
+// half-year boundary belongs to the period before it (else it begins the
+// boundary's own period), and whether ranges above 1830 days are widened to
+// whole years (else they are kept as they are).
+struct CalendarRules {
+    bool boundaryBelongsBefore = true;
+    bool wholeYears = true;
+};
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end, float& span,
+             const CalendarRules& rules);
 
 // ===========================================================================
 // Timed phase calls, banner and project choice
