@@ -84,6 +84,12 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
 // Packed sub-cell index: first sub-index bits 0-3, second 4-7, cell number
 // from bit 8 up to the top field (bits 27-31 narrow, 25-31 wide).
 void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second);
+// The same in a given layout, for a program that chooses it by a switch of
+// its own.
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row,
+             int32_t& layer);
+void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+             int32_t& second);
 // Cell index in a double: key = 1e8 a + 1e5 b + 1e2 c + d (mode 1), or back.
 void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int32_t& d);
 // Parses the magnifier field of an input table. status 0: magnifier and its
