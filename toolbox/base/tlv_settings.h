@@ -24,6 +24,9 @@ struct TlvData {
     // The number of magnifiers of the open model (0 until a tool reads its
     // magnifier table); a cell of a higher refinement number is not in it.
     int32_t magnifierCount = 0;
+    // The number of layers of the open model (0 until a tool reads it); the
+    // console pager offers layers 1 to it.
+    int32_t layerCount = 0;
     // The reference date of model times (seconds on the day count of
     // GEODAD); set by the tools that read dated data, 0 at the start.
     double refdate = 0.0;
