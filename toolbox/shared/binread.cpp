@@ -1,5 +1,6 @@
 #include "binread.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -104,14 +105,25 @@ int32_t nextLine(BlockReader& r, std::string& line, size_t keep) {
     line.clear();
     bool any = false;
     while (true) {
-        const int c = r.next();
-        if (c == -2) return -1;
-        if (c == -1) return any ? 0 : 1;
+        if (!r.fill()) return -1;
+        if (r.begin == r.end) break;
         any = true;
-        if (c == kCr) return r.skipLf() ? 0 : -1;
-        if (c == kLf) return 0;
-        if (line.size() < keep) line.push_back(c == kTab || c == kSub ? ' ' : static_cast<char>(c));
+        const char* from = r.block.data() + r.begin;
+        const char* to = r.block.data() + r.end;
+        const char* stop = std::find_if(from, to, [](char c) { return c == kCr || c == kLf; });
+        const size_t n = static_cast<size_t>(stop - from);
+        line.append(from, std::min(n, keep > line.size() ? keep - line.size() : 0));
+        r.begin += n;
+        if (stop == to) continue;
+        ++r.begin;
+        if (*stop == kCr && !r.skipLf()) return -1;
+        break;
     }
+    if (!any) return 1;
+    for (char& c : line) {
+        if (c == kTab || c == kSub) c = ' ';
+    }
+    return 0;
 }
 
 struct LineReader {
@@ -121,7 +133,11 @@ struct LineReader {
 LineReader g_reader;
 
 void deliver(std::string_view text, std::string& line) {
-    line = line.empty() ? std::string(text) : FIXEDTEXT::fit(text, line.size());
+    if (line.empty()) {
+        line.assign(text);
+        return;
+    }
+    FIXEDTEXT::fitInto(line, text);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,7 +209,7 @@ void BINREAD(std::string_view name, std::string& line, int32_t& status) {
         r.name = keptName(name);
         if (!plain || !r.file.open(path)) return failure();
     }
-    std::string text;
+    static std::string text;
     const int32_t got = nextLine(r.file, text, line.empty() ? kLongestLine : line.size());
     if (got < 0) return failure();
     if (got == 1 || text.find(kEnd) != std::string::npos) {
