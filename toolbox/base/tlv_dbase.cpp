@@ -152,10 +152,21 @@ void DBREADER(int32_t record, int32_t n, int32_t& status) {
     }
 }
 
-void DBINT(std::string_view text, std::string_view name, int32_t& value, bool& error) {
+namespace {
+
+// A field routine of the engine with its flag turned into the error flag.
+template <typename T>
+void withErrorFlag(void (*routine)(std::string_view, std::string_view, T&, int32_t&), std::string_view text,
+                   std::string_view name, T& value, bool& error) {
     int32_t flag = 0;
-    DBASE::DBINT(text, name, value, flag);
+    routine(text, name, value, flag);
     error = flag != 0;
+}
+
+}  // namespace
+
+void DBINT(std::string_view text, std::string_view name, int32_t& value, bool& error) {
+    withErrorFlag(DBASE::DBINT, text, name, value, error);
 }
 
 void DBINT2(std::string_view text, std::string_view name, int16_t& value, bool& error) {
@@ -169,21 +180,15 @@ void DBINT2(std::string_view text, std::string_view name, int16_t& value, bool& 
 }
 
 void DBREA(std::string_view text, std::string_view name, float& value, bool& error) {
-    int32_t flag = 0;
-    DBASE::DBREA(text, name, value, flag);
-    error = flag != 0;
+    withErrorFlag(DBASE::DBREA, text, name, value, error);
 }
 
 void DBREA8(std::string_view text, std::string_view name, double& value, bool& error) {
-    int32_t flag = 0;
-    DBASE::DBREA8(text, name, value, flag);
-    error = flag != 0;
+    withErrorFlag(DBASE::DBREA8, text, name, value, error);
 }
 
 void DBASCI(std::string_view text, std::string_view name, std::string& value, bool& error) {
-    int32_t flag = 0;
-    DBASE::DBASCI(text, name, value, flag);
-    error = flag != 0;
+    withErrorFlag(DBASE::DBASCI, text, name, value, error);
 }
 
 void resetRecordReader() {

@@ -78,6 +78,17 @@ void printPage(std::string_view title, std::span<const float> table, int32_t col
     CONSOLE::writeLine("");
 }
 
+// Moves the window first..last (at most size entries of 1..extent) on by a
+// page, its end first, or back by a page, its start first.
+void pageOn(int32_t& first, int32_t& last, int32_t extent, int32_t size) {
+    last = std::min(extent, last + size);
+    first = std::max(1, last - size + 1);
+}
+void pageBack(int32_t& first, int32_t& last, int32_t extent, int32_t size) {
+    first = std::max(1, first - size);
+    last = std::min(extent, first + size - 1);
+}
+
 bool isDigit(char c, char from) {
     return c >= from && c <= '9';
 }
@@ -143,20 +154,16 @@ void TPRINTF(std::string_view title, std::span<const float> table, int32_t colum
                 CLS();
                 return;
             case -1:
-                lastColumn = std::min(columns, lastColumn + page.pageColumns);
-                firstColumn = std::max(1, lastColumn - page.pageColumns + 1);
+                pageOn(firstColumn, lastColumn, columns, page.pageColumns);
                 break;
             case -2:
-                firstColumn = std::max(1, firstColumn - page.pageColumns);
-                lastColumn = std::min(columns, firstColumn + page.pageColumns - 1);
+                pageBack(firstColumn, lastColumn, columns, page.pageColumns);
                 break;
             case -3:
-                lastRow = std::min(rows, lastRow + page.pageRows);
-                firstRow = std::max(1, lastRow - page.pageRows + 1);
+                pageOn(firstRow, lastRow, rows, page.pageRows);
                 break;
             case -4:
-                firstRow = std::max(1, firstRow - page.pageRows);
-                lastRow = std::min(rows, firstRow + page.pageRows - 1);
+                pageBack(firstRow, lastRow, rows, page.pageRows);
                 break;
             default:
                 if (move > 0) layer = std::min(move, std::max(layers, 1));

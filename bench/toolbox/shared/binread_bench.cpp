@@ -71,6 +71,28 @@ size_t readFloor(const std::string& file) {
     return characters;
 }
 
+// Times the routines against their floor; both return the same figure when
+// they did the same work. Shows both times and their ratio.
+template <typename Layer, typename Floor>
+void againstFloor(benchmark::State& state, const char* name, Layer layer, Floor floor) {
+    double layerSeconds = 0, floorSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const size_t a = layer();
+        const auto t1 = std::chrono::steady_clock::now();
+        const size_t b = floor();
+        const auto t2 = std::chrono::steady_clock::now();
+        if (a != b) state.SkipWithError("the routines and the floor did different work");
+        layerSeconds += seconds(t0, t1);
+        floorSeconds += seconds(t1, t2);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters[std::string(name) + "_ms"] = 1000.0 * layerSeconds / n;
+    state.counters["floor_ms"] = 1000.0 * floorSeconds / n;
+    state.counters["ratio"] = layerSeconds / floorSeconds;
+}
+
 void BM_ReadLines(benchmark::State& state) {
     const std::string file = filePath("read");
     {
@@ -78,22 +100,7 @@ void BM_ReadLines(benchmark::State& state) {
         for (const auto& l : lines()) std::fprintf(f, "%s\r\n", l.c_str());
         std::fclose(f);
     }
-    double layer = 0, floor = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const size_t a = readLines(file);
-        const auto t1 = std::chrono::steady_clock::now();
-        const size_t b = readFloor(file);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (a != b) state.SkipWithError("the reader and the floor read different characters");
-        layer += seconds(t0, t1);
-        floor += seconds(t1, t2);
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["binread_ms"] = 1000.0 * layer / n;
-    state.counters["floor_ms"] = 1000.0 * floor / n;
-    state.counters["ratio"] = layer / floor;
+    againstFloor(state, "binread", [&] { return readLines(file); }, [&] { return readFloor(file); });
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_ReadLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -101,13 +108,14 @@ BENCHMARK(BM_ReadLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime
 void BM_WriteLines(benchmark::State& state) {
     const std::string file = filePath("write");
     const std::string floorFile = filePath("floor");
-    double layer = 0, floor = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    const auto write = [&] {
         int32_t status = 0;
         for (const auto& l : lines()) TLV::BINWRITE(file, l, status);
         TLV::BINWRITE(file, "#eof", status);
-        const auto t1 = std::chrono::steady_clock::now();
+        return status == 0 ? static_cast<size_t>(std::filesystem::file_size(file)) : 0;
+    };
+    // The floor: the file's bytes written in one go and put on disk.
+    const auto writeFloor = [&] {
         std::string bytes;
         for (const auto& l : lines()) bytes += l + "\r\n";
         std::FILE* f = std::fopen(floorFile.c_str(), "wb");
@@ -115,17 +123,9 @@ void BM_WriteLines(benchmark::State& state) {
         std::fflush(f);
         ::fdatasync(::fileno(f));
         std::fclose(f);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (status != 0 || std::filesystem::file_size(file) != bytes.size())
-            state.SkipWithError("the writer wrote another file");
-        layer += seconds(t0, t1);
-        floor += seconds(t1, t2);
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["binwrite_ms"] = 1000.0 * layer / n;
-    state.counters["floor_ms"] = 1000.0 * floor / n;
-    state.counters["ratio"] = layer / floor;
+        return bytes.size();
+    };
+    againstFloor(state, "binwrite", write, writeFloor);
     std::filesystem::remove(file);
     std::filesystem::remove(floorFile);
 }
