@@ -13,6 +13,12 @@ namespace FIXEDTEXT {
 // The text without trailing blanks (or, when given, without any trailing
 // characters out of padding), as a view into the text.
 inline std::string_view trimmedView(std::string_view text, std::string_view padding = " ") {
+    if (padding.size() == 1) {
+        // One padding character (the usual blank): a plain backward scan.
+        size_t end = text.size();
+        while (end > 0 && text[end - 1] == padding[0]) --end;
+        return text.substr(0, end);
+    }
     const size_t last = text.find_last_not_of(padding);
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }

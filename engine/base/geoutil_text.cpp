@@ -7,6 +7,7 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,11 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
 #include "mcpu.h"
 #include "routine.h"
 #include "utilit90.h"
-
 
 namespace {
 
@@ -97,7 +97,9 @@ void resetGeowork() {
 void GEOWORK(std::string_view caption, float percent) {
     auto& p = g_progress;
     bool start = percent == 0.0f;
-    if (FIXEDTEXT::trimRight(caption) != FIXEDTEXT::trimRight(p.lastCaption)) {
+    const bool sameCaption =
+        caption == p.lastCaption || FIXEDTEXT::trimmedView(caption) == FIXEDTEXT::trimmedView(p.lastCaption);
+    if (!sameCaption) {
         if (!p.lineFinished) {
             CONSOLE::writeLine(" ");
             p.lineFinished = true;
@@ -138,7 +140,9 @@ void GEOWORK(std::string_view caption, float percent) {
             p.lineFinished = true;
         }
     }
-    p.lastCaption = FIXEDTEXT::fit(caption, 32);
+    // A table reader calls this once per record; the caption is only
+    // compared without its trailing blanks, so an equal one is kept.
+    if (!sameCaption) p.lastCaption = FIXEDTEXT::fit(caption, 32);
 }
 
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,
@@ -259,80 +263,128 @@ std::string takeToken(std::string& text, bool integerTokens, bool colonStays, bo
     return token;
 }
 
-// Reads a whole number as the integer edit descriptor does: blanks are
-// ignored, an optional sign, digits only.
-bool readInteger(std::string_view field, int32_t& value) {
-    std::string s;
-    for (char ch : field) {
-        if (ch != ' ') s.push_back(ch);
+}  // namespace
+
+namespace {
+
+// The characters of the field without its blanks, in a buffer of the
+// caller's (fields are short; a longer field uses the fallback text).
+class Packed {
+  public:
+    explicit Packed(std::string_view field) {
+        char* out =
+            field.size() <= small_.size() ? small_.data() : (large_.resize(field.size()), large_.data());
+        for (char c : field) {
+            if (c != ' ') out[size_++] = c;
+        }
+        data_ = out;
     }
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+    char operator[](size_t i) const { return data_[i]; }
+
+  private:
+    std::array<char, 64> small_;
+    std::string large_;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool readIntegerField(std::string_view field, int32_t& value) {
     value = 0;
-    if (s.empty()) return true;
-    size_t i = 0;
     bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        i = 1;
-        if (s.size() == 1) return false;  // a sign without digits
-    }
+    bool sign = false;
+    bool digits = false;
     int64_t v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] == ',') break;  // a comma ends the field early
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
+    for (const char c : field) {
+        if (c == ' ') continue;
+        if ((c == '+' || c == '-') && !sign && !digits) {
+            sign = true;
+            negative = c == '-';
+            continue;
+        }
+        if (!isDigit(c)) return false;
+        digits = true;
+        v = v * 10 + (c - '0');
         if (v > 2147483648LL) return false;
     }
+    if (sign && !digits) return false;  // a sign without digits
     if (!negative && v > 2147483647LL) return false;
     value = static_cast<int32_t>(negative ? -v : v);
     return true;
 }
 
-// Reads a real as the exponent edit descriptor with no decimals does: blanks
-// ignored, a number without a point is a whole number, an exponent may be
-// written with E or D and a sign, or with a sign alone.
-bool readReal(std::string_view field, double& value) {
-    std::string s;
-    for (char ch : field) {
-        if (ch != ' ') s.push_back(ch);
-    }
+bool readRealField(std::string_view field, double& value) {
     value = 0.0;
-    if (s.empty()) return true;
+    const Packed s(field);
+    if (s.size() == 0) return true;
+    // The number without its sign in the form from_chars reads: digits with
+    // a point, "e", exponent sign and digits. Its decimal magnitude (the
+    // number of digits before the point from the first significant one, or
+    // minus the zeros between the point and it) tells an underflow from an
+    // overflow.
+    std::array<char, 80> small;
+    std::string large;
+    char* normal = s.size() + 2 <= small.size() ? small.data() : (large.resize(s.size() + 2), large.data());
+    size_t m = 0;
     size_t i = 0;
-    std::string normal;
-    if (s[i] == '+' || s[i] == '-') normal.push_back(s[i++]);
-    bool digits = false, point = false;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') negative = s[i++] == '-';
+    bool digits = false;
+    bool point = false;
+    bool significant = false;
+    int64_t magnitude = 0;
     for (; i < s.size(); ++i) {
-        if (s[i] >= '0' && s[i] <= '9') {
+        const char c = s[i];
+        if (isDigit(c)) {
             digits = true;
-            normal.push_back(s[i]);
-        } else if (s[i] == '.' && !point) {
+            if (c != '0') significant = true;
+            if (!point && significant) ++magnitude;
+            if (point && !significant) --magnitude;
+            normal[m++] = c;
+        } else if (c == '.' && !point) {
             point = true;
-            normal.push_back('.');
+            normal[m++] = c;
         } else {
             break;
         }
     }
     if (!digits) return false;
+    int64_t exponent = 0;
     if (i < s.size()) {
-        char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-        if (ch == 'e' || ch == 'd' || ch == 'q') ++i;
-        normal.push_back('e');
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal.push_back(s[i++]);
-        bool expDigits = false;
-        for (; i < s.size(); ++i) {
-            if (s[i] < '0' || s[i] > '9') return false;
-            expDigits = true;
-            normal.push_back(s[i]);
+        const char c = s[i];
+        if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') ++i;
+        normal[m++] = 'e';
+        bool negativeExponent = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            negativeExponent = s[i] == '-';
+            normal[m++] = s[i++];
         }
-        if (!expDigits) return false;
+        bool exponentDigits = false;
+        for (; i < s.size(); ++i) {
+            if (!isDigit(s[i])) return false;
+            exponentDigits = true;
+            exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), 1000000000);
+            normal[m++] = s[i];
+        }
+        if (!exponentDigits) return false;
+        if (negativeExponent) exponent = -exponent;
     }
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(normal.c_str(), &end);
-    return end != nullptr && *end == '\0';
+    double v = 0.0;
+    const auto result = std::from_chars(normal, normal + m, v);
+    if (result.ptr != normal + m) return false;
+    // Too small for a double reads as 0; too large is no number.
+    if (result.ec == std::errc::result_out_of_range) return magnitude + exponent <= 0;
+    if (result.ec != std::errc() || !std::isfinite(v)) return false;
+    value = negative ? -v : v;
+    return true;
 }
-
-}  // namespace
 
 void GEOINT(std::string& text, int32_t& value, int32_t& flag) {
     GEOINT(text, value, flag, TokenRules{});
@@ -349,10 +401,12 @@ void GEOINT(std::string& text, int32_t& value, int32_t& flag, const TokenRules& 
         flag = -1;
         return;
     }
-    const size_t point = token.find('.');
-    if (point != std::string::npos) token = token.substr(0, point);
+    // Only the characters before a point count, and a comma ends the number
+    // early, as in a formatted read.
+    const size_t end = token.find_first_of(".,");
+    if (end != std::string::npos) token = token.substr(0, end);
     if (token.empty()) return;
-    if (!readInteger(token, value)) {
+    if (!readIntegerField(token, value)) {
         value = 0;
         flag = -1;
     }
@@ -367,7 +421,7 @@ bool readRealToken(std::string& text, double& value, bool colonStays, bool& blan
         if (ch == ',') ch = '.';
         if (ch == '*') ch = ' ';
     }
-    return readReal(token, value);
+    return readRealField(token, value);
 }
 }  // namespace
 

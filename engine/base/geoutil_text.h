@@ -51,6 +51,17 @@ struct TokenRules {
 void GEOINT(std::string& text, int32_t& value, int32_t& flag, const TokenRules& rules);
 void GEOREA(std::string& text, float& value, int32_t& flag, const TokenRules& rules);
 void GEOREA8(std::string& text, double& value, int32_t& flag, const TokenRules& rules);
+// A field read as the integer format of its width reads it: blanks anywhere
+// are ignored, an optional sign before the digits, digits only; blanks alone
+// read as 0. False (value 0) for any other text or a number beyond 32 bits.
+bool readIntegerField(std::string_view field, int32_t& value);
+// A field read as the real format of its width reads it (no implied
+// decimals): blanks ignored, an optional sign, digits with an optional
+// point, an optional exponent written with E, D or Q and a sign, or with a
+// sign alone; blanks alone read as 0. A number too small for a double reads
+// as 0. False (value 0) for any other text or a number beyond the double
+// range. The token parsers and the dBase field readers share it.
+bool readRealField(std::string_view field, double& value);
 // Cleans a line read from a text file (first CR, first Ctrl-Z and every tab
 // become blanks) and copies it to cleaned (cut or padded to cleaned's length;
 // an empty cleaned takes the line's length).

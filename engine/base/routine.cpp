@@ -67,9 +67,22 @@ bool projectFromMark(const std::string& line, size_t mark, size_t skip, std::str
     return true;
 }
 
+// Ends the run when no logical-name table was found: FILNAM 2 names the
+// table and the current folder in which it was looked for (the installation
+// folder was searched as well).
+[[noreturn]] void stopWithoutTable(const std::string& currentFolder) {
+    const std::string folder = FIXEDTEXT::trimRight(currentFolder, kLinePadding);
+    CatValues values;
+    values.a(folder.size() > 64 ? folder.substr(folder.size() - 64) : folder, 64);
+    int32_t status = 0;
+    CATMESS("FILNAM", 2, values, status);
+    ABORTPAUSE(INSTALL.language == 1 ? "Press enter to abort the program"
+                                     : "Geben Sie Enter ein, um das Programm zu beenden");
+    CONSOLE::stopProgram(1);
+}
+
 // Reads the project code from the geodbs line of the logical-name table.
 void readProjectCode(const std::string& table) {
-    if (table.empty()) stopOnIoError(ENOENT);
     std::ifstream in(table, std::ios::binary);
     if (!in) stopOnIoError(errno);
     std::string line;
@@ -212,10 +225,8 @@ void GEOREG() {
     }
     if (table.empty()) PATHNAME("filname", table);
 
-    // 4. Project code.
-    readProjectCode(table);
-
-    // 5. The installation configuration.
+    // 4. The installation configuration, before the project code, so that a
+    //    missing logical-name table is reported in the configured language.
     std::string config;
     PATHNAME("talveron.cfg", config);
     if (config.empty() || !std::filesystem::exists(config, ec)) {
@@ -226,8 +237,12 @@ void GEOREG() {
         CONSOLE::stopProgram(1);
     }
 
-    // 6 to 8. Lines of the configuration.
+    // 5 to 7. Lines of the configuration.
     readConfiguration(config, folder);
+
+    // 8. Project code.
+    if (table.empty() || !std::filesystem::exists(table, ec)) stopWithoutTable(folder);
+    readProjectCode(table);
 
     // 9. Work-area size in megabytes.
     std::string memory;

@@ -1,10 +1,13 @@
-// Run settings: the modes of the current run that the utilities read, set by
-// the command line, the control data set and the couplings. Kept apart from
-// their owners so that a utility can test a mode without depending on the
-// identification, PEST or coupling code that sets it.
+// Run settings: the modes of the current run that the utilities and the
+// later phases read, set by the command line, the control data set and the
+// couplings. Kept apart from their owners so that a utility can test a mode
+// without depending on the identification, PEST, input or coupling code that
+// sets it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 // Magnifier code mode: narrow (magnifiers 1 to 31 written as one character)
 // or wide (numbers up to 99). Narrow until the input driver decides.
@@ -13,6 +16,66 @@ enum class MagnifierMode { Narrow, Wide };
 // Callback handed from the program entry through the run phase to every
 // flow step: no arguments, a 32-bit result.
 using CallbackFn = int32_t (*)();
+
+// The general settings of the control data set. The input phase gives them
+// these defaults right after the model spool and changes them by the
+// keywords named beside them. Settings with an owner of their own live
+// there: the unattended mode ("#run") and the ArcEGMO layer ("#arcegm") in
+// RunSettings below, the coloured console ("#colout") in the message
+// catalog's state, the partial model ("#teilmo") in the model section and
+// the projection ("#epsgis") in the model data (geodata.h).
+struct ControlSettings {
+    bool advanc = true;                // "#advanc": false
+    std::string alternativeHeadField;  // "#alt-ha": field of the alternative heads, 10 characters
+    bool alternativeHead = false;      // "#alt-ha"
+    bool altTb = false;                // "#alt_tb", "#alt_op"
+    bool multigrid = false;            // "#amgcl": the multigrid solver
+    float anisotropy = 1.0f;           // "#anisot"
+    float courant = 0.1f;              // "#couran", limited to 0.05 to 1
+    bool darcy = false;                // "#darcy-"
+    float dhMax = 1e38f;               // "#dhmax": largest head change
+    float dhOpt = 0.1f;                // "#dhopt": optimal head change
+    float epsg = 0.05f;                // accuracies "#epsg", "#epsm", "#epsp", "#epsst", "#epsv"
+    float epsm = 5e-5f;
+    float epsp = 0.005f;
+    float epsst = 1e38f;
+    float epsv = 0.001f;
+    bool epsvZero = false;          // "#epsv" given as 0
+    bool grimexFirst = false;       // "#grimex" 1 or 3
+    bool grimexSecond = false;      // "#grimex" 2 or 3
+    int32_t iterationLimit = 1000;  // "#iterat"
+    float kfMax = 0.1f;             // "#kfmax": largest conductivity
+    float kfMin = 1e-15f;           // "#kfmin": smallest conductivity
+    int32_t shortRun = 0;           // "#kurzze", "#shortt": 1
+    bool lakeCoupling = false;      // "#lakcpn"
+    int32_t solverKind = 3;         // "#ldlt-f", "#pbcg": 3; "#p-samg": 4
+    bool textDump = false;          // "#pbcg" with "asci" in its unit: equation dump as text
+    int32_t magnifierKind = 0;      // "#lokale": automatic refinement factor 3, 5, 7 or 9
+    float neMin = 0.005f;           // "#nemin": smallest effective porosity
+    float nsMax = 0.46f;            // largest storage porosity (no keyword)
+    bool parameterCheck = true;     // "#nopchk": false
+    float rlLanFraction = 0.25f;    // "#rl_lan"
+    bool rlLan = false;
+    int32_t siwapro = 0;  // "#siwapr": 1
+    float swxMax = 0.0f;  // "#swxmax", "#swxmin": SiWaPro limits
+    float swxMin = 0.0f;
+    int32_t flowRegime = 2;            // 1 steady ("#statio"), 2 transient
+    bool terrain = false;              // "#gwf", "#terrai"
+    bool terrainTime = false;          // "#terrai" with a time-dependent table
+    int32_t wasim = 0;                 // "#wasim": WaSiM exchange interval
+    int32_t pathMode = 0;              // 0 none, 1 path lines ("#stroml"), 2 protection areas ("#schutz")
+    bool parameterTables = false;      // "#parame": the parameter tables were read
+    int32_t groundwaterFunctions = 0;  // "#gwfi": number of groundwater functions
+    int32_t balanceAreas = 0;          // "#parame": number of balance areas
+    // Identification keywords: do-flags of the kinds 1 to 9 (slots 0 to 8).
+    std::array<bool, 9> identificationDo{};
+    // Calculation kind: 1 flow, 2 flow with identification, 3 transport, 4
+    // transport with identification.
+    int32_t calculationKind = 1;
+    bool statistics = true;       // "#oldsta": false
+    int32_t randomWalkCount = 0;  // "#random": particles of the random walk (0: no random walk)
+    bool freshStart = true;       // "#restar": false
+};
 
 struct RunSettings {
     // Questions take their default answers without asking; set by "#run",
@@ -24,9 +87,21 @@ struct RunSettings {
     bool pestControlFile = false;
     // How magnifier numbers are written in cell keys and names.
     MagnifierMode magnifierMode = MagnifierMode::Narrow;
-    // Non-zero when the run is coupled with ArcEGMO: times then become whole
-    // days by cutting instead of rounding.
+    // Non-zero when the run is coupled with ArcEGMO (the ArcEGMO layer of
+    // "#arcegm"): times then become whole days by cutting instead of rounding.
     int32_t arcegmoSwitch = 0;
+    // A sensitivity run ("#sensit"), and which of the nine sensitivity factor
+    // files are to be read (kinds 1 to 9 in slots 0 to 8), marked by the
+    // identification keywords of such a run.
+    bool identificationMode = false;
+    std::array<bool, 9> identifiedKind{};
+    // "#restar" with the unit text "run".
+    bool restartRun = false;
+    // The user agreed that the saved hydrographs are cut back to the restart
+    // time; the reader of the saved hydrographs then does not ask again.
+    bool hydrographTruncation = false;
+    // The settings of the control data set.
+    ControlSettings control;
 };
 
 // The process-wide run settings.

@@ -1,7 +1,204 @@
-// Build phase: turns the input into the finite volumes of the model.
+// Build phase: turns the grid with its local refinements into the finite
+// volumes of the flow equations and assembles what the run works on.
+//
+// Finite volumes are numbered 1 .. nvol over the global grid, the magnifiers
+// (local refinements of blocks of global cells) and the subdivided cells
+// (single cells split in plan into R x R sub-volumes). Every per-volume named
+// array has nvol elements in this numbering; the packed cell index of each
+// volume is the named array "divizu".
+//
+// The coupling matrix lists the neighbours of every volume in six direction
+// groups, always in the order x+, y+, z+, x-, y-, z- (z+ is the volume
+// above). "divindst" holds one neighbour record of 8 integers per volume:
+//   1    position of the volume's first entry in "divindex" (1-based)
+//   2-7  number of entries in each direction group
+//   8    1 + the forward connections (x+, y+, z+ entries) of all volumes
+//        before it; the discretisation update overwrites it with the position
+//        of the volume's first pair in "divind" ("pavindst" keeps the value)
+// The forward entries of a volume always name higher volume numbers. A
+// negative entry is an inactive coupling (set by the discretisation update).
+//
+// Every routine reports failures by a positive status after its catalog
+// message, with its own lower-case name added to the traceback.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
-// The build phase; status above 0 after a failure already shown.
+#include "hash_table_instruction.h"
+#include "modliste.h"
+
+// Shared discretisation data, alive for the run unless stated.
+struct DivierData {
+    int32_t nvol = 0;        // number of finite volumes
+    int32_t systemSize = 0;  // nvol + wells + surface waters
+    // Leading dimension of "luigit": the largest magnifier columns x rows x
+    // layers over the magnifiers with a code; maxany = max(maxcells, m n l).
+    int32_t maxcells = 0;
+    int32_t maxany = 0;
+    int32_t neighbourEntries = 0;    // entries of the complete coupling matrix
+    int32_t forwardConnections = 0;  // x+, y+ and z+ entries of the complete matrix
+    int32_t activeCouplings = 0;     // pairs of "divind" after the last update
+
+    // Subdivided cells: the index from the volume number of a centre volume
+    // to its entry in the subdivided-cell list (alive while the driver runs),
+    // the volume numbers of the sub-volumes (sx, sy, entry) at
+    // (sx - 1) + (sy - 1) R + (entry - 1) R R, the outer sub-volumes of each
+    // entry in numbering order, and the centre volume of each entry (entry e
+    // at e - 1).
+    HASH_TABLE_INSTRUCTION::HASH_TABLE subdividedIndex;
+    bool subdividedIndexOpen = false;
+    std::vector<int32_t> subVolumes;
+    std::vector<TYPEDLISTMODULE::LIST_INT> outerVolumes;
+    std::vector<int32_t> centreVolumes;
+
+    // Plan geometry of the volumes: widths along x and y, centre coordinates.
+    std::vector<float> dxfv, dyfv;
+    std::vector<double> xfv, yfv;
+
+    // The cell block that the block search answered last (packed cell index
+    // of its global cell, 0 for none) and its extents; the block itself lies
+    // in the caller's cache array.
+    int32_t blockCacheKey = 0;
+    int32_t blockCacheEx = 0, blockCacheEy = 0, blockCacheEz = 0;
+
+    bool adjustmentNoticeShown = false;  // the notice of further thickness changes was shown
+    int32_t couplingListings = 0;        // coupling-matrix listings written in this run
+};
+extern DivierData DIVIERDATA;
+
+// Returns the discretisation data to its start state (tests).
+void resetDivierData();
+
+// ---------------------------------------------------------------------------
+// Phase and driver.
+
+// The build phase: run control, discretisation, element parameters, rivers,
+// wells and waters, air volumes, observation points, the initial output,
+// the old heads "sovha" and the deletion of the consumed input arrays.
 void SUBBLD(int32_t& status);
+
+// The discretisation: numbering, coupling matrix, volume geometry,
+// sub-layers, the copy "divindem" of the neighbour entries (when
+// time-dependent parameters were read) and the discretisation update, each
+// step in a work-area block of its name whose chunks are its scratch space.
+void DIVIER(int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Finite-volume numbering.
+
+// Marks the activity of the grid cells (global thickness "geom" above 0), the
+// magnifiers and the subdivided cells, defines "geogit" (m, n, l) and, with
+// magnifiers, "luigit" (maxcells, number of magnifiers), allocates the
+// sub-volume table and outer-volume lists and counts nvol. buffer holds
+// maxany reals, grid m n l integers, table maxcells x magnifiers integers.
+void DIVDX1(std::span<float> buffer, std::span<int32_t> grid, std::span<int32_t> table, int32_t maxcells,
+            int32_t& status);
+
+// Numbers the volumes layer by layer from the lowest layer upward (all
+// volumes of a global cell together), writes the volume numbers into geogit
+// and luigit (in place) and the packed cell index of volume N into index
+// element N, and defines "divizu". luigit is a one-element placeholder
+// without magnifiers.
+void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32_t> luigit, int32_t maxcells,
+            int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Cell blocks and the coupling matrix.
+
+// The cell block of global cell (i, j, k): its volume numbers at the finest
+// resolution inside it, position (x, y, z) at (x - 1) + (y - 1) fmax +
+// (z - 1) fmax tmax of block, with extents ex, ey, ez; found is false when it
+// holds no volume. A repeated request for the same cell is answered from
+// cache (fmax tmax lmax integers, kept with DIVIERDATA's cache key).
+void DIVINDEX(int32_t i, int32_t j, int32_t k, std::span<const int32_t> geogit, std::span<const int32_t> luigit,
+              int32_t maxcells, std::span<int32_t> block, std::span<int32_t> cache, int32_t fmax, int32_t tmax,
+              int32_t lmax, int32_t& ex, int32_t& ey, int32_t& ez, bool& found);
+
+// Builds the coupling matrix: defines "divindst", "divindex", "pavindst" and,
+// with subdivided cells, "divlnvf"; deletes "luigit"; writes the random-walk
+// index file for random-walk runs and, on request, the coupling-matrix
+// listing. own, neighbour and cache hold fmax tmax lmax integers; capacity
+// is the neighbour-list capacity 20 nvol + 6144; flags holds nvol bytes
+// when the subdivision factor is 2 or more.
+void DIVDX3(std::span<const int32_t> divizu, std::span<const int32_t> geogit, std::span<const int32_t> luigit,
+            int32_t maxcells, std::span<int32_t> own, std::span<int32_t> neighbour, std::span<int32_t> cache,
+            int32_t fmax, int32_t tmax, int32_t lmax, int32_t capacity, std::span<uint8_t> flags,
+            int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Geometry of the volumes.
+
+// Widths, plan areas "divdf" and centres of the volumes (DIVIERDATA), bottom
+// elevations "divz" and thicknesses "divdz", the latter made consistent with
+// the volumes above. xWidths and yWidths hold m and n reals; maxany sizes
+// the buffer into which one cell array at a time is read.
+void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, std::span<const int32_t> entries,
+            std::span<float> xWidths, std::span<float> yWidths, int32_t maxany, int32_t& status);
+
+// Sub-layer thicknesses "divdzm" (3, nvol) from "geom2", "geom3" and their
+// magnifier variants, when any of them exists. thickness holds nvol reals,
+// grid maxany reals, sublayers 3 nvol reals.
+void DIVDX5(std::span<const int32_t> divizu, std::span<float> thickness, std::span<float> grid,
+            std::span<float> sublayers, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Discretisation update.
+
+// Decouples thin volumes (thinner than 0.011 m) from the coupling matrix,
+// relinks the volumes above and below them, and defines the active
+// couplings "divind", the stack bases "divzmn", the boundary factors
+// "divlrf" and, in grids one column or one row wide, "divextra"; keeps the
+// ground levels "pavgela" and "pavgel" consistent when they exist. records
+// and entries are "divindst" and "divindex", changed in place; z,
+// thickness, result and ground hold nvol reals, pairs two integers per
+// forward connection of the complete coupling matrix.
+void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<float> z,
+            std::span<float> thickness, std::span<int32_t> pairs, std::span<float> result,
+            std::span<float> ground, int32_t& status);
+
+// Relinks the z+ (DIVZOBEN) or z- (DIVZUNTEN) entries of a volume that is
+// not thin past the thin volumes above (below) it to the next volumes that
+// are not thin.
+void DIVZOBEN(int32_t volume, std::span<const int32_t> records, std::span<int32_t> entries,
+              std::span<const float> thickness);
+void DIVZUNTEN(int32_t volume, std::span<const int32_t> records, std::span<int32_t> entries,
+               std::span<const float> thickness);
+
+// ---------------------------------------------------------------------------
+// Listings.
+
+// The coupling-matrix listing "comatrix.txt" (a later one in the same run
+// "comatrix<k>.txt") in the folder "input" of the output folder.
+void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records,
+               std::span<const int32_t> entries, int32_t& status);
+// The random-walk index file "rwaindex" in the folder "save" of the output
+// folder. A failure is written to the protocol; the status stays 0.
+void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Build steps of other parts of the model (run control, element parameters,
+// rivers, wells and waters, observation points, output of the initial
+// state), run by the build phase. They are built with their subsystems;
+// until then each does nothing and succeeds.
+void CONTRL(int32_t& status);
+void PAVIER(int32_t& status);
+void RGVIER(int32_t& status);
+void BGVIER(int32_t& status);
+void PIVIER(int32_t& status);
+void OUTPUT(int32_t& status);
+
+// Shared records of the wells and waters build that the build phase reads:
+// the water-coupling lists, one per finite volume (empty while waters are
+// not coupled), and the work arrays that the river and waters control
+// builds leave allocated for the build phase to release.
+namespace BGVGEW {
+extern std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
+}
+namespace RGVCON {
+extern std::vector<int32_t> WORK;
+}
+namespace BGVCON {
+extern std::vector<int32_t> WORK;
+}

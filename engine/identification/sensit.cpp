@@ -6,14 +6,6 @@
 
 namespace SENSIT {
 
-bool IDENTIFICATION_MODE = false;
-std::array<bool, 9> IDENTIFIED_KIND{};
-
-void reset() {
-    IDENTIFICATION_MODE = false;
-    IDENTIFIED_KIND.fill(false);
-}
-
 void READSENZF(int32_t i, int32_t& status) {
     // The sensitivity factor files come with the identification subsystem;
     // until then a run that asks for one fails openly.

@@ -1,7 +1,168 @@
 // Input phase: reads the project's control data set and its tables.
+//
+// SUBINP runs the model spool first: SPOOL finds the data folder and the
+// shared database folder, takes the grid dimensions and the origin from the
+// standard tables, reads the magnifier table, reads the control data set
+// into the sorted spool table (SPLRD, SPLPROOF) and, for a restart, checks
+// the saved run (TESTREST). SUBINP then gives the run settings their
+// defaults, walks the spool table entry by entry and hands each entry to the
+// handlers of its keyword in a fixed order (subinp_keywords.cpp), and after
+// the walk derives what depends on several entries.
+//
+// Shared data: the model spool state, magnifiers, times and grid copies are
+// in geodata.h; the run settings in runsettings.h (RUN.control); the spool
+// table and the walk state below. The common pattern of the table readers
+// and the input warning INPWAR are in subinp_reader.h; the readers that the
+// keywords call are declared in subinp_readers.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "subinp_reader.h"
+
+// ---------------------------------------------------------------------------
+// Spool table.
+
+constexpr int32_t kSpoolSlots = 1000;    // entries of the spool table
+constexpr int32_t kSpoolRowLimit = 900;  // rows add entries while fewer are filled
+
+// One entry: an active row of the control data set, or a table that a row
+// switched "r" names.
+struct SpoolEntry {
+    int32_t row = 0;                             // record number in the control data set
+    std::string keyword = std::string(15, ' ');  // lower case
+    // "  " for an active row; for a table a folder letter ("r" data folder,
+    // "p" shared database folder) and a kind letter (blank standard table,
+    // "g" global parameter table, "l" magnifier parameter table).
+    std::string sw = "  ";
+    std::string date = std::string(10, ' ');  // dd.mm.yyyy of an active row
+    std::string unit = std::string(10, ' ');  // unit text as written
+    int32_t intValue = 0;
+    int32_t orderClass = 0;                     // processing order class
+    double value = 0.0;                         // real value (density tables: the unit factor)
+    std::string table = std::string(12, ' ');   // file name of a table entry
+    std::string record = std::string(64, ' ');  // first 64 characters of the row
+
+    // The first seven characters of the keyword, blank-padded.
+    std::string key7() const { return keyword.substr(0, 7); }
+};
+
+// Entries 1 to 1000 at the same indexes (index 0 unused). After SPLRD the
+// entries end with one whose keyword is "#eof".
+extern std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
+// Number of entries filled, the closing "#eof" entry included.
+extern int32_t SPOOL_COUNT;
+// Density unit code of the spool: set by an active "#rho-mass" row, it gives
+// the value of the density tables ("#rh..." rows switched "r").
+extern int32_t SPOOL_DENSITY_UNIT;
+// Empties the spool table (tests and a new reading).
+void resetSpool();
+
+// The first seven characters of a keyword, lower case, blank-padded.
+std::string keyword7(std::string_view keyword);
+
+// ---------------------------------------------------------------------------
+// Model spool (subinp_spool.cpp).
+
+// The first step of the input phase (see above); status 0, or above 0 after
+// an error with "spool" in the traceback.
+void SPOOL(int32_t& status);
+// Dimensions from the last record of the global parameter table (is - 1,
+// jz - 1, mg), and the magnifier-code form from the width of its field lupe
+// when still undecided.
+void SPLDIM(std::string_view path, int32_t& status);
+// Dimensions from the dimension table and origin from the origin table;
+// shared: the table lies in the shared database folder.
+void READDIM(std::string_view path, bool shared, int32_t& status);
+void READURSP(std::string_view path, bool shared, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Control data set (subinp_control.cpp).
+
+// Reads the control data set of the model (model name + ".dbf" in the data
+// folder) into the spool table: active rows, the tables of rows switched
+// "r", the run flag of "#run", the density unit of "#rho-mass"; "#lupe"
+// switched "n" removes every magnifier. Then sorts and checks the entries
+// (SPLPROOF), lists them into the protocol and the text array "veldra" and
+// offers the listing in the line editor.
+void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::string_view modelName,
+           int32_t& status);
+// Gives every entry before the first "#eof" its order class, sorts them by
+// class (keeping the order of equal classes) and rejects unknown keywords.
+void SPLPROOF(int32_t& status);
+// Order class of a keyword (first seven characters), -1 when unknown.
+int32_t keywordClass(std::string_view keyword7);
+
+// ---------------------------------------------------------------------------
+// Magnifier table (subinp_magnifier.cpp).
+
+// Reads the magnifier table into MAGNIFIERS; options bit 0: the table lies
+// in the shared database folder.
+void READLUPE(std::string_view path, std::string_view file, int32_t options, int32_t& status);
+// Looks for the property table "code" of a magnifier (number in the numeric
+// form, letter in the one-character form) beside the magnifier table, then
+// in the shared database folder; error INPUT 9991 for each name tried when
+// none exists.
+void CHECKFILE(std::string_view path, std::string_view code, int32_t number, char letter, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Restart check (subinp_restart.cpp).
+
+// Checks the saved run for an "#restar" entry: saved heads and topology of
+// the restart time, and hydrographs that reach beyond it (asks the user).
+void TESTREST(int32_t& status);
+// The saved-run folder: the folder of the logical name "geosav" followed by
+// "save". The restart check and the restart load both use it.
+void SAVEDRUNFOLDER(std::string& folder, int32_t& status);
+// Time unit of a unit text among its first `length` characters: a unit word
+// in English or German ("seconds", "min", "Stunden", "days", "Tage", "years",
+// "calendar", also cut to the field) gives its unit; any other text goes by
+// its letters: s, m, h, d, a, k found set 1 to 6 in this order (the last found
+// wins), a "c" sets 6; 0 when none is there.
+int32_t timeUnitOfText(std::string_view unit, size_t length);
+// Label of a restart time in the names of the saved dumps: for calendar time
+// the date dd.mm.yyyy as yyyymm.dd, else the value rounded (halves away from
+// zero) without blanks.
+std::string restartLabel(int32_t timeUnit, std::string_view date, double value);
+
+// ---------------------------------------------------------------------------
+// Input phase driver (subinp_driver.cpp).
 
 // The input phase; status above 0 after a failure already shown.
 void SUBINP(int32_t& status);
+
+// State of the walk over the spool table, for the keyword handlers.
+struct InputWalk {
+    int32_t entry = 0;       // current entry
+    std::string keyword;     // keyword buffer: first 7 characters of the current entry
+    bool skipEntry = false;  // a handler ended the treatment of the entry
+    bool warning = false;    // a warning was issued or a reader returned one
+    bool firstInitialState = true;
+    std::string originFlag = "  ";  // origin flag of the first initial-state entry, for its readers
+    bool boundaryNodes = false;     // "#rast-d" read without warnings
+    bool endDate = false;           // an end date is in force
+    int64_t largestCells = 0;       // largest cell count of the global grid and the magnifiers
+};
+extern InputWalk WALK;
+
+// The cell count m * n * l of grid k (0 the global grid; 0 for a magnifier
+// that is not set).
+int64_t gridCells(int32_t k);
+// Columns, rows and layers of grid k.
+void gridSize(int32_t k, int32_t& m, int32_t& n, int32_t& l);
+// Full path of the table of entry k: data folder ("r") or shared folder.
+std::string entryTablePath(int32_t k);
+// The elements of a real named array, empty when there is no such array.
+std::vector<float> namedReals(std::string_view name, int32_t& status);
+
+// Settings defaults and the handlers of the keywords (subinp_settings.cpp,
+// subinp_times.cpp, subinp_keywords.cpp).
+void setRunDefaults();
+void HANDLEKEYWORD(int32_t& status);
+// The reader's result as the driver takes it: a positive status ends the
+// input phase (the caller adds "subinp"), a negative one sets the warning.
+bool readerFailed(int32_t& status);

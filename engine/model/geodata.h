@@ -5,36 +5,170 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Absolute time of the model's start in seconds (whole days from 1900, so
 // that 1 January 1900 is 86400 s); set by the input driver. Model time is the
-// absolute time minus this date.
+// absolute time minus this date. It is the start date of the time settings:
+// "#beginn" in calendar time sets it, and a calendar restart moves it to the
+// restart date.
 extern double MODEL_REFERENCE_DATE;
 
-// Magnifier geometry of the model, filled by the magnifier input: the highest
-// magnifier number N and one record per magnifier number 1 to 99.
+// ---------------------------------------------------------------------------
+// Model spool: where the model's tables lie and the size of its global grid,
+// set by the model spool at the start of the input phase and read by every
+// input reader.
+struct ModelSpool {
+    std::string dataFolder;       // value of "geodbs", no trailing separator
+    std::string sharedFolder;     // shared database folder ("path(...)" item), else the data folder
+    bool sharedGiven = false;     // the file-name table named a shared database folder
+    std::string modelName;        // the project's model name, lower case, trimmed (at most 8)
+    std::string tablePrefix;      // its first four characters: the prefix of every table name
+    int32_t m = 0, n = 0, l = 0;  // columns, rows and layers of the global grid
+    double x0 = 0.0, y0 = 0.0;    // model origin
+    bool pa00 = false;            // the global parameter table is a pa00 table
+    // Magnifier-code form of the tables: 0 undecided, 1 one character ("1"
+    // to "9", "a" to "v"), 2 numbers up to 99. The numeric form also sets
+    // RUN.magnifierMode to Wide (runsettings.h), which the key routines read.
+    int32_t codeForm = 0;
+    bool dimensionTable = false;  // m, n, l came from the dimension table
+    bool originTable = false;     // x0, y0 came from the origin table
+};
+extern ModelSpool MODEL_SPOOL;
+
+// ---------------------------------------------------------------------------
+// Magnifiers (local grid refinements), filled by the magnifier table: the
+// highest magnifier number met and one record per magnifier number 1 to 99.
+constexpr int32_t kMagnifierRecords = 99;
+// Words of the magnifier record block saved as the named array "geolup".
+constexpr int32_t kMagnifierBlockWords = 3490;
+
 struct MagnifierRecord {
     int32_t lucode = 0;                       // 0 while the magnifier is not defined
     int32_t iteil = 1, jteil = 1, kteil = 1;  // magnifier cells per main-grid cell
     int32_t i1 = 0, j1 = 0, k1 = 0;           // first main-grid column, row, layer
+    int32_t i2 = 0, j2 = 0, k2 = 0;           // last main-grid column, row, layer
+    int32_t nxlu = 0, nylu = 0, nzlu = 0;     // columns, rows, layers of the magnifier's own grid
+    std::string luname;                       // name, 8 characters
 };
 struct MagnifierGeometry {
-    int32_t count = 0;
-    std::array<MagnifierRecord, 100> record{};  // index 0 unused
+    int32_t count = 0;  // highest magnifier number defined (0 to 99)
+    std::array<MagnifierRecord, kMagnifierRecords + 1> record{};  // index 0 unused
+    // Further grid data of the input phase that the record block carries in
+    // its words 1486 to 3488 (the first is used for the restart area size).
+    std::array<int32_t, 2003> further{};
 };
 extern MagnifierGeometry MAGNIFIERS;
 
+// The lucode of magnifier k: "lu", the character of code 32 + k and a blank,
+// packed into one integer (first character in the highest byte).
+int32_t magnifierCode(int32_t k);
+// The 3-character array prefix of magnifier k ("lu" and the character of
+// code 32 + k); its arrays are named like the global ones with "geo" replaced
+// by it.
+std::string magnifierPrefix(int32_t k);
+// The name of array name (a global "geo..." name) for grid k: the name itself
+// for k = 0, else with its first three characters replaced by the magnifier's
+// prefix.
+std::string gridArrayName(std::string_view name, int32_t k);
+// The magnifier record block (3490 words, word 0 first): the count, the
+// names (two words each), codes, factors, blocks and sizes field by field
+// over all 99 magnifiers, the further data and, in the last word, the
+// magnifier-code form. The tool box reads the saved "geolup" by this layout.
+std::array<int32_t, kMagnifierBlockWords> magnifierBlock();
+
+// ---------------------------------------------------------------------------
+// What the transport and parameter input tell the model build.
+struct BuildInputSettings {
+    int32_t components = 0;  // transported components nrho ("#migrat"); 0 without transport
+    bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
+    // 1: the volume above has the next higher layer number; 2: the next
+    // lower one (also a model of fewer than 2 layers).
+    int32_t layerOrder = 1;
+    bool timeDependentParameters = false;  // the list of time-dependent parameter sets exists
+};
+extern BuildInputSettings BUILD_INPUT;
+
+// Boundary counts of the boundary nodes reader: single conditions ns, wells
+// nw, surface waters nl and river reaches nf (the four blocks of "georbn").
+// The input phase clears them before its walk.
+struct BoundaryCounts {
+    int32_t ns = 0, nw = 0, nl = 0, nf = 0;
+    int32_t sum() const { return ns + nw + nl + nf; }
+};
+extern BoundaryCounts BOUNDARY_COUNTS;
+
+// Set while the initial state is written at the end of the build phase; the
+// run phase clears it.
+extern bool INITIAL_OUTPUT;
+
+// ---------------------------------------------------------------------------
 // Model section of a sub-model run: the block of main-grid columns i1..i2,
-// rows j1..j2 and layers k1..k2 that the input keeps.
+// rows j1..j2 and layers k1..k2 that the input keeps, and its extent in
+// world coordinates.
 struct ModelSection {
     bool subModel = false;  // false: no section restricts the input
     int32_t i1 = 1, i2 = 1, j1 = 1, j2 = 1, k1 = 1, k2 = 1;
+    double xLow = 0.0, xHigh = 0.0, yLow = 0.0, yHigh = 0.0;  // extent after "#teilmo"
 };
 extern ModelSection MODEL_SECTION;
 
+// ---------------------------------------------------------------------------
+// Times and units of the control data set. All times in seconds; calendar
+// times count from the start date (MODEL_REFERENCE_DATE). The input phase
+// gives every value its default after the model spool and changes them by
+// the keywords of the control data set.
+struct ModelTime {
+    // Time unit: 1 seconds, 2 minutes, 3 hours, 4 days, 5 years of 365.25
+    // days, 6 calendar dates.
+    int32_t timeUnit = 1;
+    float tolerance = 864.0f;        // time tolerance
+    double startTime = 0.0;          // "#beginn", "#restar"
+    float startTimeCopy = 0.0f;      // always equal to the start time
+    double runLength = 0.0;          // "#ende", "#restar"
+    double endDate = 0.0;            // "#ende" in calendar time
+    double stopTime = 1e38;          // "#tstopp"
+    float dtMax = 2678400.0f;        // largest time step
+    float dtInitialMax = 432000.0f;  // largest initial time step
+    float dtTransportMax = 2678400.0f;
+    float dtPath = 2678400.0f;       // path-line time step
+    int32_t hydrographExport = 0;    // "#gangli": 1 "s_all", 2 "save"
+    int32_t hydrographInterval = 0;  // "#gangli": 1 day ... 6 year
+    int32_t periodState = 0;         // 2 after "#period"
+    std::vector<float> periods;      // the period list
+    int32_t flowUnit = 1;            // 1 m3/s, 2 m3/min, 3 m3/h, 4 m3/d
+    int32_t densityUnit = 1;         // 1 kg/m3, 2 g/l, 3 mg/l, 4 µg/l, 5 mmol/l, 6 mol/l
+    double restartTime = 0.0;        // "#restar": seconds, or the restart date in calendar time
+};
+extern ModelTime MODEL_TIME;
+// The time origin: 0 at program start; set by "#beginn", reduced by a
+// restart and reset while an end date is in force. Not part of the defaults.
+extern double TIME_ORIGIN;
+
+// Seconds per time unit 1 to 5 (1 for any other unit).
+double timeUnitFactor(int32_t unit);
+// Seconds per step unit: 60, 3600, 86400, 31557600 for units 2 to 5, a day
+// for calendar time, 1 for seconds.
+double timeStepFactor(int32_t unit);
+
+// ---------------------------------------------------------------------------
+// Grid copies of the output: the dimensions of the global grid and the cell
+// boundaries in whole centimetres (x: m + 1 entries from x0, y: n + 1 from
+// y0; each step is 100 times the width truncated to whole metres). Built
+// after the input walk for the contour-line and shapefile output.
+struct GridOutline {
+    int32_t m = 0, n = 0, l = 0;
+    std::vector<int64_t> xCentimetres;
+    std::vector<int64_t> yCentimetres;
+};
+extern GridOutline GRID_OUTLINE;
+
+// ---------------------------------------------------------------------------
 // Subdivided-cell table: element 0 holds the number of subdivided grid
-// cells, elements 1 to that number their packed cell indices.
+// cells (at most 100000), elements 1 to that number their packed cell
+// indices. Each such cell is split in plan into R x R sub-volumes.
 extern std::vector<int32_t> SUBDIVIDED_CELLS;
 
 // Node counts of the boundary-condition input: the first A + B nodes of the
@@ -44,6 +178,14 @@ struct BoundaryNodeCounts {
     int32_t a = 0, b = 0, c = 0;
 };
 extern BoundaryNodeCounts BOUNDARY_NODES;
+
+// ---------------------------------------------------------------------------
+// Projection of the result shapefiles: the EPSG numbers of the projection
+// table (entries 1 to 6) and the entry chosen, 0 while none is (then no
+// projection file is written). "#epsgis" chooses it.
+constexpr std::array<std::string_view, 6> kProjectionEpsg = {"3396", "3397",  "3398",
+                                                             "3399", "25832", "25833"};
+extern int32_t PROJECTION_CODE;
 
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).

@@ -67,9 +67,9 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         HYDRO_AS::READHYDRONODES(status);
         if (status > 0) return fail();
     }
-    if (SENSIT::IDENTIFICATION_MODE) {
+    if (RUN.identificationMode) {
         for (int32_t i = 1; i <= 9; ++i) {
-            if (!SENSIT::IDENTIFIED_KIND[static_cast<size_t>(i - 1)]) continue;
+            if (!RUN.identifiedKind[static_cast<size_t>(i - 1)]) continue;
             SENSIT::READSENZF(i, status);
             if (status != 0) return fail();
         }

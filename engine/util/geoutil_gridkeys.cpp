@@ -1,5 +1,3 @@
-#include "geoutil.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +16,9 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
+#include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"
@@ -47,24 +46,6 @@ std::string fixedInt(int64_t value, int width) {
     std::string s = std::to_string(value);
     if (static_cast<int>(s.size()) > width) return std::string(width, '*');
     return std::string(width - s.size(), ' ') + s;
-}
-
-// Reads a whole text as a decimal integer with an optional sign and leading
-// blanks; false when it is not one.
-bool readWholeInteger(std::string_view text, int32_t& value) {
-    size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return false;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-    if (i >= text.size()) return false;
-    int64_t v = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        v = v * 10 + (text[i] - '0');
-        if (v > INT32_MAX) return false;
-    }
-    value = static_cast<int32_t>(negative ? -v : v);
-    return true;
 }
 
 // The magnifier field of a name: the code letter (narrow) or the number in
@@ -203,7 +184,12 @@ void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int3
         return;
     }
     // Cut toward zero at each step, in double; a key beyond the integer
-    // range gives the nearest integer part.
+    // range gives the nearest integer part, and a key that is no number
+    // (NaN) unpacks to four zeros.
+    if (std::isnan(key)) {
+        a = b = c = d = 0;
+        return;
+    }
     auto cut = [](double v) {
         return static_cast<int32_t>(std::clamp(std::trunc(v), double{INT32_MIN}, double{INT32_MAX}));
     };
@@ -247,8 +233,10 @@ void GEOLUPRD(std::string_view text, int32_t& magnifier, char& code, int32_t& st
         return;
     }
     if (point != std::string::npos) token.resize(point);
+    // Magnifiers are written as the numbers 0 to 99; a sign is allowed, a
+    // negative number is no magnifier.
     int32_t value = 0;
-    if (!readWholeInteger(token, value) || value > 99) {
+    if (!readIntegerField(token, value) || value < 0 || value > 99) {
         status = -1;
         return;
     }
@@ -266,9 +254,11 @@ int32_t LUPENNR(std::string_view name) {
     if (last < 2) return -1;
     const std::string_view tail = name.substr(last - 2, 2);
     if (tail == "bf") return 0;
-    // Two characters that are not a number carry no magnifier.
-    int32_t value = 0;
-    return readWholeInteger(tail, value) ? value : -1;
+    // The number in two columns, 0 to 99 (a digit after a blank for one
+    // digit); anything else, a sign too, carries no magnifier.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(tail[1]) || !(digit(tail[0]) || tail[0] == ' ')) return -1;
+    return (tail[0] == ' ' ? 0 : (tail[0] - '0') * 10) + (tail[1] - '0');
 }
 
 std::string GEORBNAME(std::string& name, int32_t mode) {

@@ -89,7 +89,8 @@ class ToolboxFixture : public ::testing::Test {
     ScreenRecorder& screen() { return *screen_; }
     // The lines of the last box shown.
     std::vector<std::string> lastBox() const {
-        return screen_->boxes.empty() ? std::vector<std::string>{} : ScreenRecorder::lines(screen_->boxes.back());
+        return screen_->boxes.empty() ? std::vector<std::string>{}
+                                      : ScreenRecorder::lines(screen_->boxes.back());
     }
 
     ConsoleCapture console_;

@@ -38,13 +38,13 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 20, 35, 18, 28},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 11, 22, 11, 22},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 5, 7, 4, 6},       {"VELDRA", 22, 91, 22, 90},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 264, 351, 263, 344},
+    {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 22, 91, 22, 90},   {"DEDADUR", 10, 12, 10, 12},
+    {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 266, 353, 265, 346},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 18, 33, 18, 33},   {"PAVIER", 24, 34, 24, 34},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 19, 36, 19, 35},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 25, 35, 25, 35},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
-    {"SOLVER", 9, 12, 9, 12},     {"SOVIER", 30, 69, 30, 69},   {"SPOOL", 11, 17, 11, 17},
+    {"SOLVER", 9, 12, 9, 12},     {"SOVIER", 30, 69, 30, 69},   {"SPOOL", 12, 18, 12, 18},
     {"TRANS", 28, 68, 28, 67},    {"WALK", 10, 13, 10, 13},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 693 && total(&SectionSize::englishLines) == 1125);
-static_assert(total(&SectionSize::germanMessages) == 679 && total(&SectionSize::germanLines) == 1094);
+static_assert(total(&SectionSize::englishMessages) == 697 && total(&SectionSize::englishLines) == 1131);
+static_assert(total(&SectionSize::germanMessages) == 683 && total(&SectionSize::germanLines) == 1100);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 693u : 679u) << language(english);
-        EXPECT_EQ(lines, english ? 1125u : 1094u) << language(english);
+        EXPECT_EQ(messages, english ? 697u : 683u) << language(english);
+        EXPECT_EQ(lines, english ? 1131u : 1100u) << language(english);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,10 +176,28 @@ TEST_F(Georeg, MissingFilesEndTheRun) {
             GEOREG();
         },
         ::testing::ExitedWithCode(1), "");
-    // Without any logical-name table the run ends as well.
-    config(fullConfig());
+    // Without any logical-name table the run ends as well, and says which
+    // table it looked for and where, in the configured language.
     fs::remove(project_ / "filname");
-    EXPECT_EXIT(GEOREG(), ::testing::ExitedWithCode(1), "");
+    for (const bool english : {true, false}) {
+        std::vector<std::string> lines = fullConfig();
+        lines[14] = english ? "english" : "german";
+        config(lines);
+        const std::string folder = project_.string();
+        const std::string expected =
+            english ? "Error: Dataset filname was not found in the current folder.*\n.*  " + folder +
+                          " .*\n.*  or in the installation folder."
+                    : "Error: Datei filname wurde weder im aktuellen Verzeichnis.*\n.*  " + folder +
+                          " .*\n.*  noch im Installationsverzeichnis gefunden.";
+        EXPECT_EXIT(
+            {
+                std::istringstream in("");
+                std::ostream err(std::cerr.rdbuf());
+                CONSOLE::redirect(&in, &err);
+                GEOREG();
+            },
+            ::testing::ExitedWithCode(1), "Message    2 in FILNAM  :\n.*" + expected);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -78,6 +81,30 @@ TEST(NumberTexts, EditDescriptorsAsATableOfCases) {
         std::string expected = c.expected;
         expected.resize(20, ' ');
         EXPECT_EQ(text, expected) << c.kind << " " << c.width << "." << c.decimals;
+    }
+}
+
+// The reals are written as printf writes them (scientific and fixed), for
+// every single-precision magnitude.
+TEST(NumberTexts, RealsAsPrintfWritesThem) {
+    uint32_t bits = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        bits = bits * 1103515245u + 12345u;
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const int32_t word = realWord(value);
+        for (const int32_t decimals : {1, 5, 9}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%20.*E", decimals, static_cast<double>(value));
+            std::string scientific = ENCODE(word, 2, 20, decimals);
+            if (std::string(expected).size() > 20) continue;
+            EXPECT_EQ(scientific, expected) << value;
+            if (std::fabs(value) < 1e8f) {
+                std::snprintf(expected, sizeof expected, "%20.*f", decimals, static_cast<double>(value));
+                EXPECT_EQ(ENCODE(word, 3, 20, decimals), expected) << value;
+            }
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "console_capture.h"
 #include "geoutil.h"
 #include "modPESTCMD.h"
+#include "project_fixture.h"
 #include "routine.h"
 #include "test_folder.h"
 #include "utilit90.h"
@@ -237,23 +238,34 @@ void projectInFolder(const fs::path& dir) {
     INSTALL.projectCode = dir.filename().string().substr(0, 8);
 }
 
-TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
-    projectInFolder(dir_);
+// A project "wells4" below an installation folder, whose control data set
+// holds nothing but "#eof": the input phase reads it (the listing is offered
+// and declined at the end of the input), and the build phase finds no grid to
+// discretise. The run ends there, with its traceback and the clock table.
+TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
+    const fs::path project = projecttest::writeProject(dir_, "wells4");
+    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
+    TestFolder::enter(project);
     commandLine({"run"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
     EXPECT_EQ(status, 0);
-    EXPECT_FALSE(VELDRAFAILED());
+    EXPECT_TRUE(VELDRAFAILED());
     const std::string out = console_.output();
-    const auto inp = out.find(": SUBINP "), bld = out.find(": SUBBLD "), run = out.find(": SUBRUN ");
+    const auto inp = out.find(": SUBINP "), contrl = out.find(": CONTRL "), trace = out.find("DIVDX1 DIVIER");
     ASSERT_NE(inp, std::string::npos);
-    EXPECT_LT(inp, bld);
-    EXPECT_LT(bld, run);
-    EXPECT_NE(out.find("Successful run of subprocessor VELDRA"), std::string::npos);
+    EXPECT_LT(inp, contrl);
+    EXPECT_LT(contrl, trace);
+    EXPECT_NE(out.find("MEMRDR DIVDX1 DIVIER GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
+              std::string::npos);
+    EXPECT_EQ(out.find(": SUBRUN "), std::string::npos);
+    EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
     EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
     EXPECT_NE(out.find("veldrarun            1"), std::string::npos);
-    const std::string text = fileContent(dir_ / "protokol.txt");
-    EXPECT_NE(text.find(": SUBRUN "), std::string::npos);
+    EXPECT_NE(out.find("Wells4  : SUBINP "), std::string::npos);
+    const std::string text = fileContent(project / "protokol.txt");
+    EXPECT_NE(text.find("Veldra control dataset:"), std::string::npos);
+    EXPECT_NE(text.find(": SUBINP "), std::string::npos);
     EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
 }
 
@@ -299,14 +311,15 @@ TEST_F(StartupTest, MissingConfigurationEndsTheRunNonZero) {
 TEST_F(StartupTest, ProjectFromTheTableOfAnotherFolderIsOfferedFirst) {
     // The table of the current folder names project "beta" below an
     // installation folder; the engine is started above the project folders.
-    writeFile("filname", "geodbs /inst/talveron/beta/database\ncatpro dummy\n");
+    const fs::path database = dir_ / "talveron" / "beta" / "database";
+    writeFile("filname", "geodbs " + database.string() + "\ncatpro dummy\n");
+    projecttest::writeControl(database / "beta.dbf", {{"#eof"}});
     fs::create_directories(dir_ / "beta");
     writeProject(dir_ / "beta");
     writeFile("talveron.cfg", "Talveron\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n");
     console_.feed("y\n");
     int32_t status = 0;
     VELDRAUP(CBACK, status);
-    EXPECT_FALSE(VELDRAFAILED());
     EXPECT_NE(console_.output().find("Do you want to choose the project beta (Y/n) ?"), std::string::npos);
     EXPECT_NE(console_.output().find("    Beta    : SUBINP "), std::string::npos);
 }

@@ -312,6 +312,59 @@ TEST_F(DbaseRead, EmptyAndUnreadableFields) {
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
 }
 
+// A numeric field is read as the token parser GEOREA8 reads the same text:
+// up to 20 digits without overflow, a number too small for a double as 0,
+// one too large for it as unreadable.
+TEST_F(DbaseRead, NumericFieldsReadAsTheTokenParserReadsThem) {
+    struct Case {
+        const char* text;
+        bool readable;
+        double value;
+    };
+    const Case cases[] = {
+        {"99999999999999999999", true, 1e20},
+        {"12345678901234567890", true, 12345678901234567890.0},
+        {"-9223372036854775808", true, -9223372036854775808.0},
+        {"1234567890123456", true, 1234567890123456.0},
+        {"123456789012345.5", true, 123456789012345.5},
+        {"0.000000000000000001", true, 1e-18},
+        {"1.0E-400", true, 0.0},
+        {"-1.0E-400", true, 0.0},
+        {"1e-99999999999999999", true, 0.0},
+        {"2.5e-310", true, 2.5e-310},
+        {"1.5D3", true, 1500.0},
+        {"1.0E+400", false, 0.0},
+        {"1e99999999999999999", false, 0.0},
+        {"1.0E", false, 0.0},
+    };
+    const std::vector<Field> fields = {{"V", 'N', 20, 4}};
+    Table t{fields, {}};
+    for (const Case& c : cases) t.records.push_back(record(fields, {c.text}));
+    t.records.push_back(record(fields, {"0"}));  // the cached last record
+    const std::string file = writeTable("n.dbf", t);
+    request(1, "v", 2);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    for (int32_t i = 1; i <= static_cast<int32_t>(std::size(cases)); ++i) {
+        const Case& c = cases[i - 1];
+        DBASE::DBREADER(i, 1, status);
+        EXPECT_EQ(DBASE::BAD_RECORD == 0, c.readable) << c.text;
+        EXPECT_EQ(DBASE::REQUEST[1].realValue, c.value) << c.text;
+        std::string token = c.text;
+        double parsed = -1;
+        int32_t flag = 9;
+        GEOREA8(token, parsed, flag);
+        EXPECT_EQ(flag == 0, c.readable) << c.text;
+        EXPECT_EQ(parsed, c.value) << c.text;
+        double field = -1;
+        DBASE::DBREA82(c.text, 1, static_cast<int32_t>(std::strlen(c.text)), field, flag);
+        EXPECT_EQ(flag == 0, c.readable) << c.text;
+        EXPECT_EQ(field, c.value) << c.text;
+    }
+    DBASE::DBCLOS(status);
+}
+
 TEST_F(DbaseRead, RequiredFieldsDeletedRecordsAndReadFailures) {
     REQUIRE_SECTION("DBOPEN");
     Table t = gridTable(4);

@@ -1,0 +1,165 @@
+#include "subbld_work.h"
+
+#include <cerrno>
+#include <string>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "subbld.h"
+#include "utilit90.h"
+
+namespace SUBBLDWORK {
+
+Magnifier magnifier(int32_t b) {
+    Magnifier g;
+    if (b < 1 || b >= static_cast<int32_t>(MAGNIFIERS.record.size())) return g;
+    const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(b)];
+    g.coded = r.lucode != 0;
+    g.fx = r.iteil;
+    g.fy = r.jteil;
+    g.fz = r.kteil;
+    g.x1 = r.i1;
+    g.y1 = r.j1;
+    g.z1 = r.k1;
+    g.ncol = r.nxlu;
+    g.nrow = r.nylu;
+    g.nlay = r.nzlu;
+    return g;
+}
+
+int32_t magnifierCount() {
+    return std::clamp<int32_t>(MAGNIFIERS.count, 0, static_cast<int32_t>(MAGNIFIERS.record.size()) - 1);
+}
+
+std::string variantName(std::string_view globalName, int32_t b) {
+    std::string name = FIXEDTEXT::fit(globalName, 8);
+    const int32_t code = MAGNIFIERS.record[static_cast<size_t>(b)].lucode;
+    MOVITC(std::span<const int32_t>(&code, 1), name, 3);
+    return FIXEDTEXT::fit(name, 8);
+}
+
+int32_t subdividedCount() {
+    if (SUBDIVIDED_CELLS.empty()) return 0;
+    return std::clamp<int32_t>(SUBDIVIDED_CELLS[0], 0, static_cast<int32_t>(SUBDIVIDED_CELLS.size()) - 1);
+}
+
+int32_t subdivisionFactor() {
+    return subdividedCount() > 0 ? RUN.control.magnifierKind : 0;
+}
+
+int32_t subdividedEntry(int32_t volume) {
+    if (subdividedCount() == 0 || !DIVIERDATA.subdividedIndexOpen) return 0;
+    bool missing = true;
+    int32_t e = 0;
+    HASH_TABLE_INSTRUCTION::GET_INT_INT_HASH(DIVIERDATA.subdividedIndex, volume, e, &missing);
+    return missing ? 0 : e;
+}
+
+int32_t subVolume(int32_t sx, int32_t sy, int32_t e) {
+    const int64_t r = RUN.control.magnifierKind;
+    return DIVIERDATA.subVolumes[static_cast<size_t>((sx - 1) + (sy - 1) * r + (e - 1) * r * r)];
+}
+
+VolumeCell unpackVolume(int32_t packed) {
+    VolumeCell v;
+    int32_t top = 0, c = 0, r = 0, s = 0;
+    INDEXPK(2, packed, top, c, r, s);
+    if (top > magnifierCount()) {
+        int32_t e = 0, sx = 0, sy = 0;
+        INDEXPX(2, packed, top, e, sx, sy);
+        v.entry = e;
+        v.sx = sx;
+        v.sy = sy;
+        // An entry outside the list names no cell.
+        int32_t cell = 0;
+        if (e >= 1 && e <= subdividedCount()) cell = SUBDIVIDED_CELLS[static_cast<size_t>(e)];
+        INDEXPK(2, cell, top, c, r, s);
+    }
+    v.magnifier = top;
+    v.c = c;
+    v.r = r;
+    v.s = s;
+    if (top == 0) {
+        v.i = c;
+        v.j = r;
+        v.k = s;
+    } else {
+        const Magnifier g = magnifier(top);
+        v.i = (c - 1) / std::max(g.fx, 1) + g.x1;
+        v.j = (r - 1) / std::max(g.fy, 1) + g.y1;
+        v.k = (s - 1) / std::max(g.fz, 1) + g.z1;
+    }
+    return v;
+}
+
+int32_t packCell(int32_t b, int32_t c, int32_t r, int32_t s) {
+    int32_t key = 0;
+    INDEXPK(1, key, b, c, r, s);
+    return key;
+}
+
+void allocationFailed(std::string_view what, size_t count, int32_t& status) {
+    ERRORLOGMOD::OUTMESS("Allocation of " + std::string(what) + " (" + std::to_string(count) +
+                         " elements) failed: not enough memory");
+    status = ENOMEM;
+}
+
+bool enoughSpace(std::string_view section, int32_t& status) {
+    int64_t freeWords = 0;
+    AREAFR(freeWords);
+    if (freeWords >= 0) return true;
+    CatValues v;
+    v.i(AREA::missingKilobytes(freeWords));
+    CATMESS(section, 10, v, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
+namespace {
+
+int32_t defineArray(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2,
+                    int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, type, length, d1, d2, 0, 0, index, status);
+    return index;
+}
+
+}  // namespace
+
+void defineIntegers(std::string_view name, std::span<const int32_t> values, int32_t d1, int32_t d2,
+                    int32_t& status) {
+    const int32_t index = defineArray(name, MEMORYMOD::kInteger, 4, d1, d2, status);
+    if (status == 0) MEMWTI(index, values, status);
+}
+
+void defineReals(std::string_view name, std::span<const float> values, int32_t d1, int32_t d2,
+                 int32_t& status) {
+    const int32_t index = defineArray(name, MEMORYMOD::kReal, 4, d1, d2, status);
+    if (status == 0) MEMWTR(index, values, status);
+}
+
+void defineLogicals(std::string_view name, std::span<const uint8_t> values, int32_t& status) {
+    const int32_t index =
+        defineArray(name, MEMORYMOD::kLogical, 1, static_cast<int32_t>(values.size()), 0, status);
+    if (status != 0) return;
+    std::vector<std::byte> bytes(values.size());
+    for (size_t k = 0; k < values.size(); ++k) bytes[k] = std::byte{values[k]};
+    MEMRW(MEMORYMOD::pool(), bytes, index, 2, MEMORYMOD::kLogical, status);
+}
+
+bool readReals(std::string_view name, std::span<float> buffer, int32_t& status) {
+    MEMRDR(MEMNR(name), buffer, status);
+    return status == 0;
+}
+
+bool exists(std::string_view name) {
+    return MEMNR(name) != 0;
+}
+
+std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
+    if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return std::string(12, ' ');
+    return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
+}
+
+}  // namespace SUBBLDWORK

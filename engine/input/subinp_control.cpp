@@ -1,0 +1,530 @@
+// The control data set and the spool table: reading the keyword rows,
+// finding the tables of rows switched "r", sorting the entries into their
+// processing order and listing them.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "edit.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "utilit90.h"
+
+std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
+int32_t SPOOL_COUNT = 0;
+int32_t SPOOL_DENSITY_UNIT = 1;
+
+void resetSpool() {
+    SPOOL_TABLE.fill(SpoolEntry{});
+    SPOOL_COUNT = 0;
+    SPOOL_DENSITY_UNIT = 1;
+}
+
+std::string keyword7(std::string_view keyword) {
+    std::string k = FIXEDTEXT::fit(keyword, 7);
+    UNCAPSLK(k);
+    return k;
+}
+
+namespace {
+
+// Standard tables: a row "#" + code switched "r" names the table
+// prefix + code part + ".dbf".
+constexpr std::string_view kSpoolCodes[] = {
+    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   "amaske", "gmaske",
+    "imaske", "mmaske", "pmaske", "rmaske", "smaske", "isochr", "bilanz", "terrai", "gwfunc",
+    "klima",  "evapor", "lysime", "gwf",    "gwfi",   "gwfzei", "rast-d", "rabe-d", "infilt",
+    "gruppe", "schlue", "brunne", "restlo", "gewaes", "pest-d", "pebe-d", "schutz", "stroml",
+    "zone",   "kf-ide", "lk-ide", "gw-ide", "ne-ide", "s0-ide", "ra-ide", "di-ide", "re-ide",
+    "rm-ide", "optimi", "stoeru", "teilmo", "monodk", "migrat", "phreeq", "vermo",  "gwfeig",
+    "dimens", "urspru", "gradie", "tsta",   "hextr",  "efl",    "lamc",   "gruflu",
+};
+static_assert(std::size(kSpoolCodes) == 62);
+
+// Parameter tables: a global table and one per magnifier. The longitudinal
+// dispersivity is listed under the keyword that the class table and the
+// input walk know ("#ldisp"), so that its table can be given at all.
+constexpr std::string_view kParameterCodes[] = {
+    "parame", "anfang", "z",   "zu",  "zo",     "gwn",   "m",      "m1",     "m2",  "m3",
+    "kf",     "kf1",    "kf2", "kf3", "ne",     "ns",    "s0",     "h",      "p",   "rh1",
+    "rh2",    "rh3",    "rh4", "rh5", "rh6",    "rh7",   "rh8",    "rh9",    "rha", "rhb",
+    "rhc",    "rhd",    "rhe", "rhf", "leakag", "ldisp", "retard", "stoeru", "dx",  "dy",
+};
+static_assert(std::size(kParameterCodes) == 40);
+
+struct ClassGroup {
+    int32_t orderClass;
+    std::initializer_list<std::string_view> keywords;
+};
+
+// Processing order of the keywords (SPLPROOF); German and English side by side.
+const ClassGroup kClassTable[] = {
+    {0, {"#disper", "#dhmax",  "#epsm",   "#epsst",  "#epsv",   "#iterat", "#ldlt-f", "#statio", "#tracer",
+         "#upwind", "#urspru", "#eof",    "#zero",   "#run",    "#couran", "#pbcg",   "#nemin",  "#epsg",
+         "#epsp",   "#kurzze", "#shortt", "#phreeq", "#anisot", "#advanc", "#kfmin",  "#dhopt",  "#grimex",
+         "#kfmax",  "#nsmax",  "#mig-bo", "#mig-ar", "#darcy-", "#p-samg", "#lakcpn", "#alt-ha", "#colout",
+         "#epsgis", "#alt_tb", "#alt_op", "#amgcl",  "#oldsta", "#nopchk"}},
+    {10,
+     {"#dimens", "#lupe", "#migrat", "#q-mass", "#zeitei", "#magnif", "#q-unit", "#time-u", "#aussch",
+      "#sector", "#dreiec", "#triang", "#contou", "#random", "#teilmo", "#lokale"}},
+    {20, {"#beginn", "#diffus", "#dtimax", "#dtmax",  "#ende",   "#lambda", "#restar", "#retard",
+          "#retten", "#begin",  "#end",    "#save",   "#dtpath", "#isothe", "#ldisp",  "#rho-ma",
+          "#epsc",   "#dtimig", "#monodk", "#gangli", "#ntrans", "#tstopp"}},
+    {21, {"#isochr", "#print", "#tsta", "#hextr", "#lamc"}},
+    {25,
+     {"#zeit", "#time", "#pmask", "#pmaske", "#smask", "#smaske", "#rmask", "#rmaske", "#imask", "#imaske",
+      "#gmask", "#gmaske", "#amask", "#amaske"}},
+    {30,
+     {"#dx",  "#dy",  "#dummy", "#parame", "#stoeru", "#pertur", "#z",      "#zu",  "#zo",  "#gwn", "#m",
+      "#m1",  "#m2",  "#m3",    "#kf",     "#kf1",    "#kf2",    "#kf3",    "#ne",  "#s0",  "#h",   "#p",
+      "#rh1", "#rh2", "#rh3",   "#rh4",    "#rh5",    "#rh6",    "#rh7",    "#rh8", "#rh9", "#rha", "#rhb",
+      "#rhc", "#rhd", "#rhe",   "#rhf",    "#rho",    "#ns",     "#leakag", "#stx", "#sty", "#stz"}},
+    {39, {"#terrai"}},
+    {40, {"#anfang", "#rast-d", "#initia", "#boundm", "#gwf",    "#gwfunc", "#gwfunk",
+          "#bilanz", "#period", "#klima",  "#climat", "#evapor", "#lysime", "#vermo",
+          "#gwfzei", "#wasim",  "#arcegm", "#gwfi",   "#rl_lan", "#gwfeig", "#efl"}},
+    {50, {"#rabe-d", "#bounds", "#schlue", "#key-cu", "#infilt", "#gruppe", "#group", "#siwapr"}},
+    {60,
+     {"#restlo", "#open-c", "#brunne", "#well", "#schutz", "#protec", "#stroml", "#pathli", "#gewaes",
+      "#waters", "#pest-d", "#gauges"}},
+    {61, {"#gruflu"}},
+    {65, {"#mmask", "#mmaske"}},
+    {70, {"#pebe-d", "#gaugem", "#zone", "#sensit", "#swxmin", "#swxmax"}},
+    {80,
+     {"#kf-ide", "#lk-ide", "#gw-ide", "#ne-ide", "#s0-ide", "#ra-ide", "#bo-ide", "#di-ide", "#re-ide",
+      "#rm-ide", "#optimi", "#gradie"}},
+};
+
+// The class table keyed by the blank-padded 7-character keywords.
+const std::unordered_map<std::string_view, int32_t>& classMap() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (const ClassGroup& g : kClassTable) {
+            for (std::string_view keyword : g.keywords) k.push_back(FIXEDTEXT::fit(keyword, 7));
+        }
+        return k;
+    }();
+    static const std::unordered_map<std::string_view, int32_t> map = [] {
+        std::unordered_map<std::string_view, int32_t> m;
+        size_t next = 0;
+        for (const ClassGroup& g : kClassTable) {
+            for (size_t k = 0; k < g.keywords.size(); ++k) m.emplace(keys[next++], g.orderClass);
+        }
+        return m;
+    }();
+    return map;
+}
+
+bool inList(std::string_view key7, std::span<const std::string_view> codes) {
+    if (key7.empty() || key7[0] != '#') return false;
+    for (std::string_view c : codes) {
+        if (FIXEDTEXT::fit(c, 6) == key7.substr(1, 6)) return true;
+    }
+    return false;
+}
+
+// The value of a row: real x 10 ** exp when exp is not 0.
+double rowValue(double real, double exponent) {
+    return exponent != 0.0 ? real * std::pow(10.0, exponent) : real;
+}
+
+// Density unit factor of the codes 1 to 6.
+double densityFactor(int32_t code) {
+    switch (code) {
+        case 3:
+            return 0.001;
+        case 4:
+            return 0.000001;
+        default:
+            return 1.0;
+    }
+}
+
+// Density unit code of a unit text ("#rho-mass"); later equal texts win,
+// none gives 1. The micro sign is the byte 0xE6 of the DOS code pages.
+int32_t densityCode(std::string_view unit) {
+    static constexpr std::string_view kUnits[] = {"kg/m3", "g/l", "mg/l", "\xE6g/l", "mmol/l", "mol/l"};
+    const std::string_view text = FIXEDTEXT::trimmedView(unit);
+    int32_t code = 1;
+    for (int32_t c = 1; c <= 6; ++c) {
+        if (text == kUnits[c - 1]) code = c;
+    }
+    return code;
+}
+
+// The folders of the reading in progress.
+std::string g_dataFolder;
+std::string g_sharedFolder;
+
+// Where a table of the given file name lies: 'r' data folder, 'p' shared
+// database folder, ' ' neither. A failing test leaves a positive status.
+char findTable(const std::string& name, int32_t& status) {
+    const char sep = INSTALL.pathSeparator;
+    if (TABLEEXISTS(g_dataFolder + sep + name, status)) return 'r';
+    if (status > 0) return ' ';
+    if (!g_sharedFolder.empty()) {
+        if (TABLEEXISTS(g_sharedFolder + sep + name, status)) return 'p';
+    }
+    return ' ';
+}
+
+// The code part of a keyword: its characters 2 to 5 up to the first blank.
+std::string codePart(const std::string& key7) {
+    std::string code = key7.substr(1, 4);
+    const size_t blank = code.find(' ');
+    if (blank != std::string::npos) code.resize(blank);
+    return code;
+}
+
+// Adds an entry; false with a positive status when the table is full (the
+// closing entry needs the last slot).
+bool addEntry(const SpoolEntry& e, int32_t& status) {
+    if (SPOOL_COUNT >= kSpoolSlots - 1) {
+        CATMESS("SPOOL", 80, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    SPOOL_TABLE[static_cast<size_t>(++SPOOL_COUNT)] = e;
+    return true;
+}
+
+void missingTable(const std::string& name, int32_t& status) {
+    SPOOLPATHERROR(20, g_dataFolder + INSTALL.pathSeparator + name, status);
+}
+
+// A table entry of a row switched "r".
+SpoolEntry tableEntry(const SpoolEntry& row, char folder, char kind, const std::string& name) {
+    SpoolEntry e = row;
+    e.sw = std::string{folder, kind};
+    e.date = std::string(10, ' ');
+    e.intValue = 0;
+    e.table = FIXEDTEXT::fit(name, 12);
+    return e;
+}
+
+// The tables of a parameter keyword: the global one, one per magnifier and,
+// for "#parame", the time-dependent one.
+void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& status) {
+    if (MODEL_SPOOL.pa00) {
+        for (std::string_view refused : {"#stoeru", "#leakag", "#kf", "#ne", "#ns", "#s0"}) {
+            if (key7 == FIXEDTEXT::fit(refused, 7)) {
+                CatValues values;
+                values.a(key7, 7);
+                CATMESS("INPUT", 2290, values, status);
+                if (status == 0) status = 4;
+                return;
+            }
+        }
+    }
+    SpoolEntry base = row;
+    base.unit = std::string(10, ' ');
+    if (key7.compare(0, 3, "#rh") == 0) base.value = densityFactor(SPOOL_DENSITY_UNIT);
+    const bool parame = key7 == "#parame";
+    const std::string stem = MODEL_SPOOL.tablePrefix + codePart(key7);
+    const std::string shortStem = stem.size() == 8 ? stem.substr(0, 7) : stem;
+
+    // Global table.
+    std::vector<std::string> names;
+    if (MODEL_SPOOL.codeForm == 1) {
+        names = {shortStem + "0.dbf", stem + ".dbf"};
+    } else if (parame && MODEL_SPOOL.pa00) {
+        names = {MODEL_SPOOL.tablePrefix + "pa00.dbf"};
+    } else {
+        names = {stem + ".dbf"};
+    }
+    std::string global;
+    char where = ' ';
+    for (const std::string& name : names) {
+        where = findTable(name, status);
+        if (status > 0) return;
+        if (where != ' ') {
+            global = name;
+            break;
+        }
+    }
+    if (where == ' ') {
+        missingTable(names.back(), status);
+        return;
+    }
+    if (!addEntry(tableEntry(base, where, 'g', global), status)) return;
+
+    // Magnifier tables.
+    for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
+        if (MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;
+        std::string name;
+        const std::string twoDigits = std::string(k < 10 ? "0" : "") + std::to_string(k);
+        if (MODEL_SPOOL.codeForm == 1) {
+            name = shortStem + "0123456789abcdefghijklmnopqrstuv"[std::min(k, 31)] + ".dbf";
+        } else if (parame && MODEL_SPOOL.pa00) {
+            name = MODEL_SPOOL.tablePrefix + "pa" + twoDigits + ".dbf";
+        } else {
+            name = global.substr(0, global.size() - 2) + twoDigits;
+        }
+        where = findTable(name, status);
+        if (status > 0) return;
+        if (where == ' ') continue;
+        SpoolEntry& last = SPOOL_TABLE[static_cast<size_t>(SPOOL_COUNT)];
+        if (FIXEDTEXT::trimRight(last.table) == name) {
+            last.sw = std::string{where, ' '};
+            continue;
+        }
+        if (!addEntry(tableEntry(base, where, 'l', name), status)) return;
+    }
+
+    // Time-dependent parameter table.
+    if (parame) {
+        std::string name = shortStem + "#";
+        name.replace(name.size() - 2, 2, MODEL_SPOOL.pa00 ? "0z" : "rz");
+        name += ".dbf";
+        where = findTable(name, status);
+        if (status > 0) return;
+        if (where != ' ') addEntry(tableEntry(base, where, ' ', name), status);
+    }
+}
+
+// Resolves a row switched "r".
+void resolveTables(const SpoolEntry& row, int32_t& status) {
+    const std::string key7 = row.key7();
+    const bool standard = inList(key7, kSpoolCodes) && !(MODEL_SPOOL.pa00 && key7 == "#stoeru");
+    if (standard) {
+        const std::string name = MODEL_SPOOL.tablePrefix + codePart(key7) + ".dbf";
+        const char where = findTable(name, status);
+        if (status > 0) return;
+        if (where == ' ') {
+            if (key7 != "#stoeru") missingTable(name, status);
+            return;
+        }
+        SpoolEntry e = tableEntry(row, where, ' ', name);
+        addEntry(e, status);
+        return;
+    }
+    if (inList(key7, kParameterCodes)) {
+        parameterTables(row, key7, status);
+        return;
+    }
+    CatValues values;
+    values.a(row.keyword, 15);
+    CATMESS("SPOOL", 70, values, status);
+    if (status == 0) status = 4;
+}
+
+// The listing line of an entry: keyword, switch, date, unit, integer value,
+// value and table name.
+std::string listingLine(const SpoolEntry& e) {
+    std::string line;
+    line.reserve(80);
+    auto field = [&line](std::string_view text, size_t width) {
+        const size_t n = std::min(text.size(), width);
+        line.append(text.data(), n);
+        line.append(width - n, ' ');
+    };
+    field(e.keyword, 15);
+    line += ' ';
+    field(e.sw, 2);
+    line += ' ';
+    field(e.date, 10);
+    line += ' ';
+    field(e.unit, 10);
+    // The integer value as an eight-character field (asterisks when it does
+    // not fit), the value in scientific notation.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, e.intValue).ptr;
+    const size_t length = static_cast<size_t>(end - digits);
+    if (length <= 8) {
+        line.append(8 - length, ' ');
+        line.append(digits, length);
+    } else {
+        line.append(8, '*');
+    }
+    field(ENCODE(realWord(static_cast<float>(e.value)), 2, 13, 5), 13);
+    line += ' ';
+    field(e.table, 12);
+    line.resize(80, ' ');
+    return line;
+}
+
+// Lists the entries into the protocol and the text array "veldra" and
+// offers the listing in the line editor.
+void listSpool(int32_t& status) {
+    int32_t index = 0;
+    MEMDEF("veldra", 1, 80, SPOOL_COUNT, 0, 0, 0, index, status);
+    if (status > 0) return;
+    CATLIN(INSTALL.language == 1 ? "Veldra control dataset:" : "Veldra-Steuer-Datei:");
+    CATLIN("");
+    std::string lines;
+    lines.reserve(static_cast<size_t>(SPOOL_COUNT) * 80);
+    for (int32_t k = 1; k <= SPOOL_COUNT; ++k) {
+        lines += listingLine(SPOOL_TABLE[static_cast<size_t>(k)]);
+        CATLIN(std::string_view(lines).substr(lines.size() - 80));
+    }
+    MEMWC1(index, lines, 1, SPOOL_COUNT, status);
+    if (status > 0) return;
+    if (RUN.unattended) return;
+    if (!AFFIRM(INSTALL.language == 1 ? "Internal veldra-text complete, show it"
+                                      : "Wollen Sie die Veldra-Steuer-Datei sehen",
+                false))
+        return;
+    int32_t dummy = 0;
+    MEMDEF("*dummy*", 1, 80, 1, 0, 0, 0, dummy, status);
+    if (status > 0) return;
+    EDIT("veldra", 1, status);
+}
+
+}  // namespace
+
+int32_t keywordClass(std::string_view keyword7) {
+    const auto& map = classMap();
+    const auto it = keyword7.size() == 7 ? map.find(keyword7) : map.find(FIXEDTEXT::fit(keyword7, 7));
+    return it == map.end() ? -1 : it->second;
+}
+
+void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::string_view modelName,
+           int32_t& status) {
+    status = 0;
+    resetSpool();
+    g_dataFolder = FIXEDTEXT::trimRight(dataFolder);
+    g_sharedFolder = FIXEDTEXT::trimRight(sharedFolder);
+    const std::string name = FIXEDTEXT::trimRight(modelName) + ".dbf";
+    InputTable t =
+        tableAt("splrd", g_dataFolder + INSTALL.pathSeparator + name, FIXEDTEXT::fit(name, 12), false);
+    REQUESTFIELDS(t, {{"keyword", kFieldText, true},
+                      {"jnr", kFieldText, true},
+                      {"datum", kFieldDate, true},
+                      {"unit", kFieldText, true},
+                      {"integer", kFieldInteger, true},
+                      {"real", kFieldReal, true},
+                      {"exp", kFieldReal, false},
+                      {"com", kFieldText, true}});
+    TABLEOPEN(t, status);
+    if (status > 0) return;
+    auto fail = [&]() {
+        if (DBASE::TABLE.state == DBASE::kStateOpen) {
+            int32_t ignored = 0;
+            DBASE::DBCLOS(ignored);
+        }
+        CATERR("splrd");
+    };
+    SpoolEntry row;  // the current row, kept across the rows to spare its storage
+    const size_t jnrWidth = static_cast<size_t>(std::clamp(DBASE::DBFIELDL("jnr"), 1, 100));
+    for (int32_t i = 1; i <= t.records; ++i) {
+        if (SPOOL_COUNT >= kSpoolRowLimit) {
+            CATMESS("SPOOL", 80, std::span<const int32_t>(), 0, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        if (TABLEROW(t, i, status) != RowKind::Use) {
+            if (status > 0) return;
+            continue;
+        }
+        const auto& r = DBASE::REQUEST;
+        // The switch as written within its field, lower case; the keyword's
+        // first 15 characters.
+        std::string jnr =
+            std::string(FIXEDTEXT::trimmedBothView(std::string_view(r[2].textValue).substr(0, jnrWidth)));
+        UNCAPSLK(jnr);
+        std::string keyword = r[1].textValue.substr(0, 15);
+        UNCAPSLK(keyword);
+        const std::string_view key7 = std::string_view(keyword).substr(0, 7);
+        const bool active = jnr.empty() || jnr == "j" || jnr == "y";
+
+        if (key7 == "#lupe  " && jnr == "n") {
+            for (auto& m : MAGNIFIERS.record) m.lucode = 0;
+            MAGNIFIERS.count = 0;
+        }
+        if (!active && jnr != "r") continue;  // switched off, or not switched at all
+
+        row.row = i;
+        row.keyword = keyword;
+        row.unit.assign(r[4].textValue, 0, 10);
+        row.value = rowValue(r[6].realValue, r[7].realValue);
+        row.record.assign(DBASE::CURRENT_RECORD, 0, 64);
+        row.date.assign(10, ' ');
+        row.intValue = 0;
+        if (active) {
+            if (key7 == "#run   ") RUN.unattended = true;
+            if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(r[4].textValue);
+            row.date.assign(r[3].textValue, 0, 10);
+            row.intValue = r[5].intValue;
+            if (!addEntry(row, status)) return fail();
+        } else {
+            resolveTables(row, status);
+            if (status > 0) return fail();
+        }
+    }
+    TABLECLOSE(t, status);
+    if (status > 0) return;
+
+    SpoolEntry eof;
+    eof.row = t.records;
+    eof.keyword = FIXEDTEXT::fit("#eof", 15);
+    eof.record = FIXEDTEXT::fit("#eof", 64);
+    SPOOL_TABLE[static_cast<size_t>(++SPOOL_COUNT)] = eof;
+
+    if (t.rejected > 0) {
+        CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        CATERR("splrd");
+        return;
+    }
+    SPLPROOF(status);
+    if (status > 0) {
+        CATERR("splrd");
+        return;
+    }
+    listSpool(status);
+    if (status > 0) CATERR("splrd");
+}
+
+void SPLPROOF(int32_t& status) {
+    status = 0;
+    int32_t last = 0;
+    for (int32_t k = 1; k <= kSpoolSlots; ++k) {
+        if (SPOOL_TABLE[static_cast<size_t>(k)].key7() == "#eof   ") {
+            last = k;
+            break;
+        }
+    }
+    if (last == 0) last = SPOOL_COUNT;
+    int32_t unknown = 0;  // the first entry of an unknown keyword
+    for (int32_t k = 1; k <= last; ++k) {
+        SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        const int32_t c = keywordClass(std::string_view(e.keyword).substr(0, 7));
+        if (c >= 0) {
+            e.orderClass = c;
+        } else if (unknown == 0) {
+            unknown = k;
+        }
+    }
+    // Equal classes keep their order, as the passes of exchanges of
+    // neighbours do. The order is found on the classes alone and the
+    // entries are then moved once.
+    std::vector<int32_t> order(static_cast<size_t>(std::max(last - 1, 0)));
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k) + 1;
+    std::stable_sort(order.begin(), order.end(), [](int32_t a, int32_t b) {
+        return SPOOL_TABLE[static_cast<size_t>(a)].orderClass <
+               SPOOL_TABLE[static_cast<size_t>(b)].orderClass;
+    });
+    std::vector<SpoolEntry> sorted;
+    sorted.reserve(order.size());
+    for (const int32_t k : order) sorted.push_back(std::move(SPOOL_TABLE[static_cast<size_t>(k)]));
+    std::move(sorted.begin(), sorted.end(), SPOOL_TABLE.begin() + 1);
+    for (int32_t k = 1; k <= last && unknown > 0; ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        if (keywordClass(std::string_view(e.keyword).substr(0, 7)) >= 0) continue;
+        CatValues values;
+        values.a(e.keyword, 15);
+        CATMESS("SPOOL", 70, values, status);
+        if (status == 0) status = 4;
+        CATERR("splproof");
+        return;
+    }
+}

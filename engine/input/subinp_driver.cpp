@@ -1,0 +1,211 @@
+// The input phase driver: the model spool, the defaults, the walk over the
+// spool table and the steps after it.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "memory.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "utilit90.h"
+
+InputWalk WALK;
+
+int64_t gridCells(int32_t k) {
+    int32_t m = 0;
+    int32_t n = 0;
+    int32_t l = 0;
+    gridSize(k, m, n, l);
+    return static_cast<int64_t>(std::max(m, 0)) * std::max(n, 0) * std::max(l, 0);
+}
+
+void gridSize(int32_t k, int32_t& m, int32_t& n, int32_t& l) {
+    if (k == 0) {
+        m = MODEL_SPOOL.m;
+        n = MODEL_SPOOL.n;
+        l = MODEL_SPOOL.l;
+        return;
+    }
+    m = n = l = 0;
+    if (k < 1 || k > kMagnifierRecords) return;
+    const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+    if (r.lucode == 0) return;
+    m = r.nxlu;
+    n = r.nylu;
+    l = r.nzlu;
+}
+
+bool readerFailed(int32_t& status) {
+    if (status > 0) return true;
+    if (status < 0) WALK.warning = true;
+    status = 0;
+    return false;
+}
+
+std::vector<float> namedReals(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index == 0) return {};
+    int32_t length = 0;
+    int32_t d[4] = {0, 0, 0, 0};
+    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
+    if (status > 0 || length != 4) return {};
+    size_t count = static_cast<size_t>(std::max(d[0], 0));
+    for (int32_t k = 1; k < 4; ++k) {
+        if (d[k] >= 1) count *= static_cast<size_t>(d[k]);
+    }
+    std::vector<float> values(count, 0.0f);
+    MEMRDR(index, values, status);
+    if (status > 0) return {};
+    return values;
+}
+
+namespace {
+
+// The cell boundaries in whole centimetres from the origin and the widths
+// of a named array (truncated to whole metres before scaling; missing
+// widths count as 0).
+std::vector<int64_t> centimetreTable(double origin, std::string_view widthsName, int32_t count,
+                                     int32_t& status) {
+    std::vector<int64_t> table(static_cast<size_t>(std::max(count, 0)) + 1, 0);
+    table[0] = static_cast<int64_t>(std::trunc(100.0 * origin));
+    const std::vector<float> widths = namedReals(widthsName, status);
+    for (size_t i = 1; i < table.size(); ++i) {
+        const float width = i - 1 < widths.size() ? widths[i - 1] : 0.0f;
+        table[i] = table[i - 1] + 100 * static_cast<int64_t>(std::trunc(width));
+    }
+    return table;
+}
+
+// Copies every nonzero cell of the source array into the target array of
+// grid k, defining the target (zero-filled) when it does not exist.
+void porosityOverride(std::string_view source, std::string_view target, int32_t k, int32_t& status) {
+    const std::vector<float> values = namedReals(gridArrayName(source, k), status);
+    if (values.empty() || status > 0) return;
+    const std::string to = gridArrayName(target, k);
+    int32_t t = MEMNR(to);
+    std::vector<float> result = namedReals(to, status);
+    if (status > 0) return;
+    if (t == 0) {
+        int32_t m = 0;
+        int32_t n = 0;
+        int32_t l = 0;
+        gridSize(k, m, n, l);
+        MEMDEF(to, 4, 4, m, n, l, 0, t, status);
+        if (status > 0) return;
+        result.assign(static_cast<size_t>(gridCells(k)), 0.0f);
+    }
+    const size_t cells = std::min(values.size(), result.size());
+    for (size_t c = 0; c < cells; ++c) {
+        if (values[c] != 0.0f) result[c] = values[c];
+    }
+    MEMWTR(t, result, status);
+}
+
+// The steps after the walk.
+void afterWalk(int32_t& status) {
+    // 1. Magnifiers named by characters cannot be combined with the
+    //    automatic refinement once all 31 are in use.
+    if (RUN.magnifierMode != MagnifierMode::Wide && RUN.control.magnifierKind != 0 &&
+        MAGNIFIERS.count == 31) {
+        INPWAR(65, std::span<const int32_t>(), 0, status);
+        if (status > 0) return;
+        WALK.warning = true;
+    }
+    // 2. The grid copies of the output.
+    GRID_OUTLINE.m = MODEL_SPOOL.m;
+    GRID_OUTLINE.n = MODEL_SPOOL.n;
+    GRID_OUTLINE.l = MODEL_SPOOL.l;
+    GRID_OUTLINE.xCentimetres = centimetreTable(MODEL_SPOOL.x0, "geodx", MODEL_SPOOL.m, status);
+    GRID_OUTLINE.yCentimetres = centimetreTable(MODEL_SPOOL.y0, "geody", MODEL_SPOOL.n, status);
+    if (status > 0) return;
+    // 3. The magnifier structure, saved with the run.
+    int32_t index = 0;
+    MEMDEF("geolup", 3, 4, kMagnifierBlockWords, 0, 0, 0, index, status);
+    if (status > 0) return;
+    const auto block = magnifierBlock();
+    MEMWTI(index, block, status);
+    if (status > 0) return;
+    // 4. Transport preparation.
+    TRANSPORTAFTERWALK(status);
+    if (readerFailed(status)) return;
+    // 5. Steady runs take one step.
+    if (RUN.control.flowRegime == 1) MODEL_TIME.dtMax = 1e20f;
+    // 6. Calculation kind from the identification keywords.
+    const auto& doFlags = RUN.control.identificationDo;
+    if (RUN.control.calculationKind == 1 &&
+        std::any_of(doFlags.begin(), doFlags.begin() + 6, [](bool f) { return f; }))
+        RUN.control.calculationKind = 2;
+    if (RUN.control.calculationKind == 3 &&
+        std::any_of(doFlags.begin(), doFlags.end(), [](bool f) { return f; }))
+        RUN.control.calculationKind = 4;
+    // 7. Porosity overrides, for the global grid and then every magnifier.
+    const std::string_view pairs[3][2] = {{"geope", "geone"}, {"geops", "geons"}, {"geop0", "geos0"}};
+    for (const auto& pair : pairs) {
+        for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
+            if (k > 0 && MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;
+            porosityOverride(pair[0], pair[1], k, status);
+            if (status > 0) return;
+        }
+    }
+    // 9. Grid consistency check.
+    const int64_t cells = std::max<int64_t>(WALK.largestCells, 1);
+    auto areas = OPENREADERBLOCK("input", {4 * cells, 4 * cells, 4 * cells}, status);
+    if (status > 0) return;
+    INPCON(areaAs<int32_t>(areas[0]), areaAs<int32_t>(areas[1]), areaAs<int32_t>(areas[2]), status);
+    int32_t closeStatus = 0;
+    AREABCLS("input", closeStatus);
+    if (readerFailed(status)) return;
+    // 10. Fresh start or restart.
+    RESTARTORFRESHSTART(status);
+    if (readerFailed(status)) return;
+}
+
+}  // namespace
+
+void SUBINP(int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("subinp"); };
+    GEOTIME(1, "subinp");
+    MODEL_SPOOL.x0 = 0.0;
+    MODEL_SPOOL.y0 = 0.0;
+    MODEL_SPOOL.dimensionTable = false;
+    MODEL_SPOOL.originTable = false;
+    WALK = InputWalk{};
+    const int32_t warningsBefore = inputWarningCount();
+
+    SPOOL(status);
+    if (status > 0) return fail();
+    setRunDefaults();
+    WALK.largestCells = gridCells(0);
+    for (int32_t k = 1; k <= MAGNIFIERS.count; ++k)
+        WALK.largestCells = std::max(WALK.largestCells, gridCells(k));
+
+    for (int32_t k = 1; k <= kSpoolSlots; ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        WALK.entry = k;
+        WALK.keyword = e.key7();
+        if (WALK.keyword == "#eof   ") break;
+        DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
+        WALK.skipEntry = false;
+        HANDLEKEYWORD(status);
+        if (status > 0) return fail();
+    }
+
+    afterWalk(status);
+    if (status > 0) return fail();
+    if (inputWarningCount() != warningsBefore) WALK.warning = true;
+    if (WALK.warning) {
+        CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    status = 0;
+    GEOTIME(2, "subinp");
+}

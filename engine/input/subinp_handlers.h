@@ -1,0 +1,78 @@
+// The keyword handlers of the input walk, by topic: run settings
+// (subinp_settings.cpp), times, dates and units (subinp_times.cpp) and the
+// reader calls (subinp_keywords.cpp, which also holds the table of keywords
+// in their test order). A handler works on the current entry of the walk
+// (WALK in subinp.h); a positive status ends the input phase.
+#pragma once
+
+#include <cstdint>
+
+#include "subinp.h"
+
+namespace HANDLERS {
+
+// The current entry of the walk.
+const SpoolEntry& current();
+
+// Run settings.
+void advanc(int32_t& status);
+void altHead(int32_t& status);
+void altTb(int32_t& status);
+void amgcl(int32_t& status);
+void anisotropy(int32_t& status);
+void arcegmo(int32_t& status);
+void colout(int32_t& status);
+void courant(int32_t& status);
+void darcy(int32_t& status);
+void dhMax(int32_t& status);
+void dhOpt(int32_t& status);
+void epsg(int32_t& status);
+void epsgis(int32_t& status);
+void epsm(int32_t& status);
+void epsp(int32_t& status);
+void epsst(int32_t& status);
+void epsv(int32_t& status);
+void grimex(int32_t& status);
+void iterations(int32_t& status);
+void kfMax(int32_t& status);
+void kfMin(int32_t& status);
+void shortRun(int32_t& status);
+void lakeCoupling(int32_t& status);
+void ldlt(int32_t& status);
+void magnifierKind(int32_t& status);
+void neMin(int32_t& status);
+void noParameterCheck(int32_t& status);
+void oldStatistics(int32_t& status);
+void pbcg(int32_t& status);
+void samg(int32_t& status);
+void rlLan(int32_t& status);
+void run(int32_t& status);
+void sensitivity(int32_t& status);
+void siwapro(int32_t& status);
+void steady(int32_t& status);
+void swxMax(int32_t& status);
+void swxMin(int32_t& status);
+void partialModel(int32_t& status);
+void wasim(int32_t& status);
+// Identification keyword of parameter kind 1 to 9.
+void identification(int32_t kind, int32_t& status);
+
+// Times, dates and units.
+void timeUnit(int32_t& status);
+void begin(int32_t& status);
+void end(int32_t& status);
+void stopTime(int32_t& status);
+void dtMax(int32_t& status);
+void dtInitialMax(int32_t& status);
+void dtPath(int32_t& status);
+void dtTransport(int32_t& status);
+void hydrographs(int32_t& status);
+void periods(int32_t& status);
+void flowUnit(int32_t& status);
+void densityUnit(int32_t& status);
+void restart(int32_t& status);
+// The time lists "geoout" ("#zeit"), "geoprt" ("#print"), "geosav"
+// ("#retten") and "geoisoc" ("#isochr", always a table).
+void timeList(const char* arrayName, bool alwaysTable, int32_t& status);
+
+}  // namespace HANDLERS

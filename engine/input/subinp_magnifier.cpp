@@ -1,0 +1,236 @@
+// The magnifier table: the local grid refinements of the model with their
+// codes, factors and blocks, and the check that the property tables a
+// magnifier row asks for exist.
+#include <algorithm>
+#include <cstdio>
+
+#include "caterror.h"
+#include "console.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "routine.h"
+#include "subinp.h"
+#include "utilit90.h"
+
+namespace {
+
+constexpr std::string_view kCodeCharacters = "123456789abcdefghijklmnopqrstuv";
+
+// Slots of the request table.
+enum Slot : int32_t {
+    kCode = 1,
+    kName,
+    kIteil,
+    kJteil,
+    kKteil,
+    kI1,
+    kI2,
+    kJ1,
+    kJ2,
+    kK1,
+    kK2,
+    kStx,  // stx, sty, stz, s0, ne, ns, leak in slots 12 to 18
+};
+
+constexpr std::string_view kPropertyCodes[] = {"stx", "sty", "stz", "s0", "ne", "ns", "leak"};
+
+// Whether a file exists: false with a positive status (traceback
+// "checkfile") when the test itself failed.
+bool fileExists(const std::string& path, int32_t& status) {
+    const bool exists = TABLEEXISTS(path, status);
+    if (status > 0) CATERR("checkfile");
+    return exists;
+}
+
+// The names of step 2 or 3 of the search for one code.
+std::vector<std::string> candidateNames(const std::string& prefix, const std::string& code, int32_t number,
+                                        char letter) {
+    std::vector<std::string> names;
+    if (MODEL_SPOOL.codeForm == 1) {
+        names.push_back(prefix + code + letter + ".dbf");
+        if (letter == '0') names.push_back(prefix + code + ".dbf");
+    } else {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, ".D%02d", number % 100);
+        names.push_back(prefix + code + digits);
+        names.push_back(prefix + code + std::to_string(number) + ".dbf");
+        if (number == 0) names.push_back(prefix + code + ".dbf");
+    }
+    return names;
+}
+
+// The name with the part up to and including its last "database" replaced
+// by the shared database folder (or, for a path without "database", the
+// file name in the shared database folder).
+std::string inSharedFolder(const std::string& name) {
+    const size_t at = name.rfind("database");
+    if (at != std::string::npos) return MODEL_SPOOL.sharedFolder + name.substr(at + 8);
+    const size_t cut = name.find_last_of(INSTALL.pathSeparator);
+    return MODEL_SPOOL.sharedFolder + INSTALL.pathSeparator +
+           (cut == std::string::npos ? name : name.substr(cut + 1));
+}
+
+}  // namespace
+
+void CHECKFILE(std::string_view path, std::string_view code, int32_t number, char letter, int32_t& status) {
+    status = 0;
+    const std::string table = FIXEDTEXT::trimRight(path);
+    const size_t lupe = table.find("lupe");
+    const std::string prefix = table.substr(0, lupe == std::string::npos ? table.size() : lupe);
+    const std::string trimmedCode = FIXEDTEXT::trimRight(code);
+    std::vector<std::string> reported;
+    for (const std::string& c : {trimmedCode, std::string("lea")}) {
+        if (c == "lea" && trimmedCode != "leak") break;
+        const std::vector<std::string> names = candidateNames(prefix, c, number, letter);
+        if (reported.empty()) reported = names;
+        for (const std::string& name : names) {
+            if (fileExists(name, status)) return;
+            if (status > 0) return;
+        }
+        if (MODEL_SPOOL.sharedGiven) {
+            for (const std::string& name : names) {
+                if (fileExists(inSharedFolder(name), status)) return;
+                if (status > 0) return;
+            }
+        }
+    }
+    for (const std::string& name : reported) {
+        const size_t cut = name.find_last_of(INSTALL.pathSeparator);
+        CONSOLE::writeLine("");
+        CatValues values;
+        values.a(cut == std::string::npos ? name : name.substr(cut + 1), 13);
+        CATMESS("INPUT", 9991, values, status);
+    }
+    if (status == 0) status = 4;
+    CATERR("subinp");
+}
+
+void READLUPE(std::string_view path, std::string_view file, int32_t options, int32_t& status) {
+    status = 0;
+    const int32_t m = MODEL_SPOOL.m;
+    const int32_t n = MODEL_SPOOL.n;
+    const int32_t l = MODEL_SPOOL.l;
+    const bool textForm = MODEL_SPOOL.codeForm == 1;
+    InputTable t = tableAt("readlupe", path, file, (options & 1) != 0);
+    REQUESTFIELDS(t, {{"kz", kFieldInteger, true},
+                      {"name", kFieldText, true},
+                      {"iteil", kFieldInteger, true},
+                      {"jteil", kFieldInteger, true},
+                      {"kteil", kFieldInteger, false},
+                      {"i1", kFieldInteger, true},
+                      {"i2", kFieldInteger, true},
+                      {"j1", kFieldInteger, true},
+                      {"j2", kFieldInteger, true},
+                      {"k1", kFieldInteger, false},
+                      {"k2", kFieldInteger, false},
+                      {"stx", kFieldText, false},
+                      {"sty", kFieldText, false},
+                      {"stz", kFieldText, false},
+                      {"s0", kFieldText, false},
+                      {"ne", kFieldText, false},
+                      {"ns", kFieldText, false},
+                      {"leak", kFieldText, false},
+                      {"com", kFieldText, false}});
+    TABLEOPEN(t, status);
+    if (status > 0) return;
+    const std::string_view codeField = DBASE::DBFIELDL("kz") == 0 ? "lupe" : "kz";
+    REQUESTFIELD(t, kCode, {codeField, textForm ? kFieldText : kFieldInteger, true});
+    for (auto& r : MAGNIFIERS.record) r.lucode = 0;
+
+    const auto& q = DBASE::REQUEST;
+    for (int32_t i = 1; i <= t.records; ++i) {
+        if (TABLEROW(t, i, status) != RowKind::Use) {
+            if (status > 0) return;
+            continue;
+        }
+        // The row's magnifier: 0 the global grid (defines nothing), -1 a row
+        // that must not be stored (it has had its warning).
+        int32_t k = 0;
+        char letter = '0';
+        if (textForm) {
+            letter = q[kCode].textValue[0];
+            if (letter != '0') {
+                const size_t at = kCodeCharacters.find(letter);
+                k = -1;
+                if (at != std::string_view::npos) {
+                    const int32_t number = static_cast<int32_t>(at) + 1;
+                    MAGNIFIERS.count = std::max(MAGNIFIERS.count, number);
+                    if (MAGNIFIERS.record[static_cast<size_t>(number)].lucode == 0) k = number;
+                }
+            }
+        } else {
+            k = q[kCode].intValue;
+            if (k < 0 || k > kMagnifierRecords) {
+                k = -1;
+            } else if (k > 0) {
+                MAGNIFIERS.count = std::max(MAGNIFIERS.count, k);
+            }
+        }
+        if (k < 0 || (k > 0 && !textForm && MAGNIFIERS.record[static_cast<size_t>(k)].lucode != 0)) {
+            INPWAR(60, std::span<const int32_t>(), 0, status);
+            // A code outside the records, or a letter already used, stores
+            // nothing; a number used twice is defined anew by this row.
+            if (k < 0) continue;
+        }
+        if (k > 0) {
+            MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+            r.lucode = magnifierCode(k);
+            r.luname = FIXEDTEXT::fit(q[kName].textValue, 8);
+            r.iteil = q[kIteil].intValue;
+            r.jteil = q[kJteil].intValue;
+            r.kteil = q[kKteil].intValue;
+            bool factorsBad = false;
+            if (r.iteil < 1 || r.iteil > 64) factorsBad = true;
+            if (r.jteil < 1 || r.jteil > 64) factorsBad = true;
+            if (r.kteil < 1) r.kteil = 1;
+            if (r.kteil > 99) factorsBad = true;
+            if (factorsBad) INPWAR(70, std::span<const int32_t>(), 0, status);
+            r.i1 = q[kI1].intValue;
+            r.i2 = q[kI2].intValue;
+            r.j1 = q[kJ1].intValue;
+            r.j2 = q[kJ2].intValue;
+            if (q[kK1].intValue < 1) {
+                r.k1 = 1;
+                r.k2 = l;
+            } else {
+                r.k1 = q[kK1].intValue;
+                r.k2 = q[kK2].intValue;
+            }
+            // A block outside the global grid, or an empty one.
+            if (r.i1 < 1 || r.i2 > m || r.j1 < 1 || r.j2 > n || r.k1 < 1 || r.k2 > l || r.i2 < r.i1 ||
+                r.j2 < r.j1 || r.k2 < r.k1) {
+                CatValues values;
+                values.a(r.luname, 8);
+                INPWAR(80, values, status);
+            }
+            r.nxlu = (r.i2 - r.i1 + 1) * r.iteil;
+            r.nylu = (r.j2 - r.j1 + 1) * r.jteil;
+            r.nzlu = (r.k2 - r.k1 + 1) * r.kteil;
+        }
+        // Property tables of their own: fields whose first character is "r".
+        const int32_t number = k;
+        const char code = textForm ? (k > 0 ? kCodeCharacters[static_cast<size_t>(k - 1)] : '0') : ' ';
+        for (int32_t c = 0; c < 7; ++c) {
+            const std::string& flag = q[static_cast<size_t>(kStx + c)].textValue;
+            if (flag.empty() || flag[0] != 'r') continue;
+            CHECKFILE(path, kPropertyCodes[c], number, code, status);
+            if (status > 0) {
+                if (DBASE::TABLE.state == DBASE::kStateOpen) {
+                    int32_t ignored = 0;
+                    DBASE::DBCLOS(ignored);
+                }
+                CATERR("readlupe");
+                return;
+            }
+        }
+        status = 0;
+    }
+    TABLECLOSE(t, status);
+    if (status > 0) return;
+    if (t.rejected > 0) {
+        CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        CATERR("readlupe");
+    }
+}

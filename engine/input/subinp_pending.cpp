@@ -1,0 +1,265 @@
+// Readers and set-up steps that are not built yet. Each reports the keyword
+// of the current entry (INPUT 3030) and returns the warning status -1, so
+// that the walk goes on, every such keyword is named, and the input phase
+// ends with INPUT 45 instead of running without the data. Building a reader
+// means moving its definition from here into the file of its topic.
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+
+void READERPENDING(std::string_view what, int32_t& status) {
+    CatValues values;
+    values.a(WALK.keyword, 7).a(what, 8);
+    INPWAR(3030, values, status);
+    if (status <= 0) status = -1;
+}
+
+void READAMAS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readamas", status);
+}
+
+void READGMAS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readgmas", status);
+}
+
+void READIMAS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readimas", status);
+}
+
+void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readmmas", status);
+}
+
+void READPMAS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readpmas", status);
+}
+
+void READRMAS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readrmas", status);
+}
+
+void READSMAS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readsmas", status);
+}
+
+void READTSTATS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readtstats", status);
+}
+
+void READAUSS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readauss", status);
+}
+
+void READTER(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readter", status);
+}
+
+void READTERZ(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readterz", status);
+}
+
+void READZONE(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readzone", status);
+}
+
+void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readbrun", status);
+}
+
+void READGRUP(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readgrup", status);
+}
+
+void READGRUF(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readgruf", status);
+}
+
+void READINFI(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readinfi", status);
+}
+
+void READOPTI(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readopti", status);
+}
+
+void READREST(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readrest", status);
+}
+
+void READMESS(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readmess", status);
+}
+
+void READGRAD(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readgrad", status);
+}
+
+void READEFL(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readefl", status);
+}
+
+void READEVAW(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readevaw", status);
+}
+
+void READGWFE(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readgwfe", status);
+}
+
+void READGWFU(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readgwfu", status);
+}
+
+void READGWFZ(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readgwfz", status);
+}
+
+void READKLIM(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readklim", status);
+}
+
+void READLYSI(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readlysi", status);
+}
+
+void READTEXTR(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readtextr", status);
+}
+
+void READVERM(Folder, Folder, int32_t&, int32_t& status) {
+    READERPENDING("readverm", status);
+}
+
+void READBILA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
+    READERPENDING("readbila", status);
+}
+
+void READREAF(Folder, Folder, int32_t&, float, std::span<float>, int32_t& count, int32_t& status) {
+    count = 0;
+    READERPENDING("readreaf", status);
+}
+
+void READDATM(Folder, Folder, int32_t&, std::span<float>, int32_t& count, int32_t& status) {
+    count = 0;
+    READERPENDING("readdatm", status);
+}
+
+void READXYZ(Folder, Folder, int32_t&, std::span<float>, int32_t, int32_t, int32_t& status) {
+    READERPENDING("readxyz", status);
+}
+
+void READDXDY(std::string_view, bool, int32_t& status) {
+    READERPENDING("readdxdy", status);
+}
+
+void READINDF(Folder, Folder, int32_t&, float, int32_t& status) {
+    READERPENDING("readindf", status);
+}
+
+void READINDNE(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
+               int32_t& status) {
+    READERPENDING("readindne", status);
+}
+
+void READINDNS(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
+               int32_t& status) {
+    READERPENDING("readindns", status);
+}
+
+void READINDS0(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
+               int32_t& status) {
+    READERPENDING("readinds0", status);
+}
+
+void READANFA(Folder, Folder, int32_t&, int32_t, int32_t& nextMagnifier, int32_t&, int32_t& status) {
+    nextMagnifier = 0;
+    READERPENDING("readanfa", status);
+}
+
+void READANFL(Folder, Folder, int32_t&, int32_t, int32_t, int32_t, int32_t, int32_t& nextMagnifier, int32_t&,
+              int32_t& status) {
+    nextMagnifier = 0;
+    READERPENDING("readanfl", status);
+}
+
+void READSTO(Folder, Folder, int32_t&, std::span<float>, int32_t& status) {
+    READERPENDING("readsto", status);
+}
+
+void READIDF(Folder, Folder, int32_t&, int32_t, int32_t& status) {
+    READERPENDING("readidf", status);
+}
+
+void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
+    READERPENDING("readrab", status);
+}
+
+void READGEWA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
+    READERPENDING("readgewa", status);
+}
+
+void READKEYC(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
+    READERPENDING("readkeyc", status);
+}
+
+void READMESB(Folder, Folder, int32_t&, bool, int32_t& status) {
+    READERPENDING("readmesb", status);
+}
+
+void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,
+             int32_t& status) {
+    READERPENDING("readgwf", status);
+}
+
+void READGWFK(Folder, Folder, int32_t&, int32_t& count, int32_t& status) {
+    count = 0;
+    READERPENDING("readgwfk", status);
+}
+
+void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, int32_t,
+              int32_t& status) {
+    READERPENDING("readgwfi", status);
+}
+
+void KEYWORDPARAME(int32_t& status) {
+    READERPENDING("readpara", status);
+}
+
+void KEYWORDRASTD(int32_t& status) {
+    READERPENDING("readran", status);
+}
+
+void KEYWORDTRANSPORT(int32_t& status) {
+    READERPENDING("migdata", status);
+}
+
+// The transport preparation after the walk has nothing to prepare while the
+// transport keywords are not processed (each has been reported).
+void TRANSPORTAFTERWALK(int32_t& status) {
+    status = 0;
+}
+
+// The grid consistency check comes with the grid and parameter readers;
+// until then there is no grid input to check.
+void INPCON(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t& status) {
+    status = 0;
+}
+
+// A fresh start has nothing to clear before the save masks and the
+// hydrograph files exist; a restart cannot load its saved state yet and says
+// so.
+void RESTARTORFRESHSTART(int32_t& status) {
+    status = 0;
+    if (RUN.control.freshStart) return;
+    for (int32_t k = 1; k <= SPOOL_COUNT; ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        if (e.key7() != "#restar") continue;
+        DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
+        break;
+    }
+    WALK.keyword = "#restar";
+    READERPENDING("inplod", status);
+}

@@ -1,0 +1,251 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "area.h"
+#include "console.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "routine.h"
+#include "subinp.h"
+#include "utilit90.h"
+
+namespace {
+
+int32_t g_warnings = 0;
+
+constexpr int32_t kWarningLimit = 100;
+
+// True when the comment reads "muster" in any letter case.
+bool isTemplate(std::string_view com) {
+    static constexpr std::string_view kTemplate = "muster";
+    if (com.size() < kTemplate.size()) return false;
+    for (size_t k = 0; k < kTemplate.size(); ++k) {
+        const char c = com[k] >= 'A' && com[k] <= 'Z' ? static_cast<char>(com[k] - 'A' + 'a') : com[k];
+        if (c != kTemplate[k]) return false;  // most rows end here, at their first character
+    }
+    return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
+}
+
+// Closes the table after a failure, keeping the status of the failure.
+void closeQuietly() {
+    if (DBASE::TABLE.state != DBASE::kStateOpen) return;
+    int32_t ignored = 0;
+    DBASE::DBCLOS(ignored);
+}
+
+}  // namespace
+
+std::string pathTail64(std::string_view path) {
+    const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
+    return std::string(trimmed.size() > 64 ? trimmed.substr(trimmed.size() - 64) : trimmed);
+}
+
+bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(std::string(path), ec);
+    if (ec && st.type() != std::filesystem::file_type::not_found) {
+        SPOOLPATHERROR(message, path, status);
+        return false;
+    }
+    return std::filesystem::exists(st);
+}
+
+void SPOOLPATHERROR(int32_t message, std::string_view path, int32_t& status) {
+    CatValues values;
+    values.a(pathTail64(path), 64);
+    CATMESS("SPOOL", message, values, status);
+    if (status == 0) status = 4;
+}
+
+std::string readCaption(std::string_view name, bool shared) {
+    if (shared) return FIXEDTEXT::fit("Read " + FIXEDTEXT::trimRight(name) + " (path)", 32);
+    return FIXEDTEXT::fit("Read " + FIXEDTEXT::fit(name, 12), 32);
+}
+
+InputTable tableAt(std::string_view routine, std::string_view path, std::string_view name, bool shared) {
+    InputTable t;
+    t.routine = std::string(routine);
+    t.path = FIXEDTEXT::trimRight(path);
+    t.name = FIXEDTEXT::trimRight(name);
+    t.shared = shared;
+    return t;
+}
+
+InputTable tableOfEntry(std::string_view routine, int32_t entry) {
+    const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(std::clamp(entry, 1, kSpoolSlots))];
+    return tableAt(routine, entryTablePath(entry), e.table, e.sw[0] != 'r');
+}
+
+std::string entryTablePath(int32_t k) {
+    const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(std::clamp(k, 1, kSpoolSlots))];
+    const std::string& folder = e.sw[0] == 'r' ? MODEL_SPOOL.dataFolder : MODEL_SPOOL.sharedFolder;
+    return folder + INSTALL.pathSeparator + FIXEDTEXT::trimRight(e.table);
+}
+
+void REQUESTFIELD(InputTable& table, int32_t slot, const FieldRequest& field) {
+    if (slot < 1 || slot > DBASE::kMaxRequests) return;
+    DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(slot)];
+    r.name = std::string(field.name);
+    r.type = field.type;
+    r.required = field.required;
+    if (field.name == "com") {
+        table.comSlot = slot;
+    } else if (table.comSlot == slot) {
+        table.comSlot = 0;
+    }
+    table.fields = std::max(table.fields, slot);
+}
+
+void REQUESTFIELDS(InputTable& table, std::initializer_list<FieldRequest> fields) {
+    table.fields = 0;
+    table.comSlot = 0;
+    int32_t slot = 0;
+    for (const FieldRequest& f : fields) REQUESTFIELD(table, ++slot, f);
+}
+
+void TABLEOPEN(InputTable& table, int32_t& status) {
+    table.rejected = 0;
+    table.records = 0;
+    if (table.stream) {
+        DBASE::DBOPENR_STREAM(table.path, status);
+    } else {
+        DBASE::DBOPEN(table.path, status);
+    }
+    if (status > 0) {
+        CATERR(table.routine);
+        return;
+    }
+    table.records = DBASE::TABLE.recordCount;
+    // The caption shows the file name behind the last folder separator.
+    std::string_view name = table.name;
+    if (name.empty()) {
+        name = table.path;
+        const size_t cut = name.find_last_of(INSTALL.pathSeparator);
+        if (cut != std::string_view::npos) name = name.substr(cut + 1);
+    }
+    table.caption = readCaption(name, table.shared);
+    GEOWORK(table.caption, 0.0f);
+}
+
+RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
+    const float percent =
+        0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(std::max(table.records, 1));
+    GEOWORK(table.caption, percent);
+    if (table.stream) {
+        DBASE::DBREADER_STREAM(i, table.fields, status);
+    } else {
+        DBASE::DBREADER(i, table.fields, status);
+    }
+    if (status > 0) {
+        closeQuietly();
+        CATERR(table.routine);
+        return RowKind::Rejected;
+    }
+    if (DBASE::BAD_RECORD != 0) {
+        ++table.rejected;
+        return RowKind::Rejected;
+    }
+    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue))
+        return RowKind::Template;
+    return RowKind::Use;
+}
+
+void TABLECLOSE(InputTable& table, int32_t& status) {
+    GEOWORK(table.caption, 100.0f);
+    DBASE::DBCLOS(status);
+    if (status > 0) CATERR(table.routine);
+}
+
+void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
+               int32_t& status) {
+    status = 0;
+    TABLEOPEN(table, status);
+    if (status > 0) return;
+    for (int32_t i = 1; i <= table.records; ++i) {
+        const RowKind kind = TABLEROW(table, i, status);
+        if (status > 0) return;
+        if (kind != RowKind::Use) continue;
+        row(i, status);
+        if (status > 0) {
+            closeQuietly();
+            CATERR(table.routine);
+            return;
+        }
+        status = 0;
+    }
+    TABLECLOSE(table, status);
+}
+
+// ---------------------------------------------------------------------------
+
+void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status) {
+    // While the catalog diverts repeated messages into the .mes file, the
+    // record line goes to the protocol only.
+    const bool diverting = ERRORLOGMOD::state().repeat;
+    if (!diverting) CONSOLE::writeLine("");
+    std::string line = "Record: " + FIXEDTEXT::trimRight(DBASE::CURRENT_RECORD);
+    if (line.size() > 78) line.resize(78);
+    if (!diverting) CONSOLE::writeFree(line);
+    CATLIN(line);
+
+    std::array<int32_t, 128> words{};
+    const size_t n = std::min<size_t>({values.size(), words.size(), static_cast<size_t>(std::max(count, 0))});
+    std::copy_n(values.begin(), n, words.begin());
+    if (number == 10 && n >= 1) words[0] = std::max(words[0] / 1024, 8);
+    CATMESS("INPUT", number, std::span<const int32_t>(words.data(), n), count, status);
+    if (status > 0) {
+        CATERR("inpwar");
+        return;
+    }
+    ++g_warnings;
+    if (g_warnings <= kWarningLimit) return;
+    int32_t ignored = 0;
+    CATMESS("INPUT", 45, std::span<const int32_t>(), 0, ignored);
+    // The pause waits only when somebody can answer at the console.
+    ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
+    CONSOLE::stopProgram(1);
+}
+
+void INPWAR(int32_t number, const CatValues& values, int32_t& status) {
+    INPWAR(number, values.words(), values.count(), status);
+}
+
+int32_t inputWarningCount() {
+    return g_warnings;
+}
+
+void resetInputWarnings() {
+    g_warnings = 0;
+}
+
+// ---------------------------------------------------------------------------
+
+std::vector<std::span<std::byte>> OPENREADERBLOCK(std::string_view name, std::initializer_list<int64_t> bytes,
+                                                  int32_t& status) {
+    std::vector<std::span<std::byte>> areas;
+    AREABOPN(name, status);
+    if (status > 0) return areas;
+    std::vector<std::pair<int64_t, int64_t>> taken;
+    for (const int64_t b : bytes) {
+        const int64_t words = (std::max<int64_t>(b, 0) + 7) / 8;
+        taken.emplace_back(IAREA(std::max<int64_t>(words, 1)), words * 8);
+    }
+    int64_t freeWords = 0;
+    AREAFR(freeWords);
+    if (freeWords < 0) {
+        // The shortfall in whole kilobytes, a part kilobyte counting as one.
+        const int64_t kilobytes = (1023 - 8 * freeWords) / 1024;
+        CatValues values;
+        values.i(static_cast<int32_t>(std::min<int64_t>(kilobytes, INT32_MAX)));
+        INPWAR(10, values, status);
+        int32_t ignored = 0;
+        AREABCLS(name, ignored);
+        if (status <= 0) status = 4;
+        return {};
+    }
+    for (const auto& [address, size] : taken)
+        areas.push_back(AREA::bytes(address, static_cast<size_t>(size)));
+    return areas;
+}

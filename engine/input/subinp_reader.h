@@ -1,0 +1,144 @@
+// The common pattern of the input-table readers and the input warning.
+//
+// Every reader of the input phase turns one dBase table of the project into
+// values or named arrays the same way, and uses these routines for it:
+//
+//   InputTable t = tableOfEntry("readxyz", entry);     // or tableAt(...)
+//   REQUESTFIELDS(t, {{"name", kFieldText, true}, ..., {"com", kFieldText, false}});
+//   READTABLE(t, [&](int32_t record, int32_t& status) {
+//       ... use DBASE::REQUEST[k] of the fields; a bad value is reported with
+//       INPWAR(number, values, status) and the row skipped or corrected ...
+//   }, status);
+//   if (status > 0) return;           // READTABLE has added "readxyz"
+//
+// READTABLE opens the table (for reading by record number when t.stream is
+// set, which large per-cell tables use), shows the progress line "Read " and
+// the table name (or "Read ", the trimmed name and " (path)" for a table of
+// the shared database folder) from 0 to 100 %, reads every record, skips the
+// records the dBase layer rejected (it has reported them; t.rejected counts
+// them) and the template rows whose comment field com reads "muster" in any
+// letter case, hands each other record to the row routine, and closes the
+// table. Every failure of the layer (open, read, close) and a positive status
+// of the row routine add the reader's name to the traceback and end the read;
+// the table is closed then too. Readers that need more control use the steps
+// TABLEOPEN, TABLEROW and TABLECLOSE, which READTABLE runs in this order.
+//
+// Warnings about single rows go through INPWAR: it prints an empty line and
+// "Record: " with the text of the current record (the row read last, or the
+// control-data-set entry that the driver copied into DBASE::CURRENT_RECORD),
+// shows message `number` of section INPUT and counts it. The 101st warning of
+// a run ends the program after message INPUT 45. An "Error:" message makes
+// the status positive and adds "inpwar" to the traceback: the caller then
+// adds its own name and returns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "caterror.h"
+
+// Value types of the request table of the dBase layer.
+constexpr int32_t kFieldInteger = 1;  // 32-bit integer
+constexpr int32_t kFieldReal = 2;     // real, held as a double
+constexpr int32_t kFieldText = 3;     // text of up to 100 characters
+constexpr int32_t kFieldDate = 4;     // date, delivered as the text dd.mm.yyyy
+
+// One wanted field: lower-case name, value type, and whether the table must
+// have it (a missing required field fails at the first read).
+struct FieldRequest {
+    std::string_view name;
+    int32_t type = kFieldText;
+    bool required = false;
+};
+
+// One input table and its read state.
+struct InputTable {
+    std::string routine;   // lower-case reader name for the traceback ("readlupe")
+    std::string path;      // full path of the table
+    std::string name;      // its file name, for the progress caption
+    bool shared = false;   // found in the shared database folder
+    bool stream = false;   // opened for reads by record number
+    int32_t fields = 0;    // request slots 1 to fields
+    int32_t comSlot = 0;   // slot of the comment field "com", 0 when not requested
+    int32_t records = 0;   // record count, known after opening
+    int32_t rejected = 0;  // records rejected by the dBase layer
+    std::string caption;   // progress caption, 32 characters
+};
+
+// What TABLEROW made of a record.
+enum class RowKind { Use, Rejected, Template };
+
+// The table of spool entry `entry` (1-based): its table name in the data
+// folder when the entry's switch begins with "r", else in the shared
+// database folder.
+InputTable tableOfEntry(std::string_view routine, int32_t entry);
+// A table given by its path; name is the file name shown in the caption.
+InputTable tableAt(std::string_view routine, std::string_view path, std::string_view name, bool shared);
+
+// Fills request slots 1, 2, ... with the fields and notes the slot of "com".
+void REQUESTFIELDS(InputTable& table, std::initializer_list<FieldRequest> fields);
+// Changes the field of one slot (1-based), for a reader that decides a field
+// only after opening its table.
+void REQUESTFIELD(InputTable& table, int32_t slot, const FieldRequest& field);
+
+// Opens the table and shows its caption at 0 %.
+void TABLEOPEN(InputTable& table, int32_t& status);
+// Shows the progress of record i and reads it; tells whether to use it.
+RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status);
+// Shows 100 % and closes the table.
+void TABLECLOSE(InputTable& table, int32_t& status);
+// The whole read: open, every record, close (see above).
+void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
+               int32_t& status);
+
+// The progress caption of a table file name: "Read " and the name as 12
+// characters, or "Read ", the trimmed name and " (path)" for a table of the
+// shared database folder.
+std::string readCaption(std::string_view name, bool shared);
+// The last 64 characters of a path (the whole path when shorter), as
+// messages show paths.
+std::string pathTail64(std::string_view path);
+// Whether a file (or table) exists. A test that fails as an operation (not a
+// missing file) shows message `message` of section SPOOL with the path (20
+// "I/O-error during read:", or 15 for the dimension and origin tables of
+// the shared database folder) and returns false with a positive status.
+bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message = 20);
+// Shows SPOOL `message` (10 or 20) with the path; the status becomes positive.
+void SPOOLPATHERROR(int32_t message, std::string_view path, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Input warnings.
+
+// Shows input warning `number` of section INPUT for the current record.
+// Message 10 takes the shortfall in kilobytes and shows it in megabytes
+// (at least 8).
+void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status);
+void INPWAR(int32_t number, const CatValues& values, int32_t& status);
+// Warnings shown by INPWAR in this run.
+int32_t inputWarningCount();
+// Sets the warning count back to 0 (tests).
+void resetInputWarnings();
+
+// ---------------------------------------------------------------------------
+// Scratch areas of a reader call.
+
+// Opens the work-area block `name` and takes one scratch area per size in
+// bytes (each rounded up to whole 8-byte words). When the work area has no
+// room left, INPWAR shows INPUT 10 with the missing amount, which ends the
+// input phase: the block is closed again, the status is positive and the
+// caller adds its name. On success the areas are returned and the caller
+// closes the block with AREABCLS after the call.
+std::vector<std::span<std::byte>> OPENREADERBLOCK(std::string_view name, std::initializer_list<int64_t> bytes,
+                                                  int32_t& status);
+
+// A scratch area seen as elements of type T (areas start on 8-byte words).
+template <typename T>
+std::span<T> areaAs(std::span<std::byte> area) {
+    return {reinterpret_cast<T*>(area.data()), area.size() / sizeof(T)};
+}

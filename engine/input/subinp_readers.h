@@ -1,0 +1,118 @@
+// The table readers that the keywords of the control data set call.
+//
+// Every reader takes the data folder, the shared database folder, the index
+// of its spool entry and the status (the common four arguments), the status
+// last, with its further arguments before the status. It follows the common
+// reader pattern of subinp_reader.h and returns status 0 after a clean read,
+// -1 after warnings or rejected rows, and above 0 after a failure that it
+// has shown, with its own lower-case name in the traceback.
+//
+// Scratch areas are taken by the keyword handler from the work area (a
+// block named after the reader, see OPENREADERBLOCK) and handed over as
+// spans.
+//
+// Readers that are not built yet are defined in subinp_pending.cpp: they
+// report the keyword with INPUT 3030 and return -1, so the walk goes on and
+// the input phase ends with INPUT 45. A reader is built by moving its
+// definition out of that file into the file of its topic.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+using Folder = std::string_view;
+
+// Masks and balances.
+void READAMAS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READGMAS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READIMAS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READMMAS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READPMAS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READRMAS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READSMAS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READTSTATS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READBILA(Folder data, Folder shared, int32_t& entry, std::span<int32_t> classes, int32_t& status);
+
+// Value, date and point lists: count is the capacity on entry and the
+// number of values read on return.
+void READREAF(Folder data, Folder shared, int32_t& entry, float factor, std::span<float> values,
+              int32_t& count, int32_t& status);
+void READDATM(Folder data, Folder shared, int32_t& entry, std::span<float> values, int32_t& count,
+              int32_t& status);
+void READXYZ(Folder data, Folder shared, int32_t& entry, std::span<float> points, int32_t capacity,
+             int32_t width, int32_t& status);
+
+// Grid, parameters, initial state and terrain.
+void READDXDY(std::string_view path, bool shared, int32_t& status);
+void READAUSS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READINDF(Folder data, Folder shared, int32_t& entry, float defaultValue, int32_t& status);
+// The porosity merges of one grid: array name, its size, two work arrays.
+void READINDNE(std::string_view name, int32_t nx, int32_t ny, int32_t nz, std::span<float> a,
+               std::span<float> b, int32_t& status);
+void READINDNS(std::string_view name, int32_t nx, int32_t ny, int32_t nz, std::span<float> a,
+               std::span<float> b, int32_t& status);
+void READINDS0(std::string_view name, int32_t nx, int32_t ny, int32_t nz, std::span<float> a,
+               std::span<float> b, int32_t& status);
+void READANFA(Folder data, Folder shared, int32_t& entry, int32_t cells, int32_t& nextMagnifier, int32_t& row,
+              int32_t& status);
+void READANFL(Folder data, Folder shared, int32_t& entry, int32_t magnifier, int32_t nx, int32_t ny,
+              int32_t nz, int32_t& nextMagnifier, int32_t& row, int32_t& status);
+void READSTO(Folder data, Folder shared, int32_t& entry, std::span<float> buffer, int32_t& status);
+void READTER(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READTERZ(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READZONE(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READIDF(Folder data, Folder shared, int32_t& entry, int32_t kind, int32_t& status);
+
+// Boundary conditions, waters and wells.
+void READRAB(Folder data, Folder shared, int32_t& entry, std::span<std::byte> names, int32_t& status);
+void READGEWA(Folder data, Folder shared, int32_t& entry, std::span<int32_t> area, int32_t& status);
+void READBRUN(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READGRUP(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READGRUF(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READINFI(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READOPTI(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READREST(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READKEYC(Folder data, Folder shared, int32_t& entry, std::span<std::byte> flows, int32_t& status);
+
+// Observation wells and readings.
+void READMESS(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READMESB(Folder data, Folder shared, int32_t& entry, bool pestMode, int32_t& status);
+void READGRAD(Folder data, Folder shared, int32_t& entry, int32_t& status);
+
+// Recharge and climate.
+void READEFL(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READEVAW(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READGWF(Folder data, Folder shared, int32_t& entry, std::span<std::byte> a1, std::span<std::byte> a2,
+             std::span<std::byte> a3, int32_t& status);
+void READGWFE(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READGWFK(Folder data, Folder shared, int32_t& entry, int32_t& count, int32_t& status);
+void READGWFI(Folder data, Folder shared, int32_t& entry, std::span<std::byte> a1, std::span<std::byte> a2,
+              int32_t count, int32_t& status);
+void READGWFU(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READGWFZ(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READKLIM(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READLYSI(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READTEXTR(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READVERM(Folder data, Folder shared, int32_t& entry, int32_t& status);
+
+// Reports that the keyword of the current entry cannot be processed because
+// `what` (a reader or the set-up of a topic) is missing: INPUT 3030 with the
+// keyword and the name; the status becomes -1.
+void READERPENDING(std::string_view what, int32_t& status);
+
+// The keywords whose handling comes with its readers (it depends on their
+// argument lists): "#parame" (READPARA, READPARN, READPARZ, READPAZN) and
+// "#rast-d" (READRAN, READRAS); and the transport keywords with their
+// set-up (READMIGR, READDISP, READISOT, READMONO, READLAMBC and the
+// transport settings). Each reports the keyword as READERPENDING does.
+void KEYWORDPARAME(int32_t& status);
+void KEYWORDRASTD(int32_t& status);
+void KEYWORDTRANSPORT(int32_t& status);
+// The steps after the walk that belong to other topics: the transport
+// preparation (tracer decision, dispersivity message, isotherm scan), the
+// grid consistency check, and the fresh start or the restart load.
+void TRANSPORTAFTERWALK(int32_t& status);
+void INPCON(std::span<int32_t> a, std::span<int32_t> b, std::span<int32_t> c, int32_t& status);
+void RESTARTORFRESHSTART(int32_t& status);

@@ -1,0 +1,244 @@
+// The restart check: before any other input is read, a restart must find
+// the saved heads and topology of its restart time in the saved-run folder,
+// and saved hydrographs that reach beyond it are cut back only when the user
+// agrees.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "utilit90.h"
+
+namespace {
+
+bool fileThere(const std::string& path) {
+    std::error_code ec;
+    return !FIXEDTEXT::isBlank(path) && std::filesystem::is_regular_file(path, ec);
+}
+
+// Error INPUT 25, "Restart is impossible", with the first 64 characters of
+// the path.
+void restartImpossible(const std::string& path, int32_t& status) {
+    CatValues values;
+    values.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
+    CATMESS("INPUT", 25, values, status);
+    if (status == 0) status = 4;
+    CATERR("testrest");
+}
+
+void ioError(const std::string& path, int32_t& status) {
+    CatValues values;
+    values.a(pathTail64(path), 64);
+    CATMESS("INPUT", 20, values, status);
+    if (status == 0) status = 4;
+    CATERR("testrest");
+}
+
+}  // namespace
+
+namespace {
+
+// Unit words in English and German, each with its code. A word may stand cut
+// to the length the caller looks at ("sekund" for "sekunden").
+struct UnitWord {
+    std::string_view word;
+    int32_t code;
+};
+constexpr UnitWord kUnitWords[] = {
+    {"sec", 1},      {"secs", 1},     {"second", 1},  {"seconds", 1}, {"sek", 1},     {"sekunde", 1},
+    {"sekunden", 1}, {"min", 2},      {"mins", 2},    {"minute", 2},  {"minutes", 2}, {"minuten", 2},
+    {"hr", 3},       {"hrs", 3},      {"hour", 3},    {"hours", 3},   {"std", 3},     {"stunde", 3},
+    {"stunden", 3},  {"day", 4},      {"days", 4},    {"t", 4},       {"tag", 4},     {"tage", 4},
+    {"y", 5},        {"yr", 5},       {"year", 5},    {"years", 5},   {"jahr", 5},    {"jahre", 5},
+    {"cal", 6},      {"calendar", 6}, {"kal", 6},     {"kalender", 6}, {"date", 6},   {"datum", 6},
+};
+
+// The code of a whole unit word (blanks around it and letter case do not
+// count); 0 when the text is no unit word.
+int32_t unitWordCode(std::string_view text) {
+    std::string word(FIXEDTEXT::trimmedBothView(text));
+    for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (word.empty()) return 0;
+    for (const UnitWord& u : kUnitWords) {
+        if (u.word == word) return u.code;
+        // A longer word cut at the end of the field.
+        if (u.word.size() > word.size() && text.size() == word.size() && u.word.substr(0, word.size()) == word &&
+            word.size() >= 5)
+            return u.code;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t timeUnitOfText(std::string_view unit, size_t length) {
+    const std::string_view text = unit.substr(0, std::min(length, unit.size()));
+    // A unit written as a word means that unit: the letter rule below would
+    // take "days" or "Tage" for years (the "a") and "sec" or "Sekunden" for
+    // calendar time (the "c" or "k").
+    if (const int32_t word = unitWordCode(text); word != 0) return word;
+    int32_t code = 0;
+    constexpr std::string_view kLetters = "smhdak";
+    for (size_t c = 0; c < kLetters.size(); ++c) {
+        if (text.find(kLetters[c]) != std::string_view::npos) code = static_cast<int32_t>(c) + 1;
+    }
+    if (text.find('c') != std::string_view::npos) code = 6;
+    return code;
+}
+
+std::string restartLabel(int32_t timeUnit, std::string_view date, double value) {
+    if (timeUnit >= 6) {
+        const std::string d = FIXEDTEXT::fit(date, 10);
+        if (FIXEDTEXT::isBlank(d)) return "";
+        return d.substr(6, 4) + d.substr(3, 2) + "." + d.substr(0, 2);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", std::round(value));
+    return text;
+}
+
+void SAVEDRUNFOLDER(std::string& folder, int32_t& status) {
+    std::string value;
+    int32_t sp = 0;
+    int32_t blk = 0;
+    FILENAME("geosav", value, sp, blk, status);
+    if (status > 0) {
+        CATERR("savedrun");
+        return;
+    }
+    value = FIXEDTEXT::trimRight(value);
+    folder = value.empty() ? std::string("save") : value + INSTALL.pathSeparator + "save";
+}
+
+void TESTREST(int32_t& status) {
+    status = 0;
+    std::string folder;
+    SAVEDRUNFOLDER(folder, status);
+    if (status > 0) {
+        CATERR("testrest");
+        return;
+    }
+    const char sep = INSTALL.pathSeparator;
+    auto saved = [&](const std::string& name) { return name.empty() ? std::string() : folder + sep + name; };
+
+    // 1. The time unit in force and the dumps of the restart time.
+    int32_t unit = 1;
+    std::string restartDate;
+    double restartValue = 0.0;
+    bool found = false;
+    for (int32_t k = 1; k <= kSpoolSlots && !found; ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        const std::string key = e.key7();
+        if (key == "#zeitei" || key == "#time-u") {
+            unit = timeUnitOfText(e.unit, e.unit.size());
+            if (unit == 0) {
+                unit = 1;
+                DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
+                INPWAR(525, std::span<const int32_t>(), 0, status);
+                if (status > 0) {
+                    CATERR("testrest");
+                    return;
+                }
+            }
+        } else if (key == "#restar") {
+            found = true;
+            restartDate = e.date;
+            restartValue = e.value;
+            const std::string label = restartLabel(unit, e.date, e.value);
+            const std::string heads = saved(label.empty() ? "" : "h_" + label);
+            if (!fileThere(heads)) return restartImpossible(heads, status);
+            const std::string topology = saved(label.empty() ? "" : "to" + label);
+            if (!fileThere(topology) && !fileThere(folder + sep + "topology"))
+                return restartImpossible(topology, status);
+        }
+    }
+    MODEL_TIME.timeUnit = unit;
+
+    // 2. and 3. The header of the saved hydrographs.
+    const std::string info = folder + sep + "gangline.inf";
+    if (!fileThere(info)) {
+        CatValues values;
+        values.a(pathTail64(info), 64);
+        int32_t ignored = 0;
+        CATMESS("INPUT", 280, values, ignored);
+        return;
+    }
+    std::array<int32_t, 18> header{};
+    for (size_t w = 11; w <= 14; ++w) header[w] = 0;
+    header[15] = MODEL_SPOOL.codeForm;
+    const int32_t words = static_cast<int32_t>(std::min<int64_t>(GETFILLN(info) / 4, 18));
+    if (words > 0) {
+        MEMRECRD(info, std::span<int32_t>(header.data(), static_cast<size_t>(words)), words, 1, status);
+        if (status > 0) {
+            CATERR("testrest");
+            return;
+        }
+    }
+    const int32_t stored = std::max(header[3], 0);
+
+    // 4. and 5. The stored times: is one of them after the restart time?
+    const std::string times = folder + sep + "gangline.tim";
+    if (!fileThere(times)) return ioError(times, status);
+    bool later = false;
+    if (stored > 0) {
+        const int64_t size = GETFILLN(times);
+        if (unit >= 6) {
+            if (static_cast<int64_t>(stored) * 12 > size) return ioError(times, status);
+            std::vector<int32_t> texts(static_cast<size_t>(stored) * 3);
+            MEMRECRD(times, texts, 3 * stored, 1, status);
+            if (status > 0) {
+                CATERR("testrest");
+                return;
+            }
+            std::string date = FIXEDTEXT::fit(restartDate, 10);
+            float restart = 0.0f;
+            GEODAT(date, restart, 1);
+            for (int32_t t = 0; t < stored && !later; ++t) {
+                std::string text;
+                MOVITC(std::span<const int32_t>(texts).subspan(static_cast<size_t>(3 * t), 3), text, 12);
+                std::string storedDate = text.substr(0, 10);
+                float time = 0.0f;
+                GEODAT(storedDate, time, 1);
+                later = time > restart;
+            }
+        } else {
+            if (static_cast<int64_t>(stored) * 4 > size) return ioError(times, status);
+            std::vector<float> values(static_cast<size_t>(stored));
+            MEMRECRD(times, values, stored, 1, status);
+            if (status > 0) {
+                CATERR("testrest");
+                return;
+            }
+            const double seconds = timeUnitFactor(unit);
+            for (int32_t t = 0; t < stored && !later; ++t)
+                later = values[static_cast<size_t>(t)] / seconds > restartValue;
+        }
+    }
+
+    // 6. and 7. Hydrographs beyond the restart time are cut back only with
+    // the user's consent, asked twice.
+    if (!later || RUN.pestMode) return;
+    const std::string question = INSTALL.language == 1 ? "Continue" : "Fortsetzen";
+    int32_t ignored = 0;
+    CATMESS("INPUT", 290, std::span<const int32_t>(), 0, ignored);
+    if (AFFIRMW(question, false)) {
+        CATMESS("INPUT", 2870, std::span<const int32_t>(), 0, ignored);
+        if (AFFIRMW(question, false)) {
+            RUN.hydrographTruncation = true;
+            return;
+        }
+    }
+    CATMESS("INPUT", 289, std::span<const int32_t>(), 0, status);
+    if (status == 0) status = 4;
+    CATERR("testrest");
+}

@@ -1,0 +1,321 @@
+// Run settings of the control data set: their defaults and the keywords
+// that change them.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_handlers.h"
+#include "subinp_readers.h"
+#include "utilit90.h"
+
+void setRunDefaults() {
+    RUN.control = ControlSettings{};
+    RUN.unattended = false;
+    RUN.arcegmoSwitch = 0;
+    RUN.identificationMode = false;
+    RUN.identifiedKind.fill(false);
+    RUN.restartRun = false;
+    ERRORLOGMOD::state().colour = false;
+    MODEL_SECTION = ModelSection{};
+    MODEL_SECTION.i2 = MODEL_SPOOL.m;
+    MODEL_SECTION.j2 = MODEL_SPOOL.n;
+    MODEL_SECTION.k2 = MODEL_SPOOL.l;
+    MODEL_TIME = ModelTime{};
+    MODEL_REFERENCE_DATE = 0.0;
+    BOUNDARY_COUNTS = BoundaryCounts{};
+}
+
+namespace HANDLERS {
+
+const SpoolEntry& current() {
+    return SPOOL_TABLE[static_cast<size_t>(std::clamp(WALK.entry, 1, kSpoolSlots))];
+}
+
+namespace {
+
+float realValue() {
+    return static_cast<float>(current().value);
+}
+
+// A warning about the current entry; it ends the run after the input phase.
+void warn(int32_t number, int32_t& status) {
+    INPWAR(number, std::span<const int32_t>(), 0, status);
+    if (status <= 0) {
+        status = 0;
+        WALK.warning = true;
+    }
+}
+
+std::string lowerUnit() {
+    std::string unit = current().unit;
+    UNCAPSLK(unit);
+    return unit;
+}
+
+}  // namespace
+
+void advanc(int32_t&) {
+    RUN.control.advanc = false;
+}
+
+void altHead(int32_t& status) {
+    const std::string unit = lowerUnit();
+    RUN.control.alternativeHead = true;
+    RUN.control.alternativeHeadField = FIXEDTEXT::fit(unit, 10);
+    if (FIXEDTEXT::isBlank(unit)) {
+        RUN.control.alternativeHead = false;
+        warn(3015, status);
+        return;
+    }
+    CatValues values;
+    values.a(unit, 10);
+    int32_t ignored = 0;
+    CATMESS("INPUT", 3016, values, ignored);
+}
+
+void altTb(int32_t&) {
+    RUN.control.altTb = true;
+}
+
+void amgcl(int32_t&) {
+    RUN.control.multigrid = true;
+}
+
+void anisotropy(int32_t& status) {
+    RUN.control.anisotropy = realValue();
+    if (RUN.control.anisotropy < 0.001f || RUN.control.anisotropy > 1.0f) warn(510, status);
+}
+
+void arcegmo(int32_t& status) {
+    RUN.arcegmoSwitch = current().intValue;
+    if (RUN.arcegmoSwitch < 1 || RUN.arcegmoSwitch > MODEL_SPOOL.l) warn(525, status);
+}
+
+void colout(int32_t&) {
+    ERRORLOGMOD::state().colour = true;
+}
+
+void courant(int32_t&) {
+    RUN.control.courant = std::clamp(realValue(), 0.05f, 1.0f);
+}
+
+void darcy(int32_t&) {
+    RUN.control.darcy = true;
+}
+
+void dhMax(int32_t&) {
+    RUN.control.dhMax = realValue();
+}
+
+void dhOpt(int32_t&) {
+    RUN.control.dhOpt = realValue();
+}
+
+void epsg(int32_t&) {
+    RUN.control.epsg = realValue();
+}
+
+void epsgis(int32_t&) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", current().intValue);
+    for (size_t k = 0; k < kProjectionEpsg.size(); ++k) {
+        if (kProjectionEpsg[k] == text) {
+            PROJECTION_CODE = static_cast<int32_t>(k) + 1;
+            return;
+        }
+    }
+}
+
+void epsm(int32_t&) {
+    RUN.control.epsm = realValue();
+}
+
+void epsp(int32_t&) {
+    RUN.control.epsp = realValue();
+}
+
+void epsst(int32_t&) {
+    RUN.control.epsst = realValue();
+}
+
+void epsv(int32_t&) {
+    const float v = realValue();
+    if (v != 0.0f) {
+        RUN.control.epsv = std::max(1e-5f, v);
+    } else {
+        RUN.control.epsv = 1e-4f;
+        RUN.control.epsvZero = true;
+    }
+}
+
+void grimex(int32_t& status) {
+    switch (current().intValue) {
+        case 1:
+            RUN.control.grimexFirst = true;
+            break;
+        case 2:
+            RUN.control.grimexSecond = true;
+            break;
+        case 3:
+            RUN.control.grimexFirst = true;
+            RUN.control.grimexSecond = true;
+            break;
+        default:
+            warn(510, status);
+    }
+}
+
+void iterations(int32_t&) {
+    RUN.control.iterationLimit = current().intValue;
+}
+
+void kfMax(int32_t& status) {
+    RUN.control.kfMax = realValue();
+    if (RUN.control.kfMax < 1e-4f || RUN.control.kfMax > 0.11f) warn(510, status);
+}
+
+void kfMin(int32_t& status) {
+    RUN.control.kfMin = realValue();
+    if (RUN.control.kfMin < 1e-15f) warn(510, status);
+}
+
+void shortRun(int32_t&) {
+    RUN.control.shortRun = 1;
+}
+
+void lakeCoupling(int32_t&) {
+    RUN.control.lakeCoupling = true;
+}
+
+void ldlt(int32_t&) {
+    RUN.control.solverKind = 3;
+    MODEL_TIME.dtInitialMax = MODEL_TIME.dtMax;
+}
+
+void magnifierKind(int32_t& status) {
+    RUN.control.magnifierKind = current().intValue;
+    const int32_t k = RUN.control.magnifierKind;
+    if (k != 3 && k != 5 && k != 7 && k != 9) warn(577, status);
+}
+
+void neMin(int32_t& status) {
+    RUN.control.neMin = realValue();
+    if (RUN.control.neMin < 0.001f || RUN.control.neMin > 0.5f) warn(510, status);
+}
+
+void noParameterCheck(int32_t&) {
+    RUN.control.parameterCheck = false;
+}
+
+void oldStatistics(int32_t&) {
+    RUN.control.statistics = false;
+}
+
+void pbcg(int32_t&) {
+    RUN.control.solverKind = 3;
+    RUN.control.textDump = lowerUnit().find("asci") != std::string::npos;
+    MODEL_TIME.dtInitialMax = MODEL_TIME.dtMax;
+}
+
+void samg(int32_t&) {
+    RUN.control.solverKind = 4;
+    MODEL_TIME.dtInitialMax = MODEL_TIME.dtMax;
+}
+
+void rlLan(int32_t& status) {
+    const int32_t n = current().intValue;
+    if (n < 0 || n > 100) warn(525, status);
+    RUN.control.rlLanFraction = static_cast<float>(n) / 100.0f;
+    RUN.control.rlLan = true;
+}
+
+void run(int32_t&) {
+    RUN.unattended = true;
+}
+
+void sensitivity(int32_t&) {
+    RUN.identificationMode = true;
+}
+
+void siwapro(int32_t&) {
+    RUN.control.siwapro = 1;
+}
+
+void steady(int32_t&) {
+    RUN.control.flowRegime = 1;
+}
+
+// The SiWaPro limits count only in a SiWaPro coupling; these lines exist in
+// German only.
+void swxMax(int32_t&) {
+    if (RUN.control.siwapro == 1) {
+        RUN.control.swxMax = realValue();
+        return;
+    }
+    RUN.control.swxMax = 0.0f;
+    CONSOLE::writeFree("Vorgabe f\xFCr #swxmax wird ignoriert");
+}
+
+void swxMin(int32_t&) {
+    if (RUN.control.siwapro == 1) {
+        RUN.control.swxMin = realValue();
+        return;
+    }
+    RUN.control.swxMin = 0.0f;
+    CONSOLE::writeFree("Vorgabe f\xFCr #swxmin wird ignoriert");
+}
+
+void partialModel(int32_t& status) {
+    int32_t entry = WALK.entry;
+    READAUSS(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, status);
+    if (readerFailed(status)) return;
+    MODEL_SECTION.subModel = true;
+    // The extent from the column and row widths.
+    auto extent = [](const std::vector<float>& widths, double origin, int32_t first, int32_t last, double& low,
+                     double& high) {
+        auto sum = [&widths](int32_t count) {
+            double s = 0.0;
+            for (int32_t i = 0; i < count && i < static_cast<int32_t>(widths.size()); ++i)
+                s += widths[static_cast<size_t>(i)];
+            return s;
+        };
+        low = origin + sum(first - 1);
+        high = last < 1 ? origin : origin + sum(last);
+    };
+    const std::vector<float> dx = namedReals("geodx", status);
+    const std::vector<float> dy = namedReals("geody", status);
+    if (status > 0) return;
+    extent(dx, MODEL_SPOOL.x0, MODEL_SECTION.i1, MODEL_SECTION.i2, MODEL_SECTION.xLow, MODEL_SECTION.xHigh);
+    extent(dy, MODEL_SPOOL.y0, MODEL_SECTION.j1, MODEL_SECTION.j2, MODEL_SECTION.yLow, MODEL_SECTION.yHigh);
+}
+
+void wasim(int32_t&) {
+    RUN.control.wasim = 1;
+    const std::string unit = std::string(FIXEDTEXT::trimmedView(current().unit));
+    if (unit == "m") RUN.control.wasim = 30;
+    if (unit == "d") RUN.control.wasim = 1;
+}
+
+void identification(int32_t kind, int32_t& status) {
+    const size_t slot = static_cast<size_t>(kind - 1);
+    if (RUN.identificationMode) {
+        RUN.identifiedKind[slot] = true;
+        return;
+    }
+    const std::string unit = std::string(FIXEDTEXT::trimmedView(current().unit));
+    const bool contains = kind == 1 || kind == 7;
+    if (contains ? unit.find("do") != std::string::npos : unit == "do")
+        RUN.control.identificationDo[slot] = true;
+    int32_t entry = WALK.entry;
+    READIDF(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, kind, status);
+    readerFailed(status);
+}
+
+}  // namespace HANDLERS

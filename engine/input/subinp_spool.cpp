@@ -1,0 +1,203 @@
+// The model spool: folders, dimensions and origin of the model, the
+// magnifier table, the control data set and the restart check, in order.
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "utilit90.h"
+
+namespace {
+
+// The folder without a trailing separator.
+std::string withoutSeparator(std::string folder) {
+    folder = FIXEDTEXT::trimRight(folder);
+    if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+}
+
+// Looks for a table of the model in the data folder, then in the shared
+// database folder: true when found, shared set for the shared folder. A
+// failing existence test shows SPOOL 20 (or `sharedMessage` in the shared
+// folder) and leaves a positive status.
+bool locate(const std::string& name, std::string& path, bool& shared, int32_t& status,
+            int32_t sharedMessage = 20) {
+    const char sep = INSTALL.pathSeparator;
+    const std::string folders[2] = {MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder};
+    for (int32_t k = 0; k < 2; ++k) {
+        const std::string candidate = folders[k] + sep + name;
+        const bool exists = TABLEEXISTS(candidate, status, k == 0 ? 20 : sharedMessage);
+        if (status > 0) return false;
+        if (exists) {
+            path = candidate;
+            shared = k == 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void closeIfOpen() {
+    if (DBASE::TABLE.state != DBASE::kStateOpen) return;
+    int32_t ignored = 0;
+    DBASE::DBCLOS(ignored);
+}
+
+}  // namespace
+
+void SPOOL(int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("spool"); };
+    std::string value;
+    int32_t sp = 0;
+    int32_t blk = 0;
+    FILENAME("geodbs", value, sp, blk, status);
+    if (status > 0) return fail();
+    MODEL_SPOOL.dataFolder = withoutSeparator(value);
+    MODEL_SPOOL.sharedFolder = withoutSeparator(PATHOPTION());
+    MODEL_SPOOL.sharedGiven = !MODEL_SPOOL.sharedFolder.empty();
+    if (!MODEL_SPOOL.sharedGiven) MODEL_SPOOL.sharedFolder = MODEL_SPOOL.dataFolder;
+    std::string model = FIXEDTEXT::trimRight(FIXEDTEXT::fit(INSTALL.projectCode, 8));
+    UNCAPSLK(model);
+    MODEL_SPOOL.modelName = model;
+    MODEL_SPOOL.tablePrefix = model.substr(0, 4);
+    const std::string& prefix = MODEL_SPOOL.tablePrefix;
+    const char sep = INSTALL.pathSeparator;
+
+    // The control data set.
+    const std::string control = MODEL_SPOOL.dataFolder + sep + model + ".dbf";
+    const bool exists = TABLEEXISTS(control, status);
+    if (status > 0) return fail();
+    if (!exists) {
+        SPOOLPATHERROR(10, control, status);
+        return fail();
+    }
+
+    // Dimensions: the global parameter table, else the dimension table and
+    // the origin table.
+    std::string path;
+    bool shared = false;
+    if (locate(prefix + "pa00.dbf", path, shared, status)) {
+        MODEL_SPOOL.pa00 = true;
+        MODEL_SPOOL.codeForm = 2;
+        SPLDIM(path, status);
+    } else if (status <= 0) {
+        MODEL_SPOOL.pa00 = false;
+        MODEL_SPOOL.codeForm = 0;
+        if (locate(prefix + "par0.dbf", path, shared, status)) {
+            MODEL_SPOOL.codeForm = 1;
+            SPLDIM(path, status);
+        } else if (status <= 0 && locate(prefix + "para.dbf", path, shared, status)) {
+            SPLDIM(path, status);
+        } else if (status <= 0) {
+            MODEL_SPOOL.codeForm = 1;
+            if (locate(prefix + "dime.dbf", path, shared, status, 15)) {
+                MODEL_SPOOL.dimensionTable = true;
+                READDIM(path, shared, status);
+            }
+            if (status <= 0 && locate(prefix + "ursp.dbf", path, shared, status, 15)) {
+                MODEL_SPOOL.originTable = true;
+                READURSP(path, shared, status);
+            }
+        }
+    }
+    if (status > 0) return fail();
+    RUN.magnifierMode = MODEL_SPOOL.codeForm == 2 ? MagnifierMode::Wide : MagnifierMode::Narrow;
+
+    // Magnifier table.
+    const std::string lupe = prefix + "lupe.dbf";
+    if (locate(lupe, path, shared, status)) READLUPE(path, FIXEDTEXT::fit(lupe, 12), shared ? 1 : 0, status);
+    if (status > 0) return fail();
+
+    // Control data set and restart check.
+    SPLRD(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, model, status);
+    if (status > 0) return fail();
+    for (int32_t k = 1; k <= kSpoolSlots; ++k) {
+        if (SPOOL_TABLE[static_cast<size_t>(k)].keyword.find("#restar") == std::string::npos) continue;
+        TESTREST(status);
+        if (status > 0) return fail();
+        break;
+    }
+    status = 0;
+}
+
+void SPLDIM(std::string_view path, int32_t& status) {
+    auto fail = [&]() {
+        closeIfOpen();
+        CATERR("spldim");
+    };
+    DBASE::DBOPEN(path, status);
+    if (status > 0) return fail();
+    if (MODEL_SPOOL.codeForm == 0) MODEL_SPOOL.codeForm = DBASE::DBFIELDL("lupe") == 1 ? 1 : 2;
+    RUN.magnifierMode = MODEL_SPOOL.codeForm == 2 ? MagnifierMode::Wide : MagnifierMode::Narrow;
+
+    // The table ends with its largest column, row and layer numbers: the
+    // last record (which the layer keeps after opening) gives the sizes.
+    const std::string last =
+        DBASE::TABLE.recordBuffer.substr(0, static_cast<size_t>(DBASE::TABLE.recordLength));
+    int32_t numbers[3] = {0, 0, 0};
+    const char* names[3] = {"is", "jz", "mg"};
+    for (int32_t c = 0; c < 3; ++c) {
+        std::string text;
+        int32_t flag = 0;
+        DBASE::DBASCI(last, names[c], text, flag);
+        int32_t value = 0;
+        if (flag == 0) GEOINT(text, value, flag);
+        if (flag != 0) {
+            CATMESS("SPOOL", 60, std::span<const int32_t>(), 0, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        numbers[c] = value;
+    }
+    const int32_t m = numbers[0] - 1;
+    if (m < 0) {
+        CatValues values;
+        values.a(pathTail64(path), 64);
+        CATMESS("DBOPEN", 80, values, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    DBASE::DBCLOS(status);
+    if (status > 0) return fail();
+    MODEL_SPOOL.m = m;
+    MODEL_SPOOL.n = numbers[1] - 1;
+    MODEL_SPOOL.l = numbers[2];
+    status = 0;
+}
+
+void READDIM(std::string_view path, bool shared, int32_t& status) {
+    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+    InputTable t =
+        tableAt("readdim", path, cut == std::string_view::npos ? path : path.substr(cut + 1), shared);
+    REQUESTFIELDS(t, {{"m", kFieldInteger, true},
+                      {"n", kFieldInteger, true},
+                      {"l", kFieldInteger, true},
+                      {"com", kFieldText, false}});
+    READTABLE(
+        t,
+        [](int32_t, int32_t&) {
+            MODEL_SPOOL.m = DBASE::REQUEST[1].intValue;
+            MODEL_SPOOL.n = DBASE::REQUEST[2].intValue;
+            MODEL_SPOOL.l = DBASE::REQUEST[3].intValue;
+        },
+        status);
+}
+
+void READURSP(std::string_view path, bool shared, int32_t& status) {
+    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+    InputTable t =
+        tableAt("readursp", path, cut == std::string_view::npos ? path : path.substr(cut + 1), shared);
+    REQUESTFIELDS(t, {{"x0", kFieldReal, true}, {"y0", kFieldReal, true}, {"com", kFieldText, false}});
+    READTABLE(
+        t,
+        [](int32_t, int32_t&) {
+            MODEL_SPOOL.x0 = DBASE::REQUEST[1].realValue;
+            MODEL_SPOOL.y0 = DBASE::REQUEST[2].realValue;
+        },
+        status);
+}

@@ -1,0 +1,268 @@
+// Times, dates and units of the control data set: every time becomes
+// seconds (calendar times count from the start date), the time lists become
+// named arrays, and the flow and density units get their codes.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_handlers.h"
+#include "subinp_readers.h"
+#include "utilit90.h"
+
+namespace HANDLERS {
+
+namespace {
+
+bool calendar() {
+    return MODEL_TIME.timeUnit == 6;
+}
+
+// The date of the current entry in seconds since 1900 (0 for an invalid
+// date).
+double entryDate() {
+    std::string date = FIXEDTEXT::fit(current().date, 10);
+    double time = 0.0;
+    GEODAD(date, time, 1);
+    return time;
+}
+
+void warn(int32_t number, int32_t& status) {
+    INPWAR(number, std::span<const int32_t>(), 0, status);
+    if (status <= 0) {
+        status = 0;
+        WALK.warning = true;
+    }
+}
+
+// A time of the current entry in the step unit (time steps, stop time).
+float stepTime(double value) {
+    return static_cast<float>(timeStepFactor(MODEL_TIME.timeUnit) * value);
+}
+
+}  // namespace
+
+void timeUnit(int32_t& status) {
+    const std::string& unit = current().unit;
+    int32_t code = timeUnitOfText(unit, 6);
+    if (code == 0) {
+        code = 1;
+        warn(525, status);
+    }
+    MODEL_TIME.timeUnit = code;
+    // Days, years and calendar time (a "c" among the letters always gives
+    // calendar time) take the tolerance of a hundredth of a day.
+    if (code >= 4) {
+        MODEL_TIME.tolerance = 864.0f;
+    } else {
+        MODEL_TIME.tolerance = code == 3 ? 0.1f : 0.005f;
+    }
+}
+
+void begin(int32_t& status) {
+    if (calendar()) {
+        MODEL_REFERENCE_DATE = entryDate();
+        if (MODEL_REFERENCE_DATE == 0.0) warn(400, status);
+        MODEL_TIME.startTime = 0.0;
+        MODEL_TIME.startTimeCopy = 0.0f;
+        TIME_ORIGIN = MODEL_REFERENCE_DATE;
+        return;
+    }
+    const double start = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
+    MODEL_TIME.startTime = start;
+    MODEL_TIME.startTimeCopy = static_cast<float>(start);
+    TIME_ORIGIN = start;
+}
+
+void end(int32_t& status) {
+    if (calendar()) {
+        MODEL_TIME.endDate = entryDate();
+        if (MODEL_TIME.endDate == 0.0) warn(400, status);
+        MODEL_TIME.runLength = MODEL_TIME.endDate - MODEL_REFERENCE_DATE;
+        WALK.endDate = true;
+        return;
+    }
+    MODEL_TIME.runLength = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
+}
+
+void stopTime(int32_t&) {
+    if (calendar()) {
+        const double date = entryDate();
+        MODEL_TIME.stopTime = date == 0.0 ? 1e38 : date - MODEL_REFERENCE_DATE;
+        return;
+    }
+    MODEL_TIME.stopTime = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
+}
+
+void dtMax(int32_t&) {
+    MODEL_TIME.dtMax = stepTime(current().value);
+}
+
+void dtInitialMax(int32_t&) {
+    MODEL_TIME.dtInitialMax = stepTime(current().value);
+}
+
+void dtPath(int32_t&) {
+    MODEL_TIME.dtPath = stepTime(current().value);
+}
+
+void dtTransport(int32_t&) {
+    const SpoolEntry& e = current();
+    if (e.intValue != 0) {
+        MODEL_TIME.dtTransportMax = stepTime(e.intValue);
+    } else if (e.value != 0.0) {
+        MODEL_TIME.dtTransportMax = stepTime(e.value);
+    }
+}
+
+void hydrographs(int32_t& status) {
+    if (!calendar()) return;
+    std::string unit = current().unit;
+    UNCAPSLK(unit);
+    if (unit.find("s_all") != std::string::npos) {
+        MODEL_TIME.hydrographExport = 1;
+        return;
+    }
+    if (unit.find("save") != std::string::npos) {
+        MODEL_TIME.hydrographExport = 2;
+        return;
+    }
+    struct Letter {
+        char letter;
+        int32_t interval;
+    };
+    static constexpr Letter kLetters[] = {{'d', 1}, {'t', 1}, {'w', 2}, {'m', 3},
+                                          {'q', 4}, {'h', 5}, {'a', 6}};
+    int32_t interval = 0;
+    for (const Letter& l : kLetters) {
+        if (unit.find(l.letter) != std::string::npos) interval = l.interval;
+    }
+    MODEL_TIME.hydrographInterval = interval;
+    if (interval == 0) warn(525, status);
+}
+
+void periods(int32_t& status) {
+    if (!calendar()) {
+        INPWAR(547, std::span<const int32_t>(), 0, status);
+        if (status <= 0) status = 4;
+        return;
+    }
+    if (MODEL_TIME.periodState != 0) warn(906, status);
+    MODEL_TIME.periodState = 2;
+    std::vector<float> list(5000, 0.0f);
+    int32_t count = static_cast<int32_t>(list.size());
+    int32_t entry = WALK.entry;
+    READREAF(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, 1.0f, list, count, status);
+    if (readerFailed(status)) return;
+    count = std::clamp(count, 0, static_cast<int32_t>(list.size()));
+    while (count > 0 && list[static_cast<size_t>(count - 1)] == 0.0f) --count;
+    MODEL_TIME.periods.assign(list.begin(), list.begin() + count);
+}
+
+void flowUnit(int32_t& status) {
+    static constexpr std::string_view kUnits[] = {"m3/s", "m3/m", "m3/h", "m3/d"};
+    const std::string unit = current().unit.substr(0, 6);
+    MODEL_TIME.flowUnit = 0;
+    for (int32_t c = 1; c <= 4; ++c) {
+        if (unit.find(kUnits[c - 1]) != std::string::npos) MODEL_TIME.flowUnit = c;
+    }
+    if (MODEL_TIME.flowUnit == 0) {
+        MODEL_TIME.flowUnit = 1;
+        warn(525, status);
+    }
+}
+
+void densityUnit(int32_t& status) {
+    static constexpr std::string_view kUnits[] = {"kg/m3", "g/l", "mg/l", "\xE6g/l", "mmol/l", "mol/l"};
+    const std::string_view unit = FIXEDTEXT::trimmedView(current().unit);
+    int32_t code = 0;
+    for (int32_t c = 1; c <= 6; ++c) {
+        if (unit == kUnits[c - 1]) code = c;
+    }
+    MODEL_TIME.densityUnit = code == 0 ? 1 : code;
+    if (code == 0) warn(525, status);
+}
+
+void restart(int32_t& status) {
+    std::string unit = current().unit;
+    UNCAPSLK(unit);
+    if (FIXEDTEXT::trimRight(unit) == "run") RUN.restartRun = true;
+    RUN.control.freshStart = false;
+    if (calendar()) {
+        const double date = entryDate();
+        MODEL_TIME.restartTime = date;
+        if (date == 0.0) warn(400, status);
+        if (date > MODEL_REFERENCE_DATE) {
+            MODEL_REFERENCE_DATE = date;
+            MODEL_TIME.startTime = 0.0;
+            MODEL_TIME.startTimeCopy = 0.0f;
+            MODEL_TIME.runLength = MODEL_TIME.endDate - date;
+            TIME_ORIGIN -= date;
+            if (date > MODEL_TIME.endDate || date == MODEL_TIME.endDate) {
+                INPWAR(date > MODEL_TIME.endDate ? 2270 : 2271, std::span<const int32_t>(), 0, status);
+                if (status <= 0) status = 4;
+                return;
+            }
+        } else {
+            TIME_ORIGIN = 0.0;
+        }
+        WALK.endDate = false;
+        return;
+    }
+    const double time = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
+    MODEL_TIME.restartTime = time;
+    if (time > MODEL_TIME.startTime) {
+        MODEL_TIME.startTime = time;
+        MODEL_TIME.startTimeCopy = static_cast<float>(time);
+        TIME_ORIGIN -= time;
+    }
+}
+
+void timeList(const char* arrayName, bool alwaysTable, int32_t& status) {
+    const SpoolEntry& e = current();
+    int32_t index = 0;
+    if (alwaysTable || e.sw != "  ") {
+        auto areas = OPENREADERBLOCK("subinp", {5000 * 8}, status);
+        if (status > 0) return;
+        std::span<float> values = areaAs<float>(areas[0]);
+        int32_t count = static_cast<int32_t>(values.size());
+        int32_t entry = WALK.entry;
+        if (calendar()) {
+            READDATM(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, values, count, status);
+        } else {
+            READREAF(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry,
+                     static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit)), values, count, status);
+        }
+        if (!readerFailed(status)) {
+            count = std::clamp(count, 0, static_cast<int32_t>(values.size()));
+            if (count > 0) {
+                MEMDEF(arrayName, 4, 4, count, 0, 0, 0, index, status);
+                if (status == 0) MEMWTR(index, values.first(static_cast<size_t>(count)), status);
+            }
+        }
+        int32_t closeStatus = 0;
+        AREABCLS("subinp", closeStatus);
+        return;
+    }
+    float time = 0.0f;
+    if (calendar()) {
+        const double date = entryDate();
+        if (date == 0.0) warn(400, status);
+        time = static_cast<float>(date - MODEL_REFERENCE_DATE);
+    } else {
+        time = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit) * e.value);
+    }
+    MEMDEF(arrayName, 4, 4, 1, 0, 0, 0, index, status);
+    if (status > 0) return;
+    const std::array<float, 1> one{time};
+    MEMWTR(index, one, status);
+}
+
+}  // namespace HANDLERS

@@ -1,0 +1,141 @@
+// Writes the dBase tables of the example project with the engine's own table
+// writer: the control data set and the standard tables of the model
+// "example" below talveron/example/data, and the origin table in the shared
+// database folder talveron/database.
+//
+//   make_example_tables [example folder]     (default: the current folder)
+//
+// The tables are committed; run this after changing them here.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbopen.h"
+#include "fixedtext.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Field {
+    const char* name;
+    char type;
+    int width;
+    int decimals;
+};
+
+// A dBase III table without records: header, field descriptors, header
+// terminator and end mark.
+std::vector<unsigned char> image(const std::vector<Field>& fields) {
+    const int headerLength = 32 * static_cast<int>(fields.size()) + 33;
+    int recordLength = 1;
+    for (const Field& f : fields) recordLength += f.width;
+    std::vector<unsigned char> bytes(static_cast<size_t>(headerLength), 0);
+    bytes[0] = 3;
+    bytes[8] = static_cast<unsigned char>(headerLength & 0xFF);
+    bytes[9] = static_cast<unsigned char>(headerLength >> 8);
+    bytes[10] = static_cast<unsigned char>(recordLength & 0xFF);
+    bytes[11] = static_cast<unsigned char>(recordLength >> 8);
+    for (size_t j = 0; j < fields.size(); ++j) {
+        unsigned char* d = bytes.data() + 32 * (j + 1);
+        for (size_t c = 0; fields[j].name[c] != '\0' && c < 10; ++c)
+            d[c] = static_cast<unsigned char>(fields[j].name[c]);
+        d[11] = static_cast<unsigned char>(fields[j].type);
+        d[16] = static_cast<unsigned char>(fields[j].width);
+        d[17] = static_cast<unsigned char>(fields[j].decimals);
+    }
+    bytes[static_cast<size_t>(headerLength) - 1] = 13;
+    bytes.push_back(26);
+    return bytes;
+}
+
+// Writes the table; each row holds the field texts (numbers right-aligned,
+// texts and dates left-aligned).
+bool write(const fs::path& file, const std::vector<Field>& fields,
+           const std::vector<std::vector<std::string>>& rows) {
+    fs::create_directories(file.parent_path());
+    const std::vector<unsigned char> bytes = image(fields);
+    int32_t status = 0;
+    DBASE::DBOPENI(bytes, static_cast<int32_t>(bytes.size()), file.string(), 0, status);
+    for (size_t r = 0; r < rows.size() && status == 0; ++r) {
+        std::string text;
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const std::string value = k < rows[r].size() ? rows[r][k] : "";
+            const size_t width = static_cast<size_t>(fields[k].width);
+            const std::string cut = value.substr(0, width);
+            text += fields[k].type == 'N' ? std::string(width - cut.size(), ' ') + cut
+                                          : FIXEDTEXT::fit(cut, width);
+        }
+        const int32_t mode = rows.size() == 1 ? 0 : r == 0 ? 1 : r + 1 == rows.size() ? 3 : 2;
+        DBASE::DBWRITS(mode, text, status);
+    }
+    if (status != 0) std::fprintf(stderr, "make_example_tables: %s was not written\n", file.string().c_str());
+    return status == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::current_path();
+    const fs::path data = root / "talveron" / "example" / "data";
+    const fs::path shared = root / "talveron" / "database";
+    bool ok = true;
+
+    // The control data set: keyword, switch (blank or "j" active, "n" off,
+    // "r" read the keyword's table), date, unit, integer, real, exponent,
+    // comment. German and English keywords may be mixed; the input sorts the
+    // rows into their processing order and closes them with "#eof".
+    const std::vector<Field> control = {{"KEYWORD", 'C', 15, 0}, {"JNR", 'C', 2, 0},     {"DATUM", 'D', 8, 0},
+                                        {"UNIT", 'C', 10, 0},    {"INTEGER", 'N', 8, 0}, {"REAL", 'N', 16, 6},
+                                        {"EXP", 'N', 4, 0},      {"COM", 'C', 30, 0}};
+    ok &= write(data / "example.dbf", control,
+                {
+                    {"#kf", "r", "", "", "", "", "", "muster"},
+                    {"#run", "", "", "", "", "", "", "answer every question"},
+                    {"#time-unit", "", "", "calendar", "", "", "", "times as dates"},
+                    {"#beginn", "j", "20200101", "", "", "", "", "start of the model"},
+                    {"#end", "", "20201231", "", "", "", "", "end of the model"},
+                    {"#dtmax", "", "", "", "", "30", "", "largest step: 30 days"},
+                    {"#dtimax", "", "", "", "", "1", "", "first steps: 1 day"},
+                    {"#zeit", "", "20200701", "", "", "", "", "output time"},
+                    {"#save", "", "20201231", "", "", "", "", "save time"},
+                    {"#gangli", "", "", "m", "", "", "", "monthly hydrographs"},
+                    {"#q-unit", "", "", "m3/d", "", "", "", "flows in m3 per day"},
+                    {"#rho-mass", "", "", "kg/m3", "", "", "", "densities in kg/m3"},
+                    {"#iterat", "", "", "", "500", "", "", "iteration limit"},
+                    {"#epsg", "", "", "", "", "1", "-2", "accuracy 0.01"},
+                    {"#couran", "", "", "", "", "0.5", "", "Courant number"},
+                    {"#nemin", "", "", "", "", "0.01", "", "smallest porosity"},
+                    {"#lokale", "n", "", "", "3", "", "", "switched off"},
+                    {"#dimens", "r", "", "", "", "", "", "examdime.dbf"},
+                    {"#urspru", "r", "", "", "", "", "", "examursp.dbf (shared folder)"},
+                    {"#lupe", "r", "", "", "", "", "", "examlupe.dbf"},
+                });
+
+    // Dimensions of the global grid: 20 columns, 15 rows, 2 layers.
+    ok &= write(data / "examdime.dbf",
+                {{"M", 'N', 6, 0}, {"N", 'N', 6, 0}, {"L", 'N', 4, 0}, {"COM", 'C', 20, 0}},
+                {{"20", "15", "2", "global grid"}});
+    // The origin, kept in the shared database folder.
+    ok &= write(shared / "examursp.dbf", {{"X0", 'N', 14, 2}, {"Y0", 'N', 14, 2}, {"COM", 'C', 20, 0}},
+                {{"4590000.00", "5710000.00", "model origin"}});
+    // One magnifier: columns and rows 8 to 10 divided 3 x 3, all layers.
+    ok &= write(data / "examlupe.dbf",
+                {{"KZ", 'C', 1, 0},
+                 {"NAME", 'C', 10, 0},
+                 {"ITEIL", 'N', 3, 0},
+                 {"JTEIL", 'N', 3, 0},
+                 {"KTEIL", 'N', 3, 0},
+                 {"I1", 'N', 4, 0},
+                 {"I2", 'N', 4, 0},
+                 {"J1", 'N', 4, 0},
+                 {"J2", 'N', 4, 0},
+                 {"K1", 'N', 3, 0},
+                 {"K2", 'N', 3, 0},
+                 {"COM", 'C', 20, 0}},
+                {{"1", "well", "3", "3", "", "8", "10", "8", "10", "", "", "around the well"},
+                 {"2", "template", "2", "2", "", "1", "1", "1", "1", "", "", "muster"}});
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,146 @@
+// The build phase: its steps in order, the air volumes, the old heads and
+// the deletion of the consumed input arrays.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "build_fixture.h"
+
+namespace {
+
+class BuildPhase : public BuildFixture {
+  protected:
+    // The element parameters that the build reads (storage coefficient and
+    // initial head of every volume), as the element assembly leaves them.
+    void parameters(const std::vector<float>& s0) {
+        writeReals("pavs0", s0);
+        std::vector<float> heads(s0.size());
+        for (size_t k = 0; k < heads.size(); ++k) heads[k] = 100.0f + static_cast<float>(k);
+        writeReals("pavha", heads);
+    }
+    void defineInput(const std::string& name) { writeReals(name, {1.0f}); }
+    int32_t build() {
+        int32_t status = 0;
+        SUBBLD(status);
+        return status;
+    }
+};
+
+TEST_F(BuildPhase, StepsRunInOrderAndTheOldHeadsAreKept) {
+    grid(2, 1, 1);
+    RUN.control.flowRegime = 1;
+    parameters({1.0f, 1.0f});
+    RUN.unattended = false;  // steps write their timing lines
+    console_.feed("n\n");
+    ASSERT_EQ(build(), 0) << output();
+    const std::string out = output();
+    size_t at = 0;
+    for (const char* step : {"CONTRL", "DIVIER", "PAVIER", "RGVIER", "BGVIER", "PIVIER", "OUTPUT"}) {
+        const size_t next = out.find(std::string(": ") + step);
+        EXPECT_NE(next, std::string::npos) << step;
+        EXPECT_GT(next, at) << step;
+        at = next;
+    }
+    EXPECT_TRUE(INITIAL_OUTPUT);
+    EXPECT_EQ(reals("sovha"), (std::vector<float>{100.0f, 101.0f}));
+    EXPECT_FALSE(exists("pavha"));  // steady flow needs no initial heads beside them
+    EXPECT_EQ(logicals("pavlluft"), (std::vector<bool>{false, false}));
+}
+
+TEST_F(BuildPhase, TransientRunsKeepTheInitialHeads) {
+    for (int32_t kind : {1, 3}) {
+        resetGeodata();
+        resetDivierData();
+        grid(1, 1, 1);
+        RUN.control.flowRegime = 2;
+        RUN.control.calculationKind = kind;
+        parameters({1.0f});
+        ASSERT_EQ(build(), 0) << output();
+        EXPECT_TRUE(exists("pavha")) << kind;
+        EXPECT_TRUE(exists("sovha")) << kind;
+    }
+}
+
+TEST_F(BuildPhase, AirVolumesAndVolumesCoupledToWaters) {
+    grid(2, 1, 2);
+    // Volume 3 (top of column 1) and volume 4 (top of column 2) have a
+    // storage coefficient of one over their thickness; volume 4 is coupled
+    // to waters.
+    parameters({0.2f, 0.2f, 0.1f, 0.1f});
+    BGVGEW::LISTS.resize(4);
+    TYPEDLISTMODULE::APPEND_INT(BGVGEW::LISTS[3], 1);
+    ASSERT_EQ(build(), 0) << output();
+    EXPECT_EQ(logicals("pavlluft"), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(reals("pavs0"), (std::vector<float>{0.2f, 0.2f, 0.1f, 0.0001f}));
+}
+
+TEST_F(BuildPhase, AirPassesDownTheChainOfLastLowerNeighbours) {
+    grid(1, 1, 3);
+    parameters({0.3f, 0.3f, 0.1f});
+    ASSERT_EQ(build(), 0) << output();
+    EXPECT_EQ(logicals("pavlluft"), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(BuildPhase, ConsumedInputWithoutMagnifiers) {
+    grid(2, 1, 1);
+    parameters({1.0f, 1.0f});
+    for (const char* name : {"geoh", "geokf", "geolambc", "georh2", "geors1", "geods", "veldra", "geop0"})
+        defineInput(name);
+    ASSERT_EQ(build(), 0) << output();
+    for (const char* gone : {"geoz", "geom", "geoh", "geokf", "geolambc", "geogit", "veldra", "geop0"})
+        EXPECT_FALSE(exists(gone)) << gone;
+    // The column and row widths stay, and without transport its inputs too.
+    for (const char* kept : {"geodx", "geody", "georh2", "geors1", "geods", "divizu", "divindst", "divdz"})
+        EXPECT_TRUE(exists(kept)) << kept;
+}
+
+TEST_F(BuildPhase, ConsumedInputWithMagnifiersAndTransport) {
+    grid(2, 1, 1);
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    parameters({1.0f, 1.0f, 1.0f});
+    BUILD_INPUT.components = 1;
+    for (const char* name : {"lu!dx", "lu!kf", "lu!rh2", "lu!rs1", "lu!gwn", "geogwn", "lu!p0", "lu!ds", "georh2"})
+        defineInput(name);
+    ASSERT_EQ(build(), 0) << output();
+    for (const char* gone : {"lu!z", "lu!m", "lu!dx", "lu!kf", "lu!rh2", "lu!rs1", "lu!gwn", "geogwn", "lu!p0",
+                             "georh2"})
+        EXPECT_FALSE(exists(gone)) << gone;
+    for (const char* kept : {"geodx", "geody", "lu!ds"}) EXPECT_TRUE(exists(kept)) << kept;
+}
+
+TEST_F(BuildPhase, CombinedParametersAreDeletedOnce) {
+    grid(1, 1, 1);
+    parameters({1.0f});
+    RUN.control.parameterTables = true;
+    defineInput("geokf");
+    ASSERT_EQ(build(), 0) << output();
+    EXPECT_FALSE(exists("geokf"));
+    EXPECT_TRUE(exists("geodx"));
+}
+
+TEST_F(BuildPhase, ArcegmoCouplingLayerGetsItsRechargeArray) {
+    grid(2, 1, 1);
+    parameters({1.0f, 1.0f});
+    RUN.arcegmoSwitch = 1;
+    ASSERT_EQ(build(), 0) << output();
+    EXPECT_EQ(reals("pavgwnf").size(), 2u);
+}
+
+TEST_F(BuildPhase, FailedDiscretisationEndsThePhase) {
+    grid(2, 1, 1);
+    int32_t status = 0;
+    MEMDEL(MEMNR("geom"), status);
+    EXPECT_GT(build(), 0);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memrdr", "divdx1", "divier", "geocsb", "subbld"}));
+    EXPECT_EQ(output().find(": PAVIER"), std::string::npos);
+}
+
+TEST_F(BuildPhase, MissingElementParametersEndThePhase) {
+    grid(2, 1, 1);
+    EXPECT_GT(build(), 0);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memadu", "memadr", "memview", "subbld"}));
+    EXPECT_EQ(output().find(": PIVIER"), std::string::npos);
+}
+
+}  // namespace

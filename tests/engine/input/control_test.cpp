@@ -1,0 +1,312 @@
+// The control data set and the spool table: active rows and their values,
+// switches, the tables of rows switched "r" in the data and the shared
+// database folder, the processing order and the rejected tables.
+#include <sstream>
+
+#include "fixedtext.h"
+#include "input_fixture.h"
+
+namespace {
+
+using projecttest::ControlRow;
+
+// An empty parameter or standard table (its contents do not matter here).
+void table(const std::filesystem::path& file) {
+    projecttest::writeTable(file, {{"COM", 'C', 10}}, {{""}});
+}
+
+class ControlTest : public InputFixture {
+  protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        RUN.unattended = true;  // the listing is not offered unless a test asks for it
+        MODEL_SPOOL.dataFolder = (project_ / "data").string();
+        MODEL_SPOOL.sharedFolder = shared("").parent_path().string();
+        MODEL_SPOOL.sharedGiven = true;
+        MODEL_SPOOL.modelName = code_;
+        MODEL_SPOOL.tablePrefix = code_;
+        MODEL_SPOOL.codeForm = 1;
+    }
+    void read(int32_t& status) { SPLRD(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, code_, status); }
+    // Defines magnifiers 1 and 2.
+    static void twoMagnifiers() {
+        MAGNIFIERS.count = 2;
+        MAGNIFIERS.record[1].lucode = magnifierCode(1);
+        MAGNIFIERS.record[2].lucode = magnifierCode(2);
+    }
+    static std::string sw(int32_t k) { return SPOOL_TABLE[static_cast<size_t>(k)].sw; }
+    static std::string tableName(int32_t k) {
+        return FIXEDTEXT::trimRight(SPOOL_TABLE[static_cast<size_t>(k)].table);
+    }
+};
+
+TEST_F(ControlTest, RowValuesAndSwitches) {
+    control({{"#ANISOT", "", "", "", "3", "1.5", "3"},
+             {"#anisot", "J", "", "", "", "1.5", "0"},
+             {"#anisot", "Y", "", "", "", "1.5"},
+             {"#anisot", "N", "", "", "", "9"},
+             {"#anisot", "ja", "", "", "", "9"},
+             {"#anisot", "x", "", "", "", "9"},
+             {"#anisot", "", "", "", "", "9", "", "MUSTER"},
+             {"#beginn", "", "20100315", "dd.mm.yy"}});
+    int32_t status = 0;
+    read(status);
+    ASSERT_EQ(status, 0) << output();
+    ASSERT_EQ(spoolKeywords(),
+              (std::vector<std::string>{"#anisot", "#anisot", "#anisot", "#beginn", "#eof"}));
+    const SpoolEntry& first = SPOOL_TABLE[1];
+    EXPECT_EQ(first.row, 1);
+    EXPECT_EQ(first.intValue, 3);
+    EXPECT_DOUBLE_EQ(first.value, 1500.0);
+    EXPECT_EQ(first.sw, "  ");
+    EXPECT_EQ(first.record.substr(0, 15), "#ANISOT        ");  // the row as written
+    EXPECT_DOUBLE_EQ(SPOOL_TABLE[2].value, 1.5);
+    EXPECT_DOUBLE_EQ(SPOOL_TABLE[3].value, 1.5);
+    EXPECT_EQ(SPOOL_TABLE[4].date, "15.03.2010");
+    EXPECT_EQ(SPOOL_TABLE[4].unit, "dd.mm.yy  ");
+    // The closing entry carries the record count.
+    EXPECT_EQ(SPOOL_TABLE[5].row, 8);
+    EXPECT_EQ(SPOOL_TABLE[5].record.substr(0, 5), "#eof ");
+}
+
+TEST_F(ControlTest, EntriesAreSortedByClassKeepingTheirOrder) {
+    control({{"#zeit", "", "", "", "", "1"},
+             {"#kf-ide"},
+             {"#beginn", "", "", "", "", "1"},
+             {"#zeit", "", "", "", "", "2"},
+             {"#run"},
+             {"#zeitei", "", "", "d"},
+             {"#eof"},
+             {"#statio"}});
+    int32_t status = 0;
+    read(status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(spoolKeywords(), (std::vector<std::string>{"#run", "#zeitei", "#beginn", "#zeit", "#zeit",
+                                                         "#kf-ide", "#eof", "#statio", "#eof"}));
+    EXPECT_DOUBLE_EQ(SPOOL_TABLE[4].value, 1.0);
+    EXPECT_DOUBLE_EQ(SPOOL_TABLE[5].value, 2.0);
+    EXPECT_TRUE(RUN.unattended);
+}
+
+TEST_F(ControlTest, TablesOfRowsSwitchedR) {
+    struct Case {
+        const char* what;
+        std::vector<ControlRow> rows;
+        std::vector<std::filesystem::path> tables;
+        int32_t codeForm;
+        bool magnifiers;
+        std::vector<std::string> entries;  // switch and table name of each entry before "#eof"
+    };
+    const Case cases[] = {
+        {"standard table in the data folder",
+         {{"#aussch", "r", "", "u"}},
+         {data("demoauss.dbf")},
+         1,
+         false,
+         {"r  demoauss.dbf"}},
+        {"standard table in the shared folder",
+         {{"#aussch", "R"}},
+         {shared("demoauss.dbf")},
+         1,
+         false,
+         {"p  demoauss.dbf"}},
+        {"both folders: the data folder wins",
+         {{"#gwf", "r"}},
+         {data("demogwf.dbf"), shared("demogwf.dbf")},
+         1,
+         false,
+         {"r  demogwf.dbf"}},
+        {"global and magnifier tables, one-character codes",
+         {{"#kf", "r"}},
+         {data("demokf0.dbf"), data("demokf1.dbf"), shared("demokf2.dbf")},
+         1,
+         true,
+         {"rg demokf0.dbf", "rl demokf1.dbf", "pl demokf2.dbf"}},
+        {"global table without the 0", {{"#kf", "r"}}, {shared("demokf.dbf")}, 1, true, {"pg demokf.dbf"}},
+        {"numeric codes",
+         {{"#kf", "r"}},
+         {data("demokf.dbf"), data("demokf.d02")},
+         2,
+         true,
+         {"rg demokf.dbf", "rl demokf.d02"}},
+        {"time-dependent parameter table",
+         {{"#parame", "r"}},
+         {data("demopar0.dbf"), data("demoparz.dbf")},
+         1,
+         false,
+         {"rg demopar0.dbf", "r  demoparz.dbf"}},
+        {"missing perturbation table is dropped", {{"#stoeru", "r"}, {"#run"}}, {}, 1, false, {"   "}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(project_ / "data");
+        std::filesystem::remove_all(shared("").parent_path());
+        MAGNIFIERS = MagnifierGeometry{};
+        ERRORLOGMOD::reset();
+        MODEL_SPOOL.codeForm = c.codeForm;
+        if (c.magnifiers) twoMagnifiers();
+        for (const auto& t : c.tables) table(t);
+        control(c.rows);
+        int32_t status = 0;
+        read(status);
+        ASSERT_EQ(status, 0) << c.what << output();
+        std::vector<std::string> got;
+        for (int32_t k = 1; k < SPOOL_COUNT; ++k) {
+            if (SPOOL_TABLE[static_cast<size_t>(k)].key7() == "#run   ") continue;
+            got.push_back(sw(k) + " " + tableName(k));
+        }
+        if (got.empty()) got.push_back("   ");
+        EXPECT_EQ(got, c.entries) << c.what;
+    }
+}
+
+TEST_F(ControlTest, DensityTablesTakeTheUnitFactor) {
+    table(data("demorh10.dbf"));
+    table(data("demorh20.dbf"));
+    control({{"#rh1", "r", "", "", "", "5"}, {"#rho-mass", "", "", "mg/l"}, {"#rh2", "r", "", "", "", "5"}});
+    int32_t status = 0;
+    read(status);
+    ASSERT_EQ(status, 0) << output();
+    // Before "#rho-mass" the factor of kg/m3.
+    EXPECT_DOUBLE_EQ(SPOOL_TABLE[2].value, 1.0);
+    EXPECT_DOUBLE_EQ(SPOOL_TABLE[3].value, 0.001);
+}
+
+TEST_F(ControlTest, MagnifiersSwitchedOffAreGone) {
+    twoMagnifiers();
+    control({{"#lupe", "n"}});
+    int32_t status = 0;
+    read(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(MAGNIFIERS.count, 0);
+    EXPECT_EQ(MAGNIFIERS.record[1].lucode, 0);
+}
+
+TEST_F(ControlTest, DamagedControlDataSets) {
+    struct Case {
+        const char* what;
+        std::vector<ControlRow> rows;
+        bool pa00;
+        const char* message;
+        const char* traceback;
+    };
+    const Case cases[] = {
+        {"active keyword in no list",
+         {{"#foobar"}},
+         false,
+         "Keyword #foobar         unknown.",
+         "SPLPROOF|SPLRD|"},
+        {"table keyword in no list", {{"#time", "r"}}, false, "Keyword #time           unknown.", "SPLRD|"},
+        {"standard table missing", {{"#aussch", "r"}}, false, "I/O-error during read:", "SPLRD|"},
+        {"global parameter table missing", {{"#z", "r"}}, false, "demoz.dbf", "SPLRD|"},
+        {"parameter table refused in a pa00 model",
+         {{"#kf", "r"}},
+         true,
+         "Keyword #kf     is not allowed",
+         "SPLRD|"},
+        {"number that is none",
+         {{"#iterat", "", "", "", "12a"}},
+         false,
+         "type of field INTEGER",
+         "DBREADER|SPLRD|"},
+        {"date that is none", {{"#beginn", "", "2010x315"}}, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        ERRORLOGMOD::reset();
+        console_.clear();
+        MODEL_SPOOL.pa00 = c.pa00;
+        control(c.rows);
+        int32_t status = 0;
+        read(status);
+        if (*c.traceback == '\0') {
+            EXPECT_EQ(status, 0) << c.what;
+            continue;
+        }
+        expectFailure(c.what, status, c.message, c.traceback);
+    }
+}
+
+TEST_F(ControlTest, TableLayerFaultsEndTheReading) {
+    struct Case {
+        const char* what;
+        std::vector<dbtest::Field> fields;
+        char flag;
+        const char* message;
+    };
+    std::vector<dbtest::Field> withoutCom(projecttest::controlFields().begin(),
+                                          projecttest::controlFields().end() - 1);
+    const Case cases[] = {
+        {"required field missing", withoutCom, ' ', "Field com      is missing"},
+        {"deleted row", projecttest::controlFields(), '*', "contains deleted records"},
+    };
+    for (const Case& c : cases) {
+        ERRORLOGMOD::reset();
+        console_.clear();
+        dbtest::Table t{c.fields,
+                        {dbtest::record(c.fields, {"#run"}, c.flag), dbtest::record(c.fields, {"#run"})}};
+        writeBytes(data("demo.dbf"), dbtest::tableBytes(t));
+        int32_t status = 0;
+        read(status);
+        EXPECT_GT(status, 0) << c.what;
+        EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
+        EXPECT_EQ(traceback(), "DBREADER|SPLRD|") << c.what;
+    }
+    // No table at all.
+    std::filesystem::remove(data("demo.dbf"));
+    ERRORLOGMOD::reset();
+    int32_t status = 0;
+    read(status);
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(traceback(), "DBOPEN|SPLRD|");
+}
+
+TEST_F(ControlTest, NineHundredEntriesFillTheSpool) {
+    std::vector<ControlRow> rows(900, ControlRow{"#anisot", "", "", "", "", "0.5"});
+    control(rows);
+    int32_t status = 0;
+    read(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(SPOOL_COUNT, 901);
+    // One more row, even a template row, is one too many.
+    rows.push_back(ControlRow{"#anisot", "", "", "", "", "", "", "muster"});
+    control(rows);
+    read(status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("More than 900 entries were found in the control dataset."), std::string::npos);
+    EXPECT_EQ(traceback(), "SPLRD|");
+}
+
+TEST_F(ControlTest, ListingGoesToTheProtocolAndTheTextArray) {
+    CATINI("VELDRA", true);
+    control({{"#anisot", "", "20100315", "unit", "12", "1.5", "3"}, {"#run"}});
+    console_.feed("n\n");
+    RUN.unattended = false;
+    int32_t status = 0;
+    read(status);
+    ASSERT_EQ(status, 0) << output();
+    const std::string expected = std::string("#anisot        ") + " " + "  " + " " + "15.03.2010" + " " +
+                                 "unit      " + "      12" + "  1.50000E+03" + " " + std::string(12, ' ');
+    const int32_t index = MEMNR("veldra");
+    ASSERT_GT(index, 0);
+    std::string line(80, ' ');
+    MEMRC1(index, line, 1, 1, status);
+    EXPECT_EQ(line.substr(0, expected.size()), expected);
+    ERRORLOGMOD::CATCLS();
+    const std::string protocol = fileContent(project_ / "protokol.txt");
+    EXPECT_NE(protocol.find("Veldra control dataset:\n\n" + FIXEDTEXT::trimRight(expected) + "\n#run "),
+              std::string::npos)
+        << protocol;
+    // "#run" makes the run unattended: the listing is not offered.
+    EXPECT_EQ(output().find("Internal veldra-text complete, show it"), std::string::npos);
+}
+
+TEST_F(ControlTest, ListingIsOfferedWhenSomebodyIsAsked) {
+    control({{"#anisot", "", "", "", "", "1"}});
+    RUN.unattended = false;
+    console_.feed("n\n");
+    int32_t status = 0;
+    read(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(output().find("Internal veldra-text complete, show it (y/N) ?"), std::string::npos);
+}
+
+}  // namespace

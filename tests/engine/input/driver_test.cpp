@@ -1,0 +1,366 @@
+// The input phase as a whole: a project with every kind of keyword row, the
+// dispatch of single entries, the steps after the walk, and damaged control
+// data sets.
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "fixedtext.h"
+#include "input_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using projecttest::ControlRow;
+
+void emptyTable(const fs::path& file) {
+    projecttest::writeTable(file, {{"COM", 'C', 10}}, {{""}});
+}
+
+class DriverTest : public InputFixture {
+  protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        projecttest::writeDimensions(data("demodime.dbf"), 10, 8, 3);
+    }
+    // The keywords named by the "is not read" warnings in the protocol, in
+    // their order (the console holds repeated messages back).
+    std::vector<std::string> pendingKeywords() const {
+        std::vector<std::string> keys;
+        const std::string marker = "Warning: Keyword ";
+        const std::string out = fileContent(project_ / "protokol.txt");
+        for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1)) {
+            std::string key = out.substr(at + marker.size(), 7);
+            key.erase(key.find_last_not_of(' ') + 1);
+            keys.push_back(key);
+        }
+        return keys;
+    }
+    // Runs one entry through the keyword handlers, after the preparation;
+    // its table is an empty table in the data folder.
+    int32_t dispatch(
+        const std::string& keyword, const std::string& sw = "  ",
+        const std::function<void()>& prepare = [] {}) {
+        emptyTable(data("demox.dbf"));
+        MODEL_SPOOL.dataFolder = (project_ / "data").string();
+        resetSpool();
+        SpoolEntry& e = SPOOL_TABLE[1];
+        e.keyword = FIXEDTEXT::fit(keyword, 15);
+        e.sw = sw;
+        e.table = FIXEDTEXT::fit("demox.dbf", 12);
+        SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#eof", 15);
+        SPOOL_COUNT = 2;
+        WALK = InputWalk{};
+        WALK.entry = 1;
+        WALK.keyword = e.key7();
+        prepare();
+        ERRORLOGMOD::reset();
+        console_.clear();
+        int32_t status = 0;
+        HANDLEKEYWORD(status);
+        return status;
+    }
+};
+
+TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
+    // A magnifier, tables in the data folder and in the shared database
+    // folder, a saved run to restart from.
+    projecttest::writeMagnifiers(data("demolupe.dbf"), {{"1", "pit", "2", "2", "2", "3", "2", "3", ""}});
+    emptyTable(data("demoauss.dbf"));
+    emptyTable(shared("demogwf.dbf"));
+    emptyTable(shared("demoklim.dbf"));
+    emptyTable(data("demokf0.dbf"));
+    emptyTable(shared("demokf1.dbf"));
+    for (const char* dump : {"h_5", "topology"}) {
+        fs::create_directories(saved(""));
+        std::ofstream(saved(dump)) << "x";
+    }
+    control({{"#aussch", "r"},
+             {"#gwf", "R"},
+             {"#klima", "r"},
+             {"#kf", "r"},
+             {"#brunne", "r"},  // no wells: passed over
+             {"#foobar", "", "", "", "", "", "", "muster"},
+             {"#zeitei", "n", "", "s"},
+             {"#time-u", "", "", "d"},
+             {"#begin", "", "", "", "", "0"},
+             {"#ende", "J", "", "", "", "30"},
+             {"#restar", "", "", "", "", "5"},
+             {"#zeit", "", "", "", "", "10"},
+             {"#save", "Y", "", "", "", "20"},
+             {"#couran", "", "", "", "", "0.5"},
+             {"#shorttime"},
+             {"#statio"},
+             {"#dimens", "r"},
+             {"#lupe", "r"},
+             {"#run"}});
+    emptyTable(data("demobrun.dbf"));
+    emptyTable(data("demodime.dbf"));
+    projecttest::writeDimensions(data("demodime.dbf"), 10, 8, 3);
+    CATINI("VELDRA", true);
+    int32_t status = 0;
+    SUBINP(status);
+    ERRORLOGMOD::CATCLS();
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(traceback(), "SUBINP|");
+    EXPECT_NE(output().find("End of veldra because of the warnings listed above."), std::string::npos);
+    // The entries in their processing order.
+    EXPECT_EQ(spoolKeywords(),
+              (std::vector<std::string>{"#couran", "#shorttime", "#statio", "#run", "#aussch", "#time-u",
+                                        "#dimens", "#lupe", "#begin", "#ende", "#restar", "#save", "#zeit",
+                                        "#kf", "#kf", "#gwf", "#klima", "#brunne", "#eof"}));
+    EXPECT_EQ(SPOOL_TABLE[14].sw, "rg");
+    EXPECT_EQ(SPOOL_TABLE[15].sw, "pl");
+    EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
+    // Each keyword whose reader is missing is named, in the walk's order,
+    // and the restart load after the walk.
+    EXPECT_EQ(pendingKeywords(),
+              (std::vector<std::string>{"#aussch", "#kf", "#kf", "#gwf", "#klima", "#restar"}));
+    EXPECT_NE(output().find("Keyword #aussch is not read: readauss is not available."), std::string::npos);
+    EXPECT_NE(output().find("Keyword #gwf    is not read: readgwf  is not available."), std::string::npos);
+    // The settings of the other rows are in force.
+    EXPECT_FLOAT_EQ(RUN.control.courant, 0.5f);
+    EXPECT_EQ(RUN.control.shortRun, 1);
+    EXPECT_EQ(RUN.control.flowRegime, 1);
+    EXPECT_TRUE(RUN.control.terrain);  // "#gwf" sets it before its reader
+    EXPECT_EQ(MODEL_TIME.timeUnit, 4);
+    EXPECT_DOUBLE_EQ(MODEL_TIME.runLength, 30 * 86400.0);
+    EXPECT_DOUBLE_EQ(MODEL_TIME.startTime, 5 * 86400.0);  // the restart moved the start
+    EXPECT_FALSE(RUN.control.freshStart);
+    EXPECT_GT(MEMNR("geoout"), 0);
+    EXPECT_GT(MEMNR("geosav"), 0);
+    EXPECT_EQ(MAGNIFIERS.count, 1);
+    EXPECT_EQ(MODEL_SPOOL.m, 10);
+}
+
+TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
+    struct Case {
+        const char* what;
+        const char* keyword;
+        const char* sw;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"keyword without a handler", "#lupe", "r ", [] {}},
+        {"dimensions read by the spool", "#dimens", "r ", [] {}},
+        {"boundary series before the boundary nodes", "#rabe-d", "r ", [] {}},
+        {"wells without any well", "#brunne", "r ", [] {}},
+        {"groups without any well", "#group", "r ", [] {}},
+        {"hydrograph mask of a PEST run", "#gmask", "r ", [] { RUN.pestMode = true; }},
+        {"observation mask of a PEST run", "#mmaske", "r ", [] { RUN.pestMode = true; }},
+        {"leakage of a pa00 model", "#leakag", "rg", [] { MODEL_SPOOL.pa00 = true; }},
+        {"porosity of a pa00 model", "#ne", "rg", [] { MODEL_SPOOL.pa00 = true; }},
+        {"storage of a pa00 model", "#s0", "rg", [] { MODEL_SPOOL.pa00 = true; }},
+        {"perturbations of a pa00 model", "#stoeru", "r ", [] { MODEL_SPOOL.pa00 = true; }},
+        {"anisotropy of a pa00 model", "#sty", "rg", [] { MODEL_SPOOL.pa00 = true; }},
+        {"evaporation areas need a table", "#efl", "  ", [] {}},
+        {"initial state of one magnifier after the first", "#anfang", "rl",
+         [] { WALK.firstInitialState = false; }},
+    };
+    for (const Case& c : cases) {
+        RUN.pestMode = false;
+        MODEL_SPOOL.pa00 = false;
+        EXPECT_EQ(dispatch(c.keyword, c.sw, c.prepare), 0) << c.what;
+        EXPECT_EQ(output().find("is not read"), std::string::npos) << c.what << output();
+    }
+}
+
+TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
+    struct Case {
+        const char* keyword;
+        const char* reader;  // the reader that reports the keyword, "" none
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"#h", "readindf", 1},
+        {"#hextr", "readtextr", 1},
+        {"#hextrem", "readtextr", 1},
+        {"#xhextr", "", 0},
+        {"#h2", "", 0},
+        {"#rho-mass", "", 0},
+        {"#rho", "readindf", 1},
+        {"#rhox", "", 0},
+        {"#pmask", "readpmas", 1},
+        {"#pmaske", "readpmas", 1},
+        {"#kf3", "readindf", 1},
+        {"#kf4", "", 0},
+        {"#ne-ide", "readidf", 1},
+        {"#parame", "readpara", 1},
+        {"#rast-d", "readran", 1},
+        {"#gwfi", "readgwfk", 2},
+        {"#migrat", "migdata", 1},
+        {"#tracer", "migdata", 1},
+        {"#anfang", "readanfa", 1},
+        {"#terrai", "readter", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dispatch(c.keyword, "r "), 0) << c.keyword;
+        EXPECT_EQ(occurrences("is not read"), c.reports) << c.keyword << output();
+        if (c.reports > 0) {
+            EXPECT_NE(output().find(std::string(FIXEDTEXT::fit(c.reader, 8)) + " is not available"),
+                      std::string::npos)
+                << c.keyword << output();
+        }
+    }
+}
+
+TEST_F(DriverTest, ContradictionsEndTheInputPhase) {
+    struct Case {
+        const char* what;
+        const char* keyword;
+        int32_t regime;
+        int32_t randomWalk;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"protection areas in a transient run", "#schutz", 2, 0, "Protection area calculation and transient"},
+        {"protection areas and random walk", "#protec", 1, 1000,
+         "Protection area calculation and random walk"},
+        {"path lines and random walk", "#pathli", 1, 1000, "Pathline calculation and random walk are"},
+    };
+    for (const Case& c : cases) {
+        const int32_t status = dispatch(c.keyword, "r ", [&] {
+            RUN.control.flowRegime = c.regime;
+            RUN.control.randomWalkCount = c.randomWalk;
+        });
+        EXPECT_GT(status, 0) << c.what;
+        EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
+        EXPECT_EQ(traceback(), "INPWAR|") << c.what;
+    }
+    RUN.control.randomWalkCount = 0;
+}
+
+TEST_F(DriverTest, ProtectionAreasOfASteadyRun) {
+    // A steady run reads the points (not there yet), switches the path mode
+    // and supplies the isochrone times.
+    emptyTable(data("demoschu.dbf"));
+    control({{"#run"}, {"#statio"}, {"#schutz", "r"}});
+    int32_t status = 0;
+    SUBINP(status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(output().find("readxyz  is not available"), std::string::npos);
+    EXPECT_EQ(RUN.control.pathMode, 2);
+    const int32_t index = MEMNR("geoisoc");
+    ASSERT_GT(index, 0);
+    std::vector<float> times(7);
+    MEMRDR(index, times, status);
+    EXPECT_EQ(times, (std::vector<float>{0.0f, 4320000.0f, 8640000.0f, 31557600.0f, 63115200.0f, 315576000.0f,
+                                         948283200.0f}));
+}
+
+TEST_F(DriverTest, StepsAfterTheWalk) {
+    // Widths of 12.5 m and 12 m both step 1200 cm; the porosity override
+    // copies the nonzero cells.
+    int32_t index = 0;
+    int32_t status = 0;
+    projecttest::writeDimensions(data("demodime.dbf"), 2, 2, 1);
+    projecttest::writeOrigin(data("demoursp.dbf"), "4500000.75", "5600000");
+    MEMDEF("geodx", 4, 4, 2, 0, 0, 0, index, status);
+    MEMWTR(index, std::vector<float>{12.5f, 12.0f}, status);
+    MEMDEF("geody", 4, 4, 2, 0, 0, 0, index, status);
+    MEMWTR(index, std::vector<float>{100.0f, 0.9f}, status);
+    MEMDEF("geope", 4, 4, 2, 2, 1, 0, index, status);
+    MEMWTR(index, std::vector<float>{0.0f, 0.2f, 0.0f, 0.3f}, status);
+    MEMDEF("geone", 4, 4, 2, 2, 1, 0, index, status);
+    MEMWTR(index, std::vector<float>{0.1f, 0.1f, 0.1f, 0.1f}, status);
+    MEMDEF("geop0", 4, 4, 2, 2, 1, 0, index, status);
+    MEMWTR(index, std::vector<float>{1e-3f, 0.0f, 0.0f, 0.0f}, status);
+    control({{"#run"}});
+    SUBINP(status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(GRID_OUTLINE.m, 2);
+    EXPECT_EQ(GRID_OUTLINE.xCentimetres, (std::vector<int64_t>{450000075, 450001275, 450002475}));
+    EXPECT_EQ(GRID_OUTLINE.yCentimetres, (std::vector<int64_t>{560000000, 560010000, 560010000}));
+    std::vector<float> ne(4);
+    MEMRDR(MEMNR("geone"), ne, status);
+    EXPECT_EQ(ne, (std::vector<float>{0.1f, 0.2f, 0.1f, 0.3f}));
+    std::vector<float> s0(4);
+    MEMRDR(MEMNR("geos0"), s0, status);  // defined by the override
+    EXPECT_EQ(s0, (std::vector<float>{1e-3f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(MEMNR("geons"), 0);  // no source, no target
+    // The magnifier structure as saved with the run.
+    std::vector<int32_t> block(kMagnifierBlockWords);
+    MEMRDI(MEMNR("geolup"), block, status);
+    EXPECT_EQ(block[3489], 1);
+    EXPECT_EQ(block[0], 0);
+}
+
+TEST_F(DriverTest, AutomaticRefinementWithAllCharacterMagnifiers) {
+    MAGNIFIERS.count = 31;
+    projecttest::writeMagnifiers(data("demolupe.dbf"), {{"v", "last", "2", "2", "1", "1", "1", "1", ""}});
+    control({{"#run"}, {"#lokale", "", "", "", "3"}});
+    int32_t status = 0;
+    SUBINP(status);
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(output().find("The local refinement and its implementation v do not"), std::string::npos);
+}
+
+TEST_F(DriverTest, DamagedControlDataSets) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        const char* message;
+        const char* traceback;
+    };
+    const Case cases[] = {
+        {"no control data set", [&] { fs::remove(data("demo.dbf")); },
+         "Veldra-control-dataset not found:", "SPOOL|SUBINP|"},
+        {"unknown keyword",
+         [&] {
+             control({{"#run"}, {"#timeunit"}});
+         },
+         "Keyword #timeunit       unknown.", "SPLPROOF|SPLRD|SPOOL|SUBINP|"},
+        {"text in a number field",
+         [&] {
+             control({{"#run"}, {"#iterat", "", "", "", "many"}});
+         },
+         "type of field INTEGER", "DBREADER|SPLRD|SPOOL|SUBINP|"},
+        {"number field that is text",
+         [&] {
+             auto fields = projecttest::controlFields();
+             fields[5] = {"REAL", 'C', 16};
+             projecttest::writeTable(data("demo.dbf"), fields,
+                                     {{"#run"}, {"#anisot", "", "", "", "", "0,5x"}});
+         },
+         "type of field REAL", "DBREADER|SPLRD|SPOOL|SUBINP|"},
+        {"restart before its end date in row order",
+         [&] {
+             control({{"#run"},
+                      {"#zeitei", "", "", "k"},
+                      {"#beginn", "", "20100101"},
+                      {"#restar", "", "20100301"},
+                      {"#ende", "", "20101231"}});
+             fs::create_directories(saved(""));
+             std::ofstream(saved("h_201003.01")) << "x";
+             std::ofstream(saved("topology")) << "x";
+         },
+         "Restart date must not be behind end date", "INPWAR|SUBINP|"},
+    };
+    for (const Case& c : cases) {
+        control({{"#run"}});
+        ERRORLOGMOD::reset();
+        console_.clear();
+        c.prepare();
+        int32_t status = 0;
+        SUBINP(status);
+        expectFailure(c.what, status, c.message, c.traceback);
+    }
+}
+
+TEST_F(DriverTest, MoreThanAHundredWarningsEndTheProgram) {
+    std::vector<ControlRow> rows(101, ControlRow{"#anisot", "", "", "", "", "5"});
+    rows.insert(rows.begin(), ControlRow{"#run"});
+    control(rows);
+    EXPECT_EXIT(
+        {
+            std::istringstream in("");
+            std::ostream err(std::cerr.rdbuf());
+            CONSOLE::redirect(&in, &err);
+            int32_t status = 0;
+            SUBINP(status);
+        },
+        ::testing::ExitedWithCode(1), "End of veldra because of the warnings listed above");
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The common pattern of the input readers and the input warning: template
+// rows, captions, failures of the table and of the row routine, the record
+// line, the memory warning and the end of the run at the 101st warning.
+#include <iostream>
+#include <sstream>
+
+#include "fixedtext.h"
+#include "input_fixture.h"
+#include "subinp_reader.h"
+
+namespace {
+
+using projecttest::writeTable;
+
+const std::vector<dbtest::Field> kFields = {{"NAME", 'C', 8}, {"VALUE", 'N', 6}, {"COM", 'C', 10}};
+
+class ReaderTest : public InputFixture {
+  protected:
+    // Reads the table through the pattern and returns the names of the rows
+    // used.
+    std::vector<std::string> readNames(const std::filesystem::path& file, bool shared, int32_t& status) {
+        InputTable t = tableAt("readtest", file.string(), file.filename().string(), shared);
+        REQUESTFIELDS(
+            t, {{"name", kFieldText, true}, {"value", kFieldInteger, true}, {"com", kFieldText, false}});
+        std::vector<std::string> names;
+        READTABLE(
+            t,
+            [&](int32_t, int32_t&) {
+                names.push_back(DBASE::REQUEST[1].textValue.substr(0, DBASE::REQUEST[1].textValue.find(' ')));
+            },
+            status);
+        return names;
+    }
+};
+
+TEST_F(ReaderTest, TemplateRowsInAnyCaseAreSkipped) {
+    writeTable(data("t.dbf"), kFields,
+               {{"a", "1", "muster"},
+                {"b", "2", ""},
+                {"c", "3", "MUSTER"},
+                {"d", "4", "Muster"},
+                {"e", "5", "must"}});
+    int32_t status = 0;
+    EXPECT_EQ(readNames(data("t.dbf"), false, status), (std::vector<std::string>{"b", "e"}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(inputWarningCount(), 0);
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+}
+
+TEST_F(ReaderTest, TableWithoutRecordsIsRefusedByTheTableLayer) {
+    // The dBase layer refuses a table without records (DBOPEN 40), so a
+    // reader never sees an empty table.
+    writeTable(data("empty.dbf"), kFields, {});
+    int32_t status = 0;
+    EXPECT_TRUE(readNames(data("empty.dbf"), false, status).empty());
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("The dBase-file is empty:"), std::string::npos);
+    EXPECT_EQ(traceback(), "DBOPEN|READTEST|");
+}
+
+TEST_F(ReaderTest, ProgressRunsFromTheCaptionToTheFullBar) {
+    writeTable(data("two.dbf"), kFields, {{"a", "1", ""}, {"b", "2", ""}});
+    int32_t status = 0;
+    readNames(data("two.dbf"), false, status);
+    EXPECT_EQ(status, 0);
+    const std::string out = output();
+    const size_t caption = out.find(" Read two.dbf:");
+    ASSERT_NE(caption, std::string::npos);
+    // 49 block characters of three bytes each, then the line end.
+    std::string bar;
+    for (int k = 0; k < 49; ++k) bar += "\xE2\x96\x88";
+    EXPECT_NE(out.find(bar + "\n", caption), std::string::npos);
+}
+
+TEST_F(ReaderTest, CaptionNamesTheFolderOfTheTable) {
+    struct Case {
+        std::string name;
+        bool shared;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"demoauss.dbf", false, "Read demoauss.dbf"},
+        {"a.dbf", false, "Read a.dbf       "},
+        {"demoauss.dbf", true, "Read demoauss.dbf (path)"},
+        {"longtablename.dbf", false, "Read longtablenam"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readCaption(c.name, c.shared), FIXEDTEXT::fit(c.caption, 32)) << c.name;
+}
+
+TEST_F(ReaderTest, FailuresAddTheReaderAndLeaveNoTableOpen) {
+    writeTable(data("t.dbf"), kFields, {{"a", "1", ""}, {"b", "x9", ""}});
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        bool rowFails;
+        const char* traceback;
+    };
+    const Case cases[] = {
+        {"missing table", data("none.dbf"), false, "DBOPEN|READTEST|"},
+        {"number that is none", data("t.dbf"), false, "DBREADER|READTEST|"},
+        {"row routine fails", data("t.dbf"), true, "READTEST|"},
+    };
+    for (const Case& c : cases) {
+        ERRORLOGMOD::reset();
+        InputTable t = tableAt("readtest", c.file.string(), c.file.filename().string(), false);
+        REQUESTFIELDS(
+            t, {{"name", kFieldText, true}, {"value", kFieldInteger, true}, {"com", kFieldText, false}});
+        int32_t status = 0;
+        READTABLE(
+            t, [&](int32_t, int32_t& s) { s = c.rowFails ? 4 : 0; }, status);
+        EXPECT_GT(status, 0) << c.what;
+        EXPECT_EQ(traceback(), c.traceback) << c.what;
+        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
+    }
+}
+
+TEST_F(ReaderTest, WarningShowsTheRecordLineAndCounts) {
+    DBASE::CURRENT_RECORD = FIXEDTEXT::fit(std::string(90, 'x'), DBASE::kMaxRecordLength);
+    int32_t status = 0;
+    INPWAR(510, std::span<const int32_t>(), 0, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(inputWarningCount(), 1);
+    const std::string line = " Record: " + std::string(70, 'x') + "\n";
+    EXPECT_NE(output().find("\n" + line), std::string::npos);
+    EXPECT_NE(output().find("Warning: Decode real is impossible."), std::string::npos);
+}
+
+TEST_F(ReaderTest, MemoryWarningShowsMegabytes) {
+    struct Case {
+        int32_t kilobytes;
+        const char* shown;
+    };
+    for (const Case& c : {Case{3000, "    8 MBytes"}, Case{20480, "   20 MBytes"}}) {
+        console_.clear();
+        ERRORLOGMOD::reset();
+        CatValues values;
+        values.i(c.kilobytes);
+        int32_t status = 0;
+        INPWAR(10, values, status);
+        EXPECT_GT(status, 0);
+        EXPECT_EQ(traceback(), "INPWAR|");
+        EXPECT_NE(output().find(std::string("Insufficient memory:") + c.shown), std::string::npos)
+            << output();
+    }
+    EXPECT_EQ(inputWarningCount(), 0);  // errors are not counted
+}
+
+TEST_F(ReaderTest, BlockWithoutRoomEndsWithTheMemoryError) {
+    int32_t status = 0;
+    const int32_t depth = AREA::state().depth;
+    // More words than a chunk can have.
+    const auto areas = OPENREADERBLOCK("readtest", {8 * (static_cast<int64_t>(INT32_MAX) + 1)}, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(areas.empty());
+    EXPECT_NE(output().find("Insufficient memory:"), std::string::npos);
+    EXPECT_EQ(AREA::state().depth, depth);  // the block is closed again
+    // With room, the areas are there and the block stays open for the call.
+    status = 0;
+    const auto taken = OPENREADERBLOCK("readtest", {12, 4000}, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].size(), 16u);
+    EXPECT_EQ(areaAs<int32_t>(taken[1]).size(), 1000u);
+    AREABCLS("readtest", status);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(ReaderTest, HundredWarningsPassTheNextEndsTheProgram) {
+    // (Repeated warnings are diverted into the protocol after the fourth;
+    // message 45 is another message and shows.)
+    int32_t status = 0;
+    for (int32_t k = 1; k <= 100; ++k) INPWAR(400, std::span<const int32_t>(), 0, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(inputWarningCount(), 100);
+    EXPECT_EXIT(
+        {
+            std::istringstream in("");
+            std::ostream err(std::cerr.rdbuf());
+            CONSOLE::redirect(&in, &err);
+            int32_t s = 0;
+            INPWAR(400, std::span<const int32_t>(), 0, s);
+        },
+        ::testing::ExitedWithCode(1),
+        "Message   45 in INPUT   :\n.*End of veldra because of the warnings listed above");
+}
+
+}  // namespace

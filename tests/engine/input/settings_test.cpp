@@ -1,0 +1,200 @@
+// Run settings of the control data set through the whole input phase: the
+// defaults, every general setting keyword with its limits and warnings, and
+// the calculation kind.
+#include <functional>
+
+#include "input_fixture.h"
+
+namespace {
+
+using projecttest::ControlRow;
+
+class SettingsTest : public InputFixture {
+  protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        projecttest::writeDimensions(data("demodime.dbf"), 10, 8, 3);
+    }
+};
+
+TEST_F(SettingsTest, DefaultsWithoutEntries) {
+    control({{"#eof"}, {"#statio"}});
+    int32_t status = 0;
+    SUBINP(status);
+    ASSERT_EQ(status, 0) << output();
+    const ControlSettings& c = RUN.control;
+    EXPECT_TRUE(c.advanc);
+    EXPECT_FLOAT_EQ(c.courant, 0.1f);
+    EXPECT_EQ(c.iterationLimit, 1000);
+    EXPECT_EQ(c.solverKind, 3);
+    EXPECT_EQ(c.flowRegime, 2);  // the "#statio" row after "#eof" is not read
+    EXPECT_EQ(c.calculationKind, 1);
+    EXPECT_FLOAT_EQ(MODEL_TIME.dtMax, 2678400.0f);
+    EXPECT_EQ(MODEL_TIME.timeUnit, 1);
+    EXPECT_EQ(MODEL_SECTION.i2, 10);
+    EXPECT_EQ(MODEL_SECTION.j2, 8);
+    EXPECT_EQ(MODEL_SECTION.k2, 3);
+    EXPECT_FALSE(MODEL_SECTION.subModel);
+    // The steps after the walk ran: the magnifier structure is saved.
+    EXPECT_GT(MEMNR("geolup"), 0);
+}
+
+TEST_F(SettingsTest, GeneralSettings) {
+    struct Case {
+        const char* what;
+        std::vector<ControlRow> rows;
+        std::function<bool()> holds;
+        int32_t warnings;
+    };
+    const ControlSettings& c = RUN.control;
+    const Case cases[] = {
+        {"advanc", {{"#advanc"}}, [&] { return !c.advanc; }, 0},
+        {"alt_op", {{"#alt_op"}}, [&] { return c.altTb; }, 0},
+        {"amgcl", {{"#amgcl"}}, [&] { return c.multigrid; }, 0},
+        {"anisotropy", {{"#anisot", "", "", "", "", "0.5"}}, [&] { return c.anisotropy == 0.5f; }, 0},
+        {"anisotropy too large", {{"#anisot", "", "", "", "", "2"}}, [&] { return c.anisotropy == 2.0f; }, 1},
+        {"ArcEGMO layer", {{"#arcegm", "", "", "", "2"}}, [&] { return RUN.arcegmoSwitch == 2; }, 0},
+        {"ArcEGMO layer below the model",
+         {{"#arcegm", "", "", "", "4"}},
+         [&] { return RUN.arcegmoSwitch == 4; },
+         1},
+        {"coloured console", {{"#colout"}}, [&] { return ERRORLOGMOD::state().colour; }, 0},
+        {"Courant number above 1", {{"#couran", "", "", "", "", "2"}}, [&] { return c.courant == 1.0f; }, 0},
+        {"Courant number below 0.05",
+         {{"#couran", "", "", "", "", "0.01"}},
+         [&] { return c.courant == 0.05f; },
+         0},
+        {"Darcy", {{"#darcy-flux"}}, [&] { return c.darcy; }, 0},
+        {"head changes",
+         {{"#dhmax", "", "", "", "", "2"}, {"#dhopt", "", "", "", "", "0.3"}},
+         [&] { return c.dhMax == 2.0f && c.dhOpt == 0.3f; },
+         0},
+        {"accuracies",
+         {{"#epsg", "", "", "", "", "0.1"},
+          {"#epsm", "", "", "", "", "1", "-4"},
+          {"#epsp", "", "", "", "", "0.01"},
+          {"#epsst", "", "", "", "", "0.2"}},
+         [&] { return c.epsg == 0.1f && c.epsm == 1e-4f && c.epsp == 0.01f && c.epsst == 0.2f; },
+         0},
+        {"epsv 0", {{"#epsv", "", "", "", "", "0"}}, [&] { return c.epsv == 1e-4f && c.epsvZero; }, 0},
+        {"epsv tiny",
+         {{"#epsv", "", "", "", "", "3", "-6"}},
+         [&] { return c.epsv == 1e-5f && !c.epsvZero; },
+         0},
+        {"projection", {{"#epsgis", "", "", "", "25833"}}, [&] { return PROJECTION_CODE == 6; }, 0},
+        {"unknown projection", {{"#epsgis", "", "", "", "4326"}}, [&] { return PROJECTION_CODE == 0; }, 0},
+        {"GRIMEX 3", {{"#grimex", "", "", "", "3"}}, [&] { return c.grimexFirst && c.grimexSecond; }, 0},
+        {"GRIMEX 4", {{"#grimex", "", "", "", "4"}}, [&] { return !c.grimexFirst && !c.grimexSecond; }, 1},
+        {"iterations", {{"#iterat", "", "", "", "50"}}, [&] { return c.iterationLimit == 50; }, 0},
+        {"kfmax 0.2", {{"#kfmax", "", "", "", "", "0.2"}}, [&] { return c.kfMax == 0.2f; }, 1},
+        {"kfmin", {{"#kfmin", "", "", "", "", "1", "-9"}}, [&] { return c.kfMin == 1e-9f; }, 0},
+        {"short run, English", {{"#shorttime"}}, [&] { return c.shortRun == 1; }, 0},
+        {"lake coupling", {{"#lakcpn"}}, [&] { return c.lakeCoupling; }, 0},
+        {"magnifier kind 5", {{"#lokale", "", "", "", "5"}}, [&] { return c.magnifierKind == 5; }, 0},
+        {"magnifier kind 4", {{"#lokale", "", "", "", "4"}}, [&] { return c.magnifierKind == 4; }, 1},
+        {"smallest porosity", {{"#nemin", "", "", "", "", "0.6"}}, [&] { return c.neMin == 0.6f; }, 1},
+        {"no parameter check", {{"#nopchk"}}, [&] { return !c.parameterCheck; }, 0},
+        {"old statistics", {{"#oldsta"}}, [&] { return !c.statistics; }, 0},
+        {"pbcg with text dump",
+         {{"#pbcg", "", "", "ASCII"}, {"#dtmax", "", "", "", "", "5"}},
+         [&] { return c.solverKind == 3 && c.textDump && MODEL_TIME.dtInitialMax == 2678400.0f; },
+         0},
+        {"samg",
+         {{"#p-samg"}},
+         [&] { return c.solverKind == 4 && MODEL_TIME.dtInitialMax == 2678400.0f; },
+         0},
+        {"rl_lan 150",
+         {{"#rl_lan", "", "", "", "150"}},
+         [&] { return c.rlLan && c.rlLanFraction == 1.5f; },
+         1},
+        {"run", {}, [&] { return RUN.unattended; }, 0},
+        {"SiWaPro limits",
+         {{"#siwapr"}, {"#swxmax", "", "", "", "", "2"}, {"#swxmin", "", "", "", "", "1"}},
+         [&] { return c.siwapro == 1 && c.swxMax == 2.0f && c.swxMin == 1.0f; },
+         0},
+        {"SiWaPro limits without SiWaPro",
+         {{"#swxmax", "", "", "", "", "2"}},
+         [&] { return c.swxMax == 0.0f; },
+         0},
+        {"steady", {{"#statio"}}, [&] { return c.flowRegime == 1 && MODEL_TIME.dtMax == 1e20f; }, 0},
+        {"WaSiM monthly", {{"#wasim", "", "", "m"}}, [&] { return c.wasim == 30; }, 0},
+        {"WaSiM", {{"#wasim"}}, [&] { return c.wasim == 1; }, 0},
+    };
+    for (const Case& k : cases) {
+        PROJECTION_CODE = 0;
+        const int32_t status = runInput(k.rows);
+        EXPECT_EQ(status, k.warnings == 0 ? 0 : 4) << k.what << output();
+        EXPECT_EQ(inputWarningCount(), k.warnings) << k.what << output();
+        EXPECT_TRUE(k.holds()) << k.what;
+        if (k.warnings > 0) {
+            EXPECT_NE(output().find("End of veldra because of the warnings listed above."),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(SettingsTest, AlternativeHeads) {
+    EXPECT_EQ(runInput({{"#alt-ha", "", "", "HNEU"}}), 0);
+    EXPECT_TRUE(RUN.control.alternativeHead);
+    EXPECT_EQ(RUN.control.alternativeHeadField, "hneu      ");
+    EXPECT_NE(output().find("Information: HAN is given via field hneu"), std::string::npos);
+    EXPECT_EQ(runInput({{"#alt-ha"}}), 4);
+    EXPECT_FALSE(RUN.control.alternativeHead);
+    EXPECT_NE(output().find("Field name is empty for alternative HAN"), std::string::npos);
+}
+
+TEST_F(SettingsTest, SiWaProLimitsAreIgnoredInGermanOnly) {
+    EXPECT_EQ(runInput({{"#swxmin", "", "", "", "", "1"}}), 0);
+    EXPECT_NE(output().find("Vorgabe f\xC3\xBCr #swxmin wird ignoriert"), std::string::npos);
+}
+
+TEST_F(SettingsTest, CalculationKindFromTheIdentificationKeywords) {
+    struct Case {
+        const char* what;
+        std::vector<ControlRow> rows;
+        int32_t kind;
+        std::array<bool, 9> marks;
+    };
+    const Case cases[] = {
+        {"only the recharge kind marked do", {{"#re-ide", "", "", "do"}}, 1, {}},
+        {"conductivity kind containing do", {{"#kf-ide", "", "", "undo"}}, 2, {}},
+        {"leakage kind must equal do", {{"#lk-ide", "", "", "undo"}}, 1, {}},
+        {"boundary kind, English", {{"#bo-ide", "", "", "do"}}, 2, {}},
+        {"sensitivity run marks the kinds",
+         {{"#sensit"}, {"#kf-ide", "", "", "do"}, {"#di-ide"}},
+         1,
+         {true, false, false, false, false, false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        const int32_t status = runInput(c.rows);
+        EXPECT_EQ(RUN.control.calculationKind, c.kind) << c.what;
+        EXPECT_EQ(RUN.identifiedKind, c.marks) << c.what;
+        // Outside a sensitivity run the identification zones are read; the
+        // reader is not there yet, and says so.
+        const bool sensitivity = c.marks[0];
+        EXPECT_EQ(status, sensitivity ? 0 : 4) << c.what;
+        EXPECT_EQ(output().find("readidf  is not available") != std::string::npos, !sensitivity) << c.what;
+    }
+}
+
+TEST_F(SettingsTest, PartialModelWindowFromTheWidths) {
+    // Column and row widths as the grid readers leave them.
+    int32_t index = 0;
+    int32_t status = 0;
+    MEMDEF("geodx", 4, 4, 10, 0, 0, 0, index, status);
+    std::vector<float> dx(10, 100.0f);
+    MEMWTR(index, dx, status);
+    MEMDEF("geody", 4, 4, 8, 0, 0, 0, index, status);
+    std::vector<float> dy(8, 50.0f);
+    MEMWTR(index, dy, status);
+    projecttest::writeOrigin(data("demoursp.dbf"), "1000", "2000");
+    EXPECT_EQ(runInput({{"#teilmo"}}), 4);  // the section reader is not there yet
+    EXPECT_TRUE(MODEL_SECTION.subModel);
+    // The whole grid, since no section was read.
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.xLow, 1000.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.xHigh, 2000.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.yLow, 2000.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.yHigh, 2400.0);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Times, dates and units of the control data set through the whole input
+// phase: time units and tolerances, start, end and stop times in every unit,
+// time steps, time lists, calendar dates, restarts, flow and density units.
+#include <fstream>
+#include <functional>
+
+#include "input_fixture.h"
+
+namespace {
+
+using projecttest::ControlRow;
+
+constexpr double kDay = 86400.0;
+
+// Seconds since 1900 of a date dd.mm.yyyy, as the input reads it.
+double date(const std::string& text) {
+    std::string d = text;
+    double t = 0.0;
+    GEODAD(d, t, 1);
+    return t;
+}
+
+class TimesTest : public InputFixture {
+  protected:
+    // The elements of a real named array (empty when there is none).
+    static std::vector<float> array(const char* name) {
+        const int32_t index = MEMNR(name);
+        if (index == 0) return {};
+        int32_t length = 0;
+        int32_t d1 = 0;
+        int32_t d2 = 0;
+        int32_t d3 = 0;
+        int32_t d4 = 0;
+        int32_t status = 0;
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        std::vector<float> values(static_cast<size_t>(d1));
+        MEMRDR(index, values, status);
+        return values;
+    }
+};
+
+TEST_F(TimesTest, TimeUnitsAndTolerances) {
+    struct Case {
+        const char* unit;
+        int32_t code;
+        float tolerance;
+        int32_t warnings;
+    };
+    const Case cases[] = {
+        {"s", 1, 0.005f, 0},   {"min", 2, 0.005f, 0}, {"h", 3, 0.1f, 0},
+        {"d", 4, 864.0f, 0},   {"a", 5, 864.0f, 0},   {"k", 6, 864.0f, 0},
+        {"c", 6, 864.0f, 0},   {"xyz", 1, 0.005f, 1}, {"", 1, 0.005f, 1},
+        // unit words
+        {"sec", 1, 0.005f, 0}, {"Sekunden", 1, 0.005f, 0}, {"hours", 3, 0.1f, 0},
+        {"Tage", 4, 864.0f, 0}, {"days", 4, 864.0f, 0},    {"Jahre", 5, 864.0f, 0},
+    };
+    for (const Case& c : cases) {
+        runInput({{"#time-unit", "", "", c.unit}});
+        EXPECT_EQ(MODEL_TIME.timeUnit, c.code) << c.unit;
+        EXPECT_FLOAT_EQ(MODEL_TIME.tolerance, c.tolerance) << c.unit;
+        EXPECT_EQ(inputWarningCount(), c.warnings) << c.unit;
+    }
+}
+
+TEST_F(TimesTest, TimesInEachUnit) {
+    struct Case {
+        const char* unit;
+        double factor;  // seconds per unit
+        double step;    // seconds per step unit
+    };
+    const Case cases[] = {
+        {"s", 1, 1}, {"m", 60, 60}, {"h", 3600, 3600}, {"d", kDay, kDay}, {"a", 31557600, 31557600}};
+    for (const Case& c : cases) {
+        const int32_t status = runInput({{"#zeitei", "", "", c.unit},
+                                         {"#begin", "", "", "", "", "2"},
+                                         {"#ende", "", "", "", "", "10"},
+                                         {"#tstopp", "", "", "", "", "8"},
+                                         {"#dtmax", "", "", "", "", "3"},
+                                         {"#dtimax", "", "", "", "", "0.5"},
+                                         {"#dtpath", "", "", "", "", "1"},
+                                         {"#dtimig", "", "", "", "2"},
+                                         {"#zeit", "", "", "", "", "4"},
+                                         {"#print", "", "", "", "", "5"},
+                                         {"#save", "", "", "", "", "6"}});
+        ASSERT_EQ(status, 0) << c.unit << output();
+        EXPECT_DOUBLE_EQ(MODEL_TIME.startTime, 2 * c.factor) << c.unit;
+        EXPECT_FLOAT_EQ(MODEL_TIME.startTimeCopy, static_cast<float>(2 * c.factor)) << c.unit;
+        EXPECT_DOUBLE_EQ(TIME_ORIGIN, 2 * c.factor) << c.unit;
+        EXPECT_DOUBLE_EQ(MODEL_TIME.runLength, 10 * c.factor) << c.unit;
+        EXPECT_DOUBLE_EQ(MODEL_TIME.stopTime, 8 * c.factor) << c.unit;
+        EXPECT_FLOAT_EQ(MODEL_TIME.dtMax, static_cast<float>(3 * c.step)) << c.unit;
+        EXPECT_FLOAT_EQ(MODEL_TIME.dtInitialMax, static_cast<float>(0.5 * c.step)) << c.unit;
+        EXPECT_FLOAT_EQ(MODEL_TIME.dtPath, static_cast<float>(c.step)) << c.unit;
+        EXPECT_FLOAT_EQ(MODEL_TIME.dtTransportMax, static_cast<float>(2 * c.step)) << c.unit;
+        EXPECT_EQ(array("geoout"), std::vector<float>{static_cast<float>(4 * c.factor)}) << c.unit;
+        EXPECT_EQ(array("geoprt"), std::vector<float>{static_cast<float>(5 * c.factor)}) << c.unit;
+        EXPECT_EQ(array("geosav"), std::vector<float>{static_cast<float>(6 * c.factor)}) << c.unit;
+    }
+    // "#dtmax" 31 in days is a month of seconds.
+    runInput({{"#zeitei", "", "", "d"}, {"#dtmax", "", "", "", "", "31"}});
+    EXPECT_FLOAT_EQ(MODEL_TIME.dtMax, 2678400.0f);
+}
+
+TEST_F(TimesTest, TransportStepPrefersTheInteger) {
+    struct Case {
+        const char* integer;
+        const char* real;
+        float seconds;
+    };
+    for (const Case& c :
+         {Case{"2", "7", 2 * 86400.0f}, Case{"", "1.5", 1.5f * 86400.0f}, Case{"", "", 2678400.0f}}) {
+        runInput({{"#zeitei", "", "", "d"}, {"#dtimig", "", "", "", c.integer, c.real}});
+        EXPECT_FLOAT_EQ(MODEL_TIME.dtTransportMax, c.seconds) << c.integer << c.real;
+    }
+}
+
+TEST_F(TimesTest, CalendarDates) {
+    const int32_t status = runInput({{"#zeitei", "", "", "k"},
+                                     {"#beginn", "", "20100101"},
+                                     {"#end", "", "20101231"},
+                                     {"#tstopp", "", "20100201"},
+                                     {"#dtmax", "", "", "", "", "2"},
+                                     {"#zeit", "", "20100301"},
+                                     {"#gangli", "", "", "m"}});
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_DOUBLE_EQ(MODEL_REFERENCE_DATE, date("01.01.2010"));
+    EXPECT_EQ(MODEL_TIME.startTime, 0.0);
+    EXPECT_DOUBLE_EQ(MODEL_TIME.endDate, date("31.12.2010"));
+    EXPECT_DOUBLE_EQ(MODEL_TIME.runLength, 364 * kDay);
+    EXPECT_DOUBLE_EQ(MODEL_TIME.stopTime, 31 * kDay);
+    EXPECT_FLOAT_EQ(MODEL_TIME.dtMax, 2 * 86400.0f);
+    EXPECT_EQ(array("geoout"), std::vector<float>{static_cast<float>(59 * kDay)});
+    EXPECT_EQ(MODEL_TIME.hydrographInterval, 3);
+    // The end date moves the time origin back to 0 for the entries after it.
+    EXPECT_EQ(TIME_ORIGIN, 0.0);
+}
+
+TEST_F(TimesTest, CalendarEdgeCases) {
+    struct Case {
+        const char* what;
+        std::vector<ControlRow> rows;
+        std::function<bool()> holds;
+        int32_t warnings;
+    };
+    const Case cases[] = {
+        {"end before begin counts from a start date of 0",
+         {{"#zeitei", "", "", "k"}, {"#ende", "", "20100110"}, {"#beginn", "", "20100101"}},
+         [] { return MODEL_TIME.runLength == date("10.01.2010"); },
+         0},
+        {"invalid stop date: no stop, no warning",
+         {{"#zeitei", "", "", "k"}, {"#tstopp", "", "20101341"}},
+         [] { return MODEL_TIME.stopTime == 1e38; },
+         0},
+        {"invalid start date warns",
+         {{"#zeitei", "", "", "k"}, {"#beginn", "", "20100230"}},
+         [] { return MODEL_REFERENCE_DATE == 0.0; },
+         1},
+        {"hydrograph export of all saved times",
+         {{"#zeitei", "", "", "k"}, {"#gangli", "", "", "S_ALL"}},
+         [] { return MODEL_TIME.hydrographExport == 1; },
+         0},
+        {"hydrograph interval: the last letter found wins",
+         {{"#zeitei", "", "", "k"}, {"#gangli", "", "", "dwa"}},
+         [] { return MODEL_TIME.hydrographInterval == 6; },
+         0},
+        {"hydrograph interval unknown",
+         {{"#zeitei", "", "", "k"}, {"#gangli", "", "", "x"}},
+         [] { return MODEL_TIME.hydrographInterval == 0; },
+         1},
+        {"hydrographs outside calendar time change nothing",
+         {{"#zeitei", "", "", "h"}, {"#gangli", "", "", "s_all"}},
+         [] { return MODEL_TIME.hydrographExport == 0 && MODEL_TIME.hydrographInterval == 0; },
+         0},
+        {"a later time list replaces the earlier",
+         {{"#zeit", "", "", "", "", "1"}, {"#time", "", "", "", "", "2"}},
+         [] { return array("geoout") == std::vector<float>{2.0f}; },
+         0},
+    };
+    for (const Case& c : cases) {
+        runInput(c.rows);
+        EXPECT_TRUE(c.holds()) << c.what << output();
+        EXPECT_EQ(inputWarningCount(), c.warnings) << c.what;
+    }
+}
+
+TEST_F(TimesTest, FlowAndDensityUnits) {
+    struct Case {
+        const char* keyword;
+        const char* unit;
+        int32_t code;
+        int32_t warnings;
+    };
+    const Case cases[] = {
+        {"#q-mass", "m3/d", 4, 0},   {"#q-unit", "m3/day", 4, 0},  {"#q-mass", "m3/s", 1, 0},
+        {"#q-mass", "m3/h", 3, 0},   {"#q-mass", "", 1, 1},        {"#q-mass", "   m3/d", 1, 1},
+        {"#rho-mass", "mg/l", 3, 0}, {"#rho-ma", "\xE6g/l", 4, 0}, {"#rho-mass", "mol/l", 6, 0},
+        {"#rho-mass", "MG/L", 1, 1},
+    };
+    for (const Case& c : cases) {
+        runInput({{c.keyword, "", "", c.unit}});
+        const bool flow = std::string(c.keyword).rfind("#q-", 0) == 0;
+        EXPECT_EQ(flow ? MODEL_TIME.flowUnit : MODEL_TIME.densityUnit, c.code) << c.keyword << " " << c.unit;
+        EXPECT_EQ(inputWarningCount(), c.warnings) << c.keyword << " " << c.unit;
+    }
+}
+
+TEST_F(TimesTest, PeriodsNeedCalendarTime) {
+    EXPECT_EQ(runInput({{"#period"}}), 4);
+    EXPECT_NE(output().find("This option is only allowed for time unit calendar."), std::string::npos);
+    EXPECT_EQ(traceback(), "INPWAR|SUBINP|");
+    // In calendar time the period list is read; its reader is not there yet.
+    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period"}}), 4);
+    EXPECT_EQ(MODEL_TIME.periodState, 2);
+    EXPECT_NE(output().find("Keyword #period is not read: readreaf is not available."), std::string::npos);
+}
+
+TEST_F(TimesTest, Restarts) {
+    struct Case {
+        const char* what;
+        std::vector<ControlRow> rows;
+        int32_t status;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"restart in days after the start",
+         {{"#zeitei", "", "", "d"}, {"#beginn", "", "", "", "", "2"}, {"#restar", "", "", "run", "", "5"}},
+         4,
+         [] { return MODEL_TIME.startTime == 5 * kDay && TIME_ORIGIN == -3 * kDay && RUN.restartRun; }},
+        {"restart before the start",
+         {{"#zeitei", "", "", "d"}, {"#beginn", "", "", "", "", "9"}, {"#restar", "", "", "", "", "5"}},
+         4,
+         [] { return MODEL_TIME.startTime == 9 * kDay && !RUN.restartRun; }},
+        {"calendar restart between start and end",
+         {{"#zeitei", "", "", "k"},
+          {"#beginn", "", "20100101"},
+          {"#ende", "", "20101231"},
+          {"#restar", "", "20100301"}},
+         4,
+         [] {
+             return MODEL_REFERENCE_DATE == date("01.03.2010") &&
+                    MODEL_TIME.runLength == date("31.12.2010") - date("01.03.2010");
+         }},
+        {"calendar restart before the start keeps the start",
+         {{"#zeitei", "", "", "k"},
+          {"#beginn", "", "20100301"},
+          {"#ende", "", "20101231"},
+          {"#restar", "", "20100101"}},
+         4,
+         [] { return MODEL_REFERENCE_DATE == date("01.03.2010") && TIME_ORIGIN == 0.0; }},
+        {"restart behind the end date",
+         {{"#zeitei", "", "", "k"},
+          {"#beginn", "", "20100101"},
+          {"#ende", "", "20100201"},
+          {"#restar", "", "20100301"}},
+         4,
+         [] { return true; }},
+    };
+    for (const Case& c : cases) {
+        // The saved state of the restart time is there.
+        for (const char* name : {"h_5", "h_201003.01", "h_201001.01", "topology"}) {
+            std::filesystem::create_directories(saved(""));
+            std::ofstream(saved(name)) << "x";
+        }
+        RUN.restartRun = false;
+        EXPECT_EQ(runInput(c.rows), c.status) << c.what << output();
+        EXPECT_FALSE(RUN.control.freshStart) << c.what;
+        EXPECT_TRUE(c.holds()) << c.what;
+    }
+    // The restart load is not there yet and says so; behind the end date the
+    // phase ends with its error at once.
+    EXPECT_NE(output().find("Restart date must not be behind end date"), std::string::npos);
+    runInput({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}});
+    EXPECT_NE(output().find("Keyword #restar is not read: inplod   is not available."), std::string::npos);
+    // The end date equal to the restart date.
+    runInput({{"#zeitei", "", "", "k"},
+              {"#beginn", "", "20100101"},
+              {"#ende", "", "20100301"},
+              {"#restar", "", "20100301"}});
+    EXPECT_NE(output().find("Restart date and end date are identical."), std::string::npos);
+}
+
+}  // namespace
