@@ -157,7 +157,11 @@ inline std::vector<DamagedTable> damagedTables() {
     }
     {
         std::vector<Field> many;
-        for (int j = 0; j < 129; ++j) many.push_back({"F" + std::to_string(j), 'C', 1});
+        for (int j = 0; j < 129; ++j) {
+            std::string name = "F";
+            name += std::to_string(j);
+            many.push_back({name, 'C', 1});
+        }
         cases.push_back({"129 fields", tableBytes(Table{many, {record(many, {})}}), 20});
     }
     {

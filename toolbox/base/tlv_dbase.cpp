@@ -41,7 +41,8 @@ void failOnTable(int32_t number, int32_t& status) {
 // An empty line, then "Record: " and the text cut to 78 characters, on the
 // console and in the protocol.
 void showRecordLine(std::string_view text) {
-    std::string line = "Record: " + std::string(text);
+    std::string line = "Record: ";
+    line += text;
     if (line.size() > 78) line.resize(78);
     CONSOLE::writeLine("");
     CONSOLE::writeFree(line);

@@ -56,7 +56,10 @@ void printPage(std::string_view title, std::span<const float> table, int32_t col
                int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t layer, bool wide) {
     CLS();
     std::string heading = FIXEDTEXT::trimRight(title);
-    if (layers >= 2) heading += ", layer:" + integer(layer, 3);
+    if (layers >= 2) {
+        heading += ", layer:";
+        heading += integer(layer, 3);
+    }
     CONSOLE::writeLine(heading);
     if (wide) CONSOLE::writeLine("");
     const std::string head = header(firstColumn, lastColumn, wide);
@@ -70,7 +73,8 @@ void printPage(std::string_view title, std::span<const float> table, int32_t col
                                                                                   : 0.0f;
             line += valueField(value, wide);
         }
-        line += (wide ? " " : "") + integer(j, 4);
+        if (wide) line += ' ';
+        line += integer(j, 4);
         CONSOLE::writeLine(line);
     }
     if (wide) CONSOLE::writeLine("");

@@ -102,7 +102,9 @@ TEST_F(ToolboxTables, WrittenTablesReadInShapelib) {
     // and 3.
     for (size_t n : {1u, 2u, 4u}) {
         SCOPED_TRACE(n);
-        const std::string file = path("t" + std::to_string(n) + ".dbf");
+        std::string name = "t";
+        name += std::to_string(n);
+        const std::string file = path(name + ".dbf");
         const std::vector<Row> rows(kRows.begin(), kRows.begin() + static_cast<long>(n));
         ASSERT_EQ(create(file, rows), 0);
         const Read read = readWithShapelib(file);
