@@ -25,10 +25,11 @@ constexpr char kLf = 10;
 constexpr char kTab = 9;
 constexpr char kSub = 26;
 
-// The name as the routines keep it: its first 256 characters, and the path
-// it names (without trailing blanks).
+// The name as the routines keep it, and the path it names (without
+// trailing blanks). A longer name than the 256 characters of the design is
+// kept whole, so that no other file is opened than the one named.
 std::string keptName(std::string_view name) {
-    return std::string(name.substr(0, std::min(name.size(), kNameLength)));
+    return std::string(name);
 }
 std::string pathOf(std::string_view name) {
     return FIXEDTEXT::trimRight(keptName(name));

@@ -7,9 +7,8 @@
 // without a line end is a line as well; TAB (9) and SUB (26) read as one
 // blank each. The text "#eof" lives only in memory: the reader delivers it
 // after the last line (and for a line that holds "#eof" anywhere), and the
-// writers take it as the request to close. File names are kept in 256
-// characters and lines hold at most 4094 characters; bytes move in blocks
-// of 4096.
+// writers take it as the request to close. Lines hold at most 4094
+// characters; bytes move in blocks of 4096.
 //
 // Every file the writers make replaces its namesake safely (safefile.h): it
 // is written under a temporary name beside it and put in its place when it
