@@ -146,7 +146,8 @@ void GEOWORK(std::string_view caption, float percent) {
 }
 
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,
-              int32_t& status) {
+              int32_t& status, YesNoQuestion ask) {
+    if (ask == nullptr) ask = AFFIRMW;
     status = 0;
     count = 0;
     n = std::min<int32_t>({n, static_cast<int32_t>(names.size()), static_cast<int32_t>(selected.size())});
@@ -190,11 +191,11 @@ void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::stri
             const std::string name = FIXEDTEXT::fit(names[k], 12);
             const std::string question =
                 english() ? "Do you want to select " + name : "Soll " + name + " selektiert werden";
-            if (AFFIRMW(question, true)) {
+            if (ask(question, true)) {
                 selected[k] = name;
                 refusals = 0;
             } else if (++refusals >= 10) {
-                if (AFFIRMW(english() ? "Continue" : "Suche fortsetzen", true)) {
+                if (ask(english() ? "Continue" : "Suche fortsetzen", true)) {
                     refusals = 0;
                 } else {
                     finish();

@@ -25,8 +25,11 @@ void GEOWORK(std::string_view caption, float percent);
 void resetGeowork();
 // Lets the user pick names of 12 characters by pattern ("?" one character,
 // "*" any tail); the picked names stand first in selected, in list order.
+// Each match is confirmed by the yes/no question ask (the console's
+// AFFIRMW unless another is given).
+using YesNoQuestion = bool (*)(std::string_view question, bool defaultAnswer);
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,
-              int32_t& status);
+              int32_t& status, YesNoQuestion ask = nullptr);
 
 // ---------------------------------------------------------------------------
 // Text fields, numbers and code pages.

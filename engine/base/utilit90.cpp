@@ -588,19 +588,8 @@ bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& 
     if (kind == 1) {
         s = written(std::to_chars(buf, buf + sizeof buf, word));
     } else if (kind == 2) {
-        const double x = wordReal(word);
-        if (std::isnan(x)) {
-            s = "NaN";
-        } else if (std::isinf(x)) {
-            s = x < 0 ? "-Infinity" : "Infinity";
-        } else if (d == 0) {
-            std::snprintf(buf, sizeof buf, "%#.*E", d, x);
-            s = buf;
-        } else {
-            s = written(std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, d));
-            const size_t e = s.find('e');
-            if (e != std::string::npos) s[e] = 'E';
-        }
+        field = exponentText(wordReal(word), w, d);
+        return true;
     } else {
         const double x = wordReal(word);
         if (std::isnan(x)) {
@@ -649,6 +638,36 @@ std::string encodeField(int32_t word, int32_t kind, int32_t width, int32_t decim
 }
 
 }  // namespace
+
+std::string exponentText(double value, int32_t width, int32_t decimals) {
+    std::string s;
+    if (std::isnan(value)) {
+        s = "NaN";
+    } else if (std::isinf(value)) {
+        s = value < 0 ? "-Infinity" : "Infinity";
+    } else {
+        // to_chars rounds as printf does and is much quicker; without
+        // decimals printf writes the point all the same ("1.E+03").
+        char buf[400];
+        const int32_t d = std::clamp(decimals, 0, 60);
+        if (d == 0) {
+            std::snprintf(buf, sizeof buf, "%#.*E", d, value);
+            s = buf;
+        } else {
+            const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, d);
+            s.assign(buf, r.ptr);
+        }
+        const size_t e = s.find_first_of("eE");
+        if (e != std::string::npos) {
+            s[e] = 'E';
+            // An exponent of three digits takes the place of the letter E.
+            if (s.size() - e == 5) s.erase(e, 1);
+        }
+    }
+    if (width < 1) return s;
+    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
 
 std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals) {
     bool ok = true;

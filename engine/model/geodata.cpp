@@ -16,6 +16,8 @@ double TIME_ORIGIN = 0.0;
 GridOutline GRID_OUTLINE;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
+OutputInterval CURRENT_INTERVAL;
+
 int32_t PROJECTION_CODE = 0;
 
 int32_t magnifierCode(int32_t k) {
@@ -87,5 +89,7 @@ void resetGeodata() {
     GRID_OUTLINE = GridOutline{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
+    CURRENT_INTERVAL = OutputInterval{};
+
     PROJECTION_CODE = 0;
 }

@@ -59,12 +59,31 @@ void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int
 // line holds the item. A file that cannot be opened or read gives the run
 // time's error text, the traceback entry "readcfgitem" and a positive status.
 void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status);
+// The problems READCFGITEM meets, for the program's own way of showing
+// them: a file that cannot be opened or read (error: the run time's error
+// number, also the status), and a blank line or an item line without a
+// value (error 0), after which the search goes on or ends with a blank value.
+enum class SettingsProblem { cannotOpen, cannotRead, invalidLine };
+using SettingsReport = void (*)(SettingsProblem problem, std::string_view file, int32_t error);
+// READCFGITEM with the problems shown by report, which also decides what
+// goes on the traceback (READCFGITEM itself puts nothing there).
+void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status,
+                 SettingsReport report);
 // The legend, name and annotation texts that gangline/gangline.txt of the
 // output folder gives the hydrograph identifier (24, 8 and 24 characters).
 // The file is read once per run; without it, or for an identifier it does
 // not hold, the legend is the identifier and name and annotation are blank.
 void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
               int32_t& status);
+// Where GEOTRANS finds the output folder (a lookup of logical names shaped
+// as FILENAME) and the catalog section of message 20 that names a file it
+// cannot read: FILENAME and INPUT in the engine.
+struct LegendSource {
+    void (*lookUp)(std::string_view name, std::string& value, int32_t& sp, int32_t& blk, int32_t& status);
+    std::string_view section;
+};
+void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
+              int32_t& status, const LegendSource& source);
 // Forgets the hydrograph legend table so that the next GEOTRANS reads the
 // file again (tests).
 void resetGeotrans();
@@ -102,7 +121,10 @@ int32_t LUPENNR(std::string_view name);
 // decided, 1 narrow, 2 wide): 13 characters (GEORBNAME) or 17 with the
 // groups separated by blanks (GEORBNAME2). In mode 1 the magnifier character
 // at position 4 of a long name is turned into its code letter in place.
-std::string GEORBNAME(std::string& name, int32_t mode);
+// A name of at most 4 characters (trailing blanks aside) shows its first 3;
+// one of 5 to plainUpTo characters shows as it is (the engine's names up to
+// 8; the tool box gives every name above 4 characters its mode's form).
+std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo = 8);
 std::string GEORBNAME2(std::string& name, int32_t mode);
 // True when the cell lies in the model section (or no section is set); a
 // magnifier cell is tested through its main-grid cell.
@@ -179,9 +201,41 @@ void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std:
 // Signed area: positive for clockwise vertex order, negative for
 // counter-clockwise; the closing edge from vertex n to vertex 1 is added.
 double GEOAREA(int32_t n, std::span<const double> x, std::span<const double> y);
-// Point in polygon by a horizontal ray (shifted by a tolerance when it runs
-// through a vertex); points on the boundary count as inside. INPOLY and
-// INDREI (the triangle of three corners) work in single precision.
+// The crossing test behind the point-in-polygon tests of both programs. The
+// edges of the ring are taken from vertex k to k + 1 and from vertex n back
+// to vertex 1, the last one left out when vertex n repeats vertex 1; n < 1
+// gives false. Relative to the working point, a horizontal edge through it
+// holds it (true); any other edge is cut by the horizontal ray through the
+// point, or, when one of its ends lies on that ray, by the ray moved up by
+// t = rayFactor x (largest vertical distance of a vertex from the point),
+// down instead when an end lies exactly at t. A crossing that counts as
+// zero puts the point on the edge (true); otherwise the point is inside when
+// the crossings left of it and those right of it are both odd in number.
+// The working point is the point itself, unless moveOffVertices first moves
+// it off the vertices: visiting the vertices in order, a vertex that matches
+// the point in x and y makes the result true at once; one that matches in x
+// only sets the working x to the point's x + shift, one that matches in y
+// only sets the working y to the point's y + shift. A match compares the
+// vertex with the working point exactly (matchWorkingPoint), or with the
+// point itself to within vertexMatch (matchGivenPoint). The single-
+// precision form computes in single precision throughout.
+struct RayRule {
+    enum class Vertices { kept, matchWorkingPoint, matchGivenPoint };
+    enum class Crossing { exactlyZero, within, belowRayTolerance };
+    Vertices moveOffVertices = Vertices::kept;
+    double vertexMatch = 0;  // matchGivenPoint: the distance below which a coordinate matches
+    double shift = 0;
+    double rayFactor = 0;
+    Crossing onEdge = Crossing::exactlyZero;  // within: |crossing| <= onEdgeWithin; belowRayTolerance: < t
+    double onEdgeWithin = 0;
+};
+bool rayCrossingTest(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n,
+                     const RayRule& rule);
+bool rayCrossingTest(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n,
+                     const RayRule& rule);
+// Point in polygon by the crossing test with the vertices kept, a ray
+// factor of 1e-12 (INPOLYD) or 1e-5 (INPOLY, and INDREI for the triangle of
+// three corners, in single precision) and only an exact zero on the edge.
 bool INPOLYD(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n);
 bool INPOLY(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n);
 bool INDREI(float x1, float y1, float x2, float y2, float x3, float y3, float px, float py);
@@ -205,6 +259,13 @@ void CLIPL4(double xmin, double xmax, double ymin, double ymax, std::span<const 
 // result has the header 0 and m returns 1.
 void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
            std::span<const double> y, int32_t n, std::span<double> xo, std::span<double> yo, int32_t& m);
+// Copies the ring x(1..n), y(1..n) as one closed piece of a piece list
+// (vertex 1 appended when the last vertex differs from it): the header in
+// slot 1, the points, the closing 0 after them; count receives the slot of
+// the closing 0. False, with nothing written, for n < 1 or when xo and yo
+// (capacity slots at most) hold fewer than n + 3 slots.
+bool copyClosedRing(std::span<const double> x, std::span<const double> y, int32_t n, std::span<double> xo,
+                    std::span<double> yo, int32_t capacity, int32_t& count);
 // Marks a missing piece in XA of CLIPP and CLIPPRO (values below kClipNoPieceLimit).
 constexpr double kClipNoPiece = -1e38;
 constexpr double kClipNoPieceLimit = -5e37;

@@ -94,8 +94,9 @@ int32_t lastNonBlank(std::string_view text) {
 }
 
 // The short display forms shared by GEORBNAME and GEORBNAME2: the name for
-// mode 0, its first 3 characters for L <= 4, its first L for L <= 8.
-bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, std::string& out) {
+// mode 0, its first 3 characters for L <= 4, its first L for L <= plainUpTo.
+bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, std::string& out,
+                       int32_t plainUpTo = 8) {
     if (mode != 1 && mode != 2) {
         out = name;
         return true;
@@ -104,7 +105,7 @@ bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, st
         out = name.substr(0, 3);
         return true;
     }
-    if (length <= 8) {
+    if (length <= plainUpTo) {
         out = name.substr(0, length);
         return true;
     }
@@ -261,11 +262,11 @@ int32_t LUPENNR(std::string_view name) {
     return (tail[0] == ' ' ? 0 : (tail[0] - '0') * 10) + (tail[1] - '0');
 }
 
-std::string GEORBNAME(std::string& name, int32_t mode) {
+std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo) {
     std::string padded = FIXEDTEXT::fit(name, std::max<size_t>(name.size(), 13));
     const int32_t length = lastNonBlank(name);
     std::string out;
-    if (!shortBoundaryName(padded, mode, length, out)) {
+    if (!shortBoundaryName(padded, mode, length, out, plainUpTo)) {
         if (mode == 1) {
             boundaryCodeLetter(name);
             out = name;

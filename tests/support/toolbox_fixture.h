@@ -1,6 +1,6 @@
 // Common fixture of the tool box's tests: every module of the tool box's
 // foundation in its start state as the program's entry leaves it (messages
-// and tables the tool box's way, the store with the tool box's sizes, the program name
+// the tool box's way, the store with the tool box's sizes, the program name
 // TALVERON, English), the window recorded, the console captured; all of it
 // reset afterwards.
 #pragma once
@@ -15,7 +15,6 @@
 
 #include "area.h"
 #include "caterror.h"
-#include "dbopen.h"
 #include "console_capture.h"
 #include "fixedtext.h"
 #include "memalloc.h"
@@ -23,7 +22,6 @@
 #include "routine.h"
 #include "screen_recorder.h"
 #include "tlv_caterror.h"
-#include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_progress.h"
 #include "tlv_settings.h"
@@ -40,8 +38,6 @@ inline void resetToolbox() {
     TLV::resetFiles();
     resetFilename();
     resetClock();
-    DBASE::reset();
-    TLV::resetRecordReader();
     UNITS::reset();
     TLV::useToolboxStore();
 }
@@ -66,7 +62,6 @@ class ToolboxFixture : public ::testing::Test {
     void SetUp() override {
         resetToolbox();
         TLV::useToolboxMessages();
-        TLV::useToolboxTables();
         CATINI("talveron", false);
         TLVDATA.windowMode = true;
         screen_ = std::make_unique<ScreenRecorder>();

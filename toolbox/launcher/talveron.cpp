@@ -10,6 +10,7 @@
 #include "tlv_console.h"
 #include "tlv_dbase.h"
 #include "tlv_files.h"
+#include "tlv_hydrograph.h"
 #include "tlv_settings.h"
 #include "tlv_store.h"
 
@@ -28,6 +29,7 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     INSTALL.memoryMB = std::min(INSTALL.memoryMB, kLargestWorkAreaMB);
     INSTALL.umlautConsole = false;
     ISOFALTER_RESET();
+    GEOTRANS_RESET();
 
     int32_t words = 0;
     AREAOD(INSTALL.memoryMB, words, status);
@@ -45,6 +47,8 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
 void SHUTDOWN() {
     int32_t status = 0;
     MEMCLS(status);
+    // The legend table's arrays went with the store.
+    GEOTRANS_RESET();
     CATCLS();
     AREAOD_FREE(status);
 }

@@ -13,7 +13,7 @@
 #include "failed_write.h"
 #include "test_folder.h"
 #include "tlv_dbase.h"
-#include "toolbox_fixture.h"
+#include "toolbox_tables_fixture.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using dbtest::Field;
 using dbtest::record;
 using dbtest::Table;
 
-class DbaseTest : public ToolboxFixture {
+class DbaseTest : public ToolboxTablesFixture {
   protected:
     std::string path(const std::string& name) const { return folder_.file(name); }
     std::string writeTable(const std::string& name, const Table& t) {

@@ -11,7 +11,7 @@
 #include "failed_write.h"
 #include "test_folder.h"
 #include "tlv_dbase.h"
-#include "toolbox_fixture.h"
+#include "toolbox_tables_fixture.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string rowText(const Row& r, int lupeWidth = 1) {
     return buf;
 }
 
-class ToolboxTables : public ToolboxFixture {
+class ToolboxTables : public ToolboxTablesFixture {
   protected:
     std::string path(const std::string& name) const { return folder_.file(name); }
 
