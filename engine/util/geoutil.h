@@ -105,8 +105,8 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
 void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second);
 // The same in a given layout, for a program that chooses it by a switch of
 // its own.
-void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row,
-             int32_t& layer);
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+             int32_t& row, int32_t& layer);
 void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
              int32_t& second);
 // Cell index in a double: key = 1e8 a + 1e5 b + 1e2 c + d (mode 1), or back.
@@ -322,13 +322,12 @@ struct CalendarRules {
     bool boundaryBelongsBefore = true;
     bool wholeYears = true;
 };
-void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end, float& span,
-             const CalendarRules& rules);
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span, const CalendarRules& rules);
 
 // ===========================================================================
 // Timed phase calls, banner and project choice
 // ===========================================================================
-
 
 // Timed calls: run the routine, then (unless it failed) write one timing line
 // with the model, the step name in capitals, the time of day at which the

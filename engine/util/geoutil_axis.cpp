@@ -1,5 +1,3 @@
-#include "geoutil.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +16,9 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
+#include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"
@@ -173,8 +172,8 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
     GEOSCAK(date1, date2, start, end, span, CalendarRules{});
 }
 
-void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end, float& span,
-             const CalendarRules& rules) {
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span, const CalendarRules& rules) {
     constexpr double kDay = 86400.0;
     const double t1 = timeOf(date1);
     const double t2 = timeOf(date2);

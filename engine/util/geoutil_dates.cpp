@@ -1,5 +1,3 @@
-#include "geoutil.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +16,9 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
+#include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"

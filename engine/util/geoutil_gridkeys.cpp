@@ -136,8 +136,8 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
     INDEXPK(RUN.magnifierMode, mode, key, magnifier, column, row, layer);
 }
 
-void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row,
-             int32_t& layer) {
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+             int32_t& row, int32_t& layer) {
     const KeyLayout k = keyLayout(layout);
     const uint32_t fieldMask = (1u << k.fieldBits) - 1;
     if (mode == 1) {

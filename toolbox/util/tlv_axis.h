@@ -37,7 +37,8 @@ void GEOSCAD(float min1, float max1, float min2, float max2, float& lo1, float& 
 // to 186 days whole months, up to 732 days quarters, up to 1830 days half
 // years, longer the dates themselves; a start on a quarter or half-year
 // boundary begins that period. span is end - start in seconds.
-void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end, float& span);
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span);
 // The scale becomes the first of the standard map scales 50, 100, 250, 500,
 // 1000, 2000, 5000, 10000, 25000, 50000, 100000 and 200000 that is not
 // smaller than it, 500000 above them; also returned.

@@ -59,8 +59,9 @@ std::string GEOVFNAME(int32_t index) {
 std::string GEOFVNAME_C(int32_t index) {
     int32_t lupe = 0, is = 0, jz = 0, mg = 0;
     if (!cellOf(index, lupe, is, jz, mg)) return std::string(18, ' ');
-    const std::string magnifier = TLVDATA.lupewidth == 2 ? std::to_string(lupe)
-                                                          : std::string(1, kMagnifierCharacters[static_cast<size_t>(lupe)]);
+    const std::string magnifier = TLVDATA.lupewidth == 2
+                                      ? std::to_string(lupe)
+                                      : std::string(1, kMagnifierCharacters[static_cast<size_t>(lupe)]);
     // The items one after the other; writing stops at the first that does
     // not fit whole.
     std::string name;

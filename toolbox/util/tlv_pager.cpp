@@ -52,8 +52,9 @@ std::string header(int32_t firstColumn, int32_t lastColumn, bool wide) {
     return line;
 }
 
-void printPage(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows, int32_t layers,
-               int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t layer, bool wide) {
+void printPage(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows,
+               int32_t layers, int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
+               int32_t layer, bool wide) {
     CLS();
     std::string heading = FIXEDTEXT::trimRight(title);
     if (layers >= 2) {
@@ -69,8 +70,8 @@ void printPage(std::string_view title, std::span<const float> table, int32_t col
         std::string line = integer(j, 4);
         for (int32_t i = firstColumn; i <= lastColumn; ++i) {
             const int64_t at = (static_cast<int64_t>(layer - 1) * rows + (j - 1)) * columns + (i - 1);
-            const float value = at >= 0 && at < static_cast<int64_t>(table.size()) ? table[static_cast<size_t>(at)]
-                                                                                  : 0.0f;
+            const float value =
+                at >= 0 && at < static_cast<int64_t>(table.size()) ? table[static_cast<size_t>(at)] : 0.0f;
             line += valueField(value, wide);
         }
         if (wide) line += ' ';
@@ -99,19 +100,21 @@ bool isDigit(char c, char from) {
 
 }  // namespace
 
-void TPRIF80(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows, int32_t layers,
-             int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t layer) {
+void TPRIF80(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows,
+             int32_t layers, int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
+             int32_t layer) {
     printPage(title, table, columns, rows, layers, firstColumn, lastColumn, firstRow, lastRow, layer, false);
 }
 
-void TPRIF132(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows, int32_t layers,
-              int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t layer) {
+void TPRIF132(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows,
+              int32_t layers, int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
+              int32_t layer) {
     printPage(title, table, columns, rows, layers, firstColumn, lastColumn, firstRow, lastRow, layer, true);
 }
 
 void DIPCON(bool layers, int32_t& move) {
     const bool offerLayers = layers && TLVDATA.layerCount != 1;
-    const std::string prompt = !offerLayers           ? "r, l, u, d, t, b: "
+    const std::string prompt = !offerLayers            ? "r, l, u, d, t, b: "
                                : INSTALL.language == 1 ? "r, l, u, d, t, b, layer: "
                                                        : "r, l, u, d, t, b, GWL: ";
     static constexpr std::string_view kMoves = "rludtb";
@@ -144,13 +147,15 @@ void DIPCON(bool layers, int32_t& move) {
     }
 }
 
-void TPRINTF(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows, int32_t layers) {
+void TPRINTF(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows,
+             int32_t layers) {
     const Layout page = layout();
     int32_t firstColumn = 1, lastColumn = std::min(columns, page.pageColumns);
     int32_t firstRow = 1, lastRow = std::min(rows, page.pageRows);
     int32_t layer = 1;
     for (int32_t shown = 0; shown < kMovesEnd; ++shown) {
-        printPage(title, table, columns, rows, layers, firstColumn, lastColumn, firstRow, lastRow, layer, page.wide);
+        printPage(title, table, columns, rows, layers, firstColumn, lastColumn, firstRow, lastRow, layer,
+                  page.wide);
         int32_t move = 0;
         DIPCON(layers != 1, move);
         switch (move) {

@@ -25,13 +25,16 @@ namespace TLV {
 // rows of layer 1; after each page DIPCON asks for a move (r, l: the next or
 // previous columns; u, d: the next or previous rows; a layer number; t, b:
 // the page again) until the answer is blank, then the console is cleared.
-void TPRINTF(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows, int32_t layers);
+void TPRINTF(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows,
+             int32_t layers);
 // Prints columns firstColumn..lastColumn and rows firstRow..lastRow of the
 // layer once, in the 80-column or the 132-column layout.
-void TPRIF80(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows, int32_t layers,
-             int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t layer);
-void TPRIF132(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows, int32_t layers,
-              int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t layer);
+void TPRIF80(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows,
+             int32_t layers, int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
+             int32_t layer);
+void TPRIF132(std::string_view title, std::span<const float> table, int32_t columns, int32_t rows,
+              int32_t layers, int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
+              int32_t layer);
 // Prompts for a move and reads it (INSKEY, the cursor keys giving their
 // letters): "r", "l", "u", "d", "t", "b" give -1 to -6, a blank answer 0.
 // With layers set and a model of other than one layer the prompt offers

@@ -100,7 +100,8 @@ void BM_ReadLines(benchmark::State& state) {
         for (const auto& l : lines()) std::fprintf(f, "%s\r\n", l.c_str());
         std::fclose(f);
     }
-    againstFloor(state, "binread", [&] { return readLines(file); }, [&] { return readFloor(file); });
+    againstFloor(
+        state, "binread", [&] { return readLines(file); }, [&] { return readFloor(file); });
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_ReadLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

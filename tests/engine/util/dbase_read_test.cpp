@@ -525,9 +525,9 @@ TEST_F(DbaseRead, RecordsWithTheirDeletionFlags) {
         char flag;
         const char* start;
     };
-    const Case cases[] = {{DBASE::DBOPEN, 1, true, ' ', "   1"},  {DBASE::DBOPEN, 2, true, '*', "   2"},
-                          {DBASE::DBOPEN, 4, true, '?', "    "},  {DBASE::DBOPENR, 4, true, ' ', "   4"},
-                          {DBASE::DBOPEN, 0, false, ' ', ""},     {DBASE::DBOPEN, 5, false, ' ', ""}};
+    const Case cases[] = {{DBASE::DBOPEN, 1, true, ' ', "   1"}, {DBASE::DBOPEN, 2, true, '*', "   2"},
+                          {DBASE::DBOPEN, 4, true, '?', "    "}, {DBASE::DBOPENR, 4, true, ' ', "   4"},
+                          {DBASE::DBOPEN, 0, false, ' ', ""},    {DBASE::DBOPEN, 5, false, ' ', ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
         int32_t status = -1;

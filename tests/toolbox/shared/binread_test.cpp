@@ -67,7 +67,11 @@ TEST_F(TextLineFiles, LinesAndLineEndsAsTheReaderDeliversThem) {
         {"mixed", "a\nb\rc\r\nd", {"a", "b", "c", "d"}, 4},
         {"last line without its end", "x\r\ny", {"x", "y"}, 2},
         {"empty lines", "\r\n\r\n\n", {"", "", ""}, 3},
-        {"TAB and SUB as blanks", "a\tb\x1A" "c\r\n", {"a b c"}, 1},
+        {"TAB and SUB as blanks",
+         "a\tb\x1A"
+         "c\r\n",
+         {"a b c"},
+         1},
         {"end marker inside a line", "one\r\nbefore#eofafter\r\nnext\r\n", {"one"}, 3},
         {"other bytes unchanged", "\xE4\xF6\x01\r\n", {"\xE4\xF6\x01"}, 1},
     };
@@ -110,7 +114,8 @@ TEST_F(TextLineFiles, LinesAcrossBlockBoundaries) {
     // The longest line of a text-line file, wherever it begins.
     const std::string longest(4094, 'x');
     writeContent(path("l.txt"), std::string(4000, 'y') + "\r\n" + longest + "\r\n" + longest + "\r\n");
-    EXPECT_EQ(readAll(path("l.txt")), (std::vector<std::string>{std::string(4000, 'y'), longest, longest, "#eof"}));
+    EXPECT_EQ(readAll(path("l.txt")),
+              (std::vector<std::string>{std::string(4000, 'y'), longest, longest, "#eof"}));
 }
 
 TEST_F(TextLineFiles, ShortVariablesCloseAndStartAgain) {

@@ -32,7 +32,7 @@ TEST_F(AppendTest, LinesComeBackAndTheNextLineFollowsThem) {
     struct Case {
         const char* what;
         std::optional<std::string> before;  // none: no file
-        std::string after;   // after the line "new" was appended
+        std::string after;                  // after the line "new" was appended
     };
     const std::string longLine(1500, 'l');
     const std::vector<Case> cases = {

@@ -150,8 +150,9 @@ TEST(Axis, StandardMapScales) {
     struct Case {
         int32_t scale, standard;
     };
-    for (const Case& c : {Case{1, 50}, Case{0, 50}, Case{-5, 50}, Case{250, 250}, Case{251, 500},
-                          Case{10000, 10000}, Case{200000, 200000}, Case{200001, 500000}, Case{2000000, 500000}}) {
+    for (const Case& c :
+         {Case{1, 50}, Case{0, 50}, Case{-5, 50}, Case{250, 250}, Case{251, 500}, Case{10000, 10000},
+          Case{200000, 200000}, Case{200001, 500000}, Case{2000000, 500000}}) {
         int32_t scale = c.scale;
         EXPECT_EQ(TLV::GEOSCALI(scale), c.standard) << c.scale;
         EXPECT_EQ(scale, c.standard);

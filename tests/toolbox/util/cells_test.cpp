@@ -35,7 +35,8 @@ TEST_F(Cells, CellIndicesInBothLayouts) {
         {1, 33, 0, 0, 0, 1 << 27, 1, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "lupewidth " << c.lupewidth << ", lupe " << c.lupe << ", is " << c.is);
+        SCOPED_TRACE(testing::Message()
+                     << "lupewidth " << c.lupewidth << ", lupe " << c.lupe << ", is " << c.is);
         TLVDATA.lupewidth = c.lupewidth;
         int32_t key = 0, lupe = c.lupe, is = c.is, jz = c.jz, mg = c.mg;
         TLV::INDEXPK(1, key, lupe, is, jz, mg);
@@ -113,9 +114,9 @@ TEST_F(Cells, MagnifierCodes) {
         int32_t magnifier;
     };
     const Case cases[] = {
-        {2, "12", 12}, {2, " 7", 7},  {2, " 0", 0},  {2, "  ", 0},  {2, "5 ", 49}, {2, "99", 99},
-        {2, "", 0},    {1, "v", 31},  {1, "w", 0},   {1, "a", 10},  {1, "9", 9},   {1, "0", 0},
-        {1, " ", 0},   {0, "1", 1},   {1, "A", 0},
+        {2, "12", 12}, {2, " 7", 7}, {2, " 0", 0}, {2, "  ", 0}, {2, "5 ", 49},
+        {2, "99", 99}, {2, "", 0},   {1, "v", 31}, {1, "w", 0},  {1, "a", 10},
+        {1, "9", 9},   {1, "0", 0},  {1, " ", 0},  {0, "1", 1},  {1, "A", 0},
     };
     for (const auto& c : cases) {
         TLVDATA.lupewidth = c.lupewidth;

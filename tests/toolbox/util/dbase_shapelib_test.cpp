@@ -66,9 +66,9 @@ class ToolboxTables : public ToolboxTablesFixture {
         }
         for (int i = 0; i < DBFGetRecordCount(dbf.get()); ++i) {
             if (DBFIsRecordDeleted(dbf.get(), i)) continue;
-            result.rows.push_back({DBFReadStringAttribute(dbf.get(), i, 0), DBFReadIntegerAttribute(dbf.get(), i, 1),
-                                   DBFReadDoubleAttribute(dbf.get(), i, 2),
-                                   DBFReadStringAttribute(dbf.get(), i, 3)});
+            result.rows.push_back(
+                {DBFReadStringAttribute(dbf.get(), i, 0), DBFReadIntegerAttribute(dbf.get(), i, 1),
+                 DBFReadDoubleAttribute(dbf.get(), i, 2), DBFReadStringAttribute(dbf.get(), i, 3)});
         }
         return result;
     }
@@ -94,7 +94,9 @@ class ToolboxTables : public ToolboxTablesFixture {
     TestFolder folder_{"tlvtables"};
 };
 
-const std::vector<Row> kRows = {{"1", 12, 0.5, "alpha"}, {"a", -3, 1.25e-2, "b\xE4r"}, {"", 40, -7.0, ""},
+const std::vector<Row> kRows = {{"1", 12, 0.5, "alpha"},
+                                {"a", -3, 1.25e-2, "b\xE4r"},
+                                {"", 40, -7.0, ""},
                                 {"v", 99999, 1234.5678, "zulu"}};
 
 TEST_F(ToolboxTables, WrittenTablesReadInShapelib) {

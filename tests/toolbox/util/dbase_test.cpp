@@ -134,8 +134,9 @@ TEST_F(DbaseTest, RecordTextsOfTheReadingGeometry) {
     // Two fields of 32 descriptors each: H = 97; a field of width 96 gives L
     // = 97, so the first record lies in one block and the next byte.
     const std::vector<Field> wide = {{"AB", 'C', 90}, {"N", 'N', 6}};
-    Table t{wide, {record(wide, {"first", "1"}), record(wide, {"second", "2"}, '*'),
-                   record(wide, {"third", "3"}, '*')}};
+    Table t{wide,
+            {record(wide, {"first", "1"}), record(wide, {"second", "2"}, '*'),
+             record(wide, {"third", "3"}, '*')}};
     auto bytes = dbtest::tableBytes(t);
     bytes[32 + 2] = 0;  // "AB" NUL "CD...": the name is "ab"
     bytes[32 + 3] = 'C';
@@ -236,8 +237,8 @@ TEST_F(DbaseTest, TablesInUseAreOfferedOnceMore) {
 // ---------------------------------------------------------------------------
 // Record reader
 
-const std::vector<Field> kReaderFields = {{"is", 'N', 4},  {"kf", 'N', 8},     {"com", 'C', 40},
-                                          {"d", 'D', 8},   {"wide", 'N', 21}, {"kz", 'N', 2}};
+const std::vector<Field> kReaderFields = {{"is", 'N', 4}, {"kf", 'N', 8},    {"com", 'C', 40},
+                                          {"d", 'D', 8},  {"wide", 'N', 21}, {"kz", 'N', 2}};
 
 TEST_F(DbaseTest, RecordReaderServesEveryEntryOfAFieldsName) {
     Table t{kReaderFields,
@@ -303,14 +304,34 @@ TEST_F(DbaseTest, RecordReaderFailures) {
     const std::vector<Case> cases = {
         // A number field that does not read ends the call at once: kz, a
         // later field, keeps its reset value.
-        {"badly coded", 1, {{"is", 1, false}, {"kf", 2, false}, {"kz", 1, false}}, 15,
-         {"  " + file, "          is incorrectly coded."}, 1, 1, 0},
+        {"badly coded",
+         1,
+         {{"is", 1, false}, {"kf", 2, false}, {"kz", 1, false}},
+         15,
+         {"  " + file, "          is incorrectly coded."},
+         1,
+         1,
+         0},
         // A missing required entry is reported after all fields were read.
-        {"missing", 3, {{"is", 1, false}, {"nothere", 1, true}, {"kz", 1, false}}, 60, {"  " + file}, 0, 3, 7},
+        {"missing",
+         3,
+         {{"is", 1, false}, {"nothere", 1, true}, {"kz", 1, false}},
+         60,
+         {"  " + file},
+         0,
+         3,
+         7},
         {"capitals", 3, {{"is", 1, false}, {"KZ", 1, true}}, 60, {"  " + file}, 0, 3, 0},
         // A field wider than 20 holds no number.
         {"too wide", 3, {{"is", 1, false}, {"wide", 1, false}}, 15, {"  " + file}, 3, 3, 0},
-        {"deleted", 2, {{"is", 1, false}}, 70, {"  " + file, "        Use the Option Pack in dBASE."}, 0, 0, 0},
+        {"deleted",
+         2,
+         {{"is", 1, false}},
+         70,
+         {"  " + file, "        Use the Option Pack in dBASE."},
+         0,
+         0,
+         0},
         {"blank last record", 4, {}, 70, {"  " + file}, 0, 0, 0},
     };
     int32_t status = -1;
@@ -320,7 +341,8 @@ TEST_F(DbaseTest, RecordReaderFailures) {
         SCOPED_TRACE(c.what);
         const int n = static_cast<int>(c.entries.size());
         for (int k = 1; k <= n; ++k) {
-            request(k, std::get<0>(c.entries[k - 1]), std::get<1>(c.entries[k - 1]), std::get<2>(c.entries[k - 1]));
+            request(k, std::get<0>(c.entries[k - 1]), std::get<1>(c.entries[k - 1]),
+                    std::get<2>(c.entries[k - 1]));
             TLV::REQUEST[k].intValue = 99;
         }
         clearMessages();
@@ -364,14 +386,15 @@ TEST_F(DbaseTest, RecordReaderFailures) {
 // Field routines
 
 TEST_F(DbaseTest, FieldRoutinesAsATableOfCases) {
-    const std::vector<Field> fields = {{"N", 'N', 4}, {"W", 'N', 21}, {"R", 'N', 8}, {"T", 'C', 40},
-                                       {"S", 'C', 5}};
+    const std::vector<Field> fields = {
+        {"N", 'N', 4}, {"W", 'N', 21}, {"R", 'N', 8}, {"T", 'C', 40}, {"S", 'C', 5}};
     const std::string file = writeTable("v.dbf", Table{fields, {record(fields, {"1"})}});
     int32_t status = -1;
     TLV::DBOPEN(file, status);
     TLV::DBCLOS(status);  // the field table stays after closing
     auto text = [&](const std::string& n, const std::string& r = "") {
-        return FIXEDTEXT::fit(n, 4) + std::string(21, ' ') + FIXEDTEXT::fit(r, 8) + std::string(40, 'x') + "abc  ";
+        return FIXEDTEXT::fit(n, 4) + std::string(21, ' ') + FIXEDTEXT::fit(r, 8) + std::string(40, 'x') +
+               "abc  ";
     };
     struct IntCase {
         std::string field;
@@ -379,8 +402,8 @@ TEST_F(DbaseTest, FieldRoutinesAsATableOfCases) {
         int32_t value;
         bool error;
     };
-    const IntCase ints[] = {{"  42", "n", 42, false}, {" 4 2", "N", 42, false}, {"    ", "n", 0, false},
-                            {"****", "n", 0, false},  {"  4a", "n", 0, true},   {"  42", "w", 0, true},
+    const IntCase ints[] = {{"  42", "n", 42, false},  {" 4 2", "N", 42, false}, {"    ", "n", 0, false},
+                            {"****", "n", 0, false},   {"  4a", "n", 0, true},   {"  42", "w", 0, true},
                             {"  42", "none", 0, true}, {"-7  ", "n", -7, false}};
     for (const auto& c : ints) {
         SCOPED_TRACE(c.field + "/" + c.name);
@@ -395,7 +418,7 @@ TEST_F(DbaseTest, FieldRoutinesAsATableOfCases) {
         double value;
         bool error;
     };
-    const RealCase reals[] = {{"1.5E3", 1500.0, false}, {"15", 15.0, false},  {"2D-1", 0.2, false},
+    const RealCase reals[] = {{"1.5E3", 1500.0, false}, {"15", 15.0, false}, {"2D-1", 0.2, false},
                               {"1.5-3", 0.0015, false}, {"***", 0.0, false}, {"1.2.3", 0.0, true}};
     for (const auto& c : reals) {
         SCOPED_TRACE(c.field);

@@ -40,8 +40,8 @@ class Pager : public ToolboxFixture {
 
 TEST_F(Pager, OnePageInTheEightyColumnLayout) {
     std::vector<float> t = table(3, 2, 1);
-    t[0] = 2e38f;     // blanked
-    t[1] = 1e35f;     // too large
+    t[0] = 2e38f;  // blanked
+    t[1] = 1e35f;  // too large
     t[2] = -1e35f;
     TLV::TPRIF80("Heads   ", t, 3, 2, 1, 1, 3, 1, 2, 1);
     EXPECT_EQ(lines(), (std::vector<std::string>{
@@ -81,17 +81,49 @@ TEST_F(Pager, MovesOverColumnsRowsAndLayers) {
         std::vector<int> topRows;                        // the first row line of each page
     };
     const std::vector<Case> cases = {
-        {"all of a small table", false, 2, 3, 4, 1, 1, "r\nu\n\n",
+        {"all of a small table",
+         false,
+         2,
+         3,
+         4,
+         1,
+         1,
+         "r\nu\n\n",
          {" j/i     1      2      3", " j/i     1      2      3", " j/i     1      2      3"},
          {4, 4, 4}},
-        {"columns", false, 2, 25, 1, 1, 1, "r\nr\nl\n\n",
-         {" j/i     1", " j/i    11", " j/i    16", " j/i     6"}, {1, 1, 1, 1}},
-        {"rows", false, 2, 1, 45, 1, 1, "u\nu\nd\nt\n\n", {" j/i     1", " j/i     1", " j/i     1", " j/i     1", " j/i     1"},
+        {"columns",
+         false,
+         2,
+         25,
+         1,
+         1,
+         1,
+         "r\nr\nl\n\n",
+         {" j/i     1", " j/i    11", " j/i    16", " j/i     6"},
+         {1, 1, 1, 1}},
+        {"rows",
+         false,
+         2,
+         1,
+         45,
+         1,
+         1,
+         "u\nu\nd\nt\n\n",
+         {" j/i     1", " j/i     1", " j/i     1", " j/i     1", " j/i     1"},
          {20, 40, 45, 25, 25}},
         {"wide rows", true, 2, 1, 80, 1, 1, "u\n\n", {" i/j     1", " i/j     1"}, {35, 70}},
         {"wide rows, system code 3", true, 3, 1, 80, 1, 1, "u\n\n", {" i/j     1", " i/j     1"}, {40, 80}},
         // A layer by number; answers that are no move are asked again.
-        {"layers", false, 2, 2, 2, 3, 3, "2\nx\n9\n3\n\n", {" j/i     1", " j/i     1", " j/i     1"}, {2, 2, 2}},
+        {"layers",
+         false,
+         2,
+         2,
+         2,
+         3,
+         3,
+         "2\nx\n9\n3\n\n",
+         {" j/i     1", " j/i     1", " j/i     1"},
+         {2, 2, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +137,8 @@ TEST_F(Pager, MovesOverColumnsRowsAndLayers) {
         const auto found = headers(c.wide ? " i/j" : " j/i");
         ASSERT_EQ(found.size(), 2 * c.firstHeaderOfEachPage.size());
         for (size_t p = 0; p < c.firstHeaderOfEachPage.size(); ++p) {
-            EXPECT_EQ(found[2 * p].substr(0, c.firstHeaderOfEachPage[p].size()), c.firstHeaderOfEachPage[p]) << p;
+            EXPECT_EQ(found[2 * p].substr(0, c.firstHeaderOfEachPage[p].size()), c.firstHeaderOfEachPage[p])
+                << p;
         }
         // Each page: its title (after the prompt and answer of the page
         // before), its header and its top row (after empty lines in the wide
@@ -114,7 +147,8 @@ TEST_F(Pager, MovesOverColumnsRowsAndLayers) {
         const size_t step = c.wide ? 2 : 1;
         std::vector<int> tops;
         for (size_t k = 0; k + 2 * step < all.size(); ++k) {
-            const bool title = (!all[k].empty() && all[k].back() == 'T') || all[k].find("T, layer:") != std::string::npos;
+            const bool title =
+                (!all[k].empty() && all[k].back() == 'T') || all[k].find("T, layer:") != std::string::npos;
             if (title) tops.push_back(std::stoi(all[k + 2 * step].substr(0, 4)));
         }
         EXPECT_EQ(tops, c.topRows);
@@ -135,7 +169,7 @@ TEST_F(Pager, MovePrompt) {
     const std::vector<Case> cases = {
         {false, 5, 1, "r\n", "r, l, u, d, t, b: ", -1, 1},
         {false, 5, 1, "b\n", "r, l, u, d, t, b: ", -6, 1},
-        {false, 5, 1, "3\n\n", "r, l, u, d, t, b: ", 0, 2},  // no layers: a digit is asked again
+        {false, 5, 1, "3\n\n", "r, l, u, d, t, b: ", 0, 2},   // no layers: a digit is asked again
         {true, 1, 1, "1\nl\n", "r, l, u, d, t, b: ", -2, 2},  // a model of one layer offers none
         {true, 12, 1, "12\n", "r, l, u, d, t, b, layer: ", 12, 1},
         {true, 12, 2, "13\n4\n", "r, l, u, d, t, b, GWL: ", 4, 2},
@@ -153,7 +187,8 @@ TEST_F(Pager, MovePrompt) {
         EXPECT_EQ(move, c.move);
         const std::string out = console_.output();
         int prompts = 0;
-        for (size_t at = out.find(c.prompt); at != std::string::npos; at = out.find(c.prompt, at + 1)) ++prompts;
+        for (size_t at = out.find(c.prompt); at != std::string::npos; at = out.find(c.prompt, at + 1))
+            ++prompts;
         EXPECT_EQ(prompts, c.prompts) << out;
     }
 }
