@@ -117,6 +117,21 @@ TEST_F(SubLayers, DryVolumeKeepsItsLowestSubLayer) {
     EXPECT_EQ(reals("pavkf")[0], 1e-4f);
 }
 
+TEST_F(SubLayers, SaturatedVolumeWithoutSubLayerThicknessesKeepsItsLowestSubLayer) {
+    // 4 cm thick: the discretisation gives its lowest sub-layer no
+    // thickness, and the others have none either.
+    grid(1, 1, 1);
+    setThickness(0, 1, 1, 1, 0.04f);
+    writeReals("geom2", {0.0f});
+    writeReals("geoh", {5.0f});
+    writeReals("geokf", {1e-4f});
+    writeReals("geokf2", {1e-3f});
+    ASSERT_EQ(assemble(), 0) << output();
+    EXPECT_EQ(reals("divdzm"), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(reals("pavkf"), (std::vector<float>{1e-4f}));
+    EXPECT_NEAR(reals("pavne")[0], 0.2f, 1e-6f);
+}
+
 TEST_F(SubLayers, LargeSubLayerConductivitiesAndAnEmptyLowestSubLayer) {
     // Sub-layers of 0 (lowest), 6 and 4 m.
     column(6.0f, 6.0f, 4.0f);
