@@ -87,15 +87,9 @@ void READSTO(Folder, Folder, int32_t& entry, std::span<float> buffer, int32_t& s
             };
             int32_t k = 0;
             char code = ' ';
-            int32_t parsed = 0;
-            GEOLUPRD(r[kLupe].textValue, k, code, parsed);
-            if (parsed != 0) return warn(570);
-            if (k > MAGNIFIERS.count) return warn(575);
-            if (!defined(k)) {
-                // A magnifier that a sub-model left out is passed over.
-                if (MODEL_SECTION.subModel) return;
-                return warn(575);
-            }
+            const RowGrid grid = rowGrid(r[kLupe].textValue, k, code);
+            if (grid == RowGrid::LeftOut) return;
+            if (grid != RowGrid::Known) return warn(grid == RowGrid::Unreadable ? 570 : 575);
             const int32_t i = r[kIs].intValue;
             const int32_t j = r[kJz].intValue;
             const int32_t l = r[kMg].intValue;

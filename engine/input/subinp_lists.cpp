@@ -62,27 +62,20 @@ void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> val
                       {"real5", kFieldReal, true},
                       {"exp5", kFieldInteger, false},
                       {"com", kFieldText, false}});
-    TABLEOPEN(t, status);
-    if (status > 0) return;
     int32_t stored = 0;
-    bool full = false;
-    for (int32_t i = 1; i <= t.records && !full; ++i) {
-        const RowKind kind = TABLEROW(t, i, status);
-        if (status > 0) return;
-        if (kind != RowKind::Use) continue;
-        for (int32_t k = 0; k < 5; ++k) {
-            // A full list ends the reading at once.
-            if (stored == capacity) {
-                full = true;
-                break;
-            }
+    READTABLEUNTIL(
+        t,
+        [&](int32_t, int32_t&) {
             const auto& r = DBASE::REQUEST;
-            values[static_cast<size_t>(stored++)] = scaledValue(r[static_cast<size_t>(1 + 2 * k)].realValue,
-                                                                r[static_cast<size_t>(2 + 2 * k)].intValue) *
-                                                    factor;
-        }
-    }
-    TABLECLOSE(t, status);
+            for (size_t k = 0; k < 5; ++k) {
+                // A full list ends the reading at once.
+                if (stored == capacity) return false;
+                values[static_cast<size_t>(stored++)] =
+                    scaledValue(r[1 + 2 * k].realValue, r[2 + 2 * k].intValue) * factor;
+            }
+            return true;
+        },
+        status);
     if (status > 0) return;
     if (t.rejected > 0) {
         status = -1;
@@ -118,41 +111,32 @@ void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& 
                       {"datum4", kFieldDate, true},
                       {"datum5", kFieldDate, true},
                       {"com", kFieldText, false}});
-    TABLEOPEN(t, status);
-    if (status > 0) return;
     int32_t dates = 0;
     bool warned = false;
-    bool full = false;
-    for (int32_t i = 1; i <= t.records && !full; ++i) {
-        const RowKind kind = TABLEROW(t, i, status);
-        if (status > 0) return;
-        if (kind != RowKind::Use) continue;
-        for (int32_t k = 1; k <= 5; ++k) {
-            const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(k)];
-            if (r.missing || FIXEDTEXT::isBlank(r.textValue)) continue;
-            if (++dates > capacity) {
-                INPWAR(2010, CatValues(), status);
-                warned = full = true;
-                break;
+    READTABLEUNTIL(
+        t,
+        [&](int32_t, int32_t& s) {
+            for (size_t k = 1; k <= 5; ++k) {
+                const DBASE::Request& r = DBASE::REQUEST[k];
+                if (r.missing || FIXEDTEXT::isBlank(r.textValue)) continue;
+                if (++dates > capacity) {
+                    INPWAR(2010, CatValues(), s);
+                    warned = true;
+                    return false;
+                }
+                float time = 0.0f;
+                const bool valid = modelTimeOfDate(r.textValue, time);
+                values[static_cast<size_t>(dates - 1)] = time;
+                if (!valid) {
+                    // The row's further dates are passed over.
+                    INPWAR(400, CatValues(), s);
+                    warned = true;
+                    return true;
+                }
             }
-            float time = 0.0f;
-            const bool valid = modelTimeOfDate(r.textValue, time);
-            values[static_cast<size_t>(dates - 1)] = time;
-            if (!valid) {
-                // The row's further dates are passed over.
-                INPWAR(400, CatValues(), status);
-                warned = true;
-                break;
-            }
-        }
-        if (status > 0) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
-            CATERR("readdatm");
-            return;
-        }
-    }
-    TABLECLOSE(t, status);
+            return true;
+        },
+        status);
     if (status > 0) return;
     if (warned || t.rejected > 0) {
         status = -1;

@@ -72,56 +72,48 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
                           {"z", kFieldReal, true},
                           {"com", kFieldText, false}});
     }
-    TABLEOPEN(t, status);
-    if (status > 0) return;
     const float start = static_cast<float>(MODEL_TIME.startTime);
     const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
     int32_t count = 0;
     bool warned = false;
-    auto warn = [&](int32_t number) {
-        INPWAR(number, CatValues(), status);
-        warned = true;
-        if (status > 0) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
-            CATERR("readxyz");
-        }
-        return status > 0;
-    };
-    for (int32_t i = 1; i <= t.records; ++i) {
-        const RowKind kind = TABLEROW(t, i, status);
-        if (status > 0) return;
-        if (kind != RowKind::Use) continue;
-        if (count == room) {
-            // The points beyond the capacity are not read.
-            if (warn(860)) return;
-            break;
-        }
-        const auto& r = DBASE::REQUEST;
-        float* p = points.data() + static_cast<size_t>(count) * static_cast<size_t>(width);
-        const int32_t layer = r[kLayer].intValue;
-        p[0] = static_cast<float>(layer);
-        p[1] = static_cast<float>(r[kX].realValue);
-        p[2] = static_cast<float>(r[kY].realValue);
-        p[3] = static_cast<float>(r[kZ].realValue);
-        if (pathLines) {
-            float given = 0.0f;
-            if (calendar) {
-                std::string date = r[kTime].textValue.substr(0, 10);
-                GEODAT(date, given, 1);
-            } else {
-                given = static_cast<float>(r[kTime].realValue) * factor;
+    READTABLEUNTIL(
+        t,
+        [&](int32_t, int32_t& s) {
+            if (count == room) {
+                // The points beyond the capacity are not read.
+                INPWAR(860, CatValues(), s);
+                warned = true;
+                return false;
             }
-            p[4] = RUN.control.flowRegime == 1 ? start : std::max(given, start);
-        }
-        if (layer != 0 && p[3] != 0.0f && warn(870)) return;
-        if (layer != 0) p[3] = kNoElevation;
-        // A sub-model keeps the points of its section.
-        const ModelSection& s = MODEL_SECTION;
-        if (s.subModel && (p[1] < s.xLow || p[1] > s.xHigh || p[2] < s.yLow || p[2] > s.yHigh)) continue;
-        ++count;
-    }
-    TABLECLOSE(t, status);
+            const auto& r = DBASE::REQUEST;
+            float* p = points.data() + static_cast<size_t>(count) * static_cast<size_t>(width);
+            const int32_t layer = r[kLayer].intValue;
+            p[0] = static_cast<float>(layer);
+            p[1] = static_cast<float>(r[kX].realValue);
+            p[2] = static_cast<float>(r[kY].realValue);
+            p[3] = static_cast<float>(r[kZ].realValue);
+            if (pathLines) {
+                float given = 0.0f;
+                if (calendar) {
+                    std::string date = r[kTime].textValue.substr(0, 10);
+                    GEODAT(date, given, 1);
+                } else {
+                    given = static_cast<float>(r[kTime].realValue) * factor;
+                }
+                p[4] = RUN.control.flowRegime == 1 ? start : std::max(given, start);
+            }
+            if (layer != 0 && p[3] != 0.0f) {
+                INPWAR(870, CatValues(), s);
+                warned = true;
+            }
+            if (layer != 0) p[3] = kNoElevation;
+            // A sub-model keeps the points of its section.
+            const ModelSection& m = MODEL_SECTION;
+            if (!m.subModel || (p[1] >= m.xLow && p[1] <= m.xHigh && p[2] >= m.yLow && p[2] <= m.yHigh))
+                ++count;
+            return true;
+        },
+        status);
     if (status > 0) return;
     if (count == 0) {
         INPWAR(865, CatValues(), status);

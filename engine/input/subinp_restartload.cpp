@@ -96,6 +96,14 @@ bool dumpExists(const std::string& path, int32_t& status) {
     return std::filesystem::exists(st);
 }
 
+// The saved-run folder; false after a failure, with routine added to the
+// traceback.
+bool savedRunFolder(std::string& folder, std::string_view routine, int32_t& status) {
+    SAVEDRUNFOLDER(folder, status);
+    if (status > 0) CATERR(routine);
+    return status <= 0;
+}
+
 // The time label of the run's start time: for calendar times the start
 // date as yyyymm.dd, else the start time in the time unit, rounded.
 std::string startLabel() {
@@ -479,11 +487,7 @@ void lakeLevels(int32_t& status) {
 void INPLODI(std::span<float> topology, std::span<float> values, std::span<float> grid, int32_t& status) {
     status = 0;
     std::string folder;
-    SAVEDRUNFOLDER(folder, status);
-    if (status > 0) {
-        CATERR("inplodi");
-        return;
-    }
+    if (!savedRunFolder(folder, "inplodi", status)) return;
     SavedRun run;
     Loaded loaded;
     if (!readSavedRun(folder, startLabel(), topology, values, grid, run, loaded, status)) {
@@ -516,11 +520,7 @@ void INPLODI(std::span<float> topology, std::span<float> values, std::span<float
 void INPLOD(std::span<float> topology, std::span<float> values, std::span<float> grid, int32_t& status) {
     status = 0;
     std::string folder;
-    SAVEDRUNFOLDER(folder, status);
-    if (status > 0) {
-        CATERR("inplod");
-        return;
-    }
+    if (!savedRunFolder(folder, "inplod", status)) return;
     const std::string heads = folder + INSTALL.pathSeparator + "h_" + startLabel();
     int32_t tested = 0;
     if (!dumpExists(heads, tested)) {
@@ -559,11 +559,7 @@ void INPLOD(std::span<float> topology, std::span<float> values, std::span<float>
 void INPLODD(int32_t& status) {
     status = 0;
     std::string folder;
-    SAVEDRUNFOLDER(folder, status);
-    if (status > 0) {
-        CATERR("inplodd");
-        return;
-    }
+    if (!savedRunFolder(folder, "inplodd", status)) return;
     // Exact names in the saved-run folder, never a path beyond it: a name
     // holds no separator, and a label that cannot be built names nothing.
     const std::string label = startLabel();

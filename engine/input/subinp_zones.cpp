@@ -157,13 +157,9 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
         const auto& r = DBASE::REQUEST;
         int32_t k = 0;
         char code = ' ';
-        int32_t parsed = 0;
-        GEOLUPRD(r[kLupe].textValue, k, code, parsed);
-        const bool defined = parsed == 0 && k <= MAGNIFIERS.count &&
-                             (k == 0 || MAGNIFIERS.record[static_cast<size_t>(k)].lucode != 0);
-        if (!defined) {
-            // A magnifier that a sub-model left out is passed over.
-            if (parsed == 0 && k <= MAGNIFIERS.count && MODEL_SECTION.subModel) return;
+        const RowGrid grid = rowGrid(r[kLupe].textValue, k, code);
+        if (grid == RowGrid::LeftOut) return;
+        if (grid != RowGrid::Known) {
             INPWAR(570, CatValues(), s);
             warning = true;
             return;
@@ -397,12 +393,12 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
     // An earlier identification goes on where it stopped.
     std::string folder;
     SAVEDRUNFOLDER(folder, status);
-    if (status > 0) {
-        CATERR("readidf");
-        return;
-    }
     const std::string factors = folder + INSTALL.pathSeparator + "pident.geo";
-    const bool withFactors = TABLEEXISTS(factors, status);
+    const std::string history = folder + INSTALL.pathSeparator + "pidguete.geo";
+    bool withFactors = false;
+    bool withHistory = false;
+    if (status == 0) withFactors = TABLEEXISTS(factors, status);
+    if (status == 0) withHistory = TABLEEXISTS(history, status);
     if (status > 0) {
         CATERR("readidf");
         return;
@@ -415,12 +411,6 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
             CATERR("readidf");
             return;
         }
-    }
-    const std::string history = folder + INSTALL.pathSeparator + "pidguete.geo";
-    const bool withHistory = TABLEEXISTS(history, status);
-    if (status > 0) {
-        CATERR("readidf");
-        return;
     }
     IDENTIFICATION.iterations = 0;
     if (withHistory) {
