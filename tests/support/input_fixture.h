@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +74,24 @@ class InputFixture : public ::testing::Test {
         return root_.path() / "talveron" / "database" / name;
     }
     std::filesystem::path saved(const std::string& name) const { return project_ / "save" / name; }
+    // A global grid of m x n x l cells with magnifier k, which divides the
+    // main-grid cell (column, row, layer) into nx x ny x nz cells; count is
+    // the highest magnifier number (the others below it are not defined).
+    static void gridWithMagnifier(int32_t m, int32_t n, int32_t l, int32_t count, int32_t k,
+                                  std::array<int32_t, 3> cell, int32_t nx, int32_t ny, int32_t nz) {
+        MODEL_SPOOL.m = m;
+        MODEL_SPOOL.n = n;
+        MODEL_SPOOL.l = l;
+        MAGNIFIERS.count = count;
+        MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        r.lucode = magnifierCode(k);
+        r.i1 = r.i2 = cell[0];
+        r.j1 = r.j2 = cell[1];
+        r.k1 = r.k2 = cell[2];
+        r.iteil = r.nxlu = nx;
+        r.jteil = r.nylu = ny;
+        r.kteil = r.nzlu = nz;
+    }
     // A spool table of one entry (and "#eof"): the keyword with its switch
     // and its table of the data folder; the model spool's folders are the
     // project's. Returns the entry (index 1). The traceback and the console

@@ -15,19 +15,7 @@ class FaultTest : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        MODEL_SPOOL.m = 5;
-        MODEL_SPOOL.n = 4;
-        MODEL_SPOOL.l = 2;
-        MAGNIFIERS.count = 2;
-        MagnifierRecord& r = MAGNIFIERS.record[1];
-        r.lucode = magnifierCode(1);
-        r.nxlu = 4;
-        r.nylu = 4;
-        r.nzlu = 1;
-        r.i1 = r.i2 = 2;
-        r.j1 = r.j2 = 2;
-        r.k1 = r.k2 = 1;
-        r.iteil = r.jteil = 4;
+        gridWithMagnifier(5, 4, 2, 2, 1, {2, 2, 1}, 4, 4, 1);
     }
     // Reads the fault table of the rows (lupe, is, jz, mg, stox, stoy,
     // stoz, com) with a buffer of three reals per cell of the largest grid.

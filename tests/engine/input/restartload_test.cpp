@@ -20,15 +20,7 @@ class RestartLoadTest : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        MODEL_SPOOL.m = 4;
-        MODEL_SPOOL.n = 3;
-        MODEL_SPOOL.l = 2;
-        MAGNIFIERS.count = 3;
-        MagnifierRecord& r = MAGNIFIERS.record[2];
-        r.lucode = magnifierCode(2);
-        r.nxlu = 6;
-        r.nylu = 4;
-        r.nzlu = 1;
+        gridWithMagnifier(4, 3, 2, 3, 2, {1, 1, 1}, 6, 4, 1);
         WALK.largestCells = 24;
         MODEL_TIME.timeUnit = 4;
         MODEL_TIME.startTime = 5 * 86400.0;

@@ -33,22 +33,8 @@ class ZoneTest : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        MODEL_SPOOL.m = 20;
-        MODEL_SPOOL.n = 10;
-        MODEL_SPOOL.l = 3;
         // Magnifier 1 (4 x 6 x 2 cells) is defined, magnifier 2 is not.
-        MAGNIFIERS.count = 2;
-        MagnifierRecord& r = MAGNIFIERS.record[1];
-        r.lucode = magnifierCode(1);
-        r.nxlu = 4;
-        r.nylu = 6;
-        r.nzlu = 2;
-        r.i1 = r.i2 = 5;
-        r.j1 = r.j2 = 5;
-        r.k1 = r.k2 = 1;
-        r.iteil = 4;
-        r.jteil = 6;
-        r.kteil = 2;
+        gridWithMagnifier(20, 10, 3, 2, 1, {5, 5, 1}, 4, 6, 2);
         fs::create_directories(saved(""));
     }
     int32_t readZones(const std::vector<ZoneRow>& rows) {
