@@ -92,6 +92,26 @@ class InputFixture : public ::testing::Test {
         r.jteil = r.nylu = ny;
         r.kteil = r.nzlu = nz;
     }
+    // A sub-model run restricted to columns 1 to i2, rows 1 to j2 and
+    // layers 1 to k2; with on false a run without a model section.
+    static void subModel(bool on, int32_t i2, int32_t j2, int32_t k2) {
+        MODEL_SECTION = ModelSection{};
+        if (!on) return;
+        MODEL_SECTION.subModel = true;
+        MODEL_SECTION.i2 = i2;
+        MODEL_SECTION.j2 = j2;
+        MODEL_SECTION.k2 = k2;
+    }
+    // Whether the warning of a row is on the console with its record line,
+    // or (message empty) no warning at all.
+    void expectRowWarning(const std::string& what, const std::string& message) const {
+        if (message.empty()) {
+            EXPECT_EQ(output().find("Warning"), std::string::npos) << what << output();
+            return;
+        }
+        EXPECT_EQ(occurrences(message), 1u) << what << output();
+        EXPECT_NE(output().find("Record: "), std::string::npos) << what;
+    }
     // A spool table of one entry (and "#eof"): the keyword with its switch
     // and its table of the data folder; the model spool's folders are the
     // project's. Returns the entry (index 1). The traceback and the console

@@ -118,20 +118,9 @@ TEST_F(FaultTest, RowsThatCannotBeTaken) {
          -1},
     };
     for (const Case& c : cases) {
-        MODEL_SECTION = ModelSection{};
-        if (c.subModel) {
-            MODEL_SECTION.subModel = true;
-            MODEL_SECTION.i1 = 1;
-            MODEL_SECTION.i2 = 4;
-            MODEL_SECTION.j2 = 4;
-            MODEL_SECTION.k2 = 2;
-        }
+        subModel(c.subModel, 4, 4, 2);
         EXPECT_EQ(readFaults({c.row}), c.status) << c.what;
-        if (*c.message == 0) {
-            EXPECT_EQ(output().find("Warning"), std::string::npos) << c.what << output();
-        } else {
-            EXPECT_EQ(occurrences(c.message), 1u) << c.what << output();
-        }
+        expectRowWarning(c.what, c.message);
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
     }
     // A negative factor is stored all the same, a cell outside is not.

@@ -170,21 +170,9 @@ TEST_F(ZoneTest, RowsThatCannotBeTakenAreReported) {
     };
     for (const Case& c : cases) {
         forgetZones();
-        MODEL_SECTION = ModelSection{};
-        if (c.subModel) {
-            MODEL_SECTION.subModel = true;
-            MODEL_SECTION.i1 = 1;
-            MODEL_SECTION.i2 = 8;
-            MODEL_SECTION.j2 = 10;
-            MODEL_SECTION.k2 = 3;
-        }
+        subModel(c.subModel, 8, 10, 3);
         EXPECT_EQ(readZones({c.row}), c.status) << c.what;
-        if (*c.message == 0) {
-            EXPECT_EQ(output().find("Warning"), std::string::npos) << c.what << output();
-        } else {
-            EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
-            EXPECT_NE(output().find("Record: "), std::string::npos) << c.what;
-        }
+        expectRowWarning(c.what, c.message);
         EXPECT_EQ(ZONES.entries, 0) << c.what;
         EXPECT_EQ(ZONES.count[0], 0) << c.what;
     }
