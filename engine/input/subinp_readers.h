@@ -76,6 +76,17 @@ void READOPTI(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READREST(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READKEYC(Folder data, Folder shared, int32_t& entry, std::span<std::byte> flows, int32_t& status);
 
+// Transport tables. READMIGR sets the component and mineral-phase counts;
+// READDISP returns the longitudinal dispersivity and the two factors of the
+// last usable row in values (3 elements; unchanged without one); READISOT
+// and READMONO fill the isotherm records "geoisoth" and the class count;
+// READLAMBC fills the decay table of MIGDATA (migdata.h).
+void READMIGR(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READDISP(Folder data, Folder shared, int32_t& entry, std::span<float> values, int32_t& status);
+void READISOT(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READMONO(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READLAMBC(Folder data, Folder shared, int32_t& entry, int32_t& status);
+
 // Observation wells and readings.
 void READMESS(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READMESB(Folder data, Folder shared, int32_t& entry, bool pestMode, int32_t& status);
