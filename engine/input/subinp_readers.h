@@ -115,15 +115,15 @@ void READERPENDING(std::string_view what, int32_t& status);
 
 // The keywords whose handling comes with its readers (it depends on their
 // argument lists): "#parame" (READPARA, READPARN, READPARZ, READPAZN) and
-// "#rast-d" (READRAN, READRAS); and the transport keywords with their
-// set-up (READMIGR, READDISP, READISOT, READMONO, READLAMBC and the
-// transport settings). Each reports the keyword as READERPENDING does.
+// "#rast-d" (READRAN, READRAS). Each reports the keyword as READERPENDING
+// does.
 void KEYWORDPARAME(int32_t& status);
 void KEYWORDRASTD(int32_t& status);
-void KEYWORDTRANSPORT(int32_t& status);
 // The steps after the walk that belong to other topics: the transport
-// preparation (tracer decision, dispersivity message, isotherm scan), the
-// grid consistency check, and the fresh start or the restart load.
+// preparation (tracer decision and dispersivity message), the isotherm
+// scan of a transport run, the grid consistency check, and the fresh start
+// or the restart load.
 void TRANSPORTAFTERWALK(int32_t& status);
+void ISOTHERMSCAN(int32_t& status);
 void INPCON(std::span<int32_t> a, std::span<int32_t> b, std::span<int32_t> c, int32_t& status);
 void RESTARTORFRESHSTART(int32_t& status);
