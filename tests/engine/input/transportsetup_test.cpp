@@ -59,6 +59,8 @@ TEST_F(TransportSetup, KeywordsGivenInTheRow) {
                     RUN.control.calculationKind == 3;
          }},
         {"random walk without a count", {{"#random"}}, [&] { return RUN.control.randomWalkCount == 10000; }},
+        {"random walk beyond the largest count", {{"#random", "", "", "", "99999999"}},
+         [&] { return RUN.control.randomWalkCount == INT32_MAX; }},
         {"switches",
          {{"#ntrans"}, {"#tracer"}, {"#upwind"}, {"#mig-bo"}},
          [&] { return MIGDATA::transportPorosity && t.tracer == 1 && t.upwind == 1 && t.migBo; }},
@@ -146,6 +148,22 @@ TEST_F(TransportSetup, TablesOfTheTransportKeywords) {
                             "  transversal  dispersivity          : ldisp,act* 0.100\n"),
               std::string::npos)
         << output();
+}
+
+TEST_F(TransportSetup, DensityUnitHoldsWhereverItsRowStands) {
+    // The density unit row after the isotherm row still converts the limit
+    // concentrations of the isotherm table.
+    writeTable(data("demoisot.dbf"),
+               {{"ISOT", 'N', 3}, {"IEIG", 'N', 3}, {"K1D", 'N', 8, 3}, {"E", 'N', 8, 3}, {"K2D", 'N', 8, 3},
+                {"LAMBDA1", 'N', 8, 3}, {"LAMBDA2", 'N', 8, 3}, {"RHO1", 'N', 8, 3}, {"RHO2", 'N', 8, 3},
+                {"LFZERO", 'C', 1}},
+               {{"1", "1", "1", "1", "1", "0", "0", "500", "20", "j"}});
+    EXPECT_EQ(runInput({{"#migrat", "", "", "", "1"}, {"#isothe", "r"}, {"#rho-mass", "", "", "mg/l"}}), 0)
+        << output();
+    const std::vector<float> record = reals("geoisoth");
+    ASSERT_EQ(record.size(), 8u);
+    EXPECT_FLOAT_EQ(record[5], 0.5f);
+    EXPECT_FLOAT_EQ(record[6], 0.02f);
 }
 
 TEST_F(TransportSetup, DecayRelationsReadOnlyFromTheDataFolder) {
