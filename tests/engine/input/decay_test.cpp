@@ -34,15 +34,7 @@ class DecayTable : public TransportFixture {
         writeTable(data("demolamc.dbf"), fields, rows);
         return read(components);
     }
-    int32_t read(int32_t components) {
-        transport().nrho = components;
-        int32_t e = entry("#lamc", "r ", "demolamc.dbf");
-        ERRORLOGMOD::reset();
-        console_.clear();
-        int32_t status = 0;
-        READLAMBC(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
-        return status;
-    }
+    int32_t read(int32_t components) { return TransportFixture::read(READLAMBC, "#lamc", "demolamc.dbf", components); }
     // The relation of class n and component i.
     static Relation relation(int32_t n, int32_t i) {
         const MIGDATA::T_LAMBDAC& r = MIGDATA::lambdac.at(n, i);
@@ -89,16 +81,7 @@ TEST_F(DecayTable, TableWithoutClassFieldHasOneClass) {
 
 TEST_F(DecayTable, UnitsAndPowersOfTen) {
     SPOOL_DENSITY_UNIT = 3;  // mg/l
-    writeTable(data("demolamc.dbf"), kDecay, {{"1", "1", "-5", "2", "-6"}, {"1", "1", "10", "-3", ""}});
-    resetSpool();
-    SPOOL_DENSITY_UNIT = 3;
-    SPOOL_TABLE[1].sw = "r ";
-    SPOOL_TABLE[1].table = FIXEDTEXT::fit("demolamc.dbf", 12);
-    transport().nrho = 1;
-    int32_t e = 1;
-    int32_t status = 0;
-    READLAMBC(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
-    EXPECT_EQ(status, 0) << output();
+    EXPECT_EQ(read(1, kDecay, {{"1", "1", "-5", "2", "-6"}, {"1", "1", "10", "-3", ""}}), 0) << output();
     const Relation r = relation(1, 1);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_FLOAT_EQ(r[0].concentration, 0.005f);

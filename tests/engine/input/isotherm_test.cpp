@@ -34,24 +34,8 @@ const std::vector<dbtest::Field> kMonod = {
 
 class IsothermTable : public TransportFixture {
   protected:
-    int32_t readSorption(int32_t components) {
-        transport().nrho = components;
-        int32_t e = entry("#isothe", "r ", "demoisot.dbf");
-        ERRORLOGMOD::reset();
-        console_.clear();
-        int32_t status = 0;
-        READISOT(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
-        return status;
-    }
-    int32_t readMonod(int32_t components) {
-        transport().nrho = components;
-        int32_t e = entry("#monodk", "r ", "demomono.dbf");
-        ERRORLOGMOD::reset();
-        console_.clear();
-        int32_t status = 0;
-        READMONO(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
-        return status;
-    }
+    int32_t readSorption(int32_t components) { return read(READISOT, "#isothe", "demoisot.dbf", components); }
+    int32_t readMonod(int32_t components) { return read(READMONO, "#monodk", "demomono.dbf", components); }
     // The record of class j and component i of "geoisoth".
     static std::vector<float> record(int32_t j, int32_t i) {
         const std::vector<float> all = reals("geoisoth");
@@ -105,15 +89,8 @@ TEST_F(IsothermTable, ElementsOfASorptionRecord) {
     };
     for (const Case& c : cases) {
         writeTable(data("demoisot.dbf"), sorptionFields(), {c.row});
-        resetSpool();
         SPOOL_DENSITY_UNIT = c.densityUnit;
-        transport().nrho = 1;
-        int32_t e = 1;
-        SPOOL_TABLE[1].sw = "r ";
-        SPOOL_TABLE[1].table = FIXEDTEXT::fit("demoisot.dbf", 12);
-        int32_t status = 0;
-        READISOT(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
-        EXPECT_EQ(status, 0) << c.what << output();
+        EXPECT_EQ(readSorption(1), 0) << c.what << output();
         const std::vector<float> r = record(1, 1);
         ASSERT_EQ(r.size(), 8u) << c.what;
         for (size_t k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(r[k], c.record[k]) << c.what << " element " << k + 1;
@@ -243,17 +220,9 @@ TEST_F(IsothermTable, ElementsOfAMonodRecord) {
                 {"1", "2", "2", "", "0.5", "4", "", "3", "", "250", "", "0.7", "y", ""},
                 {"2", "1", "1", "", "1", "1", "", "1", "", "1", "", "1", "n", ""},
                 {"2", "2", "1", "", "1", "1", "", "1", "", "1", "", "1", "", "muster"}});
-    resetSpool();
-    SPOOL_DENSITY_UNIT = 3;
-    transport().nrho = 2;
-    SPOOL_TABLE[1].sw = "r ";
-    SPOOL_TABLE[1].table = FIXEDTEXT::fit("demomono.dbf", 12);
-    int32_t e = 1;
-    int32_t status = 0;
-    READMONO(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
     // Four records, two components: two classes; class 2 of component 2 has
     // only its template row.
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(readMonod(2), -1);
     EXPECT_EQ(transport().nisot, 2);
     const std::vector<float> expected[] = {{0.002f, 0.5f, 40.0f, 0.03f, 2.5f, 0.7f, 0.0f, 0.0f},
                                            {2.0f, 0.5f, 4.0f, 3.0f, 0.25f, 0.7f, 0.0f, 0.0f},

@@ -25,10 +25,13 @@ class TransportFixture : public InputFixture {
     }
     // Makes spool entry 1 the current entry of the walk: the keyword with its
     // switch ("r " a table of the data folder, "p " of the shared folder,
-    // "  " a value in the row) and table name. Returns its index.
+    // "  " a value in the row) and table name. The density unit of the
+    // spool stays. Returns its index.
     int32_t entry(const std::string& keyword, const std::string& sw = "r ", const std::string& table = "",
                   double value = 0.0, int32_t integer = 0, const std::string& unit = "") {
+        const int32_t densityUnit = SPOOL_DENSITY_UNIT;
         resetSpool();
+        SPOOL_DENSITY_UNIT = densityUnit;
         SpoolEntry& e = SPOOL_TABLE[1];
         e.keyword = FIXEDTEXT::fit(keyword, 15);
         e.sw = sw;
@@ -44,6 +47,19 @@ class TransportFixture : public InputFixture {
         WALK.keyword = e.key7();
         DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
         return 1;
+    }
+    // Runs a reader of the common four arguments on the table of a keyword's
+    // entry in the data folder, with the component count; the console and
+    // the traceback start empty.
+    int32_t read(void (*reader)(Folder, Folder, int32_t&, int32_t&), const std::string& keyword,
+                 const std::string& table, int32_t components) {
+        transport().nrho = components;
+        int32_t e = entry(keyword, "r ", table);
+        ERRORLOGMOD::reset();
+        console_.clear();
+        int32_t status = 0;
+        reader(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
+        return status;
     }
     // Runs the handlers of the current entry, with the console and the
     // traceback emptied first.

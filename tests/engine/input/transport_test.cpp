@@ -30,12 +30,8 @@ TEST_F(MigrationTable, TheLastUsableRowGivesTheCounts) {
     };
     for (const Case& c : cases) {
         writeTable(data("demomigr.dbf"), kMigration, c.rows);
-        int32_t e = entry("#migrat", "r ", "demomigr.dbf");
-        transport().nrho = 7;
         transport().nrhm = 9;
-        int32_t status = 0;
-        READMIGR(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
-        EXPECT_EQ(status, c.status) << c.what << output();
+        EXPECT_EQ(read(READMIGR, "#migrat", "demomigr.dbf", 7), c.status) << c.what << output();
         EXPECT_EQ(transport().nrho, c.nrho) << c.what;
         EXPECT_EQ(transport().nrhm, c.nrhm) << c.what;
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
@@ -67,12 +63,7 @@ TEST_F(MigrationTable, FailuresOfTheTableEndTheReading) {
     for (const Case& c : cases) {
         fs::remove(data("demomigr.dbf"));
         if (!c.row.empty()) writeTable(data("demomigr.dbf"), c.fields, {c.row});
-        int32_t e = entry("#migrat", "r ", "demomigr.dbf");
-        ERRORLOGMOD::reset();
-        console_.clear();
-        int32_t status = 0;
-        READMIGR(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
-        EXPECT_GT(status, 0) << c.what;
+        EXPECT_GT(read(READMIGR, "#migrat", "demomigr.dbf", 0), 0) << c.what;
         EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
         EXPECT_NE(traceback().find("READMIGR|"), std::string::npos) << c.what << traceback();
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
