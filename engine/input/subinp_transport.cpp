@@ -107,8 +107,9 @@ void READDISP(Folder data, Folder, int32_t& entry, std::span<float> values, int3
                           {"com", kFieldText, false}});
     TABLEOPEN(table, status);
     if (status > 0) return;
-    // Without a field ftransh the table is of the older layout: slot 2 reads
-    // ftrans and slot 3 flongv; the required flags stay with their slots.
+    // A table without a field ftransh gives the factors the other way round:
+    // slot 2 reads ftrans and slot 3 flongv; the required flags stay with
+    // their slots.
     if (DBASE::DBFIELDL("ftransh") == 0) {
         REQUESTFIELD(table, 2, {"ftrans", kFieldReal, false});
         REQUESTFIELD(table, 3, {"flongv", kFieldReal, true});
