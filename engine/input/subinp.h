@@ -65,6 +65,11 @@ void resetSpool();
 
 // The first seven characters of a keyword, lower case, blank-padded.
 std::string keyword7(std::string_view keyword);
+// The factor by which a concentration given in the density unit of code 1
+// to 6 ("kg/m3", "g/l", "mg/l", micrograms per litre, "mmol/l", "mol/l") is
+// multiplied to give the engine's unit: 0.001 for mg/l, 1e-6 for micrograms
+// per litre, 1 for the others.
+double densityFactor(int32_t code);
 
 // ---------------------------------------------------------------------------
 // Model spool (subinp_spool.cpp).

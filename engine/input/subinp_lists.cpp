@@ -12,6 +12,7 @@
 #include "geoutil.h"
 #include "subinp.h"
 #include "subinp_readers.h"
+#include "subinp_transport.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> val
                 // A full list ends the reading at once.
                 if (stored == capacity) return false;
                 values[static_cast<size_t>(stored++)] =
-                    scaledValue(r[1 + 2 * k].realValue, r[2 + 2 * k].intValue) * factor;
+                    scaledValue(r[1 + 2 * k].realValue, r[2 + 2 * k].intValue, factor);
             }
             return true;
         },

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "area.h"
@@ -37,11 +36,6 @@ void closeQuietly() {
 }
 
 }  // namespace
-
-float scaledValue(double mantissa, int32_t exponent) {
-    const float m = static_cast<float>(mantissa);
-    return exponent == 0 ? m : m * std::pow(10.0f, static_cast<float>(exponent));
-}
 
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
@@ -132,13 +126,13 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         if (cut != std::string_view::npos) name = name.substr(cut + 1);
     }
     table.caption = readCaption(name, table.shared);
-    GEOWORK(table.caption, 0.0f);
+    if (!table.quiet) GEOWORK(table.caption, 0.0f);
 }
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
     const float percent =
         0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(std::max(table.records, 1));
-    GEOWORK(table.caption, percent);
+    if (!table.quiet) GEOWORK(table.caption, percent);
     if (table.stream) {
         DBASE::DBREADER_STREAM(i, table.fields, status);
     } else {
@@ -159,7 +153,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
 }
 
 void TABLECLOSE(InputTable& table, int32_t& status) {
-    GEOWORK(table.caption, 100.0f);
+    if (!table.quiet) GEOWORK(table.caption, 100.0f);
     DBASE::DBCLOS(status);
     if (status > 0) CATERR(table.routine);
 }

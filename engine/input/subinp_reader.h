@@ -64,6 +64,7 @@ struct InputTable {
     std::string name;      // its file name, for the progress caption
     bool shared = false;   // found in the shared database folder
     bool stream = false;   // opened for reads by record number
+    bool quiet = false;    // no progress line (a pass that only surveys the table)
     int32_t fields = 0;    // request slots 1 to fields
     int32_t comSlot = 0;   // slot of the comment field "com", 0 when not requested
     int32_t records = 0;   // record count, known after opening
@@ -115,9 +116,6 @@ RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code);
 // characters, or "Read ", the trimmed name and " (path)" for a table of the
 // shared database folder.
 std::string readCaption(std::string_view name, bool shared);
-// A value given as a real mantissa and a power of ten, formed in single
-// precision: mantissa x 10^exponent; an exponent of 0 leaves the mantissa.
-float scaledValue(double mantissa, int32_t exponent);
 // The last 64 characters of a path (the whole path when shorter), as
 // messages show paths.
 std::string pathTail64(std::string_view path);

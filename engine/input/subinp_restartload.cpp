@@ -162,10 +162,10 @@ Kind kindOf(std::string file, std::vector<std::string> expected, std::string suf
 std::vector<Kind> restartKinds(const std::string& label) {
     std::vector<Kind> kinds;
     const int32_t migrants =
-        std::clamp(BUILD_INPUT.components, 0, static_cast<int32_t>(kMigrantCharacters.size()));
+        std::clamp(RUN.control.transport.nrho, 0, static_cast<int32_t>(kMigrantCharacters.size()));
     kinds.push_back(kindOf("qgqu", {"pavqgqu"}, "qgqu"));
     if (migrants > 0) kinds.push_back(kindOf("ds" + label, {"trads"}, "ds"));
-    if (RUN.control.tracer == 0) kinds.push_back(kindOf("r_" + label, {"pavrho", "trarho"}, "rho"));
+    if (RUN.control.transport.tracer == 0) kinds.push_back(kindOf("r_" + label, {"pavrho", "trarho"}, "rho"));
     kinds.push_back(kindOf("hqu", {"pavhqu"}, "hqu", Missing::Skip, 1));
     kinds.push_back(kindOf("hmin", {"pavhmin"}, "hmin"));
     kinds.push_back(kindOf("hmax", {"pavhmax"}, "hmax"));
@@ -173,7 +173,7 @@ std::vector<Kind> restartKinds(const std::string& label) {
     for (int32_t c = 1; c <= migrants; ++c) {
         const std::string m(1, kMigrantCharacters[static_cast<size_t>(c - 1)]);
         // With PHREEQC the last component is saved as the PHREEQC result.
-        const bool phreeqc = RUN.control.phreeqc && c == migrants;
+        const bool phreeqc = RUN.control.transport.phreeqc && c == migrants;
         kinds.push_back(kindOf((phreeqc ? std::string("rp") : "r" + m) + label,
                                phreeqc ? std::vector<std::string>{"trarh" + m}
                                        : std::vector<std::string>{"pavrh" + m, "trarh" + m},

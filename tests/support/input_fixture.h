@@ -20,6 +20,7 @@
 #include "geoutil.h"
 #include "memalloc.h"
 #include "memory.h"
+#include "migdata.h"
 #include "project_fixture.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -45,6 +46,7 @@ class InputFixture : public ::testing::Test {
         resetRunSettings();
         resetSpool();
         resetInputWarnings();
+        MIGDATA::reset();
     }
 
   protected:

@@ -211,7 +211,7 @@ TEST_F(RestartLoadTest, DamagedOrForeignDumpsLeaveTheInitialState) {
          "does not hold the expected array pavhmin", "INPLODI|INPLOD|"},
         {"a damaged dump of a kind read after the heads",
          [this] {
-             BUILD_INPUT.components = 1;
+             RUN.control.transport.nrho = 1;
              writeContent(saved("r15"), "* this is no array\n");
          },
          "does not hold the expected array pavrh1", "INPLODI|INPLOD|"},
@@ -222,7 +222,7 @@ TEST_F(RestartLoadTest, DamagedOrForeignDumpsLeaveTheInitialState) {
             int32_t s = 0;
             if (MEMNR(name) != 0) MEMDEL(MEMNR(name), s);
         }
-        BUILD_INPUT.components = 0;
+        RUN.control.transport.nrho = 0;
         initialState();
         savedRun();
         c.spoil();
@@ -254,7 +254,7 @@ TEST_F(RestartLoadTest, DamagedOrForeignDumpsLeaveTheInitialState) {
 
 TEST_F(RestartLoadTest, ComponentsDensitiesAndStorage) {
     savedRun();
-    BUILD_INPUT.components = 3;
+    RUN.control.transport.nrho = 3;
     dump("ds5", "trads", {1, 1, 1, 1, 1});
     dump("r_5", "trarho", {1000, 1001, 1002, 1003, 1004});
     dump("r15", "trarh1", {1, 2, 3, 4, 5});
@@ -276,8 +276,8 @@ TEST_F(RestartLoadTest, ComponentsDensitiesAndStorage) {
         {"tracer run without densities", false, 1, 3.0f, false},
     };
     for (const Case& c : cases) {
-        RUN.control.phreeqc = c.phreeqc;
-        RUN.control.tracer = c.tracer;
+        RUN.control.transport.phreeqc = c.phreeqc;
+        RUN.control.transport.tracer = c.tracer;
         for (const char* name : {"georho", "georh3"}) {
             int32_t s = 0;
             if (MEMNR(name) != 0) MEMDEL(MEMNR(name), s);
