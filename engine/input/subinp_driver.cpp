@@ -156,6 +156,9 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
             if (status > 0) return;
         }
     }
+    // 8. The isotherm switch of a transport run.
+    ISOTHERMSCAN(status);
+    if (status > 0) return;
     // 9. Grid consistency check. Its warnings about missing arrays leave the
     //    input going on; the build stops where it needs them.
     if (inputWarningCount() != warningsBefore) WALK.warning = true;

@@ -10,6 +10,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "migdata.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "utilit90.h"
@@ -19,11 +20,11 @@ ParameterReaderState PARAMETER_READERS;
 void resetGridInput() {
     PARAMETER_READERS = ParameterReaderState{};
     SUBDIVIDED_CELLS.assign(1, 0);
-    CHANGE_LIST.clear();
+    CHANGE_LIST = ChangeList{};
     BUILD_INPUT.layerOrder = 1;
     BUILD_INPUT.timeDependentParameters = false;
-    BUILD_INPUT.keepPorosities = false;
-    BUILD_INPUT.rechargeFunctions = false;
+    BUILD_INPUT.parameterCopy = false;
+    BUILD_INPUT.rechargeIdentifiers = false;
     BUILD_INPUT.highestRechargeFunction = 0;
 }
 
@@ -366,7 +367,7 @@ void inheritMagnifier(int32_t k, std::span<const InheritedArray> reals, std::spa
                 }
                 break;
             case Inherit::Transport:
-                if (RUN.control.transportPorosity) {
+                if (MIGDATA::transportPorosity) {
                     inheritValues(k, global, out);
                 } else {
                     std::fill(out.begin(), out.end(), 0.0f);

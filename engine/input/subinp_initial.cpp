@@ -24,9 +24,11 @@ namespace {
 
 constexpr std::string_view kComponentCodes = "123456789abcdef";
 
-// Number of transport components (at most 15).
+// Number of transport components (at most 15); with one component the
+// second one is read and defined too when the transport settings carry it.
 int32_t components() {
-    return std::clamp(BUILD_INPUT.components, 0, static_cast<int32_t>(kComponentCodes.size()));
+    const int32_t n = std::clamp(RUN.control.transport.nrho, 0, static_cast<int32_t>(kComponentCodes.size()));
+    return n == 1 && BUILD_INPUT.secondComponent > 0 ? 2 : n;
 }
 
 // The arrays of grid k: pressure and the density of component c (1-based).
@@ -64,7 +66,7 @@ float density(int32_t c, int32_t n, bool& bad) {
         bad = true;
         return 0.0f;
     }
-    if (RUN.control.phreeqc && c == n) return value > 0.0f ? 1.0f / std::pow(10.0f, value) : 1e-7f;
+    if (RUN.control.transport.phreeqc && c == n) return value > 0.0f ? 1.0f / std::pow(10.0f, value) : 1e-7f;
     static constexpr float kUnit[] = {1.0f, 1.0f, 0.001f, 0.000001f, 1.0f, 1.0f};
     return value * kUnit[static_cast<size_t>(std::clamp(MODEL_TIME.densityUnit, 1, 6) - 1)];
 }

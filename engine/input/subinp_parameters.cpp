@@ -20,6 +20,7 @@
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "migdata.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_grid.h"
@@ -325,7 +326,7 @@ void warn550(bool& mark, int32_t& status) {
 void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int32_t n, int32_t l,
               bool& recharge, int32_t& status) {
     status = 0;
-    BUILD_INPUT.keepPorosities = RUN.control.keepPorosities;
+    BUILD_INPUT.parameterCopy = RUN.control.keepPorosities;
     recharge = false;
     const GridShape g{m, n, l};
     const auto name = [magnifier](std::string_view global) { return gridArrayName(global, magnifier); };
@@ -347,7 +348,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
                       {"boden", kFieldText, false},     {"isoth", kFieldInteger, false},
                       {"gel", kFieldReal, false},       {"ne", kFieldReal, false},
                       {"ns", kFieldReal, false},        {"s0", kFieldReal, false},
-                      {"s0exp", kFieldInteger, false},  {"nt", kFieldReal, RUN.control.transportPorosity},
+                      {"s0exp", kFieldInteger, false},  {"nt", kFieldReal, MIGDATA::transportPorosity},
                       {"lambcn", kFieldInteger, false}, {"com", kFieldText, false}});
 
     StandardArrays a;
@@ -445,7 +446,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         }
         if (w.nt > 0.0) {
             a.ntr[c] = static_cast<float>(w.nt);
-        } else if (RUN.control.transportPorosity && thickness > 0.0f) {
+        } else if (MIGDATA::transportPorosity && thickness > 0.0f) {
             warn550(mark, st);
             if (st > 0) return;
         }
@@ -544,7 +545,7 @@ void warn5501(std::string_view field, bool& mark, int32_t& status) {
 void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int32_t n, int32_t l,
               bool& recharge, int32_t& status) {
     status = 0;
-    BUILD_INPUT.keepPorosities = false;
+    BUILD_INPUT.parameterCopy = false;
     recharge = false;
     const GridShape g{m, n, l};
     const auto name = [magnifier](std::string_view global) { return gridArrayName(global, magnifier); };
@@ -568,7 +569,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
                       {"bil3", kFieldText, false},      {"isot", kFieldInteger, false},
                       {"isoth", kFieldInteger, false},  {"lnvf", kFieldText, false},
                       {"gwl", kFieldText, false},       {"boden", kFieldText, false},
-                      {"gel", kFieldReal, false},       {"nt", kFieldReal, RUN.control.transportPorosity},
+                      {"gel", kFieldReal, false},       {"nt", kFieldReal, MIGDATA::transportPorosity},
                       {"lambcn", kFieldInteger, false}, {"com", kFieldText, false}});
 
     ExtendedArrays a;
@@ -670,7 +671,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (v(xNs) != 0.0) a.ns[c] = static_cast<float>(v(xNs));
         if (v(xNt) > 0.0) {
             a.ntr[c] = static_cast<float>(v(xNt));
-        } else if (RUN.control.transportPorosity && a.m[c] > 0.0f) {
+        } else if (MIGDATA::transportPorosity && a.m[c] > 0.0f) {
             warn5501("NT", mark, st);
             if (st > 0) return;
         }

@@ -89,6 +89,17 @@ void READOPTI(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READREST(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READKEYC(Folder data, Folder shared, int32_t& entry, std::span<std::byte> flows, int32_t& status);
 
+// Transport tables. READMIGR sets the component and mineral-phase counts;
+// READDISP returns the longitudinal dispersivity and the two factors of the
+// last usable row in values (3 elements; unchanged without one); READISOT
+// and READMONO fill the isotherm records "geoisoth" and the class count;
+// READLAMBC fills the decay table of MIGDATA (migdata.h).
+void READMIGR(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READDISP(Folder data, Folder shared, int32_t& entry, std::span<float> values, int32_t& status);
+void READISOT(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READMONO(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READLAMBC(Folder data, Folder shared, int32_t& entry, int32_t& status);
+
 // Observation wells and readings.
 void READMESS(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READMESB(Folder data, Folder shared, int32_t& entry, bool pestMode, int32_t& status);
@@ -118,19 +129,23 @@ void READERPENDING(std::string_view what, int32_t& status);
 // The handlers of "#parame" (the cell parameter tables of the global grid and
 // of each magnifier in a block "readpara", or the time-dependent table; after
 // the last table of a grid in a run of entries the balance class list
-// becomes "geobln"), of "#rast-d" (READRAN, READRAS) and of the transport
-// keywords with their set-up (READMIGR, READDISP, READISOT, READMONO,
-// READLAMBC and the transport settings). Those whose readers are not built
-// yet report the keyword as READERPENDING does.
+// becomes "geobln") and of "#rast-d" (READRAN, READRAS), which reports the
+// keyword as READERPENDING does while its readers are not built.
 void KEYWORDPARAME(int32_t& status);
 void KEYWORDRASTD(int32_t& status);
-void KEYWORDTRANSPORT(int32_t& status);
 // The steps after the walk that belong to other topics: the transport
-// preparation (tracer decision, dispersivity message, isotherm scan), the
-// grid consistency check, and the fresh start or the restart load.
+// preparation (tracer decision and dispersivity message), the isotherm
+// scan of a transport run, the grid consistency check, and the fresh start
+// or the restart load.
 void TRANSPORTAFTERWALK(int32_t& status);
+void ISOTHERMSCAN(int32_t& status);
 // The geometry and conductivity arrays of every grid in their one form, and
 // a warning for each array that the build needs and no table gave; three
 // work buffers of the largest grid's cell count.
 void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t& status);
 void RESTARTORFRESHSTART(int32_t& status);
+// The hydrograph files of the run, which belong to the result tables: a
+// fresh run prepares new ones, a restart reads the saved ones and tells how
+// many hydrographs it read.
+void INPGNGDF(int32_t& status);
+void INPGNG96(int32_t& hydrographs, int32_t& status);

@@ -241,7 +241,7 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
     const GridShape g = gridShape(0);
     std::vector<float> heights(static_cast<size_t>(g.cells()), kMissing);
     std::vector<int32_t> numbers(static_cast<size_t>(g.cells()), 0);
-    BUILD_INPUT.rechargeFunctions = true;
+    BUILD_INPUT.rechargeIdentifiers = true;
     BUILD_INPUT.highestRechargeFunction = 0;
     t_ = tableOfEntry(routine_, entry);
     t_.stream = true;
@@ -295,8 +295,8 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
     if (timed_) {
         // The records of a time-dependent parameter table read before keep
         // their place, without terrain values; the terrain records follow.
-        if (!CHANGE_LIST.empty()) {
-            for (ChangeRecord& r : CHANGE_LIST) {
+        if (CHANGE_LIST.allocated) {
+            for (ChangeRecord& r : CHANGE_LIST.records) {
                 r.gel = 0.0f;
                 r.gwn = -100.0f;
             }
@@ -305,8 +305,9 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
             CATMESS("INPUT", 3017, values, status);
             if (status > 0) return fail();
         }
-        CHANGE_LIST.insert(CHANGE_LIST.end(), records_.begin(), records_.end());
-        if (!CHANGE_LIST.empty()) BUILD_INPUT.timeDependentParameters = true;
+        CHANGE_LIST.allocated = true;
+        CHANGE_LIST.records.insert(CHANGE_LIST.records.end(), records_.begin(), records_.end());
+        if (!CHANGE_LIST.records.empty()) BUILD_INPUT.timeDependentParameters = true;
     }
     TABLECLOSE(t_, status);
     if (status > 0) return;

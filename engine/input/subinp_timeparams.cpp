@@ -264,8 +264,8 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
         if (status > 0) return fail();
     }
     // Recharge as recharge-function numbers.
-    BUILD_INPUT.rechargeFunctions = DBASE::DBFIELDL("igwf") > 0;
-    if (BUILD_INPUT.rechargeFunctions) {
+    BUILD_INPUT.rechargeIdentifiers = DBASE::DBFIELDL("igwf") > 0;
+    if (BUILD_INPUT.rechargeIdentifiers) {
         REQUESTFIELD(t, f_.recharge, {"igwf", kFieldInteger, false});
         if (DBASE::DBFIELDL("gwr") > 0) {
             CatValues values;
@@ -297,7 +297,7 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
         // The porosities of the table stay for the parameter output only
         // while the keep switch holds.
         for (const auto& [name, values] : {std::pair{"parzne", &parzne_}, std::pair{"parzns", &parzns_}}) {
-            if (BUILD_INPUT.keepPorosities) {
+            if (BUILD_INPUT.parameterCopy) {
                 writeReals(name, std::max<int32_t>(t.records, 1), 0, 0, *values, status);
             } else if (const int32_t index = MEMNR(name); index != 0) {
                 MEMDEL(index, status);
@@ -349,7 +349,7 @@ void TimeDependentReader::row(int32_t record, int32_t& status) {
     w.ns = field(f_.ns);
     w.s0 = field(f_.s0);
     w.s0e = whole(f_.s0e);
-    if (BUILD_INPUT.rechargeFunctions) {
+    if (BUILD_INPUT.rechargeIdentifiers) {
         w.igwf = whole(f_.recharge);
     } else {
         w.gwr = field(f_.recharge);
@@ -441,7 +441,7 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
     if (w.s0 == 0.0 || !scaledSingle(w.s0, w.s0e, v.p0)) v.p0 = 0.0f;
     if (v.p0 == 0.0f) v.p0 = 0.0001f;
     v.isoth = static_cast<float>(w.isoth);
-    v.gwn = BUILD_INPUT.rechargeFunctions ? static_cast<float>(w.igwf) : static_cast<float>(w.gwr) * 1e-9f;
+    v.gwn = BUILD_INPUT.rechargeIdentifiers ? static_cast<float>(w.igwf) : static_cast<float>(w.gwr) * 1e-9f;
     v.h = w.han == 0.0 ? kMissing : static_cast<float>(w.han);
     if (w.mig != 0.0) {
         if (scaledSingle(w.mig, w.mige, v.mig)) {
@@ -476,7 +476,7 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
         if (static_cast<double>(v.time) < start_ + tolerance_) v.time = static_cast<float>(start_);
         stored_.push_back(v);
     } else if (!f_.pa0z) {
-        BUILD_INPUT.keepPorosities = false;
+        BUILD_INPUT.parameterCopy = false;
     }
     return true;
 }
@@ -550,7 +550,7 @@ void TimeDependentReader::updateCell(RowValues& v, int32_t k, const Cell& cell, 
             return;
         }
         layer(v.m1);
-        if (!BUILD_INPUT.rechargeFunctions) cell.write(a.gwn, v.gwn, status);
+        if (!BUILD_INPUT.rechargeIdentifiers) cell.write(a.gwn, v.gwn, status);
         const bool before = t < start_ - tolerance_;
         cell.write(a.h, before && v.m1 != 0.0f ? kMissing : v.h, status);
         if (hasMig1_ && a.rh1 != 0 && before && v.m1 != 0.0f && v.mig != 0.0f)
@@ -586,7 +586,7 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
         }
         // A second table's records follow those already in the list; the
         // texts of "geopazz" stay beside their records.
-        const size_t first = CHANGE_LIST.size();
+        const size_t first = CHANGE_LIST.records.size();
         std::string texts;
         if (const int32_t old = MEMNR("geopazz"); old != 0) {
             texts.assign(24 * first, ' ');
@@ -594,7 +594,8 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
             if (status > 0) return;
         }
         texts.resize(24 * first, ' ');
-        CHANGE_LIST.reserve(first + k);
+        CHANGE_LIST.allocated = true;
+        CHANGE_LIST.records.reserve(first + k);
         for (const RowValues& v : rows) {
             ChangeRecord r;
             r.time = v.time;
@@ -616,11 +617,11 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
             r.stz = v.factor[2];
             r.leak = v.leak;
             r.gwl = packed4(std::string_view(v.text.data(), 4));
-            CHANGE_LIST.push_back(r);
+            CHANGE_LIST.records.push_back(r);
             texts.append(v.text.data() + 4, 24);
         }
         int32_t index = 0;
-        MEMDEF("geopazz", MEMORYMOD::kCharacter, 24, static_cast<int32_t>(CHANGE_LIST.size()), 0, 0, 0, index,
+        MEMDEF("geopazz", MEMORYMOD::kCharacter, 24, static_cast<int32_t>(CHANGE_LIST.records.size()), 0, 0, 0, index,
                status);
         if (status == 0) MEMWTC(index, texts, status);
         if (status > 0) return;
@@ -630,10 +631,10 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
     const std::string caption =
         FIXEDTEXT::fit("Check " + FIXEDTEXT::trimRight(FIXEDTEXT::fit(t.name, 12)), 32);
     GEOWORK(caption, 0.0f);
-    const size_t first = CHANGE_LIST.size() - k;
+    const size_t first = CHANGE_LIST.records.size() - k;
     for (size_t i = 0; i < k; ++i) {
         GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(i + 1) / static_cast<float>(k));
-        CHANGE_LIST[first + i].thickness = std::fabs(CHANGE_LIST[first + i].thickness);
+        CHANGE_LIST.records[first + i].thickness = std::fabs(CHANGE_LIST.records[first + i].thickness);
     }
     GEOWORK(caption, 100.0f);
 }

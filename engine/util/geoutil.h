@@ -34,6 +34,10 @@ void GEODAD(std::string& date, double& time, int32_t mode);
 // As GEODAD for model time in single and double precision.
 void GEODAT(std::string& date, float& time, int32_t mode);
 void GEODATD(std::string& date, double& time, int32_t mode);
+// GEODAT for times relative to the given reference date in place of the
+// model's: mode 1 time = the date's absolute time - reference (0 for a date
+// that is not valid), any other mode the date of reference + time.
+void GEODAT(std::string& date, float& time, int32_t mode, double reference);
 // Writes the date of the model time as yyyymmdd into the first eight
 // characters of name (at least eight long afterwards), the rest blank.
 void SAVTIME(float time, std::string& name);
@@ -99,6 +103,12 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
 // Packed sub-cell index: first sub-index bits 0-3, second 4-7, cell number
 // from bit 8 up to the top field (bits 27-31 narrow, 25-31 wide).
 void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second);
+// The same in a given layout, for a program that chooses it by a switch of
+// its own.
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+             int32_t& row, int32_t& layer);
+void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+             int32_t& second);
 // Cell index in a double: key = 1e8 a + 1e5 b + 1e2 c + d (mode 1), or back.
 void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int32_t& d);
 // Parses the magnifier field of an input table. status 0: magnifier and its
@@ -116,6 +126,13 @@ int32_t LUPENNR(std::string_view name);
 // 8; the tool box gives every name above 4 characters its mode's form).
 std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo = 8);
 std::string GEORBNAME2(std::string& name, int32_t mode);
+// The 12-character name under which the boundary readers store the node of
+// a cell in "georbn": the first three characters of the stem (blank-padded),
+// the magnifier's code character (code 32 + magnifier: a blank for the main
+// grid), then column and row in 3 places and layer in 2, right-aligned; a
+// number too wide for its places fills them with asterisks.
+std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t column, int32_t row,
+                             int32_t layer);
 // True when the cell lies in the model section (or no section is set); a
 // magnifier cell is tested through its main-grid cell.
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer);
@@ -141,10 +158,11 @@ void GEONAG(int32_t n, std::string& name, int32_t& status);
 // Harmonic mean 2ab/(a+b) in single precision when b > 0; else a.
 float GEOHARMEAN(float a, float b);
 // Effective porosity ne and storage porosity ns of a conductivity kf, within
-// the smallest ne and largest ns of the run settings: below 1.26e-8 the
-// limits themselves; up to 0.99, with d = log10(kf), ne = max(limit, 0.4 +
-// 0.05 d) and ns = min(limit, max(0, -0.16 - 0.08 d)); from 0.99 on ne = 1
-// and ns = 0.
+// the smallest ne and largest ns of the run settings (the input's
+// time-dependent parameters and the build's element parameters derive them
+// alike): below 1.26e-8 the limits themselves; below 0.99, with d =
+// log10(kf), ne = max(limit, 0.4 + 0.05 d) and ns = min(limit, max(0, -0.16 -
+// 0.08 d)); else (also not a number) ne = 1 and ns = 0.
 void PAVKFN(float kf, float& ne, float& ns);
 // Saturated fraction of a cell from top, bottom and head, 0 to 1, with both
 // ends smoothed by quadratic pieces over a width of 1e-6.
@@ -292,7 +310,8 @@ double GEOSTEPSZ(double range);
 // step; the step returned is halved for axes of at most 5 intervals.
 void GEOSCA(float& lower, float& upper, float& step);
 // Scales two axes as GEOSCA and widens one of them until both have the same
-// number of tick intervals.
+// number of tick intervals; an axis with at least twice the intervals of the
+// other first takes a double step, its top moved to a whole number of them.
 void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
              float& upper2, float& step1, float& step2);
 // Widens the date range [date1, date2] (dd.mm.yyyy, date1 not after date2)
@@ -302,10 +321,27 @@ void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper
 void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
              float& span);
 
+// The axes of another program. GEOSCA, its double twin GEOSCA8 and GEOSCAD
+// with an upper limit that lies less than tolerance above a multiple of the
+// step kept at that multiple (0: as GEOSCA).
+void GEOSCA(float& lower, float& upper, float& step, double tolerance);
+void GEOSCA8(double& lower, double& upper, double& step, double tolerance);
+void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
+             float& upper2, float& step1, float& step2, double tolerance);
+// Where calendar axes may differ: whether a start date on a quarter or
+// half-year boundary belongs to the period before it (else it begins the
+// boundary's own period), and whether ranges above 1830 days are widened to
+// whole years (else they are kept as they are).
+struct CalendarRules {
+    bool boundaryBelongsBefore = true;
+    bool wholeYears = true;
+};
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span, const CalendarRules& rules);
+
 // ===========================================================================
 // Timed phase calls, banner and project choice
 // ===========================================================================
-
 
 // Timed calls: run the routine, then (unless it failed) write one timing line
 // with the model, the step name in capitals, the time of day at which the

@@ -34,7 +34,7 @@ class InitialStateTest : public gridtest::GridFixture {
         grid(2, 2, 1);
         magnifier(1, 2, 1, 1, 1, 1, 1, 1, 1, 1);  // 2 x 1 cells under global cell (1, 1)
         magnifier(3, 1, 2, 1, 2, 2, 2, 2, 1, 1);  // 1 x 2 cells under global cell (2, 2)
-        BUILD_INPUT.components = 2;
+        RUN.control.transport.nrho = 2;
         MODEL_TIME.densityUnit = 3;  // mg/l
     }
     // Reads the table as the input walk does: the global reader, then the
@@ -88,8 +88,8 @@ TEST_F(InitialStateTest, GlobalAndMagnifierRowsOfOneTable) {
 }
 
 TEST_F(InitialStateTest, LastComponentIsThePhWithPhreeqc) {
-    BUILD_INPUT.components = 3;
-    RUN.control.phreeqc = true;
+    RUN.control.transport.nrho = 3;
+    RUN.control.transport.phreeqc = true;
     grid(3, 1, 1);
     MAGNIFIERS = MagnifierGeometry{};
     EXPECT_EQ(read({cell("0", 1, 1, {{"MIG1", "1"}, {"MIG3", "7"}}),

@@ -473,7 +473,7 @@ TEST_F(ExtendedTest, FactorsLeakageAndConductivityOfARow) {
 }
 
 TEST_F(ExtendedTest, TransportPorosityIsRequiredWhereTheCellHasThickness) {
-    RUN.control.transportPorosity = true;
+    MIGDATA::transportPorosity = true;
     EXPECT_EQ(oneCell({{"NT", "0"}}), -1);
     EXPECT_NE(output().find("incorrect: field NT"), std::string::npos) << output();
     console_.clear();

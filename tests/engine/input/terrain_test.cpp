@@ -56,7 +56,7 @@ TEST_F(TerrainTest, GlobalRowsAndTheirWarnings) {
     EXPECT_EQ(occurrences("Message  557"), 1u) << output();
     EXPECT_EQ(inputWarningCount(), 4);  // 557 and three times 556
     EXPECT_EQ(BUILD_INPUT.highestRechargeFunction, 999999);
-    EXPECT_TRUE(BUILD_INPUT.rechargeFunctions);
+    EXPECT_TRUE(BUILD_INPUT.rechargeIdentifiers);
     // Without the field of the layer no row names a layer.
     resetInputWarnings();
     EXPECT_EQ(read({row("0", 1, 1, "10", "4"), row("0", 2, 1, "10", "4")}, terrainFields(nullptr, false)),
@@ -118,13 +118,13 @@ TEST_F(TerrainTest, TimedTableGivesInitialValuesAndChangeRecords) {
     // Magnifier 1 under cell (1, 1): its own row keeps the inherited value.
     EXPECT_EQ(reals("lu!gel"), (std::vector<float>(4, 10.0f)));
     EXPECT_EQ(integers("lu!gwi"), (std::vector<int32_t>(4, 4)));
-    ASSERT_EQ(CHANGE_LIST.size(), 5u);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].time, 86400.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[1].time, 0.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[1].gel, 9.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[2].time, 0.0f);  // the start
-    EXPECT_FLOAT_EQ(CHANGE_LIST[3].time, 216000.0f);
-    const ChangeRecord& last = CHANGE_LIST[4];
+    ASSERT_EQ(CHANGE_LIST.records.size(), 5u);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].time, 86400.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].time, 0.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].gel, 9.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[2].time, 0.0f);  // the start
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[3].time, 216000.0f);
+    const ChangeRecord& last = CHANGE_LIST.records[4];
     EXPECT_FLOAT_EQ(last.gel, 15.0f);
     EXPECT_FLOAT_EQ(last.gwn, 2.0f);
     EXPECT_FLOAT_EQ(last.kf, -1.0f);
@@ -140,15 +140,16 @@ TEST_F(TerrainTest, TimedTableGivesInitialValuesAndChangeRecords) {
 TEST_F(TerrainTest, ParameterRecordsBeforeLoseTheirTerrainValues) {
     for (int form : {1, 2}) {
         MODEL_SPOOL.codeForm = form;
-        CHANGE_LIST.assign(1, ChangeRecord{});
-        CHANGE_LIST[0].gel = 5.0f;
-        CHANGE_LIST[0].gwn = 3.0f;
+        CHANGE_LIST.allocated = true;
+        CHANGE_LIST.records.assign(1, ChangeRecord{});
+        CHANGE_LIST.records[0].gel = 5.0f;
+        CHANGE_LIST.records[0].gwn = 3.0f;
         console_.clear();
         EXPECT_EQ(read({row("0", 1, 1, "10", "4", "1")}, terrainFields("ZEIT")), 0);
-        ASSERT_EQ(CHANGE_LIST.size(), 2u);
-        EXPECT_FLOAT_EQ(CHANGE_LIST[0].gel, 0.0f);
-        EXPECT_FLOAT_EQ(CHANGE_LIST[0].gwn, -100.0f);
-        EXPECT_FLOAT_EQ(CHANGE_LIST[1].gel, 10.0f);
+        ASSERT_EQ(CHANGE_LIST.records.size(), 2u);
+        EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].gel, 0.0f);
+        EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].gwn, -100.0f);
+        EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].gel, 10.0f);
         EXPECT_NE(output().find(std::string("fields GEL and IGWF from ") +
                                 (form == 1 ? "parz.dbf" : "pa0z.dbf") + " were deactivated"),
                   std::string::npos)
@@ -164,8 +165,8 @@ TEST_F(TerrainTest, CalendarTableWithoutDate) {
     rows[0]["DATUM"] = "20200105";
     EXPECT_EQ(read(rows, terrainFields("DATUM")), -1);
     EXPECT_EQ(occurrences("Message  551"), 1u) << output();
-    ASSERT_EQ(CHANGE_LIST.size(), 1u);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].time, 4 * 86400.0f);
+    ASSERT_EQ(CHANGE_LIST.records.size(), 1u);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].time, 4 * 86400.0f);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class TimeParameterTest : public gridtest::GridFixture {
 
 TEST_F(TimeParameterTest, StartRowsSetTheCellsAndLaterRowsBecomeRecords) {
     RUN.control.keepPorosities = true;  // as READPARA copied it
-    BUILD_INPUT.keepPorosities = true;
+    BUILD_INPUT.parameterCopy = true;
     const int32_t status = parz({
         at(1, "-3",
            {{"ZU", "2"},
@@ -112,9 +112,9 @@ TEST_F(TimeParameterTest, StartRowsSetTheCellsAndLaterRowsBecomeRecords) {
     EXPECT_FLOAT_EQ(reals("geom")[1], 0.01f);
     EXPECT_FLOAT_EQ(reals("geoh")[1], 3.0f);
     EXPECT_FLOAT_EQ(reals("geogwn")[1], 0.0f);
-    ASSERT_EQ(CHANGE_LIST.size(), 3u);
+    ASSERT_EQ(CHANGE_LIST.records.size(), 3u);
     EXPECT_TRUE(BUILD_INPUT.timeDependentParameters);
-    const ChangeRecord& first = CHANGE_LIST[0];
+    const ChangeRecord& first = CHANGE_LIST.records[0];
     EXPECT_FLOAT_EQ(first.time, 0.0f);  // the model start
     EXPECT_EQ(first.key, key(0, 1));
     EXPECT_FLOAT_EQ(first.thickness, 4.0f);
@@ -123,17 +123,17 @@ TEST_F(TimeParameterTest, StartRowsSetTheCellsAndLaterRowsBecomeRecords) {
     float ne = 0, ns = 0;
     PAVKFN(3e-5f, ne, ns);
     EXPECT_FLOAT_EQ(first.ps, ns);  // derived from the conductivity
-    EXPECT_FLOAT_EQ(CHANGE_LIST[1].time, 2.5f * kDay);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[2].thickness, 2.0f);  // the record keeps the new thickness
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].time, 2.5f * kDay);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[2].thickness, 2.0f);  // the record keeps the new thickness
     EXPECT_EQ(texts("geopazz").substr(0, 24), "sandEarly               ");
     // The row at the end cleared the porosity keep switch: the porosities
     // of the table are gone.
-    EXPECT_FALSE(BUILD_INPUT.keepPorosities);
+    EXPECT_FALSE(BUILD_INPUT.parameterCopy);
     EXPECT_FALSE(exists("parzne"));
 }
 
 TEST_F(TimeParameterTest, PorositiesOfTheTableStayWhileKept) {
-    BUILD_INPUT.keepPorosities = true;
+    BUILD_INPUT.parameterCopy = true;
     EXPECT_EQ(parz({at(1, "1", {{"ZU", "2"}, {"M1", "4"}, {"KF1", "1"}, {"NE", "0.25"}, {"NS", "0.05"}})}),
               0);
     EXPECT_EQ(reals("parzne"), (std::vector<float>{0.25f}));
@@ -151,15 +151,15 @@ TEST_F(TimeParameterTest, ThinRowsCarryTheCellsBottomAndConductivity) {
     EXPECT_FLOAT_EQ(reals("geom")[0], 0.01f);
     EXPECT_FLOAT_EQ(reals("geogwn")[0], 0.0f);
     EXPECT_EQ(reals("geoh")[0], kMissing);
-    ASSERT_EQ(CHANGE_LIST.size(), 2u);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].zu, 10.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].thickness, 0.01f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].kf, 1e-4f);
+    ASSERT_EQ(CHANGE_LIST.records.size(), 2u);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].zu, 10.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].thickness, 0.01f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].kf, 1e-4f);
     // Later row on cell 3, which has its layer: only the record, thin.
     EXPECT_FLOAT_EQ(reals("geom")[2], 5.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[1].zu, 30.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[1].h, 30.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[1].thickness, 0.01f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].zu, 30.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].h, 30.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].thickness, 0.01f);
 }
 
 TEST_F(TimeParameterTest, DirectionFactorsOfAStartRow) {
@@ -168,7 +168,7 @@ TEST_F(TimeParameterTest, DirectionFactorsOfAStartRow) {
               0)
         << output();
     EXPECT_FLOAT_EQ(reals("geoh")[0], 8.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].stx, 2.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].stx, 2.0f);
 }
 
 TEST_F(TimeParameterTest, ExtendedLayoutSplitsLayerAndFactors) {
@@ -182,22 +182,22 @@ TEST_F(TimeParameterTest, ExtendedLayoutSplitsLayerAndFactors) {
               at(3, "6", {{"ZU", "2"}, {"M1", "3"}, {"KF1", "1"}, {"HAN", "1"}})}),
         0)
         << output();
-    ASSERT_EQ(CHANGE_LIST.size(), 6u);
+    ASSERT_EQ(CHANGE_LIST.records.size(), 6u);
     // The row of thickness and factors in two records: the factors alone
     // (thickness, conductivity and head of nothing), which moves before the
     // layer with factors 0, as every record of thickness 0 that follows a
     // layer of its cell and time.
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].stx, 2.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].thickness, 0.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].kf, 0.0f);
-    EXPECT_EQ(CHANGE_LIST[0].h, kMissing);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[1].thickness, 5.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[1].stx, 0.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[2].stz, 0.5f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[3].thickness, 3.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].stx, 2.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].thickness, 0.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].kf, 0.0f);
+    EXPECT_EQ(CHANGE_LIST.records[0].h, kMissing);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].thickness, 5.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].stx, 0.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[2].stz, 0.5f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[3].thickness, 3.0f);
     // A thickness 0 before the layer stays there.
-    EXPECT_FLOAT_EQ(CHANGE_LIST[4].thickness, 0.0f);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[5].thickness, 3.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[4].thickness, 0.0f);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[5].thickness, 3.0f);
 }
 
 TEST_F(TimeParameterTest, RechargeFunctionsInPlaceOfRecharge) {
@@ -206,8 +206,8 @@ TEST_F(TimeParameterTest, RechargeFunctionsInPlaceOfRecharge) {
     EXPECT_EQ(
         parz({at(1, "0", {{"ZU", "2"}, {"M1", "4"}, {"KF1", "1"}, {"GWR", "9"}, {"IGWF", "7"}})}, fields), 0);
     EXPECT_NE(output().find("entries in field GWR from parz.dbf are ignored"), std::string::npos) << output();
-    EXPECT_TRUE(BUILD_INPUT.rechargeFunctions);
-    EXPECT_FLOAT_EQ(CHANGE_LIST[0].gwn, 7.0f);
+    EXPECT_TRUE(BUILD_INPUT.rechargeIdentifiers);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].gwn, 7.0f);
     EXPECT_FLOAT_EQ(reals("geogwn")[0], 1e-9f);  // a function number is no rate
 }
 
@@ -234,11 +234,11 @@ TEST_F(TimeParameterTest, RowsWithTheirWarningsAndErrors) {
     for (const Case& c : cases) {
         ERRORLOGMOD::reset();
         console_.clear();
-        CHANGE_LIST.clear();
+        CHANGE_LIST = ChangeList{};
         const int32_t status = parz({c.row});
         EXPECT_EQ(status, std::string_view(c.message) == "Message 5510" ? 0 : -1) << c.what << output();
         EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
-        EXPECT_EQ(CHANGE_LIST.size(), c.records) << c.what;
+        EXPECT_EQ(CHANGE_LIST.records.size(), c.records) << c.what;
     }
     ERRORLOGMOD::reset();
     console_.clear();
@@ -257,12 +257,12 @@ TEST_F(TimeParameterTest, CalendarRowWithoutDateIsSkipped) {
     row.erase("ZEIT");
     EXPECT_EQ(parz({row}, fields), -1);
     EXPECT_NE(output().find("Message  551"), std::string::npos) << output();
-    EXPECT_TRUE(CHANGE_LIST.empty());
+    EXPECT_TRUE(CHANGE_LIST.records.empty());
 }
 
 TEST_F(TimeParameterTest, TableWithoutUsableRowsGivesNoList) {
     EXPECT_EQ(parz({at(1, "1", {{"M1", "1"}, {"KF1", "1"}, {"COM", "MUSTER"}})}), 0);
-    EXPECT_TRUE(CHANGE_LIST.empty());
+    EXPECT_TRUE(CHANGE_LIST.records.empty());
     EXPECT_FALSE(exists("geopazz"));
     EXPECT_NE(output().find("Check demoparz.dbf"), std::string::npos) << output();
 }
@@ -278,7 +278,7 @@ TEST_F(TimeParameterTest, TableWithoutItsTimeFails) {
     EXPECT_GT(parz({at(1, "", {{"M1", "1"}, {"KF1", "1"}})}, fields), 0);
     EXPECT_EQ(traceback(), "DBREADER|READPARZ|") << output();
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
-    EXPECT_TRUE(CHANGE_LIST.empty());
+    EXPECT_TRUE(CHANGE_LIST.records.empty());
 }
 
 }  // namespace
