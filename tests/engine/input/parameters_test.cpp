@@ -638,3 +638,18 @@ TEST_F(ExtendedTest, TablesWithoutARequiredFieldFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// A magnifier whose block reaches beyond the global grid has no parent cell
+// for its outer cells: it gets no arrays (the magnifier table has warned,
+// and the consolidation names them), and nothing is read outside the grid.
+TEST_F(ParameterTest, MagnifierBeyondTheGridGetsNoArrays) {
+    magnifier(3, 2, 2, 1, 5, 9, 1, 1, 1, 2);
+    ASSERT_EQ(readGlobal(), 0) << output();
+    EXPECT_FALSE(exists("lu#z"));
+    EXPECT_FALSE(exists("lu#kf"));
+    EXPECT_TRUE(exists("lu!z"));
+}
+
+}  // namespace

@@ -282,3 +282,19 @@ TEST_F(TimeParameterTest, TableWithoutItsTimeFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second time-dependent table adds its records after those of the first,
+// each record's texts beside it.
+TEST_F(TimeParameterTest, SecondTableAddsItsRecords) {
+    EXPECT_EQ(parz({at(1, "1", {{"M1", "1"}, {"KF1", "1"}, {"COM", "first"}})}), 0) << output();
+    EXPECT_EQ(parz({at(3, "2", {{"M1", "1"}, {"KF1", "1"}, {"COM", "second"}})}), 0) << output();
+    ASSERT_EQ(CHANGE_LIST.records.size(), 2u);
+    EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].time, 2 * kDay);
+    const std::string texts = this->texts("geopazz");
+    EXPECT_EQ(texts.substr(4, 5), "first");
+    EXPECT_EQ(texts.substr(28, 6), "second");
+}
+
+}  // namespace
