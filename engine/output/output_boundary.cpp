@@ -151,7 +151,11 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
             kinds.resize(static_cast<size_t>(std::max<int64_t>(int64_t{d1} * std::max(d2, 1), 1)));
             MEMRDI(rbg, kinds, status);
         }
-        if (status == 0) MEMRDC(rbn, names, status);
+        if (status == 0) MEMDIM(rbn, length, d1, d2, d3, d4, status);
+        if (status == 0) {
+            names.assign(static_cast<size_t>(std::max(length, 0)) * static_cast<size_t>(std::max(d1, 0)), ' ');
+            MEMRDC(rbn, names, status);
+        }
         if (status != 0) return fail();
         if (names.size() < static_cast<size_t>(B + S) * 12 || kinds.size() < static_cast<size_t>(B + S) * rows ||
             rows < 1)
