@@ -69,6 +69,17 @@ void mantissaExponent(double value, double& mantissa, int32_t& exponent) {
     exponent = written.size() > 4 ? static_cast<int32_t>(std::strtol(written.c_str() + 4, nullptr, 10)) : 0;
 }
 
+double concentrationFactor(int32_t unit) {
+    switch (unit) {
+        case 3:
+            return 1000.0;
+        case 4:
+            return 1.0e6;
+        default:
+            return 1.0;
+    }
+}
+
 float realOf(int32_t word) {
     float value = 0.0f;
     std::memcpy(&value, &word, sizeof value);

@@ -42,6 +42,10 @@ int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<cons
 // decimal (0.00025: 2.5 and -4; 0: 0.0 and 0; 12: 1.2 and 1).
 void mantissaExponent(double value, double& mantissa, int32_t& exponent);
 
+// The factor that turns a concentration of the unit code (1 kg/m3, 2 g/l,
+// 3 mg/l, 4 micrograms/l, 5 mmol/l, 6 mol/l) into its output unit.
+double concentrationFactor(int32_t unit);
+
 // A 4-byte real and the word that holds its bit pattern.
 float realOf(int32_t word);
 int32_t wordOf(float value);
