@@ -67,6 +67,12 @@ void AMGCL_PARAMS_DESTROY(Params* params);
 // report or solve. Never null; a solver whose set-up failed solves nothing.
 Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std::span<const int32_t> columns,
                               std::span<const double> values, const Params* params);
+// The same, taking the arrays over: they become the solver's 0-based sorted
+// rows in place, on which PETSc works without a copy of its own, and are
+// released with the solver. Rows that do not start at 1, fall or name a
+// column outside 1 .. n fail the solver (a message says so).
+Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::vector<int32_t>&& rowStarts, std::vector<int32_t>&& columns,
+                              std::vector<double>&& values, const Params* params);
 // Prints the solver, the levels of the hierarchy and its complexity on the
 // console.
 void AMGCL_SOLVER_REPORT(Solver* solver);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "amgcl.h"
@@ -121,10 +122,10 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         AMGCL::AMGCL_PARAMS_SETF(p, "solver.tol", tolA);
         AMGCL::AMGCL_PARAMS_SETI(p, "solver.maxiter", kIterationLimit);
 
-        library.solver = AMGCL::AMGCL_SOLVER_CREATE_F(n, rowStarts, csrColumns, csrValues, p);
-        release(csrValues);
-        release(csrColumns);
-        release(rowStarts);
+        // The compressed rows go over to the library, which works on them
+        // without a copy and releases them with the solver.
+        library.solver =
+            AMGCL::AMGCL_SOLVER_CREATE_F(n, std::move(rowStarts), std::move(csrColumns), std::move(csrValues), p);
         if (settings.report) AMGCL::AMGCL_SOLVER_REPORT(library.solver);
         const AMGCL::Convergence result = AMGCL::AMGCL_SOLVER_SOLVE(library.solver, rs, x);
         const float residual = static_cast<float>(result.residual);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console_capture.h"
@@ -227,7 +228,12 @@ TEST(AmgclLibrary, UnusedOptionFailsTheSetUp) {
 
 TEST(AmgclLibrary, MatrixAndRightHandSide) {
     ConsoleCapture console;
-    const FlowSystem s = gridSystem(6, 4, 2);
+    // A lake joined to every volume gives one long row beside the short
+    // ones of the grid.
+    FlowSystem s = gridSystem(6, 4, 2);
+    const int32_t volumes = s.n();
+    const int32_t lake = s.node(0.0, 0.0, 1.0);
+    for (int32_t v = 1; v <= volumes; ++v) s.connect(lake, v, 0.01 * v);
     const Csr c = rowsOf(s);
     const Solved reference = solve(c, s.rs, s.x, {{"solver.tol", "1e-10"}});
     ASSERT_LE(reference.convergence.residual, 1e-10);
@@ -260,6 +266,27 @@ TEST(AmgclLibrary, MatrixAndRightHandSide) {
     const Solved nan = solve(c, bad, s.x, {});
     EXPECT_TRUE(std::isnan(nan.convergence.residual));
     EXPECT_EQ(nan.x, s.x);
+
+    // Rows that do not start at 1, that fall, or that name a column outside
+    // the matrix: no solve, no result.
+    struct Damage {
+        const char* what;
+        void (*apply)(Csr&);
+    };
+    const Damage damages[] = {
+        {"first row start", [](Csr& d) { d.ptr[0] = 2; }},
+        {"falling row start", [](Csr& d) { std::swap(d.ptr[3], d.ptr[4]); }},
+        {"column 0", [](Csr& d) { d.col[5] = 0; }},
+        {"column n + 1", [](Csr& d) { d.col.back() = d.n + 1; }},
+    };
+    for (const Damage& damage : damages) {
+        Csr bad = c;
+        damage.apply(bad);
+        const Solved refused = solve(bad, s.rs, s.x, {});
+        EXPECT_TRUE(std::isnan(refused.convergence.residual)) << damage.what;
+        EXPECT_EQ(refused.x, s.x) << damage.what;
+        EXPECT_NE(console.take().find("amgcl: matrix rows are not well formed"), std::string::npos) << damage.what;
+    }
 
     // No unknowns at all.
     const Solved none = solve(Csr{}, {}, {}, {});
