@@ -20,17 +20,24 @@
 //   "precond.coarsening.type" "smoothed_aggregation" (default: PETSc GAMG with
 //                             one prolongator smoothing step), "aggregation"
 //                             (GAMG without), "ruge_stuben" (hypre BoomerAMG
-//                             with classical coarsening and interpolation
-//                             building the levels)
+//                             building the levels by classical C/F splitting:
+//                             PMIS, aggressive on the finest level, extended+i
+//                             interpolation of at most 4 entries a row)
 //   "precond.relax.type"      smoother of the levels: "gauss_seidel" (forward
 //                             on the way down, backward on the way up), "ilu0",
 //                             "damped_jacobi" (scaled by 0.72), "spai0"
 //                             (m_i = a_ii / sum_j a_ij^2), "chebyshev" (with
 //                             Jacobi); unset, PETSc's own level smoother
 //                             (Chebyshev) works
-//   "precond.coarse_enough"   unknowns of the coarsest level
+//   "precond.coarse_enough"   unknowns of the coarsest level (unset: 50 for
+//                             aggregation, 9 for "ruge_stuben")
 //   "precond.coarsening.aggr.eps_strong"  strength threshold of aggregation
-//                             (not used by "ruge_stuben", which says so)
+//                             on the finest level, halved on each coarser one
+//                             (not used by "ruge_stuben", which says so);
+//                             unset, every connection counts: a threshold
+//                             makes the set-up of GAMG many times dearer on
+//                             3-D systems (0.08, amgcl's own value, forty
+//                             times on a 7-point grid of a million nodes)
 // An unknown key or value is reported on the console; an unknown key is
 // ignored, an unknown value fails the set-up.
 #pragma once
