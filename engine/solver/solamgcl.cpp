@@ -59,6 +59,17 @@ void release(std::vector<T>& v) {
 
 }  // namespace
 
+void setAmgclParameters(AMGCL::Params* params, float tolerance) {
+    const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
+    if (!settings.relaxation.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "precond.relax.type", settings.relaxation);
+    if (settings.coarseEnoughGiven) AMGCL::AMGCL_PARAMS_SETI(params, "precond.coarse_enough", settings.coarseEnough);
+    if (settings.epsilonGiven) AMGCL::AMGCL_PARAMS_SETF(params, "precond.coarsening.aggr.eps_strong", settings.epsilon);
+    if (!settings.coarsening.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "precond.coarsening.type", settings.coarsening);
+    if (!settings.solverType.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "solver.type", settings.solverType);
+    AMGCL::AMGCL_PARAMS_SETF(params, "solver.tol", tolerance);
+    AMGCL::AMGCL_PARAMS_SETI(params, "solver.maxiter", kIterationLimit);
+}
+
 void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
               std::span<int32_t> ind, int32_t n, int32_t m, float& tol, int32_t& code, int32_t& iter,
               int32_t& node, int32_t& status) {
@@ -112,15 +123,7 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         Library library;
         library.params = AMGCL::AMGCL_PARAMS_CREATE();
         AMGCL::Params* p = library.params;
-        if (!settings.relaxation.empty()) AMGCL::AMGCL_PARAMS_SETS(p, "precond.relax.type", settings.relaxation);
-        if (settings.coarseEnoughGiven) AMGCL::AMGCL_PARAMS_SETI(p, "precond.coarse_enough", settings.coarseEnough);
-        if (settings.epsilonGiven)
-            AMGCL::AMGCL_PARAMS_SETF(p, "precond.coarsening.aggr.eps_strong", settings.epsilon);
-        if (!settings.coarsening.empty())
-            AMGCL::AMGCL_PARAMS_SETS(p, "precond.coarsening.type", settings.coarsening);
-        if (!settings.solverType.empty()) AMGCL::AMGCL_PARAMS_SETS(p, "solver.type", settings.solverType);
-        AMGCL::AMGCL_PARAMS_SETF(p, "solver.tol", tolA);
-        AMGCL::AMGCL_PARAMS_SETI(p, "solver.maxiter", kIterationLimit);
+        setAmgclParameters(p, tolA);
 
         // The compressed rows go over to the library, which works on them
         // without a copy and releases them with the solver.
