@@ -18,8 +18,10 @@
 //   "solver.tol"              relative residual |b - Ax| / |b| (1e-8)
 //   "solver.maxiter"          iteration limit (100)
 //   "precond.coarsening.type" "smoothed_aggregation" (default: PETSc GAMG with
-//                             one prolongator smoothing step), "aggregation"
-//                             (GAMG without), "ruge_stuben" (hypre BoomerAMG
+//                             one prolongator smoothing step, aggregates over
+//                             two connections on the two finest levels),
+//                             "aggregation" (GAMG without smoothing),
+//                             "ruge_stuben" (hypre BoomerAMG
 //                             building the levels by classical C/F splitting:
 //                             PMIS, aggressive on the finest level, extended+i
 //                             interpolation of at most 4 entries a row)
@@ -102,5 +104,11 @@ void AMGCL_SOLVER_DESTROY(Solver* solver);
 // false when a value is not accepted; messages are shown for what is
 // reported as unknown.
 std::vector<std::pair<std::string, std::string>> petscOptions(const Params& params, bool& ok);
+
+// Whether n 0-based rows, sorted by column without repeats, hold a
+// symmetric matrix, values equal to the bit; a solver so built tells PETSc,
+// whose aggregation then builds its graph without adding the transpose.
+bool isSymmetric(int32_t n, std::span<const int32_t> rowStarts, std::span<const int32_t> columns,
+                 std::span<const double> values);
 
 }  // namespace AMGCL

@@ -15,11 +15,13 @@
 // Two multigrid settings are measured. "documented" is the configuration
 // for large 3-D systems, "-amgcl coarse ruge_stuben relax damped_jacobi":
 // the fastest that the -amgcl keys allow on this system, and the one whose
-// figures the requirements are checked on. "defaults" is a run without
-// -amgcl (smoothed aggregation by PETSc GAMG with its own smoother), whose
-// set-up, mostly the Galerkin products of its dense coarse levels, costs
-// several times the whole documented solve; it also shows a bare GAMG solve
-// with PETSc's defaults (petsc_gamg_s).
+// figures the requirements are checked on; beside it a bare GAMG solve with
+// PETSc's own defaults (petsc_gamg_s). "defaults" is a run without -amgcl
+// (smoothed aggregation by PETSc GAMG with its own smoother), whose set-up,
+// mostly the Galerkin products of its dense coarse levels, costs more than
+// the whole documented solve. Its peak resident set depends on what the
+// heap holds from earlier solves of the process; run alone
+// (--benchmark_filter=defaults) it is the least.
 #include <benchmark/benchmark.h>
 #include <petscksp.h>
 
@@ -315,7 +317,7 @@ void BM_FlowSolvers(benchmark::State& state, Settings settings) {
         Mat a = petscMatrix(s);
         const Timed icc = petscSolve(s, a, PCICC);
         const Timed bare = petscSolve(s, a, PCGAMG, optionsOfSolamgcl());
-        const Timed gamg = given ? petscSolve(s, a, PCGAMG) : bare;
+        const Timed gamg = given ? petscSolve(s, a, PCGAMG) : Timed{};
         MatDestroy(&a);
         const Timed cg = linucgd(s, icc.iterations);
         double peak = 0.0;
@@ -334,9 +336,11 @@ void BM_FlowSolvers(benchmark::State& state, Settings settings) {
         state.counters["petsc_amg_setup_s"] = bare.setUpSeconds;
         state.counters["petsc_amg_solve_s"] = bare.seconds - bare.setUpSeconds;
         state.counters["petsc_amg_iterations"] = bare.iterations;
-        state.counters["petsc_gamg_s"] = gamg.seconds;
-        state.counters["petsc_gamg_setup_s"] = gamg.setUpSeconds;
-        state.counters["petsc_gamg_iterations"] = gamg.iterations;
+        if (given) {
+            state.counters["petsc_gamg_s"] = gamg.seconds;
+            state.counters["petsc_gamg_setup_s"] = gamg.setUpSeconds;
+            state.counters["petsc_gamg_iterations"] = gamg.iterations;
+        }
         state.counters["amg_ratio"] = amg.seconds / bare.seconds;
         state.counters["amg_speedup"] = cg.seconds / amg.seconds;
         state.counters["amg_peak_rss_mb"] = peak;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -100,13 +101,16 @@ TEST(AmgclKeys, PetscOptionsOfEachValue) {
     };
     const Case cases[] = {
         {{}, {{"-ksp_type", "cg"}, {"-ksp_norm_type", "unpreconditioned"}, {"-pc_type", "gamg"},
-              {"-pc_gamg_agg_nsmooths", "1"}, {"-ksp_rtol", "1e-08"}, {"-ksp_max_it", "100"}},
+              {"-pc_gamg_agg_nsmooths", "1"}, {"-pc_gamg_aggressive_coarsening", "2"}, {"-ksp_rtol", "1e-08"},
+              {"-ksp_max_it", "100"}},
          {{"-pc_gamg_threshold", ""}, {"-pc_gamg_coarse_eq_limit", ""}}},
         {{{"solver.type", "bicgstab"}}, {{"-ksp_type", "bcgs"}, {"-ksp_pc_side", "right"}}, {}},
         {{{"solver.type", "bicgstabl"}},
          {{"-ksp_type", "bcgsl"}, {"-ksp_bcgsl_ell", "2"}, {"-ksp_norm_type", "preconditioned"}},
          {}},
-        {{{"precond.coarsening.type", "aggregation"}}, {{"-pc_gamg_agg_nsmooths", "0"}}, {}},
+        {{{"precond.coarsening.type", "aggregation"}},
+         {{"-pc_gamg_agg_nsmooths", "0"}},
+         {{"-pc_gamg_aggressive_coarsening", ""}}},
         {{{"precond.coarsening.type", "ruge_stuben"}, {"precond.coarse_enough", "300"}},
          {{"-pc_type", "hmg"},
           {"-hmg_inner_pc_type", "hypre"},
@@ -180,6 +184,37 @@ TEST(AmgclKeys, UnknownKeysAndValuesAreReported) {
     AMGCL::AMGCL_PARAMS_SETI(&rs, "solver.maxiter", 5);
     AMGCL::AMGCL_PARAMS_SETI(&rs, "solver.maxiter", 7);
     EXPECT_TRUE(has(AMGCL::petscOptions(rs, ok), "-ksp_max_it", "7"));
+}
+
+// The symmetry check that lets GAMG skip the transpose of its graph: a
+// wrong yes would go unnoticed in every solve.
+TEST(AmgclKeys, SymmetryOfSortedRows) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ptr, col;
+        std::vector<double> val;
+        bool symmetric;
+    };
+    const double a = 0.1, b = std::nextafter(0.1, 1.0);
+    const Case cases[] = {
+        {"no rows", {0}, {}, {}, true},
+        {"diagonal only", {0, 1, 2}, {0, 1}, {2.0, 3.0}, true},
+        {"symmetric", {0, 2, 5, 7}, {0, 1, 0, 1, 2, 1, 2}, {2.0, -a, -a, 3.0, -1.0, -1.0, 4.0}, true},
+        {"values apart in the last bit", {0, 2, 5, 7}, {0, 1, 0, 1, 2, 1, 2}, {2.0, -a, -b, 3.0, -1.0, -1.0, 4.0},
+         false},
+        {"upper entry alone", {0, 2, 3, 5}, {0, 1, 1, 1, 2}, {2.0, -a, 3.0, -1.0, 4.0}, false},
+        {"lower entry alone", {0, 1, 3, 5}, {0, 0, 1, 1, 2}, {2.0, -a, 3.0, -1.0, 4.0}, false},
+        {"mirror in another row", {0, 2, 4, 6}, {0, 2, 0, 1, 1, 2}, {2.0, -a, -a, 3.0, -a, 4.0}, false},
+    };
+    for (const Case& c : cases) {
+        const int32_t n = static_cast<int32_t>(c.ptr.size()) - 1;
+        EXPECT_EQ(AMGCL::isSymmetric(n, c.ptr, c.col, c.val), c.symmetric) << c.what;
+    }
+    // A flow system is.
+    Csr c = rowsOf(gridSystem(5, 4, 3));
+    for (int32_t& p : c.ptr) --p;
+    for (int32_t& j : c.col) --j;
+    EXPECT_TRUE(AMGCL::isSymmetric(c.n, c.ptr, c.col, c.val));
 }
 
 // PETSc starts without the options of the environment or of petscrc files,
