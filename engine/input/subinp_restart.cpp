@@ -117,7 +117,8 @@ void SAVEDRUNFOLDER(std::string& folder, int32_t& status) {
         return;
     }
     value = FIXEDTEXT::trimRight(value);
-    folder = value.empty() ? std::string("save") : value + INSTALL.pathSeparator + "save";
+    if (!value.empty() && value.back() != INSTALL.pathSeparator) value += INSTALL.pathSeparator;
+    folder = value + "save";
 }
 
 void TESTREST(int32_t& status) {
@@ -139,7 +140,7 @@ void TESTREST(int32_t& status) {
     for (int32_t k = 1; k <= kSpoolSlots && !found; ++k) {
         const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
         const std::string key = e.key7();
-        if (key == "#zeitei" || key == "#time-u") {
+        if (primaryKeyword(key) == "#zeitei") {
             unit = timeUnitOfText(e.unit, e.unit.size());
             if (unit == 0) {
                 unit = 1;

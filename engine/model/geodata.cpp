@@ -16,9 +16,27 @@ double TIME_ORIGIN = 0.0;
 GridOutline GRID_OUTLINE;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
+std::vector<TimeParameterRecord> TIME_PARAMETERS;
+TransportData TRANSPORT_DATA;
+RechargeFunctions RECHARGE_FUNCTIONS;
+std::vector<int32_t> IDENTIFICATION_LIST;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
+ZoneTable ZONES;
+IdentificationState IDENTIFICATION;
+ResultMask RESULT_MASK;
+SaveMask SAVE_MASK;
+StatisticsSpans STATISTICS_SPANS;
+MeanHeadWeight MEAN_HEAD;
+ChangeList CHANGE_LIST;
+
+std::string ZoneTable::name(int32_t zone, int32_t kind) const {
+    if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
+    const auto& list = names[static_cast<size_t>(kind - 1)];
+    if (zone < 1 || zone > static_cast<int32_t>(list.size())) return std::string(kZoneNameLength, ' ');
+    return list[static_cast<size_t>(zone - 1)];
+}
 
 int32_t magnifierCode(int32_t k) {
     std::array<int32_t, 1> word{};
@@ -89,7 +107,18 @@ void resetGeodata() {
     GRID_OUTLINE = GridOutline{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
+    TIME_PARAMETERS.clear();
+    TRANSPORT_DATA = TransportData{};
+    RECHARGE_FUNCTIONS = RechargeFunctions{};
+    IDENTIFICATION_LIST.clear();
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;
+    ZONES = ZoneTable{};
+    IDENTIFICATION = IdentificationState{};
+    RESULT_MASK = ResultMask{};
+    SAVE_MASK = SaveMask{};
+    STATISTICS_SPANS = StatisticsSpans{};
+    MEAN_HEAD = MeanHeadWeight{};
+    CHANGE_LIST = ChangeList{};
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,14 +81,33 @@ std::string gridArrayName(std::string_view name, int32_t k);
 std::array<int32_t, kMagnifierBlockWords> magnifierBlock();
 
 // ---------------------------------------------------------------------------
-// What the transport and parameter input tell the model build.
+// What the parameter input tells the model build (the transport counts are
+// in the run settings, RUN.control.transport).
 struct BuildInputSettings {
-    int32_t components = 0;  // transported components nrho ("#migrat"); 0 without transport
     bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
     // 1: the volume above has the next higher layer number; 2: the next
     // lower one (also a model of fewer than 2 layers).
     int32_t layerOrder = 1;
     bool timeDependentParameters = false;  // the list of time-dependent parameter sets exists
+    // With one component, component 2 is carried as well when positive.
+    int32_t secondComponent = 0;
+    // No density is built from the component values (constant density).
+    bool constantDensity = false;
+    // The porosities of the parameter tables are kept as read ("parane",
+    // "parans"); set from the restart switch of the parameter table.
+    bool parameterCopy = false;
+    // The parameter table carries recharge-function identifiers (field igwf).
+    bool rechargeIdentifiers = false;
+    float dispersivity = 10.0f;  // "#disper": default longitudinal dispersivity (m)
+    // Accumulated averaging time of the mean heads; a restart sets it.
+    float meanHeadWeight = 0.0f;
+    // Identification parameters (above 0 when parameters are identified) and
+    // the rows of the zone table "geozone".
+    int32_t identificationParameters = 0;
+    int32_t zoneRecords = 0;
+    // The head-extreme period table ("#hextr") exists, and its rows.
+    bool headExtremePeriods = false;
+    int32_t headExtremeRows = 0;
 };
 extern BuildInputSettings BUILD_INPUT;
 
@@ -147,6 +167,67 @@ extern ModelTime MODEL_TIME;
 // restart and reset while an end date is in force. Not part of the defaults.
 extern double TIME_ORIGIN;
 
+// ---------------------------------------------------------------------------
+// Time-dependent parameter records: one change of one cell at one time,
+// twenty 4-byte words. Word 1 (REAL) is the time of the change, word 2 the
+// packed cell index of the cell (the build replaces it by the number of the
+// cell's finite volume), word 3 the row of the time list at which the change
+// applies (set by the build; 0 when no row matches), words 4 to 20 the
+// change (word 6 new bottom elevation, word 7 new thickness, word 15 new
+// ground level, word 18 factor of the vertical contacts, word 20 a
+// four-character label). REAL words are held bit for bit.
+struct TimeParameterRecord {
+    std::array<int32_t, 20> word{};
+    // Word w (1-based) read and written as a real.
+    float real(int32_t w) const {
+        float value = 0.0f;
+        std::memcpy(&value, &word[static_cast<size_t>(w - 1)], sizeof value);
+        return value;
+    }
+    void setReal(int32_t w, float value) { std::memcpy(&word[static_cast<size_t>(w - 1)], &value, sizeof value); }
+};
+// The list exists when BUILD_INPUT.timeDependentParameters is set.
+extern std::vector<TimeParameterRecord> TIME_PARAMETERS;
+
+// Transport data that the element parameters read and fill: the highest
+// isotherm number (0: no sorption isotherms), whether the isotherm entry of
+// a transport run is switched on, the decay rates by class (the table exists
+// when decayTable is set) and the decay class of every finite volume
+// (created by the element parameters).
+struct TransportData {
+    int32_t highestIsotherm = 0;
+    bool isothermDefinitions = false;
+    bool decayTable = false;
+    std::vector<float> decayRates;
+    std::vector<int32_t> volumeDecayClasses;
+};
+extern TransportData TRANSPORT_DATA;
+
+// Recharge functions by class (one record per recharge class): the depth
+// points of the rate table, its time rows and per row one rate per depth
+// point, and in the table layout without the fields "gwfn" and "gwff" one
+// more rate per row, the rate above the first depth point.
+struct T_GWFU {
+    bool defined = false;
+    int32_t points = 0;
+    std::vector<float> depths;
+    int32_t rows = 0;
+    std::vector<float> times;
+    std::vector<float> rates;  // points rates per row, row after row
+    std::vector<float> above;  // one per row (layout without "gwfn" and "gwff")
+};
+struct RechargeFunctions {
+    bool allocated = false;  // the records exist
+    std::vector<T_GWFU> records;
+    bool withoutFactorFields = false;  // the table had neither "gwfn" nor "gwff"
+    bool climateRead = false;          // climate data were read
+};
+extern RechargeFunctions RECHARGE_FUNCTIONS;
+
+// The identification's per-parameter list (one entry per identification
+// parameter), created with the zone table.
+extern std::vector<int32_t> IDENTIFICATION_LIST;
+
 // Seconds per time unit 1 to 5 (1 for any other unit).
 double timeUnitFactor(int32_t unit);
 // Seconds per step unit: 60, 3600, 86400, 31557600 for units 2 to 5, a day
@@ -196,6 +277,113 @@ extern OutputInterval CURRENT_INTERVAL;
 constexpr std::array<std::string_view, 6> kProjectionEpsg = {"3396", "3397",  "3398",
                                                              "3399", "25832", "25833"};
 extern int32_t PROJECTION_CODE;
+
+// ---------------------------------------------------------------------------
+// Zones and identification factors. The zone table ("#zone") groups cells
+// into zones of nine kinds (1 kf, 2 leakage, 3 recharge, 4 porosity, 5
+// storage, 6 boundary conditions of the second or third kind, 7
+// dispersivity, 8 retardation, 9 boundary nodes) and names each zone; the
+// named array "geofakto" (largest zone count x 9 x 3: factor, lower and
+// upper bound per zone and kind) holds their factors, which the
+// identification factor tables ("#kf-ide" ...), the identification, the
+// PEST value files and the sensitivity files change.
+constexpr int32_t kZoneKinds = 9;
+constexpr int32_t kZoneNameLimit = 1000;  // distinct names of one kind
+constexpr int32_t kZoneNameLength = 9;    // a zone name: the first 9 characters of its field
+constexpr int32_t kZoneEntryWords = 15;   // words of a zone entry of "geozone"
+
+struct ZoneTable {
+    bool read = false;                        // the zone table was read: the zone-name table exists
+    std::array<int32_t, kZoneKinds> count{};  // distinct names per kind (index kind - 1)
+    int32_t largest = 0;                      // the largest of the counts
+    int32_t total = 0;                        // the sum of the counts
+    int32_t entries = 0;                      // zone entries (rows) of "geozone"
+    // Zone-name table: names[kind - 1][zone - 1], 9 characters each, in the
+    // order in which the zones were numbered.
+    std::array<std::vector<std::string>, kZoneKinds> names;
+    // Zone value list: total + 1 values, set by the identification.
+    std::vector<float> values;
+
+    // Name of zone z of kind k (both 1-based); blank beyond the kind's count.
+    std::string name(int32_t zone, int32_t kind) const;
+};
+extern ZoneTable ZONES;
+
+// What the parameter identification keeps between runs: the kinds whose
+// identification factor table was read, and the iteration history (26 reals
+// per iteration, records 0 to 250) with the number of iterations done.
+constexpr int32_t kHistoryWords = 26;
+constexpr int32_t kHistoryRecords = 251;
+struct IdentificationState {
+    std::array<bool, kZoneKinds> factorTable{};  // index kind - 1
+    std::array<std::array<float, kHistoryWords>, kHistoryRecords> history{};
+    int32_t iterations = 0;
+};
+extern IdentificationState IDENTIFICATION;
+
+// ---------------------------------------------------------------------------
+// Output masks and statistics spans. Times are model seconds in single
+// precision. A list holds one entry per row of its table that was used
+// (template rows and rows the table layer rejected leave none), in row
+// order; allocated tells whether a table with records was read.
+struct ResultMaskEntry {
+    float time = 0.0f;
+    int32_t outputTime = -1;  // 1-based output time bound to the entry, set by the run-control build
+    int32_t result = 0;       // result selector
+    int32_t rand = 0;         // boundary-result selector
+    bool lakecon = false;
+    std::string para = std::string(100, ' ');
+    bool kfw = false;
+};
+struct SaveMaskEntry {
+    float time = 0.0f;
+    int32_t qs = 0, qg = 0, qr = 0, qf = 0, qw = 0;  // 1 when the table's value is not 0
+};
+struct ResultMask {
+    bool allocated = false;
+    std::vector<ResultMaskEntry> entries;
+};
+struct SaveMask {
+    bool allocated = false;
+    std::vector<SaveMaskEntry> entries;
+};
+// "#pmaske" and "#rmaske" both fill the result mask; "#smaske" the save mask.
+extern ResultMask RESULT_MASK;
+extern SaveMask SAVE_MASK;
+
+// Statistics spans of "#tsta": a start of -1e38 marks a dropped span.
+struct StatisticsSpan {
+    float start = 0.0f;
+    float end = 0.0f;
+    std::string startText = std::string(10, ' ');  // the dates as written (calendar times only)
+    std::string endText = std::string(10, ' ');
+    bool done = false;  // set by the statistics output
+};
+struct StatisticsSpans {
+    bool allocated = false;
+    std::vector<StatisticsSpan> entries;
+};
+extern StatisticsSpans STATISTICS_SPANS;
+
+// Weight of the running mean of the heads: loaded from the saved run at a
+// restart; the model build takes 1 when none was loaded.
+struct MeanHeadWeight {
+    bool loaded = false;
+    float weight = 1.0f;
+};
+extern MeanHeadWeight MEAN_HEAD;
+
+// Change list of the time-dependent parameter tables: one record of 20
+// 4-byte words per change, in table order. Word 0 is the time (a real, model
+// seconds), word 1 the packed cell key (INDEXPK), word 2 the output time at
+// which the change applies (set by the model build), word 12 the head (a
+// real, at or below -5e37 when the change sets none).
+constexpr int32_t kChangeWords = 20;
+struct ChangeList {
+    bool allocated = false;
+    std::vector<std::array<int32_t, kChangeWords>> records;
+};
+extern ChangeList CHANGE_LIST;
 
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).

@@ -35,8 +35,8 @@ struct KeyLayout {
     int fieldBits;  // width of column and row fields
     int topShift;   // first bit of the magnifier (top) field
 };
-KeyLayout keyLayout() {
-    return RUN.magnifierMode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
+KeyLayout keyLayout(MagnifierMode mode) {
+    return mode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
 }
 
 constexpr std::string_view kNarrowDigits = "0123456789abcdefghijklmnopqrstuv";
@@ -94,8 +94,9 @@ int32_t lastNonBlank(std::string_view text) {
 }
 
 // The short display forms shared by GEORBNAME and GEORBNAME2: the name for
-// mode 0, its first 3 characters for L <= 4, its first L for L <= 8.
-bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, std::string& out) {
+// mode 0, its first 3 characters for L <= 4, its first L for L <= plainUpTo.
+bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, std::string& out,
+                       int32_t plainUpTo = 8) {
     if (mode != 1 && mode != 2) {
         out = name;
         return true;
@@ -104,7 +105,7 @@ bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, st
         out = name.substr(0, 3);
         return true;
     }
-    if (length <= 8) {
+    if (length <= plainUpTo) {
         out = name.substr(0, length);
         return true;
     }
@@ -132,7 +133,12 @@ std::string cellName(int32_t packed, int32_t width) {
 }
 
 void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer) {
-    const KeyLayout k = keyLayout();
+    INDEXPK(RUN.magnifierMode, mode, key, magnifier, column, row, layer);
+}
+
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+             int32_t& row, int32_t& layer) {
+    const KeyLayout k = keyLayout(layout);
     const uint32_t fieldMask = (1u << k.fieldBits) - 1;
     if (mode == 1) {
         const uint32_t bits = (static_cast<uint32_t>(column) & fieldMask) |
@@ -152,7 +158,12 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
 }
 
 void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second) {
-    const KeyLayout k = keyLayout();
+    INDEXPX(RUN.magnifierMode, mode, key, top, cell, first, second);
+}
+
+void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+             int32_t& second) {
+    const KeyLayout k = keyLayout(layout);
     const uint32_t cellMask = (1u << (k.topShift - 8)) - 1;
     if (mode == 1) {
         const uint32_t bits =
@@ -251,11 +262,11 @@ int32_t LUPENNR(std::string_view name) {
     return (tail[0] == ' ' ? 0 : (tail[0] - '0') * 10) + (tail[1] - '0');
 }
 
-std::string GEORBNAME(std::string& name, int32_t mode) {
+std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo) {
     std::string padded = FIXEDTEXT::fit(name, std::max<size_t>(name.size(), 13));
     const int32_t length = lastNonBlank(name);
     std::string out;
-    if (!shortBoundaryName(padded, mode, length, out)) {
+    if (!shortBoundaryName(padded, mode, length, out, plainUpTo)) {
         if (mode == 1) {
             boundaryCodeLetter(name);
             out = name;
@@ -282,6 +293,12 @@ std::string GEORBNAME2(std::string& name, int32_t mode) {
               r.substr(11, 2);
     }
     return FIXEDTEXT::fit(out, 17);
+}
+
+std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t column, int32_t row,
+                             int32_t layer) {
+    return FIXEDTEXT::fit(stem.substr(0, std::min<size_t>(stem.size(), 3)), 3) +
+           static_cast<char>(32 + magnifier) + fixedInt(column, 3) + fixedInt(row, 3) + fixedInt(layer, 2);
 }
 
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer) {
