@@ -641,8 +641,12 @@ std::vector<std::pair<std::string, std::string>> petscOptions(const Params& para
 
 Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std::span<const int32_t> columns,
                               std::span<const double> values, const Params* params) {
-    const size_t rows = n > 0 ? static_cast<size_t>(n) + 1 : 0;
-    const size_t entries = n > 0 && rowStarts[static_cast<size_t>(n)] > 1 ? rowStarts[static_cast<size_t>(n)] - 1 : 0;
+    // Spans shorter than the rows say are copied as far as they go, and the
+    // check of the rows refuses them.
+    const size_t rows = n > 0 ? std::min(static_cast<size_t>(n) + 1, rowStarts.size()) : 0;
+    const int32_t last = n > 0 && rows == static_cast<size_t>(n) + 1 ? rowStarts[static_cast<size_t>(n)] : 1;
+    const size_t entries =
+        std::min({last > 1 ? static_cast<size_t>(last) - 1 : size_t{0}, columns.size(), values.size()});
     return AMGCL_SOLVER_CREATE_F(n, std::vector<int32_t>(rowStarts.begin(), rowStarts.begin() + rows),
                                  std::vector<int32_t>(columns.begin(), columns.begin() + entries),
                                  std::vector<double>(values.begin(), values.begin() + entries), params);

@@ -317,6 +317,11 @@ TEST(AmgclLibrary, MatrixAndRightHandSide) {
         {"falling row start", [](Csr& d) { std::swap(d.ptr[3], d.ptr[4]); }},
         {"column 0", [](Csr& d) { d.col[5] = 0; }},
         {"column n + 1", [](Csr& d) { d.col.back() = d.n + 1; }},
+        {"fewer entries than the rows say",
+         [](Csr& d) {
+             d.col.pop_back();
+             d.val.pop_back();
+         }},
     };
     for (const Damage& damage : damages) {
         Csr bad = c;
