@@ -446,8 +446,8 @@ struct Solver {
     std::vector<PetscInt> rowStarts;
     std::vector<PetscInt> columns;
     std::vector<PetscScalar> values;
-    // A(i,j) = A(j,i) exactly: GAMG then builds its graph without adding the
-    // transpose.
+    // A(i,j) = A(j,i) exactly, checked for aggregation: GAMG then builds its
+    // graph without adding the transpose.
     bool symmetric = false;
     Mat matrix = nullptr;
     KSP ksp = nullptr;
@@ -668,7 +668,8 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::vector<int32_t>&& rowStarts, std::
         return s;
     }
     toSortedRows(s->n, rowStarts, columns, values);
-    s->symmetric = isSymmetric(s->n, rowStarts, columns, values);
+    // Only aggregation builds a graph of the matrix.
+    if (s->setup.coarsening != Coarsening::RugeStuben) s->symmetric = isSymmetric(s->n, rowStarts, columns, values);
     if constexpr (std::is_same_v<PetscInt, int32_t>) {
         s->rowStarts = std::move(rowStarts);
         s->columns = std::move(columns);
