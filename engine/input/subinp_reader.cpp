@@ -160,9 +160,23 @@ void TABLECLOSE(InputTable& table, int32_t& status) {
 
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status) {
+    READTABLE(
+        table, [](int32_t&) {}, row, status);
+}
+
+void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+               const std::function<void(int32_t record, int32_t& status)>& row, int32_t& status) {
     status = 0;
+    table.warned = false;
     TABLEOPEN(table, status);
     if (status > 0) return;
+    prepare(status);
+    if (status > 0) {
+        closeQuietly();
+        CATERR(table.routine);
+        return;
+    }
+    status = 0;
     for (int32_t i = 1; i <= table.records; ++i) {
         const RowKind kind = TABLEROW(table, i, status);
         if (status > 0) return;
@@ -176,6 +190,25 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
         status = 0;
     }
     TABLECLOSE(table, status);
+}
+
+int32_t READERSTATUS(const InputTable& table) {
+    return table.rejected > 0 || table.warned ? -1 : 0;
+}
+
+FieldRequest timeField(bool required) {
+    return MODEL_TIME.timeUnit == 6 ? FieldRequest{"datum", kFieldDate, required}
+                                    : FieldRequest{"zeit", kFieldReal, required};
+}
+
+float fieldTime(int32_t slot) {
+    const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(std::clamp(slot, 1, DBASE::kMaxRequests))];
+    if (MODEL_TIME.timeUnit != 6)
+        return static_cast<float>(r.realValue * timeUnitFactor(MODEL_TIME.timeUnit));
+    std::string date = FIXEDTEXT::fit(r.textValue, 10);
+    float time = 0.0f;
+    GEODAT(date, time, 1);
+    return time;
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,11 @@
 // of the row routine add the reader's name to the traceback and end the read;
 // the table is closed then too. Readers that need more control use the steps
 // TABLEOPEN, TABLEROW and TABLECLOSE, which READTABLE runs in this order.
+// A reader whose result has one entry per record prepares it in the step
+// that READTABLE runs between opening and the first record (the record count
+// is known then, even when every row is a template row). A row routine that
+// issues an input warning for its row sets t.warned; READERSTATUS then gives
+// the reader's closing status: -1 after warnings or rejected records, else 0.
 //
 // Warnings about single rows go through INPWAR: it prints an empty line and
 // "Record: " with the text of the current record (the row read last, or the
@@ -68,6 +73,7 @@ struct InputTable {
     int32_t comSlot = 0;   // slot of the comment field "com", 0 when not requested
     int32_t records = 0;   // record count, known after opening
     int32_t rejected = 0;  // records rejected by the dBase layer
+    bool warned = false;   // a row gave an input warning
     std::string caption;   // progress caption, 32 characters
 };
 
@@ -96,6 +102,20 @@ void TABLECLOSE(InputTable& table, int32_t& status);
 // The whole read: open, every record, close (see above).
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status);
+// The same with a step after opening: prepare(status) sees table.records.
+void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+               const std::function<void(int32_t record, int32_t& status)>& row, int32_t& status);
+// The closing status of a read without failure: -1 when records were
+// rejected or rows gave warnings, else 0.
+int32_t READERSTATUS(const InputTable& table);
+
+// The time column of a table of model times: "datum" (a date) when the run
+// counts in calendar dates, else "zeit" (a number of the run's time units).
+FieldRequest timeField(bool required = true);
+// The time in request slot `slot` of the record read last, in model seconds
+// (single precision): zeit times the seconds of the time unit, or the date
+// as seconds after the start date (0 for a blank or invalid date).
+float fieldTime(int32_t slot);
 
 // The progress caption of a table file name: "Read " and the name as 12
 // characters, or "Read ", the trimmed name and " (path)" for a table of the

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "messstellen.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -19,6 +20,10 @@ BoundaryNodeCounts BOUNDARY_NODES;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
+std::vector<ProtectionTarget> PROTECTION_TARGETS;
+BoundaryGraphMask GMASKE;
+ContourJobs IMASKE;
+ObservationGraphMask MMASKE;
 
 int32_t magnifierCode(int32_t k) {
     std::array<int32_t, 1> word{};
@@ -92,4 +97,9 @@ void resetGeodata() {
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;
+    MESSSTELLEN::reset();
+    PROTECTION_TARGETS.clear();
+    GMASKE = BoundaryGraphMask{};
+    IMASKE = ContourJobs{};
+    MMASKE = ObservationGraphMask{};
 }
