@@ -13,6 +13,6 @@ void stopWithoutStorage() {
 
 void storageRefused(std::string_view routine, int32_t& status) {
     ERRORLOGMOD::OUTMESS(std::strerror(ENOMEM));
-    CATERR(routine);
+    if (!routine.empty()) CATERR(routine);
     status = ENOMEM;
 }

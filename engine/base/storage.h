@@ -27,8 +27,8 @@ decltype(auto) withStorage(Action&& action) {
 }
 
 // Shows the system's text for a failed storage request on the console and in
-// the protocol, adds the routine to the traceback and makes the status the
-// system's error number for it (ENOMEM).
+// the protocol, adds the routine (unless blank) to the traceback and makes
+// the status the system's error number for it (ENOMEM).
 void storageRefused(std::string_view routine, int32_t& status);
 
 // Runs an action that asks for storage where the caller can go on with a

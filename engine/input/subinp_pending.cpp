@@ -89,14 +89,6 @@ void READREST(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readrest", status);
 }
 
-void READMESS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readmess", status);
-}
-
-void READGRAD(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgrad", status);
-}
-
 void READEFL(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readefl", status);
 }

@@ -21,6 +21,7 @@ OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
 std::vector<ProtectionTarget> PROTECTION_TARGETS;
+HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
 BoundaryGraphMask GMASKE;
 ContourJobs IMASKE;
 ObservationGraphMask MMASKE;
@@ -99,6 +100,7 @@ void resetGeodata() {
     PROJECTION_CODE = 0;
     MESSSTELLEN::reset();
     PROTECTION_TARGETS.clear();
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
     GMASKE = BoundaryGraphMask{};
     IMASKE = ContourJobs{};
     MMASKE = ObservationGraphMask{};

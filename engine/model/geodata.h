@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hash_table_instruction.h"
+
 // Absolute time of the model's start in seconds (whole days from 1900, so
 // that 1 January 1900 is 86400 s); set by the input driver. Model time is the
 // absolute time minus this date. It is the start date of the time settings:
@@ -211,6 +213,11 @@ struct ProtectionTarget {
     int32_t wellsBefore = 0;
 };
 extern std::vector<ProtectionTarget> PROTECTION_TARGETS;
+// The ignored observation wells (internal name "dummy"): external name (16
+// characters) to running number 1, 2, ... Made by the well reader when it
+// finds any; the readings reader and the observation graph mask look names
+// up in it, and the readings reader destroys it.
+extern HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
 
 // ---------------------------------------------------------------------------
 // Graph masks. Each holds one entry per row of its table that was taken
