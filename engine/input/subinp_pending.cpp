@@ -197,10 +197,6 @@ void READKEYC(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
     READERPENDING("readkeyc", status);
 }
 
-void READMESB(Folder, Folder, int32_t&, bool, int32_t& status) {
-    READERPENDING("readmesb", status);
-}
-
 void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,
              int32_t& status) {
     READERPENDING("readgwf", status);
