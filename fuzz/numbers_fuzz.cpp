@@ -43,7 +43,8 @@ void tokenParsers(const std::string& text) {
 
 // A token reads alike through the token parser and through the dBase field
 // reader of its width: a real token (GEOREA8, DBREA82), and an integer
-// token without a point (GEOINT, DBINT2).
+// token without a point or a comma (GEOINT, DBINT2; the token parser ends a
+// number at a comma, the field reader refuses it).
 template <class T>
 void parsersAgree(std::string_view text, std::string_view excluded, void (*parse)(std::string&, T&, int32_t&),
                   void (*read)(std::string_view, int32_t, int32_t, T&, int32_t&)) {
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 512));
     tokenParsers(text);
     parsersAgree<double>(text, ",*", GEOREA8, DBASE::DBREA82);
-    parsersAgree<int32_t>(text, ".*", GEOINT, DBASE::DBINT2);
+    parsersAgree<int32_t>(text, ".*,", GEOINT, DBASE::DBINT2);
     magnifiers(text);
     cellIndex(data, size);
     textRoutines(text);

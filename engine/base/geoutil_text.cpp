@@ -216,8 +216,8 @@ void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::stri
 namespace {
 
 // Left-adjusts the text (its length stays) and finds the token; returns the
-// token and removes it from the text. tokenEnd is 0-based position c - 1.
-std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
+// token and removes it from the text.
+std::string takeToken(std::string& text, bool integerTokens, bool colonStays, bool& blank) {
     const size_t length = text.size();
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
@@ -238,8 +238,12 @@ std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
         return {};
     }
     blank = false;
-    const size_t firstBlank = text.find(' ');
-    const size_t firstColon = text.find(':');
+    // The delimiter is looked for from the first character that is not a
+    // blank: asterisks turned into blanks at the front ("**5") belong to the
+    // token.
+    const size_t from = text.find_first_not_of(' ');
+    const size_t firstBlank = text.find(' ', from);
+    const size_t firstColon = text.find(':', from);
     size_t c = firstBlank;  // 0-based index of the delimiter (position c - 1)
     if (firstColon != std::string::npos && (firstBlank == std::string::npos || firstColon < firstBlank)) {
         c = firstColon;
@@ -248,7 +252,8 @@ std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
     std::string token = text.substr(0, c);
     if (c == 0) {
         // A colon at the front: an empty token; the colon is dropped so that
-        // the next call moves on.
+        // the next call moves on, or stays.
+        if (colonStays) return token;
         c = 1;
     }
     if (c > lastNb) {
@@ -383,18 +388,24 @@ bool readRealField(std::string_view field, double& value) {
 }
 
 void GEOINT(std::string& text, int32_t& value, int32_t& flag) {
+    GEOINT(text, value, flag, TokenRules{});
+}
+
+void GEOINT(std::string& text, int32_t& value, int32_t& flag, const TokenRules& rules) {
     value = 0;
     flag = 0;
     bool blank = false;
-    std::string token = takeToken(text, true, blank);
+    std::string token = takeToken(text, true, rules.colonStays, blank);
     if (blank) return;
     if (token.empty()) {
         // A colon at the front: nothing was read.
         flag = -1;
         return;
     }
-    const size_t point = token.find('.');
-    if (point != std::string::npos) token = token.substr(0, point);
+    // Only the characters before a point count, and a comma ends the number
+    // early, as in a formatted read.
+    const size_t end = token.find_first_of(".,");
+    if (end != std::string::npos) token = token.substr(0, end);
     if (token.empty()) return;
     if (!readIntegerField(token, value)) {
         value = 0;
@@ -403,8 +414,8 @@ void GEOINT(std::string& text, int32_t& value, int32_t& flag) {
 }
 
 namespace {
-bool readRealToken(std::string& text, double& value, bool& blank) {
-    std::string token = takeToken(text, false, blank);
+bool readRealToken(std::string& text, double& value, bool colonStays, bool& blank) {
+    std::string token = takeToken(text, false, colonStays, blank);
     if (blank) return false;
     if (token.empty()) return false;
     for (char& ch : token) {
@@ -416,9 +427,13 @@ bool readRealToken(std::string& text, double& value, bool& blank) {
 }  // namespace
 
 void GEOREA(std::string& text, float& value, int32_t& flag) {
+    GEOREA(text, value, flag, TokenRules{});
+}
+
+void GEOREA(std::string& text, float& value, int32_t& flag, const TokenRules& rules) {
     double v = 0.0;
     bool blank = false;
-    const bool ok = readRealToken(text, v, blank);
+    const bool ok = readRealToken(text, v, rules.colonStays, blank);
     value = 0.0f;
     flag = 0;
     if (blank) return;
@@ -430,13 +445,17 @@ void GEOREA(std::string& text, float& value, int32_t& flag) {
 }
 
 void GEOREA8(std::string& text, double& value, int32_t& flag) {
+    GEOREA8(text, value, flag, TokenRules{});
+}
+
+void GEOREA8(std::string& text, double& value, int32_t& flag, const TokenRules& rules) {
     double v = 0.0;
     bool blank = false;
-    const bool ok = readRealToken(text, v, blank);
+    const bool ok = readRealToken(text, v, rules.colonStays, blank);
     value = 0.0;
     flag = 0;
     if (blank) {
-        flag = -1;
+        if (rules.blankDoubleFails) flag = -1;
         return;
     }
     if (!ok || !std::isfinite(v)) {
@@ -447,18 +466,35 @@ void GEOREA8(std::string& text, double& value, int32_t& flag) {
 }
 
 void GEOLINE(std::string& line, std::string& cleaned) {
+    GEOLINE(line, cleaned, 1);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+}
+
+void GEOLINE(std::string& line, std::string& cleaned, int32_t tabStop) {
     const size_t cr = line.find('\r');
     if (cr != std::string::npos) line[cr] = ' ';
     const size_t eof = line.find('\x1A');
     if (eof != std::string::npos) line[eof] = ' ';
-    std::replace(line.begin(), line.end(), '\t', ' ');
-    const size_t width = cleaned.empty() ? line.size() : cleaned.size();
-    cleaned = FIXEDTEXT::fit(line, width);
+    const size_t stop = static_cast<size_t>(std::max(tabStop, 1));
+    std::string expanded;
+    for (char c : FIXEDTEXT::trimmedView(line)) {
+        if (c == '\t') {
+            expanded.resize((expanded.size() / stop + 1) * stop, ' ');
+        } else {
+            expanded.push_back(c);
+        }
+    }
+    const size_t width = cleaned.empty() ? std::max(expanded.size(), line.size()) : cleaned.size();
+    cleaned = FIXEDTEXT::fit(expanded, width);
 }
 
 bool GEOEQUAL(std::string_view first, std::string_view second) {
-    std::string a = FIXEDTEXT::trimRight(first.substr(0, std::min<size_t>(first.size(), 128)));
-    std::string b = FIXEDTEXT::trimRight(second.substr(0, std::min<size_t>(second.size(), 128)));
+    return GEOEQUAL(first, second, 128);
+}
+
+bool GEOEQUAL(std::string_view first, std::string_view second, size_t limit) {
+    std::string a = FIXEDTEXT::trimRight(first.substr(0, std::min(first.size(), limit)));
+    std::string b = FIXEDTEXT::trimRight(second.substr(0, std::min(second.size(), limit)));
     UNCAPSLK(a);
     UNCAPSLK(b);
     return a == b;

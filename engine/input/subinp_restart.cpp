@@ -139,7 +139,7 @@ void TESTREST(int32_t& status) {
     for (int32_t k = 1; k <= kSpoolSlots && !found; ++k) {
         const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
         const std::string key = e.key7();
-        if (key == "#zeitei" || key == "#time-u") {
+        if (primaryKeyword(key) == "#zeitei") {
             unit = timeUnitOfText(e.unit, e.unit.size());
             if (unit == 0) {
                 unit = 1;

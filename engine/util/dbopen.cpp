@@ -64,6 +64,8 @@ std::vector<int32_t> g_fieldIndex;
 std::vector<int32_t> g_fieldOffset;
 // Buffer for one record and the byte before or after it.
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
+// The program's way with the layer (empty: the engine's own).
+Dialect g_dialect;
 
 std::string first64(std::string_view name) {
     return std::string(name.substr(0, std::min<size_t>(64, name.size())));
@@ -316,6 +318,18 @@ void setPositions(bool reading) {
 
 enum class Opener { Blocks, BlocksKeepDeleted, Stream };
 
+// Asks whether to open a table that another process holds once more.
+bool askToRetry(const std::string& path, Opener opener) {
+    std::string question = path + " in use," + " continue?";
+    if (g_dialect.inUseQuestion != nullptr) {
+        question.resize(std::min<size_t>(question.size(), 250));
+        return g_dialect.inUseQuestion(question);
+    }
+    question.resize(std::min<size_t>(question.size(), opener == Opener::BlocksKeepDeleted ? 80 : 72));
+    DAFFIRM(question, 1);
+    return true;
+}
+
 void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     status = 0;
     const std::string_view trace = opener == Opener::BlocksKeepDeleted ? "dbopenr" : "dbopen";
@@ -323,7 +337,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
         failWith(50, first64(fileName), trace, status);
         return;
     }
-    TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
+    TABLE.fileName = std::string(fileName);
     const std::string shown = first64(fileName);
     const std::string path = FIXEDTEXT::trimRight(TABLE.fileName);
     auto refuse = [&](int32_t number) {
@@ -341,10 +355,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     if (!openUnit(path, "rb")) {
         const int error = errno;
         if (error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY || error == EAGAIN) {
-            std::string question = path + " in use," + " continue?";
-            question.resize(std::min<size_t>(question.size(), opener == Opener::BlocksKeepDeleted ? 80 : 72));
-            DAFFIRM(question, 1);
-            if (!openUnit(path, "rb")) return refuse(10);
+            if (!askToRetry(path, opener) || !openUnit(path, "rb")) return refuse(10);
         } else {
             return refuse(10);
         }
@@ -756,6 +767,11 @@ void reset() {
     g_fieldIndex.clear();
     g_fieldOffset.clear();
     resetPassState();
+    g_dialect = Dialect{};
+}
+
+void useDialect(const Dialect& dialect) {
+    g_dialect = dialect;
 }
 
 void DBOPEN(std::string_view fileName, int32_t& status) {
@@ -862,6 +878,13 @@ void DBREAD(int32_t record, std::string& text, int32_t& status) {
     char mark = ' ';
     if (!fetchRecord(record, false, text.data(), mark))
         failWith(10, first64(TABLE.fileName), "dbread", status);
+}
+
+bool DBRECORD(int32_t record, std::string& text, char& flag) {
+    flag = ' ';
+    if (TABLE.state != kStateOpen || g_file.access != Access::Read) return false;
+    text.assign(static_cast<size_t>(TABLE.recordLength), ' ');
+    return fetchRecord(record, false, text.data(), flag);
 }
 
 void DBASCI(std::string_view text, std::string_view name, std::string& value, int32_t& flag) {
@@ -990,7 +1013,7 @@ void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view f
         failWith(50, first64(TABLE.fileName), "dbopeni", status);
         return;
     }
-    TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
+    TABLE.fileName = std::string(fileName);
     const std::string shown = first64(fileName);
     if (!openWorkFile(FIXEDTEXT::trimRight(TABLE.fileName), false)) {
         failWith(10, shown, "dbopeni", status);
@@ -1246,7 +1269,7 @@ int32_t sourceHeader(const std::string& source, int32_t& headerLength) {
 // of source (all with limit < 0), then makes it the open table for writing.
 void openCopyForWriting(std::string_view source, std::string_view newTable, int64_t limit, int32_t widening,
                         std::string_view copyTrace, std::string_view trace, int32_t& status) {
-    TABLE.fileName = std::string(newTable.substr(0, std::min<size_t>(256, newTable.size())));
+    TABLE.fileName = std::string(newTable);
     const std::string shown = first64(newTable);
     g_file = TableFile{};
     if (!openWorkFile(FIXEDTEXT::trimRight(TABLE.fileName), true)) {

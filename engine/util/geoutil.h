@@ -34,6 +34,10 @@ void GEODAD(std::string& date, double& time, int32_t mode);
 // As GEODAD for model time in single and double precision.
 void GEODAT(std::string& date, float& time, int32_t mode);
 void GEODATD(std::string& date, double& time, int32_t mode);
+// GEODAT for times relative to the given reference date in place of the
+// model's: mode 1 time = the date's absolute time - reference (0 for a date
+// that is not valid), any other mode the date of reference + time.
+void GEODAT(std::string& date, float& time, int32_t mode, double reference);
 // Writes the date of the model time as yyyymmdd into the first eight
 // characters of name (at least eight long afterwards), the rest blank.
 void SAVTIME(float time, std::string& name);
@@ -99,6 +103,12 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
 // Packed sub-cell index: first sub-index bits 0-3, second 4-7, cell number
 // from bit 8 up to the top field (bits 27-31 narrow, 25-31 wide).
 void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second);
+// The same in a given layout, for a program that chooses it by a switch of
+// its own.
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+             int32_t& row, int32_t& layer);
+void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+             int32_t& second);
 // Cell index in a double: key = 1e8 a + 1e5 b + 1e2 c + d (mode 1), or back.
 void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int32_t& d);
 // Parses the magnifier field of an input table. status 0: magnifier and its
@@ -286,7 +296,8 @@ double GEOSTEPSZ(double range);
 // step; the step returned is halved for axes of at most 5 intervals.
 void GEOSCA(float& lower, float& upper, float& step);
 // Scales two axes as GEOSCA and widens one of them until both have the same
-// number of tick intervals.
+// number of tick intervals; an axis with at least twice the intervals of the
+// other first takes a double step, its top moved to a whole number of them.
 void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
              float& upper2, float& step1, float& step2);
 // Widens the date range [date1, date2] (dd.mm.yyyy, date1 not after date2)
@@ -296,10 +307,27 @@ void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper
 void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
              float& span);
 
+// The axes of another program. GEOSCA, its double twin GEOSCA8 and GEOSCAD
+// with an upper limit that lies less than tolerance above a multiple of the
+// step kept at that multiple (0: as GEOSCA).
+void GEOSCA(float& lower, float& upper, float& step, double tolerance);
+void GEOSCA8(double& lower, double& upper, double& step, double tolerance);
+void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
+             float& upper2, float& step1, float& step2, double tolerance);
+// Where calendar axes may differ: whether a start date on a quarter or
+// half-year boundary belongs to the period before it (else it begins the
+// boundary's own period), and whether ranges above 1830 days are widened to
+// whole years (else they are kept as they are).
+struct CalendarRules {
+    bool boundaryBelongsBefore = true;
+    bool wholeYears = true;
+};
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span, const CalendarRules& rules);
+
 // ===========================================================================
 // Timed phase calls, banner and project choice
 // ===========================================================================
-
 
 // Timed calls: run the routine, then (unless it failed) write one timing line
 // with the model, the step name in capitals, the time of day at which the

@@ -35,8 +35,8 @@ struct KeyLayout {
     int fieldBits;  // width of column and row fields
     int topShift;   // first bit of the magnifier (top) field
 };
-KeyLayout keyLayout() {
-    return RUN.magnifierMode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
+KeyLayout keyLayout(MagnifierMode mode) {
+    return mode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
 }
 
 constexpr std::string_view kNarrowDigits = "0123456789abcdefghijklmnopqrstuv";
@@ -133,7 +133,12 @@ std::string cellName(int32_t packed, int32_t width) {
 }
 
 void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer) {
-    const KeyLayout k = keyLayout();
+    INDEXPK(RUN.magnifierMode, mode, key, magnifier, column, row, layer);
+}
+
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+             int32_t& row, int32_t& layer) {
+    const KeyLayout k = keyLayout(layout);
     const uint32_t fieldMask = (1u << k.fieldBits) - 1;
     if (mode == 1) {
         const uint32_t bits = (static_cast<uint32_t>(column) & fieldMask) |
@@ -153,7 +158,12 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
 }
 
 void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second) {
-    const KeyLayout k = keyLayout();
+    INDEXPX(RUN.magnifierMode, mode, key, top, cell, first, second);
+}
+
+void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+             int32_t& second) {
+    const KeyLayout k = keyLayout(layout);
     const uint32_t cellMask = (1u << (k.topShift - 8)) - 1;
     if (mode == 1) {
         const uint32_t bits =

@@ -8,6 +8,7 @@
 #include "routine.h"
 #include "tlv_caterror.h"
 #include "tlv_console.h"
+#include "tlv_dbase.h"
 #include "tlv_files.h"
 #include "tlv_hydrograph.h"
 #include "tlv_settings.h"
@@ -19,6 +20,7 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     status = 0;
     TLVDATA.windowMode = true;
     useToolboxMessages();
+    useToolboxTables();
     useToolboxStore();
     setCommandLine(argc, argv);
     CATINI("talveron", false);
