@@ -9,6 +9,7 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -182,17 +183,25 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
         {"#boundm", "readran", [] {}},
         {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }},
         {"#gauges", "readmess", [] {}},
-        {"#gaugem", "readmesb", [] {}},
+        {"#gaugem", "readmesb",
+         [] {
+             int32_t status = 0;
+             MESSSTELLEN::ALLOCMESSORT(1, status);
+         }},
         {"#ld-ide", "readidf", [] {}},
         {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }},
         {"#initia", "readanfa", [] {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dispatch(c.keyword, "r ", c.prepare), 0) << c.keyword;
-        EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
-                              " is not read: " + FIXEDTEXT::fit(c.reader, 8) + " is not available."),
-                  1u)
-            << c.keyword << output();
+        // A reader that is not built yet says so; a built one fails on the
+        // empty table with its name in the traceback.
+        const int32_t status = dispatch(c.keyword, "r ", c.prepare);
+        const bool pending = status == 0 && occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
+                                                        " is not read: " + FIXEDTEXT::fit(c.reader, 8) +
+                                                        " is not available.") == 1;
+        const bool failed =
+            status > 0 && traceback().find(FIXEDTEXT::upperCopy(c.reader) + "|") != std::string::npos;
+        EXPECT_TRUE(pending || failed) << c.keyword << output();
         EXPECT_EQ(occurrences("Keyword unknown."), 0u) << c.keyword;
         BOUNDARY_COUNTS.nw = 0;
     }
