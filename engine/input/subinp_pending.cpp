@@ -17,22 +17,6 @@ void READERPENDING(std::string_view what, int32_t& status) {
     if (status <= 0) status = -1;
 }
 
-void READAMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readamas", status);
-}
-
-void READGMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgmas", status);
-}
-
-void READIMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readimas", status);
-}
-
-void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readmmas", status);
-}
-
 void READPMAS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readpmas", status);
 }
@@ -123,10 +107,6 @@ void READTEXTR(Folder, Folder, int32_t&, int32_t& status) {
 
 void READVERM(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readverm", status);
-}
-
-void READBILA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
-    READERPENDING("readbila", status);
 }
 
 void READREAF(Folder, Folder, int32_t&, float, std::span<float>, int32_t& count, int32_t& status) {

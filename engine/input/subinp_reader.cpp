@@ -107,6 +107,7 @@ void REQUESTFIELDS(InputTable& table, std::initializer_list<FieldRequest> fields
 
 void TABLEOPEN(InputTable& table, int32_t& status) {
     table.rejected = 0;
+    table.templates = 0;
     table.records = 0;
     if (table.stream) {
         DBASE::DBOPENR_STREAM(table.path, status);
@@ -147,8 +148,10 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         ++table.rejected;
         return RowKind::Rejected;
     }
-    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue))
+    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue)) {
+        ++table.templates;
         return RowKind::Template;
+    }
     return RowKind::Use;
 }
 

@@ -73,8 +73,11 @@ struct InputTable {
     int32_t comSlot = 0;   // slot of the comment field "com", 0 when not requested
     int32_t records = 0;   // record count, known after opening
     int32_t rejected = 0;  // records rejected by the dBase layer
-    bool warned = false;   // a row gave an input warning
     std::string caption;   // progress caption, 32 characters
+
+    // Template rows met so far, and whether a row gave an input warning.
+    int32_t templates = 0;
+    bool warned = false;
 };
 
 // What TABLEROW made of a record.
