@@ -1,0 +1,221 @@
+// Observation wells and their readings: the well table and the readings
+// table are read and the readings grouped into one series per well, against
+// a plain read of the two tables through the dBase layer (the same fields
+// requested, every record read).
+//
+// The grouping looks each series' well up by name (a hash table of the
+// wells) and grows the reading-time array by doubling, so it is O(n log n)
+// at worst in the n readings. The runs at 1,000 wells with 100,000 readings
+// and at 10,000 wells with 1,000,000 readings show it: the time per reading
+// (us_per_reading) stays the same, and so does the ratio to the plain read.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "console.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Field {
+    const char* name;
+    char type;
+    int width;
+    int decimals;
+};
+
+const std::vector<Field> kWells = {{"NAME", 'C', 16, 0},  {"X", 'N', 12, 2},      {"Y", 'N', 12, 2},
+                                   {"MG", 'N', 3, 0},     {"NAMKOP", 'C', 13, 0}, {"LUPE", 'C', 2, 0},
+                                   {"WEIGHT", 'N', 3, 0}, {"COM", 'C', 4, 0}};
+const std::vector<Field> kReadings = {{"NAME", 'C', 16, 0},    {"ZEIT", 'N', 10, 2}, {"H", 'N', 8, 2},
+                                      {"BEW", 'C', 1, 0},      {"Q", 'N', 10, 2},    {"BQ", 'C', 1, 0},
+                                      {"WICHTUNG", 'N', 5, 2}, {"COM", 'C', 4, 0}};
+
+fs::path folder() {
+    static const fs::path path = fs::temp_directory_path() / ("readings_bench_" + std::to_string(::getpid()));
+    return path;
+}
+
+// Writes a dBase III table; row(i, field) gives the text of field k of
+// record i.
+template <typename Text>
+void writeTable(const fs::path& file, const std::vector<Field>& fields, int64_t records, Text row) {
+    const int headerLength = 32 * static_cast<int>(fields.size()) + 33;
+    int recordLength = 1;
+    for (const Field& f : fields) recordLength += f.width;
+    std::vector<char> bytes(static_cast<size_t>(headerLength), 0);
+    bytes[0] = 3;
+    for (int k = 0; k < 4; ++k) bytes[4 + k] = static_cast<char>((records >> (8 * k)) & 0xFF);
+    bytes[8] = static_cast<char>(headerLength & 0xFF);
+    bytes[9] = static_cast<char>(headerLength >> 8);
+    bytes[10] = static_cast<char>(recordLength & 0xFF);
+    bytes[11] = static_cast<char>(recordLength >> 8);
+    for (size_t j = 0; j < fields.size(); ++j) {
+        char* d = bytes.data() + 32 * (j + 1);
+        std::snprintf(d, 11, "%s", fields[j].name);
+        d[11] = fields[j].type;
+        d[16] = static_cast<char>(fields[j].width);
+        d[17] = static_cast<char>(fields[j].decimals);
+    }
+    bytes[static_cast<size_t>(headerLength) - 1] = 13;
+    bytes.reserve(bytes.size() + static_cast<size_t>(records) * static_cast<size_t>(recordLength) + 1);
+    for (int64_t i = 0; i < records; ++i) {
+        bytes.push_back(' ');
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const size_t width = static_cast<size_t>(fields[k].width);
+            const std::string v = row(i, k).substr(0, width);
+            const std::string text =
+                fields[k].type == 'N' ? std::string(width - v.size(), ' ') + v : FIXEDTEXT::fit(v, width);
+            bytes.insert(bytes.end(), text.begin(), text.end());
+        }
+    }
+    bytes.push_back(26);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string wellName(int64_t j) {
+    return "well " + std::to_string(j);
+}
+
+// The store open, the run's times, and the two tables of the size (once
+// per size): `wells` wells with `perWell` readings each, one after the
+// other and in time order.
+void prepare(int64_t wells, int64_t perWell) {
+    static bool open = false;
+    if (!open) {
+        open = true;
+        fs::create_directories(folder());
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(folder(), ec);
+        });
+        static std::istringstream in;
+        static std::ostringstream out;
+        CONSOLE::redirect(&in, &out);
+        int32_t words = 0;
+        int32_t status = 0;
+        AREAOD(256, words, status);
+        MEMOPN(words, status);
+        MODEL_SPOOL.dataFolder = folder().string();
+        MODEL_SPOOL.sharedFolder = folder().string();
+        MODEL_TIME.timeUnit = 4;
+        MODEL_TIME.runLength = 1000 * 86400.0;
+    }
+    static int64_t written = 0;
+    if (written == wells) return;
+    written = wells;
+    writeTable(folder() / "wells.dbf", kWells, wells, [](int64_t i, size_t k) -> std::string {
+        switch (k) {
+            case 0:
+                return wellName(i + 1);
+            case 1:
+                return std::to_string(4590000 + i);
+            case 2:
+                return std::to_string(5710000 + i);
+            case 3:
+                return "1";
+            case 4:
+                return "irrelevant";
+            default:
+                return "";
+        }
+    });
+    writeTable(folder() / "readings.dbf", kReadings, wells * perWell,
+               [perWell](int64_t i, size_t k) -> std::string {
+                   switch (k) {
+                       case 0:
+                           return wellName(i / perWell + 1);
+                       case 1:
+                           return std::to_string(i % perWell + 1) + ".50";
+                       case 2:
+                           return std::to_string(100 + i % 7) + ".25";
+                       default:
+                           return "";
+                   }
+               });
+}
+
+void useTable(const char* keyword, const char* table) {
+    SpoolEntry& e = SPOOL_TABLE[1];
+    e.keyword = FIXEDTEXT::fit(keyword, 15);
+    e.sw = "r ";
+    e.table = FIXEDTEXT::fit(table, 12);
+}
+
+// The plain read: every record of the table through the request table.
+void plainRead(const fs::path& file, const std::vector<Field>& fields) {
+    for (size_t k = 0; k < fields.size(); ++k) {
+        std::string name = fields[k].name;
+        FIXEDTEXT::toLower(name);
+        DBASE::REQUEST[k + 1].name = name;
+        DBASE::REQUEST[k + 1].type = fields[k].type == 'N' ? 2 : 3;
+        DBASE::REQUEST[k + 1].required = false;
+    }
+    int32_t status = 0;
+    DBASE::DBOPENR_STREAM(file.string(), status);
+    for (int32_t i = 1; i <= DBASE::TABLE.recordCount && status == 0; ++i)
+        DBASE::DBREADER_STREAM(i, static_cast<int32_t>(fields.size()), status);
+    DBASE::DBCLOS(status);
+}
+
+void BM_WellsAndReadingsGroupedInNLogN(benchmark::State& state) {
+    const int64_t wells = state.range(0);
+    const int64_t readings = state.range(1);
+    prepare(wells, readings / wells);
+    double inputSeconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        int32_t status = 0;
+        int32_t entry = 1;
+        useTable("#pest-d", "wells.dbf");
+        READMESS(folder().string(), folder().string(), entry, status);
+        if (status == 0) {
+            useTable("#pebe-d", "readings.dbf");
+            READMESB(folder().string(), folder().string(), entry, false, status);
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        plainRead(folder() / "wells.dbf", kWells);
+        plainRead(folder() / "readings.dbf", kReadings);
+        const auto t2 = std::chrono::steady_clock::now();
+        if (status != 0 || MESSSTELLEN::MESSORT.record.back().count != readings / wells)
+            state.SkipWithError("the readings were not all stored");
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        inputSeconds += seconds;
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(seconds);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["input_ms"] = 1000.0 * inputSeconds / n;
+    state.counters["plain_read_ms"] = 1000.0 * plainSeconds / n;
+    state.counters["ratio"] = inputSeconds / plainSeconds;
+    state.counters["us_per_reading"] = 1e6 * inputSeconds / n / static_cast<double>(readings);
+}
+BENCHMARK(BM_WellsAndReadingsGroupedInNLogN)
+    ->Args({1000, 100000})
+    ->Args({10000, 1000000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+}  // namespace
