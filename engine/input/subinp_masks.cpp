@@ -291,14 +291,14 @@ void READMMAS(Folder, Folder, int32_t& entry, int32_t& status) {
                       {"dateiname", kFieldText, true},
                       {"typ", kFieldInteger, true},
                       {"hq", kFieldInteger, false}});
-    static const char* const kComponents[kGraphComponents] = {"mig1",  "mig2",  "mig3",  "mig4",  "mig5",
-                                                              "mig6",  "mig7",  "mig8",  "mig9",  "mig10",
-                                                              "mig11", "mig12", "mig13", "mig14", "mig15"};
-    for (int32_t k = 1; k <= kGraphComponents; ++k)
+    static const char* const kComponents[kMaxComponents] = {"mig1",  "mig2",  "mig3",  "mig4",  "mig5",
+                                                            "mig6",  "mig7",  "mig8",  "mig9",  "mig10",
+                                                            "mig11", "mig12", "mig13", "mig14", "mig15"};
+    for (int32_t k = 1; k <= kMaxComponents; ++k)
         REQUESTFIELD(t, 4 + k, {kComponents[k - 1], kFieldInteger, false});
     REQUESTFIELD(t, 20, {"mgout", kFieldInteger, false});
     REQUESTFIELD(t, 21, {"com", kFieldText, false});
-    const int32_t components = std::clamp(BUILD_INPUT.components, 0, kGraphComponents);
+    const int32_t components = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     std::vector<ObservationGraphEntry> entries;
     READTABLE(
         t,

@@ -23,7 +23,6 @@
 // the reader says so with INPUT 930 (the sort order of the readings is
 // wrong), once per such block.
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,7 @@
 #include "storage.h"
 #include "subinp.h"
 #include "subinp_readers.h"
+#include "subinp_transport.h"
 #include "utilit90.h"
 
 namespace {
@@ -80,18 +80,6 @@ double realAt(int32_t slot) {
     return DBASE::REQUEST[static_cast<size_t>(slot)].realValue;
 }
 
-double flowUnitSeconds() {
-    static constexpr double kSeconds[] = {1.0, 60.0, 3600.0, 86400.0};
-    const int32_t u = MODEL_TIME.flowUnit;
-    return u >= 1 && u <= 4 ? kSeconds[u - 1] : 1.0;
-}
-
-double densityUnitFactor() {
-    static constexpr double kFactor[] = {1.0, 1.0, 0.001, 0.000001, 1.0, 1.0};
-    const int32_t u = MODEL_TIME.densityUnit;
-    return u >= 1 && u <= 6 ? kFactor[u - 1] : 1.0;
-}
-
 void takeReading(int32_t components, Reading& r) {
     r.name = FIXEDTEXT::fit(DBASE::REQUEST[kName].textValue, 16);
     if (MODEL_TIME.timeUnit == 6) {
@@ -106,18 +94,20 @@ void takeReading(int32_t components, Reading& r) {
     r.dischargeValuation = firstCharacter(kDischargeValuation);
     const double q = realAt(kDischarge);
     r.hasDischarge = q != 0.0 || r.dischargeValuation == '0';
-    r.discharge = q != 0.0 ? static_cast<float>(q / flowUnitSeconds()) : r.hasDischarge ? 0.0f : kNoValue;
+    // The flow units m3/s, m3/min, m3/h and m3/d are per second, minute,
+    // hour and day: the time units of the same codes.
+    r.discharge = q != 0.0         ? static_cast<float>(q / timeUnitFactor(MODEL_TIME.flowUnit))
+                  : r.hasDischarge ? 0.0f
+                                   : kNoValue;
     const double w = realAt(kWeight);
     r.weight = w == 0.0 ? 1.0f : static_cast<float>(w);
     r.concentration.assign(static_cast<size_t>(components), kNoValue);
     r.concentrationValuation.assign(static_cast<size_t>(components), ' ');
     for (int32_t k = 1; k <= components; ++k) {
         const int32_t slot = concentrationSlot(k);
-        double c = realAt(slot);
-        const int32_t exponent = DBASE::REQUEST[static_cast<size_t>(slot + 1)].intValue;
-        if (exponent != 0) c *= std::pow(10.0, exponent);
-        if (c != 0.0)
-            r.concentration[static_cast<size_t>(k - 1)] = static_cast<float>(c * densityUnitFactor());
+        const float c = scaledValue(realAt(slot), DBASE::REQUEST[static_cast<size_t>(slot + 1)].intValue,
+                                    concentrationFactor());
+        if (c != 0.0f) r.concentration[static_cast<size_t>(k - 1)] = c;
         r.concentrationValuation[static_cast<size_t>(k - 1)] = firstCharacter(slot + 2);
     }
 }
@@ -167,7 +157,9 @@ struct Series {
 class ReadingsReader {
   public:
     ReadingsReader(InputTable& table, bool pestMode)
-        : t_(table), pest_(pestMode), components_(std::clamp(BUILD_INPUT.components, 0, 15)) {}
+        : t_(table),
+          pest_(pestMode),
+          components_(std::clamp(RUN.control.transport.nrho, 0, kMaxComponents)) {}
 
     // Index of the location records by external name (the first of equal
     // names).
@@ -451,7 +443,7 @@ void READMESB(Folder, Folder, int32_t& entry, bool pestMode, int32_t& status) {
     }
     InputTable t = tableOfEntry("readmesb", entry);
     t.stream = true;
-    const int32_t components = std::clamp(BUILD_INPUT.components, 0, 15);
+    const int32_t components = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     ReadingsReader reader(t, pestMode);
     READTABLE(
         t,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hash_table_instruction.h"
+#include "runsettings.h"
 
 // Absolute time of the model's start in seconds (whole days from 1900, so
 // that 1 January 1900 is 86400 s); set by the input driver. Model time is the
@@ -83,9 +84,9 @@ std::string gridArrayName(std::string_view name, int32_t k);
 std::array<int32_t, kMagnifierBlockWords> magnifierBlock();
 
 // ---------------------------------------------------------------------------
-// What the transport and parameter input tell the model build.
+// What the parameter input tells the model build (the transport counts are
+// in the run settings, RUN.control.transport).
 struct BuildInputSettings {
-    int32_t components = 0;  // transported components nrho ("#migrat"); 0 without transport
     bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
     // 1: the volume above has the next higher layer number; 2: the next
     // lower one (also a model of fewer than 2 layers).
@@ -344,14 +345,13 @@ extern ContourJobs IMASKE;
 
 // Observation graph mask ("#mmaske"): the graphs of observation wells,
 // groups and balances.
-constexpr int32_t kGraphComponents = 15;
 struct ObservationGraphEntry {
     std::string name = std::string(16, ' ');   // well (external name), group or balance
     std::string file = std::string(100, ' ');  // graph file name ("/" and "\" as "_")
     int32_t kind = 0;                          // 0 observation well, 1 group, 2 balance
     int32_t hq = 0;
-    int32_t mgout = 0;                                   // observation wells only, 0 otherwise
-    std::array<int32_t, kGraphComponents> components{};  // one setting per transported component
+    int32_t mgout = 0;                                 // observation wells only, 0 otherwise
+    std::array<int32_t, kMaxComponents> components{};  // one setting per transported component
 };
 struct ObservationGraphMask {
     bool allocated = false;

@@ -250,7 +250,7 @@ std::vector<dbtest::Field> graphFields(int components) {
 }
 
 TEST_F(MasksTest, ObservationGraphsOfWellsGroupsAndBalances) {
-    BUILD_INPUT.components = 3;
+    RUN.control.transport.nrho = 3;
     const std::vector<Row> rows = {
         {{"NAME", "P 1"},
          {"TYP", "0"},

@@ -148,9 +148,9 @@ TEST_F(ReadingsTest, ReadingsAroundTheRunAreKeptForAYear) {
 }
 
 TEST_F(ReadingsTest, ValuesOfAReading) {
-    BUILD_INPUT.components = 2;
+    RUN.control.transport.nrho = 2;
     MODEL_TIME.flowUnit = 4;     // m3/d
-    MODEL_TIME.densityUnit = 3;  // mg/l
+    SPOOL_DENSITY_UNIT = 3;  // mg/l
     wells({"a/abc1x1", "b"});
     const auto fields = readingFields(false, 2);
     ASSERT_EQ(
