@@ -152,7 +152,7 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readimas", entry);
     t.stream = true;
-    REQUESTFIELDS(t, {timeField(),
+    REQUESTFIELDS(t, {timeColumn(),
                       {"mgwl", kFieldInteger, true},
                       {"isothema", kFieldInteger, true},
                       {"xmin", kFieldReal, false},

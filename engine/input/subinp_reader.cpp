@@ -199,9 +199,9 @@ int32_t READERSTATUS(const InputTable& table) {
     return table.rejected > 0 || table.warned ? -1 : 0;
 }
 
-FieldRequest timeField(bool required) {
-    return MODEL_TIME.timeUnit == 6 ? FieldRequest{"datum", kFieldDate, required}
-                                    : FieldRequest{"zeit", kFieldReal, required};
+FieldRequest timeColumn() {
+    return MODEL_TIME.timeUnit == 6 ? FieldRequest{"datum", kFieldDate, true}
+                                    : FieldRequest{"zeit", kFieldReal, true};
 }
 
 float fieldTime(int32_t slot) {

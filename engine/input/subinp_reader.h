@@ -113,9 +113,10 @@ void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& pr
 // rejected or rows gave warnings, else 0.
 int32_t READERSTATUS(const InputTable& table);
 
-// The time column of a table of model times: "datum" (a date) when the run
-// counts in calendar dates, else "zeit" (a number of the run's time units).
-FieldRequest timeField(bool required = true);
+// The time column of a table of model times (required): "datum" (a date)
+// when the run counts in calendar dates, else "zeit" (a number of the
+// run's time units).
+FieldRequest timeColumn();
 // The time in request slot `slot` of the record read last, in model seconds
 // (single precision): zeit times the seconds of the time unit, or the date
 // as seconds after the start date (0 for a blank or invalid date).

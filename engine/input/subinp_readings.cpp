@@ -450,7 +450,7 @@ void READMESB(Folder, Folder, int32_t& entry, bool pestMode, int32_t& status) {
         [&](int32_t&) {
             const bool external = DBASE::DBFIELDL("name_ext") > 0;
             REQUESTFIELDS(t, {{external ? "name_ext" : "name", kFieldText, true},
-                              timeField(),
+                              timeColumn(),
                               {"h", kFieldReal, true},
                               {"bew", kFieldText, false},
                               {"q", kFieldReal, false},

@@ -134,9 +134,11 @@ TEST_F(ReadingsTest, ReadingsAroundTheRunAreKeptForAYear) {
     ASSERT_EQ(read(rows), 0) << output();
     EXPECT_EQ(times(1), (std::vector<float>{static_cast<float>(-355.25 * kDay), static_cast<float>(50 * kDay),
                                             static_cast<float>(465.25 * kDay)}));
-    // A PEST run keeps the run itself: from the origin to the end.
+    // A PEST run keeps the run itself, from the origin to the end, and
+    // passes over valued readings.
     rows = {{{"NAME", "a"}, {"ZEIT", "9"}, {"H", "1"}},
             {{"NAME", "a"}, {"ZEIT", "10"}, {"H", "1"}},
+            {{"NAME", "a"}, {"ZEIT", "50"}, {"H", "1"}, {"BEW", "x"}},
             {{"NAME", "a"}, {"ZEIT", "100"}, {"H", "1"}},
             {{"NAME", "a"}, {"ZEIT", "101"}, {"H", "1"}}};
     ASSERT_EQ(read(rows, true), 0) << output();
@@ -149,8 +151,8 @@ TEST_F(ReadingsTest, ReadingsAroundTheRunAreKeptForAYear) {
 
 TEST_F(ReadingsTest, ValuesOfAReading) {
     RUN.control.transport.nrho = 2;
-    MODEL_TIME.flowUnit = 4;     // m3/d
-    SPOOL_DENSITY_UNIT = 3;  // mg/l
+    MODEL_TIME.flowUnit = 4;  // m3/d
+    SPOOL_DENSITY_UNIT = 3;   // mg/l
     wells({"a/abc1x1", "b"});
     const auto fields = readingFields(false, 2);
     ASSERT_EQ(
