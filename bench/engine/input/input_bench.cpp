@@ -8,6 +8,8 @@
 // most 900 entries) and 1,200 rows switched off. The magnifier table has 200
 // rows: the 99 magnifiers that the records can hold and 101 rows of the
 // global grid.
+#include "input_bench.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,54 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Field {
-    const char* name;
-    char type;
-    int width;
-    int decimals;
-};
+using inputbench::Field;
+using inputbench::plainRead;
+using inputbench::writeTable;
 
 fs::path folder() {
     static const fs::path path = fs::temp_directory_path() / ("input_bench_" + std::to_string(::getpid()));
     return path;
-}
-
-// Writes a dBase III table of the fields and rows of field texts.
-void writeTable(const fs::path& file, const std::vector<Field>& fields,
-                const std::vector<std::vector<std::string>>& rows) {
-    const int headerLength = 32 * static_cast<int>(fields.size()) + 33;
-    int recordLength = 1;
-    for (const Field& f : fields) recordLength += f.width;
-    std::vector<char> bytes(static_cast<size_t>(headerLength), 0);
-    bytes[0] = 3;
-    const uint32_t n = static_cast<uint32_t>(rows.size());
-    for (int k = 0; k < 4; ++k) bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xFF);
-    bytes[8] = static_cast<char>(headerLength & 0xFF);
-    bytes[9] = static_cast<char>(headerLength >> 8);
-    bytes[10] = static_cast<char>(recordLength & 0xFF);
-    bytes[11] = static_cast<char>(recordLength >> 8);
-    for (size_t j = 0; j < fields.size(); ++j) {
-        char* d = bytes.data() + 32 * (j + 1);
-        std::snprintf(d, 11, "%s", fields[j].name);
-        d[11] = fields[j].type;
-        d[16] = static_cast<char>(fields[j].width);
-        d[17] = static_cast<char>(fields[j].decimals);
-    }
-    bytes[static_cast<size_t>(headerLength) - 1] = 13;
-    for (const auto& row : rows) {
-        bytes.push_back(' ');
-        for (size_t k = 0; k < fields.size(); ++k) {
-            const size_t width = static_cast<size_t>(fields[k].width);
-            const std::string v = (k < row.size() ? row[k] : std::string()).substr(0, width);
-            const std::string text =
-                fields[k].type == 'N' ? std::string(width - v.size(), ' ') + v : FIXEDTEXT::fit(v, width);
-            bytes.insert(bytes.end(), text.begin(), text.end());
-        }
-    }
-    bytes.push_back(26);
-    FILE* f = std::fopen(file.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 const std::vector<Field> kControl = {{"KEYWORD", 'C', 15, 0}, {"JNR", 'C', 2, 0},     {"DATUM", 'D', 8, 0},
@@ -132,24 +93,6 @@ void prepare() {
     MODEL_SPOOL.l = 3;
     MODEL_SPOOL.codeForm = 2;
     MODEL_SPOOL.tablePrefix = "benc";
-}
-
-// The plain read: every record of the table through the request table.
-void plainRead(const fs::path& file, const std::vector<Field>& fields) {
-    for (size_t k = 0; k < fields.size(); ++k) {
-        std::string name = fields[k].name;
-        FIXEDTEXT::toLower(name);
-        DBASE::REQUEST[k + 1].name = name;
-        DBASE::REQUEST[k + 1].type = fields[k].type == 'N'   ? (fields[k].decimals > 0 ? 2 : 1)
-                                     : fields[k].type == 'D' ? 4
-                                                             : 3;
-        DBASE::REQUEST[k + 1].required = false;
-    }
-    int32_t status = 0;
-    DBASE::DBOPEN(file.string(), status);
-    for (int32_t i = 1; i <= DBASE::TABLE.recordCount && status == 0; ++i)
-        DBASE::DBREADER(i, static_cast<int32_t>(fields.size()), status);
-    DBASE::DBCLOS(status);
 }
 
 template <typename Input, typename Plain>

@@ -24,6 +24,7 @@
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
+#include "input_bench.h"
 #include "memory.h"
 #include "messstellen.h"
 #include "routine.h"
@@ -35,12 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Field {
-    const char* name;
-    char type;
-    int width;
-    int decimals;
-};
+using inputbench::Field;
+using inputbench::plainRead;
+using inputbench::writeTable;
 
 const std::vector<Field> kWells = {{"NAME", 'C', 16, 0},  {"X", 'N', 12, 2},      {"Y", 'N', 12, 2},
                                    {"MG", 'N', 3, 0},     {"NAMKOP", 'C', 13, 0}, {"LUPE", 'C', 2, 0},
@@ -52,45 +50,6 @@ const std::vector<Field> kReadings = {{"NAME", 'C', 16, 0},    {"ZEIT", 'N', 10,
 fs::path folder() {
     static const fs::path path = fs::temp_directory_path() / ("readings_bench_" + std::to_string(::getpid()));
     return path;
-}
-
-// Writes a dBase III table; row(i, field) gives the text of field k of
-// record i.
-template <typename Text>
-void writeTable(const fs::path& file, const std::vector<Field>& fields, int64_t records, Text row) {
-    const int headerLength = 32 * static_cast<int>(fields.size()) + 33;
-    int recordLength = 1;
-    for (const Field& f : fields) recordLength += f.width;
-    std::vector<char> bytes(static_cast<size_t>(headerLength), 0);
-    bytes[0] = 3;
-    for (int k = 0; k < 4; ++k) bytes[4 + k] = static_cast<char>((records >> (8 * k)) & 0xFF);
-    bytes[8] = static_cast<char>(headerLength & 0xFF);
-    bytes[9] = static_cast<char>(headerLength >> 8);
-    bytes[10] = static_cast<char>(recordLength & 0xFF);
-    bytes[11] = static_cast<char>(recordLength >> 8);
-    for (size_t j = 0; j < fields.size(); ++j) {
-        char* d = bytes.data() + 32 * (j + 1);
-        std::snprintf(d, 11, "%s", fields[j].name);
-        d[11] = fields[j].type;
-        d[16] = static_cast<char>(fields[j].width);
-        d[17] = static_cast<char>(fields[j].decimals);
-    }
-    bytes[static_cast<size_t>(headerLength) - 1] = 13;
-    bytes.reserve(bytes.size() + static_cast<size_t>(records) * static_cast<size_t>(recordLength) + 1);
-    for (int64_t i = 0; i < records; ++i) {
-        bytes.push_back(' ');
-        for (size_t k = 0; k < fields.size(); ++k) {
-            const size_t width = static_cast<size_t>(fields[k].width);
-            const std::string v = row(i, k).substr(0, width);
-            const std::string text =
-                fields[k].type == 'N' ? std::string(width - v.size(), ' ') + v : FIXEDTEXT::fit(v, width);
-            bytes.insert(bytes.end(), text.begin(), text.end());
-        }
-    }
-    bytes.push_back(26);
-    FILE* f = std::fopen(file.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 std::string wellName(int64_t j) {
@@ -162,22 +121,6 @@ void useTable(const char* keyword, const char* table) {
     e.table = FIXEDTEXT::fit(table, 12);
 }
 
-// The plain read: every record of the table through the request table.
-void plainRead(const fs::path& file, const std::vector<Field>& fields) {
-    for (size_t k = 0; k < fields.size(); ++k) {
-        std::string name = fields[k].name;
-        FIXEDTEXT::toLower(name);
-        DBASE::REQUEST[k + 1].name = name;
-        DBASE::REQUEST[k + 1].type = fields[k].type == 'N' ? 2 : 3;
-        DBASE::REQUEST[k + 1].required = false;
-    }
-    int32_t status = 0;
-    DBASE::DBOPENR_STREAM(file.string(), status);
-    for (int32_t i = 1; i <= DBASE::TABLE.recordCount && status == 0; ++i)
-        DBASE::DBREADER_STREAM(i, static_cast<int32_t>(fields.size()), status);
-    DBASE::DBCLOS(status);
-}
-
 void BM_WellsAndReadingsGroupedInNLogN(benchmark::State& state) {
     const int64_t wells = state.range(0);
     const int64_t readings = state.range(1);
@@ -195,8 +138,8 @@ void BM_WellsAndReadingsGroupedInNLogN(benchmark::State& state) {
             READMESB(folder().string(), folder().string(), entry, false, status);
         }
         const auto t1 = std::chrono::steady_clock::now();
-        plainRead(folder() / "wells.dbf", kWells);
-        plainRead(folder() / "readings.dbf", kReadings);
+        plainRead(folder() / "wells.dbf", kWells, true);
+        plainRead(folder() / "readings.dbf", kReadings, true);
         const auto t2 = std::chrono::steady_clock::now();
         if (status != 0 || MESSSTELLEN::MESSORT.record.back().count != readings / wells)
             state.SkipWithError("the readings were not all stored");
