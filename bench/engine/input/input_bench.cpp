@@ -98,24 +98,7 @@ void prepare() {
 template <typename Input, typename Plain>
 void compare(benchmark::State& state, Input input, Plain plain) {
     prepare();
-    double inputSeconds = 0;
-    double plainSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const int32_t status = input();
-        const auto t1 = std::chrono::steady_clock::now();
-        plain();
-        const auto t2 = std::chrono::steady_clock::now();
-        if (status != 0) state.SkipWithError("the input failed");
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        inputSeconds += seconds;
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["input_ms"] = 1000.0 * inputSeconds / n;
-    state.counters["plain_read_ms"] = 1000.0 * plainSeconds / n;
-    state.counters["ratio"] = inputSeconds / plainSeconds;
+    inputbench::compare(state, input, plain);
 }
 
 void BM_ControlDataSetIntoTheSpool(benchmark::State& state) {

@@ -3,6 +3,9 @@
 // the readers are measured against.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -99,6 +102,32 @@ inline void plainRead(const std::filesystem::path& file, const std::vector<Field
         }
     }
     DBASE::DBCLOS(status);
+}
+
+// Runs the input (a call that returns its status) and the plain read in
+// every iteration, times the input as the iteration's time, and shows both
+// times in milliseconds and their ratio. Returns the input's mean seconds.
+template <typename Input, typename Plain>
+double compare(benchmark::State& state, Input input, Plain plain) {
+    double inputSeconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int32_t status = input();
+        const auto t1 = std::chrono::steady_clock::now();
+        plain();
+        const auto t2 = std::chrono::steady_clock::now();
+        if (status != 0) state.SkipWithError("the input failed");
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        inputSeconds += seconds;
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(seconds);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["input_ms"] = 1000.0 * inputSeconds / n;
+    state.counters["plain_read_ms"] = 1000.0 * plainSeconds / n;
+    state.counters["ratio"] = inputSeconds / plainSeconds;
+    return inputSeconds / n;
 }
 
 }  // namespace inputbench

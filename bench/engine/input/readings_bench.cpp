@@ -125,34 +125,25 @@ void BM_WellsAndReadingsGroupedInNLogN(benchmark::State& state) {
     const int64_t wells = state.range(0);
     const int64_t readings = state.range(1);
     prepare(wells, readings / wells);
-    double inputSeconds = 0;
-    double plainSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        int32_t status = 0;
-        int32_t entry = 1;
-        useTable("#pest-d", "wells.dbf");
-        READMESS(folder().string(), folder().string(), entry, status);
-        if (status == 0) {
-            useTable("#pebe-d", "readings.dbf");
-            READMESB(folder().string(), folder().string(), entry, false, status);
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        plainRead(folder() / "wells.dbf", kWells, true);
-        plainRead(folder() / "readings.dbf", kReadings, true);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (status != 0 || MESSSTELLEN::MESSORT.record.back().count != readings / wells)
-            state.SkipWithError("the readings were not all stored");
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        inputSeconds += seconds;
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["input_ms"] = 1000.0 * inputSeconds / n;
-    state.counters["plain_read_ms"] = 1000.0 * plainSeconds / n;
-    state.counters["ratio"] = inputSeconds / plainSeconds;
-    state.counters["us_per_reading"] = 1e6 * inputSeconds / n / static_cast<double>(readings);
+    const double seconds = inputbench::compare(
+        state,
+        [&] {
+            int32_t status = 0;
+            int32_t entry = 1;
+            useTable("#pest-d", "wells.dbf");
+            READMESS(folder().string(), folder().string(), entry, status);
+            if (status == 0) {
+                useTable("#pebe-d", "readings.dbf");
+                READMESB(folder().string(), folder().string(), entry, false, status);
+            }
+            // Every well has all its readings.
+            return status == 0 && MESSSTELLEN::MESSORT.record.back().count == readings / wells ? 0 : 1;
+        },
+        [] {
+            plainRead(folder() / "wells.dbf", kWells, true);
+            plainRead(folder() / "readings.dbf", kReadings, true);
+        });
+    state.counters["us_per_reading"] = 1e6 * seconds / static_cast<double>(readings);
 }
 BENCHMARK(BM_WellsAndReadingsGroupedInNLogN)
     ->Args({1000, 100000})

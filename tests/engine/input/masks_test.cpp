@@ -1,7 +1,6 @@
 // The output masks: boundary keys of the boundary text table ("#amaske") and
 // of the boundary graphs ("#gmaske"), the contour jobs ("#imaske") and the
 // observation graphs ("#mmaske").
-#include <map>
 
 #include "fixedtext.h"
 #include "input_fixture.h"
@@ -11,7 +10,7 @@
 namespace {
 
 using projecttest::writeTable;
-using Row = std::map<std::string, std::string>;
+using Row = projecttest::NamedRow;
 
 const std::vector<dbtest::Field> kBoundaryFields = {
     {"NAME", 'C', 10}, {"LUPE", 'C', 2},       {"IS", 'N', 5},  {"JZ", 'N', 5},
@@ -29,16 +28,7 @@ class MasksTest : public InputFixture {
     using Reader = void (*)(Folder, Folder, int32_t&, int32_t&);
     int32_t read(Reader reader, const char* keyword, const std::vector<dbtest::Field>& fields,
                  const std::vector<Row>& rows, bool inShared = false) {
-        std::vector<std::vector<std::string>> texts;
-        for (const Row& r : rows) {
-            std::vector<std::string> t;
-            for (const auto& f : fields) {
-                const auto it = r.find(f.name);
-                t.push_back(it == r.end() ? "" : it->second);
-            }
-            texts.push_back(t);
-        }
-        writeTable(inShared ? shared("mask.dbf") : data("mask.dbf"), fields, texts);
+        projecttest::writeNamedTable(inShared ? shared("mask.dbf") : data("mask.dbf"), fields, rows);
         int32_t entry = tableEntry(keyword, "mask.dbf", inShared);
         ERRORLOGMOD::reset();
         resetInputWarnings();

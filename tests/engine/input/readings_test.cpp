@@ -3,7 +3,6 @@
 // reading, rows out of order and duplicates, unknown and ignored wells, and
 // the arrays of the reading times.
 #include <cmath>
-#include <map>
 
 #include "fixedtext.h"
 #include "input_fixture.h"
@@ -17,7 +16,7 @@ using MESSSTELLEN::MESSORT;
 using MESSSTELLEN::PEGBEW;
 using projecttest::writeTable;
 
-using Row = std::map<std::string, std::string>;
+using Row = projecttest::NamedRow;
 
 constexpr double kDay = 86400.0;
 constexpr double kYear = 31557600.0;
@@ -61,16 +60,7 @@ class ReadingsTest : public InputFixture {
         }
     }
     int32_t read(const std::vector<dbtest::Field>& fields, const std::vector<Row>& rows, bool pest = false) {
-        std::vector<std::vector<std::string>> texts;
-        for (const Row& r : rows) {
-            std::vector<std::string> t;
-            for (const auto& f : fields) {
-                const auto it = r.find(f.name);
-                t.push_back(it == r.end() ? "" : it->second);
-            }
-            texts.push_back(t);
-        }
-        writeTable(data("pebe.dbf"), fields, texts);
+        projecttest::writeNamedTable(data("pebe.dbf"), fields, rows);
         int32_t entry = tableEntry("#pebe-d", "pebe.dbf");
         ERRORLOGMOD::reset();
         resetInputWarnings();

@@ -2,7 +2,6 @@
 // layouts, kinds of internal names, magnifier designations, the partial
 // model, ignored wells and protection targets, and the counts that the
 // tables may reach.
-#include <map>
 
 #include "fixedtext.h"
 #include "input_fixture.h"
@@ -14,7 +13,7 @@ namespace {
 using MESSSTELLEN::MESSORT;
 using projecttest::writeTable;
 
-using Row = std::map<std::string, std::string>;
+using Row = projecttest::NamedRow;
 
 const std::vector<dbtest::Field> kLegacy = {
     {"NAME", 'C', 20},    {"X", 'N', 12, 2},   {"Y", 'N', 12, 2},   {"MG", 'N', 3},    {"NAMKOP", 'C', 13},
@@ -32,16 +31,6 @@ std::vector<dbtest::Field> namedLayout(std::initializer_list<const char*> texts)
     return f;
 }
 
-// A row of the fields from the named values (the rest blank).
-std::vector<std::string> rowOf(const std::vector<dbtest::Field>& fields, const Row& values) {
-    std::vector<std::string> r;
-    for (const auto& f : fields) {
-        const auto it = values.find(f.name);
-        r.push_back(it == values.end() ? "" : it->second);
-    }
-    return r;
-}
-
 class WellsTest : public InputFixture {
   protected:
     void SetUp() override {
@@ -53,9 +42,7 @@ class WellsTest : public InputFixture {
         MAGNIFIERS.record[1].k1 = 2;
     }
     int32_t readWells(const std::vector<dbtest::Field>& fields, const std::vector<Row>& rows) {
-        std::vector<std::vector<std::string>> texts;
-        for (const Row& r : rows) texts.push_back(rowOf(fields, r));
-        writeTable(data("wells.dbf"), fields, texts);
+        projecttest::writeNamedTable(data("wells.dbf"), fields, rows);
         int32_t entry = tableEntry("#pest-d", "wells.dbf");
         int32_t status = 0;
         READMESS(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, status);
