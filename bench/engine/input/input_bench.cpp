@@ -40,8 +40,7 @@ using inputbench::plainRead;
 using inputbench::writeTable;
 
 fs::path folder() {
-    static const fs::path path = fs::temp_directory_path() / ("input_bench_" + std::to_string(::getpid()));
-    return path;
+    return inputbench::folder("input_bench");
 }
 
 const std::vector<Field> kControl = {{"KEYWORD", 'C', 15, 0}, {"JNR", 'C', 2, 0},     {"DATUM", 'D', 8, 0},
@@ -57,11 +56,6 @@ void prepare() {
     static bool done = false;
     if (done) return;
     done = true;
-    fs::create_directories(folder());
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(folder(), ec);
-    });
     const char* keywords[] = {"#anisot", "#couran", "#iterat", "#epsg",
                               "#dtmax",  "#zeit",   "#beginn", "#statio"};
     std::vector<std::vector<std::string>> rows;
@@ -82,13 +76,7 @@ void prepare() {
     }
     writeTable(folder() / "benchlupe.dbf", kLupe, rows);
 
-    static std::istringstream in;
-    static std::ostringstream out;
-    CONSOLE::redirect(&in, &out);
-    int32_t words = 0;
-    int32_t status = 0;
-    AREAOD(64, words, status);
-    MEMOPN(words, status);
+    inputbench::openStore(64);
     MODEL_SPOOL.m = MODEL_SPOOL.n = 100;
     MODEL_SPOOL.l = 3;
     MODEL_SPOOL.codeForm = 2;

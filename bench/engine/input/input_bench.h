@@ -4,18 +4,53 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "area.h"
+#include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "memory.h"
 
 namespace inputbench {
+
+// The folder of the benchmark's tables, made in the temporary folder on
+// first use and removed when the program ends.
+inline std::filesystem::path folder(const std::string& name) {
+    // Kept beyond the ends of static objects, for the clean-up at exit.
+    static const std::filesystem::path* path = [&name] {
+        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            (name + "_" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*p);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder(""), ec);
+        });
+        return p;
+    }();
+    return *path;
+}
+
+// The console kept quiet, and a work area of the megabytes with the memory
+// store open.
+inline void openStore(int32_t megabytes) {
+    static std::istringstream in;
+    static std::ostringstream out;
+    CONSOLE::redirect(&in, &out);
+    int32_t words = 0;
+    int32_t status = 0;
+    AREAOD(megabytes, words, status);
+    MEMOPN(words, status);
+}
 
 struct Field {
     const char* name;

@@ -48,8 +48,7 @@ const std::vector<Field> kReadings = {{"NAME", 'C', 16, 0},    {"ZEIT", 'N', 10,
                                       {"WICHTUNG", 'N', 5, 2}, {"COM", 'C', 4, 0}};
 
 fs::path folder() {
-    static const fs::path path = fs::temp_directory_path() / ("readings_bench_" + std::to_string(::getpid()));
-    return path;
+    return inputbench::folder("readings_bench");
 }
 
 std::string wellName(int64_t j) {
@@ -63,18 +62,7 @@ void prepare(int64_t wells, int64_t perWell) {
     static bool open = false;
     if (!open) {
         open = true;
-        fs::create_directories(folder());
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(folder(), ec);
-        });
-        static std::istringstream in;
-        static std::ostringstream out;
-        CONSOLE::redirect(&in, &out);
-        int32_t words = 0;
-        int32_t status = 0;
-        AREAOD(256, words, status);
-        MEMOPN(words, status);
+        inputbench::openStore(256);
         MODEL_SPOOL.dataFolder = folder().string();
         MODEL_SPOOL.sharedFolder = folder().string();
         MODEL_TIME.timeUnit = 4;
