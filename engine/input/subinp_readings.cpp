@@ -374,7 +374,6 @@ class ReadingsReader {
         }
     }
 
-  public:
     void define(int32_t positions, int32_t& status) {
         int32_t index = 0;
         MEMDEF("geopst", MEMORYMOD::kReal, 4, positions, 0, 0, 0, index, status);
@@ -382,6 +381,7 @@ class ReadingsReader {
             MEMDEF("geogfw", MEMORYMOD::kReal, 4, positions, components_, 0, 0, index, status);
     }
 
+  public:
     // Gives "geopst" and "geogfw" the number of positions, keeping their
     // values, through the temporary "&inppew".
     void resize(int32_t positions, int32_t& status) {

@@ -344,25 +344,31 @@ TEST_F(ReadingsTest, RowsOutOfOrderAndDuplicates) {
 }
 
 TEST_F(ReadingsTest, ReadingTimesAreStoredBackToBack) {
-    // 1,200 readings of a, one of b: "geopst" grows past its first 500
-    // positions and ends one position longer than the readings.
+    // 1,200 readings of a, one of b: "geopst" and "geogfw" grow past their
+    // first 500 positions and end one position longer than the readings.
+    RUN.control.transport.nrho = 1;
     std::vector<Row> rows;
     for (int i = 1; i <= 1200; ++i)
-        rows.push_back(
-            {{"NAME", "a"}, {"ZEIT", std::to_string(i % 100) + "." + std::to_string(i)}, {"H", "1"}});
-    rows.clear();
-    for (int i = 1; i <= 1200; ++i)
-        rows.push_back(
-            {{"NAME", "a"}, {"ZEIT", std::to_string(i * 0.05)}, {"H", "1"}, {"COM", i == 7 ? "muster" : ""}});
-    rows.push_back({{"NAME", "b"}, {"ZEIT", "3"}, {"H", "2"}});
-    ASSERT_EQ(read(rows), 0) << output();
+        rows.push_back({{"NAME", "a"},
+                        {"ZEIT", std::to_string(i * 0.05)},
+                        {"H", "1"},
+                        {"MIG1", std::to_string(i)},
+                        {"COM", i == 7 ? "muster" : ""}});
+    rows.push_back({{"NAME", "b"}, {"ZEIT", "3"}, {"H", "2"}, {"MIG1", "5"}});
+    ASSERT_EQ(read(readingFields(false, 1), rows), 0) << output();
     EXPECT_EQ(MESSORT.record[0].first, 1);
     EXPECT_EQ(MESSORT.record[0].count, 1199);
     EXPECT_EQ(MESSORT.record[1].first, 1200);
     EXPECT_EQ(MESSORT.record[1].count, 1);
     EXPECT_EQ(positions("geopst"), 1201);
+    EXPECT_EQ(positions("geogfw"), 1201);
     EXPECT_FLOAT_EQ(times(1).back(), static_cast<float>(60 * kDay));
     EXPECT_FLOAT_EQ(times(2)[0], static_cast<float>(3 * kDay));
+    std::vector<float> c(2);
+    int32_t status = 0;
+    MEMRR2(MEMNR("geogfw"), c, 1199, 1200, 1, 1, status);
+    EXPECT_EQ(c, (std::vector<float>{1200.0f, 5.0f}));
+    RUN.control.transport.nrho = 0;
     // A table keyed by name_ext.
     ASSERT_EQ(read(readingFields(false, 0, "NAME_EXT"), {{{"NAME_EXT", "c"}, {"ZEIT", "4"}, {"H", "1"}}}), 0);
     EXPECT_EQ(MESSORT.record[2].first, 1);
