@@ -57,7 +57,7 @@ std::string graphFile(std::string_view name, size_t width) {
 
 // Reads the magnifier designation of slot 2; false after INPUT 570 (the row
 // is not taken).
-bool magnifierCode(InputTable& t, char& code, int32_t& status) {
+bool rowMagnifierCode(InputTable& t, char& code, int32_t& status) {
     int32_t magnifier = 0;
     int32_t parsed = 0;
     code = ' ';
@@ -104,7 +104,7 @@ void READAMAS(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t i, int32_t& s) {
             // A blank designation (character 31) stands for every magnifier.
             char code = '\x1F';
-            if (!FIXEDTEXT::isBlank(text(2)) && !magnifierCode(t, code, s)) return;
+            if (!FIXEDTEXT::isBlank(text(2)) && !rowMagnifierCode(t, code, s)) return;
             const std::string key =
                 FIXEDTEXT::fit(text(1), 3) + code + cellColumns(integer(3), integer(4), integer(5));
             MEMWC1(index, key, i, i, s);
@@ -124,7 +124,7 @@ void READGMAS(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t& s) { storageGranted("", s, [&] { entries.reserve(static_cast<size_t>(t.records)); }); },
         [&](int32_t, int32_t& s) {
             char code = ' ';
-            if (!magnifierCode(t, code, s)) return;
+            if (!rowMagnifierCode(t, code, s)) return;
             BoundaryGraphEntry e;
             const std::string name = FIXEDTEXT::fit(text(1), 3);
             const int32_t is = integer(3);

@@ -169,6 +169,23 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
 
 void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
                const std::function<void(int32_t record, int32_t& status)>& row, int32_t& status) {
+    READTABLEUNTIL(
+        table, prepare,
+        [&](int32_t record, int32_t& s) {
+            row(record, s);
+            return true;
+        },
+        status);
+}
+
+void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
+                    int32_t& status) {
+    READTABLEUNTIL(
+        table, [](int32_t&) {}, row, status);
+}
+
+void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+                    const std::function<bool(int32_t record, int32_t& status)>& row, int32_t& status) {
     status = 0;
     table.warned = false;
     TABLEOPEN(table, status);
@@ -184,13 +201,14 @@ void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& pr
         const RowKind kind = TABLEROW(table, i, status);
         if (status > 0) return;
         if (kind != RowKind::Use) continue;
-        row(i, status);
+        const bool more = row(i, status);
         if (status > 0) {
             closeQuietly();
             CATERR(table.routine);
             return;
         }
         status = 0;
+        if (!more) break;
     }
     TABLECLOSE(table, status);
 }
@@ -212,6 +230,16 @@ float fieldTime(int32_t slot) {
     float time = 0.0f;
     GEODAT(date, time, 1);
     return time;
+}
+
+RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {
+    int32_t parsed = 0;
+    GEOLUPRD(lupe, magnifier, code, parsed);
+    if (parsed != 0) return RowGrid::Unreadable;
+    if (magnifier > MAGNIFIERS.count) return RowGrid::BeyondCount;
+    if (magnifier == 0 || MAGNIFIERS.record[static_cast<size_t>(magnifier)].lucode != 0)
+        return RowGrid::Known;
+    return MODEL_SECTION.subModel ? RowGrid::LeftOut : RowGrid::Undefined;
 }
 
 // ---------------------------------------------------------------------------

@@ -109,6 +109,12 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
 // The same with a step after opening: prepare(status) sees table.records.
 void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
                const std::function<void(int32_t record, int32_t& status)>& row, int32_t& status);
+// The same for a reader that may stop early: the row routine returns false
+// to end the read after its row (the table is closed as after the last one).
+void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
+                    int32_t& status);
+void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+                    const std::function<bool(int32_t record, int32_t& status)>& row, int32_t& status);
 // The closing status of a read without failure: -1 when records were
 // rejected or rows gave warnings, else 0.
 int32_t READERSTATUS(const InputTable& table);
@@ -121,6 +127,16 @@ FieldRequest timeColumn();
 // (single precision): zeit times the seconds of the time unit, or the date
 // as seconds after the start date (0 for a blank or invalid date).
 float fieldTime(int32_t slot);
+
+// Where a row's magnifier field (parsed by GEOLUPRD) places the row.
+enum class RowGrid {
+    Known,        // the global grid (0) or a defined magnifier
+    Unreadable,   // no magnifier code
+    BeyondCount,  // a number above the highest magnifier
+    Undefined,    // a magnifier that the magnifier table does not define
+    LeftOut,      // such a magnifier in a sub-model run, whose section may have dropped it
+};
+RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code);
 
 // The progress caption of a table file name: "Read " and the name as 12
 // characters, or "Read ", the trimmed name and " (path)" for a table of the

@@ -139,9 +139,8 @@ std::string cellName(const std::string& name13, bool& bad) {
     const bool wide = RUN.magnifierMode == MagnifierMode::Wide;
     int32_t magnifier = 0;
     char code = ' ';
-    int32_t parsed = 0;
-    GEOLUPRD(name13.substr(3, wide ? 2 : 1), magnifier, code, parsed);
-    bad = parsed != 0 || magnifier > MAGNIFIERS.count;
+    const RowGrid grid = rowGrid(name13.substr(3, wide ? 2 : 1), magnifier, code);
+    bad = grid == RowGrid::Unreadable || grid == RowGrid::BeyondCount;
     return name13.substr(0, 3) + code + name13.substr(wide ? 5 : 4, 8);
 }
 
@@ -163,9 +162,8 @@ void takeWell(InputTable& t, const WellSlots& s, Wells& wells, int32_t& status) 
 
     int32_t magnifier = 0;
     char code = ' ';
-    int32_t parsed = 0;
-    GEOLUPRD(text(s.lupe), magnifier, code, parsed);
-    if (parsed != 0 || magnifier > MAGNIFIERS.count) {
+    const RowGrid grid = rowGrid(text(s.lupe), magnifier, code);
+    if (grid == RowGrid::Unreadable || grid == RowGrid::BeyondCount) {
         INPWAR(570, CatValues(), status);
         t.warned = true;
         return;

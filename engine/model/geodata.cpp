@@ -29,6 +29,20 @@ HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
 BoundaryGraphMask GMASKE;
 ContourJobs IMASKE;
 ObservationGraphMask MMASKE;
+ZoneTable ZONES;
+IdentificationState IDENTIFICATION;
+ResultMask RESULT_MASK;
+SaveMask SAVE_MASK;
+StatisticsSpans STATISTICS_SPANS;
+MeanHeadWeight MEAN_HEAD;
+ChangeList CHANGE_LIST;
+
+std::string ZoneTable::name(int32_t zone, int32_t kind) const {
+    if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
+    const auto& list = names[static_cast<size_t>(kind - 1)];
+    if (zone < 1 || zone > static_cast<int32_t>(list.size())) return std::string(kZoneNameLength, ' ');
+    return list[static_cast<size_t>(zone - 1)];
+}
 
 int32_t magnifierCode(int32_t k) {
     std::array<int32_t, 1> word{};
@@ -112,4 +126,11 @@ void resetGeodata() {
     GMASKE = BoundaryGraphMask{};
     IMASKE = ContourJobs{};
     MMASKE = ObservationGraphMask{};
+    ZONES = ZoneTable{};
+    IDENTIFICATION = IdentificationState{};
+    RESULT_MASK = ResultMask{};
+    SAVE_MASK = SaveMask{};
+    STATISTICS_SPANS = StatisticsSpans{};
+    MEAN_HEAD = MeanHeadWeight{};
+    CHANGE_LIST = ChangeList{};
 }
