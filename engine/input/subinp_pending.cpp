@@ -17,18 +17,6 @@ void READERPENDING(std::string_view what, int32_t& status) {
     if (status <= 0) status = -1;
 }
 
-void READAUSS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readauss", status);
-}
-
-void READTER(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readter", status);
-}
-
-void READTERZ(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readterz", status);
-}
-
 void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readbrun", status);
 }
@@ -89,40 +77,6 @@ void READVERM(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readverm", status);
 }
 
-void READDXDY(std::string_view, bool, int32_t& status) {
-    READERPENDING("readdxdy", status);
-}
-
-void READINDF(Folder, Folder, int32_t&, float, int32_t& status) {
-    READERPENDING("readindf", status);
-}
-
-void READINDNE(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readindne", status);
-}
-
-void READINDNS(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readindns", status);
-}
-
-void READINDS0(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readinds0", status);
-}
-
-void READANFA(Folder, Folder, int32_t&, int32_t, int32_t& nextMagnifier, int32_t&, int32_t& status) {
-    nextMagnifier = 0;
-    READERPENDING("readanfa", status);
-}
-
-void READANFL(Folder, Folder, int32_t&, int32_t, int32_t, int32_t, int32_t, int32_t& nextMagnifier, int32_t&,
-              int32_t& status) {
-    nextMagnifier = 0;
-    READERPENDING("readanfl", status);
-}
-
 void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
     READERPENDING("readrab", status);
 }
@@ -150,18 +104,8 @@ void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byt
     READERPENDING("readgwfi", status);
 }
 
-void KEYWORDPARAME(int32_t& status) {
-    READERPENDING("readpara", status);
-}
-
 void KEYWORDRASTD(int32_t& status) {
     READERPENDING("readran", status);
-}
-
-// The grid consistency check comes with the grid and parameter readers;
-// until then there is no grid input to check.
-void INPCON(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t& status) {
-    status = 0;
 }
 
 // The hydrograph files come with the result tables; until then a fresh run

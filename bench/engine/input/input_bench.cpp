@@ -8,8 +8,6 @@
 // most 900 entries) and 1,200 rows switched off. The magnifier table has 200
 // rows: the 99 magnifiers that the records can hold and 101 rows of the
 // global grid.
-#include "input_bench.h"
-
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "area.h"
+#include "bench_tables.h"
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
@@ -35,12 +34,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using inputbench::Field;
-using inputbench::plainRead;
-using inputbench::writeTable;
+using benchtables::Field;
 
 fs::path folder() {
-    return inputbench::folder("input_bench");
+    return benchtables::scratchFolder("input_bench");
+}
+
+// Writes a dBase III table of the fields and rows of field texts.
+void writeTable(const fs::path& file, const std::vector<Field>& fields,
+                const std::vector<std::vector<std::string>>& rows) {
+    benchtables::writeTable(file.string(), fields, rows);
 }
 
 const std::vector<Field> kControl = {{"KEYWORD", 'C', 15, 0}, {"JNR", 'C', 2, 0},     {"DATUM", 'D', 8, 0},
@@ -56,6 +59,7 @@ void prepare() {
     static bool done = false;
     if (done) return;
     done = true;
+    folder();
     const char* keywords[] = {"#anisot", "#couran", "#iterat", "#epsg",
                               "#dtmax",  "#zeit",   "#beginn", "#statio"};
     std::vector<std::vector<std::string>> rows;
@@ -76,17 +80,28 @@ void prepare() {
     }
     writeTable(folder() / "benchlupe.dbf", kLupe, rows);
 
-    inputbench::openStore(64);
+    static std::istringstream in;
+    static std::ostringstream out;
+    CONSOLE::redirect(&in, &out);
+    int32_t words = 0;
+    int32_t status = 0;
+    AREAOD(64, words, status);
+    MEMOPN(words, status);
     MODEL_SPOOL.m = MODEL_SPOOL.n = 100;
     MODEL_SPOOL.l = 3;
     MODEL_SPOOL.codeForm = 2;
     MODEL_SPOOL.tablePrefix = "benc";
 }
 
+// The plain read: every record of the table through the request table.
+void plainRead(const fs::path& file, const std::vector<Field>& fields) {
+    benchtables::plainRead(file.string(), fields);
+}
+
 template <typename Input, typename Plain>
 void compare(benchmark::State& state, Input input, Plain plain) {
     prepare();
-    inputbench::compare(state, input, plain);
+    benchtables::compareReads(state, input, plain);
 }
 
 void BM_ControlDataSetIntoTheSpool(benchmark::State& state) {

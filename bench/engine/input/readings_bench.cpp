@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "area.h"
+#include "bench_tables.h"
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
-#include "input_bench.h"
 #include "memory.h"
 #include "messstellen.h"
 #include "routine.h"
@@ -36,9 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using inputbench::Field;
-using inputbench::plainRead;
-using inputbench::writeTable;
+using benchtables::Field;
 
 const std::vector<Field> kWells = {{"NAME", 'C', 16, 0},  {"X", 'N', 12, 2},      {"Y", 'N', 12, 2},
                                    {"MG", 'N', 3, 0},     {"NAMKOP", 'C', 13, 0}, {"LUPE", 'C', 2, 0},
@@ -48,7 +46,7 @@ const std::vector<Field> kReadings = {{"NAME", 'C', 16, 0},    {"ZEIT", 'N', 10,
                                       {"WICHTUNG", 'N', 5, 2}, {"COM", 'C', 4, 0}};
 
 fs::path folder() {
-    return inputbench::folder("readings_bench");
+    return benchtables::scratchFolder("readings_bench");
 }
 
 std::string wellName(int64_t j) {
@@ -62,7 +60,13 @@ void prepare(int64_t wells, int64_t perWell) {
     static bool open = false;
     if (!open) {
         open = true;
-        inputbench::openStore(256);
+        static std::istringstream in;
+        static std::ostringstream out;
+        CONSOLE::redirect(&in, &out);
+        int32_t words = 0;
+        int32_t status = 0;
+        AREAOD(256, words, status);
+        MEMOPN(words, status);
         MODEL_SPOOL.dataFolder = folder().string();
         MODEL_SPOOL.sharedFolder = folder().string();
         MODEL_TIME.timeUnit = 4;
@@ -71,35 +75,14 @@ void prepare(int64_t wells, int64_t perWell) {
     static int64_t written = 0;
     if (written == wells) return;
     written = wells;
-    writeTable(folder() / "wells.dbf", kWells, wells, [](int64_t i, size_t k) -> std::string {
-        switch (k) {
-            case 0:
-                return wellName(i + 1);
-            case 1:
-                return std::to_string(4590000 + i);
-            case 2:
-                return std::to_string(5710000 + i);
-            case 3:
-                return "1";
-            case 4:
-                return "irrelevant";
-            default:
-                return "";
-        }
-    });
-    writeTable(folder() / "readings.dbf", kReadings, wells * perWell,
-               [perWell](int64_t i, size_t k) -> std::string {
-                   switch (k) {
-                       case 0:
-                           return wellName(i / perWell + 1);
-                       case 1:
-                           return std::to_string(i % perWell + 1) + ".50";
-                       case 2:
-                           return std::to_string(100 + i % 7) + ".25";
-                       default:
-                           return "";
-                   }
-               });
+    benchtables::Writer w((folder() / "wells.dbf").string(), kWells, static_cast<uint32_t>(wells));
+    for (int64_t j = 1; j <= wells; ++j)
+        w.add({wellName(j), std::to_string(4590000 + j), std::to_string(5710000 + j), "1", "irrelevant"});
+    benchtables::Writer r((folder() / "readings.dbf").string(), kReadings,
+                          static_cast<uint32_t>(wells * perWell));
+    for (int64_t i = 0; i < wells * perWell; ++i)
+        r.add({wellName(i / perWell + 1), std::to_string(i % perWell + 1) + ".50",
+               std::to_string(100 + i % 7) + ".25"});
 }
 
 void useTable(const char* keyword, const char* table) {
@@ -113,7 +96,7 @@ void BM_WellsAndReadingsGroupedInNLogN(benchmark::State& state) {
     const int64_t wells = state.range(0);
     const int64_t readings = state.range(1);
     prepare(wells, readings / wells);
-    const double seconds = inputbench::compare(
+    benchtables::compareReads(
         state,
         [&] {
             int32_t status = 0;
@@ -128,10 +111,10 @@ void BM_WellsAndReadingsGroupedInNLogN(benchmark::State& state) {
             return status == 0 && MESSSTELLEN::MESSORT.record.back().count == readings / wells ? 0 : 1;
         },
         [] {
-            plainRead(folder() / "wells.dbf", kWells, true);
-            plainRead(folder() / "readings.dbf", kReadings, true);
+            benchtables::plainRead((folder() / "wells.dbf").string(), kWells, true);
+            benchtables::plainRead((folder() / "readings.dbf").string(), kReadings, true);
         });
-    state.counters["us_per_reading"] = 1e6 * seconds / static_cast<double>(readings);
+    state.counters["us_per_reading"] = 1000.0 * state.counters["input_ms"] / static_cast<double>(readings);
 }
 BENCHMARK(BM_WellsAndReadingsGroupedInNLogN)
     ->Args({1000, 100000})
