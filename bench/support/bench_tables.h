@@ -11,12 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "area.h"
+#include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "memory.h"
 
 namespace benchtables {
 
@@ -42,6 +46,18 @@ inline std::filesystem::path scratchFolder(const std::string& name) {
         return p;
     }();
     return *path;
+}
+
+// The console kept quiet, and a work area of the megabytes with the memory
+// store open over it.
+inline void openQuietStore(int32_t megabytes) {
+    static std::istringstream in;
+    static std::ostringstream out;
+    CONSOLE::redirect(&in, &out);
+    int32_t words = 0;
+    int32_t status = 0;
+    AREAOD(megabytes, words, status);
+    MEMOPN(words, status);
 }
 
 // Writes a table record by record: open with the fields and the record count,

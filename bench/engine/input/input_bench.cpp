@@ -80,13 +80,7 @@ void prepare() {
     }
     writeTable(folder() / "benchlupe.dbf", kLupe, rows);
 
-    static std::istringstream in;
-    static std::ostringstream out;
-    CONSOLE::redirect(&in, &out);
-    int32_t words = 0;
-    int32_t status = 0;
-    AREAOD(64, words, status);
-    MEMOPN(words, status);
+    benchtables::openQuietStore(64);
     MODEL_SPOOL.m = MODEL_SPOOL.n = 100;
     MODEL_SPOOL.l = 3;
     MODEL_SPOOL.codeForm = 2;

@@ -9,26 +9,16 @@
 // and at 10,000 wells with 1,000,000 readings show it: the time per reading
 // (us_per_reading) stays the same, and so does the ratio to the plain read.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "area.h"
 #include "bench_tables.h"
-#include "console.h"
-#include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
-#include "memory.h"
 #include "messstellen.h"
-#include "routine.h"
-#include "runsettings.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 
@@ -60,13 +50,7 @@ void prepare(int64_t wells, int64_t perWell) {
     static bool open = false;
     if (!open) {
         open = true;
-        static std::istringstream in;
-        static std::ostringstream out;
-        CONSOLE::redirect(&in, &out);
-        int32_t words = 0;
-        int32_t status = 0;
-        AREAOD(256, words, status);
-        MEMOPN(words, status);
+        benchtables::openQuietStore(256);
         MODEL_SPOOL.dataFolder = folder().string();
         MODEL_SPOOL.sharedFolder = folder().string();
         MODEL_TIME.timeUnit = 4;
