@@ -17,22 +17,6 @@ void READERPENDING(std::string_view what, int32_t& status) {
     if (status <= 0) status = -1;
 }
 
-void READAMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readamas", status);
-}
-
-void READGMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgmas", status);
-}
-
-void READIMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readimas", status);
-}
-
-void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readmmas", status);
-}
-
 void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readbrun", status);
 }
@@ -55,14 +39,6 @@ void READOPTI(Folder, Folder, int32_t&, int32_t& status) {
 
 void READREST(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readrest", status);
-}
-
-void READMESS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readmess", status);
-}
-
-void READGRAD(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgrad", status);
 }
 
 void READEFL(Folder, Folder, int32_t&, int32_t& status) {
@@ -101,10 +77,6 @@ void READVERM(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readverm", status);
 }
 
-void READBILA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
-    READERPENDING("readbila", status);
-}
-
 void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
     READERPENDING("readrab", status);
 }
@@ -115,10 +87,6 @@ void READGEWA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
 
 void READKEYC(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
     READERPENDING("readkeyc", status);
-}
-
-void READMESB(Folder, Folder, int32_t&, bool, int32_t& status) {
-    READERPENDING("readmesb", status);
 }
 
 void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,

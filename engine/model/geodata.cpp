@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "messstellen.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -23,6 +24,11 @@ std::vector<int32_t> IDENTIFICATION_LIST;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
+std::vector<ProtectionTarget> PROTECTION_TARGETS;
+HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
+BoundaryGraphMask GMASKE;
+ContourJobs IMASKE;
+ObservationGraphMask MMASKE;
 ZoneTable ZONES;
 IdentificationState IDENTIFICATION;
 ResultMask RESULT_MASK;
@@ -114,6 +120,12 @@ void resetGeodata() {
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;
+    MESSSTELLEN::reset();
+    PROTECTION_TARGETS.clear();
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
+    GMASKE = BoundaryGraphMask{};
+    IMASKE = ContourJobs{};
+    MMASKE = ObservationGraphMask{};
     ZONES = ZoneTable{};
     IDENTIFICATION = IdentificationState{};
     RESULT_MASK = ResultMask{};

@@ -10,6 +10,7 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -199,11 +200,15 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
         std::function<void()> prepare;
     };
     const Case cases[] = {
-        {"#amask", "readamas", [] {}},
+        {"#amask", "", [] {}},
         {"#boundm", "readran", [] {}},
         {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }},
-        {"#gauges", "readmess", [] {}},
-        {"#gaugem", "readmesb", [] {}},
+        {"#gauges", "", [] {}},
+        {"#gaugem", "",
+         [] {
+             int32_t status = 0;
+             MESSSTELLEN::ALLOCMESSORT(1, status);
+         }},
         {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }},
         {"#initia", "", [] {}},
     };

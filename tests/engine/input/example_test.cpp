@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ TEST(ExampleProject, InputPhaseReadsItsTables) {
     EXPECT_EQ(MODEL_TIME.flowUnit, 4);
     EXPECT_EQ(RUN.control.iterationLimit, 500);
     EXPECT_TRUE(RUN.unattended);
+    // Two observation wells with their readings.
+    ASSERT_EQ(MESSSTELLEN::nmess, 2);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].code, 2 + 100 * 1);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[0].count, 4);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].first, 5);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].count, 3);
     MEMCLS(status);
     AREAREL(status);
     InputFixture::resetAll();

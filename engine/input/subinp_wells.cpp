@@ -1,0 +1,307 @@
+// The observation wells ("#pest-d") and the pairs of wells between which
+// head gradients are formed ("#gradie").
+//
+// The well table comes in three layouts, told apart by its fields: the
+// legacy layout (field namkop), the free-field layout (feld1 and feld2) and
+// the aquifer-filter layout (fiuk and fiok). Every usable row becomes one
+// location record (messstellen.h) and one 40-character descriptive text of
+// the named array "ganglin" ("ganglinv" in the free-field layout). The
+// internal name of a row says what the well is attached to: "dummy" wells
+// are ignored (their names go into DUMMY_WELLS, so that their readings are
+// passed over without a warning), "schutzziel" wells are protection targets
+// as well, blank or "irrelevant" wells and group wells ("gruppe", "group")
+// are attached to nothing, and any other name is the model cell of the
+// well, whose magnifier designation is turned into the magnifier's code
+// character.
+//
+// The records are collected in vectors sized from the table's record count,
+// so every well and every ignored well of the table is kept, however many
+// there are; the counts that the rest of the program limits are tested
+// before anything is stored.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "runsettings.h"
+#include "storage.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "utilit90.h"
+
+namespace {
+
+using MESSSTELLEN::T_MESSORT;
+
+// Ignored wells beyond this count are still ignored, after INPUT 6790.
+constexpr int32_t kDummyWarningLimit = 20000;
+
+// Request slots of the well table's fields, by layout.
+struct WellSlots {
+    int32_t name, namkop, x, y, lupe, mg, isoth, weight;
+    std::array<int32_t, 5> text;  // the five descriptive texts
+    std::array<int32_t, 3> group;
+};
+constexpr WellSlots kLegacySlots{1, 5, 2, 3, 11, 4, 14, 15, {6, 7, 8, 9, 10}, {16, 17, 18}};
+constexpr WellSlots kNamedSlots{1, 2, 3, 4, 5, 8, 9, 15, {10, 11, 12, 13, 14}, {16, 17, 18}};
+
+enum class WellLayout { Legacy, FreeField, AquiferFilter };
+
+// The layout by the fields of the open table.
+WellLayout wellLayout() {
+    if (DBASE::DBFIELDL("namkop") > 0) return WellLayout::Legacy;
+    if (DBASE::DBFIELDL("feld1") > 0 && DBASE::DBFIELDL("feld2") > 0) return WellLayout::FreeField;
+    if (DBASE::DBFIELDL("fiuk") > 0 && DBASE::DBFIELDL("fiok") > 0) return WellLayout::AquiferFilter;
+    // Without namkop the first read fails for the missing field.
+    return WellLayout::Legacy;
+}
+
+void requestWellFields(InputTable& t, WellLayout layout) {
+    if (layout == WellLayout::Legacy) {
+        REQUESTFIELDS(t, {{"name", kFieldText, true},
+                          {"x", kFieldReal, true},
+                          {"y", kFieldReal, true},
+                          {"mg", kFieldInteger, true},
+                          {"namkop", kFieldText, true},
+                          {"gwluk", kFieldText, false},
+                          {"gwlok", kFieldText, false},
+                          {"fiuk", kFieldText, false},
+                          {"fiok", kFieldText, false},
+                          {"gwstock", kFieldText, false},
+                          {"lupe", kFieldText, true},
+                          {"is", kFieldInteger, false},
+                          {"jz", kFieldInteger, false},
+                          {"isoth", kFieldInteger, false},
+                          {"weight", kFieldInteger, false},
+                          {"gruppe1", kFieldText, false},
+                          {"gruppe2", kFieldText, false},
+                          {"gruppe3", kFieldText, false},
+                          {"com", kFieldText, false}});
+        return;
+    }
+    const bool free = layout == WellLayout::FreeField;
+    REQUESTFIELDS(t, {{"name_ext", kFieldText, true},
+                      {"name_int", kFieldText, true},
+                      {"x", kFieldReal, true},
+                      {"y", kFieldReal, true},
+                      {"lupe", kFieldText, true},
+                      {"is", kFieldInteger, false},
+                      {"jz", kFieldInteger, false},
+                      {"mg", kFieldInteger, true},
+                      {"isoth", kFieldInteger, false},
+                      {free ? "feld1" : "gwluk", kFieldText, false},
+                      {free ? "feld2" : "gwlok", kFieldText, false},
+                      {free ? "feld3" : "fiuk", kFieldText, false},
+                      {free ? "feld4" : "fiok", kFieldText, false},
+                      {free ? "text" : "gwstock", kFieldText, false},
+                      {"weight", kFieldInteger, false},
+                      {"gruppe1", kFieldText, false},
+                      {"gruppe2", kFieldText, false},
+                      {"gruppe3", kFieldText, false},
+                      {"com", kFieldText, false}});
+}
+
+const std::string& text(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].textValue;
+}
+int32_t integer(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].intValue;
+}
+double real(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].realValue;
+}
+
+// True when the well lies outside the section of a partial model.
+bool outsideSection(int32_t magnifier, int32_t mg, float x, float y) {
+    if (!MODEL_SECTION.subModel) return false;
+    int32_t layer = mg;
+    if (magnifier > 0 && mg != 0) {
+        const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(magnifier)];
+        layer = (mg - 1) / std::max(m.kteil, 1) + m.k1;
+    }
+    if (layer <= 0) return false;
+    const double px = x;
+    const double py = y;
+    return px < MODEL_SECTION.xLow || px > MODEL_SECTION.xHigh || py < MODEL_SECTION.yLow ||
+           py > MODEL_SECTION.yHigh || layer < MODEL_SECTION.k1 || layer > MODEL_SECTION.k2;
+}
+
+// The internal name of a well coupled to a model cell (13 characters as
+// read): the magnifier designation (character 4, or characters 4 and 5 for
+// numbered magnifiers) becomes the magnifier's code character. bad: the
+// designation names no magnifier of the model.
+std::string cellName(const std::string& name13, bool& bad) {
+    const bool wide = RUN.magnifierMode == MagnifierMode::Wide;
+    int32_t magnifier = 0;
+    char code = ' ';
+    const RowGrid grid = rowGrid(name13.substr(3, wide ? 2 : 1), magnifier, code);
+    bad = grid == RowGrid::Unreadable || grid == RowGrid::BeyondCount;
+    return name13.substr(0, 3) + code + name13.substr(wide ? 5 : 4, 8);
+}
+
+// What the reader collects before it publishes.
+struct Wells {
+    std::vector<T_MESSORT> records;
+    std::vector<std::string> texts;    // 40 characters per well
+    std::vector<std::string> ignored;  // external names of the ignored wells
+};
+
+// Takes one used row of the well table.
+void takeWell(InputTable& t, const WellSlots& s, Wells& wells, int32_t& status) {
+    const std::string name = FIXEDTEXT::fit(text(s.name), 16);
+    std::string internal = FIXEDTEXT::fit(text(s.namkop), 13);
+    const float x = static_cast<float>(real(s.x));
+    const float y = static_cast<float>(real(s.y));
+    const int32_t mg = integer(s.mg);
+    const int32_t isoth = integer(s.isoth);
+
+    int32_t magnifier = 0;
+    char code = ' ';
+    const RowGrid grid = rowGrid(text(s.lupe), magnifier, code);
+    if (grid == RowGrid::Unreadable || grid == RowGrid::BeyondCount) {
+        INPWAR(570, CatValues(), status);
+        t.warned = true;
+        return;
+    }
+    if (outsideSection(magnifier, mg, x, y)) internal = FIXEDTEXT::fit("dummy", 13);
+
+    std::string lower = internal;
+    UNCAPSLK(lower);
+    if (lower == FIXEDTEXT::fit("dummy", 13)) {
+        wells.ignored.push_back(name);
+        if (static_cast<int32_t>(wells.ignored.size()) == kDummyWarningLimit + 1) {
+            INPWAR(6790, CatValues(), status);
+            t.warned = true;
+        }
+        return;
+    }
+
+    T_MESSORT w;
+    w.name = name;
+    w.x = x;
+    w.y = y;
+    w.code = mg + 100 * magnifier + 10000 * isoth;
+    const std::string lower12 = lower.substr(0, 12);
+    if (lower12 == FIXEDTEXT::fit("schutzziel", 12)) {
+        w.namkop = lower12;
+        if (static_cast<int32_t>(PROTECTION_TARGETS.size()) >= kProtectionTargetLimit) {
+            // The table of protection targets holds no more.
+            ERRORLOGMOD::OUTMESS("Error: nshu>" + std::to_string(kProtectionTargetLimit) +
+                                 " -> Meldung UVTZ");
+            status = 4;
+            return;
+        }
+        PROTECTION_TARGETS.push_back({name, x, y, static_cast<int32_t>(wells.records.size())});
+    } else if (FIXEDTEXT::isBlank(lower) || lower == FIXEDTEXT::fit("irrelevant", 13)) {
+        w.namkop = lower12;
+    } else if (lower == FIXEDTEXT::fit("gruppe", 13) || lower == FIXEDTEXT::fit("group", 13)) {
+        w.namkop = FIXEDTEXT::fit("gruppe", 12);
+    } else {
+        bool bad = false;
+        w.namkop = cellName(internal, bad);
+        if (bad) {
+            // The well is kept; its cell cannot be found later.
+            INPWAR(570, CatValues(), status);
+            if (status > 0) return;
+            t.warned = true;
+        }
+    }
+    w.weight = static_cast<int8_t>(integer(s.weight));
+    for (size_t g = 0; g < 3; ++g) {
+        w.group[g] = FIXEDTEXT::fit(text(s.group[g]), 8);
+        UNCAPSLK(w.group[g]);
+    }
+    std::string description;
+    for (size_t k = 0; k < 5; ++k) description += FIXEDTEXT::fit(text(s.text[k]), k < 4 ? 6 : 16);
+    wells.records.push_back(std::move(w));
+    wells.texts.push_back(std::move(description));
+}
+
+// Publishes the wells: the location records, the descriptive texts and the
+// table of ignored wells.
+void publishWells(Wells& wells, WellLayout layout, int32_t& status) {
+    MESSSTELLEN::nmess = static_cast<int32_t>(wells.records.size());
+    if (MESSSTELLEN::nmess > 0) {
+        MESSSTELLEN::ALLOCMESSORT(MESSSTELLEN::nmess, status);
+        if (status > 0) return;
+        MESSSTELLEN::MESSORT.record = std::move(wells.records);
+        int32_t index = 0;
+        MEMDEF(layout == WellLayout::FreeField ? "ganglinv" : "ganglin", MEMORYMOD::kCharacter, 40,
+               MESSSTELLEN::nmess, 0, 0, 0, index, status);
+        if (status > 0) return;
+        std::string all;
+        all.reserve(40 * wells.texts.size());
+        for (const std::string& t : wells.texts) all += t;
+        MEMWTC(index, all, status);
+        if (status > 0) return;
+    }
+    if (!wells.ignored.empty()) {
+        HASH_TABLE_INSTRUCTION::INITALIZE_HASH(DUMMY_WELLS, static_cast<int32_t>(wells.ignored.size()));
+        for (size_t j = 0; j < wells.ignored.size(); ++j)
+            HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(DUMMY_WELLS, wells.ignored[j],
+                                                     static_cast<int32_t>(j + 1));
+    }
+}
+
+}  // namespace
+
+void READMESS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    MESSSTELLEN::nmess = 0;
+    PROTECTION_TARGETS.clear();
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
+    InputTable t = tableOfEntry("readmess", entry);
+    t.stream = true;
+    WellLayout layout = WellLayout::Legacy;
+    Wells wells;
+    READTABLE(
+        t,
+        [&](int32_t& s) {
+            layout = wellLayout();
+            requestWellFields(t, layout);
+            storageGranted("", s, [&] {
+                wells.records.reserve(static_cast<size_t>(t.records));
+                wells.texts.reserve(static_cast<size_t>(t.records));
+            });
+        },
+        [&](int32_t, int32_t& s) {
+            takeWell(t, layout == WellLayout::Legacy ? kLegacySlots : kNamedSlots, wells, s);
+        },
+        status);
+    if (status > 0) return;
+    publishWells(wells, layout, status);
+    if (status > 0) {
+        CATERR("readmess");
+        return;
+    }
+    status = READERSTATUS(t);
+}
+
+// ---------------------------------------------------------------------------
+
+void READGRAD(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    InputTable t = tableOfEntry("readgrad", entry);
+    REQUESTFIELDS(
+        t, {{"von_mess1", kFieldText, true}, {"nach_mess2", kFieldText, true}, {"com", kFieldText, false}});
+    int32_t index = 0;
+    READTABLE(
+        t,
+        [&](int32_t& s) {
+            // Columns of rows that are not taken stay blank: no well has a
+            // blank name.
+            MEMDEF("namegrad", MEMORYMOD::kCharacter, 16, 2, t.records, 0, 0, index, s);
+            if (s <= 0) MEMWTC(index, std::string(static_cast<size_t>(32) * t.records, ' '), s);
+        },
+        [&](int32_t i, int32_t& s) {
+            MEMWC2(index, FIXEDTEXT::fit(text(1), 16) + FIXEDTEXT::fit(text(2), 16), 1, 2, i, i, s);
+        },
+        status);
+    if (status > 0) return;
+    status = 0;
+}
