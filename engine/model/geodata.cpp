@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "gangdata.h"
 #include "messstellen.h"
 #include "utilit90.h"
 
@@ -121,6 +122,7 @@ void resetGeodata() {
 
     PROJECTION_CODE = 0;
     MESSSTELLEN::reset();
+    GANGDATA::reset();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
     GMASKE = BoundaryGraphMask{};
