@@ -15,7 +15,6 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-constexpr float kNoValue = -1e38f;
 constexpr float kThin = 0.011f;
 
 // Gives every volume the value of its cell in the named cell array (global

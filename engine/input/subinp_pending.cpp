@@ -197,6 +197,12 @@ void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
     READERPENDING("readrab", status);
 }
 
+void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t>&, std::vector<float>&,
+             int32_t& count, int32_t& status) {
+    count = 0;
+    READERPENDING("gngimpo", status);
+}
+
 void READGEWA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
     READERPENDING("readgewa", status);
 }
@@ -226,10 +232,6 @@ void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byt
 
 void KEYWORDPARAME(int32_t& status) {
     READERPENDING("readpara", status);
-}
-
-void KEYWORDRASTD(int32_t& status) {
-    READERPENDING("readran", status);
 }
 
 void KEYWORDTRANSPORT(int32_t& status) {

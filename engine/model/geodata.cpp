@@ -17,6 +17,22 @@ GridOutline GRID_OUTLINE;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
 int32_t PROJECTION_CODE = 0;
+WaterCouplingList WATER_COUPLINGS;
+BoundaryCoordinateList BOUNDARY_COORDINATES;
+WellGeometryList WELL_GEOMETRY;
+std::vector<WellFactorTable> WELL_FACTORS;
+RiverInflowWindow RIVER_INFLOW_WINDOW;
+std::vector<WatersRecord> WATERS;
+WellRiverCouplings WELL_RIVER_COUPLINGS;
+std::vector<GroupRiverLink> GRUFLU;
+std::vector<LakeRecord> LAKES;
+std::vector<WellTarget> WELL_TARGETS;
+
+void allocateWellGeometry(int32_t wells) {
+    if (WELL_GEOMETRY.allocated) return;
+    WELL_GEOMETRY.allocated = true;
+    WELL_GEOMETRY.records.assign(static_cast<size_t>(wells > 0 ? wells : 0), WellGeometry{});
+}
 
 int32_t magnifierCode(int32_t k) {
     std::array<int32_t, 1> word{};
@@ -88,4 +104,14 @@ void resetGeodata() {
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
     PROJECTION_CODE = 0;
+    WATER_COUPLINGS = WaterCouplingList{};
+    BOUNDARY_COORDINATES = BoundaryCoordinateList{};
+    WELL_GEOMETRY = WellGeometryList{};
+    WELL_FACTORS.clear();
+    RIVER_INFLOW_WINDOW = RiverInflowWindow{};
+    WATERS.clear();
+    WELL_RIVER_COUPLINGS = WellRiverCouplings{};
+    GRUFLU.clear();
+    LAKES.clear();
+    WELL_TARGETS.clear();
 }

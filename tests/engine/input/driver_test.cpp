@@ -187,7 +187,6 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#kf4", "", 0},
         {"#ne-ide", "readidf", 1},
         {"#parame", "readpara", 1},
-        {"#rast-d", "readran", 1},
         {"#gwfi", "readgwfk", 2},
         {"#migrat", "migdata", 1},
         {"#tracer", "migdata", 1},
