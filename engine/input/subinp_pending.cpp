@@ -193,10 +193,6 @@ void READIDF(Folder, Folder, int32_t&, int32_t, int32_t& status) {
     READERPENDING("readidf", status);
 }
 
-void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
-    READERPENDING("readrab", status);
-}
-
 void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t>&, std::vector<float>&,
              int32_t& count, int32_t& status) {
     count = 0;

@@ -88,6 +88,7 @@ struct BuildInputSettings {
     // lower one (also a model of fewer than 2 layers).
     int32_t layerOrder = 1;
     bool timeDependentParameters = false;  // the list of time-dependent parameter sets exists
+    bool phreeqc = false;  // "#phreeq": coupled with PHREEQC, the last component is a pH
 };
 extern BuildInputSettings BUILD_INPUT;
 

@@ -58,6 +58,40 @@ inline void writeRast(const std::filesystem::path& file, const std::vector<RastR
     projecttest::writeTable(file, rastFields(coordinates), texts);
 }
 
+// One row of the boundary time series: name, lupe, is, jz, mg, time (or
+// date yyyymmdd), nb, hz, value, then mantissa and exponent per component,
+// and the comment last.
+struct RabeRow {
+    std::string name = "", lupe = "", is = "", jz = "", mg = "", time = "", nb = "", hz = "", value = "";
+    std::vector<std::string> components = {};
+    std::string com = "";
+};
+
+inline void writeRabe(const std::filesystem::path& file, const std::vector<RabeRow>& rows,
+                      int32_t components = 0, bool calendar = false) {
+    std::vector<dbtest::Field> fields = {
+        {"NAME", 'C', 12}, {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}};
+    fields.push_back(calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 14, 4});
+    fields.push_back({"NB", 'N', 4});
+    fields.push_back({"HZ", 'C', 1});
+    fields.push_back({"RANDWERT", 'N', 14, 4});
+    for (int32_t c = 1; c <= components; ++c) {
+        fields.push_back({"MIG" + std::to_string(c), 'N', 10, 4});
+        fields.push_back({"MIG" + std::to_string(c) + "E", 'N', 4});
+    }
+    fields.push_back({"COM", 'C', 10});
+    std::vector<std::vector<std::string>> texts;
+    for (const RabeRow& r : rows) {
+        std::vector<std::string> t = {r.name, r.lupe, r.is, r.jz, r.mg, r.time, r.nb, r.hz, r.value};
+        for (int32_t c = 0; c < 2 * components; ++c)
+            t.push_back(static_cast<size_t>(c) < r.components.size() ? r.components[static_cast<size_t>(c)]
+                                                                     : "");
+        t.push_back(r.com);
+        texts.push_back(t);
+    }
+    projecttest::writeTable(file, fields, texts);
+}
+
 class BoundaryFixture : public InputFixture {
   protected:
     void SetUp() override {
@@ -131,6 +165,17 @@ class BoundaryFixture : public InputFixture {
         entry("#rast-d", code_ + "rast.dbf");
         int32_t status = 0;
         KEYWORDRASTD(status);
+        return status;
+    }
+
+    // Reads the time series table demorabe.dbf as "#rabe-d" does.
+    int32_t readRabe(const std::vector<RabeRow>& rows, int32_t components = 0) {
+        writeRabe(data(code_ + "rabe.dbf"), rows, components, MODEL_TIME.timeUnit == 6);
+        entry("#rabe-d", code_ + "rabe.dbf", false, 2);
+        std::vector<std::byte> buffer(12 * static_cast<size_t>(BOUNDARY_COUNTS.sum()) + 1000);
+        int32_t status = 0;
+        int32_t slot = 2;
+        READRAB(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, slot, buffer, status);
         return status;
     }
 
