@@ -1,10 +1,12 @@
 # Entry points: `make example` runs the engine on the bundled example project,
 # `make test` builds everything (the benchmarks too, warnings as errors) and
-# runs every test, `make bench` runs the benchmarks; `make example-tables`
-# writes the example project's tables anew.
+# runs every test, `make bench` runs the benchmarks, `make fuzz` runs every
+# fuzz target for FUZZ_SECONDS seconds each; `make example-tables` writes the
+# example project's tables anew.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
 
-.PHONY: all deps example example-tables test bench clean
+.PHONY: all deps example example-tables test bench fuzz clean
 
 all: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF >/dev/null
@@ -29,6 +31,15 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+
+# libFuzzer comes with clang's run-time libraries; only the fuzz build needs
+# them, so they are installed here and not for the tests.
+fuzz:
+	@sh scripts/install-deps clang libclang-rt-dev
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DVELDRA_TESTS=OFF -DVELDRA_FUZZ=ON >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	@sh scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,7 +1,10 @@
 #include "hash_table_instruction.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -22,29 +25,76 @@ int32_t clampToInt32(int64_t value) {
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// Key texts are compared without their trailing blanks.
-bool sameKey(std::string_view stored, std::string_view trimmedKey) {
-    return FIXEDTEXT::trimmedView(stored) == trimmedKey;
+// The remainder of a division by n (1 or more) without a division: one
+// multiplication by a factor made once per size (Lemire, Kaser and Kurz,
+// "Faster remainder by direct computation", 2019).
+class Remainder {
+  public:
+    explicit Remainder(int32_t n) : n_(static_cast<uint32_t>(n)), factor_(~uint64_t{0} / n_ + 1) {}
+    uint32_t of(uint32_t a) const {
+        const uint64_t low = factor_ * a;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * n_) >> 64);
+    }
+    // The start index (0-based) of a hash sum: the sum read as a signed
+    // 32-bit number, modulo n in the mathematical sense, 0 to n - 1.
+    int32_t start(uint32_t hash) const {
+        if (static_cast<int32_t>(hash) >= 0) return static_cast<int32_t>(of(hash));
+        const uint32_t r = of(0u - hash);  // the magnitude of a negative sum
+        return static_cast<int32_t>(r == 0 ? 0 : n_ - r);
+    }
+
+  private:
+    uint32_t n_;
+    uint64_t factor_;
+};
+
+// The same for searches, which come one by one: the factor of the size
+// searched last is kept.
+int32_t startIndex(uint32_t hash, int32_t n) {
+    thread_local int32_t lastSize = 1;
+    thread_local Remainder last(1);
+    if (n != lastSize) {
+        last = Remainder(n);
+        lastSize = n;
+    }
+    return last.start(hash);
 }
 
 int32_t nextSlot(int32_t index, int32_t size) {
     return index + 1 == size ? 0 : index + 1;
 }
 
-// Slot choice for a store, on 0-based indices over n slots; the key is
-// already trimmed. Returns the 1-based slot or 0.
-int32_t openSlot(int32_t probeLimit, int32_t n, std::span<const KEY_VAL> slots, std::string_view key,
-                 bool& found) {
+// A key as the table sees it: without trailing blanks, with its hash sum.
+struct Key {
+    explicit Key(std::string_view text) : text(FIXEDTEXT::trimmedView(text)), hash(hashSum(this->text)) {}
+    std::string_view text;
+    uint32_t hash;
+};
+
+// The text of a number: its bytes, least significant first.
+template <class T>
+struct NumberText {
+    explicit NumberText(T value) {
+        auto bits = std::bit_cast<std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>(value);
+        for (size_t b = 0; b < sizeof(T); ++b, bits >>= 8) bytes[b] = static_cast<char>(bits & 0xFF);
+    }
+    std::string_view view() const { return {bytes, sizeof(T)}; }
+    char bytes[sizeof(T)];
+};
+
+// Slot choice for a store, on 0-based indices over n slots. Returns the
+// 1-based slot or 0.
+int32_t openSlot(int32_t probeLimit, int32_t n, std::span<const KEY_VAL> slots, const Key& key, bool& found) {
     found = false;
     if (n < 1) return 0;
-    int32_t index = HASHER(key, n) - 1;
+    int32_t index = startIndex(key.hash, n);
     int32_t remembered = 0;
     for (int32_t probe = 0; probe < probeLimit; ++probe, index = nextSlot(index, n)) {
         const KEY_VAL& slot = slots[index];
         if (slot.empty()) return remembered > 0 ? remembered : index + 1;
         if (slot.deleted()) {
             remembered = index + 1;  // the last deleted slot met wins
-        } else if (sameKey(slot.key(), key)) {
+        } else if (slot.holds(key.text, key.hash)) {
             found = true;
             return index + 1;
         }
@@ -52,13 +102,13 @@ int32_t openSlot(int32_t probeLimit, int32_t n, std::span<const KEY_VAL> slots, 
     return remembered;
 }
 
-int32_t keyPos(int32_t probeLimit, int32_t n, std::span<const KEY_VAL> slots, std::string_view key) {
+int32_t keyPos(int32_t probeLimit, int32_t n, std::span<const KEY_VAL> slots, const Key& key) {
     if (n < 1) return 0;
-    int32_t index = HASHER(key, n) - 1;
+    int32_t index = startIndex(key.hash, n);
     for (int32_t probe = 0; probe < probeLimit; ++probe, index = nextSlot(index, n)) {
         const KEY_VAL& slot = slots[index];
         if (slot.empty()) return 0;
-        if (!slot.deleted() && sameKey(slot.key(), key)) return index + 1;
+        if (slot.holds(key.text, key.hash)) return index + 1;
     }
     return 0;
 }
@@ -68,15 +118,14 @@ int32_t usable(int32_t size, std::span<const KEY_VAL> slots) {
 }
 
 const KEY_VAL* find(const HASH_TABLE& table, std::string_view key) {
-    const int32_t pos =
-        keyPos(table.probeLimit, usable(table.size, table.slots), table.slots, FIXEDTEXT::trimmedView(key));
+    const int32_t pos = keyPos(table.probeLimit, usable(table.size, table.slots), table.slots, Key(key));
     return pos > 0 ? &table.slots[pos - 1] : nullptr;
 }
 
-void store(HASH_TABLE& table, std::string_view key, std::string_view value, bool* existed) {
-    key = FIXEDTEXT::trimmedView(key);
+void store(HASH_TABLE& table, std::string_view text, std::string_view value, bool* existed) {
+    const Key key(text);
     if (existed) *existed = false;
-    if (key == kDeletedKey) return;  // the marker can never be a live key
+    if (key.text == kDeletedKey) return;  // the marker can never be a live key
     withStorage([&] {
         if (table.size == 0) REHASH_HASH(table);
         bool found = false;
@@ -90,15 +139,14 @@ void store(HASH_TABLE& table, std::string_view key, std::string_view value, bool
             if (existed) *existed = true;
             return;
         }
-        target.set(key, value);
+        target.set(key.text, value);
         ++table.count;
         if (table.count > int64_t{table.size} * 7 / 10) REHASH_HASH(table);
     });
 }
 
 bool remove(HASH_TABLE& table, std::string_view key) {
-    const int32_t pos =
-        keyPos(table.probeLimit, usable(table.size, table.slots), table.slots, FIXEDTEXT::trimmedView(key));
+    const int32_t pos = keyPos(table.probeLimit, usable(table.size, table.slots), table.slots, Key(key));
     if (pos == 0) return false;
     table.slots[pos - 1].markDeleted();
     --table.count;
@@ -109,18 +157,10 @@ bool remove(HASH_TABLE& table, std::string_view key) {
 template <class T>
 T numberOf(std::string_view text) {
     unsigned char bytes[sizeof(T)] = {};
-    std::memcpy(bytes, text.data(), std::min(text.size(), sizeof(T)));
+    if (!text.empty()) std::memcpy(bytes, text.data(), std::min(text.size(), sizeof(T)));
     std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> bits = 0;
     for (size_t b = sizeof(T); b-- > 0;) bits = (bits << 8) | bytes[b];
     return std::bit_cast<T>(bits);
-}
-
-template <class T>
-std::string textOf(T value) {
-    auto bits = std::bit_cast<std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>(value);
-    std::string text(sizeof(T), '\0');
-    for (size_t b = 0; b < sizeof(T); ++b, bits >>= 8) text[b] = static_cast<char>(bits & 0xFF);
-    return text;
 }
 
 template <class T>
@@ -130,30 +170,151 @@ void getNumber(const HASH_TABLE& table, std::string_view key, T& value, T sentin
     if (missing) *missing = slot == nullptr;
 }
 
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// memcpy that takes empty texts (whose data may be null).
+void copyBytes(char* target, const char* source, size_t n) {
+    if (n > 0) std::memcpy(target, source, n);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Slot storage
+
+template <class T>
+T* SlotAllocator<T>::allocate(size_t n) {
+    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (p == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint; without it the pages are ordinary ones
+#endif
+    return static_cast<T*>(p);
+}
+
+template <class T>
+void SlotAllocator<T>::deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < kHugePage) {
+        ::operator delete(p);
+    } else {
+        std::free(p);
+    }
+}
+
+template struct SlotAllocator<KEY_VAL>;
 
 // ---------------------------------------------------------------------------
 // Slots
 
+KEY_VAL::KEY_VAL(const KEY_VAL& other) {
+    *this = other;
+}
+
+KEY_VAL::KEY_VAL(KEY_VAL&& other) noexcept
+    : hash_(other.hash_),
+      keyLength_(other.keyLength_),
+      valueLength_(other.valueLength_),
+      state_(other.state_) {
+    std::memcpy(inline_, other.inline_, kInline);  // the texts, or the pointer to them
+    other.state_ = kEmpty;
+    other.keyLength_ = other.valueLength_ = 0;
+    other.hash_ = 0;
+}
+
+KEY_VAL& KEY_VAL::operator=(const KEY_VAL& other) {
+    if (this == &other) return *this;
+    if (other.state_ != kLive) {
+        release();
+        state_ = other.state_;
+        return *this;
+    }
+    reserve(other.keyLength_, other.valueLength_);
+    copyBytes(data(), other.data(), size_t{keyLength_} + valueLength_);
+    hash_ = other.hash_;
+    state_ = kLive;
+    return *this;
+}
+
+KEY_VAL& KEY_VAL::operator=(KEY_VAL&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    hash_ = other.hash_;
+    keyLength_ = other.keyLength_;
+    valueLength_ = other.valueLength_;
+    state_ = other.state_;
+    std::memcpy(inline_, other.inline_, kInline);
+    other.state_ = kEmpty;
+    other.keyLength_ = other.valueLength_ = 0;
+    other.hash_ = 0;
+    return *this;
+}
+
+void KEY_VAL::release() {
+    if (onHeap()) delete[] heap_;
+    keyLength_ = valueLength_ = 0;
+    hash_ = 0;
+    state_ = kEmpty;
+}
+
+void KEY_VAL::reserve(uint32_t keyLength, uint32_t valueLength) {
+    // A piece of storage holds exactly key and value; one of the right size
+    // is kept.
+    const size_t wanted = size_t{keyLength} + valueLength;
+    const size_t held = size_t{keyLength_} + valueLength_;
+    const bool heapNow = onHeap();
+    if (wanted > kInline) {
+        if (!heapNow || wanted != held) {
+            char* piece = new char[wanted];
+            if (heapNow) delete[] heap_;
+            heap_ = piece;
+        }
+    } else if (heapNow) {
+        delete[] heap_;
+    }
+    keyLength_ = keyLength;
+    valueLength_ = valueLength;
+}
+
 void KEY_VAL::set(std::string_view key, std::string_view value) {
-    text_.assign(key);
-    text_.append(value);
-    keyLength_ = static_cast<int32_t>(key.size());
+    key = FIXEDTEXT::trimmedView(key);
+    if (key == kDeletedKey) {
+        markDeleted();
+        return;
+    }
+    reserve(static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size()));
+    char* d = data();
+    copyBytes(d, key.data(), key.size());
+    copyBytes(d + key.size(), value.data(), value.size());
+    hash_ = hashSum(key);
+    state_ = kLive;
 }
 
 void KEY_VAL::setValue(std::string_view value) {
-    text_.resize(keyLength_);
-    text_.append(value);
+    if (state_ != kLive) return;
+    if (value.size() == valueLength_) {
+        copyBytes(data() + keyLength_, value.data(), value.size());
+        return;
+    }
+    KEY_VAL changed;
+    changed.reserve(keyLength_, static_cast<uint32_t>(value.size()));
+    copyBytes(changed.data(), data(), keyLength_);
+    copyBytes(changed.data() + keyLength_, value.data(), value.size());
+    changed.hash_ = hash_;
+    changed.state_ = kLive;
+    *this = std::move(changed);
 }
 
 void KEY_VAL::markDeleted() {
-    std::string(kDeletedKey).swap(text_);
-    keyLength_ = static_cast<int32_t>(kDeletedKey.size());
+    release();
+    state_ = kDeleted;
 }
 
 void KEY_VAL::clear() {
-    std::string().swap(text_);
-    keyLength_ = -1;
+    release();
 }
 
 void DESTROY_KEY_VAL(KEY_VAL& slot) {
@@ -175,7 +336,7 @@ void INITALIZE_HASH(HASH_TABLE& table, std::optional<int32_t> expected, std::opt
         for (KEY_VAL& slot : table.slots) slot.clear();
         return;
     }
-    std::vector<KEY_VAL>().swap(table.slots);
+    SlotArray().swap(table.slots);
     table.size = 0;
     withStorage([&] { table.slots.resize(newSize); });
     table.size = newSize;
@@ -184,7 +345,7 @@ void INITALIZE_HASH(HASH_TABLE& table, std::optional<int32_t> expected, std::opt
 void REHASH_HASH(HASH_TABLE& table) {
     withStorage([&] {
         if (table.size == 0) {
-            std::vector<KEY_VAL>(kFirstSize).swap(table.slots);
+            SlotArray(kFirstSize).swap(table.slots);
             table.size = kFirstSize;
             table.probeLimit = kDefaultProbeLimit;
             table.count = 0;
@@ -192,26 +353,34 @@ void REHASH_HASH(HASH_TABLE& table) {
         }
         const int32_t oldSize = usable(table.size, table.slots);
         int32_t base = table.size;
+        std::vector<int32_t> placedAt(static_cast<size_t>(oldSize), -1);
+        std::vector<uint64_t> taken;
         for (;;) {
             const int64_t m = int64_t{base} * 13 / 10 + 1;
             const int32_t newSize = m <= kFirstSize    ? kFirstSize
                                     : m <= kSecondSize ? kSecondSize
                                                        : PRIME_FINDER::NEXT_PRIME(clampToInt32(m));
-            // Place every live entry, in increasing old slot number, into the
-            // first empty slot of its walk in the new array (the new array has
-            // no deleted slots and no equal keys, so the store rule comes down
-            // to that). Only the placement is worked out first; the texts move
-            // once every entry has found a slot.
-            std::vector<int32_t> origin(newSize, -1);
+            // Every live entry, in increasing old slot number, goes to the
+            // first empty slot of its walk in the new array (the new array
+            // has no deleted slots and no equal keys, so the store rule comes
+            // down to that). The places are worked out first, from the hash
+            // sums the slots keep and one bit per new slot; when an entry
+            // finds no slot within the probe limit, the next larger size is
+            // tried. The entries move once every one has its place.
+            taken.assign((static_cast<size_t>(newSize) + 63) / 64, 0);
+            const Remainder remainder(newSize);
             bool placed = true;
             for (int32_t old = 0; old < oldSize && placed; ++old) {
                 const KEY_VAL& slot = table.slots[old];
                 if (!slot.live()) continue;
-                int32_t index = HASHER(slot.key(), newSize) - 1;
+                int32_t index = remainder.start(slot.hash());
                 placed = false;
                 for (int32_t probe = 0; probe < table.probeLimit; ++probe, index = nextSlot(index, newSize)) {
-                    if (origin[index] < 0) {
-                        origin[index] = old;
+                    uint64_t& word = taken[static_cast<size_t>(index) / 64];
+                    const uint64_t bit = uint64_t{1} << (index % 64);
+                    if ((word & bit) == 0) {
+                        word |= bit;
+                        placedAt[old] = index;
                         placed = true;
                         break;
                     }
@@ -222,9 +391,9 @@ void REHASH_HASH(HASH_TABLE& table) {
                 base = newSize;
                 continue;
             }
-            std::vector<KEY_VAL> fresh(newSize);
-            for (int32_t index = 0; index < newSize; ++index)
-                if (origin[index] >= 0) fresh[index] = std::move(table.slots[origin[index]]);
+            SlotArray fresh(static_cast<size_t>(newSize));
+            for (int32_t old = 0; old < oldSize; ++old)
+                if (table.slots[old].live()) fresh[placedAt[old]] = std::move(table.slots[old]);
             table.slots.swap(fresh);
             table.size = newSize;
             return;
@@ -237,7 +406,7 @@ int32_t DIM_HASH(const HASH_TABLE& table) {
 }
 
 void DESTROY_HASH(HASH_TABLE& table) {
-    std::vector<KEY_VAL>().swap(table.slots);
+    SlotArray().swap(table.slots);
     table.count = 0;
     table.size = 0;
     table.probeLimit = kDefaultProbeLimit;
@@ -254,16 +423,16 @@ void SET_STR_STR_HASH(HASH_TABLE& table, std::string_view key, std::string_view 
     store(table, key, value, existed);
 }
 void SET_STR_INT_HASH(HASH_TABLE& table, std::string_view key, int32_t value, bool* existed) {
-    store(table, key, textOf(value), existed);
+    store(table, key, NumberText(value).view(), existed);
 }
 void SET_STR_DBL_HASH(HASH_TABLE& table, std::string_view key, double value, bool* existed) {
-    store(table, key, textOf(value), existed);
+    store(table, key, NumberText(value).view(), existed);
 }
 void SET_INT_INT_HASH(HASH_TABLE& table, int32_t key, int32_t value, bool* existed) {
-    store(table, textOf(key), textOf(value), existed);
+    store(table, NumberText(key).view(), NumberText(value).view(), existed);
 }
 void SET_DBL_DBL_HASH(HASH_TABLE& table, double key, double value, bool* existed) {
-    store(table, textOf(key), textOf(value), existed);
+    store(table, NumberText(key).view(), NumberText(value).view(), existed);
 }
 
 // ---------------------------------------------------------------------------
@@ -297,20 +466,20 @@ void GET_STR_INT_HASH(const HASH_TABLE& table, std::string_view key, int32_t& va
     getNumber(table, key, value, kMissingInt, missing);
 }
 void GET_INT_INT_HASH(const HASH_TABLE& table, int32_t key, int32_t& value, bool* missing) {
-    getNumber(table, textOf(key), value, kMissingInt, missing);
+    getNumber(table, NumberText(key).view(), value, kMissingInt, missing);
 }
 void GET_STR_DBL_HASH(const HASH_TABLE& table, std::string_view key, double& value, bool* missing) {
     getNumber(table, key, value, missingStrDbl(), missing);
 }
 void GET_DBL_DBL_HASH(const HASH_TABLE& table, double key, double& value, bool* missing) {
-    getNumber(table, textOf(key), value, missingDblDbl(), missing);
+    getNumber(table, NumberText(key).view(), value, missingDblDbl(), missing);
 }
 
 bool HAS_KEY_HASH_STR(const HASH_TABLE& table, std::string_view key) {
     return find(table, key) != nullptr;
 }
 bool HAS_KEY_HASH_INT(const HASH_TABLE& table, int32_t key) {
-    return find(table, textOf(key)) != nullptr;
+    return find(table, NumberText(key).view()) != nullptr;
 }
 
 int32_t FIND_KEY_POS_HASH(const HASH_TABLE& table, std::string_view key) {
@@ -328,10 +497,10 @@ void DEL_STR_HASH(HASH_TABLE& table, std::string_view key) {
     remove(table, key);
 }
 void DEL_INT_HASH(HASH_TABLE& table, int32_t key) {
-    remove(table, textOf(key));
+    remove(table, NumberText(key).view());
 }
 void DEL_DBL_HASH(HASH_TABLE& table, double key) {
-    remove(table, textOf(key));
+    remove(table, NumberText(key).view());
 }
 
 // ---------------------------------------------------------------------------
@@ -374,22 +543,25 @@ void ITER_DBL_HASH_ALLOC(const HASH_TABLE& table, int32_t& position, std::string
 // ---------------------------------------------------------------------------
 // Bare slot arrays
 
+uint32_t hashSum(std::string_view trimmedKey) {
+    uint32_t h = 0;  // wraps as signed 32-bit arithmetic would
+    for (const char c : trimmedKey) h = h * 31u + static_cast<unsigned char>(c);
+    return h;
+}
+
 int32_t HASHER(std::string_view key, int32_t size) {
     if (size < 1) return 0;
-    uint32_t h = 0;  // wraps as signed 32-bit arithmetic would
-    for (const char c : FIXEDTEXT::trimmedView(key)) h = h * 31u + static_cast<unsigned char>(c);
-    const int64_t r = static_cast<int32_t>(h) % int64_t{size};
-    return static_cast<int32_t>(r < 0 ? r + size : r) + 1;
+    return startIndex(hashSum(FIXEDTEXT::trimmedView(key)), size) + 1;
 }
 
 int32_t FIND_KEY_POS_KEY_VAL(int32_t probeLimit, int32_t size, std::span<const KEY_VAL> slots,
                              std::string_view key) {
-    return keyPos(probeLimit, usable(size, slots), slots, FIXEDTEXT::trimmedView(key));
+    return keyPos(probeLimit, usable(size, slots), slots, Key(key));
 }
 
 void FIND_OPEN_SLOT_KEY_VAL(int32_t probeLimit, int32_t size, std::span<const KEY_VAL> slots,
                             std::string_view key, int32_t& slot, bool& found) {
-    slot = openSlot(probeLimit, usable(size, slots), slots, FIXEDTEXT::trimmedView(key), found);
+    slot = openSlot(probeLimit, usable(size, slots), slots, Key(key), found);
 }
 
 int32_t ITER_KEY_VAL(int32_t size, std::span<const KEY_VAL> slots, int32_t position) {
@@ -401,10 +573,10 @@ int32_t ITER_KEY_VAL(int32_t size, std::span<const KEY_VAL> slots, int32_t posit
 }
 
 std::string intKeyText(int32_t value) {
-    return textOf(value);
+    return std::string(NumberText(value).view());
 }
 std::string dblKeyText(double value) {
-    return textOf(value);
+    return std::string(NumberText(value).view());
 }
 
 }  // namespace HASH_TABLE_INSTRUCTION

@@ -27,21 +27,46 @@ namespace HASH_TABLE_INSTRUCTION {
 inline constexpr std::string_view kDeletedKey{"\x07\x0A\x0D\x07", 4};
 
 // One slot: empty (no key), deleted (key is kDeletedKey, no value) or live.
-// Key and value texts are held side by side in one text, so that short
-// entries need no storage beyond the slot itself.
+// Key and value texts are held side by side, inside the slot when they fit
+// in 16 bytes together (number keys and values, short names), else in one
+// piece of storage of their own. The slot keeps the hash sum of its key
+// (HASHER before the modulo), so that a search compares numbers first and
+// growth places the keys without reading them.
 class KEY_VAL {
   public:
-    bool empty() const { return keyLength_ < 0; }
-    bool deleted() const { return key() == kDeletedKey; }
-    bool live() const { return !empty() && !deleted(); }
+    KEY_VAL() = default;
+    KEY_VAL(const KEY_VAL& other);
+    KEY_VAL(KEY_VAL&& other) noexcept;
+    KEY_VAL& operator=(const KEY_VAL& other);
+    KEY_VAL& operator=(KEY_VAL&& other) noexcept;
+    ~KEY_VAL() { release(); }
+
+    bool empty() const { return state_ == kEmpty; }
+    bool deleted() const { return state_ == kDeleted; }
+    bool live() const { return state_ == kLive; }
 
     std::string_view key() const {
-        return keyLength_ < 0 ? std::string_view{} : std::string_view(text_).substr(0, keyLength_);
+        return state_ == kLive      ? std::string_view(data(), keyLength_)
+               : state_ == kDeleted ? kDeletedKey
+                                    : std::string_view{};
     }
     std::string_view value() const {
-        return keyLength_ < 0 ? std::string_view{} : std::string_view(text_).substr(keyLength_);
+        return state_ == kLive ? std::string_view(data() + keyLength_, valueLength_) : std::string_view{};
+    }
+    // The hash sum of the key (0 unless live).
+    uint32_t hash() const { return hash_; }
+    // True when the slot is live with this key (given without trailing
+    // blanks) of this hash sum.
+    bool holds(std::string_view trimmedKey, uint32_t hash) const {
+        if (state_ != kLive || hash_ != hash || keyLength_ != trimmedKey.size()) return false;
+        const char* mine = data();
+        for (size_t k = 0; k < trimmedKey.size(); ++k)
+            if (mine[k] != trimmedKey[k]) return false;
+        return true;
     }
 
+    // Stores the key (without its trailing blanks; the deletion marker makes
+    // the slot deleted) and the value.
     void set(std::string_view key, std::string_view value);
     // Replaces the value, reusing the storage when it suffices.
     void setValue(std::string_view value);
@@ -51,16 +76,49 @@ class KEY_VAL {
     void clear();
 
   private:
-    std::string text_;
-    int32_t keyLength_ = -1;  // -1 while the slot is empty
+    static constexpr uint8_t kEmpty = 0, kDeleted = 1, kLive = 2;
+    static constexpr size_t kInline = 16;
+
+    bool onHeap() const { return size_t{keyLength_} + valueLength_ > kInline; }
+    const char* data() const { return onHeap() ? heap_ : inline_; }
+    char* data() { return onHeap() ? heap_ : inline_; }
+    void release();
+    // Room for key and value texts of these lengths (contents undefined).
+    void reserve(uint32_t keyLength, uint32_t valueLength);
+
+    uint32_t hash_ = 0;
+    uint32_t keyLength_ = 0;
+    uint32_t valueLength_ = 0;
+    uint8_t state_ = kEmpty;
+    union {
+        char inline_[kInline] = {};
+        char* heap_;
+    };
 };
+
+// The slot array of a table: large arrays are asked for in huge pages where
+// the system offers them, since every search lands on a slot of its own.
+template <class T>
+struct SlotAllocator {
+    using value_type = T;
+    SlotAllocator() = default;
+    template <class U>
+    SlotAllocator(const SlotAllocator<U>&) {}
+    T* allocate(size_t n);
+    void deallocate(T* p, size_t n);
+    template <class U>
+    bool operator==(const SlotAllocator<U>&) const {
+        return true;
+    }
+};
+using SlotArray = std::vector<KEY_VAL, SlotAllocator<KEY_VAL>>;
 
 // A table owns its slots; the slots vanish with the table.
 struct HASH_TABLE {
     int32_t count = 0;        // live keys
     int32_t size = 0;         // slots; 0 while the table has none
     int32_t probeLimit = 33;  // the most slots one search examines
-    std::vector<KEY_VAL> slots;
+    SlotArray slots;
 };
 
 // Set-up, growth and release.
@@ -150,6 +208,8 @@ void ITER_DBL_HASH_ALLOC(const HASH_TABLE& table, int32_t& position, std::string
 // Start slot of a key, 1 to size: h = h * 31 + byte over the key without its
 // trailing blanks, in wrapping 32-bit arithmetic, then h modulo size plus 1.
 int32_t HASHER(std::string_view key, int32_t size);
+// The hash sum h of a key given without its trailing blanks.
+uint32_t hashSum(std::string_view trimmedKey);
 int32_t FIND_KEY_POS_KEY_VAL(int32_t probeLimit, int32_t size, std::span<const KEY_VAL> slots,
                              std::string_view key);
 void FIND_OPEN_SLOT_KEY_VAL(int32_t probeLimit, int32_t size, std::span<const KEY_VAL> slots,

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -145,7 +146,8 @@ void GEOWORK(std::string_view caption, float percent) {
 }
 
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,
-              int32_t& status) {
+              int32_t& status, YesNoQuestion ask) {
+    if (ask == nullptr) ask = AFFIRMW;
     status = 0;
     count = 0;
     n = std::min<int32_t>({n, static_cast<int32_t>(names.size()), static_cast<int32_t>(selected.size())});
@@ -189,11 +191,11 @@ void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::stri
             const std::string name = FIXEDTEXT::fit(names[k], 12);
             const std::string question =
                 english() ? "Do you want to select " + name : "Soll " + name + " selektiert werden";
-            if (AFFIRMW(question, true)) {
+            if (ask(question, true)) {
                 selected[k] = name;
                 refusals = 0;
             } else if (++refusals >= 10) {
-                if (AFFIRMW(english() ? "Continue" : "Suche fortsetzen", true)) {
+                if (ask(english() ? "Continue" : "Suche fortsetzen", true)) {
                     refusals = 0;
                 } else {
                     finish();
@@ -214,8 +216,8 @@ void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::stri
 namespace {
 
 // Left-adjusts the text (its length stays) and finds the token; returns the
-// token and removes it from the text. tokenEnd is 0-based position c - 1.
-std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
+// token and removes it from the text.
+std::string takeToken(std::string& text, bool integerTokens, bool colonStays, bool& blank) {
     const size_t length = text.size();
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
@@ -236,8 +238,12 @@ std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
         return {};
     }
     blank = false;
-    const size_t firstBlank = text.find(' ');
-    const size_t firstColon = text.find(':');
+    // The delimiter is looked for from the first character that is not a
+    // blank: asterisks turned into blanks at the front ("**5") belong to the
+    // token.
+    const size_t from = text.find_first_not_of(' ');
+    const size_t firstBlank = text.find(' ', from);
+    const size_t firstColon = text.find(':', from);
     size_t c = firstBlank;  // 0-based index of the delimiter (position c - 1)
     if (firstColon != std::string::npos && (firstBlank == std::string::npos || firstColon < firstBlank)) {
         c = firstColon;
@@ -246,7 +252,8 @@ std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
     std::string token = text.substr(0, c);
     if (c == 0) {
         // A colon at the front: an empty token; the colon is dropped so that
-        // the next call moves on.
+        // the next call moves on, or stays.
+        if (colonStays) return token;
         c = 1;
     }
     if (c > lastNb) {
@@ -257,117 +264,176 @@ std::string takeToken(std::string& text, bool integerTokens, bool& blank) {
     return token;
 }
 
-// Reads a whole number as the integer edit descriptor does: blanks are
-// ignored, an optional sign, digits only.
-bool readInteger(std::string_view field, int32_t& value) {
-    std::string s;
-    for (char ch : field) {
-        if (ch != ' ') s.push_back(ch);
+}  // namespace
+
+namespace {
+
+// The characters of the field without its blanks, in a buffer of the
+// caller's (fields are short; a longer field uses the fallback text).
+class Packed {
+  public:
+    explicit Packed(std::string_view field) {
+        char* out =
+            field.size() <= small_.size() ? small_.data() : (large_.resize(field.size()), large_.data());
+        for (char c : field) {
+            if (c != ' ') out[size_++] = c;
+        }
+        data_ = out;
     }
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+    char operator[](size_t i) const { return data_[i]; }
+
+  private:
+    std::array<char, 64> small_;
+    std::string large_;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool readIntegerField(std::string_view field, int32_t& value) {
     value = 0;
-    if (s.empty()) return true;
-    size_t i = 0;
     bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        i = 1;
-        if (s.size() == 1) return false;  // a sign without digits
-    }
+    bool sign = false;
+    bool digits = false;
     int64_t v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
+    for (const char c : field) {
+        if (c == ' ') continue;
+        if ((c == '+' || c == '-') && !sign && !digits) {
+            sign = true;
+            negative = c == '-';
+            continue;
+        }
+        if (!isDigit(c)) return false;
+        digits = true;
+        v = v * 10 + (c - '0');
         if (v > 2147483648LL) return false;
     }
+    if (sign && !digits) return false;  // a sign without digits
     if (!negative && v > 2147483647LL) return false;
     value = static_cast<int32_t>(negative ? -v : v);
     return true;
 }
 
-// Reads a real as the exponent edit descriptor with no decimals does: blanks
-// ignored, a number without a point is a whole number, an exponent may be
-// written with E or D and a sign, or with a sign alone.
-bool readReal(std::string_view field, double& value) {
-    std::string s;
-    for (char ch : field) {
-        if (ch != ' ') s.push_back(ch);
-    }
+bool readRealField(std::string_view field, double& value) {
     value = 0.0;
-    if (s.empty()) return true;
+    const Packed s(field);
+    if (s.size() == 0) return true;
+    // The number without its sign in the form from_chars reads: digits with
+    // a point, "e", exponent sign and digits. Its decimal magnitude (the
+    // number of digits before the point from the first significant one, or
+    // minus the zeros between the point and it) tells an underflow from an
+    // overflow.
+    std::array<char, 80> small;
+    std::string large;
+    char* normal = s.size() + 2 <= small.size() ? small.data() : (large.resize(s.size() + 2), large.data());
+    size_t m = 0;
     size_t i = 0;
-    std::string normal;
-    if (s[i] == '+' || s[i] == '-') normal.push_back(s[i++]);
-    bool digits = false, point = false;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') negative = s[i++] == '-';
+    bool digits = false;
+    bool point = false;
+    bool significant = false;
+    int64_t magnitude = 0;
     for (; i < s.size(); ++i) {
-        if (s[i] >= '0' && s[i] <= '9') {
+        const char c = s[i];
+        if (isDigit(c)) {
             digits = true;
-            normal.push_back(s[i]);
-        } else if (s[i] == '.' && !point) {
+            if (c != '0') significant = true;
+            if (!point && significant) ++magnitude;
+            if (point && !significant) --magnitude;
+            normal[m++] = c;
+        } else if (c == '.' && !point) {
             point = true;
-            normal.push_back('.');
+            normal[m++] = c;
         } else {
             break;
         }
     }
     if (!digits) return false;
+    int64_t exponent = 0;
     if (i < s.size()) {
-        char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-        if (ch == 'e' || ch == 'd' || ch == 'q') ++i;
-        normal.push_back('e');
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal.push_back(s[i++]);
-        bool expDigits = false;
-        for (; i < s.size(); ++i) {
-            if (s[i] < '0' || s[i] > '9') return false;
-            expDigits = true;
-            normal.push_back(s[i]);
+        const char c = s[i];
+        if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') ++i;
+        normal[m++] = 'e';
+        bool negativeExponent = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            negativeExponent = s[i] == '-';
+            normal[m++] = s[i++];
         }
-        if (!expDigits) return false;
+        bool exponentDigits = false;
+        for (; i < s.size(); ++i) {
+            if (!isDigit(s[i])) return false;
+            exponentDigits = true;
+            exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), 1000000000);
+            normal[m++] = s[i];
+        }
+        if (!exponentDigits) return false;
+        if (negativeExponent) exponent = -exponent;
     }
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(normal.c_str(), &end);
-    return end != nullptr && *end == '\0';
+    double v = 0.0;
+    const auto result = std::from_chars(normal, normal + m, v);
+    if (result.ptr != normal + m) return false;
+    // Too small for a double reads as 0; too large is no number.
+    if (result.ec == std::errc::result_out_of_range) return magnitude + exponent <= 0;
+    if (result.ec != std::errc() || !std::isfinite(v)) return false;
+    value = negative ? -v : v;
+    return true;
 }
 
-}  // namespace
-
 void GEOINT(std::string& text, int32_t& value, int32_t& flag) {
+    GEOINT(text, value, flag, TokenRules{});
+}
+
+void GEOINT(std::string& text, int32_t& value, int32_t& flag, const TokenRules& rules) {
     value = 0;
     flag = 0;
     bool blank = false;
-    std::string token = takeToken(text, true, blank);
+    std::string token = takeToken(text, true, rules.colonStays, blank);
     if (blank) return;
     if (token.empty()) {
         // A colon at the front: nothing was read.
         flag = -1;
         return;
     }
-    const size_t point = token.find('.');
-    if (point != std::string::npos) token = token.substr(0, point);
+    // Only the characters before a point count, and a comma ends the number
+    // early, as in a formatted read.
+    const size_t end = token.find_first_of(".,");
+    if (end != std::string::npos) token = token.substr(0, end);
     if (token.empty()) return;
-    if (!readInteger(token, value)) {
+    if (!readIntegerField(token, value)) {
         value = 0;
         flag = -1;
     }
 }
 
 namespace {
-bool readRealToken(std::string& text, double& value, bool& blank) {
-    std::string token = takeToken(text, false, blank);
+bool readRealToken(std::string& text, double& value, bool colonStays, bool& blank) {
+    std::string token = takeToken(text, false, colonStays, blank);
     if (blank) return false;
     if (token.empty()) return false;
     for (char& ch : token) {
         if (ch == ',') ch = '.';
         if (ch == '*') ch = ' ';
     }
-    return readReal(token, value);
+    return readRealField(token, value);
 }
 }  // namespace
 
 void GEOREA(std::string& text, float& value, int32_t& flag) {
+    GEOREA(text, value, flag, TokenRules{});
+}
+
+void GEOREA(std::string& text, float& value, int32_t& flag, const TokenRules& rules) {
     double v = 0.0;
     bool blank = false;
-    const bool ok = readRealToken(text, v, blank);
+    const bool ok = readRealToken(text, v, rules.colonStays, blank);
     value = 0.0f;
     flag = 0;
     if (blank) return;
@@ -379,13 +445,17 @@ void GEOREA(std::string& text, float& value, int32_t& flag) {
 }
 
 void GEOREA8(std::string& text, double& value, int32_t& flag) {
+    GEOREA8(text, value, flag, TokenRules{});
+}
+
+void GEOREA8(std::string& text, double& value, int32_t& flag, const TokenRules& rules) {
     double v = 0.0;
     bool blank = false;
-    const bool ok = readRealToken(text, v, blank);
+    const bool ok = readRealToken(text, v, rules.colonStays, blank);
     value = 0.0;
     flag = 0;
     if (blank) {
-        flag = -1;
+        if (rules.blankDoubleFails) flag = -1;
         return;
     }
     if (!ok || !std::isfinite(v)) {
@@ -396,18 +466,35 @@ void GEOREA8(std::string& text, double& value, int32_t& flag) {
 }
 
 void GEOLINE(std::string& line, std::string& cleaned) {
+    GEOLINE(line, cleaned, 1);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+}
+
+void GEOLINE(std::string& line, std::string& cleaned, int32_t tabStop) {
     const size_t cr = line.find('\r');
     if (cr != std::string::npos) line[cr] = ' ';
     const size_t eof = line.find('\x1A');
     if (eof != std::string::npos) line[eof] = ' ';
-    std::replace(line.begin(), line.end(), '\t', ' ');
-    const size_t width = cleaned.empty() ? line.size() : cleaned.size();
-    cleaned = FIXEDTEXT::fit(line, width);
+    const size_t stop = static_cast<size_t>(std::max(tabStop, 1));
+    std::string expanded;
+    for (char c : FIXEDTEXT::trimmedView(line)) {
+        if (c == '\t') {
+            expanded.resize((expanded.size() / stop + 1) * stop, ' ');
+        } else {
+            expanded.push_back(c);
+        }
+    }
+    const size_t width = cleaned.empty() ? std::max(expanded.size(), line.size()) : cleaned.size();
+    cleaned = FIXEDTEXT::fit(expanded, width);
 }
 
 bool GEOEQUAL(std::string_view first, std::string_view second) {
-    std::string a = FIXEDTEXT::trimRight(first.substr(0, std::min<size_t>(first.size(), 128)));
-    std::string b = FIXEDTEXT::trimRight(second.substr(0, std::min<size_t>(second.size(), 128)));
+    return GEOEQUAL(first, second, 128);
+}
+
+bool GEOEQUAL(std::string_view first, std::string_view second, size_t limit) {
+    std::string a = FIXEDTEXT::trimRight(first.substr(0, std::min(first.size(), limit)));
+    std::string b = FIXEDTEXT::trimRight(second.substr(0, std::min(second.size(), limit)));
     UNCAPSLK(a);
     UNCAPSLK(b);
     return a == b;

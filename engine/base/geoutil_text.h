@@ -25,23 +25,59 @@ void GEOWORK(std::string_view caption, float percent);
 void resetGeowork();
 // Lets the user pick names of 12 characters by pattern ("?" one character,
 // "*" any tail); the picked names stand first in selected, in list order.
+// Each match is confirmed by the yes/no question ask (the console's
+// AFFIRMW unless another is given).
+using YesNoQuestion = bool (*)(std::string_view question, bool defaultAnswer);
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,
-              int32_t& status);
+              int32_t& status, YesNoQuestion ask = nullptr);
 
 // ---------------------------------------------------------------------------
 // Text fields, numbers and code pages.
 
 // Take the next integer, real or double token from the front of the text and
 // remove it. flag 0 success (or empty text), -1 a token that is not a number.
+// A token ends at the first blank or colon, after 20 characters at most.
+// Integers read as the integer edit descriptor does (blanks ignored, an
+// optional sign, digits; a comma ends the number early) up to a point;
+// reals take a decimal comma, drop asterisks and read as the exponent edit
+// descriptor without decimals does. GEOREA8 reports a blank text as not read
+// (flag -1), and a text that begins with a colon gives flag -1 with the
+// colon dropped, so that the next call moves on.
 void GEOINT(std::string& text, int32_t& value, int32_t& flag);
 void GEOREA(std::string& text, float& value, int32_t& flag);
 void GEOREA8(std::string& text, double& value, int32_t& flag);
+// Where the token readers of the two programs differ.
+struct TokenRules {
+    bool blankDoubleFails = true;  // GEOREA8 on a blank text: flag -1 (else 0)
+    bool colonStays = false;       // a leading colon stays in the text: every further call fails alike
+};
+void GEOINT(std::string& text, int32_t& value, int32_t& flag, const TokenRules& rules);
+void GEOREA(std::string& text, float& value, int32_t& flag, const TokenRules& rules);
+void GEOREA8(std::string& text, double& value, int32_t& flag, const TokenRules& rules);
+// A field read as the integer format of its width reads it: blanks anywhere
+// are ignored, an optional sign before the digits, digits only; blanks alone
+// read as 0. False (value 0) for any other text or a number beyond 32 bits.
+bool readIntegerField(std::string_view field, int32_t& value);
+// A field read as the real format of its width reads it (no implied
+// decimals): blanks ignored, an optional sign, digits with an optional
+// point, an optional exponent written with E, D or Q and a sign, or with a
+// sign alone; blanks alone read as 0. A number too small for a double reads
+// as 0. False (value 0) for any other text or a number beyond the double
+// range. The token parsers and the dBase field readers share it.
+bool readRealField(std::string_view field, double& value);
 // Cleans a line read from a text file (first CR, first Ctrl-Z and every tab
 // become blanks) and copies it to cleaned (cut or padded to cleaned's length;
 // an empty cleaned takes the line's length).
 void GEOLINE(std::string& line, std::string& cleaned);
+// As GEOLINE, with the tabs left in the line and expanded in cleaned: a tab
+// moves on to the column after the next multiple of tabStop (tabStop 1: a
+// tab is one blank). An empty cleaned takes the length of the line or of
+// the expanded line, whichever is longer.
+void GEOLINE(std::string& line, std::string& cleaned, int32_t tabStop);
 // True when the first 128 characters are equal without regard to case.
 bool GEOEQUAL(std::string_view first, std::string_view second);
+// The same for the first limit characters (trailing blanks never count).
+bool GEOEQUAL(std::string_view first, std::string_view second, size_t limit);
 // Windows code page letters to console code page 850 letters. The target
 // takes the source's length when it is empty.
 void GEOANTOAS(std::string_view source, std::string& target);

@@ -1,7 +1,20 @@
 #include "runsettings.h"
 
+#include "caterror.h"
+
 RunSettings RUN;
 
 void resetRunSettings() {
     RUN = RunSettings{};
+}
+
+void chooseSolverKind(int32_t kind, int32_t& status) {
+    status = 0;
+    if (kind == 3) {
+        RUN.control.solverKind = 3;
+        return;
+    }
+    RUN.control.solverKind = 3;
+    RUN.control.multigrid = true;
+    CATMESS("SOLVER", 110, CatValues(), status);
 }

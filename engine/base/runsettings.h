@@ -48,7 +48,7 @@ struct ControlSettings {
     float kfMin = 1e-15f;           // "#kfmin": smallest conductivity
     int32_t shortRun = 0;           // "#kurzze", "#shortt": 1
     bool lakeCoupling = false;      // "#lakcpn"
-    int32_t solverKind = 3;         // "#ldlt-f", "#pbcg": 3; "#p-samg": 4
+    int32_t solverKind = 3;         // "#ldlt-f", "#pbcg": 3; "#p-samg": see chooseSolverKind
     bool textDump = false;          // "#pbcg" with "asci" in its unit: equation dump as text
     int32_t magnifierKind = 0;      // "#lokale": automatic refinement factor 3, 5, 7 or 9
     float neMin = 0.005f;           // "#nemin": smallest effective porosity
@@ -109,3 +109,11 @@ extern RunSettings RUN;
 
 // Returns the run settings to their start values (tests).
 void resetRunSettings();
+
+// Sets the solver kind that a control data set row asks for: 3 ("#pbcg",
+// "#ldlt-f") is taken as it is. Kind 4 ("#p-samg") names an outside solver
+// that this program does not contain; it becomes kind 3 with the multigrid
+// switch on, after the warning SOLVER 110, so that a run never goes on
+// without solving. Any other kind is kept out the same way. status: the
+// message status (0 after the warning).
+void chooseSolverKind(int32_t kind, int32_t& status);

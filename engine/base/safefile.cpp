@@ -138,7 +138,13 @@ void discard(Replacement& replacement) {
     if (replacement.active()) finish(replacement, true);
 }
 
-bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed) {
+namespace {
+
+// copyInto; with reposition the stream is moved behind the bytes copied,
+// without it the stream is left for commit alone, which writes nothing more
+// through it (moving a stream that can also read costs a read of the file).
+bool copyBytes(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed,
+               bool reposition) {
     sourceFailed = true;
     const std::string from(source);
     std::error_code ec;
@@ -151,10 +157,20 @@ bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, 
     }
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
+    // The bytes go to the file's descriptor directly, one write per block
+    // read, from the stream's position on; the stream is then moved behind
+    // them.
+    const off_t start = std::fflush(out) == 0 ? ::ftello(out) : -1;
+    if (start < 0) {
+        ::close(in);
+        sourceFailed = false;
+        return false;
+    }
+    const int fd = ::fileno(out);
     std::vector<unsigned char> buffer(64 * 1024);
     int64_t copied = 0;
     bool ok = true;
-    while (limit < 0 || copied < limit) {
+    while (ok && (limit < 0 || copied < limit)) {
         size_t want = buffer.size();
         if (limit >= 0)
             want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), limit - copied));
@@ -168,17 +184,32 @@ bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, 
             ok = limit < 0;  // the source ends before the bytes asked for
             break;
         }
-        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
-            sourceFailed = false;
-            ok = false;
-            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::pwrite(fd, buffer.data() + done, static_cast<size_t>(got - done),
+                                         start + static_cast<off_t>(copied + done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                sourceFailed = false;
+                ok = false;
+                break;
+            }
+            done += put;
         }
-        copied += got;
+        if (ok) copied += got;
     }
     if (::close(in) != 0 && ok) ok = false;
-    if (ok && std::fflush(out) != 0) ok = false;
+    if (ok && reposition && ::fseeko(out, start + static_cast<off_t>(copied), SEEK_SET) != 0) {
+        sourceFailed = false;
+        ok = false;
+    }
     if (ok || std::ferror(out) != 0) sourceFailed = false;
     return ok;
+}
+
+}  // namespace
+
+bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, bool& sourceFailed) {
+    return copyBytes(source, limit, replacement, sourceFailed, true);
 }
 
 bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
@@ -186,7 +217,7 @@ bool copyFile(std::string_view source, std::string_view target, int64_t limit, b
     sourceFailed = false;
     Replacement r;
     if (!begin(target, writable, r)) return false;
-    if (!copyInto(source, limit, r, sourceFailed)) {
+    if (!copyBytes(source, limit, r, sourceFailed, false)) {
         discard(r);
         return false;
     }

@@ -57,8 +57,10 @@ bool commit(Replacement& replacement);
 void discard(Replacement& replacement);
 
 // Copies the source file into the replacement's temporary file from its
-// start: all of it (limit < 0) or exactly its first limit bytes. The bytes
-// are flushed to the file when the result is true. False when the source
+// start: all of it (limit < 0) or exactly its first limit bytes, at the
+// temporary file's present position. The bytes are in the file when the
+// result is true, written once per block of up to 64 KB read, so that a file
+// of up to that size is read once and written once. False when the source
 // is no plain file, cannot be read or holds fewer bytes (sourceFailed set),
 // or when the copy cannot be written (sourceFailed cleared); the
 // replacement stays under way for the caller to discard.

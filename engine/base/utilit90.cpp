@@ -255,8 +255,8 @@ void filnamError(int32_t number, std::span<int32_t, 16> words, int32_t count, in
     CATERR("filename");
 }
 
-// Reads the number of an option "word(n)" of the line. Returns false for a
-// missing ")" or an unreadable number; a line without the option leaves
+// Reads the number of an option "word(n)" of the items. Returns false for a
+// missing ")" or an unreadable number; items without the option leave
 // value unchanged.
 bool readOption(const std::string& lowerLine, std::string_view word, int32_t& value) {
     const size_t at = lowerLine.find(word);
@@ -463,7 +463,6 @@ void lookUpLogicalName(std::string_view folder, std::string_view name, std::stri
     in.close();
 
     const std::string text = FIXEDTEXT::trimRight(line);
-    const std::string lowerLine = FIXEDTEXT::lowerCopy(text);
     const size_t start = text.find_first_not_of(' ', text.find(' '));
     if (start == std::string::npos) {
         packName64(line, words);
@@ -473,19 +472,25 @@ void lookUpLogicalName(std::string_view folder, std::string_view name, std::stri
     const size_t end = text.find(' ', start);
     value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 
-    const size_t pathAt = lowerLine.find("path(");
+    // Optional items follow the value, each after a blank: a value that
+    // holds "sp(" or "path(" inside a folder name sets no option.
+    const std::string items = end == std::string::npos ? std::string() : text.substr(end);
+    const std::string lowerItems = FIXEDTEXT::lowerCopy(items);
+    const size_t pathAt = lowerItems.find(" path(");
     if (pathAt != std::string::npos) {
-        const size_t close = lowerLine.find(')', pathAt + 5);
+        const size_t from = pathAt + 6;
+        const size_t close = lowerItems.find(')', from);
         if (close == std::string::npos) {
             value.clear();
             packName64(line, words);
             filnamError(20, words, 16, status);
             return;
         }
-        g_pathOption = text.substr(pathAt + 5, close - pathAt - 5);
+        g_pathOption = items.substr(from, close - from);
     }
-    if (!readOption(lowerLine, "sp(", sp) || (lowerLine.find("sp(") != std::string::npos && sp < 1) ||
-        !readOption(lowerLine, "blk(", blk) || (lowerLine.find("blk(") != std::string::npos && blk < 19)) {
+    if (!readOption(lowerItems, " sp(", sp) || (lowerItems.find(" sp(") != std::string::npos && sp < 1) ||
+        !readOption(lowerItems, " blk(", blk) ||
+        (lowerItems.find(" blk(") != std::string::npos && blk < 19)) {
         value.clear();
         sp = 0;
         blk = 0;
@@ -583,19 +588,8 @@ bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& 
     if (kind == 1) {
         s = written(std::to_chars(buf, buf + sizeof buf, word));
     } else if (kind == 2) {
-        const double x = wordReal(word);
-        if (std::isnan(x)) {
-            s = "NaN";
-        } else if (std::isinf(x)) {
-            s = x < 0 ? "-Infinity" : "Infinity";
-        } else if (d == 0) {
-            std::snprintf(buf, sizeof buf, "%#.*E", d, x);
-            s = buf;
-        } else {
-            s = written(std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, d));
-            const size_t e = s.find('e');
-            if (e != std::string::npos) s[e] = 'E';
-        }
+        field = exponentText(wordReal(word), w, d);
+        return true;
     } else {
         const double x = wordReal(word);
         if (std::isnan(x)) {
@@ -644,6 +638,36 @@ std::string encodeField(int32_t word, int32_t kind, int32_t width, int32_t decim
 }
 
 }  // namespace
+
+std::string exponentText(double value, int32_t width, int32_t decimals) {
+    std::string s;
+    if (std::isnan(value)) {
+        s = "NaN";
+    } else if (std::isinf(value)) {
+        s = value < 0 ? "-Infinity" : "Infinity";
+    } else {
+        // to_chars rounds as printf does and is much quicker; without
+        // decimals printf writes the point all the same ("1.E+03").
+        char buf[400];
+        const int32_t d = std::clamp(decimals, 0, 60);
+        if (d == 0) {
+            std::snprintf(buf, sizeof buf, "%#.*E", d, value);
+            s = buf;
+        } else {
+            const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, d);
+            s.assign(buf, r.ptr);
+        }
+        const size_t e = s.find_first_of("eE");
+        if (e != std::string::npos) {
+            s[e] = 'E';
+            // An exponent of three digits takes the place of the letter E.
+            if (s.size() - e == 5) s.erase(e, 1);
+        }
+    }
+    if (width < 1) return s;
+    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
 
 std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals) {
     bool ok = true;

@@ -107,6 +107,11 @@ std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals);
 // character of the first result is blank.
 std::string ENCODEN(int32_t word, int32_t kind, int32_t width, int32_t decimals);
 
+// A number in exponent form with one digit before the point (1PEw.d): the
+// text right-aligned in width columns, asterisks when it does not fit. An
+// exponent of three digits is written without the letter E (1.00000+100).
+std::string exponentText(double value, int32_t width, int32_t decimals);
+
 // Bit pattern of a single-precision real, as message values carry it.
 int32_t realWord(float value);
 

@@ -52,9 +52,14 @@ std::string cellText(const VolumeCell& cell) {
 std::string volumeColumn(int32_t v, const VolumeCell& cell) {
     std::string text = field(v, 7);
     if (cell.entry == 0) {
-        text += (wideLayout() ? "  " : "   ") + cellText(cell);
+        text.append(wideLayout() ? 2 : 3, ' ');
+        text += cellText(cell);
     } else {
-        text += " " + cellText(cell) + "x" + field(cell.sx, 1) + field(cell.sy, 1);
+        text += ' ';
+        text += cellText(cell);
+        text += 'x';
+        text += field(cell.sx, 1);
+        text += field(cell.sy, 1);
     }
     return FIXEDTEXT::fit(text, 22);
 }
@@ -62,7 +67,12 @@ std::string volumeColumn(int32_t v, const VolumeCell& cell) {
 // The 12-character neighbour field. A sub-volume in the wide layout drops
 // the "x" before its sub-position, as the 12-character volume names do.
 std::string neighbourField(const VolumeCell& cell) {
-    if (cell.entry == 0) return (wideLayout() ? " " : "  ") + cellText(cell) + " ";
+    if (cell.entry == 0) {
+        std::string text(wideLayout() ? 1 : 2, ' ');
+        text += cellText(cell);
+        text += ' ';
+        return text;
+    }
     return cellText(cell) + (wideLayout() ? "" : "x") + field(cell.sx, 1) + field(cell.sy, 1);
 }
 

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,8 +95,16 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
 // Gives every entry before the first "#eof" its order class, sorts them by
 // class (keeping the order of equal classes) and rejects unknown keywords.
 void SPLPROOF(int32_t& status);
-// Order class of a keyword (first seven characters), -1 when unknown.
+// Order class of a keyword (first seven characters), -1 when unknown; a
+// twin that the class table does not list has the class of its keyword.
 int32_t keywordClass(std::string_view keyword7);
+// The keyword that a keyword (first seven characters) stands for: the German
+// keyword of an English twin ("#well": "#brunne"), the full form of a short
+// one ("#amask": "#amaske"), any other keyword itself; blank-padded to seven
+// characters. Rows switched "r" and the walk take a twin as its keyword.
+std::string primaryKeyword(std::string_view keyword7);
+// The keywords of the class table, blank-padded to seven characters.
+std::span<const std::string> classKeywords();
 
 // ---------------------------------------------------------------------------
 // Magnifier table (subinp_magnifier.cpp).
@@ -118,9 +127,11 @@ void TESTREST(int32_t& status);
 // The saved-run folder: the folder of the logical name "geosav" followed by
 // "save". The restart check and the restart load both use it.
 void SAVEDRUNFOLDER(std::string& folder, int32_t& status);
-// Time unit of a unit text: the letters s, m, h, d, a, k found among its
-// first `length` characters set 1 to 6 in this order (the last found wins),
-// a "c" sets 6; 0 when none is there.
+// Time unit of a unit text among its first `length` characters: a unit word
+// in English or German ("seconds", "min", "Stunden", "days", "Tage", "years",
+// "calendar", also cut to the field) gives its unit; any other text goes by
+// its letters: s, m, h, d, a, k found set 1 to 6 in this order (the last found
+// wins), a "c" sets 6; 0 when none is there.
 int32_t timeUnitOfText(std::string_view unit, size_t length);
 // Label of a restart time in the names of the saved dumps: for calendar time
 // the date dd.mm.yyyy as yyyymm.dd, else the value rounded (halves away from
@@ -161,6 +172,14 @@ std::vector<float> namedReals(std::string_view name, int32_t& status);
 // subinp_times.cpp, subinp_keywords.cpp).
 void setRunDefaults();
 void HANDLEKEYWORD(int32_t& status);
+// How the walk takes a keyword (first seven characters): a handler of its
+// own or of the keyword it stands for; passed over without a message (the
+// spool has taken it before the walk: "#lupe", "#urspru"; "#eof"; "#dummy");
+// or none, and then HANDLEKEYWORD warns with INPUT 110 that the keyword is
+// unknown to the walk, so that no row of the control data set is ignored
+// unseen.
+enum class KeywordUse { Handler, PassedOver, Warned };
+KeywordUse keywordUse(std::string_view keyword7);
 // The reader's result as the driver takes it: a positive status ends the
 // input phase (the caller adds "subinp"), a negative one sets the warning.
 bool readerFailed(int32_t& status);

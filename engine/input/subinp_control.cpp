@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 
 #include "caterror.h"
 #include "dbopen.h"
@@ -104,8 +105,24 @@ const ClassGroup kClassTable[] = {
       "#rm-ide", "#optimi", "#gradie"}},
 };
 
-// The class table keyed by the blank-padded 7-character keywords.
-const std::unordered_map<std::string_view, int32_t>& classMap() {
+// Keywords that stand for another one: the English twins of German
+// keywords and the short forms of the mask keywords, each with the keyword
+// whose order class, tables and handler it shares. The only list of twins:
+// the spool, the class lookup and the walk all go through it.
+constexpr std::pair<std::string_view, std::string_view> kTwins[] = {
+    {"#initia", "#anfang"}, {"#sector", "#aussch"}, {"#begin", "#beginn"},  {"#well", "#brunne"},
+    {"#ld-ide", "#di-ide"}, {"#end", "#ende"},      {"#waters", "#gewaes"}, {"#group", "#gruppe"},
+    {"#gwfunk", "#gwfunc"}, {"#climat", "#klima"},  {"#shortt", "#kurzze"}, {"#q-unit", "#q-mass"},
+    {"#bo-ide", "#ra-ide"}, {"#open-c", "#restlo"}, {"#save", "#retten"},   {"#key-cu", "#schlue"},
+    {"#protec", "#schutz"}, {"#pertur", "#stoeru"}, {"#pathli", "#stroml"}, {"#time", "#zeit"},
+    {"#time-u", "#zeitei"}, {"#magnif", "#lupe"},   {"#triang", "#dreiec"}, {"#boundm", "#rast-d"},
+    {"#bounds", "#rabe-d"}, {"#gauges", "#pest-d"}, {"#gaugem", "#pebe-d"}, {"#amask", "#amaske"},
+    {"#gmask", "#gmaske"},  {"#imask", "#imaske"},  {"#mmask", "#mmaske"},  {"#pmask", "#pmaske"},
+    {"#rmask", "#rmaske"},  {"#smask", "#smaske"},
+};
+
+// The keywords of the class table, blank-padded to seven characters.
+const std::vector<std::string>& classKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
         for (const ClassGroup& g : kClassTable) {
@@ -113,11 +130,16 @@ const std::unordered_map<std::string_view, int32_t>& classMap() {
         }
         return k;
     }();
+    return keys;
+}
+
+// The class table keyed by the blank-padded 7-character keywords.
+const std::unordered_map<std::string_view, int32_t>& classMap() {
     static const std::unordered_map<std::string_view, int32_t> map = [] {
         std::unordered_map<std::string_view, int32_t> m;
         size_t next = 0;
         for (const ClassGroup& g : kClassTable) {
-            for (size_t k = 0; k < g.keywords.size(); ++k) m.emplace(keys[next++], g.orderClass);
+            for (size_t k = 0; k < g.keywords.size(); ++k) m.emplace(classKeys()[next++], g.orderClass);
         }
         return m;
     }();
@@ -218,7 +240,7 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
         for (std::string_view refused : {"#stoeru", "#leakag", "#kf", "#ne", "#ns", "#s0"}) {
             if (key7 == FIXEDTEXT::fit(refused, 7)) {
                 CatValues values;
-                values.a(key7, 7);
+                values.a(row.key7(), 7);
                 CATMESS("INPUT", 2290, values, status);
                 if (status == 0) status = 4;
                 return;
@@ -291,9 +313,10 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
     }
 }
 
-// Resolves a row switched "r".
+// Resolves a row switched "r"; a twin names the tables of the keyword it
+// stands for.
 void resolveTables(const SpoolEntry& row, int32_t& status) {
-    const std::string key7 = row.key7();
+    const std::string key7 = primaryKeyword(row.key7());
     const bool standard = inList(key7, kSpoolCodes) && !(MODEL_SPOOL.pa00 && key7 == "#stoeru");
     if (standard) {
         const std::string name = MODEL_SPOOL.tablePrefix + codePart(key7) + ".dbf";
@@ -381,10 +404,28 @@ void listSpool(int32_t& status) {
 
 }  // namespace
 
+std::string primaryKeyword(std::string_view keyword7) {
+    static const std::unordered_map<std::string, std::string> twins = [] {
+        std::unordered_map<std::string, std::string> m;
+        for (const auto& [twin, primary] : kTwins)
+            m.emplace(FIXEDTEXT::fit(twin, 7), FIXEDTEXT::fit(primary, 7));
+        return m;
+    }();
+    std::string key = FIXEDTEXT::fit(keyword7, 7);
+    const auto it = twins.find(key);
+    return it == twins.end() ? key : it->second;
+}
+
 int32_t keywordClass(std::string_view keyword7) {
     const auto& map = classMap();
-    const auto it = keyword7.size() == 7 ? map.find(keyword7) : map.find(FIXEDTEXT::fit(keyword7, 7));
+    const std::string key = FIXEDTEXT::fit(keyword7, 7);
+    auto it = map.find(key);
+    if (it == map.end()) it = map.find(primaryKeyword(key));
     return it == map.end() ? -1 : it->second;
+}
+
+std::span<const std::string> classKeywords() {
+    return classKeys();
 }
 
 void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::string_view modelName,
@@ -436,7 +477,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         const std::string_view key7 = std::string_view(keyword).substr(0, 7);
         const bool active = jnr.empty() || jnr == "j" || jnr == "y";
 
-        if (key7 == "#lupe  " && jnr == "n") {
+        if (primaryKeyword(key7) == "#lupe  " && jnr == "n") {
             for (auto& m : MAGNIFIERS.record) m.lucode = 0;
             MAGNIFIERS.count = 0;
         }

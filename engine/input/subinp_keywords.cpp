@@ -5,8 +5,10 @@
 // run does not end the tests (the entry simply matches no later row) unless
 // it ends the treatment of the entry (WALK.skipEntry). A keyword is compared
 // as its first seven characters, blank-padded, so "#h" matches only an entry
-// "#h" and not "#hextr"; German and English keywords share a row. Keywords
-// that no row names are passed over.
+// "#h" and not "#hextr"; an English twin or a short form is tested as the
+// keyword it stands for (primaryKeyword). A keyword that no row names is
+// either passed over, because the spool has taken it before the walk, or
+// warned about: a row of the control data set is never ignored unseen.
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
@@ -403,13 +405,13 @@ const Rule kRules[] = {
     {{"#alt_tb", "#alt_op"}, HANDLERS::altTb},
     {{"#amaske"}, read<READAMAS>},
     {{"#amgcl"}, HANDLERS::amgcl},
-    {{"#anfang", "#initia"}, initialState},
+    {{"#anfang"}, initialState},
     {{"#anisot"}, HANDLERS::anisotropy},
     {{"#arcegm"}, HANDLERS::arcegmo},
-    {{"#aussch", "#sector"}, read<READAUSS>},
-    {{"#beginn", "#begin"}, HANDLERS::begin},
+    {{"#aussch"}, read<READAUSS>},
+    {{"#beginn"}, HANDLERS::begin},
     {{"#bilanz"}, balances},
-    {{"#brunne", "#well"},
+    {{"#brunne"},
      [](int32_t& s) {
          if (BOUNDARY_COUNTS.nw > 0) simple(READBRUN, s);
      }},
@@ -419,7 +421,7 @@ const Rule kRules[] = {
     {{"#dimens"}, gridSpacing},
     {{"#diffus"}, KEYWORDTRANSPORT},
     {{"#disper"}, KEYWORDTRANSPORT},
-    {{"#di-ide", "#ld-ide"}, identify<7>},
+    {{"#di-ide"}, identify<7>},
     {{"#dhmax"}, HANDLERS::dhMax},
     {{"#dhopt"}, HANDLERS::dhOpt},
     {{"#dtimax"}, HANDLERS::dtInitialMax},
@@ -428,7 +430,7 @@ const Rule kRules[] = {
     {{"#dtpath"}, HANDLERS::dtPath},
     {{"#dx", "#dy"}, indexRange<-1>},
     {{"#efl"}, [](int32_t& s) { onlyWithTable(s, READEFL); }},
-    {{"#ende", "#end"}, HANDLERS::end},
+    {{"#ende"}, HANDLERS::end},
     {{"#epsc"}, KEYWORDTRANSPORT},
     {{"#epsg"}, HANDLERS::epsg},
     {{"#epsgis"}, HANDLERS::epsgis},
@@ -438,9 +440,9 @@ const Rule kRules[] = {
     {{"#epsv"}, HANDLERS::epsv},
     {{"#evapor"}, read<READEVAW>},
     {{"#gangli"}, HANDLERS::hydrographs},
-    {{"#gewaes", "#waters"}, waters},
+    {{"#gewaes"}, waters},
     {{"#grimex"}, HANDLERS::grimex},
-    {{"#gmask", "#gmaske"},
+    {{"#gmaske"},
      [](int32_t& s) {
          if (RUN.pestMode)
              WALK.skipEntry = true;
@@ -448,7 +450,7 @@ const Rule kRules[] = {
              simple(READGMAS, s);
      }},
     {{"#gradie"}, read<READGRAD>},
-    {{"#gruppe", "#group"},
+    {{"#gruppe"},
      [](int32_t& s) {
          if (BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw > 0) simple(READGRUP, s);
      }},
@@ -456,13 +458,13 @@ const Rule kRules[] = {
     {{"#gwf"}, groundwaterFunction},
     {{"#gwfeig"}, read<READGWFE>},
     {{"#gwfi"}, groundwaterFunctionIndex},
-    {{"#gwfunk", "#gwfunc"}, read<READGWFU>},
+    {{"#gwfunc"}, read<READGWFU>},
     {{"#gwfzei"}, read<READGWFZ>},
     {{"#gwn"}, indexRange<0>},
     {{"#gw-ide"}, identify<3>},
     {{"#h"}, indexRange<-1>},
     {{}, nullptr},  // every keyword containing "#hextr": see HANDLEKEYWORD
-    {{"#imask", "#imaske"}, read<READIMAS>},
+    {{"#imaske"}, read<READIMAS>},
     {{"#infilt"}, read<READINFI>},
     {{"#isochr"}, [](int32_t& s) { HANDLERS::timeList("geoisoc", true, s); }},
     {{"#isothe"}, KEYWORDTRANSPORT},
@@ -471,8 +473,8 @@ const Rule kRules[] = {
     {{"#kfmax"}, HANDLERS::kfMax},
     {{"#kfmin"}, HANDLERS::kfMin},
     {{"#kf-ide"}, identify<1>},
-    {{"#klima", "#climat"}, read<READKLIM>},
-    {{"#kurzze", "#shortt"}, HANDLERS::shortRun},
+    {{"#klima"}, read<READKLIM>},
+    {{"#kurzze"}, HANDLERS::shortRun},
     {{"#lakcpn"}, HANDLERS::lakeCoupling},
     {{"#lambda"}, KEYWORDTRANSPORT},
     {{"#lamc"}, KEYWORDTRANSPORT},
@@ -487,7 +489,7 @@ const Rule kRules[] = {
     {{"#lysime"}, read<READLYSI>},
     {{"#m", "#m1", "#m2", "#m3"}, indexRange<0>},
     {{"#migrat"}, KEYWORDTRANSPORT},
-    {{"#mmask", "#mmaske"},
+    {{"#mmaske"},
      [](int32_t& s) {
          if (RUN.pestMode)
              WALK.skipEntry = true;
@@ -512,39 +514,39 @@ const Rule kRules[] = {
     {{"#pebe-d"}, readings},
     {{"#period"}, HANDLERS::periods},
     {{"#phreeq"}, KEYWORDTRANSPORT},
-    {{"#pmaske", "#pmask"}, read<READPMAS>},
+    {{"#pmaske"}, read<READPMAS>},
     {{"#print"}, [](int32_t& s) { HANDLERS::timeList("geoprt", false, s); }},
     {{"#rl_lan"}, HANDLERS::rlLan},
-    {{"#q-mass", "#q-unit"}, HANDLERS::flowUnit},
+    {{"#q-mass"}, HANDLERS::flowUnit},
     {{"#rabe-d"}, boundaryTimeSeries},
     {{"#random"}, KEYWORDTRANSPORT},
     {{"#rast-d"}, boundaryNodes},
-    {{"#ra-ide", "#bo-ide"}, identify<6>},
+    {{"#ra-ide"}, identify<6>},
     {{"#restar"}, HANDLERS::restart},
-    {{"#restlo", "#open-c"}, openPits},
+    {{"#restlo"}, openPits},
     {{"#retard"}, indexRange<1>},
-    {{"#retten", "#save"}, [](int32_t& s) { HANDLERS::timeList("geosav", false, s); }},
+    {{"#retten"}, [](int32_t& s) { HANDLERS::timeList("geosav", false, s); }},
     {{"#re-ide"}, identify<8>},
     {{"#rh1", "#rh2", "#rh3", "#rh4", "#rh5", "#rh6", "#rh7", "#rh8", "#rh9", "#rha", "#rhb", "#rhc", "#rhd",
       "#rhe", "#rhf"},
      indexRange<0>},
     {{"#rho"}, indexRange<1000>},
     {{"#rho-ma"}, HANDLERS::densityUnit},
-    {{"#rmaske", "#rmask"}, read<READRMAS>},
+    {{"#rmaske"}, read<READRMAS>},
     {{"#rm-ide"}, identify<9>},
     {{"#run"}, HANDLERS::run},
     {{"#s0"}, [](int32_t& s) { porosity(1e-4f, "geos0", READINDS0, s); }},
     {{"#tsta"}, read<READTSTATS>},
     {{"#tstopp"}, HANDLERS::stopTime},
     {{"#s0-ide"}, identify<5>},
-    {{"#schlue", "#key-cu"}, keyCurves},
-    {{"#schutz", "#protec"}, protectionAreas},
+    {{"#schlue"}, keyCurves},
+    {{"#schutz"}, protectionAreas},
     {{"#sensit"}, HANDLERS::sensitivity},
     {{"#siwapr"}, HANDLERS::siwapro},
-    {{"#smaske", "#smask"}, read<READSMAS>},
+    {{"#smaske"}, read<READSMAS>},
     {{"#statio"}, HANDLERS::steady},
-    {{"#stoeru", "#pertur"}, perturbations},
-    {{"#stroml", "#pathli"}, pathLines},
+    {{"#stoeru"}, perturbations},
+    {{"#stroml"}, pathLines},
     {{"#stx", "#sty", "#stz"},
      [](int32_t& s) {
          if (!MODEL_SPOOL.pa00) indexRange<1>(s);
@@ -558,15 +560,22 @@ const Rule kRules[] = {
     {{"#vermo"}, read<READVERM>},
     {{"#wasim"}, HANDLERS::wasim},
     {{"#z"}, indexRange<-1>},
-    {{"#zeit", "#time"}, [](int32_t& s) { HANDLERS::timeList("geoout", false, s); }},
-    {{"#zeitei", "#time-u"}, HANDLERS::timeUnit},
+    {{"#zeit"}, [](int32_t& s) { HANDLERS::timeList("geoout", false, s); }},
+    {{"#zeitei"}, HANDLERS::timeUnit},
     {{"#zo"}, indexRange<-1>},
     {{"#zone"}, read<READZONE>},
     {{"#zu"}, indexRange<-1>},
 };
 
-bool matches(const Rule& rule, const std::string& keyword) {
-    for (std::string_view k : rule.keywords) {
+// Keywords that no row names and that the walk passes over without a
+// message: the spool has read the magnifier table ("#lupe") and the origin
+// ("#urspru") before the walk, "#eof" ends the walk, "#dummy" stands for
+// nothing.
+constexpr std::string_view kPassedOver[] = {"#lupe", "#urspru", "#eof", "#dummy"};
+
+template <typename Keywords>
+bool matches(const Keywords& keywords, const std::string& keyword) {
+    for (std::string_view k : keywords) {
         if (keyword.size() == 7 && keyword.compare(0, k.size(), k) == 0 &&
             keyword.find_first_not_of(' ', k.size()) == std::string::npos)
             return true;
@@ -574,18 +583,35 @@ bool matches(const Rule& rule, const std::string& keyword) {
     return false;
 }
 
+// Whether a row takes the keyword: the keyword buffer as it stands, the
+// keyword it stands for in `primary`.
+bool hits(const Rule& rule, const std::string& keyword, const std::string& primary) {
+    return rule.handle == nullptr ? keyword.find("#hextr") != std::string::npos
+                                  : matches(rule.keywords, primary);
+}
+
 }  // namespace
+
+KeywordUse keywordUse(std::string_view keyword7) {
+    const std::string keyword = FIXEDTEXT::fit(keyword7, 7);
+    const std::string primary = primaryKeyword(keyword);
+    for (const Rule& rule : kRules) {
+        if (hits(rule, keyword, primary)) return KeywordUse::Handler;
+    }
+    return matches(kPassedOver, primary) ? KeywordUse::PassedOver : KeywordUse::Warned;
+}
 
 void HANDLEKEYWORD(int32_t& status) {
     status = 0;
     // While an end date is in force, every entry but a restart moves the
     // time origin back to 0.
     if (WALK.endDate && WALK.keyword != "#restar") TIME_ORIGIN = 0.0;
+    std::string primary = primaryKeyword(WALK.keyword);
+    bool handled = false;
     for (const Rule& rule : kRules) {
         if (WALK.skipEntry) return;
-        const bool hit = rule.handle == nullptr ? WALK.keyword.find("#hextr") != std::string::npos
-                                                : matches(rule, WALK.keyword);
-        if (!hit) continue;
+        if (!hits(rule, WALK.keyword, primary)) continue;
+        handled = true;
         if (rule.handle == nullptr) {
             simple(READTEXTR, status);
         } else {
@@ -593,5 +619,12 @@ void HANDLEKEYWORD(int32_t& status) {
         }
         if (status > 0) return;
         status = 0;
+        primary = primaryKeyword(WALK.keyword);  // a reader may have used the keyword buffer
     }
+    if (handled || keywordUse(WALK.keyword) != KeywordUse::Warned) return;
+    // A keyword that the class table accepts but that means nothing to the
+    // walk: the user learns that the row has no effect.
+    INPWAR(110, std::span<const int32_t>(), 0, status);
+    if (status > 0) return;
+    WALK.warning = true;
 }

@@ -224,8 +224,10 @@ void pbcg(int32_t&) {
     MODEL_TIME.dtInitialMax = MODEL_TIME.dtMax;
 }
 
-void samg(int32_t&) {
-    RUN.control.solverKind = 4;
+// The outside multigrid solver of "#p-samg" is not part of the engine: the
+// run solves with its own multigrid instead, and says so.
+void samg(int32_t& status) {
+    chooseSolverKind(4, status);
     MODEL_TIME.dtInitialMax = MODEL_TIME.dtMax;
 }
 

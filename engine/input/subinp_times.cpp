@@ -52,13 +52,14 @@ float stepTime(double value) {
 void timeUnit(int32_t& status) {
     const std::string& unit = current().unit;
     int32_t code = timeUnitOfText(unit, 6);
-    const bool calendarLetter = unit.substr(0, 6).find('c') != std::string::npos;
     if (code == 0) {
         code = 1;
         warn(525, status);
     }
     MODEL_TIME.timeUnit = code;
-    if (calendarLetter || code >= 4) {
+    // Days, years and calendar time (a "c" among the letters always gives
+    // calendar time) take the tolerance of a hundredth of a day.
+    if (code >= 4) {
         MODEL_TIME.tolerance = 864.0f;
     } else {
         MODEL_TIME.tolerance = code == 3 ? 0.1f : 0.005f;

@@ -16,6 +16,8 @@ double TIME_ORIGIN = 0.0;
 GridOutline GRID_OUTLINE;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
+OutputInterval CURRENT_INTERVAL;
+
 int32_t PROJECTION_CODE = 0;
 WaterCouplingList WATER_COUPLINGS;
 BoundaryCoordinateList BOUNDARY_COORDINATES;
@@ -103,6 +105,8 @@ void resetGeodata() {
     GRID_OUTLINE = GridOutline{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
+    CURRENT_INTERVAL = OutputInterval{};
+
     PROJECTION_CODE = 0;
     WATER_COUPLINGS = WaterCouplingList{};
     BOUNDARY_COORDINATES = BoundaryCoordinateList{};

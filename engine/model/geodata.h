@@ -187,6 +187,16 @@ struct BoundaryNodeCounts {
 };
 extern BoundaryNodeCounts BOUNDARY_NODES;
 
+// The output interval that the current flow step belongs to: start t1 and
+// end t2 in model time (s; a steady run has t2 = t1 + 86400) and its row of
+// the output-time list, set by the time loop before each flow step.
+struct OutputInterval {
+    float t1 = 0.0f;
+    float t2 = 86400.0f;
+    int32_t row = 1;
+};
+extern OutputInterval CURRENT_INTERVAL;
+
 // ---------------------------------------------------------------------------
 // Projection of the result shapefiles: the EPSG numbers of the projection
 // table (entries 1 to 6) and the entry chosen, 0 while none is (then no

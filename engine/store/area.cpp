@@ -46,6 +46,7 @@ void refuse(int64_t n) {
     st.refusedWords += std::max<int64_t>(n, 1);
     auto& pool = MEMORYMOD::store();
     pool.poolTop += std::max<int64_t>(n, 1);
+    pool.poolTopExact = false;
 }
 
 // Removes the lock records of the block at level (all levels when every is

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace MEMORYMOD {
@@ -105,6 +106,14 @@ struct Store {
     std::string openDate = "00.00.0000";   // dd.mm.yyyy
     std::string openTime = "00:00:00:00";  // hh:mm:ss:hh
     std::vector<int32_t> order;            // compaction scratch, sized once
+    // Beside the catalogue, so that neither a lookup nor a definition scans
+    // it: the catalogue index of every name taken (packed name as one
+    // number), and one bit per entry 1 to the entry count that is free.
+    std::unordered_map<uint64_t, int32_t> nameIndex;
+    std::vector<uint64_t> freeEntries;
+    // True while the pool top is the end of the highest pool array (or 1
+    // without any); false after the top was moved otherwise.
+    bool poolTopExact = true;
 };
 
 Store& store();
@@ -114,8 +123,11 @@ void configure(const Capacities& capacities);
 // Returns the store to its start state with its present capacities (tests).
 void reset();
 
-// Entry of a catalogue index 1..capacity (no check).
+// Entry of a catalogue index 1..capacity (no check). Its name changes only
+// through setName, which keeps the name index beside the catalogue.
 CatalogueEntry& entry(int32_t index);
+// Gives entry index (1..capacity) the packed name; {0, 0} frees it.
+void setName(int32_t index, const PackedName& name);
 // True for 1 <= index <= capacity.
 bool validIndex(int32_t index);
 // Packs an 8-character name (cut or blank-padded).

@@ -45,6 +45,17 @@ bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_
 }
 
 // A right-justified decimal field; a number too wide fills it with "*".
+bool nameFromFileAccepted(std::string_view name) {
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) return false;
+    }
+    const std::string_view n = FIXEDTEXT::trimmedView(name);
+    const bool chunkName = n.size() == 8 && n.substr(0, 5) == "&area" &&
+                           std::all_of(n.begin() + 5, n.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !chunkName;
+}
+
 void putNumber(std::string& line, size_t column, size_t width, int64_t value) {
     std::string text = std::to_string(value);
     if (text.size() > width) text.assign(width, '*');
@@ -317,6 +328,10 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     if (name.empty()) name.assign(8, ' ');
     const std::string headerName = h.substr(2, 8);
     for (size_t k = 0; k < name.size(); ++k) name[k] = k < headerName.size() ? headerName[k] : ' ';
+    if (!nameFromFileAccepted(headerName)) {
+        fail(false);
+        return;
+    }
     const size_t letter = kTypeLetters.find(h[11]);
     int32_t length = 0;
     std::array<int32_t, 4> extents{};

@@ -1,6 +1,7 @@
 // Memory store: the store record, the catalogue, definition and deletion of
 // arrays, locking by word address and compaction of the word pool.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -23,14 +24,62 @@ const PackedName kBlankName = [] {
     return p;
 }();
 
+// The empty catalogue: no entry taken, no name indexed.
+void clearCatalogue(Store& s) {
+    std::fill(s.entries.begin(), s.entries.end(), CatalogueEntry{});
+    s.nameIndex.clear();
+    s.freeEntries.assign(static_cast<size_t>(s.capacities.entries) / 64 + 1, 0);
+    s.poolTopExact = true;
+}
+
 void prepare(Store& s) {
     s.entries.assign(static_cast<size_t>(s.capacities.entries) + 1, CatalogueEntry{});
     s.locks.clear();
     s.locks.reserve(static_cast<size_t>(s.capacities.locks));
     s.order.assign(static_cast<size_t>(s.capacities.entries), 0);
+    s.nameIndex.reserve(static_cast<size_t>(s.capacities.entries));
+    clearCatalogue(s);
+}
+
+uint64_t nameKey(const PackedName& name) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(name[0])) << 32) | static_cast<uint32_t>(name[1]);
+}
+
+void markFree(Store& s, int32_t index, bool free) {
+    uint64_t& word = s.freeEntries[static_cast<size_t>(index) / 64];
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    word = free ? (word | bit) : (word & ~bit);
+}
+
+// The lowest free entry among 1 to the entry count, 0 if none.
+int32_t lowestFree(const Store& s) {
+    for (size_t w = 0; w < s.freeEntries.size(); ++w) {
+        if (s.freeEntries[w] == 0) continue;
+        const int32_t index = static_cast<int32_t>(64 * w) + std::countr_zero(s.freeEntries[w]);
+        return index <= s.entryCount ? index : 0;
+    }
+    return 0;
 }
 
 }  // namespace
+
+void setName(int32_t index, const PackedName& name) {
+    auto& s = store();
+    CatalogueEntry& e = s.entries[static_cast<size_t>(index)];
+    if (!e.isFree()) {
+        const auto at = s.nameIndex.find(nameKey(e.name));
+        if (at != s.nameIndex.end() && at->second == index) s.nameIndex.erase(at);
+    }
+    e.name = name;
+    const bool free = e.isFree();
+    markFree(s, index, free);
+    // A name taken twice (only a caller's own writes can do that) is found
+    // at its lower index, as a scan of the catalogue finds it.
+    if (!free) {
+        auto [at, added] = s.nameIndex.try_emplace(nameKey(name), index);
+        if (!added && index < at->second) at->second = index;
+    }
+}
 
 std::string CatalogueEntry::nameText() const {
     std::string text;
@@ -132,11 +181,10 @@ void recordHistory(const PackedName& name) {
 
 int32_t find(const PackedName& name) {
     const auto& s = store();
-    for (int32_t k = 1; k <= s.entryCount; ++k) {
-        const auto& e = s.entries[k];
-        if (e.name[0] == name[0] && e.name[1] == name[1]) return k;
-    }
-    return 0;
+    // The name of a free entry finds the first free one.
+    if (name[0] == 0 && name[1] == 0) return lowestFree(s);
+    const auto at = s.nameIndex.find(nameKey(name));
+    return at == s.nameIndex.end() || at->second > s.entryCount ? 0 : at->second;
 }
 
 // Packs the pool toward its bottom from the locked top on: every pool array
@@ -163,13 +211,33 @@ void compact(int64_t base) {
         cursor += e.size;
     }
     s.poolTop = cursor;
+    s.poolTopExact = true;
 }
+
+namespace {
+
+// The locked top: the end of the highest locked array, 1 without any. Only
+// arrays that a lock record names are locked, so the records are searched
+// instead of the catalogue.
+int32_t lockedTopOfRecords() {
+    const auto& s = store();
+    int32_t top = 1;
+    for (const LockRecord& r : s.locks) {
+        if (!validIndex(r.index)) continue;
+        const auto& e = s.entries[static_cast<size_t>(r.index)];
+        if (e.start > 0 && e.state == -1 && !e.isFree()) top = std::max(top, e.start + e.size);
+    }
+    return top;
+}
+
+}  // namespace
 
 // Deletes an entry: frees its name, gives a slot back or recomputes the tops.
 void deleteEntry(int32_t index) {
     auto& s = store();
     auto& e = s.entries[index];
-    e.name = {0, 0};
+    const int64_t end = static_cast<int64_t>(e.start) + e.size;
+    setName(index, {0, 0});
     e.start = 0;
     if (e.state > 0) {
         MEMDEALLOC(e.state, e.size);
@@ -177,16 +245,20 @@ void deleteEntry(int32_t index) {
         return;
     }
     s.lockedTop = MEMADRSTA();
+    // An array below the top leaves the pool top where it is: the highest
+    // array still ends there, and every locked array ends below it.
+    if (s.poolTopExact && end < s.poolTop) return;
     int32_t highest = 0;
-    int64_t end = 1;
+    int64_t top = 1;
     for (int32_t k = 1; k <= s.entryCount; ++k) {
         const auto& a = s.entries[k];
         if (a.start > 0 && a.state <= 0 && !a.isFree() && a.start > highest) {
             highest = a.start;
-            end = static_cast<int64_t>(a.start) + a.size;
+            top = static_cast<int64_t>(a.start) + a.size;
         }
     }
-    s.poolTop = std::max<int64_t>(s.lockedTop, end);
+    s.poolTop = std::max<int64_t>(s.lockedTop, top);
+    s.poolTopExact = true;
 }
 
 int32_t usedDimensions(const CatalogueEntry& e) {
@@ -217,7 +289,7 @@ void MEMOPN(int32_t words, int32_t& status) {
     }
     s.closed = false;
     s.zeroFill = false;
-    std::fill(s.entries.begin(), s.entries.end(), CatalogueEntry{});
+    clearCatalogue(s);
     s.locks.clear();
     AREABOPN("memopn", status);
     if (status != 0) {
@@ -308,13 +380,7 @@ void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t
         }
         deleteEntry(old);
     }
-    int32_t taken = 0;
-    for (int32_t k = 1; k <= s.entryCount; ++k) {
-        if (s.entries[k].isFree()) {
-            taken = k;
-            break;
-        }
-    }
+    int32_t taken = lowestFree(s);
     if (taken == 0) {
         if (s.entryCount >= s.capacities.entries) {
             if (s.capacities.announceFullCatalogue) {
@@ -330,13 +396,13 @@ void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t
         s.peakEntryCount = std::max(s.peakEntryCount, s.entryCount);
     }
     auto& e = s.entries[taken];
-    e.name = packed;
+    setName(taken, packed);
     if (s.poolTop + size - 1 > s.poolSize) compact(base);
     if (s.poolTop + size - 1 > s.poolSize) {
         int32_t slotStatus = 0;
         MEMALLOC(taken, size, type, length, d1, d2, d3, d4, slotStatus);
         if (slotStatus > 0) {
-            e.name = {0, 0};
+            setName(taken, {0, 0});
             status = slotStatus;
             CATERR("memdf");
             return;
@@ -344,6 +410,7 @@ void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t
     } else {
         e.setShape(static_cast<int32_t>(s.poolTop), typeLength, d1, d2, d3, d4, size, 0);
         s.poolTop = e.start + static_cast<int64_t>(size);
+        s.poolTopExact = true;  // the new array is the highest
         s.peakPoolTop = std::max(s.peakPoolTop, s.poolTop);
     }
     if (s.zeroFill) zeroWords(taken);
@@ -369,6 +436,7 @@ void MEMINT(std::string_view /*name*/, std::span<int64_t> pool, int32_t index, i
     }
     s.poolTop += words;
     s.peakPoolTop = std::max(s.peakPoolTop, s.poolTop);
+    s.poolTopExact = false;  // the caller placed the array
 }
 
 void MEMDEL(int32_t index, int32_t& status) {
@@ -423,13 +491,7 @@ void MEMADR(std::string_view name, int64_t& address, int32_t& status) {
 }
 
 int32_t MEMADRSTA() {
-    const auto& s = store();
-    int32_t top = 1;
-    for (int32_t k = 1; k <= s.entryCount; ++k) {
-        const auto& e = s.entries[k];
-        if (e.start > 0 && e.state == -1 && !e.isFree()) top = std::max(top, e.start + e.size);
-    }
-    return top;
+    return lockedTopOfRecords();
 }
 
 void MEMADRSTU(int32_t& lockedTop) {

@@ -79,6 +79,12 @@ void ioError(std::string_view file, int32_t& status);
 // A name holding the path separator is a path; any other a logical name.
 // With hashPath (the readers), "#" followed by a path is that path.
 bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_t& status);
+// True when a name read from a file (columns 3-10 of a header line) may
+// name an array: it holds no control byte (which the name packing cannot
+// carry back) and is not the name of one of the store's own scratch chunks
+// ("&area" and three digits), which the reading operation itself holds and
+// gives back when it ends. The readers refuse other names with message 88.
+bool nameFromFileAccepted(std::string_view name);
 // A right-justified decimal field; a number too wide fills it with "*".
 void putNumber(std::string& line, size_t column, size_t width, int64_t value);
 

@@ -1,6 +1,8 @@
 // Memory store: catalogue queries, the catalogue listing and the array copy.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "area.h"
 #include "caterror.h"
@@ -85,12 +87,13 @@ std::string listingLine(const CatalogueEntry& e) {
     return line;
 }
 
-// Names compare as 8-byte strings, first character most significant.
-bool nameBefore(const CatalogueEntry& a, const CatalogueEntry& b) {
-    const std::string x = a.nameText(), y = b.nameText();
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
-        return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
-    });
+// The sort key of a name: its 8 characters as one number, the first
+// character most significant, so that keys compare as the names do
+// character by character (as unsigned bytes).
+uint64_t nameKey(const CatalogueEntry& e) {
+    uint64_t key = 0;
+    for (const char c : e.nameText()) key = (key << 8) | static_cast<unsigned char>(c);
+    return key;
 }
 
 }  // namespace
@@ -98,16 +101,25 @@ bool nameBefore(const CatalogueEntry& a, const CatalogueEntry& b) {
 void MEMCT(std::span<CatalogueEntry> catalogue, int32_t count, int32_t& status) {
     status = 0;
     const size_t bound = std::min(catalogue.size(), static_cast<size_t>(std::clamp(count, 0, 2010)));
-    // Selection sort: the smallest remaining name goes to position p.
+    // Selection sort: the smallest remaining name goes to position p. The
+    // keys are made once and move with their entries.
+    std::vector<uint64_t> keys(bound, 0);
+    std::vector<char> named(bound, 0);
+    for (size_t k = 0; k < bound; ++k) {
+        named[k] = catalogue[k].isFree() ? 0 : 1;
+        if (named[k]) keys[k] = nameKey(catalogue[k]);
+    }
     size_t n = 0;
     for (size_t p = 0; p < bound; ++p) {
         size_t best = bound;
         for (size_t k = p; k < bound; ++k) {
-            if (catalogue[k].isFree()) continue;
-            if (best == bound || nameBefore(catalogue[k], catalogue[best])) best = k;
+            if (!named[k]) continue;
+            if (best == bound || keys[k] < keys[best]) best = k;
         }
         if (best == bound) break;
         std::swap(catalogue[p], catalogue[best]);
+        std::swap(keys[p], keys[best]);
+        std::swap(named[p], named[best]);
         ++n;
     }
     if (n == 0) return;
@@ -190,7 +202,7 @@ void MEMCOP(int32_t source, int32_t target, int32_t& status) {
         CATERR("memcop");
         return;
     }
-    auto fail = [&status]() {
+    auto fail = []() {
         int32_t ignored = 0;
         AREABCLS("memcop", ignored);
         CATERR("memcop");

@@ -422,7 +422,7 @@ void takeOver(int32_t staging, std::string_view target, int32_t block, int32_t& 
     const int32_t old = MEMNR(target);
     if (old > 0 && old != staging) MEMDEL(old, status);
     if (status == 0 && old != block) MEMDEL(block, status);
-    if (status == 0) MEMORYMOD::entry(staging).name = MEMORYMOD::packName(target);
+    if (status == 0) MEMORYMOD::setName(staging, MEMORYMOD::packName(target));
 }
 
 void dropStaging() {
@@ -690,6 +690,21 @@ void MEMOUTA(std::string_view name, std::string_view file, int32_t& status) {
     status = 0;
     int32_t index = MEMNR(name);
     const bool characters = index > 0 && MEMORYMOD::entry(index).typeCode() == MEMORYMOD::kCharacter;
+    // The text form carries the values of an array only when its elements
+    // have a text kind and every dimension below the highest one in use has
+    // an extent (5, 0, 1, 0 would give a column loop that runs no times): a
+    // file without the values would not read back.
+    if (index > 0 && !characters) {
+        const CatalogueEntry& a = MEMORYMOD::entry(index);
+        bool carried = MEMORYMOD::textKind(a.typeCode(), a.elementLength()) != 0;
+        const std::array<int32_t, 4> d{a.d1, a.d2, a.d3, a.d4};
+        for (int32_t k = 1; k < MEMORYMOD::usedDimensions(a); ++k) carried = carried && d[k] >= 1;
+        if (!carried) {
+            CATMESS("REFOPN", 92, CatValues(), status);
+            CATERR("memouta");
+            return;
+        }
+    }
     if (!characters) {
         MEMBT(MEMORYMOD::store().capacities.entries, name, "*memout*", status);
         if (status > 0) {
@@ -726,6 +741,14 @@ void MEMOUTA(std::string_view name, std::string_view file, int32_t& status) {
         finish(true);
         return;
     }
+    // A character element holding a line end would come back as two lines.
+    auto holdsLineEnd = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    auto refuse = [&]() {
+        CATMESS("REFOPN", 92, CatValues(), status);
+        finish(true);
+    };
     std::string element(static_cast<size_t>(std::max(length, 72)), ' ');
     int32_t first = 1;
     if (characters) {
@@ -736,6 +759,7 @@ void MEMOUTA(std::string_view name, std::string_view file, int32_t& status) {
         }
         std::string header = FIXEDTEXT::fit(element, 72);
         if (e.d1 >= 1 && MEMORYMOD::isHeaderLine(header)) {
+            if (holdsLineEnd(header)) return refuse();
             stampHeader(header);
             first = 2;
         } else {
@@ -754,7 +778,9 @@ void MEMOUTA(std::string_view name, std::string_view file, int32_t& status) {
         if (!characters && j == 1) {
             out.header(element);
         } else {
-            out.line(std::string_view(element).substr(0, std::max(length, 0)));
+            const std::string_view text = std::string_view(element).substr(0, std::max(length, 0));
+            if (characters && holdsLineEnd(text)) return refuse();
+            out.line(text);
         }
     }
     if (!out.commit()) {
@@ -794,6 +820,10 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
     }
     std::string first(72, ' ');
     MEMTAB(std::string_view(lines[0]).substr(0, std::min<size_t>(lines[0].size(), 72)), first);
+    // A header naming an array the store cannot hold under that name
+    // changes nothing.
+    if (MEMORYMOD::isHeaderLine(first) && !MEMORYMOD::nameFromFileAccepted(first.substr(2, 8)))
+        return fail(true);
 
     if (MEMORYMOD::isHeaderLine(first) && first[11] == 'c') {
         int32_t length = 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +43,7 @@ struct TableFile {
     Access access = Access::None;
     int32_t unit = 0;
     int fd = -1;
-    std::string target;         // the table's path
+    std::string target;          // the table's path
     SAFEFILE::Replacement work;  // work file that replaces the target when complete; inactive when none
     std::vector<unsigned char> window = std::vector<unsigned char>(kWindowSize);
     int64_t windowStart = 0;
@@ -65,6 +64,8 @@ std::vector<int32_t> g_fieldIndex;
 std::vector<int32_t> g_fieldOffset;
 // Buffer for one record and the byte before or after it.
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
+// The program's way with the layer (empty: the engine's own).
+Dialect g_dialect;
 
 std::string first64(std::string_view name) {
     return std::string(name.substr(0, std::min<size_t>(64, name.size())));
@@ -317,6 +318,18 @@ void setPositions(bool reading) {
 
 enum class Opener { Blocks, BlocksKeepDeleted, Stream };
 
+// Asks whether to open a table that another process holds once more.
+bool askToRetry(const std::string& path, Opener opener) {
+    std::string question = path + " in use," + " continue?";
+    if (g_dialect.inUseQuestion != nullptr) {
+        question.resize(std::min<size_t>(question.size(), 250));
+        return g_dialect.inUseQuestion(question);
+    }
+    question.resize(std::min<size_t>(question.size(), opener == Opener::BlocksKeepDeleted ? 80 : 72));
+    DAFFIRM(question, 1);
+    return true;
+}
+
 void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     status = 0;
     const std::string_view trace = opener == Opener::BlocksKeepDeleted ? "dbopenr" : "dbopen";
@@ -342,10 +355,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     if (!openUnit(path, "rb")) {
         const int error = errno;
         if (error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY || error == EAGAIN) {
-            std::string question = path + " in use," + " continue?";
-            question.resize(std::min<size_t>(question.size(), opener == Opener::BlocksKeepDeleted ? 80 : 72));
-            DAFFIRM(question, 1);
-            if (!openUnit(path, "rb")) return refuse(10);
+            if (!askToRetry(path, opener) || !openUnit(path, "rb")) return refuse(10);
         } else {
             return refuse(10);
         }
@@ -442,44 +452,22 @@ bool isBlank(const char* p, size_t n) {
     return FIXEDTEXT::isBlank(std::string_view(p, n));
 }
 
-// Reads a field of width w as the integer format of that width: blanks are
-// ignored, an optional sign, digits only. Blanks alone read as 0.
+// Reads a field of width w as the integer format of that width (1 to 20).
 bool parseInteger(const char* p, int32_t w, int32_t& value) {
     value = 0;
     if (w < 1 || w > 20) return false;
-    int64_t v = 0;
-    bool negative = false;
-    bool signSeen = false;
-    bool digits = false;
-    for (int32_t k = 0; k < w; ++k) {
-        const char c = p[k];
-        if (c == ' ') continue;
-        if ((c == '+' || c == '-') && !signSeen && !digits) {
-            signSeen = true;
-            negative = c == '-';
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-        digits = true;
-        v = v * 10 + (c - '0');
-        if (v > 2147483648LL) return false;
-    }
-    if (signSeen && !digits) return false;
-    if (!negative && v > 2147483647LL) return false;
-    value = static_cast<int32_t>(negative ? -v : v);
-    return true;
+    return readIntegerField(std::string_view(p, static_cast<size_t>(w)), value);
 }
 
-// Reads a field of width w as the real format of that width: blanks
-// ignored, optional sign, digits with an optional point, an optional
-// exponent written with E, D or Q and a sign, or with a sign alone. Blanks
-// alone read as 0.
+// Reads a field of width w as the real format of that width (1 to 20), as
+// the token parsers do.
 bool parseReal(const char* p, int32_t w, double& value) {
     value = 0.0;
     if (w < 1 || w > 20) return false;
     // Fast path for the usual field: blanks, a sign, at most 15 digits with
     // an optional point, blanks. The digits and the power of ten are exact
     // doubles, so one division rounds exactly as a full conversion does.
+    // Longer digit strings leave the path before they could overflow.
     {
         static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -493,8 +481,8 @@ bool parseReal(const char* p, int32_t w, double& value) {
         for (; k < w; ++k) {
             const char c = p[k];
             if (c >= '0' && c <= '9') {
+                if (++digits > 15) break;
                 mantissa = mantissa * 10 + (c - '0');
-                ++digits;
                 if (decimals >= 0) ++decimals;
             } else if (c == '.' && decimals < 0) {
                 decimals = 0;
@@ -510,51 +498,7 @@ bool parseReal(const char* p, int32_t w, double& value) {
             return true;
         }
     }
-    char s[24];
-    int32_t n = 0;
-    for (int32_t k = 0; k < w; ++k) {
-        if (p[k] != ' ') s[n++] = p[k];
-    }
-    if (n == 0) return true;
-    char normal[32];
-    int32_t m = 0;
-    int32_t i = 0;
-    bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        i = 1;
-    }
-    bool digits = false;
-    bool point = false;
-    for (; i < n; ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            normal[m++] = c;
-        } else if (c == '.' && !point) {
-            point = true;
-            normal[m++] = c;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return false;
-    if (i < n) {
-        const char c = s[i];
-        if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') ++i;
-        normal[m++] = 'e';
-        if (i < n && (s[i] == '+' || s[i] == '-')) normal[m++] = s[i++];
-        if (i >= n) return false;
-        for (; i < n; ++i) {
-            if (s[i] < '0' || s[i] > '9') return false;
-            normal[m++] = s[i];
-        }
-    }
-    double v = 0.0;
-    const auto result = std::from_chars(normal, normal + m, v);
-    if (result.ec != std::errc() || result.ptr != normal + m || !std::isfinite(v)) return false;
-    value = negative ? -v : v;
-    return true;
+    return readRealField(std::string_view(p, static_cast<size_t>(w)), value);
 }
 
 // Field lookup by name for the raw field routines: the name cut or filled to
@@ -688,8 +632,8 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
                 readNumber(parseReal, r.realValue);
                 break;
             case 3:
-                r.textValue =
-                    FIXEDTEXT::fit(std::string_view(field, static_cast<size_t>(std::min(w, 100))), 100);
+                // In place: the text was blanked to its 100 characters above.
+                std::memcpy(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
                 break;
             case 4:
                 if (w == 0 || isBlank(field, head)) {
@@ -697,7 +641,6 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
                 } else {
                     char date[8];
                     for (int32_t c = 0; c < 8; ++c) date[c] = c < w ? field[c] : ' ';
-                    r.textValue.assign(100, ' ');
                     r.textValue[0] = date[6];
                     r.textValue[1] = date[7];
                     r.textValue[2] = '.';
@@ -824,6 +767,11 @@ void reset() {
     g_fieldIndex.clear();
     g_fieldOffset.clear();
     resetPassState();
+    g_dialect = Dialect{};
+}
+
+void useDialect(const Dialect& dialect) {
+    g_dialect = dialect;
 }
 
 void DBOPEN(std::string_view fileName, int32_t& status) {
@@ -930,6 +878,13 @@ void DBREAD(int32_t record, std::string& text, int32_t& status) {
     char mark = ' ';
     if (!fetchRecord(record, false, text.data(), mark))
         failWith(10, first64(TABLE.fileName), "dbread", status);
+}
+
+bool DBRECORD(int32_t record, std::string& text, char& flag) {
+    flag = ' ';
+    if (TABLE.state != kStateOpen || g_file.access != Access::Read) return false;
+    text.assign(static_cast<size_t>(TABLE.recordLength), ' ');
+    return fetchRecord(record, false, text.data(), flag);
 }
 
 void DBASCI(std::string_view text, std::string_view name, std::string& value, int32_t& flag) {

@@ -79,8 +79,20 @@ extern std::array<Request, kMaxRequests + 1> REQUEST;
 extern std::string CURRENT_RECORD;
 extern int32_t BAD_RECORD;
 
-// Returns the module to its start state, closing an open table (tests).
+// Returns the module to its start state, closing an open table, and to the
+// engine's own dialect (tests).
 void reset();
+
+// Another program's way with the layer. When inUseQuestion is set, an opener
+// that finds the table held by another process asks it the question formed
+// by the table's name, " in use," and " continue?" (at most 250
+// characters): true tries the opening once more, false refuses the table
+// with DBOPEN 10. Unset (the engine's own way), the question is shown as a
+// note and the opening is tried once more.
+struct Dialect {
+    bool (*inUseQuestion)(std::string_view question) = nullptr;
+};
+void useDialect(const Dialect& dialect);
 
 // ---------------------------------------------------------------------------
 // Opening and closing.
@@ -114,6 +126,12 @@ void DPARCHK(int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status
 void DBREADL(std::string& text, bool& end, int32_t& status);
 // Record number record, without moving the sequential position.
 void DBREAD(int32_t record, std::string& text, int32_t& status);
+// Record number record of a table opened for reading, for a record reader of
+// another program: the record text as DBREAD hands it out and the record's
+// own deletion flag ("*" deleted; for the last record a blank, or "?" when
+// its cached text is blank). Shows no message and moves no position: false
+// when no table is open for reading or the record cannot be read.
+bool DBRECORD(int32_t record, std::string& text, char& flag);
 
 // Field routines: flag 0 when the value was read, -1 when not. A field is
 // found by name (case-blind) in the field table of the table opened last.

@@ -34,6 +34,10 @@ void GEODAD(std::string& date, double& time, int32_t mode);
 // As GEODAD for model time in single and double precision.
 void GEODAT(std::string& date, float& time, int32_t mode);
 void GEODATD(std::string& date, double& time, int32_t mode);
+// GEODAT for times relative to the given reference date in place of the
+// model's: mode 1 time = the date's absolute time - reference (0 for a date
+// that is not valid), any other mode the date of reference + time.
+void GEODAT(std::string& date, float& time, int32_t mode, double reference);
 // Writes the date of the model time as yyyymmdd into the first eight
 // characters of name (at least eight long afterwards), the rest blank.
 void SAVTIME(float time, std::string& name);
@@ -55,12 +59,31 @@ void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int
 // line holds the item. A file that cannot be opened or read gives the run
 // time's error text, the traceback entry "readcfgitem" and a positive status.
 void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status);
+// The problems READCFGITEM meets, for the program's own way of showing
+// them: a file that cannot be opened or read (error: the run time's error
+// number, also the status), and a blank line or an item line without a
+// value (error 0), after which the search goes on or ends with a blank value.
+enum class SettingsProblem { cannotOpen, cannotRead, invalidLine };
+using SettingsReport = void (*)(SettingsProblem problem, std::string_view file, int32_t error);
+// READCFGITEM with the problems shown by report, which also decides what
+// goes on the traceback (READCFGITEM itself puts nothing there).
+void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status,
+                 SettingsReport report);
 // The legend, name and annotation texts that gangline/gangline.txt of the
 // output folder gives the hydrograph identifier (24, 8 and 24 characters).
 // The file is read once per run; without it, or for an identifier it does
 // not hold, the legend is the identifier and name and annotation are blank.
 void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
               int32_t& status);
+// Where GEOTRANS finds the output folder (a lookup of logical names shaped
+// as FILENAME) and the catalog section of message 20 that names a file it
+// cannot read: FILENAME and INPUT in the engine.
+struct LegendSource {
+    void (*lookUp)(std::string_view name, std::string& value, int32_t& sp, int32_t& blk, int32_t& status);
+    std::string_view section;
+};
+void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
+              int32_t& status, const LegendSource& source);
 // Forgets the hydrograph legend table so that the next GEOTRANS reads the
 // file again (tests).
 void resetGeotrans();
@@ -80,6 +103,12 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
 // Packed sub-cell index: first sub-index bits 0-3, second 4-7, cell number
 // from bit 8 up to the top field (bits 27-31 narrow, 25-31 wide).
 void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second);
+// The same in a given layout, for a program that chooses it by a switch of
+// its own.
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+             int32_t& row, int32_t& layer);
+void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+             int32_t& second);
 // Cell index in a double: key = 1e8 a + 1e5 b + 1e2 c + d (mode 1), or back.
 void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int32_t& d);
 // Parses the magnifier field of an input table. status 0: magnifier and its
@@ -92,7 +121,10 @@ int32_t LUPENNR(std::string_view name);
 // decided, 1 narrow, 2 wide): 13 characters (GEORBNAME) or 17 with the
 // groups separated by blanks (GEORBNAME2). In mode 1 the magnifier character
 // at position 4 of a long name is turned into its code letter in place.
-std::string GEORBNAME(std::string& name, int32_t mode);
+// A name of at most 4 characters (trailing blanks aside) shows its first 3;
+// one of 5 to plainUpTo characters shows as it is (the engine's names up to
+// 8; the tool box gives every name above 4 characters its mode's form).
+std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo = 8);
 std::string GEORBNAME2(std::string& name, int32_t mode);
 // True when the cell lies in the model section (or no section is set); a
 // magnifier cell is tested through its main-grid cell.
@@ -169,9 +201,41 @@ void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std:
 // Signed area: positive for clockwise vertex order, negative for
 // counter-clockwise; the closing edge from vertex n to vertex 1 is added.
 double GEOAREA(int32_t n, std::span<const double> x, std::span<const double> y);
-// Point in polygon by a horizontal ray (shifted by a tolerance when it runs
-// through a vertex); points on the boundary count as inside. INPOLY and
-// INDREI (the triangle of three corners) work in single precision.
+// The crossing test behind the point-in-polygon tests of both programs. The
+// edges of the ring are taken from vertex k to k + 1 and from vertex n back
+// to vertex 1, the last one left out when vertex n repeats vertex 1; n < 1
+// gives false. Relative to the working point, a horizontal edge through it
+// holds it (true); any other edge is cut by the horizontal ray through the
+// point, or, when one of its ends lies on that ray, by the ray moved up by
+// t = rayFactor x (largest vertical distance of a vertex from the point),
+// down instead when an end lies exactly at t. A crossing that counts as
+// zero puts the point on the edge (true); otherwise the point is inside when
+// the crossings left of it and those right of it are both odd in number.
+// The working point is the point itself, unless moveOffVertices first moves
+// it off the vertices: visiting the vertices in order, a vertex that matches
+// the point in x and y makes the result true at once; one that matches in x
+// only sets the working x to the point's x + shift, one that matches in y
+// only sets the working y to the point's y + shift. A match compares the
+// vertex with the working point exactly (matchWorkingPoint), or with the
+// point itself to within vertexMatch (matchGivenPoint). The single-
+// precision form computes in single precision throughout.
+struct RayRule {
+    enum class Vertices { kept, matchWorkingPoint, matchGivenPoint };
+    enum class Crossing { exactlyZero, within, belowRayTolerance };
+    Vertices moveOffVertices = Vertices::kept;
+    double vertexMatch = 0;  // matchGivenPoint: the distance below which a coordinate matches
+    double shift = 0;
+    double rayFactor = 0;
+    Crossing onEdge = Crossing::exactlyZero;  // within: |crossing| <= onEdgeWithin; belowRayTolerance: < t
+    double onEdgeWithin = 0;
+};
+bool rayCrossingTest(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n,
+                     const RayRule& rule);
+bool rayCrossingTest(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n,
+                     const RayRule& rule);
+// Point in polygon by the crossing test with the vertices kept, a ray
+// factor of 1e-12 (INPOLYD) or 1e-5 (INPOLY, and INDREI for the triangle of
+// three corners, in single precision) and only an exact zero on the edge.
 bool INPOLYD(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n);
 bool INPOLY(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n);
 bool INDREI(float x1, float y1, float x2, float y2, float x3, float y3, float px, float py);
@@ -195,6 +259,13 @@ void CLIPL4(double xmin, double xmax, double ymin, double ymax, std::span<const 
 // result has the header 0 and m returns 1.
 void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
            std::span<const double> y, int32_t n, std::span<double> xo, std::span<double> yo, int32_t& m);
+// Copies the ring x(1..n), y(1..n) as one closed piece of a piece list
+// (vertex 1 appended when the last vertex differs from it): the header in
+// slot 1, the points, the closing 0 after them; count receives the slot of
+// the closing 0. False, with nothing written, for n < 1 or when xo and yo
+// (capacity slots at most) hold fewer than n + 3 slots.
+bool copyClosedRing(std::span<const double> x, std::span<const double> y, int32_t n, std::span<double> xo,
+                    std::span<double> yo, int32_t capacity, int32_t& count);
 // Marks a missing piece in XA of CLIPP and CLIPPRO (values below kClipNoPieceLimit).
 constexpr double kClipNoPiece = -1e38;
 constexpr double kClipNoPieceLimit = -5e37;
@@ -225,7 +296,8 @@ double GEOSTEPSZ(double range);
 // step; the step returned is halved for axes of at most 5 intervals.
 void GEOSCA(float& lower, float& upper, float& step);
 // Scales two axes as GEOSCA and widens one of them until both have the same
-// number of tick intervals.
+// number of tick intervals; an axis with at least twice the intervals of the
+// other first takes a double step, its top moved to a whole number of them.
 void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
              float& upper2, float& step1, float& step2);
 // Widens the date range [date1, date2] (dd.mm.yyyy, date1 not after date2)
@@ -235,10 +307,27 @@ void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper
 void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
              float& span);
 
+// The axes of another program. GEOSCA, its double twin GEOSCA8 and GEOSCAD
+// with an upper limit that lies less than tolerance above a multiple of the
+// step kept at that multiple (0: as GEOSCA).
+void GEOSCA(float& lower, float& upper, float& step, double tolerance);
+void GEOSCA8(double& lower, double& upper, double& step, double tolerance);
+void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
+             float& upper2, float& step1, float& step2, double tolerance);
+// Where calendar axes may differ: whether a start date on a quarter or
+// half-year boundary belongs to the period before it (else it begins the
+// boundary's own period), and whether ranges above 1830 days are widened to
+// whole years (else they are kept as they are).
+struct CalendarRules {
+    bool boundaryBelongsBefore = true;
+    bool wholeYears = true;
+};
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span, const CalendarRules& rules);
+
 // ===========================================================================
 // Timed phase calls, banner and project choice
 // ===========================================================================
-
 
 // Timed calls: run the routine, then (unless it failed) write one timing line
 // with the model, the step name in capitals, the time of day at which the

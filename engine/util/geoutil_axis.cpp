@@ -1,5 +1,3 @@
-#include "geoutil.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +16,9 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
+#include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"
@@ -43,28 +42,31 @@ namespace {
 
 // Limits of an axis over [lo, hi] in multiples of the step g, and the number
 // of intervals; the multiples are kept as whole-valued reals so that no
-// range overflows an integer.
-void axisLimits(float lo, float hi, float g, float& lower, float& upper, double& intervals) {
+// range overflows an integer. An upper limit less than tolerance above a
+// multiple stays at it.
+template <typename T>
+void axisLimits(T lo, T hi, T g, double tolerance, T& lower, T& upper, double& intervals) {
     double l = 0;
-    if (lo != 0.0f) {
+    if (lo != T{0}) {
         l = std::trunc(static_cast<double>(lo / g));
-        if (static_cast<float>(l) * g > lo) l -= 1;
-        if (lo >= 0.0f) l = std::max(l, 0.0);
+        if (static_cast<T>(l) * g > lo) l -= 1;
+        if (lo >= T{0}) l = std::max(l, 0.0);
     }
     double u = std::trunc(static_cast<double>(hi / g));
-    if (hi > static_cast<float>(u) * g) u += 1;
-    lower = static_cast<float>(l) * g;
-    upper = static_cast<float>(u) * g;
+    if (static_cast<T>(hi - static_cast<T>(tolerance)) > static_cast<T>(u) * g) u += 1;
+    lower = static_cast<T>(l) * g;
+    upper = static_cast<T>(u) * g;
     intervals = u - l;
 }
 
 // GEOSCA on one pair of data limits.
-void scaleAxis(float a, float b, float& lower, float& upper, float& step) {
-    const float lo = std::min(a, b);
-    const float hi = std::max(a, b);
-    const float g = static_cast<float>(GEOSTEPSZ(static_cast<double>(hi) - static_cast<double>(lo)));
+template <typename T>
+void scaleAxis(T a, T b, double tolerance, T& lower, T& upper, T& step) {
+    const T lo = std::min(a, b);
+    const T hi = std::max(a, b);
+    const T g = static_cast<T>(GEOSTEPSZ(static_cast<double>(hi) - static_cast<double>(lo)));
     double intervals = 0;
-    axisLimits(lo, hi, g, lower, upper, intervals);
+    axisLimits(lo, hi, g, tolerance, lower, upper, intervals);
     step = intervals <= 5 ? g / 2 : g;
 }
 
@@ -76,23 +78,41 @@ double intervalCount(float lower, float upper, float step) {
 }  // namespace
 
 void GEOSCA(float& lower, float& upper, float& step) {
-    scaleAxis(lower, upper, lower, upper, step);
+    GEOSCA(lower, upper, step, 0.0);
+}
+
+void GEOSCA(float& lower, float& upper, float& step, double tolerance) {
+    scaleAxis(lower, upper, tolerance, lower, upper, step);
+}
+
+void GEOSCA8(double& lower, double& upper, double& step, double tolerance) {
+    scaleAxis(lower, upper, tolerance, lower, upper, step);
 }
 
 void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
              float& upper2, float& step1, float& step2) {
-    scaleAxis(a1, b1, lower1, upper1, step1);
-    scaleAxis(a2, b2, lower2, upper2, step2);
+    GEOSCAD(a1, b1, a2, b2, lower1, upper1, lower2, upper2, step1, step2, 0.0);
+}
+
+void GEOSCAD(float a1, float b1, float a2, float b2, float& lower1, float& upper1, float& lower2,
+             float& upper2, float& step1, float& step2, double tolerance) {
+    scaleAxis(a1, b1, tolerance, lower1, upper1, step1);
+    scaleAxis(a2, b2, tolerance, lower2, upper2, step2);
     double i = intervalCount(lower1, upper1, step1);
     double j = intervalCount(lower2, upper2, step2);
+    // An axis with at least twice the intervals of the other takes a double
+    // step; its top moves to a whole number of the new steps, so that its
+    // ticks end at its limits.
     if (i != j) {
         if (i >= 2 * j) {
             step1 *= 2;
             i = intervalCount(lower1, upper1, step1);
+            upper1 = lower1 + static_cast<float>(i) * step1;
         }
         if (j >= 2 * i) {
             step2 *= 2;
             j = intervalCount(lower2, upper2, step2);
+            upper2 = lower2 + static_cast<float>(j) * step2;
         }
     }
     // Widen the axis with fewer intervals, alternately at the top and at the
@@ -149,6 +169,11 @@ std::string nextNewYear(const std::string& date) {
 
 void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
              float& span) {
+    GEOSCAK(date1, date2, start, end, span, CalendarRules{});
+}
+
+void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
+             float& span, const CalendarRules& rules) {
     constexpr double kDay = 86400.0;
     const double t1 = timeOf(date1);
     const double t2 = timeOf(date2);
@@ -165,6 +190,12 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
         return;
     }
     const bool newYear = end.compare(0, 5, "01.01") == 0;
+    // Whether a start date's month and day lie before the boundary of a
+    // period; a start on the boundary belongs to the period before it, or
+    // begins the boundary's own.
+    auto before = [&](const std::string& monthAndDay, std::string_view boundary) {
+        return rules.boundaryBelongsBefore ? monthAndDay <= boundary : monthAndDay < boundary;
+    };
     if (length <= 16070400.0) {
         // Up to 186 days: months.
         start.replace(0, 2, "01");
@@ -181,10 +212,10 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
         // Up to 732 days: quarters. A start on a boundary belongs to the
         // quarter before it.
         const std::string s = monthDay(start);
-        start = inYear(s <= "0401"   ? "01.01"
-                       : s <= "0701" ? "01.04"
-                       : s <= "1001" ? "01.07"
-                                     : "01.10",
+        start = inYear(before(s, "0401")   ? "01.01"
+                       : before(s, "0701") ? "01.04"
+                       : before(s, "1001") ? "01.07"
+                                           : "01.10",
                        start);
         if (!newYear) {
             const std::string e = monthDay(end);
@@ -195,9 +226,9 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
         }
     } else if (length <= 158112000.0) {
         // Up to 1830 days: half years.
-        start = inYear(monthDay(start) <= "0701" ? "01.01" : "01.07", start);
+        start = inYear(before(monthDay(start), "0701") ? "01.01" : "01.07", start);
         if (!newYear) end = monthDay(end) > "0701" ? nextNewYear(end) : inYear("01.07", end);
-    } else {
+    } else if (rules.wholeYears) {
         start = inYear("01.01", start);
         if (!newYear) end = nextNewYear(end);
     }

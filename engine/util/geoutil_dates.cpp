@@ -1,5 +1,3 @@
-#include "geoutil.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +16,9 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
+#include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"
@@ -107,20 +106,32 @@ void GEODAD(std::string& date, double& time, int32_t mode) {
     putNumber(date, 6, year, 4);
 }
 
-void GEODATD(std::string& date, double& time, int32_t mode) {
+namespace {
+
+void relativeDate(std::string& date, double& time, int32_t mode, double reference) {
     if (mode == 1) {
         double absolute = 0.0;
         GEODAD(date, absolute, 1);
-        time = absolute != 0.0 ? absolute - MODEL_REFERENCE_DATE : 0.0;
+        time = absolute != 0.0 ? absolute - reference : 0.0;
         return;
     }
-    double absolute = time + MODEL_REFERENCE_DATE;
+    double absolute = time + reference;
     GEODAD(date, absolute, 2);
 }
 
+}  // namespace
+
+void GEODATD(std::string& date, double& time, int32_t mode) {
+    relativeDate(date, time, mode, MODEL_REFERENCE_DATE);
+}
+
 void GEODAT(std::string& date, float& time, int32_t mode) {
+    GEODAT(date, time, mode, MODEL_REFERENCE_DATE);
+}
+
+void GEODAT(std::string& date, float& time, int32_t mode, double reference) {
     double value = time;
-    GEODATD(date, value, mode);
+    relativeDate(date, value, mode, reference);
     if (mode == 1) time = static_cast<float>(value);
 }
 

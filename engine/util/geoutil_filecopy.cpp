@@ -72,21 +72,40 @@ void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int
     copyFile(source, target, size < 0 ? -2 : size, "geocops", status);
 }
 
+namespace {
+
+// The engine's report of a settings file's problems: on the console and in
+// the protocol; a file that cannot be opened or read also on the traceback.
+void reportToConsole(SettingsProblem problem, std::string_view file, int32_t error) {
+    const std::string path(file);
+    if (problem == SettingsProblem::invalidLine) {
+        ERRORLOGMOD::OUTMESS("Datei " + path + ": Ung\xFCltige Zeile");
+        return;
+    }
+    ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(error));
+    CATERR("readcfgitem");
+}
+
+}  // namespace
+
 void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status) {
+    READCFGITEM(file, item, value, status, reportToConsole);
+}
+
+void READCFGITEM(std::string_view file, std::string_view item, std::string& value, int32_t& status,
+                 SettingsReport report) {
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(file);
     const int32_t unit = LUNTMP();
     errno = 0;
     if (!UNITS::open(unit, path, "rb")) {
         status = errno != 0 ? errno : 1;
-        ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));
-        CATERR("readcfgitem");
+        report(SettingsProblem::cannotOpen, path, status);
         return;
     }
     std::string key = FIXEDTEXT::trimRight(item);
     UNCAPSLK(key);
     value.clear();
-    const std::string invalid = "Datei " + path + ": Ung\xFCltige Zeile";
     std::FILE* in = UNITS::handle(unit);
     constexpr size_t kWidth = 128;
     while (true) {
@@ -94,9 +113,8 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
         const bool any = UNITS::readLine(in, raw, kWidth);
         if (std::ferror(in)) {
             status = errno != 0 ? errno : 1;
-            ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(status));
             UNITS::close(unit);
-            CATERR("readcfgitem");
+            report(SettingsProblem::cannotRead, path, status);
             return;
         }
         if (!any) break;
@@ -105,7 +123,7 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
         UNCAPSLK(line);
         const size_t first = line.find_first_not_of(' ');
         if (first == std::string::npos || (line.size() >= kWidth && line.find(' ') == std::string::npos)) {
-            ERRORLOGMOD::OUTMESS(invalid);
+            report(SettingsProblem::invalidLine, path, 0);
             continue;
         }
         const size_t wordEnd = std::min(line.find(' ', first), line.size());
@@ -113,7 +131,7 @@ void READCFGITEM(std::string_view file, std::string_view item, std::string& valu
         UNITS::close(unit);
         const size_t start = line.find_first_not_of(' ', wordEnd);
         if (start == std::string::npos) {
-            ERRORLOGMOD::OUTMESS(invalid);
+            report(SettingsProblem::invalidLine, path, 0);
             return;
         }
         value = line.substr(start, std::min(line.find(' ', start), line.size()) - start);
@@ -149,19 +167,20 @@ bool legendComment(const std::string& line) {
     return line[0] == '*' || FIXEDTEXT::isBlank(line);
 }
 
-// Shows INPUT 20 with the file name and adds "geotrans" to the traceback.
-void legendFileFailure(const std::string& path, int32_t& status) {
+// Shows message 20 of the source's section with the file name and adds
+// "geotrans" to the traceback.
+void legendFileFailure(const LegendSource& source, const std::string& path, int32_t& status) {
     CatValues values;
     values.a(path, 64);
-    CATMESS("INPUT", 20, values, status);
+    CATMESS(source.section, 20, values, status);
     CATERR("geotrans");
 }
 
 // Builds the legend table from gangline.txt; false after a failure.
-bool buildLegendTable(int32_t& status) {
+bool buildLegendTable(const LegendSource& source, int32_t& status) {
     std::string folder;
     int32_t sp = 0, blk = 0;
-    FILENAME("geoout", folder, sp, blk, status);
+    source.lookUp("geoout", folder, sp, blk, status);
     if (status != 0) {
         CATERR("geotrans");
         return false;
@@ -175,7 +194,7 @@ bool buildLegendTable(int32_t& status) {
     // First pass: count the entry lines; a read error ends the count.
     int32_t unit = LUNTMP();
     if (!UNITS::open(unit, path, "rb")) {
-        legendFileFailure(path, status);
+        legendFileFailure(source, path, status);
         return false;
     }
     size_t count = 0;
@@ -198,7 +217,7 @@ bool buildLegendTable(int32_t& status) {
     // Second pass: store the entries.
     unit = LUNTMP();
     if (!UNITS::open(unit, path, "rb")) {
-        legendFileFailure(path, status);
+        legendFileFailure(source, path, status);
         return false;
     }
     std::FILE* file = UNITS::handle(unit);
@@ -207,7 +226,7 @@ bool buildLegendTable(int32_t& status) {
         if (!readLegendLine(file, line)) {
             if (std::ferror(file)) {
                 UNITS::close(unit);
-                legendFileFailure(path, status);
+                legendFileFailure(source, path, status);
                 return false;
             }
             break;
@@ -229,7 +248,7 @@ bool buildLegendTable(int32_t& status) {
         }
     }
     if (!UNITS::close(unit)) {
-        legendFileFailure(path, status);
+        legendFileFailure(source, path, status);
         return false;
     }
     return true;
@@ -243,10 +262,15 @@ void resetGeotrans() {
 
 void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
               int32_t& status) {
+    GEOTRANS(identifier, legend, name, annotation, status, LegendSource{FILENAME, "INPUT"});
+}
+
+void GEOTRANS(std::string_view identifier, std::string& legend, std::string& name, std::string& annotation,
+              int32_t& status, const LegendSource& source) {
     status = 0;
     if (g_legends.readOnce) {
         g_legends.readOnce = false;
-        if (!buildLegendTable(status)) {
+        if (!buildLegendTable(source, status)) {
             g_legends.keys.clear();
             return;
         }

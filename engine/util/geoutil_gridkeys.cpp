@@ -1,5 +1,3 @@
-#include "geoutil.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +16,9 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
+#include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"
@@ -36,8 +35,8 @@ struct KeyLayout {
     int fieldBits;  // width of column and row fields
     int topShift;   // first bit of the magnifier (top) field
 };
-KeyLayout keyLayout() {
-    return RUN.magnifierMode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
+KeyLayout keyLayout(MagnifierMode mode) {
+    return mode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
 }
 
 constexpr std::string_view kNarrowDigits = "0123456789abcdefghijklmnopqrstuv";
@@ -47,24 +46,6 @@ std::string fixedInt(int64_t value, int width) {
     std::string s = std::to_string(value);
     if (static_cast<int>(s.size()) > width) return std::string(width, '*');
     return std::string(width - s.size(), ' ') + s;
-}
-
-// Reads a whole text as a decimal integer with an optional sign and leading
-// blanks; false when it is not one.
-bool readWholeInteger(std::string_view text, int32_t& value) {
-    size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return false;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-    if (i >= text.size()) return false;
-    int64_t v = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        v = v * 10 + (text[i] - '0');
-        if (v > INT32_MAX) return false;
-    }
-    value = static_cast<int32_t>(negative ? -v : v);
-    return true;
 }
 
 // The magnifier field of a name: the code letter (narrow) or the number in
@@ -113,8 +94,9 @@ int32_t lastNonBlank(std::string_view text) {
 }
 
 // The short display forms shared by GEORBNAME and GEORBNAME2: the name for
-// mode 0, its first 3 characters for L <= 4, its first L for L <= 8.
-bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, std::string& out) {
+// mode 0, its first 3 characters for L <= 4, its first L for L <= plainUpTo.
+bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, std::string& out,
+                       int32_t plainUpTo = 8) {
     if (mode != 1 && mode != 2) {
         out = name;
         return true;
@@ -123,7 +105,7 @@ bool shortBoundaryName(const std::string& name, int32_t mode, int32_t length, st
         out = name.substr(0, 3);
         return true;
     }
-    if (length <= 8) {
+    if (length <= plainUpTo) {
         out = name.substr(0, length);
         return true;
     }
@@ -151,7 +133,12 @@ std::string cellName(int32_t packed, int32_t width) {
 }
 
 void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer) {
-    const KeyLayout k = keyLayout();
+    INDEXPK(RUN.magnifierMode, mode, key, magnifier, column, row, layer);
+}
+
+void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column,
+             int32_t& row, int32_t& layer) {
+    const KeyLayout k = keyLayout(layout);
     const uint32_t fieldMask = (1u << k.fieldBits) - 1;
     if (mode == 1) {
         const uint32_t bits = (static_cast<uint32_t>(column) & fieldMask) |
@@ -171,7 +158,12 @@ void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, in
 }
 
 void INDEXPX(int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first, int32_t& second) {
-    const KeyLayout k = keyLayout();
+    INDEXPX(RUN.magnifierMode, mode, key, top, cell, first, second);
+}
+
+void INDEXPX(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& top, int32_t& cell, int32_t& first,
+             int32_t& second) {
+    const KeyLayout k = keyLayout(layout);
     const uint32_t cellMask = (1u << (k.topShift - 8)) - 1;
     if (mode == 1) {
         const uint32_t bits =
@@ -193,7 +185,12 @@ void IDXFVPK(int32_t mode, double& key, int32_t& a, int32_t& b, int32_t& c, int3
         return;
     }
     // Cut toward zero at each step, in double; a key beyond the integer
-    // range gives the nearest integer part.
+    // range gives the nearest integer part, and a key that is no number
+    // (NaN) unpacks to four zeros.
+    if (std::isnan(key)) {
+        a = b = c = d = 0;
+        return;
+    }
     auto cut = [](double v) {
         return static_cast<int32_t>(std::clamp(std::trunc(v), double{INT32_MIN}, double{INT32_MAX}));
     };
@@ -237,8 +234,10 @@ void GEOLUPRD(std::string_view text, int32_t& magnifier, char& code, int32_t& st
         return;
     }
     if (point != std::string::npos) token.resize(point);
+    // Magnifiers are written as the numbers 0 to 99; a sign is allowed, a
+    // negative number is no magnifier.
     int32_t value = 0;
-    if (!readWholeInteger(token, value) || value > 99) {
+    if (!readIntegerField(token, value) || value < 0 || value > 99) {
         status = -1;
         return;
     }
@@ -256,16 +255,18 @@ int32_t LUPENNR(std::string_view name) {
     if (last < 2) return -1;
     const std::string_view tail = name.substr(last - 2, 2);
     if (tail == "bf") return 0;
-    // Two characters that are not a number carry no magnifier.
-    int32_t value = 0;
-    return readWholeInteger(tail, value) ? value : -1;
+    // The number in two columns, 0 to 99 (a digit after a blank for one
+    // digit); anything else, a sign too, carries no magnifier.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(tail[1]) || !(digit(tail[0]) || tail[0] == ' ')) return -1;
+    return (tail[0] == ' ' ? 0 : (tail[0] - '0') * 10) + (tail[1] - '0');
 }
 
-std::string GEORBNAME(std::string& name, int32_t mode) {
+std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo) {
     std::string padded = FIXEDTEXT::fit(name, std::max<size_t>(name.size(), 13));
     const int32_t length = lastNonBlank(name);
     std::string out;
-    if (!shortBoundaryName(padded, mode, length, out)) {
+    if (!shortBoundaryName(padded, mode, length, out, plainUpTo)) {
         if (mode == 1) {
             boundaryCodeLetter(name);
             out = name;

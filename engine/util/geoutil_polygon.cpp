@@ -39,16 +39,42 @@ int32_t vertexCount(int32_t n, std::span<const T> x, std::span<const T> y) {
     return n < 1 ? 0 : static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(n), held));
 }
 
-// Point in polygon with a horizontal ray, shifted by a tolerance of
-// tolerance times the largest vertical distance when the ray runs through an
-// end of an edge. T is the working precision.
+// The crossing test of RayRule in the working precision T.
 template <class T>
-bool inPolygonRay(T px, T py, std::span<const T> x, std::span<const T> y, int32_t n, T tolerance) {
+bool inPolygonRay(T px, T py, std::span<const T> x, std::span<const T> y, int32_t n, const RayRule& rule) {
     n = vertexCount(n, x, y);
     if (n < 1) return false;
+    const T step = static_cast<T>(rule.shift);
+    T xw = px;
+    T yw = py;
+    if (rule.moveOffVertices != RayRule::Vertices::kept) {
+        const bool working = rule.moveOffVertices == RayRule::Vertices::matchWorkingPoint;
+        const T near = static_cast<T>(rule.vertexMatch);
+        for (int32_t k = 0; k < n; ++k) {
+            const bool sameX = working ? xw == x[k] : std::fabs(px - x[k]) < near;
+            const bool sameY = working ? yw == y[k] : std::fabs(py - y[k]) < near;
+            if (sameX) {
+                if (sameY) return true;  // the point is a corner
+                xw = px + step;
+            } else if (sameY) {
+                yw = py + step;
+            }
+        }
+    }
     T e = 0;
-    for (int32_t k = 0; k < n; ++k) e = std::max(e, static_cast<T>(std::fabs(y[k] - py)));
-    const T delta = e * tolerance;
+    for (int32_t k = 0; k < n; ++k) e = std::max(e, static_cast<T>(std::fabs(y[k] - yw)));
+    const T delta = e * static_cast<T>(rule.rayFactor);
+    const T onEdge = static_cast<T>(rule.onEdgeWithin);
+    auto countsAsZero = [&](T c) {
+        switch (rule.onEdge) {
+            case RayRule::Crossing::within:
+                return std::fabs(c) <= onEdge;
+            case RayRule::Crossing::belowRayTolerance:
+                return std::fabs(c) < delta;
+            default:
+                return c == 0;
+        }
+    };
     int32_t left = 0;
     int32_t right = 0;
     for (int32_t k = 0; k < n; ++k) {
@@ -58,10 +84,10 @@ bool inPolygonRay(T px, T py, std::span<const T> x, std::span<const T> y, int32_
             if (x[0] == x[n - 1] && y[0] == y[n - 1]) continue;
             next = 0;
         }
-        const T ax = x[k] - px;
-        const T ay = y[k] - py;
-        const T bx = x[next] - px;
-        const T by = y[next] - py;
+        const T ax = x[k] - xw;
+        const T ay = y[k] - yw;
+        const T bx = x[next] - xw;
+        const T by = y[next] - yw;
         if (ay == by) {
             if (ay == 0 && std::min(ax, bx) <= 0 && 0 <= std::max(ax, bx)) return true;
             continue;
@@ -70,7 +96,7 @@ bool inPolygonRay(T px, T py, std::span<const T> x, std::span<const T> y, int32_
         if (ay == 0 || by == 0) t = (delta == ay || delta == by) ? -delta : delta;
         if (std::min(ay, by) <= t && t <= std::max(ay, by)) {
             const T c = ax + (bx - ax) / (by - ay) * (t - ay);
-            if (c == 0) return true;
+            if (countsAsZero(c)) return true;
             if (c < 0) {
                 ++left;
             } else {
@@ -91,18 +117,28 @@ double GEOAREA(int32_t n, std::span<const double> x, std::span<const double> y) 
     return s * 0.5;
 }
 
+bool rayCrossingTest(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n,
+                     const RayRule& rule) {
+    return inPolygonRay<double>(px, py, x, y, n, rule);
+}
+
+bool rayCrossingTest(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n,
+                     const RayRule& rule) {
+    return inPolygonRay<float>(px, py, x, y, n, rule);
+}
+
 bool INPOLYD(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n) {
-    return inPolygonRay<double>(px, py, x, y, n, 1e-12);
+    return rayCrossingTest(px, py, x, y, n, RayRule{.rayFactor = 1e-12});
 }
 
 bool INPOLY(float px, float py, std::span<const float> x, std::span<const float> y, int32_t n) {
-    return inPolygonRay<float>(px, py, x, y, n, 1e-5f);
+    return rayCrossingTest(px, py, x, y, n, RayRule{.rayFactor = 1e-5});
 }
 
 bool INDREI(float x1, float y1, float x2, float y2, float x3, float y3, float px, float py) {
     const std::array<float, 3> x{x1, x2, x3};
     const std::array<float, 3> y{y1, y2, y3};
-    return inPolygonRay<float>(px, py, x, y, 3, 1e-5f);
+    return INPOLY(px, py, x, y, 3);
 }
 
 bool POINTINPOLYGON(double px, double py, std::span<const double> x, std::span<const double> y, int32_t n) {
@@ -399,6 +435,25 @@ void CLIPPRO(double w, double h, double x1, double y1, double x2, double y2, std
     }
 }
 
+bool copyClosedRing(std::span<const double> x, std::span<const double> y, int32_t n, std::span<double> xo,
+                    std::span<double> yo, int32_t capacity, int32_t& count) {
+    n = vertexCount(n, x, y);
+    const int64_t held = std::min<int64_t>(capacity, static_cast<int64_t>(std::min(xo.size(), yo.size())));
+    if (n < 1 || held < n + 3) return false;
+    std::copy_n(x.begin(), n, xo.begin() + 1);
+    std::copy_n(y.begin(), n, yo.begin() + 1);
+    int32_t k = n;
+    if (x[n - 1] != x[0] || y[n - 1] != y[0]) {
+        xo[n + 1] = x[0];
+        yo[n + 1] = y[0];
+        k = n + 1;
+    }
+    xo[0] = yo[0] = k + 0.5;
+    xo[k + 1] = yo[k + 1] = 0;
+    count = k + 2;
+    return true;
+}
+
 void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<const double> x,
            std::span<const double> y, int32_t n, std::span<double> xo, std::span<double> yo, int32_t& m) {
     const int32_t cap =
@@ -420,21 +475,7 @@ void CLIPF(double xmin, double xmax, double ymin, double ymax, std::span<const d
     for (int32_t i = 0; i < n && allInside; ++i) allInside = insideWindow(w, h, x[i] - xmin, y[i] - ymin);
     const bool closed = x[n - 1] == x[0] && y[n - 1] == y[0];
     if (allInside) {
-        if (cap < n + 3) {
-            empty();
-            return;
-        }
-        std::copy_n(x.begin(), n, xo.begin() + 1);
-        std::copy_n(y.begin(), n, yo.begin() + 1);
-        int32_t k = n;
-        if (!closed) {
-            xo[n + 1] = x[0];
-            yo[n + 1] = y[0];
-            k = n + 1;
-        }
-        xo[0] = yo[0] = k + 0.5;
-        xo[k + 1] = yo[k + 1] = 0;
-        m = k + 2;
+        if (!copyClosedRing(x, y, n, xo, yo, cap, m)) empty();
         return;
     }
     xo[0] = yo[0] = 0;

@@ -86,6 +86,92 @@ inline std::vector<unsigned char> image(const std::vector<Field>& fields) {
     return tableBytes(Table{fields, {}});
 }
 
+// The sound table from which the damaged ones are made: fields IS N(4) and
+// NAME C(6), two records.
+inline std::vector<unsigned char> soundTable() {
+    const std::vector<Field> fields = {{"IS", 'N', 4}, {"NAME", 'C', 6}};
+    return tableBytes(Table{fields, {record(fields, {"1", "a"}), record(fields, {"2", "b"})}});
+}
+
+// A damaged or unsupported table and the number of the DBOPEN message that
+// refuses it.
+struct DamagedTable {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    int message;
+};
+
+// Damaged and unsupported tables, one of each kind; every opener of every
+// program refuses each of them with its message.
+inline std::vector<DamagedTable> damagedTables() {
+    const auto base = soundTable();
+    auto set16 = [](std::vector<unsigned char>& b, int at, int v) {
+        b[at] = v & 0xFF;
+        b[at + 1] = (v >> 8) & 0xFF;
+    };
+    std::vector<DamagedTable> cases;
+    cases.push_back({"short header", std::vector<unsigned char>(base.begin(), base.begin() + 20), 10});
+    {
+        auto b = base;
+        b[0] = 131;
+        cases.push_back({"dBase III with memo", b, 20});
+        b[0] = 4;
+        cases.push_back({"dBase IV", b, 20});
+    }
+    {
+        auto b = base;
+        b[4] = 0;
+        b[5] = 0x10;  // 4096 records
+        cases.push_back({"record count beyond the end", b, 10});
+        b[4] = 0xFF, b[5] = 0xFF, b[6] = 0xFF, b[7] = 0xFF;
+        cases.push_back({"record count of 2^32 - 1", b, 10});
+    }
+    {
+        auto b = base;
+        set16(b, 10, 0);
+        cases.push_back({"record length 0", b, 30});
+        set16(b, 10, 2049);
+        cases.push_back({"record length 2049", b, 30});
+    }
+    {
+        auto b = base;
+        set16(b, 8, 4000);
+        cases.push_back({"header past the end of the file", b, 10});
+        set16(b, 8, 20);
+        cases.push_back({"header shorter than one block", b, 20});
+    }
+    {
+        auto b = base;
+        set16(b, 8, 32 * 3 + 33);  // claims a third descriptor: the records are read as one
+        cases.push_back({"field table running past the header", b, 10});
+    }
+    {
+        auto b = base;
+        b.resize(b.size() - 4);  // the last record loses its tail and the end mark
+        cases.push_back({"truncated last record", b, 10});
+    }
+    {
+        auto b = base;
+        b[32 + 16] = 5;  // widths 5 + 6 do not fill a record of 11
+        cases.push_back({"widths not filling the record", b, 30});
+    }
+    {
+        std::vector<Field> many;
+        for (int j = 0; j < 129; ++j) {
+            std::string name = "F";
+            name += std::to_string(j);
+            many.push_back({name, 'C', 1});
+        }
+        cases.push_back({"129 fields", tableBytes(Table{many, {record(many, {})}}), 20});
+    }
+    {
+        auto b = base;
+        b[4] = 0;
+        cases.push_back({"no records", b, 40});
+    }
+    return cases;
+}
+
 // True when the catalog holds the section (its texts are added separately).
 inline bool catalogHas(const char* section) {
     bool found = false;

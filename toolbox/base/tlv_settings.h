@@ -16,6 +16,20 @@ struct TlvData {
     // While on, the progress display does nothing (set by tools around work
     // whose progress they do not want shown).
     bool progressSwitch = false;
+    // How the open model writes its refinement (magnifier) numbers: 2 with
+    // two characters (decimal 0 to 99), any other value with one (the digits
+    // 1 to 9 and the letters a to v). It chooses the bit layout of packed
+    // cell indices. 1 at the start; the readers of a model's tables set it.
+    int32_t lupewidth = 1;
+    // The number of magnifiers of the open model (0 until a tool reads its
+    // magnifier table); a cell of a higher refinement number is not in it.
+    int32_t magnifierCount = 0;
+    // The number of layers of the open model (0 until a tool reads it); the
+    // console pager offers layers 1 to it.
+    int32_t layerCount = 0;
+    // The reference date of model times (seconds on the day count of
+    // GEODAD); set by the tools that read dated data, 0 at the start.
+    double refdate = 0.0;
 };
 
 // The process-wide settings of the tool box.

@@ -8,7 +8,9 @@
 #include "routine.h"
 #include "tlv_caterror.h"
 #include "tlv_console.h"
+#include "tlv_dbase.h"
 #include "tlv_files.h"
+#include "tlv_hydrograph.h"
 #include "tlv_settings.h"
 #include "tlv_store.h"
 
@@ -18,6 +20,7 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     status = 0;
     TLVDATA.windowMode = true;
     useToolboxMessages();
+    useToolboxTables();
     useToolboxStore();
     setCommandLine(argc, argv);
     CATINI("talveron", false);
@@ -26,6 +29,7 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     INSTALL.memoryMB = std::min(INSTALL.memoryMB, kLargestWorkAreaMB);
     INSTALL.umlautConsole = false;
     ISOFALTER_RESET();
+    GEOTRANS_RESET();
 
     int32_t words = 0;
     AREAOD(INSTALL.memoryMB, words, status);
@@ -43,6 +47,8 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
 void SHUTDOWN() {
     int32_t status = 0;
     MEMCLS(status);
+    // The legend table's arrays went with the store.
+    GEOTRANS_RESET();
     CATCLS();
     AREAOD_FREE(status);
 }

@@ -1,11 +1,13 @@
 // The tool box's entry: start-up, run and end.
 //
-// Start-up: the window mode is switched on and messages are shown the tool
-// box's way; the catalog's program name becomes TALVERON; the installation
+// Start-up: the window mode is switched on and messages are shown and
+// tables opened the tool box's way; the catalog's program name becomes TALVERON; the installation
 // configuration talveron.cfg and the project's filname table are read
 // (GEOREG: language, path separator, console settings, work-area size of 8
-// to 10,000 MB); the console's umlauts are switched off; the work area is
-// reserved and the memory store opened on it. A failure of a start-up step
+// to 10,000 MB); the console's umlauts are switched off; the folder of the
+// shared database and the hydrograph legend table are looked up afresh when
+// next asked for; the work area is reserved and the memory store opened on
+// it. A failure of a start-up step
 // shows the traceback and ends the run.
 //
 // The tool list and the tools come later; until then the run ends after the

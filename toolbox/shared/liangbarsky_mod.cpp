@@ -41,11 +41,9 @@ void LIANGBARSKYCLIPPER(double xmin, double ymin, double xmax, double ymax, doub
         code = 3;
         return;
     }
-    if (t0 == 0.0 && t1 == 1.0) {
-        code = 1;
-        return;
-    }
-    code = 2;
+    code = (t0 == 0.0 && t1 == 1.0) ? 1 : 2;
+    // A visible segment is always written back from its start point and
+    // direction, also when it lies wholly inside.
     const double sx = x1;
     const double sy = y1;
     x1 = snapZero(sx + t0 * dx);

@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "area.h"
@@ -54,14 +56,19 @@ void clearStore(const std::vector<std::string>& n) {
     }
 }
 
-// 2000 definitions, 2000 lookups and 2000 deletions, each in its own random order.
+// 2000 definitions, 2000 lookups and 2000 deletions, each in its own random
+// order, against std::unordered_map<std::string, std::vector<double>> doing
+// the same in the same run; the ratio of the two times must stay at or
+// below 3.
 void BM_DefineLookupDelete(benchmark::State& state) {
     openOnce();
     const auto all = names();
     const auto defineOrder = shuffled(all, 1);
     const auto lookupOrder = shuffled(all, 2);
     const auto deleteOrder = shuffled(all, 3);
+    double storeSeconds = 0, mapSeconds = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         int32_t status = 0;
         int32_t index = 0;
         for (const auto& name : defineOrder) MEMDEF(name, MEMORYMOD::kReal, 4, 100, 0, 0, 0, index, status);
@@ -69,10 +76,26 @@ void BM_DefineLookupDelete(benchmark::State& state) {
         for (const auto& name : lookupOrder) sum += MEMNR(name);
         benchmark::DoNotOptimize(sum);
         for (const auto& name : deleteOrder) MEMDEL(MEMNR(name), status);
+        const auto t1 = std::chrono::steady_clock::now();
+        {
+            std::unordered_map<std::string, std::vector<double>> arrays;
+            for (const auto& name : defineOrder) arrays.try_emplace(name, 100);
+            int64_t found = 0;
+            for (const auto& name : lookupOrder) found += arrays.find(name) != arrays.end();
+            benchmark::DoNotOptimize(found);
+            for (const auto& name : deleteOrder) arrays.erase(arrays.find(name));
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        storeSeconds += std::chrono::duration<double>(t1 - t0).count();
+        mapSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.SetItemsProcessed(state.iterations() * kArrays * 3);
+    state.counters["store_us"] = 1e6 * storeSeconds / state.iterations();
+    state.counters["unordered_map_us"] = 1e6 * mapSeconds / state.iterations();
+    state.counters["ratio"] = storeSeconds / mapSeconds;
 }
-BENCHMARK(BM_DefineLookupDelete)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefineLookupDelete)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One lookup by name among 2000 arrays.
 void BM_Lookup(benchmark::State& state) {
@@ -93,28 +116,30 @@ void BM_Lookup(benchmark::State& state) {
 BENCHMARK(BM_Lookup);
 
 // Compaction of 2000 arrays of range(0) words after every other one was
-// deleted in random order.
+// deleted in random order. Only the compaction is timed, over a fixed
+// number of rounds: the set-up of a round costs far more than the
+// compaction, and a count chosen by the timed part alone would repeat it
+// for minutes.
 void BM_Compaction(benchmark::State& state) {
     openOnce();
     const auto all = names();
     const auto words = static_cast<int32_t>(state.range(0));
+    const auto order = shuffled(all, 5);
     for (auto _ : state) {
-        state.PauseTiming();
         int32_t status = 0;
         int32_t index = 0;
         for (const auto& name : all) MEMDEF(name, MEMORYMOD::kDouble, 8, words, 0, 0, 0, index, status);
-        const auto order = shuffled(all, 5);
         for (size_t k = 0; k < order.size(); k += 2) MEMDEL(MEMNR(order[k]), status);
-        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         MEMROI(MEMORYMOD::pool(), status);
-        state.PauseTiming();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         clearStore(all);
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kArrays / 2);
     state.SetBytesProcessed(state.iterations() * kArrays / 2 * words * 8);
 }
-BENCHMARK(BM_Compaction)->Arg(16)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Compaction)->Arg(16)->Arg(1024)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // A 100 x 100 section of a 1000 x 1000 real array, and the whole array.
 void BM_SectionRead(benchmark::State& state) {

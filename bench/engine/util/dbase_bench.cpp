@@ -2,12 +2,18 @@
 // request table, against the floor of reading the file's bytes and parsing
 // its numbers. The counters show both times in milliseconds and their ratio,
 // which must stay at or below 2.
+//
+// The same reading of a table of 100,000 records with 20 fields (integers,
+// reals and texts) against shapelib reading the same values: the ratio of
+// the two times must stay at or below 0.55.
 #include <benchmark/benchmark.h>
+#include <shapefil.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,32 +124,147 @@ double readBytesAndParse() {
     return sum;
 }
 
-void BM_RequestTableRead(benchmark::State& state) {
-    makeTable();
+// Times the layer's reading against a reference reading the same values in
+// the same run; the counters show both times and their ratio.
+template <class Layer, class Reference>
+void againstReference(benchmark::State& state, Layer layerRead, Reference referenceRead,
+                      const char* referenceCounter, const char* ratioCounter) {
     double layerSeconds = 0;
-    double floorSeconds = 0;
+    double referenceSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        const double a = readThroughLayer();
+        const double a = layerRead();
         auto t1 = std::chrono::steady_clock::now();
-        const double b = readBytesAndParse();
+        const double b = referenceRead();
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(b);
-        if (a != b) state.SkipWithError("the layer and the floor read different values");
+        if (a != b) state.SkipWithError("the layer and the reference read different values");
         const double layer = std::chrono::duration<double>(t1 - t0).count();
         layerSeconds += layer;
-        floorSeconds += std::chrono::duration<double>(t2 - t1).count();
+        referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(layer);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["layer_ms"] = 1000.0 * layerSeconds / n;
-    state.counters["bytes_and_parse_ms"] = 1000.0 * floorSeconds / n;
-    state.counters["ratio"] = layerSeconds / floorSeconds;
+    state.counters[referenceCounter] = 1000.0 * referenceSeconds / n;
+    state.counters[ratioCounter] = layerSeconds / referenceSeconds;
     state.counters["records"] = kRecords;
+}
+
+void BM_RequestTableRead(benchmark::State& state) {
+    makeTable();
+    againstReference(state, readThroughLayer, readBytesAndParse, "bytes_and_parse_ms", "ratio");
     std::error_code ec;
     std::filesystem::remove(tablePath(), ec);
 }
-BENCHMARK(BM_RequestTableRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RequestTableRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// ---------------------------------------------------------------------------
+// Against shapelib: 8 integer fields N(10,0), 8 real fields N(12,4) and 4
+// text fields C(24) per record.
+
+constexpr int kMixedIntegers = 8;
+constexpr int kMixedReals = 8;
+constexpr int kMixedTexts = 4;
+constexpr int kMixedFields = kMixedIntegers + kMixedReals + kMixedTexts;
+constexpr int kTextWidth = 24;
+
+std::string mixedPath() {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("dbase_mixed_" + std::to_string(::getpid()) + ".dbf"))
+            .string();
+    return path;
+}
+
+// Field k (0-based): integers first, then reals, then texts.
+int mixedType(int k) {
+    return k < kMixedIntegers ? 1 : k < kMixedIntegers + kMixedReals ? 2 : 3;
+}
+
+// Writes the table once with shapelib, the independent writer.
+void makeMixedTable() {
+    std::error_code ec;
+    if (std::filesystem::exists(mixedPath(), ec)) return;
+    DBFHandle dbf = DBFCreate(mixedPath().c_str());
+    for (int k = 0; k < kMixedFields; ++k) {
+        const std::string name = std::string(1, "irt"[mixedType(k) - 1]) + std::to_string(k);
+        if (mixedType(k) == 1) DBFAddField(dbf, name.c_str(), FTInteger, 10, 0);
+        if (mixedType(k) == 2) DBFAddField(dbf, name.c_str(), FTDouble, 12, 4);
+        if (mixedType(k) == 3) DBFAddField(dbf, name.c_str(), FTString, kTextWidth, 0);
+    }
+    for (int i = 0; i < kRecords; ++i) {
+        for (int k = 0; k < kMixedFields; ++k) {
+            if (mixedType(k) == 1) DBFWriteIntegerAttribute(dbf, i, k, (i * 31 + k * 7) % 1000003 - 500000);
+            if (mixedType(k) == 2)
+                DBFWriteDoubleAttribute(dbf, i, k, (i % 9973) * 1.25 + k * 0.0625 - 3000.0);
+            if (mixedType(k) == 3) {
+                const std::string text = "well " + std::to_string(i) + " layer " + std::to_string(k);
+                DBFWriteStringAttribute(dbf, i, k, text.c_str());
+            }
+        }
+    }
+    DBFClose(dbf);
+}
+
+// A checksum of a text: its bytes other than blanks, weighted by position.
+double textSum(const char* text, size_t n) {
+    double sum = 0;
+    for (size_t c = 0; c < n; ++c) {
+        if (text[c] != ' ' && text[c] != '\0')
+            sum += static_cast<double>(static_cast<unsigned char>(text[c])) * (c + 1);
+    }
+    return sum;
+}
+
+double readMixedThroughLayer() {
+    for (int k = 1; k <= kMixedFields; ++k) {
+        DBASE::REQUEST[k].name = std::string(1, "irt"[mixedType(k - 1) - 1]) + std::to_string(k - 1);
+        DBASE::REQUEST[k].type = mixedType(k - 1);
+        DBASE::REQUEST[k].required = true;
+    }
+    int32_t status = 0;
+    DBASE::DBOPEN(mixedPath(), status);
+    double sum = 0;
+    for (int32_t i = 1; i <= DBASE::TABLE.recordCount && status == 0; ++i) {
+        DBASE::DBREADER(i, kMixedFields, status);
+        for (int k = 1; k <= kMixedFields; ++k) {
+            const DBASE::Request& r = DBASE::REQUEST[k];
+            if (r.type == 1) sum += r.intValue;
+            if (r.type == 2) sum += r.realValue;
+            // The text beyond the field's width is blank.
+            if (r.type == 3) sum += textSum(r.textValue.data(), kTextWidth);
+        }
+    }
+    DBASE::DBCLOS(status);
+    return sum;
+}
+
+double readMixedThroughShapelib() {
+    DBFHandle dbf = DBFOpen(mixedPath().c_str(), "rb");
+    double sum = 0;
+    const int records = DBFGetRecordCount(dbf);
+    for (int i = 0; i < records; ++i) {
+        for (int k = 0; k < kMixedFields; ++k) {
+            if (mixedType(k) == 1) sum += DBFReadIntegerAttribute(dbf, i, k);
+            if (mixedType(k) == 2) sum += DBFReadDoubleAttribute(dbf, i, k);
+            if (mixedType(k) == 3) {
+                const char* text = DBFReadStringAttribute(dbf, i, k);
+                sum += textSum(text, std::strlen(text));
+            }
+        }
+    }
+    DBFClose(dbf);
+    return sum;
+}
+
+void BM_RequestTableReadAgainstShapelib(benchmark::State& state) {
+    makeMixedTable();
+    againstReference(state, readMixedThroughLayer, readMixedThroughShapelib, "shapelib_ms",
+                     "ratio_to_shapelib");
+    std::error_code ec;
+    std::filesystem::remove(mixedPath(), ec);
+}
+BENCHMARK(BM_RequestTableReadAgainstShapelib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

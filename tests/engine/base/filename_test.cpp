@@ -64,6 +64,12 @@ TEST_F(FilenameTest, LookupsAsATableOfCases) {
         {"geotmp /tmp/x sp(2\n", "geotmp", "", 0, 0, 4},
         {"geotmp /tmp/x sp(x)\n", "geotmp", "", 0, 0, 4},
         {"geodbs /a path(/std\n", "geodbs", "", 0, 0, 4},
+        // options count only as items after the value, never inside it
+        {"geoout /data/wasp(2)/out\n", "geoout", "/data/wasp(2)/out", 0, 0, 0},
+        {"geotmp /data/blk(1)/tmp/\n", "geotmp", "/data/blk(1)/tmp", 0, 0, 0},
+        {"geoout /data/wasp(2)/out sp(4)\n", "geoout", "/data/wasp(2)/out", 4, 0, 0},
+        {"geodbs /d/path(/x\n", "geodbs", "/d/path(/x", 0, 0, 0},
+        {"geotmp /tmp/x xsp(0)\n", "geotmp", "/tmp/x", 0, 0, 0},
         // a key without value is wrong only when it is asked for
         {"geotmp    \ncatpro prot.txt\n", "catpro", "prot.txt", 0, 0, 0},
         {"geotmp    \ncatpro prot.txt\n", "geotmp", "", 0, 0, 4},
@@ -119,6 +125,10 @@ TEST_F(FilenameTest, PathOptionKeepsTheLastFolderSeen) {
     FILENAME("geoout", value, sp, blk, status);
     EXPECT_EQ(value, "/m");
     EXPECT_EQ(PATHOPTION(), "/Std/Tables");  // a line without the option leaves it
+    writeTable("geodbs /m/path(/x)/database\n");
+    FILENAME("geodbs", value, sp, blk, status);
+    EXPECT_EQ(value, "/m/path(/x)/database");
+    EXPECT_EQ(PATHOPTION(), "/Std/Tables");  // nor does a value that holds "path("
 }
 
 TEST_F(FilenameTest, MissingTableAndOnlyTheExactName) {

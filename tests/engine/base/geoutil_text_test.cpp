@@ -1,5 +1,7 @@
 // Console prompts, pauses, progress lines, name selection, token parsers and
 // code-page helpers.
+#include "geoutil_text.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,7 +9,6 @@
 #include "caterror.h"
 #include "console.h"
 #include "console_capture.h"
-#include "geoutil_text.h"
 #include "routine.h"
 
 namespace {
@@ -163,9 +164,19 @@ TEST(TokenParsers, IntegerTokens) {
         const char* rest;
     };
     const Case cases[] = {
-        {"  123 45", 123, 0, " 45"}, {"12.7", 12, 0, ""},        {".5", 0, 0, ""},        {"abc", 0, -1, ""},
-        {"2**5", 2, 0, "  5"},       {"12:30", 12, 0, ":30"},    {"-17 x", -17, 0, " x"}, {"", 0, 0, ""},
-        {"   ", 0, 0, ""},           {"99999999999", 0, -1, ""}, {"- 4", 0, -1, " 4"},
+        {"  123 45", 123, 0, " 45"},
+        {"12.7", 12, 0, ""},
+        {".5", 0, 0, ""},
+        {"abc", 0, -1, ""},
+        {"2**5", 2, 0, "  5"},
+        {"12:30", 12, 0, ":30"},
+        {"-17 x", -17, 0, " x"},
+        {"", 0, 0, ""},
+        {"   ", 0, 0, ""},
+        {"99999999999", 0, -1, ""},
+        {"- 4", 0, -1, " 4"},
+        {"12,5 6", 12, 0, " 6"},  // a comma ends the number early
+        {"**5 6", 5, 0, " 6"},    // asterisks at the front belong to the token
     };
     for (const auto& c : cases) {
         std::string text = c.text;

@@ -84,6 +84,25 @@ TEST(NumberTexts, EditDescriptorsAsATableOfCases) {
     }
 }
 
+TEST(NumberTexts, DoublesInExponentForm) {
+    struct Case {
+        double value;
+        int32_t width, decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {123.45, 13, 5, "  1.23450E+02"},
+        {-0.000123456, 13, 5, " -1.23456E-04"},
+        {0.0, 13, 5, "  0.00000E+00"},
+        {1e100, 13, 5, "  1.00000+100"},   // three exponent digits take the place of the E
+        {-2.5e-200, 13, 6, "-2.500000-200"},
+        {1.5e-8, 13, 6, " 1.500000E-08"},
+        {1.0e5, 8, 5, "********"},          // does not fit
+        {std::nan(""), 13, 5, "          NaN"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exponentText(c.value, c.width, c.decimals), c.expected) << c.value;
+}
+
 // The reals are written as printf writes them (scientific and fixed), for
 // every single-precision magnitude.
 TEST(NumberTexts, RealsAsPrintfWritesThem) {

@@ -172,13 +172,76 @@ TEST_F(ControlTest, DensityTablesTakeTheUnitFactor) {
 }
 
 TEST_F(ControlTest, MagnifiersSwitchedOffAreGone) {
-    twoMagnifiers();
-    control({{"#lupe", "n"}});
+    for (const char* keyword : {"#lupe", "#magnifier"}) {
+        twoMagnifiers();
+        control({{keyword, "n"}});
+        int32_t status = 0;
+        read(status);
+        EXPECT_EQ(status, 0) << keyword;
+        EXPECT_EQ(MAGNIFIERS.count, 0) << keyword;
+        EXPECT_EQ(MAGNIFIERS.record[1].lucode, 0) << keyword;
+    }
+}
+
+// An English twin or a short form switched "r" names the tables of the
+// keyword it stands for, keeps its own keyword in the entry and sorts with
+// its keyword.
+TEST_F(ControlTest, TwinsNameTheTablesOfTheirKeyword) {
+    struct Case {
+        const char* keyword;
+        std::filesystem::path table;
+        const char* entry;  // switch and table name
+    };
+    const Case cases[] = {
+        {"#time", data("demozeit.dbf"), "r  demozeit.dbf"},
+        {"#well", data("demobrun.dbf"), "r  demobrun.dbf"},
+        {"#waters", shared("demogewa.dbf"), "p  demogewa.dbf"},
+        {"#climate", data("democlim.dbf"), ""},  // stands for "#klima", not "#clim"
+        {"#climate", data("demoklim.dbf"), "r  demoklim.dbf"},
+        {"#amask", data("demoamas.dbf"), "r  demoamas.dbf"},
+        {"#boundmesh", data("demorast.dbf"), "r  demorast.dbf"},
+        {"#bounds", data("demorabe.dbf"), "r  demorabe.dbf"},
+        {"#gauges", data("demopest.dbf"), "r  demopest.dbf"},
+        {"#gaugem", data("demopebe.dbf"), "r  demopebe.dbf"},
+        {"#ld-ide", data("demodi-i.dbf"), "r  demodi-i.dbf"},
+        {"#gwfunk", data("demogwfu.dbf"), "r  demogwfu.dbf"},
+        {"#sector", data("demoauss.dbf"), "r  demoauss.dbf"},
+        {"#initial", data("demoanf0.dbf"), "rg demoanf0.dbf"},
+        {"#perturb", data("demostoe.dbf"), "r  demostoe.dbf"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(project_ / "data");
+        std::filesystem::remove_all(shared("").parent_path());
+        ERRORLOGMOD::reset();
+        console_.clear();
+        table(c.table);
+        control({{c.keyword, "r"}, {"#run"}});
+        int32_t status = 0;
+        read(status);
+        if (*c.entry == '\0') {
+            EXPECT_GT(status, 0) << c.keyword;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << c.keyword << output();
+        ASSERT_EQ(SPOOL_COUNT, 3) << c.keyword;
+        EXPECT_EQ(sw(2) + " " + tableName(2), c.entry) << c.keyword;
+        EXPECT_EQ(SPOOL_TABLE[2].keyword, FIXEDTEXT::fit(c.keyword, 15)) << c.keyword;
+        EXPECT_EQ(SPOOL_TABLE[2].orderClass, keywordClass(primaryKeyword(SPOOL_TABLE[2].key7())))
+            << c.keyword;
+    }
+}
+
+// Every keyword sorts like the keyword it stands for; "#ld-ide", which the
+// class table does not list, sorts as "#di-ide".
+TEST_F(ControlTest, TwinsSortWithTheirKeyword) {
+    for (const std::string& keyword : classKeywords()) {
+        EXPECT_EQ(keywordClass(keyword), keywordClass(primaryKeyword(keyword))) << keyword;
+    }
+    control({{"#ld-ide"}, {"#zeit", "", "", "", "", "1"}, {"#di-ide"}, {"#run"}});
     int32_t status = 0;
     read(status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(MAGNIFIERS.count, 0);
-    EXPECT_EQ(MAGNIFIERS.record[1].lucode, 0);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(spoolKeywords(), (std::vector<std::string>{"#run", "#zeit", "#ld-ide", "#di-ide", "#eof"}));
 }
 
 TEST_F(ControlTest, DamagedControlDataSets) {
@@ -195,13 +258,19 @@ TEST_F(ControlTest, DamagedControlDataSets) {
          false,
          "Keyword #foobar         unknown.",
          "SPLPROOF|SPLRD|"},
-        {"table keyword in no list", {{"#time", "r"}}, false, "Keyword #time           unknown.", "SPLRD|"},
+        {"table keyword in no list", {{"#anisot", "r"}}, false, "Keyword #anisot         unknown.", "SPLRD|"},
+        {"table of an English twin missing", {{"#well", "r"}}, false, "demobrun.dbf", "SPLRD|"},
         {"standard table missing", {{"#aussch", "r"}}, false, "I/O-error during read:", "SPLRD|"},
         {"global parameter table missing", {{"#z", "r"}}, false, "demoz.dbf", "SPLRD|"},
         {"parameter table refused in a pa00 model",
          {{"#kf", "r"}},
          true,
          "Keyword #kf     is not allowed",
+         "SPLRD|"},
+        {"twin of a refused parameter table",
+         {{"#pertur", "r"}},
+         true,
+         "Keyword #pertur is not allowed",
          "SPLRD|"},
         {"number that is none",
          {{"#iterat", "", "", "", "12a"}},

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "fixedtext.h"
@@ -142,7 +143,10 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
         std::function<void()> prepare;
     };
     const Case cases[] = {
-        {"keyword without a handler", "#lupe", "r ", [] {}},
+        {"magnifier table read by the spool", "#lupe", "r ", [] {}},
+        {"magnifier table by its English keyword", "#magnif", "  ", [] {}},
+        {"origin read by the spool", "#urspru", "r ", [] {}},
+        {"a row that stands for nothing", "#dummy", "  ", [] {}},
         {"dimensions read by the spool", "#dimens", "r ", [] {}},
         {"boundary series before the boundary nodes", "#rabe-d", "r ", [] {}},
         {"wells without any well", "#brunne", "r ", [] {}},
@@ -162,8 +166,62 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
         RUN.pestMode = false;
         MODEL_SPOOL.pa00 = false;
         EXPECT_EQ(dispatch(c.keyword, c.sw, c.prepare), 0) << c.what;
-        EXPECT_EQ(output().find("is not read"), std::string::npos) << c.what << output();
+        EXPECT_EQ(output(), "") << c.what;
     }
+}
+
+// A twin or a short form reaches the handler of the keyword it stands for.
+TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
+    struct Case {
+        const char* keyword;
+        const char* reader;  // that reports the keyword
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"#amask", "readamas", [] {}},
+        {"#boundm", "readran", [] {}},
+        {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }},
+        {"#gauges", "readmess", [] {}},
+        {"#gaugem", "readmesb", [] {}},
+        {"#ld-ide", "readidf", [] {}},
+        {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }},
+        {"#initia", "readanfa", [] {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dispatch(c.keyword, "r ", c.prepare), 0) << c.keyword;
+        EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
+                              " is not read: " + FIXEDTEXT::fit(c.reader, 8) + " is not available."),
+                  1u)
+            << c.keyword << output();
+        EXPECT_EQ(occurrences("Keyword unknown."), 0u) << c.keyword;
+        BOUNDARY_COUNTS.nw = 0;
+    }
+}
+
+// Every keyword that the class table accepts is either taken by a handler,
+// passed over because the spool took it before the walk (or it ends the walk
+// or stands for nothing), or warned about: none is ignored unseen.
+TEST_F(DriverTest, EveryKeywordIsTakenOrWarnedAbout) {
+    const std::set<std::string> passedOver = {"#lupe", "#magnif", "#urspru", "#eof", "#dummy"};
+    const std::set<std::string> warned = {"#zero", "#nsmax", "#mig-ar", "#dreiec", "#triang", "#contou"};
+    std::set<std::string> gotPassedOver;
+    std::set<std::string> gotWarned;
+    for (const std::string& keyword : classKeywords()) {
+        const std::string trimmed = FIXEDTEXT::trimRight(keyword);
+        const KeywordUse use = keywordUse(keyword);
+        if (use == KeywordUse::PassedOver) gotPassedOver.insert(trimmed);
+        if (use == KeywordUse::Warned) gotWarned.insert(trimmed);
+        // The walk agrees: only a keyword warned about gets the warning.
+        resetInputWarnings();
+        dispatch(keyword, "r ");
+        EXPECT_EQ(occurrences("Keyword unknown."), use == KeywordUse::Warned ? 1u : 0u)
+            << trimmed << output();
+        if (use == KeywordUse::PassedOver) {
+            EXPECT_EQ(output(), "") << trimmed;
+        }
+    }
+    EXPECT_EQ(gotPassedOver, passedOver);
+    EXPECT_EQ(gotWarned, warned);
 }
 
 TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
@@ -323,6 +381,11 @@ TEST_F(DriverTest, DamagedControlDataSets) {
                                      {{"#run"}, {"#anisot", "", "", "", "", "0,5x"}});
          },
          "type of field REAL", "DBREADER|SPLRD|SPOOL|SUBINP|"},
+        {"keyword that means nothing to the walk",
+         [&] {
+             control({{"#run"}, {"#nsmax", "", "", "", "", "0.4"}});
+         },
+         "Record: #nsmax", "SUBINP|"},
         {"restart before its end date in row order",
          [&] {
              control({{"#run"},

@@ -101,7 +101,7 @@ TEST_F(SettingsTest, GeneralSettings) {
          0},
         {"samg",
          {{"#p-samg"}},
-         [&] { return c.solverKind == 4 && MODEL_TIME.dtInitialMax == 2678400.0f; },
+         [&] { return c.solverKind == 3 && c.multigrid && MODEL_TIME.dtInitialMax == 2678400.0f; },
          0},
         {"rl_lan 150",
          {{"#rl_lan", "", "", "", "150"}},

@@ -49,7 +49,10 @@ TEST_F(TimesTest, TimeUnitsAndTolerances) {
     const Case cases[] = {
         {"s", 1, 0.005f, 0},   {"min", 2, 0.005f, 0}, {"h", 3, 0.1f, 0},
         {"d", 4, 864.0f, 0},   {"a", 5, 864.0f, 0},   {"k", 6, 864.0f, 0},
-        {"sec", 6, 864.0f, 0}, {"xyz", 1, 0.005f, 1}, {"", 1, 0.005f, 1},
+        {"c", 6, 864.0f, 0},   {"xyz", 1, 0.005f, 1}, {"", 1, 0.005f, 1},
+        // unit words
+        {"sec", 1, 0.005f, 0}, {"Sekunden", 1, 0.005f, 0}, {"hours", 3, 0.1f, 0},
+        {"Tage", 4, 864.0f, 0}, {"days", 4, 864.0f, 0},    {"Jahre", 5, 864.0f, 0},
     };
     for (const Case& c : cases) {
         runInput({{"#time-unit", "", "", c.unit}});

@@ -1,4 +1,7 @@
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "store_fixture.h"
 
@@ -221,6 +224,60 @@ TEST_F(StoreTest, DeletingTheTopmostArrayLowersThePoolTop) {
     MEMDEL(c, status);
     EXPECT_EQ(store().poolTop, 11);
     EXPECT_EQ(entry(c).size, 10);  // shape kept until reused
+}
+
+// Definitions, lookups and deletions in random order against a model of
+// the catalogue: a definition takes the lowest free entry (or a new one at
+// the end), a lookup finds the entry of the name, a deletion frees it; the
+// pool top is the end of the highest array after every step.
+TEST_F(StoreTest, NumbersAndLookupsFollowTheCatalogueInAnyOrder) {
+    openStore();
+    std::vector<std::string> model(1);  // entry k holds model[k]; "" is free
+    std::mt19937 random(11);
+    auto modelFind = [&](const std::string& name) -> int32_t {
+        for (size_t k = 1; k < model.size(); ++k)
+            if (model[k] == name) return static_cast<int32_t>(k);
+        return 0;
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const std::string name = "n" + std::to_string(random() % 300);
+        const int32_t existing = modelFind(name);
+        switch (random() % 3) {
+            case 0: {
+                if (existing != 0) break;  // the same name defines nothing new
+                int32_t expected = modelFind("");
+                if (expected == 0) {
+                    model.push_back(name);
+                    expected = static_cast<int32_t>(model.size()) - 1;
+                } else {
+                    model[static_cast<size_t>(expected)] = name;
+                }
+                ASSERT_EQ(define(name, kReal, 4, 1 + static_cast<int32_t>(random() % 50)), expected) << step;
+                break;
+            }
+            case 1:
+                ASSERT_EQ(MEMNR(name), existing) << step;
+                break;
+            default:
+                if (existing == 0) break;
+                int32_t status = 0;
+                MEMDEL(existing, status);
+                model[static_cast<size_t>(existing)].clear();
+                ASSERT_EQ(MEMNR(name), 0) << step;
+                break;
+        }
+        int64_t top = 1;
+        int32_t highest = 0;
+        for (int32_t k = 1; k <= store().entryCount; ++k) {
+            const auto& e = entry(k);
+            if (!e.isFree() && e.start > highest) {
+                highest = e.start;
+                top = e.start + static_cast<int64_t>(e.size);
+            }
+        }
+        ASSERT_EQ(store().poolTop, top) << step;
+    }
+    EXPECT_EQ(store().entryCount, static_cast<int32_t>(model.size()) - 1);
 }
 
 TEST_F(StoreTest, NameHistoryKeepsTheLastSevenNamesOldestFirst) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "fixedtext.h"
 #include "store_fixture.h"
 
 namespace {
@@ -258,23 +259,98 @@ TEST_F(TextFileTest, DispatchByFileForm) {
     }
 }
 
+// A file may not name an array after one of the store's own scratch chunks
+// (the reading operation holds one itself and would delete the array with
+// it), nor with a control byte (which the name packing does not carry back):
+// both readers refuse such a name with message 88 and change nothing.
+TEST_F(TextFileTest, NamesTheStoreCannotHoldAreRefusedByBothReaders) {
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"&area001", false}, {"&area250", false}, {std::string("ab\0cd", 5), false},
+        {"ab\x01", false},   {"del\x7f", false},  {"&areaxyz", true},
+        {"&area01", true},   {"m\xE4nner", true},
+    };
+    const int32_t source = define("source", kCharacter, 6, 2);
+    int32_t status = 0;
+    MEMWC1(source, "line 1line 2", 1, 2, status);
+    for (const Case& c : cases) {
+        const std::string fixed = FIXEDTEXT::fit(c.name, 8);
+        // An array file and a text array file, each naming the array.
+        MEMOUTB1(source, fixed, 1, 2, path("named.bin"), status);
+        ASSERT_EQ(status, 0);
+        writeContent(path("named.txt"), MEMORYMOD::headerLine(fixed, kCharacter, 6, {2, 0, 0, 0}, true) +
+                                            "\r\nline 1\r\nline 2\r\n");
+        for (const char* file : {"named.bin", "named.txt"}) {
+            SCOPED_TRACE(std::string(file) + " " + c.name);
+            ERRORLOGMOD::reset();
+            clearOutput();
+            const int32_t defined = MEMORYMOD::definedCount();
+            std::string name;
+            status = 0;
+            MEMIN(name, path(file), status);
+            if (c.accepted) {
+                EXPECT_EQ(status, 0);
+                const int32_t index = MEMNR(fixed);
+                ASSERT_GT(index, 0);
+                EXPECT_EQ(element(index, 2), "line 2");
+                int32_t ignored = 0;
+                MEMDEL(index, ignored);
+            } else {
+                EXPECT_GT(status, 0);
+                EXPECT_TRUE(mentions(88));
+                EXPECT_EQ(MEMORYMOD::definedCount(), defined);
+                EXPECT_EQ(MEMNR(fixed), 0);
+            }
+        }
+    }
+}
+
+// Arrays whose text form would not read back to the same array are refused
+// and leave no file: character arrays too wide or of more dimensions,
+// elements without a text form, extents with a gap below the highest one in
+// use, and character elements holding a line end.
 TEST_F(TextFileTest, WriterRefusals) {
     define("grid", kCharacter, 10, 10, 2);
     define("wide", kCharacter, 81, 2);
-    for (std::string_view name : {"grid", "wide"}) {
+    define("dbl4", kDouble, 4, 3);
+    define("int8", kInteger, 8, 3);
+    define("log2", kLogical, 2, 3);
+    define("untyped", 0, 4, 3);
+    define("gap", kReal, 4, 5, 0, 1, 0);
+    define("gap3", kInteger, 4, 5, 2, 0, 3);
+    int32_t status = 0;
+    MEMWC1(define("newline", kCharacter, 6, 3), "line 1ab\ncdline 3", 1, 3, status);
+    MEMWC1(define("return", kCharacter, 6, 2), "ab\rcd line 2", 1, 2, status);
+    std::string header =
+        MEMORYMOD::headerLine("inner", kCharacter, 6, {1, 0, 0, 0}, true).replace(20, 1, "\n");
+    MEMWC1(define("hdrline", kCharacter, 72, 2), FIXEDTEXT::fit(header, 72) + "x", 1, 2, status);
+    for (std::string_view name :
+         {"grid", "wide", "dbl4", "int8", "log2", "untyped", "gap", "gap3", "newline", "return", "hdrline"}) {
         ERRORLOGMOD::reset();
         clearOutput();
-        int32_t status = 0;
+        status = 0;
         MEMOUT(name, path("out.txt"), status);
-        EXPECT_GT(status, 0);
-        EXPECT_TRUE(mentions(92));
-        EXPECT_EQ(traceback(), (std::vector<std::string>{"memouta", "memout"}));
-        EXPECT_FALSE(std::filesystem::exists(path("out.txt")));
+        EXPECT_GT(status, 0) << name;
+        EXPECT_TRUE(mentions(92)) << name;
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"memouta", "memout"})) << name;
+        EXPECT_FALSE(std::filesystem::exists(path("out.txt"))) << name;
+        EXPECT_EQ(MEMNR("*memout*"), 0) << name;
     }
+    // Extents marked absent after the last one in use are no gap.
+    define("absent", kReal, 4, 5, 0, -1, -1);
+    MEMOUT("absent", path("out.txt"), status);
+    EXPECT_EQ(status, 0);
+    std::string name;
+    MEMIN(name, path("out.txt"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(MEMORYMOD::entry(MEMNR("absent")).elementCount(), 5);
+    std::filesystem::remove(path("out.txt"));
     // A missing array leaves an existing file as it was.
     writeContent(path("out.txt"), "keep\n");
     ERRORLOGMOD::reset();
-    int32_t status = 0;
     MEMOUT("nothing", path("out.txt"), status);
     EXPECT_GT(status, 0);
     EXPECT_TRUE(mentions(80));

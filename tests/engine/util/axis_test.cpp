@@ -53,6 +53,14 @@ TEST(Geoscad, SameNumberOfIntervals) {
     EXPECT_FLOAT_EQ(l2, 0);
     EXPECT_FLOAT_EQ(u2, 7);
     EXPECT_FLOAT_EQ(s2, 1);
+    // Thirteen against six: the doubled step gives 7 intervals, and the top
+    // moves from 13 to 14 so that the ticks end at it.
+    GEOSCAD(0, 13, 0, 3, l1, u1, l2, u2, s1, s2);
+    EXPECT_FLOAT_EQ(s1, 2);
+    EXPECT_FLOAT_EQ(u1, 14);
+    EXPECT_FLOAT_EQ(l2, 0);
+    EXPECT_FLOAT_EQ(u2, 3.5);
+    EXPECT_FLOAT_EQ(s2, 0.5);
     // Axes that agree already stay as they are; inputs in either order.
     GEOSCAD(100, 0, 1000, 0, l1, u1, l2, u2, s1, s2);
     EXPECT_FLOAT_EQ(u1, 100);

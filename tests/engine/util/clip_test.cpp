@@ -1,52 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "geoutil.h"
+#include "liangbarsky_mod.h"
+#include "piece_list.h"
 
 namespace {
-
-// The pieces of a piece list as lists of points.
-struct Point {
-    double x, y;
-    bool operator==(const Point&) const = default;
-};
-using Pieces = std::vector<std::vector<Point>>;
-
-template <class T>
-Pieces pieces(const std::vector<T>& xo, const std::vector<T>& yo) {
-    Pieces out;
-    size_t j = 0;
-    while (j < xo.size() && xo[j] != 0) {
-        EXPECT_EQ(xo[j], yo[j]);
-        const int n = static_cast<int>(xo[j]);
-        EXPECT_EQ(xo[j] - n, 0.5);
-        std::vector<Point> p;
-        for (int i = 1; i <= n; ++i)
-            p.push_back({static_cast<double>(xo[j + i]), static_cast<double>(yo[j + i])});
-        out.push_back(p);
-        j += n + 1;
-    }
-    EXPECT_LT(j, xo.size());  // the list ends with its 0
-    return out;
-}
-
-// The coordinate arrays of a list of points.
-void coordinates(const std::vector<Point>& points, std::vector<double>& x, std::vector<double>& y) {
-    for (const Point& p : points) {
-        x.push_back(p.x);
-        y.push_back(p.y);
-    }
-}
-
-Pieces clipLine(double xmin, double xmax, double ymin, double ymax, const std::vector<Point>& line,
-                int32_t m) {
-    std::vector<double> x, y;
-    coordinates(line, x, y);
-    std::vector<double> xo(m, -7), yo(m, -7);
-    CLIPL(xmin, xmax, ymin, ymax, x, y, static_cast<int32_t>(x.size()), xo, yo, m);
-    return pieces(xo, yo);
-}
 
 struct Outline {
     std::vector<Point> points;
@@ -103,6 +64,18 @@ TEST(Clipl, PiecesOfAPolyline) {
         {"a single point", {{1, 1}}, {}},
         {"touches a corner only", {{-1, 1}, {1, -1}}, {}},
         {"shifted window", {{100, 205}, {120, 205}}, {{{100, 205}, {110, 205}}}},
+        // The entering segment is cut, so it is a piece of its own; the line
+        // goes on in a new piece from its end point.
+        {"enters and stays", {{-5, 5}, {5, 5}, {5, 8}, {2, 8}}, {{{0, 5}, {5, 5}}, {{5, 5}, {5, 8}, {2, 8}}}},
+        {"one segment across", {{-5, 5}, {15, 5}}, {{{0, 5}, {10, 5}}}},
+        {"in and out three times",
+         {{-2, 1}, {12, 1}, {12, 3}, {-2, 3}, {-2, 5}, {5, 5}, {5, 12}},
+         {{{0, 1}, {10, 1}}, {{10, 3}, {0, 3}}, {{0, 5}, {5, 5}}, {{5, 5}, {5, 10}}}},
+        {"runs along the border",
+         {{-2, 0}, {4, 0}, {10, 0}, {10, 10}, {12, 12}},
+         {{{0, 0}, {4, 0}}, {{4, 0}, {10, 0}, {10, 10}}}},
+        {"through a corner", {{-1, 11}, {1, 9}, {3, 7}}, {{{0, 10}, {1, 9}}, {{1, 9}, {3, 7}}}},
+        {"touches corners only", {{-1, 1}, {1, -1}, {12, -1}, {12, 8}, {9, 11}}, {}},
     };
     for (const Case& c : cases) {
         const bool shifted = c.line[0].x >= 100;
@@ -113,12 +86,23 @@ TEST(Clipl, PiecesOfAPolyline) {
 }
 
 TEST(Clipl, FullOutputEndsWithThePiecesSoFar) {
-    // Capacity 6: header, 4 points and the closing 0.
+    // Six points inside: capacity n + 2 holds them all with the closing 0 in
+    // slot n + 2; capacity 6 (header, 4 points and the closing 0) drops the
+    // rest; capacity 3 or less has no room for a piece at all.
     const std::vector<Point> line{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}};
+    std::vector<double> x, y;
+    coordinates(line, x, y);
+    std::vector<double> xo(8, -7), yo(8, -7);
+    CLIPL(0, 10, 0, 10, x, y, 6, xo, yo, 8);
+    EXPECT_EQ(xo[0], 6.5);
+    EXPECT_EQ(xo[7], 0.0);
+    EXPECT_EQ(clipLine(0, 10, 0, 10, line, 7), (Pieces{{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}}));
     EXPECT_EQ(clipLine(0, 10, 0, 10, line, 6), (Pieces{{{1, 1}, {2, 1}, {3, 1}, {4, 1}}}));
-    // No room for a piece at all.
     EXPECT_EQ(clipLine(0, 10, 0, 10, line, 3), Pieces{});
     EXPECT_EQ(clipLine(0, 10, 0, 10, line, 1), Pieces{});
+    // A second piece that does not fit ends the list after the first.
+    EXPECT_EQ(clipLine(0, 10, 0, 10, {{1, 1}, {2, 1}, {15, 1}, {15, 3}, {2, 3}}, 6),
+              (Pieces{{{1, 1}, {2, 1}, {10, 1}}}));
 }
 
 TEST(Clipl4, SinglePrecisionLikeDouble) {
@@ -297,5 +281,86 @@ TEST(Clipf, VertexOnTheBorderKeepsTheAreaInside) {
         std::vector<double> x, y;
         coordinates(r.points, x, y);
         EXPECT_NEAR(std::abs(GEOAREA(static_cast<int32_t>(x.size()), x, y)), 13.0 / 30, 1e-12);
+    }
+}
+
+TEST(Clipg, CodesAtCornersAndBorders) {
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        int32_t code;
+        double o[4];
+    };
+    const Case cases[] = {
+        {"inside", 1, 1, 4, 3, 1, {1, 1, 4, 3}},
+        {"along the bottom border", 2, 0, 8, 0, 1, {2, 0, 8, 0}},
+        {"on the left border, through both corners", 0, -5, 0, 15, 2, {0, 0, 0, 10}},
+        {"through two opposite corners", -1, -1, 11, 11, 2, {0, 0, 10, 10}},
+        {"touches a corner only", -1, 1, 1, -1, 3, {}},
+        {"touches the top border in one point", 4, 12, 5, 10, 3, {}},
+        {"parallel above", -5, 11, 15, 11, 3, {}},
+        {"zero length inside", 3, 3, 3, 3, 1, {3, 3, 3, 3}},
+        {"zero length on the border", 10, 4, 10, 4, 1, {10, 4, 10, 4}},
+        {"zero length outside", 12, 4, 12, 4, 3, {}},
+    };
+    for (const Case& c : cases) {
+        double o[4] = {-7, -7, -7, -7};
+        int32_t code = 0;
+        CLIPG(10, 10, c.x1, c.y1, c.x2, c.y2, o[0], o[1], o[2], o[3], code);
+        EXPECT_EQ(code, c.code) << c.what;
+        if (code != 3) {
+            for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(o[i], c.o[i]) << c.what << " " << i;
+        }
+        // The segment clipper itself leaves an invisible segment as it was.
+        double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+        LIANGBARSKY_MOD::LIANGBARSKYCLIPPER(0, 0, 10, 10, x1, y1, x2, y2, code);
+        EXPECT_EQ(code, c.code) << c.what;
+        if (code == 3) {
+            EXPECT_TRUE(x1 == c.x1 && y1 == c.y1 && x2 == c.x2 && y2 == c.y2) << c.what;
+        }
+    }
+}
+
+TEST(Clipl, AgreesWithABruteForceTestOnRandomLines) {
+    // Random polylines around the window: every piece point lies in the
+    // window, every piece segment on the line, and every point of the line
+    // well inside the window on a piece.
+    std::mt19937 random(134);
+    std::uniform_real_distribution<double> coordinate(-5, 15), unit(0, 1);
+    std::uniform_int_distribution<int> size(2, 20);
+    for (int line = 0; line < 300; ++line) {
+        std::vector<Point> points;
+        const int n = size(random);
+        for (int i = 0; i < n; ++i) points.push_back({coordinate(random), coordinate(random)});
+        const Pieces got = clipLine(0, 10, 0, 10, points, 1000);
+        auto onLine = [&](Point p) {
+            double d = INFINITY;
+            for (int i = 0; i + 1 < n; ++i) d = std::min(d, segmentDistance(p, points[i], points[i + 1]));
+            return d < 1e-9;
+        };
+        for (const auto& piece : got) {
+            ASSERT_GE(piece.size(), 2u);
+            for (size_t k = 0; k < piece.size(); ++k) {
+                const Point p = piece[k];
+                ASSERT_TRUE(p.x >= -1e-12 && p.x <= 10 + 1e-12 && p.y >= -1e-12 && p.y <= 10 + 1e-12);
+                if (k > 0) {
+                    ASSERT_TRUE(onLine({(p.x + piece[k - 1].x) / 2, (p.y + piece[k - 1].y) / 2}));
+                }
+            }
+        }
+        for (int i = 0; i + 1 < n; ++i) {
+            for (int s = 0; s < 20; ++s) {
+                const double t = unit(random);
+                const Point p{points[i].x + t * (points[i + 1].x - points[i].x),
+                              points[i].y + t * (points[i + 1].y - points[i].y)};
+                if (p.x < 1e-6 || p.x > 10 - 1e-6 || p.y < 1e-6 || p.y > 10 - 1e-6) continue;
+                double d = INFINITY;
+                for (const auto& piece : got) {
+                    for (size_t k = 1; k < piece.size(); ++k)
+                        d = std::min(d, segmentDistance(p, piece[k - 1], piece[k]));
+                }
+                ASSERT_LT(d, 1e-9) << "line " << line << " segment " << i;
+            }
+        }
     }
 }

@@ -156,74 +156,7 @@ TEST_F(DbaseRead, RecordLengthLimitAcceptsTheLongestRecord) {
 // positive status, leaves no table open and no unit connected.
 TEST_F(DbaseRead, DamagedTablesAreRefused) {
     REQUIRE_SECTION("DBOPEN");
-    const std::vector<Field> fields = {{"IS", 'N', 4}, {"NAME", 'C', 6}};
-    const Table good{fields, {record(fields, {"1", "a"}), record(fields, {"2", "b"})}};
-    const auto base = dbtest::tableBytes(good);
-    auto set16 = [](std::vector<unsigned char>& b, int at, int v) {
-        b[at] = v & 0xFF;
-        b[at + 1] = (v >> 8) & 0xFF;
-    };
-    struct Case {
-        const char* what;
-        std::vector<unsigned char> bytes;
-        int message;
-    };
-    std::vector<Case> cases;
-    cases.push_back({"short header", std::vector<unsigned char>(base.begin(), base.begin() + 20), 10});
-    {
-        auto b = base;
-        b[0] = 131;
-        cases.push_back({"dBase III with memo", b, 20});
-        b[0] = 4;
-        cases.push_back({"dBase IV", b, 20});
-    }
-    {
-        auto b = base;
-        b[4] = 0;
-        b[5] = 0x10;  // 4096 records
-        cases.push_back({"record count beyond the end", b, 10});
-        b[4] = 0xFF, b[5] = 0xFF, b[6] = 0xFF, b[7] = 0xFF;
-        cases.push_back({"record count of 2^32 - 1", b, 10});
-    }
-    {
-        auto b = base;
-        set16(b, 10, 0);
-        cases.push_back({"record length 0", b, 30});
-        set16(b, 10, 2049);
-        cases.push_back({"record length 2049", b, 30});
-    }
-    {
-        auto b = base;
-        set16(b, 8, 4000);
-        cases.push_back({"header past the end of the file", b, 10});
-        set16(b, 8, 20);
-        cases.push_back({"header shorter than one block", b, 20});
-    }
-    {
-        auto b = base;
-        set16(b, 8, 32 * 3 + 33);  // claims a third descriptor: the records are read as one
-        cases.push_back({"field table running past the header", b, 10});
-    }
-    {
-        auto b = base;
-        b.resize(b.size() - 4);  // the last record loses its tail and the end mark
-        cases.push_back({"truncated last record", b, 10});
-    }
-    {
-        auto b = base;
-        b[32 + 16] = 5;  // widths 5 + 6 do not fill a record of 11
-        cases.push_back({"widths not filling the record", b, 30});
-    }
-    {
-        std::vector<Field> many;
-        for (int j = 0; j < 129; ++j) many.push_back({"F" + std::to_string(j), 'C', 1});
-        cases.push_back({"129 fields", dbtest::tableBytes(Table{many, {record(many, {})}}), 20});
-    }
-    {
-        auto b = base;
-        b[4] = 0;
-        cases.push_back({"no records", b, 40});
-    }
+    const std::vector<dbtest::DamagedTable> cases = dbtest::damagedTables();
     const std::string file = path("damaged.dbf");
     for (const auto& c : cases) {
         for (auto open : {DBASE::DBOPEN, DBASE::DBOPENR, DBASE::DBOPENR_STREAM}) {
@@ -244,7 +177,7 @@ TEST_F(DbaseRead, DamagedTablesAreRefused) {
     }
     // The damaged file is left as it was and a sound table opens afterwards.
     EXPECT_EQ(fileBytes(file), cases.back().bytes);
-    writeBytes(file, base);
+    writeBytes(file, dbtest::soundTable());
     int32_t status = -1;
     DBASE::DBOPEN(file, status);
     EXPECT_EQ(status, 0);
@@ -377,6 +310,59 @@ TEST_F(DbaseRead, EmptyAndUnreadableFields) {
     EXPECT_EQ(DBASE::BAD_RECORD, 5);
     EXPECT_NE(console().find("WIDE"), std::string::npos);
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
+}
+
+// A numeric field is read as the token parser GEOREA8 reads the same text:
+// up to 20 digits without overflow, a number too small for a double as 0,
+// one too large for it as unreadable.
+TEST_F(DbaseRead, NumericFieldsReadAsTheTokenParserReadsThem) {
+    struct Case {
+        const char* text;
+        bool readable;
+        double value;
+    };
+    const Case cases[] = {
+        {"99999999999999999999", true, 1e20},
+        {"12345678901234567890", true, 12345678901234567890.0},
+        {"-9223372036854775808", true, -9223372036854775808.0},
+        {"1234567890123456", true, 1234567890123456.0},
+        {"123456789012345.5", true, 123456789012345.5},
+        {"0.000000000000000001", true, 1e-18},
+        {"1.0E-400", true, 0.0},
+        {"-1.0E-400", true, 0.0},
+        {"1e-99999999999999999", true, 0.0},
+        {"2.5e-310", true, 2.5e-310},
+        {"1.5D3", true, 1500.0},
+        {"1.0E+400", false, 0.0},
+        {"1e99999999999999999", false, 0.0},
+        {"1.0E", false, 0.0},
+    };
+    const std::vector<Field> fields = {{"V", 'N', 20, 4}};
+    Table t{fields, {}};
+    for (const Case& c : cases) t.records.push_back(record(fields, {c.text}));
+    t.records.push_back(record(fields, {"0"}));  // the cached last record
+    const std::string file = writeTable("n.dbf", t);
+    request(1, "v", 2);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    for (int32_t i = 1; i <= static_cast<int32_t>(std::size(cases)); ++i) {
+        const Case& c = cases[i - 1];
+        DBASE::DBREADER(i, 1, status);
+        EXPECT_EQ(DBASE::BAD_RECORD == 0, c.readable) << c.text;
+        EXPECT_EQ(DBASE::REQUEST[1].realValue, c.value) << c.text;
+        std::string token = c.text;
+        double parsed = -1;
+        int32_t flag = 9;
+        GEOREA8(token, parsed, flag);
+        EXPECT_EQ(flag == 0, c.readable) << c.text;
+        EXPECT_EQ(parsed, c.value) << c.text;
+        double field = -1;
+        DBASE::DBREA82(c.text, 1, static_cast<int32_t>(std::strlen(c.text)), field, flag);
+        EXPECT_EQ(flag == 0, c.readable) << c.text;
+        EXPECT_EQ(field, c.value) << c.text;
+    }
+    DBASE::DBCLOS(status);
 }
 
 TEST_F(DbaseRead, RequiredFieldsDeletedRecordsAndReadFailures) {
@@ -520,6 +506,46 @@ TEST_F(DbaseRead, SequentialRawReadsCloseAfterTheLastRecord) {
     DBASE::DBREAD(4, text, status);
     EXPECT_EQ(status, 4);
     DBASE::DBCLOS(status);
+}
+
+// Records with their own deletion flags for a reader of another program:
+// no message, no position moved.
+TEST_F(DbaseRead, RecordsWithTheirDeletionFlags) {
+    Table t = gridTable(4);
+    t.records[1][0] = '*';
+    t.records[3][0] = '*';
+    const std::string file = writeTable("t.dbf", t);
+    std::string text;
+    char flag = 'x';
+    EXPECT_FALSE(DBASE::DBRECORD(1, text, flag));  // no table open
+    struct Case {
+        void (*open)(std::string_view, int32_t&);
+        int record;
+        bool read;
+        char flag;
+        const char* start;
+    };
+    const Case cases[] = {{DBASE::DBOPEN, 1, true, ' ', "   1"}, {DBASE::DBOPEN, 2, true, '*', "   2"},
+                          {DBASE::DBOPEN, 4, true, '?', "    "}, {DBASE::DBOPENR, 4, true, ' ', "   4"},
+                          {DBASE::DBOPEN, 0, false, ' ', ""},    {DBASE::DBOPEN, 5, false, ' ', ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        int32_t status = -1;
+        c.open(file, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::DBRECORD(c.record, text, flag), c.read);
+        if (c.read) {
+            EXPECT_EQ(flag, c.flag);
+            EXPECT_EQ(text.size(), static_cast<size_t>(DBASE::TABLE.recordLength));
+            EXPECT_EQ(text.substr(0, 4), c.start);
+        }
+        // The sequential position is where the opening left it.
+        bool end = false;
+        DBASE::DBREADL(text, end, status);
+        EXPECT_EQ(text.substr(0, 4), "   1");
+        DBASE::DBCLOS(status);
+    }
+    EXPECT_TRUE(console().empty()) << console();
 }
 
 TEST_F(DbaseRead, FieldRoutinesOnRecordTexts) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "geoutil.h"
@@ -95,6 +97,32 @@ TEST_F(GridKeys, DoubleCellIndex) {
     EXPECT_EQ(d, 7);
 }
 
+// Keys that are no number or lie beyond the integer range unpack to defined
+// parts: zeros for NaN, the nearest integers otherwise.
+TEST_F(GridKeys, DoubleCellIndexOutsideTheIntegerRange) {
+    struct Case {
+        double key;
+        int32_t a, b, c, d;
+    };
+    const Case cases[] = {
+        {std::nan(""), 0, 0, 0, 0},
+        {-std::nan(""), 0, 0, 0, 0},
+        {HUGE_VAL, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        {-HUGE_VAL, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+        {1e300, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        {-312004507.0, -3, -120, -45, -7},
+    };
+    for (const Case& c : cases) {
+        double key = c.key;
+        int32_t a = 9, b = 9, cc = 9, d = 9;
+        IDXFVPK(2, key, a, b, cc, d);
+        EXPECT_EQ(a, c.a) << c.key;
+        EXPECT_EQ(b, c.b) << c.key;
+        EXPECT_EQ(cc, c.c) << c.key;
+        EXPECT_EQ(d, c.d) << c.key;
+    }
+}
+
 TEST_F(GridKeys, MagnifierFields) {
     struct Case {
         MagnifierMode mode;
@@ -112,8 +140,9 @@ TEST_F(GridKeys, MagnifierFields) {
         {MagnifierMode::Wide, "**", 0, 0},         {MagnifierMode::Wide, "100", 0, -1},
         {MagnifierMode::Wide, "1a", 0, -1},        {MagnifierMode::Wide, "99", 99, 0},
         {MagnifierMode::Wide, "7:x", 7, 0},        {MagnifierMode::Wide, "", 0, 0},
-        {MagnifierMode::Wide, "  3  12345", 3, 0}, {MagnifierMode::Wide, "-2", -2, 0},
-        {MagnifierMode::Wide, "-", 0, -1},
+        {MagnifierMode::Wide, "  3  12345", 3, 0}, {MagnifierMode::Wide, "-2", 0, -1},
+        {MagnifierMode::Wide, "-", 0, -1},         {MagnifierMode::Wide, "-40550", 0, -1},
+        {MagnifierMode::Wide, "+7", 7, 0},         {MagnifierMode::Wide, "-0", 0, 0},
     };
     for (const Case& c : cases) {
         RUN.magnifierMode = c.mode;
@@ -140,6 +169,11 @@ TEST_F(GridKeys, MagnifierAtTheEndOfDataSetNames) {
     EXPECT_EQ(LUPENNR("rgvi.dbf"), 0);
     EXPECT_EQ(LUPENNR("rgvi 7"), 7);
     EXPECT_EQ(LUPENNR("rgvixy"), -1);
+    EXPECT_EQ(LUPENNR("rgvi-5"), -1);
+    EXPECT_EQ(LUPENNR("rgvi+5"), -1);
+    EXPECT_EQ(LUPENNR("rgvi5 "), -1);  // "i5": a letter in the tens column
+    EXPECT_EQ(LUPENNR("rgvi99"), 99);
+    EXPECT_EQ(LUPENNR("rgvi00"), 0);
     EXPECT_EQ(LUPENNR("x"), -1);
 }
 

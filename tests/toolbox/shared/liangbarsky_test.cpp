@@ -52,3 +52,15 @@ TEST(LiangBarsky, TinyCoordinatesBecomeZero) {
     EXPECT_EQ(s.x1, 0.0);
     EXPECT_NEAR(s.y1, 1.3, 1e-12);
 }
+
+TEST(LiangBarsky, ASegmentInsideIsWrittenBackFromItsStartAndDirection) {
+    // Wholly inside, code 1: the end point is x1 + dx, and a coordinate of
+    // less than 1e-8 is snapped to 0 (the snap is absolute, not scaled by
+    // the window).
+    Segment s{5e-9, 1, 9, 4e-9};
+    EXPECT_EQ(clip(s), 1);
+    EXPECT_EQ(s.x1, 0.0);
+    EXPECT_EQ(s.y1, 1.0);
+    EXPECT_EQ(s.x2, 5e-9 + (9 - 5e-9));
+    EXPECT_EQ(s.y2, 0.0);
+}

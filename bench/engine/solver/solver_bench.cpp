@@ -1,0 +1,299 @@
+// The flow solvers on the 7-point system of a 100 x 100 x 100 grid of 10 m
+// cubes: log-normal conductivities over three orders of magnitude, two
+// horizontal bands a thousand times less conductive, fixed heads on the west
+// and east faces, relative residual 1e-8. In one run:
+//   - LINUCGD against PETSc's CG with ICC(0) on the same matrix, the same
+//     number of iterations (PETSc's count to 1e-8; both residuals shown):
+//     cg_ratio must stay at or below 1.3;
+//   - SOLAMGCL (the whole driver: named arrays, conversions, set-up, solve)
+//     against a bare PETSc GAMG solve of the same matrix with the same
+//     settings: amg_ratio at or below 1.2, and LINUCGD / SOLAMGCL
+//     (amg_speedup) at least 5;
+//   - the peak resident set of the process during SOLAMGCL (amg_peak_rss_mb),
+//     below 600.
+#include <benchmark/benchmark.h>
+#include <petscksp.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "amgcl.h"
+#include "area.h"
+#include "linucgd.h"
+#include "memory.h"
+#include "solamgcl.h"
+
+namespace {
+
+constexpr int32_t kSide = 100;
+constexpr double kCell = 10.0;
+constexpr double kRelativeResidual = 1e-8;
+
+struct System {
+    int32_t n = 0, m = 0;
+    std::vector<double> d, ad, rs, x;
+    std::vector<int32_t> ind;
+};
+
+System makeSystem() {
+    System s;
+    const int32_t side = kSide;
+    s.n = side * side * side;
+    std::mt19937 random(2024);
+    std::normal_distribution<double> normal(0.0, 0.5);
+    std::vector<double> k(static_cast<size_t>(s.n));
+    const auto id = [&](int32_t i, int32_t j, int32_t l) { return i + side * (j + side * l); };
+    for (int32_t l = 0; l < side; ++l)
+        for (int32_t j = 0; j < side; ++j)
+            for (int32_t i = 0; i < side; ++i) {
+                // log10 K around -4, cut at three standard deviations: 1e-5.5 to 1e-2.5 m/s.
+                const double exponent = -4.0 + std::clamp(normal(random), -1.5, 1.5);
+                double value = std::pow(10.0, exponent);
+                if ((l >= 30 && l < 33) || (l >= 66 && l < 69)) value *= 1e-3;
+                k[static_cast<size_t>(id(i, j, l))] = value;
+            }
+    s.d.assign(static_cast<size_t>(s.n), 0.0);
+    s.rs.assign(static_cast<size_t>(s.n), 0.0);
+    s.x.assign(static_cast<size_t>(s.n), 95.0);
+    const auto link = [&](int32_t a, int32_t b) {
+        const double ka = k[static_cast<size_t>(a)], kb = k[static_cast<size_t>(b)];
+        s.ind.push_back(a + 1);
+        s.ind.push_back(b + 1);
+        s.ad.push_back(kCell * 2.0 * ka * kb / (ka + kb));  // face area / distance = 10 m
+    };
+    for (int32_t l = 0; l < side; ++l)
+        for (int32_t j = 0; j < side; ++j)
+            for (int32_t i = 0; i < side; ++i) {
+                const int32_t v = id(i, j, l);
+                if (i + 1 < side) link(v, id(i + 1, j, l));
+                if (j + 1 < side) link(v, id(i, j + 1, l));
+                if (l + 1 < side) link(v, id(i, j, l + 1));
+                // Fixed heads on the west (100 m) and east (90 m) faces,
+                // through half a cell.
+                if (i == 0 || i == side - 1) {
+                    const double c = kCell * 2.0 * k[static_cast<size_t>(v)];
+                    s.d[static_cast<size_t>(v)] += c;
+                    s.rs[static_cast<size_t>(v)] += c * (i == 0 ? 100.0 : 90.0);
+                }
+            }
+    s.m = static_cast<int32_t>(s.ad.size());
+    return s;
+}
+
+// |b - A x| / |b| with the matrix of own terms and conductances.
+double relativeResidual(const System& s, const std::vector<double>& x) {
+    std::vector<double> r(s.rs);
+    for (int32_t v = 0; v < s.n; ++v) r[static_cast<size_t>(v)] -= s.d[static_cast<size_t>(v)] * x[static_cast<size_t>(v)];
+    for (int32_t k = 0; k < s.m; ++k) {
+        const size_t i = static_cast<size_t>(s.ind[2 * static_cast<size_t>(k)] - 1);
+        const size_t j = static_cast<size_t>(s.ind[2 * static_cast<size_t>(k) + 1] - 1);
+        const double flow = s.ad[static_cast<size_t>(k)] * (x[i] - x[j]);
+        r[i] -= flow;
+        r[j] += flow;
+    }
+    double rr = 0.0, bb = 0.0;
+    for (int32_t v = 0; v < s.n; ++v) {
+        rr += r[static_cast<size_t>(v)] * r[static_cast<size_t>(v)];
+        bb += s.rs[static_cast<size_t>(v)] * s.rs[static_cast<size_t>(v)];
+    }
+    return std::sqrt(rr / bb);
+}
+
+// PETSc starts through the binding, as it does in a run.
+void startPetsc() {
+    AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+    const std::vector<int32_t> ptr{1, 2}, col{1};
+    const std::vector<double> val{1.0}, rhs{1.0};
+    std::vector<double> x{0.0};
+    AMGCL::Solver* s = AMGCL::AMGCL_SOLVER_CREATE_F(1, ptr, col, val, p);
+    AMGCL::AMGCL_SOLVER_SOLVE(s, rhs, x);
+    AMGCL::AMGCL_SOLVER_DESTROY(s);
+    AMGCL::AMGCL_PARAMS_DESTROY(p);
+}
+
+Mat petscMatrix(const System& s) {
+    Mat a = nullptr;
+    MatCreateSeqAIJ(PETSC_COMM_SELF, s.n, s.n, 7, nullptr, &a);
+    for (PetscInt v = 0; v < s.n; ++v) MatSetValue(a, v, v, s.d[static_cast<size_t>(v)], ADD_VALUES);
+    for (int32_t k = 0; k < s.m; ++k) {
+        const PetscInt i = s.ind[2 * static_cast<size_t>(k)] - 1, j = s.ind[2 * static_cast<size_t>(k) + 1] - 1;
+        const double c = s.ad[static_cast<size_t>(k)];
+        MatSetValue(a, i, i, c, ADD_VALUES);
+        MatSetValue(a, j, j, c, ADD_VALUES);
+        MatSetValue(a, i, j, -c, ADD_VALUES);
+        MatSetValue(a, j, i, -c, ADD_VALUES);
+    }
+    MatAssemblyBegin(a, MAT_FINAL_ASSEMBLY);
+    MatAssemblyEnd(a, MAT_FINAL_ASSEMBLY);
+    return a;
+}
+
+struct Timed {
+    double seconds = 0.0;
+    int32_t iterations = 0;
+    double residual = 0.0;
+};
+
+// A bare PETSc solve: CG with the given preconditioner from the start heads,
+// the preconditioner's set-up included.
+Timed petscSolve(const System& s, Mat a, PCType pcType) {
+    Vec b = nullptr, x = nullptr;
+    MatCreateVecs(a, &x, &b);
+    PetscScalar* array = nullptr;
+    VecGetArray(b, &array);
+    std::copy(s.rs.begin(), s.rs.end(), array);
+    VecRestoreArray(b, &array);
+    VecSet(x, 95.0);
+    KSP ksp = nullptr;
+    KSPCreate(PETSC_COMM_SELF, &ksp);
+    KSPSetOperators(ksp, a, a);
+    KSPSetType(ksp, KSPCG);
+    KSPSetNormType(ksp, KSP_NORM_UNPRECONDITIONED);
+    KSPSetInitialGuessNonzero(ksp, PETSC_TRUE);
+    KSPSetTolerances(ksp, kRelativeResidual, PETSC_DEFAULT, PETSC_DEFAULT, 100000);
+    PC pc = nullptr;
+    KSPGetPC(ksp, &pc);
+    PCSetType(pc, pcType);
+    // PETSc's defaults as a user gets them (the options database is empty).
+    KSPSetFromOptions(ksp);
+    const auto t0 = std::chrono::steady_clock::now();
+    KSPSetUp(ksp);
+    KSPSolve(ksp, b, x);
+    const auto t1 = std::chrono::steady_clock::now();
+    Timed t;
+    t.seconds = std::chrono::duration<double>(t1 - t0).count();
+    PetscInt its = 0;
+    KSPGetIterationNumber(ksp, &its);
+    t.iterations = static_cast<int32_t>(its);
+    std::vector<double> heads(static_cast<size_t>(s.n));
+    VecGetArray(x, &array);
+    std::copy(array, array + s.n, heads.begin());
+    VecRestoreArray(x, &array);
+    t.residual = relativeResidual(s, heads);
+    KSPDestroy(&ksp);
+    VecDestroy(&b);
+    VecDestroy(&x);
+    return t;
+}
+
+// LINUCGD for the given number of updates (the limit is one less).
+Timed linucgd(const System& s, int32_t updates) {
+    const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
+    std::vector<double> d(s.d), ad(s.ad), x(s.x), r(n), z(n), p(n), q(n), w(n), piv(n), c(m);
+    float tolh = 0.0f;
+    int32_t maxit = updates - 1, node = 0, status = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    LINUCGD(d, ad, s.ind, s.rs, x, r, z, p, q, w, piv, c, s.n, s.m, tolh, 0.0f, maxit, node, status);
+    const auto t1 = std::chrono::steady_clock::now();
+    return Timed{std::chrono::duration<double>(t1 - t0).count(), maxit, relativeResidual(s, x)};
+}
+
+double peakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void define(const char* name, int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t& index) {
+    int32_t status = 0;
+    MEMDEF(name, type, length, d1, d2, 0, 0, index, status);
+}
+
+template <typename T>
+void release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
+// SOLAMGCL as the solve step calls it: the system in its named arrays, the
+// driver's buffers beside them. The benchmark's own copy of the system is
+// given up before, so that the peak resident set is that of a run; peak
+// receives it.
+Timed solamgcl(System& s, double& peak) {
+    int32_t words = 0, status = 0, index = 0;
+    AREAOD(96, words, status);
+    MEMOPN(words, status);
+    define("sold", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    MEMWTD(index, s.d, status);
+    define("solrs", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    MEMWTD(index, s.rs, status);
+    define("solx", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    MEMWTD(index, s.x, status);
+    define("solad", MEMORYMOD::kDouble, 8, s.m, 0, index);
+    MEMWTD(index, s.ad, status);
+    define("solind", MEMORYMOD::kInteger, 4, 2, s.m, index);
+    MEMWTI(index, s.ind, status);
+    release(s.d);
+    release(s.rs);
+    release(s.x);
+    release(s.ad);
+    release(s.ind);
+    const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
+    std::vector<double> x(n), ad(m), d(n), rs(n);
+    std::vector<int32_t> ind(2 * m);
+    float tol = 5e-8f;  // the library's tolerance becomes 1e-8
+    int32_t code = -1, iterations = 0, node = 0;
+    resetPeakResident();
+    const auto t0 = std::chrono::steady_clock::now();
+    SOLAMGCL(x, ad, d, rs, ind, s.n, s.m, tol, code, iterations, node, status);
+    const auto t1 = std::chrono::steady_clock::now();
+    peak = peakResidentMegabytes();
+    Timed t{std::chrono::duration<double>(t1 - t0).count(), iterations, 0.0};
+    // The system back from its arrays, the start heads as before.
+    s.d.resize(n);
+    s.rs.resize(n);
+    s.ad.resize(m);
+    s.ind.resize(2 * m);
+    s.x.assign(n, 95.0);
+    std::vector<double> heads(n);
+    MEMRDD(MEMNR("sold"), s.d, status);
+    MEMRDD(MEMNR("solrs"), s.rs, status);
+    MEMRDD(MEMNR("solad"), s.ad, status);
+    MEMRDI(MEMNR("solind"), s.ind, status);
+    MEMRDD(MEMNR("solx"), heads, status);
+    t.residual = code == 0 ? relativeResidual(s, heads) : NAN;
+    MEMCLS(status);
+    AREAREL(status);
+    return t;
+}
+
+void BM_FlowSolvers(benchmark::State& state) {
+    System s = makeSystem();
+    startPetsc();
+    for (auto _ : state) {
+        Mat a = petscMatrix(s);
+        const Timed icc = petscSolve(s, a, PCICC);
+        const Timed gamg = petscSolve(s, a, PCGAMG);
+        MatDestroy(&a);
+        const Timed cg = linucgd(s, icc.iterations);
+        double peak = 0.0;
+        const Timed amg = solamgcl(s, peak);
+        state.SetIterationTime(cg.seconds + amg.seconds);
+        state.counters["cg_s"] = cg.seconds;
+        state.counters["petsc_icc_s"] = icc.seconds;
+        state.counters["cg_iterations"] = icc.iterations;
+        state.counters["cg_relres"] = cg.residual;
+        state.counters["petsc_icc_relres"] = icc.residual;
+        state.counters["cg_ratio"] = cg.seconds / icc.seconds;
+        state.counters["amg_s"] = amg.seconds;
+        state.counters["petsc_gamg_s"] = gamg.seconds;
+        state.counters["amg_iterations"] = amg.iterations;
+        state.counters["petsc_gamg_iterations"] = gamg.iterations;
+        state.counters["amg_relres"] = amg.residual;
+        state.counters["amg_ratio"] = amg.seconds / gamg.seconds;
+        state.counters["amg_speedup"] = cg.seconds / amg.seconds;
+        state.counters["amg_peak_rss_mb"] = peak;
+    }
+}
+BENCHMARK(BM_FlowSolvers)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

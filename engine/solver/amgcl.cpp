@@ -1,0 +1,688 @@
+#include "amgcl.h"
+
+#include <petscksp.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <optional>
+
+#include "console.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace AMGCL {
+
+namespace {
+
+// MPI keeps what it takes while it starts and ends until the process is
+// gone; the leak check of a sanitized build is told to leave it alone.
+class MpiHoldings {
+  public:
+    MpiHoldings() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+    }
+    ~MpiHoldings() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+    MpiHoldings(const MpiHoldings&) = delete;
+    MpiHoldings& operator=(const MpiHoldings&) = delete;
+};
+
+// ---------------------------------------------------------------------------
+// Messages of the library: one console line each, prefixed as amgcl's.
+
+void say(const std::string& text) {
+    CONSOLE::writeFree("amgcl: " + text);
+}
+
+// PETSc's own printing to the terminal, gathered into lines for the
+// console; what it writes to a file goes there.
+std::string g_pending;
+
+PetscErrorCode consolePrintf(FILE* file, const char format[], va_list args) {
+    if (file != stdout && file != stderr) {
+        std::vfprintf(file, format, args);
+        return 0;
+    }
+    char buffer[1024];
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (length < 0) return 0;
+    g_pending.append(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1));
+    size_t end;
+    while ((end = g_pending.find('\n')) != std::string::npos) {
+        CONSOLE::writeLine(g_pending.substr(0, end));
+        g_pending.erase(0, end + 1);
+    }
+    return 0;
+}
+
+std::string errorText(PetscErrorCode code) {
+    const char* text = nullptr;
+    PetscErrorMessage(code, &text, nullptr);
+    return text != nullptr ? std::string(text) : "PETSc error " + std::to_string(code);
+}
+
+void finishLibrary() {
+    PetscBool initialised = PETSC_FALSE;
+    if (PetscInitialized(&initialised) == 0 && initialised) {
+        MpiHoldings holdings;
+        PetscFinalize();
+    }
+}
+
+// Starts PETSc once per process. Options of the user's environment and
+// petscrc files are kept out, and PETSc installs no signal handler.
+bool startLibrary() {
+    static int state = 0;  // 0 not tried, 1 running, 2 failed
+    if (state != 0) return state == 1;
+    state = 2;
+    const char* names[] = {"PETSC_OPTIONS", "PETSC_OPTIONS_YAML"};
+    std::optional<std::string> saved[2];
+    for (int k = 0; k < 2; ++k) {
+        if (const char* v = std::getenv(names[k])) saved[k] = v;
+        unsetenv(names[k]);
+    }
+    static char program[] = "veldra";
+    static char skipFiles[] = "-skip_petscrc";
+    static char noSignals[] = "-no_signal_handler";
+    static char* argvStore[] = {program, skipFiles, noSignals, nullptr};
+    int argc = 3;
+    char** argv = argvStore;
+    PetscVFPrintf = consolePrintf;
+    PetscErrorCode code = 0;
+    {
+        MpiHoldings holdings;
+        code = PetscInitialize(&argc, &argv, nullptr, nullptr);
+    }
+    for (int k = 0; k < 2; ++k)
+        if (saved[k]) setenv(names[k], saved[k]->c_str(), 1);
+    if (code != 0) {
+        say("PETSc could not be started (error " + std::to_string(code) + ")");
+        return false;
+    }
+    PetscVFPrintf = consolePrintf;
+    PetscPushErrorHandler(PetscReturnErrorHandler, nullptr);
+    // The database holds only what a set-up puts in.
+    PetscOptionsClear(nullptr);
+    std::atexit(finishLibrary);
+    state = 1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+enum class Relaxation { Default, GaussSeidel, Ilu0, DampedJacobi, Spai0, Chebyshev };
+enum class Coarsening { SmoothedAggregation, Aggregation, RugeStuben };
+
+const std::string* find(const Params& params, std::string_view key) {
+    for (const auto& [k, v] : params.entries)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+bool isKnownKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"solver.type",
+                                                 "solver.tol",
+                                                 "solver.maxiter",
+                                                 "precond.coarsening.type",
+                                                 "precond.relax.type",
+                                                 "precond.coarse_enough",
+                                                 "precond.coarsening.aggr.eps_strong"};
+    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
+
+std::optional<double> realValue(const std::string& text) {
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<long long> integerValue(const std::string& text) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The choice of the table whose text equals value; false when none does.
+template <typename E>
+bool choose(const std::string& value, std::initializer_list<std::pair<std::string_view, E>> table, E& choice) {
+    for (const auto& [text, e] : table) {
+        if (value == text) {
+            choice = e;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string realText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+struct Setup {
+    std::string solverType = "cg";
+    Coarsening coarsening = Coarsening::SmoothedAggregation;
+    Relaxation relaxation = Relaxation::Default;
+    double tolerance = 1e-8;
+    int64_t maxIterations = 100;
+    std::vector<std::pair<std::string, std::string>> options;
+};
+
+// Reads the parameter set into the choices and the PETSc options.
+bool interpret(const Params& params, Setup& setup) {
+    bool ok = true;
+    for (const auto& [key, value] : params.entries)
+        if (!isKnownKey(key)) say("unknown parameter " + key);
+    const auto unknownValue = [&](std::string_view key, const std::string& value) {
+        say("unsupported value \"" + value + "\" of " + std::string(key));
+        ok = false;
+    };
+    auto& o = setup.options;
+
+    if (const std::string* v = find(params, "solver.type")) {
+        if (*v == "cg" || *v == "bicgstab" || *v == "bicgstabl") {
+            setup.solverType = *v;
+        } else {
+            unknownValue("solver.type", *v);
+        }
+    }
+    if (setup.solverType == "cg") {
+        o.emplace_back("-ksp_type", "cg");
+        o.emplace_back("-ksp_norm_type", "unpreconditioned");
+    } else if (setup.solverType == "bicgstab") {
+        o.emplace_back("-ksp_type", "bcgs");
+        o.emplace_back("-ksp_pc_side", "right");
+    } else {
+        // BiCGStab(2) counts false convergence with the unpreconditioned
+        // norm; the solve checks the true residual instead.
+        o.emplace_back("-ksp_type", "bcgsl");
+        o.emplace_back("-ksp_bcgsl_ell", "2");
+        o.emplace_back("-ksp_norm_type", "preconditioned");
+    }
+    if (const std::string* v = find(params, "solver.tol")) {
+        const auto t = realValue(*v);
+        if (t && *t >= 0.0) {
+            setup.tolerance = *t;
+        } else {
+            unknownValue("solver.tol", *v);
+        }
+    }
+    if (const std::string* v = find(params, "solver.maxiter")) {
+        const auto t = integerValue(*v);
+        if (t && *t >= 0 && *t <= 1000000000) {
+            setup.maxIterations = *t;
+        } else {
+            unknownValue("solver.maxiter", *v);
+        }
+    }
+    o.emplace_back("-ksp_rtol", realText(setup.tolerance));
+    o.emplace_back("-ksp_max_it", std::to_string(setup.maxIterations));
+
+    if (const std::string* v = find(params, "precond.coarsening.type")) {
+        if (!choose(*v,
+                    {{"smoothed_aggregation", Coarsening::SmoothedAggregation},
+                     {"aggregation", Coarsening::Aggregation},
+                     {"ruge_stuben", Coarsening::RugeStuben}},
+                    setup.coarsening))
+            unknownValue("precond.coarsening.type", *v);
+    }
+    const bool gamg = setup.coarsening != Coarsening::RugeStuben;
+    if (gamg) {
+        o.emplace_back("-pc_type", "gamg");
+        o.emplace_back("-pc_gamg_type", "agg");
+        o.emplace_back("-pc_gamg_agg_nsmooths", setup.coarsening == Coarsening::Aggregation ? "0" : "1");
+    } else {
+        o.emplace_back("-pc_type", "hmg");
+        o.emplace_back("-hmg_inner_pc_type", "hypre");
+        o.emplace_back("-hmg_inner_pc_hypre_type", "boomeramg");
+        o.emplace_back("-hmg_inner_pc_hypre_boomeramg_coarsen_type", "Ruge-Stueben");
+        o.emplace_back("-hmg_inner_pc_hypre_boomeramg_interp_type", "classical");
+    }
+    if (const std::string* v = find(params, "precond.coarse_enough")) {
+        const auto t = integerValue(*v);
+        if (t && *t >= 1 && *t <= 2000000000) {
+            o.emplace_back(gamg ? "-pc_gamg_coarse_eq_limit" : "-hmg_inner_pc_hypre_boomeramg_max_coarse_size",
+                           std::to_string(*t));
+        } else {
+            unknownValue("precond.coarse_enough", *v);
+        }
+    }
+    if (const std::string* v = find(params, "precond.coarsening.aggr.eps_strong")) {
+        const auto t = realValue(*v);
+        if (!t || *t < 0.0) {
+            unknownValue("precond.coarsening.aggr.eps_strong", *v);
+        } else if (gamg) {
+            o.emplace_back("-pc_gamg_threshold", realText(*t));
+        } else {
+            say("parameter precond.coarsening.aggr.eps_strong is not used by ruge_stuben coarsening");
+        }
+    }
+
+    if (const std::string* v = find(params, "precond.relax.type")) {
+        if (!choose(*v,
+                    {{"gauss_seidel", Relaxation::GaussSeidel},
+                     {"ilu0", Relaxation::Ilu0},
+                     {"damped_jacobi", Relaxation::DampedJacobi},
+                     {"spai0", Relaxation::Spai0},
+                     {"chebyshev", Relaxation::Chebyshev}},
+                    setup.relaxation))
+            unknownValue("precond.relax.type", *v);
+    }
+    // One sweep before and one after the coarse-grid correction.
+    const auto oneSweep = [&] {
+        o.emplace_back("-mg_levels_ksp_type", "richardson");
+        o.emplace_back("-mg_levels_ksp_max_it", "1");
+    };
+    switch (setup.relaxation) {
+        case Relaxation::GaussSeidel:
+            // The backward sweeps on the way up are set after the levels exist.
+            oneSweep();
+            o.emplace_back("-mg_levels_pc_type", "sor");
+            o.emplace_back("-mg_levels_pc_sor_forward", "");
+            break;
+        case Relaxation::Ilu0:
+            oneSweep();
+            o.emplace_back("-mg_levels_pc_type", "ilu");
+            break;
+        case Relaxation::DampedJacobi:
+            oneSweep();
+            o.emplace_back("-mg_levels_ksp_richardson_scale", "0.72");
+            o.emplace_back("-mg_levels_pc_type", "jacobi");
+            break;
+        case Relaxation::Spai0:
+            // The smoother itself is put in after the levels exist.
+            oneSweep();
+            break;
+        case Relaxation::Chebyshev:
+            o.emplace_back("-mg_levels_ksp_type", "chebyshev");
+            o.emplace_back("-mg_levels_pc_type", "jacobi");
+            break;
+        case Relaxation::Default:
+            break;
+    }
+    for (const auto& raw : params.rawOptions) o.push_back(raw);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// The SPAI-0 smoother: x <- x + M (b - A x) with the diagonal M of
+// m_i = a_ii / sum_j a_ij^2.
+
+struct Spai0 {
+    Vec m = nullptr;
+};
+
+PetscErrorCode spai0SetUp(PC pc) {
+    Spai0* s = nullptr;
+    PetscCall(PCShellGetContext(pc, &s));
+    Mat a = nullptr;
+    PetscCall(PCGetOperators(pc, nullptr, &a));
+    if (s->m != nullptr) PetscCall(VecDestroy(&s->m));
+    PetscCall(MatCreateVecs(a, &s->m, nullptr));
+    PetscInt first = 0, last = 0;
+    PetscCall(MatGetOwnershipRange(a, &first, &last));
+    PetscScalar* m = nullptr;
+    PetscCall(VecGetArray(s->m, &m));
+    for (PetscInt i = first; i < last; ++i) {
+        PetscInt count = 0;
+        const PetscInt* columns = nullptr;
+        const PetscScalar* values = nullptr;
+        PetscCall(MatGetRow(a, i, &count, &columns, &values));
+        double diagonal = 0.0, squares = 0.0;
+        for (PetscInt k = 0; k < count; ++k) {
+            squares += values[k] * values[k];
+            if (columns[k] == i) diagonal += values[k];
+        }
+        PetscCall(MatRestoreRow(a, i, &count, &columns, &values));
+        m[i - first] = squares > 0.0 ? diagonal / squares : 0.0;
+    }
+    PetscCall(VecRestoreArray(s->m, &m));
+    return 0;
+}
+
+PetscErrorCode spai0Apply(PC pc, Vec x, Vec y) {
+    Spai0* s = nullptr;
+    PetscCall(PCShellGetContext(pc, &s));
+    PetscCall(VecPointwiseMult(y, s->m, x));
+    return 0;
+}
+
+PetscErrorCode spai0Destroy(PC pc) {
+    Spai0* s = nullptr;
+    PetscCall(PCShellGetContext(pc, &s));
+    if (s->m != nullptr) PetscCall(VecDestroy(&s->m));
+    delete s;
+    return 0;
+}
+
+PetscErrorCode useSpai0(PC pc) {
+    PetscCall(PCSetType(pc, PCSHELL));
+    PetscCall(PCShellSetContext(pc, new Spai0));
+    PetscCall(PCShellSetName(pc, "spai0"));
+    PetscCall(PCShellSetSetUp(pc, spai0SetUp));
+    PetscCall(PCShellSetApply(pc, spai0Apply));
+    PetscCall(PCShellSetDestroy(pc, spai0Destroy));
+    PetscCall(PCSetUp(pc));
+    return 0;
+}
+
+// The smoothers that options cannot reach, set once the levels exist.
+PetscErrorCode finishLevels(KSP ksp, Relaxation relaxation) {
+    if (relaxation != Relaxation::GaussSeidel && relaxation != Relaxation::Spai0) return 0;
+    PC pc = nullptr;
+    PetscCall(KSPGetPC(ksp, &pc));
+    PetscInt levels = 0;
+    PetscCall(PCMGGetLevels(pc, &levels));
+    for (PetscInt l = 1; l < levels; ++l) {
+        KSP down = nullptr;
+        PetscCall(PCMGGetSmoother(pc, l, &down));
+        if (relaxation == Relaxation::Spai0) {
+            PC smoother = nullptr;
+            PetscCall(KSPGetPC(down, &smoother));
+            PetscCall(useSpai0(smoother));
+            continue;
+        }
+        // Gauss-Seidel: the smoother after the coarse-grid correction sweeps
+        // backward, which keeps the cycle symmetric.
+        KSP up = nullptr;
+        PetscCall(PCMGGetSmootherUp(pc, l, &up));
+        Mat a = nullptr, b = nullptr;
+        PetscCall(KSPGetOperators(down, &a, &b));
+        PetscCall(KSPSetOperators(up, a, b));
+        PetscCall(KSPSetType(up, KSPRICHARDSON));
+        PetscCall(KSPSetTolerances(up, PETSC_DEFAULT, PETSC_DEFAULT, PETSC_DEFAULT, 1));
+        PetscCall(KSPSetNormType(up, KSP_NORM_NONE));
+        PetscCall(KSPSetInitialGuessNonzero(up, PETSC_TRUE));
+        PC smoother = nullptr;
+        PetscCall(KSPGetPC(up, &smoother));
+        PetscCall(PCSetType(smoother, PCSOR));
+        PetscCall(PCSORSetSymmetric(smoother, SOR_BACKWARD_SWEEP));
+        PetscCall(KSPSetUp(up));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+struct Solver {
+    int32_t n = 0;
+    bool failed = false;
+    bool ready = false;
+    Setup setup;
+    // The matrix in 0-based sorted rows; PETSc works on these arrays.
+    std::vector<PetscInt> rowStarts;
+    std::vector<PetscInt> columns;
+    std::vector<PetscScalar> values;
+    Mat matrix = nullptr;
+    KSP ksp = nullptr;
+    Vec b = nullptr;
+    Vec x = nullptr;
+    Vec r = nullptr;
+};
+
+namespace {
+
+bool fail(Solver* s, PetscErrorCode code, std::string_view what) {
+    say(std::string(what) + " failed: " + errorText(code));
+    s->failed = true;
+    return false;
+}
+
+// Builds the hierarchy: the options go into PETSc's database for the
+// set-up only, and every one of them must have been used.
+bool setUp(Solver* s) {
+    if (s->failed) return false;
+    if (s->ready) return true;
+    if (s->n == 0) {
+        s->ready = true;
+        return true;
+    }
+    PetscErrorCode code = MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, s->n, s->n, s->rowStarts.data(),
+                                                    s->columns.data(), s->values.data(), &s->matrix);
+    if (code != 0) return fail(s, code, "matrix");
+    if ((code = MatCreateVecs(s->matrix, &s->x, &s->b)) != 0 || (code = VecDuplicate(s->b, &s->r)) != 0)
+        return fail(s, code, "vectors");
+    if ((code = KSPCreate(PETSC_COMM_SELF, &s->ksp)) != 0) return fail(s, code, "solver");
+    PetscOptionsClear(nullptr);
+    for (const auto& [name, value] : s->setup.options)
+        PetscOptionsSetValue(nullptr, name.c_str(), value.empty() ? nullptr : value.c_str());
+    code = KSPSetOperators(s->ksp, s->matrix, s->matrix);
+    if (code == 0) code = KSPSetInitialGuessNonzero(s->ksp, PETSC_TRUE);
+    if (code == 0) code = KSPSetFromOptions(s->ksp);
+    if (code == 0) code = KSPSetUp(s->ksp);
+    if (code == 0) code = finishLevels(s->ksp, s->setup.relaxation);
+    PetscInt unused = 0;
+    if (code == 0) {
+        PetscInt left = 0;
+        char** names = nullptr;
+        char** values = nullptr;
+        if (PetscOptionsLeftGet(nullptr, &left, &names, &values) == 0) {
+            unused = left;
+            for (PetscInt k = 0; k < left; ++k) say(std::string("option -") + names[k] + " was not used");
+            PetscOptionsLeftRestore(nullptr, &left, &names, &values);
+        }
+    }
+    PetscOptionsClear(nullptr);
+    if (code != 0) return fail(s, code, "set-up");
+    if (unused > 0) {
+        say("set-up refused");
+        s->failed = true;
+        return false;
+    }
+    s->ready = true;
+    return true;
+}
+
+}  // namespace
+
+Params* AMGCL_PARAMS_CREATE() {
+    return new Params;
+}
+
+void AMGCL_PARAMS_SETS(Params* params, std::string_view key, std::string_view value) {
+    for (auto& [k, v] : params->entries) {
+        if (k == key) {
+            v = value;
+            return;
+        }
+    }
+    params->entries.emplace_back(std::string(key), std::string(value));
+}
+
+void AMGCL_PARAMS_SETI(Params* params, std::string_view key, int32_t value) {
+    AMGCL_PARAMS_SETS(params, key, std::to_string(value));
+}
+
+void AMGCL_PARAMS_SETF(Params* params, std::string_view key, float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
+    AMGCL_PARAMS_SETS(params, key, buffer);
+}
+
+void AMGCL_PARAMS_DESTROY(Params* params) {
+    delete params;
+}
+
+std::vector<std::pair<std::string, std::string>> petscOptions(const Params& params, bool& ok) {
+    Setup setup;
+    ok = interpret(params, setup);
+    return setup.options;
+}
+
+Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std::span<const int32_t> columns,
+                              std::span<const double> values, const Params* params) {
+    auto* s = new Solver;
+    s->n = std::max(n, 0);
+    if (!interpret(*params, s->setup)) s->failed = true;
+    if (s->failed || !startLibrary()) {
+        s->failed = true;
+        return s;
+    }
+    // Rows sorted by column, equal positions added up, 0-based.
+    const int32_t nnz = n > 0 ? rowStarts[n] - 1 : 0;
+    s->rowStarts.assign(static_cast<size_t>(s->n) + 1, 0);
+    s->columns.resize(static_cast<size_t>(nnz));
+    s->values.resize(static_cast<size_t>(nnz));
+    std::vector<std::pair<PetscInt, PetscScalar>> row;
+    PetscInt out = 0;
+    for (int32_t i = 0; i < s->n; ++i) {
+        row.clear();
+        for (int32_t e = rowStarts[i] - 1; e < rowStarts[i + 1] - 1; ++e) row.emplace_back(columns[e] - 1, values[e]);
+        std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const PetscInt begin = out;
+        for (const auto& [column, value] : row) {
+            if (out > begin && s->columns[out - 1] == column) {
+                s->values[out - 1] += value;
+            } else {
+                s->columns[out] = column;
+                s->values[out] = value;
+                ++out;
+            }
+        }
+        s->rowStarts[i + 1] = out;
+    }
+    s->columns.resize(static_cast<size_t>(out));
+    s->values.resize(static_cast<size_t>(out));
+    return s;
+}
+
+void AMGCL_SOLVER_REPORT(Solver* solver) {
+    if (!setUp(solver)) return;
+    const auto line = [](const std::string& text) { CONSOLE::writeLine(text); };
+    char buffer[160];
+    const Setup& setup = solver->setup;
+    const char* coarsening = setup.coarsening == Coarsening::RugeStuben    ? "ruge_stuben (hypre BoomerAMG)"
+                             : setup.coarsening == Coarsening::Aggregation ? "aggregation (PETSc GAMG)"
+                                                                           : "smoothed_aggregation (PETSc GAMG)";
+    static constexpr const char* kRelaxation[] = {"default (Chebyshev)", "gauss_seidel", "ilu0",
+                                                  "damped_jacobi",       "spai0",        "chebyshev"};
+    line("Solver");
+    line("======");
+    line("Type:             " + setup.solverType);
+    line("Unknowns:         " + std::to_string(solver->n));
+    line("");
+    line("Preconditioner");
+    line("==============");
+    line(std::string("Coarsening:       ") + coarsening);
+    line(std::string("Relaxation:       ") + kRelaxation[static_cast<int>(setup.relaxation)]);
+    if (solver->n == 0) return;
+    PC pc = nullptr;
+    PetscInt levels = 0;
+    if (KSPGetPC(solver->ksp, &pc) != 0 || PCMGGetLevels(pc, &levels) != 0) return;
+    std::vector<std::pair<PetscInt, double>> sizes;
+    double total = 0.0;
+    for (PetscInt l = levels - 1; l >= 0; --l) {
+        KSP smoother = nullptr;
+        Mat a = nullptr;
+        if (PCMGGetSmoother(pc, l, &smoother) != 0 || KSPGetOperators(smoother, &a, nullptr) != 0) return;
+        PetscInt rows = 0;
+        MatInfo info;
+        if (MatGetSize(a, &rows, nullptr) != 0 || MatGetInfo(a, MAT_LOCAL, &info) != 0) return;
+        sizes.emplace_back(rows, info.nz_used);
+        total += info.nz_used;
+    }
+    std::snprintf(buffer, sizeof buffer, "Number of levels: %d", static_cast<int>(levels));
+    line(buffer);
+    std::snprintf(buffer, sizeof buffer, "Operator complexity: %.2f",
+                  sizes.empty() || sizes[0].second == 0.0 ? 0.0 : total / sizes[0].second);
+    line(buffer);
+    line("");
+    line("level     unknowns       nonzeros");
+    line("---------------------------------");
+    for (size_t l = 0; l < sizes.size(); ++l) {
+        std::snprintf(buffer, sizeof buffer, "%5zu %12lld %14.0f (%6.2f%%)", l, static_cast<long long>(sizes[l].first),
+                      sizes[l].second, total > 0.0 ? 100.0 * sizes[l].second / total : 0.0);
+        line(buffer);
+    }
+}
+
+Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std::span<double> x) {
+    Convergence result;
+    const int32_t n = solver->n;
+    double bnorm = 0.0;
+    for (int32_t i = 0; i < n; ++i) bnorm += rhs[i] * rhs[i];
+    bnorm = std::sqrt(bnorm);
+    if (!std::isfinite(bnorm)) {
+        result.residual = NAN;
+        return result;
+    }
+    if (bnorm == 0.0) {
+        std::fill(x.begin(), x.begin() + n, 0.0);
+        return result;
+    }
+    if (!setUp(solver)) {
+        result.residual = NAN;
+        return result;
+    }
+    PetscScalar* array = nullptr;
+    VecGetArray(solver->b, &array);
+    std::copy(rhs.begin(), rhs.begin() + n, array);
+    VecRestoreArray(solver->b, &array);
+    VecGetArray(solver->x, &array);
+    std::copy(x.begin(), x.begin() + n, array);
+    VecRestoreArray(solver->x, &array);
+
+    const Setup& setup = solver->setup;
+    PetscReal tolerance = setup.tolerance;
+    int64_t remaining = setup.maxIterations;
+    double residual = NAN;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        KSPSetTolerances(solver->ksp, tolerance, PETSC_DEFAULT, PETSC_DEFAULT, static_cast<PetscInt>(remaining));
+        const PetscErrorCode code = KSPSolve(solver->ksp, solver->b, solver->x);
+        PetscInt its = 0;
+        KSPGetIterationNumber(solver->ksp, &its);
+        result.iterations += static_cast<int32_t>(its);
+        remaining -= its;
+        if (code != 0) {
+            say("solve failed: " + errorText(code));
+            residual = NAN;
+            break;
+        }
+        PetscReal rnorm = 0.0;
+        MatMult(solver->matrix, solver->x, solver->r);
+        VecAYPX(solver->r, -1.0, solver->b);
+        VecNorm(solver->r, NORM_2, &rnorm);
+        residual = rnorm / bnorm;
+        KSPConvergedReason reason = KSP_CONVERGED_ITERATING;
+        KSPGetConvergedReason(solver->ksp, &reason);
+        // Stopped on its own measure short of the true residual: go on with
+        // a measure at least ten times finer.
+        if (reason <= 0 || !(residual > setup.tolerance) || remaining <= 0) break;
+        tolerance *= std::clamp(0.1 * setup.tolerance / residual, 1e-3, 0.1);
+    }
+    VecGetArray(solver->x, &array);
+    std::copy(array, array + n, x.begin());
+    VecRestoreArray(solver->x, &array);
+    result.residual = residual;
+    return result;
+}
+
+void AMGCL_SOLVER_DESTROY(Solver* solver) {
+    if (solver == nullptr) return;
+    if (solver->ksp != nullptr) KSPDestroy(&solver->ksp);
+    if (solver->matrix != nullptr) MatDestroy(&solver->matrix);
+    if (solver->b != nullptr) VecDestroy(&solver->b);
+    if (solver->x != nullptr) VecDestroy(&solver->x);
+    if (solver->r != nullptr) VecDestroy(&solver->r);
+    delete solver;
+}
+
+}  // namespace AMGCL

@@ -1,0 +1,93 @@
+// Algebraic multigrid: the parameter set and the solver through which the
+// flow solver and the contour interpolation hand a system to the multigrid
+// library, with the keys and values of the amgcl parameter tree.
+//
+// PETSc (with hypre) works behind this binding. Every key maps onto PETSc
+// options, which go into PETSc's options database only while a solver is set
+// up; an option left unused after the set-up (a misspelling) fails the
+// set-up. PETSc is started on the first solver, as a plain process without
+// an MPI launcher, without its signal handler, and without reading options
+// from the environment (PETSC_OPTIONS) or from petscrc files, so that nothing
+// outside the run changes it. Its messages go to the console.
+//
+// Keys (a key not set keeps the default named here):
+//   "solver.type"             "cg" (default: conjugate gradients, residual
+//                             measured unpreconditioned), "bicgstab" (right
+//                             preconditioned), "bicgstabl" (BiCGStab(2),
+//                             preconditioned residual)
+//   "solver.tol"              relative residual |b - Ax| / |b| (1e-8)
+//   "solver.maxiter"          iteration limit (100)
+//   "precond.coarsening.type" "smoothed_aggregation" (default: PETSc GAMG with
+//                             one prolongator smoothing step), "aggregation"
+//                             (GAMG without), "ruge_stuben" (hypre BoomerAMG
+//                             with classical coarsening and interpolation
+//                             building the levels)
+//   "precond.relax.type"      smoother of the levels: "gauss_seidel" (forward
+//                             on the way down, backward on the way up), "ilu0",
+//                             "damped_jacobi" (scaled by 0.72), "spai0"
+//                             (m_i = a_ii / sum_j a_ij^2), "chebyshev" (with
+//                             Jacobi); unset, PETSc's own level smoother
+//                             (Chebyshev) works
+//   "precond.coarse_enough"   unknowns of the coarsest level
+//   "precond.coarsening.aggr.eps_strong"  strength threshold of aggregation
+//                             (not used by "ruge_stuben", which says so)
+// An unknown key or value is reported on the console; an unknown key is
+// ignored, an unknown value fails the set-up.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace AMGCL {
+
+// A parameter set: keys with their values as text, in the order set.
+struct Params {
+    std::vector<std::pair<std::string, std::string>> entries;
+    // Test hook: PETSc options passed on as they are (name with "-").
+    std::vector<std::pair<std::string, std::string>> rawOptions;
+};
+
+struct Solver;
+
+Params* AMGCL_PARAMS_CREATE();
+// Sets a key as an integer, a real or a text; setting a key again replaces
+// its value.
+void AMGCL_PARAMS_SETI(Params* params, std::string_view key, int32_t value);
+void AMGCL_PARAMS_SETF(Params* params, std::string_view key, float value);
+void AMGCL_PARAMS_SETS(Params* params, std::string_view key, std::string_view value);
+void AMGCL_PARAMS_DESTROY(Params* params);
+
+// A solver for the n x n matrix in compressed rows with 1-based row starts
+// (n + 1) and 1-based column numbers; columns need not be sorted, and
+// entries at the same position add up. The hierarchy is built by the first
+// report or solve. Never null; a solver whose set-up failed solves nothing.
+Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std::span<const int32_t> columns,
+                              std::span<const double> values, const Params* params);
+// Prints the solver, the levels of the hierarchy and its complexity on the
+// console.
+void AMGCL_SOLVER_REPORT(Solver* solver);
+
+struct Convergence {
+    int32_t iterations = 0;
+    // |b - Ax| / |b| of the solution returned (0 for b = 0; NaN when the
+    // solve could not take place or b is not finite).
+    double residual = 0.0;
+};
+// Solves A x = rhs from the start vector x, which receives the solution. A
+// right-hand side of zeros gives x = 0. When the iteration stops on a
+// residual measure other than |b - Ax| (bicgstabl) short of the tolerance,
+// it goes on from where it stopped, within the iteration limit.
+Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std::span<double> x);
+void AMGCL_SOLVER_DESTROY(Solver* solver);
+
+// The PETSc options that a parameter set stands for, in the order they are
+// given to PETSc (name with "-", value; an empty value for a switch). ok is
+// false when a value is not accepted; messages are shown for what is
+// reported as unknown.
+std::vector<std::pair<std::string, std::string>> petscOptions(const Params& params, bool& ok);
+
+}  // namespace AMGCL

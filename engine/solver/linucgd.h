@@ -1,0 +1,42 @@
+// Conjugate gradients with an incomplete LDL-transposed preconditioner for one
+// symmetric flow equation system.
+//
+// The system is held as own diagonal terms d (one per node), one conductance
+// ad per connection and the node pairs ind (2 x m 1-based node numbers, the
+// ends of connection k + 1 at ind[2k] and ind[2k + 1]). Equation i reads
+//   (d(i) + sum of ad(k) over the connections k at i) x(i)
+//     - sum over the same connections of ad(k) x(other end of k) = rs(i),
+// so the matrix is symmetric, and with non-negative terms a diagonally
+// dominant M-matrix. Products and sweeps walk the connection list directly;
+// the matrix is never built in another form.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Adds every conductance to the diagonal of both its nodes and negates it:
+// afterwards d holds the full diagonal of the matrix and ad the off-diagonal
+// value shared by (i, j) and (j, i).
+void completeMatrix(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind, int32_t m);
+
+// Solves the system of n nodes and m connections from the start heads in x.
+// d and ad come back completed (completeMatrix); rs and ind are unchanged; r,
+// z, p, q, w, piv (n each) and c (m) are work vectors.
+// The iteration stops when the largest head change of an iteration is below
+// tolh and, with tolr above 0, the largest equation residual is at most tolr
+// (otherwise the head tolerance is tightened and the iteration goes on).
+// Nodes whose pivot of the incomplete factorisation vanishes keep their start
+// heads at every convergence test; up to 1000 such pivots are tolerated.
+// status: 0 converged (tolh = last head change, maxit = iterations);
+//         4 more than 1000 zero pivots (node = the node beyond the limit, x
+//           unchanged);
+//         5 not converged: the iteration limit maxit was passed (maxit + 1
+//           updates) or the iteration broke down on a value that is not a
+//           finite number (a right-hand side or a term that is NaN or
+//           infinite, a vanishing or overflowing step); x holds the last
+//           finite iterate, tolh its head change, maxit the iterations.
+// No message is shown. Timed under "linucg".
+void LINUCGD(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind, std::span<const double> rs,
+             std::span<double> x, std::span<double> r, std::span<double> z, std::span<double> p,
+             std::span<double> q, std::span<double> w, std::span<double> piv, std::span<double> c, int32_t n,
+             int32_t m, float& tolh, float tolr, int32_t& maxit, int32_t& node, int32_t& status);

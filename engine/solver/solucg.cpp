@@ -1,0 +1,256 @@
+#include "solucg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "linucgd.h"
+#include "memory.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "utilit90.h"
+
+namespace {
+
+constexpr double kYear = 31557600.0;
+
+// The 13-character name of system node i (1-based).
+bool nodeName(int32_t i, std::string& name, int32_t& status) {
+    name.assign(13, ' ');
+    GEONAG(i, name, status);
+    name.resize(13, ' ');
+    return status == 0;
+}
+
+// Opens a text file for writing on a free unit; TALVERON 30 when it cannot
+// be opened. Returns the unit, 0 on failure.
+int32_t openText(const std::string& file, int32_t& status) {
+    const int32_t unit = LUNTMP();
+    if (UNITS::open(unit, file, "w")) return unit;
+    CATMESS("TALVERON", 30, CatValues().a(file, 64), status);
+    return 0;
+}
+
+// Closes the unit; TALVERON 30 when the file could not be written whole.
+void closeText(int32_t unit, const std::string& file, int32_t& status) {
+    const bool written = std::ferror(UNITS::handle(unit)) == 0;
+    if (!UNITS::close(unit) || !written) CATMESS("TALVERON", 30, CatValues().a(file, 64), status);
+}
+
+void putLine(int32_t unit, const std::string& line) {
+    std::FILE* f = UNITS::handle(unit);
+    std::fputs(line.c_str(), f);
+    std::fputc('\n', f);
+}
+
+// Writes a text file of a header line and count lines; line(k, text)
+// forms line k (from 0) and returns false when it cannot (status set).
+template <typename LineFn>
+void writeTextFile(const std::string& file, std::string_view header, int32_t count, LineFn line,
+                   int32_t& status) {
+    const int32_t unit = openText(file, status);
+    if (unit == 0) return;
+    putLine(unit, std::string(header));
+    std::string text;
+    for (int32_t k = 0; k < count && status == 0; ++k)
+        if (line(k, text)) putLine(unit, text);
+    int32_t closeStatus = 0;
+    closeText(unit, file, closeStatus);
+    if (status == 0) status = closeStatus;
+}
+
+std::string number(double value) {
+    return exponentText(value, 13, 5);
+}
+
+// pivot.err: per node its number, name, own term, right-hand side and start
+// head as stored, then the other end and the conductance of each of its
+// connections in list order.
+void writePivotFile(int32_t n, int32_t m, int32_t& status) {
+    std::vector<double> d(static_cast<size_t>(n)), rs(static_cast<size_t>(n)), x(static_cast<size_t>(n));
+    std::vector<double> ad(static_cast<size_t>(m));
+    std::vector<int32_t> ind(2 * static_cast<size_t>(m));
+    MEMRDD(MEMNR("sold"), d, status);
+    if (status == 0) MEMRDD(MEMNR("solrs"), rs, status);
+    if (status == 0) MEMRDI(MEMNR("solind"), ind, status);
+    if (status == 0) MEMRDD(MEMNR("solad"), ad, status);
+    if (status == 0) MEMRDD(MEMNR("solx"), x, status);
+    if (status != 0) return;
+
+    // The connections of each node in list order: first the node's own
+    // entries, as a node meets each connection once per end.
+    std::vector<int32_t> start(static_cast<size_t>(n) + 1, 0), at(2 * static_cast<size_t>(m));
+    for (int32_t e = 0; e < 2 * m; ++e) ++start[ind[e]];
+    for (int32_t i = 1; i <= n; ++i) start[i] += start[i - 1];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    for (int32_t e = 0; e < 2 * m; ++e) at[fill[ind[e] - 1]++] = e;
+
+    const std::string file = "pivot.err";
+    const int32_t unit = openText(file, status);
+    if (unit == 0) return;
+    GEOWORK("Write pivot.err", 0.0f);
+    std::string name, other;
+    char buf[160];
+    for (int32_t i = 1; i <= n && status == 0; ++i) {
+        GEOWORK("Write pivot.err", 0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
+        if (!nodeName(i, name, status)) break;
+        std::snprintf(buf, sizeof buf, " %11d %s %24.15E %24.15E %24.15E", i, name.c_str(), d[i - 1], rs[i - 1],
+                      x[i - 1]);
+        putLine(unit, buf);
+        for (int32_t s = start[i - 1]; s < start[i] && status == 0; ++s) {
+            const int32_t e = at[s];
+            const int32_t k = e / 2;
+            if (!nodeName(ind[e ^ 1], other, status)) break;
+            std::snprintf(buf, sizeof buf, " %s %24.15E", other.c_str(), ad[k]);
+            putLine(unit, buf);
+        }
+    }
+    GEOWORK("Write pivot.err", 100.0f);
+    int32_t closeStatus = 0;
+    closeText(unit, file, closeStatus);
+    if (status == 0) status = closeStatus;
+}
+
+}  // namespace
+
+void readEquationSystem(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
+                        std::span<int32_t> ind, int32_t& status) {
+    MEMRDD(MEMNR("sold"), d, status);
+    if (status == 0) MEMRDD(MEMNR("solrs"), rs, status);
+    if (status == 0) MEMRDI(MEMNR("solind"), ind, status);
+    if (status == 0) MEMRDD(MEMNR("solad"), ad, status);
+    if (status != 0) return;
+    for (double& a : ad) a = std::max(a, 0.0);
+    MEMRDD(MEMNR("solx"), x, status);
+}
+
+void largestHeadChange(std::span<const double> x, std::span<double> start, int32_t n, float& change,
+                       int32_t& node, int32_t& status) {
+    MEMRDD(MEMNR("solx"), start, status);
+    if (status != 0) return;
+    double largest = -1.0;
+    node = n > 0 ? 1 : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        double c = std::fabs(x[i] - start[i]);
+        if (std::isnan(c)) c = HUGE_VAL;
+        if (c > largest) {
+            largest = c;
+            node = i + 1;
+        }
+    }
+    change = static_cast<float>(std::min(std::max(largest, 0.0), static_cast<double>(kLargestReportedChange)));
+}
+
+bool allFinite(std::span<const double> values, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+void writeEquationDump(std::string_view suffix, std::span<const double> d, std::span<const double> ad,
+                       std::span<const int32_t> ind, std::span<const double> rs, std::span<const double> x,
+                       int32_t n, int32_t m, int32_t& status) {
+    std::vector<double> start(static_cast<size_t>(n));
+    MEMRDD(MEMNR("solx"), start, status);
+    if (status != 0) return;
+    const std::string tail = std::string(suffix) + ".txt";
+    std::string name, other;
+    const auto nodeLine = [&](int32_t i, double first, double second, std::string& line) {
+        if (!nodeName(i, name, status)) return false;
+        line = name + ";" + number(first) + ";" + number(second);
+        return true;
+    };
+    writeTextFile("d_rs" + tail, "name(i); d(i); rs(i)", n,
+                  [&](int32_t k, std::string& line) { return nodeLine(k + 1, d[k], rs[k], line); }, status);
+    if (status != 0) return;
+    writeTextFile(
+        "ad" + tail, "i; j; ad(i,j)", m,
+        [&](int32_t k, std::string& line) {
+            if (!nodeName(ind[2 * k], name, status) || !nodeName(ind[2 * k + 1], other, status)) return false;
+            line = name + "; " + other + ";" + number(ad[k]);
+            return true;
+        },
+        status);
+    if (status != 0) return;
+    writeTextFile("x" + tail, "name(i); x(i); xa(i)", n,
+                  [&](int32_t k, std::string& line) { return nodeLine(k + 1, x[k], start[k], line); }, status);
+    if (status == 0) CONSOLE::writeFree("d, ad, rs, x saved");
+}
+
+void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
+            std::span<int32_t> ind, std::span<double> w1, std::span<double> w2, std::span<double> w3,
+            std::span<double> w4, std::span<double> w5, std::span<double> w6, std::span<double> wc, int32_t n,
+            int32_t m, float& tol, int32_t& code, int32_t& iter, int32_t& node, int32_t& status) {
+    status = 0;
+    readEquationSystem(x, ad, d, rs, ind, status);
+    if (status != 0) {
+        CATERR("solucg");
+        return;
+    }
+
+    // Residual check only for fine tolerances: 0.05 m3 over the output
+    // interval (at most a year) as a flow.
+    float tolh = tol;
+    float tolr = 0.0f;
+    if (static_cast<double>(tolh) <= 1e-8) {
+        const double interval = static_cast<double>(CURRENT_INTERVAL.t2) - CURRENT_INTERVAL.t1;
+        tolr = static_cast<float>(0.05 / (interval > 0.0 ? std::min(interval, kYear) : kYear));
+    }
+    int32_t iterations = 1000;
+    int32_t pivotNode = 0;
+    int32_t solverStatus = 0;
+    LINUCGD(d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m, tolh, tolr, iterations, pivotNode, solverStatus);
+    iter = iterations;
+
+    if (!RUN.unattended && RUN.control.textDump) {
+        const bool english = INSTALL.language == 1;
+        if (AFFIRM(english ? "ASCII output of coefficients of the linear equation system"
+                           : "ASCII-Ausgabe der Koeffizienten des lin. Gleichungssystems",
+                   false)) {
+            writeEquationDump("", d, ad, ind, rs, x, n, m, status);
+            if (status != 0) {
+                CATERR("solucg");
+                return;
+            }
+        }
+    }
+
+    // A converged solve must hold finite heads only.
+    if (solverStatus == 0 && !allFinite(x, n)) solverStatus = 5;
+    if (solverStatus == 0) {
+        MEMWTD(MEMNR("solx"), x, status);
+        if (status != 0) {
+            CATERR("solucg");
+            return;
+        }
+        code = kSolverConverged;
+    } else if (solverStatus == 4) {
+        if (AFFIRM("Write pivot.err", false)) {
+            writePivotFile(n, m, status);
+            if (status != 0) {
+                CATERR("solucg");
+                return;
+            }
+        }
+        std::string name;
+        if (!nodeName(pivotNode, name, status)) {
+            CATERR("solucg");
+            return;
+        }
+        CATMESS("SOLVER", 40, CatValues().a(name, 13), status);
+        CATERR("solucg");
+    } else {
+        largestHeadChange(x, w1, n, tol, node, status);
+        if (status != 0) {
+            CATERR("solucg");
+            return;
+        }
+        code = kSolverNotConverged;
+    }
+}

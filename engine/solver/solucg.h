@@ -1,0 +1,67 @@
+// Conjugate-gradient driver of the flow equations, and the pieces that the
+// multigrid driver shares with it: reading the system of one iteration from
+// its named arrays, the largest head change after a failed solve, and the
+// text dump of a solved system.
+//
+// The system of one non-linear iteration lives in the named arrays "sold"
+// (own diagonal terms, n), "solad" (conductance of each of the m
+// connections; a negative value marks a coupling already moved to the
+// right-hand side), "solind" (2 x m node pairs), "solrs" (right-hand side)
+// and "solx" (start heads, then the solution); see linucgd.h for the
+// equations. A driver works on copies in buffers of its caller and writes
+// only "solx", and that only after a converged solve.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Result codes of the drivers.
+constexpr int32_t kSolverConverged = 0;
+constexpr int32_t kSolverNotConverged = 20;
+// The largest head change reported after a failed solve is capped here (m).
+constexpr float kLargestReportedChange = 9999.9f;
+
+// Reads "sold" into d, "solrs" into rs, "solind" into ind, "solad" into ad
+// (negative values becoming 0 in the copy) and "solx" into x. A missing
+// array has been reported by the memory store when status is above 0.
+void readEquationSystem(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
+                        std::span<int32_t> ind, int32_t& status);
+
+// After a failed solve: reads the start heads of "solx" into start and finds
+// the largest |x(i) - start(i)| of the n nodes and the first node (1-based)
+// that reaches it. A change that is not a finite number counts as the
+// largest; change is capped at 9999.9.
+void largestHeadChange(std::span<const double> x, std::span<double> start, int32_t n, float& change,
+                       int32_t& node, int32_t& status);
+
+// True when every one of the first n values is a finite number.
+bool allFinite(std::span<const double> values, int32_t n);
+
+// Writes the solved system as the three text files "d_rs<suffix>.txt",
+// "ad<suffix>.txt" and "x<suffix>.txt" in the current folder: node names
+// (13 characters and ";") and numbers in exponent form 13 wide with 5
+// decimals; d, ad and x as the solver leaves them, the start heads from
+// "solx". Then shows "d, ad, rs, x saved". A file that cannot be written
+// gives TALVERON 30; a node name that cannot be formed passes its status on.
+// Files already written stay.
+void writeEquationDump(std::string_view suffix, std::span<const double> d, std::span<const double> ad,
+                       std::span<const int32_t> ind, std::span<const double> rs, std::span<const double> x,
+                       int32_t n, int32_t m, int32_t& status);
+
+// Solves the system of one iteration by conjugate gradients (LINUCGD).
+// x, ad, d, rs, ind: buffers of n, m, n, n and 2 x m values; w1 .. w6 work
+// vectors of n and wc of m values. tol: head-change tolerance in (m); with a
+// tolerance of at most 1e-8 the largest residual is checked too, against a
+// volume error of 0.05 m3 over the current output interval (at most a year).
+// code: 0 converged ("solx" receives the solution); 20 not converged within
+// 1000 iterations, or on values that are not finite numbers ("solx" keeps
+// the start heads, tol receives the largest head change, at most 9999.9,
+// and node its node). iter: iterations made. Too many zero pivots end with
+// SOLVER 40 (after the question whether to write "pivot.err"). When the run
+// is not unattended and the text dump switch is on, the user is asked
+// whether to dump the system. status: error status ("solucg").
+void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
+            std::span<int32_t> ind, std::span<double> w1, std::span<double> w2, std::span<double> w3,
+            std::span<double> w4, std::span<double> w5, std::span<double> w6, std::span<double> wc, int32_t n,
+            int32_t m, float& tol, int32_t& code, int32_t& iter, int32_t& node, int32_t& status);

@@ -1,0 +1,304 @@
+// The multigrid binding on its own: the keys and the PETSc options they
+// stand for, what the solver does with its matrix and right-hand side, and
+// that nothing outside the run (environment, petscrc files, signal handling)
+// reaches PETSc.
+#include "amgcl.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "flow_system_fixture.h"
+#include "test_folder.h"
+
+namespace {
+
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+struct Csr {
+    int32_t n = 0;
+    std::vector<int32_t> ptr{1}, col;
+    std::vector<double> val;
+};
+
+// The full matrix of a flow system in 1-based compressed rows.
+Csr rowsOf(const FlowSystem& s) {
+    Csr c;
+    c.n = s.n();
+    const std::vector<double> a = s.dense();
+    const size_t n = static_cast<size_t>(c.n);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            if (a[j * n + i] == 0.0) continue;
+            c.col.push_back(static_cast<int32_t>(j + 1));
+            c.val.push_back(a[j * n + i]);
+        }
+        c.ptr.push_back(static_cast<int32_t>(c.col.size()) + 1);
+    }
+    return c;
+}
+
+struct Solved {
+    AMGCL::Convergence convergence;
+    std::vector<double> x;
+};
+
+Solved solve(const Csr& c, const std::vector<double>& rhs, std::vector<double> start,
+             const std::vector<std::pair<std::string, std::string>>& keys, const Options& raw = {}) {
+    AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+    for (const auto& [k, v] : keys) AMGCL::AMGCL_PARAMS_SETS(p, k, v);
+    p->rawOptions = raw;
+    AMGCL::Solver* s = AMGCL::AMGCL_SOLVER_CREATE_F(c.n, c.ptr, c.col, c.val, p);
+    Solved out{AMGCL::AMGCL_SOLVER_SOLVE(s, rhs, start), start};
+    AMGCL::AMGCL_SOLVER_DESTROY(s);
+    AMGCL::AMGCL_PARAMS_DESTROY(p);
+    return out;
+}
+
+// |b - Ax| / |b| computed here.
+double relativeResidual(const FlowSystem& s, const std::vector<double>& x) {
+    const std::vector<double> a = s.dense();
+    const size_t n = s.d.size();
+    double r2 = 0.0, b2 = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        double r = s.rs[i];
+        for (size_t j = 0; j < n; ++j) r -= a[j * n + i] * x[j];
+        r2 += r * r;
+        b2 += s.rs[i] * s.rs[i];
+    }
+    return std::sqrt(r2 / b2);
+}
+
+bool has(const Options& options, const std::string& name, const std::string& value = "") {
+    for (const auto& [n, v] : options)
+        if (n == name && v == value) return true;
+    return false;
+}
+
+bool hasName(const Options& options, std::string_view prefix) {
+    for (const auto& [n, v] : options)
+        if (n.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+// The key table: what each value stands for in PETSc.
+TEST(AmgclKeys, PetscOptionsOfEachValue) {
+    ConsoleCapture console;
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> keys;
+        Options expected;
+        Options absent;
+    };
+    const Case cases[] = {
+        {{}, {{"-ksp_type", "cg"}, {"-ksp_norm_type", "unpreconditioned"}, {"-pc_type", "gamg"},
+              {"-pc_gamg_agg_nsmooths", "1"}, {"-ksp_rtol", "1e-08"}, {"-ksp_max_it", "100"}},
+         {}},
+        {{{"solver.type", "bicgstab"}}, {{"-ksp_type", "bcgs"}, {"-ksp_pc_side", "right"}}, {}},
+        {{{"solver.type", "bicgstabl"}},
+         {{"-ksp_type", "bcgsl"}, {"-ksp_bcgsl_ell", "2"}, {"-ksp_norm_type", "preconditioned"}},
+         {}},
+        {{{"precond.coarsening.type", "aggregation"}}, {{"-pc_gamg_agg_nsmooths", "0"}}, {}},
+        {{{"precond.coarsening.type", "ruge_stuben"}, {"precond.coarse_enough", "300"}},
+         {{"-pc_type", "hmg"},
+          {"-hmg_inner_pc_type", "hypre"},
+          {"-hmg_inner_pc_hypre_boomeramg_coarsen_type", "Ruge-Stueben"},
+          {"-hmg_inner_pc_hypre_boomeramg_interp_type", "classical"},
+          {"-hmg_inner_pc_hypre_boomeramg_max_coarse_size", "300"}},
+         {{"-pc_type", "gamg"}}},
+        {{{"precond.coarse_enough", "300"}, {"precond.coarsening.aggr.eps_strong", "0.08"}},
+         {{"-pc_gamg_coarse_eq_limit", "300"}, {"-pc_gamg_threshold", "0.080000000000000002"}},
+         {}},
+        {{{"precond.relax.type", "gauss_seidel"}},
+         {{"-mg_levels_ksp_type", "richardson"}, {"-mg_levels_ksp_max_it", "1"}, {"-mg_levels_pc_type", "sor"},
+          {"-mg_levels_pc_sor_forward", ""}},
+         {}},
+        {{{"precond.relax.type", "ilu0"}}, {{"-mg_levels_pc_type", "ilu"}}, {}},
+        {{{"precond.relax.type", "damped_jacobi"}},
+         {{"-mg_levels_ksp_richardson_scale", "0.72"}, {"-mg_levels_pc_type", "jacobi"}},
+         {}},
+        {{{"precond.relax.type", "spai0"}}, {{"-mg_levels_ksp_type", "richardson"}}, {{"-mg_levels_pc_type", ""}}},
+        {{{"precond.relax.type", "chebyshev"}},
+         {{"-mg_levels_ksp_type", "chebyshev"}, {"-mg_levels_pc_type", "jacobi"}},
+         {}},
+        {{{"solver.tol", "2e-05"}, {"solver.maxiter", "1000"}}, {{"-ksp_rtol", "2.0000000000000002e-05"},
+                                                                  {"-ksp_max_it", "1000"}}, {}},
+    };
+    for (const auto& c : cases) {
+        AMGCL::Params p;
+        for (const auto& [k, v] : c.keys) AMGCL::AMGCL_PARAMS_SETS(&p, k, v);
+        bool ok = false;
+        const Options options = AMGCL::petscOptions(p, ok);
+        const std::string where = c.keys.empty() ? "defaults" : c.keys[0].first + "=" + c.keys[0].second;
+        EXPECT_TRUE(ok) << where;
+        for (const auto& [name, value] : c.expected) EXPECT_TRUE(has(options, name, value)) << where << " " << name;
+        for (const auto& [name, value] : c.absent)
+            EXPECT_FALSE(value.empty() ? hasName(options, name) : has(options, name, value)) << where << " " << name;
+    }
+    // Without a relaxation the levels keep the default smoother.
+    bool ok = false;
+    EXPECT_FALSE(hasName(AMGCL::petscOptions(AMGCL::Params{}, ok), "-mg_levels"));
+    EXPECT_EQ(console.output(), "");
+}
+
+TEST(AmgclKeys, UnknownKeysAndValuesAreReported) {
+    ConsoleCapture console;
+    AMGCL::Params p;
+    AMGCL::AMGCL_PARAMS_SETS(&p, "precond.relax.typ", "spai0");
+    bool ok = false;
+    AMGCL::petscOptions(p, ok);
+    EXPECT_TRUE(ok);  // an unknown key is ignored
+    EXPECT_NE(console.take().find("amgcl: unknown parameter precond.relax.typ"), std::string::npos);
+
+    AMGCL::AMGCL_PARAMS_SETS(&p, "precond.relax.type", "jacobi");
+    AMGCL::petscOptions(p, ok);
+    EXPECT_FALSE(ok);  // an unknown value fails the set-up
+    EXPECT_NE(console.take().find("amgcl: unsupported value \"jacobi\" of precond.relax.type"), std::string::npos);
+
+    // The aggregation threshold means nothing to classical coarsening.
+    AMGCL::Params rs;
+    AMGCL::AMGCL_PARAMS_SETS(&rs, "precond.coarsening.type", "ruge_stuben");
+    AMGCL::AMGCL_PARAMS_SETF(&rs, "precond.coarsening.aggr.eps_strong", 0.1f);
+    const Options options = AMGCL::petscOptions(rs, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(hasName(options, "-pc_gamg_threshold"));
+    EXPECT_NE(console.take().find("eps_strong is not used by ruge_stuben coarsening"), std::string::npos);
+
+    // Setting a key again replaces its value.
+    AMGCL::AMGCL_PARAMS_SETI(&rs, "solver.maxiter", 5);
+    AMGCL::AMGCL_PARAMS_SETI(&rs, "solver.maxiter", 7);
+    EXPECT_TRUE(has(AMGCL::petscOptions(rs, ok), "-ksp_max_it", "7"));
+}
+
+// PETSc starts without the options of the environment or of petscrc files,
+// and without a signal handler of its own.
+TEST(AmgclLibrary, NothingOutsideTheRunReachesPetsc) {
+    TestFolder folder("amgcl");
+    // -info would take effect when PETSc starts, whatever the database holds
+    // afterwards.
+    std::ofstream(folder.file(".petscrc")) << "-ksp_max_it 1\n-ksp_monitor\n-info\n";
+    std::ofstream(folder.file("petscrc")) << "-ksp_max_it 1\n-ksp_monitor\n-info\n";
+    const char* oldHome = std::getenv("HOME");
+    const std::string home = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", folder.path().c_str(), 1);
+    setenv("PETSC_OPTIONS", "-ksp_max_it 1 -ksp_monitor -info", 1);
+    struct sigaction before[3], after[3];
+    const int signals[3] = {SIGSEGV, SIGFPE, SIGTERM};
+    for (int k = 0; k < 3; ++k) sigaction(signals[k], nullptr, &before[k]);
+
+    ConsoleCapture console;
+    const FlowSystem s = gridSystem(8, 6, 2);
+    const Solved r = solve(rowsOf(s), s.rs, s.x, {{"solver.tol", "1e-9"}});
+    EXPECT_GT(r.convergence.iterations, 1);
+    EXPECT_LE(r.convergence.residual, 1e-9);
+    EXPECT_EQ(console.output().find("Residual norm"), std::string::npos) << console.output();
+    EXPECT_EQ(console.output().find("[0] "), std::string::npos) << console.output();
+    EXPECT_STREQ(std::getenv("PETSC_OPTIONS"), "-ksp_max_it 1 -ksp_monitor -info");
+    for (int k = 0; k < 3; ++k) {
+        sigaction(signals[k], nullptr, &after[k]);
+        EXPECT_EQ(after[k].sa_handler, before[k].sa_handler) << signals[k];
+    }
+    unsetenv("PETSC_OPTIONS");
+    setenv("HOME", home.c_str(), 1);
+}
+
+// A misspelt option would be ignored by PETSc: the set-up fails instead,
+// and the solve returns no result.
+TEST(AmgclLibrary, UnusedOptionFailsTheSetUp) {
+    ConsoleCapture console;
+    const FlowSystem s = gridSystem(5, 4, 1);
+    const Solved r = solve(rowsOf(s), s.rs, s.x, {}, {{"-pc_gamg_treshold", "0.1"}});
+    EXPECT_TRUE(std::isnan(r.convergence.residual));
+    EXPECT_EQ(r.convergence.iterations, 0);
+    EXPECT_EQ(r.x, s.x);
+    EXPECT_NE(console.output().find("amgcl: option -pc_gamg_treshold was not used"), std::string::npos)
+        << console.output();
+    // The next solver starts with an empty database.
+    const Solved next = solve(rowsOf(s), s.rs, s.x, {});
+    EXPECT_LE(next.convergence.residual, 1e-8);
+}
+
+TEST(AmgclLibrary, MatrixAndRightHandSide) {
+    ConsoleCapture console;
+    const FlowSystem s = gridSystem(6, 4, 2);
+    const Csr c = rowsOf(s);
+    const Solved reference = solve(c, s.rs, s.x, {{"solver.tol", "1e-10"}});
+    ASSERT_LE(reference.convergence.residual, 1e-10);
+
+    // Rows given unsorted and with an entry split in two add up to the same
+    // matrix.
+    Csr split;
+    split.n = c.n;
+    for (int32_t i = 0; i < c.n; ++i) {
+        for (int32_t e = c.ptr[i + 1] - 2; e >= c.ptr[i] - 1; --e) {
+            split.col.push_back(c.col[e]);
+            split.val.push_back(c.val[e] * 0.25);
+            split.col.push_back(c.col[e]);
+            split.val.push_back(c.val[e] * 0.75);
+        }
+        split.ptr.push_back(static_cast<int32_t>(split.col.size()) + 1);
+    }
+    const Solved same = solve(split, s.rs, s.x, {{"solver.tol", "1e-10"}});
+    for (size_t i = 0; i < same.x.size(); ++i) EXPECT_NEAR(same.x[i], reference.x[i], 1e-7);
+
+    // A right-hand side of zeros: x = 0 at once.
+    const Solved zero = solve(c, std::vector<double>(s.rs.size(), 0.0), s.x, {});
+    EXPECT_EQ(zero.convergence.iterations, 0);
+    EXPECT_EQ(zero.convergence.residual, 0.0);
+    EXPECT_EQ(zero.x, std::vector<double>(s.rs.size(), 0.0));
+
+    // One that is not a number: no solve, no result.
+    std::vector<double> bad = s.rs;
+    bad[3] = std::numeric_limits<double>::quiet_NaN();
+    const Solved nan = solve(c, bad, s.x, {});
+    EXPECT_TRUE(std::isnan(nan.convergence.residual));
+    EXPECT_EQ(nan.x, s.x);
+
+    // No unknowns at all.
+    const Solved none = solve(Csr{}, {}, {}, {});
+    EXPECT_EQ(none.convergence.iterations, 0);
+    EXPECT_EQ(none.convergence.residual, 0.0);
+}
+
+// The residual returned is |b - Ax| / |b| of the solution, also for the
+// solver whose iteration measures another norm, which goes on until that
+// residual is within the tolerance.
+TEST(AmgclLibrary, ResidualIsTheTrueOne) {
+    ConsoleCapture console;
+    FlowSystem s = gridSystem(10, 8, 3, 11);
+    for (const char* solver : {"cg", "bicgstab", "bicgstabl"}) {
+        for (const char* relax : {"spai0", "damped_jacobi"}) {
+            const Solved r = solve(rowsOf(s), s.rs, s.x,
+                                   {{"solver.type", solver}, {"precond.relax.type", relax},
+                                    {"precond.coarsening.type", "aggregation"}, {"solver.tol", "1e-8"}});
+            EXPECT_LE(r.convergence.residual, 1e-8) << solver << " " << relax;
+            EXPECT_NEAR(r.convergence.residual, relativeResidual(s, r.x), 1e-12) << solver << " " << relax;
+        }
+    }
+}
+
+TEST(AmgclLibrary, ReportShowsTheLevels) {
+    ConsoleCapture console;
+    const FlowSystem s = gridSystem(12, 10, 3);
+    const Csr c = rowsOf(s);
+    AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+    AMGCL::AMGCL_PARAMS_SETI(p, "precond.coarse_enough", 40);
+    AMGCL::Solver* solver = AMGCL::AMGCL_SOLVER_CREATE_F(c.n, c.ptr, c.col, c.val, p);
+    AMGCL::AMGCL_SOLVER_REPORT(solver);
+    AMGCL::AMGCL_SOLVER_DESTROY(solver);
+    AMGCL::AMGCL_PARAMS_DESTROY(p);
+    const std::string out = console.output();
+    EXPECT_NE(out.find("Type:             cg"), std::string::npos) << out;
+    EXPECT_NE(out.find("Unknowns:         360"), std::string::npos) << out;
+    EXPECT_NE(out.find("Coarsening:       smoothed_aggregation (PETSc GAMG)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Number of levels: "), std::string::npos) << out;
+    EXPECT_NE(out.find("level     unknowns       nonzeros"), std::string::npos) << out;
+    EXPECT_NE(out.find("    0          360 "), std::string::npos) << out;
+}

@@ -1,0 +1,194 @@
+// Small flow equation systems for the solver tests: a system held as own
+// terms, conductances and node pairs, stored in the named arrays the solver
+// drivers read ("sold", "solad", "solind", "solrs", "solx", and "divizu" for
+// the node names), with the drivers run on fresh buffers and a dense copy of
+// the full matrix for the LU solver.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "amgclsolv.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "runsettings.h"
+#include "solamgcl.h"
+#include "solucg.h"
+#include "store_fixture.h"
+
+struct FlowSystem {
+    std::vector<double> d;        // own terms
+    std::vector<double> ad;       // conductances
+    std::vector<int32_t> ind;     // node pairs, 1-based, two per connection
+    std::vector<double> rs;       // right-hand side
+    std::vector<double> x;        // start heads
+    int32_t n() const { return static_cast<int32_t>(d.size()); }
+    int32_t m() const { return static_cast<int32_t>(ad.size()); }
+
+    // Adds a node with its own term, right-hand side and start head; returns
+    // its number.
+    int32_t node(double own, double right, double start) {
+        d.push_back(own);
+        rs.push_back(right);
+        x.push_back(start);
+        return n();
+    }
+    void connect(int32_t i, int32_t j, double conductance) {
+        ind.push_back(i);
+        ind.push_back(j);
+        ad.push_back(conductance);
+    }
+    // A node with the given head: own term 1 and the head as right-hand side.
+    int32_t fixed(double head, double start) { return node(1.0, head, start); }
+
+    // The full matrix by columns, as the dense LU solver takes it.
+    std::vector<double> dense() const {
+        const size_t nn = d.size();
+        std::vector<double> a(nn * nn, 0.0);
+        for (size_t i = 0; i < nn; ++i) a[i * nn + i] = d[i];
+        for (size_t k = 0; k < ad.size(); ++k) {
+            const double c = std::max(ad[k], 0.0);
+            const size_t i = static_cast<size_t>(ind[2 * k] - 1), j = static_cast<size_t>(ind[2 * k + 1] - 1);
+            a[i * nn + i] += c;
+            a[j * nn + j] += c;
+            a[j * nn + i] -= c;
+            a[i * nn + j] -= c;
+        }
+        return a;
+    }
+    // Largest |rs - A x| over the nodes (negative conductances as 0).
+    double residual(const std::vector<double>& heads) const {
+        std::vector<double> r(rs);
+        for (size_t i = 0; i < d.size(); ++i) r[i] -= d[i] * heads[i];
+        for (size_t k = 0; k < ad.size(); ++k) {
+            const double c = std::max(ad[k], 0.0);
+            const size_t i = static_cast<size_t>(ind[2 * k] - 1), j = static_cast<size_t>(ind[2 * k + 1] - 1);
+            r[i] -= c * (heads[i] - heads[j]);
+            r[j] -= c * (heads[j] - heads[i]);
+        }
+        double largest = 0.0;
+        for (double v : r) largest = std::max(largest, std::fabs(v));
+        return largest;
+    }
+};
+
+// A block of nx x ny x nz volumes with conductances spread over two orders
+// of magnitude (fixed seed), storage on every volume and fixed heads on the
+// first and last column.
+inline FlowSystem gridSystem(int32_t nx, int32_t ny, int32_t nz, uint32_t seed = 7) {
+    FlowSystem s;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> exponent(-2.0, 0.0);
+    const auto id = [&](int32_t i, int32_t j, int32_t k) { return 1 + i + nx * (j + ny * k); };
+    for (int32_t k = 0; k < nz; ++k)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                if (i == 0 || i == nx - 1) {
+                    s.fixed(i == 0 ? 100.0 : 90.0, 95.0);
+                } else {
+                    const double storage = 1e-3 * std::pow(10.0, exponent(random));
+                    s.node(storage, storage * 96.0, 95.0);
+                }
+            }
+    for (int32_t k = 0; k < nz; ++k)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                if (i + 1 < nx) s.connect(id(i, j, k), id(i + 1, j, k), std::pow(10.0, exponent(random)));
+                if (j + 1 < ny) s.connect(id(i, j, k), id(i, j + 1, k), std::pow(10.0, exponent(random)));
+                if (k + 1 < nz) s.connect(id(i, j, k), id(i, j, k + 1), std::pow(10.0, exponent(random)));
+            }
+    return s;
+}
+
+struct DriverResult {
+    int32_t code = -1;
+    int32_t iterations = 0;
+    int32_t node = 0;
+    float tol = 0.0f;
+    int32_t status = 0;
+    std::vector<double> x;  // the driver's buffer after the call
+};
+
+class FlowSystemFixture : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        resetGeodata();
+        resetRunSettings();
+        AMGCLSOLV::reset();
+        openStore();
+    }
+    void TearDown() override {
+        resetRunSettings();
+        resetGeodata();
+        AMGCLSOLV::reset();
+        StoreFixture::TearDown();
+    }
+
+    // Defines and fills the named arrays of the system (arrays of no
+    // elements hold one unused element) and names node i "   i   1  1".
+    void store(const FlowSystem& s) {
+        const int32_t n = std::max(s.n(), 1), m = std::max(s.m(), 1);
+        int32_t status = 0;
+        const auto doubles = [&](const char* name, const std::vector<double>& values, int32_t size) {
+            std::vector<double> v(values);
+            v.resize(static_cast<size_t>(size), 0.0);
+            MEMWTD(define(name, kDouble, 8, size), v, status);
+            ASSERT_EQ(status, 0) << name;
+        };
+        doubles("sold", s.d, n);
+        doubles("solrs", s.rs, n);
+        doubles("solx", s.x, n);
+        doubles("solad", s.ad, m);
+        std::vector<int32_t> ind(s.ind);
+        ind.resize(2 * static_cast<size_t>(m), 1);
+        MEMWTI(define("solind", kInteger, 4, 2, m), ind, status);
+        ASSERT_EQ(status, 0);
+        std::vector<int32_t> keys(static_cast<size_t>(n));
+        for (int32_t v = 0; v < n; ++v) {
+            int32_t magnifier = 0, column = v + 1, row = 1, layer = 1;
+            INDEXPK(1, keys[static_cast<size_t>(v)], magnifier, column, row, layer);
+        }
+        MEMWTI(define("divizu", kInteger, 4, n), keys, status);
+        ASSERT_EQ(status, 0);
+    }
+
+    std::vector<double> storedHeads(int32_t n) {
+        std::vector<double> x(static_cast<size_t>(std::max(n, 1)));
+        int32_t status = 0;
+        MEMRDD(MEMNR("solx"), x, status);
+        EXPECT_EQ(status, 0);
+        x.resize(static_cast<size_t>(n));
+        return x;
+    }
+
+    // The conjugate-gradient driver on fresh buffers.
+    DriverResult runCg(int32_t n, int32_t m, float tol) {
+        const size_t nn = static_cast<size_t>(std::max(n, 1)), mm = static_cast<size_t>(std::max(m, 1));
+        std::vector<double> x(nn), ad(mm), d(nn), rs(nn), wc(mm);
+        std::vector<int32_t> ind(2 * mm);
+        std::vector<std::vector<double>> w(6, std::vector<double>(nn));
+        DriverResult r;
+        r.tol = tol;
+        SOLUCG(x, ad, d, rs, ind, w[0], w[1], w[2], w[3], w[4], w[5], wc, n, m, r.tol, r.code, r.iterations,
+               r.node, r.status);
+        r.x = x;
+        r.x.resize(static_cast<size_t>(n));
+        return r;
+    }
+
+    // The multigrid driver on fresh buffers.
+    DriverResult runAmg(int32_t n, int32_t m, float tol) {
+        const size_t nn = static_cast<size_t>(std::max(n, 1)), mm = static_cast<size_t>(std::max(m, 1));
+        std::vector<double> x(nn), ad(mm), d(nn), rs(nn);
+        std::vector<int32_t> ind(2 * mm);
+        DriverResult r;
+        r.tol = tol;
+        SOLAMGCL(x, ad, d, rs, ind, n, m, r.tol, r.code, r.iterations, r.node, r.status);
+        r.x = x;
+        r.x.resize(static_cast<size_t>(n));
+        return r;
+    }
+};

@@ -1,0 +1,28 @@
+// Fixture of the tool box's table tests: the common fixture of the tool box
+// with its dBase tables in their start state as well (the engine's layer
+// reset and opening tables the tool box's way, the request table of the
+// record reader cleared); all of it reset afterwards.
+#pragma once
+
+#include "dbopen.h"
+#include "tlv_dbase.h"
+#include "toolbox_fixture.h"
+
+class ToolboxTablesFixture : public ToolboxFixture {
+  protected:
+    void SetUp() override {
+        ToolboxFixture::SetUp();
+        resetTables();
+        TLV::useToolboxTables();
+    }
+    void TearDown() override {
+        resetTables();
+        ToolboxFixture::TearDown();
+    }
+
+  private:
+    static void resetTables() {
+        DBASE::reset();
+        TLV::resetRecordReader();
+    }
+};

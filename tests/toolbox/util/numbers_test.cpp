@@ -1,0 +1,96 @@
+// Number tokens and rounding of the tool box: sequences of reads on one
+// text, as tables of cases.
+#include <gtest/gtest.h>
+
+#include "fixedtext.h"
+#include "tlv_numbers.h"
+
+namespace {
+
+struct Read {
+    double value;
+    int32_t flag;
+};
+
+struct Case {
+    char reader;  // i GEOINT, r GEOREA, d GEOREA8
+    std::string text;
+    std::vector<Read> reads;  // one per call, in order
+    std::string rest;         // the text after the calls, without trailing blanks
+};
+
+TEST(NumberTokens, ReadsOneAfterAnother) {
+    const std::string digits25 = "1234567890123456789012345";
+    const std::vector<Case> cases = {
+        {'i', "  12  34", {{12, 0}, {34, 0}, {0, 0}}, ""},
+        {'i', "  12  34", {{12, 0}}, "  34"},
+        // A colon ends the numbers of a line: it stays and every call fails.
+        {'i', "12:30", {{12, 0}}, ":30"},
+        {'i', "12:30", {{12, 0}, {0, -1}, {0, -1}}, ":30"},
+        {'r', " :2.5", {{0, -1}, {0, -1}}, ":2.5"},
+        {'d', ":2.5", {{0, -1}}, ":2.5"},
+        {'r', "3,75", {{3.75, 0}}, ""},
+        {'i', "3,75", {{3, 0}}, ""},
+        {'r', "1 2", {{1, 0}, {2, 0}}, ""},
+        {'r', "1*2", {{12, 0}}, ""},
+        {'i', "1*2", {{1, 0}}, " 2"},
+        {'i', "1*2", {{1, 0}, {2, 0}}, ""},
+        {'i', "**5", {{5, 0}}, ""},
+        {'i', "***", {{0, 0}}, ""},
+        {'r', "***", {{0, 0}}, ""},
+        {'i', "abc 5", {{0, -1}, {5, 0}}, ""},
+        {'d', digits25, {{12345678901234567890.0, 0}, {12345, 0}}, ""},
+        {'i', ".5", {{0, 0}}, ""},
+        {'r', ".5", {{0.5, 0}}, ""},
+        {'i', "12.9 -0.5", {{12, 0}, {0, 0}}, ""},
+        {'r', "1.5E3 2D-1 1.5-3", {{1500, 0}, {0.2, 0}, {0.0015, 0}}, ""},
+        {'r', "25", {{25, 0}}, ""},
+        {'i', "99999999999", {{0, -1}}, ""},
+        // A blank text reads as 0 with flag 0 in every reader.
+        {'i', "    ", {{0, 0}}, ""},
+        {'r', "", {{0, 0}}, ""},
+        {'d', "   ", {{0, 0}, {0, 0}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.reader) + " \"" + c.text + "\"");
+        std::string text = c.text;
+        for (size_t k = 0; k < c.reads.size(); ++k) {
+            SCOPED_TRACE(k);
+            int32_t flag = 9;
+            double value = 99;
+            if (c.reader == 'i') {
+                int32_t v = 99;
+                TLV::GEOINT(text, v, flag);
+                value = v;
+            } else if (c.reader == 'r') {
+                float v = 99;
+                TLV::GEOREA(text, v, flag);
+                EXPECT_FLOAT_EQ(v, static_cast<float>(c.reads[k].value));
+                value = c.reads[k].value;
+            } else {
+                TLV::GEOREA8(text, value, flag);
+            }
+            EXPECT_DOUBLE_EQ(value, c.reads[k].value);
+            EXPECT_EQ(flag, c.reads[k].flag);
+            EXPECT_EQ(text.size(), c.text.size());
+        }
+        EXPECT_EQ(FIXEDTEXT::trimRight(text), c.rest);
+    }
+}
+
+TEST(NumberTokens, NearestWholeNumbers) {
+    struct Round {
+        double x;
+        double expected;
+    };
+    for (const Round& c : {Round{2.5, 3.0}, Round{-2.5, -3.0}, Round{2.49, 2.0}, Round{-0.4, 0.0},
+                           Round{0.0, 0.0}, Round{1e12, 2147483647.0}, Round{-1e12, -2147483648.0}}) {
+        EXPECT_EQ(TLV::ROUNDD(c.x), c.expected) << c.x;
+    }
+    for (const Round& c : {Round{-0.5, -1.0}, Round{0.49, 0.0}, Round{0.5, 1.0}, Round{-7.5, -8.0},
+                           Round{123456.4, 123456.0}}) {
+        EXPECT_EQ(TLV::ROUNDE(static_cast<float>(c.x)), static_cast<float>(c.expected)) << c.x;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "tlv_dbase.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "tlv_screen.h"
+
+namespace TLV {
+
+std::array<Request, kMaxRequests + 1> REQUEST;
+
+namespace {
+
+constexpr size_t kTextWidth = 32;
+
+bool askInUse(std::string_view question) {
+    return DAFFIRM(question, 2);
+}
+
+// The last 64 characters of the table's name (the file's own name shows).
+std::string shownName() {
+    const std::string_view name = FIXEDTEXT::trimmedView(DBASE::TABLE.fileName);
+    return std::string(name.size() > 64 ? name.substr(name.size() - 64) : name);
+}
+
+void fail(int32_t number, CatValues& values, int32_t& status) {
+    CATMESS("DBOPEN", number, values, status);
+    if (status == 0) status = 1;
+    CATERR("dbreader");
+}
+
+void failOnTable(int32_t number, int32_t& status) {
+    CatValues values;
+    values.a(shownName(), 64);
+    fail(number, values, status);
+}
+
+// An empty line, then "Record: " and the text cut to 78 characters, on the
+// console and in the protocol.
+void showRecordLine(std::string_view text) {
+    std::string line = "Record: ";
+    line += text;
+    if (line.size() > 78) line.resize(78);
+    CONSOLE::writeLine("");
+    CONSOLE::writeFree(line);
+    CATLIN(line);
+}
+
+// The characters p..p+w-1 (1-based) of the record text.
+std::string_view fieldOf(std::string_view record, int32_t p, int32_t w) {
+    const size_t from = std::min(record.size(), static_cast<size_t>(p - 1));
+    return record.substr(from, static_cast<size_t>(w));
+}
+
+// Converts the field for the entry; false when a number does not read.
+bool convert(Request& r, std::string_view record, std::string_view name, int32_t p, int32_t w) {
+    const std::string_view field = fieldOf(record, p, w);
+    int32_t flag = 0;
+    switch (r.type) {
+        case 1:
+            if (FIXEDTEXT::isBlank(field)) return true;
+            DBASE::DBINT(record, name, r.intValue, flag);
+            return flag == 0;
+        case 2:
+            if (FIXEDTEXT::isBlank(field)) return true;
+            DBASE::DBREA8(record, name, r.realValue, flag);
+            return flag == 0;
+        case 3:
+            r.textValue = FIXEDTEXT::fit(field, kTextWidth);
+            return true;
+        case 4: {
+            const std::string c = FIXEDTEXT::fit(field, kTextWidth);
+            r.textValue.assign(kTextWidth, ' ');
+            if (FIXEDTEXT::isBlank(c)) return true;
+            r.textValue.replace(0, 10, c.substr(6, 2) + "." + c.substr(4, 2) + "." + c.substr(0, 4));
+            return true;
+        }
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+void useToolboxTables() {
+    DBASE::useDialect({askInUse});
+}
+
+void DBREADER(int32_t record, int32_t n, int32_t& status) {
+    status = 0;
+    BAD_RECORD = 0;
+    const DBASE::OpenTable& table = DBASE::TABLE;
+    if (table.state != DBASE::kStateOpen) {
+        CatValues values;
+        values.a(FIXEDTEXT::trimmedView(table.fileName).substr(0, 64), 64);
+        fail(50, values, status);
+        return;
+    }
+    n = std::clamp(n, 0, kMaxRequests);
+    for (int32_t k = 1; k <= n; ++k) {
+        Request& r = REQUEST[k];
+        if (r.type == 1) r.intValue = 0;
+        if (r.type == 2) r.realValue = 0.0;
+        if (r.type == 3 || r.type == 4) r.textValue.assign(kTextWidth, ' ');
+    }
+    CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+    std::string text;
+    char flag = ' ';
+    if (!DBASE::DBRECORD(record, text, flag)) {
+        int32_t closed = 0;
+        DBASE::DBCLOS(closed);
+        failOnTable(10, status);
+        return;
+    }
+    CURRENT_RECORD.replace(0, text.size(), text);
+    if (flag == '*' || flag == '?') {
+        failOnTable(70, status);
+        return;
+    }
+    std::array<bool, kMaxRequests + 1> found{};
+    int32_t p = 1;
+    for (int32_t e = 1; e <= table.fieldCount; ++e) {
+        const std::string& name = table.fieldName[e];
+        const std::string_view key = FIXEDTEXT::trimmedView(name);
+        const int32_t w = table.fieldWidth[e];
+        for (int32_t k = 1; k <= n; ++k) {
+            Request& r = REQUEST[k];
+            if (found[k] || FIXEDTEXT::trimmedView(r.name) != key) continue;
+            found[k] = true;
+            if (convert(r, text, name, p, w)) continue;
+            if (r.type == 1) r.intValue = 0;
+            if (r.type == 2) r.realValue = 0.0;
+            showRecordLine(text);
+            BAD_RECORD = record;
+            CatValues values;
+            values.i(record).a(name, 10).a(shownName(), 64);
+            fail(15, values, status);
+            return;
+        }
+        p += w;
+    }
+    for (int32_t k = 1; k <= n; ++k) {
+        if (!REQUEST[k].required || found[k]) continue;
+        showRecordLine(FIXEDTEXT::trimmedView(text));
+        CatValues values;
+        values.a(std::string_view(REQUEST[k].name).substr(0, std::min<size_t>(8, REQUEST[k].name.size())), 8)
+            .a(shownName(), 64);
+        fail(60, values, status);
+        return;
+    }
+}
+
+namespace {
+
+// A field routine of the engine with its flag turned into the error flag.
+template <typename T>
+void withErrorFlag(void (*routine)(std::string_view, std::string_view, T&, int32_t&), std::string_view text,
+                   std::string_view name, T& value, bool& error) {
+    int32_t flag = 0;
+    routine(text, name, value, flag);
+    error = flag != 0;
+}
+
+}  // namespace
+
+void DBINT(std::string_view text, std::string_view name, int32_t& value, bool& error) {
+    withErrorFlag(DBASE::DBINT, text, name, value, error);
+}
+
+void DBINT2(std::string_view text, std::string_view name, int16_t& value, bool& error) {
+    int32_t wide = 0;
+    DBINT(text, name, wide, error);
+    if (wide < std::numeric_limits<int16_t>::min() || wide > std::numeric_limits<int16_t>::max()) {
+        wide = 0;
+        error = true;
+    }
+    value = static_cast<int16_t>(wide);
+}
+
+void DBREA(std::string_view text, std::string_view name, float& value, bool& error) {
+    withErrorFlag(DBASE::DBREA, text, name, value, error);
+}
+
+void DBREA8(std::string_view text, std::string_view name, double& value, bool& error) {
+    withErrorFlag(DBASE::DBREA8, text, name, value, error);
+}
+
+void DBASCI(std::string_view text, std::string_view name, std::string& value, bool& error) {
+    withErrorFlag(DBASE::DBASCI, text, name, value, error);
+}
+
+void resetRecordReader() {
+    for (auto& r : REQUEST) r = Request{};
+}
+
+}  // namespace TLV

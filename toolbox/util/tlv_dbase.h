@@ -1,0 +1,115 @@
+// dBase III tables of the tool box.
+//
+// The tool box reads and writes its tables through the engine's dBase layer
+// (dbopen.h, namespace DBASE): one open table at a time, the same openers,
+// raw readers, field lookup, writers, updaters and copies, the same record
+// texts and the same safe replacement of every table it writes. Its messages
+// are the tool box's (section DBOPEN, and TALVERON for the copies), shown in
+// message boxes with status 1, once useToolboxMessages() and
+// useToolboxTables() have been called.
+//
+// What the tool box does its own way:
+//  - an opener that finds a table held by another process asks in the yes/no
+//    dialog whether to try once more ("<name> in use, continue?");
+//  - its record reader DBREADER fills the tool box's request table below: it
+//    walks the table's fields in order and serves every entry of a field's
+//    name, converts as the field routines do, stops at the first field that
+//    is not a number, and checks the required entries at every record;
+//  - its field routines report through a logical error flag, and DBINT2
+//    gives a 16-bit integer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dbopen.h"
+
+namespace TLV {
+
+// The engine's routines, the same for the tool box: opening (DBOPEN opens
+// for reading and updating, DBOPENR also reads a deleted last record),
+// closing, field width and position by name, raw records by number (DBREAD)
+// and in sequence (DBREADL, which closes the table with the last record),
+// the code of a character, new tables from a template header (DBOPENI,
+// widening lupe and kz to 2 and namkop to 13) written in one pass (DBWRITS),
+// records changed in place (DBWRIT after DBREAD, DBUPDATL in a sequential
+// pass), copies (DBCOPY, DBCOPS) and the openers of copies for rewriting
+// (DBOPENL with widened fields, DBOPENS).
+using DBASE::DBCHAR;
+using DBASE::DBCLOS;
+using DBASE::DBCOPS;
+using DBASE::DBCOPY;
+using DBASE::DBFIELDL;
+using DBASE::DBOPEN;
+using DBASE::DBOPENI;
+using DBASE::DBOPENL;
+using DBASE::DBOPENR;
+using DBASE::DBOPENS;
+using DBASE::DBPOSITION;
+using DBASE::DBREAD;
+using DBASE::DBREADL;
+using DBASE::DBUPDATL;
+using DBASE::DBWRIT;
+using DBASE::DBWRITS;
+
+// Opens tables the tool box's way from now on (the in-use question); the
+// engine's layer returns to its own way when it is reset.
+void useToolboxTables();
+
+// One entry of the request table of DBREADER: the caller fills name (lower
+// case; only names of at most 10 characters can match), type and required;
+// DBREADER fills the result of the type.
+struct Request {
+    std::string name;        // 32 characters
+    int32_t type = 0;        // 1 integer, 2 real, 3 text, 4 date; other codes are not converted
+    bool required = false;   // a missing required field is an error
+    int32_t intValue = 0;    // type 1
+    double realValue = 0.0;  // type 2
+    std::string textValue;   // types 3 and 4, 32 characters
+};
+constexpr int32_t kMaxRequests = DBASE::kMaxRequests;
+// Entry k at index k (1-based; index 0 unused).
+extern std::array<Request, kMaxRequests + 1> REQUEST;
+// The record text (2048 characters) of the record DBREADER read last, and
+// the number of the record in which it could not convert a number (0 when
+// none; cleared at every call): the engine's own.
+using DBASE::BAD_RECORD;
+using DBASE::CURRENT_RECORD;
+
+// Reads record (1 to the record count) of the open table into entries 1..n.
+// The results of the entries are reset by type first (0, 0.0, a blank text).
+// Each table field serves every entry not yet served whose name equals the
+// field's name (names compared as given, trailing blanks not counted): text
+// the field's characters (cut to 32), date a field yyyymmdd as dd.mm.yyyy
+// (blank for a blank field), integer and real an all-blank field as 0,
+// otherwise read as DBINT and DBREA8 read. Status 0, or 1 after DBOPEN 50 (no
+// table open), 10 (the record cannot be read; the table is closed), 70 (the
+// record is deleted, or it is the last one and entirely blank), 15 (a number
+// field that does not read; the line "Record: " and the record text goes to
+// the console first, and BAD_RECORD is set) or 60 (the first required entry
+// that no field served, named with 8 characters); "dbreader" on the
+// traceback.
+void DBREADER(int32_t record, int32_t n, int32_t& status);
+
+// Field routines: the named field of a record text (looked up in the field
+// table of the table opened last, also after it was closed). error is
+// cleared when the value was read. The numbers: a field 1 to 20 wide, blanks
+// ignored, an all-blank field and a field that begins with "*" give 0;
+// integers an optional sign and digits, reals also a point and an exponent
+// (E or D with an optional sign, or a sign alone). A field that is missing,
+// too wide or not a number gives 0 with error set; DBINT2 also a value
+// outside 16 bits. DBASCI takes the characters of a field 1 to 32 wide into
+// value (blank-padded or cut to its length; its width when empty), a blank
+// text with error set otherwise.
+void DBINT(std::string_view text, std::string_view name, int32_t& value, bool& error);
+void DBINT2(std::string_view text, std::string_view name, int16_t& value, bool& error);
+void DBREA(std::string_view text, std::string_view name, float& value, bool& error);
+void DBREA8(std::string_view text, std::string_view name, double& value, bool& error);
+void DBASCI(std::string_view text, std::string_view name, std::string& value, bool& error);
+
+// Returns the request table to its start state (tests).
+void resetRecordReader();
+
+}  // namespace TLV

@@ -1,0 +1,32 @@
+// Number tokens and rounding of the tool box.
+//
+// The token readers are the engine's (geoutil_text.h): each call reads the
+// number at the front of a text, removes it (the text keeps its length) and
+// sets flag 0 when it read a number or the text was blank (value 0), -1 when
+// the token is not a number of the kind (value 0, the token removed all the
+// same). A token ends at the first blank or colon, after 20 characters at
+// most; GEOINT reads up to a point and turns asterisks into blanks first
+// ("**5" is 5, "1*2" two tokens), a comma ending the number ("3,75" is 3);
+// GEOREA and GEOREA8 take a decimal comma, drop asterisks ("1*2" is 12) and
+// accept exponents with E, D or a bare sign ("1.5-3"). In the tool box a
+// blank text gives flag 0 to every reader, and a text that begins with a
+// colon gives flag -1 and stays as it is: a colon ends the numbers of a
+// line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace TLV {
+
+void GEOINT(std::string& text, int32_t& value, int32_t& flag);
+void GEOREA(std::string& text, float& value, int32_t& flag);
+void GEOREA8(std::string& text, double& value, int32_t& flag);
+
+// The nearest whole number, halves away from zero (ROUNDD through a 32-bit
+// integer: x + 0.5 or x - 0.5 cut toward zero, held within the 32-bit
+// range).
+double ROUNDD(double x);
+float ROUNDE(float x);
+
+}  // namespace TLV
