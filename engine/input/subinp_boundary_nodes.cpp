@@ -236,9 +236,17 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
     bool reachPending = false, waterPending = false;
     std::string pendingReach, pendingWater;
     std::unordered_set<std::string> couplings;
+    std::unordered_set<std::string> wells;
     int32_t rowStatus = 0;
     auto reject = [&](int32_t number) {
         INPWAR(number, {}, 0, rowStatus);
+        error = true;
+    };
+    // A head name given twice.
+    auto duplicate = [&](const std::string& stem) {
+        CatValues values;
+        values.a(stem + " ", 4);
+        INPWAR(591, values, rowStatus);
         error = true;
     };
     // Decodes the magnifier of a row and tests its cell: false when the row
@@ -353,22 +361,22 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
             }
             if ((art == 'b' || art == 'r' || art == 'h') && mg == 0) {
                 ++bc.nw;
+                const std::string name =
+                    art != 'h' && is >= 1 ? BOUNDARY::wellName(stem, code, is, jz) : BOUNDARY::headName(stem);
+                // A second well of the same name could never be told from the
+                // first by the later tables.
+                if (!wells.insert(name).second) duplicate(stem);
                 if (bc.nw > capacity) {
                     reject(590);
                 } else {
-                    store(wellNames, bc.nw,
-                          art != 'h' && is >= 1 ? BOUNDARY::wellName(stem, code, is, jz)
-                                                : BOUNDARY::headName(stem));
+                    store(wellNames, bc.nw, name);
                 }
             }
             if (art == 'f') {
                 if (is == 0) {
                     for (int32_t i = 1; i <= std::min(bc.nf, capacity); ++i) {
                         if (nameAt(reachNames, i).substr(0, 3) != stem) continue;
-                        CatValues values;
-                        values.a(stem + " ", 4);
-                        INPWAR(591, values, rowStatus);
-                        error = true;
+                        duplicate(stem);
                         break;
                     }
                     reachPending = true;
@@ -387,10 +395,7 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
                 if (is == 0) {
                     for (int32_t i = 1; i <= std::min(bc.nl, capacity); ++i) {
                         if (nameAt(waterNames, i).substr(0, 3) != stem) continue;
-                        CatValues values;
-                        values.a(stem + " ", 4);
-                        INPWAR(591, values, rowStatus);
-                        error = true;
+                        duplicate(stem);
                         break;
                     }
                     waterPending = true;

@@ -65,24 +65,12 @@ void READZONE(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readzone", status);
 }
 
-void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readbrun", status);
-}
-
 void READGRUP(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readgrup", status);
 }
 
 void READGRUF(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readgruf", status);
-}
-
-void READINFI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readinfi", status);
-}
-
-void READOPTI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readopti", status);
 }
 
 void READREST(Folder, Folder, int32_t&, int32_t& status) {
