@@ -187,10 +187,6 @@ void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t
     READERPENDING("gngimpo", status);
 }
 
-void READGEWA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
-    READERPENDING("readgewa", status);
-}
-
 void READKEYC(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
     READERPENDING("readkeyc", status);
 }
