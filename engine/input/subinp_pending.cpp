@@ -65,14 +65,6 @@ void READZONE(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readzone", status);
 }
 
-void READGRUP(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgrup", status);
-}
-
-void READGRUF(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgruf", status);
-}
-
 void READREST(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readrest", status);
 }
