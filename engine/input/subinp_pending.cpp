@@ -179,10 +179,6 @@ void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t
     READERPENDING("gngimpo", status);
 }
 
-void READKEYC(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
-    READERPENDING("readkeyc", status);
-}
-
 void READMESB(Folder, Folder, int32_t&, bool, int32_t& status) {
     READERPENDING("readmesb", status);
 }
