@@ -65,10 +65,6 @@ void READZONE(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readzone", status);
 }
 
-void READREST(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readrest", status);
-}
-
 void READMESS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readmess", status);
 }

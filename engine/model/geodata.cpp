@@ -29,6 +29,8 @@ WellRiverCouplings WELL_RIVER_COUPLINGS;
 std::vector<GroupRiverLink> GRUFLU;
 std::vector<LakeRecord> LAKES;
 std::vector<WellTarget> WELL_TARGETS;
+StationSeries CLIMATE_STATIONS;
+StationSeries EVAPORATION_SERIES;
 
 void allocateWellGeometry(int32_t wells) {
     if (WELL_GEOMETRY.allocated) return;
@@ -118,4 +120,6 @@ void resetGeodata() {
     GRUFLU.clear();
     LAKES.clear();
     WELL_TARGETS.clear();
+    CLIMATE_STATIONS = StationSeries{};
+    EVAPORATION_SERIES = StationSeries{};
 }

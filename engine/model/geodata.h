@@ -330,6 +330,20 @@ struct LakeRecord {
 };
 extern std::vector<LakeRecord> LAKES;
 
+// The stations of the climate series and of the evaporation series as the
+// lakes see them: whether the table was read at all, and per station number
+// (1-based, element 0 for station 1) whether it holds data.
+struct StationSeries {
+    bool read = false;
+    std::vector<uint8_t> hasData;
+    bool holds(int32_t station) const {
+        return station >= 1 && static_cast<size_t>(station) <= hasData.size() &&
+               hasData[static_cast<size_t>(station - 1)] != 0;
+    }
+};
+extern StationSeries CLIMATE_STATIONS;
+extern StationSeries EVAPORATION_SERIES;
+
 // Targets of the well-rate optimisation (at most 1000).
 constexpr int32_t kWellTargets = 1000;
 struct WellTarget {
