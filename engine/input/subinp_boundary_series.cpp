@@ -42,25 +42,36 @@ struct Row {
     std::vector<float> conc;
 };
 
-// The rows of one block.
-struct Block {
-    std::vector<float> t, v, nb;
-    std::vector<int32_t> code;
-    std::vector<float> conc;  // nrho per row
-    int32_t rows() const { return static_cast<int32_t>(t.size()); }
-    void clear() {
-        t.clear();
-        v.clear();
-        nb.clear();
-        code.clear();
-        conc.clear();
-    }
+// The rows of all boundaries; the block in hand is the run of rows at the
+// end.
+struct Series {
+    std::vector<float> t, v, code, nb;
+    std::vector<std::vector<float>> conc;  // one list per component
+    bool attributes = false;               // nb is kept (the model has wells)
+    size_t size() const { return t.size(); }
     void add(float time, float value, int32_t control, int32_t attribute, const std::vector<float>& c) {
         t.push_back(time);
         v.push_back(value);
-        code.push_back(control);
-        nb.push_back(static_cast<float>(attribute));
-        conc.insert(conc.end(), c.begin(), c.end());
+        code.push_back(static_cast<float>(control));
+        if (attributes) nb.push_back(static_cast<float>(attribute));
+        for (size_t k = 0; k < conc.size(); ++k) conc[k].push_back(k < c.size() ? c[k] : 0.0f);
+    }
+    // Row i as it is (for a copy of it).
+    void repeat(size_t i, float time) {
+        std::vector<float> c(conc.size());
+        for (size_t k = 0; k < conc.size(); ++k) c[k] = conc[k][i];
+        add(time, v[i], static_cast<int32_t>(code[i]), attributes ? static_cast<int32_t>(nb[i]) : 0, c);
+    }
+    // Drops the rows from n on.
+    void truncate(size_t n) {
+        for (auto* list : {&t, &v, &code}) list->resize(n);
+        if (attributes) nb.resize(n);
+        for (auto& c : conc) c.resize(n);
+    }
+    void reserve(size_t n) {
+        for (auto* list : {&t, &v, &code}) list->reserve(n);
+        if (attributes) nb.reserve(n);
+        for (auto& c : conc) c.reserve(n);
     }
 };
 
@@ -72,17 +83,22 @@ class SeriesReader {
   private:
     // Reads row r into the request table (with the progress line).
     RowKind fetch(int32_t r, int32_t& status);
-    // The boundary name of the row read last.
-    std::string keyOf() const;
-    // Decodes the row read last; false when it is passed over (678).
-    bool decode(Row& row);
+    // The boundary name of the row read last and its magnifier number. Rows
+    // of one boundary follow each other, so the name is built anew only
+    // when the fields it is made of change.
+    const std::string& keyOf(int32_t& magnifier);
+    // Decodes the row read last; false when it is passed over (678). Without
+    // withKey the row's name is not copied (its key is the one keyOf gave
+    // last).
+    bool decode(Row& row, bool withKey = true);
     // Reads the rows that follow in the table while they name the same
     // boundary: each that decodes is handed to use (rows within a block are
     // used even when the dBase layer rejected a value or they are marked as
     // templates). The first row of another boundary stays for the main
     // loop. use returns false to leave its row (and the rest) for the main
     // loop too.
-    void following(const std::string& key, const std::function<bool(Row&)>& use, int32_t& status);
+    template <typename Use>
+    void following(const std::string& key, Use use, int32_t& status);
     void warn(int32_t number, const CatValues& values = CatValues());
     // The display name of boundary j, 16 characters.
     std::string display(int32_t j) const;
@@ -108,16 +124,25 @@ class SeriesReader {
     bool warned_ = false;
     int32_t warnStatus_ = 0;
 
-    // The block in hand.
-    int32_t j_ = 0;                // its boundary, 0 when none
-    std::vector<int32_t> record_;  // its record
+    // The name of the fields read last.
+    struct {
+        bool valid = false;
+        char name[3] = {}, lupe[6] = {};
+        int32_t is = 0, jz = 0, mg = 0;
+        int32_t magnifier = 0;
+        std::string key;
+    } cache_;
+
+    // The block in hand: its boundary, 0 when none, its record and its
+    // first row in the series.
+    int32_t j_ = 0;
+    std::vector<int32_t> record_;
     bool riverHead_ = false;
-    Block block_;
+    size_t blockStart_ = 0;
     std::string previous_ = std::string(12, ' ');
 
-    // The totals.
-    std::vector<float> times_, values_, codes_, attributes_;
-    std::vector<std::vector<float>> concentrations_;
+    Series series_;
+    Row scratch_;                // the row that following() decodes
     std::vector<float> levels_;  // geobgh
     std::vector<std::string> imports_;
 };
@@ -152,24 +177,42 @@ RowKind SeriesReader::fetch(int32_t r, int32_t& status) {
     return TABLEROW(table_, r, status);
 }
 
-std::string SeriesReader::keyOf() const {
+const std::string& SeriesReader::keyOf(int32_t& magnifier) {
     const auto& q = DBASE::REQUEST;
-    int32_t k = 0;
-    int32_t decodeStatus = 0;
-    char code = ' ';
-    GEOLUPRD(q[kLupe].textValue, k, code, decodeStatus);
-    const int32_t is = q[kIs].intValue;
-    return BOUNDARY::partName(BOUNDARY::stem(q[kName].textValue), code, is, q[kJz].intValue, q[kMg].intValue,
-                              is != 0);
+    const std::string& name = q[kName].textValue;
+    const std::string& lupe = q[kLupe].textValue;
+    const int32_t is = q[kIs].intValue, jz = q[kJz].intValue, mg = q[kMg].intValue;
+    auto same = [](const char* kept, const std::string& text, size_t n) {
+        for (size_t c = 0; c < n; ++c)
+            if (kept[c] != (c < text.size() ? text[c] : ' ')) return false;
+        return true;
+    };
+    auto& c = cache_;
+    if (!c.valid || c.is != is || c.jz != jz || c.mg != mg || !same(c.name, name, 3) ||
+        !same(c.lupe, lupe, 6)) {
+        int32_t decodeStatus = 0;
+        char code = ' ';
+        GEOLUPRD(lupe, c.magnifier, code, decodeStatus);
+        c.key = BOUNDARY::partName(BOUNDARY::stem(name), code, is, jz, mg, is != 0);
+        for (size_t k = 0; k < 3; ++k) c.name[k] = k < name.size() ? name[k] : ' ';
+        for (size_t k = 0; k < 6; ++k) c.lupe[k] = k < lupe.size() ? lupe[k] : ' ';
+        c.is = is;
+        c.jz = jz;
+        c.mg = mg;
+        c.valid = true;
+    }
+    magnifier = c.magnifier;
+    return c.key;
 }
 
-bool SeriesReader::decode(Row& row) {
+bool SeriesReader::decode(Row& row, bool withKey) {
     const auto& q = DBASE::REQUEST;
-    int32_t decodeStatus = 0;
-    char code = ' ';
-    GEOLUPRD(q[kLupe].textValue, row.k, code, decodeStatus);
+    if (withKey) {
+        row.key = keyOf(row.k);
+    } else {
+        row.k = cache_.magnifier;
+    }
     if (row.k > MAGNIFIERS.count) warn(575);
-    row.key = keyOf();
     row.is = q[kIs].intValue;
     row.jz = q[kJz].intValue;
     row.t = BOUNDARY::modelTime(q[kTime].realValue, q[kTime].textValue);
@@ -180,7 +223,7 @@ bool SeriesReader::decode(Row& row) {
     }
     row.code = q[kHz].textValue.empty() ? ' ' : q[kHz].textValue[0];
     row.v = static_cast<float>(q[kValue].realValue);
-    row.conc.assign(static_cast<size_t>(nrho_), 0.0f);
+    row.conc.resize(static_cast<size_t>(nrho_));
     const double factor = BOUNDARY::concentrationFactor();
     for (int32_t c = 0; c < nrho_; ++c) {
         const size_t slot = static_cast<size_t>(kFirstComponent + 2 * c);
@@ -230,8 +273,9 @@ void SeriesReader::collect(const Row& row, bool first) {
                 control = 6;
                 if (subKind == 5 || (subKind >= 1 && subKind <= 3 && record_[4] >= 1)) {
                     if (value < BOUNDARY::realWord(record_[8]) || value > BOUNDARY::realWord(record_[9])) {
+                        // The block's boundary (rows after the first carry no name).
                         CatValues values;
-                        values.a(row.key, 12);
+                        values.a(previous_, 12);
                         warn(606, values);
                     }
                 }
@@ -246,44 +290,39 @@ void SeriesReader::collect(const Row& row, bool first) {
         default:
             break;  // kind 8 and a kind cleared to 0 store no value
     }
-    block_.add(row.t, value, control, row.nb, row.conc);
+    series_.add(row.t, value, control, row.nb, row.conc);
 }
 
 void SeriesReader::close(int32_t& status) {
+    Series& s = series_;
+    const size_t first = blockStart_;
     // A stationary run takes the value at the end of the run.
-    if (RUN.control.flowRegime == 1 && block_.rows() >= 1 &&
-        block_.t.back() > MODEL_TIME.startTime + MODEL_TIME.tolerance) {
+    if (RUN.control.flowRegime == 1 && s.size() > first &&
+        s.t.back() > MODEL_TIME.startTime + MODEL_TIME.tolerance) {
         const float end = static_cast<float>(MODEL_TIME.runLength);
-        int32_t nearest = 0;
-        for (int32_t i = 1; i < block_.rows(); ++i)
-            if (std::fabs(block_.t[static_cast<size_t>(i)] - end) <
-                std::fabs(block_.t[static_cast<size_t>(nearest)] - end))
-                nearest = i;
-        Block two;
-        const size_t n = static_cast<size_t>(nearest);
-        for (int32_t i = 0; i < 2; ++i) {
-            const size_t c = static_cast<size_t>(std::min(i, block_.rows() - 1)) * static_cast<size_t>(nrho_);
-            const std::vector<float> conc(block_.conc.begin() + static_cast<ptrdiff_t>(c),
-                                          block_.conc.begin() + static_cast<ptrdiff_t>(c) + nrho_);
-            two.add(i == 0 ? static_cast<float>(MODEL_TIME.startTime) : end, block_.v[n], block_.code[n],
-                    static_cast<int32_t>(block_.nb[n]), conc);
+        size_t nearest = first;
+        for (size_t i = first + 1; i < s.size(); ++i)
+            if (std::fabs(s.t[i] - end) < std::fabs(s.t[nearest] - end)) nearest = i;
+        // Two rows with the value of that row and the concentrations of the
+        // block's first two rows.
+        const size_t second = std::min(first + 1, s.size() - 1);
+        const float v = s.v[nearest], code = s.code[nearest];
+        const float nb = s.attributes ? s.nb[nearest] : 0.0f;
+        std::vector<std::vector<float>> conc(s.conc.size());
+        for (size_t k = 0; k < s.conc.size(); ++k) conc[k] = {s.conc[k][first], s.conc[k][second]};
+        s.truncate(first);
+        for (size_t i = 0; i < 2; ++i) {
+            std::vector<float> c(conc.size());
+            for (size_t k = 0; k < conc.size(); ++k) c[k] = conc[k][i];
+            s.add(i == 0 ? static_cast<float>(MODEL_TIME.startTime) : end, v, static_cast<int32_t>(code),
+                  static_cast<int32_t>(nb), c);
         }
-        block_ = std::move(two);
     }
-    if (block_.rows() >= 1) {
-        record_[4] = static_cast<int32_t>(times_.size()) + 1;
-        record_[3] = block_.rows();
-        times_.insert(times_.end(), block_.t.begin(), block_.t.end());
-        values_.insert(values_.end(), block_.v.begin(), block_.v.end());
-        for (int32_t c : block_.code) codes_.push_back(static_cast<float>(c));
-        attributes_.insert(attributes_.end(), block_.nb.begin(), block_.nb.end());
-        for (int32_t i = 0; i < block_.rows(); ++i)
-            for (int32_t c = 0; c < nrho_; ++c)
-                concentrations_[static_cast<size_t>(c)].push_back(
-                    block_
-                        .conc[static_cast<size_t>(i) * static_cast<size_t>(nrho_) + static_cast<size_t>(c)]);
+    if (s.size() > first) {
+        record_[4] = static_cast<int32_t>(first) + 1;
+        record_[3] = static_cast<int32_t>(s.size() - first);
     }
-    block_.clear();
+    blockStart_ = s.size();
     if (record_[2] != 0) BOUNDARY::writeRecord(georbg_, j_, record_, status);
 }
 
@@ -339,8 +378,8 @@ void SeriesReader::constant(const Row& row, int32_t& status) {
             if (!riverHead_) warn(601);
             record_[2] = 3;
             const float q = static_cast<float>(row.v / rate_);
-            block_.add(RIVER_INFLOW_WINDOW.t1, q, 9, row.nb, row.conc);
-            block_.add(RIVER_INFLOW_WINDOW.t2, q, 9, row.nb, row.conc);
+            series_.add(RIVER_INFLOW_WINDOW.t1, q, 9, row.nb, row.conc);
+            series_.add(RIVER_INFLOW_WINDOW.t2, q, 9, row.nb, row.conc);
             set = false;
             break;
         }
@@ -364,14 +403,16 @@ void SeriesReader::constant(const Row& row, int32_t& status) {
     close(status);
 }
 
-void SeriesReader::following(const std::string& key, const std::function<bool(Row&)>& use, int32_t& status) {
+template <typename Use>
+void SeriesReader::following(const std::string& key, Use use, int32_t& status) {
+    Row& row = scratch_;
     while (next_ <= table_.records) {
         const RowKind kind = fetch(next_, status);
         if (status > 0) return;
-        if (keyOf() != key) return;
+        int32_t magnifier = 0;
+        if (keyOf(magnifier) != key) return;
         if (kind == RowKind::Rejected) warned_ = true;
-        Row row;
-        if (!decode(row)) {
+        if (!decode(row, false)) {
             ++next_;
             continue;
         }
@@ -395,7 +436,8 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
             if (status > 0) return;
             const std::string& hz = DBASE::REQUEST[kHz].textValue;
             if (!hz.empty() && hz[0] == 'r') {
-                name = keyOf();
+                int32_t magnifier = 0;
+                name = keyOf(magnifier);
                 ++next_;
             }
         }
@@ -416,8 +458,8 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
         }
         const std::vector<float> none(static_cast<size_t>(nrho_), 0.0f);
         for (int32_t i = 0; i < count && i < static_cast<int32_t>(times.size()); ++i)
-            block_.add(times[static_cast<size_t>(i)], values[static_cast<size_t>(i)],
-                       codes[static_cast<size_t>(i)], row.nb, none);
+            series_.add(times[static_cast<size_t>(i)], values[static_cast<size_t>(i)],
+                        codes[static_cast<size_t>(i)], row.nb, none);
         if (j_ <= BOUNDARY_COUNTS.ns && name == row.key) imports_.push_back(row.key);
     } else if (row.code == 'r') {
         warn(1635);
@@ -431,7 +473,7 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
             [&](Row& next) {
                 if ((next.is == 0 || next.jz == 0) && next.k != 0) warn(605);
                 if (full) return true;
-                if (block_.rows() >= kBlockRows) {
+                if (series_.size() - blockStart_ >= static_cast<size_t>(kBlockRows)) {
                     warn(640);
                     full = true;
                     return true;
@@ -441,7 +483,9 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
             },
             status);
         if (status > 0) return;
-        const int32_t n = block_.rows();
+        const Series& b = series_;
+        const size_t first = blockStart_;
+        const size_t n = b.size() - first;
         if (n == 1) {
             // One row: a constant series over the run.
             const int32_t kind = record_[0];
@@ -453,16 +497,13 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
                 warned_ = true;
             }
             const float end = static_cast<float>(MODEL_TIME.runLength);
-            const float t = block_.t[0] < end ? end : block_.t[0] + 86400.0f;
-            const std::vector<float> conc(block_.conc.begin(), block_.conc.end());
-            block_.add(t, block_.v[0], block_.code[0], static_cast<int32_t>(block_.nb[0]), conc);
+            series_.repeat(first, b.t[first] < end ? end : b.t[first] + 86400.0f);
         }
-        for (int32_t i = 1; i < n; ++i)
-            if (!(block_.t[static_cast<size_t>(i)] > block_.t[static_cast<size_t>(i - 1)]))
-                sequenceError(j_, block_.t[static_cast<size_t>(i)]);
-        if (record_[0] == 5 && record_[1] == 4 && block_.rows() >= 1) {
-            RIVER_INFLOW_WINDOW.t1 = block_.t.front();
-            RIVER_INFLOW_WINDOW.t2 = block_.t.back();
+        for (size_t i = first + 1; i < first + n; ++i)
+            if (!(b.t[i] > b.t[i - 1])) sequenceError(j_, b.t[i]);
+        if (record_[0] == 5 && record_[1] == 4 && b.size() > first) {
+            RIVER_INFLOW_WINDOW.t1 = b.t[first];
+            RIVER_INFLOW_WINDOW.t2 = b.t.back();
         }
     }
     close(status);
@@ -513,7 +554,8 @@ void SeriesReader::run(int32_t& status) {
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     nrho_ = std::clamp(BUILD_INPUT.components, 0, 15);
     rate_ = BOUNDARY::rateFactor();
-    concentrations_.assign(static_cast<size_t>(nrho_), {});
+    series_.conc.assign(static_cast<size_t>(nrho_), {});
+    series_.attributes = bc.nw >= 1;
 
     // The request table and the table.
     table_ = tableOfEntry(kRoutine, entry_);
@@ -545,6 +587,9 @@ void SeriesReader::run(int32_t& status) {
     REQUESTFIELD(table_, kFirstComponent + 2 * nrho_, {"com", kFieldText, false});
     TABLEOPEN(table_, status);
     if (status > 0) return;
+    // Room for every row of the table, so that the series do not move while
+    // they grow (constant river inflows and one-row series add a few).
+    series_.reserve(static_cast<size_t>(table_.records) + 1024);
     auto fail = [&]() {
         if (DBASE::TABLE.state == DBASE::kStateOpen) {
             int32_t ignored = 0;
@@ -678,19 +723,18 @@ void SeriesReader::run(int32_t& status) {
         if (status <= 0) MEMWC1(index, text, 1, static_cast<int32_t>(imports_.size()), status);
         if (status > 0) return fail();
     }
-    if (!define("georst", times_) || !define("georfw", values_) || !define("geohq", codes_)) return;
-    if (bc.nw >= 1 && !define("geornb", times_.empty() ? times_ : attributes_)) return;
+    const Series& r = series_;
+    if (!define("georst", r.t) || !define("georfw", r.v) || !define("geohq", r.code)) return;
+    if (bc.nw >= 1 && !define("geornb", r.nb)) return;
     if (nrho_ >= 1) {
-        const int32_t rows = static_cast<int32_t>(times_.size());
+        const int32_t rows = static_cast<int32_t>(r.size());
         int32_t index = MEMNR("georfe");
         if (rows == 0) {
             if (index > 0) MEMDEL(index, status);
         } else {
             MEMDEF("georfe", 4, 4, rows, nrho_, 0, 0, index, status);
-            std::vector<float> all;
-            all.reserve(static_cast<size_t>(rows) * static_cast<size_t>(nrho_));
-            for (const auto& c : concentrations_) all.insert(all.end(), c.begin(), c.end());
-            if (status <= 0) MEMWTR(index, all, status);
+            for (int32_t c = 1; c <= nrho_ && status <= 0; ++c)
+                MEMWR2(index, r.conc[static_cast<size_t>(c - 1)], 1, rows, c, c, status);
         }
         if (status > 0) return fail();
     }

@@ -133,7 +133,13 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
     const int32_t rows = table.progressBefore + table.records + table.progressAfter;
     const float percent =
         0.1f + 100.0f * static_cast<float>(table.progressBefore + i) / static_cast<float>(std::max(rows, 1));
-    GEOWORK(table.caption, percent);
+    // The bar moves by whole per cent: rows of the same per cent change
+    // nothing on it, and large tables do not pay for them.
+    const int32_t whole = percent < 1000.0f ? static_cast<int32_t>(percent) : 1000;
+    if (whole != table.shownPercent) {
+        table.shownPercent = whole;
+        GEOWORK(table.caption, percent);
+    }
     if (table.stream) {
         DBASE::DBREADER_STREAM(i, table.fields, status);
     } else {

@@ -75,6 +75,7 @@ struct InputTable {
     // with the last.
     int32_t progressBefore = 0;
     int32_t progressAfter = 0;
+    int32_t shownPercent = -1;  // whole per cent of the progress shown last
 };
 
 // What TABLEROW made of a record.
