@@ -10,6 +10,7 @@
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "runsettings.h"
 #include "subinp.h"
 
 namespace BOUNDARY {
@@ -136,7 +137,7 @@ int32_t NameIndex::findPrefix(std::string_view start, int32_t first, int32_t las
 // ---------------------------------------------------------------------------
 
 int32_t recordWords() {
-    return 14 + std::max(BUILD_INPUT.components, 1);
+    return 14 + std::max(RUN.control.transport.nrho, 1);
 }
 
 void readRecord(int32_t georbg, int32_t j, std::vector<int32_t>& record, int32_t& status) {

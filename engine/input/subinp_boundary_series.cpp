@@ -230,7 +230,7 @@ bool SeriesReader::decode(Row& row, bool withKey) {
         const double value = BOUNDARY::scaled(q[slot].realValue, q[slot + 1].intValue);
         // With PHREEQC the last component is a pH.
         row.conc[static_cast<size_t>(c)] =
-            BUILD_INPUT.phreeqc && c == nrho_ - 1
+            RUN.control.transport.phreeqc && c == nrho_ - 1
                 ? static_cast<float>(value > 0.0 ? 1.0 / std::pow(10.0, value) : 1.0e-7)
                 : static_cast<float>(value * factor);
     }
@@ -552,7 +552,7 @@ void SeriesReader::wellFactors(const Row& row, int32_t& status) {
 
 void SeriesReader::run(int32_t& status) {
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
-    nrho_ = std::clamp(BUILD_INPUT.components, 0, 15);
+    nrho_ = std::clamp(RUN.control.transport.nrho, 0, 15);
     rate_ = BOUNDARY::rateFactor();
     series_.conc.assign(static_cast<size_t>(nrho_), {});
     series_.attributes = bc.nw >= 1;

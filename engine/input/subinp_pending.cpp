@@ -198,15 +198,6 @@ void KEYWORDPARAME(int32_t& status) {
     READERPENDING("readpara", status);
 }
 
-void KEYWORDTRANSPORT(int32_t& status) {
-    READERPENDING("migdata", status);
-}
-
-// The transport preparation after the walk has nothing to prepare while the
-// transport keywords are not processed (each has been reported).
-void TRANSPORTAFTERWALK(int32_t& status) {
-    status = 0;
-}
 
 // The grid consistency check comes with the grid and parameter readers;
 // until then there is no grid input to check.

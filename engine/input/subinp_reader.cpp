@@ -126,7 +126,7 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         if (cut != std::string_view::npos) name = name.substr(cut + 1);
     }
     table.caption = readCaption(name, table.shared);
-    if (table.progressBefore == 0) GEOWORK(table.caption, 0.0f);
+    if (!table.quiet && table.progressBefore == 0) GEOWORK(table.caption, 0.0f);
 }
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
@@ -136,7 +136,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
     // The bar moves by whole per cent: rows of the same per cent change
     // nothing on it, and large tables do not pay for them.
     const int32_t whole = percent < 1000.0f ? static_cast<int32_t>(percent) : 1000;
-    if (whole != table.shownPercent) {
+    if (!table.quiet && whole != table.shownPercent) {
         table.shownPercent = whole;
         GEOWORK(table.caption, percent);
     }
@@ -160,7 +160,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
 }
 
 void TABLECLOSE(InputTable& table, int32_t& status) {
-    if (table.progressAfter == 0) GEOWORK(table.caption, 100.0f);
+    if (!table.quiet && table.progressAfter == 0) GEOWORK(table.caption, 100.0f);
     DBASE::DBCLOS(status);
     if (status > 0) CATERR(table.routine);
 }

@@ -12,6 +12,7 @@
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_readers.h"
@@ -155,7 +156,7 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "readinfi";
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
-    const int32_t nrho = std::clamp(BUILD_INPUT.components, 0, 15);
+    const int32_t nrho = std::clamp(RUN.control.transport.nrho, 0, 15);
     const int32_t width = 2 * nrho + 2;
     BOUNDARY::NameIndex names;
     names.load(status);

@@ -337,7 +337,7 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
         failWith(50, first64(fileName), trace, status);
         return;
     }
-    TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
+    TABLE.fileName = std::string(fileName);
     const std::string shown = first64(fileName);
     const std::string path = FIXEDTEXT::trimRight(TABLE.fileName);
     auto refuse = [&](int32_t number) {
@@ -1013,7 +1013,7 @@ void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view f
         failWith(50, first64(TABLE.fileName), "dbopeni", status);
         return;
     }
-    TABLE.fileName = std::string(fileName.substr(0, std::min<size_t>(256, fileName.size())));
+    TABLE.fileName = std::string(fileName);
     const std::string shown = first64(fileName);
     if (!openWorkFile(FIXEDTEXT::trimRight(TABLE.fileName), false)) {
         failWith(10, shown, "dbopeni", status);
@@ -1269,7 +1269,7 @@ int32_t sourceHeader(const std::string& source, int32_t& headerLength) {
 // of source (all with limit < 0), then makes it the open table for writing.
 void openCopyForWriting(std::string_view source, std::string_view newTable, int64_t limit, int32_t widening,
                         std::string_view copyTrace, std::string_view trace, int32_t& status) {
-    TABLE.fileName = std::string(newTable.substr(0, std::min<size_t>(256, newTable.size())));
+    TABLE.fileName = std::string(newTable);
     const std::string shown = first64(newTable);
     g_file = TableFile{};
     if (!openWorkFile(FIXEDTEXT::trimRight(TABLE.fileName), true)) {

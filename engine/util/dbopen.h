@@ -40,7 +40,7 @@ constexpr int32_t kStateClosed = 4;
 // unused).
 struct OpenTable {
     int32_t state = kStateClosed;  // 1 a table is open, 4 none
-    std::string fileName;          // path as the opener received it (first 256 characters)
+    std::string fileName;          // path as the opener received it, whole
     int32_t unit = 0;              // file unit of the open table
     int32_t recordLength = 0;      // L, deletion flag included
     int32_t recordCount = 0;       // records, deleted ones included

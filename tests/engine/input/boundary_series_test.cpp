@@ -162,8 +162,8 @@ TEST_F(BoundarySeriesTest, ConcentrationsInTheUnitOfTheModel) {
     MODEL_SPOOL.dataFolder = (project_ / "data").string();
     MODEL_SPOOL.codeForm = 1;
     setGrid(10, 8, 2);
-    BUILD_INPUT.components = 2;
-    BUILD_INPUT.phreeqc = true;
+    RUN.control.transport.nrho = 2;
+    RUN.control.transport.phreeqc = true;
     MODEL_TIME.densityUnit = 3;  // mg/l
     MODEL_TIME.runLength = 10 * kDay;
     ASSERT_EQ(readRast({{.name = "lft", .is = "1", .jz = "4", .mg = "1", .art = "1", .zeit = "k"},

@@ -208,7 +208,7 @@ class InfiltrationTest : public WellsTest {
 };
 
 TEST_F(InfiltrationTest, LinksFromWellToWell) {
-    BUILD_INPUT.components = 1;
+    RUN.control.transport.nrho = 1;
     MODEL_TIME.densityUnit = 3;  // mg/l
     ASSERT_EQ(readInfi({{"br1", "", "3", "3", "br2", "", "0", "0", "25", "5", "-3", ""},
                         {"mg1", "1", "2", "2", "hz1", "", "", "", "100", "2", "", ""},
@@ -226,7 +226,7 @@ TEST_F(InfiltrationTest, LinksFromWellToWell) {
 }
 
 TEST_F(InfiltrationTest, Messages) {
-    BUILD_INPUT.components = 1;
+    RUN.control.transport.nrho = 1;
     struct Case {
         const char* what;
         std::vector<std::string> row;
@@ -285,7 +285,7 @@ TEST_F(InfiltrationTest, SecondLinkToAWellReplacesTheFirst) {
 }
 
 TEST_F(InfiltrationTest, WithoutComponentsOnlyTheWells) {
-    BUILD_INPUT.components = 0;
+    RUN.control.transport.nrho = 0;
     ASSERT_EQ(readInfi({{"br1", "", "3", "3", "br2", "", "", "", ""}}, 0), 0) << output();
     EXPECT_EQ(link(2), (std::vector<float>{1.5f, 2.5f}));
 }

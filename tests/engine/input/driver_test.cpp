@@ -254,8 +254,7 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#ne-ide", "readidf", 1},
         {"#parame", "readpara", 1},
         {"#gwfi", "readgwfk", 2},
-        {"#migrat", "migdata", 1},
-        {"#tracer", "migdata", 1},
+        {"#tracer", "", 0},
         {"#anfang", "readanfa", 1},
         {"#terrai", "readter", 1},
     };

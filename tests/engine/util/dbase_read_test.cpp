@@ -82,6 +82,25 @@ TEST_F(DbaseRead, OpenReadsHeaderFieldTableAndCachesLastRecord) {
     EXPECT_EQ(DBASE::DBFIELDL("abcdefghij"), 5);
 }
 
+TEST_F(DbaseRead, LongPathsOpenTheTableTheyName) {
+    // A path of more than 256 characters names its own table: cutting it
+    // would open another file (here a table "t" in the folder above).
+    std::string folder = path("");
+    while (folder.size() < 300) folder += "a_long_folder_name_/";
+    std::filesystem::create_directories(folder);
+    Table near = gridTable(1);
+    Table far = gridTable(3);
+    writeBytes(folder + "t.dbf", dbtest::tableBytes(far));
+    const std::string cut = (folder + "t.dbf").substr(0, 256);
+    std::filesystem::create_directories(std::filesystem::path(cut).parent_path());
+    writeBytes(cut, dbtest::tableBytes(near));
+    int32_t status = -1;
+    DBASE::DBOPEN(folder + "t.dbf", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(DBASE::TABLE.recordCount, 3);
+    DBASE::DBCLOS(status);
+}
+
 TEST_F(DbaseRead, DeletedLastRecordIsCachedBlankExceptByDbopenr) {
     const std::vector<Field> fields = {{"A", 'N', 3}};
     Table t{fields, {record(fields, {"1"}), record(fields, {"2"}, '*')}};
