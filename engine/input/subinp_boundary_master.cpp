@@ -526,6 +526,7 @@ void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<fl
                         const float d = std::max(dr, 0.0f);
                         const float area = fl <= 0.0f ? kBig : fl;
                         perLayer[static_cast<size_t>(w - 1)] = 0;
+                        elementSeen[static_cast<size_t>(w - 1)] = 0;
                         if (cls == Row::Well && is >= 1 && jz >= 1) {
                             const int32_t layers = std::clamp(layersOf(k), 0, kSlots - 1);
                             for (int32_t s = 1; s <= layers; ++s) {

@@ -155,8 +155,7 @@ TEST_F(BoundaryNodesTest, MasterDataOfEveryKindOfRow) {
     EXPECT_EQ(word(7, 2), 5);
     EXPECT_EQ(word(8, 1), -5);
     EXPECT_EQ(word(8, 2), 4);
-    // The rate boundary in the magnifier had no master data row of its own
-    // kind... it has one: kind 2.
+    // The rate boundary in the magnifier: kind 2.
     EXPECT_EQ(word(5, 1), -2);
 }
 
