@@ -11,6 +11,7 @@
 #include "fixedtext.h"
 #include "input_fixture.h"
 #include "memory.h"
+#include "subinp_boundary.h"
 #include "subinp_readers.h"
 
 namespace boundarytest {
@@ -179,17 +180,29 @@ class BoundaryFixture : public InputFixture {
         return status;
     }
 
+    // Starts a case of a table of cases: the console and the warning count
+    // empty, a partial model or not.
+    void nextCase(bool partial = false) {
+        MODEL_SECTION.subModel = partial;
+        console_.clear();
+        resetInputWarnings();
+    }
+    // A reader's result on the table of a case: status -1 and the text on the
+    // console, or, without a text, status 0 and no warning.
+    void expectWarning(int32_t status, const std::string& text) const {
+        if (text.empty()) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(inputWarningCount(), 0) << output();
+        } else {
+            EXPECT_EQ(status, -1);
+            EXPECT_NE(output().find(text), std::string::npos) << output();
+        }
+    }
+
     // Elements of named arrays.
-    static std::vector<std::string> names(const std::string& array, int32_t length = 12) {
-        const int32_t index = MEMNR(array);
-        if (index == 0) return {};
-        int32_t l = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
-        MEMDIM(index, l, d1, d2, d3, d4, status);
-        std::string text(static_cast<size_t>(d1 * length), ' ');
-        MEMRC1(index, text, 1, d1, status);
-        std::vector<std::string> out;
-        for (int32_t k = 0; k < d1; ++k) out.push_back(text.substr(static_cast<size_t>(k * length), length));
-        return out;
+    static std::vector<std::string> names(const std::string& array) {
+        int32_t status = 0;
+        return BOUNDARY::namedTexts(array, status);
     }
     static std::vector<float> reals(const std::string& array) {
         int32_t status = 0;
