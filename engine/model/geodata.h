@@ -108,8 +108,46 @@ struct BuildInputSettings {
     // The head-extreme period table ("#hextr") exists, and its rows.
     bool headExtremePeriods = false;
     int32_t headExtremeRows = 0;
+    // The highest recharge-function number of the terrain table.
+    int32_t highestRechargeFunction = 0;
 };
 extern BuildInputSettings BUILD_INPUT;
+
+// ---------------------------------------------------------------------------
+// Change list: the parameter changes of the time-dependent parameter table
+// and the terrain changes of the time-dependent terrain table, one 80-byte
+// record each, in table order (parameter records first). Word 2 is set by
+// the build to the number of the output time at which the record applies.
+struct ChangeRecord {
+    float time = 0.0f;       // 0: seconds from the reference date
+    int32_t key = 0;         // 1: packed cell index (INDEXPK)
+    int32_t outputTime = 0;  // 2: output time of the record, set by the build
+    int32_t isoth = 0;       // 3: second isotherm class
+    int32_t isot = 0;        // 4: isotherm class
+    float zu = 0.0f;         // 5: bottom elevation
+    float thickness = 0.0f;  // 6
+    float kf = 0.0f;         // 7: conductivity (-1 in a terrain record)
+    float pe = 0.0f;         // 8: effective porosity
+    float ps = 0.0f;         // 9: storage porosity
+    float p0 = 0.0f;         // 10: specific storage
+    float gwn = 0.0f;        // 11: recharge, or the recharge-function number
+    float h = 0.0f;          // 12: head
+    float mig = 0.0f;        // 13: partial density of the first component
+    float gel = 0.0f;        // 14: terrain height
+    float stx = 0.0f;        // 15, 16, 17: direction factors x, y, z
+    float sty = 0.0f;
+    float stz = 0.0f;
+    float leak = 0.0f;         // 18: leakage
+    int32_t gwl = 0x20202020;  // 19: aquifer code, 4 characters packed
+};
+static_assert(sizeof(ChangeRecord) == 80);
+constexpr int32_t kChangeWords = 20;
+// The list; allocated once the first table that has changes made it.
+struct ChangeList {
+    bool allocated = false;
+    std::vector<ChangeRecord> records;
+};
+extern ChangeList CHANGE_LIST;
 
 // Boundary counts of the boundary nodes reader: single conditions ns, wells
 // nw, surface waters nl and river reaches nf (the four blocks of "georbn"),
@@ -527,18 +565,6 @@ struct MeanHeadWeight {
     float weight = 1.0f;
 };
 extern MeanHeadWeight MEAN_HEAD;
-
-// Change list of the time-dependent parameter tables: one record of 20
-// 4-byte words per change, in table order. Word 0 is the time (a real, model
-// seconds), word 1 the packed cell key (INDEXPK), word 2 the output time at
-// which the change applies (set by the model build), word 12 the head (a
-// real, at or below -5e37 when the change sets none).
-constexpr int32_t kChangeWords = 20;
-struct ChangeList {
-    bool allocated = false;
-    std::vector<std::array<int32_t, kChangeWords>> records;
-};
-extern ChangeList CHANGE_LIST;
 
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).
