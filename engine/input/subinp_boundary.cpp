@@ -243,10 +243,7 @@ void READBOUNDARYROWS(std::string_view routine, int32_t entry, std::initializer_
             if (kind == RowKind::Template) continue;
             row(kind, status);
             if (status > 0) {
-                if (DBASE::TABLE.state == DBASE::kStateOpen) {
-                    int32_t ignored = 0;
-                    DBASE::DBCLOS(ignored);
-                }
+                TABLEABANDON();
                 CATERR(routine);
                 return;
             }

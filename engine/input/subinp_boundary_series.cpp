@@ -601,10 +601,7 @@ void SeriesReader::run(int32_t& status) {
     // they grow (constant river inflows and one-row series add a few).
     series_.reserve(static_cast<size_t>(table_.records) + 1024);
     auto fail = [&]() {
-        if (DBASE::TABLE.state == DBASE::kStateOpen) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
-        }
+        TABLEABANDON();
         CATERR(kRoutine);
     };
 

@@ -10,6 +10,7 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "magnifier_record.h"
 #include "memory.h"
 #include "subinp_boundary.h"
 #include "subinp_readers.h"
@@ -115,22 +116,7 @@ class BoundaryFixture : public InputFixture {
     // each global cell divided fx x fy (fz in layers), every cell active.
     void addMagnifier(int32_t k, int32_t i1, int32_t i2, int32_t j1, int32_t j2, int32_t fx, int32_t fy,
                       int32_t fz = 1) {
-        MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
-        r.lucode = magnifierCode(k);
-        r.iteil = fx;
-        r.jteil = fy;
-        r.kteil = fz;
-        r.i1 = i1;
-        r.i2 = i2;
-        r.j1 = j1;
-        r.j2 = j2;
-        r.k1 = 1;
-        r.k2 = MODEL_SPOOL.l;
-        r.nxlu = (i2 - i1 + 1) * fx;
-        r.nylu = (j2 - j1 + 1) * fy;
-        r.nzlu = MODEL_SPOOL.l * fz;
-        r.luname = "mag     ";
-        MAGNIFIERS.count = std::max(MAGNIFIERS.count, k);
+        MagnifierRecord& r = setMagnifier(k, i1, i2, j1, j2, 1, MODEL_SPOOL.l, fx, fy, fz);
         thickness(gridArrayName("geom", k), r.nxlu * r.nylu * r.nzlu, {});
     }
     // A thickness array of 1 m, with 0 in the cells listed (0-based).
