@@ -98,6 +98,26 @@ TEST_F(WellsTest, HeadsAndPathsOfTheWellsInAnyOrder) {
     EXPECT_FLOAT_EQ(r[3].x[0], 40.0f);
 }
 
+TEST_F(WellsTest, EveryRowTakesThePathFlagOfItsWell) {
+    // A well of kind "r" after the horizontal well: its record starts with
+    // the defaults, not with the path flag of the row before.
+    TearDown();
+    InputFixture::SetUp();
+    MODEL_SPOOL.dataFolder = (project_ / "data").string();
+    MODEL_SPOOL.codeForm = 1;
+    setGrid(10, 8, 2);
+    ASSERT_EQ(readRast({{.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
+                        {.name = "rw1", .mg = "0", .art = "r", .steu = "q"}},
+                       false),
+              0);
+    ASSERT_EQ(readBrun({{.name = "hz1", .x = "1", .y = "1", .name_ext = "H", .path = {"2", "2"}},
+                        {.name = "rw1", .x = "3", .y = "3", .name_ext = "R"}}),
+              0);
+    EXPECT_EQ(WELL_GEOMETRY.records[0].path, 1);
+    EXPECT_EQ(WELL_GEOMETRY.records[1].path, 0);
+    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[1].x[1], -1e38f);
+}
+
 TEST_F(WellsTest, OlderTablesNameTheWellsInPname) {
     ASSERT_EQ(readBrun({{.name = "br2", .x = "20", .y = "21", .name_ext = "Old name"}}, "PNAME"), 0)
         << output();
