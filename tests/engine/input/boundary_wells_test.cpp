@@ -2,6 +2,7 @@
 // infiltration links between wells and the targets of the well-rate
 // optimisation, with their messages.
 #include "boundary_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -304,10 +305,10 @@ class TargetsTest : public WellsTest {
         projecttest::writeTable(
             data("demoopti.dbf"),
             {{"NAME_EXT", 'C', 16}, {"QBRUN", 'N', 12, 3}, {"QBRUMIN", 'N', 12, 3}, {"COM", 'C', 10}}, rows);
-        if (observations) entry("#pest-d", "demopest.dbf", false, 1);
-        int32_t slot = entry("#optimi", "demoopti.dbf", false, 3);
-        if (!observations) SPOOL_TABLE[1] = SpoolEntry{};
         int32_t status = 0;
+        MESSSTELLEN::DEALLOCMESSORT(status);
+        if (observations) MESSSTELLEN::ALLOCMESSORT(1, status);
+        int32_t slot = entry("#optimi", "demoopti.dbf", false, 3);
         READOPTI(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, slot, status);
         return status;
     }
