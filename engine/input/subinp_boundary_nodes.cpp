@@ -17,6 +17,7 @@
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
@@ -38,10 +39,6 @@ Grid gridOf(int32_t k) {
     Grid g;
     gridSize(k, g.m, g.n, g.l);
     return g;
-}
-
-bool magnifierInUse(int32_t k) {
-    return k >= 1 && k <= MAGNIFIERS.count && MAGNIFIERS.record[static_cast<size_t>(k)].lucode != 0;
 }
 
 // The state of one READRAN call.
@@ -252,19 +249,18 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
     // Decodes the magnifier of a row and tests its cell: false when the row
     // is passed over (silently or after a rejecting warning).
     auto decode = [&](int32_t& k, char& code, int32_t is, int32_t jz, int32_t mg, bool warn) {
-        int32_t decodeStatus = 0;
-        GEOLUPRD(DBASE::REQUEST[2].textValue, k, code, decodeStatus);
-        if (decodeStatus != 0) {
-            if (warn) reject(570);
-            return false;
-        }
-        if (k > MAGNIFIERS.count) {
-            if (warn) reject(575);
-            return false;
-        }
-        if (k >= 1 && !magnifierInUse(k)) {
-            if (warn && !window) reject(575);
-            return false;
+        switch (rowGrid(DBASE::REQUEST[2].textValue, k, code)) {
+            case RowGrid::Known:
+                break;
+            case RowGrid::Unreadable:
+                if (warn) reject(570);
+                return false;
+            case RowGrid::BeyondCount:
+            case RowGrid::Undefined:
+                if (warn) reject(575);
+                return false;
+            case RowGrid::LeftOut:
+                return false;
         }
         if (mg < 0) {
             if (warn) reject(580);

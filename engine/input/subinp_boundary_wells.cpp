@@ -17,6 +17,7 @@
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
@@ -91,14 +92,12 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         if (kind != RowKind::Use) continue;
         const auto& q = DBASE::REQUEST;
         int32_t k = 0;
-        char code = ' ';
-        int32_t decodeStatus = 0;
-        GEOLUPRD(q[2].textValue, k, code, decodeStatus);
-        if (decodeStatus != 0) {
+        if (!rowMagnifier(2, k)) {
             INPWAR(678, CatValues(), warnStatus);
             warned = true;
             continue;
         }
+        const char code = BOUNDARY::codeOf(k);
         std::string name = rowWellName(BOUNDARY::stem(q[1].textValue), code, q[3].intValue, q[4].intValue);
         const int32_t w = wellNumber(names, name);
         if (w == 0 && !MODEL_SECTION.subModel) {
@@ -200,10 +199,8 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
             for (int32_t side = 0; side < 2; ++side) {
                 const size_t base = static_cast<size_t>(4 * side);
                 int32_t k = 0;
-                char code = ' ';
-                int32_t decodeStatus = 0;
-                GEOLUPRD(q[base + 2].textValue, k, code, decodeStatus);
-                if (decodeStatus != 0) return warn(815);
+                if (!rowMagnifier(static_cast<int32_t>(base) + 2, k)) return warn(815);
+                const char code = BOUNDARY::codeOf(k);
                 const int32_t is = q[base + 3].intValue;
                 const int32_t jz = q[base + 4].intValue;
                 std::string name = BOUNDARY::wellName(BOUNDARY::stem(q[base + 1].textValue), code, is, jz);
