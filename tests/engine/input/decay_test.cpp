@@ -34,9 +34,7 @@ class DecayTable : public TransportFixture {
         writeTable(data("demolamc.dbf"), fields, rows);
         return read(components);
     }
-    int32_t read(int32_t components) {
-        return TransportFixture::read(READLAMBC, "#lamc", "demolamc.dbf", components);
-    }
+    int32_t read(int32_t components) { return TransportFixture::read(READLAMBC, "#lamc", "demolamc.dbf", components); }
     // The relation of class n and component i.
     static Relation relation(int32_t n, int32_t i) {
         const MIGDATA::T_LAMBDAC& r = MIGDATA::lambdac.at(n, i);
@@ -127,8 +125,7 @@ TEST_F(DecayTable, EveryFaultyRelationIsNamed) {
         {"several faults of one table",
          2,
          {{"1", "1", "5", "1"}, {"1", "1", "5", "1"}, {"1", "2", "1", "1"}},
-         {"Concentration for MigNr   1 is not increased",
-          "At least 2 entries must be defined for MigNr   2"}},
+         {"Concentration for MigNr   1 is not increased", "At least 2 entries must be defined for MigNr   2"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read(c.components, kDecay, c.rows), -1) << c.what << output();
@@ -143,8 +140,7 @@ TEST_F(DecayTable, EveryFaultyRelationIsNamed) {
 }
 
 TEST_F(DecayTable, ComponentOutOfRangeIsPassedOverSilently) {
-    EXPECT_EQ(read(1, kDecay,
-                   {{"1", "1", "1", "1"}, {"1", "1", "2", "1"}, {"1", "0", "3", "1"}, {"1", "2", "4", "1"}}),
+    EXPECT_EQ(read(1, kDecay, {{"1", "1", "1", "1"}, {"1", "1", "2", "1"}, {"1", "0", "3", "1"}, {"1", "2", "4", "1"}}),
               0)
         << output();
     EXPECT_EQ(relation(1, 1), (Relation{{1, 1}, {2, 1}}));
@@ -153,8 +149,7 @@ TEST_F(DecayTable, ComponentOutOfRangeIsPassedOverSilently) {
 TEST_F(DecayTable, ClassBeyondTheTableIsRefused) {
     // A class number larger than the table's record count cannot have its
     // relations; the row is refused instead of asking for that many classes.
-    EXPECT_EQ(read(1, kDecay, {{"1", "1", "1", "1"}, {"1", "1", "2", "1"}, {"2000000000", "1", "3", "1"}}),
-              -1);
+    EXPECT_EQ(read(1, kDecay, {{"1", "1", "1", "1"}, {"1", "1", "2", "1"}, {"2000000000", "1", "3", "1"}}), -1);
     EXPECT_EQ(shown(525), 1u) << output();
     EXPECT_EQ(MIGDATA::lambdac.classes, 1);
     EXPECT_EQ(relation(1, 1), (Relation{{1, 1}, {2, 1}}));
@@ -185,8 +180,7 @@ TEST_F(DecayTable, MissingTableEndsTheReading) {
 }
 
 TEST_F(DecayTable, ASecondTableBuildsTheTableAnew) {
-    EXPECT_EQ(read(1, kDecay,
-                   {{"1", "1", "1", "1"}, {"1", "1", "2", "1"}, {"2", "1", "1", "1"}, {"2", "1", "2", "1"}}),
+    EXPECT_EQ(read(1, kDecay, {{"1", "1", "1", "1"}, {"1", "1", "2", "1"}, {"2", "1", "1", "1"}, {"2", "1", "2", "1"}}),
               0);
     EXPECT_EQ(MIGDATA::lambdac.classes, 2);
     EXPECT_EQ(read(1, kDecay, {{"1", "1", "7", "1"}, {"1", "1", "8", "1"}}), 0);

@@ -13,40 +13,24 @@ using projecttest::writeTable;
 
 // The sorption-isotherm table; first and second name the sorption
 // coefficient fields (k1d/kd1, k2d/kd2).
-std::vector<dbtest::Field> sorptionFields(const std::string& first = "K1D",
-                                          const std::string& second = "K2D") {
-    return {{"ISOT", 'N', 3},     {"IEIG", 'N', 3},       {first, 'N', 10, 4}, {"E", 'N', 8, 3},
-            {second, 'N', 10, 4}, {"LAMBDA1", 'N', 8, 3}, {"L1E", 'N', 3},     {"LAMBDA2", 'N', 8, 3},
-            {"L2E", 'N', 3},      {"RHO1", 'N', 8, 2},    {"R1E", 'N', 3},     {"RHO2", 'N', 8, 2},
-            {"R2E", 'N', 3},      {"LFZERO", 'C', 1},     {"LARCISO", 'C', 1}, {"COM", 'C', 10}};
+std::vector<dbtest::Field> sorptionFields(const std::string& first = "K1D", const std::string& second = "K2D") {
+    return {{"ISOT", 'N', 3},     {"IEIG", 'N', 3},    {first, 'N', 10, 4}, {"E", 'N', 8, 3},
+            {second, 'N', 10, 4}, {"LAMBDA1", 'N', 8, 3}, {"L1E", 'N', 3},  {"LAMBDA2", 'N', 8, 3},
+            {"L2E", 'N', 3},      {"RHO1", 'N', 8, 2}, {"R1E", 'N', 3},     {"RHO2", 'N', 8, 2},
+            {"R2E", 'N', 3},      {"LFZERO", 'C', 1},  {"LARCISO", 'C', 1}, {"COM", 'C', 10}};
 }
 
 // A row of the sorption table with every coefficient 1, no exponents and
 // lfzero "n".
 std::vector<std::string> sorptionRow(int isot, int ieig, const std::string& com = "") {
-    return {std::to_string(isot),
-            std::to_string(ieig),
-            "1",
-            "1",
-            "1",
-            "1",
-            "",
-            "1",
-            "",
-            "1",
-            "",
-            "1",
-            "",
-            "n",
-            "",
-            com};
+    return {std::to_string(isot), std::to_string(ieig), "1", "1", "1", "1", "", "1", "", "1", "", "1", "",
+            "n", "", com};
 }
 
-const std::vector<dbtest::Field> kMonod = {{"ISOT", 'N', 3},    {"IEIG", 'N', 3},      {"K1D", 'N', 8, 3},
-                                           {"K1E", 'N', 3},     {"E", 'N', 8, 3},      {"K2D", 'N', 8, 3},
-                                           {"K2E", 'N', 3},     {"LAMBDA", 'N', 8, 3}, {"LAEXP", 'N', 3},
-                                           {"KSO4", 'N', 8, 3}, {"KSO4EXP", 'N', 3},   {"FORGSO4", 'N', 8, 3},
-                                           {"LFZERO", 'C', 1},  {"COM", 'C', 10}};
+const std::vector<dbtest::Field> kMonod = {
+    {"ISOT", 'N', 3},    {"IEIG", 'N', 3},  {"K1D", 'N', 8, 3},     {"K1E", 'N', 3},     {"E", 'N', 8, 3},
+    {"K2D", 'N', 8, 3},  {"K2E", 'N', 3},   {"LAMBDA", 'N', 8, 3},  {"LAEXP", 'N', 3},   {"KSO4", 'N', 8, 3},
+    {"KSO4EXP", 'N', 3}, {"FORGSO4", 'N', 8, 3}, {"LFZERO", 'C', 1}, {"COM", 'C', 10}};
 
 class IsothermTable : public TransportFixture {
   protected:
@@ -55,11 +39,10 @@ class IsothermTable : public TransportFixture {
     // The record of class j and component i of "geoisoth".
     static std::vector<float> record(int32_t j, int32_t i) {
         const std::vector<float> all = reals("geoisoth");
-        const size_t at = 8 * (static_cast<size_t>(j - 1) +
-                               static_cast<size_t>(RUN.control.transport.nisot) * static_cast<size_t>(i - 1));
+        const size_t at = 8 * (static_cast<size_t>(j - 1) + static_cast<size_t>(RUN.control.transport.nisot) *
+                                                                 static_cast<size_t>(i - 1));
         if (at + 8 > all.size()) return {};
-        return {all.begin() + static_cast<std::ptrdiff_t>(at),
-                all.begin() + static_cast<std::ptrdiff_t>(at + 8)};
+        return {all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + 8)};
     }
 };
 
@@ -91,29 +74,17 @@ TEST_F(IsothermTable, ElementsOfASorptionRecord) {
         std::vector<float> record;
     };
     const Case cases[] = {
-        {"plain values",
-         {"1", "1", "0.5", "0.8", "2", "3", "", "4", "", "5", "", "6", "", "n", ""},
-         1,
+        {"plain values", {"1", "1", "0.5", "0.8", "2", "3", "", "4", "", "5", "", "6", "", "n", ""}, 1,
          {0.5f, 0.8f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 1.0f}},
-        {"powers of ten",
-         {"1", "1", "1", "1", "1", "2.5", "-3", "2.5", "0", "2", "2", "3", "-1", "n", ""},
-         1,
+        {"powers of ten", {"1", "1", "1", "1", "1", "2.5", "-3", "2.5", "0", "2", "2", "3", "-1", "n", ""}, 1,
          {1.0f, 1.0f, 1.0f, 0.0025f, 2.5f, 200.0f, 0.3f, 1.0f}},
-        {"concentrations in mg/l",
-         {"1", "1", "1", "1", "1", "1", "", "1", "", "500", "", "2", "3", "n", ""},
-         3,
+        {"concentrations in mg/l", {"1", "1", "1", "1", "1", "1", "", "1", "", "500", "", "2", "3", "n", ""}, 3,
          {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 2.0f, 1.0f}},
-        {"lfzero j, larciso blank",
-         {"1", "1", "1", "1", "1", "1", "", "1", "", "1", "", "1", "", "j", ""},
-         1,
+        {"lfzero j, larciso blank", {"1", "1", "1", "1", "1", "1", "", "1", "", "1", "", "1", "", "j", ""}, 1,
          {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f}},
-        {"lfzero n, larciso y",
-         {"1", "1", "1", "1", "1", "1", "", "1", "", "1", "", "1", "", "n", "y"},
-         1,
+        {"lfzero n, larciso y", {"1", "1", "1", "1", "1", "1", "", "1", "", "1", "", "1", "", "n", "y"}, 1,
          {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 3.0f}},
-        {"capital J is not j",
-         {"1", "1", "1", "1", "1", "1", "", "1", "", "1", "", "1", "", "J", "j"},
-         1,
+        {"capital J is not j", {"1", "1", "1", "1", "1", "1", "", "1", "", "1", "", "1", "", "J", "j"}, 1,
          {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 3.0f}},
     };
     for (const Case& c : cases) {
@@ -162,9 +133,21 @@ TEST_F(IsothermTable, RefusedRowsAndMissingRecords) {
     };
     const Case cases[] = {
         {"every record given", {sorptionRow(1, 1), sorptionRow(1, 2)}, 0, 0, {}},
-        {"component 0", {sorptionRow(1, 0), sorptionRow(1, 2)}, 1, 0, {"rho_1( 1)   "}},
-        {"component above nrho", {sorptionRow(1, 1), sorptionRow(1, 3)}, 1, 0, {"rho_2( 1)   "}},
-        {"class above the class count", {sorptionRow(1, 1), sorptionRow(2, 2)}, 0, 1, {"rho_2( 1)   "}},
+        {"component 0",
+         {sorptionRow(1, 0), sorptionRow(1, 2)},
+         1,
+         0,
+         {"rho_1( 1)   "}},
+        {"component above nrho",
+         {sorptionRow(1, 1), sorptionRow(1, 3)},
+         1,
+         0,
+         {"rho_2( 1)   "}},
+        {"class above the class count",
+         {sorptionRow(1, 1), sorptionRow(2, 2)},
+         0,
+         1,
+         {"rho_2( 1)   "}},
         {"class 0", {sorptionRow(0, 1), sorptionRow(1, 2)}, 0, 1, {"rho_1( 1)   "}},
         {"two classes, one component missing in each",
          {sorptionRow(1, 1), sorptionRow(2, 2), sorptionRow(2, 2), sorptionRow(2, 2)},
@@ -248,8 +231,7 @@ TEST_F(IsothermTable, ElementsOfAMonodRecord) {
     for (size_t p = 0; p < 3; ++p) {
         const std::vector<float> r = record(places[p].first, places[p].second);
         ASSERT_EQ(r.size(), 8u);
-        for (size_t k = 0; k < 8; ++k)
-            EXPECT_FLOAT_EQ(r[k], expected[p][k]) << "record " << p << " element " << k + 1;
+        for (size_t k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(r[k], expected[p][k]) << "record " << p << " element " << k + 1;
     }
     EXPECT_EQ(shown(821), 1u);
     EXPECT_NE(output().find("at rho_2( 2)   ."), std::string::npos) << output();
@@ -261,8 +243,7 @@ TEST_F(IsothermTable, TheTableReadLaterReplacesEveryRecord) {
     writeTable(data("demoisot.dbf"), sorptionFields(), sorption);
     EXPECT_EQ(readSorption(1), 0) << output();
     EXPECT_EQ(transport().nisot, 3);
-    writeTable(data("demomono.dbf"), kMonod,
-               {{"1", "1", "5", "", "1", "1", "", "1", "", "1", "", "1", "n", ""}});
+    writeTable(data("demomono.dbf"), kMonod, {{"1", "1", "5", "", "1", "1", "", "1", "", "1", "", "1", "n", ""}});
     EXPECT_EQ(readMonod(1), 0) << output();
     EXPECT_EQ(transport().nisot, 1);
     EXPECT_EQ(reals("geoisoth").size(), 8u);

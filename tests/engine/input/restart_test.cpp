@@ -68,32 +68,12 @@ TEST(RestartLabel, TimeUnitOfAUnitText) {
         const char* text;
         int32_t unit;
     };
-    const Case cases[] = {// letters
-                          {"s", 1},
-                          {"min", 2},
-                          {"h", 3},
-                          {"d", 4},
-                          {"a", 5},
-                          {"k", 6},
-                          {"c", 6},
-                          {"", 0},
-                          {"x", 0},
-                          {"hd", 4},
-                          // unit words mean their unit, whatever letters they hold
-                          {"sec", 1},
-                          {"Seconds", 1},
-                          {"Sekunden", 1},
-                          {"minutes", 2},
-                          {"Minuten", 2},
-                          {"hours", 3},
-                          {"Stunden", 3},
-                          {"days", 4},
-                          {"Tage", 4},
-                          {" d ", 4},
-                          {"years", 5},
-                          {"Jahre", 5},
-                          {"calendar", 6},
-                          {"Kalender", 6}};
+    const Case cases[] = {
+        // letters
+        {"s", 1}, {"min", 2}, {"h", 3}, {"d", 4}, {"a", 5}, {"k", 6}, {"c", 6}, {"", 0}, {"x", 0}, {"hd", 4},
+        // unit words mean their unit, whatever letters they hold
+        {"sec", 1}, {"Seconds", 1}, {"Sekunden", 1}, {"minutes", 2}, {"Minuten", 2}, {"hours", 3}, {"Stunden", 3},
+        {"days", 4}, {"Tage", 4}, {" d ", 4}, {"years", 5}, {"Jahre", 5}, {"calendar", 6}, {"Kalender", 6}};
     for (const Case& c : cases) EXPECT_EQ(timeUnitOfText(c.text, 10), c.unit) << c.text;
     // Cut to the control data set's six characters, the words still count.
     EXPECT_EQ(timeUnitOfText("Sekunden", 6), 1);

@@ -57,10 +57,7 @@ TEST_F(MigrationTable, FailuresOfTheTableEndTheReading) {
     };
     const Case cases[] = {
         {"missing table", kMigration, {}, "demomigr.dbf"},
-        {"required field missing",
-         {{"NRHO", 'N', 4}, {"COM", 'C', 10}},
-         {"1", ""},
-         "Field nakt     is missing"},
+        {"required field missing", {{"NRHO", 'N', 4}, {"COM", 'C', 10}}, {"1", ""}, "Field nakt     is missing"},
         {"undecodable count", kMigration, {"x1", "1", ""}, "type of field NRHO"},
     };
     for (const Case& c : cases) {
@@ -75,11 +72,8 @@ TEST_F(MigrationTable, FailuresOfTheTableEndTheReading) {
 
 // ---------------------------------------------------------------------------
 
-const std::vector<dbtest::Field> kDispersivity = {{"DLONG", 'N', 10, 2},
-                                                  {"FLONGV", 'N', 10, 2},
-                                                  {"FTRANS", 'N', 10, 2},
-                                                  {"FTRANSH", 'N', 10, 2},
-                                                  {"COM", 'C', 10}};
+const std::vector<dbtest::Field> kDispersivity = {
+    {"DLONG", 'N', 10, 2}, {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"FTRANSH", 'N', 10, 2}, {"COM", 'C', 10}};
 const std::vector<dbtest::Field> kOlderDispersivity = {
     {"DLONG", 'N', 10, 2}, {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"COM", 'C', 10}};
 
@@ -113,12 +107,7 @@ TEST_F(DispersivityTable, ValuesFollowTheSlotsOfTheLayout) {
          {10.0f, 0.5f, 0.1f},
          0,
          0},
-        {"without ftransh: slot 2 reads ftrans",
-         kOlderDispersivity,
-         {{"10", "0.5", "0.1"}},
-         {10.0f, 0.1f, 0.5f},
-         0,
-         0},
+        {"without ftransh: slot 2 reads ftrans", kOlderDispersivity, {{"10", "0.5", "0.1"}}, {10.0f, 0.1f, 0.5f}, 0, 0},
         {"the last usable row wins",
          kDispersivity,
          {{"10", "0.5", "0.1"}, {"20", "0.4", "0.2"}, {"30", "0.3", "0.3", "", "muster"}},
@@ -145,8 +134,7 @@ TEST_F(DispersivityTable, ValuesFollowTheSlotsOfTheLayout) {
         int32_t status = 0;
         const std::array<float, 3> values = read(status);
         EXPECT_EQ(status, c.status) << c.what << output();
-        for (size_t k = 0; k < 3; ++k)
-            EXPECT_FLOAT_EQ(values[k], c.values[k]) << c.what << " value " << k + 1;
+        for (size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(values[k], c.values[k]) << c.what << " value " << k + 1;
         EXPECT_EQ(shown(525), c.refused) << c.what << output();
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
         EXPECT_FALSE(fs::exists(checkFile())) << c.what;

@@ -47,12 +47,8 @@ TEST_F(TransportSetup, KeywordsGivenInTheRow) {
                     t.verticalFactor == 0.1f && accuracies(0.01f) && t.upwind == 0 && !t.migBo &&
                     RUN.control.calculationKind == 1;
          }},
-        {"dispersivity 20",
-         {{"#disper", "", "", "", "", "20"}},
-         [&] {
-             return t.longitudinalDispersivity == 20.0f && t.transversalFactor == 0.1f &&
-                    t.verticalFactor == 0.1f;
-         }},
+        {"dispersivity 20", {{"#disper", "", "", "", "", "20"}},
+         [&] { return t.longitudinalDispersivity == 20.0f && t.transversalFactor == 0.1f && t.verticalFactor == 0.1f; }},
         {"accuracy 0.5 %", {{"#epsc", "", "", "", "", "0.5"}}, [&] { return accuracies(0.005f); }},
         {"accuracy above 1 %", {{"#epsc", "", "", "", "", "3"}}, [&] { return accuracies(0.01f); }},
         {"accuracy 0", {{"#epsc", "", "", "", "", "0"}}, [&] { return accuracies(1e-5f / 100.0f); }},
@@ -63,8 +59,7 @@ TEST_F(TransportSetup, KeywordsGivenInTheRow) {
                     RUN.control.calculationKind == 3;
          }},
         {"random walk without a count", {{"#random"}}, [&] { return RUN.control.randomWalkCount == 10000; }},
-        {"random walk beyond the largest count",
-         {{"#random", "", "", "", "99999999"}},
+        {"random walk beyond the largest count", {{"#random", "", "", "", "99999999"}},
          [&] { return RUN.control.randomWalkCount == INT32_MAX; }},
         {"switches",
          {{"#ntrans"}, {"#tracer"}, {"#upwind"}, {"#mig-bo"}},
@@ -73,25 +68,20 @@ TEST_F(TransportSetup, KeywordsGivenInTheRow) {
          {{"#migrat", "", "", "", "3"}},
          [&] {
              return t.nrho == 3 && RUN.control.calculationKind == 3 &&
-                    reals("geor") == std::vector<float>{1, 1, 1} &&
-                    reals("geodif") == std::vector<float>{0, 0, 0};
+                    reals("geor") == std::vector<float>{1, 1, 1} && reals("geodif") == std::vector<float>{0, 0, 0};
          }},
         {"diffusion and decay for every component",
-         {{"#migrat", "", "", "", "2"},
-          {"#diffus", "", "", "", "", "1", "-9"},
-          {"#lambda", "", "", "", "", "3"}},
+         {{"#migrat", "", "", "", "2"}, {"#diffus", "", "", "", "", "1", "-9"}, {"#lambda", "", "", "", "", "3"}},
          [&] {
              return reals("geodif") == std::vector<float>{1e-9f, 1e-9f} &&
                     reals("geozer") == std::vector<float>{3, 3} && !MIGDATA::decayRateLog;
          }},
-        {"decay rates with the log",
-         {{"#migrat", "", "", "", "1"}, {"#lambda", "", "", "log", "", "3"}},
+        {"decay rates with the log", {{"#migrat", "", "", "", "1"}, {"#lambda", "", "", "log", "", "3"}},
          [&] { return MIGDATA::decayRateLog; }},
         {"diffusion without components is passed over",
          {{"#diffus", "", "", "", "", "1"}, {"#lambda", "", "", "log", "", "1"}},
          [&] { return MEMNR("geodif") == 0 && MEMNR("geozer") == 0 && !MIGDATA::decayRateLog; }},
-        {"random walk after migration",
-         {{"#migrat", "", "", "", "2"}, {"#random", "", "", "", "1"}},
+        {"random walk after migration", {{"#migrat", "", "", "", "2"}, {"#random", "", "", "", "1"}},
          [&] { return RUN.control.randomWalkCount == 1000 && t.nrho == 2; }},
     };
     for (const Case& c : cases) {
@@ -112,26 +102,12 @@ TEST_F(TransportSetup, WarningsAndContradictions) {
     };
     const Case cases[] = {
         {"no components", {{"#migrat", "", "", "", "0"}}, "Decode integer is impossible.", 0, "SUBINP|"},
-        {"negative components",
-         {{"#migrat", "", "", "", "-2"}},
-         "Decode integer is impossible.",
-         0,
+        {"negative components", {{"#migrat", "", "", "", "-2"}}, "Decode integer is impossible.", 0, "SUBINP|"},
+        {"more than 15 components", {{"#migrat", "", "", "", "20"}}, "The number of the attributes is too large.", 15,
          "SUBINP|"},
-        {"more than 15 components",
-         {{"#migrat", "", "", "", "20"}},
-         "The number of the attributes is too large.",
-         15,
-         "SUBINP|"},
-        {"migration after random walk",
-         {{"#random", "", "", "", "1"}, {"#migrat", "", "", "", "2"}},
-         "Contradiction: #migration and #random_walk are mutually",
-         1,
-         "INPWAR|SUBINP|"},
-        {"negative dispersivity",
-         {{"#disper", "", "", "", "", "-5"}},
-         "Incorrect values were found.",
-         0,
-         "SUBINP|"},
+        {"migration after random walk", {{"#random", "", "", "", "1"}, {"#migrat", "", "", "", "2"}},
+         "Contradiction: #migration and #random_walk are mutually", 1, "INPWAR|SUBINP|"},
+        {"negative dispersivity", {{"#disper", "", "", "", "", "-5"}}, "Incorrect values were found.", 0, "SUBINP|"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(runInput(c.rows), 4) << c.what;
@@ -143,19 +119,16 @@ TEST_F(TransportSetup, WarningsAndContradictions) {
 }
 
 TEST_F(TransportSetup, TablesOfTheTransportKeywords) {
-    writeTable(data("demomigr.dbf"), {{"NRHO", 'N', 4}, {"NAKT", 'N', 4}, {"COM", 'C', 10}},
-               {{"2", "3", ""}});
-    writeTable(
-        data("demodisp.dbf"),
-        {{"DLONG", 'N', 10, 2}, {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"FTRANSH", 'N', 10, 2}},
-        {{"25", "0", "0.3", "0"}});
-    std::vector<dbtest::Field> isotherm = {
-        {"ISOT", 'N', 3},    {"IEIG", 'N', 3},       {"K1D", 'N', 8, 3},     {"E", 'N', 8, 3},
-        {"K2D", 'N', 8, 3},  {"LAMBDA1", 'N', 8, 3}, {"LAMBDA2", 'N', 8, 3}, {"RHO1", 'N', 8, 3},
-        {"RHO2", 'N', 8, 3}, {"LFZERO", 'C', 1}};
+    writeTable(data("demomigr.dbf"), {{"NRHO", 'N', 4}, {"NAKT", 'N', 4}, {"COM", 'C', 10}}, {{"2", "3", ""}});
+    writeTable(data("demodisp.dbf"),
+               {{"DLONG", 'N', 10, 2}, {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"FTRANSH", 'N', 10, 2}},
+               {{"25", "0", "0.3", "0"}});
+    std::vector<dbtest::Field> isotherm = {{"ISOT", 'N', 3},    {"IEIG", 'N', 3},    {"K1D", 'N', 8, 3},
+                                           {"E", 'N', 8, 3},    {"K2D", 'N', 8, 3},  {"LAMBDA1", 'N', 8, 3},
+                                           {"LAMBDA2", 'N', 8, 3}, {"RHO1", 'N', 8, 3}, {"RHO2", 'N', 8, 3},
+                                           {"LFZERO", 'C', 1}};
     writeTable(data("demoisot.dbf"), isotherm,
-               {{"1", "1", "0.5", "1", "0", "0", "0", "1", "1", "j"},
-                {"1", "2", "0.7", "1", "0", "0", "0", "1", "1", "j"}});
+               {{"1", "1", "0.5", "1", "0", "0", "0", "1", "1", "j"}, {"1", "2", "0.7", "1", "0", "0", "0", "1", "1", "j"}});
     EXPECT_EQ(runInput({{"#migrat", "r"}, {"#disper", "r"}, {"#isothe", "r", "", "LOG"}}), 0) << output();
     const TransportSettings& t = RUN.control.transport;
     EXPECT_EQ(t.nrho, 2);
@@ -181,15 +154,8 @@ TEST_F(TransportSetup, DensityUnitHoldsWhereverItsRowStands) {
     // The density unit row after the isotherm row still converts the limit
     // concentrations of the isotherm table.
     writeTable(data("demoisot.dbf"),
-               {{"ISOT", 'N', 3},
-                {"IEIG", 'N', 3},
-                {"K1D", 'N', 8, 3},
-                {"E", 'N', 8, 3},
-                {"K2D", 'N', 8, 3},
-                {"LAMBDA1", 'N', 8, 3},
-                {"LAMBDA2", 'N', 8, 3},
-                {"RHO1", 'N', 8, 3},
-                {"RHO2", 'N', 8, 3},
+               {{"ISOT", 'N', 3}, {"IEIG", 'N', 3}, {"K1D", 'N', 8, 3}, {"E", 'N', 8, 3}, {"K2D", 'N', 8, 3},
+                {"LAMBDA1", 'N', 8, 3}, {"LAMBDA2", 'N', 8, 3}, {"RHO1", 'N', 8, 3}, {"RHO2", 'N', 8, 3},
                 {"LFZERO", 'C', 1}},
                {{"1", "1", "1", "1", "1", "0", "0", "500", "20", "j"}});
     EXPECT_EQ(runInput({{"#migrat", "", "", "", "1"}, {"#isothe", "r"}, {"#rho-mass", "", "", "mg/l"}}), 0)
@@ -250,8 +216,7 @@ TEST_F(TransportSetup, TracerDecisionAndDispersivityMessage) {
         EXPECT_EQ(shown(826), c.message == 826 ? 1u : 0u) << c.what << output();
         EXPECT_EQ(shown(827), c.message == 827 ? 1u : 0u) << c.what << output();
         if (c.message == 827) {
-            EXPECT_NE(output().find("longitudinal dispersivity vertical :       \"     * 0.25"),
-                      std::string::npos)
+            EXPECT_NE(output().find("longitudinal dispersivity vertical :       \"     * 0.25"), std::string::npos)
                 << output();
         }
     }
@@ -382,8 +347,7 @@ TEST_F(PhreeqcSetup, FailuresEndTheInput) {
 }
 
 TEST_F(PhreeqcSetup, OutputFolderMustBeNamed) {
-    std::ofstream(project_ / "filname", std::ios::trunc)
-        << "geodbs   " << (project_ / "data").string() << "\r\n";
+    std::ofstream(project_ / "filname", std::ios::trunc) << "geodbs   " << (project_ / "data").string() << "\r\n";
     resetFilename();
     entry("#phreeq", "  ");
     EXPECT_GT(handle(), 0);
@@ -399,10 +363,9 @@ class VerificationProject : public TransportFixture {
 
 TEST_F(VerificationProject, InputPhaseWritesTheCheckFile) {
     projecttest::writeDimensions(data("veridime.dbf"), 2, 2, 1);
-    writeTable(
-        data("veridisp.dbf"),
-        {{"DLONG", 'N', 10, 2}, {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"FTRANSH", 'N', 10, 2}},
-        {{"10", "0.5", "0.1", "0"}});
+    writeTable(data("veridisp.dbf"),
+               {{"DLONG", 'N', 10, 2}, {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"FTRANSH", 'N', 10, 2}},
+               {{"10", "0.5", "0.1", "0"}});
     EXPECT_EQ(runInput({{"#migrat", "", "", "", "1"}, {"#disper", "r"}}), 0) << output();
     EXPECT_EQ(fileContent(data("dlong.txt")), "     10.00      0.50      0.10\n");
     EXPECT_FLOAT_EQ(RUN.control.transport.verticalFactor, 0.1f);
