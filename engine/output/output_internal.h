@@ -15,9 +15,6 @@ using SUBBLDWORK::enoughSpace;
 using SUBBLDWORK::exists;
 using SUBBLDWORK::inBlock;
 
-// A value of a hydrograph or boundary array at or below this is none.
-constexpr float kNoValueLimit = -5.0e37f;
-
 // Shows message number of the section with the last 64 characters of the
 // path (trailing blanks removed) as its one value.
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status);
