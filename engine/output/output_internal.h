@@ -43,8 +43,4 @@ void mantissaExponent(double value, double& mantissa, int32_t& exponent);
 // 3 mg/l, 4 micrograms/l, 5 mmol/l, 6 mol/l) into its output unit.
 double concentrationFactor(int32_t unit);
 
-// A 4-byte real and the word that holds its bit pattern.
-float realOf(int32_t word);
-int32_t wordOf(float value);
-
 }  // namespace OUTPUTWORK
