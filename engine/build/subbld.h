@@ -202,3 +202,29 @@ extern std::vector<int32_t> WORK;
 namespace BGVCON {
 extern std::vector<int32_t> WORK;
 }
+
+// ===========================================================================
+// Run control
+// ===========================================================================
+//
+// The time list "contim" is the clock of the run: one row per time at which
+// anything in the model changes or is reported, strictly ascending, row 1
+// the start and the last row the end of the run (model seconds in single
+// precision). It is built from a candidate list of at most 60000 times.
+constexpr int32_t kTimeListLimit = 60000;
+
+// Sorts the times x(1..n) ascending in place and drops near-equal ones: of
+// times that differ by no more than a millionth of their magnitudes the
+// first stays; n becomes the number kept. A list of fewer than two times
+// is left as it is.
+void CONSOR(std::span<float> x, int32_t& n);
+void CONSORD(std::span<double> x, int32_t& n);
+// Appends to the list x(1..n) every value of v that lies inside the run:
+// more than 1e-4 s after the start and before the end (CONSTO), strictly
+// after and before them (CONSTOD). A list that is full (60000 times, or the
+// span's size) is sorted and thinned by CONSOR first; when it is still full
+// CONTRL 80 ends the append (x and n keep the thinned list).
+void CONSTO(std::span<float> x, int32_t& n, std::span<const float> v, double start, double end,
+            int32_t& status);
+void CONSTOD(std::span<double> x, int32_t& n, std::span<const double> v, double start, double end,
+             int32_t& status);
