@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "hash_table_instruction.h"
@@ -228,3 +229,18 @@ void CONSTO(std::span<float> x, int32_t& n, std::span<const float> v, double sta
             int32_t& status);
 void CONSTOD(std::span<double> x, int32_t& n, std::span<const double> v, double start, double end,
              int32_t& status);
+
+// Layer order and layer geometry of one grid. name: the grid's array prefix
+// ("geo" or a magnifier's) in its first three characters. The layers come
+// from prefix + "z" (bottoms) and prefix + "m" (thicknesses; one below
+// threshold is no layer) or else from prefix + "zu" and prefix + "zo"
+// (bottoms and tops), read into bottoms and tops (nc x nr x nl each).
+// order becomes 1 when the bottoms of the cells' present layers (top more
+// than 0.02 above the bottom) rise more often than they fall with the layer
+// number, else 2 (also for one layer). With order 1 every pair of
+// neighbouring present layers whose bottoms (CONTRL 40) or tops (CONTRL 50)
+// fall is reported, and then CONTRL 20 ends the check. values and layers
+// hold nl elements (one cell's list).
+void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> tops, int32_t nc, int32_t nr,
+            int32_t nl, std::span<float> values, std::span<int32_t> layers, int32_t& order, float threshold,
+            int32_t& status);
