@@ -11,19 +11,6 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-// The runs of one step: opens its block, lets the body take the chunks and
-// run the step, and closes the block again, also after a failure.
-template <class Body>
-bool inBlock(std::string_view name, int32_t& status, Body body) {
-    AREABOPN(name, status);
-    if (status != 0) return false;
-    const bool ok = body();
-    int32_t closeStatus = 0;
-    AREABCLS(name, closeStatus);
-    if (ok && closeStatus != 0) status = closeStatus;
-    return ok && status == 0;
-}
-
 int32_t clampToInt(int64_t value) {
     return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
 }

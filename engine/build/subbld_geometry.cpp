@@ -15,9 +15,6 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-constexpr float kNoValue = -1e38f;
-constexpr float kThin = 0.011f;
-
 // Gives every volume the value of its cell in the named cell array (global
 // cells) and in its magnifier variants (magnifier cells); outer sub-volumes
 // take the value of their cell's centre volume. An array that does not
@@ -25,27 +22,19 @@ constexpr float kThin = 0.011f;
 // cell array.
 bool cellValues(std::span<const int32_t> divizu, std::string_view name, bool optional, std::span<float> buffer,
                 std::span<float> values, int32_t& status) {
-    const int32_t N = static_cast<int32_t>(divizu.size());
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
-        const Magnifier lu = magnifier(b);
-        if (b > 0 && !lu.coded) continue;
+        if (b > 0 && !magnifier(b).coded) continue;
         const std::string array = b == 0 ? std::string(name) : variantName(name, b);
-        if (optional && !exists(array)) continue;
-        if (!readReals(array, buffer, status)) return false;
-        for (int32_t v = 0; v < N; ++v) {
-            int32_t key = divizu[static_cast<size_t>(v)], top = 0, c = 0, r = 0, s = 0;
-            INDEXPK(2, key, top, c, r, s);
-            if (top != b) continue;
-            const int64_t p = b == 0 ? gridPosition(c, r, s) : lu.position(c, r, s);
-            values[static_cast<size_t>(v)] = buffer[static_cast<size_t>(p - 1)];
+        if (!optional && !exists(array)) {
+            readReals(array, buffer, status);
+            return false;
         }
+        bool found = false;
+        if (!gridCells(name, b, 1, buffer, divizu, found, status,
+                       [&](size_t v, size_t p) { values[v] = buffer[p]; }))
+            return false;
     }
-    for (int32_t v = 0; v < N; ++v) {
-        const VolumeCell cell = unpackVolume(divizu[static_cast<size_t>(v)]);
-        if (cell.entry < 1 || cell.entry > static_cast<int32_t>(DIVIERDATA.centreVolumes.size())) continue;
-        const int32_t centre = DIVIERDATA.centreVolumes[static_cast<size_t>(cell.entry - 1)];
-        if (centre >= 1 && centre <= N) values[static_cast<size_t>(v)] = values[static_cast<size_t>(centre - 1)];
-    }
+    forOuterSubVolumes([&](size_t v, size_t centre) { values[v] = values[centre]; });
     return true;
 }
 
@@ -196,10 +185,7 @@ void DIVDX5(std::span<const int32_t> divizu, std::span<float> thickness, std::sp
     status = 0;
     const int32_t N = static_cast<int32_t>(divizu.size());
     auto fail = [&]() { CATERR("divdx5"); };
-    bool present = exists("geom2") || exists("geom3");
-    for (int32_t b = 1; b <= magnifierCount() && !present; ++b)
-        present = magnifier(b).coded && (exists(variantName("geom2", b)) || exists(variantName("geom3", b)));
-    if (!present) return;
+    if (!presentAnywhere("geom2") && !presentAnywhere("geom3")) return;
     if (RUN.control.shortRun != 0) {
         CATMESS("DIVIER", 80, CatValues{}, status);
         return fail();

@@ -1,7 +1,7 @@
-// Build steps of the run control, the element parameters, rivers, wells and
-// waters, the observation points and the output of the initial state. They
-// are built with their subsystems; until then each succeeds without doing
-// anything, so that the build phase runs its steps in their order.
+// Build steps of the run control, rivers, wells and waters, the observation
+// points and the output of the initial state. They are built with their
+// subsystems; until then each succeeds without doing anything, so that the
+// build phase runs its steps in their order.
 #include "subbld.h"
 
 namespace BGVGEW {
@@ -15,10 +15,6 @@ std::vector<int32_t> WORK;
 }
 
 void CONTRL(int32_t& status) {
-    status = 0;
-}
-
-void PAVIER(int32_t& status) {
     status = 0;
 }
 

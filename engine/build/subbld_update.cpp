@@ -15,10 +15,6 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-constexpr float kThin = 0.011f;
-constexpr float kNoValue = -1e38f;
-constexpr float kNoValueLimit = -5e37f;
-
 // Position in the neighbour entries (1-based) of the first entry of a
 // direction group of a volume, and the group's count.
 int32_t groupStart(std::span<const int32_t> records, int32_t volume, int32_t group) {

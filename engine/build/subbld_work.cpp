@@ -6,6 +6,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "sortsearch.h"
 #include "subbld.h"
 #include "utilit90.h"
 
@@ -153,8 +154,73 @@ bool readReals(std::string_view name, std::span<float> buffer, int32_t& status) 
     return status == 0;
 }
 
+bool readIntegers(std::string_view name, std::span<int32_t> buffer, int32_t& status) {
+    MEMRDI(MEMNR(name), buffer, status);
+    return status == 0;
+}
+
 bool exists(std::string_view name) {
     return MEMNR(name) != 0;
+}
+
+bool presentAnywhere(std::string_view name) {
+    if (exists(name)) return true;
+    for (int32_t b = 1; b <= magnifierCount(); ++b)
+        if (magnifier(b).coded && exists(variantName(name, b))) return true;
+    return false;
+}
+
+bool inputOr(std::string_view name, std::span<float> buffer, std::span<const int32_t> divizu, float value,
+             std::span<float> target, int32_t& status) {
+    if (!exists(name)) {
+        std::fill(target.begin(), target.end(), value);
+        return true;
+    }
+    PAVRD(name, buffer, divizu, target, status);
+    return status == 0;
+}
+
+void showCount(std::string_view section, int32_t number, int32_t count) {
+    CatValues values;
+    values.i(count);
+    int32_t messageStatus = 0;
+    CATMESS(section, number, values, messageStatus);
+}
+
+int64_t elementCount(std::string_view name) {
+    const int32_t index = MEMNR(name);
+    return index == 0 ? 0 : MEMORYMOD::entry(index).elementCount();
+}
+
+int32_t dimension(std::string_view name, int32_t d) {
+    const int32_t index = MEMNR(name);
+    if (index == 0) return 0;
+    const auto& e = MEMORYMOD::entry(index);
+    return d == 1 ? e.d1 : d == 2 ? e.d2 : d == 3 ? e.d3 : e.d4;
+}
+
+bool CellKeyTable::build(std::span<const int32_t> divizu, int32_t& status) {
+    if (!allocate(keys, divizu.size(), 0, "the sorted cell keys", status) ||
+        !allocate(volumes, divizu.size(), 0, "the sorted cell keys", status))
+        return false;
+    for (size_t v = 0; v < divizu.size(); ++v) {
+        keys[v] = divizu[v];
+        volumes[v] = static_cast<int32_t>(v + 1);
+    }
+    SORTSEARCH::QUICKSORT_I(keys, volumes);
+    return true;
+}
+
+int32_t CellKeyTable::volume(int32_t key) const {
+    const int32_t at = SORTSEARCH::BINARYSEARCH_I(keys, key);
+    return at >= 1 ? volumes[static_cast<size_t>(at - 1)] : 0;
+}
+
+void Progress::at(float percent) {
+    const int32_t whole = static_cast<int32_t>(percent);
+    if (whole == shown_) return;
+    shown_ = whole;
+    GEOWORK(caption_, percent);
 }
 
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {

@@ -9,14 +9,37 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "area.h"
 #include "geodata.h"
 #include "memory.h"
+#include "geoutil.h"
 #include "runsettings.h"
+#include "subbld.h"
 
 namespace SUBBLDWORK {
+
+// A volume thinner than this is thin; a real value at or below the limit is
+// missing, and the build writes the missing value for it.
+constexpr float kThin = 0.011f;
+constexpr float kNoValue = -1e38f;
+constexpr float kNoValueLimit = -5e37f;
+
+// Runs one step in a work-area block of the given name: opens the block,
+// lets the body take its chunks and run, and closes the block again, also
+// after a failure. True when the body and the block succeeded.
+template <class Body>
+bool inBlock(std::string_view name, int32_t& status, Body body) {
+    AREABOPN(name, status);
+    if (status != 0) return false;
+    const bool ok = body();
+    int32_t closeStatus = 0;
+    AREABCLS(name, closeStatus);
+    if (ok && closeStatus != 0) status = closeStatus;
+    return ok && status == 0;
+}
 
 // Geometry of magnifier b as the discretisation uses it.
 struct Magnifier {
@@ -115,8 +138,117 @@ void defineLogicals(std::string_view name, std::span<const uint8_t> values, int3
 // after the store's message.
 bool readReals(std::string_view name, std::span<float> buffer, int32_t& status);
 
+bool readIntegers(std::string_view name, std::span<int32_t> buffer, int32_t& status);
+
 // True when a named array of that name exists.
 bool exists(std::string_view name);
+// True when the global array of the name ("geo...") or its variant of a
+// magnifier in use exists.
+bool presentAnywhere(std::string_view name);
+// Shows a warning or information of a section whose one value is a count.
+void showCount(std::string_view section, int32_t number, int32_t count);
+// Number of elements of a named array, 0 when there is none.
+int64_t elementCount(std::string_view name);
+// The catalogue dimension d (1 to 4) of a named array, 0 when there is none.
+int32_t dimension(std::string_view name, int32_t d);
+
+// The same storage seen as elements of another 4-byte type (a cell buffer
+// used for real and for integer cell arrays in turn).
+template <class T, class U>
+std::span<T> sameWords(std::span<U> words) {
+    static_assert(sizeof(T) == sizeof(U));
+    return {reinterpret_cast<T*>(words.data()), words.size()};
+}
+
+// Calls take(volume, position) for every volume of grid b (0: the global
+// grid, else magnifier b): volume is the 0-based volume index, position the
+// 0-based position of its cell in the grid's cell arrays.
+template <class Take>
+void forGridVolumes(std::span<const int32_t> divizu, int32_t b, Take take) {
+    const Magnifier lu = magnifier(b);
+    for (size_t v = 0; v < divizu.size(); ++v) {
+        int32_t key = divizu[v], top = 0, c = 0, r = 0, s = 0;
+        INDEXPK(2, key, top, c, r, s);
+        if (top != b) continue;
+        take(v, static_cast<size_t>((b == 0 ? gridPosition(c, r, s) : lu.position(c, r, s)) - 1));
+    }
+}
+
+// Calls take(volume, centre) with 0-based indices for every outer
+// sub-volume of a subdivided cell and the cell's centre volume.
+template <class Take>
+void forOuterSubVolumes(Take take) {
+    const int32_t R = RUN.control.magnifierKind;
+    const auto& centres = DIVIERDATA.centreVolumes;
+    const auto& subs = DIVIERDATA.subVolumes;
+    for (size_t e = 0; e < centres.size(); ++e) {
+        const int32_t centre = centres[e];
+        if (centre < 1) continue;
+        for (int64_t p = 0; p < int64_t{R} * R; ++p) {
+            const size_t at = static_cast<size_t>(int64_t(e) * R * R + p);
+            if (at >= subs.size()) return;
+            const int32_t v = subs[at];
+            if (v >= 1 && v != centre) take(static_cast<size_t>(v - 1), static_cast<size_t>(centre - 1));
+        }
+    }
+}
+
+// Reads the cell array of grid b of a name ("geo..." for b = 0, else the
+// magnifier's variant) into the buffer when it exists and calls
+// take(volume, position) for every volume of grid b whose cell lies in it;
+// width is the number of elements per cell, position the cell's first.
+// found tells whether the array exists. False after a failed read.
+template <class T, class Take>
+bool gridCells(std::string_view name, int32_t b, int32_t width, std::span<T> buffer,
+               std::span<const int32_t> divizu, bool& found, int32_t& status, Take take) {
+    found = false;
+    if (b > 0 && !magnifier(b).coded) return true;
+    const std::string array = b == 0 ? std::string(name) : variantName(name, b);
+    if (!exists(array)) return true;
+    found = true;
+    const int64_t count = elementCount(array);
+    bool ok = false;
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, float>) {
+        ok = readReals(array, buffer, status);
+    } else {
+        ok = readIntegers(array, buffer, status);
+    }
+    if (!ok) return false;
+    forGridVolumes(divizu, b, [&](size_t v, size_t p) {
+        const int64_t first = static_cast<int64_t>(p) * width;
+        if (first + width <= count) take(v, static_cast<size_t>(first));
+    });
+    return true;
+}
+
+// The per-volume values of an input array (PAVRD), or the value in every
+// volume when the global array does not exist. False after a failed read.
+bool inputOr(std::string_view name, std::span<float> buffer, std::span<const int32_t> divizu, float value,
+             std::span<float> target, int32_t& status);
+
+// The packed cell indices of the volumes in ascending order with their
+// volume numbers: a cell key is turned into its volume by binary search.
+struct CellKeyTable {
+    std::vector<int32_t> keys, volumes;
+    // Builds the table; false after an allocation failure (the run time's
+    // description shown, the status set).
+    bool build(std::span<const int32_t> divizu, int32_t& status);
+    // The volume of the key, 0 when it is no finite volume.
+    int32_t volume(int32_t key) const;
+};
+
+// A console progress line that is updated only when its whole percentage
+// changes.
+class Progress {
+  public:
+    explicit Progress(std::string caption) : caption_(std::move(caption)) {}
+    void at(float percent);
+
+  private:
+    std::string caption_;
+    int32_t shown_ = -1;
+};
+
 
 // The 12-character name of a volume from its packed cell index.
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume);

@@ -16,6 +16,10 @@ double TIME_ORIGIN = 0.0;
 GridOutline GRID_OUTLINE;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
+std::vector<TimeParameterRecord> TIME_PARAMETERS;
+TransportData TRANSPORT_DATA;
+RechargeFunctions RECHARGE_FUNCTIONS;
+std::vector<int32_t> IDENTIFICATION_LIST;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
@@ -89,6 +93,10 @@ void resetGeodata() {
     GRID_OUTLINE = GridOutline{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
+    TIME_PARAMETERS.clear();
+    TRANSPORT_DATA = TransportData{};
+    RECHARGE_FUNCTIONS = RechargeFunctions{};
+    IDENTIFICATION_LIST.clear();
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,25 @@ struct BuildInputSettings {
     // lower one (also a model of fewer than 2 layers).
     int32_t layerOrder = 1;
     bool timeDependentParameters = false;  // the list of time-dependent parameter sets exists
+    // With one component, component 2 is carried as well when positive.
+    int32_t secondComponent = 0;
+    // No density is built from the component values (constant density).
+    bool constantDensity = false;
+    // The porosities of the parameter tables are kept as read ("parane",
+    // "parans"); set from the restart switch of the parameter table.
+    bool parameterCopy = false;
+    // The parameter table carries recharge-function identifiers (field igwf).
+    bool rechargeIdentifiers = false;
+    float dispersivity = 10.0f;  // "#disper": default longitudinal dispersivity (m)
+    // Accumulated averaging time of the mean heads; a restart sets it.
+    float meanHeadWeight = 0.0f;
+    // Identification parameters (above 0 when parameters are identified) and
+    // the rows of the zone table "geozone".
+    int32_t identificationParameters = 0;
+    int32_t zoneRecords = 0;
+    // The head-extreme period table ("#hextr") exists, and its rows.
+    bool headExtremePeriods = false;
+    int32_t headExtremeRows = 0;
 };
 extern BuildInputSettings BUILD_INPUT;
 
@@ -146,6 +166,67 @@ extern ModelTime MODEL_TIME;
 // The time origin: 0 at program start; set by "#beginn", reduced by a
 // restart and reset while an end date is in force. Not part of the defaults.
 extern double TIME_ORIGIN;
+
+// ---------------------------------------------------------------------------
+// Time-dependent parameter records: one change of one cell at one time,
+// twenty 4-byte words. Word 1 (REAL) is the time of the change, word 2 the
+// packed cell index of the cell (the build replaces it by the number of the
+// cell's finite volume), word 3 the row of the time list at which the change
+// applies (set by the build; 0 when no row matches), words 4 to 20 the
+// change (word 6 new bottom elevation, word 7 new thickness, word 15 new
+// ground level, word 18 factor of the vertical contacts, word 20 a
+// four-character label). REAL words are held bit for bit.
+struct TimeParameterRecord {
+    std::array<int32_t, 20> word{};
+    // Word w (1-based) read and written as a real.
+    float real(int32_t w) const {
+        float value = 0.0f;
+        std::memcpy(&value, &word[static_cast<size_t>(w - 1)], sizeof value);
+        return value;
+    }
+    void setReal(int32_t w, float value) { std::memcpy(&word[static_cast<size_t>(w - 1)], &value, sizeof value); }
+};
+// The list exists when BUILD_INPUT.timeDependentParameters is set.
+extern std::vector<TimeParameterRecord> TIME_PARAMETERS;
+
+// Transport data that the element parameters read and fill: the highest
+// isotherm number (0: no sorption isotherms), whether the isotherm entry of
+// a transport run is switched on, the decay rates by class (the table exists
+// when decayTable is set) and the decay class of every finite volume
+// (created by the element parameters).
+struct TransportData {
+    int32_t highestIsotherm = 0;
+    bool isothermDefinitions = false;
+    bool decayTable = false;
+    std::vector<float> decayRates;
+    std::vector<int32_t> volumeDecayClasses;
+};
+extern TransportData TRANSPORT_DATA;
+
+// Recharge functions by class (one record per recharge class): the depth
+// points of the rate table, its time rows and per row one rate per depth
+// point, and in the table layout without the fields "gwfn" and "gwff" one
+// more rate per row, the rate above the first depth point.
+struct T_GWFU {
+    bool defined = false;
+    int32_t points = 0;
+    std::vector<float> depths;
+    int32_t rows = 0;
+    std::vector<float> times;
+    std::vector<float> rates;  // points rates per row, row after row
+    std::vector<float> above;  // one per row (layout without "gwfn" and "gwff")
+};
+struct RechargeFunctions {
+    bool allocated = false;  // the records exist
+    std::vector<T_GWFU> records;
+    bool withoutFactorFields = false;  // the table had neither "gwfn" nor "gwff"
+    bool climateRead = false;          // climate data were read
+};
+extern RechargeFunctions RECHARGE_FUNCTIONS;
+
+// The identification's per-parameter list (one entry per identification
+// parameter), created with the zone table.
+extern std::vector<int32_t> IDENTIFICATION_LIST;
 
 // Seconds per time unit 1 to 5 (1 for any other unit).
 double timeUnitFactor(int32_t unit);

@@ -14,6 +14,7 @@
 #include "area.h"
 #include "console.h"
 #include "geodata.h"
+#include "build_bench.h"
 #include "memory.h"
 #include "runsettings.h"
 #include "subbld.h"
@@ -37,28 +38,10 @@ void defineOnes(const char* name, int32_t d1, int32_t d2, int32_t d3) {
     MEMWTR(index, std::vector<float>(static_cast<size_t>(d1) * d2 * d3, 1.0f), status);
 }
 
-// The model of plan size n x n: the magnifier covers the global columns and
-// rows n/4 + 1 .. n/4 + n/2.
+// The model of plan size n x n, every cell active.
 void model(int32_t n) {
-    resetGeodata();
-    resetDivierData();
-    MODEL_SPOOL = ModelSpool{};
-    MODEL_SPOOL.m = n;
-    MODEL_SPOOL.n = n;
-    MODEL_SPOOL.l = kLayers;
-    MagnifierRecord& r = MAGNIFIERS.record[1];
-    std::array<int32_t, 1> code{};
-    MOVCTI("lu! ", code, 4);
-    r.lucode = code[0];
-    r.iteil = r.jteil = 3;
-    r.kteil = 1;
-    r.i1 = r.j1 = n / 4 + 1;
-    r.i2 = r.j2 = n / 4 + n / 2;
-    r.k1 = 1;
-    r.k2 = kLayers;
-    r.nxlu = r.nylu = 3 * (n / 2);
-    r.nzlu = kLayers;
-    MAGNIFIERS.count = 1;
+    magnifierModel(n, kLayers);
+    const MagnifierRecord& r = MAGNIFIERS.record[1];
     defineOnes("geom", n, n, kLayers);
     defineOnes("lu!m", r.nxlu, r.nylu, r.nzlu);
 }
@@ -98,24 +81,7 @@ void BM_NumberingAndCouplingMatrix(benchmark::State& state) {
     AREAOD(2048, words, status);
     MEMOPN(words, status);
     if (status != 0) state.SkipWithError("no work area");
-    double smallSeconds = 0, largeSeconds = 0;
-    int32_t smallVolumes = 0, largeVolumes = 0;
-    for (auto _ : state) {
-        const double small = numberAndCouple(18, smallVolumes);
-        const double large = numberAndCouple(58, largeVolumes);
-        if (smallVolumes == 0 || largeVolumes == 0) state.SkipWithError("the discretisation failed");
-        smallSeconds += small;
-        largeSeconds += large;
-        state.SetIterationTime(small + large);
-    }
-    const double n = static_cast<double>(state.iterations());
-    const double smallPerVolume = 1e9 * smallSeconds / n / smallVolumes;
-    const double largePerVolume = 1e9 * largeSeconds / n / largeVolumes;
-    state.counters["volumes_small"] = smallVolumes;
-    state.counters["volumes_large"] = largeVolumes;
-    state.counters["ns_per_volume_small"] = smallPerVolume;
-    state.counters["ns_per_volume_large"] = largePerVolume;
-    state.counters["ratio"] = largePerVolume / smallPerVolume;
+    timePerVolumeAtTwoSizes(state, numberAndCouple);
     MEMCLS(status);
     AREAREL(status);
     CONSOLE::redirect(nullptr, nullptr);

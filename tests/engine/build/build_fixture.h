@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geodata.h"
+#include "geoisolin.h"
 #include "geoutil.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -35,6 +36,9 @@ class BuildFixture : public StoreFixture {
         resetGeodata();
         resetDivierData();
         resetRunSettings();
+        resetPavierData();
+        resetIsoblnwt();
+        BUILD_SERVICES = BuildServices{};
         BGVGEW::LISTS.clear();
         StoreFixture::TearDown();
     }
@@ -130,13 +134,91 @@ class BuildFixture : public StoreFixture {
     // The magnifier's three-character code.
     static std::string code_(int32_t b) { return std::string("lu") + static_cast<char>(32 + b); }
 
-    void writeReals(const std::string& name, const std::vector<float>& values, int32_t d1 = 0, int32_t d2 = 0,
-                    int32_t d3 = 0) {
+    template <class T>
+    void writeArray(const std::string& name, const std::vector<T>& values, int32_t d1, int32_t d2, int32_t d3,
+                    int32_t d4) {
         if (d1 == 0) d1 = static_cast<int32_t>(values.size());
-        int32_t index = define(name, kReal, 4, d1, d2, d3);
+        const bool real = std::is_same_v<T, float>;
+        int32_t index = define(name, real ? kReal : kInteger, 4, d1, d2, d3, d4);
         int32_t status = 0;
-        MEMWTR(index, values, status);
+        if constexpr (std::is_same_v<T, float>) {
+            MEMWTR(index, values, status);
+        } else {
+            MEMWTI(index, values, status);
+        }
         ASSERT_EQ(status, 0) << name;
+    }
+    void writeReals(const std::string& name, const std::vector<float>& values, int32_t d1 = 0, int32_t d2 = 0,
+                    int32_t d3 = 0, int32_t d4 = 0) {
+        writeArray(name, values, d1, d2, d3, d4);
+    }
+    void writeInts(const std::string& name, const std::vector<int32_t>& values, int32_t d1 = 0, int32_t d2 = 0,
+                   int32_t d3 = 0, int32_t d4 = 0) {
+        writeArray(name, values, d1, d2, d3, d4);
+    }
+
+    // The name of a global array ("geo...") for grid b: the array itself for
+    // b = 0, else the magnifier's variant.
+    static std::string gridName(const std::string& name, int32_t b) {
+        return b == 0 ? name : code_(b) + name.substr(3);
+    }
+    // Extents (columns, rows, layers) of grid b.
+    static std::array<int32_t, 3> extents(int32_t b) {
+        if (b == 0) return {MODEL_SPOOL.m, MODEL_SPOOL.n, MODEL_SPOOL.l};
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(b)];
+        return {r.nxlu, r.nylu, r.nzlu};
+    }
+    // A cell array of grid b (reals or integers), width values per cell,
+    // each cell's values from value(column, row, layer, component)
+    // (component 1 to width).
+    template <class T, class F>
+    void cellArray(const std::string& name, int32_t b, F value, int32_t width) {
+        const auto [nx, ny, nz] = extents(b);
+        std::vector<T> values;
+        for (int32_t k = 1; k <= nz; ++k)
+            for (int32_t j = 1; j <= ny; ++j)
+                for (int32_t i = 1; i <= nx; ++i)
+                    for (int32_t w = 1; w <= width; ++w) values.push_back(static_cast<T>(value(i, j, k, w)));
+        const std::array<int32_t, 4> dims =
+            width == 1 ? std::array<int32_t, 4>{nx, ny, nz, 0} : std::array<int32_t, 4>{width, nx, ny, nz};
+        if constexpr (std::is_same_v<T, float>) {
+            writeReals(gridName(name, b), values, dims[0], dims[1], dims[2], dims[3]);
+        } else {
+            writeInts(gridName(name, b), values, dims[0], dims[1], dims[2], dims[3]);
+        }
+    }
+    template <class F>
+    void cellReals(const std::string& name, int32_t b, F value, int32_t width = 1) {
+        cellArray<float>(name, b, value, width);
+    }
+    template <class F>
+    void cellInts(const std::string& name, int32_t b, F value, int32_t width = 1) {
+        cellArray<int32_t>(name, b, value, width);
+    }
+    // A real cell array of grid b with one value in every cell.
+    void cellValue(const std::string& name, int32_t b, float value) {
+        cellReals(name, b, [&](int32_t, int32_t, int32_t, int32_t) { return value; });
+    }
+
+    // The volume of cell (c, r, s) of grid b (0 when none), and sub-volume
+    // (u, w) of subdivided-cell entry e.
+    int32_t volumeOf(int32_t b, int32_t c, int32_t r, int32_t s) {
+        const auto divizu = ints("divizu");
+        const int32_t key = pack(b, c, r, s);
+        for (size_t v = 0; v < divizu.size(); ++v)
+            if (divizu[v] == key) return static_cast<int32_t>(v + 1);
+        return 0;
+    }
+    static int32_t subVolumeOf(int32_t e, int32_t u, int32_t w) {
+        const int32_t R = RUN.control.magnifierKind;
+        return DIVIERDATA.subVolumes[static_cast<size_t>((u - 1) + (w - 1) * R + (e - 1) * R * R)];
+    }
+
+    // Runs the element parameter assembly.
+    int32_t pavier() {
+        int32_t status = 0;
+        PAVIER(status);
+        return status;
     }
 
     // The elements of a named array of 4-byte integers or reals.

@@ -11,13 +11,14 @@ namespace {
 
 class BuildPhase : public BuildFixture {
   protected:
-    // The element parameters that the build reads (storage coefficient and
-    // initial head of every volume), as the element assembly leaves them.
+    // Storage coefficients and initial heads of the cells of a global grid
+    // without magnifiers (one cell per volume), from which the element
+    // assembly makes "pavs0" and "pavha".
     void parameters(const std::vector<float>& s0) {
-        writeReals("pavs0", s0);
+        writeReals("geos0", s0);
         std::vector<float> heads(s0.size());
         for (size_t k = 0; k < heads.size(); ++k) heads[k] = 100.0f + static_cast<float>(k);
-        writeReals("pavha", heads);
+        writeReals("geoh", heads);
     }
     void defineInput(const std::string& name) { writeReals(name, {1.0f}); }
     int32_t build() {
@@ -30,7 +31,7 @@ class BuildPhase : public BuildFixture {
 TEST_F(BuildPhase, StepsRunInOrderAndTheOldHeadsAreKept) {
     grid(2, 1, 1);
     RUN.control.flowRegime = 1;
-    parameters({1.0f, 1.0f});
+    parameters({0.001f, 0.001f});
     RUN.unattended = false;  // steps write their timing lines
     console_.feed("n\n");
     ASSERT_EQ(build(), 0) << output();
@@ -64,20 +65,20 @@ TEST_F(BuildPhase, TransientRunsKeepTheInitialHeads) {
 
 TEST_F(BuildPhase, AirVolumesAndVolumesCoupledToWaters) {
     grid(2, 1, 2);
-    // Volume 3 (top of column 1) and volume 4 (top of column 2) have a
-    // storage coefficient of one over their thickness; volume 4 is coupled
-    // to waters.
-    parameters({0.2f, 0.2f, 0.1f, 0.1f});
+    // Volume 3 (top of column 1) and volume 4 (top of column 2) get a
+    // storage coefficient of one over their thickness (given above 0.1);
+    // volume 4 is coupled to waters.
+    parameters({0.05f, 0.05f, 0.2f, 0.2f});
     BGVGEW::LISTS.resize(4);
     TYPEDLISTMODULE::APPEND_INT(BGVGEW::LISTS[3], 1);
     ASSERT_EQ(build(), 0) << output();
     EXPECT_EQ(logicals("pavlluft"), (std::vector<bool>{true, false, true, false}));
-    EXPECT_EQ(reals("pavs0"), (std::vector<float>{0.2f, 0.2f, 0.1f, 0.0001f}));
+    EXPECT_EQ(reals("pavs0"), (std::vector<float>{0.05f, 0.05f, 0.1f, 0.0001f}));
 }
 
 TEST_F(BuildPhase, AirPassesDownTheChainOfLastLowerNeighbours) {
     grid(1, 1, 3);
-    parameters({0.3f, 0.3f, 0.1f});
+    parameters({0.01f, 0.01f, 0.2f});
     ASSERT_EQ(build(), 0) << output();
     EXPECT_EQ(logicals("pavlluft"), (std::vector<bool>{true, true, true}));
 }
@@ -98,7 +99,6 @@ TEST_F(BuildPhase, ConsumedInputWithoutMagnifiers) {
 TEST_F(BuildPhase, ConsumedInputWithMagnifiersAndTransport) {
     grid(2, 1, 1);
     magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
-    parameters({1.0f, 1.0f, 1.0f});
     BUILD_INPUT.components = 1;
     for (const char* name : {"lu!dx", "lu!kf", "lu!rh2", "lu!rs1", "lu!gwn", "geogwn", "lu!p0", "lu!ds", "georh2"})
         defineInput(name);
@@ -136,11 +136,14 @@ TEST_F(BuildPhase, FailedDiscretisationEndsThePhase) {
     EXPECT_EQ(output().find(": PAVIER"), std::string::npos);
 }
 
-TEST_F(BuildPhase, MissingElementParametersEndThePhase) {
+TEST_F(BuildPhase, FailedElementAssemblyEndsThePhase) {
     grid(2, 1, 1);
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    writeReals("lu!gel", {5.0f, 5.0f});  // terrain of the magnifier only
     EXPECT_GT(build(), 0);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"memadu", "memadr", "memview", "subbld"}));
-    EXPECT_EQ(output().find(": PIVIER"), std::string::npos);
+    EXPECT_NE(output().find("Error: The terrain for global elements is missing."), std::string::npos);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"pavier", "geocsb", "subbld"}));
+    EXPECT_EQ(output().find(": RGVIER"), std::string::npos);
 }
 
 }  // namespace
