@@ -182,11 +182,10 @@ void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records
 void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 
 // ---------------------------------------------------------------------------
-// Build steps of other parts of the model (run control, rivers, wells and
-// waters, observation points, output of the initial state), run by the
-// build phase. They are built with their subsystems; until then each does
-// nothing and succeeds.
-void CONTRL(int32_t& status);
+// Build steps of other parts of the model (rivers, wells and waters,
+// observation points, output of the initial state), run by the build
+// phase. They are built with their subsystems; until then each does nothing
+// and succeeds.
 void RGVIER(int32_t& status);
 void BGVIER(int32_t& status);
 void PIVIER(int32_t& status);
@@ -438,3 +437,49 @@ void CONSTOD(std::span<double> x, int32_t& n, std::span<const double> v, double 
 void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> tops, int32_t nc, int32_t nr,
             int32_t nl, std::span<float> values, std::span<int32_t> layers, int32_t& order, float threshold,
             int32_t& status);
+
+// What the run control leaves for the rest of the run besides its named
+// arrays.
+struct RunControlData {
+    int32_t timeListLength = 0;    // rows of "contim"
+    int32_t hydrographCursor = 1;  // advanced by the output at each hydrograph time
+};
+extern RunControlData RUNCONTROL;
+void resetRunControlData();
+
+// The run-control builder: checks that "geokf2", "geom2", "geokf3" and
+// "geom3" are used together (CONTRL 180), checks the layer geometry of the
+// main grid and of every magnifier in use (CONZUO; the layer order flag is
+// BUILD_INPUT.layerOrder, that of the last grid checked), builds the time
+// list (CONTIM, with two scratch lists of 60000 reals) and the hydrograph
+// times (CONGANG). A work area too small shows CONTRL 10.
+void CONTRL(int32_t& status);
+
+// Builds the time list "contim" in the candidate list L, using B as the
+// second scratch list (60000 reals each): start and end; the hydrograph
+// raster, also kept as "contgang"; the calendar raster of the largest step;
+// the recharge time rows; the output, save, print and isochrone times; the
+// times of "&pmaske" and of the save masks, result masks and contour jobs
+// (released afterwards in PEST mode); the stop time; the time rows of the
+// inputs (CONTRA). Sorted and thinned, the gaps longer than the largest
+// step (with path lines the smaller of it and the path-line step; with
+// Hydro_AS the exchange time span) are split into equal steps. Then the
+// save mask "smaske" (6 x n), the rows of the result masks and the print
+// mask "pmaske" (25 x n). More than 60000 times: CONTRL 80.
+void CONTIM(std::span<float> L, std::span<float> B, int32_t& status);
+
+// Appends to the candidate list L(1..count) every time row of the inputs
+// that lies inside the run: of the boundary objects with a time series
+// ("georbg" rows 3 to 5, times in "georst"; a series without rows is CONTRL
+// 160), the time-dependent parameter records, the surface-water couplings
+// (start and end), the recharge functions, the climate stations, the
+// evaporation series, the soil-water-balance records ("gwverm" row 1) and,
+// in identification runs or with hydrograph export, the reading times
+// "geopst". B is a scratch list of 60000 reals.
+void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& status);
+
+// The hydrograph times "geotg": "contgang" (or "contim" without it); a run
+// that continues an earlier one keeps its CONTINUED_HYDROGRAPHS.count
+// earlier times first and appends the new ones from the second on. Nothing
+// when the model has no boundary objects. The hydrograph cursor becomes 1.
+void CONGANG(int32_t& status);

@@ -20,6 +20,13 @@ std::vector<TimeParameterRecord> TIME_PARAMETERS;
 TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
 std::vector<int32_t> IDENTIFICATION_LIST;
+ResultMask RESULT_MASK;
+SaveMask SAVE_MASK;
+ContourJobs IMASKE;
+RechargeTimeList RECHARGE_TIMES;
+std::vector<ClimateStation> CLIMATE_STATIONS;
+std::vector<EvaporationSeries> EVAPORATION_SERIES;
+ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
@@ -97,6 +104,13 @@ void resetGeodata() {
     TRANSPORT_DATA = TransportData{};
     RECHARGE_FUNCTIONS = RechargeFunctions{};
     IDENTIFICATION_LIST.clear();
+    RESULT_MASK = ResultMask{};
+    SAVE_MASK = SaveMask{};
+    IMASKE = ContourJobs{};
+    RECHARGE_TIMES = RechargeTimeList{};
+    CLIMATE_STATIONS.clear();
+    EVAPORATION_SERIES.clear();
+    CONTINUED_HYDROGRAPHS = ContinuedHydrographs{};
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;

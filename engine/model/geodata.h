@@ -228,6 +228,75 @@ extern RechargeFunctions RECHARGE_FUNCTIONS;
 // parameter), created with the zone table.
 extern std::vector<int32_t> IDENTIFICATION_LIST;
 
+// ---------------------------------------------------------------------------
+// Output masks: the result masks ("#pmaske", "#rmaske"), the save masks
+// ("#smaske") and the contour jobs ("#imaske"), one entry per row of their
+// tables that was used, in row order; allocated tells whether a table was
+// read. Times are model seconds. The run-control build merges their times
+// into the time list and binds each result mask to its row of it.
+struct ResultMaskEntry {
+    float time = 0.0f;
+    int32_t outputTime = -1;  // 1-based row of the time list, -1 for none
+};
+struct SaveMaskEntry {
+    float time = 0.0f;
+    int32_t qs = 0, qg = 0, qr = 0, qf = 0, qw = 0;  // 1 when the table's value is not 0
+};
+struct ResultMask {
+    bool allocated = false;
+    std::vector<ResultMaskEntry> entries;
+};
+struct SaveMask {
+    bool allocated = false;
+    std::vector<SaveMaskEntry> entries;
+};
+extern ResultMask RESULT_MASK;
+extern SaveMask SAVE_MASK;
+struct ContourJob {
+    float time = 0.0f;  // output time, model seconds
+};
+struct ContourJobs {
+    bool allocated = false;
+    std::vector<ContourJob> entries;
+};
+extern ContourJobs IMASKE;
+
+// Recharge time list ("#gwfzei"): mode 0 none, 1 a list of up to 5000 times
+// (model seconds; those at or before the start are the start), 2 one row per
+// year, count of them.
+struct RechargeTimeList {
+    int32_t mode = 0;
+    int32_t count = 0;
+    std::vector<float> times;  // mode 1: the count times
+};
+extern RechargeTimeList RECHARGE_TIMES;
+
+// Climate stations ("#klima", "#lysime") and evaporation series of the
+// waters ("#evapor"): the row times of each (model seconds), daily values
+// per row and, for evaporation, several values per row. A station or series
+// that is not in use has no row times.
+struct ClimateStation {
+    bool inUse = false;
+    std::vector<float> times;
+    std::vector<float> values;
+};
+extern std::vector<ClimateStation> CLIMATE_STATIONS;
+struct EvaporationSeries {
+    bool inUse = false;
+    std::vector<float> times;
+    int32_t columns = 0;        // values per row
+    std::vector<float> values;  // row after row
+};
+extern std::vector<EvaporationSeries> EVAPORATION_SERIES;
+
+// Hydrographs of the run that this run continues: the number of hydrograph
+// times that the input phase read back from it into "geotg" (0 for a fresh
+// run).
+struct ContinuedHydrographs {
+    int32_t count = 0;
+};
+extern ContinuedHydrographs CONTINUED_HYDROGRAPHS;
+
 // Seconds per time unit 1 to 5 (1 for any other unit).
 double timeUnitFactor(int32_t unit);
 // Seconds per step unit: 60, 3600, 86400, 31557600 for units 2 to 5, a day
