@@ -67,7 +67,8 @@ void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> to
         int32_t count = 0;
         for (int32_t k = 1; k <= nl; ++k) {
             const size_t e = at(i, j, k);
-            if (tops[e] > kNoValueLimit && tops[e] - bottoms[e] > kPresent) layers[static_cast<size_t>(count++)] = k;
+            if (tops[e] > kNoValueLimit && tops[e] - bottoms[e] > kPresent)
+                layers[static_cast<size_t>(count++)] = k;
         }
         return count;
     };
@@ -102,7 +103,8 @@ void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> to
                 for (int32_t j = 1; j <= nr; ++j) {
                     const int32_t count = present(i, j);
                     for (int32_t p = 1; p <= count; ++p)
-                        values[static_cast<size_t>(p - 1)] = level[at(i, j, layers[static_cast<size_t>(p - 1)])];
+                        values[static_cast<size_t>(p - 1)] =
+                            level[at(i, j, layers[static_cast<size_t>(p - 1)])];
                     for (int32_t p = 1; p < count; ++p) {
                         if (!(values[static_cast<size_t>(p - 1)] > values[static_cast<size_t>(p)])) continue;
                         CatValues v;

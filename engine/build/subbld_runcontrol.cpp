@@ -72,7 +72,9 @@ bool calendarRaster(bool monthly, double step, double start, double end, Add add
     const float first = static_cast<float>(start);
     const float last = static_cast<float>(end);
     float b = editedDate(first, monthly ? firstDay : firstOfYear);
-    auto next = [&](float t) { return editedDate(static_cast<float>(static_cast<double>(t) + step), firstDay); };
+    auto next = [&](float t) {
+        return editedDate(static_cast<float>(static_cast<double>(t) + step), firstDay);
+    };
     while (b < first) {
         const float n = next(b);
         if (!(n > b)) return true;
@@ -106,8 +108,8 @@ bool mergeArray(std::string_view name, std::span<float> L, int32_t& count, std::
 
 // The times of a record list merged into the list.
 template <class List>
-bool mergeRecords(List& list, std::span<float> L, int32_t& count, std::span<float> B, double start, double end,
-                  int32_t& status) {
+bool mergeRecords(List& list, std::span<float> L, int32_t& count, std::span<float> B, double start,
+                  double end, int32_t& status) {
     if (!list.allocated) return true;
     if (list.entries.size() > static_cast<size_t>(kTimeListLimit)) {
         tooManyTimes(status);
@@ -147,7 +149,9 @@ void defineMask(std::string_view name, std::span<const std::byte> values, int32_
 void saveMask(std::span<const float> contim, int32_t& status) {
     const size_t n = contim.size();
     std::vector<std::byte> mask(6 * n, std::byte{0});
-    auto set = [&](size_t j, size_t e, bool value) { mask[6 * (j - 1) + e - 1] = std::byte{value ? uint8_t{1} : uint8_t{0}}; };
+    auto set = [&](size_t j, size_t e, bool value) {
+        mask[6 * (j - 1) + e - 1] = std::byte{value ? uint8_t{1} : uint8_t{0}};
+    };
     for (const SaveMaskEntry& r : SAVE_MASK.entries) {
         const int32_t j = matchingRow(contim, r.time, true);
         if (j == 0) continue;
@@ -192,13 +196,15 @@ void printMask(std::span<const float> contim, int32_t& status) {
             if (!(std::fabs(contim[j - 1] - column[0]) < MODEL_TIME.tolerance)) continue;
             for (int32_t item = 1; item <= 25; ++item) {
                 const bool value = (item >= 5 && item <= 22) || item == 25 ? isT(item) : false;
-                mask[25 * (j - 1) + static_cast<size_t>(item - 1)] = std::byte{value ? uint8_t{1} : uint8_t{0}};
+                mask[25 * (j - 1) + static_cast<size_t>(item - 1)] =
+                    std::byte{value ? uint8_t{1} : uint8_t{0}};
             }
         }
     }
     if (n > 0) {
         for (int32_t item = 1; item <= 4; ++item)
-            mask[static_cast<size_t>(item - 1)] = std::byte{remembered[static_cast<size_t>(item)] ? uint8_t{1} : uint8_t{0}};
+            mask[static_cast<size_t>(item - 1)] =
+                std::byte{remembered[static_cast<size_t>(item)] ? uint8_t{1} : uint8_t{0}};
         for (int32_t item = 23; item <= 24; ++item)
             mask[25 * (n - 1) + static_cast<size_t>(item - 1)] =
                 std::byte{remembered[static_cast<size_t>(item)] ? uint8_t{1} : uint8_t{0}};
@@ -345,7 +351,8 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
             year = next;
         }
     } else if (RECHARGE_TIMES.mode == 1) {
-        const size_t n = std::min(static_cast<size_t>(std::max(RECHARGE_TIMES.count, 0)), RECHARGE_TIMES.times.size());
+        const size_t n =
+            std::min(static_cast<size_t>(std::max(RECHARGE_TIMES.count, 0)), RECHARGE_TIMES.times.size());
         for (size_t k = 0; k < n; ++k) {
             const float t = RECHARGE_TIMES.times[k];
             if (t < static_cast<float>(end) && !add(t)) return fail();

@@ -17,7 +17,8 @@ namespace {
 
 // Merges the values in batches of at most 60000 copied into B.
 template <class Get>
-bool mergeBatches(std::span<float> L, int32_t& count, std::span<float> B, size_t total, Get get, int32_t& status) {
+bool mergeBatches(std::span<float> L, int32_t& count, std::span<float> B, size_t total, Get get,
+                  int32_t& status) {
     const double start = MODEL_TIME.startTime;
     const double end = MODEL_TIME.runLength;
     for (size_t first = 0; first < total; first += kTimeListLimit) {
@@ -83,14 +84,15 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
     }
 
     // 2. Time-dependent parameter records.
-    if (!mergeBatches(L, count, B, TIME_PARAMETERS.size(), [](size_t k) { return TIME_PARAMETERS[k].real(1); },
-                      status))
+    if (!mergeBatches(
+            L, count, B, TIME_PARAMETERS.size(), [](size_t k) { return TIME_PARAMETERS[k].real(1); }, status))
         return fail();
 
     // 4. - 6. Recharge functions, climate stations and evaporation series.
     for (const T_GWFU& r : RECHARGE_FUNCTIONS.records) {
         const size_t rows = std::min(static_cast<size_t>(std::max(r.rows, 0)), r.times.size());
-        if (rows > 0 && !mergeList(L, count, std::span<const float>(r.times).first(rows), status)) return fail();
+        if (rows > 0 && !mergeList(L, count, std::span<const float>(r.times).first(rows), status))
+            return fail();
     }
     for (const ClimateStation& s : CLIMATE_STATIONS)
         if (!s.times.empty() && !mergeList(L, count, s.times, status)) return fail();
@@ -110,7 +112,8 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
     // when the hydrographs are exported with the readings.
     const int32_t kind = RUN.control.calculationKind;
     const bool identification = kind == 2 || kind == 4;
-    if (exists("geopst") && (identification || MODEL_TIME.hydrographExport == 1 || MODEL_TIME.hydrographExport == 2)) {
+    if (exists("geopst") &&
+        (identification || MODEL_TIME.hydrographExport == 1 || MODEL_TIME.hydrographExport == 2)) {
         const int32_t index = MEMNR("geopst");
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(index, length, d1, d2, d3, d4, status);
