@@ -72,7 +72,7 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
             const int32_t nzst = rows[3];
             if (nzst < 1) {
                 std::string name(12, ' ');
-                MEMRC2(MEMNR("georbn"), name, 1, 12, i, i, status);
+                MEMRC1(MEMNR("georbn"), name, i, i, status);
                 CONSOLE::writeFree("Boundary " + name + ": nzst incorrect");
                 CATMESS("CONTRL", 160, std::span<const int32_t>(), 0, status);
                 if (status == 0) status = 4;
