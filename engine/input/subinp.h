@@ -65,6 +65,11 @@ void resetSpool();
 
 // The first seven characters of a keyword, lower case, blank-padded.
 std::string keyword7(std::string_view keyword);
+// The factor by which a concentration given in the density unit of code 1
+// to 6 ("kg/m3", "g/l", "mg/l", micrograms per litre, "mmol/l", "mol/l") is
+// multiplied to give the engine's unit: 0.001 for mg/l, 1e-6 for micrograms
+// per litre, 1 for the others.
+double densityFactor(int32_t code);
 
 // ---------------------------------------------------------------------------
 // Model spool (subinp_spool.cpp).
@@ -137,6 +142,15 @@ int32_t timeUnitOfText(std::string_view unit, size_t length);
 // the date dd.mm.yyyy as yyyymm.dd, else the value rounded (halves away from
 // zero) without blanks.
 std::string restartLabel(int32_t timeUnit, std::string_view date, double value);
+
+// ---------------------------------------------------------------------------
+// Restart load and fresh start (subinp_restartload.cpp).
+
+// Copies the source file byte for byte to the target, which it replaces as
+// a whole once the copy is complete (an existing target, longer or not,
+// never keeps a part of its old content). Failures show TALVERON 20 (the
+// source) or 30 (the target) and add "inpcopy" to the traceback.
+void INPCOPY(std::string_view source, std::string_view target, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Input phase driver (subinp_driver.cpp).

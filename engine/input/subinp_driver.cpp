@@ -154,6 +154,9 @@ void afterWalk(int32_t& status) {
             if (status > 0) return;
         }
     }
+    // 8. The isotherm switch of a transport run.
+    ISOTHERMSCAN(status);
+    if (status > 0) return;
     // 9. Grid consistency check.
     const int64_t cells = std::max<int64_t>(WALK.largestCells, 1);
     auto areas = OPENREADERBLOCK("input", {4 * cells, 4 * cells, 4 * cells}, status);

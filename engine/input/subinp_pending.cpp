@@ -232,16 +232,6 @@ void KEYWORDRASTD(int32_t& status) {
     READERPENDING("readran", status);
 }
 
-void KEYWORDTRANSPORT(int32_t& status) {
-    READERPENDING("migdata", status);
-}
-
-// The transport preparation after the walk has nothing to prepare while the
-// transport keywords are not processed (each has been reported).
-void TRANSPORTAFTERWALK(int32_t& status) {
-    status = 0;
-}
-
 // The grid consistency check comes with the grid and parameter readers;
 // until then there is no grid input to check.
 void INPCON(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t& status) {

@@ -126,13 +126,13 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         if (cut != std::string_view::npos) name = name.substr(cut + 1);
     }
     table.caption = readCaption(name, table.shared);
-    GEOWORK(table.caption, 0.0f);
+    if (!table.quiet) GEOWORK(table.caption, 0.0f);
 }
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
     const float percent =
         0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(std::max(table.records, 1));
-    GEOWORK(table.caption, percent);
+    if (!table.quiet) GEOWORK(table.caption, percent);
     if (table.stream) {
         DBASE::DBREADER_STREAM(i, table.fields, status);
     } else {
@@ -153,7 +153,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
 }
 
 void TABLECLOSE(InputTable& table, int32_t& status) {
-    GEOWORK(table.caption, 100.0f);
+    if (!table.quiet) GEOWORK(table.caption, 100.0f);
     DBASE::DBCLOS(status);
     if (status > 0) CATERR(table.routine);
 }

@@ -64,6 +64,7 @@ struct InputTable {
     std::string name;      // its file name, for the progress caption
     bool shared = false;   // found in the shared database folder
     bool stream = false;   // opened for reads by record number
+    bool quiet = false;    // no progress line (a pass that only surveys the table)
     int32_t fields = 0;    // request slots 1 to fields
     int32_t comSlot = 0;   // slot of the comment field "com", 0 when not requested
     int32_t records = 0;   // record count, known after opening

@@ -76,6 +76,17 @@ void READOPTI(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READREST(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READKEYC(Folder data, Folder shared, int32_t& entry, std::span<std::byte> flows, int32_t& status);
 
+// Transport tables. READMIGR sets the component and mineral-phase counts;
+// READDISP returns the longitudinal dispersivity and the two factors of the
+// last usable row in values (3 elements; unchanged without one); READISOT
+// and READMONO fill the isotherm records "geoisoth" and the class count;
+// READLAMBC fills the decay table of MIGDATA (migdata.h).
+void READMIGR(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READDISP(Folder data, Folder shared, int32_t& entry, std::span<float> values, int32_t& status);
+void READISOT(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READMONO(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READLAMBC(Folder data, Folder shared, int32_t& entry, int32_t& status);
+
 // Observation wells and readings.
 void READMESS(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READMESB(Folder data, Folder shared, int32_t& entry, bool pestMode, int32_t& status);
@@ -104,15 +115,15 @@ void READERPENDING(std::string_view what, int32_t& status);
 
 // The keywords whose handling comes with its readers (it depends on their
 // argument lists): "#parame" (READPARA, READPARN, READPARZ, READPAZN) and
-// "#rast-d" (READRAN, READRAS); and the transport keywords with their
-// set-up (READMIGR, READDISP, READISOT, READMONO, READLAMBC and the
-// transport settings). Each reports the keyword as READERPENDING does.
+// "#rast-d" (READRAN, READRAS). Each reports the keyword as READERPENDING
+// does.
 void KEYWORDPARAME(int32_t& status);
 void KEYWORDRASTD(int32_t& status);
-void KEYWORDTRANSPORT(int32_t& status);
 // The steps after the walk that belong to other topics: the transport
-// preparation (tracer decision, dispersivity message, isotherm scan), the
-// grid consistency check, and the fresh start or the restart load.
+// preparation (tracer decision and dispersivity message), the isotherm
+// scan of a transport run, the grid consistency check, and the fresh start
+// or the restart load.
 void TRANSPORTAFTERWALK(int32_t& status);
+void ISOTHERMSCAN(int32_t& status);
 void INPCON(std::span<int32_t> a, std::span<int32_t> b, std::span<int32_t> c, int32_t& status);
 void RESTARTORFRESHSTART(int32_t& status);

@@ -81,9 +81,9 @@ std::string gridArrayName(std::string_view name, int32_t k);
 std::array<int32_t, kMagnifierBlockWords> magnifierBlock();
 
 // ---------------------------------------------------------------------------
-// What the transport and parameter input tell the model build.
+// What the parameter input tells the model build (the transport counts are
+// in the run settings, RUN.control.transport).
 struct BuildInputSettings {
-    int32_t components = 0;  // transported components nrho ("#migrat"); 0 without transport
     bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
     // 1: the volume above has the next higher layer number; 2: the next
     // lower one (also a model of fewer than 2 layers).

@@ -18,6 +18,7 @@
 #include "geoutil.h"
 #include "memalloc.h"
 #include "memory.h"
+#include "migdata.h"
 #include "project_fixture.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -43,6 +44,7 @@ class InputFixture : public ::testing::Test {
         resetRunSettings();
         resetSpool();
         resetInputWarnings();
+        MIGDATA::reset();
     }
 
   protected:

@@ -247,8 +247,7 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#parame", "readpara", 1},
         {"#rast-d", "readran", 1},
         {"#gwfi", "readgwfk", 2},
-        {"#migrat", "migdata", 1},
-        {"#tracer", "migdata", 1},
+        {"#tracer", "", 0},
         {"#anfang", "readanfa", 1},
         {"#terrai", "readter", 1},
     };
