@@ -483,3 +483,36 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
 // earlier times first and appends the new ones from the second on. Nothing
 // when the model has no boundary objects. The hydrograph cursor becomes 1.
 void CONGANG(int32_t& status);
+
+// ===========================================================================
+// Boundary nodes and their control
+// ===========================================================================
+
+// What a boundary series is evaluated for, set by the caller before each
+// RGVRD: the current object record (the object's column of "georbg", which
+// the caller may change, 14 + c words), the bottom elevation, ground level
+// and initial head of the object's finite volume, and the series arrays
+// "georst" and "georfw" read whole (empty: RGVRD reads the rows from the
+// named arrays). T and V are RGVRD's work arrays: the object's times and
+// values.
+struct SeriesContext {
+    std::vector<int32_t> record;
+    float bottom = 0.0f, ground = 0.0f, head = 0.0f;
+    std::vector<float> times, values;
+    std::vector<float> T, V;
+};
+extern SeriesContext RGVSERIES;
+void resetSeriesContext();
+
+// The values that the series of the current object record (word 3 the
+// kind: 2 linear, other stepwise; word 4 the row count n, at most 60000,
+// RAVIER 20 beyond; word 5 the first row) prescribes at ta and at tb. Value
+// codes -2e35, -3e35 and -4e35 stand for the volume's bottom, ground level
+// and initial head. An interval that ends before the series begins or
+// begins after it ends (within the time tolerance), and a series without
+// rows, give -1e38 at both ends. Both values come from the segment that
+// holds ta; a series of one row gives its value.
+void RGVRD(int32_t object, float ta, float tb, float& va, float& vb, int32_t& status);
+// The line through rows i and i + 1 of the work arrays at time t (the value
+// of the later row from its time on, when both rows have one time).
+float RGVINT(float t, int32_t i);
