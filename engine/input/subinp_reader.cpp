@@ -160,6 +160,17 @@ void TABLECLOSE(InputTable& table, int32_t& status) {
 
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status) {
+    READTABLEUNTIL(
+        table,
+        [&](int32_t record, int32_t& s) {
+            row(record, s);
+            return true;
+        },
+        status);
+}
+
+void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
+                    int32_t& status) {
     status = 0;
     TABLEOPEN(table, status);
     if (status > 0) return;
@@ -167,15 +178,26 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
         const RowKind kind = TABLEROW(table, i, status);
         if (status > 0) return;
         if (kind != RowKind::Use) continue;
-        row(i, status);
+        const bool more = row(i, status);
         if (status > 0) {
             closeQuietly();
             CATERR(table.routine);
             return;
         }
         status = 0;
+        if (!more) break;
     }
     TABLECLOSE(table, status);
+}
+
+RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {
+    int32_t parsed = 0;
+    GEOLUPRD(lupe, magnifier, code, parsed);
+    if (parsed != 0) return RowGrid::Unreadable;
+    if (magnifier > MAGNIFIERS.count) return RowGrid::BeyondCount;
+    if (magnifier == 0 || MAGNIFIERS.record[static_cast<size_t>(magnifier)].lucode != 0)
+        return RowGrid::Known;
+    return MODEL_SECTION.subModel ? RowGrid::LeftOut : RowGrid::Undefined;
 }
 
 // ---------------------------------------------------------------------------

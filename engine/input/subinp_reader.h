@@ -97,6 +97,20 @@ void TABLECLOSE(InputTable& table, int32_t& status);
 // The whole read: open, every record, close (see above).
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status);
+// The same for a reader that may stop early: the row routine returns false
+// to end the read after its row (the table is closed as after the last one).
+void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
+                    int32_t& status);
+
+// Where a row's magnifier field (parsed by GEOLUPRD) places the row.
+enum class RowGrid {
+    Known,        // the global grid (0) or a defined magnifier
+    Unreadable,   // no magnifier code
+    BeyondCount,  // a number above the highest magnifier
+    Undefined,    // a magnifier that the magnifier table does not define
+    LeftOut,      // such a magnifier in a sub-model run, whose section may have dropped it
+};
+RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code);
 
 // The progress caption of a table file name: "Read " and the name as 12
 // characters, or "Read ", the trimmed name and " (path)" for a table of the

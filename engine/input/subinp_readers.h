@@ -127,3 +127,8 @@ void TRANSPORTAFTERWALK(int32_t& status);
 void ISOTHERMSCAN(int32_t& status);
 void INPCON(std::span<int32_t> a, std::span<int32_t> b, std::span<int32_t> c, int32_t& status);
 void RESTARTORFRESHSTART(int32_t& status);
+// The hydrograph files of the run, which belong to the result tables: a
+// fresh run prepares new ones, a restart reads the saved ones and tells how
+// many hydrographs it read.
+void INPGNGDF(int32_t& status);
+void INPGNG96(int32_t& hydrographs, int32_t& status);

@@ -347,6 +347,113 @@ constexpr std::array<std::string_view, 6> kProjectionEpsg = {"3396", "3397",  "3
                                                              "3399", "25832", "25833"};
 extern int32_t PROJECTION_CODE;
 
+// ---------------------------------------------------------------------------
+// Zones and identification factors. The zone table ("#zone") groups cells
+// into zones of nine kinds (1 kf, 2 leakage, 3 recharge, 4 porosity, 5
+// storage, 6 boundary conditions of the second or third kind, 7
+// dispersivity, 8 retardation, 9 boundary nodes) and names each zone; the
+// named array "geofakto" (largest zone count x 9 x 3: factor, lower and
+// upper bound per zone and kind) holds their factors, which the
+// identification factor tables ("#kf-ide" ...), the identification, the
+// PEST value files and the sensitivity files change.
+constexpr int32_t kZoneKinds = 9;
+constexpr int32_t kZoneNameLimit = 1000;  // distinct names of one kind
+constexpr int32_t kZoneNameLength = 9;    // a zone name: the first 9 characters of its field
+constexpr int32_t kZoneEntryWords = 15;   // words of a zone entry of "geozone"
+
+struct ZoneTable {
+    bool read = false;                        // the zone table was read: the zone-name table exists
+    std::array<int32_t, kZoneKinds> count{};  // distinct names per kind (index kind - 1)
+    int32_t largest = 0;                      // the largest of the counts
+    int32_t total = 0;                        // the sum of the counts
+    int32_t entries = 0;                      // zone entries (rows) of "geozone"
+    // Zone-name table: names[kind - 1][zone - 1], 9 characters each, in the
+    // order in which the zones were numbered.
+    std::array<std::vector<std::string>, kZoneKinds> names;
+    // Zone value list: total + 1 values, set by the identification.
+    std::vector<float> values;
+
+    // Name of zone z of kind k (both 1-based); blank beyond the kind's count.
+    std::string name(int32_t zone, int32_t kind) const;
+};
+extern ZoneTable ZONES;
+
+// What the parameter identification keeps between runs: the kinds whose
+// identification factor table was read, and the iteration history (26 reals
+// per iteration, records 0 to 250) with the number of iterations done.
+constexpr int32_t kHistoryWords = 26;
+constexpr int32_t kHistoryRecords = 251;
+struct IdentificationState {
+    std::array<bool, kZoneKinds> factorTable{};  // index kind - 1
+    std::array<std::array<float, kHistoryWords>, kHistoryRecords> history{};
+    int32_t iterations = 0;
+};
+extern IdentificationState IDENTIFICATION;
+
+// ---------------------------------------------------------------------------
+// Output masks and statistics spans. Times are model seconds in single
+// precision. A list holds one entry per row of its table that was used
+// (template rows and rows the table layer rejected leave none), in row
+// order; allocated tells whether a table with records was read.
+struct ResultMaskEntry {
+    float time = 0.0f;
+    int32_t outputTime = -1;  // 1-based output time bound to the entry, set by the run-control build
+    int32_t result = 0;       // result selector
+    int32_t rand = 0;         // boundary-result selector
+    bool lakecon = false;
+    std::string para = std::string(100, ' ');
+    bool kfw = false;
+};
+struct SaveMaskEntry {
+    float time = 0.0f;
+    int32_t qs = 0, qg = 0, qr = 0, qf = 0, qw = 0;  // 1 when the table's value is not 0
+};
+struct ResultMask {
+    bool allocated = false;
+    std::vector<ResultMaskEntry> entries;
+};
+struct SaveMask {
+    bool allocated = false;
+    std::vector<SaveMaskEntry> entries;
+};
+// "#pmaske" and "#rmaske" both fill the result mask; "#smaske" the save mask.
+extern ResultMask RESULT_MASK;
+extern SaveMask SAVE_MASK;
+
+// Statistics spans of "#tsta": a start of -1e38 marks a dropped span.
+struct StatisticsSpan {
+    float start = 0.0f;
+    float end = 0.0f;
+    std::string startText = std::string(10, ' ');  // the dates as written (calendar times only)
+    std::string endText = std::string(10, ' ');
+    bool done = false;  // set by the statistics output
+};
+struct StatisticsSpans {
+    bool allocated = false;
+    std::vector<StatisticsSpan> entries;
+};
+extern StatisticsSpans STATISTICS_SPANS;
+
+// Weight of the running mean of the heads: loaded from the saved run at a
+// restart; the model build takes 1 when none was loaded.
+struct MeanHeadWeight {
+    bool loaded = false;
+    float weight = 1.0f;
+};
+extern MeanHeadWeight MEAN_HEAD;
+
+// Change list of the time-dependent parameter tables: one record of 20
+// 4-byte words per change, in table order. Word 0 is the time (a real, model
+// seconds), word 1 the packed cell key (INDEXPK), word 2 the output time at
+// which the change applies (set by the model build), word 12 the head (a
+// real, at or below -5e37 when the change sets none).
+constexpr int32_t kChangeWords = 20;
+struct ChangeList {
+    bool allocated = false;
+    std::vector<std::array<int32_t, kChangeWords>> records;
+};
+extern ChangeList CHANGE_LIST;
+
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).
 void resetGeodata();

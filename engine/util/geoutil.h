@@ -126,6 +126,13 @@ int32_t LUPENNR(std::string_view name);
 // 8; the tool box gives every name above 4 characters its mode's form).
 std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo = 8);
 std::string GEORBNAME2(std::string& name, int32_t mode);
+// The 12-character name under which the boundary readers store the node of
+// a cell in "georbn": the first three characters of the stem (blank-padded),
+// the magnifier's code character (code 32 + magnifier: a blank for the main
+// grid), then column and row in 3 places and layer in 2, right-aligned; a
+// number too wide for its places fills them with asterisks.
+std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t column, int32_t row,
+                             int32_t layer);
 // True when the cell lies in the model section (or no section is set); a
 // magnifier cell is tested through its main-grid cell.
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer);

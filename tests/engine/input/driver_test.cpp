@@ -6,6 +6,7 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "fixedtext.h"
 #include "input_fixture.h"
@@ -73,9 +74,18 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     emptyTable(shared("demoklim.dbf"));
     emptyTable(data("demokf0.dbf"));
     emptyTable(shared("demokf1.dbf"));
-    for (const char* dump : {"h_5", "topology"}) {
-        fs::create_directories(saved(""));
-        std::ofstream(saved(dump)) << "x";
+    // The saved state of day 5: one cell and its head.
+    fs::create_directories(saved(""));
+    for (const auto& [file, name, values] :
+         std::vector<std::tuple<std::string, std::string, std::vector<float>>>{
+             {"topology", "topology", {0, 1, 1, 1}}, {"h_5", "sovh", {7.5f}}}) {
+        int32_t index = 0;
+        int32_t s = 0;
+        MEMDEF(name, 4, 4, static_cast<int32_t>(values.size()), 1, 0, 0, index, s);
+        MEMWTR(index, values, s);
+        MEMOUT(name, saved(file).string(), s);
+        MEMDEL(index, s);
+        ASSERT_EQ(s, 0);
     }
     control({{"#aussch", "r"},
              {"#gwf", "R"},
@@ -114,10 +124,12 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(SPOOL_TABLE[14].sw, "rg");
     EXPECT_EQ(SPOOL_TABLE[15].sw, "pl");
     EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
-    // Each keyword whose reader is missing is named, in the walk's order,
-    // and the restart load after the walk.
-    EXPECT_EQ(pendingKeywords(),
-              (std::vector<std::string>{"#aussch", "#kf", "#kf", "#gwf", "#klima", "#restar"}));
+    // Each keyword whose reader is missing is named, in the walk's order.
+    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#aussch", "#kf", "#kf", "#gwf", "#klima"}));
+    // The saved head of day 5 replaced the initial state.
+    std::vector<float> heads(10 * 8 * 3);
+    MEMRDR(MEMNR("geoh"), heads, status);
+    EXPECT_FLOAT_EQ(heads[0], 7.5f);
     EXPECT_NE(output().find("Keyword #aussch is not read: readauss is not available."), std::string::npos);
     EXPECT_NE(output().find("Keyword #gwf    is not read: readgwf  is not available."), std::string::npos);
     // The settings of the other rows are in force.
@@ -183,7 +195,6 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
         {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }},
         {"#gauges", "readmess", [] {}},
         {"#gaugem", "readmesb", [] {}},
-        {"#ld-ide", "readidf", [] {}},
         {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }},
         {"#initia", "readanfa", [] {}},
     };
@@ -196,6 +207,9 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
         EXPECT_EQ(occurrences("Keyword unknown."), 0u) << c.keyword;
         BOUNDARY_COUNTS.nw = 0;
     }
+    // The identification factors of a twin, without zones before them.
+    EXPECT_EQ(dispatch("#ld-ide", "r "), 0);
+    EXPECT_EQ(occurrences("Zones definition is missing."), 1u) << output();
 }
 
 // Every keyword that the class table accepts is either taken by a handler,
@@ -239,11 +253,11 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#rho-mass", "", 0},
         {"#rho", "readindf", 1},
         {"#rhox", "", 0},
-        {"#pmask", "readpmas", 1},
-        {"#pmaske", "readpmas", 1},
+        {"#imask", "readimas", 1},
+        {"#imaske", "readimas", 1},
         {"#kf3", "readindf", 1},
         {"#kf4", "", 0},
-        {"#ne-ide", "readidf", 1},
+        {"#ne-ide", "", 0},
         {"#parame", "readpara", 1},
         {"#rast-d", "readran", 1},
         {"#gwfi", "readgwfk", 2},
@@ -289,15 +303,18 @@ TEST_F(DriverTest, ContradictionsEndTheInputPhase) {
 }
 
 TEST_F(DriverTest, ProtectionAreasOfASteadyRun) {
-    // A steady run reads the points (not there yet), switches the path mode
-    // and supplies the isochrone times.
-    emptyTable(data("demoschu.dbf"));
+    // A steady run reads the points, switches the path mode and supplies
+    // the isochrone times.
+    projecttest::writeTable(
+        data("demoschu.dbf"),
+        {{"X", 'N', 8, 1}, {"Y", 'N', 8, 1}, {"MG", 'N', 2}, {"Z", 'N', 6, 1}, {"COM", 'C', 4}},
+        {{"10.5", "20", "1", "0", ""}});
     control({{"#run"}, {"#statio"}, {"#schutz", "r"}});
     int32_t status = 0;
     SUBINP(status);
-    EXPECT_EQ(status, 4);
-    EXPECT_NE(output().find("readxyz  is not available"), std::string::npos);
+    EXPECT_EQ(status, 0) << output();
     EXPECT_EQ(RUN.control.pathMode, 2);
+    EXPECT_EQ(namedReals("geoxyz", status), (std::vector<float>{1.0f, 10.5f, 20.0f, -1e38f}));
     const int32_t index = MEMNR("geoisoc");
     ASSERT_GT(index, 0);
     std::vector<float> times(7);

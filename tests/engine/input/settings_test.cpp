@@ -169,11 +169,11 @@ TEST_F(SettingsTest, CalculationKindFromTheIdentificationKeywords) {
         const int32_t status = runInput(c.rows);
         EXPECT_EQ(RUN.control.calculationKind, c.kind) << c.what;
         EXPECT_EQ(RUN.identifiedKind, c.marks) << c.what;
-        // Outside a sensitivity run the identification zones are read; the
-        // reader is not there yet, and says so.
+        // Outside a sensitivity run the identification factors are read;
+        // without a zone table before them there are none.
         const bool sensitivity = c.marks[0];
         EXPECT_EQ(status, sensitivity ? 0 : 4) << c.what;
-        EXPECT_EQ(output().find("readidf  is not available") != std::string::npos, !sensitivity) << c.what;
+        EXPECT_EQ(output().find("Zones definition is missing.") != std::string::npos, !sensitivity) << c.what;
     }
 }
 
