@@ -94,10 +94,9 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
         if (rows > 0 && !mergeList(L, count, std::span<const float>(r.times).first(rows), status))
             return fail();
     }
-    for (const ClimateStation& s : CLIMATE_STATIONS)
-        if (!s.times.empty() && !mergeList(L, count, s.times, status)) return fail();
-    for (const EvaporationSeries& s : EVAPORATION_SERIES)
-        if (!s.times.empty() && !mergeList(L, count, s.times, status)) return fail();
+    for (const StationSeries* stations : {&CLIMATE_STATIONS, &EVAPORATION_SERIES})
+        for (const std::vector<float>& times : stations->times)
+            if (!times.empty() && !mergeList(L, count, times, status)) return fail();
 
     // 7. Records of the soil-water-balance recharge model: row 1 is a time.
     if (exists("gwverm")) {

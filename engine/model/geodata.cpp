@@ -20,12 +20,8 @@ std::vector<TimeParameterRecord> TIME_PARAMETERS;
 TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
 std::vector<int32_t> IDENTIFICATION_LIST;
-ResultMask RESULT_MASK;
-SaveMask SAVE_MASK;
 ContourJobs IMASKE;
 RechargeTimeList RECHARGE_TIMES;
-std::vector<ClimateStation> CLIMATE_STATIONS;
-std::vector<EvaporationSeries> EVAPORATION_SERIES;
 ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 OutputInterval CURRENT_INTERVAL;
 
@@ -37,6 +33,25 @@ SaveMask SAVE_MASK;
 StatisticsSpans STATISTICS_SPANS;
 MeanHeadWeight MEAN_HEAD;
 ChangeList CHANGE_LIST;
+
+WaterCouplingList WATER_COUPLINGS;
+BoundaryCoordinateList BOUNDARY_COORDINATES;
+WellGeometryList WELL_GEOMETRY;
+std::vector<WellFactorTable> WELL_FACTORS;
+RiverInflowWindow RIVER_INFLOW_WINDOW;
+std::vector<WatersRecord> WATERS;
+WellRiverCouplings WELL_RIVER_COUPLINGS;
+std::vector<GroupRiverLink> GRUFLU;
+std::vector<LakeRecord> LAKES;
+std::vector<WellTarget> WELL_TARGETS;
+StationSeries CLIMATE_STATIONS;
+StationSeries EVAPORATION_SERIES;
+
+void allocateWellGeometry(int32_t wells) {
+    if (WELL_GEOMETRY.allocated) return;
+    WELL_GEOMETRY.allocated = true;
+    WELL_GEOMETRY.records.assign(static_cast<size_t>(wells > 0 ? wells : 0), WellGeometry{});
+}
 
 std::string ZoneTable::name(int32_t zone, int32_t kind) const {
     if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
@@ -118,12 +133,8 @@ void resetGeodata() {
     TRANSPORT_DATA = TransportData{};
     RECHARGE_FUNCTIONS = RechargeFunctions{};
     IDENTIFICATION_LIST.clear();
-    RESULT_MASK = ResultMask{};
-    SAVE_MASK = SaveMask{};
     IMASKE = ContourJobs{};
     RECHARGE_TIMES = RechargeTimeList{};
-    CLIMATE_STATIONS.clear();
-    EVAPORATION_SERIES.clear();
     CONTINUED_HYDROGRAPHS = ContinuedHydrographs{};
     CURRENT_INTERVAL = OutputInterval{};
 
@@ -135,4 +146,16 @@ void resetGeodata() {
     STATISTICS_SPANS = StatisticsSpans{};
     MEAN_HEAD = MeanHeadWeight{};
     CHANGE_LIST = ChangeList{};
+    WATER_COUPLINGS = WaterCouplingList{};
+    BOUNDARY_COORDINATES = BoundaryCoordinateList{};
+    WELL_GEOMETRY = WellGeometryList{};
+    WELL_FACTORS.clear();
+    RIVER_INFLOW_WINDOW = RiverInflowWindow{};
+    WATERS.clear();
+    WELL_RIVER_COUPLINGS = WellRiverCouplings{};
+    GRUFLU.clear();
+    LAKES.clear();
+    WELL_TARGETS.clear();
+    CLIMATE_STATIONS = StationSeries{};
+    EVAPORATION_SERIES = StationSeries{};
 }

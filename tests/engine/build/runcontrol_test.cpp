@@ -449,12 +449,8 @@ TEST_F(RunControl, TimeRowsOfTheInputs) {
     RECHARGE_FUNCTIONS.records.resize(2);
     RECHARGE_FUNCTIONS.records[0].rows = 2;
     RECHARGE_FUNCTIONS.records[0].times = {12.0f * kDay, 13.0f * kDay};
-    CLIMATE_STATIONS.resize(2);
-    CLIMATE_STATIONS[1].inUse = true;
-    CLIMATE_STATIONS[1].times = {14.0f * kDay};
-    EVAPORATION_SERIES.resize(1);
-    EVAPORATION_SERIES[0].inUse = true;
-    EVAPORATION_SERIES[0].times = {15.0f * kDay, 200.0f * kDay};
+    CLIMATE_STATIONS.times = {{}, {14.0f * kDay}};
+    EVAPORATION_SERIES.times = {{15.0f * kDay, 200.0f * kDay}};
     writeReals("gwverm", {16.0f * kDay, 1, 2, 3, 4, 5, 17.0f * kDay, 1, 2, 3, 4, 5}, 6, 2);
     daysArray("geopst", {18.0f});
     ASSERT_EQ(contim(), 0) << output();
