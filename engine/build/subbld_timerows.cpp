@@ -88,6 +88,20 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
             L, count, B, TIME_PARAMETERS.size(), [](size_t k) { return TIME_PARAMETERS[k].real(1); }, status))
         return fail();
 
+    // 3. Surface-water couplings: their starts, then their ends.
+    if (!WATERS.empty()) {
+        if (WATERS.size() > static_cast<size_t>(kTimeListLimit)) {
+            CATMESS("CONTRL", 80, std::span<const int32_t>(), 0, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        if (!mergeBatches(
+                L, count, B, WATERS.size(), [](size_t k) { return WATERS[k].start; }, status) ||
+            !mergeBatches(
+                L, count, B, WATERS.size(), [](size_t k) { return WATERS[k].end; }, status))
+            return fail();
+    }
+
     // 4. - 6. Recharge functions, climate stations and evaporation series.
     for (const T_GWFU& r : RECHARGE_FUNCTIONS.records) {
         const size_t rows = std::min(static_cast<size_t>(std::max(r.rows, 0)), r.times.size());

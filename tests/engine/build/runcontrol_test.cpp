@@ -421,6 +421,7 @@ TEST_F(RunControl, TooManyTimes) {
              SAVE_MASK.allocated = true;
              SAVE_MASK.entries.assign(60001, SaveMaskEntry{});
          }},
+        {"surface-water couplings", [](RunControl&) { WATERS.assign(60001, WatersRecord{}); }},
         {"daily hydrograph times",
          [](RunControl&) {
              MODEL_TIME.runLength = 60001.0 * kDay;
@@ -430,12 +431,13 @@ TEST_F(RunControl, TooManyTimes) {
     for (const Case& c : cases) {
         days();
         SAVE_MASK = SaveMask{};
+        WATERS.clear();
         ERRORLOGMOD::reset();
         clearOutput();
         c.setUp(*this);
         EXPECT_GT(contim(), 0) << c.what;
         EXPECT_NE(output().find("Too many different times were found."), std::string::npos) << c.what;
-        EXPECT_EQ(traceback(), std::vector<std::string>{"contim"}) << c.what;
+        EXPECT_EQ(traceback().back(), "contim") << c.what;
     }
 }
 
@@ -453,19 +455,24 @@ TEST_F(RunControl, TimeRowsOfTheInputs) {
     EVAPORATION_SERIES.times = {{15.0f * kDay, 200.0f * kDay}};
     writeReals("gwverm", {16.0f * kDay, 1, 2, 3, 4, 5, 17.0f * kDay, 1, 2, 3, 4, 5}, 6, 2);
     daysArray("geopst", {18.0f});
+    WATERS.resize(2);
+    WATERS[0].start = 0.0f;
+    WATERS[0].end = 19.0f * kDay;
+    WATERS[1].start = 19.5f * kDay;
+    WATERS[1].end = 100.0f * kDay;
     ASSERT_EQ(contim(), 0) << output();
-    expectNear(inDays("contim"), {0, 11, 12, 13, 14, 15, 16, 17, 100}, "without identification");
+    expectNear(inDays("contim"), {0, 11, 12, 13, 14, 15, 16, 17, 19, 19.5f, 100}, "without identification");
 
     // The reading times only in identification runs or with hydrograph export.
     for (int32_t kind : {2, 4}) {
         RUN.control.calculationKind = kind;
         ASSERT_EQ(contim(), 0) << output();
-        expectNear(inDays("contim"), {0, 11, 12, 13, 14, 15, 16, 17, 18, 100}, "identification");
+        expectNear(inDays("contim"), {0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 19.5f, 100}, "identification");
     }
     RUN.control.calculationKind = 1;
     MODEL_TIME.hydrographExport = 2;
     ASSERT_EQ(contim(), 0) << output();
-    expectNear(inDays("contim"), {0, 11, 12, 13, 14, 15, 16, 17, 18, 100}, "export");
+    expectNear(inDays("contim"), {0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 19.5f, 100}, "export");
 }
 
 // A boundary with a time series but without rows is a broken input.
