@@ -182,24 +182,19 @@ void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records
 void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 
 // ---------------------------------------------------------------------------
-// Build steps of other parts of the model (rivers, wells and waters,
-// observation points, output of the initial state), run by the build
-// phase. They are built with their subsystems; until then each does nothing
-// and succeeds.
-void RGVIER(int32_t& status);
+// Build steps of other parts of the model (wells and waters, observation
+// points, output of the initial state), run by the build phase. They are
+// built with their subsystems; until then each does nothing and succeeds.
 void BGVIER(int32_t& status);
 void PIVIER(int32_t& status);
 void OUTPUT(int32_t& status);
 
 // Shared records of the wells and waters build that the build phase reads:
 // the water-coupling lists, one per finite volume (empty while waters are
-// not coupled), and the work arrays that the river and waters control
-// builds leave allocated for the build phase to release.
+// not coupled), and the work arrays that the waters control leaves
+// allocated for the build phase to release.
 namespace BGVGEW {
 extern std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
-}
-namespace RGVCON {
-extern std::vector<int32_t> WORK;
 }
 namespace BGVCON {
 extern std::vector<int32_t> WORK;
@@ -516,3 +511,85 @@ void RGVRD(int32_t object, float ta, float tb, float& va, float& vb, int32_t& st
 // The line through rows i and i + 1 of the work arrays at time t (the value
 // of the later row from its time on, when both rows have one time).
 float RGVINT(float t, int32_t i);
+
+// The boundary nodes build: places every boundary node into its finite
+// volume (RGVRKL), then runs the boundary condition control (RGVCON) with
+// the conductivity "pavkfv" (else "pavkf"). Nothing without boundary nodes.
+void RGVIER(int32_t& status);
+
+// Places boundary node i = 1 .. nbn (BOUNDARY_COUNTS.ns) into the finite
+// volume of the cell its name gives (magnifier character 4, column 5 to 7,
+// row 8 to 10, layer 11 to 12; an unreadable name is RGVIER 20), or, in a
+// subdivided cell and with coordinates, into the sub-volume of the nearest
+// centre, in the first free of the maxper (BOUNDARY_COUNTS.maxbc) slots of
+// the volume; "rgvrkl" (maxper x nvol) lists the nodes of every volume,
+// followed by zeros. A node outside every volume or in a full volume is
+// RGVIER 60, and then RGVIER 70 ends the step. The nodes of object type 13
+// become the coupled elements of Hydro_AS-2D (numbered by volume and slot),
+// which, with the coupling active, take the mesh nodes in their volumes.
+// placement holds maxper x nvol integers.
+void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32_t& status);
+
+namespace HYDRO_AS {
+// The mesh nodes of Hydro_AS-2D whose x and y lie in the plan rectangle of
+// the volume (lower edges included, upper ones not) become the node list of
+// the coupled element of the boundary node.
+void ASSIGNHYDRONODE2TLVELEMENT(int32_t volume, int32_t node, int32_t& status);
+}  // namespace HYDRO_AS
+
+// Control tables of the boundary condition control, shared with the wells
+// and waters control, kept until the end of the build: the level and the
+// flow of every boundary object at every row of "contim" (-1e38 where
+// none; rows 1 .. nbn filled by RGVCON, the wells, waters and rivers by
+// their control), the mine flags of the boundary nodes (-1 where a mine
+// node is in force at a row or the next, else 0), and the drainage marks of
+// the rows of "pavindgl" (minus the river element a top volume drains to).
+struct ControlTables {
+    int32_t objects = 0, nodes = 0, rows = 0;
+    std::vector<float> levels, flows;  // object n, row j at (n - 1) + (j - 1) objects
+    std::vector<int32_t> mineFlags;    // node n, row j at (n - 1) + (j - 1) nodes
+    std::vector<int32_t> drainageMarks;
+    float& level(int32_t n, int32_t j) { return levels[at(n, j, objects)]; }
+    float& flow(int32_t n, int32_t j) { return flows[at(n, j, objects)]; }
+    int32_t& mineFlag(int32_t n, int32_t j) { return mineFlags[at(n, j, nodes)]; }
+
+  private:
+    static size_t at(int32_t n, int32_t j, int32_t first) {
+        return static_cast<size_t>(n - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(first);
+    }
+};
+extern ControlTables CONTROL_TABLES;
+
+// The flooding nodes (object type 12) for the GRIMEX coupling, kept for the
+// run: their count and, with "#grimex" 2 or 3, per node j (numbered by
+// volume and slot) the corners of its volume (x, y and the volume's top),
+// a second table, zeros and the volume's top.
+struct GrimexFlooding {
+    int32_t count = 0;
+    std::vector<double> corners;  // (count, 4, 3)
+    std::vector<double> second;   // (2, count)
+    std::vector<double> zeros, tops;
+    double& corner(int32_t j, int32_t c, int32_t d) {
+        return corners[static_cast<size_t>(j - 1) + static_cast<size_t>(c - 1) * static_cast<size_t>(count) +
+                       static_cast<size_t>(d - 1) * 4 * static_cast<size_t>(count)];
+    }
+};
+extern GrimexFlooding GRIMEX_FLOODING;
+void resetBoundaryControl();
+
+// The boundary condition control: evaluates every boundary node over every
+// interval of "contim" (level and flow at its start and end, by object
+// type, from its constant or its series), checks them against its volume
+// and the other nodes of the volume, and fills rows 1 .. nbn of the control
+// tables; links open-cut mines above a mine with a level in one aquifer and
+// appends their time-dependent parameter records. kf: the conductivity per
+// volume; seriesRows: the rows of "georst" (0 without); georbg: the object
+// records, changed in place (value codes of constant levels, the level of
+// type 8, the serial numbers of flooding nodes). Two first-kind values
+// (RAVIER 40) or two type q values (RAVIER 110) in one volume at one time
+// are reported once per volume and end the control with status 4 after the
+// walk; a flooding node whose volume's ground or bed differs from the
+// volume's top ends it at once (RAVIER 30).
+void RGVCON(std::span<const float> kf, int32_t seriesRows, std::span<const int32_t> divindst,
+            std::span<const int32_t> divindex, std::span<int32_t> georbg, std::span<const int32_t> pavindst,
+            std::span<const float> pavsto, std::span<const int32_t> divizu, int32_t& status);
