@@ -25,7 +25,9 @@ struct Object {
     int32_t type = 1;
     float constant = 0.0f;                        // word 6; without series rows the constant value
     std::vector<std::pair<float, float>> series;  // with rows: word 3 is kind
-    int32_t kind = 3;                             // word 3 with series rows (2 linear, else steps)
+    // Word 3 with series rows (2 linear, else steps); without rows 1
+    // (constant) unless it is 2.
+    int32_t kind = 3;
     float w8 = 0.0f, w9 = -1e38f, w10 = 1e38f, w12 = -1e38f;
 };
 
@@ -118,7 +120,7 @@ class BoundaryFixture : public BuildFixture {
             std::vector<int32_t> w(14, 0);
             w[0] = o.type;
             if (o.series.empty()) {
-                w[2] = 1;
+                w[2] = o.kind == 2 ? 2 : 1;
             } else {
                 w[2] = o.kind;
                 w[3] = static_cast<int32_t>(o.series.size());
