@@ -44,6 +44,10 @@ std::string partName(std::string_view stem, char code, int32_t is, int32_t jz, i
 // The stem alone, blank-padded to 12 characters.
 std::string headName(std::string_view stem);
 
+// The elements of a character named array of one dimension (each of the
+// array's element length), empty when there is no such array.
+std::vector<std::string> namedTexts(std::string_view name, int32_t& status);
+
 // The names of "georbn" with a lookup by name. Positions are boundary
 // numbers (1-based); where a name occurs twice the first position counts.
 class NameIndex {

@@ -22,22 +22,6 @@ namespace {
 constexpr int32_t kMaxGroups = 1000;
 constexpr size_t kGroupName = 8;
 
-// The group names of "geogroun", empty when it does not exist.
-std::vector<std::string> groupNames(int32_t& status) {
-    const int32_t index = MEMNR("geogroun");
-    if (index == 0) return {};
-    int32_t length = 0;
-    int32_t d[4] = {0, 0, 0, 0};
-    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
-    if (status > 0) return {};
-    std::string text(static_cast<size_t>(std::max(d[0], 0)) * kGroupName, ' ');
-    if (d[0] > 0) MEMRC1(index, text, 1, d[0], status);
-    std::vector<std::string> names;
-    for (int32_t g = 0; g < d[0]; ++g)
-        names.push_back(text.substr(static_cast<size_t>(g) * kGroupName, kGroupName));
-    return names;
-}
-
 }  // namespace
 
 void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
@@ -160,7 +144,7 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "readgruf";
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
-    const std::vector<std::string> groups = groupNames(status);
+    const std::vector<std::string> groups = BOUNDARY::namedTexts("geogroun", status);
     if (status > 0) {
         CATERR(kRoutine);
         return;

@@ -28,14 +28,13 @@ bool isTemplate(std::string_view com) {
     return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
 }
 
-// Closes the table after a failure, keeping the status of the failure.
-void closeQuietly() {
+}  // namespace
+
+void TABLEABANDON() {
     if (DBASE::TABLE.state != DBASE::kStateOpen) return;
     int32_t ignored = 0;
     DBASE::DBCLOS(ignored);
 }
-
-}  // namespace
 
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
@@ -117,6 +116,11 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         CATERR(table.routine);
         return;
     }
+    TABLECONTINUE(table);
+    if (!table.quiet && table.progressBefore == 0) GEOWORK(table.caption, 0.0f);
+}
+
+void TABLECONTINUE(InputTable& table) {
     table.records = DBASE::TABLE.recordCount;
     // The caption shows the file name behind the last folder separator.
     std::string_view name = table.name;
@@ -126,7 +130,6 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         if (cut != std::string_view::npos) name = name.substr(cut + 1);
     }
     table.caption = readCaption(name, table.shared);
-    if (!table.quiet && table.progressBefore == 0) GEOWORK(table.caption, 0.0f);
 }
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
@@ -146,7 +149,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         DBASE::DBREADER(i, table.fields, status);
     }
     if (status > 0) {
-        closeQuietly();
+        TABLEABANDON();
         CATERR(table.routine);
         return RowKind::Rejected;
     }
@@ -187,7 +190,7 @@ void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, 
         if (kind != RowKind::Use) continue;
         const bool more = row(i, status);
         if (status > 0) {
-            closeQuietly();
+            TABLEABANDON();
             CATERR(table.routine);
             return;
         }

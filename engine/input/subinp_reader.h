@@ -97,10 +97,15 @@ void REQUESTFIELD(InputTable& table, int32_t slot, const FieldRequest& field);
 
 // Opens the table and shows its caption at 0 %.
 void TABLEOPEN(InputTable& table, int32_t& status);
+// Takes over the open table that an earlier reader left open for this one:
+// its record count and caption.
+void TABLECONTINUE(InputTable& table);
 // Shows the progress of record i and reads it; tells whether to use it.
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status);
 // Shows 100 % and closes the table.
 void TABLECLOSE(InputTable& table, int32_t& status);
+// Closes the open table after a failure, keeping the status of the failure.
+void TABLEABANDON();
 // The whole read: open, every record, close (see above).
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status);

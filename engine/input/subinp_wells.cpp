@@ -128,8 +128,7 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         std::vector<int32_t> record;
         BOUNDARY::readRecord(georbg, bc.ns + w, record, status);
         if (status > 0) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
+            TABLEABANDON();
             CATERR(kRoutine);
             return;
         }

@@ -26,14 +26,6 @@ ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
-ZoneTable ZONES;
-IdentificationState IDENTIFICATION;
-ResultMask RESULT_MASK;
-SaveMask SAVE_MASK;
-StatisticsSpans STATISTICS_SPANS;
-MeanHeadWeight MEAN_HEAD;
-ChangeList CHANGE_LIST;
-
 WaterCouplingList WATER_COUPLINGS;
 BoundaryCoordinateList BOUNDARY_COORDINATES;
 WellGeometryList WELL_GEOMETRY;
@@ -52,6 +44,14 @@ void allocateWellGeometry(int32_t wells) {
     WELL_GEOMETRY.allocated = true;
     WELL_GEOMETRY.records.assign(static_cast<size_t>(wells > 0 ? wells : 0), WellGeometry{});
 }
+
+ZoneTable ZONES;
+IdentificationState IDENTIFICATION;
+ResultMask RESULT_MASK;
+SaveMask SAVE_MASK;
+StatisticsSpans STATISTICS_SPANS;
+MeanHeadWeight MEAN_HEAD;
+ChangeList CHANGE_LIST;
 
 std::string ZoneTable::name(int32_t zone, int32_t kind) const {
     if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
@@ -139,13 +139,6 @@ void resetGeodata() {
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;
-    ZONES = ZoneTable{};
-    IDENTIFICATION = IdentificationState{};
-    RESULT_MASK = ResultMask{};
-    SAVE_MASK = SaveMask{};
-    STATISTICS_SPANS = StatisticsSpans{};
-    MEAN_HEAD = MeanHeadWeight{};
-    CHANGE_LIST = ChangeList{};
     WATER_COUPLINGS = WaterCouplingList{};
     BOUNDARY_COORDINATES = BoundaryCoordinateList{};
     WELL_GEOMETRY = WellGeometryList{};
@@ -158,4 +151,11 @@ void resetGeodata() {
     WELL_TARGETS.clear();
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
+    ZONES = ZoneTable{};
+    IDENTIFICATION = IdentificationState{};
+    RESULT_MASK = ResultMask{};
+    SAVE_MASK = SaveMask{};
+    STATISTICS_SPANS = StatisticsSpans{};
+    MEAN_HEAD = MeanHeadWeight{};
+    CHANGE_LIST = ChangeList{};
 }

@@ -134,9 +134,18 @@ class InputFixture : public ::testing::Test {
     }
     // Runs the input phase on the rows, with "#run" first so that nothing
     // asks; the traceback, the warning count and the console start empty.
-    int32_t runInput(std::vector<projecttest::ControlRow> rows) {
+    // With standIns, the arrays of the grid that the consolidation after the
+    // walk looks for stand in the work area (one element each), as if grid
+    // tables had been read, so that a project without them reads without
+    // those warnings.
+    int32_t runInput(std::vector<projecttest::ControlRow> rows, bool standIns = true) {
         rows.insert(rows.begin(), projecttest::ControlRow{"#run"});
         control(rows);
+        for (const char* name : {"geodx", "geody", "geoz", "geom", "geokf", "geoh"}) {
+            int32_t index = 0;
+            int32_t status = 0;
+            if (standIns && MEMNR(name) == 0) MEMDEF(name, 4, 4, 1, 0, 0, 0, index, status);
+        }
         ERRORLOGMOD::reset();
         resetInputWarnings();
         console_.clear();

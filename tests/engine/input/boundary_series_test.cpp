@@ -71,12 +71,11 @@ TEST_F(BoundarySeriesTest, ConstantsSeriesLevelsAndFactors) {
         {.name = "gen", .is = "3", .jz = "1", .mg = "1", .time = "0", .value = "10"},
         {.name = "xxx", .com = "muster"},
     });
-    // The river element without an initial reach head in its own block
-    // (601) and the lake that expects values (670) are warned about.
+    // The lake that expects values is warned about (670); the river element
+    // finds the initial head of its reach.
     EXPECT_EQ(status, -1) << output();
-    EXPECT_EQ(occurrences("Initial river heads not found."), 1u);
     EXPECT_EQ(occurrences("Boundary values at see"), 1u);
-    EXPECT_EQ(inputWarningCount(), 2);
+    EXPECT_EQ(inputWarningCount(), 1);
 
     // The constant head: its value in word 6, the kind turned positive.
     EXPECT_EQ(word(2, 1), 1);
@@ -248,6 +247,9 @@ TEST_F(BoundarySeriesTest, Messages) {
     const RabeRow rgt1 = {.name = "rgt", .is = "10", .jz = "4", .mg = "1", .time = "1", .value = "2"};
     const RabeRow lft = {.name = "lft", .is = "1", .jz = "4", .mg = "1", .value = "2"};
     const SeriesCase cases[] = {
+        {"river element of a reach without its initial head",
+         {{.name = "riv", .is = "2", .jz = "7", .mg = "1", .time = "0", .value = "8640"}},
+         "Initial river heads not found."},
         {"unknown boundary",
          {{.name = "zzz", .is = "1", .jz = "1", .mg = "1", .value = "1"}},
          "Global boundary condition data missing."},

@@ -125,48 +125,32 @@ TEST_F(WellsTest, Messages) {
         BrunRow row;
         bool partial;
         const char* text;  // "" no message
-        int32_t status;
     };
     const Case cases[] = {
-        {"unknown well", {.name = "zzz", .x = "1", .y = "1", .name_ext = "Z"}, false, "The well zzz", -1},
+        {"unknown well", {.name = "zzz", .x = "1", .y = "1", .name_ext = "Z"}, false, "The well zzz"},
         {"well in another grid",
          {.name = "br2", .lupe = "1", .x = "1", .y = "1", .name_ext = "Z"},
          false,
-         "The well br2 ",
-         -1},
-        {"unknown well in a partial model",
-         {.name = "zzz", .x = "1", .y = "1", .name_ext = "Z"},
-         true,
-         "",
-         0},
+         "The well br2 "},
+        {"unknown well in a partial model", {.name = "zzz", .x = "1", .y = "1", .name_ext = "Z"}, true, ""},
         {"unknown well without its name in a partial model",
          {.name = "zzz", .x = "1", .y = "1"},
          true,
-         "Field NAME_EXT     is empty",
-         -1},
+         "Field NAME_EXT     is empty"},
         {"well without its long name",
          {.name = "br2", .x = "1", .y = "1"},
          false,
-         "Field NAME_EXT     is empty",
-         -1},
+         "Field NAME_EXT     is empty"},
         {"unknown magnifier code",
          {.name = "br2", .lupe = "?", .x = "1", .y = "1", .name_ext = "Z"},
          false,
-         "Well or permanent boundary condition data are incorrect.",
-         -1},
+         "Well or permanent boundary condition data are incorrect."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MODEL_SECTION.subModel = c.partial;
-        console_.clear();
-        resetInputWarnings();
+        nextCase(c.partial);
         WELL_GEOMETRY = WellGeometryList{};
-        EXPECT_EQ(readBrun({c.row}), c.status);
-        if (*c.text != '\0') {
-            EXPECT_NE(output().find(c.text), std::string::npos) << output();
-        } else {
-            EXPECT_EQ(inputWarningCount(), 0);
-        }
+        expectWarning(readBrun({c.row}), c.text);
         MODEL_SECTION.subModel = false;
     }
 }
@@ -263,14 +247,8 @@ TEST_F(InfiltrationTest, Messages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MODEL_SECTION.subModel = c.partial;
-        console_.clear();
-        resetInputWarnings();
-        const int32_t status = readInfi({c.row});
-        EXPECT_EQ(status, *c.text == '\0' ? 0 : -1);
-        if (*c.text != '\0') {
-            EXPECT_NE(output().find(c.text), std::string::npos) << output();
-        }
+        nextCase(c.partial);
+        expectWarning(readInfi({c.row}), c.text);
         EXPECT_EQ(link(2), c.second);
         MODEL_SECTION.subModel = false;
     }
