@@ -214,3 +214,26 @@ TEST_F(Control, MineFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// A top volume drains to the river element in its own volume or, without
+// one, in the volumes below it: its mark is the element's node, negated.
+TEST_F(Control, DrainageMarksOfRiverElements) {
+    resetGeodata();
+    resetDivierData();
+    MODEL_TIME.timeUnit = 4;
+    MODEL_TIME.tolerance = 864.0f;
+    model(1, 1, 2);
+    times({0, 10});
+    Object element = with(constant(nodeName("RIV", 1, 1, 1), 9, 3.0f), 0, kNone, 1e38f, 2.0f);
+    objects({constant(nodeName("AAA", 1, 1, 2), 2, 0.1f), element},
+            {series("RIV         ", 0, 2, {{0, 1}, {10, 1}})});
+    const int32_t top = volumeOf(0, 1, 1, 2);
+    // Rows: the top volume, and a row without a target.
+    writeInts("pavindgl", {top, top, top, 0}, 2, 2);
+    ASSERT_EQ(rgvier(), 0) << output();
+    EXPECT_EQ(CONTROL_TABLES.drainageMarks, (std::vector<int32_t>{-2, 0}));
+}
+
+}  // namespace
