@@ -28,6 +28,15 @@ class Control : public boundarytest::BoundaryFixture {
         model(2, 2, 1);
         times({0, 10, 20, 30, 40});
     }
+    // Another model in place of the one of the set-up.
+    void remodel(int32_t m, int32_t n, int32_t l, const std::vector<float>& days) {
+        resetGeodata();
+        resetDivierData();
+        MODEL_TIME.timeUnit = 4;
+        MODEL_TIME.tolerance = 864.0f;
+        model(m, n, l);
+        times(days);
+    }
     std::string cell(const std::string& code) { return nodeName(code, 1, 1, 1); }
 };
 
@@ -185,12 +194,7 @@ TEST_F(Control, RiverElements) {
 // In a model of one column the lowest admissible level is the volume's
 // bottom, which a time-dependent parameter record raises from its row on.
 TEST_F(Control, TimeDependentBottoms) {
-    resetGeodata();
-    resetDivierData();
-    MODEL_TIME.timeUnit = 4;
-    MODEL_TIME.tolerance = 864.0f;
-    model(1, 1, 1);
-    times({0, 10, 20, 30, 40});
+    remodel(1, 1, 1, {0, 10, 20, 30, 40});
     objects({constant(nodeName("AAA", 1, 1, 1), 1, 0.0f)});
     TimeParameterRecord none, raise;
     none.word = {0, 1, 2};
@@ -220,12 +224,7 @@ namespace {
 // A top volume drains to the river element in its own volume or, without
 // one, in the volumes below it: its mark is the element's node, negated.
 TEST_F(Control, DrainageMarksOfRiverElements) {
-    resetGeodata();
-    resetDivierData();
-    MODEL_TIME.timeUnit = 4;
-    MODEL_TIME.tolerance = 864.0f;
-    model(1, 1, 2);
-    times({0, 10});
+    remodel(1, 1, 2, {0, 10});
     Object element = with(constant(nodeName("RIV", 1, 1, 1), 9, 3.0f), 0, kNone, 1e38f, 2.0f);
     objects({constant(nodeName("AAA", 1, 1, 2), 2, 0.1f), element},
             {series("RIV         ", 0, 2, {{0, 1}, {10, 1}})});
