@@ -17,6 +17,12 @@
 #include "../build/build_fixture.h"
 #include "subrun_flow.h"
 
+// Inputs are single-precision values (conductivities, porosities, areas):
+// results derived from them are compared to six significant digits.
+inline void expectClose(double actual, double expected) {
+    EXPECT_NEAR(actual, expected, 1e-6 * std::fabs(expected) + 1e-18);
+}
+
 class FlowFixture : public BuildFixture {
   public:
     void SetUp() override {
@@ -148,18 +154,8 @@ class FlowFixture : public BuildFixture {
         if (status != 0) return status;
         runRechargeMethod(t, dt, status);
         if (status != 0) return status;
-        {
-            AREABOPN("sovtk", status);
-            auto sovd = MEMORYMOD::lockView<double>("sovd", status);
-            auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
-            auto solad = MEMORYMOD::lockView<double>("solad", status);
-            EXPECT_EQ(status, 0);
-            SOVTK(sovd, sovrs, solad, CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2, t, dt, nsub, c.offset(),
-                  c.mW + c.mL, nullptr, status);
-            int32_t closeStatus = 0;
-            AREABCLS("sovtk", closeStatus);
-            if (status != 0) return status;
-        }
+        coefficientPass(t, dt, status);
+        if (status != 0) return status;
         runDensityFlows(status);
         if (status != 0) return status;
         FLOW_STATE.pass = 0;
@@ -195,6 +191,20 @@ class FlowFixture : public BuildFixture {
             }
         }
         return 99;
+    }
+
+    // The coefficient pass of a sub-step from time t of length dt.
+    void coefficientPass(double t, double dt, int32_t& status) {
+        const FlowCounts c = counts();
+        AREABOPN("sovtk", status);
+        auto sovd = MEMORYMOD::lockView<double>("sovd", status);
+        auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
+        auto solad = MEMORYMOD::lockView<double>("solad", status);
+        EXPECT_EQ(status, 0);
+        SOVTK(sovd, sovrs, solad, CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2, t, dt, exists("divdzm") ? 3 : 1,
+              c.offset(), c.mW + c.mL, nullptr, status);
+        int32_t closeStatus = 0;
+        AREABCLS("sovtk", closeStatus);
     }
 
     // After a converged sub-step: the heads become those of the next start,
