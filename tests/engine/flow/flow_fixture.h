@@ -71,10 +71,11 @@ class FlowFixture : public BuildFixture {
         return c;
     }
 
-    // Runs the discretisation and the element parameter assembly, then
-    // defines the arrays of a flow run and the boundary conditions given.
+    // Runs the discretisation (unless a test ran it already, to find its
+    // volumes) and the element parameter assembly, then defines the arrays
+    // of a flow run and the boundary conditions given.
     void build(const std::vector<Condition>& conditions = {}) {
-        discretise();
+        if (!exists("divizu")) discretise();
         ASSERT_EQ(pavier(), 0) << output();
         conditions_ = conditions;
         defineBoundaries();
