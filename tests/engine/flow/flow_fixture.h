@@ -194,6 +194,30 @@ class FlowFixture : public BuildFixture {
         return 99;
     }
 
+    // The first iteration of a sub-step from time t of length dt with the
+    // switch counter given: boundary step, conductances, coefficient pass,
+    // SOVDT and one solve step. Returns the status code of the solve step.
+    int32_t firstIteration(double t, double dt, int32_t& switches) {
+        int32_t status = 0;
+        RAVIER(nullptr, status);
+        EXPECT_EQ(status, 0) << output();
+        runConductances(status);
+        coefficientPass(t, dt, status);
+        EXPECT_EQ(status, 0) << output();
+        runSovdt(dt, status);
+        AREABOPN("sovtzt", status);
+        auto solind = MEMORYMOD::lockView<const int32_t>("solind", status);
+        auto solx = MEMORYMOD::lockView<double>("solx", status);
+        std::vector<double> work(1);
+        float admissible = 1e35f, largest = 0.0f, tolerance = 1e-6f;
+        int32_t node = 0, code = 0, solverIterations = 0, lakeRepeats = 0;
+        SOVLSG(solind, solx, work, 0.0, dt, dt, admissible, largest, tolerance, exists("divdzm") ? 3 : 1, 1,
+               switches, node, code, solverIterations, lakeRepeats, status);
+        EXPECT_EQ(status, 0) << output();
+        AREABCLS("sovtzt", status);
+        return code;
+    }
+
     // The coefficient pass of a sub-step from time t of length dt.
     void coefficientPass(double t, double dt, int32_t& status) {
         const FlowCounts c = counts();
