@@ -17,6 +17,46 @@ enum class MagnifierMode { Narrow, Wide };
 // flow step: no arguments, a 32-bit result.
 using CallbackFn = int32_t (*)();
 
+// Most components a transport run carries (the component accuracies, the
+// component characters "1" to "f" of the transport arrays).
+constexpr int32_t kMaxComponents = 15;
+
+// The transport settings of the control data set, given their defaults with
+// the other settings before the walk. The transport steps (solute transport
+// and random walk) and the output read them.
+struct TransportSettings {
+    int32_t nrho = 0;   // transported components ("#migrat"; "#random" makes 0 into 1)
+    int32_t nrhm = 0;   // mineral phases of the geochemistry coupling (migration table)
+    int32_t nisot = 0;  // isotherm classes of "geoisoth" ("#isothe", "#monodk")
+    double randomWalkValue = 0.0;           // "#random": its real value
+    float longitudinalDispersivity = 10.0f;  // "#disper", metres
+    float transversalFactor = 0.1f;          // "#disper"
+    float verticalFactor = 0.1f;             // "#disper"
+    // "#epsc": relative change of a component above which the chemistry of a
+    // volume is computed again, per component.
+    std::array<float, kMaxComponents> accuracy = {0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f,
+                                                  0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f};
+    // 1: pure tracer ("#tracer", or no initial densities outside a transport
+    // run); 0: density-coupled transport.
+    int32_t tracer = 0;
+    int32_t upwind = 0;      // "#upwind": 1
+    bool migBo = false;      // "#mig-bo"
+    bool isotherms = false;  // a transport run with an isotherm table ("#isothe")
+    // PHREEQC coupling: the file exchange ("#phreeq" given in the row) or the
+    // table coupling ("#phreeq" with a table); at most one is on.
+    bool phreeqc = false;
+    bool phreeqcTable = false;
+    bool phreeqcRestartCopy = false;  // the table coupling copies its table at a restart
+    // Paths of the coupling files in the folder "result" of the output
+    // folder: the file exchange writes transportOutput (kept twice) and
+    // phreeqcInfo and reads transportInput; the table coupling keeps the path
+    // of its table "phreeqc.dbf" in transportOutput.
+    std::string transportOutput;
+    std::string transportOutputCopy;
+    std::string transportInput;
+    std::string phreeqcInfo;
+};
+
 // The general settings of the control data set. The input phase gives them
 // these defaults right after the model spool and changes them by the
 // keywords named beside them. Settings with an owner of their own live
@@ -75,6 +115,10 @@ struct ControlSettings {
     bool statistics = true;       // "#oldsta": false
     int32_t randomWalkCount = 0;  // "#random": particles of the random walk (0: no random walk)
     bool freshStart = true;       // "#restar": false
+    TransportSettings transport;
+    // Run switch that the parameter tables copy into their parameter copy
+    // switch (geodata.h); no keyword of the control data set sets it.
+    bool keepPorosities = false;
 };
 
 struct RunSettings {

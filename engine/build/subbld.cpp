@@ -9,6 +9,7 @@
 
 #include "caterror.h"
 #include "geoutil.h"
+#include "runsettings.h"
 #include "subbld_work.h"
 #include "utilit90.h"
 
@@ -70,7 +71,7 @@ bool deleteParameterInput(int32_t& status) {
         if (!deleteVariants(kGridArrays[k], status)) return false;
     for (std::string_view name : kParameterArrays)
         if (!deleteWithVariants(name, status)) return false;
-    if (BUILD_INPUT.components > 0) {
+    if (RUN.control.transport.nrho > 0) {
         for (std::string_view name : kTransportArrays)
             if (!deleteWithVariants(name, status)) return false;
         for (std::string_view name : kSourceArrays)

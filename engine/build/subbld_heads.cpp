@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "runsettings.h"
 #include "subbld.h"
 #include "subbld_pavied.h"
 #include "subbld_work.h"
@@ -98,7 +99,7 @@ bool fillMissing(Work& work, std::span<float> values, int32_t& status) {
 bool densities(Work& work, int32_t& status) {
     const int32_t N = static_cast<int32_t>(work.divizu.size());
     const size_t n = static_cast<size_t>(N);
-    const int32_t components = BUILD_INPUT.components;
+    const int32_t components = RUN.control.transport.nrho;
     const bool second = BUILD_INPUT.secondComponent > 0;
     auto component = [](std::string_view stem, int32_t k) { return std::string(stem) + componentDigit(k); };
     // 1. - 2.
@@ -154,7 +155,7 @@ bool densities(Work& work, int32_t& status) {
 }
 
 bool transportStartValues(Work& work, int32_t& status) {
-    const int32_t components = BUILD_INPUT.components;
+    const int32_t components = RUN.control.transport.nrho;
     if (components <= 0) return true;
     const int32_t N = static_cast<int32_t>(work.divizu.size());
     const size_t n = static_cast<size_t>(N);

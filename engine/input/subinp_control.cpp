@@ -159,18 +159,6 @@ double rowValue(double real, double exponent) {
     return exponent != 0.0 ? real * std::pow(10.0, exponent) : real;
 }
 
-// Density unit factor of the codes 1 to 6.
-double densityFactor(int32_t code) {
-    switch (code) {
-        case 3:
-            return 0.001;
-        case 4:
-            return 0.000001;
-        default:
-            return 1.0;
-    }
-}
-
 // Density unit code of a unit text ("#rho-mass"); later equal texts win,
 // none gives 1. The micro sign is the byte 0xE6 of the DOS code pages.
 int32_t densityCode(std::string_view unit) {
@@ -404,6 +392,17 @@ void listSpool(int32_t& status) {
 
 }  // namespace
 
+double densityFactor(int32_t code) {
+    switch (code) {
+        case 3:
+            return 0.001;
+        case 4:
+            return 0.000001;
+        default:
+            return 1.0;
+    }
+}
+
 std::string primaryKeyword(std::string_view keyword7) {
     static const std::unordered_map<std::string, std::string> twins = [] {
         std::unordered_map<std::string, std::string> m;
@@ -448,10 +447,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     TABLEOPEN(t, status);
     if (status > 0) return;
     auto fail = [&]() {
-        if (DBASE::TABLE.state == DBASE::kStateOpen) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
-        }
+        TABLEABANDON();
         CATERR("splrd");
     };
     SpoolEntry row;  // the current row, kept across the rows to spare its storage

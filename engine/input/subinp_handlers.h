@@ -1,7 +1,8 @@
 // The keyword handlers of the input walk, by topic: run settings
-// (subinp_settings.cpp), times, dates and units (subinp_times.cpp) and the
-// reader calls (subinp_keywords.cpp, which also holds the table of keywords
-// in their test order). A handler works on the current entry of the walk
+// (subinp_settings.cpp), times, dates and units (subinp_times.cpp), the
+// transport (subinp_transportsetup.cpp) and the reader calls
+// (subinp_keywords.cpp, which also holds the table of keywords in their test
+// order). A handler works on the current entry of the walk
 // (WALK in subinp.h); a positive status ends the input phase.
 #pragma once
 
@@ -13,6 +14,10 @@ namespace HANDLERS {
 
 // The current entry of the walk.
 const SpoolEntry& current();
+// A warning of section INPUT about the current entry; it ends the run after
+// the input phase. An "Error:" message leaves its positive status, which
+// ends the input phase at once.
+void warn(int32_t number, int32_t& status);
 
 // Run settings.
 void advanc(int32_t& status);
@@ -56,6 +61,22 @@ void partialModel(int32_t& status);
 void wasim(int32_t& status);
 // Identification keyword of parameter kind 1 to 9.
 void identification(int32_t kind, int32_t& status);
+
+// Transport (subinp_transportsetup.cpp).
+void migration(int32_t& status);          // "#migrat"
+void diffusion(int32_t& status);          // "#diffus"
+void decayConstants(int32_t& status);     // "#lambda"
+void decayRelations(int32_t& status);     // "#lamc"
+void isotherms(int32_t& status);          // "#isothe"
+void monod(int32_t& status);              // "#monodk"
+void dispersion(int32_t& status);         // "#disper"
+void componentAccuracy(int32_t& status);  // "#epsc"
+void randomWalk(int32_t& status);         // "#random"
+void transportPorosity(int32_t& status);  // "#ntrans"
+void tracer(int32_t& status);             // "#tracer"
+void upwind(int32_t& status);             // "#upwind"
+void migBo(int32_t& status);              // "#mig-bo"
+void phreeqc(int32_t& status);            // "#phreeq"
 
 // Times, dates and units.
 void timeUnit(int32_t& status);

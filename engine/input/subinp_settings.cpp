@@ -38,19 +38,18 @@ const SpoolEntry& current() {
     return SPOOL_TABLE[static_cast<size_t>(std::clamp(WALK.entry, 1, kSpoolSlots))];
 }
 
-namespace {
-
-float realValue() {
-    return static_cast<float>(current().value);
-}
-
-// A warning about the current entry; it ends the run after the input phase.
 void warn(int32_t number, int32_t& status) {
     INPWAR(number, std::span<const int32_t>(), 0, status);
     if (status <= 0) {
         status = 0;
         WALK.warning = true;
     }
+}
+
+namespace {
+
+float realValue() {
+    return static_cast<float>(current().value);
 }
 
 std::string lowerUnit() {

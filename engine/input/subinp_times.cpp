@@ -34,14 +34,6 @@ double entryDate() {
     return time;
 }
 
-void warn(int32_t number, int32_t& status) {
-    INPWAR(number, std::span<const int32_t>(), 0, status);
-    if (status <= 0) {
-        status = 0;
-        WALK.warning = true;
-    }
-}
-
 // A time of the current entry in the step unit (time steps, stop time).
 float stepTime(double value) {
     return static_cast<float>(timeStepFactor(MODEL_TIME.timeUnit) * value);

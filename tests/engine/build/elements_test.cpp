@@ -174,7 +174,7 @@ TEST_F(Elements, ValuesThatAreNotNumbersNeverReachTheArrays) {
     RUN.control.calculationKind = 3;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::array<float, 6> bad = {nan, inf, -inf, nan, inf, nan};
-    BUILD_INPUT.components = 1;
+    RUN.control.transport.nrho = 1;
     for (const char* name : {"geokf", "geone", "geons", "geos0", "geontr", "geoleaka", "georetar", "geoldisp",
                              "geogwn", "geogel", "georh1"})
         cells(name, bad);

@@ -19,7 +19,7 @@ class Heads : public BuildFixture {
 
 TEST_F(Heads, OneComponentGivesTheDensityAboveThatOfWater) {
     grid(2, 1, 1);
-    BUILD_INPUT.components = 1;
+    RUN.control.transport.nrho = 1;
     writeReals("georh1", {2.5f, -1e38f});  // the second cell carries no value
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_EQ(reals("pavrh1"), (std::vector<float>{2.5f, 0.0f}));
@@ -29,7 +29,7 @@ TEST_F(Heads, OneComponentGivesTheDensityAboveThatOfWater) {
 
 TEST_F(Heads, SecondComponentOfAOneComponentModel) {
     grid(2, 1, 1);
-    BUILD_INPUT.components = 1;
+    RUN.control.transport.nrho = 1;
     BUILD_INPUT.secondComponent = 1;
     writeReals("georh1", {2.0f, 2.0f});
     writeReals("georho2 ", {7.0f, 8.0f});  // the eight-character name of component 2
@@ -41,7 +41,7 @@ TEST_F(Heads, SecondComponentOfAOneComponentModel) {
 
 TEST_F(Heads, SeveralComponentsGiveTheirSum) {
     grid(2, 1, 1);
-    BUILD_INPUT.components = 3;
+    RUN.control.transport.nrho = 3;
     writeReals("georh1", {1.0f, 2.0f});
     writeReals("georh3", {10.0f, 20.0f});
     ASSERT_EQ(assemble(), 0) << output();
@@ -51,13 +51,13 @@ TEST_F(Heads, SeveralComponentsGiveTheirSum) {
 
 TEST_F(Heads, WithoutComponentValuesOrWithConstantDensityNoDensity) {
     grid(1, 1, 1);
-    BUILD_INPUT.components = 3;
+    RUN.control.transport.nrho = 3;
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_FALSE(exists("pavrho"));
     resetGeodata();
     resetDivierData();
     grid(1, 1, 1);
-    BUILD_INPUT.components = 1;
+    RUN.control.transport.nrho = 1;
     BUILD_INPUT.constantDensity = true;
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_FALSE(exists("pavrho"));
@@ -78,7 +78,7 @@ TEST_F(Heads, DensityFieldWithMissingValuesFilled) {
 TEST_F(Heads, InitialHeadsFromThePressure) {
     // Bottoms 0 m (layer 1) and 10 m (layer 2); density 1000 + 2.
     grid(1, 1, 2);
-    BUILD_INPUT.components = 1;
+    RUN.control.transport.nrho = 1;
     writeReals("georh1", {2.0f, 2.0f});
     writeReals("geop", {101.325f, 101.325f + 9.80665f * 1002.0f * 3.0f});
     ASSERT_EQ(assemble(), 0) << output();
@@ -89,7 +89,7 @@ TEST_F(Heads, InitialHeadsFromThePressure) {
 
 TEST_F(Heads, PressureWithoutPositiveDensityIsFilledWithAWarning) {
     grid(3, 1, 1);
-    BUILD_INPUT.components = 2;
+    RUN.control.transport.nrho = 2;
     writeReals("georh1", {1000.0f, 0.0f, 1000.0f});
     writeReals("geop", {101.325f + 9.80665f * 1000.0f * 4.0f, 200.0f, 101.325f + 9.80665f * 1000.0f * 8.0f});
     ASSERT_EQ(assemble(), 0) << output();
@@ -184,7 +184,7 @@ TEST_F(Heads, ShortTimeRunsCannotRunDryVolumesOfLowPorosity) {
 
 TEST_F(Heads, TransportStartValues) {
     grid(2, 1, 1);
-    BUILD_INPUT.components = 2;
+    RUN.control.transport.nrho = 2;
     writeReals("geods", {-1.0f, 3.0f});
     writeReals("geors1", {1.0f, 2.0f});
     ASSERT_EQ(assemble(), 0) << output();

@@ -99,7 +99,7 @@ TEST_F(BuildPhase, ConsumedInputWithoutMagnifiers) {
 TEST_F(BuildPhase, ConsumedInputWithMagnifiersAndTransport) {
     grid(2, 1, 1);
     magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
-    BUILD_INPUT.components = 1;
+    RUN.control.transport.nrho = 1;
     for (const char* name : {"lu!dx", "lu!kf", "lu!rh2", "lu!rs1", "lu!gwn", "geogwn", "lu!p0", "lu!ds", "georh2"})
         defineInput(name);
     ASSERT_EQ(build(), 0) << output();

@@ -1,0 +1,188 @@
+// The isotherm records of the transport: the sorption-isotherm table
+// ("#isothe") and the Monod table ("#monodk") fill the named array
+// "geoisoth" (8 x nisot x nrho reals: eight elements per isotherm class and
+// component). Both readers define the array anew, so the table read later
+// replaces every record of the other.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "subinp_transport.h"
+
+namespace {
+
+constexpr int32_t kElements = 8;
+
+enum class IsothermTable { Sorption, Monod };
+
+// "j" or "y" as the whole field value (blank-padded; "J" is neither).
+bool yes(const std::string& text) {
+    const std::string_view value = FIXEDTEXT::trimmedView(text);
+    return value == "j" || value == "y";
+}
+
+// The integer in two columns, right-aligned; asterisks when it does not fit.
+std::string twoColumns(int32_t value) {
+    const std::string digits = std::to_string(value);
+    return digits.size() > 2 ? std::string("**") : std::string(2 - digits.size(), ' ') + digits;
+}
+
+// The place of a record without a row, as INPUT 821 names it: "rho", the
+// component, its class in brackets ("rho_1( 3)", "rho12( 3)").
+std::string missingRecordName(int32_t component, int32_t isothermClass) {
+    std::string name = "rho" + twoColumns(component) + "(" + twoColumns(isothermClass) + ")";
+    if (name[3] == ' ') name[3] = '_';
+    return FIXEDTEXT::fit(name, 12);
+}
+
+// The eight elements of the current row.
+std::array<float, kElements> rowElements(IsothermTable kind, double factor) {
+    const auto& r = DBASE::REQUEST;
+    const auto real = [&](size_t slot) { return static_cast<float>(r[slot].realValue); };
+    const auto scaled = [&](size_t slot, double f = 1.0) {
+        return scaledValue(r[slot].realValue, r[slot + 1].intValue, f);
+    };
+    if (kind == IsothermTable::Sorption) {
+        const float flag = (yes(r[14].textValue) ? 0.0f : 1.0f) + (yes(r[15].textValue) ? 2.0f : 0.0f);
+        return {real(3), real(4), real(5), scaled(6), scaled(8), scaled(10, factor), scaled(12, factor), flag};
+    }
+    return {scaled(3), real(5), scaled(6), scaled(8), scaled(10, factor), real(12), 0.0f,
+            yes(r[13].textValue) ? 0.0f : 1.0f};
+}
+
+void readIsotherms(IsothermTable kind, int32_t& entry, int32_t& status) {
+    status = 0;
+    TransportSettings& transport = RUN.control.transport;
+    const int32_t nrho = transport.nrho;
+    if (nrho <= 0) return;
+    InputTable table = tableOfEntry(kind == IsothermTable::Sorption ? "readisot" : "readmono", entry);
+    if (kind == IsothermTable::Sorption) {
+        // The sorption coefficients have two spellings; k1d and k2d win.
+        TABLEOPEN(table, status);
+        if (status > 0) return;
+        const std::string_view first = DBASE::DBFIELDL("k1d") > 0 ? "k1d" : "kd1";
+        const std::string_view second = DBASE::DBFIELDL("k2d") > 0 ? "k2d" : "kd2";
+        REQUESTFIELDS(table, {{"isot", kFieldInteger, true},
+                              {"ieig", kFieldInteger, true},
+                              {first, kFieldReal, true},
+                              {"e", kFieldReal, true},
+                              {second, kFieldReal, true},
+                              {"lambda1", kFieldReal, true},
+                              {"l1e", kFieldInteger, false},
+                              {"lambda2", kFieldReal, true},
+                              {"l2e", kFieldInteger, false},
+                              {"rho1", kFieldReal, true},
+                              {"r1e", kFieldInteger, false},
+                              {"rho2", kFieldReal, true},
+                              {"r2e", kFieldInteger, false},
+                              {"lfzero", kFieldText, true},
+                              {"larciso", kFieldText, false},
+                              {"com", kFieldText, false}});
+    } else {
+        REQUESTFIELDS(table, {{"isot", kFieldInteger, true},
+                              {"ieig", kFieldInteger, true},
+                              {"k1d", kFieldReal, true},
+                              {"k1e", kFieldInteger, false},
+                              {"e", kFieldReal, true},
+                              {"k2d", kFieldReal, true},
+                              {"k2e", kFieldInteger, false},
+                              {"lambda", kFieldReal, true},
+                              {"laexp", kFieldInteger, false},
+                              {"kso4", kFieldReal, true},
+                              {"kso4exp", kFieldInteger, false},
+                              {"forgso4", kFieldReal, true},
+                              {"lfzero", kFieldText, true},
+                              {"com", kFieldText, false}});
+        TABLEOPEN(table, status);
+        if (status > 0) return;
+    }
+
+    // One class per nrho records, template rows counted; every record starts
+    // as the default (flag -1: no row gave it).
+    const int32_t nisot = table.records / nrho;
+    transport.nisot = nisot;
+    std::vector<float> records(static_cast<size_t>(kElements) * static_cast<size_t>(nisot) * static_cast<size_t>(nrho),
+                               0.0f);
+    for (size_t r = kElements - 1; r < records.size(); r += kElements) records[r] = -1.0f;
+    int32_t index = 0;
+    if (nisot > 0) {
+        MEMDEF("geoisoth", MEMORYMOD::kReal, 4, kElements, nisot, nrho, 0, index, status);
+        if (status > 0) {
+            int32_t ignored = 0;
+            TABLECLOSE(table, ignored);
+            CATERR(table.routine);
+            return;
+        }
+    }
+
+    const double factor = concentrationFactor();
+    bool faulty = false;
+    for (int32_t i = 1; i <= table.records; ++i) {
+        const RowKind row = TABLEROW(table, i, status);
+        if (status > 0) return;
+        if (row != RowKind::Use) continue;
+        const std::array<float, kElements> elements = rowElements(kind, factor);
+        const int32_t isothermClass = DBASE::REQUEST[1].intValue;
+        const int32_t component = DBASE::REQUEST[2].intValue;
+        // A component or class that the array has no place for: the row
+        // is refused.
+        const bool knownComponent = component >= 1 && component <= nrho;
+        if (!knownComponent || isothermClass < 1 || isothermClass > nisot) {
+            if (transportRowWarning(table, knownComponent ? 825 : 820, CatValues(), status)) return;
+            faulty = true;
+            continue;
+        }
+        const size_t at = static_cast<size_t>(kElements) *
+                          (static_cast<size_t>(isothermClass - 1) +
+                           static_cast<size_t>(nisot) * static_cast<size_t>(component - 1));
+        std::copy(elements.begin(), elements.end(), records.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    TABLECLOSE(table, status);
+    if (status > 0) return;
+    if (nisot > 0) {
+        MEMWTR(index, records, status);
+        if (status > 0) {
+            CATERR(table.routine);
+            return;
+        }
+    }
+
+    // Every class of every component needs its row.
+    for (int32_t component = 1; component <= nrho; ++component) {
+        for (int32_t isothermClass = 1; isothermClass <= nisot; ++isothermClass) {
+            const size_t flag = static_cast<size_t>(kElements) *
+                                    (static_cast<size_t>(isothermClass - 1) +
+                                     static_cast<size_t>(nisot) * static_cast<size_t>(component - 1)) +
+                                kElements - 1;
+            if (records[flag] >= 0.0f) continue;
+            CatValues values;
+            values.a(missingRecordName(component, isothermClass), 12);
+            INPWAR(821, values, status);
+            if (status > 0) {
+                CATERR(table.routine);
+                return;
+            }
+            faulty = true;
+        }
+    }
+    status = faulty || table.rejected > 0 ? -1 : 0;
+}
+
+}  // namespace
+
+void READISOT(Folder, Folder, int32_t& entry, int32_t& status) {
+    readIsotherms(IsothermTable::Sorption, entry, status);
+}
+
+void READMONO(Folder, Folder, int32_t& entry, int32_t& status) {
+    readIsotherms(IsothermTable::Monod, entry, status);
+}

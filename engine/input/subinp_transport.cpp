@@ -1,0 +1,144 @@
+// The small transport tables: the migration table ("#migrat": component and
+// mineral-phase counts) and the dispersivity table ("#disper": longitudinal
+// dispersivity and two factors, with the check file of verification
+// projects).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "safefile.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "subinp_transport.h"
+#include "utilit90.h"
+
+bool transportRowWarning(InputTable& table, int32_t number, const CatValues& values, int32_t& status) {
+    INPWAR(number, values, status);
+    if (status <= 0) return false;
+    int32_t ignored = 0;
+    TABLECLOSE(table, ignored);
+    CATERR(table.routine);
+    return true;
+}
+
+float scaledValue(double value, int32_t exponent, double factor) {
+    const double power = exponent != 0 ? static_cast<double>(static_cast<float>(std::pow(10.0, exponent))) : 1.0;
+    return static_cast<float>(value * power * factor);
+}
+
+double concentrationFactor() {
+    return densityFactor(SPOOL_DENSITY_UNIT);
+}
+
+bool negativeDispersivity(std::span<const float> values) {
+    for (const float v : values) {
+        if (v < 0.0f) return true;
+    }
+    return false;
+}
+
+void READMIGR(Folder, Folder, int32_t& entry, int32_t& status) {
+    TransportSettings& t = RUN.control.transport;
+    InputTable table = tableOfEntry("readmigr", entry);
+    REQUESTFIELDS(table,
+                  {{"nrho", kFieldInteger, true}, {"nakt", kFieldInteger, true}, {"com", kFieldText, false}});
+    // Every usable row sets both counts: the last one decides.
+    READTABLE(
+        table,
+        [&](int32_t, int32_t&) {
+            t.nrho = DBASE::REQUEST[1].intValue;
+            t.nrhm = DBASE::REQUEST[2].intValue;
+        },
+        status);
+    if (status > 0) return;
+    status = table.rejected > 0 ? -1 : 0;
+}
+
+namespace {
+
+// The check file "dlong.txt" of a verification project: one line of the
+// three values, each right-aligned in ten columns with two decimals.
+void writeCheckFile(Folder data, std::span<const float> values, int32_t& status) {
+    const std::string path = FIXEDTEXT::trimRight(data) + INSTALL.pathSeparator + "dlong.txt";
+    std::string line;
+    for (const float v : values) line += ENCODE(realWord(v), 3, 10, 2).substr(0, 10);
+    line += '\n';
+    SAFEFILE::Replacement file;
+    bool written = SAFEFILE::begin(path, false, file);
+    if (written) {
+        written = std::fwrite(line.data(), 1, line.size(), UNITS::handle(file.unit)) == line.size();
+        if (written) {
+            written = SAFEFILE::commit(file);
+        } else {
+            SAFEFILE::discard(file);
+        }
+    }
+    if (written) return;
+    CatValues v;
+    v.a(path, 64);
+    CATMESS("INPUT", 27, v, status);
+    if (status <= 0) status = 4;
+    CATERR("readdisp");
+}
+
+// A verification project: the project code begins with "verify" in any
+// letter case.
+bool verificationProject() {
+    std::string code = FIXEDTEXT::fit(INSTALL.projectCode, 8);
+    UNCAPSLK(code);
+    return code.compare(0, 6, "verify") == 0;
+}
+
+}  // namespace
+
+void READDISP(Folder data, Folder, int32_t& entry, std::span<float> values, int32_t& status) {
+    status = 0;
+    InputTable table = tableOfEntry("readdisp", entry);
+    REQUESTFIELDS(table, {{"dlong", kFieldReal, true},
+                          {"flongv", kFieldReal, false},
+                          {"ftrans", kFieldReal, true},
+                          {"com", kFieldText, false}});
+    TABLEOPEN(table, status);
+    if (status > 0) return;
+    // A table without a field ftransh gives the factors the other way round:
+    // slot 2 reads ftrans and slot 3 flongv; the required flags stay with
+    // their slots.
+    if (DBASE::DBFIELDL("ftransh") == 0) {
+        REQUESTFIELD(table, 2, {"ftrans", kFieldReal, false});
+        REQUESTFIELD(table, 3, {"flongv", kFieldReal, true});
+    }
+    bool faulty = false;
+    for (int32_t i = 1; i <= table.records; ++i) {
+        const RowKind kind = TABLEROW(table, i, status);
+        if (status > 0) return;
+        if (kind != RowKind::Use) continue;
+        std::array<float, 3> row{};
+        for (size_t k = 0; k < row.size(); ++k) row[k] = static_cast<float>(DBASE::REQUEST[k + 1].realValue);
+        // A negative dispersivity or factor would turn dispersion into its
+        // opposite: the row is refused.
+        if (negativeDispersivity(row)) {
+            if (transportRowWarning(table, 525, CatValues(), status)) return;
+            faulty = true;
+            continue;
+        }
+        for (size_t k = 0; k < row.size() && k < values.size(); ++k) values[k] = row[k];
+    }
+    TABLECLOSE(table, status);
+    if (status > 0) return;
+    if (table.rejected > 0 || faulty) {
+        status = -1;
+        return;
+    }
+    if (verificationProject()) {
+        writeCheckFile(data, values.first(std::min<size_t>(values.size(), 3)), status);
+        if (status > 0) return;
+    }
+    status = 0;
+}

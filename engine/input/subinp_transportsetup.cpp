@@ -1,0 +1,300 @@
+// The transport keywords of the control data set, the transport steps after
+// the walk (tracer decision, dispersivity message, isotherm scan) and the
+// files of the PHREEQC coupling. The coupling itself runs in the transport
+// step; the input phase only names its files and puts the PHREEQC table in
+// place.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "migdata.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_handlers.h"
+#include "subinp_readers.h"
+#include "subinp_transport.h"
+#include "utilit90.h"
+
+namespace {
+
+using HANDLERS::current;
+using HANDLERS::warn;
+
+TransportSettings& transport() {
+    return RUN.control.transport;
+}
+
+bool givenInRow() {
+    return FIXEDTEXT::isBlank(current().sw);
+}
+
+// Runs a transport reader of the common four arguments for the current
+// entry; false when the input phase ends.
+bool readTable(void (*reader)(Folder, Folder, int32_t&, int32_t&), int32_t& status) {
+    int32_t entry = WALK.entry;
+    reader(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, status);
+    return !readerFailed(status);
+}
+
+// A unit text containing "log" switches the decay-rate log on.
+void decayRateLog() {
+    if (current().unit.find("log") != std::string::npos) MIGDATA::decayRateLog = true;
+}
+
+// Defines the component array and writes the values into it.
+void componentArray(std::string_view name, std::span<const float> values, int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, MEMORYMOD::kReal, 4, static_cast<int32_t>(values.size()), 0, 0, 0, index, status);
+    if (status > 0) return;
+    MEMWTR(index, values, status);
+}
+
+// "#diffus", "#lambda": one value per component, given in the row for all
+// or listed in a table.
+void componentList(std::string_view name, int32_t& status) {
+    const int32_t nrho = transport().nrho;
+    if (nrho <= 0) return;
+    std::vector<float> values(static_cast<size_t>(nrho) + 1, 0.0f);
+    if (givenInRow()) {
+        std::fill(values.begin(), values.begin() + nrho, static_cast<float>(current().value));
+    } else {
+        // Room for one value more than there are components, so that a list
+        // that is too long is told from one that fits.
+        int32_t count = nrho + 1;
+        int32_t entry = WALK.entry;
+        READREAF(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, 1.0f, values, count, status);
+        if (status != 0) {
+            // The reader has shown why; no array is defined.
+            readerFailed(status);
+            return;
+        }
+        if (count != nrho) {
+            INPWAR(530, CatValues().i(count), status);
+            if (status <= 0) {
+                status = 0;
+                WALK.warning = true;
+            }
+            return;
+        }
+    }
+    componentArray(name, std::span<const float>(values).first(static_cast<size_t>(nrho)), status);
+}
+
+// The folder "result" of the output folder, with a trailing separator.
+bool resultFolder(std::string& folder, int32_t& status) {
+    int32_t sp = 0;
+    int32_t blk = 0;
+    FILENAME("geoout", folder, sp, blk, status);
+    if (status > 0) return false;
+    const char separator = INSTALL.pathSeparator;
+    folder = FIXEDTEXT::trimRight(folder);
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    folder += "result";
+    folder += separator;
+    return true;
+}
+
+// The PHREEQC table saved at the restart time: "ph" and the time label in
+// the saved-run folder (the label of the other saved results: the date as
+// yyyymm.dd, or the time in time units, a longer number split after six
+// digits).
+bool savedPhreeqcTable(std::string& path, int32_t& status) {
+    std::string folder;
+    SAVEDRUNFOLDER(folder, status);
+    if (status > 0) return false;
+    const int32_t unit = MODEL_TIME.timeUnit;
+    std::string label;
+    if (unit >= 6) {
+        std::string date(10, ' ');
+        double time = MODEL_TIME.restartTime;
+        GEODAD(date, time, 2);
+        label = restartLabel(6, date, 0.0);
+    } else {
+        label = restartLabel(unit, "", MODEL_TIME.restartTime / timeUnitFactor(unit));
+        if (label.size() > 6) label = label.substr(0, 6) + "." + label.substr(6, 2);
+    }
+    path = folder + INSTALL.pathSeparator + "ph" + label;
+    return true;
+}
+
+}  // namespace
+
+namespace HANDLERS {
+
+void migration(int32_t& status) {
+    TransportSettings& t = transport();
+    if (RUN.control.randomWalkCount != 0) {
+        INPWAR(830, CatValues(), status);
+        if (status <= 0) status = 4;
+        return;
+    }
+    if (givenInRow()) {
+        t.nrho = current().intValue;
+    } else if (!readTable(READMIGR, status)) {
+        return;
+    }
+    RUN.control.calculationKind = 3;
+    // The count must be 1 to 15. Another count is reported and brought into
+    // that range, so that nothing is sized by it; the run ends after the
+    // input phase.
+    if (t.nrho < 1) {
+        warn(500, status);
+        t.nrho = 0;
+    } else if (t.nrho > kMaxComponents) {
+        warn(55, status);
+        t.nrho = kMaxComponents;
+    }
+    if (status > 0 || t.nrho == 0) return;
+    const std::vector<float> ones(static_cast<size_t>(t.nrho), 1.0f);
+    componentArray("geor", ones, status);
+    if (status > 0) return;
+    const std::vector<float> zeros(static_cast<size_t>(t.nrho), 0.0f);
+    componentArray("geodif", zeros, status);
+}
+
+void diffusion(int32_t& status) {
+    componentList("geodif", status);
+}
+
+void decayConstants(int32_t& status) {
+    if (transport().nrho <= 0) return;
+    componentList("geozer", status);
+    if (status > 0) return;
+    decayRateLog();
+}
+
+void decayRelations(int32_t& status) {
+    if (current().sw[0] == 'r' && !readTable(READLAMBC, status)) return;
+    decayRateLog();
+}
+
+void isotherms(int32_t& status) {
+    if (!givenInRow() && !readTable(READISOT, status)) return;
+    decayRateLog();
+}
+
+void monod(int32_t& status) {
+    if (!givenInRow()) readTable(READMONO, status);
+}
+
+void dispersion(int32_t& status) {
+    TransportSettings& t = transport();
+    std::array<float, 3> values = {t.longitudinalDispersivity, t.transversalFactor, t.verticalFactor};
+    if (givenInRow()) {
+        values = {static_cast<float>(current().value), 0.0f, 0.0f};
+        if (negativeDispersivity(values)) {
+            warn(525, status);
+            return;
+        }
+    } else {
+        int32_t entry = WALK.entry;
+        READDISP(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, values, status);
+        if (readerFailed(status)) return;
+    }
+    t.longitudinalDispersivity = values[0];
+    t.transversalFactor = values[1] == 0.0f ? 0.1f : values[1];
+    t.verticalFactor = values[2] == 0.0f ? t.transversalFactor : values[2];
+}
+
+void componentAccuracy(int32_t&) {
+    // A percentage of at most 1; none at all becomes 1e-5.
+    float v = std::min(static_cast<float>(current().value), 1.0f);
+    if (!(v > 0.0f)) v = 1e-5f;
+    transport().accuracy.fill(v / 100.0f);
+}
+
+void randomWalk(int32_t&) {
+    TransportSettings& t = transport();
+    RUN.control.calculationKind = 3;
+    const int64_t thousands = current().intValue;
+    const int64_t count = thousands == 0 ? 10000 : 1000 * thousands;
+    RUN.control.randomWalkCount = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
+    t.randomWalkValue = current().value;
+    if (t.nrho == 0) t.nrho = 1;
+}
+
+void transportPorosity(int32_t&) {
+    MIGDATA::transportPorosity = true;
+}
+
+void tracer(int32_t&) {
+    transport().tracer = 1;
+}
+
+void upwind(int32_t&) {
+    transport().upwind = 1;
+}
+
+void migBo(int32_t&) {
+    transport().migBo = true;
+}
+
+void phreeqc(int32_t& status) {
+    TransportSettings& t = transport();
+    std::string result;
+    if (!resultFolder(result, status)) return;
+    if (current().sw == "  ") {
+        // The file exchange: the transport step writes transport.out and
+        // phreeqc.info and reads transport.in.
+        t.phreeqc = true;
+        t.phreeqcRestartCopy = false;
+        t.nrhm = 0;
+        t.transportOutput = result + "transport.out";
+        t.transportOutputCopy = t.transportOutput;
+        t.transportInput = result + "transport.in";
+        t.phreeqcInfo = result + "phreeqc.info";
+        return;
+    }
+    // The table coupling works on a copy of the PHREEQC table: the model's
+    // table for a fresh run, the one saved at the restart time otherwise.
+    t.phreeqcTable = true;
+    t.phreeqcRestartCopy = true;
+    std::string source;
+    if (RUN.control.freshStart) {
+        source = entryTablePath(WALK.entry);
+    } else if (!savedPhreeqcTable(source, status)) {
+        return;
+    }
+    const std::string target = result + "phreeqc.dbf";
+    INPCOPY(source, target, status);
+    if (status > 0) return;
+    t.transportOutput = target;
+}
+
+}  // namespace HANDLERS
+
+void TRANSPORTAFTERWALK(int32_t& status) {
+    status = 0;
+    TransportSettings& t = transport();
+    const int32_t kind = RUN.control.calculationKind;
+    // Without transport the water has the density of its initial state, or
+    // none at all: then every component is a tracer.
+    if (kind != 3 && MEMNR("georho") == 0) t.tracer = 1;
+    if (kind == 1 || kind == 2) return;
+    if (MEMNR("geoldisp") != 0) {
+        CATMESS("INPUT", 827, CatValues().r(t.verticalFactor).r(t.transversalFactor), status);
+    } else {
+        CATMESS("INPUT", 826,
+                CatValues().r(t.longitudinalDispersivity).r(t.verticalFactor).r(t.transversalFactor), status);
+    }
+}
+
+void ISOTHERMSCAN(int32_t& status) {
+    status = 0;
+    if (RUN.control.calculationKind != 3) return;
+    for (int32_t k = 1; k <= kSpoolSlots; ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        if (primaryKeyword(e.key7()) != "#isothe" || (e.sw != "r " && e.sw != "p ")) continue;
+        transport().isotherms = true;
+        if (e.unit.find("log") != std::string::npos) MIGDATA::decayRateLog = true;
+        return;
+    }
+}
