@@ -324,3 +324,103 @@ TEST_F(Textbook, RechargeMoundBetweenTwoDrains) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Steady radial flow to a pumping well in a confined aquifer between
+// fixed-head boundaries (Thiem).
+//
+// 41 x 41 columns of 10 m, 10 m thick, 1e-4 m/s (T = 1e-3 m2/s), heads of
+// 100 m held at the outer faces of the outer columns and rows, a well of
+// 0.01 m3/s in the middle volume. Thiem: s(r1) - s(r2) = Q / (2 pi T)
+// ln(r2 / r1). The five-point stencil's heads differ from the logarithm by
+// cos(4 theta) / (12 (r/dx)^2) x Q / (2 pi T) (the lattice's Green
+// function), 0.5 % of Q / (2 pi T) at r = 4 dx, which is up to 1.4 % of
+// the differences from there to 6 to 10 dx; the square outer boundary adds
+// less than 0.5 % up to 10 dx. Tolerance: 2 % of the Thiem difference from
+// a reference at 4 dx. The well volume carries the head of the distance
+// dx exp(-gamma) / (2 sqrt 2) = 0.1985 dx (the equivalent well radius of the
+// five-point stencil): its drawdown below the 4 dx reference within 1 %.
+class Thiem : public Textbook {
+  protected:
+    static constexpr double kQ = 0.01, kT = 1e-3;
+    // Equivalent well radius of a volume, in cell widths.
+    static constexpr double kRadius = 0.56145948356688516982 / (2.0 * std::numbers::sqrt2);
+    static double thiem(double r1, double r2) { return kQ / (2.0 * std::numbers::pi * kT) * std::log(r2 / r1); }
+    static Cell aquifer(int, int) {
+        Cell c;
+        c.han = 100.0;
+        return c;
+    }
+    // The fixed heads around the grid and the well node.
+    static std::vector<Node> nodes(const Node& well) {
+        std::vector<Node> n;
+        for (int k = 1; k <= 41; ++k) {
+            n.push_back({"wst", "", 1, k, 1, "1", 100.0});
+            n.push_back({"ost", "", 41, k, 1, "1", 100.0});
+            if (k > 1 && k < 41) {
+                n.push_back({"sud", "", k, 1, 1, "1", 100.0});
+                n.push_back({"nrd", "", k, 41, 1, "1", 100.0});
+            }
+        }
+        n.push_back(well);
+        return n;
+    }
+};
+
+TEST_F(Thiem, HeadsAroundAWellInTheGrid) {
+    parameters("0", 41, 41, 0.0, 0.0, 10.0, 10.0, aquifer);
+    boundaries(nodes({"brn", "", 21, 21, 1, "2", -kQ}));
+    readAndBuild();
+    ASSERT_EQ(steady(), 0) << output();
+    // Along the row and the column through the well, 60 m to 100 m.
+    const double reference = head(0, 25, 21);  // 40 m east of the well
+    for (int k = 6; k <= 10; k += 2) {
+        SCOPED_TRACE(k);
+        const double expected = thiem(40.0, 10.0 * k);
+        EXPECT_NEAR(head(0, 21 + k, 21) - reference, expected, 0.02 * expected);
+        EXPECT_NEAR(head(0, 21, 21 - k) - reference, expected, 0.02 * expected);
+    }
+    const double well = thiem(kRadius * 10.0, 40.0);
+    EXPECT_NEAR(reference - head(0, 21, 21), well, 0.01 * well);
+}
+
+// The same aquifer with the nine cells around the well divided 5 x 5 by a
+// magnifier (2 m cells), the well in its middle cell. Inside the magnifier
+// and in the global cells outside it the same tolerances hold in their own
+// cell sizes. Between the two the 10 m cells take the flow of five 2 m
+// cells through each face, and the drop from the outermost magnifier cells
+// (14 m from the well) to the first global cells (20 m) comes out 10 %
+// steeper than Thiem's (12 % allowed); it adds an offset of 0.055 m, 1 %
+// of the well's drawdown, and leaves the differences beyond unchanged.
+TEST_F(Thiem, HeadsAroundAWellInAMagnifier) {
+    parameters("0", 41, 41, 0.0, 0.0, 10.0, 10.0, aquifer);
+    magnifier(20, 22, 20, 22, 5);
+    parameters("1", 15, 15, 190.0, 190.0, 2.0, 2.0, aquifer);
+    boundaries(nodes({"brn", "1", 8, 8, 1, "2", -kQ}));
+    readAndBuild();
+    ASSERT_EQ(steady(), 0) << output();
+    // Inside the magnifier: 10 m to 14 m from a reference at 8 m.
+    const double inner = head(1, 12, 8);
+    for (int k = 5; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        const double expected = thiem(8.0, 2.0 * k);
+        EXPECT_NEAR(head(1, 8 + k, 8) - inner, expected, 0.02 * expected);
+        EXPECT_NEAR(head(1, 8, 8 - k) - inner, expected, 0.02 * expected);
+    }
+    const double well = thiem(kRadius * 2.0, 8.0);
+    EXPECT_NEAR(inner - head(1, 8, 8), well, 0.01 * well);
+    // Outside it: 60 m to 100 m from a reference at 40 m.
+    const double outer = head(0, 25, 21);
+    for (int k = 6; k <= 10; k += 2) {
+        SCOPED_TRACE(k);
+        const double expected = thiem(40.0, 10.0 * k);
+        EXPECT_NEAR(head(0, 21 + k, 21) - outer, expected, 0.02 * expected);
+    }
+    // Across the border of the magnifier.
+    const double step = head(0, 23, 21) - head(1, 15, 8);
+    EXPECT_NEAR(step, thiem(14.0, 20.0), 0.12 * thiem(14.0, 20.0));
+}
+
+}  // namespace
