@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
                     {"#parame", "r", "", "", "", "", "", "exampar0.dbf, exampar1.dbf"},
                     {"#dimens", "", "", "", "", "", "", "spacing from exampar0.dbf"},
                     {"#lupe", "r", "", "", "", "", "", "examlupe.dbf"},
+                    {"#pest-d", "r", "", "", "", "", "", "observation wells"},
+                    {"#pebe-d", "r", "", "", "", "", "", "their readings"},
                     {"#rast-d", "r", "", "", "", "", "", "examrast.dbf: boundary nodes"},
                     {"#rabe-d", "r", "", "", "", "", "", "examrabe.dbf: their values"},
                     {"#brunne", "r", "", "", "", "", "", "exambrun.dbf: the well"},
@@ -205,6 +207,43 @@ int main(int argc, char** argv) {
                                                           "-4",
                                                           centre ? "well zone" : "lower aquifer"};
                 }));
+    // Two observation wells: one in the main grid, one in the magnifier.
+    ok &= write(data / "exampest.dbf",
+                {{"NAME_EXT", 'C', 16, 0},
+                 {"NAME_INT", 'C', 13, 0},
+                 {"X", 'N', 12, 2},
+                 {"Y", 'N', 12, 2},
+                 {"LUPE", 'C', 2, 0},
+                 {"IS", 'N', 4, 0},
+                 {"JZ", 'N', 4, 0},
+                 {"MG", 'N', 3, 0},
+                 {"GWLUK", 'C', 6, 0},
+                 {"GWLOK", 'C', 6, 0},
+                 {"FIUK", 'C', 6, 0},
+                 {"FIOK", 'C', 6, 0},
+                 {"GWSTOCK", 'C', 16, 0},
+                 {"WEIGHT", 'N', 3, 0},
+                 {"GRUPPE1", 'C', 8, 0},
+                 {"COM", 'C', 20, 0}},
+                {{"GWM 1", "irrelevant", "4590550.00", "5710350.00", "0", "6", "4", "1", "70.0", "95.0",
+                  "80.0", "85.0", "upper aquifer", "1", "north", "in the main grid"},
+                 {"GWM 2", "irrelevant", "4590750.00", "5710750.00", "1", "2", "2", "2", "40.0", "60.0",
+                  "45.0", "50.0", "lower aquifer", "1", "north", "near the well"}});
+    // Their readings: dates of 2020, heads in m.
+    ok &= write(data / "exampebe.dbf",
+                {{"NAME_EXT", 'C', 16, 0},
+                 {"DATUM", 'D', 8, 0},
+                 {"H", 'N', 8, 2},
+                 {"BEW", 'C', 1, 0},
+                 {"WICHTUNG", 'N', 5, 2},
+                 {"COM", 'C', 20, 0}},
+                {{"GWM 1", "20200115", "98.50", "", "1", ""},
+                 {"GWM 1", "20200415", "98.20", "", "1", ""},
+                 {"GWM 1", "20200715", "97.90", "", "1", ""},
+                 {"GWM 1", "20201015", "98.10", "", "1", ""},
+                 {"GWM 2", "20200301", "95.00", "", "1", ""},
+                 {"GWM 2", "20200601", "94.60", "", "1", ""},
+                 {"GWM 2", "20200901", "94.40", "", "2", "after the dry summer"}});
 
     // The boundary nodes: fixed heads along the western and the eastern
     // edge, a river of 18 elements along row 15 whose bed falls towards the

@@ -1,7 +1,7 @@
 // The bundled example project: its control data set, magnifier table,
-// parameter tables and boundary tables are read by the input phase without a
-// warning, and give the grid, magnifier and boundary data that the build
-// reads.
+// parameter tables, observation wells and boundary tables are read by the
+// input phase without a warning, and give the grid, magnifier, observation
+// and boundary data that the build reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -59,6 +60,12 @@ TEST(ExampleProject, InputPhaseReadsItsTables) {
     EXPECT_EQ(MODEL_TIME.flowUnit, 4);
     EXPECT_EQ(RUN.control.iterationLimit, 500);
     EXPECT_TRUE(RUN.unattended);
+    // Two observation wells with their readings.
+    ASSERT_EQ(MESSSTELLEN::nmess, 2);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].code, 2 + 100 * 1);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[0].count, 4);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].first, 5);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].count, 3);
     // The boundaries: 40 fixed heads and 18 river elements, the well in the
     // magnifier, the river; the well screened in both layers of its cell.
     EXPECT_EQ(BOUNDARY_COUNTS.ns, 58);
