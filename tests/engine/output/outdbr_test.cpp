@@ -251,6 +251,35 @@ TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
 }
 
+// The tables are made in a staging folder and renamed into the time
+// folder. A rename that fails (the table's name taken by a folder) is
+// OUTPUT 30 with the table's path and a positive status; nothing of the
+// staging folder stays behind, and the next output time writes the table.
+TEST_F(Outdbr, ATableThatCannotBeRenamedIsAnError) {
+    grid(2, 2, 1);
+    discretise();
+    results(0);
+    const auto folder = tempDir() / "result" / "db3";
+    std::filesystem::create_directories(folder / "testres0.dbf" / "taken");
+    int32_t status = 0;
+    OUTDBR(1, 0, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("I/O-error during write:"), std::string::npos) << output();
+    EXPECT_NE(output().find((folder / "testres0.dbf").string()), std::string::npos) << output();
+    ASSERT_FALSE(traceback().empty());
+    EXPECT_EQ(traceback().back(), "outdbr");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "testres0.dbf" / "taken"));
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".staged"), std::string::npos) << e.path();
+
+    std::filesystem::remove_all(folder / "testres0.dbf");
+    ERRORLOGMOD::reset();
+    clearOutput();
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(read((folder / "testres0.dbf").string()).rows.size(), 4u);
+}
+
 // Labels, folders and table names.
 TEST_F(Outdbr, LabelsFoldersAndTableNames) {
     std::string label;

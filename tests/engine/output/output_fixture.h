@@ -29,13 +29,13 @@ class OutputFixture : public BuildFixture {
                                           "\ncatpro   " + (dir / "protokol.txt").string() + "\n");
         resetFilename();
         INSTALL.projectCode = FIXEDTEXT::fit(code, 8);
-        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
+        HYDROTURN::WAIT = GANGTURN::WaitSettings{};
         HYDROTURN::WAIT.stepMilliseconds = 1;
         resetHydrographWriter();
     }
     void TearDown() override {
         resetHydrographWriter();
-        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
+        HYDROTURN::WAIT = GANGTURN::WaitSettings{};
         BuildFixture::TearDown();
     }
 
