@@ -224,22 +224,19 @@ TEST_F(Outdbr, MagnifierTablesAndTheFlowsBetweenTheGrids) {
 // Boundary results alone write no element table; element tables that find
 // no room for their scratch arrays end with OUTPUT 10 and the block closed.
 TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
-    // A store of a small pool, whose array slots can be made to refuse.
-    int32_t status = 0;
-    MEMCLS(status);
-    AREAREL(status);
-    openStore(1000);
-    grid(20, 20, 1);
-    discretise();
-    results(0);
+    // A store whose array slots refuse every request after the model is
+    // built: the boundary results alone need none.
+    storeWithoutRoom([&] {
+        discretise();
+        results(0);
+    });
     BOUNDARY_COUNTS.ns = 1;
-    status = -1;
+    int32_t status = -1;
     OUTDBR(0, 1, status);
     ASSERT_EQ(status, 0) << output();
     EXPECT_TRUE(std::filesystem::is_directory(tempDir() / "result" / "db3"));
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
 
-    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
     const int32_t depth = AREA::state().depth;
     OUTDBR(1, 0, status);
     MEMALLOCMOD::state().forcedStatus = 0;

@@ -191,16 +191,4 @@ class OutputFixture : public BuildFixture {
         DBFClose(dbf);
         return t;
     }
-
-    // The bit pattern of a real and back.
-    static int32_t bits(float value) {
-        int32_t word = 0;
-        std::memcpy(&word, &value, sizeof word);
-        return word;
-    }
-    static float real(int32_t word) {
-        float value = 0.0f;
-        std::memcpy(&value, &word, sizeof value);
-        return value;
-    }
 };
