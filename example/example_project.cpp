@@ -1,0 +1,173 @@
+#include "example_project.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "dbopen.h"
+#include "fixedtext.h"
+
+extern char** environ;
+
+namespace EXAMPLEPROJECT {
+
+namespace {
+
+// A dBase III table without records: header, field descriptors, header
+// terminator and end mark.
+std::vector<unsigned char> image(const std::vector<Field>& fields) {
+    const int headerLength = 32 * static_cast<int>(fields.size()) + 33;
+    int recordLength = 1;
+    for (const Field& f : fields) recordLength += f.width;
+    std::vector<unsigned char> bytes(static_cast<size_t>(headerLength), 0);
+    bytes[0] = 3;
+    bytes[8] = static_cast<unsigned char>(headerLength & 0xFF);
+    bytes[9] = static_cast<unsigned char>(headerLength >> 8);
+    bytes[10] = static_cast<unsigned char>(recordLength & 0xFF);
+    bytes[11] = static_cast<unsigned char>(recordLength >> 8);
+    for (size_t j = 0; j < fields.size(); ++j) {
+        unsigned char* d = bytes.data() + 32 * (j + 1);
+        for (size_t c = 0; fields[j].name[c] != '\0' && c < 10; ++c)
+            d[c] = static_cast<unsigned char>(fields[j].name[c]);
+        d[11] = static_cast<unsigned char>(fields[j].type);
+        d[16] = static_cast<unsigned char>(fields[j].width);
+        d[17] = static_cast<unsigned char>(fields[j].decimals);
+    }
+    bytes[static_cast<size_t>(headerLength) - 1] = 13;
+    bytes.push_back(26);
+    return bytes;
+}
+
+std::string number(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// A value, or blank for 0.
+std::string numberOrBlank(double value, int decimals) {
+    return value == 0.0 ? std::string() : number(value, decimals);
+}
+
+}  // namespace
+
+bool writeTable(const fs::path& file, const std::vector<Field>& fields, size_t count,
+                const std::function<void(size_t r, Row& row)>& row) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const std::vector<unsigned char> bytes = image(fields);
+    int32_t status = 0;
+    DBASE::DBOPENI(bytes, static_cast<int32_t>(bytes.size()), file.string(), 0, status);
+    Row values;
+    std::string text;
+    for (size_t r = 0; r < count && status == 0; ++r) {
+        values.clear();
+        row(r, values);
+        text.clear();
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const std::string_view value = k < values.size() ? std::string_view(values[k]) : std::string_view();
+            const size_t width = static_cast<size_t>(fields[k].width);
+            const std::string_view cut = value.substr(0, width);
+            if (fields[k].type == 'N') text.append(width - cut.size(), ' ');
+            text += cut;
+            if (fields[k].type != 'N') text.append(width - cut.size(), ' ');
+        }
+        const int32_t mode = count == 1 ? 0 : r == 0 ? 1 : r + 1 == count ? 3 : 2;
+        DBASE::DBWRITS(mode, text, status);
+    }
+    if (status != 0) std::fprintf(stderr, "%s was not written\n", file.string().c_str());
+    return status == 0;
+}
+
+bool writeTable(const fs::path& file, const std::vector<Field>& fields, const std::vector<Row>& rows) {
+    return writeTable(file, fields, rows.size(), [&](size_t r, Row& row) { row = rows[r]; });
+}
+
+const std::vector<Field>& parameterFields() {
+    static const std::vector<Field> fields = {
+        {"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0},    {"JZ", 'N', 4, 0},   {"MG", 'N', 3, 0},  {"X", 'N', 12, 2},
+        {"Y", 'N', 12, 2},   {"ZU", 'N', 8, 2},    {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2}, {"KE1", 'N', 3, 0},
+        {"GWR", 'N', 6, 1},  {"HAN", 'N', 8, 2},   {"BIL1", 'C', 4, 0}, {"NE", 'N', 5, 2},  {"NS", 'N', 5, 2},
+        {"S0", 'N', 5, 1},   {"S0EXP", 'N', 3, 0}, {"COM", 'C', 20, 0}};
+    return fields;
+}
+
+bool writeParameterTable(const fs::path& file, const std::string& code, int m, int n, int l, double x0,
+                         double y0, double width, const std::function<Cell(int is, int jz, int mg)>& cell) {
+    const size_t layers = static_cast<size_t>(l);
+    const size_t columns = static_cast<size_t>(m) + 1;
+    const size_t count = (static_cast<size_t>(n) + 1) * columns * layers;
+    return writeTable(file, parameterFields(), count, [&](size_t r, Row& row) {
+        const int mg = static_cast<int>(r % layers) + 1;
+        const int is = static_cast<int>(r / layers % columns) + 1;
+        const int jz = static_cast<int>(r / layers / columns) + 1;
+        row = {code, std::to_string(is), std::to_string(jz), std::to_string(mg), number(x0 + width * (is - 1), 2),
+               number(y0 + width * (jz - 1), 2)};
+        if (is > m || jz > n) return;
+        const Cell c = cell(is, jz, mg);
+        row.insert(row.end(), {number(c.bottom, 2), number(c.thickness, 2), number(c.kf, 2),
+                               std::to_string(c.kfExponent), numberOrBlank(c.recharge, 1), number(c.head, 2),
+                               c.balance, number(c.ne, 2), number(c.ns, 2), number(c.s0, 1),
+                               std::to_string(c.s0Exponent), c.comment});
+    });
+}
+
+bool writeProjectFiles(const fs::path& project, const std::string& model, int memoryMegabytes) {
+    std::error_code ec;
+    fs::create_directories(project, ec);
+    std::ofstream names(project / "filname", std::ios::binary);
+    names << "geodbs   ./talveron/" << model << "/data/   path(./talveron/database/)\n"
+          << "geoout   ./result         sp(1)\n"
+          << "geosav   ./save\n"
+          << "geotmp   ./tmp\n"
+          << "catpro   ./protokol.txt\n"
+          << "memory   " << memoryMegabytes << "\n";
+    std::ofstream settings(project / "talveron.cfg", std::ios::binary);
+    settings << "Talveron installation configuration\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n";
+    names.close();
+    settings.close();
+    return names.good() && settings.good();
+}
+
+RunResult runProgram(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& console) {
+    RunResult result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        result.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+        return result;
+    }
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            result.error = std::string("cannot wait for the program: ") + std::strerror(errno);
+            return result;
+        }
+    }
+    result.peakKilobytes = usage.ru_maxrss;
+    if (WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    else
+        result.error = "the program ended on signal " + std::to_string(WTERMSIG(status));
+    return result;
+}
+
+}  // namespace EXAMPLEPROJECT

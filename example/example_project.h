@@ -1,0 +1,87 @@
+// Writing model projects for the engine: the dBase tables of a model through
+// the engine's own table writer, the project's file-name table and
+// installation configuration, and running a built program on a project.
+// The example project's generator, the large-model benchmark and the
+// whole-run tests share these.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace EXAMPLEPROJECT {
+
+namespace fs = std::filesystem;
+
+// A field of a dBase III table: name (at most 10 characters), type ('C',
+// 'N', 'D'), width and decimals.
+struct Field {
+    const char* name;
+    char type;
+    int width;
+    int decimals;
+};
+
+using Row = std::vector<std::string>;
+
+// Writes the table file with count records; row(r, fields) fills the field
+// texts of record r (0-based; missing trailing fields are blank). Numbers are
+// right-aligned, texts and dates left-aligned, every value cut to its width.
+// The folder is created. False (with a line on standard error) when the
+// table could not be written.
+bool writeTable(const fs::path& file, const std::vector<Field>& fields, size_t count,
+                const std::function<void(size_t r, Row& row)>& row);
+// The same for rows held in memory.
+bool writeTable(const fs::path& file, const std::vector<Field>& fields, const std::vector<Row>& rows);
+
+// The fields of a cell parameter table: the cell key, the coordinates of the
+// grid lines, bottom, thickness, conductivity, recharge, head, balance class,
+// porosities, storage and comment.
+const std::vector<Field>& parameterFields();
+
+// The values of one cell from ZU on: bottom, thickness, conductivity
+// mantissa and exponent, recharge (1e-9 m/s), initial head, balance class,
+// effective and storage porosity, storage mantissa and exponent, comment.
+struct Cell {
+    double bottom = 0.0;
+    double thickness = 0.0;
+    double kf = 0.0;
+    int kfExponent = 0;
+    double recharge = 0.0;
+    double head = 0.0;
+    std::string balance;
+    double ne = 0.0;
+    double ns = 0.0;
+    double s0 = 0.0;
+    int s0Exponent = 0;
+    std::string comment;
+};
+
+// Writes the parameter table of a grid of m x n x l cells of the given width:
+// one record per grid node, by rows, then columns, then layers, the closing
+// column m + 1 and row n + 1 included (they carry only their coordinates).
+// code is the magnifier code ("0" for the global grid); cell(is, jz, mg)
+// gives the values of a cell.
+bool writeParameterTable(const fs::path& file, const std::string& code, int m, int n, int l, double x0,
+                         double y0, double width, const std::function<Cell(int is, int jz, int mg)>& cell);
+
+// Writes the project's file-name table "filname" (data folder of the model,
+// result, save and scratch folders, the protocol, the work area in MB) and
+// the installation configuration "talveron.cfg" (English, unattended
+// defaults) into the project folder.
+bool writeProjectFiles(const fs::path& project, const std::string& model, int memoryMegabytes);
+
+// The outcome of a program run.
+struct RunResult {
+    int status = -1;               // exit status; -1 when it did not end by itself
+    long peakKilobytes = 0;        // peak resident memory of the program
+    std::string error;             // why it could not be run or did not end
+};
+
+// Runs argv (argv[0] the program's path; no shell) in the folder with its
+// input from /dev/null and its console output in the file console.
+RunResult runProgram(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& console);
+
+}  // namespace EXAMPLEPROJECT

@@ -1,0 +1,141 @@
+// Failures a user can cause in a project: each case damages a copy of the
+// bundled example project (a table missing, a table damaged, a keyword
+// misspelt, a field missing), runs the built engine on it as `make example`
+// does, and checks that the run ends with the catalog message and a
+// non-zero exit status, by itself (no signal, no hang), and that every file
+// of the project is as it was before the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "example_project.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Replaces the first occurrence of a text in the file by another of the
+// same length.
+void replaceOnce(const fs::path& file, const std::string& text, const std::string& by) {
+    std::string bytes = readFile(file);
+    const size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos) << text << " not in " << file;
+    ASSERT_EQ(text.size(), by.size());
+    bytes.replace(at, text.size(), by);
+    writeFile(file, bytes);
+}
+
+void truncateTo(const fs::path& file, size_t bytes) {
+    writeFile(file, readFile(file).substr(0, bytes));
+}
+
+// Every file of the project with its contents.
+std::map<fs::path, std::string> snapshot(const fs::path& project) {
+    std::map<fs::path, std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(project))
+        if (item.is_regular_file()) files[fs::relative(item.path(), project)] = readFile(item.path());
+    return files;
+}
+
+const fs::path kData = fs::path("talveron") / "example" / "data";
+const fs::path kShared = fs::path("talveron") / "database";
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const fs::path& project)> damage;
+    const char* message;  // the catalog message's head line, "Message   10 in DBOPEN"
+};
+
+const FailureCase kCases[] = {
+    {"MissingControlDataSet", [](const fs::path& p) { fs::remove(p / kData / "example.dbf"); },
+     "Message   10 in SPOOL"},
+    {"MissingBoundaryTable", [](const fs::path& p) { fs::remove(p / kData / "examrast.dbf"); },
+     "Message   20 in SPOOL"},
+    {"MissingOutputTimes", [](const fs::path& p) { fs::remove(p / kData / "examzeit.dbf"); },
+     "Message   20 in SPOOL"},
+    {"TruncatedParameterTable", [](const fs::path& p) { truncateTo(p / kData / "exampar0.dbf", 5000); },
+     "Message   10 in DBOPEN"},
+    {"TruncatedMagnifierTable", [](const fs::path& p) { truncateTo(p / kShared / "exampar1.dbf", 20000); },
+     "Message   10 in DBOPEN"},
+    {"RecordCountBeyondTheFile",
+     [](const fs::path& p) {
+         // A million records claimed in the header of a table of a few
+         // hundred.
+         std::string bytes = readFile(p / kData / "examrabe.dbf");
+         bytes.replace(4, 4, std::string("\x40\x42\x0f\x00", 4));
+         writeFile(p / kData / "examrabe.dbf", bytes);
+     },
+     "Message   10 in DBOPEN"},
+    {"EmptyRatingCurveTable", [](const fs::path& p) { writeFile(p / kData / "examschl.dbf", ""); },
+     "Message   10 in DBOPEN"},
+    {"TextInPlaceOfATable", [](const fs::path& p) { writeFile(p / kData / "examzeit.dbf", "1.1.2020\n"); },
+     "Message   10 in DBOPEN"},
+    {"RequiredFieldMissing", [](const fs::path& p) { replaceOnce(p / kData / "examrast.dbf", "NAME", "NAMX"); },
+     "Message   60 in DBOPEN"},
+    {"LettersInANumberField",
+     [](const fs::path& p) { replaceOnce(p / kData / "exampar0.dbf", "  2.00", "  x.yz"); },
+     "Message   15 in DBOPEN"},
+    {"UnknownKeyword", [](const fs::path& p) { replaceOnce(p / kData / "example.dbf", "#gangli", "#gangly"); },
+     "Message   70 in SPOOL"},
+    {"InvalidEndDate",
+     [](const fs::path& p) { replaceOnce(p / kData / "example.dbf", "20201231", "20209999"); },
+     "Message   45 in INPUT"},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailureCaseTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureCaseTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
+    const FailureCase& c = GetParam();
+    const fs::path work = fs::temp_directory_path() / ("veldra_failure_" + std::string(c.name));
+    fs::remove_all(work);
+    const fs::path project = work / "project";
+    fs::create_directories(project);
+    for (const char* item : {"filname", "talveron.cfg", "talveron"})
+        fs::copy(fs::path(EXAMPLE_PROJECT) / item, project / item, fs::copy_options::recursive);
+    c.damage(project);
+    if (testing::Test::HasFatalFailure()) return;
+    const auto before = snapshot(project);
+
+    const fs::path console = work / "console.txt";
+    const EXAMPLEPROJECT::RunResult result = EXAMPLEPROJECT::runProgram({VELDRA_PROGRAM, "run"}, project, console);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    EXPECT_NE(result.status, 0);
+
+    const std::string output = readFile(console);
+    const size_t at = output.find(c.message);
+    ASSERT_NE(at, std::string::npos) << "no \"" << c.message << "\" in the console output:\n" << output;
+    EXPECT_NE(output.find("Error:", at), std::string::npos) << output;
+    EXPECT_NE(output.find("Abnormal end of subprocessor VELDRA"), std::string::npos) << output;
+    EXPECT_NE(readFile(project / "protokol.txt").find(c.message), std::string::npos);
+
+    for (const auto& [file, bytes] : before) {
+        if (file == "protokol.txt") continue;
+        ASSERT_TRUE(fs::exists(project / file)) << file << " is gone";
+        EXPECT_TRUE(readFile(project / file) == bytes) << file << " was changed";
+    }
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Example, FailureCaseTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+}  // namespace
