@@ -2,12 +2,8 @@
 // bundled example project is copied twice, run once as `veldra run` and
 // once as `mpirun -n 2 veldra run`; both end with the same status and write
 // the same files, whose values agree within the solver's tolerance.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,41 +11,12 @@
 #include <vector>
 
 #include "compare.h"
+#include "runprogram.h"
 #include "test_folder.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs argv in folder with its input from /dev/null and its output in
-// console; the exit status, -1 when it did not end by itself.
-int run(std::vector<std::string> args, const fs::path& folder, const fs::path& console,
-        const std::vector<std::string>& settings) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    environment.insert(environment.end(), settings.begin(), settings.end());
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 void copyProject(const fs::path& to) {
     fs::create_directories(to);
@@ -103,10 +70,12 @@ TEST(ParallelRun, WritesTheFilesOfARunOnOneProcess) {
     copyProject(shared);
     const std::vector<std::string> mpi = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
                                           "ASAN_OPTIONS=detect_leaks=0"};
-    const int statusAlone = run({VELDRA_PROGRAM, "run"}, alone, folder.path() / "alone.txt", {});
-    const int statusShared = run({MPIEXEC_PROGRAM, "-n", "2", "--oversubscribe", VELDRA_PROGRAM, "run"}, shared,
-                                 folder.path() / "shared.txt", mpi);
-    ASSERT_NE(statusAlone, -1);
+    std::string error;
+    const int statusAlone = regression::runProgram({VELDRA_PROGRAM, "run"}, alone, folder.path() / "alone.txt", error);
+    ASSERT_NE(statusAlone, -1) << error;
+    const int statusShared =
+        regression::runProgram({MPIEXEC_PROGRAM, "-n", "2", "--oversubscribe", VELDRA_PROGRAM, "run"}, shared,
+                               folder.path() / "shared.txt", error, mpi);
     EXPECT_EQ(statusShared, statusAlone) << fileContent(folder.path() / "shared.txt");
 
     const std::set<std::string> files = filesBelow(alone);
