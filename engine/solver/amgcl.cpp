@@ -603,6 +603,17 @@ std::vector<std::pair<std::string, std::string>> optionsOfText(const std::string
     return options;
 }
 
+// The number of rows and the first row of every process's block.
+std::pair<std::vector<int>, std::vector<int>> rowBlocks(int64_t n) {
+    const int size = g_world.size;
+    std::vector<int> counts(static_cast<size_t>(size)), firsts(static_cast<size_t>(size));
+    for (int p = 0; p < size; ++p) {
+        firsts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p, size));
+        counts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p + 1, size)) - firsts[static_cast<size_t>(p)];
+    }
+    return {counts, firsts};
+}
+
 // Every process receives its block of rows: row starts counted from its
 // first entry, global column numbers and values.
 struct RowBlock {
@@ -613,12 +624,10 @@ struct RowBlock {
 
 RowBlock scatterRows(const Solver* s) {
     const int size = g_world.size;
-    std::vector<int> rowCounts(static_cast<size_t>(size)), rowFirsts(static_cast<size_t>(size));
+    const auto [rowCounts, rowFirsts] = rowBlocks(s->n);
     std::vector<int> entryCounts(static_cast<size_t>(size)), entryFirsts(static_cast<size_t>(size));
     for (int p = 0; p < size; ++p) {
-        const PetscInt begin = firstRow(s->n, p, size), end = firstRow(s->n, p + 1, size);
-        rowFirsts[static_cast<size_t>(p)] = static_cast<int>(begin);
-        rowCounts[static_cast<size_t>(p)] = static_cast<int>(end - begin);
+        const PetscInt begin = rowFirsts[static_cast<size_t>(p)], end = begin + rowCounts[static_cast<size_t>(p)];
         if (firstProcess()) {
             entryFirsts[static_cast<size_t>(p)] = static_cast<int>(s->rowStarts[static_cast<size_t>(begin)]);
             entryCounts[static_cast<size_t>(p)] =
@@ -646,12 +655,7 @@ RowBlock scatterRows(const Solver* s) {
 // A vector of the first process goes out in blocks of rows into v; back
 // from them into whole.
 void scatterVector(std::span<const double> whole, Vec v, int64_t n) {
-    const int size = g_world.size;
-    std::vector<int> counts(static_cast<size_t>(size)), firsts(static_cast<size_t>(size));
-    for (int p = 0; p < size; ++p) {
-        firsts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p, size));
-        counts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p + 1, size)) - firsts[static_cast<size_t>(p)];
-    }
+    const auto [counts, firsts] = rowBlocks(n);
     PetscScalar* local = nullptr;
     VecGetArray(v, &local);
     MPI_Scatterv(whole.data(), counts.data(), firsts.data(), MPIU_SCALAR, local,
@@ -660,12 +664,7 @@ void scatterVector(std::span<const double> whole, Vec v, int64_t n) {
 }
 
 void gatherVector(Vec v, std::span<double> whole, int64_t n) {
-    const int size = g_world.size;
-    std::vector<int> counts(static_cast<size_t>(size)), firsts(static_cast<size_t>(size));
-    for (int p = 0; p < size; ++p) {
-        firsts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p, size));
-        counts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p + 1, size)) - firsts[static_cast<size_t>(p)];
-    }
+    const auto [counts, firsts] = rowBlocks(n);
     const PetscScalar* local = nullptr;
     VecGetArrayRead(v, &local);
     MPI_Gatherv(local, counts[static_cast<size_t>(g_world.rank)], MPIU_SCALAR, whole.data(), counts.data(),
