@@ -1,20 +1,10 @@
 #include "example_project.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 
 #include "dbopen.h"
 #include "fixedtext.h"
-
-extern char** environ;
 
 namespace EXAMPLEPROJECT {
 
@@ -134,40 +124,6 @@ bool writeProjectFiles(const fs::path& project, const std::string& model, int me
     names.close();
     settings.close();
     return names.good() && settings.good();
-}
-
-RunResult runProgram(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& console) {
-    RunResult result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        result.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-        return result;
-    }
-    int status = 0;
-    struct rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR) {
-            result.error = std::string("cannot wait for the program: ") + std::strerror(errno);
-            return result;
-        }
-    }
-    result.peakKilobytes = usage.ru_maxrss;
-    if (WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    else
-        result.error = "the program ended on signal " + std::to_string(WTERMSIG(status));
-    return result;
 }
 
 }  // namespace EXAMPLEPROJECT

@@ -1,6 +1,6 @@
 // Writing model projects for the engine: the dBase tables of a model through
 // the engine's own table writer, the project's file-name table and
-// installation configuration, and running a built program on a project.
+// installation configuration (runprogram.h runs a built program on one).
 // The example project's generator, the large-model benchmark and the
 // whole-run tests share these.
 #pragma once
@@ -72,16 +72,5 @@ bool writeParameterTable(const fs::path& file, const std::string& code, int m, i
 // the installation configuration "talveron.cfg" (English, unattended
 // defaults) into the project folder.
 bool writeProjectFiles(const fs::path& project, const std::string& model, int memoryMegabytes);
-
-// The outcome of a program run.
-struct RunResult {
-    int status = -1;               // exit status; -1 when it did not end by itself
-    long peakKilobytes = 0;        // peak resident memory of the program
-    std::string error;             // why it could not be run or did not end
-};
-
-// Runs argv (argv[0] the program's path; no shell) in the folder with its
-// input from /dev/null and its console output in the file console.
-RunResult runProgram(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& console);
 
 }  // namespace EXAMPLEPROJECT

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "example_project.h"
+#include "runprogram.h"
 
 namespace fs = std::filesystem;
 
@@ -116,9 +116,10 @@ TEST_P(FailureCaseTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
     const auto before = snapshot(project);
 
     const fs::path console = work / "console.txt";
-    const EXAMPLEPROJECT::RunResult result = EXAMPLEPROJECT::runProgram({VELDRA_PROGRAM, "run"}, project, console);
-    ASSERT_TRUE(result.error.empty()) << result.error;
-    EXPECT_NE(result.status, 0);
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, console, error);
+    ASSERT_GE(status, 0) << error;
+    EXPECT_NE(status, 0);
 
     const std::string output = readFile(console);
     const size_t at = output.find(c.message);

@@ -11,8 +11,11 @@
 // its input from /dev/null and its console output in <work>/console.txt.
 // Exit status 0 when the run ends with the expected status and every file
 // agrees with its reference, 1 when not, 2 when the case cannot be run.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,8 +25,8 @@
 #include <vector>
 
 #include "casefile.h"
+#include "runprogram.h"
 #include "compare.h"
-#include "example_project.h"
 
 namespace fs = std::filesystem;
 
@@ -168,11 +171,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> command = c.command;
     command[0] = program->second.string();
     const fs::path console = o.work / "console.txt";
-    const EXAMPLEPROJECT::RunResult result = EXAMPLEPROJECT::runProgram(command, run, console);
-    const int status = result.status;
+    const int status = regression::runProgram(command, run, console, error);
     if (status < 0) {
         showConsole(console);
-        return cannot(result.error);
+        return cannot(error);
     }
     if (status != c.expectedStatus) {
         showConsole(console);

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "example_project.h"
+#include "runprogram.h"
 
 namespace {
 
@@ -209,11 +210,13 @@ void wholeRun(benchmark::State& state, bool multigrid) {
             return;
         }
         const fs::path console = p / (std::string("console_") + (multigrid ? "multigrid" : "cg") + ".txt");
-        const RunResult r = runProgram({VELDRA_PROGRAM, "run"}, p, console);
+        std::string error;
+        long peakKilobytes = 0;
+        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, p, console, error, {}, &peakKilobytes);
         const std::string output = readFile(console);
-        if (!r.error.empty() || r.status != 0) {
+        if (status != 0) {
             std::cout << output.substr(output.size() > 3000 ? output.size() - 3000 : 0) << "\n";
-            state.SkipWithError(("the engine ended with status " + std::to_string(r.status) + " " + r.error).c_str());
+            state.SkipWithError(("the engine ended with status " + std::to_string(status) + " " + error).c_str());
             return;
         }
         auto times = phaseTimes(output);
@@ -222,13 +225,13 @@ void wholeRun(benchmark::State& state, bool multigrid) {
         state.counters["input_s"] = times["SUBINP"];
         state.counters["build_s"] = times["SUBBLD"];
         state.counters["run_s"] = times["SUBRUN"];
-        state.counters["peak_MB"] = static_cast<double>(r.peakKilobytes) / 1024.0;
+        state.counters["peak_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
         std::printf("\n1,000,000 volumes, steady, %s\n%s", solver, clockTable(output).c_str());
         std::printf("Phases: input %.2f s, build %.2f s, run %.2f s\n", times["SUBINP"], times["SUBBLD"],
                     times["SUBRUN"]);
         std::printf("Input phase shorter than the run phase: %s\n", times["SUBINP"] < times["SUBRUN"] ? "yes" : "NO");
-        std::printf("Peak resident memory %.0f MB, below 2 GB: %s\n\n", static_cast<double>(r.peakKilobytes) / 1024.0,
-                    r.peakKilobytes < kMemoryLimitKilobytes ? "yes" : "NO");
+        std::printf("Peak resident memory %.0f MB, below 2 GB: %s\n\n", static_cast<double>(peakKilobytes) / 1024.0,
+                    peakKilobytes < kMemoryLimitKilobytes ? "yes" : "NO");
     }
 }
 
