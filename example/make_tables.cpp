@@ -2,9 +2,10 @@
 // writer: a layered aquifer of 60 x 60 cells of 100 m in 3 layers with one
 // magnifier around a well field of three wells, a river with its rating
 // curve, recharge, fixed heads on the western and eastern edges, two
-// observation wells with their readings, and a run of five years of
-// constant stresses that brings the heads to their steady state before the
-// transient year 2020 with monthly output times.
+// observation wells with their readings, and a steady start: the heads
+// begin at the recharge mound between the fixed-head edges and settle over
+// the year 2019 of constant stresses, before the transient year 2020 with
+// monthly output times.
 //
 //   make_example_tables [example folder]     (default: the current folder)
 //
@@ -53,7 +54,10 @@ std::string fixed(double value, int decimals) {
 // the western edge, y from the southern edge (m).
 Cell layerCell(int mg, double x, double y) {
     Cell c;
-    c.head = kWestHead - (kWestHead - kEastHead) * x / (kColumns * kWidth);
+    // The initial head: the steady head between the fixed-head edges under
+    // the recharge, carried by both aquifers (transmissivity 0.0186 m2/s).
+    const double length = kColumns * kWidth;
+    c.head = kWestHead - (kWestHead - kEastHead) * x / length + 5e-9 * x * (length - x) / (2.0 * 0.0186);
     c.s0 = 1.0;
     c.s0Exponent = -4;
     if (mg == 1) {
@@ -126,10 +130,9 @@ int main(int argc, char** argv) {
                          {"#kf", "r", "", "", "", "", "", "muster"},
                          {"#run", "", "", "", "", "", "", "answer every question"},
                          {"#time-unit", "", "", "calendar", "", "", "", "times as dates"},
-                         {"#beginn", "j", "20150101", "", "", "", "", "five years to the steady state"},
+                         {"#beginn", "j", "20190101", "", "", "", "", "a year to the steady state"},
                          {"#end", "", "20201231", "", "", "", "", "end of the transient year"},
                          {"#dtmax", "", "", "", "", "30", "", "largest step: 30 days"},
-                         {"#dtimax", "", "", "", "", "1", "", "first steps: 1 day"},
                          {"#zeit", "r", "", "", "", "", "", "examzeit.dbf: monthly"},
                          {"#save", "", "20201231", "", "", "", "", "save time"},
                          {"#gangli", "", "", "m", "", "", "", "monthly hydrographs"},
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
                          {"#brunne", "r", "", "", "", "", "", "exambrun.dbf: the wells"},
                      });
 
-    // The output times: the end of the five years to the steady state, then
+    // The output times: the end of the year to the steady state, then
     // the first day of every month of 2020 (the run's end, 31 December, is
     // the last output time by itself).
     std::vector<std::string> months;
@@ -294,27 +297,27 @@ int main(int argc, char** argv) {
     std::vector<Row> values;
     for (int jz = 1; jz <= kRows; ++jz) {
         for (const char* mg : {"1", "3"}) {
-            values.push_back({"wst", "", "1", std::to_string(jz), mg, "20150101", "", "", fixed(kWestHead, 1),
+            values.push_back({"wst", "", "1", std::to_string(jz), mg, "20190101", "", "", fixed(kWestHead, 1),
                               "west"});
-            values.push_back({"ost", "", std::to_string(kColumns), std::to_string(jz), mg, "20150101", "", "",
+            values.push_back({"ost", "", std::to_string(kColumns), std::to_string(jz), mg, "20190101", "", "",
                               fixed(kEastHead, 1), "east"});
         }
     }
-    values.push_back({"fls", "", "", "", "", "20150101", "", "a", "98.5", "initial head of the river"});
+    values.push_back({"fls", "", "", "", "", "20190101", "", "a", "98.5", "initial head of the river"});
     const char* inflow[] = {"86400",  "103680", "120960", "112320", "86400", "69120",
                             "51840",  "43200",  "51840",  "69120",  "77760", "86400"};
-    values.push_back({"fls", "", "", "", "", "20150101", "", "q", "86400", "mean inflow 1 m3/s"});
+    values.push_back({"fls", "", "", "", "", "20190101", "", "q", "86400", "mean inflow 1 m3/s"});
     for (int month = 1; month <= 12; ++month)
         values.push_back({"fls", "", "", "", "", fixed(20200001 + 100 * month, 0), "", "q", inflow[month - 1],
                           month == 1 ? "inflow of the month" : ""});
     values.push_back({"fls", "", "", "", "", "20201231", "", "q", "86400", ""});
     for (int is = 2; is < kColumns; ++is)
-        values.push_back({"fls", "", std::to_string(is), std::to_string(kRiverRow), "1", "20150101", "", "", "0",
+        values.push_back({"fls", "", std::to_string(is), std::to_string(kRiverRow), "1", "20190101", "", "", "0",
                           "no lateral inflow"});
     for (const Well& w : kWells) {
         const std::string is = std::to_string(w.is);
         const std::string jz = std::to_string(w.jz);
-        values.push_back({"brn", "1", is, jz, "", "20150101", "", "q", "-300", "base rate"});
+        values.push_back({"brn", "1", is, jz, "", "20190101", "", "q", "-300", "base rate"});
         values.push_back({"brn", "1", is, jz, "", "20200401", "", "q", "-1200", "full rate"});
         values.push_back({"brn", "1", is, jz, "", "20201001", "", "q", "-300", "base rate"});
         values.push_back({"brn", "1", is, jz, "", "20201231", "", "q", "-300", ""});
