@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
                          {"#dtmax", "", "", "", "", "30", "", "largest step: 30 days"},
                          {"#zeit", "r", "", "", "", "", "", "examzeit.dbf: monthly"},
                          {"#save", "", "20201231", "", "", "", "", "save time"},
+                         {"#rmaske", "r", "", "", "", "", "", "examrmas.dbf: result tables"},
+                         {"#smaske", "r", "", "", "", "", "", "examsmas.dbf: saved results"},
                          {"#gangli", "", "", "m", "", "", "", "monthly hydrographs"},
                          {"#q-unit", "", "", "m3/d", "", "", "", "flows in m3 per day"},
                          {"#rho-mass", "", "", "kg/m3", "", "", "", "densities in kg/m3"},
@@ -169,6 +171,26 @@ int main(int argc, char** argv) {
                      {{months[0], months[1], months[2], months[3], months[4], "January to May"},
                       {months[5], months[6], months[7], months[8], months[9], "June to October"},
                       {months[10], months[11], "", "", "", "November, December"}});
+
+    // The result tables at the steady start, in midsummer and at the end;
+    // the result arrays saved at every output time of 2020.
+    ok &= writeTable(data / "examrmas.dbf",
+                     {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
+                     {{"20200101", "1", "1", "steady start"},
+                      {"20200701", "1", "1", "midsummer"},
+                      {"20201231", "1", "1", "end of the year"}});
+    std::vector<Row> saves;
+    for (const std::string& month : months) saves.push_back({month, "1", "1", "1", "1", "1", ""});
+    saves.push_back({"20201231", "1", "1", "1", "1", "1", "end of the year"});
+    ok &= writeTable(data / "examsmas.dbf",
+                     {{"DATUM", 'D', 8, 0},
+                      {"QS", 'N', 1, 0},
+                      {"QG", 'N', 1, 0},
+                      {"QR", 'N', 1, 0},
+                      {"QF", 'N', 1, 0},
+                      {"QW", 'N', 1, 0},
+                      {"COM", 'C', 20, 0}},
+                     saves);
 
     // The global grid and its layers.
     ok &= writeParameterTable(data / "exampar0.dbf", "0", kColumns, kRows, kLayers, kX0, kY0, kWidth,
