@@ -1,7 +1,7 @@
-// The bundled example project: its control data set, magnifier table,
-// parameter tables, observation wells and boundary tables are read by the
-// input phase without a warning, and give the grid, magnifier, observation
-// and boundary data that the build reads.
+// The bundled example project: its control data set, output times, masks,
+// magnifier table, parameter tables, observation wells, boundary tables and
+// rating curves are read by the input phase without a warning, and give the
+// grid, magnifier, observation and boundary data that the build reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,53 +34,68 @@ TEST(ExampleProject, InputPhaseReadsItsTables) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
     EXPECT_NE(out.find(" Read exampar1.dbf (path):"), std::string::npos);
-    EXPECT_EQ(MODEL_SPOOL.m, 20);
-    EXPECT_EQ(MODEL_SPOOL.n, 20);
-    EXPECT_EQ(MODEL_SPOOL.l, 2);
+    EXPECT_EQ(MODEL_SPOOL.m, 60);
+    EXPECT_EQ(MODEL_SPOOL.n, 60);
+    EXPECT_EQ(MODEL_SPOOL.l, 3);
     EXPECT_DOUBLE_EQ(MODEL_SPOOL.x0, 4590000.0);
     EXPECT_DOUBLE_EQ(MODEL_SPOOL.y0, 5710000.0);
     EXPECT_EQ(MAGNIFIERS.count, 1);
-    EXPECT_EQ(MAGNIFIERS.record[1].nxlu, 9);
-    // The grid: 100 m cells, layer 1 on top, and the magnifier's own table
-    // with its more permeable centre.
+    EXPECT_EQ(MAGNIFIERS.record[1].nxlu, 30);
+    // The grid: 100 m cells, layer 1 on top (30 m), the clay, the lower
+    // aquifer (42 m); the magnifier's own table with the sand channel in
+    // its upper and the gravel lens in its lower aquifer.
     std::vector<float> values = namedReals("geodx", status);
-    ASSERT_EQ(values.size(), 20u);
+    ASSERT_EQ(values.size(), 60u);
     EXPECT_FLOAT_EQ(values.back(), 100.0f);
     values = namedReals("geom", status);
-    ASSERT_EQ(values.size(), 800u);
-    EXPECT_FLOAT_EQ(values.front(), 20.0f);
-    EXPECT_FLOAT_EQ(values.back(), 40.0f);
+    ASSERT_EQ(values.size(), 60u * 60u * 3u);
+    EXPECT_FLOAT_EQ(values.front(), 30.0f);
+    EXPECT_FLOAT_EQ(values[60 * 60], 8.0f);
+    EXPECT_FLOAT_EQ(values.back(), 42.0f);
     EXPECT_EQ(BUILD_INPUT.layerOrder, 2);
     values = namedReals("lu!kf", status);
-    ASSERT_EQ(values.size(), 162u);
-    EXPECT_FLOAT_EQ(values[81 + 4 + 9 * 4], 2e-4f);
-    EXPECT_FLOAT_EQ(values.back(), 5e-5f);
-    EXPECT_EQ(RUN.control.balanceAreas, 2);
+    ASSERT_EQ(values.size(), 30u * 30u * 3u);
+    EXPECT_FLOAT_EQ(values.front(), 5e-4f);
+    EXPECT_FLOAT_EQ(values[(2 * 30 + 14) * 30 + 14], 8e-4f);
+    EXPECT_FLOAT_EQ(values.back(), 3e-4f);
+    EXPECT_EQ(RUN.control.balanceAreas, 3);
     EXPECT_EQ(MODEL_TIME.timeUnit, 6);
     EXPECT_EQ(MODEL_TIME.flowUnit, 4);
     EXPECT_EQ(RUN.control.iterationLimit, 500);
     EXPECT_TRUE(RUN.unattended);
+    // Twelve output times in 2020, the first days of the months.
+    values = namedReals("geoout", status);
+    EXPECT_EQ(values.size(), 12u);
     // Two observation wells with their readings.
     ASSERT_EQ(MESSSTELLEN::nmess, 2);
-    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].code, 2 + 100 * 1);
-    EXPECT_EQ(MESSSTELLEN::MESSORT.record[0].count, 4);
-    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].first, 5);
-    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].count, 3);
-    // The boundaries: 40 fixed heads and 18 river elements, the well in the
-    // magnifier, the river; the well screened in both layers of its cell.
-    EXPECT_EQ(BOUNDARY_COUNTS.ns, 58);
-    EXPECT_EQ(BOUNDARY_COUNTS.nw, 1);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].code, 3 + 100 * 1);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[0].count, 6);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].first, 7);
+    EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].count, 4);
+    // The boundaries: 240 fixed heads and 58 river elements, the three
+    // wells in the magnifier, the river.
+    EXPECT_EQ(BOUNDARY_COUNTS.ns, 240 + 58);
+    EXPECT_EQ(BOUNDARY_COUNTS.nw, 3);
     EXPECT_EQ(BOUNDARY_COUNTS.nf, 1);
-    EXPECT_EQ(BOUNDARY_COUNTS.nfe, 18);
+    EXPECT_EQ(BOUNDARY_COUNTS.nfe, 58);
     values = namedReals("geopin", status);
-    EXPECT_EQ(values.size(), 2u);
-    // Two rows per time-dependent boundary and per river element over the
-    // inflow window of the river: the river, its elements and the well.
+    EXPECT_EQ(values.size(), 3u * 3u);
+    // The time rows: the river's 14 inflows, two per river element over the
+    // inflow window of the river, four per well.
     values = namedReals("georst", status);
-    EXPECT_EQ(values.size(), 2u * (1 + 18 + 1));
+    EXPECT_EQ(values.size(), 14u + 2u * 58u + 3u * 4u);
+    // The rating curve of every river element: 5 points from a dry bed,
+    // discharges in m3/s.
+    values = namedReals("keycw", status);
+    ASSERT_GE(values.size(), 58u * 5u);
+    EXPECT_FLOAT_EQ(values[1], 0.4f);
+    EXPECT_FLOAT_EQ(values[58 * 5 - 1], 2.0f);
+    values = namedReals("keycq", status);
+    ASSERT_GE(values.size(), 58u * 5u);
+    EXPECT_FLOAT_EQ(values[2], 1.0f);
     ASSERT_TRUE(WELL_GEOMETRY.allocated);
     EXPECT_EQ(WELL_GEOMETRY.records[0].name, "Well 1          ");
-    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[0].x[0], 4590850.0f);
+    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[0].x[0], 4592816.67f);
     MEMCLS(status);
     AREAREL(status);
     InputFixture::resetAll();
