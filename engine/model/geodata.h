@@ -233,6 +233,10 @@ double timeUnitFactor(int32_t unit);
 // Seconds per step unit: 60, 3600, 86400, 31557600 for units 2 to 5, a day
 // for calendar time, 1 for seconds.
 double timeStepFactor(int32_t unit);
+// The 4-character name of flow unit 1 to 5 ("m3/s", "m3/m", "m3/h", "m3/d",
+// "m3/a"; "m3/s" for any other); flows in m3/s are shown multiplied by
+// timeUnitFactor of the same unit.
+std::string_view flowUnitText(int32_t unit);
 
 // ---------------------------------------------------------------------------
 // Grid copies of the output: the dimensions of the global grid and the cell

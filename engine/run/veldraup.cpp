@@ -38,7 +38,7 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     GEOTIME(1, "veldrarun");
     resetCurrentFolder();
     GIBARG(status);
-    WATER_BALANCE.fill(0.0);
+    WATER_BALANCE = WaterBalanceTotals{};
     COUPLING_TIMERS.fill(0.0f);
     UVTZTIT(VELDRA_PROGRAM_NAME);
 
