@@ -70,11 +70,11 @@ void SOVLR(std::span<const int32_t> kinds, std::span<const int32_t> volumes, std
             conductance[k] = static_cast<float>(f * 0.5 * kv * (saturated(h) + saturated(A)));
         } else {
             // The head at the face extrapolated from the neighbour; later
-            // calls blend the previous conductance in.
+            // calls blend the new conductance with the previous one, 1 : 2,
+            // so that it settles while the heads iterate.
             const double he = 0.5 * (3.0 * h - sovh[static_cast<size_t>(extra[i] - 1)]);
-            const double s = saturated(std::max(A, he));
-            conductance[k] =
-                static_cast<float>(first ? f * kv * s : s * kv * (2.0 * conductance[k] + f) / 3.0);
+            const double C = f * kv * saturated(std::max(A, he));
+            conductance[k] = static_cast<float>(first ? C : (2.0 * conductance[k] + C) / 3.0);
         }
     }
     FLOW_STATE.boundaryConductanceFirst = false;

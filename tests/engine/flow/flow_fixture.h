@@ -119,6 +119,26 @@ class FlowFixture : public BuildFixture {
         return 0;
     }
 
+    // A steady state by repeated flow steps of one long sub-step each: the
+    // conductances and storage follow the heads of the previous step until
+    // no head moves by more than tolerance. Returns the status of a failed
+    // step, 98 when the heads do not settle.
+    int32_t steady(double tolerance = 1e-5, int32_t maxSteps = 200) {
+        CURRENT_INTERVAL.t1 = 0.0f;
+        CURRENT_INTERVAL.t2 = 1e10f;
+        std::vector<double> before = heads();
+        for (steps_ = 1; steps_ <= maxSteps; ++steps_) {
+            const int32_t result = flowStep(1e10);
+            if (result != 0) return result;
+            const std::vector<double> after = heads();
+            double change = 0.0;
+            for (size_t v = 0; v < after.size(); ++v) change = std::max(change, std::fabs(after[v] - before[v]));
+            if (change < tolerance) return 0;
+            before = after;
+        }
+        return 98;
+    }
+
     // One sub-step from time t of length dt; 0 when it converged.
     int32_t subStep(double t, double dt, int32_t maxIterations = 60) {
         int32_t status = 0;
@@ -202,14 +222,19 @@ class FlowFixture : public BuildFixture {
         return {x.begin() + c.offset(), x.begin() + c.offset() + c.ngrid};
     }
 
-    // Conductance of the grid connection between volumes a < b (-1: none).
-    double conductance(int32_t a, int32_t b) {
+    // Connection number (1-based, in "solad") of the grid connection
+    // between volumes a < b; 0 when none.
+    int32_t connection(int32_t a, int32_t b) {
         const FlowCounts c = counts();
         const std::vector<int32_t> pairs = ints("divind");
-        const std::vector<double> solad = doubles("solad");
         for (size_t k = 0; k + 1 < pairs.size(); k += 2)
-            if (pairs[k] == a && pairs[k + 1] == b) return solad[static_cast<size_t>(c.mW + c.mL) + k / 2];
-        return -1.0;
+            if (pairs[k] == a && pairs[k + 1] == b) return c.mW + c.mL + static_cast<int32_t>(k / 2) + 1;
+        return 0;
+    }
+    // Its conductance (-1: no such connection).
+    double conductance(int32_t a, int32_t b) {
+        const int32_t k = connection(a, b);
+        return k == 0 ? -1.0 : doubles("solad")[static_cast<size_t>(k - 1)];
     }
 
     std::vector<double> doubles(const std::string& name) {
@@ -243,7 +268,7 @@ class FlowFixture : public BuildFixture {
         ASSERT_EQ(status, 0) << name;
     }
 
-    int32_t iterations_ = 0;
+    int32_t iterations_ = 0, steps_ = 0;
     std::vector<int32_t> codes_;
     std::vector<Condition> conditions_;
 
