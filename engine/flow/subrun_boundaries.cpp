@@ -72,7 +72,7 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
     };
     const int32_t nb = static_cast<int32_t>(kinds.size());
     const int32_t nfv = static_cast<int32_t>(dz.size());
-    const int32_t ncomp = BUILD_INPUT.components;
+    const int32_t ncomp = RUN.control.transport.nrho;
     const int32_t maxbc = nfv > 0 ? static_cast<int32_t>(rgvrkl.size()) / nfv : 0;
     FlowState& state = FLOW_STATE;
     Context x;
@@ -462,7 +462,7 @@ void RAVIER(CallbackFn callback, int32_t& status) {
     status = 0;
     const int32_t nb = BOUNDARY_COUNTS.ns;
     const int32_t nfv = DIVIERDATA.nvol;
-    const int32_t ncomp = BUILD_INPUT.components;
+    const int32_t ncomp = RUN.control.transport.nrho;
     auto fail = [&]() { CATERR("ravier"); };
     // 1.
     if (nb == 0) return;

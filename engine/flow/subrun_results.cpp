@@ -6,10 +6,16 @@
 #include <cstring>
 
 #include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
 #include "geodata.h"
+#include "geoutil.h"
 #include "memory.h"
+#include "subbld.h"
 #include "subbld_work.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
+#include "utilit90.h"
 
 using namespace SUBBLDWORK;
 
@@ -44,6 +50,8 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
             int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("sovrst"); };
+    // Without the hydrograph arrays the run keeps no boundary hydrographs.
+    if (!exists("geoh96") || !exists("geoq96")) return;
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
     const int32_t nt = c.nt;
@@ -215,5 +223,93 @@ void SOVNEFF(std::span<const float> head, std::span<const float> z, std::span<co
                                   std::max(0.0f, std::min(s - d1 - d2, d3)) * p3) /
                                      wet
                                : p1;
+    }
+}
+
+void SOVVERD(std::span<float> scratch, std::span<float> sovh, std::span<float> kf, std::span<float> ne,
+             std::span<float> ns, std::span<const float> s0, std::span<const float> area, std::span<float> dz,
+             std::span<float> z, std::span<float> ground, std::span<const int32_t> divindst,
+             std::span<const int32_t> divindex, std::span<float> dkf, std::span<float> dnw, int32_t& status) {
+    (void)s0;
+    (void)area;
+    status = 0;
+    auto fail = [&]() { CATERR("sovverd"); };
+    const double t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
+    const auto& point = FLOW_STATE.changePosition;
+    if (point[0] < -5e37 || t1 > 1800.0) return;
+    const size_t nv = sovh.size();
+    FlowStepState& s = FLOW_STEP;
+    if (!s.compactionStarted) {
+        std::fill(dkf.begin(), dkf.end(), 0.0f);
+        std::fill(dnw.begin(), dnw.end(), 0.0f);
+        MEMRDR(MEMNR("sovha"), scratch.first(nv), status);
+        if (status == 0) defineReals("sovhvsp", scratch.first(nv), static_cast<int32_t>(nv), 0, status);
+        if (status != 0) return fail();
+        s.compactionStarted = true;
+    } else {
+        MEMRDR(MEMNR("sovhvsp"), scratch.first(nv), status);
+        if (status != 0) return fail();
+    }
+    const double w = (t1 - t0) / 1800.0;
+    const auto& x = DIVIERDATA.xfv;
+    const auto& y = DIVIERDATA.yfv;
+    // Volumes near the point whose head rose by more than 1 m begin to
+    // settle.
+    for (size_t i = 0; i < nv; ++i) {
+        if (dkf[i] != 0.0f || kf[i] > 0.005f || i >= x.size()) continue;
+        const double D = std::hypot(x[i] - point[0], y[i] - point[1]);
+        if (D < 20.0 && sovh[i] - scratch[i] > 1.0f) {
+            dkf[i] = static_cast<float>(-0.9 * kf[i] * (1.0 - D / 20.0));
+            dnw[i] = static_cast<float>(0.03 * (ne[i] + ns[i]) * (1.0 - D / 20.0));
+        }
+    }
+    // A value that would fall below 0 ends the run after its report.
+    auto impossible = [&](size_t j, float value, float old, float rate) {
+        std::string name;
+        int32_t nameStatus = 0;
+        GEONAG(static_cast<int32_t>(j + 1), name, nameStatus);
+        CONSOLE::writeFree(FIXEDTEXT::fit(name, 15) + " " + exponentText(value, 12, 4) + " " +
+                           exponentText(old, 12, 4) + " " + exponentText(rate, 12, 4));
+        GEOPAUSE("Error in subroutine sovverd");
+        status = 4;
+        fail();
+    };
+    for (size_t j = 0; j < nv; ++j) {
+        if (dkf[j] == 0.0f) continue;
+        const float k = static_cast<float>(kf[j] + dkf[j] * w);
+        if (k < 0.0f) return impossible(j, k, kf[j], dkf[j]);
+        const float n = ne[j] + ns[j];
+        const float ne2 = static_cast<float>(ne[j] - (ne[j] / n) * dnw[j] * w);
+        const float ns2 = static_cast<float>(ns[j] - (ns[j] / n) * dnw[j] * w);
+        const float n2 = ne2 + ns2;
+        if (n2 < 0.0f) return impossible(j, n2, n, dnw[j]);
+        const float m = dz[j];
+        const float m2 = n / n2 > 1.0f ? m * n2 / n : m;
+        const float h = sovh[j];
+        kf[j] = k;
+        sovh[j] = z[j] + m2 + m * (h - z[j] - m) / m2;
+        ne[j] = ne2;
+        ns[j] = ns2;
+        dz[j] = m2;
+    }
+    // The volumes on top rest on the new tops.
+    for (size_t k = 0; k < nv; ++k) {
+        const int32_t* rec = &divindst[k * 8];
+        const int32_t start = rec[0] + rec[1] + rec[2];
+        for (int32_t p = start; p < start + rec[3]; ++p) {
+            const int32_t e = divindex[static_cast<size_t>(p - 1)];
+            if (e > 0) z[static_cast<size_t>(e - 1)] = z[k] + dz[k];
+        }
+    }
+    // The terrain lies on the top of every volume and reaches down over the
+    // volumes below it.
+    for (size_t i = 0; i < nv; ++i) ground[i] = z[i] + dz[i];
+    for (size_t k = nv; k-- > 0;) {
+        const int32_t* rec = &divindst[k * 8];
+        const int32_t start = rec[0] + rec[1] + rec[2] + rec[3] + rec[4] + rec[5];
+        for (int32_t p = start; p < start + rec[6]; ++p) {
+            const int32_t e = std::abs(divindex[static_cast<size_t>(p - 1)]);
+            if (e > 0) ground[static_cast<size_t>(e - 1)] = std::max(ground[static_cast<size_t>(e - 1)], ground[k]);
+        }
     }
 }

@@ -72,18 +72,16 @@ StepCounts stepCounts(int32_t& status);
 
 // Water-balance totals of the run (m3, rates m3/s), set to 0 at start-up.
 // The water balance of each step keeps them; the end of the run prints
-// them.
+// them. The recharge volume of the sub-steps and the baseflow rates of the
+// current step are kept by the flow equations (FLOW_STATE, subrun_flow.h).
 struct WaterBalanceTotals {
     double startStorage = 0.0;  // stored volume at the start of the balance (0: the next balance starts anew)
     double endStorage = 0.0;    // stored volume at the end of the last step
     double sourcesSinks = 0.0;  // cumulative sources and sinks
     double porosityReduction = 0.0;  // pore volume removed by porosity reductions in row 1
-    double rechargeVolume = 0.0;
     double groundwaterRunoffVolume = 0.0;   // groundwater surface runoff
     double runoffInterflowVolume = 0.0;     // surface runoff and interflow
     double precipitationEvaporation = 0.0;  // precipitation minus real evaporation
-    double baseflow = 0.0;                  // baseflow rate of the rivers
-    double baseflowArcegmo = 0.0;           // baseflow rate to ArcEGMO
     double seepage = 0.0;
     double importedBoundaryRate = 0.0;  // influence on imported boundaries
     double cumulativeRecharge = 0.0;
@@ -127,6 +125,8 @@ struct FlowStepState {
     bool compactionStarted = false;
     // Day of the month of the last ArcEGMO head output.
     int32_t arcegmoDay = 0;
+    // Sub-step length that a GRIMEX coupling fixes, s.
+    double grimexStep = 0.0;
     // Records allocated at the first row: lake state (4 per lake), lake
     // exchange tables of NS x (NS + NF) (the sub-step's and their sum over
     // the interval) and of NS x NF, river table (NF), lake rates (3 per
@@ -168,6 +168,12 @@ void SOVIER(CallbackFn callback, int32_t& status);
 void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& largest, int32_t& code,
             int32_t& iterations, bool first, CallbackFn callback, int32_t& status);
 
+// Interval mean of a flow: accumulator := w source in the first sub-step
+// of the interval, accumulator + w source afterwards, w = dt / T (formed in
+// double precision, stored as singles). Status always 0.
+void SOVVRS(std::span<const float> source, std::span<float> accumulator, int32_t count, double dt, double T,
+            bool first, int32_t& status);
+
 // The first proposal of an interval of length d (s): the proposal, the cap
 // of its doubling and the growth factor (1.5 in the first interval of a
 // fresh run, else 1), as SOVIER computes them. dtMax is the largest
@@ -185,6 +191,29 @@ SubStepProposal firstProposal(double d, int32_t row, bool firstStep, double dtMa
 std::array<std::string, 2> iterationHeader();
 std::string iterationLine(int32_t iterations, double tc, double dt, float change, std::string_view location,
                           int32_t code, int32_t solverIterations);
+
+// Wells, waters, rivers and lakes of the interval (their levels "brvhba");
+// the wells and waters build of the parameter step: the flow system's
+// couplings "solind" and the element lists of wells and waters for the
+// current couplings (BGVIND), and their effective screens (BRGVIED). Until
+// the wells and waters are built, a model that has any ends with SOVIER 300
+// naming the step.
+void BRVIER(int32_t& status);
+void BGVIND(std::span<int32_t> couplings, std::span<int32_t> entries, std::span<int32_t> elements, int32_t nr,
+            int32_t nw, int32_t nl, int32_t& status);
+void BRGVIED(int32_t& status);
+
+// Balances and gauges at the end of an interval: head and lake-level
+// extremes, the water balance, the balance areas and their exchanges, the
+// lake balances and the observation wells. They are built with the
+// balances; until then each does nothing and succeeds.
+void headExtremes(int32_t& status);
+void SOVBIL(int32_t subLayers, int32_t& status);
+void SOVBIK(int32_t& status);
+void SOVBIB(int32_t& status);
+void SOVBIG(int32_t version, int32_t& status);
+void lakeLevelExtremes(int32_t& status);
+void SOVPEG(int32_t& status);
 
 // ===========================================================================
 // Step result routines

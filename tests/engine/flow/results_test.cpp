@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "flow_fixture.h"
+#include "step_fixture.h"
 
 namespace {
 
-class ResultsTest : public FlowFixture {
+class ResultsTest : public StepFixture {
   protected:
     struct Velocities {
         std::vector<float> vx, vy;
@@ -161,7 +161,7 @@ TEST_F(ResultsTest, BoundaryRowsMarkEmptyEntriesAndTakeSpecialHeads) {
     BOUNDARY_COUNTS.nl = 1;
     auto rec = records({1, 12, 1, 5, 6});
     rec[14 + 11] = bits(33.5f);
-    writeInts("georbg", rec, 14, 5);
+    writeIntegers("georbg", rec, 14, 5);
     writeReals("sovhr", {10.0f, 11.0f, 0.0f, 12.0f, 13.0f});
     writeReals("sovvr", {0.1f, 0.2f, 0.0f, -0.3f, 0.4f});
     writeReals("brvhba", {99.0f, 14.0f});
@@ -185,7 +185,7 @@ TEST_F(ResultsTest, KindTenNodesCountOutflowsAndFillPoreSpaceFromTheirStock) {
     auto rec = records({10, 10});
     rec[7] = bits(100.0f);        // stock of node 1
     rec[14 + 6] = bits(-5.0f);    // outflow sum of node 2
-    writeInts("georbg", rec, 14, 2);
+    writeIntegers("georbg", rec, 14, 2);
     fill("pavne", 2, 0.2f);
     CURRENT_INTERVAL.row = 1;
     int32_t status = 0;
