@@ -151,6 +151,34 @@ std::string restartLabel(int32_t timeUnit, std::string_view date, double value);
 // never keeps a part of its old content). Failures show TALVERON 20 (the
 // source) or 30 (the target) and add "inpcopy" to the traceback.
 void INPCOPY(std::string_view source, std::string_view target, int32_t& status);
+// Loads the array that a saved-array file holds (MEMIN) when the name stored
+// in the file is one of the expected names, and returns its catalogue
+// index. A file that holds another array is refused before anything is
+// loaded, so that it never replaces a live array of that name: INPUT 28
+// with the first expected name and the path. A file that cannot be read
+// shows the store's message. Status above 0 then, with routine added to
+// the traceback.
+int32_t LOADSAVED(std::string_view path, const std::vector<std::string>& expected, std::string_view routine,
+                  int32_t& status);
+// The restart load, after the consolidation of a restart run: checks the
+// saved heads of the restart time (INPUT 27 when they are missing), loads
+// the saved state (INPLODI) and applies the head changes that the
+// time-dependent tables give for the restart time.
+void INPLOD(std::span<float> topology, std::span<float> values, std::span<float> grid, int32_t& status);
+// Loads the saved state of the restart time from the saved-run folder: the
+// dumps of the restart label (or the fixed names) distributed by the saved
+// topology over the arrays of the global grid and every magnifier, cells
+// without a saved value -1e38, the cells of the automatic refinement into
+// "lnv" arrays, the mean-head weight, the storage and exchange arrays under
+// their own names and the start levels of the residual pit lakes. Every
+// dump is read and checked before the first array changes. Buffers: four
+// reals per saved element, one real per saved element and one more, and
+// the largest grid.
+void INPLODI(std::span<float> topology, std::span<float> values, std::span<float> grid, int32_t& status);
+// The clean-up of a fresh run that saves results: deletes, where they are,
+// the dumps of its start time, the fixed-name dumps and the hydrograph files
+// of the saved-run folder, each by its exact name in that folder.
+void INPLODD(int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Input phase driver (subinp_driver.cpp).

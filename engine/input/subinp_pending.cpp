@@ -33,38 +33,6 @@ void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readmmas", status);
 }
 
-void READPMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readpmas", status);
-}
-
-void READRMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readrmas", status);
-}
-
-void READSMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readsmas", status);
-}
-
-void READTSTATS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readtstats", status);
-}
-
-void READAUSS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readauss", status);
-}
-
-void READTER(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readter", status);
-}
-
-void READTERZ(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readterz", status);
-}
-
-void READZONE(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readzone", status);
-}
-
 void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readbrun", status);
 }
@@ -137,62 +105,6 @@ void READBILA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
     READERPENDING("readbila", status);
 }
 
-void READREAF(Folder, Folder, int32_t&, float, std::span<float>, int32_t& count, int32_t& status) {
-    count = 0;
-    READERPENDING("readreaf", status);
-}
-
-void READDATM(Folder, Folder, int32_t&, std::span<float>, int32_t& count, int32_t& status) {
-    count = 0;
-    READERPENDING("readdatm", status);
-}
-
-void READXYZ(Folder, Folder, int32_t&, std::span<float>, int32_t, int32_t, int32_t& status) {
-    READERPENDING("readxyz", status);
-}
-
-void READDXDY(std::string_view, bool, int32_t& status) {
-    READERPENDING("readdxdy", status);
-}
-
-void READINDF(Folder, Folder, int32_t&, float, int32_t& status) {
-    READERPENDING("readindf", status);
-}
-
-void READINDNE(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readindne", status);
-}
-
-void READINDNS(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readindns", status);
-}
-
-void READINDS0(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readinds0", status);
-}
-
-void READANFA(Folder, Folder, int32_t&, int32_t, int32_t& nextMagnifier, int32_t&, int32_t& status) {
-    nextMagnifier = 0;
-    READERPENDING("readanfa", status);
-}
-
-void READANFL(Folder, Folder, int32_t&, int32_t, int32_t, int32_t, int32_t, int32_t& nextMagnifier, int32_t&,
-              int32_t& status) {
-    nextMagnifier = 0;
-    READERPENDING("readanfl", status);
-}
-
-void READSTO(Folder, Folder, int32_t&, std::span<float>, int32_t& status) {
-    READERPENDING("readsto", status);
-}
-
-void READIDF(Folder, Folder, int32_t&, int32_t, int32_t& status) {
-    READERPENDING("readidf", status);
-}
-
 void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
     READERPENDING("readrab", status);
 }
@@ -224,32 +136,17 @@ void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byt
     READERPENDING("readgwfi", status);
 }
 
-void KEYWORDPARAME(int32_t& status) {
-    READERPENDING("readpara", status);
-}
-
 void KEYWORDRASTD(int32_t& status) {
     READERPENDING("readran", status);
 }
 
-// The grid consistency check comes with the grid and parameter readers;
-// until then there is no grid input to check.
-void INPCON(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t& status) {
+// The hydrograph files come with the result tables; until then a fresh run
+// prepares none and a restart reads none.
+void INPGNGDF(int32_t& status) {
     status = 0;
 }
 
-// A fresh start has nothing to clear before the save masks and the
-// hydrograph files exist; a restart cannot load its saved state yet and says
-// so.
-void RESTARTORFRESHSTART(int32_t& status) {
+void INPGNG96(int32_t& hydrographs, int32_t& status) {
+    hydrographs = 0;
     status = 0;
-    if (RUN.control.freshStart) return;
-    for (int32_t k = 1; k <= SPOOL_COUNT; ++k) {
-        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
-        if (e.key7() != "#restar") continue;
-        DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
-        break;
-    }
-    WALK.keyword = "#restar";
-    READERPENDING("inplod", status);
 }

@@ -28,14 +28,13 @@ bool isTemplate(std::string_view com) {
     return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
 }
 
-// Closes the table after a failure, keeping the status of the failure.
-void closeQuietly() {
+}  // namespace
+
+void TABLEABANDON() {
     if (DBASE::TABLE.state != DBASE::kStateOpen) return;
     int32_t ignored = 0;
     DBASE::DBCLOS(ignored);
 }
-
-}  // namespace
 
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
@@ -117,6 +116,11 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         CATERR(table.routine);
         return;
     }
+    TABLECONTINUE(table);
+    if (!table.quiet) GEOWORK(table.caption, 0.0f);
+}
+
+void TABLECONTINUE(InputTable& table) {
     table.records = DBASE::TABLE.recordCount;
     // The caption shows the file name behind the last folder separator.
     std::string_view name = table.name;
@@ -126,7 +130,6 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         if (cut != std::string_view::npos) name = name.substr(cut + 1);
     }
     table.caption = readCaption(name, table.shared);
-    if (!table.quiet) GEOWORK(table.caption, 0.0f);
 }
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
@@ -139,7 +142,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         DBASE::DBREADER(i, table.fields, status);
     }
     if (status > 0) {
-        closeQuietly();
+        TABLEABANDON();
         CATERR(table.routine);
         return RowKind::Rejected;
     }
@@ -160,6 +163,17 @@ void TABLECLOSE(InputTable& table, int32_t& status) {
 
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status) {
+    READTABLEUNTIL(
+        table,
+        [&](int32_t record, int32_t& s) {
+            row(record, s);
+            return true;
+        },
+        status);
+}
+
+void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
+                    int32_t& status) {
     status = 0;
     TABLEOPEN(table, status);
     if (status > 0) return;
@@ -167,15 +181,26 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
         const RowKind kind = TABLEROW(table, i, status);
         if (status > 0) return;
         if (kind != RowKind::Use) continue;
-        row(i, status);
+        const bool more = row(i, status);
         if (status > 0) {
-            closeQuietly();
+            TABLEABANDON();
             CATERR(table.routine);
             return;
         }
         status = 0;
+        if (!more) break;
     }
     TABLECLOSE(table, status);
+}
+
+RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {
+    int32_t parsed = 0;
+    GEOLUPRD(lupe, magnifier, code, parsed);
+    if (parsed != 0) return RowGrid::Unreadable;
+    if (magnifier > MAGNIFIERS.count) return RowGrid::BeyondCount;
+    if (magnifier == 0 || MAGNIFIERS.record[static_cast<size_t>(magnifier)].lucode != 0)
+        return RowGrid::Known;
+    return MODEL_SECTION.subModel ? RowGrid::LeftOut : RowGrid::Undefined;
 }
 
 // ---------------------------------------------------------------------------

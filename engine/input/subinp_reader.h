@@ -90,13 +90,32 @@ void REQUESTFIELD(InputTable& table, int32_t slot, const FieldRequest& field);
 
 // Opens the table and shows its caption at 0 %.
 void TABLEOPEN(InputTable& table, int32_t& status);
+// Takes over the open table that an earlier reader left open for this one:
+// its record count and caption.
+void TABLECONTINUE(InputTable& table);
 // Shows the progress of record i and reads it; tells whether to use it.
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status);
 // Shows 100 % and closes the table.
 void TABLECLOSE(InputTable& table, int32_t& status);
+// Closes the open table after a failure, keeping the status of the failure.
+void TABLEABANDON();
 // The whole read: open, every record, close (see above).
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status);
+// The same for a reader that may stop early: the row routine returns false
+// to end the read after its row (the table is closed as after the last one).
+void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
+                    int32_t& status);
+
+// Where a row's magnifier field (parsed by GEOLUPRD) places the row.
+enum class RowGrid {
+    Known,        // the global grid (0) or a defined magnifier
+    Unreadable,   // no magnifier code
+    BeyondCount,  // a number above the highest magnifier
+    Undefined,    // a magnifier that the magnifier table does not define
+    LeftOut,      // such a magnifier in a sub-model run, whose section may have dropped it
+};
+RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code);
 
 // The progress caption of a table file name: "Read " and the name as 12
 // characters, or "Read ", the trimmed name and " (path)" for a table of the

@@ -117,7 +117,8 @@ void SAVEDRUNFOLDER(std::string& folder, int32_t& status) {
         return;
     }
     value = FIXEDTEXT::trimRight(value);
-    folder = value.empty() ? std::string("save") : value + INSTALL.pathSeparator + "save";
+    if (!value.empty() && value.back() != INSTALL.pathSeparator) value += INSTALL.pathSeparator;
+    folder = value + "save";
 }
 
 void TESTREST(int32_t& status) {

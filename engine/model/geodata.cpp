@@ -24,6 +24,20 @@ std::vector<int32_t> IDENTIFICATION_LIST;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
+ZoneTable ZONES;
+IdentificationState IDENTIFICATION;
+ResultMask RESULT_MASK;
+SaveMask SAVE_MASK;
+StatisticsSpans STATISTICS_SPANS;
+MeanHeadWeight MEAN_HEAD;
+ChangeList CHANGE_LIST;
+
+std::string ZoneTable::name(int32_t zone, int32_t kind) const {
+    if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
+    const auto& list = names[static_cast<size_t>(kind - 1)];
+    if (zone < 1 || zone > static_cast<int32_t>(list.size())) return std::string(kZoneNameLength, ' ');
+    return list[static_cast<size_t>(zone - 1)];
+}
 
 int32_t magnifierCode(int32_t k) {
     std::array<int32_t, 1> word{};
@@ -107,4 +121,11 @@ void resetGeodata() {
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;
+    ZONES = ZoneTable{};
+    IDENTIFICATION = IdentificationState{};
+    RESULT_MASK = ResultMask{};
+    SAVE_MASK = SaveMask{};
+    STATISTICS_SPANS = StatisticsSpans{};
+    MEAN_HEAD = MeanHeadWeight{};
+    CHANGE_LIST = ChangeList{};
 }

@@ -108,8 +108,46 @@ struct BuildInputSettings {
     // The head-extreme period table ("#hextr") exists, and its rows.
     bool headExtremePeriods = false;
     int32_t headExtremeRows = 0;
+    // The highest recharge-function number of the terrain table.
+    int32_t highestRechargeFunction = 0;
 };
 extern BuildInputSettings BUILD_INPUT;
+
+// ---------------------------------------------------------------------------
+// Change list: the parameter changes of the time-dependent parameter table
+// and the terrain changes of the time-dependent terrain table, one 80-byte
+// record each, in table order (parameter records first). Word 2 is set by
+// the build to the number of the output time at which the record applies.
+struct ChangeRecord {
+    float time = 0.0f;       // 0: seconds from the reference date
+    int32_t key = 0;         // 1: packed cell index (INDEXPK)
+    int32_t outputTime = 0;  // 2: output time of the record, set by the build
+    int32_t isoth = 0;       // 3: second isotherm class
+    int32_t isot = 0;        // 4: isotherm class
+    float zu = 0.0f;         // 5: bottom elevation
+    float thickness = 0.0f;  // 6
+    float kf = 0.0f;         // 7: conductivity (-1 in a terrain record)
+    float pe = 0.0f;         // 8: effective porosity
+    float ps = 0.0f;         // 9: storage porosity
+    float p0 = 0.0f;         // 10: specific storage
+    float gwn = 0.0f;        // 11: recharge, or the recharge-function number
+    float h = 0.0f;          // 12: head
+    float mig = 0.0f;        // 13: partial density of the first component
+    float gel = 0.0f;        // 14: terrain height
+    float stx = 0.0f;        // 15, 16, 17: direction factors x, y, z
+    float sty = 0.0f;
+    float stz = 0.0f;
+    float leak = 0.0f;         // 18: leakage
+    int32_t gwl = 0x20202020;  // 19: aquifer code, 4 characters packed
+};
+static_assert(sizeof(ChangeRecord) == 80);
+constexpr int32_t kChangeWords = 20;
+// The list; allocated once the first table that has changes made it.
+struct ChangeList {
+    bool allocated = false;
+    std::vector<ChangeRecord> records;
+};
+extern ChangeList CHANGE_LIST;
 
 // Boundary counts of the boundary nodes reader: single conditions ns, wells
 // nw, surface waters nl and river reaches nf (the four blocks of "georbn").
@@ -291,6 +329,101 @@ extern OutputInterval CURRENT_INTERVAL;
 constexpr std::array<std::string_view, 6> kProjectionEpsg = {"3396", "3397",  "3398",
                                                              "3399", "25832", "25833"};
 extern int32_t PROJECTION_CODE;
+
+// ---------------------------------------------------------------------------
+// Zones and identification factors. The zone table ("#zone") groups cells
+// into zones of nine kinds (1 kf, 2 leakage, 3 recharge, 4 porosity, 5
+// storage, 6 boundary conditions of the second or third kind, 7
+// dispersivity, 8 retardation, 9 boundary nodes) and names each zone; the
+// named array "geofakto" (largest zone count x 9 x 3: factor, lower and
+// upper bound per zone and kind) holds their factors, which the
+// identification factor tables ("#kf-ide" ...), the identification, the
+// PEST value files and the sensitivity files change.
+constexpr int32_t kZoneKinds = 9;
+constexpr int32_t kZoneNameLimit = 1000;  // distinct names of one kind
+constexpr int32_t kZoneNameLength = 9;    // a zone name: the first 9 characters of its field
+constexpr int32_t kZoneEntryWords = 15;   // words of a zone entry of "geozone"
+
+struct ZoneTable {
+    bool read = false;                        // the zone table was read: the zone-name table exists
+    std::array<int32_t, kZoneKinds> count{};  // distinct names per kind (index kind - 1)
+    int32_t largest = 0;                      // the largest of the counts
+    int32_t total = 0;                        // the sum of the counts
+    int32_t entries = 0;                      // zone entries (rows) of "geozone"
+    // Zone-name table: names[kind - 1][zone - 1], 9 characters each, in the
+    // order in which the zones were numbered.
+    std::array<std::vector<std::string>, kZoneKinds> names;
+    // Zone value list: total + 1 values, set by the identification.
+    std::vector<float> values;
+
+    // Name of zone z of kind k (both 1-based); blank beyond the kind's count.
+    std::string name(int32_t zone, int32_t kind) const;
+};
+extern ZoneTable ZONES;
+
+// What the parameter identification keeps between runs: the kinds whose
+// identification factor table was read, and the iteration history (26 reals
+// per iteration, records 0 to 250) with the number of iterations done.
+constexpr int32_t kHistoryWords = 26;
+constexpr int32_t kHistoryRecords = 251;
+struct IdentificationState {
+    std::array<bool, kZoneKinds> factorTable{};  // index kind - 1
+    std::array<std::array<float, kHistoryWords>, kHistoryRecords> history{};
+    int32_t iterations = 0;
+};
+extern IdentificationState IDENTIFICATION;
+
+// ---------------------------------------------------------------------------
+// Output masks and statistics spans. Times are model seconds in single
+// precision. A list holds one entry per row of its table that was used
+// (template rows and rows the table layer rejected leave none), in row
+// order; allocated tells whether a table with records was read.
+struct ResultMaskEntry {
+    float time = 0.0f;
+    int32_t outputTime = -1;  // 1-based output time bound to the entry, set by the run-control build
+    int32_t result = 0;       // result selector
+    int32_t rand = 0;         // boundary-result selector
+    bool lakecon = false;
+    std::string para = std::string(100, ' ');
+    bool kfw = false;
+};
+struct SaveMaskEntry {
+    float time = 0.0f;
+    int32_t qs = 0, qg = 0, qr = 0, qf = 0, qw = 0;  // 1 when the table's value is not 0
+};
+struct ResultMask {
+    bool allocated = false;
+    std::vector<ResultMaskEntry> entries;
+};
+struct SaveMask {
+    bool allocated = false;
+    std::vector<SaveMaskEntry> entries;
+};
+// "#pmaske" and "#rmaske" both fill the result mask; "#smaske" the save mask.
+extern ResultMask RESULT_MASK;
+extern SaveMask SAVE_MASK;
+
+// Statistics spans of "#tsta": a start of -1e38 marks a dropped span.
+struct StatisticsSpan {
+    float start = 0.0f;
+    float end = 0.0f;
+    std::string startText = std::string(10, ' ');  // the dates as written (calendar times only)
+    std::string endText = std::string(10, ' ');
+    bool done = false;  // set by the statistics output
+};
+struct StatisticsSpans {
+    bool allocated = false;
+    std::vector<StatisticsSpan> entries;
+};
+extern StatisticsSpans STATISTICS_SPANS;
+
+// Weight of the running mean of the heads: loaded from the saved run at a
+// restart; the model build takes 1 when none was loaded.
+struct MeanHeadWeight {
+    bool loaded = false;
+    float weight = 1.0f;
+};
+extern MeanHeadWeight MEAN_HEAD;
 
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).

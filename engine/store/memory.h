@@ -443,6 +443,10 @@ void MEMOUT(std::string_view name, std::string_view file, int32_t& status);
 // Reads an array file or a text file and defines the array it holds; name
 // receives its name ("*input*" for a plain text file).
 void MEMIN(std::string& name, std::string_view file, int32_t& status);
+// The name under which MEMIN would define the array of a file, read from
+// the file's header without loading it ("*input*" for a plain text file);
+// a file from which MEMIN would load no array shows REFOPN 88.
+void MEMINNAM(std::string& name, std::string_view file, int32_t& status);
 // Text array file writer and reader.
 void MEMOUTA(std::string_view name, std::string_view file, int32_t& status);
 void MEMINA(std::string& name, std::string_view file, int32_t& status);

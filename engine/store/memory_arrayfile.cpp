@@ -288,6 +288,19 @@ void MEMOUTB4(int32_t index, std::string_view headerName, int32_t lo1, int32_t h
     writeSection(index, headerName, {lo1, hi1, lo2, hi2, lo3, hi3, lo4, hi4}, 4, file, status);
 }
 
+namespace MEMORYMOD {
+
+bool readArrayFileHeader(std::FILE* f, std::string& header) {
+    if (!readRecord(f, 1, g_record)) return false;
+    std::array<int32_t, 18> packed{};
+    for (size_t k = 0; k < packed.size(); ++k) packed[k] = getInt32(g_record.data() + 8 + 4 * k);
+    header.clear();
+    MOVITC(packed, header, 72);
+    return isHeaderLine(header);
+}
+
+}  // namespace MEMORYMOD
+
 void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     static constexpr const char* kLabel = "meminb";
     std::string path;
@@ -311,19 +324,11 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
         }
     };
     FILE* f = UNITS::handle(unit);
-    if (!readRecord(f, 1, g_record)) {
+    if (!readArrayFileHeader(f, g_header)) {
         fail(false);
         return;
     }
-    std::array<int32_t, 18> packed{};
-    for (size_t k = 0; k < packed.size(); ++k) packed[k] = getInt32(g_record.data() + 8 + 4 * k);
-    g_header.clear();
-    MOVITC(packed, g_header, 72);
     const std::string& h = g_header;
-    if (!isHeaderLine(h)) {
-        fail(false);
-        return;
-    }
     // The header's name goes back to the caller from here on.
     if (name.empty()) name.assign(8, ' ');
     const std::string headerName = h.substr(2, 8);

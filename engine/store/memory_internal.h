@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +80,9 @@ void ioError(std::string_view file, int32_t& status);
 // A name holding the path separator is a path; any other a logical name.
 // With hashPath (the readers), "#" followed by a path is that path.
 bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_t& status);
+// Reads the header line of an array file open on f from its first record;
+// false when the record cannot be read or holds no header line.
+bool readArrayFileHeader(std::FILE* f, std::string& header);
 // True when a name read from a file (columns 3-10 of a header line) may
 // name an array: it holds no control byte (which the name packing cannot
 // carry back) and is not the name of one of the store's own scratch chunks

@@ -621,6 +621,57 @@ void MEMIN(std::string& name, std::string_view file, int32_t& status) {
     if (status > 0) CATERR("memin");
 }
 
+void MEMINNAM(std::string& name, std::string_view file, int32_t& status) {
+    std::string path;
+    if (!resolvePath(file, true, path, status)) {
+        CATERR("meminnam");
+        return;
+    }
+    status = 0;
+    auto fail = [&]() {
+        MEMORYMOD::ioError(path, status);
+        CATERR("meminnam");
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return fail();
+    const int32_t unit = LUNTMP();
+    if (!UNITS::open(unit, path, "rb")) return fail();
+    std::FILE* f = UNITS::handle(unit);
+    std::array<unsigned char, 8> head{};
+    bool readable = std::fread(head.data(), 1, head.size(), f) == head.size();
+    std::string tagText;
+    if (readable) {
+        std::array<int32_t, 2> tag{};
+        for (size_t k = 0; k < 2; ++k) {
+            uint32_t u = 0;
+            for (size_t b = 0; b < 4; ++b) u |= static_cast<uint32_t>(head[4 * k + b]) << (8 * b);
+            tag[k] = static_cast<int32_t>(u);
+        }
+        MOVITC(tag, tagText, 8);
+    }
+    std::string header;
+    if (readable && tagText == "BINARY  ") {
+        readable = MEMORYMOD::readArrayFileHeader(f, header) &&
+                   MEMORYMOD::nameFromFileAccepted(header.substr(2, 8));
+        if (readable) name = header.substr(2, 8);
+    } else if (readable) {
+        // The text form: a header line names the array, a plain text file
+        // becomes "*input*"; a text that only mentions the binary form
+        // holds none.
+        std::rewind(f);
+        std::string first;
+        readTextLine(f, first);
+        readable = std::ferror(f) == 0 && FIXEDTEXT::fit(first, 10).find("BINARY") == std::string::npos;
+        std::string line(72, ' ');
+        MEMTAB(std::string_view(first).substr(0, std::min<size_t>(first.size(), 72)), line);
+        const bool named = MEMORYMOD::isHeaderLine(line);
+        readable = readable && (!named || MEMORYMOD::nameFromFileAccepted(line.substr(2, 8)));
+        if (readable) name = named ? line.substr(2, 8) : FIXEDTEXT::fit("*input*", 8);
+    }
+    if (!UNITS::close(unit)) readable = false;
+    if (!readable) fail();
+}
+
 namespace {
 
 // The header name of a plain character array: the file name's last part

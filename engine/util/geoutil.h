@@ -126,6 +126,13 @@ int32_t LUPENNR(std::string_view name);
 // 8; the tool box gives every name above 4 characters its mode's form).
 std::string GEORBNAME(std::string& name, int32_t mode, int32_t plainUpTo = 8);
 std::string GEORBNAME2(std::string& name, int32_t mode);
+// The 12-character name under which the boundary readers store the node of
+// a cell in "georbn": the first three characters of the stem (blank-padded),
+// the magnifier's code character (code 32 + magnifier: a blank for the main
+// grid), then column and row in 3 places and layer in 2, right-aligned; a
+// number too wide for its places fills them with asterisks.
+std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t column, int32_t row,
+                             int32_t layer);
 // True when the cell lies in the model section (or no section is set); a
 // magnifier cell is tested through its main-grid cell.
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer);
@@ -150,6 +157,13 @@ void GEONAG(int32_t n, std::string& name, int32_t& status);
 
 // Harmonic mean 2ab/(a+b) in single precision when b > 0; else a.
 float GEOHARMEAN(float a, float b);
+// Effective porosity ne and storage porosity ns of a conductivity kf, within
+// the smallest ne and largest ns of the run settings (the input's
+// time-dependent parameters and the build's element parameters derive them
+// alike): below 1.26e-8 the limits themselves; below 0.99, with d =
+// log10(kf), ne = max(limit, 0.4 + 0.05 d) and ns = min(limit, max(0, -0.16 -
+// 0.08 d)); else (also not a number) ne = 1 and ns = 0.
+void PAVKFN(float kf, float& ne, float& ns);
 // Saturated fraction of a cell from top, bottom and head, 0 to 1, with both
 // ends smoothed by quadratic pieces over a width of 1e-6.
 double SQUADRATICSATURATION(double top, double bottom, double head);

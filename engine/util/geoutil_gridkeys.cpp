@@ -295,6 +295,12 @@ std::string GEORBNAME2(std::string& name, int32_t mode) {
     return FIXEDTEXT::fit(out, 17);
 }
 
+std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t column, int32_t row,
+                             int32_t layer) {
+    return FIXEDTEXT::fit(stem.substr(0, std::min<size_t>(stem.size(), 3)), 3) +
+           static_cast<char>(32 + magnifier) + fixedInt(column, 3) + fixedInt(row, 3) + fixedInt(layer, 2);
+}
+
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer) {
     const ModelSection& s = MODEL_SECTION;
     if (!s.subModel) return true;

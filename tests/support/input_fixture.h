@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "caterror.h"
 #include "console_capture.h"
 #include "dbopen.h"
+#include "fixedtext.h"
 #include "geodata.h"
 #include "geoutil.h"
 #include "memalloc.h"
@@ -74,11 +76,76 @@ class InputFixture : public ::testing::Test {
         return root_.path() / "talveron" / "database" / name;
     }
     std::filesystem::path saved(const std::string& name) const { return project_ / "save" / name; }
+    // A global grid of m x n x l cells with magnifier k, which divides the
+    // main-grid cell (column, row, layer) into nx x ny x nz cells; count is
+    // the highest magnifier number (the others below it are not defined).
+    static void gridWithMagnifier(int32_t m, int32_t n, int32_t l, int32_t count, int32_t k,
+                                  std::array<int32_t, 3> cell, int32_t nx, int32_t ny, int32_t nz) {
+        MODEL_SPOOL.m = m;
+        MODEL_SPOOL.n = n;
+        MODEL_SPOOL.l = l;
+        MAGNIFIERS.count = count;
+        MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        r.lucode = magnifierCode(k);
+        r.i1 = r.i2 = cell[0];
+        r.j1 = r.j2 = cell[1];
+        r.k1 = r.k2 = cell[2];
+        r.iteil = r.nxlu = nx;
+        r.jteil = r.nylu = ny;
+        r.kteil = r.nzlu = nz;
+    }
+    // A sub-model run restricted to columns 1 to i2, rows 1 to j2 and
+    // layers 1 to k2; with on false a run without a model section.
+    static void subModel(bool on, int32_t i2, int32_t j2, int32_t k2) {
+        MODEL_SECTION = ModelSection{};
+        if (!on) return;
+        MODEL_SECTION.subModel = true;
+        MODEL_SECTION.i2 = i2;
+        MODEL_SECTION.j2 = j2;
+        MODEL_SECTION.k2 = k2;
+    }
+    // Whether the warning of a row is on the console with its record line,
+    // or (message empty) no warning at all.
+    void expectRowWarning(const std::string& what, const std::string& message) const {
+        if (message.empty()) {
+            EXPECT_EQ(output().find("Warning"), std::string::npos) << what << output();
+            return;
+        }
+        EXPECT_EQ(occurrences(message), 1u) << what << output();
+        EXPECT_NE(output().find("Record: "), std::string::npos) << what;
+    }
+    // A spool table of one entry (and "#eof"): the keyword with its switch
+    // and its table of the data folder; the model spool's folders are the
+    // project's. Returns the entry (index 1). The traceback and the console
+    // start empty.
+    SpoolEntry& oneEntry(const std::string& keyword, const std::string& table, const std::string& sw = "r ") {
+        MODEL_SPOOL.dataFolder = (project_ / "data").string();
+        MODEL_SPOOL.sharedFolder = MODEL_SPOOL.dataFolder;
+        resetSpool();
+        SpoolEntry& e = SPOOL_TABLE[1];
+        e.keyword = FIXEDTEXT::fit(keyword, 15);
+        e.sw = sw;
+        e.table = FIXEDTEXT::fit(table, 12);
+        SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#eof", 15);
+        SPOOL_COUNT = 2;
+        ERRORLOGMOD::reset();
+        console_.clear();
+        return e;
+    }
     // Runs the input phase on the rows, with "#run" first so that nothing
     // asks; the traceback, the warning count and the console start empty.
-    int32_t runInput(std::vector<projecttest::ControlRow> rows) {
+    // With standIns, the arrays of the grid that the consolidation after the
+    // walk looks for stand in the work area (one element each), as if grid
+    // tables had been read, so that a project without them reads without
+    // those warnings.
+    int32_t runInput(std::vector<projecttest::ControlRow> rows, bool standIns = true) {
         rows.insert(rows.begin(), projecttest::ControlRow{"#run"});
         control(rows);
+        for (const char* name : {"geodx", "geody", "geoz", "geom", "geokf", "geoh"}) {
+            int32_t index = 0;
+            int32_t status = 0;
+            if (standIns && MEMNR(name) == 0) MEMDEF(name, 4, 4, 1, 0, 0, 0, index, status);
+        }
         ERRORLOGMOD::reset();
         resetInputWarnings();
         console_.clear();

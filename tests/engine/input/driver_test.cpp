@@ -6,6 +6,7 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "fixedtext.h"
 #include "input_fixture.h"
@@ -68,14 +69,29 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     // A magnifier, tables in the data folder and in the shared database
     // folder, a saved run to restart from.
     projecttest::writeMagnifiers(data("demolupe.dbf"), {{"1", "pit", "2", "2", "2", "3", "2", "3", ""}});
-    emptyTable(data("demoauss.dbf"));
+    projecttest::writeTable(
+        data("demoauss.dbf"),
+        {{"I1", 'N', 3}, {"I2", 'N', 3}, {"J1", 'N', 3}, {"J2", 'N', 3}, {"K1", 'N', 3}, {"K2", 'N', 3}},
+        {{"2", "9", "1", "8", "1", "3"}});
     emptyTable(shared("demogwf.dbf"));
     emptyTable(shared("demoklim.dbf"));
-    emptyTable(data("demokf0.dbf"));
-    emptyTable(shared("demokf1.dbf"));
-    for (const char* dump : {"h_5", "topology"}) {
-        fs::create_directories(saved(""));
-        std::ofstream(saved(dump)) << "x";
+    const std::vector<dbtest::Field> box = {{"I1", 'N', 3},   {"I2", 'N', 3},  {"J1", 'N', 3},
+                                            {"J2", 'N', 3},   {"K1", 'N', 3},  {"K2", 'N', 3},
+                                            {"W", 'N', 6, 2}, {"WEXP", 'N', 3}};
+    projecttest::writeTable(data("demokf0.dbf"), box, {{"1", "10", "1", "8", "1", "3", "1", "-4"}});
+    projecttest::writeTable(shared("demokf1.dbf"), box, {{"1", "1", "1", "1", "1", "1", "2", "-4"}});
+    // The saved state of day 5: one cell and its head.
+    fs::create_directories(saved(""));
+    for (const auto& [file, name, values] :
+         std::vector<std::tuple<std::string, std::string, std::vector<float>>>{
+             {"topology", "topology", {0, 1, 1, 1}}, {"h_5", "sovh", {7.5f}}}) {
+        int32_t index = 0;
+        int32_t s = 0;
+        MEMDEF(name, 4, 4, static_cast<int32_t>(values.size()), 1, 0, 0, index, s);
+        MEMWTR(index, values, s);
+        MEMOUT(name, saved(file).string(), s);
+        MEMDEL(index, s);
+        ASSERT_EQ(s, 0);
     }
     control({{"#aussch", "r"},
              {"#gwf", "R"},
@@ -114,11 +130,16 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(SPOOL_TABLE[14].sw, "rg");
     EXPECT_EQ(SPOOL_TABLE[15].sw, "pl");
     EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
-    // Each keyword whose reader is missing is named, in the walk's order,
-    // and the restart load after the walk.
-    EXPECT_EQ(pendingKeywords(),
-              (std::vector<std::string>{"#aussch", "#kf", "#kf", "#gwf", "#klima", "#restar"}));
-    EXPECT_NE(output().find("Keyword #aussch is not read: readauss is not available."), std::string::npos);
+    // Each keyword whose reader is missing is named, in the walk's order.
+    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#gwf", "#klima"}));
+    EXPECT_EQ(namedReals("geokf", status).size(), 240u);
+    EXPECT_FLOAT_EQ(namedReals("lu!kf", status).front(), 2e-4f);
+    EXPECT_EQ(MODEL_SECTION.i1, 2);
+    EXPECT_EQ(MODEL_SECTION.i2, 9);
+    // The saved head of day 5 replaced the initial state.
+    std::vector<float> heads(10 * 8 * 3);
+    MEMRDR(MEMNR("geoh"), heads, status);
+    EXPECT_FLOAT_EQ(heads[0], 7.5f);
     EXPECT_NE(output().find("Keyword #gwf    is not read: readgwf  is not available."), std::string::npos);
     // The settings of the other rows are in force.
     EXPECT_FLOAT_EQ(RUN.control.courant, 0.5f);
@@ -174,7 +195,7 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
 TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
     struct Case {
         const char* keyword;
-        const char* reader;  // that reports the keyword
+        const char* reader;  // that reports the keyword, "" for a reader that is built
         std::function<void()> prepare;
     };
     const Case cases[] = {
@@ -183,19 +204,27 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
         {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }},
         {"#gauges", "readmess", [] {}},
         {"#gaugem", "readmesb", [] {}},
-        {"#ld-ide", "readidf", [] {}},
         {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }},
-        {"#initia", "readanfa", [] {}},
+        {"#initia", "", [] {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dispatch(c.keyword, "r ", c.prepare), 0) << c.keyword;
-        EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
-                              " is not read: " + FIXEDTEXT::fit(c.reader, 8) + " is not available."),
-                  1u)
-            << c.keyword << output();
+        const int32_t status = dispatch(c.keyword, "r ", c.prepare);
+        if (*c.reader == '\0') {
+            // A built reader opens the entry's table.
+            EXPECT_EQ(occurrences(" Read demox.dbf"), 1u) << c.keyword << output();
+        } else {
+            EXPECT_EQ(status, 0) << c.keyword;
+            EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
+                                  " is not read: " + FIXEDTEXT::fit(c.reader, 8) + " is not available."),
+                      1u)
+                << c.keyword << output();
+        }
         EXPECT_EQ(occurrences("Keyword unknown."), 0u) << c.keyword;
         BOUNDARY_COUNTS.nw = 0;
     }
+    // The identification factors of a twin, without zones before them.
+    EXPECT_EQ(dispatch("#ld-ide", "r "), 0);
+    EXPECT_EQ(occurrences("Zones definition is missing."), 1u) << output();
 }
 
 // Every keyword that the class table accepts is either taken by a handler,
@@ -227,8 +256,8 @@ TEST_F(DriverTest, EveryKeywordIsTakenOrWarnedAbout) {
 TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
     struct Case {
         const char* keyword;
-        const char* reader;  // the reader that reports the keyword, "" none
-        size_t reports;
+        const char* reader;  // the reader called, "" none
+        size_t calls;
     };
     const Case cases[] = {
         {"#h", "readindf", 1},
@@ -239,12 +268,12 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#rho-mass", "", 0},
         {"#rho", "readindf", 1},
         {"#rhox", "", 0},
-        {"#pmask", "readpmas", 1},
-        {"#pmaske", "readpmas", 1},
+        {"#imask", "readimas", 1},
+        {"#imaske", "readimas", 1},
         {"#kf3", "readindf", 1},
         {"#kf4", "", 0},
-        {"#ne-ide", "readidf", 1},
-        {"#parame", "readpara", 1},
+        {"#ne-ide", "", 0},
+        {"#parame", "readparz", 1},
         {"#rast-d", "readran", 1},
         {"#gwfi", "readgwfk", 2},
         {"#tracer", "", 0},
@@ -252,9 +281,12 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#terrai", "readter", 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dispatch(c.keyword, "r "), 0) << c.keyword;
-        EXPECT_EQ(occurrences("is not read"), c.reports) << c.keyword << output();
-        if (c.reports > 0) {
+        dispatch(c.keyword, "r ");
+        // A reader that is built opens the entry's table and shows it; one
+        // that is not yet says so.
+        const size_t pending = occurrences("is not read");
+        EXPECT_EQ(pending + occurrences(" Read demox.dbf"), c.calls) << c.keyword << output();
+        if (pending > 0) {
             EXPECT_NE(output().find(std::string(FIXEDTEXT::fit(c.reader, 8)) + " is not available"),
                       std::string::npos)
                 << c.keyword << output();
@@ -289,15 +321,18 @@ TEST_F(DriverTest, ContradictionsEndTheInputPhase) {
 }
 
 TEST_F(DriverTest, ProtectionAreasOfASteadyRun) {
-    // A steady run reads the points (not there yet), switches the path mode
-    // and supplies the isochrone times.
-    emptyTable(data("demoschu.dbf"));
+    // A steady run reads the points, switches the path mode and supplies
+    // the isochrone times.
+    projecttest::writeTable(
+        data("demoschu.dbf"),
+        {{"X", 'N', 8, 1}, {"Y", 'N', 8, 1}, {"MG", 'N', 2}, {"Z", 'N', 6, 1}, {"COM", 'C', 4}},
+        {{"10.5", "20", "1", "0", ""}});
     control({{"#run"}, {"#statio"}, {"#schutz", "r"}});
     int32_t status = 0;
     SUBINP(status);
-    EXPECT_EQ(status, 4);
-    EXPECT_NE(output().find("readxyz  is not available"), std::string::npos);
+    EXPECT_EQ(status, 0) << output();
     EXPECT_EQ(RUN.control.pathMode, 2);
+    EXPECT_EQ(namedReals("geoxyz", status), (std::vector<float>{1.0f, 10.5f, 20.0f, -1e38f}));
     const int32_t index = MEMNR("geoisoc");
     ASSERT_GT(index, 0);
     std::vector<float> times(7);

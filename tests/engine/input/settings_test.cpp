@@ -169,11 +169,11 @@ TEST_F(SettingsTest, CalculationKindFromTheIdentificationKeywords) {
         const int32_t status = runInput(c.rows);
         EXPECT_EQ(RUN.control.calculationKind, c.kind) << c.what;
         EXPECT_EQ(RUN.identifiedKind, c.marks) << c.what;
-        // Outside a sensitivity run the identification zones are read; the
-        // reader is not there yet, and says so.
+        // Outside a sensitivity run the identification factors are read;
+        // without a zone table before them there are none.
         const bool sensitivity = c.marks[0];
         EXPECT_EQ(status, sensitivity ? 0 : 4) << c.what;
-        EXPECT_EQ(output().find("readidf  is not available") != std::string::npos, !sensitivity) << c.what;
+        EXPECT_EQ(output().find("Zones definition is missing.") != std::string::npos, !sensitivity) << c.what;
     }
 }
 
@@ -188,13 +188,17 @@ TEST_F(SettingsTest, PartialModelWindowFromTheWidths) {
     std::vector<float> dy(8, 50.0f);
     MEMWTR(index, dy, status);
     projecttest::writeOrigin(data("demoursp.dbf"), "1000", "2000");
-    EXPECT_EQ(runInput({{"#teilmo"}}), 4);  // the section reader is not there yet
+    projecttest::writeTable(
+        data("demoteil.dbf"),
+        {{"I1", 'N', 3}, {"I2", 'N', 3}, {"J1", 'N', 3}, {"J2", 'N', 3}, {"K1", 'N', 3}, {"K2", 'N', 3}},
+        {{"2", "4", "3", "5", "1", "3"}});
+    EXPECT_EQ(runInput({{"#teilmo", "r"}}), 0) << output();
     EXPECT_TRUE(MODEL_SECTION.subModel);
-    // The whole grid, since no section was read.
-    EXPECT_DOUBLE_EQ(MODEL_SECTION.xLow, 1000.0);
-    EXPECT_DOUBLE_EQ(MODEL_SECTION.xHigh, 2000.0);
-    EXPECT_DOUBLE_EQ(MODEL_SECTION.yLow, 2000.0);
-    EXPECT_DOUBLE_EQ(MODEL_SECTION.yHigh, 2400.0);
+    // Columns 2 to 4 and rows 3 to 5 from the origin and the widths.
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.xLow, 1100.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.xHigh, 1400.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.yLow, 2100.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.yHigh, 2250.0);
 }
 
 }  // namespace

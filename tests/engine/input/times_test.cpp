@@ -208,10 +208,12 @@ TEST_F(TimesTest, PeriodsNeedCalendarTime) {
     EXPECT_EQ(runInput({{"#period"}}), 4);
     EXPECT_NE(output().find("This option is only allowed for time unit calendar."), std::string::npos);
     EXPECT_EQ(traceback(), "INPWAR|SUBINP|");
-    // In calendar time the period list is read; its reader is not there yet.
-    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period"}}), 4);
+    // In calendar time the period list is read, without its trailing zeros.
+    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period", "", "", "", "", "3"}}), 0);
     EXPECT_EQ(MODEL_TIME.periodState, 2);
-    EXPECT_NE(output().find("Keyword #period is not read: readreaf is not available."), std::string::npos);
+    EXPECT_EQ(MODEL_TIME.periods, (std::vector<float>{3.0f}));
+    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period"}}), 0);
+    EXPECT_TRUE(MODEL_TIME.periods.empty());
 }
 
 TEST_F(TimesTest, Restarts) {
@@ -266,11 +268,12 @@ TEST_F(TimesTest, Restarts) {
         EXPECT_FALSE(RUN.control.freshStart) << c.what;
         EXPECT_TRUE(c.holds()) << c.what;
     }
-    // The restart load is not there yet and says so; behind the end date the
-    // phase ends with its error at once.
+    // The saved files hold no saved arrays, which the restart load says;
+    // behind the end date the phase ends with its error at once.
     EXPECT_NE(output().find("Restart date must not be behind end date"), std::string::npos);
-    runInput({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}});
-    EXPECT_NE(output().find("Keyword #restar is not read: inplod   is not available."), std::string::npos);
+    EXPECT_GT(runInput({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}}), 0);
+    EXPECT_NE(output().find("Message   88 in REFOPN"), std::string::npos) << output();
+    EXPECT_EQ(traceback(), "MEMINNAM|INPLODI|INPLOD|SUBINP|");
     // The end date equal to the restart date.
     runInput({{"#zeitei", "", "", "k"},
               {"#beginn", "", "20100101"},

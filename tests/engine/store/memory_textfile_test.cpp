@@ -221,6 +221,48 @@ TEST_F(TextFileTest, ATextDumpNamedLikeTheInputArrayIsKept) {
     EXPECT_EQ(got, (std::vector<int32_t>{4, 5, 6}));
 }
 
+TEST_F(TextFileTest, NameOfAFileReadWithoutLoadingIt) {
+    const int32_t arr = define("arr", kInteger, 4, 3);
+    int32_t status = 0;
+    MEMWTI(arr, std::vector<int32_t>{1, 2, 3}, status);
+    INSTALL.binaryArrayFiles = true;
+    MEMOUT("arr", path("arr.bin"), status);
+    INSTALL.binaryArrayFiles = false;
+    MEMOUT("arr", path("arr.txt"), status);
+    ASSERT_EQ(status, 0);
+    writeContent(path("plain.txt"), "some text\nmore\n");
+    writeContent(path("odd.txt"), "  BINARY here\nmore\n");
+    writeContent(path("short.txt"), "abc\n");
+    std::string binary = fileContent(path("arr.bin"));
+    writeContent(path("cut.bin"), binary.substr(0, 100));
+    MEMDEL(arr, status);
+    struct Case {
+        const char* file;
+        const char* name;  // "" when the file holds no array
+    };
+    const Case cases[] = {
+        {"arr.bin", "arr     "}, {"arr.txt", "arr     "}, {"plain.txt", "*input* "}, {"odd.txt", ""},
+        {"short.txt", ""},       {"cut.bin", ""},        {"missing.txt", ""},
+    };
+    for (const Case& c : cases) {
+        ERRORLOGMOD::reset();
+        clearOutput();
+        std::string name = "before";
+        MEMINNAM(name, path(c.file), status);
+        if (*c.name != 0) {
+            EXPECT_EQ(status, 0) << c.file;
+            EXPECT_EQ(name, c.name) << c.file;
+        } else {
+            EXPECT_GT(status, 0) << c.file;
+            EXPECT_TRUE(mentions(88)) << c.file;
+            EXPECT_EQ(traceback(), std::vector<std::string>{"meminnam"}) << c.file;
+        }
+        // Nothing is loaded.
+        EXPECT_EQ(MEMNR("arr"), 0) << c.file;
+        EXPECT_EQ(MEMNR("*input*"), 0) << c.file;
+    }
+}
+
 TEST_F(TextFileTest, DispatchByFileForm) {
     const int32_t arr = define("arr", kInteger, 4, 3);
     const std::vector<int32_t> values{4, 5, 6};

@@ -1,0 +1,216 @@
+// Value lists, date lists and time statistics: a keyword's values stand in
+// its own row of the control data set or in a small table of up to five
+// values (or dates) per row; the statistics spans of "#tsta" are pairs of
+// start and end times.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "subinp_transport.h"
+
+namespace {
+
+constexpr float kDropped = -1.0e38f;
+
+const SpoolEntry& spoolEntry(int32_t entry) {
+    return SPOOL_TABLE[static_cast<size_t>(std::clamp(entry, 1, kSpoolSlots))];
+}
+
+// The entry gives its value in its own row.
+bool direct(const SpoolEntry& e) {
+    return e.sw == "  ";
+}
+
+// Seconds from the run's start date to a date text (dd.mm.yyyy); false
+// for a date that is not valid.
+bool modelTimeOfDate(std::string_view text, float& time) {
+    std::string date = FIXEDTEXT::fit(text, 10);
+    double absolute = 0.0;
+    GEODAD(date, absolute, 1);
+    time = absolute == 0.0 ? 0.0f : static_cast<float>(absolute - MODEL_REFERENCE_DATE);
+    return absolute != 0.0;
+}
+
+}  // namespace
+
+void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> values, int32_t& count,
+              int32_t& status) {
+    status = 0;
+    const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(std::max(count, 0), values.size()));
+    count = 0;
+    const SpoolEntry& e = spoolEntry(entry);
+    if (direct(e)) {
+        if (capacity < 1) return;
+        values[0] = static_cast<float>(e.value) * factor;
+        count = 1;
+        return;
+    }
+    InputTable t = tableOfEntry("readreaf", entry);
+    REQUESTFIELDS(t, {{"real1", kFieldReal, true},
+                      {"exp1", kFieldInteger, false},
+                      {"real2", kFieldReal, true},
+                      {"exp2", kFieldInteger, false},
+                      {"real3", kFieldReal, true},
+                      {"exp3", kFieldInteger, false},
+                      {"real4", kFieldReal, true},
+                      {"exp4", kFieldInteger, false},
+                      {"real5", kFieldReal, true},
+                      {"exp5", kFieldInteger, false},
+                      {"com", kFieldText, false}});
+    int32_t stored = 0;
+    READTABLEUNTIL(
+        t,
+        [&](int32_t, int32_t&) {
+            const auto& r = DBASE::REQUEST;
+            for (size_t k = 0; k < 5; ++k) {
+                // A full list ends the reading at once.
+                if (stored == capacity) return false;
+                values[static_cast<size_t>(stored++)] =
+                    scaledValue(r[1 + 2 * k].realValue, r[2 + 2 * k].intValue, factor);
+            }
+            return true;
+        },
+        status);
+    if (status > 0) return;
+    if (t.rejected > 0) {
+        status = -1;
+        return;
+    }
+    count = stored;
+}
+
+void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& count, int32_t& status) {
+    status = 0;
+    const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(std::max(count, 0), values.size()));
+    count = 0;
+    const SpoolEntry& e = spoolEntry(entry);
+    if (direct(e)) {
+        if (capacity < 1) return;
+        float time = 0.0f;
+        if (!modelTimeOfDate(e.date, time)) {
+            INPWAR(400, CatValues(), status);
+            if (status > 0) {
+                CATERR("readdatm");
+                return;
+            }
+            status = -1;
+        }
+        values[0] = time;
+        count = 1;
+        return;
+    }
+    InputTable t = tableOfEntry("readdatm", entry);
+    REQUESTFIELDS(t, {{"datum1", kFieldDate, true},
+                      {"datum2", kFieldDate, true},
+                      {"datum3", kFieldDate, true},
+                      {"datum4", kFieldDate, true},
+                      {"datum5", kFieldDate, true},
+                      {"com", kFieldText, false}});
+    int32_t dates = 0;
+    bool warned = false;
+    READTABLEUNTIL(
+        t,
+        [&](int32_t, int32_t& s) {
+            for (size_t k = 1; k <= 5; ++k) {
+                const DBASE::Request& r = DBASE::REQUEST[k];
+                if (r.missing || FIXEDTEXT::isBlank(r.textValue)) continue;
+                if (++dates > capacity) {
+                    INPWAR(2010, CatValues(), s);
+                    warned = true;
+                    return false;
+                }
+                float time = 0.0f;
+                const bool valid = modelTimeOfDate(r.textValue, time);
+                values[static_cast<size_t>(dates - 1)] = time;
+                if (!valid) {
+                    // The row's further dates are passed over.
+                    INPWAR(400, CatValues(), s);
+                    warned = true;
+                    return true;
+                }
+            }
+            return true;
+        },
+        status);
+    if (status > 0) return;
+    if (warned || t.rejected > 0) {
+        status = -1;
+        return;
+    }
+    count = dates;
+}
+
+void READTSTATS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    const bool calendar = MODEL_TIME.timeUnit == 6;
+    InputTable t = tableOfEntry("readtstats", entry);
+    if (calendar) {
+        REQUESTFIELDS(
+            t,
+            {{"startdatum", kFieldDate, true}, {"enddatum", kFieldDate, true}, {"com", kFieldText, false}});
+    } else {
+        REQUESTFIELDS(
+            t, {{"startzeit", kFieldReal, true}, {"endzeit", kFieldReal, true}, {"com", kFieldText, false}});
+    }
+    TABLEOPEN(t, status);
+    if (status > 0) return;
+    STATISTICS_SPANS = StatisticsSpans{};
+    if (t.records == 0) {
+        TABLECLOSE(t, status);
+        if (status <= 0) status = 1;
+        return;
+    }
+    std::vector<StatisticsSpan> spans(static_cast<size_t>(t.records));
+    const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
+    const std::string table = FIXEDTEXT::fit(FIXEDTEXT::trimRight(spoolEntry(entry).table), 12);
+    bool warned = false;
+    for (int32_t i = 1; i <= t.records; ++i) {
+        const RowKind kind = TABLEROW(t, i, status);
+        if (status > 0) return;
+        StatisticsSpan& span = spans[static_cast<size_t>(i - 1)];
+        // A template row spans nothing, nor does a row that the table layer
+        // rejected (its values are not those of the table).
+        if (kind != RowKind::Use) {
+            span.start = kDropped;
+            continue;
+        }
+        const auto& r = DBASE::REQUEST;
+        if (calendar) {
+            span.startText = r[1].textValue.substr(0, 10);
+            span.endText = r[2].textValue.substr(0, 10);
+            modelTimeOfDate(span.startText, span.start);
+            modelTimeOfDate(span.endText, span.end);
+        } else {
+            span.start = static_cast<float>(r[1].realValue) * factor;
+            span.end = static_cast<float>(r[2].realValue) * factor;
+        }
+        if (!(span.start < span.end)) {
+            CatValues values;
+            values.a(table, 12);
+            INPWAR(607, values, status);
+            if (status > 0) {
+                int32_t ignored = 0;
+                DBASE::DBCLOS(ignored);
+                CATERR("readtstats");
+                return;
+            }
+            warned = true;
+        }
+        if (span.start > MODEL_TIME.runLength || span.end < MODEL_TIME.startTime) span.start = kDropped;
+    }
+    TABLECLOSE(t, status);
+    if (status > 0) return;
+    std::vector<StatisticsSpan> retained;
+    for (const StatisticsSpan& span : spans) {
+        if (span.start != kDropped) retained.push_back(span);
+    }
+    STATISTICS_SPANS.allocated = true;
+    STATISTICS_SPANS.entries = retained.empty() ? std::move(spans) : std::move(retained);
+    status = warned || t.rejected > 0 ? -1 : 0;
+}

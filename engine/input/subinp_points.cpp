@@ -1,0 +1,136 @@
+// Point lists: start points of path lines ("#stroml") and points of
+// protection zones ("#schutz"), each placed in a model layer or at an
+// elevation, into the named array "geoxyz".
+#include <algorithm>
+#include <string>
+
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "utilit90.h"
+
+namespace {
+
+constexpr float kNoElevation = -1.0e38f;
+
+// Slots of the point table.
+enum PointSlot : int32_t { kX = 1, kY, kLayer, kZ, kTime };
+
+// A magnifier that refines the layers, where a point given by its layer may
+// land in the wrong one.
+bool verticalMagnifiers() {
+    for (int32_t k = 1; k <= std::min(MAGNIFIERS.count, kMagnifierRecords); ++k) {
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        if (r.lucode != 0 && r.nzlu != MODEL_SPOOL.l) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t capacity, int32_t width,
+             int32_t& status) {
+    status = 0;
+    if (verticalMagnifiers()) {
+        const bool english = INSTALL.language == 1;
+        if (!AFFIRM(english ? "MG > 0 and 3D magnifying glass can lead to errors, continue"
+                            : "MG-Vorgabe bei vertikalen Lupen kann zu Fehlern fuehren, fortsetzen",
+                    true)) {
+            CATMESS("INPUT", 1640, std::span<const int32_t>(), 0, status);
+            if (status == 0) status = 4;
+            CATERR("readxyz");
+            return;
+        }
+    }
+    const bool pathLines = width == 5;
+    width = pathLines ? 5 : 4;
+    const bool calendar = MODEL_TIME.timeUnit == 6;
+    // No point is written beyond the buffer or the capacity.
+    const int32_t room = static_cast<int32_t>(
+        std::min<int64_t>(std::max(capacity, 0), static_cast<int64_t>(points.size()) / width));
+    InputTable t = tableOfEntry("readxyz", entry);
+    t.stream = true;
+    const FieldRequest time =
+        calendar ? FieldRequest{"datum", kFieldDate, false} : FieldRequest{"zeit", kFieldReal, false};
+    if (pathLines) {
+        REQUESTFIELDS(t, {{"x", kFieldReal, true},
+                          {"y", kFieldReal, true},
+                          {"mg", kFieldInteger, true},
+                          {"z", kFieldReal, true},
+                          time,
+                          {"com", kFieldText, false}});
+    } else {
+        REQUESTFIELDS(t, {{"x", kFieldReal, true},
+                          {"y", kFieldReal, true},
+                          {"mg", kFieldInteger, true},
+                          {"z", kFieldReal, true},
+                          {"com", kFieldText, false}});
+    }
+    const float start = static_cast<float>(MODEL_TIME.startTime);
+    const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
+    int32_t count = 0;
+    bool warned = false;
+    READTABLEUNTIL(
+        t,
+        [&](int32_t, int32_t& s) {
+            if (count == room) {
+                // The points beyond the capacity are not read.
+                INPWAR(860, CatValues(), s);
+                warned = true;
+                return false;
+            }
+            const auto& r = DBASE::REQUEST;
+            float* p = points.data() + static_cast<size_t>(count) * static_cast<size_t>(width);
+            const int32_t layer = r[kLayer].intValue;
+            p[0] = static_cast<float>(layer);
+            p[1] = static_cast<float>(r[kX].realValue);
+            p[2] = static_cast<float>(r[kY].realValue);
+            p[3] = static_cast<float>(r[kZ].realValue);
+            if (pathLines) {
+                float given = 0.0f;
+                if (calendar) {
+                    std::string date = r[kTime].textValue.substr(0, 10);
+                    GEODAT(date, given, 1);
+                } else {
+                    given = static_cast<float>(r[kTime].realValue) * factor;
+                }
+                p[4] = RUN.control.flowRegime == 1 ? start : std::max(given, start);
+            }
+            if (layer != 0 && p[3] != 0.0f) {
+                INPWAR(870, CatValues(), s);
+                warned = true;
+            }
+            if (layer != 0) p[3] = kNoElevation;
+            // A sub-model keeps the points of its section.
+            const ModelSection& m = MODEL_SECTION;
+            if (!m.subModel || (p[1] >= m.xLow && p[1] <= m.xHigh && p[2] >= m.yLow && p[2] <= m.yHigh))
+                ++count;
+            return true;
+        },
+        status);
+    if (status > 0) return;
+    if (count == 0) {
+        INPWAR(865, CatValues(), status);
+        if (status > 0) {
+            CATERR("readxyz");
+            return;
+        }
+        status = -1;
+        return;
+    }
+    int32_t index = 0;
+    MEMDEF("geoxyz", 4, 4, width, count, 0, 0, index, status);
+    if (status == 0)
+        MEMWTR(index, points.first(static_cast<size_t>(count) * static_cast<size_t>(width)), status);
+    if (status > 0) {
+        CATERR("readxyz");
+        return;
+    }
+    status = warned || t.rejected > 0 ? -1 : 0;
+}

@@ -1,0 +1,137 @@
+// The print, result and save masks: small tables of model times at which
+// the output writes result tables ("#pmaske", "#rmaske", both into the
+// result mask) or saves the result arrays ("#smaske", the save mask).
+#include <string>
+#include <vector>
+
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+
+namespace {
+
+bool calendar() {
+    return MODEL_TIME.timeUnit == 6;
+}
+
+// The first column of a mask table: a time in the run's time unit, or a
+// date under calendar times.
+FieldRequest timeField() {
+    return calendar() ? FieldRequest{"datum", kFieldDate, true} : FieldRequest{"zeit", kFieldReal, true};
+}
+
+// The mask time of the row read last, in model seconds (an invalid date
+// gives 0).
+float maskTime() {
+    const DBASE::Request& r = DBASE::REQUEST[1];
+    if (calendar()) {
+        std::string date = FIXEDTEXT::fit(r.textValue, 10);
+        float time = 0.0f;
+        GEODAT(date, time, 1);
+        return time;
+    }
+    return static_cast<float>(r.realValue * timeUnitFactor(MODEL_TIME.timeUnit));
+}
+
+int32_t flag(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].intValue != 0 ? 1 : 0;
+}
+
+// Reads a mask table into the entries of the rows used; the status is -1
+// when the table layer rejected a row.
+template <class Entry>
+std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(), int32_t& status) {
+    std::vector<Entry> entries;
+    READTABLE(
+        t, [&](int32_t, int32_t&) { entries.push_back(entryOfRow()); }, status);
+    if (status <= 0) status = t.rejected > 0 ? -1 : 0;
+    return entries;
+}
+
+ResultMaskEntry printRow() {
+    ResultMaskEntry e;
+    e.time = maskTime();
+    e.result = DBASE::REQUEST[2].intValue != 0 ? 1 : 0;
+    return e;
+}
+
+ResultMaskEntry resultRow() {
+    const auto& r = DBASE::REQUEST;
+    ResultMaskEntry e;
+    e.time = maskTime();
+    e.result = r[2].intValue;
+    e.rand = r[3].intValue;
+    e.lakecon = r[4].intValue != 0;
+    e.kfw = r[6].intValue != 0;
+    return e;
+}
+
+SaveMaskEntry saveRow() {
+    SaveMaskEntry e;
+    e.time = maskTime();
+    // A steady plain flow run without path lines saves at its start or its
+    // end only.
+    const double start = MODEL_TIME.startTime;
+    const double end = MODEL_TIME.runLength;
+    if (RUN.control.flowRegime == 1 && RUN.control.calculationKind == 1 && RUN.control.pathMode == 0 &&
+        e.time != start)
+        e.time = static_cast<float>(e.time < start ? start : end);
+    e.qs = flag(2);
+    e.qg = flag(3);
+    e.qr = flag(4);
+    e.qf = flag(5);
+    e.qw = flag(6);
+    return e;
+}
+
+void replaceResultMask(std::vector<ResultMaskEntry> entries) {
+    RESULT_MASK.allocated = true;
+    RESULT_MASK.entries = std::move(entries);
+}
+
+}  // namespace
+
+void READPMAS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    InputTable t = tableOfEntry("readpmas", entry);
+    REQUESTFIELDS(t, {timeField(), {"dr", kFieldInteger, true}, {"com", kFieldText, false}});
+    std::vector<ResultMaskEntry> entries = readMask(t, printRow, status);
+    if (status > 0) return;
+    replaceResultMask(std::move(entries));
+}
+
+void READRMAS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    InputTable t = tableOfEntry("readrmas", entry);
+    REQUESTFIELDS(t, {timeField(),
+                      {"result", kFieldInteger, true},
+                      {"rand", kFieldInteger, true},
+                      {"lakecon", kFieldInteger, false},
+                      {"para", kFieldText, false},
+                      {"kfw", kFieldInteger, false},
+                      {"com", kFieldText, false}});
+    std::vector<ResultMaskEntry> entries = readMask(t, resultRow, status);
+    if (status > 0) return;
+    replaceResultMask(std::move(entries));
+}
+
+void READSMAS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    InputTable t = tableOfEntry("readsmas", entry);
+    t.stream = true;
+    REQUESTFIELDS(t, {timeField(),
+                      {"qs", kFieldInteger, true},
+                      {"qg", kFieldInteger, true},
+                      {"qr", kFieldInteger, true},
+                      {"qf", kFieldInteger, true},
+                      {"qw", kFieldInteger, true},
+                      {"com", kFieldText, false}});
+    std::vector<SaveMaskEntry> entries = readMask(t, saveRow, status);
+    if (status > 0) return;
+    SAVE_MASK.allocated = true;
+    SAVE_MASK.entries = std::move(entries);
+}
