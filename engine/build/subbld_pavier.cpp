@@ -168,7 +168,7 @@ void PAVIER(int32_t& status) {
 
     // 9. - 10. Time-dependent parameter steps and their ground levels.
     if (BUILD_INPUT.timeDependentParameters) {
-        const int32_t R = static_cast<int32_t>(TIME_PARAMETERS.size());
+        const int32_t R = static_cast<int32_t>(CHANGE_LIST.records.size());
         const int32_t T = static_cast<int32_t>(elementCount("contim"));
         ok = inBlock("pavtim", status, [&]() {
             auto keys = chunk<int32_t>(R);

@@ -27,27 +27,13 @@ namespace {
 
 constexpr float kNoTerrain = -1e38f;
 
-// Fields of a parameter-step record (1-based words).
-enum Field : int32_t {
-    kTime = 1,
-    kVolume = 2,
-    kRow = 3,
-    kIsotm = 4,
-    kIso = 5,
-    kBottom = 6,
-    kThickness = 7,
-    kKf = 8,
-    kNe = 9,
-    kNs = 10,
-    kS0 = 11,
-    kRecharge = 12,
-    kHead = 13,
-    kConcentration = 14,
-    kTerrain = 15,
-    kFaultX = 16,
-    kLeakage = 19,
-    kCode = 20,
-};
+// Fault factor of a record in direction d (0 x, 1 y, 2 z).
+float faultFactor(const ChangeRecord& r, int32_t d) {
+    return d == 0 ? r.stx : d == 1 ? r.sty : r.stz;
+}
+bool anyFault(const ChangeRecord& r) {
+    return r.stx != 0.0f || r.sty != 0.0f || r.stz != 0.0f;
+}
 
 // Stored volume of a volume: porosity ne, plan area A, head h, bottom z,
 // thickness m, specific storage s0.
@@ -98,9 +84,9 @@ class RecordPass {
     RecordPass(std::span<int32_t> records, std::span<int32_t> entries, std::span<const int32_t> pavindst)
         : records_(records), entries_(entries), pavindst_(pavindst) {}
 
-    bool firstRow(const TimeParameterRecord& r, int32_t& status);
-    bool laterRow(const TimeParameterRecord& r, int32_t& status);
-    bool terrainCheck(const TimeParameterRecord& r, int32_t& status);
+    bool firstRow(const ChangeRecord& r, int32_t& status);
+    bool laterRow(const ChangeRecord& r, int32_t& status);
+    bool terrainCheck(const ChangeRecord& r, int32_t& status);
     bool sums(int32_t& status);
     bool anyApplied() const { return applied_; }
 
@@ -148,7 +134,7 @@ class RecordPass {
         return status == 0;
     }
 
-    bool faults(const TimeParameterRecord& r, bool anySign, int32_t& status);
+    bool faults(const ChangeRecord& r, bool anySign, int32_t& status);
     bool rechargeClass(int32_t M, float field, int32_t& status);
     float limitedKf(int32_t M, float kf, int32_t& status);
     double stored(int32_t M, int32_t& status);
@@ -164,15 +150,15 @@ class RecordPass {
 // Fault factors of the record's directions other than 0 into the volume's
 // couplings; the couplings of a direction are counted over the entries with
 // a neighbour (first row) or over every entry that is not 0 (later rows).
-bool RecordPass::faults(const TimeParameterRecord& r, bool anySign, int32_t& status) {
+bool RecordPass::faults(const ChangeRecord& r, bool anySign, int32_t& status) {
     changes_.fill(1.0f);
-    const int32_t M = r.word[kVolume - 1];
+    const int32_t M = r.key;
     const int32_t* rec = &records_[static_cast<size_t>(M - 1) * 8];
     int32_t coupling = pavindst_[static_cast<size_t>(M - 1)];
     int32_t entry = rec[0];
     const int32_t fault = MEMNR("pavsto");
     for (int32_t d = 0; d < 3; ++d) {
-        const float factor = r.real(kFaultX + d);
+        const float factor = faultFactor(r, d);
         for (int32_t k = 0; k < rec[1 + d]; ++k, ++entry) {
             const int32_t e = entries_[static_cast<size_t>(entry - 1)];
             if (anySign ? e == 0 : e <= 0) continue;
@@ -245,45 +231,44 @@ double RecordPass::stored(int32_t M, int32_t& status) {
     return storedVolume(ne, A, h, z, m, s0);
 }
 
-bool RecordPass::firstRow(const TimeParameterRecord& r, int32_t& status) {
-    const int32_t M = r.word[kVolume - 1];
-    if (r.real(kFaultX) != 0.0f || r.real(kFaultX + 1) != 0.0f || r.real(kFaultX + 2) != 0.0f)
-        return faults(r, false, status);
+bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {
+    const int32_t M = r.key;
+    if (anyFault(r)) return faults(r, false, status);
     changes_.fill(1.0f);
-    const float recharge = r.real(kRecharge);
+    const float recharge = r.gwn;
     if (exists("pavgwi") && (recharge >= 1.0f || recharge == 0.0f) && !rechargeClass(M, recharge, status))
         return false;
-    if (float kf = r.real(kKf); kf > 0.0f) {
+    if (float kf = r.kf; kf > 0.0f) {
         kf = limitedKf(M, kf, status);
         if (status != 0 || !put("pavkf", M, kf, false, status)) return false;
     }
-    if (const float ne = r.real(kNe); ne > 0.0f && !put("pavne", M, ne, false, status)) return false;
-    if (const float ns = r.real(kNs); ns > 0.0f && !put("pavns", M, ns, false, status)) return false;
-    if (const float s0 = r.real(kS0); s0 > 0.0f && s0 <= 0.01f && !put("pavs0", M, s0, false, status)) return false;
-    if (const float leak = r.real(kLeakage); leak > 0.0f && !put("pavleak", M, leak, false, status)) return false;
+    if (const float ne = r.pe; ne > 0.0f && !put("pavne", M, ne, false, status)) return false;
+    if (const float ns = r.ps; ns > 0.0f && !put("pavns", M, ns, false, status)) return false;
+    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put("pavs0", M, s0, false, status)) return false;
+    if (const float leak = r.leak; leak > 0.0f && !put("pavleak", M, leak, false, status)) return false;
     return true;
 }
 
-bool RecordPass::laterRow(const TimeParameterRecord& r, int32_t& status) {
-    const int32_t M = r.word[kVolume - 1];
+bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
+    const int32_t M = r.key;
     applied_ = true;
-    const bool fault = r.real(kFaultX) != 0.0f || r.real(kFaultX + 1) != 0.0f || r.real(kFaultX + 2) != 0.0f;
+    const bool fault = anyFault(r);
     if (fault) {
         if (!faults(r, true, status)) return false;
-        if (r.real(kBottom) == 0.0f && r.real(kThickness) == 0.0f) return true;
+        if (r.zu == 0.0f && r.thickness == 0.0f) return true;
     }
-    const float kfField = r.real(kKf);
+    const float kfField = r.kf;
     if (kfField == -1.0f) {
         // A terrain record: recharge class and terrain only.
-        if (!rechargeClass(M, r.real(kRecharge), status)) return false;
-        return put("pavgela", M, r.real(kTerrain), false, status);
+        if (!rechargeClass(M, r.gwn, status)) return false;
+        return put("pavgela", M, r.gel, false, status);
     }
     PARAMETERS_CHANGED = true;
     const double before = stored(M, status);
     if (status != 0) return false;
     before_ += before;
     const float h = static_cast<float>(getD("solh", M, status));
-    const float bottom = r.real(kBottom), thickness = r.real(kThickness);
+    const float bottom = r.zu, thickness = r.thickness;
     if (!put("divz", M, bottom, true, status) || !put("divdz", M, thickness, true, status)) return false;
     if (exists("divdzm")) {
         const std::array<float, 3> layers{thickness, 0.0f, 0.0f};
@@ -295,20 +280,20 @@ bool RecordPass::laterRow(const TimeParameterRecord& r, int32_t& status) {
         if (status != 0) return false;
     }
     if (!put("pavgela", M, kNoTerrain, false, status)) return false;
-    const float kf = limitedKf(M, r.real(kKf), status);
+    const float kf = limitedKf(M, r.kf, status);
     if (status != 0 || !put("pavkf", M, kf, true, status)) return false;
-    float ne = r.real(kNe), ns = r.real(kNs);
+    float ne = r.pe, ns = r.ps;
     float derivedNe = 0.0f, derivedNs = 0.0f;
     PAVKFN(kf, derivedNe, derivedNs);
     if (ne == 0.0f) ne = derivedNe;
     if (ns == 0.0f) ns = derivedNs;
     if (!put("pavne", M, ne, true, status) || !put("pavns", M, ns, true, status)) return false;
-    if (const float s0 = r.real(kS0); s0 > 0.0f && s0 <= 0.01f && !put("pavs0", M, s0, true, status))
+    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put("pavs0", M, s0, true, status))
         return false;
-    const float headField = r.real(kHead);
+    const float headField = r.h;
     const float head = headField > -5e37f ? headField : std::max(h, bottom);
-    if (exists("traeig") && r.real(kConcentration) != 0.0f) {
-        const float c = r.real(kConcentration);
+    if (exists("traeig") && r.mig != 0.0f) {
+        const float c = r.mig;
         for (std::string_view array : {"traeig", "traeigs"}) {
             const int32_t index = MEMNR(array);
             if (index == 0) continue;
@@ -326,7 +311,7 @@ bool RecordPass::laterRow(const TimeParameterRecord& r, int32_t& status) {
             !put("pavkfv", M, kf, false, status))
             return false;
     }
-    const float recharge = r.real(kRecharge);
+    const float recharge = r.gwn;
     if (recharge >= 1.0f) {
         if (!rechargeClass(M, recharge, status)) return false;
     } else if (recharge > -100.0f) {
@@ -342,18 +327,18 @@ bool RecordPass::laterRow(const TimeParameterRecord& r, int32_t& status) {
     if (!put("sovh", M, head, true, status) || !putD("solh", M, head, true, status) ||
         !put("sovha", M, head, true, status) || !putD("solha", M, head, true, status))
         return false;
-    if (const int32_t isotm = r.word[kIsotm - 1]; isotm > 0) {
+    if (const int32_t isotm = r.isoth; isotm > 0) {
         auto& topics = PAVIERDATA.isolineTopics;
         if (static_cast<size_t>(M) <= topics.size()) topics[static_cast<size_t>(M - 1)] = isotm;
     }
-    if (const int32_t iso = r.word[kIso - 1]; iso > 0 && !putI("paviso", M, iso, status)) return false;
+    if (const int32_t iso = r.isot; iso > 0 && !putI("paviso", M, iso, status)) return false;
     if (PAVIERDATA.codesAllocated && PAVIERDATA.volumeCodes.size() >= static_cast<size_t>(M) * 4) {
         std::string code;
-        MOVITC(std::span<const int32_t>(&r.word[kCode - 1], 1), code, 4);
+        MOVITC(std::span<const int32_t>(&r.gwl, 1), code, 4);
         PAVIERDATA.volumeCodes.replace(static_cast<size_t>(M - 1) * 4, 4, code);
     }
-    if (const float leak = r.real(kLeakage); leak > 0.0f && !put("pavleak", M, leak, false, status)) return false;
-    const float terrain = r.real(kTerrain);
+    if (const float leak = r.leak; leak > 0.0f && !put("pavleak", M, leak, false, status)) return false;
+    const float terrain = r.gel;
     if (!put("pavgela", M, terrain == 0.0f ? kNoTerrain : terrain, false, status)) return false;
 
     const double after = stored(M, status);
@@ -394,12 +379,12 @@ bool RecordPass::laterRow(const TimeParameterRecord& r, int32_t& status) {
     return true;
 }
 
-bool RecordPass::terrainCheck(const TimeParameterRecord& r, int32_t& status) {
-    if (r.real(kKf) != -1.0f) return true;
-    const int32_t M = r.word[kVolume - 1];
+bool RecordPass::terrainCheck(const ChangeRecord& r, int32_t& status) {
+    if (r.kf != -1.0f) return true;
+    const int32_t M = r.key;
     const float top = get("divz", M, status) + get("divdz", M, status);
     if (status != 0) return false;
-    if (!(r.real(kTerrain) < top)) return true;
+    if (!(r.gel < top)) return true;
     if (!put("pavgela", M, top, false, status)) return false;
     const std::string volume = name(M, status);
     if (status != 0) return false;
@@ -434,8 +419,8 @@ void PTREAD(std::span<int32_t> divindst, std::span<int32_t> divindex, std::span<
     const int32_t row = CURRENT_INTERVAL.row;
     RecordPass pass(divindst, divindex, pavindst);
     if (row == 1) {
-        for (const auto& r : TIME_PARAMETERS)
-            if (r.word[kRow - 1] == row && !pass.firstRow(r, status)) return fail();
+        for (const auto& r : CHANGE_LIST.records)
+            if (r.outputTime == row && !pass.firstRow(r, status)) return fail();
         return;
     }
     if (!exists("sovqzp")) {
@@ -445,10 +430,10 @@ void PTREAD(std::span<int32_t> divindst, std::span<int32_t> divindex, std::span<
         MEMORYMOD::store().zeroFill = false;
         if (status != 0) return fail();
     }
-    for (const auto& r : TIME_PARAMETERS)
-        if (r.word[kRow - 1] == row && !pass.laterRow(r, status)) return fail();
-    for (const auto& r : TIME_PARAMETERS)
-        if (r.word[kRow - 1] == row && !pass.terrainCheck(r, status)) return fail();
+    for (const auto& r : CHANGE_LIST.records)
+        if (r.outputTime == row && !pass.laterRow(r, status)) return fail();
+    for (const auto& r : CHANGE_LIST.records)
+        if (r.outputTime == row && !pass.terrainCheck(r, status)) return fail();
     if (!pass.sums(status)) return fail();
     if (pass.anyApplied() && exists("solbuf")) {
         MEMDEL(MEMNR("solbuf"), status);

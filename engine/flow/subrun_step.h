@@ -83,7 +83,6 @@ struct WaterBalanceTotals {
     double runoffInterflowVolume = 0.0;     // surface runoff and interflow
     double precipitationEvaporation = 0.0;  // precipitation minus real evaporation
     double seepage = 0.0;
-    double importedBoundaryRate = 0.0;  // influence on imported boundaries
     double cumulativeRecharge = 0.0;
     double cumulativeGroundwaterRunoff = 0.0;
     double cumulativeRunoffInterflow = 0.0;
@@ -91,11 +90,19 @@ struct WaterBalanceTotals {
     double cumulativeBaseflowArcegmo = 0.0;
     double releasedStorage = 0.0;  // stored volume released by time-dependent parameters
     double area = 0.0;             // balanced area, m2
-    double importRms = 0.0;        // root mean square of the last import-flow difference table
-    double importRmsMax = 0.0;     // its running maximum
+    double importRms = 0.0;        // root mean square of the last import-flow difference table, m3/s
+    double importRmsMax = 0.0;     // its running maximum: the influence on imported boundaries
     double wasimWait = 0.0, siwaproWait = 0.0;  // waiting times, s
 };
 extern WaterBalanceTotals WATER_BALANCE;
+
+// Mass totals of the transport (kg, or mol in the molar density units),
+// kept by the transport step and printed at the end of the run.
+struct TransportMassTotals {
+    double mass = 0.0, initialMass = 0.0;  // current and initial mass in the aquifer
+    double sources = 0.0, sinks = 0.0, decay = 0.0, sorption = 0.0, leaving = 0.0;
+};
+extern TransportMassTotals TRANSPORT_MASS;
 
 // State of the flow stepping that lives from one step to the next.
 struct FlowStepState {

@@ -13,11 +13,13 @@
 using namespace SUBBLDWORK;
 
 WaterBalanceTotals WATER_BALANCE;
+TransportMassTotals TRANSPORT_MASS;
 FlowStepState FLOW_STEP;
 bool PARAMETERS_CHANGED = false;
 
 void resetFlowStep() {
     WATER_BALANCE = WaterBalanceTotals{};
+    TRANSPORT_MASS = TransportMassTotals{};
     FLOW_STEP = FlowStepState{};
     PARAMETERS_CHANGED = false;
 }

@@ -34,6 +34,8 @@ void PIDGNEW(CallbackFn callback, int32_t& status);
 // optimisation (seven work chunks), each given the chunks of its block.
 void PIDDH(std::span<const std::span<std::byte>> chunks, int32_t& status);
 void BRUOPT(std::span<const std::span<std::byte>> chunks, int32_t& status);
+// Factors that the identification loop optimised (0 when none).
+extern int32_t IDENTIFICATION_RESULTS;
 // The number of wells under well-rate optimisation (0 when none).
 int32_t optimisationWellCount();
 // The objective function of a sensitivity run.

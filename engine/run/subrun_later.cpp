@@ -17,6 +17,8 @@ void notStarted(std::string_view name, int32_t& status) {
 
 }  // namespace
 
+int32_t IDENTIFICATION_RESULTS = 0;
+
 void ZURIZIVE(int32_t& status) {
     notStarted("zurizive", status);
 }
