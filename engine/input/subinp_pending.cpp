@@ -33,30 +33,6 @@ void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readmmas", status);
 }
 
-void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readbrun", status);
-}
-
-void READGRUP(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgrup", status);
-}
-
-void READGRUF(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgruf", status);
-}
-
-void READINFI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readinfi", status);
-}
-
-void READOPTI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readopti", status);
-}
-
-void READREST(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readrest", status);
-}
-
 void READMESS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readmess", status);
 }
@@ -105,16 +81,10 @@ void READBILA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
     READERPENDING("readbila", status);
 }
 
-void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
-    READERPENDING("readrab", status);
-}
-
-void READGEWA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
-    READERPENDING("readgewa", status);
-}
-
-void READKEYC(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
-    READERPENDING("readkeyc", status);
+void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t>&, std::vector<float>&,
+             int32_t& count, int32_t& status) {
+    count = 0;
+    READERPENDING("gngimpo", status);
 }
 
 void READMESB(Folder, Folder, int32_t&, bool, int32_t& status) {
@@ -134,10 +104,6 @@ void READGWFK(Folder, Folder, int32_t&, int32_t& count, int32_t& status) {
 void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, int32_t,
               int32_t& status) {
     READERPENDING("readgwfi", status);
-}
-
-void KEYWORDRASTD(int32_t& status) {
-    READERPENDING("readran", status);
 }
 
 // The hydrograph files come with the result tables; until then a fresh run
