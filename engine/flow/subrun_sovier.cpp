@@ -350,7 +350,10 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
     const auto& control = RUN.control;
     const double dtMax = MODEL_TIME.dtInitialMax;
     const double dhMax = control.dhMax;
-    const double tolerance = MODEL_TIME.tolerance;
+    // Two times closer than the time tolerance are one time, but an interval
+    // never ends before its last ten-thousandth: a remainder of the
+    // interval left out would leave its flows and heads short of its end.
+    const double tolerance = std::min(static_cast<double>(MODEL_TIME.tolerance), 1e-4 * (t1 - t0));
     const bool grimex = control.grimexFirst || control.grimexSecond;
     int32_t iterations = 0;
     bool first = true;

@@ -93,6 +93,21 @@ TEST_F(Step, LaterIntervalsAreCutIntoEqualSubStepsOfAtMostTheLargestLength) {
     for (const auto& s : steps) EXPECT_NEAR(s.second, 10.0 * 86400.0 / 3.0, 0.01);
 }
 
+TEST_F(Step, AnIntervalEndsAtItsEndAlsoWithinTheTimeTolerance) {
+    // Sub-steps of 300 s in an interval of 1800 s with a time tolerance of
+    // 864 s: all six are taken, and the interval mean of a given flow is
+    // that flow.
+    grid(3, 1, 1);
+    cellValue("geokf", 0, 1e-4f);
+    cellValue("geoh", 0, 95.0f);
+    build({condition(1, 1, 95.0f), condition(2, 3, -0.001f)});
+    MODEL_TIME.tolerance = 864.0f;
+    MODEL_TIME.dtInitialMax = 300.0f;
+    ASSERT_EQ(step(0.0f, 1800.0f, 1), 0) << output();
+    EXPECT_EQ(subSteps().size(), 6u);
+    EXPECT_NEAR(reals("sovvr")[1], -0.001f, 1e-9f);
+}
+
 TEST_F(Step, ProposalTable) {
     struct Case {
         const char* what;
