@@ -11,12 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "area.h"
+#include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
+#include "memory.h"
 
 namespace benchtables {
 
@@ -42,6 +46,18 @@ inline std::filesystem::path scratchFolder(const std::string& name) {
         return p;
     }();
     return *path;
+}
+
+// The console kept quiet, and a work area of the megabytes with the memory
+// store open over it.
+inline void openQuietStore(int32_t megabytes) {
+    static std::istringstream in;
+    static std::ostringstream out;
+    CONSOLE::redirect(&in, &out);
+    int32_t words = 0;
+    int32_t status = 0;
+    AREAOD(megabytes, words, status);
+    MEMOPN(words, status);
 }
 
 // Writes a table record by record: open with the fields and the record count,
@@ -115,6 +131,27 @@ inline void requestFields(const std::vector<Field>& fields) {
                                                              : 3;
         DBASE::REQUEST[k + 1].required = false;
     }
+}
+
+// The plain read of a table: every record through the request table of its
+// fields, by record number when stream is set.
+inline void plainRead(const std::string& file, const std::vector<Field>& fields, bool stream = false) {
+    requestFields(fields);
+    int32_t status = 0;
+    if (stream) {
+        DBASE::DBOPENR_STREAM(file, status);
+    } else {
+        DBASE::DBOPEN(file, status);
+    }
+    const int32_t n = static_cast<int32_t>(fields.size());
+    for (int32_t i = 1; i <= DBASE::TABLE.recordCount && status == 0; ++i) {
+        if (stream) {
+            DBASE::DBREADER_STREAM(i, n, status);
+        } else {
+            DBASE::DBREADER(i, n, status);
+        }
+    }
+    DBASE::DBCLOS(status);
 }
 
 // Runs the reader and then the plain read of the same table in every

@@ -28,6 +28,11 @@ namespace BOUNDARY {
 // Width of a boundary name.
 constexpr size_t kNameLength = 12;
 
+// The code character of magnifier k in a boundary name: the character of
+// code 32 + k, a blank for the global grid.
+inline char codeOf(int32_t k) {
+    return static_cast<char>(32 + k);
+}
 // The first three characters of a name field, blank-padded.
 std::string stem(std::string_view name);
 // Writes value right-aligned into width characters of text from position

@@ -13,6 +13,7 @@
 #include "memory.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
@@ -56,14 +57,12 @@ void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t, int32_t&) {
             const auto& q = DBASE::REQUEST;
             int32_t k = 0;
-            char code = ' ';
-            int32_t decodeStatus = 0;
-            GEOLUPRD(q[2].textValue, k, code, decodeStatus);
-            if (decodeStatus != 0) {
+            if (!rowMagnifier(2, k)) {
                 INPWAR(678, CatValues(), warnStatus);
                 warned = true;
                 return;
             }
+            const char code = BOUNDARY::codeOf(k);
             const int32_t is = q[3].intValue;
             std::string key = BOUNDARY::partName(BOUNDARY::stem(q[1].textValue), code, is, q[4].intValue,
                                                  q[5].intValue, is > 0);
@@ -204,14 +203,12 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t, int32_t& rs) {
             const auto& q = DBASE::REQUEST;
             int32_t k = 0;
-            char code = ' ';
-            int32_t decodeStatus = 0;
-            GEOLUPRD(q[3].textValue, k, code, decodeStatus);
-            if (decodeStatus != 0) {
+            if (!rowMagnifier(3, k)) {
                 INPWAR(678, CatValues(), warnStatus);
                 warned = true;
                 return;
             }
+            const char code = BOUNDARY::codeOf(k);
             std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(q[2].textValue) + code, 12);
             BOUNDARY::putInteger(key, 4, q[4].intValue, 3);
             BOUNDARY::putInteger(key, 7, q[5].intValue, 3);

@@ -17,30 +17,6 @@ void READERPENDING(std::string_view what, int32_t& status) {
     if (status <= 0) status = -1;
 }
 
-void READAMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readamas", status);
-}
-
-void READGMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgmas", status);
-}
-
-void READIMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readimas", status);
-}
-
-void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readmmas", status);
-}
-
-void READMESS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readmess", status);
-}
-
-void READGRAD(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgrad", status);
-}
-
 void READEFL(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readefl", status);
 }
@@ -77,18 +53,10 @@ void READVERM(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readverm", status);
 }
 
-void READBILA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
-    READERPENDING("readbila", status);
-}
-
 void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t>&, std::vector<float>&,
              int32_t& count, int32_t& status) {
     count = 0;
     READERPENDING("gngimpo", status);
-}
-
-void READMESB(Folder, Folder, int32_t&, bool, int32_t& status) {
-    READERPENDING("readmesb", status);
 }
 
 void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,

@@ -106,6 +106,7 @@ void REQUESTFIELDS(InputTable& table, std::initializer_list<FieldRequest> fields
 
 void TABLEOPEN(InputTable& table, int32_t& status) {
     table.rejected = 0;
+    table.templates = 0;
     table.records = 0;
     if (table.stream) {
         DBASE::DBOPENR_STREAM(table.path, status);
@@ -157,8 +158,10 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         ++table.rejected;
         return RowKind::Rejected;
     }
-    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue))
+    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue)) {
+        ++table.templates;
         return RowKind::Template;
+    }
     return RowKind::Use;
 }
 
@@ -170,8 +173,14 @@ void TABLECLOSE(InputTable& table, int32_t& status) {
 
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status) {
+    READTABLE(
+        table, [](int32_t&) {}, row, status);
+}
+
+void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+               const std::function<void(int32_t record, int32_t& status)>& row, int32_t& status) {
     READTABLEUNTIL(
-        table,
+        table, prepare,
         [&](int32_t record, int32_t& s) {
             row(record, s);
             return true;
@@ -181,9 +190,23 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
 
 void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
                     int32_t& status) {
+    READTABLEUNTIL(
+        table, [](int32_t&) {}, row, status);
+}
+
+void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+                    const std::function<bool(int32_t record, int32_t& status)>& row, int32_t& status) {
     status = 0;
+    table.warned = false;
     TABLEOPEN(table, status);
     if (status > 0) return;
+    prepare(status);
+    if (status > 0) {
+        TABLEABANDON();
+        CATERR(table.routine);
+        return;
+    }
+    status = 0;
     for (int32_t i = 1; i <= table.records; ++i) {
         const RowKind kind = TABLEROW(table, i, status);
         if (status > 0) return;
@@ -198,6 +221,25 @@ void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, 
         if (!more) break;
     }
     TABLECLOSE(table, status);
+}
+
+int32_t READERSTATUS(const InputTable& table) {
+    return table.rejected > 0 || table.warned ? -1 : 0;
+}
+
+FieldRequest timeColumn() {
+    return MODEL_TIME.timeUnit == 6 ? FieldRequest{"datum", kFieldDate, true}
+                                    : FieldRequest{"zeit", kFieldReal, true};
+}
+
+float fieldTime(int32_t slot) {
+    const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(std::clamp(slot, 1, DBASE::kMaxRequests))];
+    if (MODEL_TIME.timeUnit != 6)
+        return static_cast<float>(r.realValue * timeUnitFactor(MODEL_TIME.timeUnit));
+    std::string date = FIXEDTEXT::fit(r.textValue, 10);
+    float time = 0.0f;
+    GEODAT(date, time, 1);
+    return time;
 }
 
 RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "messstellen.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -45,6 +46,11 @@ void allocateWellGeometry(int32_t wells) {
     WELL_GEOMETRY.records.assign(static_cast<size_t>(wells > 0 ? wells : 0), WellGeometry{});
 }
 
+std::vector<ProtectionTarget> PROTECTION_TARGETS;
+HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
+BoundaryGraphMask GMASKE;
+ContourJobs IMASKE;
+ObservationGraphMask MMASKE;
 ZoneTable ZONES;
 IdentificationState IDENTIFICATION;
 ResultMask RESULT_MASK;
@@ -156,6 +162,12 @@ void resetGeodata() {
     WELL_TARGETS.clear();
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
+    MESSSTELLEN::reset();
+    PROTECTION_TARGETS.clear();
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
+    GMASKE = BoundaryGraphMask{};
+    IMASKE = ContourJobs{};
+    MMASKE = ObservationGraphMask{};
     ZONES = ZoneTable{};
     IDENTIFICATION = IdentificationState{};
     RESULT_MASK = ResultMask{};

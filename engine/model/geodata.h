@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "hash_table_instruction.h"
+#include "runsettings.h"
+
 // Absolute time of the model's start in seconds (whole days from 1900, so
 // that 1 January 1900 is 86400 s); set by the input driver. Model time is the
 // absolute time minus this date. It is the start date of the time settings:
@@ -501,6 +504,84 @@ struct WellTarget {
 };
 extern std::vector<WellTarget> WELL_TARGETS;
 
+// Observation wells. The well records themselves are the module MESSSTELLEN
+// (messstellen.h), which the tool box shares; resetGeodata resets it too.
+// The wells whose internal name is "schutzziel" are protection targets as
+// well: each with its external name (16 characters), place, and the number
+// of wells stored before it. Well optimisation reads them.
+constexpr int32_t kProtectionTargetLimit = 10000;
+struct ProtectionTarget {
+    std::string name = std::string(16, ' ');
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t wellsBefore = 0;
+};
+extern std::vector<ProtectionTarget> PROTECTION_TARGETS;
+// The ignored observation wells (internal name "dummy"): external name (16
+// characters) to running number 1, 2, ... Made by the well reader when it
+// finds any; the readings reader and the observation graph mask look names
+// up in it, and the readings reader destroys it.
+extern HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
+
+// ---------------------------------------------------------------------------
+// Graph masks. Each holds one entry per row of its table that was taken
+// (template rows and rows with a warning leave none), in row order;
+// allocated tells whether a table was read. The output driver releases the
+// boundary graph mask and the observation graph mask at the end of a run.
+
+// Boundary graph mask ("#gmaske"): which boundary conditions get a graph.
+struct BoundaryGraphEntry {
+    // Boundary key (three name characters, the magnifier code character, the
+    // column, row and layer in 3, 3 and 2 columns), or the three name
+    // characters and nine blanks for every condition of that name; a
+    // blank row or layer field stands for no such condition.
+    std::string key = std::string(12, ' ');
+    std::string file = std::string(16, ' ');  // graph file name ("/" and "\" as "_"); blank: from the key
+    int32_t kind = 0;  // 0 heads, 1 flows (one graph per file name), 2 the one condition
+};
+struct BoundaryGraphMask {
+    bool allocated = false;
+    std::vector<BoundaryGraphEntry> entries;
+};
+extern BoundaryGraphMask GMASKE;
+
+// Contour jobs ("#imaske"): what is contoured at which output time. Entry i
+// belongs to row i of the table; a job lives in the entry of its first row,
+// and the entries of rows that were skipped or joined an earlier job keep
+// the start values, whose switches (all 0) write nothing.
+struct ContourJob {
+    float time = 0.0f;                                         // output time, model seconds
+    std::vector<int32_t> layers;                               // the layer of each row of the job
+    std::vector<int32_t> themes;                               // the theme of each row, paired with layers
+    std::string file = std::string(64, ' ');                   // output file name, lower case
+    float xMin = 0.0f, xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;  // window
+    float lowest = 0.0f, highest = 0.0f, step = 0.0f;          // contour values
+    int32_t grid = 0, line = 0, graphic = 0, shape = 0;        // files to write (> 0: on)
+    int32_t caption = 0, result = 0;
+};
+struct ContourJobs {
+    bool allocated = false;
+    std::vector<ContourJob> entries;
+};
+extern ContourJobs IMASKE;
+
+// Observation graph mask ("#mmaske"): the graphs of observation wells,
+// groups and balances.
+struct ObservationGraphEntry {
+    std::string name = std::string(16, ' ');   // well (external name), group or balance
+    std::string file = std::string(100, ' ');  // graph file name ("/" and "\" as "_")
+    int32_t kind = 0;                          // 0 observation well, 1 group, 2 balance
+    int32_t hq = 0;
+    int32_t mgout = 0;                                 // observation wells only, 0 otherwise
+    std::array<int32_t, kMaxComponents> components{};  // one setting per transported component
+};
+struct ObservationGraphMask {
+    bool allocated = false;
+    std::vector<ObservationGraphEntry> entries;
+};
+extern ObservationGraphMask MMASKE;
+
+// ---------------------------------------------------------------------------
 // Zones and identification factors. The zone table ("#zone") groups cells
 // into zones of nine kinds (1 kf, 2 leakage, 3 recharge, 4 porosity, 5
 // storage, 6 boundary conditions of the second or third kind, 7

@@ -162,6 +162,21 @@ class InputFixture : public ::testing::Test {
         EXPECT_EQ(traceback(), expectedTraceback) << what;
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << what;
     }
+    // Makes spool entry 1 the entry of keyword with its table (in the data
+    // folder, or with inShared in the shared database folder), as the walk
+    // hands it to a reader, and returns its index.
+    int32_t tableEntry(const std::string& keyword, const std::string& table, bool inShared = false) {
+        MODEL_SPOOL.dataFolder = (project_ / "data").string();
+        MODEL_SPOOL.sharedFolder = shared("").parent_path().string();
+        SpoolEntry& e = SPOOL_TABLE[1];
+        e.keyword = keyword7(keyword) + std::string(8, ' ');
+        e.sw = inShared ? "p " : "r ";
+        e.table = table;
+        e.table.resize(12, ' ');
+        SPOOL_TABLE[2].keyword = std::string("#eof") + std::string(11, ' ');
+        SPOOL_COUNT = 2;
+        return 1;
+    }
     // The control data set of the model.
     void control(const std::vector<projecttest::ControlRow>& rows) {
         projecttest::writeControl(data(code_ + ".dbf"), rows);

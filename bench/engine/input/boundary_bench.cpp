@@ -84,13 +84,8 @@ void prepare() {
         }
     }
 
-    static std::istringstream in;
-    static std::ostringstream out;
-    CONSOLE::redirect(&in, &out);
-    int32_t words = 0;
+    benchtables::openQuietStore(640);
     int32_t status = 0;
-    AREAOD(640, words, status);
-    MEMOPN(words, status);
     MODEL_SPOOL.dataFolder = folder().string();
     MODEL_SPOOL.sharedFolder = folder().string();
     MODEL_SPOOL.m = kColumns;
@@ -110,17 +105,6 @@ void prepare() {
     }
     SPOOL_COUNT = 2;
     if (status != 0) std::fprintf(stderr, "boundary_bench: the model was not set up\n");
-}
-
-// The plain read: every record of the table by record number through the
-// request table, as the readers read it.
-void plainRead(const fs::path& file, const std::vector<Field>& fields) {
-    benchtables::requestFields(fields);
-    int32_t status = 0;
-    DBASE::DBOPENR_STREAM(file.string(), status);
-    for (int32_t i = 1; i <= DBASE::TABLE.recordCount && status == 0; ++i)
-        DBASE::DBREADER_STREAM(i, static_cast<int32_t>(fields.size()), status);
-    DBASE::DBCLOS(status);
 }
 
 // The boundary input of "#rast-d" and "#rabe-d".
@@ -154,8 +138,8 @@ void BM_BoundaryNodesAndTimeSeries(benchmark::State& state) {
     double plainSeconds = 0;
     int64_t rows = 0;
     auto plain = [] {
-        plainRead(folder() / "benrast.dbf", kRast);
-        plainRead(folder() / "benrabe.dbf", kRabe);
+        benchtables::plainRead((folder() / "benrast.dbf").string(), kRast, true);
+        benchtables::plainRead((folder() / "benrabe.dbf").string(), kRabe, true);
     };
     for (auto _ : state) {
         // The plain read before and after the input, so that both find the

@@ -80,13 +80,7 @@ void prepare() {
     }
     writeTable(folder() / "benchlupe.dbf", kLupe, rows);
 
-    static std::istringstream in;
-    static std::ostringstream out;
-    CONSOLE::redirect(&in, &out);
-    int32_t words = 0;
-    int32_t status = 0;
-    AREAOD(64, words, status);
-    MEMOPN(words, status);
+    benchtables::openQuietStore(64);
     MODEL_SPOOL.m = MODEL_SPOOL.n = 100;
     MODEL_SPOOL.l = 3;
     MODEL_SPOOL.codeForm = 2;
@@ -95,12 +89,7 @@ void prepare() {
 
 // The plain read: every record of the table through the request table.
 void plainRead(const fs::path& file, const std::vector<Field>& fields) {
-    benchtables::requestFields(fields);
-    int32_t status = 0;
-    DBASE::DBOPEN(file.string(), status);
-    for (int32_t i = 1; i <= DBASE::TABLE.recordCount && status == 0; ++i)
-        DBASE::DBREADER(i, static_cast<int32_t>(fields.size()), status);
-    DBASE::DBCLOS(status);
+    benchtables::plainRead(file.string(), fields);
 }
 
 template <typename Input, typename Plain>

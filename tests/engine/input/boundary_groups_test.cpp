@@ -84,8 +84,7 @@ class GroupsTest : public boundarytest::BoundaryFixture {
 
 TEST_F(GroupsTest, GroupNamesInByteOrderAndTheNumbersOfEveryBoundary) {
     ASSERT_EQ(readGrup(groups_), 0) << output();
-    EXPECT_EQ(names("geogroun"),
-              (std::vector<std::string>{"A       ", "B       ", "a       ", "grp_long"}));
+    EXPECT_EQ(names("geogroun"), (std::vector<std::string>{"A       ", "B       ", "a       ", "grp_long"}));
     const std::vector<int32_t> numbers = integers("geogroup");
     ASSERT_EQ(numbers.size(), 3u * 7u);
     const std::vector<int32_t> expected = {0, 0, 0, 0, 0, 0, 2, 3, 0, 1, 0, 0, 1, 2, 0, 4, 0, 0, 0, 0, 0};

@@ -134,6 +134,16 @@ TEST_F(BoundarySeriesTest, OneRowSeriesIsConstantOverTheRun) {
     EXPECT_EQ(reals("georfw"), (std::vector<float>{20.0f, 20.0f}));
 }
 
+TEST_F(BoundarySeriesTest, RowsWithoutAValueStoreNone) {
+    // A reach with a head code stores no value (622): its row holds 0, not
+    // the value of the row before.
+    EXPECT_EQ(readRabe({{.name = "riv", .time = "0", .hz = "q", .value = "86400"},
+                        {.name = "riv", .time = "1", .hz = "h", .value = "55"}}),
+              -1);
+    EXPECT_EQ(reals("georfw"), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(reals("geohq"), (std::vector<float>{5.0f, 0.0f}));
+}
+
 TEST_F(BoundarySeriesTest, TableOfTemplatesOnly) {
     EXPECT_EQ(readRabe({{.name = "lft", .is = "1", .jz = "4", .mg = "1", .com = "MUSTER"}}), -1);
     EXPECT_EQ(MEMNR("georst"), 0);

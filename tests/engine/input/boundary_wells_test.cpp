@@ -2,6 +2,7 @@
 // infiltration links between wells and the targets of the well-rate
 // optimisation, with their messages.
 #include "boundary_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -96,6 +97,26 @@ TEST_F(WellsTest, HeadsAndPathsOfTheWellsInAnyOrder) {
     // The well in the magnifier.
     EXPECT_EQ(r[3].well, 4);
     EXPECT_FLOAT_EQ(r[3].x[0], 40.0f);
+}
+
+TEST_F(WellsTest, EveryRowTakesThePathFlagOfItsWell) {
+    // A well of kind "r" after the horizontal well: its record starts with
+    // the defaults, not with the path flag of the row before.
+    TearDown();
+    InputFixture::SetUp();
+    MODEL_SPOOL.dataFolder = (project_ / "data").string();
+    MODEL_SPOOL.codeForm = 1;
+    setGrid(10, 8, 2);
+    ASSERT_EQ(readRast({{.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
+                        {.name = "rw1", .mg = "0", .art = "r", .steu = "q"}},
+                       false),
+              0);
+    ASSERT_EQ(readBrun({{.name = "hz1", .x = "1", .y = "1", .name_ext = "H", .path = {"2", "2"}},
+                        {.name = "rw1", .x = "3", .y = "3", .name_ext = "R"}}),
+              0);
+    EXPECT_EQ(WELL_GEOMETRY.records[0].path, 1);
+    EXPECT_EQ(WELL_GEOMETRY.records[1].path, 0);
+    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[1].x[1], -1e38f);
 }
 
 TEST_F(WellsTest, OlderTablesNameTheWellsInPname) {
@@ -284,10 +305,10 @@ class TargetsTest : public WellsTest {
         projecttest::writeTable(
             data("demoopti.dbf"),
             {{"NAME_EXT", 'C', 16}, {"QBRUN", 'N', 12, 3}, {"QBRUMIN", 'N', 12, 3}, {"COM", 'C', 10}}, rows);
-        if (observations) entry("#pest-d", "demopest.dbf", false, 1);
-        int32_t slot = entry("#optimi", "demoopti.dbf", false, 3);
-        if (!observations) SPOOL_TABLE[1] = SpoolEntry{};
         int32_t status = 0;
+        MESSSTELLEN::DEALLOCMESSORT(status);
+        if (observations) MESSSTELLEN::ALLOCMESSORT(1, status);
+        int32_t slot = entry("#optimi", "demoopti.dbf", false, 3);
         READOPTI(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, slot, status);
         return status;
     }

@@ -10,6 +10,7 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -202,11 +203,15 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
         bool built = false;  // the reader is built and fails, with its name, on the empty table
     };
     const Case cases[] = {
-        {"#amask", "readamas", [] {}},
+        {"#amask", "", [] {}},
         {"#boundm", "readran", [] {}, true},
         {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }, true},
-        {"#gauges", "readmess", [] {}},
-        {"#gaugem", "readmesb", [] {}},
+        {"#gauges", "", [] {}},
+        {"#gaugem", "",
+         [] {
+             int32_t status = 0;
+             MESSSTELLEN::ALLOCMESSORT(1, status);
+         }},
         {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }, true},
         {"#initia", "", [] {}},
     };
