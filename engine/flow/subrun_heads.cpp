@@ -117,7 +117,7 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
         const double T = geometry(v).T();
         if (T < kThin) {
             a.solx[g] = f;
-            a.solh[v] = kNone;
+            a.solh[v] = -1e38;
             continue;
         }
         const double change = std::fabs(std::max(a.solh[v], f) - std::max(a.solx[g], f));

@@ -12,11 +12,6 @@
 
 namespace {
 
-// Conductivities and areas are single-precision inputs: compare to six digits.
-void expectClose(double actual, double expected) {
-    EXPECT_NEAR(actual, expected, 1e-6 * std::fabs(expected) + 1e-18);
-}
-
 class Conductances : public FlowFixture {
   protected:
     // Two layers of 2 x 2 cells of 10 m; conductivity 1e-4 m/s except
