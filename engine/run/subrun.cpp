@@ -253,6 +253,10 @@ bool steady(CallbackFn callback, int32_t& status) {
     }
 
     const int32_t nn = BOUNDARY_COUNTS.ns, nwb = BOUNDARY_COUNTS.nw, ns = BOUNDARY_COUNTS.nl;
+    // The repetitions are bounded by the iteration limit, with the default
+    // that the flow step gives a limit below 1: a steady run always takes
+    // its flow step.
+    if (control.iterationLimit < 1) control.iterationLimit = 100;
     float previous = 1e38f;
     bool worseOnce = false;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {

@@ -98,6 +98,17 @@ TEST_F(TimeLoop, TheDefaultCriterionTakesOneSteadyStep) {
     EXPECT_EQ(balanceErrors().size(), 1u);
 }
 
+TEST_F(TimeLoop, AnIterationLimitBelowOneStillTakesTheSteadyStep) {
+    // The flow step's default of 100 holds for the repetitions too; without
+    // it the run would end successfully without any result.
+    model({0.0f, 864000.0f});
+    RUN.control.flowRegime = 1;
+    RUN.control.iterationLimit = 0;
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 1);
+    EXPECT_EQ(RUN.control.iterationLimit, 100);
+}
+
 TEST_F(TimeLoop, FailuresEndTheRunPhase) {
     struct Case {
         const char* what;
