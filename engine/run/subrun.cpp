@@ -158,11 +158,11 @@ bool transient(CallbackFn callback, int32_t& status) {
     for (int32_t row = 1; row <= last; ++row) {
         setInterval(contim[static_cast<size_t>(row - 1)], contim[static_cast<size_t>(row)], row);
         GEOCSP2(GEOFIL, "geofil", callback, status);
-        if (status > 0) return false;
+        if (status != 0) return false;
         if (RUN.control.calculationKind == 3 && !transport(status)) return false;
         if (RUN.control.pathMode != 0) {
             GEOCSB(PARTICLES::WALK, "walk", status);
-            if (status > 0) return false;
+            if (status != 0) return false;
         }
         if (!output(status)) return false;
         if (RUN.identificationMode) {
@@ -196,9 +196,9 @@ bool steadyTransport(CallbackFn callback, int32_t& status) {
         CURRENT_INTERVAL.t2 = contim[row];
         CURRENT_INTERVAL.row = static_cast<int32_t>(row);
         RAVIER(callback, status);
-        if (status > 0) return false;
+        if (status != 0) return false;
         GEOCSB(BRVIER, "brvier", status);
-        if (status > 0 || !transport(status) || !output(status)) return false;
+        if (status != 0 || !transport(status) || !output(status)) return false;
     }
     return true;
 }
@@ -208,7 +208,7 @@ bool steadyPathLines(int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
     GEOCSB(PARTICLES::WALK, "walk", status);
-    if (status > 0) return false;
+    if (status != 0) return false;
     CURRENT_INTERVAL.t2 = contim.back();
     CURRENT_INTERVAL.row = static_cast<int32_t>(contim.size()) - 1;
     return output(status);
@@ -262,7 +262,7 @@ bool steady(CallbackFn callback, int32_t& status) {
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
         setInterval(t1, t2, 1);
         GEOCSP2(GEOFIL, "geofil", callback, status);
-        if (status > 0) return false;
+        if (status != 0) return false;
         if (oneStep) break;
         int32_t geotim = 0;
         MEMDEF("geotim", MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
