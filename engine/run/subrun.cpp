@@ -69,15 +69,7 @@ bool withChunks(std::string_view block, std::span<const int64_t> bytes, int32_t&
             chunks.push_back(address == 0 ? std::span<std::byte>{}
                                           : AREA::bytes(address, static_cast<size_t>(words) * 8));
         }
-        int64_t freeWords = 0;
-        AREAFR(freeWords);
-        if (freeWords < 0) {
-            CatValues v;
-            v.i(AREA::missingKilobytes(freeWords));
-            CATMESS("VELDRA", 15, v, status);
-            if (status == 0) status = 4;
-            return false;
-        }
+        if (!AREA::enoughSpace("VELDRA", 15, status)) return false;
         body(std::span<const std::span<std::byte>>(chunks));
         return status == 0;
     });
