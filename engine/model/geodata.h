@@ -267,7 +267,6 @@ extern RechargeFactorSeries RECHARGE_FACTOR_SERIES;
 // parameter), created with the zone table.
 extern std::vector<int32_t> IDENTIFICATION_LIST;
 
-// ---------------------------------------------------------------------------
 // Recharge time list ("#gwfzei"): mode 0 none, 1 a list of up to 5000 times
 // (model seconds; those at or before the start are the start), 2 one row per
 // year, count of them.

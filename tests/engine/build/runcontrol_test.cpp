@@ -324,7 +324,7 @@ TEST_F(RunControl, SaveMaskAndResultMaskRows) {
     SAVE_MASK.allocated = true;
     SAVE_MASK.entries = {{10.0f * kDay, 1, 0, 1, 0, 1}, {150.0f * kDay, 1, 1, 1, 1, 1}};
     IMASKE.allocated = true;
-    IMASKE.entries.resize(1);
+    IMASKE.entries.assign(1, ContourJob{});
     IMASKE.entries[0].time = 20.0f * kDay;
     RESULT_MASK.allocated = true;
     RESULT_MASK.entries = {{20.0f * kDay, -1}, {-5.0f * kDay, 3}};
@@ -358,7 +358,7 @@ TEST_F(RunControl, PestModeReleasesTheMasks) {
     RESULT_MASK.allocated = true;
     RESULT_MASK.entries = {{20.0f * kDay, 7}};
     IMASKE.allocated = true;
-    IMASKE.entries.resize(1);
+    IMASKE.entries.assign(1, ContourJob{});
     IMASKE.entries[0].time = 30.0f * kDay;
     ASSERT_EQ(contim(), 0) << output();
     expectNear(inDays("contim"), {0.0f, 10.0f, 20.0f, 30.0f, 100.0f}, "pest");
@@ -448,6 +448,7 @@ TEST_F(RunControl, TooManyTimes) {
 TEST_F(RunControl, TimeRowsOfTheInputs) {
     ChangeRecord record;
     record.time = 11.0f * kDay;
+    CHANGE_LIST.allocated = true;
     CHANGE_LIST.records = {record};
     RECHARGE_FUNCTIONS.allocated = true;
     RECHARGE_FUNCTIONS.records.resize(2);
