@@ -250,7 +250,8 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
     if (!fixedTerms(t0, t1, tc, dt, iterations, nsub, callback, status)) return fail();
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
-    const bool horizontalWells = false;  // HDD wells come with the wells build
+    // Horizontal (HDD) wells ask for a third pass.
+    const bool horizontalWells = BOUNDARY_COUNTS.nh > 0;
 
     double t5 = dt, t6 = dt;
     int32_t switches = 0, excess = 0, count4 = 0, within = 0;
