@@ -75,11 +75,9 @@ bool fixedTerms(double t0, double t1, double tc, double dt, int32_t iterations, 
     // 4. Exchange with a coupled outside model.
     couplingExchange(status);
     if (status != 0) return false;
-    // 5. Exchange factors of the lakes.
-    if (c.ns >= 1) {
-        flowStepMissing("BRVLG8", status);
-        return false;
-    }
+    // 5. Leakage factors of the lake elements.
+    lakeLeakageFactors(status);
+    if (status != 0) return false;
     // 6. River start values of the interval.
     if (c.nf >= 1 && iterations == 0) {
         int32_t code = 0, node = 0;
@@ -144,16 +142,20 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
             return status == 0;
         }))
         return false;
-    // 4. Time means of the flows over the interval.
+    // 4. Time means of the flows over the interval: the boundary flows, then
+    // those of the lakes, the volumes, the river elements and GRIMEX.
     const double T = t1 - t0;
+    if (c.nb() >= 1 && exists("sovvr") && exists("sovvrt")) {
+        timeWeightedFlows(dt, t0, t1, status);
+        if (status != 0) return false;
+    }
     if (!inBlock("sovvrs", status, [&]() {
             struct Mean {
                 const char* source;
                 const char* mean;
                 bool present;
             };
-            const Mean means[] = {{"sovvr", "sovvrt", c.nb() >= 1},
-                                  {"sovvrl", "sovvlt", c.nl() >= 1},
+            const Mean means[] = {{"sovvrl", "sovvlt", c.nl() >= 1},
                                   {"sovq", "sovqt", true},
                                   {"sovqfl", "sovqflt", c.nfe >= 1},
                                   {"sovqk", "sovqkt", RUN.control.grimexFirst}};
