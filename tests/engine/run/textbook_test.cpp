@@ -8,6 +8,7 @@
 // grid allows (stated at each case).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -465,6 +466,72 @@ TEST_F(Textbook, TheisDrawdownOfAWellInAConfinedAquifer) {
         double net = 0.0;
         for (float q : floats("sovq")) net += q;
         EXPECT_NEAR(net, -Q, 1e-8);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A conductivity that changes at its time, from the time-dependent
+// parameter table of the project.
+//
+// The two heads of the first case (100 m and 90 m across 20 columns of
+// 10 m, 10 m thick) over a uniform 1e-4 m/s; the time-dependent parameter
+// table raises the conductivity of the last ten columns to 1e-3 m/s at one
+// day. The aquifer settles within about L^2 S / T = 4000 s of a change, so
+// after a day each state is the steady one: Q = T W dh / L before the
+// change, and the two-zone flow T W dh / (L1/K1 + L2/K2) after it, 1e-5
+// relative (the solver's accuracy). A run that ends before the day, or at
+// it, keeps the old conductivity (no interval starts at its end); a run
+// past it takes the new one from the interval that starts at the day, which
+// is a time of the time list.
+TEST_F(Textbook, ConductivityChangesAtItsTimeFromTheTimeDependentTable) {
+    constexpr double kDay = 86400.0;
+    struct Case {
+        double end;
+        double kfRight;
+    };
+    for (const Case c : {Case{0.5 * kDay, 1e-4}, Case{kDay, 1e-4}, Case{2.0 * kDay, 1e-3}}) {
+        SCOPED_TRACE(c.end);
+        TearDown();
+        SetUp();
+        parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
+            Cell c;
+            c.han = 95.0;
+            return c;
+        });
+        boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
+        // The later rows keep the bottom and thickness and leave the head
+        // (blank) as it is.
+        const std::vector<dbtest::Field> fields = {
+            {"LUPE", 'C', 1},  {"IS", 'N', 4},       {"JZ", 'N', 4},     {"MG", 'N', 3},
+            {"ZU", 'N', 9, 3}, {"M1", 'N', 9, 3},    {"KF1", 'N', 8, 3}, {"KE1", 'N', 3},
+            {"GWR", 'N', 8, 2}, {"HAN", 'N', 9, 3},  {"NE", 'N', 6, 3},  {"ZEIT", 'N', 10, 1},
+            {"COM", 'C', 20}};
+        std::vector<std::vector<std::string>> rows;
+        for (int is = 11; is <= 20; ++is)
+            rows.push_back({"", std::to_string(is), "1", "1", "0.000", "10.000", "1.000", "-3", "", "", "0.200",
+                            number(kDay, 1), "faster"});
+        projecttest::writeTable(data(code_ + "parz.dbf"), fields, rows);
+
+        ASSERT_EQ(run({{"#ende", "", "", "", "", number(c.end, 1)},
+                       {"#dtmax", "", "", "", "", "3600"},
+                       {"#dtimax", "", "", "", "", "600"}}),
+                  0)
+            << output();
+        const std::vector<float> kf = floats("pavkf");
+        EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 10, 1) - 1)], 1e-4f);
+        EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 11, 1) - 1)], static_cast<float>(c.kfRight));
+        EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 20, 1) - 1)], static_cast<float>(c.kfRight));
+        const std::vector<float> contim = floats("contim");
+        const bool dayListed = std::find(contim.begin(), contim.end(), static_cast<float>(kDay)) != contim.end();
+        EXPECT_EQ(dayListed, c.end >= kDay);
+        const double Q = 10.0 * 10.0 * 10.0 / (100.0 / 1e-4 + 100.0 / c.kfRight);
+        const std::vector<float> flows = floats("sovvr");
+        EXPECT_NEAR(flows[0], Q, 1e-5 * Q);
+        EXPECT_NEAR(flows[1], -Q, 1e-5 * Q);
     }
 }
 
