@@ -270,13 +270,14 @@ void SOVVERD(std::span<float> scratch, std::span<float> sovh, std::span<float> k
         if (dkf[j] == 0.0f) continue;
         const float k = static_cast<float>(kf[j] + dkf[j] * w);
         if (k < 0.0f) return impossible(j, k, kf[j], dkf[j]);
+        // A volume without pore space has no porosity to lose.
         const float n = ne[j] + ns[j];
-        const float ne2 = static_cast<float>(ne[j] - (ne[j] / n) * dnw[j] * w);
-        const float ns2 = static_cast<float>(ns[j] - (ns[j] / n) * dnw[j] * w);
+        const float ne2 = n > 0.0f ? static_cast<float>(ne[j] - (ne[j] / n) * dnw[j] * w) : ne[j];
+        const float ns2 = n > 0.0f ? static_cast<float>(ns[j] - (ns[j] / n) * dnw[j] * w) : ns[j];
         const float n2 = ne2 + ns2;
         if (n2 < 0.0f) return impossible(j, n2, n, dnw[j]);
         const float m = dz[j];
-        const float m2 = n / n2 > 1.0f ? m * n2 / n : m;
+        const float m2 = n2 > 0.0f && n / n2 > 1.0f ? m * n2 / n : m;
         const float h = sovh[j];
         kf[j] = k;
         sovh[j] = z[j] + m2 + m * (h - z[j] - m) / m2;
