@@ -7,6 +7,7 @@
 // traceback.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -83,3 +84,90 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
               std::span<const float> nodeConcentrations, std::span<const float> waterConcentrations,
               std::span<const double> volumeConcentrations, std::string_view table, std::string_view date,
               int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Turn-taking with the tool box on the hydrograph files. The marker folder
+// is the folder "gangline" of the project's home: the engine's working
+// folder cut after "talveron" when it lies in the installation folder, a
+// separator, the project code and "gangline". The tool box holds
+// "talveron.inf" (first line "talveron") while it reads the files; the
+// engine holds "veldra.inf" (first line "veldra") while it writes them,
+// made complete as "veldra.ini" and renamed.
+namespace HYDROTURN {
+
+// The wait for the tool box: one check per step; after limitSeconds the
+// tool box's marker is taken as left behind (a tool box that ended without
+// removing it) and the engine takes its turn after a warning.
+struct WaitSettings {
+    int32_t stepMilliseconds = 100;
+    double limitSeconds = 600.0;
+};
+extern WaitSettings WAIT;
+
+// The marker folder, with a closing separator.
+std::string markerFolder();
+
+// The engine's turn. take() waits while the tool box holds its marker
+// (showing OUTPUT 130 after 26 checks), then makes the engine's marker
+// (or takes over one an earlier run left) and creates the marker folder
+// when it is missing. giveBack() deletes the marker (OUTPUT 30 with its
+// path when it cannot). A turn still held when the object ends, or when
+// the program ends, is given back then: the marker never stays behind.
+class EngineTurn {
+  public:
+    EngineTurn() = default;
+    ~EngineTurn();
+    EngineTurn(const EngineTurn&) = delete;
+    EngineTurn& operator=(const EngineTurn&) = delete;
+
+    bool take(int32_t& status);
+    bool giveBack(int32_t& status);
+    bool held() const { return !marker_.empty(); }
+
+  private:
+    std::string marker_;
+};
+
+}  // namespace HYDROTURN
+
+// ---------------------------------------------------------------------------
+// Hydrograph series and files.
+
+// A boundary record of the transport as the series step reads it: the
+// series (index of its name, 0 none), its water rate (m3/s) and the
+// concentrations of its components.
+struct TransportBoundary {
+    int32_t series = 0;
+    double rate = 0.0;
+    std::array<double, 15> concentration{};
+};
+// Services of later subsystems that the series step calls: the transport
+// boundary records of the current step (none while the transport does not
+// install its routine).
+struct OutputServices {
+    std::span<const TransportBoundary> (*transportBoundaries)() = nullptr;
+};
+extern OutputServices OUTPUT_SERVICES;
+
+// The series step at a hydrograph output time: completes the previous
+// values of heads, discharges and component values (plane 1 of "geoh96",
+// "geoq96", "geoeig96") and puts the current ones (plane 2) from the flow
+// step's boundary results ("sovhr", "sovvr", "raveig", "brveig") and the
+// river-node discharges ("sovqflt" into "geoqfl"), with the unchanged-
+// discharge flag in the lowest bit of each current discharge. Runs in a
+// work-area block "outgng"; a shortage is OUTPUT 10.
+void OUTGNG(int32_t& status);
+
+// The hydrograph writer at output time k (the index in "geotg"): takes the
+// engine's turn on the files, writes the header and, for every series file
+// of the model, record k - 1 with the previous values and record k with
+// the current ones, makes plane 1 of every two-plane array the values just
+// written and gives the turn back, also after a failure. words and values
+// size its work buffers (4-byte words and 8-byte values; each is made at
+// least as large as the longest record); G is the number of boundary
+// groups. The first call of the process also writes the names and times
+// and initialises the records of the run (all of them, or those after the
+// times kept from a continued run).
+void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& status);
+// Returns the writer to the state of a new process (tests).
+void resetHydrographWriter();

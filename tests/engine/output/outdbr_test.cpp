@@ -29,44 +29,6 @@ class Outdbr : public OutputFixture {
         CURRENT_INTERVAL.t2 = 3.0f * 86400.0f;
     }
 
-    // The run's arrays of a discretised model: every per-volume value a
-    // function of the volume, every coupling flow one of the coupling.
-    void results(int32_t components) {
-        const int32_t N = DIVIERDATA.nvol;
-        RUN.control.transport.nrho = components;
-        volumeReals("sovh", [](int32_t v, int32_t) { return 40.0f + 0.5f * static_cast<float>(v); });
-        volumeReals("pavkf", [](int32_t v, int32_t) { return 1.0e-4f * static_cast<float>(v); });
-        volumeReals("pavleak", [](int32_t v, int32_t) { return v == 1 ? 2.5e-7f : 0.0f; });
-        volumeReals("pavs0", [](int32_t, int32_t) { return 0.0001f; });
-        volumeReals("pavne", [](int32_t, int32_t) { return 0.2f; });
-        volumeReals("pavns", [](int32_t, int32_t) { return 0.05f; });
-        volumeReals("pavgela", [](int32_t v, int32_t) { return v == 2 ? -1.0e38f : 60.0f; });
-        volumeInts("pavbin", [](int32_t v, int32_t w) { return v == 1 && w == 2 ? 2 : 0; }, 3);
-        writeInts("geobln", {packed("ost "), packed("west")});
-        volumeReals("sovratq", [](int32_t v, int32_t r) { return r == 1 ? 1.0e-6f * static_cast<float>(v) : 0.0f; },
-                    4);
-        volumeReals("sovvx", [](int32_t v, int32_t) { return 1.0e-6f * static_cast<float>(v); });
-        volumeReals("sovvy", [](int32_t, int32_t) { return -2.0e-6f; });
-        std::vector<float> flows(static_cast<size_t>(DIVIERDATA.activeCouplings));
-        for (size_t q = 0; q < flows.size(); ++q) flows[q] = 1.0e-5f * static_cast<float>(q + 1);
-        writeReals("sovrat", flows);
-        std::vector<float> faults(static_cast<size_t>(DIVIERDATA.forwardConnections));
-        for (size_t q = 0; q < faults.size(); ++q) faults[q] = 0.5f + 0.1f * static_cast<float>(q);
-        writeReals("pavsto", faults);
-        if (components > 0) {
-            std::vector<double> c;
-            for (int32_t k = 1; k <= components; ++k)
-                for (int32_t v = 1; v <= N; ++v) c.push_back(0.001 * v + k);
-            doubles("traeig", c, N, components);
-        }
-    }
-
-    static int32_t packed(const std::string& text) {
-        std::array<int32_t, 1> word{};
-        MOVCTI(text, word, 4);
-        return word[0];
-    }
-
     // The face flows (per day) that the coupling matrix gives each volume:
     // +x, -x, +y, -y, +z, -z of volume v at 6 (v - 1).
     std::vector<double> faceFlows() {
@@ -277,6 +239,36 @@ TEST_F(Outdbr, MagnifierTablesAndTheFlowsBetweenTheGrids) {
     EXPECT_EQ(global.rows[0].at("QXP"), fixed(static_cast<float>(face[0]), 6));
     EXPECT_EQ(lupe.rows[0].at("QXM"), fixed(static_cast<float>(face[6 * (volumeOf(1, 1, 1, 1) - 1) + 1]), 6));
     EXPECT_NE(global.rows[0].at("QXP"), "");
+}
+
+// Boundary results alone write no element table; element tables that find
+// no room for their scratch arrays end with OUTPUT 10 and the block closed.
+TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
+    // A store of a small pool, whose array slots can be made to refuse.
+    int32_t status = 0;
+    MEMCLS(status);
+    AREAREL(status);
+    openStore(1000);
+    grid(20, 20, 1);
+    discretise();
+    results(0);
+    BOUNDARY_COUNTS.ns = 1;
+    status = -1;
+    OUTDBR(0, 1, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_TRUE(std::filesystem::is_directory(tempDir() / "result" / "db3"));
+    EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
+
+    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
+    const int32_t depth = AREA::state().depth;
+    OUTDBR(1, 0, status);
+    MEMALLOCMOD::state().forcedStatus = 0;
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("Error: Insufficient memory -  "), std::string::npos) << output();
+    ASSERT_FALSE(traceback().empty());
+    EXPECT_EQ(traceback().back(), "outdbr");
+    EXPECT_EQ(AREA::state().depth, depth);
+    EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
 }
 
 // Labels, folders and table names.
