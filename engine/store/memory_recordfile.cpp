@@ -261,3 +261,16 @@ void MEMRECW8(std::string_view file, std::span<const double> values, int32_t n, 
 void MEMRECR8(std::string_view file, std::span<double> values, int32_t n, int32_t record, int32_t& status) {
     readRecordForm(file, values, n, record, "memrecr8", status);
 }
+
+int64_t MEMRECNUM(std::string_view file, int32_t n, int32_t valueBytes) {
+    if (n < 1 || (valueBytes != 4 && valueBytes != 8)) return 0;
+    const int64_t size = GETFILLN(FIXEDTEXT::trimRight(file));
+    const RecordLayout layout = splitLayout(n, valueBytes);
+    int64_t bytes = layout.parts == 1 && layout.bytes < kSplitBytes ? layout.bytes : layout.parts * kSplitBytes;
+    // The older layout of equal parts of 4-byte values.
+    if (valueBytes == 4 && layout.parts > 1 && size % kSplitBytes != 0) {
+        const int64_t c = layout.parts;
+        bytes = c * ((n + c - 1) / c) * 4;
+    }
+    return bytes > 0 ? size / bytes : 0;
+}
