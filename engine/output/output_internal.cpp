@@ -58,14 +58,15 @@ int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<cons
     return up && down ? 2 : up ? 1 : down ? -1 : 0;
 }
 
-void mantissaExponent(double value, double& mantissa, int32_t& exponent) {
+void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t decimals) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.1E", value);
-    // The text is d.dE+xx (or -d.dE+xx): the first three characters the
-    // mantissa, the fifth on the exponent.
+    std::snprintf(text, sizeof text, "%.*E", static_cast<int>(decimals), value);
+    // The text is d.dE+xx (or -d.dE+xx): the mantissa before the E, the
+    // exponent after it.
     const std::string written(text);
-    mantissa = std::strtod(written.substr(0, 3).c_str(), nullptr);
-    exponent = written.size() > 4 ? static_cast<int32_t>(std::strtol(written.c_str() + 4, nullptr, 10)) : 0;
+    const size_t e = written.find('E');
+    mantissa = std::strtod(written.substr(0, e).c_str(), nullptr);
+    exponent = e != std::string::npos ? static_cast<int32_t>(std::strtol(written.c_str() + e + 1, nullptr, 10)) : 0;
 }
 
 double concentrationFactor(int32_t unit) {

@@ -36,8 +36,9 @@ int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<cons
                     std::span<const float> divz, std::span<const float> divdz);
 
 // Mantissa and exponent of a value written in scientific notation with one
-// decimal (0.00025: 2.5 and -4; 0: 0.0 and 0; 12: 1.2 and 1).
-void mantissaExponent(double value, double& mantissa, int32_t& exponent);
+// decimal, or the decimals given (0.00025: 2.5 and -4; 0: 0.0 and 0; 12: 1.2
+// and 1; 0.00001234 with three decimals: 1.234 and -5).
+void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t decimals = 1);
 
 // The factor that turns a concentration of the unit code (1 kg/m3, 2 g/l,
 // 3 mg/l, 4 micrograms/l, 5 mmol/l, 6 mol/l) into its output unit.
