@@ -18,6 +18,22 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
     CATMESS(section, number, v, status);
 }
 
+void pathNote(int32_t number, std::string_view path, bool last, int32_t& status) {
+    if (last) return pathMessage("OUTPUT", number, path, status);
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(path), 64);
+    CATMESS("OUTPUT", number, v, status);
+}
+
+void Lines::operator()(const std::string& text) {
+    if (stopped_) return;
+    std::FILE* out = UNITS::handle(unit_);
+    if (out != nullptr && std::fputs(text.c_str(), out) >= 0 && std::fputc('\n', out) != EOF) return;
+    failed_ = true;
+    pathNote(30, path_, last_, status_);
+    stopped_ = status_ > 0;
+}
+
 bool resultFolder(std::string& folder, int32_t& status) {
     if (!SUBBLDWORK::listingFolder("result", folder, status)) return false;
     folder.pop_back();

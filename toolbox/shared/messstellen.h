@@ -53,9 +53,6 @@ struct T_MESSORT {
     int32_t reference = 0;
     int32_t element = 0;
     std::vector<int32_t> volumes;
-    // Set by the flow steps when the well could not be assigned to a model
-    // cell.
-    bool unassigned = false;
 };
 
 // The measurement record of one well: its m stored readings. A member
