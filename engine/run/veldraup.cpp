@@ -6,11 +6,14 @@
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
+#include "dbgangwt.h"
 #include "fixedtext.h"
+#include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
 #include "memory.h"
 #include "modPESTCMD.h"
+#include "output.h"
 #include "routine.h"
 #include "sensit.h"
 #include "subbld.h"
@@ -87,6 +90,19 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     }
     GEOCSP2(SUBRUN, "subrun", callback, status);
     if (status > 0) return fail();
+
+    // The files of the end of a normal run: head extremes of the waters and
+    // the observation wells that could not be assigned, then the hydrograph
+    // tables of the observation points from the series that the
+    // observation error listings loaded.
+    OUTHGWX(status);
+    if (status > 0) return fail();
+    WRITEUNBOUND(status);
+    if (status > 0) return fail();
+    if (GANGDATA::PEGSAV.allocated) {
+        DBGANGWTALL(status);
+        if (status > 0) return;
+    }
 }
 
 void VELDRAEND(int32_t& status) {
