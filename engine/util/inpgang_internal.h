@@ -42,6 +42,12 @@ struct Header {
 // "." and the extension.
 std::string companion(std::string_view info, std::string_view extension);
 
+// Message number of the section with the first 64 characters of a file.
+void fileMessage(std::string_view section, int32_t number, std::string_view file, int32_t& status);
+
+// A buffer of 4-byte words seen as reals.
+std::span<float> asReals(std::span<int32_t> words);
+
 // Whether a file exists; false with failed set when the test itself fails.
 bool fileExists(const std::string& path, bool& failed);
 

@@ -26,6 +26,16 @@ std::string companion(std::string_view info, std::string_view extension) {
     return (point == std::string::npos ? name + "." : name.substr(0, point + 1)) + std::string(extension);
 }
 
+void fileMessage(std::string_view section, int32_t number, std::string_view file, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(file), 64);
+    CATMESS(section, number, v, status);
+}
+
+std::span<float> asReals(std::span<int32_t> words) {
+    return {reinterpret_cast<float*>(words.data()), words.size()};
+}
+
 bool fileExists(const std::string& path, bool& failed) {
     std::error_code ec;
     const bool there = std::filesystem::exists(path, ec);
@@ -34,12 +44,6 @@ bool fileExists(const std::string& path, bool& failed) {
 }
 
 namespace {
-
-void fileMessage(std::string_view section, int32_t number, std::string_view file, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::trimRight(file), 64);
-    CATMESS(section, number, v, status);
-}
 
 // REFOPN 88 with the last 64 characters of the file, as the record routines
 // show a failed read.
@@ -129,11 +133,6 @@ bool openBuffer(int64_t L1, int64_t L2, std::span<int32_t>& words, std::span<dou
 using namespace INPGANGWORK;
 
 namespace {
-
-// A buffer of 4-byte words seen as reals.
-std::span<float> asReals(std::span<int32_t> words) {
-    return {reinterpret_cast<float*>(words.data()), words.size()};
-}
 
 // A record larger than the buffer: INPUT 10 with the shortfall.
 bool fits(int64_t record, size_t capacity, int32_t& status) {

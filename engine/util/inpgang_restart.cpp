@@ -30,12 +30,6 @@ const float kMark = std::bit_cast<float>(0xFE967699u);
 // Set by INPGNG9U when it defined "geotg", so that starting anew removes it.
 bool g_definedTimes = false;
 
-void fileMessage(std::string_view section, int32_t number, std::string_view file, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::trimRight(file), 64);
-    CATMESS(section, number, v, status);
-}
-
 // The confirmation question; in unattended mode its default, no.
 bool confirmed() {
     return !RUN.unattended && AFFIRMW(INSTALL.language == 1 ? "Continue" : "Fortsetzen", false);
@@ -97,10 +91,6 @@ bool readRecord8(const std::string& file, std::span<double> values, int64_t n, i
     if (!holdsRecords(file, n, 8, r, status)) return false;
     MEMRECR8(file, values, static_cast<int32_t>(n), r, status);
     return status == 0;
-}
-
-std::span<float> asReals(std::span<int32_t> words) {
-    return {reinterpret_cast<float*>(words.data()), words.size()};
 }
 
 // The characters of count words from word first (1-based) of a record.

@@ -6,11 +6,6 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +15,7 @@
 #include "gangdata.h"
 #include "messstellen.h"
 #include "output_fixture.h"
+#include "run_program.h"
 
 namespace {
 
@@ -291,26 +287,6 @@ TEST_F(DbgangwtTest, EndOfRun) {
     ASSERT_EQ(status, 0) << output();
     for (const char* name : {"brun.dbf", "gewa.dbf", "rand.dbf", "mess.dbf"})
         EXPECT_EQ(readTable(table(name)).records.size(), std::string(name) == "mess.dbf" ? 9u : 3u) << name;
-}
-
-// Runs a program with its arguments (no shell), its output into a file;
-// the exit status, or -1 when it cannot be started.
-int runProgram(const std::vector<std::string>& arguments, const std::string& output) {
-    std::vector<char*> argv;
-    std::vector<std::string> copies(arguments);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The tables open in GDAL's ogrinfo when it is installed.
