@@ -2,6 +2,7 @@
 #include "dbgangwt.h"
 
 #include <shapefil.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -220,6 +221,8 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
     static constexpr std::array<const char*, 4> kTables{"brun.dbf", "gewa.dbf", "rand.dbf", "mess.dbf"};
     if (kind < 1 || kind > 4) return;
     std::string path = folder + INSTALL.pathSeparator + OUTPUTWORK::projectPrefix() + kTables[static_cast<size_t>(kind - 1)];
+    // The result folder of a project that wrote no result yet.
+    ::mkdir(folder.c_str(), 0777);
     Table table(path, fields);
 
     std::vector<std::string> seriesNames;

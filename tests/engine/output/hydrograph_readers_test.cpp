@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "hydrograph_fixture.h"
+#include "dbgangwt.h"
 #include "inpgang.h"
 #include "memalloc.h"
 
@@ -166,6 +168,41 @@ TEST_F(HydrographReaders, ReadsTheRunsFiles) {
     EXPECT_NE(MEMNR("geobik"), 0);
     EXPECT_TRUE(readSeries(status));
     EXPECT_EQ(status, 0);
+}
+
+// From the run's files to the hydrograph tables: the observation wells'
+// series read back and written as the table of the observation wells, one
+// record per well and stored output time, read back by shapelib.
+TEST_F(HydrographReaders, HydrographTableFromTheRunsFiles) {
+    ASSERT_EQ(run(), 0) << output();
+    int32_t key = 0, L = 0, is = 2, jz = 3, mg = 1;
+    INDEXPK(1, key, L, is, jz, mg);
+    writeInts("divizu", {key});
+    for (auto& r : MESSSTELLEN::MESSORT.record) r.reference = 1;
+    names("ganglinv", {"", ""}, 40);
+    writeReals("pegbewer", std::vector<float>(M * rows, static_cast<float>(' ')), M, rows);
+    MODEL_TIME.hydrographExport = 1;
+    int32_t status = -1;
+    READPEGGANG(tempDir().string(), 4, status);
+    ASSERT_EQ(status, 0) << output();
+    DBGANGWTALL(status);
+    ASSERT_EQ(status, 0) << output();
+    DBFHandle dbf = DBFOpen((tempDir() / "result" / "testmess.dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), M * 4);
+    const int hb = DBFGetFieldIndex(dbf, "HB"), zeit = DBFGetFieldIndex(dbf, "ZEIT");
+    for (int32_t j = 1; j <= M; ++j)
+        for (int32_t t = 1; t <= 4; ++t) {
+            const int r = (j - 1) * 4 + t - 1;
+            const float h = record4("peg", t)[static_cast<size_t>(j - 1)];
+            EXPECT_EQ(DBFReadIntegerAttribute(dbf, r, zeit), 10 * (t - 1)) << r;
+            if (std::fabs(h) < 1.0e37f) {
+                EXPECT_NEAR(DBFReadDoubleAttribute(dbf, r, hb), h, 0.005) << r;
+            } else {
+                EXPECT_TRUE(DBFIsAttributeNULL(dbf, r, hb)) << r;
+            }
+        }
+    DBFClose(dbf);
 }
 
 // Files that are not read: none in the save folder, an older header of 16
