@@ -89,6 +89,30 @@ const std::vector<Field>& parameterFields() {
     return fields;
 }
 
+const std::vector<Field>& controlFields() {
+    static const std::vector<Field> fields = {{"KEYWORD", 'C', 15, 0}, {"JNR", 'C', 2, 0},     {"DATUM", 'D', 8, 0},
+                                              {"UNIT", 'C', 10, 0},    {"INTEGER", 'N', 8, 0}, {"REAL", 'N', 16, 6},
+                                              {"EXP", 'N', 4, 0},      {"COM", 'C', 30, 0}};
+    return fields;
+}
+
+const std::vector<Field>& boundaryNodeFields() {
+    static const std::vector<Field> fields = {
+        {"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0},  {"IS", 'N', 4, 0},    {"JZ", 'N', 4, 0},   {"MG", 'N', 3, 0},
+        {"ART", 'C', 1, 0},   {"STEU", 'C', 1, 0},  {"ZEIT", 'C', 1, 0},  {"QMIN", 'N', 10, 3}, {"QMAX", 'N', 10, 3},
+        {"HMIN", 'N', 8, 2},  {"HMAX", 'N', 8, 2},  {"LA", 'N', 8, 2},    {"KFK", 'N', 6, 2},  {"KEK", 'N', 3, 0},
+        {"D_R", 'N', 6, 2},   {"FL", 'N', 8, 2},    {"SOHLE", 'N', 8, 2}, {"COM", 'C', 24, 0}};
+    return fields;
+}
+
+const std::vector<Field>& boundaryValueFields() {
+    static const std::vector<Field> fields = {{"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0},      {"IS", 'N', 4, 0},
+                                              {"JZ", 'N', 4, 0},    {"MG", 'N', 3, 0},        {"DATUM", 'D', 8, 0},
+                                              {"NB", 'N', 3, 0},    {"HZ", 'C', 1, 0},        {"RANDWERT", 'N', 12, 3},
+                                              {"COM", 'C', 30, 0}};
+    return fields;
+}
+
 bool writeParameterTable(const fs::path& file, const std::string& code, int m, int n, int l, double x0,
                          double y0, double width, const std::function<Cell(int is, int jz, int mg)>& cell) {
     const size_t layers = static_cast<size_t>(l);

@@ -41,6 +41,16 @@ bool writeTable(const fs::path& file, const std::vector<Field>& fields, const st
 // porosities, storage and comment.
 const std::vector<Field>& parameterFields();
 
+// The fields of the control data set: keyword, switch, date, unit,
+// integer, real, exponent, comment.
+const std::vector<Field>& controlFields();
+// The fields of the boundary nodes table ("#rast-d"): the node's name, cell
+// and kind, control and time behaviour, limits, leakage data, bed, comment.
+const std::vector<Field>& boundaryNodeFields();
+// The fields of the boundary values table ("#rabe-d"): the node's name and
+// cell, date, value code and value, comment.
+const std::vector<Field>& boundaryValueFields();
+
 // The values of one cell from ZU on: bottom, thickness, conductivity
 // mantissa and exponent, recharge (1e-9 m/s), initial head, balance class,
 // effective and storage porosity, storage mantissa and exponent, comment.

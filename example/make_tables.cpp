@@ -118,14 +118,7 @@ int main(int argc, char** argv) {
     // comment. German and English keywords may be mixed; the input sorts the
     // rows into their processing order and closes them with "#eof".
     ok &= writeTable(data / "example.dbf",
-                     {{"KEYWORD", 'C', 15, 0},
-                      {"JNR", 'C', 2, 0},
-                      {"DATUM", 'D', 8, 0},
-                      {"UNIT", 'C', 10, 0},
-                      {"INTEGER", 'N', 8, 0},
-                      {"REAL", 'N', 16, 6},
-                      {"EXP", 'N', 4, 0},
-                      {"COM", 'C', 30, 0}},
+                     controlFields(),
                      {
                          {"#kf", "r", "", "", "", "", "", "muster"},
                          {"#run", "", "", "", "", "", "", "answer every question"},
@@ -291,25 +284,7 @@ int main(int argc, char** argv) {
         nodes.push_back({"brn", "1", std::to_string(w.is), std::to_string(w.jz), "0", "b", "q", "p", "", "", "",
                          "", "", "1", "-4", "0.15", "1", "", "well of the field"});
     ok &= writeTable(data / "examrast.dbf",
-                     {{"NAME", 'C', 12, 0},
-                      {"LUPE", 'C', 1, 0},
-                      {"IS", 'N', 4, 0},
-                      {"JZ", 'N', 4, 0},
-                      {"MG", 'N', 3, 0},
-                      {"ART", 'C', 1, 0},
-                      {"STEU", 'C', 1, 0},
-                      {"ZEIT", 'C', 1, 0},
-                      {"QMIN", 'N', 10, 3},
-                      {"QMAX", 'N', 10, 3},
-                      {"HMIN", 'N', 8, 2},
-                      {"HMAX", 'N', 8, 2},
-                      {"LA", 'N', 8, 2},
-                      {"KFK", 'N', 6, 2},
-                      {"KEK", 'N', 3, 0},
-                      {"D_R", 'N', 6, 2},
-                      {"FL", 'N', 8, 2},
-                      {"SOHLE", 'N', 8, 2},
-                      {"COM", 'C', 24, 0}},
+                     boundaryNodeFields(),
                      nodes);
 
     // Their values: the fixed heads for the whole run; the river's initial
@@ -345,16 +320,7 @@ int main(int argc, char** argv) {
         values.push_back({"brn", "1", is, jz, "", "20201231", "", "q", "-300", ""});
     }
     ok &= writeTable(data / "examrabe.dbf",
-                     {{"NAME", 'C', 12, 0},
-                      {"LUPE", 'C', 1, 0},
-                      {"IS", 'N', 4, 0},
-                      {"JZ", 'N', 4, 0},
-                      {"MG", 'N', 3, 0},
-                      {"DATUM", 'D', 8, 0},
-                      {"NB", 'N', 3, 0},
-                      {"HZ", 'C', 1, 0},
-                      {"RANDWERT", 'N', 12, 3},
-                      {"COM", 'C', 30, 0}},
+                     boundaryValueFields(),
                      values);
 
     // The river's rating curve on every element: depth over discharge

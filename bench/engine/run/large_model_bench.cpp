@@ -65,14 +65,7 @@ bool writeControl(const fs::path& data, bool multigrid) {
     };
     if (multigrid) rows.push_back({"#amgcl", "", "", "", "", "", "", "multigrid solver"});
     return writeTable(data / "large.dbf",
-                      {{"KEYWORD", 'C', 15, 0},
-                       {"JNR", 'C', 2, 0},
-                       {"DATUM", 'D', 8, 0},
-                       {"UNIT", 'C', 10, 0},
-                       {"INTEGER", 'N', 8, 0},
-                       {"REAL", 'N', 16, 6},
-                       {"EXP", 'N', 4, 0},
-                       {"COM", 'C', 30, 0}},
+                      controlFields(),
                       rows);
 }
 
@@ -121,37 +114,10 @@ bool writeModel(const fs::path& project) {
                           "500 m3/d"});
     }
     ok = ok && writeTable(data / "largrast.dbf",
-                          {{"NAME", 'C', 12, 0},
-                           {"LUPE", 'C', 1, 0},
-                           {"IS", 'N', 4, 0},
-                           {"JZ", 'N', 4, 0},
-                           {"MG", 'N', 3, 0},
-                           {"ART", 'C', 1, 0},
-                           {"STEU", 'C', 1, 0},
-                           {"ZEIT", 'C', 1, 0},
-                           {"QMIN", 'N', 10, 3},
-                           {"QMAX", 'N', 10, 3},
-                           {"HMIN", 'N', 8, 2},
-                           {"HMAX", 'N', 8, 2},
-                           {"LA", 'N', 8, 2},
-                           {"KFK", 'N', 6, 2},
-                           {"KEK", 'N', 3, 0},
-                           {"D_R", 'N', 6, 2},
-                           {"FL", 'N', 8, 2},
-                           {"SOHLE", 'N', 8, 2},
-                           {"COM", 'C', 24, 0}},
+                          boundaryNodeFields(),
                           nodes);
     ok = ok && writeTable(data / "largrabe.dbf",
-                          {{"NAME", 'C', 12, 0},
-                           {"LUPE", 'C', 1, 0},
-                           {"IS", 'N', 4, 0},
-                           {"JZ", 'N', 4, 0},
-                           {"MG", 'N', 3, 0},
-                           {"DATUM", 'D', 8, 0},
-                           {"NB", 'N', 3, 0},
-                           {"HZ", 'C', 1, 0},
-                           {"RANDWERT", 'N', 12, 3},
-                           {"COM", 'C', 30, 0}},
+                          boundaryValueFields(),
                           values);
     return ok;
 }
