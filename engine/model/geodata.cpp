@@ -2,7 +2,9 @@
 
 #include <span>
 
+#include "gangdata.h"
 #include "messstellen.h"
+#include "stepresults.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -158,6 +160,7 @@ void resetGeodata() {
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
     MESSSTELLEN::reset();
+    GANGDATA::reset();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
     GMASKE = BoundaryGraphMask{};
@@ -170,4 +173,5 @@ void resetGeodata() {
     STATISTICS_SPANS = StatisticsSpans{};
     MEAN_HEAD = MeanHeadWeight{};
     CHANGE_LIST = ChangeList{};
+    resetStepResults();
 }
