@@ -80,3 +80,23 @@ void DIPE80(std::string_view name, std::string_view title, float time, float sca
 // -5 top, -6 bottom, a layer 1 to layers (only when layers is 2 or more),
 // 0 to leave. Any other answer is asked again.
 void DIPCON(int32_t layers, int32_t& command);
+
+// ---------------------------------------------------------------------------
+// Console listings of the model fields. Each shows an array menu, prepares
+// the chosen field on the grids (DIPAUF) and shows it in the field viewer,
+// through an area menu of the magnifiers when the model has any. 0 in the
+// array menu ends the listing with status 0; "e" ends it with OUTPUT 100
+// (the user's abort); a shortage of the work area gives OUTPUT 10. The
+// derived fields are left as "&print"; the prepared arrays are deleted at
+// the end. Nothing is written to a file.
+//
+// The parameters and the initial state, at the output of the initial state;
+// the density model adds "&hrho" and "&p", the geochemistry coupling "&ph".
+void DIPRTB(int32_t& status);
+// The stored parameters, at any output time (from the result listing); 0
+// in the area menu ends it as well.
+void DIPRTI(int32_t& status);
+// The results of the current output time; divindst and divindex are the
+// neighbour tables of the discretisation (8 words per volume and the
+// neighbour list), from which the mean flows across the faces are taken.
+void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status);
