@@ -10,14 +10,15 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
-namespace OUTPA00 {
+namespace PARTABLE {
 // The missing value of the grid arrays and the limit above which a source
 // value counts as present.
 constexpr float kMissing = -1.0e38f;
 constexpr float kPresentLimit = -1.0e35f;
-}  // namespace OUTPA00
+}  // namespace PARTABLE
 
 // Turns the per-volume real array source (N values; zeros when no array of
 // that name exists) into the global grid array and one array per magnifier
@@ -66,3 +67,81 @@ struct CrossSectionScratch {
 // on the console and is no error.
 void OUTPARU(std::string_view table, const CrossSectionScratch& scratch, int32_t& status);
 
+
+// ---------------------------------------------------------------------------
+// Parameter tables written back into the model's data folder. Each is made
+// complete beside the table it replaces and put in its place only after its
+// last record was written and it was closed; the previous table is kept as
+// the table's name followed by ".bak". On any failure the partial table is
+// removed and the previous one stays byte for byte.
+
+namespace PARTABLE {
+// Field texts of the parameter tables. The Fortran edit descriptor Ew.d of
+// value as a mantissa field (0.d..., sign dropped) and an exponent field of
+// three characters (" -3", "-11", " +0").
+void exponentPair(double value, int32_t width, int32_t decimals, std::string& mantissa, std::string& exponent);
+// Fw.d, right-aligned; asterisks when the value does not fit.
+std::string fixed(double value, int32_t width, int32_t decimals);
+// Iw, right-aligned; asterisks when the value does not fit.
+std::string integer(int64_t value, int32_t width);
+// The cell key number level 1e8 + column 1e5 + row 1e2 + layer as a
+// right-aligned text of ten characters.
+std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer);
+// The soil code of a soil class (1 to 99), four characters, blank when the
+// class has none.
+std::string soilCode(int32_t soilClass);
+}  // namespace PARTABLE
+
+// The time-dependent parameter table "pa0z.dbf" of the new parameter model,
+// one record per time-dependent parameter record (TIME_PARAMETERS): date,
+// cell, cell key and the values the record sets; a fault factor or leakage
+// the record leaves open is taken from pavsto (through pavindst and the
+// neighbour counts of divindst) or the leakage copy. parzne and parzns hold
+// one porosity pair per record. With a time unit other than calendar dates
+// a warning is shown and Enter awaited first. "outpa0z" or "outpa00" on the
+// traceback.
+void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<const float> contim,
+             std::span<const int32_t> divindst, std::span<const int32_t> pavindst, std::span<const float> pavsto,
+             std::span<const float> leakage, std::span<const float> parzne, std::span<const float> parzns,
+             int32_t& status);
+
+// The arrays of a per-cell parameter table. Per finite volume unless said
+// otherwise; an empty span of an optional array means that the model has
+// none. The scratch spans are overwritten.
+struct CellTableArrays {
+    std::span<const float> divz, divdz, pavgela, pavkf;
+    std::span<const float> pavsto;   // one value per neighbour of the groups 1 to 3, from pavindst(v) on
+    std::span<const float> leakage;  // the copy of "paraleak"
+    std::span<const float> parane, parans, pavs0, pavha;
+    std::span<const float> pavrh1;            // optional
+    std::span<const int32_t> paviso;          // optional
+    std::span<const int32_t> pavbin;          // optional, three per volume
+    std::span<const int32_t> pavboden;        // optional
+    std::span<const int32_t> isoth;           // optional ISOTH value per volume
+    std::span<const int32_t> marked;          // volumes of the marked-volume list (LNVF)
+    std::span<const int32_t> divizu, divindst, divindex, pavindst;
+    // Scratch.
+    std::span<float> dx, dy;      // m and n widths
+    std::span<double> x, y;       // the largest column and row count + 1
+    std::span<float> gwn;         // cells of the level; empty: no recharge array
+    std::span<int32_t> gwl;       // cells of the level; empty: no GWL codes
+    std::span<int32_t> names;     // 1000 balance-area names
+    std::span<int32_t> cover;     // one per global cell
+    std::span<int32_t> index;     // (nx + 1)(ny + 1) nz of the level
+};
+
+// Writes the per-cell parameter table of one grid level (0 the global
+// grid, k magnifier k of nx x ny x nz cells): one record per node position
+// (column line, row line, layer), rows outermost, layers innermost, with
+// its coordinates and cell key, and the parameters of the finite volume at
+// the position. The recharge and GWL buffers are filled from the level's
+// "gwn" and "gwl" arrays when they are given. "outpa00" on the traceback.
+void OUTPA00(std::string_view table, const CellTableArrays& arrays, int32_t level, int32_t nx, int32_t ny,
+             int32_t nz, int32_t& status);
+
+// The change to the new parameter model: the per-cell parameter tables
+// "pa00.dbf" and "paNN.dbf" of every magnifier in use and, when the model
+// has time-dependent parameter records, "pa0z.dbf", written into the data
+// folder. A failure of any table, "pa0z.dbf" included, is returned with
+// "outdbpn" on the traceback.
+void OUTDBPN(int32_t& status);
