@@ -176,8 +176,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     DBASE::DBOPEN(staged, status);
     if (status != 0) return fail();
     auto abandon = [] {
+        // A table left open by a failure is given up, so that the dBase
+        // layer is free for the next table.
         int32_t closing = 0;
-        DBASE::DBCLOS(closing);
+        if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     };
     std::string text;
     bool end = false, changed = false, covered = false;
@@ -188,10 +190,16 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
             for (int32_t k = 1; k <= nz && !end; ++k, ++done) {
                 GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(positions));
                 DBASE::DBUPDATL(text, changed, end, status);
-                if (status != 0) return fail();
+                if (status != 0) {
+                    abandon();
+                    return fail();
+                }
                 if (!end && done == 0 && text.find("muster") != std::string::npos)
                     DBASE::DBUPDATL(text, false, end, status);
-                if (status != 0) return fail();
+                if (status != 0) {
+                    abandon();
+                    return fail();
+                }
                 if (end) break;
                 changed = false;
                 int32_t is = 0, jz = 0, mg = 0, f1 = 0, f2 = 0, f3 = 0;
@@ -291,8 +299,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     }
     // The last step writes the last row back and finishes the table.
     if (!end) DBASE::DBUPDATL(text, changed, end, status);
+    abandon();
     if (status != 0) return fail();
-    if (!end) abandon();
     if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) return message(30);
     GEOWORK(caption, 100.0f);
     OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);

@@ -79,8 +79,8 @@ void exponentPair(double value, int32_t width, int32_t decimals, std::string& ma
 
 std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer) {
     const double key = level * 1.0e8 + column * 1.0e5 + row * 1.0e2 + layer;
-    // F11.0 gives the number and a point; the point is cut off.
-    return fixed(key, 11, 0).substr(0, 10);
+    // F11.0 cut to ten characters: the number without its point.
+    return fixed(key, 10, 0);
 }
 
 std::string soilCode(int32_t soilClass) {

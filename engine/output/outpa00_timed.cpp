@@ -104,8 +104,10 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     GEOWORK(caption, 0.0f);
 
     auto abandon = [&] {
+        // A table left open by a failure is given up, so that the dBase
+        // layer is free for the next table.
         int32_t closing = 0;
-        DBASE::DBCLOS(closing);
+        if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     };
     const size_t count = TIME_PARAMETERS.size();
     std::string held;
@@ -189,13 +191,19 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
         // One record behind: the held one goes when the next is ready.
         if (i > 0) {
             DBASE::DBWRITS(mode, held, status);
-            if (status != 0) return fail("outpa0z");
+            if (status != 0) {
+                abandon();
+                return fail("outpa0z");
+            }
             mode = 2;
         }
         held = record;
     }
     DBASE::DBWRITS(count == 0 ? 0 : 3, held, status);
-    if (status != 0) return fail("outpa00");
+    if (status != 0) {
+        abandon();
+        return fail("outpa00");
+    }
     if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) {
         OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
         if (status == 0) status = 4;

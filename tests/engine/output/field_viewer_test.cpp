@@ -131,7 +131,7 @@ class FieldViewer : public StoreFixture {
         for (size_t k = 0; k < lines.size(); ++k) {
             if (lines[k].find("Test field") == std::string::npos) continue;
             Page p;
-            p.title = lines[k];
+            p.title = lines[k].substr(lines[k].find("Test field") - 1);
             std::istringstream header(lines[k + 1].substr(6, lines[k + 1].size() - 11));
             for (int32_t c; header >> c;) p.columns.push_back(c);
             for (size_t r = k + 2; r < lines.size() && lines[r] != lines[k + 1]; ++r)
@@ -235,9 +235,10 @@ TEST_F(FieldViewer, PagesOfTheFixedViewer) {
     EXPECT_EQ(p[5].rows, range(20, 1));
     // A further "r" at the right end changes nothing; "l" stops at 1.
     const auto q = browse(true, "field", "b\nr\nl\nl\nl\nd\nd\n");
-    EXPECT_EQ(q[1].columns, range(16, 25));
-    EXPECT_EQ(q[2].columns, range(6, 15));
-    EXPECT_EQ(q[4].columns, range(1, 10));
+    ASSERT_EQ(q.size(), 8u);
+    EXPECT_EQ(q[2].columns, range(16, 25));
+    EXPECT_EQ(q[3].columns, range(6, 15));
+    EXPECT_EQ(q[5].columns, range(1, 10));
     EXPECT_EQ(q[6].rows, range(20, 1));
 }
 
@@ -280,19 +281,19 @@ TEST_F(FieldViewer, LayerChoiceAndTitle) {
 // Cells of both viewers, one row: values, markers, zero and overflow.
 TEST_F(FieldViewer, CellTexts) {
     reals("row", {1.5f, 123.45f, 1234.5f, 12345678.0f, 0.0f, -1.0e38f, 12.1e35f}, 1, 7);
-    auto line = [&](bool fixed) {
-        browse(fixed, "row", "\n");
+    auto line = [&](bool fixed, const std::string& answers = "\n") {
+        browse(fixed, "row", answers);
         const std::string out = output();
-        const size_t at = out.find("\n    1 ");
+        const size_t at = out.rfind("\n    1 ");
         return out.substr(at + 2, out.find('\n', at + 1) - at - 2);
     };
     // Kind 2 (first extent 1): columns are the second extent.
     EXPECT_EQ(line(true), "   1   1.50 123.45 1234.5*******   0.00        [  c ]   1");
-    EXPECT_EQ(line(false).substr(0, 5 + 11 * 3), "   1 1.5000E+00 1.2345E+02 1.2345E+03");
+    EXPECT_EQ(line(false).substr(0, 4 + 11 * 3), "   1 1.5000E+00 1.2345E+02 1.2345E+03");
     EXPECT_EQ(line(false).substr(4 + 11 * 4, 22), std::string(22, ' '));
     MODEL_SPOOL.codeForm = 2;
     EXPECT_NE(line(true).find(" [ 12 ]"), std::string::npos);
-    EXPECT_NE(line(false).find(" [   12   ]"), std::string::npos);
+    EXPECT_NE(line(false, "r\n\n").find(" [   12   ]"), std::string::npos);
 }
 
 // The end of the input leaves the viewer, whatever it was showing.
