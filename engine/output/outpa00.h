@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace PARTABLE {
 // The missing value of the grid arrays and the limit above which a source
@@ -63,8 +64,8 @@ struct CrossSectionScratch {
 // grid arrays of heads, recharge, elevations, thicknesses, conductivities
 // and ground levels are gathered first (OUTGRID) and stay in the work area.
 // The table is changed only when every record was written: it is updated in
-// a copy that replaces it at the end. A table that cannot be opened is told
-// on the console and is no error.
+// a copy that replaces it at the end, the previous table kept as ".bak". A
+// table that cannot be opened is told on the console and is no error.
 void OUTPARU(std::string_view table, const CrossSectionScratch& scratch, int32_t& status);
 
 
@@ -90,6 +91,18 @@ std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer);
 // The soil code of a soil class (1 to 99), four characters, blank when the
 // class has none.
 std::string soilCode(int32_t soilClass);
+// The node lines (cell edges) of one direction of a grid level: for the
+// global grid (level 0) from the origin over the cells' widths; for a
+// magnifier from the left edge of its first global cell, factor lines per
+// global cell it covers, then the far edge of its last one. lines receives
+// cells + 1 values.
+// Magnifier number k in two digits, a leading blank written as "0".
+std::string twoDigits(int32_t k);
+// The data folder of the model's tables ("geodbs"), without a trailing
+// separator.
+bool dataFolder(std::string& folder, int32_t& status);
+void nodeLines(double origin, std::span<const float> widths, int32_t first, int32_t factor, int32_t cells,
+               int32_t level, std::span<double> lines);
 }  // namespace PARTABLE
 
 // The time-dependent parameter table "pa0z.dbf" of the new parameter model,
@@ -136,6 +149,12 @@ struct CellTableArrays {
 // its coordinates and cell key, and the parameters of the finite volume at
 // the position. The recharge and GWL buffers are filled from the level's
 // "gwn" and "gwl" arrays when they are given. "outpa00" on the traceback.
+// Takes the scratch of the per-cell tables in the open work-area block and
+// locks the model arrays they read (a missing required array is refused
+// with the store's message); leakage receives the copy of "paraleak".
+// False after a failure, with the status set.
+bool takeCellTableArrays(CellTableArrays& arrays, std::vector<float>& leakage, int32_t& status);
+
 void OUTPA00(std::string_view table, const CellTableArrays& arrays, int32_t level, int32_t nx, int32_t ny,
              int32_t nz, int32_t& status);
 
@@ -145,3 +164,37 @@ void OUTPA00(std::string_view table, const CellTableArrays& arrays, int32_t leve
 // folder. A failure of any table, "pa0z.dbf" included, is returned with
 // "outdbpn" on the traceback.
 void OUTDBPN(int32_t& status);
+
+// Scratch of the old-layout table writer, taken by its caller: cell arrays
+// hold one value per cell of the larger of the global grid and the level,
+// and at least one per finite volume.
+struct OldTableScratch {
+    std::span<float> dx, dy;                          // m and n widths
+    std::span<double> x, y;                           // columns + 1 and rows + 1 corners
+    std::span<float> z, m, m2, m3, kf, kf2, kf3, gwn, h, gela;
+    std::span<int32_t> iso, contact, marker;
+    std::span<int32_t> bin;                           // three per cell
+    std::span<int32_t> carried;                       // eight per cell
+    std::span<int32_t> names;                         // 1000 balance-area names
+};
+
+// Writes the parameter table of the old layout of one grid level (0 the
+// global grid with the global layout, k magnifier k with the magnifier
+// layout): one record per cell, rows outermost, layers innermost, with the
+// element parameters gathered onto the level's cells. The first call of a
+// run gathers the grid arrays of every level ("geoh", "geoz", "geom",
+// "geokf", ... and the magnifiers' variants) and builds the magnifier
+// marker grid "&lupe"; "<p>plupe", the columns carried from the input, is
+// deleted once its table is written. "outpar" on the traceback.
+void OUTPAR(std::string_view table, const OldTableScratch& scratch, int32_t level, int32_t columns, int32_t rows,
+            int32_t layers, bool globalLayout, int32_t& status);
+// Returns the writer to its start state (a new run; tests).
+void resetOutpar();
+
+// The parameter table update: finds which parameter tables the model has,
+// asks whether they are to be updated (and, for a model of the old
+// parameter model, first whether to change to the new one) and writes
+// them: old-layout tables (OUTPAR), per-cell tables of the new layout
+// (OUTPA00), the grid table of a vertical section (OUTPARU) or the change
+// to the new model (OUTDBPN). "outdbp" on the traceback.
+void OUTDBP(int32_t& status);

@@ -59,30 +59,6 @@ void putPair(std::string& record, int32_t position, double value, int32_t width,
     put(record, position + mantissaWidth, exponent);
 }
 
-// Node lines of a level: the global grid from the origin over the widths;
-// a magnifier from the left edge of its first global column, fx lines per
-// global column it covers, then the right edge of its last one.
-void nodeLines(double origin, std::span<const float> widths, int32_t first, int32_t factor, int32_t cells,
-               int32_t level, std::span<double> lines) {
-    double edge = origin;
-    if (level == 0) {
-        lines[0] = origin;
-        for (int32_t i = 0; i < cells; ++i) lines[static_cast<size_t>(i + 1)] = lines[static_cast<size_t>(i)] + widths[static_cast<size_t>(i)];
-        return;
-    }
-    for (int32_t j = 1; j < first; ++j) edge += widths[static_cast<size_t>(j - 1)];
-    factor = std::max(factor, 1);
-    const int32_t covered = (cells + factor - 1) / factor;
-    size_t at = 0;
-    for (int32_t c = 0; c < covered; ++c) {
-        const float width = widths[static_cast<size_t>(first + c - 1)];
-        for (int32_t t = 0; t < factor && at < static_cast<size_t>(cells); ++t)
-            lines[at++] = edge + t * static_cast<double>(width / static_cast<float>(factor));
-        edge += width;
-    }
-    lines[at] = edge;
-}
-
 }  // namespace
 
 void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, int32_t nx, int32_t ny, int32_t nz,
@@ -117,8 +93,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
         return fail();
     }
     const MagnifierRecord& lupe = MAGNIFIERS.record[static_cast<size_t>(std::clamp(level, 0, kMagnifierRecords))];
-    nodeLines(MODEL_SPOOL.x0, a.dx, lupe.i1, lupe.iteil, nx, level, a.x);
-    nodeLines(MODEL_SPOOL.y0, a.dy, lupe.j1, lupe.jteil, ny, level, a.y);
+    PARTABLE::nodeLines(MODEL_SPOOL.x0, a.dx, lupe.i1, lupe.iteil, nx, level, a.x);
+    PARTABLE::nodeLines(MODEL_SPOOL.y0, a.dy, lupe.j1, lupe.jteil, ny, level, a.y);
 
     // 5. The volume at each position of the level.
     const int64_t positions = int64_t{nx + 1} * (ny + 1) * nz;
@@ -307,10 +283,7 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     if (status != 0) return fail();
 }
 
-namespace {
-
-// The data folder of the model's tables, without a trailing separator.
-bool dataFolder(std::string& folder, int32_t& status) {
+bool PARTABLE::dataFolder(std::string& folder, int32_t& status) {
     folder = MODEL_SPOOL.dataFolder;
     if (folder.empty()) {
         int32_t sp = 0, blk = 0;
@@ -321,6 +294,8 @@ bool dataFolder(std::string& folder, int32_t& status) {
     if (!folder.empty() && folder.back() == INSTALL.pathSeparator) folder.pop_back();
     return true;
 }
+
+namespace {
 
 // A named array as a read-only view locked in the open block; a missing
 // array is refused by the store with its message.
@@ -343,17 +318,9 @@ bool deleteIfPresent(std::string_view name, int32_t& status) {
 
 }  // namespace
 
-void OUTDBPN(int32_t& status) {
-    status = 0;
-    auto fail = [] { CATERR("outdbpn"); };
-    std::string folder;
-    if (!dataFolder(folder, status)) return fail();
-    const std::string base = folder + INSTALL.pathSeparator + MODEL_SPOOL.tablePrefix;
-
-    // Largest counts over the levels in use.
+bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_t& status) {
     int32_t mx = MODEL_SPOOL.m, my = MODEL_SPOOL.n, mz = MODEL_SPOOL.l;
-    const int32_t lupes = SUBBLDWORK::magnifierCount();
-    for (int32_t k = 1; k <= lupes; ++k) {
+    for (int32_t k = 1; k <= SUBBLDWORK::magnifierCount(); ++k) {
         const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
         if (r.lucode == 0) continue;
         mx = std::max(mx, r.nxlu);
@@ -362,44 +329,54 @@ void OUTDBPN(int32_t& status) {
     }
     const int32_t N = DIVIERDATA.nvol;
     const int64_t S = std::max<int64_t>(int64_t{mx} * my * mz, N);
+    a.dx = SUBBLDWORK::chunk<float>(MODEL_SPOOL.m);
+    a.dy = SUBBLDWORK::chunk<float>(MODEL_SPOOL.n);
+    a.x = SUBBLDWORK::chunk<double>(mx + 1);
+    a.y = SUBBLDWORK::chunk<double>(my + 1);
+    if (!required("divz", a.divz, status) || !required("divdz", a.divdz, status) ||
+        !required("pavgela", a.pavgela, status) || !required("pavkf", a.pavkf, status) ||
+        !required("pavsto", a.pavsto, status))
+        return false;
+    if (!SUBBLDWORK::allocate(leakage, static_cast<size_t>(N), 0.0f, "leakage copy", status)) return false;
+    if (!SUBBLDWORK::readReals("paraleak", leakage, status)) return false;
+    a.leakage = leakage;
+    if (!required("parane", a.parane, status) || !required("parans", a.parans, status) ||
+        !required("pavs0", a.pavs0, status))
+        return false;
+    if (MEMNR("geogwn") != 0) a.gwn = SUBBLDWORK::chunk<float>(S);
+    if (!required("pavha", a.pavha, status) || !optional("pavrh1", a.pavrh1, status) ||
+        !optional("paviso", a.paviso, status) || !optional("pavbin", a.pavbin, status) ||
+        !optional("pavboden", a.pavboden, status))
+        return false;
+    if (!a.pavbin.empty()) a.names = SUBBLDWORK::chunk<int32_t>(1000);
+    if (MEMNR("geogwl") != 0) a.gwl = SUBBLDWORK::chunk<int32_t>(S);
+    if (!required("divizu", a.divizu, status) || !required("divindst", a.divindst, status) ||
+        !required("divindex", a.divindex, status) || !required("pavindst", a.pavindst, status))
+        return false;
+    a.cover = SUBBLDWORK::chunk<int32_t>(std::max<int64_t>(int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n * MODEL_SPOOL.l, 1));
+    a.index = SUBBLDWORK::chunk<int32_t>(int64_t{mx + 1} * (my + 1) * mz);
+    if (!SUBBLDWORK::enoughSpace("OUTPUT", status)) return false;
+    return true;
+}
+
+void OUTDBPN(int32_t& status) {
+    status = 0;
+    auto fail = [] { CATERR("outdbpn"); };
+    std::string folder;
+    if (!PARTABLE::dataFolder(folder, status)) return fail();
+    const std::string base = folder + INSTALL.pathSeparator + MODEL_SPOOL.tablePrefix;
+
+    const int32_t lupes = SUBBLDWORK::magnifierCount();
     std::vector<float> leakage;
     const bool ok = SUBBLDWORK::inBlock("outparn", status, [&] {
         CellTableArrays a;
-        a.dx = SUBBLDWORK::chunk<float>(MODEL_SPOOL.m);
-        a.dy = SUBBLDWORK::chunk<float>(MODEL_SPOOL.n);
-        a.x = SUBBLDWORK::chunk<double>(mx + 1);
-        a.y = SUBBLDWORK::chunk<double>(my + 1);
-        if (!required("divz", a.divz, status) || !required("divdz", a.divdz, status) ||
-            !required("pavgela", a.pavgela, status) || !required("pavkf", a.pavkf, status) ||
-            !required("pavsto", a.pavsto, status))
-            return false;
-        if (!SUBBLDWORK::allocate(leakage, static_cast<size_t>(N), 0.0f, "leakage copy", status)) return false;
-        if (!SUBBLDWORK::readReals("paraleak", leakage, status)) return false;
-        a.leakage = leakage;
-        if (!required("parane", a.parane, status) || !required("parans", a.parans, status) ||
-            !required("pavs0", a.pavs0, status))
-            return false;
-        if (MEMNR("geogwn") != 0) a.gwn = SUBBLDWORK::chunk<float>(S);
-        if (!required("pavha", a.pavha, status) || !optional("pavrh1", a.pavrh1, status) ||
-            !optional("paviso", a.paviso, status) || !optional("pavbin", a.pavbin, status) ||
-            !optional("pavboden", a.pavboden, status))
-            return false;
-        if (!a.pavbin.empty()) a.names = SUBBLDWORK::chunk<int32_t>(1000);
-        if (MEMNR("geogwl") != 0) a.gwl = SUBBLDWORK::chunk<int32_t>(S);
-        if (!required("divizu", a.divizu, status) || !required("divindst", a.divindst, status) ||
-            !required("divindex", a.divindex, status) || !required("pavindst", a.pavindst, status))
-            return false;
-        a.cover = SUBBLDWORK::chunk<int32_t>(std::max<int64_t>(int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n * MODEL_SPOOL.l, 1));
-        a.index = SUBBLDWORK::chunk<int32_t>(int64_t{mx + 1} * (my + 1) * mz);
-        if (!SUBBLDWORK::enoughSpace("OUTPUT", status)) return false;
+        if (!takeCellTableArrays(a, leakage, status)) return false;
         OUTPA00(base + "pa00.dbf", a, 0, MODEL_SPOOL.m, MODEL_SPOOL.n, MODEL_SPOOL.l, status);
         if (status != 0) return false;
         for (int32_t k = 1; k <= lupes; ++k) {
             const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
             if (r.lucode == 0) continue;
-            std::string nn = PARTABLE::integer(k, 2);
-            if (nn[0] == ' ') nn[0] = '0';
-            OUTPA00(base + "pa" + nn + ".dbf", a, k, r.nxlu, r.nylu, r.nzlu, status);
+            OUTPA00(base + "pa" + PARTABLE::twoDigits(k) + ".dbf", a, k, r.nxlu, r.nylu, r.nzlu, status);
             if (status != 0) return false;
         }
         return true;

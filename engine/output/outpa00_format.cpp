@@ -83,6 +83,12 @@ std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer) {
     return fixed(key, 10, 0);
 }
 
+std::string twoDigits(int32_t k) {
+    std::string nn = integer(k, 2);
+    if (nn[0] == ' ') nn[0] = '0';
+    return nn;
+}
+
 std::string soilCode(int32_t soilClass) {
     static const char* const k1[] = {"Ss",  "fS",  "fSms", "fSgs", "mS",  "mSfs", "mSgs", "gS",
                                      "gSfs", "gSms", "Su",  "Su2",  "Su3",  "Su4", "Sl",   "Slu",
@@ -100,6 +106,30 @@ std::string soilCode(int32_t soilClass) {
     std::string text(code);
     text.resize(4, ' ');
     return text;
+}
+
+// Node lines of a level: the global grid from the origin over the widths;
+// a magnifier from the left edge of its first global column, fx lines per
+// global column it covers, then the right edge of its last one.
+void nodeLines(double origin, std::span<const float> widths, int32_t first, int32_t factor, int32_t cells,
+               int32_t level, std::span<double> lines) {
+    double edge = origin;
+    if (level == 0) {
+        lines[0] = origin;
+        for (int32_t i = 0; i < cells; ++i) lines[static_cast<size_t>(i + 1)] = lines[static_cast<size_t>(i)] + widths[static_cast<size_t>(i)];
+        return;
+    }
+    for (int32_t j = 1; j < first; ++j) edge += widths[static_cast<size_t>(j - 1)];
+    factor = std::max(factor, 1);
+    const int32_t covered = (cells + factor - 1) / factor;
+    size_t at = 0;
+    for (int32_t c = 0; c < covered; ++c) {
+        const float width = widths[static_cast<size_t>(first + c - 1)];
+        for (int32_t t = 0; t < factor && at < static_cast<size_t>(cells); ++t)
+            lines[at++] = edge + t * static_cast<double>(width / static_cast<float>(factor));
+        edge += width;
+    }
+    lines[at] = edge;
 }
 
 }  // namespace PARTABLE
