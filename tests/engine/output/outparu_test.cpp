@@ -209,6 +209,7 @@ TEST_F(Outparu, MagnifierQuestion) {
 TEST_F(Outparu, TablesTheUpdateRefusesOrAccepts) {
     table("extra.dbf", true);
     ASSERT_EQ(update("extra.dbf"), 0) << output();
+    EXPECT_TRUE(std::filesystem::exists(path("extra.dbf.bak")));
     const auto rows = read("extra.dbf");
     ASSERT_EQ(rows.size(), 17u);
     EXPECT_EQ(rows[16].at("IS"), "99");
@@ -233,7 +234,9 @@ TEST_F(Outparu, TablesTheUpdateRefusesOrAccepts) {
     EXPECT_EQ(bytes(path("length.dbf")), longer);
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(tempDir())) files += !e.path().empty();
-    EXPECT_EQ(files, 3u);  // no copy and no staging folder left
+    // The three tables and the backup of the one updated: no copy and no
+    // staging folder left.
+    EXPECT_EQ(files, 4u);
 
     clearOutput();
     EXPECT_EQ(update("none.dbf"), 0);

@@ -260,3 +260,96 @@ TEST_F(ParameterTables, TimeUnitWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+class ParameterUpdate : public ParameterTables {
+  protected:
+    void TearDown() override {
+        resetOutpar();
+        ParameterTables::TearDown();
+    }
+    int32_t update(const std::string& answers) {
+        console_.feed(answers);
+        int32_t status = -1;
+        OUTDBP(status);
+        return status;
+    }
+    bool has(const std::string& suffix) { return std::filesystem::exists(table(suffix)); }
+};
+
+// A model of the old parameter model built from the dimension and origin
+// tables gets its global table "par0.dbf" in the global layout: one record
+// of 200 bytes per cell, rows outermost.
+TEST_F(ParameterUpdate, OldLayoutGlobalTable) {
+    model(2, 1);
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    RUN.unattended = false;
+    ASSERT_EQ(update("y\n"), 0) << output();
+    ASSERT_TRUE(has("par0.dbf"));
+    const std::string first = record(table("par0.dbf"), 1);
+    ASSERT_EQ(first.size(), 200u);
+    EXPECT_EQ(field(first, 1, 31), "      0.000      0.000   1  1 1");
+    EXPECT_EQ(field(first, 32, 44), "   0.00 10.00");  // bottom F7.2, thickness F6.2
+    EXPECT_EQ(field(first, 55, 60), "0.1 -3");         // kf 1e-4
+    EXPECT_EQ(field(first, 77, 83), "  41.00");        // head
+    EXPECT_EQ(field(first, 100, 100), " ");            // R: a cell no magnifier refines
+    EXPECT_EQ(readDbf(table("par0.dbf")).rows.size(), 2u);
+    EXPECT_EQ(MEMNR("&lupe"), 0);
+}
+
+// In unattended mode the question takes its default No: nothing is written.
+TEST_F(ParameterUpdate, UnattendedWritesNothing) {
+    model(2, 1);
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    ASSERT_EQ(update(""), 0);
+    EXPECT_FALSE(has("par0.dbf"));
+}
+
+// A new-layout model with its time-dependent table: yes rewrites the
+// global table and every magnifier's; without it and with every magnifier
+// table there, no question is asked.
+TEST_F(ParameterUpdate, NewLayoutTables) {
+    grid(2, 1, 1);
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    discretise();
+    results(0);
+    MODEL_SPOOL.dataFolder = tempDir().string();
+    MODEL_SPOOL.tablePrefix = "demo";
+    MODEL_SPOOL.pa00 = true;
+    MODEL_SPOOL.codeForm = 2;
+    volumeReals("paraleak", [](int32_t, int32_t) { return 0.0f; });
+    porosities();
+    volumeReals("pavha", [](int32_t, int32_t) { return 40.0f; });
+    volumeReals("pavs0", [](int32_t, int32_t) { return 1.0e-4f; });
+    writeContent(table("pa00.dbf"), "old global");
+    writeContent(table("pa01.dbf"), "old lupe");
+    RUN.unattended = false;
+    ASSERT_EQ(update(""), 0);
+    EXPECT_EQ(fileContent(table("pa00.dbf")), "old global");
+    EXPECT_EQ(output().find("update the model grid files"), std::string::npos);
+    writeContent(table("pa0z.dbf"), "old time table");
+    ASSERT_EQ(update("y\n"), 0) << output();
+    EXPECT_EQ(readDbf(table("pa00.dbf")).rows.size(), 6u);
+    EXPECT_EQ(readDbf(table("pa01.dbf")).rows.size(), 6u);
+    EXPECT_EQ(fileContent(table("pa01.dbf.bak")), "old lupe");
+    // The magnifier table's key and its level.
+    EXPECT_EQ(field(record(table("pa01.dbf"), 1), 23, 42), " 1  1  1 1 100100101");
+}
+
+// A write of an old-layout table that fails halfway leaves the table that
+// was there.
+TEST_F(ParameterUpdate, FailedOldLayoutWriteKeepsTheTable) {
+    model(8, 8);
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    RUN.unattended = false;
+    writeContent(table("par0.dbf"), std::string(4000, 'p'));
+    writeContent(table("parz.dbf"), "z");
+    expectFailedWriteKeepsFile("par0", table("par0.dbf"), 5000, [&] { return update("y\n"); });
+    EXPECT_EQ(traceback().back(), "outdbp");
+}
+
+}  // namespace
