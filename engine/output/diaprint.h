@@ -1,4 +1,5 @@
-// Console listings of the output: the text pager.
+// Console listings of the output: the text pager, the field viewer, the
+// listings of model fields and the hydrograph listing.
 #pragma once
 
 #include <cstdint>
@@ -100,3 +101,23 @@ void DIPRTI(int32_t& status);
 // neighbour tables of the discretisation (8 words per volume and the
 // neighbour list), from which the mean flows across the faces are taken.
 void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Hydrograph console listing: the heads, discharges and (at later output
+// times) component values of the boundary conditions, wells, waters and
+// rivers, 20 series and 5 times per page. At the output of the initial
+// state it shows the series the build prepared for the run's output times
+// ("contim", "outht", "outqt"); later those read back from the run's
+// hydrograph files ("geotg", "hrasav", "qrasav", "geoeigt"). The user moves
+// by r, l, u, d, t, b, jumps to the first series whose name contains a
+// typed text, and returns to the menu with Enter alone (or at the end of
+// the input). 0 in the menu ends the listing; "e" is OUTPUT 100.
+void DIPRTG(int32_t& status);
+// One page: quantity c (1 heads, 2 discharges, 3 on components) times the
+// factor, the array prefix ("out" or "geo"), the window of times and series.
+void DIPG80(float factor, int32_t c, std::string_view prefix, int32_t firstColumn, int32_t lastColumn,
+            int32_t firstSeries, int32_t lastSeries, int32_t& status);
+// Prompts for a command and reads it: -1 right, -2 left, -3 up, -4 down,
+// -5 top, -6 bottom, the series whose stored name contains the answer, 0 to
+// return. An answer that no name contains is asked again.
+void DIPCOR(int32_t& command, int32_t& status);
