@@ -12,6 +12,8 @@
 #include "geoutil.h"
 #include "outpa00.h"
 #include "output_fixture.h"
+#include "subinp.h"
+#include "subinp_readers.h"
 
 namespace {
 
@@ -350,6 +352,53 @@ TEST_F(ParameterUpdate, FailedOldLayoutWriteKeepsTheTable) {
     writeContent(table("parz.dbf"), "z");
     expectFailedWriteKeepsFile("par0", table("par0.dbf"), 5000, [&] { return update("y\n"); });
     EXPECT_EQ(traceback().back(), "outdbp");
+}
+
+}  // namespace
+
+namespace {
+
+// A per-cell table written back is read again by the reader of the
+// parameter tables of the new model to the arrays it was written from.
+TEST_F(ParameterTables, WrittenTableReadsBackToTheSameArrays) {
+    model(2, 2);
+    volumeReals("pavkf", [](int32_t v, int32_t) { return v == 3 ? 3.0e-5f : 1.0e-4f * static_cast<float>(v); });
+    ASSERT_EQ(change(), 0) << output();
+    const auto divz = reals("divz"), divdz = reals("divdz"), kf = reals("pavkf"), head = reals("pavha");
+    std::vector<size_t> cellOfVolume;
+    for (int32_t v = 1; v <= DIVIERDATA.nvol; ++v) {
+        const Cell c = cellOf(v);
+        cellOfVolume.push_back(static_cast<size_t>((c.c - 1) + (c.r - 1) * 2));
+    }
+    // Read it as the input phase reads a model of the new parameter model.
+    MODEL_SPOOL.pa00 = true;
+    MODEL_SPOOL.codeForm = 2;
+    RUN.magnifierMode = MagnifierMode::Wide;
+    SpoolEntry& e = SPOOL_TABLE[1];
+    e = SpoolEntry{};
+    e.keyword = FIXEDTEXT::fit("#parame", 15);
+    e.sw = "rg";
+    e.table = FIXEDTEXT::fit("demopa00.dbf", 12);
+    e.record = FIXEDTEXT::fit("#parame demopa00.dbf", 64);
+    SPOOL_TABLE[2] = SpoolEntry{};
+    SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#eof", 15);
+    int32_t entry = 1, status = 0;
+    bool recharge = false;
+    for (const char* name : {"geoz", "geom", "geokf", "geoh"}) {
+        const int32_t index = MEMNR(name);
+        if (index != 0) MEMDEL(index, status);
+    }
+    READPARN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, 0, 2, 2, 1, recharge, status);
+    ASSERT_LE(status, 0) << output();
+    const auto z = reals("geoz"), m = reals("geom"), k = reals("geokf"), h = reals("geoh");
+    ASSERT_EQ(z.size(), 4u);
+    for (size_t v = 0; v < cellOfVolume.size(); ++v) {
+        const size_t at = cellOfVolume[v];
+        EXPECT_FLOAT_EQ(z[at], divz[v]) << v;
+        EXPECT_FLOAT_EQ(m[at], divdz[v]) << v;
+        EXPECT_NEAR(k[at], kf[v], 1.0e-6f * kf[v]) << v;
+        EXPECT_FLOAT_EQ(h[at], head[v]) << v;
+    }
 }
 
 }  // namespace
