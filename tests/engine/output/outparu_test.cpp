@@ -198,9 +198,11 @@ TEST_F(Outparu, TheCopyReplacesTheTableWhereItLies) {
     const auto rows = read("tables/real.dbf");
     ASSERT_EQ(rows.size(), 16u);
     EXPECT_EQ(rows[0].at("HAN"), "31.00");
+    // Beside the table: its previous content as ".bak", nothing else.
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(tempDir() / "tables")) files += !e.path().empty();
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(files, 2u);
+    EXPECT_TRUE(std::filesystem::exists(path("tables/real.dbf.bak")));
 }
 
 // A magnifier over column 1: with the answer yes its volumes' mean fills
