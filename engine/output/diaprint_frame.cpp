@@ -8,6 +8,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "console.h"
 #include "diaprint.h"
 #include "fixedtext.h"
 #include "geodata.h"
@@ -132,6 +133,21 @@ void endStep(const Listing& L, int32_t& status) {
 
 int32_t volumes() {
     return DIVIERDATA.nvol;
+}
+
+std::string navigationAnswer(const char* prompt, bool lowerCase) {
+    if (prompt != nullptr) CONSOLE::write(std::string(" ") + prompt);
+    std::string answer(12, ' ');
+    INSKEY(answer);
+    if (lowerCase) UNCAPSLK(answer);
+    return FIXEDTEXT::trimRight(answer);
+}
+
+int32_t navigationKey(std::string_view answer) {
+    static constexpr std::string_view kKeys[] = {"r", "l", "u", "d", "t", "b"};
+    for (int32_t k = 0; k < 6; ++k)
+        if (answer == kKeys[k]) return -(k + 1);
+    return 0;
 }
 
 std::string text(const char* english, const char* german, const char* germanUmlauts) {

@@ -77,4 +77,13 @@ inline char component(int32_t c) {
 // Number of finite volumes.
 int32_t volumes();
 
+// The answer to a navigation prompt of the viewers: the prompt written
+// after one blank (none when it is null), 12 characters read by INSKEY,
+// lower-cased when asked, without trailing blanks (empty at the end of the
+// input).
+std::string navigationAnswer(const char* prompt, bool lowerCase);
+// The command of a navigation key: r, l, u, d, t, b give -1 to -6; 0 for
+// any other answer.
+int32_t navigationKey(std::string_view answer);
+
 }  // namespace DIAPRINT

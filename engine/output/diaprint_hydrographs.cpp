@@ -10,6 +10,7 @@
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
+#include "diaprint_frame.h"
 #include "fixedtext.h"
 #include "geodata.h"
 #include "geoutil.h"
@@ -190,22 +191,9 @@ void DIPCOR(int32_t& command, int32_t& status) {
     const int32_t names = MEMNR("georbn");
     const int32_t count = static_cast<int32_t>(SUBBLDWORK::elementCount("georbn"));
     while (true) {
-        if (prompt != nullptr) CONSOLE::write(std::string(" ") + prompt);
-        std::string answer(12, ' ');
-        INSKEY(answer);
-        UNCAPSLK(answer);
-        const std::string word = FIXEDTEXT::trimRight(answer);
-        static constexpr const char* kKeys[] = {"r", "l", "u", "d", "t", "b"};
-        for (int32_t k = 0; k < 6; ++k) {
-            if (word == kKeys[k]) {
-                command = -(k + 1);
-                return;
-            }
-        }
-        if (word.empty()) {
-            command = 0;
-            return;
-        }
+        const std::string word = DIAPRINT::navigationAnswer(prompt, true);
+        command = DIAPRINT::navigationKey(word);
+        if (command != 0 || word.empty()) return;
         for (int32_t k = 1; k <= count; ++k) {
             std::string name(12, ' ');
             MEMRC1(names, name, k, k, status);

@@ -9,6 +9,7 @@
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
+#include "diaprint_frame.h"
 #include "fixedtext.h"
 #include "geodata.h"
 #include "geoutil.h"
@@ -281,25 +282,13 @@ void DIPCON(int32_t layers, int32_t& command) {
                          : (english ? "Functionkey and enter: " : "Funktionstaste, dann Enter: ");
     }
     while (true) {
-        if (prompt != nullptr) CONSOLE::write(std::string(" ") + prompt);
-        std::string answer(12, ' ');
-        INSKEY(answer);
-        const std::string word = FIXEDTEXT::trimRight(answer);
-        static constexpr const char* kKeys[] = {"r", "l", "u", "d", "t", "b"};
-        for (int32_t k = 0; k < 6; ++k) {
-            if (word == kKeys[k]) {
-                command = -(k + 1);
-                return;
-            }
-        }
+        const std::string word = DIAPRINT::navigationAnswer(prompt, false);
+        command = DIAPRINT::navigationKey(word);
         // An empty answer, and the end of the input, leave the viewer.
-        if (word.empty()) {
-            command = 0;
-            return;
-        }
-        if (several && answer[0] >= '1' && answer[0] <= '9') {
-            int32_t number = answer[0] - '0';
-            if (answer.size() > 1 && answer[1] >= '0' && answer[1] <= '9') number = 10 * number + (answer[1] - '0');
+        if (command != 0 || word.empty()) return;
+        if (several && word[0] >= '1' && word[0] <= '9') {
+            int32_t number = word[0] - '0';
+            if (word.size() > 1 && word[1] >= '0' && word[1] <= '9') number = 10 * number + (word[1] - '0');
             if (number <= layers) {
                 command = number;
                 return;
