@@ -3,6 +3,8 @@
 // texts, and that a failed write leaves the model's own table as it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -176,6 +178,20 @@ TEST_F(ParameterTables, FailedWriteKeepsTheTable) {
     writeContent(table("pa00.dbf"), original);
     expectFailedWriteKeepsFile("pa00", table("pa00.dbf"), 2000, [&] { return change(); });
     EXPECT_EQ(traceback().back(), "outdbpn");
+}
+
+// A data folder the run may not write into: the table stays and no file
+// is left (a user whose rights the folder refuses; root is never refused).
+TEST_F(ParameterTables, ReadOnlyFolderKeepsTheTable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    model(2, 1);
+    writeContent(table("pa00.dbf"), "the user's table");
+    std::filesystem::permissions(tempDir(), std::filesystem::perms(0555));
+    const int32_t status = change();
+    std::filesystem::permissions(tempDir(), std::filesystem::perms(0755));
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(fileContent(table("pa00.dbf")), "the user's table");
+    EXPECT_FALSE(std::filesystem::exists(table("pa00.dbf.bak")));
 }
 
 TEST_F(ParameterTables, TimeDependentTable) {
