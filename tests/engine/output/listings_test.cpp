@@ -183,6 +183,20 @@ TEST_F(Listings, ResultListing) {
     for (const char* name : {"&print", "geoprint"}) EXPECT_EQ(MEMNR(name), 0) << name;
 }
 
+// A work area without room for the display's scratch: OUTPUT 10 with the
+// missing kilobytes, and the listing fails.
+TEST_F(Listings, WorkAreaShortage) {
+    storeWithoutRoom([&] {
+        discretise();
+        volumeReals("pavha", [](int32_t, int32_t) { return 1.0f; });
+        volumeReals("divz", [](int32_t, int32_t) { return 0.0f; });
+    });
+    INSTALL.keyMode = 1;
+    EXPECT_GT(run(DIPRTB, "4\n"), 0);
+    EXPECT_NE(output().find("Insufficient memory"), std::string::npos) << output();
+    EXPECT_EQ(traceback().back(), "diprtb");
+}
+
 // The end of the input leaves every menu and the viewer.
 TEST_F(Listings, EndOfInput) {
     model(2, 1);
