@@ -96,6 +96,9 @@ std::string soilCode(int32_t soilClass);
 // magnifier from the left edge of its first global cell, factor lines per
 // global cell it covers, then the far edge of its last one. lines receives
 // cells + 1 values.
+// The packed cell indices of the cells the parameter tables mark for
+// subdivision (their LNVF field), sorted.
+std::vector<int32_t> markedCells();
 // Magnifier number k in two digits, a leading blank written as "0".
 std::string twoDigits(int32_t k);
 // The data folder of the model's tables ("geodbs"), without a trailing
@@ -131,7 +134,6 @@ struct CellTableArrays {
     std::span<const int32_t> pavbin;          // optional, three per volume
     std::span<const int32_t> pavboden;        // optional
     std::span<const int32_t> isoth;           // optional ISOTH value per volume
-    std::span<const int32_t> marked;          // volumes of the marked-volume list (LNVF)
     std::span<const int32_t> divizu, divindst, divindex, pavindst;
     // Scratch.
     std::span<float> dx, dy;      // m and n widths

@@ -20,6 +20,7 @@
 #include "output_internal.h"
 #include "routine.h"
 #include "subbld.h"
+#include "subbld_work.h"
 #include "utilit90.h"
 
 namespace {
@@ -157,6 +158,7 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
         int32_t closing = 0;
         if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     };
+    const std::vector<int32_t> marked = PARTABLE::markedCells();
     std::string text;
     bool end = false, changed = false, covered = false;
     int64_t done = 0;
@@ -242,7 +244,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
                 if (!a.paviso.empty() && a.paviso[w] != 0) put(text, 150, integer(a.paviso[w], 2));
                 if (!a.isoth.empty() && a.isoth[w] != 0) put(text, 152, integer(a.isoth[w], 2));
                 put(text, 154, integer(OUTPUTWORK::contactCode(v, a.divindst, a.divindex, a.divz, a.divdz), 2));
-                if (std::find(a.marked.begin(), a.marked.end(), v) != a.marked.end()) put(text, 156, "x");
+                // A volume whose cell the tables mark for subdivision.
+                if (std::binary_search(marked.begin(), marked.end(), a.divizu[w])) put(text, 156, "x");
                 // The coverage map, once per call, at the first volume.
                 if (!covered) {
                     covered = true;

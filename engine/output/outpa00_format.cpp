@@ -1,9 +1,11 @@
 // Field texts of the parameter tables written back: Fortran-style fixed,
 // integer and exponent fields, the cell key number and the soil codes.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "geodata.h"
 #include "outpa00.h"
 
 namespace PARTABLE {
@@ -81,6 +83,15 @@ std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer) {
     const double key = level * 1.0e8 + column * 1.0e5 + row * 1.0e2 + layer;
     // F11.0 cut to ten characters: the number without its point.
     return fixed(key, 10, 0);
+}
+
+std::vector<int32_t> markedCells() {
+    std::vector<int32_t> marked;
+    const int32_t count = SUBDIVIDED_CELLS.empty() ? 0 : SUBDIVIDED_CELLS[0];
+    for (int32_t e = 1; e <= count && static_cast<size_t>(e) < SUBDIVIDED_CELLS.size(); ++e)
+        marked.push_back(SUBDIVIDED_CELLS[static_cast<size_t>(e)]);
+    std::sort(marked.begin(), marked.end());
+    return marked;
 }
 
 std::string twoDigits(int32_t k) {

@@ -213,7 +213,17 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
         bin = false;
     }
 
-    // 5. Contact codes of the level's cells.
+    // 5. The cells of this level that the tables mark for subdivision take
+    // the mark 100 in the marker copy (shown as "x").
+    std::vector<int32_t> marks(static_cast<size_t>(int64_t{columns} * rows * layers), 0);
+    for (int32_t key : PARTABLE::markedCells()) {
+        int32_t b = 0, c = 0, r = 0, k = 0;
+        INDEXPK(2, key, b, c, r, k);
+        if (b == level && c >= 1 && c <= columns && r >= 1 && r <= rows && k >= 1 && k <= layers)
+            marks[static_cast<size_t>((c - 1) + int64_t{r - 1} * columns + int64_t{k - 1} * columns * rows)] = 100;
+    }
+
+    // Contact codes of the level's cells.
     auto divz = MEMORYMOD::lockView<const float>("divz", status);
     auto divdz = status == 0 ? MEMORYMOD::lockView<const float>("divdz", status) : std::span<const float>();
     auto divindst = status == 0 ? MEMORYMOD::lockView<const int32_t>("divindst", status) : std::span<const int32_t>();
@@ -300,7 +310,9 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
                     int32_t b = 0;
                     if (gi >= 1 && gi <= m && gj >= 1 && gj <= n && gk >= 1 && gk <= l)
                         b = lupe[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)];
-                    if (twoDigits) {
+                    if (marks[c] == 100) {
+                        rec.set("R", "x");
+                    } else if (twoDigits) {
                         rec.set("R", b == level ? "a" : "i");
                     } else {
                         rec.set("R", std::string(1, kDigits[std::clamp(b == 0 ? level : b, 0, 31)]));

@@ -317,6 +317,31 @@ TEST_F(ParameterUpdate, OldLayoutGlobalTable) {
     EXPECT_EQ(MEMNR("&lupe"), 0);
 }
 
+// A cell the tables mark for subdivision: "x" in LNVF of the per-cell table
+// and in R of the old-layout table.
+TEST_F(ParameterUpdate, SubdividedCellsAreMarked) {
+    RUN.control.magnifierKind = 3;
+    grid(2, 1, 1);
+    subdivide(0, 1, 1, 1);
+    discretise();
+    results(0);
+    MODEL_SPOOL.dataFolder = tempDir().string();
+    MODEL_SPOOL.tablePrefix = "demo";
+    volumeReals("paraleak", [](int32_t, int32_t) { return 0.0f; });
+    porosities();
+    volumeReals("pavha", [](int32_t, int32_t) { return 40.0f; });
+    volumeReals("pavs0", [](int32_t, int32_t) { return 1.0e-4f; });
+    ASSERT_EQ(change(), 0) << output();
+    EXPECT_EQ(field(record(table("pa00.dbf"), 1), 156, 156), "x");
+    EXPECT_EQ(field(record(table("pa00.dbf"), 2), 156, 156), " ");
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    RUN.unattended = false;
+    ASSERT_EQ(update("y\n"), 0) << output();
+    EXPECT_EQ(field(record(table("par0.dbf"), 1), 100, 100), "x");
+    EXPECT_EQ(field(record(table("par0.dbf"), 2), 100, 100), " ");
+}
+
 // In unattended mode the question takes its default No: nothing is written.
 TEST_F(ParameterUpdate, UnattendedWritesNothing) {
     model(2, 1);
