@@ -109,7 +109,8 @@ void nodeLines(double origin, std::span<const float> widths, int32_t first, int3
 }  // namespace PARTABLE
 
 // The time-dependent parameter table "pa0z.dbf" of the new parameter model,
-// one record per time-dependent parameter record (TIME_PARAMETERS): date,
+// one record per time-dependent parameter record (the parameter records of
+// CHANGE_LIST, the volume and time row set by the build): date,
 // cell, cell key and the values the record sets; a fault factor or leakage
 // the record leaves open is taken from pavsto (through pavindst and the
 // neighbour counts of divindst) or the leakage copy. parzne and parzns hold

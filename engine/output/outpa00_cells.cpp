@@ -392,7 +392,7 @@ void OUTDBPN(int32_t& status) {
     // The time-dependent parameter table; its failure is the change's
     // failure, so that a table that was not written is never reported as
     // written.
-    if (BUILD_INPUT.timeDependentParameters) {
+    if (CHANGE_LIST.allocated) {
         const bool written = SUBBLDWORK::inBlock("outpa0z", status, [&] {
             std::span<const int32_t> divizu, divindst, pavindst;
             std::span<const float> contim, pavsto, parzne, parzns;

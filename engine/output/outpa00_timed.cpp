@@ -109,15 +109,18 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
         int32_t closing = 0;
         if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     };
-    const size_t count = TIME_PARAMETERS.size();
+    // The parameter records lead the change list; the terrain records after
+    // them (conductivity -1) are not the table's.
+    size_t count = 0;
+    while (count < CHANGE_LIST.records.size() && CHANGE_LIST.records[count].kf != -1.0f) ++count;
     std::string held;
     int32_t mode = 1;
     for (size_t i = 0; i < count; ++i) {
-        TimeParameterRecord& rec = TIME_PARAMETERS[i];
+        ChangeRecord& rec = CHANGE_LIST.records[i];
         GEOWORK(caption, 100.0f * static_cast<float>(i + 1) / static_cast<float>(count) + 0.1f);
         std::string record(151, ' ');
-        const int32_t volume = rec.word[1];
-        const int32_t row = rec.word[2];
+        const int32_t volume = rec.key;
+        const int32_t row = rec.outputTime;
         if (volume < 1 || static_cast<size_t>(volume) > divizu.size() || row < 1 ||
             static_cast<size_t>(row) > contim.size()) {
             OUTPUTWORK::pathMessage("OUTPUT", 20, path, status);
@@ -135,23 +138,23 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
         put(record, 9, PARTABLE::integer(level, 2) + PARTABLE::integer(c, 3) + PARTABLE::integer(r, 3) +
                            PARTABLE::integer(s, 2));
         put(record, 19, PARTABLE::cellKey(level, c, r, s));
-        const float thickness = rec.real(7);
+        const float thickness = rec.thickness;
         if (std::fabs(thickness) != 0.01f) {
-            const float bottom = rec.real(6);
+            const float bottom = rec.zu;
             if (bottom != 0.0f) put(record, 29, PARTABLE::fixed(bottom, 6, 2));
             if (thickness != 0.0f) {
                 put(record, 35, PARTABLE::fixed(thickness, 6, 2));
                 put(record, 41, PARTABLE::fixed(bottom + thickness, 6, 2));
             }
-            if (rec.real(15) != 0.0f) put(record, 47, PARTABLE::fixed(rec.real(15), 6, 2));
-            if (rec.real(8) != 0.0f) putPair(record, 53, rec.real(8), 8, 1, 3);
+            if (rec.gel != 0.0f) put(record, 47, PARTABLE::fixed(rec.gel, 6, 2));
+            if (rec.kf != 0.0f) putPair(record, 53, rec.kf, 8, 1, 3);
             // Fault factors the record leaves open come from the volume's
             // first neighbour of each group, unless that is 1.
             const int32_t start = v < pavindst.size() ? pavindst[v] : 0;
             const int32_t c1 = divindst[v * 8 + 1], c2 = divindst[v * 8 + 2];
             const int32_t offsets[] = {0, c1, c1 + c2};
             for (int32_t d = 0; d < 3; ++d) {
-                float factor = rec.real(16 + d);
+                float factor = d == 0 ? rec.stx : d == 1 ? rec.sty : rec.stz;
                 if (factor == 0.0f) {
                     const int64_t at = int64_t{start} + offsets[d] - 1;
                     const float stored = at >= 0 && static_cast<size_t>(at) < pavsto.size() ? pavsto[static_cast<size_t>(at)] : 1.0f;
@@ -159,27 +162,27 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
                 }
                 if (factor != 0.0f) putPair(record, 59 + 6 * d, factor, 8, 1, 3);
             }
-            float leak = rec.real(19);
+            float leak = rec.leak;
             if (leak == 0.0f && v < leakage.size()) leak = leakage[v];
             if (leak != 0.0f) putPair(record, 77, leak, 8, 1, 3);
             if (i < parzne.size() && parzne[i] != 0.0f) put(record, 83, PARTABLE::fixed(parzne[i], 5, 3));
             if (i < parzns.size() && parzns[i] != 0.0f) put(record, 88, PARTABLE::fixed(parzns[i], 5, 3));
             if (thickness > 0.0f) {
-                rec.setReal(11, 0.001f);
+                rec.p0 = 0.001f;
                 putPair(record, 93, 0.001, 10, 3, 5);
             }
-            const float recharge = rec.real(12);
+            const float recharge = rec.gwn;
             if (recharge != 0.0f) {
                 put(record, 101, BUILD_INPUT.rechargeIdentifiers ? PARTABLE::integer(static_cast<int64_t>(recharge), 5)
                                                                  : PARTABLE::fixed(recharge, 5, 1));
             }
-            if (rec.real(13) > -5.0e37f) put(record, 106, PARTABLE::fixed(rec.real(13), 6, 2));
-            if (rec.real(14) != 0.0f) putPair(record, 112, rec.real(14), 10, 3, 5);
-            if (rec.word[4] != 0) put(record, 120, PARTABLE::integer(rec.word[4], 2));
-            if (rec.word[3] != 0) put(record, 122, PARTABLE::integer(rec.word[3], 2));
+            if (rec.h > -5.0e37f) put(record, 106, PARTABLE::fixed(rec.h, 6, 2));
+            if (rec.mig != 0.0f) putPair(record, 112, rec.mig, 10, 3, 5);
+            if (rec.isot != 0) put(record, 120, PARTABLE::integer(rec.isot, 2));
+            if (rec.isoth != 0) put(record, 122, PARTABLE::integer(rec.isoth, 2));
         }
         std::string gwl(4, ' ');
-        MOVITC(std::span<const int32_t>(&rec.word[19], 1), gwl, 4);
+        MOVITC(std::span<const int32_t>(&rec.gwl, 1), gwl, 4);
         put(record, 124, gwl.substr(0, 4));
         std::string soilAndComment(24, ' ');
         MEMRC1(names, soilAndComment, static_cast<int32_t>(i + 1), static_cast<int32_t>(i + 1), status);

@@ -26,7 +26,7 @@ class ParameterTables : public OutputFixture {
         MODEL_TIME.timeUnit = 6;
     }
     void TearDown() override {
-        TIME_PARAMETERS.clear();
+        CHANGE_LIST = ChangeList{};
         OutputFixture::TearDown();
     }
     // A discretised model of m x n x 1 cells with the element parameters the
@@ -67,8 +67,9 @@ class ParameterTables : public OutputFixture {
     }
     // One time-dependent record of volume v at time row 1 and the arrays
     // that go with the records.
-    void timeRecords(const std::vector<TimeParameterRecord>& records) {
-        TIME_PARAMETERS = records;
+    void timeRecords(const std::vector<ChangeRecord>& records) {
+        CHANGE_LIST.records = records;
+        CHANGE_LIST.allocated = true;
         BUILD_INPUT.timeDependentParameters = true;
         std::string all;
         for (size_t i = 0; i < records.size(); ++i) all += FIXEDTEXT::fit("Ss  comment " + std::to_string(i + 1), 24);
@@ -82,15 +83,14 @@ class ParameterTables : public OutputFixture {
         writeReals("parzne", zero);
         writeReals("parzns", std::vector<float>(zero.size(), 0.0f));
     }
-    static TimeParameterRecord timeChange(int32_t volume, float thickness) {
-        TimeParameterRecord r;
-        r.word[1] = volume;
-        r.word[2] = 1;
-        r.setReal(6, 10.0f);
-        r.setReal(7, thickness);
-        r.setReal(8, 2.0e-4f);
-        r.setReal(13, -1.0e38f);
-        r.word[19] = 0x20202020;
+    static ChangeRecord timeChange(int32_t volume, float thickness) {
+        ChangeRecord r;
+        r.key = volume;
+        r.outputTime = 1;
+        r.zu = 10.0f;
+        r.thickness = thickness;
+        r.kf = 2.0e-4f;
+        r.h = -1.0e38f;
         return r;
     }
     // The model time of a date.
@@ -200,11 +200,14 @@ TEST_F(ParameterTables, TimeDependentTable) {
     std::string start = "01.01.2020";
     GEODAD(start, MODEL_REFERENCE_DATE, 1);
     writeReals("contim", {timeOf("15.03.2020")});
-    TimeParameterRecord a = timeChange(2, 5.0f);
-    a.setReal(12, 7.9f);
-    a.setReal(13, 0.0f);
-    TimeParameterRecord b = timeChange(1, -0.01f);
-    timeRecords({a, b});
+    ChangeRecord a = timeChange(2, 5.0f);
+    a.gwn = 7.9f;
+    a.h = 0.0f;
+    ChangeRecord b = timeChange(1, -0.01f);
+    // A terrain record after the parameter records is not the table's.
+    ChangeRecord terrain = timeChange(1, 5.0f);
+    terrain.kf = -1.0f;
+    timeRecords({a, b, terrain});
     ASSERT_EQ(change(), 0) << output();
     const std::string first = record(table("pa0z.dbf"), 1);
     EXPECT_EQ(field(first, 1, 8), "20200315");
@@ -251,7 +254,7 @@ TEST_F(ParameterTables, FailedTimeDependentTableIsReported) {
 TEST_F(ParameterTables, FailedTimeDependentWriteKeepsTheTable) {
     model(2, 1);
     writeReals("contim", {86400.0f});
-    timeRecords(std::vector<TimeParameterRecord>(5, timeChange(1, 5.0f)));
+    timeRecords(std::vector<ChangeRecord>(5, timeChange(1, 5.0f)));
     writeContent(table("pa0z.dbf"), std::string(5000, 'z'));
     const auto divizu = ints("divizu"), divindst = ints("divindst"), pavindst = ints("pavindst");
     const auto contim = reals("contim"), pavsto = reals("pavsto"), leak = reals("paraleak");
