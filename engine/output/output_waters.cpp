@@ -26,6 +26,8 @@
 namespace {
 
 using OUTPUTWORK::chunk;
+using OUTPUTWORK::Lines;
+using OUTPUTWORK::pathNote;
 
 bool defined(float v) {
     return v > -5.0e37f;
@@ -37,38 +39,6 @@ std::string dateOf(float t) {
     GEODAT(date, t, 2);
     return date.substr(0, 10);
 }
-
-// Message of a section with a path: its first or its last 64 characters.
-void pathNote(int32_t number, std::string_view path, bool last, int32_t& status) {
-    if (last) return OUTPUTWORK::pathMessage("OUTPUT", number, path, status);
-    CatValues v;
-    v.a(FIXEDTEXT::trimRight(path), 64);
-    CATMESS("OUTPUT", number, v, status);
-}
-
-// Writes lines to a listing on a unit; a failed write shows OUTPUT 30 with
-// the first (or with lastCharacters the last) 64 characters of the path,
-// and a positive status stops the listing.
-class Lines {
-  public:
-    Lines(int32_t unit, std::string_view path, int32_t& status, bool lastCharacters = false)
-        : unit_(unit), path_(path), status_(status), last_(lastCharacters) {}
-    void operator()(const std::string& text) {
-        if (stopped_) return;
-        std::FILE* out = UNITS::handle(unit_);
-        if (out != nullptr && std::fputs(text.c_str(), out) >= 0 && std::fputc('\n', out) != EOF) return;
-        pathNote(30, path_, last_, status_);
-        stopped_ = status_ > 0;
-    }
-    bool stopped() const { return stopped_; }
-
-  private:
-    int32_t unit_;
-    std::string_view path_;
-    int32_t& status_;
-    bool last_;
-    bool stopped_ = false;
-};
 
 // The 12-character name of node i.
 std::string nodeName(int32_t i, int32_t& status) {
