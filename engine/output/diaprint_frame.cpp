@@ -2,6 +2,7 @@
 #include "diaprint_frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -133,6 +134,16 @@ void endStep(const Listing& L, int32_t& status) {
 
 int32_t volumes() {
     return DIVIERDATA.nvol;
+}
+
+void place(std::string& line, int32_t position, std::string_view text) {
+    const size_t at = static_cast<size_t>(position - 1);
+    if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+    line.replace(at, text.size(), text);
+}
+
+int32_t bitsOf(float value) {
+    return std::bit_cast<int32_t>(value);
 }
 
 std::string navigationAnswer(const char* prompt, bool lowerCase) {

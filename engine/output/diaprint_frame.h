@@ -77,6 +77,12 @@ inline char component(int32_t c) {
 // Number of finite volumes.
 int32_t volumes();
 
+// Writes text into a console line from the 1-based position on, growing
+// the line when it is shorter.
+void place(std::string& line, int32_t position, std::string_view text);
+// The bit pattern of a real, as the number editors take it.
+int32_t bitsOf(float value);
+
 // The answer to a navigation prompt of the viewers: the prompt written
 // after one blank (none when it is null), 12 characters read by INSKEY,
 // lower-cased when asked, without trailing blanks (empty at the end of the

@@ -22,21 +22,11 @@
 
 namespace {
 
+using DIAPRINT::bitsOf;
+using DIAPRINT::place;
+
 constexpr int32_t kRows = 20;
 constexpr int32_t kColumns = 5;
-
-// Writes text into line from the 1-based position on.
-void place(std::string& line, int32_t position, std::string_view text) {
-    const size_t at = static_cast<size_t>(position - 1);
-    if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
-    line.replace(at, text.size(), text);
-}
-
-int32_t bitsOf(float value) {
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
 
 int32_t seriesCount() {
     return BOUNDARY_COUNTS.sum();

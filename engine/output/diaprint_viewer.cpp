@@ -19,6 +19,9 @@
 
 namespace {
 
+using DIAPRINT::bitsOf;
+using DIAPRINT::place;
+
 constexpr const char* kDisplay = "&pfeldp&";
 constexpr const char* kCodes = "123456789abcdefghijklmnopqrstuv";
 
@@ -40,19 +43,6 @@ std::string intText(int32_t value, int32_t width) {
     std::string text(buffer);
     if (text.size() > static_cast<size_t>(width)) text.assign(static_cast<size_t>(width), '*');
     return text;
-}
-
-// Writes text into line from the 1-based position on.
-void place(std::string& line, int32_t position, std::string_view text) {
-    const size_t at = static_cast<size_t>(position - 1);
-    if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
-    line.replace(at, text.size(), text);
-}
-
-int32_t bitsOf(float value) {
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
 }
 
 // The cell text of a value.
