@@ -2,7 +2,6 @@
 // exponent cells, moved through by single keys.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
