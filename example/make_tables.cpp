@@ -274,14 +274,14 @@ int main(int argc, char** argv) {
                              "", "", "", "", "", "", "", "", "east: fixed head"});
         }
     }
-    nodes.push_back({"fls", "", "0", "0", "0", "f", "q", "p", "", "", "", "", "", "", "", "", "", "",
+    nodes.push_back({"fls", "", "0", "0", "0", "f", "q", "s", "", "", "", "", "", "", "", "", "", "",
                      "the river, its inflow"});
     auto bed = [](int is) { return 98.0 - 0.05 * (is - 2); };
     for (int is = 2; is < kColumns; ++is)
         nodes.push_back({"fls", "", std::to_string(is), std::to_string(kRiverRow), "1", "f", "", "k", "", "", "",
                          "", "100", "1", "-5", "1", "800", fixed(bed(is), 2), "river element"});
     for (const Well& w : kWells)
-        nodes.push_back({"brn", "1", std::to_string(w.is), std::to_string(w.jz), "0", "b", "q", "p", "", "", "",
+        nodes.push_back({"brn", "1", std::to_string(w.is), std::to_string(w.jz), "0", "b", "q", "s", "", "", "",
                          "", "", "1", "-4", "0.15", "1", "", "well of the field"});
     ok &= writeTable(data / "examrast.dbf",
                      boundaryNodeFields(),
@@ -290,7 +290,8 @@ int main(int argc, char** argv) {
     // Their values: the fixed heads for the whole run; the river's initial
     // head and its inflow, high in spring and low in late summer; no lateral
     // inflow on the elements; the wells at a base rate, at full rate from
-    // April to September 2020.
+    // April to September 2020. The river's inflow and the wells' rates are
+    // series of steps ("s"): each value holds from its date to the next.
     std::vector<Row> values;
     for (int jz = 1; jz <= kRows; ++jz) {
         for (const char* mg : {"1", "3"}) {
