@@ -370,6 +370,15 @@ void PAVTKL(std::span<float> leak, std::span<const int32_t> divindst, std::span<
 // column passes on classes (PAVGWCI) and rates (PAVGWC). mask holds
 // (magnifiers + 1) x columns x rows flags (columns and rows the largest of
 // all grids), cleared by the caller.
+// Rate at depth d below ground between the points of a rate table of n
+// depths and rates: the first rate above the first depth, the last beyond
+// the last, else linear between the two points around d (1e-10 m added to
+// each depth difference).
+float rechargeInterpolated(float d, const float* depths, const float* rates, int32_t n);
+// Rate of a depth table (7 depths, then 7 rates) at depth d, a positive
+// rate reduced by the sealed share in percent; 0 for a result that is not a
+// finite number.
+float rechargeTableRate(float d, const float* table, float reduction);
 void PAVGWF(std::span<float> z, std::span<float> dz, std::span<float> cells, std::span<float> cellTables,
             std::span<float> ground, std::span<float> tables, std::span<float> reduction, std::span<float> rates,
             std::span<float> head, std::span<const int32_t> divizu, int32_t& status);

@@ -20,6 +20,7 @@ BoundaryNodeCounts BOUNDARY_NODES;
 std::vector<TimeParameterRecord> TIME_PARAMETERS;
 TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
+RechargeFactorSeries RECHARGE_FACTOR_SERIES;
 std::vector<int32_t> IDENTIFICATION_LIST;
 OutputInterval CURRENT_INTERVAL;
 
@@ -135,6 +136,7 @@ void resetGeodata() {
     TIME_PARAMETERS.clear();
     TRANSPORT_DATA = TransportData{};
     RECHARGE_FUNCTIONS = RechargeFunctions{};
+    RECHARGE_FACTOR_SERIES = RechargeFactorSeries{};
     IDENTIFICATION_LIST.clear();
     CURRENT_INTERVAL = OutputInterval{};
 
