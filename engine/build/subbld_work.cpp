@@ -223,6 +223,20 @@ void Progress::at(float percent) {
     GEOWORK(caption_, percent);
 }
 
+GridExtents gridExtents() {
+    const ModelSpool& mg = MODEL_SPOOL;
+    GridExtents e{int64_t{mg.m} * mg.n * mg.l, mg.m, mg.n};
+    for (int32_t b = 1; b <= magnifierCount(); ++b) {
+        const Magnifier lu = magnifier(b);
+        if (!lu.coded) continue;
+        e.cells = std::max(e.cells, lu.cells());
+        e.columns = std::max(e.columns, lu.ncol);
+        e.rows = std::max(e.rows, lu.nrow);
+    }
+    e.cells = std::max<int64_t>(e.cells, 1);
+    return e;
+}
+
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
     if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return std::string(12, ' ');
     return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
