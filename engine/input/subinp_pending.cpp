@@ -45,30 +45,6 @@ void READTERZ(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readterz", status);
 }
 
-void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readbrun", status);
-}
-
-void READGRUP(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgrup", status);
-}
-
-void READGRUF(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgruf", status);
-}
-
-void READINFI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readinfi", status);
-}
-
-void READOPTI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readopti", status);
-}
-
-void READREST(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readrest", status);
-}
-
 void READMESS(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readmess", status);
 }
@@ -151,16 +127,10 @@ void READANFL(Folder, Folder, int32_t&, int32_t, int32_t, int32_t, int32_t, int3
     READERPENDING("readanfl", status);
 }
 
-void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
-    READERPENDING("readrab", status);
-}
-
-void READGEWA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
-    READERPENDING("readgewa", status);
-}
-
-void READKEYC(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
-    READERPENDING("readkeyc", status);
+void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t>&, std::vector<float>&,
+             int32_t& count, int32_t& status) {
+    count = 0;
+    READERPENDING("gngimpo", status);
 }
 
 void READMESB(Folder, Folder, int32_t&, bool, int32_t& status) {
@@ -186,9 +156,6 @@ void KEYWORDPARAME(int32_t& status) {
     READERPENDING("readpara", status);
 }
 
-void KEYWORDRASTD(int32_t& status) {
-    READERPENDING("readran", status);
-}
 
 // The grid consistency check comes with the grid and parameter readers;
 // until then there is no grid input to check.

@@ -38,6 +38,25 @@ std::string ZoneTable::name(int32_t zone, int32_t kind) const {
     return list[static_cast<size_t>(zone - 1)];
 }
 
+WaterCouplingList WATER_COUPLINGS;
+BoundaryCoordinateList BOUNDARY_COORDINATES;
+WellGeometryList WELL_GEOMETRY;
+std::vector<WellFactorTable> WELL_FACTORS;
+RiverInflowWindow RIVER_INFLOW_WINDOW;
+std::vector<WatersRecord> WATERS;
+WellRiverCouplings WELL_RIVER_COUPLINGS;
+std::vector<GroupRiverLink> GRUFLU;
+std::vector<LakeRecord> LAKES;
+std::vector<WellTarget> WELL_TARGETS;
+StationSeries CLIMATE_STATIONS;
+StationSeries EVAPORATION_SERIES;
+
+void allocateWellGeometry(int32_t wells) {
+    if (WELL_GEOMETRY.allocated) return;
+    WELL_GEOMETRY.allocated = true;
+    WELL_GEOMETRY.records.assign(static_cast<size_t>(wells > 0 ? wells : 0), WellGeometry{});
+}
+
 int32_t magnifierCode(int32_t k) {
     std::array<int32_t, 1> word{};
     MOVCTI(magnifierPrefix(k) + " ", word, 4);
@@ -121,4 +140,16 @@ void resetGeodata() {
     STATISTICS_SPANS = StatisticsSpans{};
     MEAN_HEAD = MeanHeadWeight{};
     CHANGE_LIST = ChangeList{};
+    WATER_COUPLINGS = WaterCouplingList{};
+    BOUNDARY_COORDINATES = BoundaryCoordinateList{};
+    WELL_GEOMETRY = WellGeometryList{};
+    WELL_FACTORS.clear();
+    RIVER_INFLOW_WINDOW = RiverInflowWindow{};
+    WATERS.clear();
+    WELL_RIVER_COUPLINGS = WellRiverCouplings{};
+    GRUFLU.clear();
+    LAKES.clear();
+    WELL_TARGETS.clear();
+    CLIMATE_STATIONS = StationSeries{};
+    EVAPORATION_SERIES = StationSeries{};
 }

@@ -186,24 +186,33 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
 TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
     struct Case {
         const char* keyword;
-        const char* reader;  // that reports the keyword
+        const char* reader;  // that reports the keyword, or fails on the empty table
         std::function<void()> prepare;
+        bool built = false;  // the reader exists and fails on the empty table
     };
     const Case cases[] = {
         {"#amask", "readamas", [] {}},
-        {"#boundm", "readran", [] {}},
-        {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }},
+        {"#boundm", "readran", [] {}, true},
+        {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }, true},
         {"#gauges", "readmess", [] {}},
         {"#gaugem", "readmesb", [] {}},
-        {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }},
+        {"#ld-ide", "readidf", [] {}},
+        {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }, true},
         {"#initia", "readanfa", [] {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dispatch(c.keyword, "r ", c.prepare), 0) << c.keyword;
-        EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
-                              " is not read: " + FIXEDTEXT::fit(c.reader, 8) + " is not available."),
-                  1u)
-            << c.keyword << output();
+        const int32_t status = dispatch(c.keyword, "r ", c.prepare);
+        if (c.built) {
+            EXPECT_GT(status, 0) << c.keyword;
+            EXPECT_NE(traceback().find(FIXEDTEXT::upperCopy(c.reader) + "|"), std::string::npos)
+                << c.keyword << traceback();
+        } else {
+            EXPECT_EQ(status, 0) << c.keyword;
+            EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
+                                  " is not read: " + FIXEDTEXT::fit(c.reader, 8) + " is not available."),
+                      1u)
+                << c.keyword << output();
+        }
         EXPECT_EQ(occurrences("Keyword unknown."), 0u) << c.keyword;
         BOUNDARY_COUNTS.nw = 0;
     }
@@ -259,7 +268,6 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#kf4", "", 0},
         {"#ne-ide", "", 0},
         {"#parame", "readpara", 1},
-        {"#rast-d", "readran", 1},
         {"#gwfi", "readgwfk", 2},
         {"#tracer", "", 0},
         {"#anfang", "readanfa", 1},
