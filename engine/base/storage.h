@@ -3,8 +3,10 @@
 // and the program ends.
 #pragma once
 
+#include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 // Writes the system's text for a failed storage request on one console line
@@ -22,4 +24,23 @@ decltype(auto) withStorage(Action&& action) {
     } catch (const std::length_error&) {
         stopWithoutStorage();
     }
+}
+
+// Shows the system's text for a failed storage request on the console and in
+// the protocol, adds the routine (unless blank) to the traceback and makes
+// the status the system's error number for it (ENOMEM).
+void storageRefused(std::string_view routine, int32_t& status);
+
+// Runs an action that asks for storage where the caller can go on with a
+// status: a failed request is reported by storageRefused and gives false.
+template <class Action>
+bool storageGranted(std::string_view routine, int32_t& status, Action&& action) {
+    try {
+        std::forward<Action>(action)();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    storageRefused(routine, status);
+    return false;
 }

@@ -1,0 +1,89 @@
+// Observation wells (measuring points): the records that both programs keep
+// of them.
+//
+// The location records hold what the observation-well table of a model says
+// of each well; the engine's input phase fills them (the well table gives
+// names, place and weight, the readings table the position of each well's
+// series of readings) and the observation build turns them into observation
+// points. The measurement records hold each well's readings. Wells are
+// numbered from 1 in the order of the table; record j - 1 of a vector is
+// well j.
+//
+// The module only allocates and releases; the meaning of every member is
+// that of the readers that fill it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace MESSSTELLEN {
+
+// Marker of a measured value that is not there; a value counts as present
+// when it is greater than kNoValueLimit.
+inline constexpr float kNoValue = -1.0e38f;
+inline constexpr float kNoValueLimit = -5.0e37f;
+
+// The location record of one well.
+struct T_MESSORT {
+    std::string name = std::string(16, ' ');    // external name, 16 characters
+    std::string namkop = std::string(12, ' ');  // internal name: what the well is attached to, 12 characters
+    // Up to three group names, 8 characters each, lower case.
+    std::array<std::string, 3> group{std::string(8, ' '), std::string(8, ' '), std::string(8, ' ')};
+    float x = 0.0f;
+    float y = 0.0f;
+    float value = kNoValue;  // measured head without time (a steady run, a protection target)
+    // Packed place: layer + 100 x magnifier number + 10000 x isotherm number;
+    // layer and magnifier number are each below 100.
+    int32_t code = 0;
+    int32_t first = 0;  // position of the well's first reading in the reading times "geopst"
+    int32_t count = 0;  // number of the well's readings there
+    int8_t weight = 0;  // the well's weight, kept in one byte
+    int8_t flag = 0;    // not set by the readers
+};
+
+// The measurement record of one well: its m stored readings. A member
+// without value is not allocated.
+struct T_PEGBEW {
+    std::optional<std::vector<float>> heads;         // m heads (kNoValue: none)
+    std::optional<std::vector<float>> weights;       // m weights of the readings
+    std::optional<std::string> headValuations;       // m characters; blank: an ordinary reading
+    std::optional<std::vector<float>> discharges;    // m discharges in m3/s (kNoValue: none)
+    std::optional<std::string> dischargeValuations;  // m characters
+    // m x components characters, the readings of one component adjacent:
+    // reading i of component k at (i - 1) + m (k - 1).
+    std::optional<std::string> componentValuations;
+};
+
+// Number of wells in the location records.
+extern int32_t nmess;
+
+struct LocationRecords {
+    bool allocated = false;
+    std::vector<T_MESSORT> record;  // record j - 1 is well j
+};
+extern LocationRecords MESSORT;
+
+struct MeasurementRecords {
+    bool allocated = false;
+    std::vector<T_PEGBEW> record;  // record j - 1 belongs to location record j - 1
+};
+extern MeasurementRecords PEGBEW;
+
+// Releases the location records if they are allocated and allocates them
+// for n wells (n below 0 counts as 0), each record in its start state. A
+// failed request shows the system's text and returns its status with
+// "allocmessort" in the traceback.
+void ALLOCMESSORT(int32_t n, int32_t& status);
+// Releases the location records; nothing when they are not allocated.
+void DEALLOCMESSORT(int32_t& status);
+// Releases the measurement records if they are allocated and allocates them
+// for n wells with every member unallocated; "allocpegbew" on failure.
+void ALLOCPEGBEW(int32_t n, int32_t& status);
+
+// Returns the module to its start state (tests).
+void reset();
+
+}  // namespace MESSSTELLEN
