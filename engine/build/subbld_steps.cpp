@@ -1,5 +1,5 @@
-// Build steps of the run control, rivers, wells and waters, the observation
-// points and the output of the initial state. They are built with their
+// Build steps of rivers, wells and waters, the observation points and the
+// output of the initial state. They are built with their
 // subsystems; until then each succeeds without doing anything, so that the
 // build phase runs its steps in their order.
 #include "subbld.h"
@@ -12,10 +12,6 @@ std::vector<int32_t> WORK;
 }
 namespace BGVCON {
 std::vector<int32_t> WORK;
-}
-
-void CONTRL(int32_t& status) {
-    status = 0;
 }
 
 void RGVIER(int32_t& status) {

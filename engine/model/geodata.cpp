@@ -20,6 +20,9 @@ std::vector<TimeParameterRecord> TIME_PARAMETERS;
 TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
 std::vector<int32_t> IDENTIFICATION_LIST;
+ContourJobs IMASKE;
+RechargeTimeList RECHARGE_TIMES;
+ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
@@ -30,13 +33,6 @@ SaveMask SAVE_MASK;
 StatisticsSpans STATISTICS_SPANS;
 MeanHeadWeight MEAN_HEAD;
 ChangeList CHANGE_LIST;
-
-std::string ZoneTable::name(int32_t zone, int32_t kind) const {
-    if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
-    const auto& list = names[static_cast<size_t>(kind - 1)];
-    if (zone < 1 || zone > static_cast<int32_t>(list.size())) return std::string(kZoneNameLength, ' ');
-    return list[static_cast<size_t>(zone - 1)];
-}
 
 WaterCouplingList WATER_COUPLINGS;
 BoundaryCoordinateList BOUNDARY_COORDINATES;
@@ -55,6 +51,13 @@ void allocateWellGeometry(int32_t wells) {
     if (WELL_GEOMETRY.allocated) return;
     WELL_GEOMETRY.allocated = true;
     WELL_GEOMETRY.records.assign(static_cast<size_t>(wells > 0 ? wells : 0), WellGeometry{});
+}
+
+std::string ZoneTable::name(int32_t zone, int32_t kind) const {
+    if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
+    const auto& list = names[static_cast<size_t>(kind - 1)];
+    if (zone < 1 || zone > static_cast<int32_t>(list.size())) return std::string(kZoneNameLength, ' ');
+    return list[static_cast<size_t>(zone - 1)];
 }
 
 int32_t magnifierCode(int32_t k) {
@@ -130,6 +133,9 @@ void resetGeodata() {
     TRANSPORT_DATA = TransportData{};
     RECHARGE_FUNCTIONS = RechargeFunctions{};
     IDENTIFICATION_LIST.clear();
+    IMASKE = ContourJobs{};
+    RECHARGE_TIMES = RechargeTimeList{};
+    CONTINUED_HYDROGRAPHS = ContinuedHydrographs{};
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;

@@ -235,6 +235,37 @@ extern RechargeFunctions RECHARGE_FUNCTIONS;
 // parameter), created with the zone table.
 extern std::vector<int32_t> IDENTIFICATION_LIST;
 
+// ---------------------------------------------------------------------------
+// Contour jobs ("#imaske"), one entry per row of their table, in row order;
+// allocated tells whether a table was read. The run-control build merges
+// their times into the time list.
+struct ContourJob {
+    float time = 0.0f;  // output time, model seconds
+};
+struct ContourJobs {
+    bool allocated = false;
+    std::vector<ContourJob> entries;
+};
+extern ContourJobs IMASKE;
+
+// Recharge time list ("#gwfzei"): mode 0 none, 1 a list of up to 5000 times
+// (model seconds; those at or before the start are the start), 2 one row per
+// year, count of them.
+struct RechargeTimeList {
+    int32_t mode = 0;
+    int32_t count = 0;
+    std::vector<float> times;  // mode 1: the count times
+};
+extern RechargeTimeList RECHARGE_TIMES;
+
+// Hydrographs of the run that this run continues: the number of hydrograph
+// times that the input phase read back from it into "geotg" (0 for a fresh
+// run).
+struct ContinuedHydrographs {
+    int32_t count = 0;
+};
+extern ContinuedHydrographs CONTINUED_HYDROGRAPHS;
+
 // Seconds per time unit 1 to 5 (1 for any other unit).
 double timeUnitFactor(int32_t unit);
 // Seconds per step unit: 60, 3600, 86400, 31557600 for units 2 to 5, a day
@@ -391,7 +422,6 @@ struct ChangeList {
     std::vector<std::array<int32_t, kChangeWords>> records;
 };
 extern ChangeList CHANGE_LIST;
-
 // ---------------------------------------------------------------------------
 // Boundary conditions, waters and wells: the shared records of the boundary
 // readers (the named arrays "georbn", "georbg", "geoflu", "georst", ... hold
@@ -519,10 +549,13 @@ extern std::vector<LakeRecord> LAKES;
 
 // The stations of the climate series and of the evaporation series as the
 // lakes see them: whether the table was read at all, and per station number
-// (1-based, element 0 for station 1) whether it holds data.
+// (1-based, element 0 for station 1) whether it holds data; as the run
+// control sees them: the row times of each station that has them (model
+// seconds, element 0 for station 1).
 struct StationSeries {
     bool read = false;
     std::vector<uint8_t> hasData;
+    std::vector<std::vector<float>> times;
     bool holds(int32_t station) const {
         return station >= 1 && static_cast<size_t>(station) <= hasData.size() &&
                hasData[static_cast<size_t>(station - 1)] != 0;

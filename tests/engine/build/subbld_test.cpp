@@ -128,9 +128,14 @@ TEST_F(BuildPhase, ArcegmoCouplingLayerGetsItsRechargeArray) {
 }
 
 TEST_F(BuildPhase, FailedDiscretisationEndsThePhase) {
+    // Layer bottoms and tops satisfy the layer check of the run control;
+    // the discretisation misses the thicknesses.
     grid(2, 1, 1);
+    writeReals("geozu", {0.0f, 0.0f}, 2, 1, 1);
+    writeReals("geozo", {10.0f, 10.0f}, 2, 1, 1);
     int32_t status = 0;
     MEMDEL(MEMNR("geom"), status);
+    MEMDEL(MEMNR("geoz"), status);
     EXPECT_GT(build(), 0);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"memrdr", "divdx1", "divier", "geocsb", "subbld"}));
     EXPECT_EQ(output().find(": PAVIER"), std::string::npos);

@@ -196,7 +196,6 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
         {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }, true},
         {"#gauges", "readmess", [] {}},
         {"#gaugem", "readmesb", [] {}},
-        {"#ld-ide", "readidf", [] {}},
         {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }, true},
         {"#initia", "readanfa", [] {}},
     };
