@@ -21,7 +21,6 @@ TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
 RechargeFactorSeries RECHARGE_FACTOR_SERIES;
 std::vector<int32_t> IDENTIFICATION_LIST;
-ContourJobs IMASKE;
 RechargeTimeList RECHARGE_TIMES;
 ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 OutputInterval CURRENT_INTERVAL;
@@ -144,7 +143,6 @@ void resetGeodata() {
     RECHARGE_FUNCTIONS = RechargeFunctions{};
     RECHARGE_FACTOR_SERIES = RechargeFactorSeries{};
     IDENTIFICATION_LIST.clear();
-    IMASKE = ContourJobs{};
     RECHARGE_TIMES = RechargeTimeList{};
     CONTINUED_HYDROGRAPHS = ContinuedHydrographs{};
     CURRENT_INTERVAL = OutputInterval{};

@@ -267,19 +267,6 @@ extern RechargeFactorSeries RECHARGE_FACTOR_SERIES;
 // parameter), created with the zone table.
 extern std::vector<int32_t> IDENTIFICATION_LIST;
 
-// ---------------------------------------------------------------------------
-// Contour jobs ("#imaske"), one entry per row of their table, in row order;
-// allocated tells whether a table was read. The run-control build merges
-// their times into the time list.
-struct ContourJob {
-    float time = 0.0f;  // output time, model seconds
-};
-struct ContourJobs {
-    bool allocated = false;
-    std::vector<ContourJob> entries;
-};
-extern ContourJobs IMASKE;
-
 // Recharge time list ("#gwfzei"): mode 0 none, 1 a list of up to 5000 times
 // (model seconds; those at or before the start are the start), 2 one row per
 // year, count of them.
