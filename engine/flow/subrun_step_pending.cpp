@@ -24,9 +24,6 @@ void BRGVIED(int32_t& status) {
 void headExtremes(int32_t& status) {
     status = 0;
 }
-void SOVBIL(int32_t, int32_t& status) {
-    status = 0;
-}
 void SOVBIK(int32_t& status) {
     status = 0;
 }

@@ -1,0 +1,80 @@
+// Balances and gauges of a flow step: the water balance of the whole model,
+// the balances of the balance areas and between pairs of them, the balance
+// of the residual pit lakes, the head and lake-level extremes and the values
+// at the observation wells. SOVIER runs them at the end of every interval
+// (the short drivers of subrun_step.h look the named arrays up and call the
+// routines below with them).
+//
+// Stored volume of a finite volume with bottom zb, thickness T, area A,
+// porosity n, storage coefficient s0 and head h (top = zb + T):
+//   V(h) = A n min(T, h - zb) when h > zb, else 0; plus A s0 T (h - top)
+//   when h > top. A volume of T <= 0.011 m (as a single) holds nothing and
+//   takes part in no balance.
+// Units: m, m2, m3, m3/s, seconds of model time; conversions only where a
+// value is printed.
+//
+// Failures: a positive status after a catalog message, the routine's own
+// lower-case name added to the traceback.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The coupled outside models as the flow step sees them: the host mode of
+// the run driver (2 the console engine, 1 a host program that runs the run
+// driver in its own process), the ArcEGMO exchange record (the current
+// exchange time and the exchange step, which the callback may replace with
+// ArcEGMO's own) and the times spent in ArcEGMO exchanges in host mode 1.
+struct CouplingExchange {
+    int32_t hostMode = 2;
+    double arcegmoTime = 0.0, arcegmoStep = 86400.0;
+    double arcegmoLast = 0.0, arcegmoTotal = 0.0;
+};
+extern CouplingExchange COUPLING_EXCHANGE;
+
+// Stored water volume of one finite volume (see above).
+double storedVolume(double h, float zb, float T, float A, float n, float s0);
+
+// ===========================================================================
+// Water balance of a flow step
+// ===========================================================================
+
+// The balance of the last step, as shown by its storage message (m3, rates
+// m3/s): stored volume at the start and at the end, storage change, sources
+// and sinks (dt times the net source rate), the inflow and outflow rates
+// (outflow negative) and the volume-balance error (sources - change).
+struct StepBalance {
+    double start = 0.0, end = 0.0, change = 0.0, sources = 0.0;
+    double inflow = 0.0, outflow = 0.0, error = 0.0;
+    double dt = 0.0;
+};
+
+// State of the balances that lives for the run.
+struct BalanceState {
+    bool ask = true;        // the per-volume question is still to be asked
+    bool perVolume = false;  // its answer
+    StepBalance last;       // the balance of the last step
+    // Kept per lake by the lake balance: the volume at the start of the
+    // interval, and the lake-side and aquifer-side balances of the last call.
+    std::vector<double> lakeVolume, lakeAbove, lakeBelow;
+};
+extern BalanceState BALANCES;
+// Returns the balances to their start (tests; part of resetFlowStep).
+void resetBalances();
+
+// The water balance of one flow step (see subrun_balance.cpp). solh is
+// corrected in place by the volume-balance correction; porosity ("sovne" or
+// "pavne") is overwritten with the effective porosity at the end heads in
+// sub-layer mode 3. Empty spans stand for the arrays that do not take part
+// (pavnes outside mode 3, sovqk without the first GRIMEX switch, sovvol,
+// sovvols and trarho8 without transport).
+void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<const float> divz,
+            std::span<const float> thickness, std::span<const float> divdf, std::span<float> porosity,
+            std::span<const float> pavnes, std::span<const float> pavns, std::span<const float> pavs0,
+            std::span<const float> sovqk, std::span<double> sovvol, std::span<double> sovvols,
+            std::span<const double> sovqnach, std::span<const double> sovqvol, std::span<const double> trarho8,
+            int32_t subLayers, int32_t& status);
