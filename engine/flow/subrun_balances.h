@@ -78,3 +78,35 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
             std::span<const float> sovqk, std::span<double> sovvol, std::span<double> sovvols,
             std::span<const double> sovqnach, std::span<const double> sovqvol, std::span<const double> trarho8,
             int32_t subLayers, int32_t& status);
+
+// ===========================================================================
+// Balances of the balance areas
+// ===========================================================================
+
+// Per balance area a = 1 .. nba (the areas of "pavbin", up to three per
+// volume) and for the whole model (row nba + 1), a row of six values:
+// stored volume (m3), net inflow from the other areas, and the four flow
+// components of "sovratq" (m3/s; component 2 with the storage change of a
+// parameter step, "sovqzp", which is cleared as it is read). Plane 1 of
+// "geobil96" takes the stored volumes at the start of a fresh run, plane 2
+// the rows of the step (written when the hydrograph set-up defined the
+// array). heads (NV doubles), porosity (NV reals) and rows (6 (nba + 1)
+// doubles) are work space; pavbin and trarho8 are empty when the arrays do
+// not exist.
+void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
+            std::span<const float> sovratq, std::span<const int32_t> pavbin, std::span<double> heads,
+            std::span<const float> divz, std::span<const float> thickness, std::span<const float> divdf,
+            std::span<float> porosity, std::span<const float> pavs0, std::span<const double> trarho8,
+            std::span<double> rows, int32_t nba, int32_t& status);
+// Per pair p = 1 .. kb of "geoblki" (first area, second area) the flow from
+// its first area into its second (m3/s; connection flows of magnitude
+// 1e-10 or less count nothing), into plane 2 of "geobib96" and, at the
+// first row of a fresh run, plane 1. pairs: kb doubles of work space.
+// balancePairFlows computes the pair flows alone, for nv volumes (none when
+// pavbin is shorter than 3 nv).
+void balancePairFlows(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                      std::span<const float> sovrat, std::span<const int32_t> pavbin,
+                      std::span<const int32_t> geoblki, std::span<double> pairs, int32_t nv, int32_t kb);
+void SOVBIB(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
+            std::span<const int32_t> pavbin, std::span<const int32_t> geoblki, std::span<double> pairs, int32_t kb,
+            int32_t& status);

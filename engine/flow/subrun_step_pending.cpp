@@ -24,12 +24,6 @@ void BRGVIED(int32_t& status) {
 void headExtremes(int32_t& status) {
     status = 0;
 }
-void SOVBIK(int32_t& status) {
-    status = 0;
-}
-void SOVBIB(int32_t& status) {
-    status = 0;
-}
 void SOVBIG(int32_t, int32_t& status) {
     status = 0;
 }
