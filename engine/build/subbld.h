@@ -373,6 +373,10 @@ float rechargeInterpolated(float d, const float* depths, const float* rates, int
 // rate reduced by the sealed share in percent; 0 for a result that is not a
 // finite number.
 float rechargeTableRate(float d, const float* table, float reduction);
+// Rate of a recharge function's row at depth d: above (the rate above the
+// first depth) before the first depth, the last rate from the last depth
+// on, else interpolated; 0 for a result that is not a finite number.
+float rechargeFunctionRate(float d, const float* depths, const float* rates, int32_t n, float above);
 void PAVGWF(std::span<float> z, std::span<float> dz, std::span<float> cells, std::span<float> cellTables,
             std::span<float> ground, std::span<float> tables, std::span<float> reduction, std::span<float> rates,
             std::span<float> head, std::span<const int32_t> divizu, int32_t& status);

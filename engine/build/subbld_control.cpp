@@ -71,8 +71,12 @@ class Control {
     };
     bool evaluate(int32_t n, int32_t v, int32_t k, VolumeState& state, Values& out);
     void store(int32_t n, int32_t type, int32_t k, const Values& values);
-    // The series values of node n at the interval's ends.
-    bool series(int32_t n, float& a, float& b);
+    // The series values of node n at the interval's ends: levels, of which
+    // a defined one is adjusted and an undefined one leaves no flow at its
+    // end; or flows, of which an undefined one leaves no level.
+    template <class Adjust>
+    bool levelSeries(int32_t n, Values& o, Adjust adjust);
+    bool flowSeries(int32_t n, Values& o);
     // Reports the volume once when a second value of a kind is in force.
     void conflict(int32_t v, bool& flag, int32_t message);
     bool river(int32_t n, int32_t& object);
@@ -148,9 +152,26 @@ bool Control::setUp(int32_t seriesRows) {
     return true;
 }
 
-bool Control::series(int32_t n, float& a, float& b) {
-    RGVRD(n, ta_, tb_, a, b, status_);
-    return status_ == 0;
+template <class Adjust>
+bool Control::levelSeries(int32_t n, Values& o, Adjust adjust) {
+    RGVRD(n, ta_, tb_, o.h1, o.h2, status_);
+    if (status_ != 0) return false;
+    for (auto [h, q] : {std::pair{&o.h1, &o.q1}, std::pair{&o.h2, &o.q2}}) {
+        if (defined(*h)) {
+            *h = adjust(*h);
+        } else {
+            *q = kNoValue;
+        }
+    }
+    return true;
+}
+
+bool Control::flowSeries(int32_t n, Values& o) {
+    RGVRD(n, ta_, tb_, o.q1, o.q2, status_);
+    if (status_ != 0) return false;
+    if (!defined(o.q1)) o.h1 = kNoValue;
+    if (!defined(o.q2)) o.h2 = kNoValue;
+    return true;
 }
 
 void Control::conflict(int32_t v, bool& flag, int32_t message) {
@@ -235,15 +256,9 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
                                                           : code;
                 if (value != code) w_.setReal(n, 6, value);
                 o.h1 = o.h2 = type >= 10 ? realWord(10) : std::max(s.hmin, value);
-            } else {
-                if (!series(n, o.h1, o.h2)) return false;
-                for (auto [h, q] : {std::pair{&o.h1, &o.q1}, std::pair{&o.h2, &o.q2}}) {
-                    if (defined(*h)) {
-                        *h = type >= 10 ? realWord(10) : std::max(s.hmin, *h);
-                    } else {
-                        *q = kNoValue;
-                    }
-                }
+            } else if (!levelSeries(
+                           n, o, [&](float h) { return type >= 10 ? realWord(10) : std::max(s.hmin, h); })) {
+                return false;
             }
             if (defined(o.h1) && type != 11) conflict(v, s.firstKind, 40);
             break;
@@ -254,10 +269,8 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
         case 2:
             if (constant) {
                 o.q1 = o.q2 = realWord(6);
-            } else {
-                if (!series(n, o.q1, o.q2)) return false;
-                if (!defined(o.q1)) o.h1 = kNoValue;
-                if (!defined(o.q2)) o.h2 = kNoValue;
+            } else if (!flowSeries(n, o)) {
+                return false;
             }
             if (defined(o.q1) && (realWord(9) > kDefined || realWord(10) < kUpper))
                 conflict(v, s.firstKind, 40);
@@ -267,15 +280,8 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
             const float base = std::max(s.hmin, realWord(12));
             if (constant) {
                 o.h1 = o.h2 = std::max(base, realWord(6));
-            } else {
-                if (!series(n, o.h1, o.h2)) return false;
-                for (auto [h, q] : {std::pair{&o.h1, &o.q1}, std::pair{&o.h2, &o.q2}}) {
-                    if (defined(*h)) {
-                        *h = std::max(base, *h);
-                    } else {
-                        *q = kNoValue;
-                    }
-                }
+            } else if (!levelSeries(n, o, [&](float h) { return std::max(base, h); })) {
+                return false;
             }
             if (type == 13 && defined(o.h1)) conflict(v, s.q, 110);
             break;
@@ -286,30 +292,19 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
             if (!river(n, object)) return false;
             record[3] = w_.word(object, 4);
             record[4] = w_.word(object, 5);
-            if (record[3] > 0) {
-                if (!series(n, o.q1, o.q2)) return false;
-                if (!defined(o.q1)) o.h1 = kNoValue;
-                if (!defined(o.q2)) o.h2 = kNoValue;
-            }
+            if (record[3] > 0 && !flowSeries(n, o)) return false;
             break;
         }
         case 12: {
             if (k == 2) ++GRIMEX_FLOODING.count;
             if (constant) {
                 o.h1 = o.h2 = realWord(6);
-            } else {
-                if (!series(n, o.h1, o.h2)) return false;
-                if (!defined(o.h1)) o.q1 = kNoValue;
-                if (!defined(o.h2)) o.q2 = kNoValue;
+            } else if (!levelSeries(n, o, [](float h) { return h; })) {
+                return false;
             }
             if (k == 2 &&
                 (std::fabs(w_.ground[i] - s.top) > 0.05f || std::fabs(realWord(12) - s.top) > 0.05f)) {
-                std::string name(12, ' ');
-                MEMRC1(MEMNR("georbn"), name, n, n, status_);
-                CatValues values;
-                values.a(name, 12);
-                CATMESS("RAVIER", 30, values, status_);
-                if (status_ == 0) status_ = 4;
+                showObject("RAVIER", 30, n, status_);
                 return false;
             }
             if (o.q1 != kNoValue) {

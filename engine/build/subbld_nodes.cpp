@@ -209,25 +209,18 @@ void RGVIER(int32_t& status) {
     const int64_t maxper = std::max(BOUNDARY_COUNTS.maxbc, 1);
 
     // 2. - 3. Placement.
-    AREABOPN("rgvrkl", status);
-    if (status != 0) return fail();
-    bool ok = [&]() {
+    bool ok = inBlock("rgvrkl", status, [&]() {
         auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
         if (status != 0) return false;
         auto placement = chunk<int32_t>(maxper * nvol);
         if (!enoughSpace("RGVIER", status)) return false;
         RGVRKL(divizu, placement, status);
         return status == 0;
-    }();
-    int32_t closeStatus = 0;
-    AREABCLS("rgvrkl", closeStatus);
-    if (ok && closeStatus != 0) status = closeStatus;
-    if (status != 0) return fail();
+    });
+    if (!ok) return fail();
 
     // 4. The boundary condition control.
-    AREABOPN("rgvcon", status);
-    if (status != 0) return fail();
-    ok = [&]() {
+    ok = inBlock("rgvcon", status, [&]() {
         const int32_t rows = static_cast<int32_t>(elementCount("georst"));
         auto georbg = MEMORYMOD::lockView<int32_t>("georbg", status);
         if (status != 0) return false;
@@ -245,9 +238,6 @@ void RGVIER(int32_t& status) {
         if (status != 0) return false;
         RGVCON(kf, rows, divindst, divindex, georbg, pavindst, pavsto, divizu, status);
         return status == 0;
-    }();
-    closeStatus = 0;
-    AREABCLS("rgvcon", closeStatus);
-    if (ok && closeStatus != 0) status = closeStatus;
-    if (status != 0) return fail();
+    });
+    if (!ok) return fail();
 }

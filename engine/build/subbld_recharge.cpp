@@ -47,6 +47,19 @@ float rechargeTableRate(float d, const float* table, float reduction) {
     return std::isfinite(r) ? r : 0.0f;
 }
 
+float rechargeFunctionRate(float d, const float* depths, const float* rates, int32_t n, float above) {
+    if (n <= 0) return 0.0f;
+    float value = 0.0f;
+    if (d < depths[0]) {
+        value = above;
+    } else if (d >= depths[n - 1]) {
+        value = rates[n - 1];
+    } else {
+        value = rechargeInterpolated(d, depths, rates, n);
+    }
+    return std::isfinite(value) ? value : 0.0f;
+}
+
 namespace {
 
 // The head of the volumes: of the current step when it exists, else the
@@ -310,15 +323,7 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         const bool above =
             f.withoutFactorFields && depth[0] != 0.0f && static_cast<size_t>(current) <= r->above.size();
         const float r0 = above ? r->above[static_cast<size_t>(current - 1)] : rate[0];
-        float value = 0.0f;
-        if (w < depth[0]) {
-            value = r0;
-        } else if (w >= depth[m - 1]) {
-            value = rate[m - 1];
-        } else {
-            value = rechargeInterpolated(w, depth, rate, m);
-        }
-        rates[i] = std::isfinite(value) ? value : 0.0f;
+        rates[i] = rechargeFunctionRate(w, depth, rate, m, r0);
     }
     // 5.
     defineReals("pavgwnf", rates.first(n), static_cast<int32_t>(n), 0, status);

@@ -147,6 +147,22 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
             float& h2 = heads[2 * jj + 1];
             float& q1 = flows[2 * jj];
             float& q2 = flows[2 * jj + 1];
+            // The outer head of a leakage kind, at least lowest: the constant
+            // (raised in the record for this call) or the series values.
+            auto outerHead = [&](bool constant, float lowest) -> bool {
+                if (constant) {
+                    const float v = std::max(lowest, r.real(6));
+                    r.set(6, v);
+                    h1 = h2 = v;
+                    active = true;
+                    return true;
+                }
+                if (!series()) return false;
+                h1 = given(v1) ? std::max(v1, lowest) : v1;
+                h2 = given(v2) ? std::max(v2, lowest) : v2;
+                active = given(v1);
+                return true;
+            };
             // 4.2 The rules of the kind.
             switch (kind) {
                 case kHead:
@@ -278,17 +294,7 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
                     sub[0] = zV;
                     sub[2] = hOld;
                     const float floorBed = std::max(bottomV, r.real(12));
-                    if (mode == 1 || kind == kRiver) {
-                        const float v = std::max(floorBed, r.real(6));
-                        r.set(6, v);
-                        h1 = h2 = v;
-                        active = true;
-                    } else {
-                        if (!series()) return fail();
-                        h1 = given(v1) ? std::max(v1, floorBed) : v1;
-                        h2 = given(v2) ? std::max(v2, floorBed) : v2;
-                        active = given(v1);
-                    }
+                    if (!outerHead(mode == 1 || kind == kRiver, floorBed)) return fail();
                     float c = 0.0f;
                     if (kind == kRiver) {
                         r.set(13, x.kf[f]);
@@ -366,17 +372,7 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
                     sub[0] = zV;
                     sub[1] = top;
                     sub[2] = sovha[f];
-                    if (mode == 1) {
-                        const float v = std::max(top, r.real(6));
-                        r.set(6, v);
-                        h1 = h2 = v;
-                        active = true;
-                    } else {
-                        if (!series()) return fail();
-                        h1 = given(v1) ? std::max(v1, top) : v1;
-                        h2 = given(v2) ? std::max(v2, top) : v2;
-                        active = given(v1);
-                    }
+                    if (!outerHead(mode == 1, top)) return fail();
                     leakance[jj] = r.real(11);
                     if (given(h1)) {
                         q1 = std::max(kNone, r.real(7));
@@ -506,14 +502,7 @@ void RAVIER(CallbackFn callback, int32_t& status) {
     if (status != 0) return fail();
     auto previous = chunk<float>(nb);
     auto factors = chunk<float>(nb);
-    int64_t free = 0;
-    AREAFR(free);
-    if (free < 0) {
-        CatValues values;
-        values.i(AREA::missingKilobytes(free));
-        CATMESS("RAVIER", 10, values, status);
-        return fail();
-    }
+    if (!enoughSpace("RAVIER", status)) return fail();
     for (int32_t j = 0; j < nb; ++j) {
         const size_t jj = static_cast<size_t>(j);
         previous[jj] = jj < previousHeads.size() ? previousHeads[jj] : 0.0f;

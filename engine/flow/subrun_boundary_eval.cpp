@@ -12,6 +12,19 @@
 
 using namespace SUBRUNWORK;
 
+namespace {
+
+// Which limit a value passes: 1 the lower, 2 the upper (tested last, so it
+// wins), 0 none.
+int32_t passedLimit(double value, double lower, double upper) {
+    int32_t passed = 0;
+    if (value < lower) passed = 1;
+    if (value > upper) passed = 2;
+    return passed;
+}
+
+}  // namespace
+
 void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::span<float> heads,
             std::span<float> flows, std::span<const int32_t> volumes, std::span<float> H, std::span<float> F,
             std::span<const float> conductance, std::span<double> balance, std::span<const double> d,
@@ -46,6 +59,13 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     bool counted = false;
     auto sovd2 = [&](int32_t g) -> double& { return at(sovd, n, g, 2); };
     auto sovrsAt = [&](int32_t g, int32_t col) -> double& { return at(sovrs, n, g, col); };
+    // A head-dependent boundary with conductance C held at the flow K: its
+    // exchange terms (head Hs and rate Fs at the start) leave the node.
+    auto holdFlow = [&](int32_t g, double C, double Hs, double Fs, double K) {
+        sovd2(g) -= C;
+        sovrsAt(g, 2) = sovrsAt(g, 2) - Hs * C + K;
+        sovrsAt(g, 3) -= C * Fs;
+    };
     // 3.
     for (int32_t L = 1; L <= nB; ++L) {
         const size_t l = static_cast<size_t>(L - 1);
@@ -99,28 +119,18 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
                 const double Hn = Hs + Fs * t6;
                 const double Q = withC ? C * (Hn - h) : balance[static_cast<size_t>(g - 1)];
                 H[l] = static_cast<float>(Hn);
-                int32_t target = 0;
-                double K = 0.0;
-                if (limitsActive && Q < q1 - 1e-6) {
-                    target = 1;
-                    K = q1;
-                }
-                if (limitsActive && Q > q2 + 1e-6) {
-                    target = 2;
-                    K = q2;
-                }
+                const int32_t target = limitsActive ? passedLimit(Q, q1 - 1e-6, q2 + 1e-6) : 0;
                 if (target == 0) {
                     F[l] = static_cast<float>(Q);
                 } else {
+                    const double K = target == 1 ? q1 : q2;
                     st = target;
                     countSwitch();
                     if (!withC) {
                         sovrsAt(g, 2) += K;
                         at(sovhr1, n, g, 1) = kNone;
                     } else {
-                        sovd2(g) -= C;
-                        sovrsAt(g, 2) = sovrsAt(g, 2) - Hs * C + K;
-                        sovrsAt(g, 3) -= C * Fs;
+                        holdFlow(g, C, Hs, Fs, K);
                     }
                 }
             }
@@ -146,22 +156,10 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
                 const double Q = C * (Hn - h);
                 H[l] = static_cast<float>(Hn);
                 F[l] = static_cast<float>(Q);
-                int32_t target = 0;
-                double K = 0.0;
-                if (Q < q1) {
-                    target = 1;
-                    K = q1;
-                }
-                if (Q > q2) {
-                    target = 2;
-                    K = q2;
-                }
-                if (target != 0) {
+                if (const int32_t target = passedLimit(Q, q1, q2); target != 0) {
                     st = target;
                     code = std::max(code, kConditionSwitched);
-                    sovd2(g) -= C;
-                    sovrsAt(g, 2) = sovrsAt(g, 2) - Hs * C + K;
-                    sovrsAt(g, 3) -= C * Fs;
+                    holdFlow(g, C, Hs, Fs, target == 1 ? q1 : q2);
                 }
             }
         } else if (kind == 9) {
@@ -206,18 +204,9 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
                 const double Hn = C > 0.0 ? base + mean / C : base;
                 F[l] = static_cast<float>(mean);
                 H[l] = static_cast<float>(Hn);
-                int32_t target = 0;
-                double Z = 0.0;
-                if (Hn < hb1) {
-                    target = 5;
-                    Z = hb1;
-                }
-                if (Hn > hb2) {
-                    target = 6;
-                    Z = hb2;
-                }
-                if (target != 0) {
-                    st = target;
+                if (const int32_t passed = passedLimit(Hn, hb1, hb2); passed != 0) {
+                    const double Z = passed == 1 ? hb1 : hb2;
+                    st = 4 + passed;
                     code = std::max(code, kConditionSwitched);
                     sovrsAt(g, 2) -= Hs;
                     sovrsAt(g, 3) -= 0.5 * Fs;

@@ -245,6 +245,10 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
 // "sovd" and "sovrs") and its state in "sovzus"; drained volumes that cannot
 // drain further get their start head raised to their bottom.
 void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32_t offset, int32_t& status);
+// Leakage factors of the lake elements for the sub-step (block "sovlrg",
+// when there are lakes): BRVLG8 for every lake in turn, its elements
+// following one another behind the well elements in "bgvinl" and "brvlrg".
+void lakeLeakageFactors(int32_t& status);
 // Time-weighted mean of the flows of a sub-step (block "sovvrs"): "sovvrt"
 // receives w "sovvr" on the first sub-step of the interval and adds it
 // later, w = dt / (tEnd - tStart).
@@ -473,6 +477,13 @@ void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, flo
 // of horizontal wells.
 void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
             float accuracy, int32_t& switches, int32_t& code, int32_t& status);
+// Coupling factors of the elements of one water from the heads "solh":
+// level of the water, its element volumes, heads, bottoms, thicknesses,
+// conductivities, position of its first element among the waters' elements,
+// element count, factors (out).
+void BRVLG8(float level, std::span<const int32_t> elements, std::span<const double> heads,
+            std::span<const float> bottom, std::span<const float> thickness, std::span<const float> kf,
+            int32_t start, int32_t count, std::span<float> factors, int32_t& status);
 // Terms of the well and lake nodes: the second half of SOVTKR.
 void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status);
 // Concentrations of the boundary conditions with transported components:

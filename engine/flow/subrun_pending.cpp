@@ -18,6 +18,11 @@ void SOVLSK(double, std::span<double>, std::span<const int32_t>, std::span<doubl
     flowStepMissing("SOVLSK", status);
 }
 
+void BRVLG8(float, std::span<const int32_t>, std::span<const double>, std::span<const float>,
+            std::span<const float>, std::span<const float>, int32_t, int32_t, std::span<float>, int32_t& status) {
+    flowStepMissing("BRVLG8", status);
+}
+
 void wellAndLakeNodeTerms(const SovtkrArguments&, int32_t& status) {
     flowStepMissing("SOVTKR", status);
 }

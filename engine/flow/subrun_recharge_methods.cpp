@@ -117,15 +117,7 @@ void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functi
         const float D = std::max(0.0f, groundlevel[v] - static_cast<float>(head[v]));
         const bool above = store.withoutFactorFields && d[0] != 0.0f && static_cast<size_t>(row) <= f.above.size();
         const float Z = above ? f.above[static_cast<size_t>(row - 1)] : R[0];
-        float value = 0.0f;
-        if (D < d[0]) {
-            value = Z;
-        } else if (D >= d[points - 1]) {
-            value = R[points - 1];
-        } else {
-            value = rechargeInterpolated(D, d, R, points);
-        }
-        rate[v] = std::isfinite(value) ? value : 0.0f;
+        rate[v] = rechargeFunctionRate(D, d, R, points, Z);
     }
 }
 

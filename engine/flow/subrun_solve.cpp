@@ -4,7 +4,6 @@
 // in their fixed order, each of which may ask for another iteration.
 #include <algorithm>
 
-#include "area.h"
 #include "caterror.h"
 #include "solamgcl.h"
 #include "solucg.h"
@@ -34,15 +33,7 @@ bool solve(int32_t n, int32_t m, float& tolerance, int32_t& node, int32_t& code,
             for (auto& v : w) v = chunk<double>(nn);
             wc = chunk<double>(mm);
         }
-        int64_t free = 0;
-        AREAFR(free);
-        if (free < 0) {
-            CatValues values;
-            values.i(AREA::missingKilobytes(free));
-            CATMESS("SOVIER", 10, values, status);
-            if (status == 0) status = 4;
-            return false;
-        }
+        if (!enoughSpace("SOVIER", status)) return false;
         if (multigrid) {
             SOLAMGCL(x, ad, d, rs, ind, n, m, tolerance, code, iterations, node, status);
         } else {

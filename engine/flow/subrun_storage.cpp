@@ -244,6 +244,42 @@ void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32
     }
 }
 
+void lakeLeakageFactors(int32_t& status) {
+    status = 0;
+    const FlowCounts c = flowCounts(status);
+    if (status != 0 || c.nL < 1) return;
+    inBlock("sovlrg", status, [&]() {
+        auto levels = MEMORYMOD::lockView<const float>("geobgh", status);
+        auto counts = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
+        auto elements = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
+        auto heads = MEMORYMOD::lockView<const double>("solh", status);
+        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
+        auto thickness = MEMORYMOD::lockView<const float>("divdz", status);
+        auto kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+        auto factors = MEMORYMOD::lockView<float>("brvlrg", status);
+        if (status != 0 || !enoughSpace("SOVIER", status)) return false;
+        int32_t start = 1;
+        for (int32_t N = 1; N <= c.nL; ++N) {
+            const size_t node = static_cast<size_t>(c.nW + N - 1);
+            const int32_t count = counts[node];
+            const size_t first = static_cast<size_t>(c.mW + start - 1);
+            if (count < 0 || first + static_cast<size_t>(count) > elements.size() ||
+                first + static_cast<size_t>(count) > factors.size()) {
+                // More elements than the element lists hold.
+                CATMESS("SOVIER", 40, CatValues{}, status);
+                if (status == 0) status = 4;
+                return false;
+            }
+            BRVLG8(levels[node], elements.subspan(first, static_cast<size_t>(count)), heads, bottom, thickness, kf,
+                   start, count, factors.subspan(first, static_cast<size_t>(count)), status);
+            if (status != 0) return false;
+            start += count;
+        }
+        return true;
+    });
+    if (status != 0) CATERR("sovlrg");
+}
+
 void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status) {
     status = 0;
     inBlock("sovvrs", status, [&]() {

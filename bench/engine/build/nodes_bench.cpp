@@ -80,24 +80,19 @@ int32_t model(int32_t n) {
 // Builds and discretises the model and returns the seconds of the
 // placement, the volumes and the nodes (volumes 0 after a failure).
 double place(int32_t n, int32_t& volumes, int32_t& nodes) {
-    int32_t words = 0, status = 0;
-    AREAOD(1024, words, status);
-    MEMOPN(words, status);
-    nodes = model(n);
-    DIVIER(status);
-    volumes = 0;
-    double seconds = 0.0;
-    if (status == 0) {
-        std::vector<int32_t> divizu(static_cast<size_t>(DIVIERDATA.nvol));
-        MEMRDI(MEMNR("divizu"), divizu, status);
-        std::vector<int32_t> placement(divizu.size());
-        const auto t0 = std::chrono::steady_clock::now();
-        RGVRKL(divizu, placement, status);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (status == 0) volumes = DIVIERDATA.nvol;
-    }
-    MEMCLS(status);
-    AREAREL(status);
+    bool ok = false;
+    const double seconds = afterDiscretisation(
+        1024, [&] { nodes = model(n); },
+        [] {
+            int32_t status = 0;
+            std::vector<int32_t> divizu(static_cast<size_t>(DIVIERDATA.nvol));
+            MEMRDI(MEMNR("divizu"), divizu, status);
+            std::vector<int32_t> placement(divizu.size());
+            if (status == 0) RGVRKL(divizu, placement, status);
+            return status == 0;
+        },
+        ok);
+    volumes = ok ? DIVIERDATA.nvol : 0;
     return seconds;
 }
 

@@ -28,6 +28,15 @@ class Control : public boundarytest::BoundaryFixture {
         model(2, 2, 1);
         times({0, 10, 20, 30, 40});
     }
+    // Another model in place of the one of the set-up.
+    void remodel(int32_t m, int32_t n, int32_t l, const std::vector<float>& days) {
+        resetGeodata();
+        resetDivierData();
+        MODEL_TIME.timeUnit = 4;
+        MODEL_TIME.tolerance = 864.0f;
+        model(m, n, l);
+        times(days);
+    }
     std::string cell(const std::string& code) { return nodeName(code, 1, 1, 1); }
 };
 
@@ -185,12 +194,7 @@ TEST_F(Control, RiverElements) {
 // In a model of one column the lowest admissible level is the volume's
 // bottom, which a time-dependent parameter record raises from its row on.
 TEST_F(Control, TimeDependentBottoms) {
-    resetGeodata();
-    resetDivierData();
-    MODEL_TIME.timeUnit = 4;
-    MODEL_TIME.tolerance = 864.0f;
-    model(1, 1, 1);
-    times({0, 10, 20, 30, 40});
+    remodel(1, 1, 1, {0, 10, 20, 30, 40});
     objects({constant(nodeName("AAA", 1, 1, 1), 1, 0.0f)});
     ChangeRecord none, raise;
     none.key = 1;
@@ -213,6 +217,24 @@ TEST_F(Control, MineFlags) {
     EXPECT_EQ(levels(1), (std::vector<float>{kNone, 5, 6, 7, kNone}));
     EXPECT_EQ(mineFlags(1), (std::vector<int32_t>{0, -1, -1, -1, 0}));
     EXPECT_EQ(mineFlags(2), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A top volume drains to the river element in its own volume or, without
+// one, in the volumes below it: its mark is the element's node, negated.
+TEST_F(Control, DrainageMarksOfRiverElements) {
+    remodel(1, 1, 2, {0, 10});
+    Object element = with(constant(nodeName("RIV", 1, 1, 1), 9, 3.0f), 0, kNone, 1e38f, 2.0f);
+    objects({constant(nodeName("AAA", 1, 1, 2), 2, 0.1f), element},
+            {series("RIV         ", 0, 2, {{0, 1}, {10, 1}})});
+    const int32_t top = volumeOf(0, 1, 1, 2);
+    // Rows: the top volume, and a row without a target.
+    writeInts("pavindgl", {top, top, top, 0}, 2, 2);
+    ASSERT_EQ(rgvier(), 0) << output();
+    EXPECT_EQ(CONTROL_TABLES.drainageMarks, (std::vector<int32_t>{-2, 0}));
 }
 
 }  // namespace

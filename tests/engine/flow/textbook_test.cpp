@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary_fixture.h"
 #include "flow_driver.h"
 #include "input_fixture.h"
 #include "subbld.h"
@@ -96,65 +97,38 @@ class Textbook : public InputFixture, public FlowDriver {
     // One magnifier (code "1") over global columns i1..i2, rows j1..j2,
     // each cell divided f x f.
     void magnifier(int i1, int i2, int j1, int j2, int f) {
-        projecttest::writeTable(data(code_ + "lupe.dbf"),
-                                {{"KZ", 'C', 1},
-                                 {"NAME", 'C', 10},
-                                 {"ITEIL", 'N', 3},
-                                 {"JTEIL", 'N', 3},
-                                 {"KTEIL", 'N', 3},
-                                 {"I1", 'N', 4},
-                                 {"I2", 'N', 4},
-                                 {"J1", 'N', 4},
-                                 {"J2", 'N', 4},
-                                 {"K1", 'N', 3},
-                                 {"K2", 'N', 3},
-                                 {"COM", 'C', 10}},
-                                {{"1", "well", std::to_string(f), std::to_string(f), "", std::to_string(i1),
-                                  std::to_string(i2), std::to_string(j1), std::to_string(j2), "", "", ""}});
+        projecttest::writeMagnifiers(data(code_ + "lupe.dbf"),
+                                     {{"1", "well", std::to_string(f), std::to_string(f), std::to_string(i1),
+                                       std::to_string(i2), std::to_string(j1), std::to_string(j2), ""}});
         magnifier_ = true;
     }
     // The boundary table and its values, each node constant over the run.
     void boundaries(const std::vector<Node>& nodes) {
-        std::vector<std::vector<std::string>> rast, rabe;
+        std::vector<boundarytest::RastRow> rast;
+        std::vector<boundarytest::RabeRow> rabe;
         for (const Node& n : nodes) {
-            rast.push_back({n.name, n.lupe, std::to_string(n.is), std::to_string(n.jz), std::to_string(n.mg), n.art,
-                            "h", "k", "", "", "", "", "", "", "", "", "", "", ""});
-            rabe.push_back({n.name, n.lupe, std::to_string(n.is), std::to_string(n.jz), std::to_string(n.mg), "0",
-                            "", "", number(n.value, 6), ""});
+            boundarytest::RastRow r;
+            r.name = n.name;
+            r.lupe = n.lupe;
+            r.is = std::to_string(n.is);
+            r.jz = std::to_string(n.jz);
+            r.mg = std::to_string(n.mg);
+            r.art = n.art;
+            r.steu = "h";
+            r.zeit = "k";
+            rast.push_back(r);
+            boundarytest::RabeRow v;
+            v.name = n.name;
+            v.lupe = n.lupe;
+            v.is = r.is;
+            v.jz = r.jz;
+            v.mg = r.mg;
+            v.time = "0";
+            v.value = number(n.value, 4);
+            rabe.push_back(v);
         }
-        projecttest::writeTable(data(code_ + "rast.dbf"),
-                                {{"NAME", 'C', 12},
-                                 {"LUPE", 'C', 1},
-                                 {"IS", 'N', 4},
-                                 {"JZ", 'N', 4},
-                                 {"MG", 'N', 3},
-                                 {"ART", 'C', 1},
-                                 {"STEU", 'C', 1},
-                                 {"ZEIT", 'C', 1},
-                                 {"QMIN", 'N', 10, 3},
-                                 {"QMAX", 'N', 10, 3},
-                                 {"HMIN", 'N', 8, 2},
-                                 {"HMAX", 'N', 8, 2},
-                                 {"LA", 'N', 8, 2},
-                                 {"KFK", 'N', 6, 2},
-                                 {"KEK", 'N', 3},
-                                 {"D_R", 'N', 6, 2},
-                                 {"FL", 'N', 8, 2},
-                                 {"SOHLE", 'N', 8, 2},
-                                 {"COM", 'C', 10}},
-                                rast);
-        projecttest::writeTable(data(code_ + "rabe.dbf"),
-                                {{"NAME", 'C', 12},
-                                 {"LUPE", 'C', 1},
-                                 {"IS", 'N', 4},
-                                 {"JZ", 'N', 4},
-                                 {"MG", 'N', 3},
-                                 {"ZEIT", 'N', 14, 4},
-                                 {"NB", 'N', 3},
-                                 {"HZ", 'C', 1},
-                                 {"RANDWERT", 'N', 14, 6},
-                                 {"COM", 'C', 10}},
-                                rabe);
+        boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
     }
 
     // Reads the project and builds the model; the flow arrays defined.
