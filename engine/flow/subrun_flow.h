@@ -164,6 +164,11 @@ struct FlowServices {
                     float& infiltration, float& seepage, int32_t& receiver, int32_t& status) = nullptr;
     // Slices of the unsaturated-zone store "sovwsag" per volume.
     int32_t seepageSlices = 0;
+    // Updates the element-topology records of one head statistic (the
+    // named array of the records; first for the first of the three arrays
+    // of a set). Installed by the topology output once it has set up the
+    // element topology; until then the head extremes keep no topology.
+    void (*topologyExtremes)(std::string_view records, bool first, int32_t& status) = nullptr;
     // Whether a time-limited head condition (kind t) is switched on in a row
     // of the output-time list; without it such conditions are always on.
     bool (*timeLimitedActive)(int32_t condition, int32_t row) = nullptr;

@@ -21,13 +21,7 @@ void BRGVIED(int32_t& status) {
     flowStepMissing("BRGVIED", status);
 }
 
-void headExtremes(int32_t& status) {
-    status = 0;
-}
 void SOVBIG(int32_t, int32_t& status) {
-    status = 0;
-}
-void lakeLevelExtremes(int32_t& status) {
     status = 0;
 }
 void SOVPEG(int32_t& status) {

@@ -9,6 +9,7 @@ double MODEL_REFERENCE_DATE = 0.0;
 MagnifierGeometry MAGNIFIERS;
 ModelSpool MODEL_SPOOL;
 BuildInputSettings BUILD_INPUT;
+std::vector<HeadExtremePeriod> HEAD_EXTREME_PERIODS;
 BoundaryCounts BOUNDARY_COUNTS;
 bool INITIAL_OUTPUT = false;
 ModelSection MODEL_SECTION;
@@ -131,6 +132,7 @@ void resetGeodata() {
     MAGNIFIERS = MagnifierGeometry{};
     MODEL_SPOOL = ModelSpool{};
     BUILD_INPUT = BuildInputSettings{};
+    HEAD_EXTREME_PERIODS.clear();
     BOUNDARY_COUNTS = BoundaryCounts{};
     INITIAL_OUTPUT = false;
     MODEL_SECTION = ModelSection{};
