@@ -292,6 +292,13 @@ constexpr int32_t kChangeTooLarge = 16;
 constexpr int32_t kLakeOutOfRange = 18;
 constexpr int32_t kSolverFailed = 20;
 
+// Solves the flow system of the named arrays ("sold", "solad", "solind",
+// "solrs", from the start heads "solx", into "solx") in the block "solucg":
+// by conjugate gradients, or by multigrid for a system of more than 700000
+// nodes when that is allowed and switched on. code: 0 converged, 20 not.
+bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
+                     int32_t& iterations, int32_t& status);
+
 // One non-linear iteration: solver choice and solve, then the level nodes,
 // waters, lake coupling, boundary evaluation and head evaluation.
 //  solind, solx   the named arrays (solx: start heads in, solution out)

@@ -1,0 +1,279 @@
+// Well-rate optimisation: the response matrix of two wells on a protection
+// target by trial solves against a direct solution of the same system, the
+// wells that cannot be tested, the heads at the observation wells by kind,
+// the greedy choice, and the optimisation of two wells against one target
+// that meets the target level in the number of steps the matrix foretells.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "bruopt.h"
+#include "flow_system_fixture.h"
+#include "geodata.h"
+#include "subbld.h"
+#include "subrun_flow.h"
+
+namespace {
+
+// A strip of seven volumes between fixed heads of 100 m and 90 m (own terms
+// 1e4 times their conductance), conductance 1e-3 m2/s between neighbours;
+// wells 1 and 2 (equations 1 and 2) are joined to volumes 2 and 6 by 1e-2
+// m2/s and take no water (right-hand side 0). The protection target is
+// volume 3; observation well 2 is an ordinary gauge at volume 5.
+class Optimisation : public FlowSystemFixture {
+  protected:
+    static constexpr int32_t kWells = 2, kVolumes = 7;
+    void SetUp() override {
+        FlowSystemFixture::SetUp();
+        resetWellOptimisation();
+        RUN.unattended = true;
+        RUN.control.epsm = 1e-10f;
+        CURRENT_INTERVAL.t1 = 0.0f;
+        CURRENT_INTERVAL.t2 = 86400.0f;
+        for (int32_t w = 0; w < kWells; ++w) system_.node(1e-2, 0.0, 95.0);
+        for (int32_t v = 1; v <= kVolumes; ++v) {
+            if (v == 1 || v == kVolumes) {
+                system_.node(10.0, 10.0 * (v == 1 ? 100.0 : 90.0), 95.0);
+            } else {
+                system_.node(0.0, 0.0, 95.0);
+            }
+        }
+        system_.connect(1, kWells + 2, 1e-2);
+        system_.connect(2, kWells + 6, 1e-2);
+        for (int32_t v = 1; v < kVolumes; ++v) system_.connect(kWells + v, kWells + v + 1, 1e-3);
+        // The well's own term holds only its connection: its equation is
+        // that of its level.
+        system_.d[0] = system_.d[1] = 0.0;
+        store(system_);
+        DIVIERDATA.nvol = kVolumes;
+        DIVIERDATA.activeCouplings = kVolumes - 1;
+        BOUNDARY_COUNTS.nw = kWells;
+        int32_t status = 0;
+        MEMWTI(define("bgvnrb", kInteger, 4, kWells), std::vector<int32_t>{1, 1}, status);
+        MEMWTR(define("divzmn", kReal, 4, kVolumes), std::vector<float>(kVolumes, 0.0f), status);
+        // Boundary records of the two wells: Qmin -0.01 m3/s, no Hmin.
+        std::vector<int32_t> records(12 * kWells, 0);
+        for (int32_t w = 0; w < kWells; ++w) {
+            records[static_cast<size_t>(12 * w + 6)] = std::bit_cast<int32_t>(-0.01f);
+            records[static_cast<size_t>(12 * w + 8)] = std::bit_cast<int32_t>(-1e38f);
+        }
+        MEMWTI(define("georbg", kInteger, 4, 12, kWells), records, status);
+        ASSERT_EQ(status, 0);
+        solveInterval();
+        WellOptimisation& o = WELL_OPTIMISATION;
+        o.points = {{0, {3}, {1.0f}}, {0, {5}, {1.0f}}};
+        o.protectionTarget = {true, false};
+    }
+    void solveInterval() {
+        float tol = RUN.control.epsm;
+        int32_t node = 0, code = 0, iterations = 0, status = 0;
+        ASSERT_TRUE(solveFlowSystem(system_.n(), system_.m(), false, tol, node, code, iterations, status));
+        ASSERT_EQ(code, 0);
+    }
+    std::vector<double> heads() { return storedHeads(system_.n()); }
+
+    // Drawdowns per m3/s taken from equation j, by Gaussian elimination of
+    // the dense matrix: an independent answer.
+    std::vector<double> response(int32_t j) {
+        const size_t n = static_cast<size_t>(system_.n());
+        std::vector<double> a = system_.dense(), b(n, 0.0);
+        b[static_cast<size_t>(j - 1)] = 1.0;
+        for (size_t p = 0; p < n; ++p) {
+            for (size_t r = p + 1; r < n; ++r) {
+                const double f = a[p * n + r] / a[p * n + p];
+                for (size_t c = p; c < n; ++c) a[c * n + r] -= f * a[c * n + p];
+                b[r] -= f * b[p];
+            }
+        }
+        std::vector<double> x(n);
+        for (size_t p = n; p-- > 0;) {
+            double s = b[p];
+            for (size_t c = p + 1; c < n; ++c) s -= a[c * n + p] * x[c];
+            x[p] = s / a[p * n + p];
+        }
+        return x;
+    }
+
+    struct Result {
+        std::vector<float> matrix, rowViolations, pairs;
+        int32_t rows = 0, status = 0;
+    };
+    Result matrix(const std::vector<float>& rates, float violation = 0.3f) {
+        WELL_OPTIMISATION.violations = {violation};
+        Result r;
+        r.matrix.assign(2 * kWells, 0.0f);
+        r.rowViolations.assign(1, 0.0f);
+        const std::vector<double> h = heads();
+        for (int32_t w = 0; w < kWells; ++w) r.pairs.insert(r.pairs.end(), {static_cast<float>(h[w]), -1e38f});
+        BRUWIRK(r.matrix, r.rowViolations, r.pairs, rates, std::vector<int32_t>{1, 2},
+                std::vector<float>{99.0f, 99.0f}, r.rows, r.status);
+        return r;
+    }
+
+    FlowSystem system_;
+};
+
+TEST_F(Optimisation, ResponseMatrixAgreesWithTheDirectSolution) {
+    const std::vector<double> before = heads();
+    Result r = matrix({0.0f, 0.0f});
+    ASSERT_EQ(r.status, 0) << output();
+    EXPECT_EQ(r.rows, 1);
+    EXPECT_EQ(r.rowViolations[0], 0.3f);
+    for (int32_t k = 1; k <= kWells; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<double> dh = response(k);
+        const double target = dh[kWells + 3 - 1], self = dh[static_cast<size_t>(k - 1)];
+        EXPECT_NEAR(r.matrix[static_cast<size_t>(2 * (k - 1))], target, 1e-4 * target);
+        EXPECT_NEAR(r.pairs[static_cast<size_t>(2 * (k - 1) + 1)], self, 1e-4 * self);
+        EXPECT_EQ(r.matrix[static_cast<size_t>(2 * (k - 1) + 1)], r.matrix[static_cast<size_t>(2 * (k - 1))]);
+    }
+    // The nearer well acts more on the target.
+    EXPECT_GT(r.matrix[0], r.matrix[2]);
+    // The interval's system and solution are as they were.
+    EXPECT_EQ(heads(), before);
+    int32_t status = 0;
+    std::vector<double> rs(static_cast<size_t>(system_.n()));
+    MEMRDD(MEMNR("solrs"), rs, status);
+    EXPECT_EQ(rs, system_.rs);
+}
+
+// Wells that are not tested keep an empty column and the self coefficient
+// -1e38: a rate within dq of Qmin, a level within 0.01 m of Hmin, a level of
+// exactly 0, or a right-hand side above dq / 2.
+TEST_F(Optimisation, WellsThatCannotBeTested) {
+    struct Case {
+        const char* what;
+        float rate, hmin, level;
+        double rs;
+    } cases[] = {{"rate at Qmin + dq", -0.01f + 8.3e-5f, -1e38f, -1.0f, 0.0},
+                 {"level near Hmin", 0.0f, 0.0f, -1.0f, 0.0},
+                 {"level 0", 0.0f, -1e38f, 0.0f, 0.0},
+                 {"right-hand side", 0.0f, -1e38f, -1.0f, 5e-5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t status = 0;
+        std::vector<int32_t> records(12 * kWells, 0);
+        MEMRI1(MEMNR("georbg"), records, 1, 12 * kWells, status);
+        const float level = c.level < 0.0f ? static_cast<float>(heads()[0]) : c.level;
+        records[8] = std::bit_cast<int32_t>(c.hmin == 0.0f ? level - 0.005f : c.hmin);
+        MEMWTI(MEMNR("georbg"), records, status);
+        std::vector<double> rs = system_.rs;
+        rs[0] = c.rs;
+        MEMWTD(MEMNR("solrs"), rs, status);
+        solveInterval();
+        WELL_OPTIMISATION.violations = {0.3f};
+        std::vector<float> m(2 * kWells, 0.0f), rows(1), pairs = {level, -1e38f, static_cast<float>(heads()[1]), -1e38f};
+        int32_t count = 0;
+        BRUWIRK(m, rows, pairs, std::vector<float>{c.rate, 0.0f}, std::vector<int32_t>{1, 2},
+                std::vector<float>{99.0f, 99.0f}, count, status);
+        ASSERT_EQ(status, 0) << output();
+        EXPECT_EQ(pairs[1], -1e38f);
+        EXPECT_EQ(m[0], 0.0f);
+        EXPECT_EQ(m[1], 0.0f);
+        EXPECT_GT(m[2], 0.0f);  // the other well is tested
+        records[8] = std::bit_cast<int32_t>(-1e38f);
+        MEMWTI(MEMNR("georbg"), records, status);
+        MEMWTD(MEMNR("solrs"), system_.rs, status);
+        solveInterval();
+    }
+}
+
+// A target without measured head, or with a rise instead of a drawdown,
+// gets coefficient 0.
+TEST_F(Optimisation, CoefficientsWithoutMeasurementOrBelowTheLimitAre0) {
+    WELL_OPTIMISATION.violations = {0.3f};
+    std::vector<float> m(2 * kWells, 0.0f), rows(1);
+    const std::vector<double> h = heads();
+    std::vector<float> pairs = {static_cast<float>(h[0]), -1e38f, static_cast<float>(h[1]), -1e38f};
+    int32_t count = 0, status = 0;
+    BRUWIRK(m, rows, pairs, std::vector<float>{0.0f, 0.0f}, std::vector<int32_t>{1, 2},
+            std::vector<float>{-1e38f, 99.0f}, count, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(m, std::vector<float>(4, 0.0f));
+    EXPECT_GT(pairs[1], 0.0f);
+}
+
+TEST(ObservationHeads, ByKind) {
+    // Solution: NW = 1 level (7 m), then volumes 1..3 with heads 10, 4, 12
+    // over bottoms 5, 5, 0.
+    const std::vector<double> x = {7.0, 10.0, 4.0, 12.0};
+    const std::vector<float> z = {5.0f, 5.0f, 0.0f};
+    const std::vector<ObservationPoint> points = {
+        {0, {1, 3}, {0.5f, 0.5f}},  // wet: 11
+        {0, {2, 1}, {0.5f, 0.5f}},  // first dry: 0
+        {0, {1, 2}, {0.5f, 0.5f}},  // a later one dry: undefined
+        {-2, {2}, {2.0f}},          // no dry test: 8
+        {-1, {2}, {1.0f}},          // 4
+        {-3, {1}, {1.0f}},          // 0
+    };
+    std::vector<double> values(points.size());
+    int32_t status = 0;
+    BRUOPTPG(x, z, points, 1, values, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(values, (std::vector<double>{11.0, 0.0, -1e38f, 8.0, 4.0, 0.0}));
+}
+
+// The greedy cover: three targets, three wells. Well 2 has the largest sum;
+// it reaches targets 1 and 2. Of the targets nobody reaches (3), well 3 has
+// the larger coefficient. Well 1 is never chosen.
+TEST(WellChoice, GreedyCover) {
+    const int32_t leading = 4;
+    // Columns: rows 1..3 then the sum.
+    std::vector<float> a = {0.5f, 0.0f, 0.2f, 0.7f,   //
+                            0.6f, 0.6f, 0.0f, 1.2f,   //
+                            0.0f, 0.1f, 0.4f, 0.5f};  //
+    const std::vector<float> self = {2.0f, 4.0f, 8.0f};
+    std::vector<float> x(3), y(3);
+    BRUOPTIMB(a, self, x, y, 3, leading, 3, 0.1f);
+    EXPECT_EQ(x, (std::vector<float>{0.0f, 0.1f / 4.0f, 0.1f / 8.0f}));
+    EXPECT_FLOAT_EQ(y[0], 0.6f * 0.025f);
+    EXPECT_FLOAT_EQ(y[2], 0.4f * 0.0125f);
+    // No positive sum: nothing is chosen.
+    std::vector<float> none = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<float> x1(1, 9.0f), y1(3, 9.0f);
+    BRUOPTIMB(none, self, x1, y1, 3, leading, 1, 0.1f);
+    EXPECT_EQ(x1[0], 0.0f);
+}
+
+// Two wells against one protection target: each step of the optimisation
+// measures the violation, builds the matrix, chooses the well of the larger
+// column sum and lowers its rate by dhopt / s. The target head falls by
+// A(1, k) dhopt / s per step (the system is linear), so the target level is
+// met after ceil((v - 0.05) / (A dhopt / s)) steps, computed here from the
+// first matrix.
+TEST_F(Optimisation, TwoWellsMeetTheTargetLevel) {
+    const float dhopt = 0.1f;
+    const double start = heads()[kWells + 3 - 1];
+    const double measured = start - 0.5;  // 0.5 m violation
+    std::vector<float> rates = {0.0f, 0.0f};
+    int32_t expectedSteps = 0;
+    int32_t steps = 0;
+    for (; steps < 50; ++steps) {
+        const double v = heads()[kWells + 3 - 1] - measured;
+        if (!(v > 0.05)) break;
+        Result r = matrix(rates, static_cast<float>(v));
+        ASSERT_EQ(r.status, 0) << output();
+        std::vector<float> self = {r.pairs[1], r.pairs[3]}, x(2), y(1);
+        BRUOPTIMB(r.matrix, self, x, y, r.rows, 2, kWells, dhopt);
+        ASSERT_GT(x[0], 0.0f);  // the nearer well
+        ASSERT_EQ(x[1], 0.0f);
+        if (steps == 0) {
+            const double drop = static_cast<double>(r.matrix[0]) * x[0];
+            EXPECT_NEAR(y[0], drop, 1e-6 * drop);
+            expectedSteps = static_cast<int32_t>(std::ceil((0.5 - 0.05) / drop));
+        }
+        rates[0] -= x[0];
+        system_.rs[0] = rates[0];
+        int32_t status = 0;
+        MEMWTD(MEMNR("solrs"), system_.rs, status);
+        solveInterval();
+    }
+    EXPECT_LE(heads()[kWells + 3 - 1] - measured, 0.05 + 1e-9);
+    EXPECT_EQ(steps, expectedSteps);
+    EXPECT_GT(expectedSteps, 1);
+}
+
+}  // namespace
