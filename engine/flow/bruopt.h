@@ -32,18 +32,18 @@ constexpr double kTrialExtraction = 8.333333e-5;
 // first element) and the weights of the volumes. The observation build
 // fills them.
 struct ObservationPoint {
+    std::string name = std::string(16, ' ');
     int32_t kind = 0;
     std::vector<int32_t> elements;
     std::vector<float> weights;
 };
 
-// State of the optimisation: the observation points, per observation well
-// whether it is a protection target, the violation of each protection
-// target above 0.05 m (0 otherwise) and the optimisation step number.
+// State of the optimisation: the observation points, the violation of each
+// protection target (the observation wells marked -1 in "pivkop") above
+// 0.05 m (0 otherwise) and the optimisation step number.
 struct WellOptimisation {
     std::vector<ObservationPoint> points;
-    std::vector<bool> protectionTarget;  // per observation well
-    std::vector<float> violations;       // per protection target
+    std::vector<float> violations;  // per protection target
     int32_t step = 0;
 };
 extern WellOptimisation WELL_OPTIMISATION;
@@ -78,6 +78,20 @@ void BRUOPTPG(std::span<const double> solution, std::span<const float> bottoms,
 void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<float> wellPairs,
              std::span<const float> wellRates, std::span<const int32_t> wells, std::span<const float> measured,
              int32_t& rows, int32_t& status);
+
+// One step of the optimisation after a transient interval, for the
+// optimisation wells of WELL_TARGETS (their entries j among the wells and
+// waters, their names and limiting rates): the violations at the protection
+// targets from the computed and measured heads of "geopeg96" (shown above
+// 0.05 m), and when a well is inside its time window the response matrix
+// and its file "schum<step>.txt", the choice, the new rates in the boundary
+// data of the wells ("georbg" words 1, 6 and 7, "georfw", "geohq") and in
+// "optvbru", and the protocol of the step; after the last interval the
+// table "bruoptq.dbf" in the result folder. Work arrays: wellPairs 2 NWB,
+// wellRates NWB, matrix (NPT + 1) NOW, increments NOW, violations and reach
+// NPT. status: "bruopt" on the traceback after a failure.
+void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<float> matrix,
+            std::span<float> increments, std::span<float> violations, std::span<float> reach, int32_t& status);
 
 // y(r) = sum over k of x(k) A(r, k), r = 1..R.
 void VERBER(std::span<const float> matrix, std::span<const float> x, std::span<float> y, int32_t rows,

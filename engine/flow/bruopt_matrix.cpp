@@ -77,7 +77,10 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
     const auto np = o.points.size();
-    const int32_t npt = static_cast<int32_t>(std::count(o.protectionTarget.begin(), o.protectionTarget.end(), true));
+    std::vector<int32_t> pivkop(np, 0);
+    if (exists("pivkop") && np > 0) MEMRI1(MEMNR("pivkop"), pivkop, 1, static_cast<int32_t>(np), status);
+    if (status != 0) return fail();
+    const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
     const int32_t leading = npt + 1, now = static_cast<int32_t>(wells.size());
     // 1. The interval's solution and the values at the observation wells.
     std::vector<double> copy(static_cast<size_t>(f.n)), trial(static_cast<size_t>(f.n));
@@ -129,7 +132,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
         float& sum = matrix[static_cast<size_t>(k - 1) * static_cast<size_t>(leading) + static_cast<size_t>(npt)];
         int32_t r = 0, t = 0;
         for (size_t i = 0; i < np; ++i) {
-            if (i >= o.protectionTarget.size() || !o.protectionTarget[i]) continue;
+            if (pivkop[i] != -1) continue;
             const float v = static_cast<size_t>(t) < o.violations.size() ? o.violations[static_cast<size_t>(t)] : 0.0f;
             ++t;
             if (!(v > 0.0f)) continue;

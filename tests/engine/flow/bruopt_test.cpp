@@ -63,8 +63,8 @@ class Optimisation : public FlowSystemFixture {
         ASSERT_EQ(status, 0);
         solveInterval();
         WellOptimisation& o = WELL_OPTIMISATION;
-        o.points = {{0, {3}, {1.0f}}, {0, {5}, {1.0f}}};
-        o.protectionTarget = {true, false};
+        o.points = {{"target", 0, {3}, {1.0f}}, {"gauge", 0, {5}, {1.0f}}};
+        MEMWTI(define("pivkop", kInteger, 4, 2), std::vector<int32_t>{-1, 0}, status);
     }
     void solveInterval() {
         float tol = RUN.control.epsm;
@@ -202,12 +202,12 @@ TEST(ObservationHeads, ByKind) {
     const std::vector<double> x = {7.0, 10.0, 4.0, 12.0};
     const std::vector<float> z = {5.0f, 5.0f, 0.0f};
     const std::vector<ObservationPoint> points = {
-        {0, {1, 3}, {0.5f, 0.5f}},  // wet: 11
-        {0, {2, 1}, {0.5f, 0.5f}},  // first dry: 0
-        {0, {1, 2}, {0.5f, 0.5f}},  // a later one dry: undefined
-        {-2, {2}, {2.0f}},          // no dry test: 8
-        {-1, {2}, {1.0f}},          // 4
-        {-3, {1}, {1.0f}},          // 0
+        {"a", 0, {1, 3}, {0.5f, 0.5f}},  // wet: 11
+        {"b", 0, {2, 1}, {0.5f, 0.5f}},  // first dry: 0
+        {"c", 0, {1, 2}, {0.5f, 0.5f}},  // a later one dry: undefined
+        {"d", -2, {2}, {2.0f}},          // no dry test: 8
+        {"e", -1, {2}, {1.0f}},          // 4
+        {"f", -3, {1}, {1.0f}},          // 0
     };
     std::vector<double> values(points.size());
     int32_t status = 0;
