@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"DBOPEN", 11, 22, 11, 22},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 22, 91, 22, 90},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 268, 356, 267, 349},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 18, 33, 18, 33},   {"PAVIER", 25, 36, 25, 36},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 19, 35, 19, 35},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 19, 36, 19, 35},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 25, 35, 25, 35},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
