@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <vector>
 
 #include "bruopt.h"
+#include "dbopen.h"
+#include "test_folder.h"
+#include "utilit90.h"
 #include "flow_system_fixture.h"
 #include "geodata.h"
 #include "subbld.h"
@@ -56,6 +61,7 @@ class Optimisation : public FlowSystemFixture {
         // Boundary records of the two wells: Qmin -0.01 m3/s, no Hmin.
         std::vector<int32_t> records(12 * kWells, 0);
         for (int32_t w = 0; w < kWells; ++w) {
+            records[static_cast<size_t>(12 * w + 2)] = 1;  // a constant rate
             records[static_cast<size_t>(12 * w + 6)] = std::bit_cast<int32_t>(-0.01f);
             records[static_cast<size_t>(12 * w + 8)] = std::bit_cast<int32_t>(-1e38f);
         }
@@ -274,6 +280,139 @@ TEST_F(Optimisation, TwoWellsMeetTheTargetLevel) {
     EXPECT_LE(heads()[kWells + 3 - 1] - measured, 0.05 + 1e-9);
     EXPECT_EQ(steps, expectedSteps);
     EXPECT_GT(expectedSteps, 1);
+}
+
+// One optimisation step after each of two intervals, with the arrays that
+// the flow step leaves: the computed head at the target 0.3 m above its
+// measured head. The first step lowers the rate of the nearer well, holds
+// the other at its present rate, writes the matrix file and its protocol;
+// the step of the last interval also writes the table of the rates.
+class OptimisationStep : public Optimisation {
+  protected:
+    void SetUp() override {
+        Optimisation::SetUp();
+        resetFilename();
+        std::ofstream(folder_.file("filname"), std::ios::binary)
+            << "geoout   " << folder_.path().string() << "/\r\n";
+        std::filesystem::create_directories(folder_.path() / "result");
+        int32_t status = 0;
+        const std::vector<double> h = heads();
+        MEMWTR(define("sovhr", kReal, 4, kWells), std::vector<float>{float(h[0]), float(h[1])}, status);
+        MEMWTR(define("sovvr", kReal, 4, kWells), std::vector<float>{0.0f, -2e-4f}, status);
+        MEMWTR(define("contim", kReal, 4, 3), std::vector<float>{0.0f, 86400.0f, 172800.0f}, status);
+        const std::string names = std::string("W1 ") + char(32) + "  2  1 1" + "W2 " + char(33) + "  6  1 1";
+        int32_t index = 0;
+        MEMDEF("georbn", 3, 12, kWells, 0, 0, 0, index, status);
+        MEMWC1(index, names, 1, kWells, status);
+        ASSERT_EQ(status, 0);
+        target_ = static_cast<float>(h[kWells + 3 - 1]);
+        setMeasured(target_ - 0.3f);
+        WELL_TARGETS = {{1, "brunnen eins    ", 0, 0, 0, -0.01f}, {2, "brunnen zwei    ", 0, 0, 0, -0.02f}};
+        RUN.control.dhOpt = 0.1f;
+        MODEL_TIME.flowUnit = 3;
+    }
+    void TearDown() override {
+        WELL_TARGETS.clear();
+        resetFilename();
+        Optimisation::TearDown();
+    }
+    // geopeg96 (2 wells, computed/measured, 2 planes): plane 2 of the target.
+    void setMeasured(float measured, float computed = 0.0f) {
+        std::vector<float> peg(8, -1e38f);
+        peg[4] = computed != 0.0f ? computed : target_;
+        peg[6] = measured;
+        int32_t status = 0;
+        const int32_t index = MEMNR("geopeg96") != 0 ? MEMNR("geopeg96") : define("geopeg96", kReal, 4, 2, 2, 2);
+        MEMWTR(index, peg, status);
+        ASSERT_EQ(status, 0);
+    }
+    int32_t run(int32_t row) {
+        CURRENT_INTERVAL.row = row;
+        CURRENT_INTERVAL.t1 = 86400.0f * static_cast<float>(row - 1);
+        CURRENT_INTERVAL.t2 = 86400.0f * static_cast<float>(row);
+        std::vector<float> pairs(2 * kWells), rates(kWells), matrix(2 * kWells), x(kWells), v(1), y(1);
+        int32_t status = 0;
+        BRUOPT(pairs, rates, matrix, x, v, y, status);
+        return status;
+    }
+    std::array<int32_t, 12> record(int32_t j) {
+        std::vector<int32_t> all(12 * kWells);
+        int32_t status = 0;
+        MEMRI1(MEMNR("georbg"), all, 1, 12 * kWells, status);
+        std::array<int32_t, 12> r{};
+        std::copy_n(all.begin() + 12 * (j - 1), 12, r.begin());
+        return r;
+    }
+
+    TestFolder folder_{"bruopt"};
+    float target_ = 0.0f;
+};
+
+TEST_F(OptimisationStep, LowersTheNearerWellAndHoldsTheOther) {
+    ASSERT_EQ(run(1), 0) << output();
+    const std::string out = output();
+    EXPECT_NE(out.find("Values in m."), std::string::npos) << out;
+    EXPECT_NE(out.find("target") , std::string::npos);
+    EXPECT_NE(out.find("Verletzungen       0.30 (Summe:    0.30)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Optimierungs-Step   1:"), std::string::npos) << out;
+    EXPECT_EQ(WELL_OPTIMISATION.step, 1);
+    // Well 1: its rate lowered by dhopt / s; Qmin of the table.
+    const auto r1 = record(1);
+    EXPECT_LT(std::bit_cast<float>(r1[5]), 0.0f);
+    EXPECT_EQ(std::bit_cast<float>(r1[6]), -0.01f);
+    // Well 2: held at its present rate (kind 5).
+    const auto r2 = record(2);
+    EXPECT_EQ(r2[0], 5);
+    EXPECT_EQ(std::bit_cast<float>(r2[5]), -2e-4f);
+    EXPECT_EQ(std::bit_cast<float>(r2[6]), -0.02f);
+    // The protocol line of well 2 in m3/h: -0.720 in both rate columns.
+    EXPECT_NE(out.find(" brunnen zwei        -0.720    -0.720   -72.000"), std::string::npos) << out;
+    // The matrix file of step 1.
+    std::ifstream matrix(folder_.path() / "result" / "schum0001.txt");
+    std::string line;
+    std::getline(matrix, line);
+    EXPECT_EQ(line.rfind("Schutzzielmatrix (dhschutz/deltaq)) in m/(m3/h) am ", 0), 0u) << line;
+    std::getline(matrix, line);
+    EXPECT_NE(line.find("brunnen eins     brunnen zwei     Verletzung (m)"), std::string::npos) << line;
+    std::getline(matrix, line);
+    EXPECT_EQ(line.rfind("target           ", 0), 0u) << line;
+    std::getline(matrix, line);
+    EXPECT_EQ(line.rfind("Summe:", 0), 0u) << line;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "result" / "bruoptq.dbf"));
+}
+
+TEST_F(OptimisationStep, NoViolationPrintsNothingAndTheLastIntervalWritesTheTable) {
+    setMeasured(0.0f, 0.05f);  // a violation of exactly 0.05 m counts nothing
+    ASSERT_EQ(run(1), 0) << output();
+    EXPECT_EQ(WELL_OPTIMISATION.step, 0);
+    EXPECT_EQ(output().find("Verletzungen"), std::string::npos);
+    ASSERT_EQ(run(2), 0) << output();
+    // Two unchanged wells: two records of 0 each.
+    int32_t status = 0;
+    DBASE::DBOPEN((folder_.path() / "result" / "bruoptq.dbf").string(), status);
+    ASSERT_EQ(status, 0) << output();
+    std::vector<std::string> keys;
+    bool end = false;
+    while (!end && status == 0) {
+        std::string text;
+        DBASE::DBREADL(text, end, status);
+        std::string name;
+        float value = 1.0f;
+        int32_t flag = 0;
+        DBASE::DBASCI(text, "NAME", name, flag);
+        DBASE::DBREA(text, "RANDWERT", value, flag);
+        keys.push_back(name);
+        EXPECT_EQ(value, 0.0f);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"W1 ", "W1 ", "W2 ", "W2 "}));
+    EXPECT_NE(output().find("bruoptq.dbf"), std::string::npos);
+}
+
+TEST_F(OptimisationStep, WithoutGaugeValuesTheStepIsNotAvailable) {
+    int32_t status = 0;
+    MEMDEL(MEMNR("geopeg96"), status);
+    EXPECT_GT(run(1), 0);
+    EXPECT_NE(output().find("SOVPEG"), std::string::npos);
 }
 
 }  // namespace
