@@ -121,14 +121,7 @@ bool listingFolder(std::string_view subfolder, std::string& folder, int32_t& sta
 }
 
 bool enoughSpace(std::string_view section, int32_t& status) {
-    int64_t freeWords = 0;
-    AREAFR(freeWords);
-    if (freeWords >= 0) return true;
-    CatValues v;
-    v.i(AREA::missingKilobytes(freeWords));
-    CATMESS(section, 10, v, status);
-    if (status == 0) status = 4;
-    return false;
+    return AREA::enoughSpace(section, 10, status);
 }
 
 namespace {

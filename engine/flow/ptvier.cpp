@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "caterror.h"
 #include "console.h"
@@ -90,33 +91,35 @@ class RecordPass {
     std::span<int32_t> records_, entries_;
     std::span<const int32_t> pavindst_;
 
-    // Element access of a per-volume named array (the volume and, with
-    // copies, its copies).
-    static float get(std::string_view name, int32_t v, int32_t& status) {
-        float value = 0.0f;
-        MEMRR1(MEMNR(name), std::span<float>(&value, 1), v, v, status);
+    // Element access of a per-volume named array of reals or doubles (the
+    // volume and, with copies, its copies).
+    template <class T>
+    static void element(int32_t index, T& value, int32_t v, bool write, int32_t& status) {
+        if constexpr (std::is_same_v<T, float>) {
+            if (write)
+                MEMWR1(index, std::span<const float>(&value, 1), v, v, status);
+            else
+                MEMRR1(index, std::span<float>(&value, 1), v, v, status);
+        } else {
+            if (write)
+                MEMWD1(index, std::span<const double>(&value, 1), v, v, status);
+            else
+                MEMRD1(index, std::span<double>(&value, 1), v, v, status);
+        }
+    }
+    template <class T = float>
+    static T get(std::string_view name, int32_t v, int32_t& status) {
+        T value{};
+        element(MEMNR(name), value, v, false, status);
         return value;
     }
-    static double getD(std::string_view name, int32_t v, int32_t& status) {
-        double value = 0.0;
-        MEMRD1(MEMNR(name), std::span<double>(&value, 1), v, v, status);
-        return value;
-    }
-    static bool put(std::string_view name, int32_t v, float value, bool copies, int32_t& status) {
+    template <class T>
+    static bool put(std::string_view name, int32_t v, T value, bool copies, int32_t& status) {
         const int32_t index = MEMNR(name);
         if (index == 0) return true;
-        MEMWR1(index, std::span<const float>(&value, 1), v, v, status);
+        element(index, value, v, true, status);
         if (copies) forCopies(v, [&](int32_t c) {
-                if (status == 0) MEMWR1(index, std::span<const float>(&value, 1), c, c, status);
-            });
-        return status == 0;
-    }
-    static bool putD(std::string_view name, int32_t v, double value, bool copies, int32_t& status) {
-        const int32_t index = MEMNR(name);
-        if (index == 0) return true;
-        MEMWD1(index, std::span<const double>(&value, 1), v, v, status);
-        if (copies) forCopies(v, [&](int32_t c) {
-                if (status == 0) MEMWD1(index, std::span<const double>(&value, 1), c, c, status);
+                if (status == 0) element(index, value, c, true, status);
             });
         return status == 0;
     }
@@ -219,7 +222,7 @@ float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
 double RecordPass::stored(int32_t M, int32_t& status) {
     const float ne = get(exists("sovne") ? "sovne" : "pavne", M, status);
     const float A = get("divdf", M, status);
-    const double h = getD("solh", M, status);
+    const double h = get<double>("solh", M, status);
     const float z = get("divz", M, status), m = get("divdz", M, status), s0 = get("pavs0", M, status);
     return storedVolume(h, z, m, A, ne, s0);
 }
@@ -260,7 +263,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     const double before = stored(M, status);
     if (status != 0) return false;
     before_ += before;
-    const float h = static_cast<float>(getD("solh", M, status));
+    const float h = static_cast<float>(get<double>("solh", M, status));
     const float bottom = r.zu, thickness = r.thickness;
     if (!put("divz", M, bottom, true, status) || !put("divdz", M, thickness, true, status)) return false;
     if (exists("divdzm")) {
@@ -317,8 +320,8 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         }
         if (!put("pavgwn", M, recharge, true, status) || !put("pavrdf", M, 100.0f, false, status)) return false;
     }
-    if (!put("sovh", M, head, true, status) || !putD("solh", M, head, true, status) ||
-        !put("sovha", M, head, true, status) || !putD("solha", M, head, true, status))
+    if (!put("sovh", M, head, true, status) || !put<double>("solh", M, head, true, status) ||
+        !put("sovha", M, head, true, status) || !put<double>("solha", M, head, true, status))
         return false;
     if (const int32_t isotm = r.isoth; isotm > 0) {
         auto& topics = PAVIERDATA.isolineTopics;
@@ -338,7 +341,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     if (status != 0) return false;
     after_ += after;
     const double length = static_cast<double>(CURRENT_INTERVAL.t2) - CURRENT_INTERVAL.t1;
-    if (!putD("sovqzp", M, length > 0.0 ? (after - before) / length : 0.0, false, status)) return false;
+    if (!put<double>("sovqzp", M, length > 0.0 ? (after - before) / length : 0.0, false, status)) return false;
     WATER_BALANCE.releasedStorage += before - after;
     const std::string volume = name(M, status);
     if (status != 0) return false;

@@ -73,7 +73,7 @@ void exchangeFolder(std::string_view sub, std::string& folder, int32_t& status);
 // "<partner>.ini" with the partner's name and "#eof", renames it to
 // "<partner>.inf", waits in steps of 100 ms for "veldra.inf" whose first
 // line reads "veldra", then removes both flags. The wait ends with SOVIER
-// 310 after RUN.partnerWaitLimit seconds when nobody at the console can end
+// 320 after RUN.partnerWaitLimit seconds when nobody at the console can end
 // it, or at once when somebody presses Escape. waited grows by the seconds
 // waited. A flag that cannot be deleted shows OUTPUT 30 with its path.
 void partnerTurn(const std::string& folder, std::string_view partner, double& waited, int32_t& status);

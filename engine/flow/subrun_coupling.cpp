@@ -197,7 +197,7 @@ void partnerTurn(const std::string& folder, std::string_view partner, double& wa
             CatValues values;
             values.i(static_cast<int32_t>(std::lround(std::min(elapsed.count(), 999999.0))));
             values.a(answer, 64);
-            CATMESS("SOVIER", 310, values, status);
+            CATMESS("SOVIER", 320, values, status);
             if (status == 0) status = 4;
             waited += timeOfDay() - t0;
             return;

@@ -15,6 +15,7 @@
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
+#include "subrun_work.h"
 #include "utilit90.h"
 
 using namespace SUBBLDWORK;
@@ -22,17 +23,8 @@ using namespace SUBBLDWORK;
 namespace {
 
 constexpr float kNone = -1e38f;
-
-float realOf(int32_t word) {
-    float value = 0.0f;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-int32_t wordOf(float value) {
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
+using SUBRUNWORK::realWord;
+using SUBRUNWORK::wordOf;
 
 // Reads a real named array into buffer when it exists; true unless the read
 // failed.
@@ -90,7 +82,7 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
         if (m <= c.nn) {
             const size_t at = i * static_cast<size_t>(words);
             if (words >= 12 && at + 11 < records.size() && records[at] == 12) {
-                headRow[i] = realOf(records[at + 11]);
+                headRow[i] = realWord(records[at + 11]);
                 flowRow[i] = 0.0f;
             }
         } else if (m > c.nn + c.nwb && m <= c.nn + c.nw()) {
@@ -133,11 +125,11 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
         if (record[0] != 10) continue;
         const double q = flows[static_cast<size_t>(b - 1)];
         if (q < 0.0) {
-            float w7 = static_cast<float>(realOf(record[6]) - q * dt);
+            float w7 = static_cast<float>(realWord(record[6]) - q * dt);
             if (w7 > 0.0f || std::fabs(w7) < 1e-5f) w7 = 0.0f;
             record[6] = wordOf(w7);
         } else if (q > 0.0) {
-            const float s = realOf(record[7]);
+            const float s = realWord(record[7]);
             float taken = static_cast<float>(std::max(0.0, s - q * dt));
             if (taken < 1e-5f) taken = 0.0f;
             record[7] = wordOf(taken);
@@ -278,13 +270,14 @@ void SOVVERD(std::span<float> scratch, std::span<float> sovh, std::span<float> k
         if (dkf[j] == 0.0f) continue;
         const float k = static_cast<float>(kf[j] + dkf[j] * w);
         if (k < 0.0f) return impossible(j, k, kf[j], dkf[j]);
+        // A volume without pore space has no porosity to lose.
         const float n = ne[j] + ns[j];
-        const float ne2 = static_cast<float>(ne[j] - (ne[j] / n) * dnw[j] * w);
-        const float ns2 = static_cast<float>(ns[j] - (ns[j] / n) * dnw[j] * w);
+        const float ne2 = n > 0.0f ? static_cast<float>(ne[j] - (ne[j] / n) * dnw[j] * w) : ne[j];
+        const float ns2 = n > 0.0f ? static_cast<float>(ns[j] - (ns[j] / n) * dnw[j] * w) : ns[j];
         const float n2 = ne2 + ns2;
         if (n2 < 0.0f) return impossible(j, n2, n, dnw[j]);
         const float m = dz[j];
-        const float m2 = n / n2 > 1.0f ? m * n2 / n : m;
+        const float m2 = n2 > 0.0f && n / n2 > 1.0f ? m * n2 / n : m;
         const float h = sovh[j];
         kf[j] = k;
         sovh[j] = z[j] + m2 + m * (h - z[j] - m) / m2;

@@ -59,6 +59,16 @@ bool record(std::vector<T>& v, size_t n, int32_t& status) {
     return allocate(v, n, T{}, "a record of the flow step", status);
 }
 
+// Element i (1-based) of a real named array, and back.
+float realAt(std::string_view name, int32_t i, int32_t& status) {
+    float value = 0.0f;
+    MEMRR1(MEMNR(name), std::span<float>(&value, 1), i, i, status);
+    return value;
+}
+void setRealAt(std::string_view name, int32_t i, float value, int32_t& status) {
+    MEMWR1(MEMNR(name), std::span<const float>(&value, 1), i, i, status);
+}
+
 // The flow-solution arrays and shared records of the first row, and the
 // start vector of the flow system.
 bool initialise(const StepCounts& c, int32_t& status) {
@@ -115,11 +125,18 @@ bool initialise(const StepCounts& c, int32_t& status) {
         const char* balance = exists("geobig99") ? "geobig99" : exists("geobig96") ? "geobig96" : nullptr;
         if (s.hydrographContinuation == 0 && balance != nullptr) {
             const int32_t rows = dimension(balance, 1), lakes = dimension(balance, 2);
+            int32_t type = 0;
+            MEMTYP(MEMNR(balance), type, status);
+            if (status != 0) return false;
             for (int32_t i = 1; i <= c.ns && i <= lakes; ++i) {
-                float level = 0.0f;
-                MEMRR1(MEMNR("geobgh"), std::span<float>(&level, 1), c.nwb + i, c.nwb + i, status);
+                const float level = realAt("geobgh", c.nwb + i, status);
                 const int32_t at = 2 + (i - 1) * rows;
-                if (status == 0) MEMWR1(MEMNR(balance), std::span<const float>(&level, 1), at, at, status);
+                if (status == 0 && type == MEMORYMOD::kDouble) {
+                    const double value = level;
+                    MEMWD1(MEMNR(balance), std::span<const double>(&value, 1), at, at, status);
+                } else if (status == 0) {
+                    MEMWR1(MEMNR(balance), std::span<const float>(&level, 1), at, at, status);
+                }
                 if (status != 0) return false;
             }
         }
@@ -156,16 +173,6 @@ bool initialise(const StepCounts& c, int32_t& status) {
         }
         return true;
     });
-}
-
-// Element i (1-based) of a real named array, and back.
-float realAt(std::string_view name, int32_t i, int32_t& status) {
-    float value = 0.0f;
-    MEMRR1(MEMNR(name), std::span<float>(&value, 1), i, i, status);
-    return value;
-}
-void setRealAt(std::string_view name, int32_t i, float value, int32_t& status) {
-    MEMWR1(MEMNR(name), std::span<const float>(&value, 1), i, i, status);
 }
 
 // The boundary hydrograph rows after the first accepted sub-step.
@@ -350,7 +357,10 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
     const auto& control = RUN.control;
     const double dtMax = MODEL_TIME.dtInitialMax;
     const double dhMax = control.dhMax;
-    const double tolerance = MODEL_TIME.tolerance;
+    // Two times closer than the time tolerance are one time, but an interval
+    // never ends before its last ten-thousandth: a remainder of the
+    // interval left out would leave its flows and heads short of its end.
+    const double tolerance = std::min(static_cast<double>(MODEL_TIME.tolerance), 1e-4 * (t1 - t0));
     const bool grimex = control.grimexFirst || control.grimexSecond;
     int32_t iterations = 0;
     bool first = true;

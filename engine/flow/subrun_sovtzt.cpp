@@ -65,11 +65,9 @@ bool fixedTerms(double t0, double t1, double tc, double& dt, int32_t iterations,
     // 4. Exchange with a coupled outside model.
     couplingExchange(tc, dt, iterations, callback, status);
     if (status != 0) return false;
-    // 5. Exchange factors of the lakes.
-    if (c.ns >= 1) {
-        flowStepMissing("BRVLG8", status);
-        return false;
-    }
+    // 5. Leakage factors of the lake elements.
+    lakeLeakageFactors(status);
+    if (status != 0) return false;
     // 6. River start values of the interval.
     if (c.nf >= 1 && iterations == 0) {
         int32_t code = 0, node = 0;
@@ -134,16 +132,20 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
             return status == 0;
         }))
         return false;
-    // 4. Time means of the flows over the interval.
+    // 4. Time means of the flows over the interval: the boundary flows, then
+    // those of the lakes, the volumes, the river elements and GRIMEX.
     const double T = t1 - t0;
+    if (c.nb() >= 1 && exists("sovvr") && exists("sovvrt")) {
+        timeWeightedFlows(dt, t0, t1, status);
+        if (status != 0) return false;
+    }
     if (!inBlock("sovvrs", status, [&]() {
             struct Mean {
                 const char* source;
                 const char* mean;
                 bool present;
             };
-            const Mean means[] = {{"sovvr", "sovvrt", c.nb() >= 1},
-                                  {"sovvrl", "sovvlt", c.nl() >= 1},
+            const Mean means[] = {{"sovvrl", "sovvlt", c.nl() >= 1},
                                   {"sovq", "sovqt", true},
                                   {"sovqfl", "sovqflt", c.nfe >= 1},
                                   {"sovqk", "sovqkt", RUN.control.grimexFirst}};
@@ -240,7 +242,8 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
     if (!fixedTerms(t0, t1, tc, dt, iterations, nsub, callback, status)) return fail();
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
-    const bool horizontalWells = false;  // HDD wells come with the wells build
+    // Horizontal (HDD) wells ask for a third pass.
+    const bool horizontalWells = BOUNDARY_COUNTS.nh > 0;
 
     double t5 = dt, t6 = dt;
     int32_t switches = 0, excess = 0, count4 = 0, within = 0;

@@ -204,11 +204,17 @@ std::string iterationLine(int32_t iterations, double tc, double dt, float change
 // couplings "solind" and the element lists of wells and waters for the
 // current couplings (BGVIND), and their effective screens (BRGVIED). Until
 // the wells and waters are built, a model that has any ends with SOVIER 300
-// naming the step.
+// naming the step when it reaches one.
 void BRVIER(int32_t& status);
 void BGVIND(std::span<int32_t> couplings, std::span<int32_t> entries, std::span<int32_t> elements, int32_t nr,
             int32_t nw, int32_t nl, int32_t& status);
 void BRGVIED(int32_t& status);
+// The flow step the model needs first among those this program does not
+// hold yet (its name), or an empty name when it needs none of them. The run
+// phase then ends before its first flow step with the warning SOVIER 310
+// naming it, so that such a model runs through input, build and the end of
+// the run.
+std::string_view pendingFlowStep(int32_t& status);
 
 // Balances and gauges at the end of an interval: head and lake-level
 // extremes, the water balance, the balance areas and their exchanges, the

@@ -69,15 +69,7 @@ bool withChunks(std::string_view block, std::span<const int64_t> bytes, int32_t&
             chunks.push_back(address == 0 ? std::span<std::byte>{}
                                           : AREA::bytes(address, static_cast<size_t>(words) * 8));
         }
-        int64_t freeWords = 0;
-        AREAFR(freeWords);
-        if (freeWords < 0) {
-            CatValues v;
-            v.i(AREA::missingKilobytes(freeWords));
-            CATMESS("VELDRA", 15, v, status);
-            if (status == 0) status = 4;
-            return false;
-        }
+        if (!AREA::enoughSpace("VELDRA", 15, status)) return false;
         body(std::span<const std::span<std::byte>>(chunks));
         return status == 0;
     });
@@ -158,11 +150,11 @@ bool transient(CallbackFn callback, int32_t& status) {
     for (int32_t row = 1; row <= last; ++row) {
         setInterval(contim[static_cast<size_t>(row - 1)], contim[static_cast<size_t>(row)], row);
         GEOCSP2(GEOFIL, "geofil", callback, status);
-        if (status > 0) return false;
+        if (status != 0) return false;
         if (RUN.control.calculationKind == 3 && !transport(status)) return false;
         if (RUN.control.pathMode != 0) {
             GEOCSB(PARTICLES::WALK, "walk", status);
-            if (status > 0) return false;
+            if (status != 0) return false;
         }
         if (!output(status)) return false;
         if (RUN.identificationMode) {
@@ -196,9 +188,9 @@ bool steadyTransport(CallbackFn callback, int32_t& status) {
         CURRENT_INTERVAL.t2 = contim[row];
         CURRENT_INTERVAL.row = static_cast<int32_t>(row);
         RAVIER(callback, status);
-        if (status > 0) return false;
+        if (status != 0) return false;
         GEOCSB(BRVIER, "brvier", status);
-        if (status > 0 || !transport(status) || !output(status)) return false;
+        if (status != 0 || !transport(status) || !output(status)) return false;
     }
     return true;
 }
@@ -208,7 +200,7 @@ bool steadyPathLines(int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
     GEOCSB(PARTICLES::WALK, "walk", status);
-    if (status > 0) return false;
+    if (status != 0) return false;
     CURRENT_INTERVAL.t2 = contim.back();
     CURRENT_INTERVAL.row = static_cast<int32_t>(contim.size()) - 1;
     return output(status);
@@ -253,12 +245,16 @@ bool steady(CallbackFn callback, int32_t& status) {
     }
 
     const int32_t nn = BOUNDARY_COUNTS.ns, nwb = BOUNDARY_COUNTS.nw, ns = BOUNDARY_COUNTS.nl;
+    // The repetitions are bounded by the iteration limit, with the default
+    // that the flow step gives a limit below 1: a steady run always takes
+    // its flow step.
+    if (control.iterationLimit < 1) control.iterationLimit = 100;
     float previous = 1e38f;
     bool worseOnce = false;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
         setInterval(t1, t2, 1);
         GEOCSP2(GEOFIL, "geofil", callback, status);
-        if (status > 0) return false;
+        if (status != 0) return false;
         if (oneStep) break;
         int32_t geotim = 0;
         MEMDEF("geotim", MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
@@ -309,6 +305,15 @@ bool steady(CallbackFn callback, int32_t& status) {
 void SUBRUN(CallbackFn callback, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("subrun"); };
+    const std::string_view pending = pendingFlowStep(status);
+    if (status != 0) return fail();
+    if (!pending.empty()) {
+        CatValues values;
+        values.a(pending, 8);
+        int32_t messageStatus = 0;
+        CATMESS("SOVIER", 310, values, messageStatus);
+        return;
+    }
     if (!prepare(status)) return fail();
     const auto& control = RUN.control;
     const int32_t kind = control.calculationKind;

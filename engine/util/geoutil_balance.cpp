@@ -34,15 +34,7 @@ void GEOBIL(float& error, int32_t& status) {
         if (status != 0) CATERR("geobil");
     };
     const int64_t address = IAREA((std::max(nv, 1) * 4 + 7) / 8);
-    int64_t freeWords = 0;
-    AREAFR(freeWords);
-    if (freeWords < 0) {
-        CatValues v;
-        v.i(AREA::missingKilobytes(freeWords));
-        CATMESS("VELDRA", 15, v, status);
-        if (status == 0) status = 4;
-        return done(true);
-    }
+    if (!AREA::enoughSpace("VELDRA", 15, status)) return done(true);
     auto flows = std::span<float>(reinterpret_cast<float*>(AREA::bytes(address, static_cast<size_t>(nv) * 4).data()),
                                   static_cast<size_t>(nv));
     MEMRDR(sovq, flows, status);

@@ -448,6 +448,7 @@ TEST_F(RunControl, TooManyTimes) {
 TEST_F(RunControl, TimeRowsOfTheInputs) {
     ChangeRecord record;
     record.time = 11.0f * kDay;
+    CHANGE_LIST.allocated = true;
     CHANGE_LIST.records = {record};
     RECHARGE_FUNCTIONS.allocated = true;
     RECHARGE_FUNCTIONS.records.resize(2);

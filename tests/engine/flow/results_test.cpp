@@ -215,3 +215,58 @@ TEST_F(ResultsTest, KindTenNodesCountOutflowsAndFillPoreSpaceFromTheirStock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Short-time compaction around the short-time point: 3 columns of 10 m,
+// the point 10 m left of the first centre, heads risen by 2 m since the
+// start. The first volume (10 m away) settles at -0.45 kf and 0.015 (ne +
+// ns) per 1800 s; the second lies 20 m away and stays; intervals past
+// 1800 s change nothing.
+TEST_F(ResultsTest, ShortTimeCompactionSettlesTheVolumesNearThePoint) {
+    grid(3, 1, 1);
+    discretise();
+    const size_t n = 3;
+    fill("sovha", n, 10.0f);
+    FLOW_STATE.changePosition = {DIVIERDATA.xfv[0] - 10.0, DIVIERDATA.yfv[0]};
+    std::vector<float> scratch(n), sovh(n, 12.0f), kf(n, 1e-4f), ne(n, 0.2f), ns(n, 0.05f), s0(n, 1e-4f),
+        area(n, 100.0f), dz(n, 20.0f), z(n, 0.0f), ground(n, 0.0f), dkf(n, 1.0f), dnw(n, 1.0f);
+    // A volume without pore space loses none (and gets no undefined value).
+    ne[2] = ns[2] = 0.0f;
+    auto compaction = [&](float t1, float t2) {
+        CURRENT_INTERVAL.t1 = t1;
+        CURRENT_INTERVAL.t2 = t2;
+        int32_t status = 7;
+        SOVVERD(scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, records_, entries_, dkf, dnw, status);
+        EXPECT_EQ(status, 0) << output();
+    };
+    compaction(0.0f, 900.0f);
+    EXPECT_FLOAT_EQ(dkf[0], -0.45e-4f);
+    EXPECT_FLOAT_EQ(dnw[0], 0.015f * 0.25f);
+    EXPECT_FLOAT_EQ(dkf[1], 0.0f);
+    // Half of 1800 s: kf 1e-4 - 0.5 x 0.45e-4, ne and ns lose their shares of
+    // 0.5 x 0.00375, the thickness shrinks with the total porosity.
+    EXPECT_FLOAT_EQ(kf[0], 0.775e-4f);
+    EXPECT_FLOAT_EQ(ne[0], 0.2f - 0.0015f);
+    EXPECT_FLOAT_EQ(ns[0], 0.05f - 0.000375f);
+    EXPECT_FLOAT_EQ(dz[0], 20.0f * 0.248125f / 0.25f);
+    EXPECT_FLOAT_EQ(ground[0], dz[0]);
+    EXPECT_FLOAT_EQ(kf[1], 1e-4f);
+    EXPECT_FLOAT_EQ(dz[1], 20.0f);
+    // The reference heads stay those of the first call.
+    EXPECT_EQ(reals("sovhvsp"), std::vector<float>(n, 10.0f));
+
+    // A volume that is marked from outside and has no pore space keeps it.
+    dkf[2] = -1e-5f;
+    compaction(900.0f, 1800.0f);
+    EXPECT_FLOAT_EQ(kf[0], 0.55e-4f);
+    EXPECT_FLOAT_EQ(ne[2], 0.0f);
+    EXPECT_FLOAT_EQ(ns[2], 0.0f);
+    EXPECT_FLOAT_EQ(dz[2], 20.0f);
+
+    const std::vector<float> before = kf;
+    compaction(1800.0f, 2700.0f);
+    EXPECT_EQ(kf, before);
+}
+
+}  // namespace

@@ -93,6 +93,21 @@ TEST_F(Step, LaterIntervalsAreCutIntoEqualSubStepsOfAtMostTheLargestLength) {
     for (const auto& s : steps) EXPECT_NEAR(s.second, 10.0 * 86400.0 / 3.0, 0.01);
 }
 
+TEST_F(Step, AnIntervalEndsAtItsEndAlsoWithinTheTimeTolerance) {
+    // Sub-steps of 300 s in an interval of 1800 s with a time tolerance of
+    // 864 s: all six are taken, and the interval mean of a given flow is
+    // that flow.
+    grid(3, 1, 1);
+    cellValue("geokf", 0, 1e-4f);
+    cellValue("geoh", 0, 95.0f);
+    build({condition(1, 1, 95.0f), condition(2, 3, -0.001f)});
+    MODEL_TIME.tolerance = 864.0f;
+    MODEL_TIME.dtInitialMax = 300.0f;
+    ASSERT_EQ(step(0.0f, 1800.0f, 1), 0) << output();
+    EXPECT_EQ(subSteps().size(), 6u);
+    EXPECT_NEAR(reals("sovvr")[1], -0.001f, 1e-9f);
+}
+
 TEST_F(Step, ProposalTable) {
     struct Case {
         const char* what;
@@ -147,13 +162,10 @@ TEST_F(Step, ConfinedFlowThroughTwoZonesReachesItsSteadyStateInTheStep) {
     twoZones();
     MODEL_TIME.dtInitialMax = 1e10f;
     ASSERT_EQ(step(0.0f, 1e10f, 1), 0) << output();
-    const double Q = 10.0 * 10.0 * 10.0 / (100.0 / 1e-4 + 100.0 / 1e-3);
+    const double Q = kTwoZoneFlow;
     const std::vector<float> h = reals("sovh");
     for (int32_t i = 1; i <= 20; ++i) {
-        const double x = 10.0 * (i - 0.5);
-        const double exact = x <= 100.0 ? 100.0 - Q / 100.0 * x / 1e-4
-                                        : 100.0 - Q / 100.0 * (100.0 / 1e-4 + (x - 100.0) / 1e-3);
-        EXPECT_NEAR(h[static_cast<size_t>(volumeOf(0, i, 1, 1) - 1)], exact, 1e-3) << i;
+        EXPECT_NEAR(h[static_cast<size_t>(volumeOf(0, i, 1, 1) - 1)], twoZoneHead(10.0 * (i - 0.5)), 1e-3) << i;
     }
     // The flows of the interval are the time means of its sub-steps; at the
     // end they are those of the steady state, and the net flows of the
