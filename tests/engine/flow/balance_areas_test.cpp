@@ -49,13 +49,8 @@ class BalanceAreas : public StepFixture {
         ASSERT_EQ(status, 0) << name;
     }
     void step(int32_t row, float t1, float t2) {
-        CURRENT_INTERVAL.t1 = t1;
-        CURRENT_INTERVAL.t2 = t2;
-        CURRENT_INTERVAL.row = row;
-        FLOW_STEP.boundaryRows = true;
+        ASSERT_EQ(flowStep(t1, t2, row), 0) << output();
         int32_t status = 0;
-        GEOFIL(nullptr, status);
-        ASSERT_EQ(status, 0) << output();
         MEMCOP(MEMNR("sovh"), MEMNR("sovha"), status);
         ASSERT_EQ(status, 0);
     }

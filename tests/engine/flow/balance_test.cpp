@@ -32,13 +32,7 @@ class Closure : public StepFixture {
     void steps(const std::vector<float>& times) {
         for (size_t r = 1; r < times.size(); ++r) {
             SCOPED_TRACE("row " + std::to_string(r));
-            CURRENT_INTERVAL.t1 = times[r - 1];
-            CURRENT_INTERVAL.t2 = times[r];
-            CURRENT_INTERVAL.row = static_cast<int32_t>(r);
-            FLOW_STEP.boundaryRows = true;
-            int32_t status = 0;
-            GEOFIL(nullptr, status);
-            ASSERT_EQ(status, 0) << output();
+            ASSERT_EQ(flowStep(times[r - 1], times[r], static_cast<int32_t>(r)), 0) << output();
             const StepBalance& b = BALANCES.last;
             const double in = b.inflow * b.dt, out = b.outflow * b.dt;
             const double largest = std::max({std::fabs(in), std::fabs(out), std::fabs(b.change)});
