@@ -318,10 +318,10 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         if (status != 0) return fail();
     }
     // 2. Violations at the protection targets.
-    std::vector<int32_t> pivkop(o.points.size(), 0);
+    std::vector<int32_t> pivkop(OBSERVATION_WELLS.points.size(), 0);
     if (exists("pivkop") && !pivkop.empty())
         MEMRI1(MEMNR("pivkop"), pivkop, 1, static_cast<int32_t>(pivkop.size()), status);
-    const auto np = static_cast<int32_t>(o.points.size());
+    const auto np = static_cast<int32_t>(OBSERVATION_WELLS.points.size());
     // The computed and measured heads at the observation wells come from
     // the gauge values of the interval.
     if (!exists("geopeg96")) {
@@ -346,7 +346,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         if (count == 0) CATMESS("TALVERON", 121, CatValues{}, status);
         if (status > 0) return fail();
         status = 0;
-        const std::string name = FIXEDTEXT::fit(o.points[static_cast<size_t>(i - 1)].name, 16);
+        const std::string name = FIXEDTEXT::fit(OBSERVATION_WELLS.points[static_cast<size_t>(i - 1)].name, 16);
         targets.push_back(name);
         protocol(std::string(14, ' ') + name + format("%7.2f", v));
         sum += v;

@@ -21,28 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "subrun_balances.h"  // ObservationPoint, OBSERVATION_WELLS
+
 // Trial extraction of the response matrix, m3/s (0.3 m3/h); a well whose
 // equation has a right-hand side above half of it is not tested.
 constexpr double kTrialExtraction = 8.333333e-5;
 
-// The observation-well records that the optimisation reads: kind (0 a
-// groundwater gauge with dry test, -1 and -2 a weighted sum without it, 1
-// and above the level of a boundary entry, below -2 none), the element list
-// (volume numbers, or for kind 1 and above minus the boundary entry as the
-// first element) and the weights of the volumes. The observation build
-// fills them.
-struct ObservationPoint {
-    std::string name = std::string(16, ' ');
-    int32_t kind = 0;
-    std::vector<int32_t> elements;
-    std::vector<float> weights;
-};
-
-// State of the optimisation: the observation points, the violation of each
-// protection target (the observation wells marked -1 in "pivkop") above
-// 0.05 m (0 otherwise) and the optimisation step number.
+// State of the optimisation: the violation of each protection target (the
+// observation wells marked -1 in "pivkop") above 0.05 m (0 otherwise) and
+// the optimisation step number.
 struct WellOptimisation {
-    std::vector<ObservationPoint> points;
     std::vector<float> violations;  // per protection target
     int32_t step = 0;
 };

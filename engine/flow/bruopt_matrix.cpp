@@ -76,7 +76,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     const FlowCounts f = flowCounts(status);
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
-    const auto np = o.points.size();
+    const auto np = OBSERVATION_WELLS.points.size();
     std::vector<int32_t> pivkop(np, 0);
     if (exists("pivkop") && np > 0) MEMRI1(MEMNR("pivkop"), pivkop, 1, static_cast<int32_t>(np), status);
     if (status != 0) return fail();
@@ -89,7 +89,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     MEMRDD(MEMNR("solx"), copy, status);
     if (status == 0) MEMRDR(MEMNR("divzmn"), bottoms, status);
     if (status != 0) return fail();
-    BRUOPTPG(copy, bottoms, o.points, f.nW + f.nL, base, status);
+    BRUOPTPG(copy, bottoms, OBSERVATION_WELLS.points, f.nW + f.nL, base, status);
     if (status != 0) return fail();
     const int32_t georbg = MEMNR("georbg"), solrs = MEMNR("solrs"), solx = MEMNR("solx");
     // 2. and 3. One trial solve per optimisation well that can be tested.
@@ -126,7 +126,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
         wellPairs[2 * static_cast<size_t>(j - 1) + 1] =
             static_cast<float>((copy[static_cast<size_t>(j - 1)] - trial[static_cast<size_t>(j - 1)]) /
                                kTrialExtraction);
-        BRUOPTPG(trial, bottoms, o.points, f.nW + f.nL, tried, status);
+        BRUOPTPG(trial, bottoms, OBSERVATION_WELLS.points, f.nW + f.nL, tried, status);
         if (status != 0) return fail();
         // Column k: the violated targets in the order of the wells.
         float& sum = matrix[static_cast<size_t>(k - 1) * static_cast<size_t>(leading) + static_cast<size_t>(npt)];

@@ -17,6 +17,7 @@
 #include "migdata.h"
 #include "routine.h"
 #include "subbld.h"
+#include "bruopt.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
@@ -31,6 +32,8 @@ CouplingExchange COUPLING_EXCHANGE;
 void resetBalances() {
     BALANCES = BalanceState{};
     COUPLING_EXCHANGE = CouplingExchange{};
+    OBSERVATION_WELLS = ObservationWells{};
+    resetWellOptimisation();
 }
 
 double storedVolume(double h, float zb, float T, float A, float n, float s0) {

@@ -230,7 +230,6 @@ void lakeLevelExtremes(int32_t& status);
 // into the lake records of every head-extreme period that holds the
 // interval; names (given at the first row) name the lakes of every period.
 void keepLakeLevels(std::span<float> levels, std::span<const std::string> names, float t1, float t2);
-void SOVPEG(int32_t& status);
 
 // ===========================================================================
 // Step result routines

@@ -32,6 +32,3 @@ void BRGVIED(int32_t& status) {
 void SOVBIG(int32_t, int32_t& status) {
     status = 0;
 }
-void SOVPEG(int32_t& status) {
-    status = 0;
-}

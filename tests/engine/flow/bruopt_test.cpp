@@ -68,8 +68,7 @@ class Optimisation : public FlowSystemFixture {
         MEMWTI(define("georbg", kInteger, 4, 12, kWells), records, status);
         ASSERT_EQ(status, 0);
         solveInterval();
-        WellOptimisation& o = WELL_OPTIMISATION;
-        o.points = {{"target", 0, {3}, {1.0f}}, {"gauge", 0, {5}, {1.0f}}};
+        OBSERVATION_WELLS.points = {{"target", 0, {3}, {1.0f}}, {"gauge", 0, {5}, {1.0f}}};
         MEMWTI(define("pivkop", kInteger, 4, 2), std::vector<int32_t>{-1, 0}, status);
     }
     void solveInterval() {
