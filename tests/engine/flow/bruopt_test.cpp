@@ -414,4 +414,48 @@ TEST_F(OptimisationStep, WithoutGaugeValuesTheStepIsNotAvailable) {
     EXPECT_NE(output().find("SOVPEG"), std::string::npos);
 }
 
+// The whole optimisation step over the intervals of a run: after each
+// interval the gauge head at the target is the interval's solution, the
+// step lowers the rate of the nearer well, and the next interval solves
+// with the new rate of its boundary record. The target level is met after
+// the number of steps that the response matrix of the first step foretells.
+TEST_F(OptimisationStep, TwoWellsMeetTheTargetLevelOverTheRun) {
+    const float measured = target_ - 0.5f;
+    int32_t status = 0;
+    std::vector<float> times(30);
+    for (size_t k = 0; k < times.size(); ++k) times[k] = 86400.0f * static_cast<float>(k);
+    MEMDEL(MEMNR("contim"), status);
+    MEMWTR(define("contim", kReal, 4, 30), times, status);
+    ASSERT_EQ(status, 0);
+    int32_t expectedSteps = 0, row = 1;
+    for (; row < 30; ++row) {
+        const std::vector<double> h = heads();
+        setMeasured(measured, static_cast<float>(h[kWells + 3 - 1]));
+        MEMWTR(MEMNR("sovhr"), std::vector<float>{float(h[0]), float(h[1])}, status);
+        MEMWTR(MEMNR("sovvr"), std::vector<float>{float(system_.rs[0]), float(system_.rs[1])}, status);
+        if (!(h[kWells + 3 - 1] - measured > 0.05)) break;
+        ASSERT_EQ(run(row), 0) << output();
+        if (row == 1) {
+            // By hand from the matrix file of the first step: the target
+            // falls by A(1, 1) dhopt / s(1) per step.
+            std::ifstream matrix(folder_.path() / "result" / "schum0001.txt");
+            std::string line;
+            for (int32_t l = 0; l < 3; ++l) std::getline(matrix, line);
+            const double a = std::stod(line.substr(17, 10)) * 3600.0;  // m per m3/s
+            const std::vector<double> dh = response(1);
+            const double drop = a * 0.1 / dh[0];
+            expectedSteps = static_cast<int32_t>(std::ceil((0.5 - 0.05) / drop));
+        }
+        // The next interval pumps the rates of the boundary records.
+        system_.rs[0] = std::bit_cast<float>(record(1)[5]);
+        MEMWTD(MEMNR("solrs"), system_.rs, status);
+        solveInterval();
+    }
+    EXPECT_LE(heads()[kWells + 3 - 1] - measured, 0.05 + 1e-6);
+    EXPECT_EQ(WELL_OPTIMISATION.step, expectedSteps);
+    EXPECT_GT(expectedSteps, 1);
+    // The other well stays as it was.
+    EXPECT_EQ(system_.rs[1], 0.0);
+}
+
 }  // namespace
