@@ -20,7 +20,6 @@
 #include "input_fixture.h"
 #include "subbld.h"
 #include "subbld_work.h"
-#include "subinp_grid.h"
 #include "subrun.h"
 #include "subrun_flow.h"
 
@@ -165,23 +164,11 @@ class Textbook : public InputFixture {
                     {"#iterat", "", "", "", "5000"}});
     }
 
-    // Elements of a named array of reals or doubles.
-    static std::vector<float> floats(const std::string& name) {
-        std::vector<float> v;
-        int32_t status = 0;
-        readReals(name, v, status);
-        return v;
-    }
+    // Elements of a named array of doubles.
     static std::vector<double> doubles(const std::string& name) {
         std::vector<double> v(static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount(name), 0)));
         int32_t status = 0;
         if (!v.empty()) MEMRDD(MEMNR(name), v, status);
-        return v;
-    }
-    static std::vector<int32_t> integers(const std::string& name) {
-        std::vector<int32_t> v;
-        int32_t status = 0;
-        readIntegers(name, v, status);
         return v;
     }
 
@@ -233,7 +220,7 @@ TEST_F(Textbook, ConfinedFlowThroughTwoZones) {
                                         : contact - Q / 100.0 * (x - 100.0) / 1e-3;
         EXPECT_NEAR(head(0, is, 1), exact, 1e-3) << is;
     }
-    const std::vector<float> flows = floats("sovvr");
+    const std::vector<float> flows = reals("sovvr");
     EXPECT_NEAR(flows[0], Q, 1e-5 * Q);
     EXPECT_NEAR(flows[1], -Q, 1e-5 * Q);
 }
@@ -266,8 +253,8 @@ TEST_F(Textbook, UnconfinedFlowBetweenTwoHeads) {
         EXPECT_NEAR(head(0, is, 1), std::sqrt(400.0 - 300.0 * x / L), 0.01) << is;
     }
     const double Q = 1e-4 * 10.0 * 300.0 / (2.0 * L);
-    EXPECT_NEAR(floats("sovvr")[0], Q, 0.002 * Q);
-    EXPECT_NEAR(floats("sovvr")[1], -Q, 0.002 * Q);
+    EXPECT_NEAR(reals("sovvr")[0], Q, 0.002 * Q);
+    EXPECT_NEAR(reals("sovvr")[1], -Q, 0.002 * Q);
 }
 
 // ---------------------------------------------------------------------------
@@ -306,8 +293,8 @@ TEST_F(Textbook, RechargeMoundBetweenTwoDrains) {
     std::printf("recharge mound: %.4f m above the bottom, exact %.4f m\n", mound, std::sqrt(200.0));
     EXPECT_NEAR(mound, std::sqrt(200.0), 0.025);
     const double drain = 1e-7 * L * 10.0 / 2.0;
-    EXPECT_NEAR(floats("sovvr")[0], -drain, 0.002 * drain);
-    EXPECT_NEAR(floats("sovvr")[1], -drain, 0.002 * drain);
+    EXPECT_NEAR(reals("sovvr")[0], -drain, 0.002 * drain);
+    EXPECT_NEAR(reals("sovvr")[1], -drain, 0.002 * drain);
 }
 
 }  // namespace
@@ -448,7 +435,7 @@ TEST_F(Textbook, TheisDrawdownOfAWellInAConfinedAquifer) {
                        {"#epsm", "", "", "", "", "1", "-10"}}),
                   0)
             << output();
-        const std::vector<float> contim = floats("contim");
+        const std::vector<float> contim = reals("contim");
         ASSERT_FLOAT_EQ(contim.back(), static_cast<float>(t));
         for (const int d : {2, 5, 10}) {
             const double exact = theis(10.0 * d, t);
@@ -457,14 +444,14 @@ TEST_F(Textbook, TheisDrawdownOfAWellInAConfinedAquifer) {
         // The storage released in the last step is the volume pumped in it,
         // within 1e-6 of it, and the net flows of the step are the well's.
         const std::vector<double> start = doubles("solha"), end = doubles("solh");
-        const std::vector<float> area = floats("divdf"), dz = floats("divdz"), s0 = floats("pavs0");
+        const std::vector<float> area = reals("divdf"), dz = reals("divdz"), s0 = reals("pavs0");
         double released = 0.0;
         for (size_t v = 0; v < end.size(); ++v)
             released += static_cast<double>(s0[v]) * dz[v] * area[v] * (start[v] - end[v]);
         const double pumped = Q * (contim.back() - contim[contim.size() - 2]);
         EXPECT_NEAR(released, pumped, 1e-6 * pumped);
         double net = 0.0;
-        for (float q : floats("sovq")) net += q;
+        for (float q : reals("sovq")) net += q;
         EXPECT_NEAR(net, -Q, 1e-8);
     }
 }
@@ -521,15 +508,15 @@ TEST_F(Textbook, ConductivityChangesAtItsTimeFromTheTimeDependentTable) {
                        {"#dtimax", "", "", "", "", "600"}}),
                   0)
             << output();
-        const std::vector<float> kf = floats("pavkf");
+        const std::vector<float> kf = reals("pavkf");
         EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 10, 1) - 1)], 1e-4f);
         EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 11, 1) - 1)], static_cast<float>(c.kfRight));
         EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 20, 1) - 1)], static_cast<float>(c.kfRight));
-        const std::vector<float> contim = floats("contim");
+        const std::vector<float> contim = reals("contim");
         const bool dayListed = std::find(contim.begin(), contim.end(), static_cast<float>(kDay)) != contim.end();
         EXPECT_EQ(dayListed, c.end >= kDay);
         const double Q = 10.0 * 10.0 * 10.0 / (100.0 / 1e-4 + 100.0 / c.kfRight);
-        const std::vector<float> flows = floats("sovvr");
+        const std::vector<float> flows = reals("sovvr");
         EXPECT_NEAR(flows[0], Q, 1e-5 * Q);
         EXPECT_NEAR(flows[1], -Q, 1e-5 * Q);
     }
