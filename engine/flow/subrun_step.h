@@ -218,8 +218,8 @@ std::string_view pendingFlowStep(int32_t& status);
 
 // Balances and gauges at the end of an interval: head and lake-level
 // extremes, the water balance, the balance areas and their exchanges, the
-// lake balances and the observation wells. Those not built yet (the lake
-// balances and the observation wells) do nothing and succeed.
+// lake balances and the observation wells (SOVPEG, subrun_balances.h). The
+// lake balances are not built yet: they do nothing and succeed.
 void headExtremes(int32_t& status);
 void SOVBIL(int32_t subLayers, int32_t& status);
 void SOVBIK(int32_t& status);

@@ -1,7 +1,7 @@
 // Steps of the wells and waters and of the balances that the flow stepping
 // calls and that are not built yet. The wells and waters steps show SOVIER
 // 300 with their name and fail when the model has wells, waters or rivers;
-// the balances and gauges do nothing; pendingFlowStep names the step that a
+// the lake balance does nothing; pendingFlowStep names the step that a
 // model needs first among them, so that the run phase can end before its
 // flow steps. Building a step means moving its definition from here into the
 // file of its topic (and its condition out of pendingFlowStep).
