@@ -317,19 +317,25 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         if (status == 0) MEMWTR(index, std::vector<float>(MEMORYMOD::entry(index).elementCount(), 0.0f), status);
         if (status != 0) return fail();
     }
-    // 2. Violations at the protection targets.
-    std::vector<int32_t> pivkop(OBSERVATION_WELLS.points.size(), 0);
-    if (exists("pivkop") && !pivkop.empty())
-        MEMRI1(MEMNR("pivkop"), pivkop, 1, static_cast<int32_t>(pivkop.size()), status);
+    // 2. Violations at the protection targets: the observation wells marked
+    // -1 in "pivkop".
     const auto np = static_cast<int32_t>(OBSERVATION_WELLS.points.size());
-    // The computed and measured heads at the observation wells come from
-    // the gauge values of the interval.
-    if (!exists("geopeg96")) {
+    const int32_t marked = exists("pivkop") ? std::max(SUBBLDWORK::dimension("pivkop", 1), 0) : 0;
+    std::vector<int32_t> pivkop(static_cast<size_t>(std::max(marked, np)), 0);
+    if (marked > 0) MEMRI1(MEMNR("pivkop"), pivkop, 1, marked, status);
+    if (status != 0) return fail();
+    // Their computed and measured heads come from the gauge values of the
+    // interval, which need the records of the observation wells.
+    const bool anyTarget = std::count(pivkop.begin(), pivkop.end(), -1) > 0;
+    if (anyTarget && (np < marked || !exists("geopeg96"))) {
         flowStepMissing("SOVPEG", status);
         return fail();
     }
-    std::vector<float> peg(4 * static_cast<size_t>(np), kMissing);
-    if (status == 0 && np > 0) MEMRDR(MEMNR("geopeg96"), peg, status);
+    pivkop.resize(static_cast<size_t>(np));
+    // geopeg96 (NP, 2, 2): computed and measured heads, plane 2 the interval.
+    const int32_t ld = exists("geopeg96") ? std::max(SUBBLDWORK::dimension("geopeg96", 1), np) : np;
+    std::vector<float> peg(4 * static_cast<size_t>(ld), kMissing);
+    if (np > 0 && exists("geopeg96")) MEMRR3(MEMNR("geopeg96"), peg, 1, ld, 1, 2, 1, 2, status);
     if (status != 0) return fail();
     const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
     o.violations.assign(static_cast<size_t>(npt), 0.0f);
@@ -339,8 +345,8 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     for (int32_t i = 1, t = 0; i <= np; ++i) {
         if (pivkop[static_cast<size_t>(i - 1)] != -1) continue;
         ++t;
-        const float computed = peg[static_cast<size_t>(i - 1 + 2 * np)];
-        const float measured = peg[static_cast<size_t>(i - 1 + 3 * np)];
+        const float computed = peg[static_cast<size_t>(i - 1 + 2 * ld)];
+        const float measured = peg[static_cast<size_t>(i - 1 + 3 * ld)];
         const float v = computed > -1e35f && measured > -1e35f ? computed - measured : 0.0f;
         if (!(v > kViolation)) continue;
         if (count == 0) CATMESS("TALVERON", 121, CatValues{}, status);
@@ -414,7 +420,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     std::vector<int32_t> list;
     for (const WellTarget& w : wells) list.push_back(w.well);
     std::vector<float> measuredHeads(static_cast<size_t>(np));
-    for (int32_t i = 0; i < np; ++i) measuredHeads[static_cast<size_t>(i)] = peg[static_cast<size_t>(i + 3 * np)];
+    for (int32_t i = 0; i < np; ++i) measuredHeads[static_cast<size_t>(i)] = peg[static_cast<size_t>(i + 3 * ld)];
     int32_t rows = 0;
     if (!inBlock("bruwirk", status, [&]() {
             BRUWIRK(matrix, violations, wellPairs, wellRates, list, measuredHeads, rows, status);

@@ -407,11 +407,26 @@ TEST_F(OptimisationStep, NoViolationPrintsNothingAndTheLastIntervalWritesTheTabl
     EXPECT_NE(output().find("bruoptq.dbf"), std::string::npos);
 }
 
-TEST_F(OptimisationStep, WithoutGaugeValuesTheStepIsNotAvailable) {
+// Protection targets without the gauge values of the interval, or without
+// the records of their observation wells, cannot be measured: the step
+// names what is missing. A model without protection targets has nothing to
+// optimise.
+TEST_F(OptimisationStep, TargetsNeedTheGaugeValues) {
     int32_t status = 0;
     MEMDEL(MEMNR("geopeg96"), status);
     EXPECT_GT(run(1), 0);
     EXPECT_NE(output().find("SOVPEG"), std::string::npos);
+    setMeasured(target_ - 0.3f);
+    clearOutput();
+    OBSERVATION_WELLS.points.resize(1);
+    MEMDEL(MEMNR("pivkop"), status);
+    MEMWTI(define("pivkop", kInteger, 4, 2), std::vector<int32_t>{0, -1}, status);
+    EXPECT_GT(run(1), 0);
+    EXPECT_NE(output().find("SOVPEG"), std::string::npos);
+    clearOutput();
+    MEMDEL(MEMNR("pivkop"), status);
+    EXPECT_EQ(run(1), 0) << output();
+    EXPECT_EQ(WELL_OPTIMISATION.step, 0);
 }
 
 // The whole optimisation step over the intervals of a run: after each
