@@ -115,6 +115,14 @@ void writeFailed(std::string_view section, const std::string& name, int32_t& sta
     if (status == 0) status = 4;
 }
 
+// OUTPUT 50: the file was written.
+bool shownWritten(const std::string& name, int32_t& status) {
+    CatValues v;
+    v.a(name, 64);
+    CATMESS("OUTPUT", 50, v, status);
+    return status <= 0 ? (status = 0, true) : false;
+}
+
 // The matrix file of the step: "schum" and the step number in four digits.
 bool matrixFile(std::span<const float> matrix, std::span<const float> rowViolations, int32_t rows, int32_t leading,
                 std::span<const WellTarget> wells, std::span<const std::string> targets, int32_t& status) {
@@ -155,10 +163,7 @@ bool matrixFile(std::span<const float> matrix, std::span<const float> rowViolati
         writeFailed("TALVERON", name, status);
         return false;
     }
-    CatValues v;
-    v.a(name, 64);
-    CATMESS("OUTPUT", 50, v, status);
-    return status <= 0 ? (status = 0, true) : false;
+    return shownWritten(name, status);
 }
 
 // The header of "bruoptq.dbf": ten fields of a boundary time series.
@@ -288,10 +293,7 @@ bool resultTable(std::span<const WellTarget> wells, std::span<const float> conti
         writeFailed("OUTPUT", name, status);
         return false;
     }
-    CatValues v;
-    v.a(name, 64);
-    CATMESS("OUTPUT", 50, v, status);
-    return status <= 0 ? (status = 0, true) : false;
+    return shownWritten(name, status);
 }
 
 }  // namespace
