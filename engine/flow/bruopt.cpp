@@ -321,7 +321,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     }
     // 2. Violations at the protection targets: the observation wells marked
     // -1 in "pivkop".
-    const auto np = static_cast<int32_t>(OBSERVATION_WELLS.points.size());
+    const auto np = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
     const int32_t marked = exists("pivkop") ? std::max(SUBBLDWORK::dimension("pivkop", 1), 0) : 0;
     std::vector<int32_t> pivkop(static_cast<size_t>(std::max(marked, np)), 0);
     if (marked > 0) MEMRI1(MEMNR("pivkop"), pivkop, 1, marked, status);
@@ -354,7 +354,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         if (count == 0) CATMESS("TALVERON", 121, CatValues{}, status);
         if (status > 0) return fail();
         status = 0;
-        const std::string name = FIXEDTEXT::fit(OBSERVATION_WELLS.points[static_cast<size_t>(i - 1)].name, 16);
+        const std::string name = FIXEDTEXT::fit(MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(i - 1)].name, 16);
         targets.push_back(name);
         protocol(std::string(14, ' ') + name + format("%7.2f", v));
         sum += v;

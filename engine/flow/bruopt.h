@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "subrun_balances.h"  // ObservationPoint, OBSERVATION_WELLS
+#include "messstellen_points.h"
 
 // Trial extraction of the response matrix, m3/s (0.3 m3/h); a well whose
 // equation has a right-hand side above half of it is not tested.
@@ -37,14 +37,15 @@ struct WellOptimisation {
 extern WellOptimisation WELL_OPTIMISATION;
 void resetWellOptimisation();
 
-// The values at the observation wells from a solution vector of NW levels
+// The values at the observation points (their master records) from a
+// solution vector of NW levels
 // and NV heads (nw: NW) and the bottoms of the volumes ("divzmn"): kind 1
 // and above the level "sovhr" of its entry (whatever the solution), kind 0
 // the weighted heads while every volume is wet (0 when the first is dry,
 // -1e38 when a later one is), kinds -1 and -2 the weighted heads, below -2
 // 0. status: a failing read of "sovhr" ("bruoptpg").
 void BRUOPTPG(std::span<const double> solution, std::span<const float> bottoms,
-              std::span<const ObservationPoint> points, int32_t nw, std::span<double> values, int32_t& status);
+              std::span<const MESSSTELLEN::T_PEGSTAMM> points, int32_t nw, std::span<double> values, int32_t& status);
 
 // The response matrix of the optimisation wells on the violated protection
 // targets (see above), from the flow system of the interval ("sold",

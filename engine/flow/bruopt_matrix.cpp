@@ -32,35 +32,35 @@ constexpr float kSmallestCoefficient = 1e-4f;  // m per m3/s
 }  // namespace
 
 void BRUOPTPG(std::span<const double> solution, std::span<const float> bottoms,
-              std::span<const ObservationPoint> points, int32_t nw, std::span<double> values, int32_t& status) {
+              std::span<const MESSSTELLEN::T_PEGSTAMM> points, int32_t nw, std::span<double> values, int32_t& status) {
     status = 0;
     std::span<const float> sovhr;
     auto head = [&](int32_t v) { return solution[static_cast<size_t>(nw + v - 1)]; };
     auto dry = [&](int32_t v) { return head(v) <= bottoms[static_cast<size_t>(v - 1)]; };
     for (size_t i = 0; i < points.size() && i < values.size(); ++i) {
-        const ObservationPoint& p = points[i];
-        const size_t n = std::min(p.elements.size(), p.weights.size());
+        const MESSSTELLEN::T_PEGSTAMM& p = points[i];
+        const size_t n = static_cast<size_t>(std::clamp(p.count, 0, 3));
         double value = 0.0;
         if (p.kind >= 1) {
             if (sovhr.empty()) {
                 sovhr = MEMORYMOD::lockView<const float>("sovhr", status);
                 if (status != 0) return CATERR("bruoptpg");
             }
-            const int32_t entry = p.elements.empty() ? 0 : -p.elements[0];
+            const int32_t entry = -p.volumes[0];
             value = entry >= 1 && static_cast<size_t>(entry) <= sovhr.size() ? sovhr[static_cast<size_t>(entry - 1)]
                                                                                : kMissing;
         } else if (p.kind == 0) {
-            if (n > 0 && !dry(p.elements[0])) {
+            if (n > 0 && !dry(p.volumes[0])) {
                 for (size_t e = 0; e < n; ++e) {
-                    if (dry(p.elements[e])) {
+                    if (dry(p.volumes[e])) {
                         value = kMissing;
                         break;
                     }
-                    value += static_cast<double>(p.weights[e]) * head(p.elements[e]);
+                    value += static_cast<double>(p.weights[e]) * head(p.volumes[e]);
                 }
             }
         } else if (p.kind >= -2) {
-            for (size_t e = 0; e < n; ++e) value += static_cast<double>(p.weights[e]) * head(p.elements[e]);
+            for (size_t e = 0; e < n; ++e) value += static_cast<double>(p.weights[e]) * head(p.volumes[e]);
         }
         values[i] = value;
     }
@@ -76,7 +76,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     const FlowCounts f = flowCounts(status);
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
-    const auto np = OBSERVATION_WELLS.points.size();
+    const auto np = MESSSTELLEN::PEGSTAMM.record.size();
     std::vector<int32_t> pivkop(np, 0);
     if (exists("pivkop") && np > 0) MEMRI1(MEMNR("pivkop"), pivkop, 1, static_cast<int32_t>(np), status);
     if (status != 0) return fail();
@@ -89,7 +89,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     MEMRDD(MEMNR("solx"), copy, status);
     if (status == 0) MEMRDR(MEMNR("divzmn"), bottoms, status);
     if (status != 0) return fail();
-    BRUOPTPG(copy, bottoms, OBSERVATION_WELLS.points, f.nW + f.nL, base, status);
+    BRUOPTPG(copy, bottoms, MESSSTELLEN::PEGSTAMM.record, f.nW + f.nL, base, status);
     if (status != 0) return fail();
     const int32_t georbg = MEMNR("georbg"), solrs = MEMNR("solrs"), solx = MEMNR("solx");
     // 2. and 3. One trial solve per optimisation well that can be tested.
@@ -126,7 +126,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
         wellPairs[2 * static_cast<size_t>(j - 1) + 1] =
             static_cast<float>((copy[static_cast<size_t>(j - 1)] - trial[static_cast<size_t>(j - 1)]) /
                                kTrialExtraction);
-        BRUOPTPG(trial, bottoms, OBSERVATION_WELLS.points, f.nW + f.nL, tried, status);
+        BRUOPTPG(trial, bottoms, MESSSTELLEN::PEGSTAMM.record, f.nW + f.nL, tried, status);
         if (status != 0) return fail();
         // Column k: the violated targets in the order of the wells.
         float& sum = matrix[static_cast<size_t>(k - 1) * static_cast<size_t>(leading) + static_cast<size_t>(npt)];

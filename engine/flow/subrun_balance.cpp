@@ -32,7 +32,6 @@ CouplingExchange COUPLING_EXCHANGE;
 void resetBalances() {
     BALANCES = BalanceState{};
     COUPLING_EXCHANGE = CouplingExchange{};
-    OBSERVATION_WELLS = ObservationWells{};
     resetWellOptimisation();
 }
 

@@ -86,39 +86,10 @@ void renameFlag(const std::string& from, const std::string& to, int32_t& status)
 // Observation wells and their gauge values
 // ===========================================================================
 
-// The records of one observation well: name, kind (0 a groundwater gauge
-// with dry test, -1 as 0 for the gauge values and without the dry test for
-// the optimisation, -2 a weighted sum, 1 and 2 the level and flow of a
-// boundary entry, -3 the discharge of a boundary group, others none), the
-// element list (volume numbers; for kinds 1 and 2 minus the boundary entry,
-// for kind -3 the group as the first element) and the weights of the
-// volumes.
-struct ObservationPoint {
-    std::string name = std::string(16, ' ');
-    int32_t kind = 0;
-    std::vector<int32_t> elements;
-    std::vector<float> weights;
-};
-// The observation wells of the model with their readings, which the
-// observation build fills: per well its record, and per time row k =
-// 1..rows of the time list and well i its head and flow reading at (i - 1)
-// rows + k - 1 (-5e37 or below: none) with the flag of the flow reading
-// ('0': none); per well the kind of its readings (0 heads, 1 flows, 2
-// both), the first and last row of its head readings, and its dry flag
-// (set to -1 by the gauge values).
-struct ObservationWells {
-    std::vector<ObservationPoint> points;
-    int32_t rows = 0;
-    std::vector<float> headReadings, flowReadings;
-    std::string flowFlags;
-    std::vector<int32_t> readingKinds;
-    std::vector<std::array<int32_t, 2>> period;
-    std::vector<int32_t> dry;
-};
-extern ObservationWells OBSERVATION_WELLS;
-
-// The gauge values of the interval end for every observation well (NP the
-// count of OBSERVATION_WELLS.points): the computed heads into "sovpeg" and
+// The gauge values of the interval end for every observation point (NP the
+// master records MESSSTELLEN::PEGSTAMM, their readings the measurement
+// tables PEGBEWG, whose per-point value takes the dry flag -1 of a dry
+// gauge inside the range of its readings): the computed heads into "sovpeg" and
 // plane 2 of "geopeg96" (NP, 2, 2) (and, with the observation-flow switch,
 // the flows into "sovpeq" and "geopeq96"), the reading nearest in time to
 // the interval end as the time and value texts of "pasci" (10 characters,

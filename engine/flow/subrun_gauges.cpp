@@ -13,14 +13,13 @@
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "messstellen_points.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
-
-ObservationWells OBSERVATION_WELLS;
 
 namespace {
 
@@ -39,46 +38,49 @@ int32_t realArray(std::string_view name, int32_t d1, int32_t d2, int32_t d3, int
     return index;
 }
 
-// Head and flow of one observation well by its kind.
-void gauge(const ObservationPoint& p, int32_t i, std::span<const double> solh, std::span<const float> bottoms,
+using MESSSTELLEN::PEGBEWG;
+using MESSSTELLEN::T_PEGSTAMM;
+
+// Head and flow of observation point i (0-based) by its kind.
+void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::span<const float> bottoms,
            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> groups,
            int32_t groupCount, float& head, float& flow) {
-    ObservationWells& w = OBSERVATION_WELLS;
     head = kMissing;
     flow = 0.0f;
-    const size_t n = std::min(p.elements.size(), p.weights.size());
+    const size_t n = static_cast<size_t>(std::clamp(p.count, 0, 3));
     auto h = [&](int32_t v) { return v >= 1 && static_cast<size_t>(v) <= solh.size() ? solh[v - 1] : kMissing; };
     if (p.kind == 0 || p.kind == -1) {
         if (n == 0) return;
-        const double first = h(p.elements[0]);
+        const double first = h(p.volumes[0]);
         if (first <= kNoReading) {
-            // A dry gauge: its own head, and the dry flag within the period
+            // A dry gauge: its own head, and the dry flag within the range
             // of its readings.
             head = static_cast<float>(first);
             const int32_t r = CURRENT_INTERVAL.row;
-            if (static_cast<size_t>(i) < w.period.size() && w.period[i][0] <= r && r <= w.period[i][1] &&
-                static_cast<size_t>(i) < w.dry.size())
-                w.dry[i] = -1;
+            const auto at = static_cast<size_t>(i);
+            if (2 * at + 1 < PEGBEWG.range.size() && PEGBEWG.range[2 * at] <= r && r <= PEGBEWG.range[2 * at + 1] &&
+                at < PEGBEWG.value.size())
+                PEGBEWG.value[at] = -1.0f;
             return;
         }
         double sum = 0.0;
         for (size_t e = 0; e < n; ++e) {
-            const int32_t v = p.elements[e];
+            const int32_t v = p.volumes[e];
             const double z = v >= 1 && static_cast<size_t>(v) <= bottoms.size() ? bottoms[v - 1] : 0.0;
             sum += static_cast<double>(p.weights[e]) * std::max(h(v), z);
         }
         head = static_cast<float>(sum);
     } else if (p.kind == -2) {
         double sum = 0.0;
-        for (size_t e = 0; e < n; ++e) sum += static_cast<double>(p.weights[e]) * h(p.elements[e]);
+        for (size_t e = 0; e < n; ++e) sum += static_cast<double>(p.weights[e]) * h(p.volumes[e]);
         head = static_cast<float>(sum);
     } else if (p.kind == 1 || p.kind == 2) {
-        const int32_t k = p.elements.empty() ? 0 : -p.elements[0];
+        const int32_t k = -p.volumes[0];
         if (k < 1 || static_cast<size_t>(k) > sovhr.size()) return;
         if (sovhr[k - 1] != 0.0f) head = sovhr[k - 1];
         flow = sovvr[k - 1];
     } else if (p.kind == -3) {
-        const int32_t g = p.elements.empty() ? 0 : p.elements[0];
+        const int32_t g = p.volumes[0];
         if (g >= 1 && g <= groupCount) flow = groups[static_cast<size_t>(groupCount + g - 1)];
     }
 }
@@ -163,10 +165,10 @@ std::string SOVPENC(float value) {
 void SOVPEG(int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("sovpeg"); };
-    ObservationWells& w = OBSERVATION_WELLS;
+    const auto& points = MESSSTELLEN::PEGSTAMM.record;
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
-    const auto np = static_cast<int32_t>(w.points.size());
+    const auto np = static_cast<int32_t>(points.size());
     if (np < 1) return;
     // The discharges of the river elements come from the river listing,
     // which this program does not hold yet.
@@ -187,7 +189,7 @@ void SOVPEG(int32_t& status) {
     const int32_t groupCount = exists("geoqgr") ? SUBBLDWORK::dimension("geoqgr", 1) : 0;
     std::vector<float> heads(static_cast<size_t>(np)), flows(static_cast<size_t>(np));
     for (int32_t i = 0; i < np; ++i)
-        gauge(w.points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount,
+        gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount,
               heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)]);
     // 4. and 5. The heads, kept for the hydrographs.
     const int32_t sovpeg = realArray("sovpeg", np, 0, 0, status);
@@ -213,14 +215,14 @@ void SOVPEG(int32_t& status) {
         if (status != 0) return fail();
     }
     // The readings with their times and flags.
-    const int32_t ntl = w.rows;
+    const int32_t ntl = PEGBEWG.allocated && PEGBEWG.points == np ? PEGBEWG.times : 0;
     std::vector<float> times(static_cast<size_t>(np) * static_cast<size_t>(std::max(ntl, 0)), 0.0f);
     std::vector<float> flags(times.size(), static_cast<float>(kNoFlag));
     if (ntl >= 1 && exists("pegtime")) MEMRDR(MEMNR("pegtime"), times, status);
     if (status == 0 && ntl >= 1 && exists("pegbewer")) MEMRDR(MEMNR("pegbewer"), flags, status);
     if (status != 0) return fail();
-    const bool readings = ntl >= 1 && w.headReadings.size() >= static_cast<size_t>(np) * static_cast<size_t>(ntl);
-    auto reading = [&](int32_t i, int32_t k) { return w.headReadings[static_cast<size_t>(i * ntl + k - 1)]; };
+    const bool readings = ntl >= 1 && PEGBEWG.heads.size() >= static_cast<size_t>(np) * static_cast<size_t>(ntl);
+    auto reading = [&](int32_t i, int32_t k) { return PEGBEWG.heads[static_cast<size_t>(i * ntl + k - 1)]; };
     auto flag = [&](int32_t i, int32_t k) {
         return static_cast<int32_t>(flags[static_cast<size_t>((k - 1) * np + i)]);
     };
@@ -246,7 +248,7 @@ void SOVPEG(int32_t& status) {
         texts.replace(static_cast<size_t>(i) * 40 + static_cast<size_t>(slot) * 10, 10, FIXEDTEXT::fit(text, 10));
     };
     for (int32_t i = 0; i < np && readings; ++i) {
-        const int32_t k = nearestRow(w.headReadings, times, i, np, ntl, r, t);
+        const int32_t k = nearestRow(PEGBEWG.heads, times, i, np, ntl, r, t);
         if (r + 1 <= ntl && reading(i, r + 1) > kNoReading)
             measured[static_cast<size_t>(i)] =
                 flag(i, r + 1) != kNoFlag ? reading(i, r + 1) - kFlagged : reading(i, r + 1);
@@ -264,20 +266,20 @@ void SOVPEG(int32_t& status) {
     if (flowSwitch) {
         const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
         std::vector<float> measuredFlows(static_cast<size_t>(np), kMissing);
-        const bool flowReadings = ntl >= 1 && w.flowReadings.size() >= static_cast<size_t>(np) * ntl &&
-                                  w.readingKinds.size() >= static_cast<size_t>(np);
+        const bool flowReadings = ntl >= 1 && PEGBEWG.flows.size() >= static_cast<size_t>(np) * ntl &&
+                                  PEGBEWG.kind.size() >= static_cast<size_t>(np);
         for (int32_t i = 0; i < np && flowReadings; ++i) {
-            const int32_t kind = w.readingKinds[static_cast<size_t>(i)];
+            const int32_t kind = PEGBEWG.kind[static_cast<size_t>(i)];
             if (kind != 1 && kind != 2) continue;
-            const int32_t k = nearestRow(w.flowReadings, times, i, np, ntl, r, t);
+            const int32_t k = nearestRow(PEGBEWG.flows, times, i, np, ntl, r, t);
             if (k != 0) {
-                std::string value = SOVPENC(static_cast<float>(w.flowReadings[i * ntl + k - 1] * factor));
+                std::string value = SOVPENC(static_cast<float>(PEGBEWG.flows[i * ntl + k - 1] * factor));
                 const size_t at = static_cast<size_t>(i * ntl + k - 1);
-                if (at < w.flowFlags.size() && w.flowFlags[at] != '0') value[9] = w.flowFlags[at];
+                if (at < PEGBEWG.flowRatings.size() && PEGBEWG.flowRatings[at] != '0') value[9] = PEGBEWG.flowRatings[at];
                 put(i, 2, timeText(times[static_cast<size_t>((k - 1) * np + i)]));
                 put(i, 3, value);
             }
-            if (r + 1 <= ntl) measuredFlows[static_cast<size_t>(i)] = w.flowReadings[i * ntl + r];
+            if (r + 1 <= ntl) measuredFlows[static_cast<size_t>(i)] = PEGBEWG.flows[i * ntl + r];
         }
         MEMWR3(geopeq96, measuredFlows, 1, np, 2, 2, 2, 2, status);
         if (status != 0) return fail();

@@ -16,6 +16,7 @@
 #include "test_folder.h"
 #include "utilit90.h"
 #include "flow_system_fixture.h"
+#include "observation_point.h"
 #include "geodata.h"
 #include "subbld.h"
 #include "subrun_flow.h"
@@ -68,7 +69,9 @@ class Optimisation : public FlowSystemFixture {
         MEMWTI(define("georbg", kInteger, 4, 12, kWells), records, status);
         ASSERT_EQ(status, 0);
         solveInterval();
-        OBSERVATION_WELLS.points = {{"target", 0, {3}, {1.0f}}, {"gauge", 0, {5}, {1.0f}}};
+        MESSSTELLEN::resetPoints();
+        MESSSTELLEN::PEGSTAMM.allocated = true;
+        MESSSTELLEN::PEGSTAMM.record = {observationPoint("target", 0, {3}, {1.0f}), observationPoint("gauge", 0, {5}, {1.0f})};
         MEMWTI(define("pivkop", kInteger, 4, 2), std::vector<int32_t>{-1, 0}, status);
     }
     void solveInterval() {
@@ -206,13 +209,13 @@ TEST(ObservationHeads, ByKind) {
     // over bottoms 5, 5, 0.
     const std::vector<double> x = {7.0, 10.0, 4.0, 12.0};
     const std::vector<float> z = {5.0f, 5.0f, 0.0f};
-    const std::vector<ObservationPoint> points = {
-        {"a", 0, {1, 3}, {0.5f, 0.5f}},  // wet: 11
-        {"b", 0, {2, 1}, {0.5f, 0.5f}},  // first dry: 0
-        {"c", 0, {1, 2}, {0.5f, 0.5f}},  // a later one dry: undefined
-        {"d", -2, {2}, {2.0f}},          // no dry test: 8
-        {"e", -1, {2}, {1.0f}},          // 4
-        {"f", -3, {1}, {1.0f}},          // 0
+    const std::vector<MESSSTELLEN::T_PEGSTAMM> points = {
+        observationPoint("a", 0, {1, 3}, {0.5f, 0.5f}),  // wet: 11
+        observationPoint("b", 0, {2, 1}, {0.5f, 0.5f}),  // first dry: 0
+        observationPoint("c", 0, {1, 2}, {0.5f, 0.5f}),  // a later one dry: undefined
+        observationPoint("d", -2, {2}, {2.0f}),          // no dry test: 8
+        observationPoint("e", -1, {2}, {1.0f}),          // 4
+        observationPoint("f", -3, {1}, {1.0f}),          // 0
     };
     std::vector<double> values(points.size());
     int32_t status = 0;
@@ -312,6 +315,7 @@ class OptimisationStep : public Optimisation {
     }
     void TearDown() override {
         WELL_TARGETS.clear();
+        MESSSTELLEN::resetPoints();
         resetFilename();
         Optimisation::TearDown();
     }
@@ -418,7 +422,7 @@ TEST_F(OptimisationStep, TargetsNeedTheGaugeValues) {
     EXPECT_NE(output().find("SOVPEG"), std::string::npos);
     setMeasured(target_ - 0.3f);
     clearOutput();
-    OBSERVATION_WELLS.points.resize(1);
+    MESSSTELLEN::PEGSTAMM.record.resize(1);
     MEMDEL(MEMNR("pivkop"), status);
     MEMWTI(define("pivkop", kInteger, 4, 2), std::vector<int32_t>{0, -1}, status);
     EXPECT_GT(run(1), 0);

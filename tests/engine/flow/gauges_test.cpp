@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "observation_point.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"
 
@@ -45,26 +46,30 @@ class Gauges : public StepFixture {
         z[2] = 8.0f;
         writeFloats("divzmn", z);
         writeDoubles("solh", {10.0, 12.0, 6.0, -6e37, 9.0});
-        ObservationWells& w = OBSERVATION_WELLS;
-        w.points = {
-            {"wet", 0, {1, 2}, {0.5f, 0.5f}},   // 11
-            {"low", 0, {2, 3}, {0.5f, 0.5f}},   // 0.5 x 12 + 0.5 x max(6, 8) = 10
-            {"dry", 0, {4, 1}, {0.5f, 0.5f}},   // its own dry head
-            {"sum", -2, {3, 5}, {1.0f, 1.0f}},  // 15
-            {"group", -3, {2}, {1.0f}},         // no head, the group's discharge
+        MESSSTELLEN::resetPoints();
+        auto& points = MESSSTELLEN::PEGSTAMM;
+        points.allocated = true;
+        points.record = {
+            observationPoint("wet", 0, {1, 2}, {0.5f, 0.5f}),   // 11
+            observationPoint("low", 0, {2, 3}, {0.5f, 0.5f}),   // 0.5 x 12 + 0.5 x max(6, 8) = 10
+            observationPoint("dry", 0, {4, 1}, {0.5f, 0.5f}),   // its own dry head
+            observationPoint("sum", -2, {3, 5}, {1.0f, 1.0f}),  // 15
+            observationPoint("group", -3, {2}, {1.0f}),         // no head, the group's discharge
         };
-        w.rows = 4;
+        int32_t status = 0;
+        MESSSTELLEN::ALLOCPEGBEWG(5, 4, false, status);
+        auto& r = MESSSTELLEN::PEGBEWG;
         const float none = -1e38f;
         // Rows 1..4 of each well: well 1 reads at rows 2 (flagged "g") and 4;
         // well 2 only at rows 1 (0.5 d from the end) and 3 (1.5 d): the
         // nearer is row 1; well 3 at rows 1 and 3, equally far: row 3.
-        w.headReadings = {none, 11.2f, none, 11.4f,  //
-                          9.5f, none, 9.7f, none,    //
-                          8.0f, none, 8.2f, none,    //
-                          none, none, none, none,    //
-                          none, none, none, none};
-        w.period = {{1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}};
-        w.dry.assign(5, 0);
+        r.heads = {none, 11.2f, none, 11.4f,  //
+                   9.5f, none, 9.7f, none,    //
+                   8.0f, none, 8.2f, none,    //
+                   none, none, none, none,    //
+                   none, none, none, none};
+        r.range = {1, 3, 1, 3, 1, 3, 1, 3, 1, 3};
+        r.value.assign(5, 0.0f);
         // pegtime and pegbewer are (NP, NTL).
         std::vector<float> times(20, 0.0f), flags(20, 32.0f);
         for (int32_t k = 1; k <= 4; ++k)
@@ -72,7 +77,7 @@ class Gauges : public StepFixture {
         times[0 * 5 + 1] = 0.5f * 86400.0f;   // well 2, row 1
         times[2 * 5 + 1] = 2.5f * 86400.0f;   // well 2, row 3
         flags[1 * 5 + 0] = static_cast<float>('g');  // well 1, row 2
-        int32_t index = 0, status = 0;
+        int32_t index = 0;
         MEMDEF("pegtime", MEMORYMOD::kReal, 4, 5, 4, 0, 0, index, status);
         MEMWTR(index, times, status);
         MEMDEF("pegbewer", MEMORYMOD::kReal, 4, 5, 4, 0, 0, index, status);
@@ -80,6 +85,10 @@ class Gauges : public StepFixture {
         MEMDEF("geoqgr", MEMORYMOD::kReal, 4, 3, 2, 0, 0, index, status);
         MEMWTR(index, std::vector<float>{0, 0, 0, 0.1f, 0.2f, 0.3f}, status);
         ASSERT_EQ(status, 0);
+    }
+    void TearDown() override {
+        MESSSTELLEN::resetPoints();
+        StepFixture::TearDown();
     }
     // Element (i, c, plane) of "geopeg96".
     float peg(int32_t i, int32_t c, int32_t plane) {
@@ -103,7 +112,7 @@ TEST_F(Gauges, HeadsFlowsReadingsAndTexts) {
     EXPECT_EQ(peg(1, 1, 1), 11.0f);
     EXPECT_EQ(peg(1, 1, 2), 11.0f);
     // The dry gauge within its period.
-    EXPECT_EQ(OBSERVATION_WELLS.dry, (std::vector<int32_t>{0, 0, -1, 0, 0}));
+    EXPECT_EQ(MESSSTELLEN::PEGBEWG.value, (std::vector<float>{0, 0, -1, 0, 0}));
     // Measured: the flagged reading of row 2 is kept 10000 m lower.
     EXPECT_FLOAT_EQ(peg(1, 2, 2), 11.2f - 10000.0f);
     EXPECT_EQ(peg(2, 2, 2), -1e38f);
