@@ -2,7 +2,6 @@
 // HDD well made to agree with the current heads (SOVDRV).
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,12 +10,9 @@
 #include "geodata.h"
 #include "horibrun.h"
 #include "memory.h"
+#include "subinp_boundary.h"
 
 namespace {
-
-float realWord(int32_t word) {
-    return std::bit_cast<float>(word);
-}
 
 // Control code of well w (1 when the flow step keeps none for it).
 int32_t& controlCode(int32_t w) {
@@ -72,18 +68,19 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
         if (status != 0) return fail();
         double Y = value[0];
         if (X == 0.0 && Y == 0.0) Y = -1e38;
-        const float k = realWord(word(w, 13));
+        const float k = BOUNDARY::realWord(word(w, 13));
         if (X > -5e37 && Y > -5e37) {
             if (code == 2 || code == 6) {
                 HORIBRUNNEN::SOVHBR(static_cast<int32_t>(count), part(volumes), part(radii), part(lengths),
                                     part(conductances), h, part(elevations), k, part(depths), part(levels),
                                     part(exchanges), X, Y, part(slopes));
             } else if (code == 3 || code == 4 || code == 5 || code == 7) {
-                const double lower = realWord(word(w, 7)), upper = realWord(word(w, 8));
+                const double lower = BOUNDARY::realWord(word(w, 7)), upper = BOUNDARY::realWord(word(w, 8));
                 double target = std::min(upper, std::max(lower, Y));
                 HORIBRUNNEN::SOVHBV(static_cast<int32_t>(count), part(volumes), part(radii), part(lengths),
                                     part(conductances), h, part(elevations), k, part(depths), part(levels),
-                                    part(exchanges), X, target, part(slopes), realWord(word(w, 12)), status);
+                                    part(exchanges), X, target, part(slopes), BOUNDARY::realWord(word(w, 12)),
+                                    status);
                 if (status != 0) {
                     std::string name(12, ' ');
                     int32_t nameStatus = 0;

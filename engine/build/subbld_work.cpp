@@ -228,4 +228,32 @@ std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
     return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
 }
 
+CentreVolumes::CentreVolumes() {
+    const auto& centres = DIVIERDATA.centreVolumes;
+    for (size_t e = 0; e < centres.size(); ++e)
+        if (centres[e] >= 1) entries_.emplace(centres[e], static_cast<int32_t>(e + 1));
+}
+
+int32_t CentreVolumes::entry(int32_t volume) const {
+    const auto found = entries_.find(volume);
+    return found == entries_.end() ? 0 : found->second;
+}
+
+std::vector<int32_t> CentreVolumes::subVolumes(int32_t e) const {
+    const int64_t R = RUN.control.magnifierKind;
+    std::vector<int32_t> volumes;
+    const size_t first = static_cast<size_t>((e - 1) * R * R);
+    for (int64_t p = 0; p < R * R && first + static_cast<size_t>(p) < DIVIERDATA.subVolumes.size(); ++p)
+        volumes.push_back(DIVIERDATA.subVolumes[first + static_cast<size_t>(p)]);
+    std::sort(volumes.begin(), volumes.end());
+    return volumes;
+}
+
+std::string objectName(int32_t j) {
+    std::string name(12, ' ');
+    int32_t status = 0;
+    MEMRC1(MEMNR("georbn"), name, j, j, status);
+    return FIXEDTEXT::fit(name, 12);
+}
+
 }  // namespace SUBBLDWORK

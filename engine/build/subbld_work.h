@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "area.h"
@@ -247,8 +248,25 @@ class Progress {
     int32_t shown_ = -1;
 };
 
-
 // The 12-character name of a volume from its packed cell index.
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume);
+
+// The subdivided cells by their centre volumes, after the discretisation.
+class CentreVolumes {
+  public:
+    CentreVolumes();
+    // The entry of the subdivided-cell list whose centre volume the volume
+    // is, 0 for none.
+    int32_t entry(int32_t volume) const;
+    // The C x C volumes of entry e in ascending order.
+    std::vector<int32_t> subVolumes(int32_t e) const;
+
+  private:
+    std::unordered_map<int32_t, int32_t> entries_;
+};
+
+// The 12-character name of boundary object j ("georbn"); blanks when it
+// cannot be read.
+std::string objectName(int32_t j);
 
 }  // namespace SUBBLDWORK

@@ -39,7 +39,7 @@ class BuildFixture : public StoreFixture {
         resetPavierData();
         resetIsoblnwt();
         BUILD_SERVICES = BuildServices{};
-        BGVGEW::LISTS.clear();
+        BGVIERDATA.volumeWaters.clear();
         StoreFixture::TearDown();
     }
 

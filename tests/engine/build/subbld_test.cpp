@@ -69,8 +69,8 @@ TEST_F(BuildPhase, AirVolumesAndVolumesCoupledToWaters) {
     // storage coefficient of one over their thickness (given above 0.1);
     // volume 4 is coupled to waters.
     parameters({0.05f, 0.05f, 0.2f, 0.2f});
-    BGVGEW::LISTS.resize(4);
-    TYPEDLISTMODULE::APPEND_INT(BGVGEW::LISTS[3], 1);
+    BGVIERDATA.volumeWaters.resize(4);
+    TYPEDLISTMODULE::APPEND_INT(BGVIERDATA.volumeWaters[3], 1);
     ASSERT_EQ(build(), 0) << output();
     EXPECT_EQ(logicals("pavlluft"), (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(reals("pavs0"), (std::vector<float>{0.05f, 0.05f, 0.1f, 0.0001f}));
