@@ -573,7 +573,8 @@ void BGVIER(int32_t& status);
 // layer position (d1 x nw): the well input "geobrb", "geobfl", "geobkf",
 // "geobso" and "geopin" (cell keys), and room for the elements' volumes,
 // screen lengths, well factors, radii, conductivities, bottoms and screen
-// elevations (2 per element); per well its element count and (nw x ntimes)
+// elevations (2 per element), (3 C) div 2 elements per layer position with
+// subdivided cells; per well its element count and (nw x ntimes)
 // its operating counts; 60000 series times and values; the time list,
 // "divz" and "divdz".
 struct WellScratch {

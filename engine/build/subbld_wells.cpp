@@ -418,21 +418,24 @@ void BGVIER(int32_t& status) {
             auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
             if (status != 0) return false;
             const int64_t cells = int64_t{nw} * d1;
+            // A layer position of a horizontal well in a subdivided cell
+            // gives up to (3 C) div 2 elements.
+            const int64_t most = cells * std::max(1, 3 * subdivisionFactor() / 2);
             WellScratch s;
             s.brb = chunk<float>(cells);
             s.bfl = chunk<float>(cells);
             s.bkf = chunk<float>(cells);
             s.bso = chunk<float>(cells);
             s.keys = chunk<int32_t>(cells);
-            s.elements = chunk<int32_t>(cells);
+            s.elements = chunk<int32_t>(most);
             s.counts = chunk<int32_t>(nw);
             s.operating = chunk<int32_t>(int64_t{nw} * ntimes);
-            s.lengths = chunk<float>(cells);
-            s.factors = chunk<float>(cells);
-            s.radii = chunk<float>(cells);
-            s.conductivities = chunk<float>(cells);
-            s.bottoms = chunk<float>(cells);
-            s.elevations = chunk<float>(2 * cells);
+            s.lengths = chunk<float>(most);
+            s.factors = chunk<float>(most);
+            s.radii = chunk<float>(most);
+            s.conductivities = chunk<float>(most);
+            s.bottoms = chunk<float>(most);
+            s.elevations = chunk<float>(2 * most);
             s.times = chunk<float>(kSeriesRows);
             s.values = chunk<float>(kSeriesRows);
             s.contim = chunk<float>(ntimes);
