@@ -53,7 +53,9 @@ class ObjectsFixture : public BuildFixture {
         return add(wells_, name, type).word(2, kind).word(3, 1);
     }
     Object& water(const std::string& name, int32_t type = 6) { return add(waters_, name, type).word(2, 5); }
-    Object& river(const std::string& name, int32_t type = 5) { return add(rivers_, name, type).word(2, 4); }
+    Object& river(const std::string& name, int32_t type = 5) {
+        return add(rivers_, name, type).word(2, 4).word(3, 1);
+    }
 
     // Writes "georbn" and "georbg" and the counts.
     void writeObjects() {
