@@ -114,3 +114,76 @@ class ObjectsFixture : public BuildFixture {
     }
     std::vector<Object> nodes_, wells_, waters_, rivers_;
 };
+
+// Observation points: their location records, their readings (times in
+// "geopst" and the measurement records) and the build.
+class PointsFixture : public ObjectsFixture {
+  protected:
+    // Three columns, three rows and two layers of 10 m cells; magnifier 1
+    // splits the middle cell of both layers into 2 x 2 cells.
+    void model() {
+        grid(3, 3, 2);
+        magnifier(1, 2, 2, 2, 2, 1, 2, 2, 2, 1);
+        discretise();
+    }
+    // A point at the centre of a volume (offset by dx, dy) of layer and
+    // magnifier as its position code.
+    MESSSTELLEN::T_MESSORT& point(const std::string& name, const std::string& namkop, int32_t volume,
+                                  int32_t layer, int32_t magnifier = 0, float dx = 0.0f, float dy = 0.0f) {
+        MESSSTELLEN::T_MESSORT p;
+        p.name = FIXEDTEXT::fit(name, 16);
+        p.namkop = FIXEDTEXT::fit(namkop, 12);
+        if (volume > 0) {
+            p.x = static_cast<float>(DIVIERDATA.xfv[static_cast<size_t>(volume - 1)]) + dx;
+            p.y = static_cast<float>(DIVIERDATA.yfv[static_cast<size_t>(volume - 1)]) + dy;
+        } else {
+            p.x = p.y = -1000.0f;
+        }
+        p.code = layer + 100 * magnifier;
+        points_.push_back(p);
+        measurements_.emplace_back();
+        return points_.back();
+    }
+    // Readings of the last point: times in days, heads and head ratings.
+    MESSSTELLEN::T_PEGBEW& readings(const std::vector<float>& days, const std::vector<float>& heads,
+                                    const std::string& ratings = "") {
+        MESSSTELLEN::T_MESSORT& p = points_.back();
+        p.first = static_cast<int32_t>(times_.size()) + 1;
+        p.count = static_cast<int32_t>(days.size());
+        for (float d : days) times_.push_back(d * 86400.0f);
+        MESSSTELLEN::T_PEGBEW& r = measurements_.back();
+        r.heads = heads;
+        r.weights = std::vector<float>(heads.size(), 1.0f);
+        r.headValuations = ratings.empty() ? std::string(heads.size(), ' ') : ratings;
+        return r;
+    }
+    // Puts the points into the observation-well records.
+    void commit() {
+        int32_t status = 0;
+        const int32_t n = static_cast<int32_t>(points_.size());
+        MESSSTELLEN::ALLOCMESSORT(n, status);
+        MESSSTELLEN::MESSORT.record = points_;
+        MESSSTELLEN::nmess = n;
+        MESSSTELLEN::ALLOCPEGBEW(n, status);
+        MESSSTELLEN::PEGBEW.record = measurements_;
+        if (!times_.empty()) writeReals("geopst", times_);
+    }
+    int32_t pivier() {
+        commit();
+        int32_t status = 0;
+        PIVIER(status);
+        return status;
+    }
+    // Element (j, t) of a (P, T) real array.
+    float at(const std::string& name, int32_t j, int32_t t) {
+        const auto all = reals(name);
+        return all[static_cast<size_t>(j - 1) + points_.size() * static_cast<size_t>(t - 1)];
+    }
+    const MESSSTELLEN::T_PEGSTAMM& master(int32_t j) {
+        return MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(j - 1)];
+    }
+
+    std::vector<MESSSTELLEN::T_MESSORT> points_;
+    std::vector<MESSSTELLEN::T_PEGBEW> measurements_;
+    std::vector<float> times_;
+};
