@@ -143,13 +143,15 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
     };
     auto input = [&](int32_t j) -> const T_MESSORT& { return MESSORT.record[static_cast<size_t>(j - 1)]; };
 
-    // 1. and 2.
+    // 1. and 2. Something is measured when a point is a protection target,
+    // has readings or has a constant value (a model whose points all carry
+    // constant values, as a steady calibration has them, keeps them too).
     std::fill(flags.begin(), flags.end(), 0);
     bool present = false;
     for (int32_t j = 1; j <= P; ++j) {
         const T_MESSORT& in = input(j);
         present = present || FIXEDTEXT::lowerCopy(in.namkop).find("schutzziel") != std::string::npos ||
-                  in.count != 0 || in.first != 0;
+                  in.count != 0 || in.first != 0 || in.value > kNoValueLimit;
     }
 
     // 3. The arrays and tables.
