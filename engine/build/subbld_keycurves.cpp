@@ -21,9 +21,9 @@ namespace {
 constexpr size_t kFluWords = 6;
 constexpr size_t kSchlWords = 11;
 
-void showNames(int32_t number, std::initializer_list<std::string> names, int32_t& status) {
+void showNames(int32_t number, std::initializer_list<std::string_view> names, int32_t& status) {
     CatValues values;
-    for (const std::string& name : names) values.a(name, 4);
+    for (std::string_view name : names) values.a(name, 4);
     CATMESS("BGVIER", number, values, status);
 }
 
@@ -108,7 +108,6 @@ void BGVKEYC(std::span<const int32_t> geoflu, std::span<const int32_t> rgvrkl, i
         while (position <= nre && flu(position, 1) == r) ++position;
         if (position == start) {
             showNames(170, {riverName(r).substr(0, 3)}, status);
-            if (status == 0) status = 4;
             return fail();
         }
         for (int32_t i = start; i < position; ++i) res(i, 3) = position - start;
@@ -151,9 +150,7 @@ void BGVKEYC(std::span<const int32_t> geoflu, std::span<const int32_t> rgvrkl, i
         }
     }
     if (warned) {
-        CatValues none;
-        CATMESS("BGVIER", 130, none, status);
-        if (status == 0) status = 4;
+        showNames(130, {}, status);
         return fail();
     }
 }

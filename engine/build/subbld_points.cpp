@@ -122,9 +122,8 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
     using namespace MESSSTELLEN;
     status = 0;
     auto fail = [&]() { CATERR("pivgew"); };
-    auto error = [&](int32_t number, const CatValues& values) {
-        CATMESS("PIVIER", number, values, status);
-        if (status == 0) status = 4;
+    auto error = [&](int32_t number, std::initializer_list<std::pair<std::string_view, int32_t>> texts) {
+        showTexts("PIVIER", number, texts, status);
         fail();
     };
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
@@ -205,20 +204,19 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
             kind = kIrrelevant;
         } else if (lower.find("gruppe") != std::string::npos) {
             kind = kGroupGauge;
-            if (G == 0) return error(80, CatValues());
+            if (G == 0) return error(80, {});
             for (int32_t k = 1; k <= G && g == 0; ++k)
                 if (sameText(out.name, groupNames[static_cast<size_t>(k - 1)])) g = k;
-            if (g == 0) return error(90, CatValues().a(out.name, 16));
+            if (g == 0) return error(90, {{out.name, 16}});
         } else {
             kind = kBoundaryGauge;
             for (int32_t k = 1; k <= objects && l == 0; ++k)
                 if (sameText(word, objectNames[static_cast<size_t>(k - 1)])) l = k;
             if (l == 0) {
                 std::string display = word;
-                CatValues values;
-                values.a(out.name, 16).a(GEORBNAME(display, MODEL_SPOOL.codeForm), 13);
                 int32_t shown = 0;
-                CATMESS("PIVIER", 40, values, shown);
+                showTexts("PIVIER", 40, {{out.name, 16}, {GEORBNAME(display, MODEL_SPOOL.codeForm), 13}},
+                          shown);
                 warned = true;
                 continue;
             }
@@ -253,7 +251,7 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
     // 7. and 8.
     progress.at(100.0f);
     state.noRepeats = false;
-    if (warned) return error(20, CatValues());
+    if (warned) return error(20, {});
 
     // 9. "pivkop".
     defineIntegers("pivkop", pivkop, P, 0, status);
@@ -281,11 +279,11 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
                 pivkop[static_cast<size_t>(a - 1)] = b;
             } else {
                 int32_t shown = 0;
-                CATMESS("PIDENT", 120, CatValues().a(first, 16).a(second, 16), shown);
+                showTexts("PIDENT", 120, {{first, 16}, {second, 16}}, shown);
                 missing = true;
             }
         }
-        if (missing) return error(20, CatValues());
+        if (missing) return error(20, {});
         MEMWTI(MEMNR("pivkop"), pivkop, status);
         if (status != 0) return fail();
     }
@@ -302,19 +300,15 @@ void PIVIER(int32_t& status) {
     if (P <= 0) return;
     const int64_t T = elementCount("contim");
     const bool ok = inBlock("pivier", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
-        if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-        if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
-        if (status != 0) return false;
+        CouplingArrays a;
+        if (!lockCouplingArrays(a, status)) return false;
         auto pivkop = chunk<int32_t>(P);
         auto contim = chunk<float>(T);
         auto flags = chunk<uint8_t>(T);
         auto row1 = chunk<float>(T), row2 = chunk<float>(T), row3 = chunk<float>(T);
         if (!enoughSpace("PIVIER", status)) return false;
         std::fill(pivkop.begin(), pivkop.end(), 0);
-        PIVGEW(divizu, divindst, divindex, pivkop, contim, flags, row1, row2, row3, status);
+        PIVGEW(a.divizu, a.divindst, a.divindex, pivkop, contim, flags, row1, row2, row3, status);
         return status == 0;
     });
     if (!ok) CATERR("pivier");

@@ -81,9 +81,7 @@ void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::spa
 
     // 2. The level-area relations.
     if (!exists("geofst")) {
-        CatValues none;
-        CATMESS("BGVIER", 180, none, status);
-        if (status == 0) status = 4;
+        showTexts("BGVIER", 180, {}, status);
         return fail();
     }
     std::vector<float> relations(static_cast<size_t>(elementCount("geofst")));
@@ -101,10 +99,7 @@ void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::spa
         const std::string name = objectName(nbn + nw + s);
         const int32_t at = record[11];
         if (at == 0 || at < 0 || static_cast<size_t>(at) > relations.size()) {
-            CatValues values;
-            values.a(name, 4);
-            CATMESS("BGVIER", 85, values, status);
-            if (status == 0) status = 4;
+            showTexts("BGVIER", 85, {{name, 4}}, status);
             return fail();
         }
         const float lowest = relations[static_cast<size_t>(at - 1)];
@@ -126,10 +121,8 @@ void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::spa
                 volumes[static_cast<size_t>(found++)] = v;
                 ++count;
             } else {
-                CatValues values;
-                values.a(couplingCell(name, key), 13);
                 int32_t shown = 0;
-                CATMESS("BGVIER", 80, values, shown);
+                showTexts("BGVIER", 80, {{couplingCell(name, key), 13}}, shown);
                 faulty = true;
             }
         }
@@ -148,9 +141,7 @@ void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::spa
 
     // 5. Faults end the build.
     if (faulty) {
-        CatValues none;
-        CATMESS("BGVIER", 20, none, status);
-        if (status == 0) status = 4;
+        showTexts("BGVIER", 20, {}, status);
         return fail();
     }
 

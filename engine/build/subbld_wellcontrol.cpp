@@ -51,10 +51,7 @@ void BGVRD(std::string_view name, float t1, float t2, float& v1, float& v2, int3
     v2 = kNoValue;
     // 1. At most 60000 rows.
     if (Q > kSeriesRows) {
-        CatValues values;
-        values.a(name, 12);
-        CATMESS("RAVIER", 20, values, status);
-        if (status == 0) status = 4;
+        showTexts("RAVIER", 20, {{name, 12}}, status);
         CATERR("bgvrd");
         return;
     }
@@ -252,10 +249,7 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
                 const float w6 = realWord(rec[5]), w9 = realWord(rec[8]), w12 = realWord(rec[11]);
                 if (rec[0] == 6) {
                     if (optimised != nullptr) {
-                        CatValues v;
-                        v.a(optimised->name, 12);
-                        CATMESS("BGVIER", 75, v, status);
-                        if (status == 0) status = 4;
+                        showTexts("BGVIER", 75, {{optimised->name, 12}}, status);
                         return fail();
                     }
                     if (rec[2] == 1) {

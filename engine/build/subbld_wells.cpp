@@ -52,19 +52,9 @@ namespace {
 
 constexpr int32_t kSeriesRows = 60000;
 
-// Shows a message of section BGVIER whose values are texts (each with its
-// width); a warning leaves the status 0.
 void message(int32_t number, std::initializer_list<std::pair<std::string_view, int32_t>> texts,
              int32_t& status) {
-    CatValues values;
-    for (const auto& [text, width] : texts) values.a(text, width);
-    CATMESS("BGVIER", number, values, status);
-}
-
-void error(int32_t number, int32_t& status) {
-    int32_t shown = 0;
-    message(number, {}, shown);
-    status = shown > 0 ? shown : 4;
+    showTexts("BGVIER", number, texts, status);
 }
 
 // Operating counts of well w in every output interval.
@@ -81,7 +71,6 @@ bool operatingCounts(int32_t w, const std::vector<int32_t>& record, const WellSc
     }
     if (Q > kSeriesRows) {
         message(70, {{objectName(BOUNDARY_COUNTS.ns + w), 12}}, status);
-        if (status == 0) status = 4;
         return false;
     }
     if (Q < 0) return true;
@@ -338,7 +327,7 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
 
     // 5. Faults end the build.
     if (faulty) {
-        error(20, status);
+        message(20, {}, status);
         return fail();
     }
 
@@ -451,12 +440,8 @@ void BGVIER(int32_t& status) {
     // 2. The waters and their climate means.
     if (nl >= 1) {
         const bool ok = inBlock("bgvgew", status, [&]() {
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
-            if (status != 0) return false;
-            auto divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-            if (status != 0) return false;
-            auto divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
-            if (status != 0) return false;
+            CouplingArrays a;
+            if (!lockCouplingArrays(a, status)) return false;
             std::span<const int32_t> rgvrkl;
             if (exists("rgvrkl")) {
                 rgvrkl = MEMORYMOD::lockView<const int32_t>("rgvrkl", status);
@@ -465,7 +450,7 @@ void BGVIER(int32_t& status) {
             auto counts = chunk<int32_t>(nl);
             auto volumes = chunk<int32_t>(nse);
             if (!enoughSpace("BGVIER", status)) return false;
-            BGVGEW(divizu, counts, volumes, divindst, divindex, rgvrkl, dimension("rgvrkl", 1), status);
+            BGVGEW(a.divizu, counts, volumes, a.divindst, a.divindex, rgvrkl, dimension("rgvrkl", 1), status);
             return status == 0;
         });
         if (!ok) return fail();

@@ -187,6 +187,20 @@ void showCount(std::string_view section, int32_t number, int32_t count) {
     CATMESS(section, number, values, messageStatus);
 }
 
+void showTexts(std::string_view section, int32_t number,
+               std::initializer_list<std::pair<std::string_view, int32_t>> texts, int32_t& status) {
+    CatValues values;
+    for (const auto& [text, width] : texts) values.a(text, width);
+    CATMESS(section, number, values, status);
+}
+
+bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
+    arrays.divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+    if (status == 0) arrays.divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+    if (status == 0) arrays.divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
+    return status == 0;
+}
+
 int64_t elementCount(std::string_view name) {
     const int32_t index = MEMNR(name);
     return index == 0 ? 0 : MEMORYMOD::entry(index).elementCount();

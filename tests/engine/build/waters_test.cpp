@@ -42,6 +42,13 @@ class Waters : public ObjectsFixture {
         std::memcpy(pair.data(), &word, sizeof word);
         return pair;
     }
+    // The objects, a time list of one interval and one level-area relation
+    // whose lowest level is 10 m.
+    void start() {
+        writeObjects();
+        timeList({0, 10});
+        writeReals("geofst", {10.0f});
+    }
     int32_t bgvier() {
         int32_t status = 0;
         BGVIER(status);
@@ -82,9 +89,7 @@ TEST_F(Waters, CouplingRowsGiveTheElementsAndTheirLevelsRiseToTheLowestLevel) {
 TEST_F(Waters, ARowOutsideTheModelEndsTheBuildAfterAllRows) {
     model();
     water("see").word(12, 1);
-    writeObjects();
-    timeList({0, 10});
-    writeReals("geofst", {10.0f});
+    start();
     row(1, 5, 5, 1, 12.0f);
     row(1, 1, 1, 1, 12.0f);
     row(1, 7, 1, 3, 12.0f);
@@ -113,9 +118,7 @@ TEST_F(Waters, DrainVolumesInOrAboveAWaterAreMarked) {
     model();
     water("one").word(12, 1);
     water("two").word(12, 1);
-    writeObjects();
-    timeList({0, 10});
-    writeReals("geofst", {10.0f});
+    start();
     // Water 1 in the lower layer of column 1 and in both layers of column 3;
     // water 2 in the upper layer of column 3.
     row(1, 1, 1, 1, 12.0f);
@@ -135,9 +138,7 @@ TEST_F(Waters, VolumeListsHoldTheWatersAndFloodingNodesAroundTheirVolumes) {
     node("fl1", 12);
     node("one", 1);
     water("see").word(12, 1);
-    writeObjects();
-    timeList({0, 10});
-    writeReals("geofst", {10.0f});
+    start();
     // Two elements stacked in column 1: both volumes list the water twice.
     row(1, 1, 1, 1, 12.0f);
     row(1, 1, 1, 2, 12.0f);
@@ -160,9 +161,7 @@ TEST_F(Waters, VolumeListsHoldTheWatersAndFloodingNodesAroundTheirVolumes) {
 TEST_F(Waters, WithoutElementsAndFloodingNodesThereAreNoLists) {
     model();
     water("see").word(12, 1);
-    writeObjects();
-    timeList({0, 10});
-    writeReals("geofst", {10.0f});
+    start();
     ASSERT_EQ(bgvier(), 0) << output();
     EXPECT_TRUE(BGVIERDATA.volumeWaters.empty());
     EXPECT_EQ(ints("bgvnrb"), (std::vector<int32_t>{0}));

@@ -47,6 +47,14 @@ class Wells : public ObjectsFixture {
         if (bottoms) writeReals("geobso", bso, d1, nw);
         writeInts("geopin", pin, d1, nw);
     }
+    // The model without magnifier, its middle cell of layer 1 subdivided
+    // into 3 x 3 sub-volumes.
+    void subdividedModel() {
+        model(false);
+        RUN.control.magnifierKind = 3;
+        subdivide(0, 2, 2, 1);
+        discretise();
+    }
     int32_t bgvier() {
         int32_t status = 0;
         BGVIER(status);
@@ -139,10 +147,7 @@ TEST_F(Wells, OperatingCountsFollowTheSeriesOfTheWell) {
 }
 
 TEST_F(Wells, WellsInASubdividedCellGoToTheirSubVolumes) {
-    model(false);
-    RUN.control.magnifierKind = 3;
-    subdivide(0, 2, 2, 1);
-    discretise();
+    subdividedModel();
     well("v", 1);
     well("h", 3);
     writeObjects();
@@ -186,10 +191,7 @@ TEST_F(Wells, WellsInASubdividedCellGoToTheirSubVolumes) {
 }
 
 TEST_F(Wells, AHorizontalWellWithOnePathPointStaysInItsCell) {
-    model(false);
-    RUN.control.magnifierKind = 3;
-    subdivide(0, 2, 2, 1);
-    discretise();
+    subdividedModel();
     well("h", 3);
     writeObjects();
     timeList({0, 10});
