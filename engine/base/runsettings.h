@@ -116,6 +116,9 @@ struct ControlSettings {
     int32_t randomWalkCount = 0;  // "#random": particles of the random walk (0: no random walk)
     bool freshStart = true;       // "#restar": false
     TransportSettings transport;
+    // Run switch that the parameter tables copy into their parameter copy
+    // switch (geodata.h); no keyword of the control data set sets it.
+    bool keepPorosities = false;
 };
 
 struct RunSettings {

@@ -252,12 +252,6 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
             std::span<double> x, std::span<double> y, std::span<float> entries, int32_t G,
             std::span<int32_t> drainage, int32_t& status);
 
-// Effective porosity ne and second porosity ns derived from a conductivity
-// (single precision): below 1.26e-8 the smallest ne and largest ns; below
-// 0.99 ne = max(smallest ne, 0.4 + 0.05 log10 kf) and ns = -0.16 - 0.08
-// log10 kf within [0, largest ns]; else (also not a number) ne 1, ns 0.
-void PAVKFN(float kf, float& ne, float& ns);
-
 // Sub-layer conductivities "pavkfs", porosities "pavnes" and vertical
 // conductivity "pavkfv" from "pavkf", "pavne", "geokf2" and "geokf3"; the
 // volume's kf, ne (and ns when "geons" is absent) weighted over its

@@ -10,24 +10,6 @@
 
 using namespace SUBBLDWORK;
 
-void PAVKFN(float kf, float& ne, float& ns) {
-    const ControlSettings& c = RUN.control;
-    if (kf < 1.26e-8f) {
-        ne = c.neMin;
-        ns = c.nsMax;
-    } else if (kf < 0.99f) {
-        const float L = std::log10(kf);
-        ne = 0.4f + 0.05f * L;
-        if (c.neMin > ne) ne = c.neMin;
-        ns = -0.16f - 0.08f * L;
-        if (ns < 0.0f) ns = 0.0f;
-        if (ns > c.nsMax) ns = c.nsMax;
-    } else {
-        ne = 1.0f;
-        ns = 0.0f;
-    }
-}
-
 namespace {
 
 // The value of a volume weighted over the saturated part s of its

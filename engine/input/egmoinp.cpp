@@ -100,10 +100,7 @@ void EGMORAND(std::span<char> names, int32_t capacity, int32_t& status) {
             return;
         }
         auto recordError = [&]() {
-            if (DBASE::TABLE.state == DBASE::kStateOpen) {
-                int32_t ignored = 0;
-                DBASE::DBCLOS(ignored);
-            }
+            TABLEABANDON();
             CONSOLE::writeFree("Record: " + std::to_string(h));
             ioError(path, status);
         };

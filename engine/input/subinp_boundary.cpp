@@ -84,22 +84,26 @@ std::string headName(std::string_view stemText) {
 
 // ---------------------------------------------------------------------------
 
+std::vector<std::string> namedTexts(std::string_view name, int32_t& status) {
+    std::vector<std::string> texts;
+    const int32_t index = MEMNR(name);
+    if (index == 0) return texts;
+    int32_t length = 0;
+    int32_t d[4] = {0, 0, 0, 0};
+    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
+    if (status > 0 || d[0] < 1 || length < 1) return texts;
+    std::string text(static_cast<size_t>(d[0]) * static_cast<size_t>(length), ' ');
+    MEMRC1(index, text, 1, d[0], status);
+    if (status > 0) return texts;
+    texts.reserve(static_cast<size_t>(d[0]));
+    for (size_t j = 0; j < static_cast<size_t>(d[0]); ++j)
+        texts.push_back(text.substr(j * static_cast<size_t>(length), static_cast<size_t>(length)));
+    return texts;
+}
+
 void NameIndex::load(int32_t& status) {
-    std::vector<std::string> names;
-    const int32_t index = MEMNR("georbn");
-    if (index > 0) {
-        int32_t length = 0;
-        int32_t d[4] = {0, 0, 0, 0};
-        MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
-        if (status > 0) return;
-        const int32_t count = std::max(d[0], 0);
-        std::string text(static_cast<size_t>(count) * kNameLength, ' ');
-        if (count > 0) MEMRC1(index, text, 1, count, status);
-        if (status > 0) return;
-        names.reserve(static_cast<size_t>(count));
-        for (int32_t j = 0; j < count; ++j)
-            names.push_back(text.substr(static_cast<size_t>(j) * kNameLength, kNameLength));
-    }
+    std::vector<std::string> names = namedTexts("georbn", status);
+    if (status > 0) return;
     assign(std::move(names));
 }
 
@@ -239,10 +243,7 @@ void READBOUNDARYROWS(std::string_view routine, int32_t entry, std::initializer_
             if (kind == RowKind::Template) continue;
             row(kind, status);
             if (status > 0) {
-                if (DBASE::TABLE.state == DBASE::kStateOpen) {
-                    int32_t ignored = 0;
-                    DBASE::DBCLOS(ignored);
-                }
+                TABLEABANDON();
                 CATERR(routine);
                 return;
             }

@@ -28,6 +28,11 @@ namespace BOUNDARY {
 // Width of a boundary name.
 constexpr size_t kNameLength = 12;
 
+// The code character of magnifier k in a boundary name: the character of
+// code 32 + k, a blank for the global grid.
+inline char codeOf(int32_t k) {
+    return static_cast<char>(32 + k);
+}
 // The first three characters of a name field, blank-padded.
 std::string stem(std::string_view name);
 // Writes value right-aligned into width characters of text from position
@@ -43,6 +48,10 @@ std::string wellName(std::string_view stem, char code, int32_t is, int32_t jz);
 std::string partName(std::string_view stem, char code, int32_t is, int32_t jz, int32_t mg, bool withCell);
 // The stem alone, blank-padded to 12 characters.
 std::string headName(std::string_view stem);
+
+// The elements of a character named array of one dimension (each of the
+// array's element length), empty when there is no such array.
+std::vector<std::string> namedTexts(std::string_view name, int32_t& status);
 
 // The names of "georbn" with a lookup by name. Positions are boundary
 // numbers (1-based); where a name occurs twice the first position counts.

@@ -22,6 +22,7 @@
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
@@ -66,10 +67,6 @@ const DBASE::Request& field(Slot s) {
 char letter(Slot s) {
     const std::string& t = field(s).textValue;
     return t.empty() ? ' ' : t[0];
-}
-
-bool magnifierInUse(int32_t k) {
-    return k >= 1 && k <= MAGNIFIERS.count && MAGNIFIERS.record[static_cast<size_t>(k)].lucode != 0;
 }
 
 // Layers of grid k.
@@ -256,13 +253,16 @@ void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<fl
             // 3. Magnifier.
             int32_t k = 0;
             char code = ' ';
-            int32_t decodeStatus = 0;
-            GEOLUPRD(field(kLupe).textValue, k, code, decodeStatus);
-            if (decodeStatus != 0) return warn(570);
-            if (k > MAGNIFIERS.count) return warn(575);
-            if (k >= 1 && !magnifierInUse(k)) {
-                if (!window) warn(575);
-                return;
+            switch (rowGrid(field(kLupe).textValue, k, code)) {
+                case RowGrid::Known:
+                    break;
+                case RowGrid::Unreadable:
+                    return warn(570);
+                case RowGrid::BeyondCount:
+                case RowGrid::Undefined:
+                    return warn(575);
+                case RowGrid::LeftOut:
+                    return;
             }
             // 4. Values and name.
             const std::string stem = BOUNDARY::stem(field(kName).textValue);

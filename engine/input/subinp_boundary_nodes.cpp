@@ -17,6 +17,7 @@
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
@@ -38,10 +39,6 @@ Grid gridOf(int32_t k) {
     Grid g;
     gridSize(k, g.m, g.n, g.l);
     return g;
-}
-
-bool magnifierInUse(int32_t k) {
-    return k >= 1 && k <= MAGNIFIERS.count && MAGNIFIERS.record[static_cast<size_t>(k)].lucode != 0;
 }
 
 // The state of one READRAN call.
@@ -252,19 +249,18 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
     // Decodes the magnifier of a row and tests its cell: false when the row
     // is passed over (silently or after a rejecting warning).
     auto decode = [&](int32_t& k, char& code, int32_t is, int32_t jz, int32_t mg, bool warn) {
-        int32_t decodeStatus = 0;
-        GEOLUPRD(DBASE::REQUEST[2].textValue, k, code, decodeStatus);
-        if (decodeStatus != 0) {
-            if (warn) reject(570);
-            return false;
-        }
-        if (k > MAGNIFIERS.count) {
-            if (warn) reject(575);
-            return false;
-        }
-        if (k >= 1 && !magnifierInUse(k)) {
-            if (warn && !window) reject(575);
-            return false;
+        switch (rowGrid(DBASE::REQUEST[2].textValue, k, code)) {
+            case RowGrid::Known:
+                break;
+            case RowGrid::Unreadable:
+                if (warn) reject(570);
+                return false;
+            case RowGrid::BeyondCount:
+            case RowGrid::Undefined:
+                if (warn) reject(575);
+                return false;
+            case RowGrid::LeftOut:
+                return false;
         }
         if (mg < 0) {
             if (warn) reject(580);
@@ -359,6 +355,26 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
             } else if (art == 'h') {
                 ++bc.nh;
             }
+            // A head of a reach or water: its stem must be new; it stays
+            // only when rows of its own follow.
+            auto head = [&](std::span<char> list, int32_t& count, bool& pending, std::string& pendingStem) {
+                for (int32_t i = 1; i <= std::min(count, capacity); ++i) {
+                    if (nameAt(list, i).substr(0, 3) != stem) continue;
+                    duplicate(stem);
+                    break;
+                }
+                pending = true;
+                pendingStem = stem;
+                ++count;
+            };
+            // A name into a list, within its capacity.
+            auto keep = [&](std::span<char> list, int32_t count, const std::string& name) {
+                if (count > capacity) {
+                    reject(590);
+                } else if (count >= 1) {
+                    store(list, count, name);
+                }
+            };
             if ((art == 'b' || art == 'r' || art == 'h') && mg == 0) {
                 ++bc.nw;
                 const std::string name =
@@ -366,56 +382,24 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
                 // A second well of the same name could never be told from the
                 // first by the later tables.
                 if (!wells.insert(name).second) duplicate(stem);
-                if (bc.nw > capacity) {
-                    reject(590);
-                } else {
-                    store(wellNames, bc.nw, name);
-                }
+                keep(wellNames, bc.nw, name);
             }
             if (art == 'f') {
                 if (is == 0) {
-                    for (int32_t i = 1; i <= std::min(bc.nf, capacity); ++i) {
-                        if (nameAt(reachNames, i).substr(0, 3) != stem) continue;
-                        duplicate(stem);
-                        break;
-                    }
-                    reachPending = true;
-                    pendingReach = stem;
-                    ++bc.nf;
+                    head(reachNames, bc.nf, reachPending, pendingReach);
                 } else {
                     ++bc.nfe;
                 }
-                if (bc.nf > capacity) {
-                    reject(590);
-                } else if (bc.nf >= 1) {
-                    store(reachNames, bc.nf, BOUNDARY::headName(stem));
-                }
+                // An element row writes its stem into the slot of its reach.
+                keep(reachNames, bc.nf, BOUNDARY::headName(stem));
             }
             if (art == 's') {
                 if (is == 0) {
-                    for (int32_t i = 1; i <= std::min(bc.nl, capacity); ++i) {
-                        if (nameAt(waterNames, i).substr(0, 3) != stem) continue;
-                        duplicate(stem);
-                        break;
-                    }
-                    waterPending = true;
-                    pendingWater = stem;
-                    ++bc.nl;
-                    if (bc.nl > capacity) {
-                        reject(590);
-                    } else {
-                        store(waterNames, bc.nl, BOUNDARY::headName(stem));
-                    }
+                    head(waterNames, bc.nl, waterPending, pendingWater);
+                    keep(waterNames, bc.nl, BOUNDARY::headName(stem));
                 } else {
                     const std::string name = BOUNDARY::cellName(stem, code, is, jz, mg);
-                    if (couplings.insert(name).second) {
-                        ++bc.nce;
-                        if (bc.nce > capacity) {
-                            reject(590);
-                        } else {
-                            store(couplingNames, bc.nce, name);
-                        }
-                    }
+                    if (couplings.insert(name).second) keep(couplingNames, ++bc.nce, name);
                 }
             }
             // An error message of a row ends the reading at once.

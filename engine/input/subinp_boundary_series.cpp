@@ -137,7 +137,17 @@ class SeriesReader {
     // first row in the series.
     int32_t j_ = 0;
     std::vector<int32_t> record_;
-    bool riverHead_ = false;
+    // The reaches whose initial head was read (1-based), and the reach of
+    // each river element (boundary 1 to nfe).
+    std::vector<uint8_t> reachHead_;
+    std::vector<int32_t> reachOf_;
+    // Whether the reach of the river element in hand has its initial head.
+    bool riverHead() const {
+        const size_t e = static_cast<size_t>(j_);
+        const int32_t reach = e >= 1 && e <= reachOf_.size() ? reachOf_[e - 1] : 0;
+        return reach >= 1 && static_cast<size_t>(reach) < reachHead_.size() &&
+               reachHead_[static_cast<size_t>(reach)] != 0;
+    }
     size_t blockStart_ = 0;
     std::string previous_ = std::string(12, ' ');
 
@@ -375,7 +385,7 @@ void SeriesReader::constant(const Row& row, int32_t& status) {
             break;
         case 9: {
             // A constant river inflow becomes two rows over the inflow window.
-            if (!riverHead_) warn(601);
+            if (!riverHead()) warn(601);
             record_[2] = 3;
             const float q = static_cast<float>(row.v / rate_);
             series_.add(RIVER_INFLOW_WINDOW.t1, q, 9, row.nb, row.conc);
@@ -464,7 +474,7 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
     } else if (row.code == 'r') {
         warn(1635);
     } else {
-        if (kind0 == 9 && !riverHead_) warn(601);
+        if (kind0 == 9 && !riverHead()) warn(601);
         // The rows of the block.
         collect(row, true);
         bool full = false;
@@ -591,10 +601,7 @@ void SeriesReader::run(int32_t& status) {
     // they grow (constant river inflows and one-row series add a few).
     series_.reserve(static_cast<size_t>(table_.records) + 1024);
     auto fail = [&]() {
-        if (DBASE::TABLE.state == DBASE::kStateOpen) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
-        }
+        TABLEABANDON();
         CATERR(kRoutine);
     };
 
@@ -613,6 +620,19 @@ void SeriesReader::run(int32_t& status) {
         for (size_t c = 0; c < 12; ++c)
             buffer_[static_cast<size_t>(j - 1) * 12 + c] = static_cast<std::byte>(names_.name(j)[c]);
     georbg_ = MEMNR("georbg");
+    // The reach of every river element, from its column of "geoflu".
+    reachHead_.assign(static_cast<size_t>(bc.nf) + 1, 0);
+    reachOf_.assign(static_cast<size_t>(std::max(bc.nfe, 0)), 0);
+    const int32_t geoflu = MEMNR("geoflu");
+    if (geoflu > 0 && bc.nfe >= 1) {
+        std::vector<float> flows(6 * static_cast<size_t>(bc.nfe));
+        MEMRDR(geoflu, flows, status);
+        if (status > 0) return fail();
+        for (size_t c = 0; c < static_cast<size_t>(bc.nfe); ++c) {
+            const int32_t j = BOUNDARY::wordOf(flows[6 * c + 1]);
+            if (j >= 1 && j <= bc.nfe) reachOf_[static_cast<size_t>(j - 1)] = BOUNDARY::wordOf(flows[6 * c]);
+        }
+    }
 
     bool blockValid = false;
     next_ = 1;
@@ -641,7 +661,6 @@ void SeriesReader::run(int32_t& status) {
             if (status > 0) return fail();
             if (record_[0] > 0) warn(610);
             record_[0] = -record_[0];
-            riverHead_ = false;
         } else if (!blockValid) {
             // The further rows of a boundary that does not exist.
             continue;
@@ -655,7 +674,7 @@ void SeriesReader::run(int32_t& status) {
         if (firstOfBlock && row.code == 'a' && subKind == 4) {
             // The initial head of a river reach.
             record_[5] = BOUNDARY::wordOf(std::max(row.v, BOUNDARY::realWord(record_[11])));
-            riverHead_ = true;
+            reachHead_[static_cast<size_t>(j_ - bc.ns - bc.nw - bc.nl)] = 1;
             BOUNDARY::writeRecord(georbg_, j_, record_, status);
             if (status > 0) return fail();
             continue;

@@ -447,10 +447,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     TABLEOPEN(t, status);
     if (status > 0) return;
     auto fail = [&]() {
-        if (DBASE::TABLE.state == DBASE::kStateOpen) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
-        }
+        TABLEABANDON();
         CATERR("splrd");
     };
     SpoolEntry row;  // the current row, kept across the rows to spare its storage

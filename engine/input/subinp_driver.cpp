@@ -13,6 +13,7 @@
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 #include "utilit90.h"
 
@@ -108,8 +109,9 @@ void porosityOverride(std::string_view source, std::string_view target, int32_t 
     MEMWTR(t, result, status);
 }
 
-// The steps after the walk.
-void afterWalk(int32_t& status) {
+// The steps after the walk; warningsBefore is the run's warning count when
+// the input phase began.
+void afterWalk(int32_t warningsBefore, int32_t& status) {
     // 1. Magnifiers named by characters cannot be combined with the
     //    automatic refinement once all 31 are in use.
     if (RUN.magnifierMode != MagnifierMode::Wide && RUN.control.magnifierKind != 0 &&
@@ -157,11 +159,13 @@ void afterWalk(int32_t& status) {
     // 8. The isotherm switch of a transport run.
     ISOTHERMSCAN(status);
     if (status > 0) return;
-    // 9. Grid consistency check.
+    // 9. Grid consistency check. Its warnings about missing arrays leave the
+    //    input going on; the build stops where it needs them.
+    if (inputWarningCount() != warningsBefore) WALK.warning = true;
     const int64_t cells = std::max<int64_t>(WALK.largestCells, 1);
     auto areas = OPENREADERBLOCK("input", {4 * cells, 4 * cells, 4 * cells}, status);
     if (status > 0) return;
-    INPCON(areaAs<int32_t>(areas[0]), areaAs<int32_t>(areas[1]), areaAs<int32_t>(areas[2]), status);
+    INPCON(areaAs<float>(areas[0]), areaAs<float>(areas[1]), areaAs<float>(areas[2]), status);
     int32_t closeStatus = 0;
     AREABCLS("input", closeStatus);
     if (readerFailed(status)) return;
@@ -181,6 +185,7 @@ void SUBINP(int32_t& status) {
     MODEL_SPOOL.dimensionTable = false;
     MODEL_SPOOL.originTable = false;
     WALK = InputWalk{};
+    resetGridInput();
     const int32_t warningsBefore = inputWarningCount();
 
     SPOOL(status);
@@ -201,9 +206,8 @@ void SUBINP(int32_t& status) {
         if (status > 0) return fail();
     }
 
-    afterWalk(status);
+    afterWalk(warningsBefore, status);
     if (status > 0) return fail();
-    if (inputWarningCount() != warningsBefore) WALK.warning = true;
     if (WALK.warning) {
         CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
         if (status == 0) status = 4;

@@ -13,6 +13,7 @@
 #include "memory.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
@@ -21,22 +22,6 @@ namespace {
 // three-digit group fields.
 constexpr int32_t kMaxGroups = 1000;
 constexpr size_t kGroupName = 8;
-
-// The group names of "geogroun", empty when it does not exist.
-std::vector<std::string> groupNames(int32_t& status) {
-    const int32_t index = MEMNR("geogroun");
-    if (index == 0) return {};
-    int32_t length = 0;
-    int32_t d[4] = {0, 0, 0, 0};
-    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
-    if (status > 0) return {};
-    std::string text(static_cast<size_t>(std::max(d[0], 0)) * kGroupName, ' ');
-    if (d[0] > 0) MEMRC1(index, text, 1, d[0], status);
-    std::vector<std::string> names;
-    for (int32_t g = 0; g < d[0]; ++g)
-        names.push_back(text.substr(static_cast<size_t>(g) * kGroupName, kGroupName));
-    return names;
-}
 
 }  // namespace
 
@@ -72,14 +57,12 @@ void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t, int32_t&) {
             const auto& q = DBASE::REQUEST;
             int32_t k = 0;
-            char code = ' ';
-            int32_t decodeStatus = 0;
-            GEOLUPRD(q[2].textValue, k, code, decodeStatus);
-            if (decodeStatus != 0) {
+            if (!rowMagnifier(2, k)) {
                 INPWAR(678, CatValues(), warnStatus);
                 warned = true;
                 return;
             }
+            const char code = BOUNDARY::codeOf(k);
             const int32_t is = q[3].intValue;
             std::string key = BOUNDARY::partName(BOUNDARY::stem(q[1].textValue), code, is, q[4].intValue,
                                                  q[5].intValue, is > 0);
@@ -160,7 +143,7 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "readgruf";
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
-    const std::vector<std::string> groups = groupNames(status);
+    const std::vector<std::string> groups = BOUNDARY::namedTexts("geogroun", status);
     if (status > 0) {
         CATERR(kRoutine);
         return;
@@ -220,14 +203,12 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t, int32_t& rs) {
             const auto& q = DBASE::REQUEST;
             int32_t k = 0;
-            char code = ' ';
-            int32_t decodeStatus = 0;
-            GEOLUPRD(q[3].textValue, k, code, decodeStatus);
-            if (decodeStatus != 0) {
+            if (!rowMagnifier(3, k)) {
                 INPWAR(678, CatValues(), warnStatus);
                 warned = true;
                 return;
             }
+            const char code = BOUNDARY::codeOf(k);
             std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(q[2].textValue) + code, 12);
             BOUNDARY::putInteger(key, 4, q[4].intValue, 3);
             BOUNDARY::putInteger(key, 7, q[5].intValue, 3);

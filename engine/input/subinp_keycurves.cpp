@@ -12,6 +12,7 @@
 #include "memory.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
@@ -73,10 +74,8 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
     auto keyOf = [](std::string& key) {
         const auto& q = DBASE::REQUEST;
         int32_t k = 0;
-        char code = ' ';
-        int32_t decodeStatus = 0;
-        GEOLUPRD(q[kLupe].textValue, k, code, decodeStatus);
-        if (decodeStatus != 0) return false;
+        if (!rowMagnifier(kLupe, k)) return false;
+        const char code = BOUNDARY::codeOf(k);
         key = BOUNDARY::cellName(BOUNDARY::stem(q[kName].textValue), code, q[kIs].intValue, q[kJz].intValue,
                                  q[kMg].intValue);
         return true;

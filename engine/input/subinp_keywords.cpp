@@ -10,6 +10,7 @@
 // either passed over, because the spool has taken it before the walk, or
 // warned about: a row of the control data set is never ignored unseen.
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string_view>
 
@@ -109,10 +110,7 @@ int32_t magnifierOfTable(const SpoolEntry& e) {
 // Ends the use of the initial-state table that a reader left open.
 void closeInitialTable() {
     GEOWORK("close", 100.0f);
-    if (DBASE::TABLE.state == DBASE::kStateOpen) {
-        int32_t ignored = 0;
-        DBASE::DBCLOS(ignored);
-    }
+    TABLEABANDON();
 }
 
 // "#anfang", "#initia": the initial state of the global grid and of the
@@ -166,6 +164,35 @@ void initialState(int32_t& status) {
         WALK.warning = true;
         closeInitialTable();
     }
+}
+
+// After the last "#parame" table of a grid in a run of entries (the next
+// entry has another keyword or is the time-dependent table): the balance
+// classes that the parameter tables listed in "&bilnam" become "geobln",
+// and their number the number of balance areas.
+void balanceClassList(int32_t& status) {
+    const int32_t next = WALK.entry + 1;
+    if (next <= kSpoolSlots) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(next)];
+        if (e.key7() == current().key7() && e.sw[1] != ' ') return;
+    }
+    int32_t count = 0;
+    const int32_t list = MEMNR("&bilnam");
+    if (list != 0) {
+        std::array<int32_t, 1000> names{};
+        MEMRDI(list, names, status);
+        if (status > 0) return;
+        while (count < 1000 && names[static_cast<size_t>(count)] != 0) ++count;
+        if (count > 0) {
+            int32_t index = 0;
+            MEMDEF("geobln", 3, 4, count, 0, 0, 0, index, status);
+            if (status == 0)
+                MEMWTI(index, std::span<const int32_t>(names.data(), static_cast<size_t>(count)), status);
+            if (status == 0) MEMDEL(MEMNR("&bilnam"), status);
+            if (status > 0) return;
+        }
+    }
+    RUN.control.balanceAreas = count;
 }
 
 // "#dimens" with a table: the grid spacing from the global parameter table.
@@ -337,32 +364,12 @@ void pathLines(int32_t& status) {
     RUN.control.pathMode = 1;
 }
 
-// "#terrai": a terrain table with dates or times is time-dependent.
+// "#terrai": the terrain table, static or time-dependent.
 void terrain(int32_t& status) {
     AREABOPN("readter", status);
     if (status > 0) return;
-    const std::string path = entryTablePath(WALK.entry);
-    DBASE::DBOPENR(path, status);
-    if (status > 0) {
-        CATERR("selktterr");
-        closeBlock("readter", status);
-        return;
-    }
-    const bool timed = DBASE::DBFIELDL(MODEL_TIME.timeUnit == 6 ? "datum" : "zeit") > 0;
-    DBASE::DBCLOS(status);
-    if (status > 0) {
-        CATERR("selktterr");
-        closeBlock("readter", status);
-        return;
-    }
-    RUN.control.terrain = true;
-    RUN.control.terrainTime = timed;
     int32_t entry = WALK.entry;
-    if (timed) {
-        READTERZ(data(), shared(), entry, status);
-    } else {
-        READTER(data(), shared(), entry, status);
-    }
+    SELKTTERR(data(), shared(), entry, status);
     closeBlock("readter", status);
     readerFailed(status);
 }
@@ -591,6 +598,43 @@ bool hits(const Rule& rule, const std::string& keyword, const std::string& prima
 }
 
 }  // namespace
+
+// "#parame": the cell parameter table of the global grid or of one magnifier
+// (in a block "readpara"), or the time-dependent parameter table.
+void KEYWORDPARAME(int32_t& status) {
+    const SpoolEntry& e = current();
+    int32_t entry = WALK.entry;
+    if (e.sw[1] != 'g' && e.sw[1] != 'l') {
+        if (MODEL_SPOOL.pa00) {
+            READPAZN(data(), shared(), entry, status);
+        } else {
+            READPARZ(data(), shared(), entry, status);
+        }
+        readerFailed(status);
+        return;
+    }
+    const int32_t k = e.sw[1] == 'g' ? 0 : magnifierOfTable(e);
+    int32_t m = 0;
+    int32_t n = 0;
+    int32_t l = 0;
+    gridSize(k, m, n, l);
+    // A magnifier that a sub-model has dropped has no grid to fill.
+    if (int64_t{m} * n * l > 0) {
+        AREABOPN("readpara", status);
+        if (status > 0) return;
+        bool recharge = false;
+        if (MODEL_SPOOL.pa00) {
+            READPARN(data(), shared(), entry, k, m, n, l, recharge, status);
+        } else {
+            READPARA(data(), shared(), entry, k, m, n, l, recharge, status);
+        }
+        closeBlock("readpara", status);
+        if (status > 0) return;
+        RUN.control.parameterTables = true;
+        if (readerFailed(status)) return;
+    }
+    balanceClassList(status);
+}
 
 KeywordUse keywordUse(std::string_view keyword7) {
     const std::string keyword = FIXEDTEXT::fit(keyword7, 7);

@@ -74,10 +74,7 @@ void READREST(Folder, Folder, int32_t& entry, int32_t& status) {
         warned = true;
     };
     auto fail = [&]() {
-        if (DBASE::TABLE.state == DBASE::kStateOpen) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
-        }
+        TABLEABANDON();
         CATERR(kRoutine);
     };
 

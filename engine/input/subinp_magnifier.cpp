@@ -216,10 +216,7 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
             if (flag.empty() || flag[0] != 'r') continue;
             CHECKFILE(path, kPropertyCodes[c], number, code, status);
             if (status > 0) {
-                if (DBASE::TABLE.state == DBASE::kStateOpen) {
-                    int32_t ignored = 0;
-                    DBASE::DBCLOS(ignored);
-                }
+                TABLEABANDON();
                 CATERR("readlupe");
                 return;
             }

@@ -17,42 +17,6 @@ void READERPENDING(std::string_view what, int32_t& status) {
     if (status <= 0) status = -1;
 }
 
-void READAMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readamas", status);
-}
-
-void READGMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgmas", status);
-}
-
-void READIMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readimas", status);
-}
-
-void READMMAS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readmmas", status);
-}
-
-void READAUSS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readauss", status);
-}
-
-void READTER(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readter", status);
-}
-
-void READTERZ(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readterz", status);
-}
-
-void READMESS(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readmess", status);
-}
-
-void READGRAD(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgrad", status);
-}
-
 void READEFL(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readefl", status);
 }
@@ -89,52 +53,10 @@ void READVERM(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readverm", status);
 }
 
-void READBILA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
-    READERPENDING("readbila", status);
-}
-
-void READDXDY(std::string_view, bool, int32_t& status) {
-    READERPENDING("readdxdy", status);
-}
-
-void READINDF(Folder, Folder, int32_t&, float, int32_t& status) {
-    READERPENDING("readindf", status);
-}
-
-void READINDNE(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readindne", status);
-}
-
-void READINDNS(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readindns", status);
-}
-
-void READINDS0(std::string_view, int32_t, int32_t, int32_t, std::span<float>, std::span<float>,
-               int32_t& status) {
-    READERPENDING("readinds0", status);
-}
-
-void READANFA(Folder, Folder, int32_t&, int32_t, int32_t& nextMagnifier, int32_t&, int32_t& status) {
-    nextMagnifier = 0;
-    READERPENDING("readanfa", status);
-}
-
-void READANFL(Folder, Folder, int32_t&, int32_t, int32_t, int32_t, int32_t, int32_t& nextMagnifier, int32_t&,
-              int32_t& status) {
-    nextMagnifier = 0;
-    READERPENDING("readanfl", status);
-}
-
 void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t>&, std::vector<float>&,
              int32_t& count, int32_t& status) {
     count = 0;
     READERPENDING("gngimpo", status);
-}
-
-void READMESB(Folder, Folder, int32_t&, bool, int32_t& status) {
-    READERPENDING("readmesb", status);
 }
 
 void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,
@@ -150,17 +72,6 @@ void READGWFK(Folder, Folder, int32_t&, int32_t& count, int32_t& status) {
 void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, int32_t,
               int32_t& status) {
     READERPENDING("readgwfi", status);
-}
-
-void KEYWORDPARAME(int32_t& status) {
-    READERPENDING("readpara", status);
-}
-
-
-// The grid consistency check comes with the grid and parameter readers;
-// until then there is no grid input to check.
-void INPCON(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t& status) {
-    status = 0;
 }
 
 // The hydrograph files come with the result tables; until then a fresh run

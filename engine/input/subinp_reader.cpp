@@ -28,14 +28,13 @@ bool isTemplate(std::string_view com) {
     return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
 }
 
-// Closes the table after a failure, keeping the status of the failure.
-void closeQuietly() {
+}  // namespace
+
+void TABLEABANDON() {
     if (DBASE::TABLE.state != DBASE::kStateOpen) return;
     int32_t ignored = 0;
     DBASE::DBCLOS(ignored);
 }
-
-}  // namespace
 
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
@@ -107,6 +106,7 @@ void REQUESTFIELDS(InputTable& table, std::initializer_list<FieldRequest> fields
 
 void TABLEOPEN(InputTable& table, int32_t& status) {
     table.rejected = 0;
+    table.templates = 0;
     table.records = 0;
     if (table.stream) {
         DBASE::DBOPENR_STREAM(table.path, status);
@@ -117,6 +117,11 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         CATERR(table.routine);
         return;
     }
+    TABLECONTINUE(table);
+    if (!table.quiet && table.progressBefore == 0) GEOWORK(table.caption, 0.0f);
+}
+
+void TABLECONTINUE(InputTable& table) {
     table.records = DBASE::TABLE.recordCount;
     // The caption shows the file name behind the last folder separator.
     std::string_view name = table.name;
@@ -126,7 +131,6 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         if (cut != std::string_view::npos) name = name.substr(cut + 1);
     }
     table.caption = readCaption(name, table.shared);
-    if (!table.quiet && table.progressBefore == 0) GEOWORK(table.caption, 0.0f);
 }
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
@@ -146,7 +150,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         DBASE::DBREADER(i, table.fields, status);
     }
     if (status > 0) {
-        closeQuietly();
+        TABLEABANDON();
         CATERR(table.routine);
         return RowKind::Rejected;
     }
@@ -154,8 +158,10 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         ++table.rejected;
         return RowKind::Rejected;
     }
-    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue))
+    if (table.comSlot > 0 && isTemplate(DBASE::REQUEST[static_cast<size_t>(table.comSlot)].textValue)) {
+        ++table.templates;
         return RowKind::Template;
+    }
     return RowKind::Use;
 }
 
@@ -167,8 +173,14 @@ void TABLECLOSE(InputTable& table, int32_t& status) {
 
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status) {
+    READTABLE(
+        table, [](int32_t&) {}, row, status);
+}
+
+void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+               const std::function<void(int32_t record, int32_t& status)>& row, int32_t& status) {
     READTABLEUNTIL(
-        table,
+        table, prepare,
         [&](int32_t record, int32_t& s) {
             row(record, s);
             return true;
@@ -178,16 +190,30 @@ void READTABLE(InputTable& table, const std::function<void(int32_t record, int32
 
 void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
                     int32_t& status) {
+    READTABLEUNTIL(
+        table, [](int32_t&) {}, row, status);
+}
+
+void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+                    const std::function<bool(int32_t record, int32_t& status)>& row, int32_t& status) {
     status = 0;
+    table.warned = false;
     TABLEOPEN(table, status);
     if (status > 0) return;
+    prepare(status);
+    if (status > 0) {
+        TABLEABANDON();
+        CATERR(table.routine);
+        return;
+    }
+    status = 0;
     for (int32_t i = 1; i <= table.records; ++i) {
         const RowKind kind = TABLEROW(table, i, status);
         if (status > 0) return;
         if (kind != RowKind::Use) continue;
         const bool more = row(i, status);
         if (status > 0) {
-            closeQuietly();
+            TABLEABANDON();
             CATERR(table.routine);
             return;
         }
@@ -195,6 +221,25 @@ void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, 
         if (!more) break;
     }
     TABLECLOSE(table, status);
+}
+
+int32_t READERSTATUS(const InputTable& table) {
+    return table.rejected > 0 || table.warned ? -1 : 0;
+}
+
+FieldRequest timeColumn() {
+    return MODEL_TIME.timeUnit == 6 ? FieldRequest{"datum", kFieldDate, true}
+                                    : FieldRequest{"zeit", kFieldReal, true};
+}
+
+float fieldTime(int32_t slot) {
+    const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(std::clamp(slot, 1, DBASE::kMaxRequests))];
+    if (MODEL_TIME.timeUnit != 6)
+        return static_cast<float>(r.realValue * timeUnitFactor(MODEL_TIME.timeUnit));
+    std::string date = FIXEDTEXT::fit(r.textValue, 10);
+    float time = 0.0f;
+    GEODAT(date, time, 1);
+    return time;
 }
 
 RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {

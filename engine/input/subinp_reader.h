@@ -22,6 +22,11 @@
 // of the row routine add the reader's name to the traceback and end the read;
 // the table is closed then too. Readers that need more control use the steps
 // TABLEOPEN, TABLEROW and TABLECLOSE, which READTABLE runs in this order.
+// A reader whose result has one entry per record prepares it in the step
+// that READTABLE runs between opening and the first record (the record count
+// is known then, even when every row is a template row). A row routine that
+// issues an input warning for its row sets t.warned; READERSTATUS then gives
+// the reader's closing status: -1 after warnings or rejected records, else 0.
 //
 // Warnings about single rows go through INPWAR: it prints an empty line and
 // "Record: " with the text of the current record (the row read last, or the
@@ -77,6 +82,10 @@ struct InputTable {
     int32_t progressBefore = 0;
     int32_t progressAfter = 0;
     int32_t shownPercent = -1;  // whole per cent of the progress shown last
+
+    // Template rows met so far, and whether a row gave an input warning.
+    int32_t templates = 0;
+    bool warned = false;
 };
 
 // What TABLEROW made of a record.
@@ -97,17 +106,39 @@ void REQUESTFIELD(InputTable& table, int32_t slot, const FieldRequest& field);
 
 // Opens the table and shows its caption at 0 %.
 void TABLEOPEN(InputTable& table, int32_t& status);
+// Takes over the open table that an earlier reader left open for this one:
+// its record count and caption.
+void TABLECONTINUE(InputTable& table);
 // Shows the progress of record i and reads it; tells whether to use it.
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status);
 // Shows 100 % and closes the table.
 void TABLECLOSE(InputTable& table, int32_t& status);
+// Closes the open table after a failure, keeping the status of the failure.
+void TABLEABANDON();
 // The whole read: open, every record, close (see above).
 void READTABLE(InputTable& table, const std::function<void(int32_t record, int32_t& status)>& row,
                int32_t& status);
+// The same with a step after opening: prepare(status) sees table.records.
+void READTABLE(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+               const std::function<void(int32_t record, int32_t& status)>& row, int32_t& status);
 // The same for a reader that may stop early: the row routine returns false
 // to end the read after its row (the table is closed as after the last one).
 void READTABLEUNTIL(InputTable& table, const std::function<bool(int32_t record, int32_t& status)>& row,
                     int32_t& status);
+void READTABLEUNTIL(InputTable& table, const std::function<void(int32_t& status)>& prepare,
+                    const std::function<bool(int32_t record, int32_t& status)>& row, int32_t& status);
+// The closing status of a read without failure: -1 when records were
+// rejected or rows gave warnings, else 0.
+int32_t READERSTATUS(const InputTable& table);
+
+// The time column of a table of model times (required): "datum" (a date)
+// when the run counts in calendar dates, else "zeit" (a number of the
+// run's time units).
+FieldRequest timeColumn();
+// The time in request slot `slot` of the record read last, in model seconds
+// (single precision): zeit times the seconds of the time unit, or the date
+// as seconds after the start date (0 for a blank or invalid date).
+float fieldTime(int32_t slot);
 
 // Where a row's magnifier field (parsed by GEOLUPRD) places the row.
 enum class RowGrid {

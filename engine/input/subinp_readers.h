@@ -46,6 +46,16 @@ void READXYZ(Folder data, Folder shared, int32_t& entry, std::span<float> points
              int32_t width, int32_t& status);
 
 // Grid, parameters, initial state and terrain.
+// The cell parameter table of grid `magnifier` (0 the global grid) of m x n x
+// l cells: the standard table, or the extended table of a pa00 model.
+// recharge tells whether a row gave recharge.
+void READPARA(Folder data, Folder shared, int32_t& entry, int32_t magnifier, int32_t m, int32_t n, int32_t l,
+              bool& recharge, int32_t& status);
+void READPARN(Folder data, Folder shared, int32_t& entry, int32_t magnifier, int32_t m, int32_t n, int32_t l,
+              bool& recharge, int32_t& status);
+// The time-dependent parameter table (standard, and that of a pa00 model).
+void READPARZ(Folder data, Folder shared, int32_t& entry, int32_t& status);
+void READPAZN(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READDXDY(std::string_view path, bool shared, int32_t& status);
 void READAUSS(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READINDF(Folder data, Folder shared, int32_t& entry, float defaultValue, int32_t& status);
@@ -61,6 +71,9 @@ void READANFA(Folder data, Folder shared, int32_t& entry, int32_t cells, int32_t
 void READANFL(Folder data, Folder shared, int32_t& entry, int32_t magnifier, int32_t nx, int32_t ny,
               int32_t nz, int32_t& nextMagnifier, int32_t& row, int32_t& status);
 void READSTO(Folder data, Folder shared, int32_t& entry, std::span<float> buffer, int32_t& status);
+// The terrain table: SELKTTERR chooses the static reader READTER or the
+// time-dependent one READTERZ by the table's time field.
+void SELKTTERR(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READTER(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READTERZ(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READZONE(Folder data, Folder shared, int32_t& entry, int32_t& status);
@@ -130,9 +143,10 @@ void READVERM(Folder data, Folder shared, int32_t& entry, int32_t& status);
 // keyword and the name; the status becomes -1.
 void READERPENDING(std::string_view what, int32_t& status);
 
-// The keywords whose handling comes with their readers (it depends on their
-// argument lists): "#parame" (READPARA, READPARN, READPARZ, READPAZN)
-// reports the keyword as READERPENDING does while its readers are not built.
+// The handler of "#parame": the cell parameter tables of the global grid and
+// of each magnifier in a block "readpara", or the time-dependent table; after
+// the last table of a grid in a run of entries the balance class list
+// becomes "geobln".
 void KEYWORDPARAME(int32_t& status);
 // "#rast-d": READRAN in the block "readran" with its buffers sized from the
 // grid and the magnifiers in use, then, when it returned 0, READRAS in the
@@ -144,7 +158,10 @@ void KEYWORDRASTD(int32_t& status);
 // or the restart load.
 void TRANSPORTAFTERWALK(int32_t& status);
 void ISOTHERMSCAN(int32_t& status);
-void INPCON(std::span<int32_t> a, std::span<int32_t> b, std::span<int32_t> c, int32_t& status);
+// The geometry and conductivity arrays of every grid in their one form, and
+// a warning for each array that the build needs and no table gave; three
+// work buffers of the largest grid's cell count.
+void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t& status);
 void RESTARTORFRESHSTART(int32_t& status);
 // The hydrograph files of the run, which belong to the result tables: a
 // fresh run prepares new ones, a restart reads the saved ones and tells how

@@ -535,11 +535,11 @@ void INPLOD(std::span<float> topology, std::span<float> values, std::span<float>
     }
     // Heads that the time-dependent tables give for the restart time itself.
     if (!CHANGE_LIST.allocated) return;
-    for (const auto& record : CHANGE_LIST.records) {
-        const float time = std::bit_cast<float>(record[0]);
-        const float head = std::bit_cast<float>(record[12]);
+    for (const ChangeRecord& record : CHANGE_LIST.records) {
+        const float time = record.time;
+        const float head = record.h;
         if (time != static_cast<float>(MODEL_TIME.startTime) || head <= kMissingBelow) continue;
-        int32_t key = record[1];
+        int32_t key = record.key;
         int32_t k = 0;
         int32_t i = 0;
         int32_t j = 0;

@@ -5,36 +5,16 @@
 #include <vector>
 
 #include "dbopen.h"
-#include "fixedtext.h"
 #include "geodata.h"
-#include "geoutil.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 
 namespace {
 
-bool calendar() {
-    return MODEL_TIME.timeUnit == 6;
-}
-
-// The first column of a mask table: a time in the run's time unit, or a
-// date under calendar times.
-FieldRequest timeField() {
-    return calendar() ? FieldRequest{"datum", kFieldDate, true} : FieldRequest{"zeit", kFieldReal, true};
-}
-
-// The mask time of the row read last, in model seconds (an invalid date
-// gives 0).
+// The mask time of the row read last (the first column), in model seconds.
 float maskTime() {
-    const DBASE::Request& r = DBASE::REQUEST[1];
-    if (calendar()) {
-        std::string date = FIXEDTEXT::fit(r.textValue, 10);
-        float time = 0.0f;
-        GEODAT(date, time, 1);
-        return time;
-    }
-    return static_cast<float>(r.realValue * timeUnitFactor(MODEL_TIME.timeUnit));
+    return fieldTime(1);
 }
 
 int32_t flag(int32_t slot) {
@@ -48,7 +28,7 @@ std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(), int32_t& statu
     std::vector<Entry> entries;
     READTABLE(
         t, [&](int32_t, int32_t&) { entries.push_back(entryOfRow()); }, status);
-    if (status <= 0) status = t.rejected > 0 ? -1 : 0;
+    if (status <= 0) status = READERSTATUS(t);
     return entries;
 }
 
@@ -98,7 +78,7 @@ void replaceResultMask(std::vector<ResultMaskEntry> entries) {
 void READPMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readpmas", entry);
-    REQUESTFIELDS(t, {timeField(), {"dr", kFieldInteger, true}, {"com", kFieldText, false}});
+    REQUESTFIELDS(t, {timeColumn(), {"dr", kFieldInteger, true}, {"com", kFieldText, false}});
     std::vector<ResultMaskEntry> entries = readMask(t, printRow, status);
     if (status > 0) return;
     replaceResultMask(std::move(entries));
@@ -107,7 +87,7 @@ void READPMAS(Folder, Folder, int32_t& entry, int32_t& status) {
 void READRMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readrmas", entry);
-    REQUESTFIELDS(t, {timeField(),
+    REQUESTFIELDS(t, {timeColumn(),
                       {"result", kFieldInteger, true},
                       {"rand", kFieldInteger, true},
                       {"lakecon", kFieldInteger, false},
@@ -123,7 +103,7 @@ void READSMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readsmas", entry);
     t.stream = true;
-    REQUESTFIELDS(t, {timeField(),
+    REQUESTFIELDS(t, {timeColumn(),
                       {"qs", kFieldInteger, true},
                       {"qg", kFieldInteger, true},
                       {"qr", kFieldInteger, true},

@@ -41,12 +41,6 @@ bool locate(const std::string& name, std::string& path, bool& shared, int32_t& s
     return false;
 }
 
-void closeIfOpen() {
-    if (DBASE::TABLE.state != DBASE::kStateOpen) return;
-    int32_t ignored = 0;
-    DBASE::DBCLOS(ignored);
-}
-
 }  // namespace
 
 void SPOOL(int32_t& status) {
@@ -127,7 +121,7 @@ void SPOOL(int32_t& status) {
 
 void SPLDIM(std::string_view path, int32_t& status) {
     auto fail = [&]() {
-        closeIfOpen();
+        TABLEABANDON();
         CATERR("spldim");
     };
     DBASE::DBOPEN(path, status);

@@ -13,6 +13,7 @@
 #include "routine.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_grid.h"
 #include "subinp_readers.h"
 #include "utilit90.h"
 
@@ -163,10 +164,8 @@ void READGEWA(Folder, Folder, int32_t& entry, std::span<int32_t> area, int32_t& 
         [&](int32_t, int32_t&) {
             const auto& q = DBASE::REQUEST;
             int32_t k = 0;
-            char code = ' ';
-            int32_t decodeStatus = 0;
-            GEOLUPRD(q[kLupe].textValue, k, code, decodeStatus);
-            if (decodeStatus != 0) return reject676("Boundary condition name", "RB-Name");
+            if (!rowMagnifier(kLupe, k)) return reject676("Boundary condition name", "RB-Name");
+            const char code = BOUNDARY::codeOf(k);
             const int32_t is = q[kIs].intValue;
             const std::string node = BOUNDARY::partName(BOUNDARY::stem(q[kName].textValue), code, is,
                                                         q[kJz].intValue, q[kMg].intValue, is >= 1);

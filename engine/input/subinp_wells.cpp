@@ -1,313 +1,307 @@
-// The tables of the wells: their head points and paths ("#brunne", "#well":
-// READBRUN), the infiltration links between them ("#infilt": READINFI) and
-// the targets of the well-rate optimisation ("#optimi": READOPTI).
+// The observation wells ("#pest-d") and the pairs of wells between which
+// head gradients are formed ("#gradie").
+//
+// The well table comes in three layouts, told apart by its fields: the
+// legacy layout (field namkop), the free-field layout (feld1 and feld2) and
+// the aquifer-filter layout (fiuk and fiok). Every usable row becomes one
+// location record (messstellen.h) and one 40-character descriptive text of
+// the named array "ganglin" ("ganglinv" in the free-field layout). The
+// internal name of a row says what the well is attached to: "dummy" wells
+// are ignored (their names go into DUMMY_WELLS, so that their readings are
+// passed over without a warning), "schutzziel" wells are protection targets
+// as well, blank or "irrelevant" wells and group wells ("gruppe", "group")
+// are attached to nothing, and any other name is the model cell of the
+// well, whose magnifier designation is turned into the magnifier's code
+// character.
+//
+// The records are collected in vectors sized from the table's record count,
+// so every well and every ignored well of the table is kept, however many
+// there are; the counts that the rest of the program limits are tested
+// before anything is stored.
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <deque>
+#include <string>
+#include <vector>
 
-#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "messstellen.h"
 #include "runsettings.h"
+#include "storage.h"
 #include "subinp.h"
-#include "subinp_boundary.h"
 #include "subinp_readers.h"
+#include "utilit90.h"
 
 namespace {
 
-// The well number of a well name: its position among the well heads of
-// "georbn" (ns + 1 to ns + nw) minus ns, 0 when no well has the name.
-int32_t wellNumber(const BOUNDARY::NameIndex& names, std::string_view name) {
-    const int32_t ns = BOUNDARY_COUNTS.ns;
-    const int32_t j = names.find(name, ns + 1, ns + BOUNDARY_COUNTS.nw);
-    return j == 0 ? 0 : j - ns;
+using MESSSTELLEN::T_MESSORT;
+
+// Ignored wells beyond this count are still ignored, after INPUT 6790.
+constexpr int32_t kDummyWarningLimit = 20000;
+
+// Request slots of the well table's fields, by layout.
+struct WellSlots {
+    int32_t name, namkop, x, y, lupe, mg, isoth, weight;
+    std::array<int32_t, 5> text;  // the five descriptive texts
+    std::array<int32_t, 3> group;
+};
+constexpr WellSlots kLegacySlots{1, 5, 2, 3, 11, 4, 14, 15, {6, 7, 8, 9, 10}, {16, 17, 18}};
+constexpr WellSlots kNamedSlots{1, 2, 3, 4, 5, 8, 9, 15, {10, 11, 12, 13, 14}, {16, 17, 18}};
+
+enum class WellLayout { Legacy, FreeField, AquiferFilter };
+
+// The layout by the fields of the open table.
+WellLayout wellLayout() {
+    if (DBASE::DBFIELDL("namkop") > 0) return WellLayout::Legacy;
+    if (DBASE::DBFIELDL("feld1") > 0 && DBASE::DBFIELDL("feld2") > 0) return WellLayout::FreeField;
+    if (DBASE::DBFIELDL("fiuk") > 0 && DBASE::DBFIELDL("fiok") > 0) return WellLayout::AquiferFilter;
+    // Without namkop the first read fails for the missing field.
+    return WellLayout::Legacy;
 }
 
-// The name of a well of a row: the stem, the code character of the
-// magnifier and, from a column on, column and row (2I3); blanks after them.
-std::string rowWellName(std::string_view stem, char code, int32_t is, int32_t jz) {
-    if (is >= 1) return BOUNDARY::wellName(stem, code, is, jz);
-    std::string name = BOUNDARY::headName(stem);
-    name[3] = code;
-    return name;
+void requestWellFields(InputTable& t, WellLayout layout) {
+    if (layout == WellLayout::Legacy) {
+        REQUESTFIELDS(t, {{"name", kFieldText, true},
+                          {"x", kFieldReal, true},
+                          {"y", kFieldReal, true},
+                          {"mg", kFieldInteger, true},
+                          {"namkop", kFieldText, true},
+                          {"gwluk", kFieldText, false},
+                          {"gwlok", kFieldText, false},
+                          {"fiuk", kFieldText, false},
+                          {"fiok", kFieldText, false},
+                          {"gwstock", kFieldText, false},
+                          {"lupe", kFieldText, true},
+                          {"is", kFieldInteger, false},
+                          {"jz", kFieldInteger, false},
+                          {"isoth", kFieldInteger, false},
+                          {"weight", kFieldInteger, false},
+                          {"gruppe1", kFieldText, false},
+                          {"gruppe2", kFieldText, false},
+                          {"gruppe3", kFieldText, false},
+                          {"com", kFieldText, false}});
+        return;
+    }
+    const bool free = layout == WellLayout::FreeField;
+    REQUESTFIELDS(t, {{"name_ext", kFieldText, true},
+                      {"name_int", kFieldText, true},
+                      {"x", kFieldReal, true},
+                      {"y", kFieldReal, true},
+                      {"lupe", kFieldText, true},
+                      {"is", kFieldInteger, false},
+                      {"jz", kFieldInteger, false},
+                      {"mg", kFieldInteger, true},
+                      {"isoth", kFieldInteger, false},
+                      {free ? "feld1" : "gwluk", kFieldText, false},
+                      {free ? "feld2" : "gwlok", kFieldText, false},
+                      {free ? "feld3" : "fiuk", kFieldText, false},
+                      {free ? "feld4" : "fiok", kFieldText, false},
+                      {free ? "text" : "gwstock", kFieldText, false},
+                      {"weight", kFieldInteger, false},
+                      {"gruppe1", kFieldText, false},
+                      {"gruppe2", kFieldText, false},
+                      {"gruppe3", kFieldText, false},
+                      {"com", kFieldText, false}});
 }
 
-// Field names numbered 1 to 15 ("x1", "prozent2", ...), kept for the
-// request table.
-const std::string& numbered(std::string_view stem, int32_t k, std::string_view tail = "") {
-    static std::deque<std::string> names;
-    const std::string name = std::string(stem) + std::to_string(k) + std::string(tail);
-    for (const std::string& n : names)
-        if (n == name) return n;
-    names.push_back(name);
-    return names.back();
+const std::string& text(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].textValue;
+}
+int32_t integer(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].intValue;
+}
+double real(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].realValue;
 }
 
-// Whether the observation wells were read: an entry "#pest-d" came before
-// the current one.
-bool observationWellsRead() {
-    for (int32_t k = 1; k < WALK.entry && k <= kSpoolSlots; ++k)
-        if (SPOOL_TABLE[static_cast<size_t>(k)].key7() == "#pest-d") return true;
-    return false;
+// True when the well lies outside the section of a partial model.
+bool outsideSection(int32_t magnifier, int32_t mg, float x, float y) {
+    if (!MODEL_SECTION.subModel) return false;
+    int32_t layer = mg;
+    if (magnifier > 0 && mg != 0) {
+        const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(magnifier)];
+        layer = (mg - 1) / std::max(m.kteil, 1) + m.k1;
+    }
+    if (layer <= 0) return false;
+    const double px = x;
+    const double py = y;
+    return px < MODEL_SECTION.xLow || px > MODEL_SECTION.xHigh || py < MODEL_SECTION.yLow ||
+           py > MODEL_SECTION.yHigh || layer < MODEL_SECTION.k1 || layer > MODEL_SECTION.k2;
+}
+
+// The internal name of a well coupled to a model cell (13 characters as
+// read): the magnifier designation (character 4, or characters 4 and 5 for
+// numbered magnifiers) becomes the magnifier's code character. bad: the
+// designation names no magnifier of the model.
+std::string cellName(const std::string& name13, bool& bad) {
+    const bool wide = RUN.magnifierMode == MagnifierMode::Wide;
+    int32_t magnifier = 0;
+    char code = ' ';
+    const RowGrid grid = rowGrid(name13.substr(3, wide ? 2 : 1), magnifier, code);
+    bad = grid == RowGrid::Unreadable || grid == RowGrid::BeyondCount;
+    return name13.substr(0, 3) + code + name13.substr(wide ? 5 : 4, 8);
+}
+
+// What the reader collects before it publishes.
+struct Wells {
+    std::vector<T_MESSORT> records;
+    std::vector<std::string> texts;    // 40 characters per well
+    std::vector<std::string> ignored;  // external names of the ignored wells
+};
+
+// Takes one used row of the well table.
+void takeWell(InputTable& t, const WellSlots& s, Wells& wells, int32_t& status) {
+    const std::string name = FIXEDTEXT::fit(text(s.name), 16);
+    std::string internal = FIXEDTEXT::fit(text(s.namkop), 13);
+    const float x = static_cast<float>(real(s.x));
+    const float y = static_cast<float>(real(s.y));
+    const int32_t mg = integer(s.mg);
+    const int32_t isoth = integer(s.isoth);
+
+    int32_t magnifier = 0;
+    char code = ' ';
+    const RowGrid grid = rowGrid(text(s.lupe), magnifier, code);
+    if (grid == RowGrid::Unreadable || grid == RowGrid::BeyondCount) {
+        INPWAR(570, CatValues(), status);
+        t.warned = true;
+        return;
+    }
+    if (outsideSection(magnifier, mg, x, y)) internal = FIXEDTEXT::fit("dummy", 13);
+
+    std::string lower = internal;
+    UNCAPSLK(lower);
+    if (lower == FIXEDTEXT::fit("dummy", 13)) {
+        wells.ignored.push_back(name);
+        if (static_cast<int32_t>(wells.ignored.size()) == kDummyWarningLimit + 1) {
+            INPWAR(6790, CatValues(), status);
+            t.warned = true;
+        }
+        return;
+    }
+
+    T_MESSORT w;
+    w.name = name;
+    w.x = x;
+    w.y = y;
+    w.code = mg + 100 * magnifier + 10000 * isoth;
+    const std::string lower12 = lower.substr(0, 12);
+    if (lower12 == FIXEDTEXT::fit("schutzziel", 12)) {
+        w.namkop = lower12;
+        if (static_cast<int32_t>(PROTECTION_TARGETS.size()) >= kProtectionTargetLimit) {
+            // The table of protection targets holds no more.
+            ERRORLOGMOD::OUTMESS("Error: nshu>" + std::to_string(kProtectionTargetLimit) +
+                                 " -> Meldung UVTZ");
+            status = 4;
+            return;
+        }
+        PROTECTION_TARGETS.push_back({name, x, y, static_cast<int32_t>(wells.records.size())});
+    } else if (FIXEDTEXT::isBlank(lower) || lower == FIXEDTEXT::fit("irrelevant", 13)) {
+        w.namkop = lower12;
+    } else if (lower == FIXEDTEXT::fit("gruppe", 13) || lower == FIXEDTEXT::fit("group", 13)) {
+        w.namkop = FIXEDTEXT::fit("gruppe", 12);
+    } else {
+        bool bad = false;
+        w.namkop = cellName(internal, bad);
+        if (bad) {
+            // The well is kept; its cell cannot be found later.
+            INPWAR(570, CatValues(), status);
+            if (status > 0) return;
+            t.warned = true;
+        }
+    }
+    w.weight = static_cast<int8_t>(integer(s.weight));
+    for (size_t g = 0; g < 3; ++g) {
+        w.group[g] = FIXEDTEXT::fit(text(s.group[g]), 8);
+        UNCAPSLK(w.group[g]);
+    }
+    std::string description;
+    for (size_t k = 0; k < 5; ++k) description += FIXEDTEXT::fit(text(s.text[k]), k < 4 ? 6 : 16);
+    wells.records.push_back(std::move(w));
+    wells.texts.push_back(std::move(description));
+}
+
+// Publishes the wells: the location records, the descriptive texts and the
+// table of ignored wells.
+void publishWells(Wells& wells, WellLayout layout, int32_t& status) {
+    MESSSTELLEN::nmess = static_cast<int32_t>(wells.records.size());
+    if (MESSSTELLEN::nmess > 0) {
+        MESSSTELLEN::ALLOCMESSORT(MESSSTELLEN::nmess, status);
+        if (status > 0) return;
+        MESSSTELLEN::MESSORT.record = std::move(wells.records);
+        int32_t index = 0;
+        MEMDEF(layout == WellLayout::FreeField ? "ganglinv" : "ganglin", MEMORYMOD::kCharacter, 40,
+               MESSSTELLEN::nmess, 0, 0, 0, index, status);
+        if (status > 0) return;
+        std::string all;
+        all.reserve(40 * wells.texts.size());
+        for (const std::string& t : wells.texts) all += t;
+        MEMWTC(index, all, status);
+        if (status > 0) return;
+    }
+    if (!wells.ignored.empty()) {
+        HASH_TABLE_INSTRUCTION::INITALIZE_HASH(DUMMY_WELLS, static_cast<int32_t>(wells.ignored.size()));
+        for (size_t j = 0; j < wells.ignored.size(); ++j)
+            HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(DUMMY_WELLS, wells.ignored[j],
+                                                     static_cast<int32_t>(j + 1));
+    }
 }
 
 }  // namespace
 
-void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
+void READMESS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
-    constexpr std::string_view kRoutine = "readbrun";
-    const BoundaryCounts& bc = BOUNDARY_COUNTS;
-    allocateWellGeometry(bc.nw);
-    InputTable table = tableOfEntry(kRoutine, entry);
-    table.stream = true;
-    REQUESTFIELDS(table, {{"name", kFieldText, true},
-                          {"lupe", kFieldText, true},
-                          {"is", kFieldInteger, true},
-                          {"jz", kFieldInteger, true},
-                          {"mg", kFieldInteger, false},
-                          {"x", kFieldReal, true},
-                          {"y", kFieldReal, true},
-                          {"name_ext", kFieldText, true}});
-    for (int32_t k = 1; k <= 10; ++k) {
-        REQUESTFIELD(table, 7 + 2 * k, {numbered("x", k), kFieldReal, false});
-        REQUESTFIELD(table, 8 + 2 * k, {numbered("y", k), kFieldReal, false});
-    }
-    REQUESTFIELD(table, 29, {"com", kFieldText, false});
-    BOUNDARY::NameIndex names;
-    names.load(status);
-    if (status > 0) {
-        CATERR(kRoutine);
-        return;
-    }
-    TABLEOPEN(table, status);
-    if (status > 0) return;
-    // A table without name_ext has the older pname in its place.
-    if (DBASE::DBFIELDL("name_ext") == 0) REQUESTFIELD(table, 8, {"pname", kFieldText, true});
-    const int32_t georbg = MEMNR("georbg");
-    bool warned = false;
-    int32_t warnStatus = 0;
-    for (int32_t r = 1; r <= table.records; ++r) {
-        const RowKind kind = TABLEROW(table, r, status);
-        if (status > 0) return;
-        if (kind == RowKind::Rejected) warned = true;
-        if (kind != RowKind::Use) continue;
-        const auto& q = DBASE::REQUEST;
-        int32_t k = 0;
-        char code = ' ';
-        int32_t decodeStatus = 0;
-        GEOLUPRD(q[2].textValue, k, code, decodeStatus);
-        if (decodeStatus != 0) {
-            INPWAR(678, CatValues(), warnStatus);
-            warned = true;
-            continue;
-        }
-        std::string name = rowWellName(BOUNDARY::stem(q[1].textValue), code, q[3].intValue, q[4].intValue);
-        const int32_t w = wellNumber(names, name);
-        if (w == 0 && !MODEL_SECTION.subModel) {
-            CatValues values;
-            values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
-            INPWAR(671, values, warnStatus);
-            warned = true;
-            continue;
-        }
-        // The record of the row, every field from the row or its default.
-        WellGeometry g;
-        g.name = FIXEDTEXT::fit(q[8].textValue, 16);
-        if (FIXEDTEXT::isBlank(g.name)) {
-            CatValues values;
-            values.a("NAME_EXT", 12);
-            INPWAR(608, values, warnStatus);
-            warned = true;
-            g.name = FIXEDTEXT::fit(name, 16);
-        }
-        if (w == 0) continue;  // outside the partial model
-        std::vector<int32_t> record;
-        BOUNDARY::readRecord(georbg, bc.ns + w, record, status);
-        if (status > 0) {
-            int32_t ignored = 0;
-            DBASE::DBCLOS(ignored);
-            CATERR(kRoutine);
-            return;
-        }
-        g.path = record[1] == 3 ? 1 : 0;
-        g.x[0] = static_cast<float>(q[6].realValue);
-        g.y[0] = static_cast<float>(q[7].realValue);
-        for (int32_t p = 1; p <= 10; ++p) {
-            const float x = static_cast<float>(q[static_cast<size_t>(7 + 2 * p)].realValue);
-            const float y = static_cast<float>(q[static_cast<size_t>(8 + 2 * p)].realValue);
-            if (x > 0.0f && y > 0.0f) {
-                g.x[static_cast<size_t>(p)] = x;
-                g.y[static_cast<size_t>(p)] = y;
-            }
-        }
-        g.well = w;
-        WELL_GEOMETRY.records[static_cast<size_t>(w - 1)] = g;
-    }
-    TABLECLOSE(table, status);
-    if (status > 0) return;
-    status = warned ? -1 : 0;
-}
-
-void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
-    status = 0;
-    constexpr std::string_view kRoutine = "readinfi";
-    const BoundaryCounts& bc = BOUNDARY_COUNTS;
-    const int32_t nrho = std::clamp(RUN.control.transport.nrho, 0, 15);
-    const int32_t width = 2 * nrho + 2;
-    BOUNDARY::NameIndex names;
-    names.load(status);
-    if (status > 0) {
-        CATERR(kRoutine);
-        return;
-    }
-    int32_t geoinfi = 0;
-    if (bc.nw >= 1) {
-        MEMDEF("geoinfi", 4, 4, bc.nw, width, 0, 0, geoinfi, status);
-        if (status <= 0)
-            MEMWTR(geoinfi, std::vector<float>(static_cast<size_t>(bc.nw) * static_cast<size_t>(width), 0.0f),
-                   status);
-        if (status > 0) {
-            CATERR(kRoutine);
-            return;
-        }
-    }
-    InputTable table = tableOfEntry(kRoutine, entry);
-    table.stream = true;
-    REQUESTFIELDS(table, {{"von", kFieldText, true},
-                          {"lupev", kFieldText, true},
-                          {"isv", kFieldInteger, true},
-                          {"jzv", kFieldInteger, true},
-                          {"nach", kFieldText, true},
-                          {"lupen", kFieldText, true},
-                          {"isn", kFieldInteger, true},
-                          {"jzn", kFieldInteger, true}});
-    for (int32_t k = 1; k <= nrho; ++k) {
-        REQUESTFIELD(table, 3 * k + 6, {numbered("prozent", k), kFieldReal, k == 1});
-        REQUESTFIELD(table, 3 * k + 7, {numbered("mig", k, "gr"), kFieldReal, k == 1});
-        REQUESTFIELD(table, 3 * k + 8, {numbered("mig", k, "gre"), kFieldInteger, k == 1});
-    }
-    REQUESTFIELD(table, 3 * nrho + 9, {"com", kFieldText, false});
-    const float unit = static_cast<float>(BOUNDARY::concentrationFactor());
-    bool warned = false;
-    int32_t warnStatus = 0;
-    auto warn = [&](int32_t number) {
-        INPWAR(number, CatValues(), warnStatus);
-        warned = true;
-    };
+    MESSSTELLEN::nmess = 0;
+    PROTECTION_TARGETS.clear();
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
+    InputTable t = tableOfEntry("readmess", entry);
+    t.stream = true;
+    WellLayout layout = WellLayout::Legacy;
+    Wells wells;
     READTABLE(
-        table,
-        [&](int32_t, int32_t& rs) {
-            const auto& q = DBASE::REQUEST;
-            // The two wells of the link.
-            int32_t numbers[2] = {0, 0};
-            for (int32_t side = 0; side < 2; ++side) {
-                const size_t base = static_cast<size_t>(4 * side);
-                int32_t k = 0;
-                char code = ' ';
-                int32_t decodeStatus = 0;
-                GEOLUPRD(q[base + 2].textValue, k, code, decodeStatus);
-                if (decodeStatus != 0) return warn(815);
-                const int32_t is = q[base + 3].intValue;
-                const int32_t jz = q[base + 4].intValue;
-                std::string name = BOUNDARY::wellName(BOUNDARY::stem(q[base + 1].textValue), code, is, jz);
-                if (is == 0 && jz == 0) name = BOUNDARY::headName(name);
-                numbers[side] = wellNumber(names, name);
-            }
-            const int32_t from = numbers[0];
-            const int32_t to = numbers[1];
-            if (from == 0) {
-                if (MODEL_SECTION.subModel) return;
-                warn(600);
-            }
-            if (to == 0) return warn(600);
-            std::vector<float> row(static_cast<size_t>(width), 0.0f);
-            row[0] = static_cast<float>(from) + 0.5f;
-            row[1] = static_cast<float>(to) + 0.5f;
-            for (int32_t k = 1; k <= nrho; ++k) {
-                const size_t slot = static_cast<size_t>(3 * k + 6);
-                const float percent = static_cast<float>(q[slot].realValue);
-                // A percentage above 100 leaves the factor at 0.
-                if (percent <= 100.0f) {
-                    row[static_cast<size_t>(2 * k)] = 1.0f - percent / 100.0f;
-                } else {
-                    warn(945);
-                }
-                const int32_t e = q[slot + 2].intValue;
-                const float v = static_cast<float>(q[slot + 1].realValue);
-                row[static_cast<size_t>(2 * k + 1)] =
-                    (e == 0 ? v : v * std::pow(10.0f, static_cast<float>(e))) * unit;
-            }
-            std::vector<float> old(1, 0.0f);
-            MEMRR2(geoinfi, old, to, to, 1, 1, rs);
-            if (rs > 0) return;
-            if (old[0] != 0.0f) warn(945);
-            MEMWR2(geoinfi, row, to, to, 1, width, rs);
+        t,
+        [&](int32_t& s) {
+            layout = wellLayout();
+            requestWellFields(t, layout);
+            storageGranted("", s, [&] {
+                wells.records.reserve(static_cast<size_t>(t.records));
+                wells.texts.reserve(static_cast<size_t>(t.records));
+            });
+        },
+        [&](int32_t, int32_t& s) {
+            takeWell(t, layout == WellLayout::Legacy ? kLegacySlots : kNamedSlots, wells, s);
         },
         status);
     if (status > 0) return;
-    status = warned || table.rejected > 0 ? -1 : 0;
+    publishWells(wells, layout, status);
+    if (status > 0) {
+        CATERR("readmess");
+        return;
+    }
+    status = READERSTATUS(t);
 }
 
-void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
+// ---------------------------------------------------------------------------
+
+void READGRAD(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
-    constexpr std::string_view kRoutine = "readopti";
-    int32_t warnStatus = 0;
-    if (!WELL_GEOMETRY.allocated) {
-        INPWAR(1701, CatValues(), warnStatus);
-        status = -1;
-        return;
-    }
-    if (!observationWellsRead()) {
-        INPWAR(1702, CatValues(), warnStatus);
-        status = -1;
-        return;
-    }
-    InputTable table = tableOfEntry(kRoutine, entry);
-    REQUESTFIELDS(table, {{"name_ext", kFieldText, true},
-                          {"qbrun", kFieldReal, true},
-                          {"qbrumin", kFieldReal, true},
-                          {"com", kFieldText, false}});
-    WELL_TARGETS.clear();
-    const double f = BOUNDARY::rateFactor();
-    bool warned = false;
-    bool full = false;
+    InputTable t = tableOfEntry("readgrad", entry);
+    REQUESTFIELDS(
+        t, {{"von_mess1", kFieldText, true}, {"nach_mess2", kFieldText, true}, {"com", kFieldText, false}});
+    int32_t index = 0;
     READTABLE(
-        table,
-        [&](int32_t, int32_t&) {
-            const auto& q = DBASE::REQUEST;
-            WellTarget target;
-            target.name = FIXEDTEXT::fit(q[1].textValue, 16);
-            for (const WellGeometry& g : WELL_GEOMETRY.records) {
-                if (g.x[0] <= kNoValueLimit || g.name != target.name) continue;
-                if (g.well != 0) {
-                    target.well = g.well;
-                    target.x = g.x[0];
-                    target.y = g.y[0];
-                }
-                break;
-            }
-            if (target.well == 0) {
-                CatValues values;
-                values.a(target.name, 16);
-                INPWAR(1703, values, warnStatus);
-                warned = true;
-            }
-            // The list holds 1000 targets; later rows are left out.
-            if (static_cast<int32_t>(WELL_TARGETS.size()) >= kWellTargets) {
-                if (!full) INPWAR(1706, CatValues(), warnStatus);
-                full = true;
-                warned = true;
-                return;
-            }
-            target.qmax = static_cast<float>(q[2].realValue / f);
-            target.qmin = static_cast<float>(q[3].realValue / f);
-            WELL_TARGETS.push_back(target);
+        t,
+        [&](int32_t& s) {
+            // Columns of rows that are not taken stay blank: no well has a
+            // blank name.
+            MEMDEF("namegrad", MEMORYMOD::kCharacter, 16, 2, t.records, 0, 0, index, s);
+            if (s <= 0) MEMWTC(index, std::string(static_cast<size_t>(32) * t.records, ' '), s);
+        },
+        [&](int32_t i, int32_t& s) {
+            MEMWC2(index, FIXEDTEXT::fit(text(1), 16) + FIXEDTEXT::fit(text(2), 16), 1, 2, i, i, s);
         },
         status);
     if (status > 0) return;
-    status = warned || table.rejected > 0 ? -1 : 0;
+    status = 0;
 }

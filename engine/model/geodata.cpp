@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "messstellen.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -20,20 +21,11 @@ std::vector<TimeParameterRecord> TIME_PARAMETERS;
 TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
 std::vector<int32_t> IDENTIFICATION_LIST;
-ContourJobs IMASKE;
 RechargeTimeList RECHARGE_TIMES;
 ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
-ZoneTable ZONES;
-IdentificationState IDENTIFICATION;
-ResultMask RESULT_MASK;
-SaveMask SAVE_MASK;
-StatisticsSpans STATISTICS_SPANS;
-MeanHeadWeight MEAN_HEAD;
-ChangeList CHANGE_LIST;
-
 WaterCouplingList WATER_COUPLINGS;
 BoundaryCoordinateList BOUNDARY_COORDINATES;
 WellGeometryList WELL_GEOMETRY;
@@ -52,6 +44,19 @@ void allocateWellGeometry(int32_t wells) {
     WELL_GEOMETRY.allocated = true;
     WELL_GEOMETRY.records.assign(static_cast<size_t>(wells > 0 ? wells : 0), WellGeometry{});
 }
+
+std::vector<ProtectionTarget> PROTECTION_TARGETS;
+HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
+BoundaryGraphMask GMASKE;
+ContourJobs IMASKE;
+ObservationGraphMask MMASKE;
+ZoneTable ZONES;
+IdentificationState IDENTIFICATION;
+ResultMask RESULT_MASK;
+SaveMask SAVE_MASK;
+StatisticsSpans STATISTICS_SPANS;
+MeanHeadWeight MEAN_HEAD;
+ChangeList CHANGE_LIST;
 
 std::string ZoneTable::name(int32_t zone, int32_t kind) const {
     if (kind < 1 || kind > kZoneKinds) return std::string(kZoneNameLength, ' ');
@@ -133,19 +138,11 @@ void resetGeodata() {
     TRANSPORT_DATA = TransportData{};
     RECHARGE_FUNCTIONS = RechargeFunctions{};
     IDENTIFICATION_LIST.clear();
-    IMASKE = ContourJobs{};
     RECHARGE_TIMES = RechargeTimeList{};
     CONTINUED_HYDROGRAPHS = ContinuedHydrographs{};
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;
-    ZONES = ZoneTable{};
-    IDENTIFICATION = IdentificationState{};
-    RESULT_MASK = ResultMask{};
-    SAVE_MASK = SaveMask{};
-    STATISTICS_SPANS = StatisticsSpans{};
-    MEAN_HEAD = MeanHeadWeight{};
-    CHANGE_LIST = ChangeList{};
     WATER_COUPLINGS = WaterCouplingList{};
     BOUNDARY_COORDINATES = BoundaryCoordinateList{};
     WELL_GEOMETRY = WellGeometryList{};
@@ -158,4 +155,17 @@ void resetGeodata() {
     WELL_TARGETS.clear();
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
+    MESSSTELLEN::reset();
+    PROTECTION_TARGETS.clear();
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
+    GMASKE = BoundaryGraphMask{};
+    IMASKE = ContourJobs{};
+    MMASKE = ObservationGraphMask{};
+    ZONES = ZoneTable{};
+    IDENTIFICATION = IdentificationState{};
+    RESULT_MASK = ResultMask{};
+    SAVE_MASK = SaveMask{};
+    STATISTICS_SPANS = StatisticsSpans{};
+    MEAN_HEAD = MeanHeadWeight{};
+    CHANGE_LIST = ChangeList{};
 }

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "hash_table_instruction.h"
+#include "runsettings.h"
+
 // Absolute time of the model's start in seconds (whole days from 1900, so
 // that 1 January 1900 is 86400 s); set by the input driver. Model time is the
 // absolute time minus this date. It is the start date of the time settings:
@@ -108,8 +111,46 @@ struct BuildInputSettings {
     // The head-extreme period table ("#hextr") exists, and its rows.
     bool headExtremePeriods = false;
     int32_t headExtremeRows = 0;
+    // The highest recharge-function number of the terrain table.
+    int32_t highestRechargeFunction = 0;
 };
 extern BuildInputSettings BUILD_INPUT;
+
+// ---------------------------------------------------------------------------
+// Change list: the parameter changes of the time-dependent parameter table
+// and the terrain changes of the time-dependent terrain table, one 80-byte
+// record each, in table order (parameter records first). Word 2 is set by
+// the build to the number of the output time at which the record applies.
+struct ChangeRecord {
+    float time = 0.0f;       // 0: seconds from the reference date
+    int32_t key = 0;         // 1: packed cell index (INDEXPK)
+    int32_t outputTime = 0;  // 2: output time of the record, set by the build
+    int32_t isoth = 0;       // 3: second isotherm class
+    int32_t isot = 0;        // 4: isotherm class
+    float zu = 0.0f;         // 5: bottom elevation
+    float thickness = 0.0f;  // 6
+    float kf = 0.0f;         // 7: conductivity (-1 in a terrain record)
+    float pe = 0.0f;         // 8: effective porosity
+    float ps = 0.0f;         // 9: storage porosity
+    float p0 = 0.0f;         // 10: specific storage
+    float gwn = 0.0f;        // 11: recharge, or the recharge-function number
+    float h = 0.0f;          // 12: head
+    float mig = 0.0f;        // 13: partial density of the first component
+    float gel = 0.0f;        // 14: terrain height
+    float stx = 0.0f;        // 15, 16, 17: direction factors x, y, z
+    float sty = 0.0f;
+    float stz = 0.0f;
+    float leak = 0.0f;         // 18: leakage
+    int32_t gwl = 0x20202020;  // 19: aquifer code, 4 characters packed
+};
+static_assert(sizeof(ChangeRecord) == 80);
+constexpr int32_t kChangeWords = 20;
+// The list; allocated once the first table that has changes made it.
+struct ChangeList {
+    bool allocated = false;
+    std::vector<ChangeRecord> records;
+};
+extern ChangeList CHANGE_LIST;
 
 // Boundary counts of the boundary nodes reader: single conditions ns, wells
 // nw, surface waters nl and river reaches nf (the four blocks of "georbn"),
@@ -235,19 +276,6 @@ extern RechargeFunctions RECHARGE_FUNCTIONS;
 // parameter), created with the zone table.
 extern std::vector<int32_t> IDENTIFICATION_LIST;
 
-// ---------------------------------------------------------------------------
-// Contour jobs ("#imaske"), one entry per row of their table, in row order;
-// allocated tells whether a table was read. The run-control build merges
-// their times into the time list.
-struct ContourJob {
-    float time = 0.0f;  // output time, model seconds
-};
-struct ContourJobs {
-    bool allocated = false;
-    std::vector<ContourJob> entries;
-};
-extern ContourJobs IMASKE;
-
 // Recharge time list ("#gwfzei"): mode 0 none, 1 a list of up to 5000 times
 // (model seconds; those at or before the start are the start), 2 one row per
 // year, count of them.
@@ -328,112 +356,6 @@ constexpr std::array<std::string_view, 6> kProjectionEpsg = {"3396", "3397",  "3
                                                              "3399", "25832", "25833"};
 extern int32_t PROJECTION_CODE;
 
-// ---------------------------------------------------------------------------
-// Zones and identification factors. The zone table ("#zone") groups cells
-// into zones of nine kinds (1 kf, 2 leakage, 3 recharge, 4 porosity, 5
-// storage, 6 boundary conditions of the second or third kind, 7
-// dispersivity, 8 retardation, 9 boundary nodes) and names each zone; the
-// named array "geofakto" (largest zone count x 9 x 3: factor, lower and
-// upper bound per zone and kind) holds their factors, which the
-// identification factor tables ("#kf-ide" ...), the identification, the
-// PEST value files and the sensitivity files change.
-constexpr int32_t kZoneKinds = 9;
-constexpr int32_t kZoneNameLimit = 1000;  // distinct names of one kind
-constexpr int32_t kZoneNameLength = 9;    // a zone name: the first 9 characters of its field
-constexpr int32_t kZoneEntryWords = 15;   // words of a zone entry of "geozone"
-
-struct ZoneTable {
-    bool read = false;                        // the zone table was read: the zone-name table exists
-    std::array<int32_t, kZoneKinds> count{};  // distinct names per kind (index kind - 1)
-    int32_t largest = 0;                      // the largest of the counts
-    int32_t total = 0;                        // the sum of the counts
-    int32_t entries = 0;                      // zone entries (rows) of "geozone"
-    // Zone-name table: names[kind - 1][zone - 1], 9 characters each, in the
-    // order in which the zones were numbered.
-    std::array<std::vector<std::string>, kZoneKinds> names;
-    // Zone value list: total + 1 values, set by the identification.
-    std::vector<float> values;
-
-    // Name of zone z of kind k (both 1-based); blank beyond the kind's count.
-    std::string name(int32_t zone, int32_t kind) const;
-};
-extern ZoneTable ZONES;
-
-// What the parameter identification keeps between runs: the kinds whose
-// identification factor table was read, and the iteration history (26 reals
-// per iteration, records 0 to 250) with the number of iterations done.
-constexpr int32_t kHistoryWords = 26;
-constexpr int32_t kHistoryRecords = 251;
-struct IdentificationState {
-    std::array<bool, kZoneKinds> factorTable{};  // index kind - 1
-    std::array<std::array<float, kHistoryWords>, kHistoryRecords> history{};
-    int32_t iterations = 0;
-};
-extern IdentificationState IDENTIFICATION;
-
-// ---------------------------------------------------------------------------
-// Output masks and statistics spans. Times are model seconds in single
-// precision. A list holds one entry per row of its table that was used
-// (template rows and rows the table layer rejected leave none), in row
-// order; allocated tells whether a table with records was read.
-struct ResultMaskEntry {
-    float time = 0.0f;
-    int32_t outputTime = -1;  // 1-based output time bound to the entry, set by the run-control build
-    int32_t result = 0;       // result selector
-    int32_t rand = 0;         // boundary-result selector
-    bool lakecon = false;
-    std::string para = std::string(100, ' ');
-    bool kfw = false;
-};
-struct SaveMaskEntry {
-    float time = 0.0f;
-    int32_t qs = 0, qg = 0, qr = 0, qf = 0, qw = 0;  // 1 when the table's value is not 0
-};
-struct ResultMask {
-    bool allocated = false;
-    std::vector<ResultMaskEntry> entries;
-};
-struct SaveMask {
-    bool allocated = false;
-    std::vector<SaveMaskEntry> entries;
-};
-// "#pmaske" and "#rmaske" both fill the result mask; "#smaske" the save mask.
-extern ResultMask RESULT_MASK;
-extern SaveMask SAVE_MASK;
-
-// Statistics spans of "#tsta": a start of -1e38 marks a dropped span.
-struct StatisticsSpan {
-    float start = 0.0f;
-    float end = 0.0f;
-    std::string startText = std::string(10, ' ');  // the dates as written (calendar times only)
-    std::string endText = std::string(10, ' ');
-    bool done = false;  // set by the statistics output
-};
-struct StatisticsSpans {
-    bool allocated = false;
-    std::vector<StatisticsSpan> entries;
-};
-extern StatisticsSpans STATISTICS_SPANS;
-
-// Weight of the running mean of the heads: loaded from the saved run at a
-// restart; the model build takes 1 when none was loaded.
-struct MeanHeadWeight {
-    bool loaded = false;
-    float weight = 1.0f;
-};
-extern MeanHeadWeight MEAN_HEAD;
-
-// Change list of the time-dependent parameter tables: one record of 20
-// 4-byte words per change, in table order. Word 0 is the time (a real, model
-// seconds), word 1 the packed cell key (INDEXPK), word 2 the output time at
-// which the change applies (set by the model build), word 12 the head (a
-// real, at or below -5e37 when the change sets none).
-constexpr int32_t kChangeWords = 20;
-struct ChangeList {
-    bool allocated = false;
-    std::vector<std::array<int32_t, kChangeWords>> records;
-};
-extern ChangeList CHANGE_LIST;
 // ---------------------------------------------------------------------------
 // Boundary conditions, waters and wells: the shared records of the boundary
 // readers (the named arrays "georbn", "georbg", "geoflu", "georst", ... hold
@@ -589,6 +511,178 @@ struct WellTarget {
     float qmax = 0.0f, qmin = 0.0f;  // m3/s
 };
 extern std::vector<WellTarget> WELL_TARGETS;
+
+// Observation wells. The well records themselves are the module MESSSTELLEN
+// (messstellen.h), which the tool box shares; resetGeodata resets it too.
+// The wells whose internal name is "schutzziel" are protection targets as
+// well: each with its external name (16 characters), place, and the number
+// of wells stored before it. Well optimisation reads them.
+constexpr int32_t kProtectionTargetLimit = 10000;
+struct ProtectionTarget {
+    std::string name = std::string(16, ' ');
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t wellsBefore = 0;
+};
+extern std::vector<ProtectionTarget> PROTECTION_TARGETS;
+// The ignored observation wells (internal name "dummy"): external name (16
+// characters) to running number 1, 2, ... Made by the well reader when it
+// finds any; the readings reader and the observation graph mask look names
+// up in it, and the readings reader destroys it.
+extern HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
+
+// ---------------------------------------------------------------------------
+// Graph masks. Each holds one entry per row of its table that was taken
+// (template rows and rows with a warning leave none), in row order;
+// allocated tells whether a table was read. The output driver releases the
+// boundary graph mask and the observation graph mask at the end of a run.
+
+// Boundary graph mask ("#gmaske"): which boundary conditions get a graph.
+struct BoundaryGraphEntry {
+    // Boundary key (three name characters, the magnifier code character, the
+    // column, row and layer in 3, 3 and 2 columns), or the three name
+    // characters and nine blanks for every condition of that name; a
+    // blank row or layer field stands for no such condition.
+    std::string key = std::string(12, ' ');
+    std::string file = std::string(16, ' ');  // graph file name ("/" and "\" as "_"); blank: from the key
+    int32_t kind = 0;  // 0 heads, 1 flows (one graph per file name), 2 the one condition
+};
+struct BoundaryGraphMask {
+    bool allocated = false;
+    std::vector<BoundaryGraphEntry> entries;
+};
+extern BoundaryGraphMask GMASKE;
+
+// Contour jobs ("#imaske"): what is contoured at which output time. Entry i
+// belongs to row i of the table; a job lives in the entry of its first row,
+// and the entries of rows that were skipped or joined an earlier job keep
+// the start values, whose switches (all 0) write nothing.
+struct ContourJob {
+    float time = 0.0f;                                         // output time, model seconds
+    std::vector<int32_t> layers;                               // the layer of each row of the job
+    std::vector<int32_t> themes;                               // the theme of each row, paired with layers
+    std::string file = std::string(64, ' ');                   // output file name, lower case
+    float xMin = 0.0f, xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;  // window
+    float lowest = 0.0f, highest = 0.0f, step = 0.0f;          // contour values
+    int32_t grid = 0, line = 0, graphic = 0, shape = 0;        // files to write (> 0: on)
+    int32_t caption = 0, result = 0;
+};
+struct ContourJobs {
+    bool allocated = false;
+    std::vector<ContourJob> entries;
+};
+extern ContourJobs IMASKE;
+
+// Observation graph mask ("#mmaske"): the graphs of observation wells,
+// groups and balances.
+struct ObservationGraphEntry {
+    std::string name = std::string(16, ' ');   // well (external name), group or balance
+    std::string file = std::string(100, ' ');  // graph file name ("/" and "\" as "_")
+    int32_t kind = 0;                          // 0 observation well, 1 group, 2 balance
+    int32_t hq = 0;
+    int32_t mgout = 0;                                 // observation wells only, 0 otherwise
+    std::array<int32_t, kMaxComponents> components{};  // one setting per transported component
+};
+struct ObservationGraphMask {
+    bool allocated = false;
+    std::vector<ObservationGraphEntry> entries;
+};
+extern ObservationGraphMask MMASKE;
+
+// ---------------------------------------------------------------------------
+// Zones and identification factors. The zone table ("#zone") groups cells
+// into zones of nine kinds (1 kf, 2 leakage, 3 recharge, 4 porosity, 5
+// storage, 6 boundary conditions of the second or third kind, 7
+// dispersivity, 8 retardation, 9 boundary nodes) and names each zone; the
+// named array "geofakto" (largest zone count x 9 x 3: factor, lower and
+// upper bound per zone and kind) holds their factors, which the
+// identification factor tables ("#kf-ide" ...), the identification, the
+// PEST value files and the sensitivity files change.
+constexpr int32_t kZoneKinds = 9;
+constexpr int32_t kZoneNameLimit = 1000;  // distinct names of one kind
+constexpr int32_t kZoneNameLength = 9;    // a zone name: the first 9 characters of its field
+constexpr int32_t kZoneEntryWords = 15;   // words of a zone entry of "geozone"
+
+struct ZoneTable {
+    bool read = false;                        // the zone table was read: the zone-name table exists
+    std::array<int32_t, kZoneKinds> count{};  // distinct names per kind (index kind - 1)
+    int32_t largest = 0;                      // the largest of the counts
+    int32_t total = 0;                        // the sum of the counts
+    int32_t entries = 0;                      // zone entries (rows) of "geozone"
+    // Zone-name table: names[kind - 1][zone - 1], 9 characters each, in the
+    // order in which the zones were numbered.
+    std::array<std::vector<std::string>, kZoneKinds> names;
+    // Zone value list: total + 1 values, set by the identification.
+    std::vector<float> values;
+
+    // Name of zone z of kind k (both 1-based); blank beyond the kind's count.
+    std::string name(int32_t zone, int32_t kind) const;
+};
+extern ZoneTable ZONES;
+
+// What the parameter identification keeps between runs: the kinds whose
+// identification factor table was read, and the iteration history (26 reals
+// per iteration, records 0 to 250) with the number of iterations done.
+constexpr int32_t kHistoryWords = 26;
+constexpr int32_t kHistoryRecords = 251;
+struct IdentificationState {
+    std::array<bool, kZoneKinds> factorTable{};  // index kind - 1
+    std::array<std::array<float, kHistoryWords>, kHistoryRecords> history{};
+    int32_t iterations = 0;
+};
+extern IdentificationState IDENTIFICATION;
+
+// ---------------------------------------------------------------------------
+// Output masks and statistics spans. Times are model seconds in single
+// precision. A list holds one entry per row of its table that was used
+// (template rows and rows the table layer rejected leave none), in row
+// order; allocated tells whether a table with records was read.
+struct ResultMaskEntry {
+    float time = 0.0f;
+    int32_t outputTime = -1;  // 1-based output time bound to the entry, set by the run-control build
+    int32_t result = 0;       // result selector
+    int32_t rand = 0;         // boundary-result selector
+    bool lakecon = false;
+    std::string para = std::string(100, ' ');
+    bool kfw = false;
+};
+struct SaveMaskEntry {
+    float time = 0.0f;
+    int32_t qs = 0, qg = 0, qr = 0, qf = 0, qw = 0;  // 1 when the table's value is not 0
+};
+struct ResultMask {
+    bool allocated = false;
+    std::vector<ResultMaskEntry> entries;
+};
+struct SaveMask {
+    bool allocated = false;
+    std::vector<SaveMaskEntry> entries;
+};
+// "#pmaske" and "#rmaske" both fill the result mask; "#smaske" the save mask.
+extern ResultMask RESULT_MASK;
+extern SaveMask SAVE_MASK;
+
+// Statistics spans of "#tsta": a start of -1e38 marks a dropped span.
+struct StatisticsSpan {
+    float start = 0.0f;
+    float end = 0.0f;
+    std::string startText = std::string(10, ' ');  // the dates as written (calendar times only)
+    std::string endText = std::string(10, ' ');
+    bool done = false;  // set by the statistics output
+};
+struct StatisticsSpans {
+    bool allocated = false;
+    std::vector<StatisticsSpan> entries;
+};
+extern StatisticsSpans STATISTICS_SPANS;
+
+// Weight of the running mean of the heads: loaded from the saved run at a
+// restart; the model build takes 1 when none was loaded.
+struct MeanHeadWeight {
+    bool loaded = false;
+    float weight = 1.0f;
+};
+extern MeanHeadWeight MEAN_HEAD;
 
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).

@@ -157,6 +157,13 @@ void GEONAG(int32_t n, std::string& name, int32_t& status);
 
 // Harmonic mean 2ab/(a+b) in single precision when b > 0; else a.
 float GEOHARMEAN(float a, float b);
+// Effective porosity ne and storage porosity ns of a conductivity kf, within
+// the smallest ne and largest ns of the run settings (the input's
+// time-dependent parameters and the build's element parameters derive them
+// alike): below 1.26e-8 the limits themselves; below 0.99, with d =
+// log10(kf), ne = max(limit, 0.4 + 0.05 d) and ns = min(limit, max(0, -0.16 -
+// 0.08 d)); else (also not a number) ne = 1 and ns = 0.
+void PAVKFN(float kf, float& ne, float& ns);
 // Saturated fraction of a cell from top, bottom and head, 0 to 1, with both
 // ends smoothed by quadratic pieces over a width of 1e-6.
 double SQUADRATICSATURATION(double top, double bottom, double head);

@@ -29,6 +29,22 @@
 // Layer overlap check and numeric routines
 // ===========================================================================
 
+void PAVKFN(float kf, float& ne, float& ns) {
+    const float neMin = RUN.control.neMin;
+    const float nsMax = RUN.control.nsMax;
+    if (kf < 1.26e-8f) {
+        ne = neMin;
+        ns = nsMax;
+    } else if (kf < 0.99f) {
+        const float d = std::log10(kf);
+        ne = std::max(neMin, 0.4f + 0.05f * d);
+        ns = std::min(nsMax, std::max(0.0f, -0.16f - 0.08f * d));
+    } else {
+        ne = 1.0f;
+        ns = 0.0f;
+    }
+}
+
 float GEOHARMEAN(float a, float b) {
     if (b > 0.0f) return (2.0f * a) * b / (a + b);
     return a;

@@ -10,7 +10,9 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "magnifier_record.h"
 #include "memory.h"
+#include "subinp_boundary.h"
 #include "subinp_readers.h"
 
 namespace boundarytest {
@@ -114,22 +116,7 @@ class BoundaryFixture : public InputFixture {
     // each global cell divided fx x fy (fz in layers), every cell active.
     void addMagnifier(int32_t k, int32_t i1, int32_t i2, int32_t j1, int32_t j2, int32_t fx, int32_t fy,
                       int32_t fz = 1) {
-        MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
-        r.lucode = magnifierCode(k);
-        r.iteil = fx;
-        r.jteil = fy;
-        r.kteil = fz;
-        r.i1 = i1;
-        r.i2 = i2;
-        r.j1 = j1;
-        r.j2 = j2;
-        r.k1 = 1;
-        r.k2 = MODEL_SPOOL.l;
-        r.nxlu = (i2 - i1 + 1) * fx;
-        r.nylu = (j2 - j1 + 1) * fy;
-        r.nzlu = MODEL_SPOOL.l * fz;
-        r.luname = "mag     ";
-        MAGNIFIERS.count = std::max(MAGNIFIERS.count, k);
+        MagnifierRecord& r = setMagnifier(k, i1, i2, j1, j2, 1, MODEL_SPOOL.l, fx, fy, fz);
         thickness(gridArrayName("geom", k), r.nxlu * r.nylu * r.nzlu, {});
     }
     // A thickness array of 1 m, with 0 in the cells listed (0-based).
@@ -179,17 +166,29 @@ class BoundaryFixture : public InputFixture {
         return status;
     }
 
+    // Starts a case of a table of cases: the console and the warning count
+    // empty, a partial model or not.
+    void nextCase(bool partial = false) {
+        MODEL_SECTION.subModel = partial;
+        console_.clear();
+        resetInputWarnings();
+    }
+    // A reader's result on the table of a case: status -1 and the text on the
+    // console, or, without a text, status 0 and no warning.
+    void expectWarning(int32_t status, const std::string& text) const {
+        if (text.empty()) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(inputWarningCount(), 0) << output();
+        } else {
+            EXPECT_EQ(status, -1);
+            EXPECT_NE(output().find(text), std::string::npos) << output();
+        }
+    }
+
     // Elements of named arrays.
-    static std::vector<std::string> names(const std::string& array, int32_t length = 12) {
-        const int32_t index = MEMNR(array);
-        if (index == 0) return {};
-        int32_t l = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
-        MEMDIM(index, l, d1, d2, d3, d4, status);
-        std::string text(static_cast<size_t>(d1 * length), ' ');
-        MEMRC1(index, text, 1, d1, status);
-        std::vector<std::string> out;
-        for (int32_t k = 0; k < d1; ++k) out.push_back(text.substr(static_cast<size_t>(k * length), length));
-        return out;
+    static std::vector<std::string> names(const std::string& array) {
+        int32_t status = 0;
+        return BOUNDARY::namedTexts(array, status);
     }
     static std::vector<float> reals(const std::string& array) {
         int32_t status = 0;

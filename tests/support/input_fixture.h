@@ -134,9 +134,18 @@ class InputFixture : public ::testing::Test {
     }
     // Runs the input phase on the rows, with "#run" first so that nothing
     // asks; the traceback, the warning count and the console start empty.
-    int32_t runInput(std::vector<projecttest::ControlRow> rows) {
+    // With standIns, the arrays of the grid that the consolidation after the
+    // walk looks for stand in the work area (one element each), as if grid
+    // tables had been read, so that a project without them reads without
+    // those warnings.
+    int32_t runInput(std::vector<projecttest::ControlRow> rows, bool standIns = true) {
         rows.insert(rows.begin(), projecttest::ControlRow{"#run"});
         control(rows);
+        for (const char* name : {"geodx", "geody", "geoz", "geom", "geokf", "geoh"}) {
+            int32_t index = 0;
+            int32_t status = 0;
+            if (standIns && MEMNR(name) == 0) MEMDEF(name, 4, 4, 1, 0, 0, 0, index, status);
+        }
         ERRORLOGMOD::reset();
         resetInputWarnings();
         console_.clear();
@@ -152,6 +161,21 @@ class InputFixture : public ::testing::Test {
         EXPECT_NE(output().find(message), std::string::npos) << what << output();
         EXPECT_EQ(traceback(), expectedTraceback) << what;
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << what;
+    }
+    // Makes spool entry 1 the entry of keyword with its table (in the data
+    // folder, or with inShared in the shared database folder), as the walk
+    // hands it to a reader, and returns its index.
+    int32_t tableEntry(const std::string& keyword, const std::string& table, bool inShared = false) {
+        MODEL_SPOOL.dataFolder = (project_ / "data").string();
+        MODEL_SPOOL.sharedFolder = shared("").parent_path().string();
+        SpoolEntry& e = SPOOL_TABLE[1];
+        e.keyword = keyword7(keyword) + std::string(8, ' ');
+        e.sw = inShared ? "p " : "r ";
+        e.table = table;
+        e.table.resize(12, ' ');
+        SPOOL_TABLE[2].keyword = std::string("#eof") + std::string(11, ' ');
+        SPOOL_COUNT = 2;
+        return 1;
     }
     // The control data set of the model.
     void control(const std::vector<projecttest::ControlRow>& rows) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,22 @@ inline void writeTable(const fs::path& file, const std::vector<dbtest::Field>& f
     for (const auto& r : rows) t.records.push_back(dbtest::record(fields, r));
     fs::create_directories(file.parent_path());
     writeBytes(file, dbtest::tableBytes(t));
+}
+
+// A row given by field name (the fields it leaves out are blank).
+using NamedRow = std::map<std::string, std::string>;
+
+inline void writeNamedTable(const fs::path& file, const std::vector<dbtest::Field>& fields,
+                            const std::vector<NamedRow>& rows) {
+    std::vector<std::vector<std::string>> texts;
+    for (const NamedRow& r : rows) {
+        std::vector<std::string>& t = texts.emplace_back();
+        for (const auto& f : fields) {
+            const auto it = r.find(f.name);
+            t.push_back(it == r.end() ? "" : it->second);
+        }
+    }
+    writeTable(file, fields, texts);
 }
 
 // One row of a control data set: keyword, switch, date (yyyymmdd), unit,

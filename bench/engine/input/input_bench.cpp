@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "area.h"
+#include "bench_tables.h"
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
@@ -33,54 +34,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Field {
-    const char* name;
-    char type;
-    int width;
-    int decimals;
-};
+using benchtables::Field;
 
 fs::path folder() {
-    static const fs::path path = fs::temp_directory_path() / ("input_bench_" + std::to_string(::getpid()));
-    return path;
+    return benchtables::scratchFolder("input_bench");
 }
 
 // Writes a dBase III table of the fields and rows of field texts.
 void writeTable(const fs::path& file, const std::vector<Field>& fields,
                 const std::vector<std::vector<std::string>>& rows) {
-    const int headerLength = 32 * static_cast<int>(fields.size()) + 33;
-    int recordLength = 1;
-    for (const Field& f : fields) recordLength += f.width;
-    std::vector<char> bytes(static_cast<size_t>(headerLength), 0);
-    bytes[0] = 3;
-    const uint32_t n = static_cast<uint32_t>(rows.size());
-    for (int k = 0; k < 4; ++k) bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xFF);
-    bytes[8] = static_cast<char>(headerLength & 0xFF);
-    bytes[9] = static_cast<char>(headerLength >> 8);
-    bytes[10] = static_cast<char>(recordLength & 0xFF);
-    bytes[11] = static_cast<char>(recordLength >> 8);
-    for (size_t j = 0; j < fields.size(); ++j) {
-        char* d = bytes.data() + 32 * (j + 1);
-        std::snprintf(d, 11, "%s", fields[j].name);
-        d[11] = fields[j].type;
-        d[16] = static_cast<char>(fields[j].width);
-        d[17] = static_cast<char>(fields[j].decimals);
-    }
-    bytes[static_cast<size_t>(headerLength) - 1] = 13;
-    for (const auto& row : rows) {
-        bytes.push_back(' ');
-        for (size_t k = 0; k < fields.size(); ++k) {
-            const size_t width = static_cast<size_t>(fields[k].width);
-            const std::string v = (k < row.size() ? row[k] : std::string()).substr(0, width);
-            const std::string text =
-                fields[k].type == 'N' ? std::string(width - v.size(), ' ') + v : FIXEDTEXT::fit(v, width);
-            bytes.insert(bytes.end(), text.begin(), text.end());
-        }
-    }
-    bytes.push_back(26);
-    FILE* f = std::fopen(file.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    benchtables::writeTable(file.string(), fields, rows);
 }
 
 const std::vector<Field> kControl = {{"KEYWORD", 'C', 15, 0}, {"JNR", 'C', 2, 0},     {"DATUM", 'D', 8, 0},
@@ -96,11 +59,7 @@ void prepare() {
     static bool done = false;
     if (done) return;
     done = true;
-    fs::create_directories(folder());
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(folder(), ec);
-    });
+    folder();
     const char* keywords[] = {"#anisot", "#couran", "#iterat", "#epsg",
                               "#dtmax",  "#zeit",   "#beginn", "#statio"};
     std::vector<std::vector<std::string>> rows;
@@ -121,13 +80,7 @@ void prepare() {
     }
     writeTable(folder() / "benchlupe.dbf", kLupe, rows);
 
-    static std::istringstream in;
-    static std::ostringstream out;
-    CONSOLE::redirect(&in, &out);
-    int32_t words = 0;
-    int32_t status = 0;
-    AREAOD(64, words, status);
-    MEMOPN(words, status);
+    benchtables::openQuietStore(64);
     MODEL_SPOOL.m = MODEL_SPOOL.n = 100;
     MODEL_SPOOL.l = 3;
     MODEL_SPOOL.codeForm = 2;
@@ -136,43 +89,13 @@ void prepare() {
 
 // The plain read: every record of the table through the request table.
 void plainRead(const fs::path& file, const std::vector<Field>& fields) {
-    for (size_t k = 0; k < fields.size(); ++k) {
-        std::string name = fields[k].name;
-        FIXEDTEXT::toLower(name);
-        DBASE::REQUEST[k + 1].name = name;
-        DBASE::REQUEST[k + 1].type = fields[k].type == 'N'   ? (fields[k].decimals > 0 ? 2 : 1)
-                                     : fields[k].type == 'D' ? 4
-                                                             : 3;
-        DBASE::REQUEST[k + 1].required = false;
-    }
-    int32_t status = 0;
-    DBASE::DBOPEN(file.string(), status);
-    for (int32_t i = 1; i <= DBASE::TABLE.recordCount && status == 0; ++i)
-        DBASE::DBREADER(i, static_cast<int32_t>(fields.size()), status);
-    DBASE::DBCLOS(status);
+    benchtables::plainRead(file.string(), fields);
 }
 
 template <typename Input, typename Plain>
 void compare(benchmark::State& state, Input input, Plain plain) {
     prepare();
-    double inputSeconds = 0;
-    double plainSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const int32_t status = input();
-        const auto t1 = std::chrono::steady_clock::now();
-        plain();
-        const auto t2 = std::chrono::steady_clock::now();
-        if (status != 0) state.SkipWithError("the input failed");
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        inputSeconds += seconds;
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["input_ms"] = 1000.0 * inputSeconds / n;
-    state.counters["plain_read_ms"] = 1000.0 * plainSeconds / n;
-    state.counters["ratio"] = inputSeconds / plainSeconds;
+    benchtables::compareReads(state, input, plain);
 }
 
 void BM_ControlDataSetIntoTheSpool(benchmark::State& state) {

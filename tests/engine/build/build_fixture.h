@@ -15,6 +15,7 @@
 #include "geodata.h"
 #include "geoisolin.h"
 #include "geoutil.h"
+#include "magnifier_record.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "store_fixture.h"
@@ -74,23 +75,7 @@ class BuildFixture : public StoreFixture {
     // fx x fy x fz cells per global cell, all active.
     void magnifier(int32_t b, int32_t i1, int32_t i2, int32_t j1, int32_t j2, int32_t k1, int32_t k2, int32_t fx,
                    int32_t fy, int32_t fz) {
-        MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(b)];
-        std::array<int32_t, 1> code{};
-        MOVCTI(code_(b) + " ", code, 4);
-        r.lucode = code[0];
-        r.iteil = fx;
-        r.jteil = fy;
-        r.kteil = fz;
-        r.i1 = i1;
-        r.i2 = i2;
-        r.j1 = j1;
-        r.j2 = j2;
-        r.k1 = k1;
-        r.k2 = k2;
-        r.nxlu = (i2 - i1 + 1) * fx;
-        r.nylu = (j2 - j1 + 1) * fy;
-        r.nzlu = (k2 - k1 + 1) * fz;
-        MAGNIFIERS.count = std::max(MAGNIFIERS.count, b);
+        const MagnifierRecord& r = setMagnifier(b, i1, i2, j1, j2, k1, k2, fx, fy, fz);
         CellArrays a{r.nxlu, r.nylu, r.nzlu, {}, {}};
         const size_t cells = static_cast<size_t>(r.nxlu * r.nylu * r.nzlu);
         a.z.assign(cells, 0.0f);

@@ -84,8 +84,7 @@ class GroupsTest : public boundarytest::BoundaryFixture {
 
 TEST_F(GroupsTest, GroupNamesInByteOrderAndTheNumbersOfEveryBoundary) {
     ASSERT_EQ(readGrup(groups_), 0) << output();
-    EXPECT_EQ(names("geogroun", 8),
-              (std::vector<std::string>{"A       ", "B       ", "a       ", "grp_long"}));
+    EXPECT_EQ(names("geogroun"), (std::vector<std::string>{"A       ", "B       ", "a       ", "grp_long"}));
     const std::vector<int32_t> numbers = integers("geogroup");
     ASSERT_EQ(numbers.size(), 3u * 7u);
     const std::vector<int32_t> expected = {0, 0, 0, 0, 0, 0, 2, 3, 0, 1, 0, 0, 1, 2, 0, 4, 0, 0, 0, 0, 0};
@@ -96,7 +95,7 @@ TEST_F(GroupsTest, TheLaterRowOfABoundaryStands) {
     ASSERT_EQ(readGrup({{"lft", "", "1", "4", "1", "old", "", "", ""},
                         {"lft", "", "1", "4", "1", "new", "", "", ""}}),
               0);
-    EXPECT_EQ(names("geogroun", 8), (std::vector<std::string>{"new     "}));
+    EXPECT_EQ(names("geogroun"), (std::vector<std::string>{"new     "}));
 }
 
 TEST_F(GroupsTest, NoGroupNamesNoArrays) {
@@ -133,17 +132,8 @@ TEST_F(GroupsTest, GroupMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MODEL_SECTION.subModel = c.partial;
-        console_.clear();
-        resetInputWarnings();
-        const int32_t status = readGrup({c.row});
-        if (*c.text == '\0') {
-            EXPECT_EQ(status, 0);
-            EXPECT_EQ(inputWarningCount(), 0);
-        } else {
-            EXPECT_EQ(status, -1);
-            EXPECT_NE(output().find(c.text), std::string::npos) << output();
-        }
+        nextCase(c.partial);
+        expectWarning(readGrup({c.row}), c.text);
         MODEL_SECTION.subModel = false;
     }
 }

@@ -94,6 +94,23 @@ TEST_F(KeyCurvesTest, AnElementGivenTwiceKeepsItsLaterCurve) {
     EXPECT_EQ(reals("keycq").size(), 6u);
 }
 
+TEST_F(KeyCurvesTest, CurvesOfAnyLengthAreKeptWhole) {
+    // Three curves of 150 points: the arrays hold all 453 points (with the
+    // origin points), far beyond a first size of 100 doubled once.
+    std::vector<CurveRow> rows;
+    for (const char* is : {"1", "2"})
+        for (int p = 1; p <= 150; ++p)
+            rows.push_back({"ra1", "", is, "1", "1", std::to_string(p), "", std::to_string(p), "", ""});
+    for (int p = 1; p <= 150; ++p)
+        rows.push_back({"ra2", "", "3", "1", "1", std::to_string(p), "", std::to_string(p), "", ""});
+    ASSERT_EQ(readKeyc(rows), 0) << output();
+    const std::vector<float> q = reals("keycq");
+    ASSERT_EQ(q.size(), 453u);
+    EXPECT_EQ(curveOf(3), std::make_pair(151, 303));
+    EXPECT_FLOAT_EQ(q[302], 0.0f);
+    EXPECT_FLOAT_EQ(q.back(), 150.0f);
+}
+
 TEST_F(KeyCurvesTest, RowsThatCannotBeUsedAddNoPoint) {
     // Within a curve a row with an unknown magnifier code is left out; the
     // curve goes on.

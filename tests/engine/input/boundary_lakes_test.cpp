@@ -107,6 +107,24 @@ TEST_F(LakesTest, InitialLevelRisesToTheLimit) {
     EXPECT_EQ(reals("geobgh"), (std::vector<float>{10.0f, 3.0f, -1e38f}));
 }
 
+TEST_F(LakesTest, RelationsOfAnyLengthAreKeptWhole) {
+    // A lake of 1500 points and one of 1200: beyond the first size of 1000
+    // doubled once, and beyond 1000 points of one lake.
+    std::vector<LakeRow> rows;
+    for (int i = 0; i < 1500; ++i)
+        rows.push_back({"see", std::to_string(10 + i), std::to_string(i), "", "", "", "", "", ""});
+    for (int i = 0; i < 1200; ++i)
+        rows.push_back({"sea", std::to_string(10 + i), std::to_string(i), "", "", "", "", "", ""});
+    EXPECT_EQ(readRest(rows), -1);  // pit has no relation
+    const std::vector<float> level = reals("geofst");
+    ASSERT_EQ(level.size(), 2700u);
+    EXPECT_EQ(word(2, 11), 1500);
+    EXPECT_EQ(word(3, 11), 1200);
+    EXPECT_EQ(word(3, 12), 1501);
+    EXPECT_FLOAT_EQ(level.back(), 1209.0f);
+    EXPECT_EQ(LAKES[0].evaporation.size(), 1501u);
+}
+
 TEST_F(LakesTest, GlobalRowOnlyKeepsTheRecordsWords) {
     const int32_t before = word(3, 11);
     readRest({{"sea", "0", "7", "", "0", "", "", "", ""}});

@@ -182,7 +182,7 @@ TEST_F(BoundaryNodesTest, ContactOfAWaterWithItsBalanceClass) {
     EXPECT_FLOAT_EQ(w.thickness[0], 0.5f);
     EXPECT_FLOAT_EQ(w.length[0], 0.0f);
     EXPECT_FLOAT_EQ(w.area[0], 100.0f);
-    EXPECT_EQ(names("geobilgn", 8), (std::vector<std::string>{"a       "}));
+    EXPECT_EQ(names("geobilgn"), (std::vector<std::string>{"a       "}));
     EXPECT_EQ(BOUNDARY_COUNTS.balanceClasses, 1);
 }
 
@@ -334,7 +334,7 @@ TEST_F(BoundaryNodesTest, BalanceClassesAreSortedAndCodesRenumbered) {
                         .fl = "1",
                         .bilg = classes[i]});
     ASSERT_EQ(readRast(rows), 0) << output();
-    EXPECT_EQ(names("geobilgn", 8), (std::vector<std::string>{"a       ", "ab      ", "b       "}));
+    EXPECT_EQ(names("geobilgn"), (std::vector<std::string>{"a       ", "ab      ", "b       "}));
     EXPECT_EQ(WATER_COUPLINGS.code, (std::vector<int32_t>{1003, 1001, 1002}));
 }
 

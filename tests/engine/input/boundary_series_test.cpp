@@ -71,12 +71,11 @@ TEST_F(BoundarySeriesTest, ConstantsSeriesLevelsAndFactors) {
         {.name = "gen", .is = "3", .jz = "1", .mg = "1", .time = "0", .value = "10"},
         {.name = "xxx", .com = "muster"},
     });
-    // The river element without an initial reach head in its own block
-    // (601) and the lake that expects values (670) are warned about.
+    // The lake that expects values is warned about (670); the river element
+    // finds the initial head of its reach.
     EXPECT_EQ(status, -1) << output();
-    EXPECT_EQ(occurrences("Initial river heads not found."), 1u);
     EXPECT_EQ(occurrences("Boundary values at see"), 1u);
-    EXPECT_EQ(inputWarningCount(), 2);
+    EXPECT_EQ(inputWarningCount(), 1);
 
     // The constant head: its value in word 6, the kind turned positive.
     EXPECT_EQ(word(2, 1), 1);
@@ -133,6 +132,16 @@ TEST_F(BoundarySeriesTest, OneRowSeriesIsConstantOverTheRun) {
     // A row after the end of the run: the second row one day later.
     EXPECT_EQ(reals("georst"), (std::vector<float>{12 * kDay, 13 * kDay}));
     EXPECT_EQ(reals("georfw"), (std::vector<float>{20.0f, 20.0f}));
+}
+
+TEST_F(BoundarySeriesTest, RowsWithoutAValueStoreNone) {
+    // A reach with a head code stores no value (622): its row holds 0, not
+    // the value of the row before.
+    EXPECT_EQ(readRabe({{.name = "riv", .time = "0", .hz = "q", .value = "86400"},
+                        {.name = "riv", .time = "1", .hz = "h", .value = "55"}}),
+              -1);
+    EXPECT_EQ(reals("georfw"), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(reals("geohq"), (std::vector<float>{5.0f, 0.0f}));
 }
 
 TEST_F(BoundarySeriesTest, TableOfTemplatesOnly) {
@@ -248,6 +257,9 @@ TEST_F(BoundarySeriesTest, Messages) {
     const RabeRow rgt1 = {.name = "rgt", .is = "10", .jz = "4", .mg = "1", .time = "1", .value = "2"};
     const RabeRow lft = {.name = "lft", .is = "1", .jz = "4", .mg = "1", .value = "2"};
     const SeriesCase cases[] = {
+        {"river element of a reach without its initial head",
+         {{.name = "riv", .is = "2", .jz = "7", .mg = "1", .time = "0", .value = "8640"}},
+         "Initial river heads not found."},
         {"unknown boundary",
          {{.name = "zzz", .is = "1", .jz = "1", .mg = "1", .value = "1"}},
          "Global boundary condition data missing."},

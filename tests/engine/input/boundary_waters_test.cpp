@@ -170,17 +170,8 @@ TEST_F(WatersTest, Messages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MODEL_SECTION.subModel = c.window;
-        console_.clear();
-        resetInputWarnings();
-        const int32_t status = readGewa({c.row});
-        if (*c.text == '\0') {
-            EXPECT_EQ(status, 0);
-            EXPECT_EQ(inputWarningCount(), 0);
-        } else {
-            EXPECT_EQ(status, -1);
-            EXPECT_NE(output().find(c.text), std::string::npos) << output();
-        }
+        nextCase(c.window);
+        expectWarning(readGewa({c.row}), c.text);
         MODEL_SECTION.subModel = false;
     }
 }

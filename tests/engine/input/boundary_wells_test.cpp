@@ -2,6 +2,7 @@
 // infiltration links between wells and the targets of the well-rate
 // optimisation, with their messages.
 #include "boundary_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -98,6 +99,26 @@ TEST_F(WellsTest, HeadsAndPathsOfTheWellsInAnyOrder) {
     EXPECT_FLOAT_EQ(r[3].x[0], 40.0f);
 }
 
+TEST_F(WellsTest, EveryRowTakesThePathFlagOfItsWell) {
+    // A well of kind "r" after the horizontal well: its record starts with
+    // the defaults, not with the path flag of the row before.
+    TearDown();
+    InputFixture::SetUp();
+    MODEL_SPOOL.dataFolder = (project_ / "data").string();
+    MODEL_SPOOL.codeForm = 1;
+    setGrid(10, 8, 2);
+    ASSERT_EQ(readRast({{.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
+                        {.name = "rw1", .mg = "0", .art = "r", .steu = "q"}},
+                       false),
+              0);
+    ASSERT_EQ(readBrun({{.name = "hz1", .x = "1", .y = "1", .name_ext = "H", .path = {"2", "2"}},
+                        {.name = "rw1", .x = "3", .y = "3", .name_ext = "R"}}),
+              0);
+    EXPECT_EQ(WELL_GEOMETRY.records[0].path, 1);
+    EXPECT_EQ(WELL_GEOMETRY.records[1].path, 0);
+    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[1].x[1], -1e38f);
+}
+
 TEST_F(WellsTest, OlderTablesNameTheWellsInPname) {
     ASSERT_EQ(readBrun({{.name = "br2", .x = "20", .y = "21", .name_ext = "Old name"}}, "PNAME"), 0)
         << output();
@@ -125,48 +146,32 @@ TEST_F(WellsTest, Messages) {
         BrunRow row;
         bool partial;
         const char* text;  // "" no message
-        int32_t status;
     };
     const Case cases[] = {
-        {"unknown well", {.name = "zzz", .x = "1", .y = "1", .name_ext = "Z"}, false, "The well zzz", -1},
+        {"unknown well", {.name = "zzz", .x = "1", .y = "1", .name_ext = "Z"}, false, "The well zzz"},
         {"well in another grid",
          {.name = "br2", .lupe = "1", .x = "1", .y = "1", .name_ext = "Z"},
          false,
-         "The well br2 ",
-         -1},
-        {"unknown well in a partial model",
-         {.name = "zzz", .x = "1", .y = "1", .name_ext = "Z"},
-         true,
-         "",
-         0},
+         "The well br2 "},
+        {"unknown well in a partial model", {.name = "zzz", .x = "1", .y = "1", .name_ext = "Z"}, true, ""},
         {"unknown well without its name in a partial model",
          {.name = "zzz", .x = "1", .y = "1"},
          true,
-         "Field NAME_EXT     is empty",
-         -1},
+         "Field NAME_EXT     is empty"},
         {"well without its long name",
          {.name = "br2", .x = "1", .y = "1"},
          false,
-         "Field NAME_EXT     is empty",
-         -1},
+         "Field NAME_EXT     is empty"},
         {"unknown magnifier code",
          {.name = "br2", .lupe = "?", .x = "1", .y = "1", .name_ext = "Z"},
          false,
-         "Well or permanent boundary condition data are incorrect.",
-         -1},
+         "Well or permanent boundary condition data are incorrect."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MODEL_SECTION.subModel = c.partial;
-        console_.clear();
-        resetInputWarnings();
+        nextCase(c.partial);
         WELL_GEOMETRY = WellGeometryList{};
-        EXPECT_EQ(readBrun({c.row}), c.status);
-        if (*c.text != '\0') {
-            EXPECT_NE(output().find(c.text), std::string::npos) << output();
-        } else {
-            EXPECT_EQ(inputWarningCount(), 0);
-        }
+        expectWarning(readBrun({c.row}), c.text);
         MODEL_SECTION.subModel = false;
     }
 }
@@ -263,14 +268,8 @@ TEST_F(InfiltrationTest, Messages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MODEL_SECTION.subModel = c.partial;
-        console_.clear();
-        resetInputWarnings();
-        const int32_t status = readInfi({c.row});
-        EXPECT_EQ(status, *c.text == '\0' ? 0 : -1);
-        if (*c.text != '\0') {
-            EXPECT_NE(output().find(c.text), std::string::npos) << output();
-        }
+        nextCase(c.partial);
+        expectWarning(readInfi({c.row}), c.text);
         EXPECT_EQ(link(2), c.second);
         MODEL_SECTION.subModel = false;
     }
@@ -306,10 +305,10 @@ class TargetsTest : public WellsTest {
         projecttest::writeTable(
             data("demoopti.dbf"),
             {{"NAME_EXT", 'C', 16}, {"QBRUN", 'N', 12, 3}, {"QBRUMIN", 'N', 12, 3}, {"COM", 'C', 10}}, rows);
-        if (observations) entry("#pest-d", "demopest.dbf", false, 1);
-        int32_t slot = entry("#optimi", "demoopti.dbf", false, 3);
-        if (!observations) SPOOL_TABLE[1] = SpoolEntry{};
         int32_t status = 0;
+        MESSSTELLEN::DEALLOCMESSORT(status);
+        if (observations) MESSSTELLEN::ALLOCMESSORT(1, status);
+        int32_t slot = entry("#optimi", "demoopti.dbf", false, 3);
         READOPTI(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, slot, status);
         return status;
     }

@@ -10,6 +10,7 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "messstellen.h"
 
 namespace {
 
@@ -69,11 +70,17 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     // A magnifier, tables in the data folder and in the shared database
     // folder, a saved run to restart from.
     projecttest::writeMagnifiers(data("demolupe.dbf"), {{"1", "pit", "2", "2", "2", "3", "2", "3", ""}});
-    emptyTable(data("demoauss.dbf"));
+    projecttest::writeTable(
+        data("demoauss.dbf"),
+        {{"I1", 'N', 3}, {"I2", 'N', 3}, {"J1", 'N', 3}, {"J2", 'N', 3}, {"K1", 'N', 3}, {"K2", 'N', 3}},
+        {{"2", "9", "1", "8", "1", "3"}});
     emptyTable(shared("demogwf.dbf"));
     emptyTable(shared("demoklim.dbf"));
-    emptyTable(data("demokf0.dbf"));
-    emptyTable(shared("demokf1.dbf"));
+    const std::vector<dbtest::Field> box = {{"I1", 'N', 3},   {"I2", 'N', 3},  {"J1", 'N', 3},
+                                            {"J2", 'N', 3},   {"K1", 'N', 3},  {"K2", 'N', 3},
+                                            {"W", 'N', 6, 2}, {"WEXP", 'N', 3}};
+    projecttest::writeTable(data("demokf0.dbf"), box, {{"1", "10", "1", "8", "1", "3", "1", "-4"}});
+    projecttest::writeTable(shared("demokf1.dbf"), box, {{"1", "1", "1", "1", "1", "1", "2", "-4"}});
     // The saved state of day 5: one cell and its head.
     fs::create_directories(saved(""));
     for (const auto& [file, name, values] :
@@ -125,12 +132,15 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(SPOOL_TABLE[15].sw, "pl");
     EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
     // Each keyword whose reader is missing is named, in the walk's order.
-    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#aussch", "#kf", "#kf", "#gwf", "#klima"}));
+    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#gwf", "#klima"}));
+    EXPECT_EQ(namedReals("geokf", status).size(), 240u);
+    EXPECT_FLOAT_EQ(namedReals("lu!kf", status).front(), 2e-4f);
+    EXPECT_EQ(MODEL_SECTION.i1, 2);
+    EXPECT_EQ(MODEL_SECTION.i2, 9);
     // The saved head of day 5 replaced the initial state.
     std::vector<float> heads(10 * 8 * 3);
     MEMRDR(MEMNR("geoh"), heads, status);
     EXPECT_FLOAT_EQ(heads[0], 7.5f);
-    EXPECT_NE(output().find("Keyword #aussch is not read: readauss is not available."), std::string::npos);
     EXPECT_NE(output().find("Keyword #gwf    is not read: readgwf  is not available."), std::string::npos);
     // The settings of the other rows are in force.
     EXPECT_FLOAT_EQ(RUN.control.courant, 0.5f);
@@ -186,18 +196,24 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
 TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
     struct Case {
         const char* keyword;
-        const char* reader;  // that reports the keyword, or fails on the empty table
+        // The reader that reports the keyword; "" for a built reader that
+        // opens the entry's table.
+        const char* reader;
         std::function<void()> prepare;
-        bool built = false;  // the reader exists and fails on the empty table
+        bool built = false;  // the reader is built and fails, with its name, on the empty table
     };
     const Case cases[] = {
-        {"#amask", "readamas", [] {}},
+        {"#amask", "", [] {}},
         {"#boundm", "readran", [] {}, true},
         {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }, true},
-        {"#gauges", "readmess", [] {}},
-        {"#gaugem", "readmesb", [] {}},
+        {"#gauges", "", [] {}},
+        {"#gaugem", "",
+         [] {
+             int32_t status = 0;
+             MESSSTELLEN::ALLOCMESSORT(1, status);
+         }},
         {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }, true},
-        {"#initia", "readanfa", [] {}},
+        {"#initia", "", [] {}},
     };
     for (const Case& c : cases) {
         const int32_t status = dispatch(c.keyword, "r ", c.prepare);
@@ -205,6 +221,8 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
             EXPECT_GT(status, 0) << c.keyword;
             EXPECT_NE(traceback().find(FIXEDTEXT::upperCopy(c.reader) + "|"), std::string::npos)
                 << c.keyword << traceback();
+        } else if (*c.reader == '\0') {
+            EXPECT_EQ(occurrences(" Read demox.dbf"), 1u) << c.keyword << output();
         } else {
             EXPECT_EQ(status, 0) << c.keyword;
             EXPECT_EQ(occurrences("Keyword " + FIXEDTEXT::fit(c.keyword, 7) +
@@ -249,8 +267,8 @@ TEST_F(DriverTest, EveryKeywordIsTakenOrWarnedAbout) {
 TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
     struct Case {
         const char* keyword;
-        const char* reader;  // the reader that reports the keyword, "" none
-        size_t reports;
+        const char* reader;  // the reader called, "" none
+        size_t calls;
     };
     const Case cases[] = {
         {"#h", "readindf", 1},
@@ -266,16 +284,19 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#kf3", "readindf", 1},
         {"#kf4", "", 0},
         {"#ne-ide", "", 0},
-        {"#parame", "readpara", 1},
+        {"#parame", "readparz", 1},
         {"#gwfi", "readgwfk", 2},
         {"#tracer", "", 0},
         {"#anfang", "readanfa", 1},
         {"#terrai", "readter", 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dispatch(c.keyword, "r "), 0) << c.keyword;
-        EXPECT_EQ(occurrences("is not read"), c.reports) << c.keyword << output();
-        if (c.reports > 0) {
+        dispatch(c.keyword, "r ");
+        // A reader that is built opens the entry's table and shows it; one
+        // that is not yet says so.
+        const size_t pending = occurrences("is not read");
+        EXPECT_EQ(pending + occurrences(" Read demox.dbf"), c.calls) << c.keyword << output();
+        if (pending > 0) {
             EXPECT_NE(output().find(std::string(FIXEDTEXT::fit(c.reader, 8)) + " is not available"),
                       std::string::npos)
                 << c.keyword << output();

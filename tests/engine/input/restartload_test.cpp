@@ -132,13 +132,13 @@ TEST_F(RestartLoadTest, SavedStateReplacesTheInitialState) {
     // A head change of the restart time for the global cell (2, 2, 1); one
     // of another time and one without a head change nothing.
     auto change = [](float time, int32_t column, float head) {
-        std::array<int32_t, kChangeWords> r{};
-        r[0] = std::bit_cast<int32_t>(time);
+        ChangeRecord r;
+        r.time = time;
         int32_t magnifier = 0;
         int32_t row = 2;
         int32_t layer = 1;
-        INDEXPK(1, r[1], magnifier, column, row, layer);
-        r[12] = std::bit_cast<int32_t>(head);
+        INDEXPK(1, r.key, magnifier, column, row, layer);
+        r.h = head;
         return r;
     };
     CHANGE_LIST.allocated = true;
@@ -421,7 +421,8 @@ TEST_F(RestartLoadTest, RestartOfAWholeInputPhase) {
     projecttest::writeDimensions(data("demodime.dbf"), 4, 3, 2);
     savedRun();
     MODEL_TIME = ModelTime{};
-    const int32_t status = runInput({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}});
+    // No grid tables: the heads come from the saved run.
+    const int32_t status = runInput({{"#zeitei", "", "", "d"}, {"#restar", "", "", "", "", "5"}}, false);
     EXPECT_EQ(status, 0) << output();
     const std::vector<float> heads = reals("geoh");
     ASSERT_EQ(heads.size(), 24u);

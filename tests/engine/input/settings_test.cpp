@@ -188,13 +188,17 @@ TEST_F(SettingsTest, PartialModelWindowFromTheWidths) {
     std::vector<float> dy(8, 50.0f);
     MEMWTR(index, dy, status);
     projecttest::writeOrigin(data("demoursp.dbf"), "1000", "2000");
-    EXPECT_EQ(runInput({{"#teilmo"}}), 4);  // the section reader is not there yet
+    projecttest::writeTable(
+        data("demoteil.dbf"),
+        {{"I1", 'N', 3}, {"I2", 'N', 3}, {"J1", 'N', 3}, {"J2", 'N', 3}, {"K1", 'N', 3}, {"K2", 'N', 3}},
+        {{"2", "4", "3", "5", "1", "3"}});
+    EXPECT_EQ(runInput({{"#teilmo", "r"}}), 0) << output();
     EXPECT_TRUE(MODEL_SECTION.subModel);
-    // The whole grid, since no section was read.
-    EXPECT_DOUBLE_EQ(MODEL_SECTION.xLow, 1000.0);
-    EXPECT_DOUBLE_EQ(MODEL_SECTION.xHigh, 2000.0);
-    EXPECT_DOUBLE_EQ(MODEL_SECTION.yLow, 2000.0);
-    EXPECT_DOUBLE_EQ(MODEL_SECTION.yHigh, 2400.0);
+    // Columns 2 to 4 and rows 3 to 5 from the origin and the widths.
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.xLow, 1100.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.xHigh, 1400.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.yLow, 2100.0);
+    EXPECT_DOUBLE_EQ(MODEL_SECTION.yHigh, 2250.0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "console.h"
 #include "console_capture.h"
 #include "geoutil.h"
+#include "grid_fixture.h"
 #include "modPESTCMD.h"
 #include "project_fixture.h"
 #include "routine.h"
@@ -240,9 +241,9 @@ void projectInFolder(const fs::path& dir) {
 
 // A project "wells4" below an installation folder, whose control data set
 // holds nothing but "#eof": the input phase reads it (the listing is offered
-// and declined at the end of the input), and the build phase finds no layer
-// geometry to check. The run ends there, with its traceback and the clock
-// table.
+// and declined at the end of the input) and names the grid arrays that no
+// table gave, and the build phase finds no layer geometry to check. The run
+// ends there, with its traceback and the clock table.
 TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
     const fs::path project = projecttest::writeProject(dir_, "wells4");
     projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
@@ -258,6 +259,7 @@ TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
     EXPECT_LT(inp, trace);
     EXPECT_NE(out.find("MEMRDR CONZUO CONTRL GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
               std::string::npos);
+    EXPECT_NE(out.find("Array geodx    is missing."), std::string::npos) << out;
     EXPECT_EQ(out.find(": SUBRUN "), std::string::npos);
     EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
     EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
@@ -266,6 +268,41 @@ TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
     const std::string text = fileContent(project / "protokol.txt");
     EXPECT_NE(text.find("Veldra control dataset:"), std::string::npos);
     EXPECT_NE(text.find(": SUBINP "), std::string::npos);
+    EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
+}
+
+// The same project with a grid of 2 x 2 cells in one layer, its spacing from
+// the grid lines of its parameter table: the run goes through the input,
+// build and run phases to the clock table.
+TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
+    const fs::path project = projecttest::writeProject(dir_, "wells4");
+    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#parame", "r"}, {"#dimens"}});
+    std::vector<gridtest::Row> rows = gridtest::cellRows(2, 2, 1, [](int, int, int) {
+        return gridtest::Row{{"LUPE", "0"}, {"ZU", "10"},  {"M1", "20"},
+                             {"KF1", "1"},  {"KE1", "-4"}, {"HAN", "25"}};
+    });
+    for (gridtest::Row& r : rows) {
+        r["X"] = std::to_string(100 * std::stoi(r["IS"]));
+        r["Y"] = std::to_string(100 * std::stoi(r["JZ"]));
+    }
+    gridtest::writeRows(project / "data" / "wellpar0.dbf", gridtest::standardFields(), rows);
+    TestFolder::enter(project);
+    commandLine({"run"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(VELDRAFAILED());
+    const std::string out = console_.output();
+    const auto inp = out.find(": SUBINP "), bld = out.find(": SUBBLD "), run = out.find(": SUBRUN ");
+    ASSERT_NE(inp, std::string::npos) << out;
+    EXPECT_LT(inp, bld);
+    EXPECT_LT(bld, run);
+    EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+    EXPECT_NE(out.find("Successful run of subprocessor VELDRA"), std::string::npos);
+    EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
+    EXPECT_NE(out.find("subbld               1"), std::string::npos);
+    const std::string text = fileContent(project / "protokol.txt");
+    EXPECT_NE(text.find(": SUBRUN "), std::string::npos);
     EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
 }
 

@@ -1,0 +1,162 @@
+// After the last table: the geometry and conductivity of every grid in the
+// one form that the build reads (bottom "z", thickness "m", conductivity
+// "kf"), converted from the other forms that the index-range tables give
+// (bottom "zu", top "zo", sub-layer thicknesses "m1" to "m3", conductivity
+// "kf1"), and a warning for every array that the build needs and no table
+// gave.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "memory.h"
+#include "subinp.h"
+#include "subinp_grid.h"
+#include "subinp_readers.h"
+
+namespace {
+
+// The grids in their order: the global grid, then every magnifier in use.
+std::vector<int32_t> grids() {
+    std::vector<int32_t> list = {0};
+    for (int32_t k = 1; k <= std::min(MAGNIFIERS.count, kMagnifierRecords); ++k)
+        if (magnifierInUse(k)) list.push_back(k);
+    return list;
+}
+
+// Element count of an array (every dimension used at least once).
+int64_t elementCount(int32_t index, int32_t d[4], int32_t& length, int32_t& status) {
+    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
+    int64_t count = std::max(d[0], 0);
+    for (int32_t k = 1; k < 4; ++k)
+        if (d[k] >= 1) count *= d[k];
+    return count;
+}
+
+// Reads a whole real array into the start of a work buffer and returns that
+// part. Reading no array (index 0), or one larger than the buffer, is the
+// store's own error.
+std::span<float> readInto(int32_t index, std::span<float> buffer, int32_t& status) {
+    size_t count = buffer.size();
+    if (index > 0) {
+        int32_t length = 0;
+        int32_t d[4] = {0, 0, 0, 0};
+        count = static_cast<size_t>(elementCount(index, d, length, status));
+        if (status > 0) return {};
+    }
+    const std::span<float> part = buffer.first(std::min(count, buffer.size()));
+    MEMRDR(index, count > buffer.size() ? buffer : part, status);
+    return status == 0 ? part : std::span<float>();
+}
+
+// Defines a real array with the element length and dimensions of the array
+// of the index.
+int32_t defineLike(std::string_view name, int32_t index, int32_t& status) {
+    int32_t length = 0;
+    int32_t d[4] = {0, 0, 0, 0};
+    elementCount(index, d, length, status);
+    int32_t target = 0;
+    if (status == 0) MEMDEF(name, MEMORYMOD::kReal, length, d[0], d[1], d[2], d[3], target, status);
+    return target;
+}
+
+// Warning 1500 for an array that does not exist.
+void missing(std::string_view name, int32_t& status) {
+    if (MEMNR(name) != 0) return;
+    CatValues values;
+    values.a(name, 8);
+    INPWAR(1500, values, status);
+}
+
+void deleteArray(std::string_view name, int32_t& status) {
+    MEMDEL(MEMNR(name), status);
+}
+
+}  // namespace
+
+void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("inpcon"); };
+    const std::vector<int32_t> list = grids();
+    const auto name = [](const char* global, int32_t k) { return gridArrayName(global, k); };
+
+    // 1. The bottom given as "zu".
+    for (int32_t k : list) {
+        const int32_t zu = MEMNR(name("geozu", k));
+        if (zu == 0) continue;
+        const int32_t z = defineLike(name("geoz", k), zu, status);
+        if (status == 0) MEMCOP(zu, z, status);
+        if (status == 0) deleteArray(name("geozu", k), status);
+        if (status > 0) return fail();
+    }
+    // 2. The thickness from the top "zo" and the bottom.
+    for (int32_t k : list) {
+        const int32_t zo = MEMNR(name("geozo", k));
+        if (zo == 0) continue;
+        const std::span<float> top = readInto(zo, a, status);
+        if (status > 0) return fail();
+        int32_t d[4] = {0, 0, 0, 0};
+        int32_t length = 0;
+        elementCount(zo, d, length, status);
+        deleteArray(name("geozo", k), status);
+        if (status > 0) return fail();
+        missing(name("geoz", k), status);
+        if (status > 0) return fail();
+        const std::span<float> bottom = readInto(MEMNR(name("geoz", k)), b, status);
+        if (status > 0) return fail();
+        for (size_t cell = 0; cell < top.size(); ++cell) {
+            const bool both = cell < bottom.size() && !isMissing(top[cell]) && !isMissing(bottom[cell]);
+            top[cell] = both ? top[cell] - bottom[cell] : 0.0f;
+        }
+        int32_t m = 0;
+        MEMDEF(name("geom", k), MEMORYMOD::kReal, 4, d[0], d[1], d[2], d[3], m, status);
+        if (status == 0) MEMWTR(m, top, status);
+        if (status > 0) return fail();
+    }
+    // 3. The thickness as the sum of the sub-layers, negative ones as 0.
+    for (int32_t k : list) {
+        const int32_t m1 = MEMNR(name("geom1", k));
+        if (m1 == 0) continue;
+        int32_t d[4] = {0, 0, 0, 0};
+        int32_t length = 0;
+        elementCount(m1, d, length, status);
+        const std::span<float> sum = readInto(m1, a, status);
+        if (status == 0) deleteArray(name("geom1", k), status);
+        if (status > 0) return fail();
+        for (float& v : sum) v = std::max(v, 0.0f);
+        for (const auto& [part, buffer] : {std::pair{"geom2", b}, std::pair{"geom3", c}}) {
+            const int32_t index = MEMNR(name(part, k));
+            if (index == 0) continue;
+            const std::span<float> values = readInto(index, buffer, status);
+            if (status > 0) return fail();
+            for (size_t cell = 0; cell < sum.size() && cell < values.size(); ++cell)
+                sum[cell] += std::max(values[cell], 0.0f);
+        }
+        int32_t m = 0;
+        MEMDEF(name("geom", k), MEMORYMOD::kReal, 4, d[0], d[1], d[2], d[3], m, status);
+        if (status == 0) MEMWTR(m, sum, status);
+        if (status > 0) return fail();
+    }
+    // 4. The conductivity of the first sub-layer.
+    for (int32_t k : list) {
+        const int32_t kf1 = MEMNR(name("geokf1", k));
+        if (kf1 == 0) continue;
+        const int32_t kf = defineLike(name("geokf", k), kf1, status);
+        if (status == 0) MEMCOP(kf1, kf, status);
+        if (status == 0) deleteArray(name("geokf1", k), status);
+        if (status > 0) return fail();
+    }
+
+    // The arrays that the build needs.
+    missing("geodx", status);
+    if (status == 0) missing("geody", status);
+    for (const char* array : {"geoz", "geom", "geokf"})
+        for (int32_t k : list)
+            if (status == 0) missing(name(array, k), status);
+    for (int32_t k : list) {
+        if (status == 0 && MEMNR(name("geop", k)) == 0) missing(name("geoh", k), status);
+    }
+    if (status > 0) return fail();
+}

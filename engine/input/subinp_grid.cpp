@@ -1,0 +1,426 @@
+// Helpers of the readers of per-cell tables (see subinp_grid.h).
+#include "subinp_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "area.h"
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "migdata.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "utilit90.h"
+
+ParameterReaderState PARAMETER_READERS;
+
+void resetGridInput() {
+    PARAMETER_READERS = ParameterReaderState{};
+    SUBDIVIDED_CELLS.assign(1, 0);
+    CHANGE_LIST = ChangeList{};
+    BUILD_INPUT.layerOrder = 1;
+    BUILD_INPUT.timeDependentParameters = false;
+    BUILD_INPUT.parameterCopy = false;
+    BUILD_INPUT.rechargeIdentifiers = false;
+    BUILD_INPUT.highestRechargeFunction = 0;
+}
+
+float tenPower(int32_t exponent) {
+    float p = 1.0f;
+    for (int32_t e = std::min(std::abs(exponent), 64); e > 0; --e) p *= 10.0f;
+    return exponent < 0 ? 1.0f / p : p;
+}
+
+bool scaledSingle(double mantissa, int32_t exponent, float& value) {
+    float v = static_cast<float>(mantissa);
+    if (exponent != 0) v *= tenPower(exponent);
+    if (!std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool scaledDouble(double mantissa, int32_t exponent, float& value) {
+    const double v = exponent != 0 ? mantissa * static_cast<double>(tenPower(exponent)) : mantissa;
+    const float single = static_cast<float>(v);
+    if (!std::isfinite(single)) return false;
+    value = single;
+    return true;
+}
+
+int32_t packed4(std::string_view text) {
+    char four[4] = {' ', ' ', ' ', ' '};
+    for (size_t c = 0; c < 4 && c < text.size(); ++c) four[c] = text[c];
+    int32_t word = 0;
+    MOVCTI(std::string_view(four, 4), std::span<int32_t>(&word, 1), 4);
+    return word;
+}
+
+GridShape gridShape(int32_t k) {
+    GridShape g;
+    gridSize(k, g.m, g.n, g.l);
+    return g;
+}
+
+bool magnifierInUse(int32_t k) {
+    return k >= 1 && k <= std::min(MAGNIFIERS.count, kMagnifierRecords) &&
+           MAGNIFIERS.record[static_cast<size_t>(k)].lucode != 0;
+}
+
+bool magnifierInGrid(int32_t k) {
+    if (!magnifierInUse(k)) return false;
+    const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+    const GridShape g = gridShape(0);
+    if (r.iteil < 1 || r.jteil < 1 || r.kteil < 1 || r.nxlu < 1 || r.nylu < 1 || r.nzlu < 1) return false;
+    if (r.i1 < 1 || r.j1 < 1 || r.k1 < 1) return false;
+    return r.i1 + (r.nxlu - 1) / r.iteil <= g.m && r.j1 + (r.nylu - 1) / r.jteil <= g.n &&
+           r.k1 + (r.nzlu - 1) / r.kteil <= g.l;
+}
+
+namespace {
+
+void defineGridArray(std::string_view name, int32_t type, int32_t length, const GridShape& g, int32_t planes,
+                     int32_t& status) {
+    int32_t index = 0;
+    if (planes > 1) {
+        MEMDEF(name, type, length, planes, g.m, g.n, g.l, index, status);
+    } else {
+        MEMDEF(name, type, length, g.m, g.n, g.l, 0, index, status);
+    }
+}
+
+}  // namespace
+
+std::span<float> gridReals(std::string_view name, const GridShape& g, int32_t planes, int32_t& status) {
+    defineGridArray(name, MEMORYMOD::kReal, 4, g, planes, status);
+    if (status > 0) return {};
+    return MEMORYMOD::lockView<float>(name, status);
+}
+
+std::span<int32_t> gridIntegers(std::string_view name, const GridShape& g, int32_t planes, int32_t& status) {
+    defineGridArray(name, MEMORYMOD::kInteger, 4, g, planes, status);
+    if (status > 0) return {};
+    return MEMORYMOD::lockView<int32_t>(name, status);
+}
+
+std::span<char> gridTexts(std::string_view name, int32_t width, const GridShape& g, int32_t& status) {
+    defineGridArray(name, MEMORYMOD::kCharacter, width, g, 1, status);
+    if (status > 0) return {};
+    return lockedTexts(name, width, status);
+}
+
+std::span<float> lockedReals(std::string_view name, int32_t& status) {
+    return MEMORYMOD::lockView<float>(name, status);
+}
+
+std::span<int32_t> lockedIntegers(std::string_view name, int32_t& status) {
+    return MEMORYMOD::lockView<int32_t>(name, status);
+}
+
+std::span<char> lockedTexts(std::string_view name, int32_t width, int32_t& status) {
+    const std::span<std::byte> bytes = MEMORYMOD::lockViewBytes(name, MEMORYMOD::kCharacter, width, status);
+    return {reinterpret_cast<char*>(bytes.data()), bytes.size()};
+}
+
+void writeReals(std::string_view name, int32_t d1, int32_t d2, int32_t d3, std::span<const float> values,
+                int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, d3, 0, index, status);
+    if (status == 0) MEMWTR(index, values, status);
+}
+
+void writeIntegers(std::string_view name, int32_t d1, int32_t d2, int32_t d3, std::span<const int32_t> values,
+                   int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, MEMORYMOD::kInteger, 4, d1, d2, d3, 0, index, status);
+    if (status == 0) MEMWTI(index, values, status);
+}
+
+namespace {
+
+// Element count of an array of 4-byte elements, 0 when it is not one.
+size_t wordCount(int32_t index, int32_t& status) {
+    int32_t length = 0;
+    int32_t d[4] = {0, 0, 0, 0};
+    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
+    if (status > 0 || length != 4) return 0;
+    size_t count = static_cast<size_t>(std::max(d[0], 0));
+    for (int32_t k = 1; k < 4; ++k) {
+        if (d[k] >= 1) count *= static_cast<size_t>(d[k]);
+    }
+    return count;
+}
+
+}  // namespace
+
+bool readReals(std::string_view name, std::vector<float>& values, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index == 0) return false;
+    values.assign(wordCount(index, status), 0.0f);
+    if (status > 0) return false;
+    MEMRDR(index, values, status);
+    return status == 0;
+}
+
+bool readIntegers(std::string_view name, std::vector<int32_t>& values, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index == 0) return false;
+    values.assign(wordCount(index, status), 0);
+    if (status > 0) return false;
+    MEMRDI(index, values, status);
+    return status == 0;
+}
+
+// ---------------------------------------------------------------------------
+
+void BalanceClasses::load(int32_t& status) {
+    names_.assign(1000, 0);
+    numbers_.clear();
+    const int32_t index = MEMNR("&bilnam");
+    if (index != 0) {
+        MEMRDI(index, names_, status);
+        if (status > 0) return;
+    }
+    const int32_t count = std::clamp(PARAMETER_READERS.balanceClasses, 0, 1000);
+    for (int32_t j = count; j >= 1; --j) numbers_[names_[static_cast<size_t>(j - 1)]] = j;
+}
+
+int32_t BalanceClasses::classify(std::string_view field, bool& mark, int32_t& status) {
+    char four[4] = {' ', ' ', ' ', ' '};
+    bool high = false;
+    for (size_t c = 0; c < 4 && c < field.size(); ++c) {
+        four[c] = field[c];
+        if (four[c] == '\0') return 0;
+        if (static_cast<unsigned char>(four[c]) >= 128) high = true;
+    }
+    if (four[0] == ' ' && four[1] == ' ' && four[2] == ' ' && four[3] == ' ') return 0;
+    if (high) {
+        INPWAR(15, std::span<const int32_t>(), 0, status);
+        if (status > 0) return 0;
+    }
+    const int32_t name = packed4(std::string_view(four, 4));
+    if (const auto it = numbers_.find(name); it != numbers_.end()) return it->second;
+    int32_t& count = PARAMETER_READERS.balanceClasses;
+    if (++count > 1000) {
+        INPWAR(700, std::span<const int32_t>(), 0, status);
+        if (status > 0) return 0;
+        mark = true;
+        count = 1;
+    }
+    int32_t& slot = names_[static_cast<size_t>(count - 1)];
+    if (const auto old = numbers_.find(slot); old != numbers_.end() && old->second == count)
+        numbers_.erase(old);
+    slot = name;
+    numbers_.emplace(name, count);
+    return count;
+}
+
+void BalanceClasses::save(int32_t& status) {
+    writeIntegers("&bilnam", 1000, 0, 0, names_, status);
+}
+
+void addRefinedCell(int32_t key, bool& mark, int32_t& status) {
+    constexpr int32_t kLimit = 100000;
+    if (SUBDIVIDED_CELLS.empty()) SUBDIVIDED_CELLS.assign(1, 0);
+    int32_t count = SUBDIVIDED_CELLS[0] + 1;
+    if (count > kLimit) {
+        INPWAR(576, std::span<const int32_t>(), 0, status);
+        if (status > 0) return;
+        mark = true;
+        count = 1;
+    }
+    if (SUBDIVIDED_CELLS.size() <= static_cast<size_t>(count))
+        SUBDIVIDED_CELLS.resize(static_cast<size_t>(count) + 1);
+    SUBDIVIDED_CELLS[static_cast<size_t>(count)] = key;
+    SUBDIVIDED_CELLS[0] = count;
+}
+
+int32_t layerOrder(const GridShape& g, std::span<const float> z, std::span<const float> m) {
+    if (MODEL_SPOOL.l < 2) return 2;
+    int64_t rises = 0;
+    int64_t falls = 0;
+    for (int32_t j = 1; j <= g.n; ++j) {
+        for (int32_t i = 1; i <= g.m; ++i) {
+            bool seen = false;
+            float below = 0.0f;
+            for (int32_t k = 1; k <= g.l; ++k) {
+                const size_t c = g.at(i, j, k);
+                if (m[c] == 0.0f) continue;
+                if (seen) {
+                    if (below < z[c]) ++rises;
+                    if (below > z[c]) ++falls;
+                }
+                below = z[c];
+                seen = true;
+            }
+        }
+    }
+    return rises >= falls ? 1 : 2;
+}
+
+bool rowMagnifier(int32_t slot, int32_t& k) {
+    char code = ' ';
+    int32_t bad = 0;
+    GEOLUPRD(DBASE::REQUEST[static_cast<size_t>(slot)].textValue, k, code, bad);
+    return bad == 0;
+}
+
+bool rowBox(const GridShape& g, std::array<int32_t, 6>& box) {
+    for (size_t s = 0; s < 6; ++s) box[s] = DBASE::REQUEST[s + 1].intValue;
+    for (size_t s = 1; s < 6; s += 2)
+        if (box[s] == 0) box[s] = box[s - 1];
+    const int32_t size[3] = {g.m, g.n, g.l};
+    for (size_t d = 0; d < 3; ++d) {
+        if (box[2 * d] < 1 || box[2 * d] > box[2 * d + 1] || box[2 * d + 1] > size[d]) return false;
+    }
+    return true;
+}
+
+float rowTime(int32_t slot, bool emptyMissing) {
+    const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(slot)];
+    if (MODEL_TIME.timeUnit == 6) {
+        if (r.missing || FIXEDTEXT::isBlank(r.textValue)) return kMissing;
+        std::string date = FIXEDTEXT::fit(r.textValue, 10);
+        float time = 0.0f;
+        GEODAT(date, time, 1);
+        return time;
+    }
+    if (emptyMissing && r.missing) return kMissing;
+    return static_cast<float>(r.realValue) * static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Splits the parent thickness v among the kteil sub-layers of its group in
+// tenths: every sub-layer gets trunc(10 v / kteil) tenths, the last of the
+// group the rest of trunc(10 v).
+float subLayerThickness(float v, int32_t kteil, int32_t layer) {
+    const float tenths = 10.0f * v;
+    const float t = std::trunc(tenths);
+    const float q = std::trunc(tenths / static_cast<float>(kteil));
+    if (layer % kteil == 0) return (t - q * static_cast<float>(kteil - 1)) / 10.0f;
+    return q / 10.0f;
+}
+
+// The bottoms of the sub-layers of each parent layer: the lowest keeps its
+// parent's bottom, each one above it lies on top of the one below.
+void restackBottoms(const MagnifierRecord& r, std::span<float> z, std::span<const float> m) {
+    const GridShape g{r.nxlu, r.nylu, r.nzlu};
+    const bool upward = BUILD_INPUT.layerOrder == 1;
+    for (int32_t first = 1; first <= r.nzlu; first += r.kteil) {
+        const int32_t last = std::min(first + r.kteil - 1, r.nzlu);
+        for (int32_t y = 1; y <= r.nylu; ++y) {
+            for (int32_t x = 1; x <= r.nxlu; ++x) {
+                if (upward) {
+                    for (int32_t k = first + 1; k <= last; ++k) {
+                        const size_t below = g.at(x, y, k - 1);
+                        z[g.at(x, y, k)] = z[below] + m[below];
+                    }
+                } else {
+                    for (int32_t k = last - 1; k >= first; --k) {
+                        const size_t below = g.at(x, y, k + 1);
+                        z[g.at(x, y, k)] = z[below] + m[below];
+                    }
+                }
+            }
+        }
+    }
+}
+
+void inheritMagnifier(int32_t k, std::span<const InheritedArray> reals, std::span<const char* const> integers,
+                      int32_t& status) {
+    const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+    const GridShape g = gridShape(k);
+    const size_t layerCells = static_cast<size_t>(r.nxlu) * static_cast<size_t>(r.nylu);
+    std::span<float> z;
+    std::span<float> m;
+    for (const InheritedArray& a : reals) {
+        if (MEMNR(a.name) == 0) continue;
+        const std::span<const float> global = lockedReals(a.name, status);
+        if (status > 0) return;
+        const std::string name = gridArrayName(a.name, k);
+        const std::span<float> out = gridReals(name, g, 1, status);
+        if (status > 0) return;
+        switch (a.rule) {
+            case Inherit::Plain:
+                inheritValues(k, global, out);
+                break;
+            case Inherit::Thickness:
+                if (r.kteil == 1) {
+                    inheritValues(k, global, out);
+                } else {
+                    forEachParent(k, [&](size_t cell, size_t parent) {
+                        const int32_t layer = static_cast<int32_t>(cell / layerCells) + 1;
+                        out[cell] = subLayerThickness(global[parent], r.kteil, layer);
+                    });
+                }
+                break;
+            case Inherit::ZeroIfSplit:
+                if (r.kteil == 1) {
+                    inheritValues(k, global, out);
+                } else {
+                    std::fill(out.begin(), out.end(), 0.0f);
+                }
+                break;
+            case Inherit::Transport:
+                if (MIGDATA::transportPorosity) {
+                    inheritValues(k, global, out);
+                } else {
+                    std::fill(out.begin(), out.end(), 0.0f);
+                }
+                break;
+        }
+        if (std::string_view(a.name) == "geoz") z = out;
+        if (std::string_view(a.name) == "geom") m = out;
+    }
+    if (r.kteil >= 2 && !z.empty() && !m.empty()) restackBottoms(r, z, m);
+    for (const char* name : integers) {
+        if (MEMNR(name) == 0) continue;
+        const std::span<const int32_t> global = lockedIntegers(name, status);
+        if (status > 0) return;
+        const bool planes = std::string_view(name) == "geobin";
+        const std::span<int32_t> out = gridIntegers(gridArrayName(name, k), g, planes ? 3 : 1, status);
+        if (status > 0) return;
+        if (planes) {
+            forEachParent(k, [&](size_t cell, size_t parent) {
+                for (size_t p = 0; p < 3; ++p) out[3 * cell + p] = global[3 * parent + p];
+            });
+        } else {
+            inheritValues(k, global, out);
+        }
+    }
+    if (MEMNR("geocomf") != 0) {
+        constexpr size_t kWidth = 20;
+        const std::span<const char> global = lockedTexts("geocomf", kWidth, status);
+        if (status > 0) return;
+        const std::span<char> out = gridTexts(gridArrayName("geocomf", k), kWidth, g, status);
+        if (status > 0) return;
+        forEachParent(k, [&](size_t cell, size_t parent) {
+            std::copy_n(global.begin() + static_cast<std::ptrdiff_t>(kWidth * parent), kWidth,
+                        out.begin() + static_cast<std::ptrdiff_t>(kWidth * cell));
+        });
+    }
+}
+
+}  // namespace
+
+void inheritParameters(std::span<const InheritedArray> reals, std::span<const char* const> integers,
+                       std::string_view routine, int32_t& status) {
+    for (int32_t k = 1; k <= std::min(MAGNIFIERS.count, kMagnifierRecords); ++k) {
+        if (!magnifierInGrid(k)) continue;
+        // Each magnifier in a block of its own, whose close releases the
+        // locks of its views.
+        AREABOPN(routine, status);
+        if (status > 0) break;
+        inheritMagnifier(k, reals, integers, status);
+        int32_t closeStatus = 0;
+        AREABCLS(routine, closeStatus);
+        if (status == 0) status = closeStatus;
+        if (status > 0) break;
+    }
+    if (status > 0) CATERR(routine);
+}

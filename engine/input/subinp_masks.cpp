@@ -1,0 +1,323 @@
+// The masks that select what the output writes: the boundary conditions of
+// the boundary hydrograph text table ("#amaske") and of the boundary graphs
+// ("#gmaske"), the contour jobs per output time ("#imaske") and the graphs
+// of observation wells, groups and balances ("#mmaske").
+//
+// Every mask reader follows the common reader pattern (subinp_reader.h):
+// its result is prepared for the table's records once the table is open, a
+// row with a warning is not taken, and the reader closes with -1 after
+// warnings or rejected records.
+//
+// Boundary conditions are named by their 12-character key: the first three
+// characters of the condition's name, the code character of its magnifier
+// (" " for the main grid), and column, row and layer right-aligned in 3, 3
+// and 2 columns (asterisks for a number that does not fit).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "routine.h"
+#include "storage.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "utilit90.h"
+
+namespace {
+
+const std::string& text(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].textValue;
+}
+int32_t integer(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].intValue;
+}
+float real(int32_t slot) {
+    return static_cast<float>(DBASE::REQUEST[static_cast<size_t>(slot)].realValue);
+}
+
+// Column, row and layer in the key's columns 5 to 12.
+std::string cellColumns(int32_t is, int32_t jz, int32_t mg) {
+    return ENCODE(is, 1, 3, 0).substr(0, 3) + ENCODE(jz, 1, 3, 0).substr(0, 3) +
+           ENCODE(mg, 1, 2, 0).substr(0, 2);
+}
+
+// A graph file name: slashes and backslashes become underscores.
+std::string graphFile(std::string_view name, size_t width) {
+    std::string file = FIXEDTEXT::fit(name, width);
+    REPLCHAR('/', '_', file);
+    REPLCHAR('\\', '_', file);
+    return file;
+}
+
+// Reads the magnifier designation of slot 2; false after INPUT 570 (the row
+// is not taken).
+bool rowMagnifierCode(InputTable& t, char& code, int32_t& status) {
+    int32_t magnifier = 0;
+    int32_t parsed = 0;
+    code = ' ';
+    GEOLUPRD(text(2), magnifier, code, parsed);
+    if (parsed == 0) return true;
+    INPWAR(570, CatValues(), status);
+    t.warned = true;
+    return false;
+}
+
+void boundaryFields(InputTable& t, std::initializer_list<FieldRequest> more) {
+    REQUESTFIELDS(t, {{"name", kFieldText, true},
+                      {"lupe", kFieldText, true},
+                      {"is", kFieldInteger, true},
+                      {"jz", kFieldInteger, true},
+                      {"mg", kFieldInteger, true}});
+    int32_t slot = 5;
+    for (const FieldRequest& f : more) REQUESTFIELD(t, ++slot, f);
+    REQUESTFIELD(t, ++slot, {"com", kFieldText, false});
+}
+
+// Reports an allocation that cannot be made because the mask is allocated
+// already, as the run time does.
+void alreadyAllocated(std::string_view name, int32_t& status) {
+    ERRORLOGMOD::OUTMESS("Attempt to allocate an already allocated array: " + std::string(name));
+    status = 4;
+}
+
+}  // namespace
+
+void READAMAS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    InputTable t = tableOfEntry("readamas", entry);
+    boundaryFields(t, {});
+    int32_t index = 0;
+    READTABLE(
+        t,
+        [&](int32_t& s) {
+            // Elements of rows not taken stay blank, which selects no
+            // boundary condition.
+            MEMDEF("amaske", MEMORYMOD::kCharacter, 12, t.records, 0, 0, 0, index, s);
+            if (s <= 0) MEMWTC(index, std::string(static_cast<size_t>(12) * t.records, ' '), s);
+        },
+        [&](int32_t i, int32_t& s) {
+            // A blank designation (character 31) stands for every magnifier.
+            char code = '\x1F';
+            if (!FIXEDTEXT::isBlank(text(2)) && !rowMagnifierCode(t, code, s)) return;
+            const std::string key =
+                FIXEDTEXT::fit(text(1), 3) + code + cellColumns(integer(3), integer(4), integer(5));
+            MEMWC1(index, key, i, i, s);
+        },
+        status);
+    if (status > 0) return;
+    status = READERSTATUS(t);
+}
+
+void READGMAS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    InputTable t = tableOfEntry("readgmas", entry);
+    boundaryFields(t, {{"dateiname", kFieldText, true}, {"typ", kFieldInteger, true}});
+    std::vector<BoundaryGraphEntry> entries;
+    READTABLE(
+        t,
+        [&](int32_t& s) { storageGranted("", s, [&] { entries.reserve(static_cast<size_t>(t.records)); }); },
+        [&](int32_t, int32_t& s) {
+            char code = ' ';
+            if (!rowMagnifierCode(t, code, s)) return;
+            BoundaryGraphEntry e;
+            const std::string name = FIXEDTEXT::fit(text(1), 3);
+            const int32_t is = integer(3);
+            if (is < 1) {
+                e.key = name + std::string(9, ' ');
+            } else {
+                e.key = name + code + cellColumns(is, integer(4), integer(5));
+                if (e.key.compare(7, 3, "  0") == 0) e.key.replace(7, 3, "   ");
+                if (e.key.compare(10, 2, " 0") == 0) e.key.replace(10, 2, "  ");
+            }
+            e.file = graphFile(text(6), 16);
+            e.kind = integer(7);
+            entries.push_back(std::move(e));
+        },
+        status);
+    if (status > 0) return;
+    GMASKE.allocated = true;
+    GMASKE.entries = std::move(entries);
+    status = READERSTATUS(t);
+}
+
+// ---------------------------------------------------------------------------
+
+void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    InputTable t = tableOfEntry("readimas", entry);
+    t.stream = true;
+    REQUESTFIELDS(t, {timeColumn(),
+                      {"mgwl", kFieldInteger, true},
+                      {"isothema", kFieldInteger, true},
+                      {"xmin", kFieldReal, false},
+                      {"xmax", kFieldReal, false},
+                      {"ymin", kFieldReal, false},
+                      {"ymax", kFieldReal, false},
+                      {"hmin", kFieldReal, false},
+                      {"hmax", kFieldReal, false},
+                      {"dh", kFieldReal, false},
+                      {"grd", kFieldInteger, false},
+                      {"lin", kFieldInteger, true},
+                      {"tlv", kFieldInteger, true},
+                      {"shp", kFieldInteger, false},
+                      {"caption", kFieldInteger, false},
+                      {"result", kFieldInteger, false},
+                      {"fname", kFieldText, false},
+                      {"com", kFieldText, false}});
+    // The first entry of each file name: the job that later rows of that
+    // name join.
+    HASH_TABLE_INSTRUCTION::HASH_TABLE jobs;
+    READTABLE(
+        t,
+        [&](int32_t& s) {
+            if (IMASKE.allocated) {
+                alreadyAllocated("imaske", s);
+                return;
+            }
+            if (!storageGranted("", s,
+                                [&] { IMASKE.entries.assign(static_cast<size_t>(t.records), ContourJob{}); }))
+                return;
+            IMASKE.allocated = true;
+            HASH_TABLE_INSTRUCTION::INITALIZE_HASH(jobs, t.records);
+        },
+        [&](int32_t i, int32_t& s) {
+            std::string file = text(17);
+            UNCAPSLK(file);
+            const bool named = !FIXEDTEXT::isBlank(file);
+            int32_t k = 0;
+            bool missing = true;
+            if (named) HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(jobs, file, k, &missing);
+            const float time = fieldTime(1);
+            if (missing) {
+                ContourJob& job = IMASKE.entries[static_cast<size_t>(i - 1)];
+                job.time = time;
+                job.file = FIXEDTEXT::fit(file, 64);
+                job.xMin = real(4);
+                job.xMax = real(5);
+                job.yMin = real(6);
+                job.yMax = real(7);
+                job.lowest = real(8);
+                job.highest = real(9);
+                job.step = real(10);
+                job.grid = integer(11);
+                job.line = integer(12);
+                job.graphic = integer(13);
+                job.shape = integer(14);
+                job.caption = integer(15);
+                job.result = integer(16);
+                job.layers.push_back(integer(2));
+                job.themes.push_back(integer(3));
+                if (named) HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(jobs, file, i);
+                return;
+            }
+            ContourJob& job = IMASKE.entries[static_cast<size_t>(k - 1)];
+            if (time != job.time) {
+                INPWAR(1360, CatValues(), s);
+                if (s <= 0) s = 4;
+                return;
+            }
+            const auto lower = [](float& value, float row) {
+                if (row != 0.0f && row < value) value = row;
+            };
+            lower(job.xMin, real(4));
+            lower(job.yMin, real(6));
+            lower(job.lowest, real(8));
+            lower(job.step, real(10));
+            job.xMax = std::max(job.xMax, real(5));
+            job.yMax = std::max(job.yMax, real(7));
+            job.highest = std::max(job.highest, real(9));
+            job.grid = std::max(job.grid, integer(11));
+            job.line = std::max(job.line, integer(12));
+            job.graphic = std::max(job.graphic, integer(13));
+            job.shape = std::max(job.shape, integer(14));
+            job.caption = std::max(job.caption, integer(15));
+            job.result = std::max(job.result, integer(16));
+            job.layers.push_back(integer(2));
+            job.themes.push_back(integer(3));
+        },
+        status);
+    if (status > 0) return;
+    status = READERSTATUS(t);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Names the observation-well rows of the mask whose well the well table does
+// not define (and that is not an ignored well): a header line before the
+// first, INPUT 920 for each. The rows stay in the mask.
+void checkGraphWells() {
+    if (!MESSSTELLEN::MESSORT.allocated) return;
+    HASH_TABLE_INSTRUCTION::HASH_TABLE known;
+    HASH_TABLE_INSTRUCTION::INITALIZE_HASH(known, MESSSTELLEN::nmess);
+    int32_t j = 0;
+    for (const MESSSTELLEN::T_MESSORT& w : MESSSTELLEN::MESSORT.record) {
+        ++j;
+        if (!FIXEDTEXT::isBlank(w.name) && !HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(known, w.name))
+            HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(known, w.name, j);
+    }
+    bool header = false;
+    for (const ObservationGraphEntry& e : MMASKE.entries) {
+        if (e.kind != 0 || HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(known, e.name)) continue;
+        if (HASH_TABLE_INSTRUCTION::DIM_HASH(DUMMY_WELLS) > 0 &&
+            HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(DUMMY_WELLS, e.name))
+            continue;
+        if (!header) {
+            ERRORLOGMOD::OUTMESS("");
+            ERRORLOGMOD::OUTMESS(INSTALL.language == 1 ? "Warnings when reading mmas.dbf"
+                                                       : "Warnungen beim Einlesen der mmas.dbf");
+            header = true;
+        }
+        int32_t ignored = 0;
+        CATMESS("INPUT", 920, CatValues().a(e.name, 16), ignored);
+    }
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(known);
+}
+
+}  // namespace
+
+void READMMAS(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    InputTable t = tableOfEntry("readmmas", entry);
+    t.stream = true;
+    REQUESTFIELDS(t, {{"name", kFieldText, true},
+                      {"dateiname", kFieldText, true},
+                      {"typ", kFieldInteger, true},
+                      {"hq", kFieldInteger, false}});
+    static const char* const kComponents[kMaxComponents] = {"mig1",  "mig2",  "mig3",  "mig4",  "mig5",
+                                                            "mig6",  "mig7",  "mig8",  "mig9",  "mig10",
+                                                            "mig11", "mig12", "mig13", "mig14", "mig15"};
+    for (int32_t k = 1; k <= kMaxComponents; ++k)
+        REQUESTFIELD(t, 4 + k, {kComponents[k - 1], kFieldInteger, false});
+    REQUESTFIELD(t, 20, {"mgout", kFieldInteger, false});
+    REQUESTFIELD(t, 21, {"com", kFieldText, false});
+    const int32_t components = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+    std::vector<ObservationGraphEntry> entries;
+    READTABLE(
+        t,
+        [&](int32_t& s) { storageGranted("", s, [&] { entries.reserve(static_cast<size_t>(t.records)); }); },
+        [&](int32_t, int32_t&) {
+            ObservationGraphEntry e;
+            e.name = FIXEDTEXT::fit(text(1), 16);
+            e.file = graphFile(FIXEDTEXT::isBlank(text(2)) ? e.name : text(2), 100);
+            e.kind = integer(3);
+            e.hq = integer(4);
+            for (int32_t k = 1; k <= components; ++k)
+                e.components[static_cast<size_t>(k - 1)] = integer(4 + k);
+            e.mgout = e.kind == 0 ? integer(20) : 0;
+            entries.push_back(std::move(e));
+        },
+        status);
+    if (status > 0) return;
+    MMASKE.allocated = true;
+    MMASKE.entries = std::move(entries);
+    checkGraphWells();
+    status = READERSTATUS(t);
+}

@@ -1,0 +1,490 @@
+// The readings of the observation wells ("#pebe-d").
+//
+// Each row of the table is one reading of one well: time, head, optionally
+// a discharge, a weight and one concentration per transported component,
+// each with a one-character valuation. The rows of one well follow each
+// other in time order and form the well's series. Of every series the part
+// from a year before the time origin to a year after the run's end (the run
+// itself in a PEST run) is stored: the times in the named array "geopst",
+// the concentrations in "geogfw" (positions x components), the rest in the
+// well's measurement record, and the series' place in "geopst" in its
+// location record. A reading without time is the well's measured head
+// without time instead, which steady runs and protection targets take.
+//
+// The rows are read once, in order: a row either continues the series being
+// collected (same well) or ends it and is looked at on its own. Wells are
+// found by name through a hash table of the location records, so a table of
+// n rows for w wells is read in O(n + w) table lookups; "geopst" and
+// "geogfw" grow by doubling.
+//
+// Blocks of one well that are split by rows of other wells lose readings:
+// a later block replaces the series of the earlier one, or, when only rows
+// of unknown or ignored wells lie between them, is passed over. Either way
+// the reader says so with INPUT 930 (the sort order of the readings is
+// wrong), once per such block.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "runsettings.h"
+#include "storage.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "subinp_transport.h"
+#include "utilit90.h"
+
+namespace {
+
+using MESSSTELLEN::kNoValue;
+using MESSSTELLEN::kNoValueLimit;
+
+constexpr int32_t kSeriesLimit = 60000;     // readings of one series
+constexpr double kTimeOffset = 31557600.0;  // one year around the run
+constexpr float kLowestHead = -500.0f;      // plausible heads
+constexpr float kHighestHead = 1000.0f;
+constexpr int32_t kFirstPositions = 500;  // "geopst" at its definition
+
+// Request slots.
+constexpr int32_t kName = 1, kTime = 2, kHead = 3, kHeadValuation = 4, kDischarge = 5,
+                  kDischargeValuation = 6, kWeight = 7;
+int32_t concentrationSlot(int32_t k) {
+    return 8 + 3 * (k - 1);
+}
+
+// One reading as the row gives it.
+struct Reading {
+    std::string name;   // 16 characters
+    float time = 0.0f;  // model seconds
+    bool zero = false;  // zeit exactly 0, or a blank date
+    float head = kNoValue;
+    char headValuation = ' ';
+    float discharge = kNoValue;
+    char dischargeValuation = ' ';
+    bool hasDischarge = false;  // a discharge, or an explicit zero discharge
+    float weight = 1.0f;
+    std::vector<float> concentration;  // per component
+    std::string concentrationValuation;
+};
+
+char firstCharacter(int32_t slot) {
+    const std::string& t = DBASE::REQUEST[static_cast<size_t>(slot)].textValue;
+    return t.empty() ? ' ' : t[0];
+}
+double realAt(int32_t slot) {
+    return DBASE::REQUEST[static_cast<size_t>(slot)].realValue;
+}
+
+void takeReading(int32_t components, Reading& r) {
+    r.name = FIXEDTEXT::fit(DBASE::REQUEST[kName].textValue, 16);
+    if (MODEL_TIME.timeUnit == 6) {
+        r.zero = FIXEDTEXT::isBlank(DBASE::REQUEST[kTime].textValue);
+    } else {
+        r.zero = realAt(kTime) == 0.0;
+    }
+    r.time = fieldTime(kTime);
+    const double h = realAt(kHead);
+    r.head = h == 0.0 ? kNoValue : static_cast<float>(h);
+    r.headValuation = firstCharacter(kHeadValuation);
+    r.dischargeValuation = firstCharacter(kDischargeValuation);
+    const double q = realAt(kDischarge);
+    r.hasDischarge = q != 0.0 || r.dischargeValuation == '0';
+    // The flow units m3/s, m3/min, m3/h and m3/d are per second, minute,
+    // hour and day: the time units of the same codes.
+    r.discharge = q != 0.0         ? static_cast<float>(q / timeUnitFactor(MODEL_TIME.flowUnit))
+                  : r.hasDischarge ? 0.0f
+                                   : kNoValue;
+    const double w = realAt(kWeight);
+    r.weight = w == 0.0 ? 1.0f : static_cast<float>(w);
+    r.concentration.assign(static_cast<size_t>(components), kNoValue);
+    r.concentrationValuation.assign(static_cast<size_t>(components), ' ');
+    for (int32_t k = 1; k <= components; ++k) {
+        const int32_t slot = concentrationSlot(k);
+        const float c = scaledValue(realAt(slot), DBASE::REQUEST[static_cast<size_t>(slot + 1)].intValue,
+                                    concentrationFactor());
+        if (c != 0.0f) r.concentration[static_cast<size_t>(k - 1)] = c;
+        r.concentrationValuation[static_cast<size_t>(k - 1)] = firstCharacter(slot + 2);
+    }
+}
+
+bool implausible(const Reading& r) {
+    return r.headValuation == ' ' && r.head > kNoValueLimit &&
+           (r.head < kLowestHead || r.head > kHighestHead);
+}
+
+// The readings of one well while they are collected.
+struct Series {
+    int32_t well = 0;  // 1-based; 0 while no series is collected
+    std::vector<float> time, head, discharge, weight;
+    std::string headValuation, dischargeValuation;
+    std::vector<std::vector<float>> concentration;  // per component
+    std::vector<std::string> concentrationValuation;
+
+    int32_t size() const { return static_cast<int32_t>(time.size()); }
+    void start(int32_t j, int32_t components) {
+        well = j;
+        time.clear();
+        head.clear();
+        discharge.clear();
+        weight.clear();
+        headValuation.clear();
+        dischargeValuation.clear();
+        concentration.resize(static_cast<size_t>(components));
+        concentrationValuation.resize(static_cast<size_t>(components));
+        for (auto& c : concentration) c.clear();
+        for (auto& c : concentrationValuation) c.clear();
+    }
+    void append(const Reading& r, float t) {
+        time.push_back(t);
+        head.push_back(r.head);
+        discharge.push_back(r.discharge);
+        weight.push_back(r.weight);
+        headValuation.push_back(r.headValuation);
+        dischargeValuation.push_back(r.dischargeValuation);
+        for (size_t k = 0; k < concentration.size(); ++k) {
+            concentration[k].push_back(r.concentration[k]);
+            concentrationValuation[k].push_back(r.concentrationValuation[k]);
+        }
+    }
+};
+
+// The state of one call.
+class ReadingsReader {
+  public:
+    ReadingsReader(InputTable& table, bool pestMode)
+        : t_(table),
+          pest_(pestMode),
+          components_(std::clamp(RUN.control.transport.nrho, 0, kMaxComponents)) {}
+
+    // Index of the location records by external name (the first of equal
+    // names).
+    void indexWells() {
+        HASH_TABLE_INSTRUCTION::INITALIZE_HASH(wells_, MESSSTELLEN::nmess);
+        for (int32_t j = 1; j <= MESSSTELLEN::nmess; ++j) {
+            const std::string& name = MESSSTELLEN::MESSORT.record[static_cast<size_t>(j - 1)].name;
+            if (!HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(wells_, name))
+                HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(wells_, name, j);
+        }
+    }
+
+    void row(int32_t& status) {
+        takeReading(components_, reading_);
+        const std::string previous = previous_;
+        previous_ = reading_.name;
+        if (series_.well > 0) {
+            if (pest_ && reading_.headValuation != ' ') return;
+            if (reading_.name == seriesName()) {
+                collect(status);
+                return;
+            }
+            store(status);
+            if (status > 0) return;
+        }
+        scan(previous, status);
+    }
+
+    // Stores the series still collected at the end of the table.
+    void finish(int32_t& status) {
+        if (series_.well > 0) store(status);
+    }
+
+    int32_t storedReadings() const { return nextFree_ - 1; }
+
+  private:
+    const std::string& seriesName() const {
+        return MESSSTELLEN::MESSORT.record[static_cast<size_t>(series_.well - 1)].name;
+    }
+    MESSSTELLEN::T_MESSORT& well(int32_t j) {
+        return MESSSTELLEN::MESSORT.record[static_cast<size_t>(j - 1)];
+    }
+
+    void warn(int32_t number, const CatValues& values, int32_t& status) {
+        INPWAR(number, values, status);
+        t_.warned = true;
+    }
+
+    // A row that no series takes.
+    void scan(const std::string& previous, int32_t& status) {
+        if (implausible(reading_)) {
+            warn(938, CatValues(), status);
+            return;
+        }
+        if (reading_.hasDischarge) dischargeStore_ = true;
+        if (reading_.name == lastFound_) {
+            // A block of the last well found, parted from its first block by
+            // rows of wells that are not known.
+            if (previous != lastFound_) warn(930, CatValues(), status);
+            return;
+        }
+        int32_t j = 0;
+        bool missing = true;
+        HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(wells_, reading_.name, j, &missing);
+        if (missing) {
+            if (HASH_TABLE_INSTRUCTION::DIM_HASH(DUMMY_WELLS) > 0 &&
+                HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(DUMMY_WELLS, reading_.name))
+                return;
+            warn(920, CatValues().a(reading_.name, 16), status);
+            return;
+        }
+        lastFound_ = reading_.name;
+        if (reading_.zero) {
+            MESSSTELLEN::T_MESSORT& w = well(j);
+            if (RUN.control.flowRegime == 1 || w.namkop.find("schutzziel") != std::string::npos) {
+                w.value = reading_.head;
+                w.count = 0;
+            } else {
+                warn(696, CatValues(), status);
+            }
+            return;
+        }
+        series_.start(j, components_);
+        append(reading_.time, status);
+    }
+
+    // A further row of the well whose series is collected.
+    void collect(int32_t& status) {
+        if (implausible(reading_)) {
+            warn(938, CatValues(), status);
+            return;
+        }
+        bool timed = !reading_.zero;
+        if (MODEL_TIME.timeUnit != 6 && reading_.zero) {
+            // zeit 0 is time 0, except for a protection target.
+            std::string internal = well(series_.well).namkop;
+            UNCAPSLK(internal);
+            timed = internal != FIXEDTEXT::fit("schutzziel", 12);
+        }
+        if (series_.size() >= kSeriesLimit) {
+            warn(640, CatValues(), status);
+            if (status > 0) return;
+            series_.start(series_.well, components_);
+        }
+        append(timed ? reading_.time : kNoValue, status);
+    }
+
+    void append(float time, int32_t& status) {
+        series_.append(reading_, time);
+        if (!reading_.hasDischarge) return;
+        dischargeStore_ = true;
+        if (FIXEDTEXT::isBlank(well(series_.well).namkop)) {
+            warn(936, CatValues(), status);
+            if (status > 0) return;
+        }
+        // Counted as a warning; the reading is kept.
+        if (reading_.headValuation != ' ') INPWAR(937, CatValues(), status);
+    }
+
+    // Tells the first reading of the series whose time does not follow its
+    // predecessor's.
+    void checkOrder() {
+        const std::vector<float>& time = series_.time;
+        for (size_t i = 1; i < time.size(); ++i) {
+            if (time[i] > time[i - 1]) continue;
+            std::string text(10, ' ');
+            if (MODEL_TIME.timeUnit == 6) {
+                float value = time[i];
+                GEODAT(text, value, 2);
+            } else {
+                GETENCOD(static_cast<float>(time[i] / timeUnitFactor(MODEL_TIME.timeUnit)), text);
+            }
+            int32_t ignored = 0;
+            CATMESS("INPUT", 651, CatValues().a(seriesName(), 16).a(text, 10), ignored);
+            t_.warned = true;
+            return;
+        }
+    }
+
+    void store(int32_t& status) {
+        checkOrder();
+        const int32_t j = series_.well;
+        series_.well = 0;
+        const std::vector<float>& time = series_.time;
+        const double from = TIME_ORIGIN - (pest_ ? 0.0 : kTimeOffset);
+        const double to = MODEL_TIME.runLength + (pest_ ? 0.0 : kTimeOffset);
+        size_t first = 0;
+        while (first < time.size() && !(time[first] >= from)) ++first;
+        size_t end = time.size();
+        while (end > 0 && !(time[end - 1] <= to)) --end;
+        if (first >= end) return;
+        const int32_t m = static_cast<int32_t>(end - first);
+
+        MESSSTELLEN::T_PEGBEW& p = MESSSTELLEN::PEGBEW.record[static_cast<size_t>(j - 1)];
+        if (p.heads) warn(930, CatValues(), status);
+        if (status > 0) return;
+        MESSSTELLEN::T_MESSORT& w = well(j);
+        w.first = nextFree_;
+        w.count = m;
+
+        const bool granted = storageGranted("", status, [&] {
+            p.heads = std::vector<float>(series_.head.begin() + first, series_.head.begin() + end);
+            p.weights = std::vector<float>(series_.weight.begin() + first, series_.weight.begin() + end);
+            p.headValuations = series_.headValuation.substr(first, end - first);
+            if (dischargeStore_) {
+                p.discharges =
+                    std::vector<float>(series_.discharge.begin() + first, series_.discharge.begin() + end);
+                p.dischargeValuations = series_.dischargeValuation.substr(first, end - first);
+            } else {
+                p.discharges.reset();
+                p.dischargeValuations.reset();
+            }
+            if (components_ > 0) {
+                std::string valuations;
+                for (const std::string& v : series_.concentrationValuation)
+                    valuations += v.substr(first, end - first);
+                p.componentValuations = std::move(valuations);
+            }
+        });
+        if (!granted) return;
+
+        reserve(nextFree_ + m - 1, m, status);
+        if (status > 0) return;
+        const int32_t lo = nextFree_;
+        const int32_t hi = nextFree_ + m - 1;
+        MEMWR1(MEMNR("geopst"), std::span<const float>(time.data() + first, static_cast<size_t>(m)), lo, hi,
+               status);
+        for (int32_t k = 1; k <= components_ && status <= 0; ++k) {
+            const std::vector<float>& c = series_.concentration[static_cast<size_t>(k - 1)];
+            MEMWR2(MEMNR("geogfw"), std::span<const float>(c.data() + first, static_cast<size_t>(m)), lo, hi,
+                   k, k, status);
+        }
+        if (status > 0) return;
+        nextFree_ += m;
+    }
+
+    // Makes "geopst" (and "geogfw" with components) hold at least `needed`
+    // positions: defined with max(m, 500) positions, grown to twice their
+    // size or to the need.
+    void reserve(int32_t needed, int32_t m, int32_t& status) {
+        int32_t positions = 0;
+        const int32_t index = MEMNR("geopst");
+        if (index > 0) {
+            int32_t length = 0, d2 = 0, d3 = 0, d4 = 0;
+            MEMDIM(index, length, positions, d2, d3, d4, status);
+            if (status > 0) return;
+        }
+        if (index == 0) {
+            define(std::max(m, kFirstPositions), status);
+        } else if (needed > positions || (components_ > 0 && MEMNR("geogfw") == 0)) {
+            resize(needed > positions ? std::max(needed, 2 * positions) : positions, status);
+        }
+    }
+
+    void define(int32_t positions, int32_t& status) {
+        int32_t index = 0;
+        MEMDEF("geopst", MEMORYMOD::kReal, 4, positions, 0, 0, 0, index, status);
+        if (status <= 0 && components_ > 0)
+            MEMDEF("geogfw", MEMORYMOD::kReal, 4, positions, components_, 0, 0, index, status);
+    }
+
+  public:
+    // Gives "geopst" and "geogfw" the number of positions, keeping their
+    // values, through the temporary "&inppew".
+    void resize(int32_t positions, int32_t& status) {
+        const auto one = [&](const char* name, int32_t d2) {
+            const int32_t old = MEMNR(name);
+            if (old == 0) {
+                int32_t index = 0;
+                MEMDEF(name, MEMORYMOD::kReal, 4, positions, d2, 0, 0, index, status);
+                return;
+            }
+            int32_t copy = 0;
+            MEMDEF("&inppew", MEMORYMOD::kReal, 4, positions, d2, 0, 0, copy, status);
+            if (status <= 0) MEMCOP(old, copy, status);
+            int32_t index = 0;
+            if (status <= 0) MEMDEF(name, MEMORYMOD::kReal, 4, positions, d2, 0, 0, index, status);
+            if (status <= 0) MEMCOP(MEMNR("&inppew"), index, status);
+            if (status <= 0) MEMDEL(MEMNR("&inppew"), status);
+        };
+        one("geopst", 0);
+        if (status <= 0 && components_ > 0) one("geogfw", components_);
+    }
+
+  private:
+    InputTable& t_;
+    bool pest_;
+    int32_t components_;
+    HASH_TABLE_INSTRUCTION::HASH_TABLE wells_;
+    Reading reading_;
+    Series series_;
+    std::string lastFound_ = std::string(16, ' ');
+    std::string previous_ = std::string(16, ' ');
+    bool dischargeStore_ = false;
+    int32_t nextFree_ = 1;
+};
+
+}  // namespace
+
+void READMESB(Folder, Folder, int32_t& entry, bool pestMode, int32_t& status) {
+    status = 0;
+    if (!MESSSTELLEN::MESSORT.allocated) {
+        INPWAR(910, CatValues(), status);
+        if (status > 0) {
+            CATERR("readmesb");
+            return;
+        }
+        status = -1;
+        return;
+    }
+    MESSSTELLEN::ALLOCPEGBEW(MESSSTELLEN::nmess, status);
+    if (status > 0) {
+        CATERR("readmesb");
+        return;
+    }
+    // Positions of an earlier call point into readings that this call
+    // replaces.
+    for (MESSSTELLEN::T_MESSORT& w : MESSSTELLEN::MESSORT.record) {
+        w.first = 0;
+        w.count = 0;
+    }
+    InputTable t = tableOfEntry("readmesb", entry);
+    t.stream = true;
+    const int32_t components = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+    ReadingsReader reader(t, pestMode);
+    READTABLE(
+        t,
+        [&](int32_t&) {
+            const bool external = DBASE::DBFIELDL("name_ext") > 0;
+            REQUESTFIELDS(t, {{external ? "name_ext" : "name", kFieldText, true},
+                              timeColumn(),
+                              {"h", kFieldReal, true},
+                              {"bew", kFieldText, false},
+                              {"q", kFieldReal, false},
+                              {"bq", kFieldText, false},
+                              {"wichtung", kFieldReal, false}});
+            static const char* const kFields[15][3] = {
+                {"mig1", "mig1e", "bm1"},    {"mig2", "mig2e", "bm2"},    {"mig3", "mig3e", "bm3"},
+                {"mig4", "mig4e", "bm4"},    {"mig5", "mig5e", "bm5"},    {"mig6", "mig6e", "bm6"},
+                {"mig7", "mig7e", "bm7"},    {"mig8", "mig8e", "bm8"},    {"mig9", "mig9e", "bm9"},
+                {"mig10", "mig10e", "bm10"}, {"mig11", "mig11e", "bm11"}, {"mig12", "mig12e", "bm12"},
+                {"mig13", "mig13e", "bm13"}, {"mig14", "mig14e", "bm14"}, {"mig15", "mig15e", "bm15"}};
+            for (int32_t k = 1; k <= components; ++k) {
+                const int32_t slot = concentrationSlot(k);
+                REQUESTFIELD(t, slot, {kFields[k - 1][0], kFieldReal, false});
+                REQUESTFIELD(t, slot + 1, {kFields[k - 1][1], kFieldInteger, false});
+                REQUESTFIELD(t, slot + 2, {kFields[k - 1][2], kFieldText, false});
+            }
+            REQUESTFIELD(t, 3 * components + 8, {"com", kFieldText, false});
+            reader.indexWells();
+        },
+        [&](int32_t, int32_t& s) { reader.row(s); }, status);
+    if (status <= 0) {
+        reader.finish(status);
+        if (status > 0) CATERR("readmesb");
+    }
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
+    if (status > 0) return;
+    const int32_t stored = reader.storedReadings();
+    if (stored > 0) {
+        reader.resize(stored + 1, status);
+        if (status > 0) {
+            CATERR("readmesb");
+            return;
+        }
+    }
+    status = READERSTATUS(t);
+}

@@ -1,0 +1,111 @@
+// Grid spacing: the column widths "geodx", the row heights "geody" and the
+// model origin from the grid-line coordinates that the global parameter
+// table carries in its fields x and y (the row of node (is, jz) in layer 1
+// holds the start of column is and row jz; column m + 1 and row n + 1 hold
+// the closing lines).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "routine.h"
+#include "subinp.h"
+#include "subinp_grid.h"
+#include "subinp_readers.h"
+
+namespace {
+
+// The widths between consecutive grid lines; a negative width shows error
+// 561 with the text "IS: i -> i + 1" (or "JZ: ..."), without ending the
+// reading.
+std::vector<float> widths(const std::vector<double>& lines, const char* axis, bool& mark) {
+    std::vector<float> w(lines.size() - 1, 0.0f);
+    for (size_t i = 0; i < w.size(); ++i) {
+        w[i] = static_cast<float>(lines[i + 1] - lines[i]);
+        if (w[i] >= 0.0f) continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%s: %3d -> %3d  ", axis, static_cast<int>(i + 1),
+                      static_cast<int>(i + 2));
+        CatValues values;
+        values.a(text, 16);
+        int32_t shown = 0;
+        CATMESS("INPUT", 561, values, shown);
+        mark = true;
+    }
+    return w;
+}
+
+}  // namespace
+
+void READDXDY(std::string_view path, bool shared, int32_t& status) {
+    status = 0;
+    const int32_t m = MODEL_SPOOL.m;
+    const int32_t n = MODEL_SPOOL.n;
+    const int32_t l = MODEL_SPOOL.l;
+    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+    InputTable t =
+        tableAt("readdxdy", path, cut == std::string_view::npos ? path : path.substr(cut + 1), shared);
+    t.stream = true;
+    REQUESTFIELDS(t, {{"x", kFieldReal, true},
+                      {"y", kFieldReal, true},
+                      {"is", kFieldInteger, true},
+                      {"jz", kFieldInteger, true},
+                      {"mg", kFieldInteger, true},
+                      {"com", kFieldText, false}});
+    // The coordinates of the grid lines, and whether a row gave each.
+    std::vector<double> x(static_cast<size_t>(std::max(m, 0)) + 1, 0.0);
+    std::vector<double> y(static_cast<size_t>(std::max(n, 0)) + 1, 0.0);
+    std::vector<bool> xGiven(x.size(), false);
+    std::vector<bool> yGiven(y.size(), false);
+    bool mark = false;
+    READTABLE(
+        t,
+        [&](int32_t, int32_t& st) {
+            const int32_t is = DBASE::REQUEST[3].intValue;
+            const int32_t jz = DBASE::REQUEST[4].intValue;
+            const int32_t mg = DBASE::REQUEST[5].intValue;
+            if (is < 1 || is > m + 1 || jz < 1 || jz > n + 1 || mg < 1 || mg > l) {
+                INPWAR(550, std::span<const int32_t>(), 0, st);
+                mark = true;
+                return;
+            }
+            if (mg != 1) return;
+            if (jz == 1) {
+                x[static_cast<size_t>(is - 1)] = DBASE::REQUEST[1].realValue;
+                xGiven[static_cast<size_t>(is - 1)] = true;
+            }
+            if (is == 1) {
+                y[static_cast<size_t>(jz - 1)] = DBASE::REQUEST[2].realValue;
+                yGiven[static_cast<size_t>(jz - 1)] = true;
+            }
+        },
+        status);
+    if (status > 0) return;
+    if (mark || t.rejected > 0) {
+        status = -1;
+        return;
+    }
+    // A grid line that no row gave has no coordinate: no width can stand
+    // beside it, so nothing is written.
+    for (const std::vector<bool>* given : {&xGiven, &yGiven}) {
+        for (const bool g : *given) {
+            if (g) continue;
+            int32_t shown = 0;
+            CATMESS("INPUT", 531, std::span<const int32_t>(), 0, shown);
+            status = -1;
+            return;
+        }
+    }
+    MODEL_SPOOL.x0 = x[0];
+    MODEL_SPOOL.y0 = y[0];
+    const std::vector<float> dx = widths(x, "IS", mark);
+    const std::vector<float> dy = widths(y, "JZ", mark);
+    writeReals("geodx", m, 0, 0, dx, status);
+    if (status == 0) writeReals("geody", n, 0, 0, dy, status);
+    if (status > 0) return CATERR("readdxdy");
+    status = mark ? -1 : 0;
+}
