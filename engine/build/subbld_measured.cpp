@@ -119,7 +119,7 @@ bool writeRow(std::string_view name, int32_t j, int32_t c, std::span<const float
 // Whether the raw readings stay for the run: a measurement mask was read or
 // wells are optimised.
 bool keepReadings() {
-    return !WELL_TARGETS.empty();
+    return MMASKE.allocated || !WELL_TARGETS.empty();
 }
 
 }  // namespace

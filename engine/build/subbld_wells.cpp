@@ -9,6 +9,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "horibrun.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp_boundary.h"
@@ -23,6 +24,7 @@ ControlTables CONTROL_TABLES;
 void resetWellsWatersData() {
     BGVIERDATA = WellsWatersData{};
     CONTROL_TABLES = ControlTables{};
+    WELL_CONTROL_CODES.clear();
     BGVSERIES = ObjectSeries{};
     BGVIERDATA.volumeWaters.clear();
 }

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -156,6 +157,7 @@ void resetGeodata() {
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
     MESSSTELLEN::reset();
+    MESSSTELLEN::resetPoints();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
     GMASKE = BoundaryGraphMask{};

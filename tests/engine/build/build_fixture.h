@@ -40,7 +40,7 @@ class BuildFixture : public StoreFixture {
         resetPavierData();
         resetIsoblnwt();
         BUILD_SERVICES = BuildServices{};
-        BGVIERDATA.volumeWaters.clear();
+        resetWellsWatersData();
         StoreFixture::TearDown();
     }
 

@@ -82,6 +82,17 @@ TEST_F(Measured, ReadingsGoToTheNearestOutputTimeBeforeBetweenAndAfterThem) {
     EXPECT_FALSE(exists("geopst"));
 }
 
+TEST_F(Measured, AMeasurementMaskKeepsTheRawReadings) {
+    setUpModel();
+    point("p", "", cell_, 1);
+    readings({10}, {1.0f});
+    MMASKE.allocated = true;
+    ASSERT_EQ(pivier(), 0) << output();
+    EXPECT_TRUE(MESSSTELLEN::MESSORT.allocated);
+    EXPECT_TRUE(exists("geopst"));
+    EXPECT_TRUE(MESSSTELLEN::PEGBEW.allocated);
+}
+
 TEST_F(Measured, AConstantValueHoldsAtEveryOutputTime) {
     // The only point carries a constant value and no readings: its value
     // still holds at every output time.

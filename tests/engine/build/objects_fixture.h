@@ -15,17 +15,11 @@ class ObjectsFixture : public BuildFixture {
   public:
     void SetUp() override {
         BuildFixture::SetUp();
-        resetWellsWatersData();
         resetSeriesContext();
-        MESSSTELLEN::reset();
-        MESSSTELLEN::resetPoints();
         MODEL_TIME.tolerance = 864.0f;
     }
     void TearDown() override {
-        resetWellsWatersData();
         resetSeriesContext();
-        MESSSTELLEN::reset();
-        MESSSTELLEN::resetPoints();
         BuildFixture::TearDown();
     }
 
