@@ -542,7 +542,7 @@ struct ControlTables {
     bool allocated = false;
     int32_t objects = 0, times = 0;
     std::vector<float> levels, flows;  // object n at time t: (n - 1) + objects (t - 1)
-    std::vector<int32_t> mineFlags;    // boundary node n at time t, the same layout over nbn nodes
+    std::vector<int32_t> mineFlags;    // the same layout; the rows of wells, waters and rivers stay 0
     float& level(int32_t n, int32_t t) { return levels[at(n, t)]; }
     float& flow(int32_t n, int32_t t) { return flows[at(n, t)]; }
     size_t at(int32_t n, int32_t t) const {
@@ -553,7 +553,7 @@ extern ControlTables CONTROL_TABLES;
 // Allocates the control tables for the objects and output times, every value
 // -1e38 and every flag 0; false after an allocation failure (the run time's
 // text shown, the status set).
-bool allocateControlTables(int32_t objects, int32_t times, int32_t nodes, int32_t& status);
+bool allocateControlTables(int32_t objects, int32_t times, int32_t& status);
 void releaseControlTables();
 
 // The wells and waters build: the wells' elements (BGVIED), the waters
@@ -613,8 +613,9 @@ void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::spa
 void BGVGEWKL(int32_t& status);
 
 // The series rows of one object as the wells and waters control loaded
-// them, with the record it evaluates and the bottom, ground level and
-// initial head that stand for the value codes.
+// them (times, values, row kinds), with the record it evaluates. The value
+// codes stand for the volume values that the boundary condition control
+// left in RGVSERIES.
 struct ObjectSeries {
     std::vector<int32_t> record;
     std::vector<float> T, V;

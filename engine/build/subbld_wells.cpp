@@ -29,7 +29,7 @@ void resetWellsWatersData() {
     BGVIERDATA.volumeWaters.clear();
 }
 
-bool allocateControlTables(int32_t objects, int32_t times, int32_t nodes, int32_t& status) {
+bool allocateControlTables(int32_t objects, int32_t times, int32_t& status) {
     releaseControlTables();
     ControlTables& c = CONTROL_TABLES;
     const size_t cells = static_cast<size_t>(std::max(objects, 0)) * static_cast<size_t>(std::max(times, 0));
@@ -39,7 +39,6 @@ bool allocateControlTables(int32_t objects, int32_t times, int32_t nodes, int32_
         releaseControlTables();
         return false;
     }
-    (void)nodes;
     c.objects = objects;
     c.times = times;
     c.allocated = true;
