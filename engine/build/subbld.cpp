@@ -86,7 +86,8 @@ bool deleteRunInput(bool parametersDeleted, int32_t& status) {
     if (!parametersDeleted && !deleteParameterInput(status)) return false;
     for (size_t k = 1; k < kRunArrays.size(); ++k)
         if (!deleteArray(kRunArrays[k], status)) return false;
-    releaseControlTables();
+    CONTROL_TABLES = ControlTables{};
+    BGVSERIES = ObjectSeries{};
     for (size_t k = 7; k < kRunArrays.size(); ++k)
         if (!deleteVariants(kRunArrays[k], status)) return false;
     return true;
@@ -112,7 +113,7 @@ void luft(int32_t& status) {
         if (status != 0) return false;
         auto air = chunk<uint8_t>(N);
         if (!enoughSpace("BGVIER", status)) return false;
-        const auto& lists = BGVIERDATA.volumeWaters;
+        const auto& lists = BGVGEW::LISTS;
         for (int32_t k = 0; k < N; ++k) {
             lengths[static_cast<size_t>(k)] =
                 static_cast<size_t>(k) < lists.size() ? TYPEDLISTMODULE::LENGTH_INT(lists[static_cast<size_t>(k)]) : 0;

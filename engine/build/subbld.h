@@ -182,10 +182,8 @@ void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records
 void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 
 // ---------------------------------------------------------------------------
-// Build steps of other parts of the model (rivers, observation points,
-// output of the initial state), run by the build phase. They are built with
-// their subsystems; until then each does nothing and succeeds.
-void RGVIER(int32_t& status);
+// The output of the initial state, run by the build phase last. It is built
+// with the output subsystem; until then it does nothing and succeeds.
 void OUTPUT(int32_t& status);
 
 // ===========================================================================
@@ -352,6 +350,19 @@ void PAVTKL(std::span<float> leak, std::span<const int32_t> divindst, std::span<
 // column passes on classes (PAVGWCI) and rates (PAVGWC). mask holds
 // (magnifiers + 1) x columns x rows flags (columns and rows the largest of
 // all grids), cleared by the caller.
+// Rate at depth d below ground between the points of a rate table of n
+// depths and rates: the first rate above the first depth, the last beyond
+// the last, else linear between the two points around d (1e-10 m added to
+// each depth difference).
+float rechargeInterpolated(float d, const float* depths, const float* rates, int32_t n);
+// Rate of a depth table (7 depths, then 7 rates) at depth d, a positive
+// rate reduced by the sealed share in percent; 0 for a result that is not a
+// finite number.
+float rechargeTableRate(float d, const float* table, float reduction);
+// Rate of a recharge function's row at depth d: above (the rate above the
+// first depth) before the first depth, the last rate from the last depth
+// on, else interpolated; 0 for a result that is not a finite number.
+float rechargeFunctionRate(float d, const float* depths, const float* rates, int32_t n, float above);
 void PAVGWF(std::span<float> z, std::span<float> dz, std::span<float> cells, std::span<float> cellTables,
             std::span<float> ground, std::span<float> tables, std::span<float> reduction, std::span<float> rates,
             std::span<float> head, std::span<const int32_t> divizu, int32_t& status);
@@ -494,6 +505,88 @@ void RGVRD(int32_t object, float ta, float tb, float& va, float& vb, int32_t& st
 // of the later row from its time on, when both rows have one time).
 float RGVINT(float t, int32_t i);
 
+// The boundary nodes build: places every boundary node into its finite
+// volume (RGVRKL), then runs the boundary condition control (RGVCON) with
+// the conductivity "pavkfv" (else "pavkf"). Nothing without boundary nodes.
+void RGVIER(int32_t& status);
+
+// Places boundary node i = 1 .. nbn (BOUNDARY_COUNTS.ns) into the finite
+// volume of the cell its name gives (magnifier character 4, column 5 to 7,
+// row 8 to 10, layer 11 to 12; an unreadable name is RGVIER 20), or, in a
+// subdivided cell and with coordinates, into the sub-volume of the nearest
+// centre, in the first free of the maxper (BOUNDARY_COUNTS.maxbc) slots of
+// the volume; "rgvrkl" (maxper x nvol) lists the nodes of every volume,
+// followed by zeros. A node outside every volume or in a full volume is
+// RGVIER 60, and then RGVIER 70 ends the step. The nodes of object type 13
+// become the coupled elements of Hydro_AS-2D (numbered by volume and slot),
+// which, with the coupling active, take the mesh nodes in their volumes.
+// placement holds maxper x nvol integers.
+void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32_t& status);
+
+namespace HYDRO_AS {
+// The mesh nodes of Hydro_AS-2D whose x and y lie in the plan rectangle of
+// the volume (lower edges included, upper ones not) become the node list of
+// the coupled element of the boundary node.
+void ASSIGNHYDRONODE2TLVELEMENT(int32_t volume, int32_t node, int32_t& status);
+}  // namespace HYDRO_AS
+
+// Control tables of the boundary condition control, shared with the wells
+// and waters control, kept until the end of the build: the level and the
+// flow of every boundary object at every row of "contim" (-1e38 where
+// none; rows 1 .. nbn filled by RGVCON, the wells, waters and rivers by
+// their control), the mine flags of the boundary nodes (-1 where a mine
+// node is in force at a row or the next, else 0), and the drainage marks of
+// the rows of "pavindgl" (minus the river element a top volume drains to).
+struct ControlTables {
+    int32_t objects = 0, nodes = 0, rows = 0;
+    std::vector<float> levels, flows;  // object n, row j at (n - 1) + (j - 1) objects
+    std::vector<int32_t> mineFlags;    // node n, row j at (n - 1) + (j - 1) nodes
+    std::vector<int32_t> drainageMarks;
+    float& level(int32_t n, int32_t j) { return levels[at(n, j, objects)]; }
+    float& flow(int32_t n, int32_t j) { return flows[at(n, j, objects)]; }
+    int32_t& mineFlag(int32_t n, int32_t j) { return mineFlags[at(n, j, nodes)]; }
+
+  private:
+    static size_t at(int32_t n, int32_t j, int32_t first) {
+        return static_cast<size_t>(n - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(first);
+    }
+};
+extern ControlTables CONTROL_TABLES;
+
+// The flooding nodes (object type 12) for the GRIMEX coupling, kept for the
+// run: their count and, with "#grimex" 2 or 3, per node j (numbered by
+// volume and slot) the corners of its volume (x, y and the volume's top),
+// a second table, zeros and the volume's top.
+struct GrimexFlooding {
+    int32_t count = 0;
+    std::vector<double> corners;  // (count, 4, 3)
+    std::vector<double> second;   // (2, count)
+    std::vector<double> zeros, tops;
+    double& corner(int32_t j, int32_t c, int32_t d) {
+        return corners[static_cast<size_t>(j - 1) + static_cast<size_t>(c - 1) * static_cast<size_t>(count) +
+                       static_cast<size_t>(d - 1) * 4 * static_cast<size_t>(count)];
+    }
+};
+extern GrimexFlooding GRIMEX_FLOODING;
+void resetBoundaryControl();
+
+// The boundary condition control: evaluates every boundary node over every
+// interval of "contim" (level and flow at its start and end, by object
+// type, from its constant or its series), checks them against its volume
+// and the other nodes of the volume, and fills rows 1 .. nbn of the control
+// tables; links open-cut mines above a mine with a level in one aquifer and
+// appends their time-dependent parameter records. kf: the conductivity per
+// volume; seriesRows: the rows of "georst" (0 without); georbg: the object
+// records, changed in place (value codes of constant levels, the level of
+// type 8, the serial numbers of flooding nodes). Two first-kind values
+// (RAVIER 40) or two type q values (RAVIER 110) in one volume at one time
+// are reported once per volume and end the control with status 4 after the
+// walk; a flooding node whose volume's ground or bed differs from the
+// volume's top ends it at once (RAVIER 30).
+void RGVCON(std::span<const float> kf, int32_t seriesRows, std::span<const int32_t> divindst,
+            std::span<const int32_t> divindex, std::span<int32_t> georbg, std::span<const int32_t> pavindst,
+            std::span<const float> pavsto, std::span<const int32_t> divizu, int32_t& status);
+
 // ===========================================================================
 // Wells, waters and rivers
 // ===========================================================================
@@ -520,10 +613,6 @@ struct WellsWatersData {
     // interval g and station s at (w - 1) + 8 (g - 1) + 8 intervals (s - 1).
     int32_t intervals = 0, stations = 0;
     std::vector<float> climateMeans;
-    // The volume waters lists: per finite volume (element v - 1 for volume
-    // v) the waters (positive numbers) and flooding nodes (negative node
-    // numbers) that touch it. Empty when no volume has any.
-    std::vector<TYPEDLISTMODULE::LIST_INT> volumeWaters;
     float& mean(int32_t w, int32_t g, int32_t s) {
         return climateMeans[static_cast<size_t>(w - 1) + 8 * static_cast<size_t>(g - 1) +
                             8 * static_cast<size_t>(intervals) * static_cast<size_t>(s - 1)];
@@ -532,29 +621,11 @@ struct WellsWatersData {
 extern WellsWatersData BGVIERDATA;
 void resetWellsWatersData();
 
-// The control tables of the boundary objects: the level and the flow that
-// each object (nbn + nw + nl + nf of them) prescribes at each output time
-// (-1e38 where it prescribes none), filled for the boundary nodes by their
-// control and for the wells, waters and rivers by theirs, and the mine
-// flags of the boundary nodes (-1 where a mine node is in force). They live
-// until the end of the build phase.
-struct ControlTables {
-    bool allocated = false;
-    int32_t objects = 0, times = 0;
-    std::vector<float> levels, flows;  // object n at time t: (n - 1) + objects (t - 1)
-    std::vector<int32_t> mineFlags;    // the same layout; the rows of wells, waters and rivers stay 0
-    float& level(int32_t n, int32_t t) { return levels[at(n, t)]; }
-    float& flow(int32_t n, int32_t t) { return flows[at(n, t)]; }
-    size_t at(int32_t n, int32_t t) const {
-        return static_cast<size_t>(n - 1) + static_cast<size_t>(objects) * static_cast<size_t>(t - 1);
-    }
-};
-extern ControlTables CONTROL_TABLES;
-// Allocates the control tables for the objects and output times, every value
+// Allocates the control tables anew for the objects (nodes of them boundary
+// nodes, whose mine flags they keep) and rows of "contim", every value
 // -1e38 and every flag 0; false after an allocation failure (the run time's
 // text shown, the status set).
-bool allocateControlTables(int32_t objects, int32_t times, int32_t& status);
-void releaseControlTables();
+bool allocateControlTables(int32_t objects, int32_t nodes, int32_t rows, int32_t& status);
 
 // The wells and waters build: the wells' elements (BGVIED), the waters
 // (BGVGEW and, with evaporation input of the waters, BGVGEWKL), the key
@@ -602,13 +673,21 @@ void BGVIND(std::span<int32_t> pairs, std::span<int32_t> counts, std::span<int32
 void BGVKEYC(std::span<const int32_t> geoflu, std::span<const int32_t> rgvrkl, int32_t maxper,
              std::span<int32_t> result, int32_t& status);
 
+namespace BGVGEW {
+// The volume waters lists: per finite volume (element v - 1 for volume v)
+// the waters (positive numbers) and flooding nodes (negative node numbers)
+// that touch it. Empty when no volume has any.
+extern std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
+
 // Surface waters: each water's finite volumes from its coupling rows (levels
 // raised to its lowest level), written to "bgvinl" and "bgvnrb" behind the
 // wells', the drainage marks of the waters in "pavindgl" and the volume
-// waters lists. counts holds nl, volumes nse integers.
+// waters lists. counts holds nl, volumes nse integers. The routine shares
+// its name with the module of the lists.
 void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::span<int32_t> volumes,
             std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const int32_t> rgvrkl,
             int32_t maxper, int32_t& status);
+}  // namespace BGVGEW
 // Climate means of the residual lakes per output interval and station.
 void BGVGEWKL(int32_t& status);
 

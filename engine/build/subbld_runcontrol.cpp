@@ -43,6 +43,17 @@ void tooManyTimes(int32_t& status) {
     if (status == 0) status = 4;
 }
 
+// Appends a time to the list x(1..n) of at most 60000 times; one more is
+// CONTRL 80.
+bool push(std::span<float> x, int32_t& n, float t, int32_t& status) {
+    if (n >= kTimeListLimit) {
+        tooManyTimes(status);
+        return false;
+    }
+    x[static_cast<size_t>(n++)] = t;
+    return true;
+}
+
 // A model time turned into its date text and back after the edit (which
 // gets the text dd.mm.yyyy): the start of a day, month or year.
 float editedDate(float time, void (*edit)(std::string&)) {
@@ -215,23 +226,17 @@ void printMask(std::span<const float> contim, int32_t& status) {
 
 // The layer check of one grid in its own work-area block.
 bool layerCheck(std::string_view prefix, int32_t nc, int32_t nr, int32_t nl, int32_t& status) {
-    AREABOPN("conzuo", status);
-    if (status != 0) return false;
-    const int64_t cells = int64_t{std::max(nc, 0)} * std::max(nr, 0) * std::max(nl, 0);
-    auto bottoms = chunk<float>(cells);
-    auto tops = chunk<float>(cells);
-    auto values = chunk<float>(nl);
-    auto layers = chunk<int32_t>(nl);
-    bool ok = enoughSpace("CONTRL", status);
-    if (ok) {
+    return inBlock("conzuo", status, [&]() {
+        const int64_t cells = int64_t{std::max(nc, 0)} * std::max(nr, 0) * std::max(nl, 0);
+        auto bottoms = chunk<float>(cells);
+        auto tops = chunk<float>(cells);
+        auto values = chunk<float>(nl);
+        auto layers = chunk<int32_t>(nl);
+        if (!enoughSpace("CONTRL", status)) return false;
         CONZUO(FIXEDTEXT::fit(prefix, 8), bottoms, tops, nc, nr, nl, values, layers, BUILD_INPUT.layerOrder,
                kLayerThreshold, status);
-        ok = status == 0;
-    }
-    int32_t closeStatus = 0;
-    AREABCLS("conzuo", closeStatus);
-    if (ok && closeStatus != 0) status = closeStatus;
-    return ok && closeStatus == 0;
+        return status == 0;
+    });
 }
 
 }  // namespace
@@ -259,19 +264,14 @@ void CONTRL(int32_t& status) {
     }
 
     // 4. The time list.
-    AREABOPN("contim", status);
-    if (status != 0) return fail();
-    auto L = chunk<float>(kTimeListLimit);
-    auto B = chunk<float>(kTimeListLimit);
-    bool ok = enoughSpace("CONTRL", status);
-    if (ok) {
+    const bool ok = inBlock("contim", status, [&]() {
+        auto L = chunk<float>(kTimeListLimit);
+        auto B = chunk<float>(kTimeListLimit);
+        if (!enoughSpace("CONTRL", status)) return false;
         CONTIM(L, B, status);
-        ok = status == 0;
-    }
-    int32_t closeStatus = 0;
-    AREABCLS("contim", closeStatus);
-    if (ok && closeStatus != 0) status = closeStatus;
-    if (status != 0) return fail();
+        return status == 0;
+    });
+    if (!ok) return fail();
 
     // 5. The hydrograph times.
     CONGANG(status);
@@ -285,14 +285,7 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
     const double end = MODEL_TIME.runLength;
     const bool calendar = MODEL_TIME.timeUnit == 6;
     int32_t count = 0;
-    auto add = [&](float t) {
-        if (count >= kTimeListLimit) {
-            tooManyTimes(status);
-            return false;
-        }
-        L[static_cast<size_t>(count++)] = t;
-        return true;
-    };
+    auto add = [&](float t) { return push(L, count, t, status); };
 
     // 1. Start and end.
     add(static_cast<float>(start));
@@ -416,14 +409,7 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
     if (RUN.control.pathMode > 0) dmax = std::min(MODEL_TIME.dtPath, MODEL_TIME.dtMax);
     if (HYDRO_AS::COUPLING) dmax = HYDRO_AS::SETTINGS.timeStep;
     int32_t n = 0;
-    auto out = [&](float t) {
-        if (n >= kTimeListLimit) {
-            tooManyTimes(status);
-            return false;
-        }
-        B[static_cast<size_t>(n++)] = t;
-        return true;
-    };
+    auto out = [&](float t) { return push(B, n, t, status); };
     if (count > 0 && !out(L[0])) return fail();
     for (int32_t i = 2; i <= count; ++i) {
         const float d = L[static_cast<size_t>(i - 1)] - L[static_cast<size_t>(i - 2)];

@@ -64,12 +64,7 @@ void RGVRD(int32_t object, float ta, float tb, float& va, float& vb, int32_t& st
 
     // 1. At most 60000 rows.
     if (n > kTimeListLimit) {
-        std::string name(12, ' ');
-        MEMRC1(MEMNR("georbn"), name, object, object, status);
-        CatValues values;
-        values.a(name, 12);
-        CATMESS("RAVIER", 20, values, status);
-        if (status == 0) status = 4;
+        showObject("RAVIER", 20, object, status);
         return fail();
     }
 

@@ -61,9 +61,9 @@ std::string couplingCell(const std::string& water, int32_t key) {
 
 }  // namespace
 
-void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::span<int32_t> volumes,
-            std::span<const int32_t> divindst, std::span<const int32_t> divindex,
-            std::span<const int32_t> rgvrkl, int32_t maxper, int32_t& status) {
+void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::span<int32_t> volumes,
+                    std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                    std::span<const int32_t> rgvrkl, int32_t maxper, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("bgvgew"); };
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
@@ -73,7 +73,7 @@ void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::spa
     const int32_t nse = std::min<int32_t>(bc.nce, static_cast<int32_t>(rows.cell.size()));
 
     // 1. Empty lists and the sorted cell keys.
-    auto& lists = BGVIERDATA.volumeWaters;
+    auto& lists = BGVGEW::LISTS;
     lists.clear();
     if (!storageGranted("", status, [&] { lists.resize(static_cast<size_t>(nvol)); })) return fail();
     CellKeyTable table;

@@ -168,8 +168,8 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     // 3. The control tables: the boundary nodes' rows stay as their control
     // left them.
     ControlTables& c = CONTROL_TABLES;
-    if (!c.allocated || c.objects != objects || c.times != ntimes) {
-        if (!allocateControlTables(objects, ntimes, status)) return fail();
+    if (c.levels.empty() || c.objects != objects || c.rows != ntimes) {
+        if (!allocateControlTables(objects, nbn, ntimes, status)) return fail();
     }
     for (int32_t t = 1; t <= ntimes; ++t) {
         for (int32_t n = nbn + 1; n <= objects; ++n) c.level(n, t) = c.flow(n, t) = kNoValue;

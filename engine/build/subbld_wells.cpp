@@ -19,34 +19,15 @@ using BOUNDARY::realWord;
 using BOUNDARY::wordOf;
 
 WellsWatersData BGVIERDATA;
-ControlTables CONTROL_TABLES;
+namespace BGVGEW {
+std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
+}
 
 void resetWellsWatersData() {
     BGVIERDATA = WellsWatersData{};
-    CONTROL_TABLES = ControlTables{};
     WELL_CONTROL_CODES.clear();
     BGVSERIES = ObjectSeries{};
-    BGVIERDATA.volumeWaters.clear();
-}
-
-bool allocateControlTables(int32_t objects, int32_t times, int32_t& status) {
-    releaseControlTables();
-    ControlTables& c = CONTROL_TABLES;
-    const size_t cells = static_cast<size_t>(std::max(objects, 0)) * static_cast<size_t>(std::max(times, 0));
-    if (!allocate(c.levels, cells, kNoValue, "the control levels", status) ||
-        !allocate(c.flows, cells, kNoValue, "the control flows", status) ||
-        !allocate(c.mineFlags, cells, 0, "the mine flags", status)) {
-        releaseControlTables();
-        return false;
-    }
-    c.objects = objects;
-    c.times = times;
-    c.allocated = true;
-    return true;
-}
-
-void releaseControlTables() {
-    CONTROL_TABLES = ControlTables{};
+    BGVGEW::LISTS.clear();
 }
 
 namespace {
@@ -451,7 +432,8 @@ void BGVIER(int32_t& status) {
             auto counts = chunk<int32_t>(nl);
             auto volumes = chunk<int32_t>(nse);
             if (!enoughSpace("BGVIER", status)) return false;
-            BGVGEW(a.divizu, counts, volumes, a.divindst, a.divindex, rgvrkl, dimension("rgvrkl", 1), status);
+            BGVGEW::BGVGEW(a.divizu, counts, volumes, a.divindst, a.divindex, rgvrkl, dimension("rgvrkl", 1),
+                           status);
             return status == 0;
         });
         if (!ok) return fail();

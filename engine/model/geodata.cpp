@@ -21,6 +21,7 @@ BoundaryNodeCounts BOUNDARY_NODES;
 std::vector<TimeParameterRecord> TIME_PARAMETERS;
 TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
+RechargeFactorSeries RECHARGE_FACTOR_SERIES;
 std::vector<int32_t> IDENTIFICATION_LIST;
 RechargeTimeList RECHARGE_TIMES;
 ContinuedHydrographs CONTINUED_HYDROGRAPHS;
@@ -138,6 +139,7 @@ void resetGeodata() {
     TIME_PARAMETERS.clear();
     TRANSPORT_DATA = TransportData{};
     RECHARGE_FUNCTIONS = RechargeFunctions{};
+    RECHARGE_FACTOR_SERIES = RechargeFactorSeries{};
     IDENTIFICATION_LIST.clear();
     RECHARGE_TIMES = RechargeTimeList{};
     CONTINUED_HYDROGRAPHS = ContinuedHydrographs{};

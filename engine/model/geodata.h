@@ -272,6 +272,16 @@ struct RechargeFunctions {
 };
 extern RechargeFunctions RECHARGE_FUNCTIONS;
 
+// Factor series of the recharge: model times (s) and the factors that hold
+// from each time on; scales positive recharge rates. Filled by the recharge
+// factor table; empty while none is given (the periodic factors of
+// "#period" in MODEL_TIME then take its place).
+struct RechargeFactorSeries {
+    std::vector<float> times;
+    std::vector<float> factors;
+};
+extern RechargeFactorSeries RECHARGE_FACTOR_SERIES;
+
 // The identification's per-parameter list (one entry per identification
 // parameter), created with the zone table.
 extern std::vector<int32_t> IDENTIFICATION_LIST;

@@ -169,12 +169,8 @@ TEST_F(LayerCheck, SubLayerEntriesGoTogether) {
 // whose array slots refuse the request): CONTRL 10 with the missing
 // kilobytes, and the block is closed again.
 TEST_F(LayerCheck, WorkAreaTooSmall) {
+    storeWithoutRoom();
     int32_t status = 0;
-    MEMCLS(status);
-    AREAREL(status);
-    openStore(1000);
-    grid(40, 40, 1);
-    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
     const int32_t depth = AREA::state().depth;
     CONTRL(status);
     EXPECT_GT(status, 0);

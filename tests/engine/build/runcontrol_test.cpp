@@ -324,8 +324,8 @@ TEST_F(RunControl, SaveMaskAndResultMaskRows) {
     SAVE_MASK.allocated = true;
     SAVE_MASK.entries = {{10.0f * kDay, 1, 0, 1, 0, 1}, {150.0f * kDay, 1, 1, 1, 1, 1}};
     IMASKE.allocated = true;
-    IMASKE.entries.emplace_back();
-    IMASKE.entries.back().time = 20.0f * kDay;
+    IMASKE.entries.assign(1, ContourJob{});
+    IMASKE.entries[0].time = 20.0f * kDay;
     RESULT_MASK.allocated = true;
     RESULT_MASK.entries = {{20.0f * kDay, -1}, {-5.0f * kDay, 3}};
     ASSERT_EQ(contim(), 0) << output();
@@ -358,8 +358,8 @@ TEST_F(RunControl, PestModeReleasesTheMasks) {
     RESULT_MASK.allocated = true;
     RESULT_MASK.entries = {{20.0f * kDay, 7}};
     IMASKE.allocated = true;
-    IMASKE.entries.emplace_back();
-    IMASKE.entries.back().time = 30.0f * kDay;
+    IMASKE.entries.assign(1, ContourJob{});
+    IMASKE.entries[0].time = 30.0f * kDay;
     ASSERT_EQ(contim(), 0) << output();
     expectNear(inDays("contim"), {0.0f, 10.0f, 20.0f, 30.0f, 100.0f}, "pest");
     EXPECT_FALSE(exists("smaske"));

@@ -2,6 +2,7 @@
 // the deletion of the consumed input arrays.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,8 @@ TEST_F(BuildPhase, AirVolumesAndVolumesCoupledToWaters) {
     // storage coefficient of one over their thickness (given above 0.1);
     // volume 4 is coupled to waters.
     parameters({0.05f, 0.05f, 0.2f, 0.2f});
-    BGVIERDATA.volumeWaters.resize(4);
-    TYPEDLISTMODULE::APPEND_INT(BGVIERDATA.volumeWaters[3], 1);
+    BGVGEW::LISTS.resize(4);
+    TYPEDLISTMODULE::APPEND_INT(BGVGEW::LISTS[3], 1);
     ASSERT_EQ(build(), 0) << output();
     EXPECT_EQ(logicals("pavlluft"), (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(reals("pavs0"), (std::vector<float>{0.05f, 0.05f, 0.1f, 0.0001f}));
@@ -149,6 +150,42 @@ TEST_F(BuildPhase, FailedElementAssemblyEndsThePhase) {
     EXPECT_NE(output().find("Error: The terrain for global elements is missing."), std::string::npos);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavier", "geocsb", "subbld"}));
     EXPECT_EQ(output().find(": RGVIER"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole build with a boundary node: the run control builds the time
+// list, the boundary step places the node and the control evaluates it
+// with the element parameters of the assembly; the control tables are
+// released at the end of the build.
+TEST_F(BuildPhase, BoundaryNodesAreBuiltAndControlled) {
+    grid(2, 1, 1);
+    parameters({0.001f, 0.001f});
+    MODEL_TIME.timeUnit = 4;
+    MODEL_TIME.tolerance = 864.0f;
+    MODEL_TIME.runLength = 20.0 * 86400.0;
+    MODEL_TIME.dtMax = 10.0f * 86400.0f;
+    BOUNDARY_COUNTS.ns = 1;
+    BOUNDARY_COUNTS.maxbc = 1;
+    const int32_t names = define("georbn", kCharacter, 12, 1);
+    int32_t status = 0;
+    MEMWTC(names, "AAA   2  1 1", status);
+    std::vector<int32_t> record(14, 0);
+    record[0] = 1;
+    record[2] = 1;
+    const float level = -3e35f;  // the ground level
+    std::memcpy(&record[5], &level, sizeof level);
+    const int32_t records = define("georbg", kInteger, 4, 14, 1);
+    MEMWTI(records, record, status);
+    ASSERT_EQ(build(), 0) << output();
+    EXPECT_EQ(reals("contim"), (std::vector<float>{0.0f, 864000.0f, 1728000.0f}));
+    EXPECT_EQ(ints("rgvrkl"), (std::vector<int32_t>{0, 1}));
+    float ground = 0.0f;
+    std::memcpy(&ground, &ints("georbg")[5], sizeof ground);
+    EXPECT_EQ(ground, 10.0f);
+    EXPECT_TRUE(CONTROL_TABLES.levels.empty());
 }
 
 }  // namespace

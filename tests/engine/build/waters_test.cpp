@@ -55,7 +55,7 @@ class Waters : public ObjectsFixture {
         return status;
     }
     std::vector<int32_t> list(int32_t v) {
-        return TYPEDLISTMODULE::TOARRAY_INT(BGVIERDATA.volumeWaters[static_cast<size_t>(v - 1)]);
+        return TYPEDLISTMODULE::TOARRAY_INT(BGVGEW::LISTS[static_cast<size_t>(v - 1)]);
     }
 };
 
@@ -163,7 +163,7 @@ TEST_F(Waters, WithoutElementsAndFloodingNodesThereAreNoLists) {
     water("see").word(12, 1);
     start();
     ASSERT_EQ(bgvier(), 0) << output();
-    EXPECT_TRUE(BGVIERDATA.volumeWaters.empty());
+    EXPECT_TRUE(BGVGEW::LISTS.empty());
     EXPECT_EQ(ints("bgvnrb"), (std::vector<int32_t>{0}));
 }
 

@@ -23,12 +23,12 @@ class WellControl : public ObjectsFixture {
     }
     std::vector<float> levels(int32_t n) {
         std::vector<float> v;
-        for (int32_t t = 1; t <= CONTROL_TABLES.times; ++t) v.push_back(CONTROL_TABLES.level(n, t));
+        for (int32_t t = 1; t <= CONTROL_TABLES.rows; ++t) v.push_back(CONTROL_TABLES.level(n, t));
         return v;
     }
     std::vector<float> flows(int32_t n) {
         std::vector<float> v;
-        for (int32_t t = 1; t <= CONTROL_TABLES.times; ++t) v.push_back(CONTROL_TABLES.flow(n, t));
+        for (int32_t t = 1; t <= CONTROL_TABLES.rows; ++t) v.push_back(CONTROL_TABLES.flow(n, t));
         return v;
     }
 };

@@ -246,7 +246,7 @@ TEST_F(Wells, AModelWithoutWellsWatersAndRiversCopiesTheVolumePairs) {
     ASSERT_EQ(bgvier(), 0) << output();
     EXPECT_EQ(ints("solind"), ints("divind"));
     EXPECT_FALSE(exists("bgvinl"));
-    EXPECT_FALSE(CONTROL_TABLES.allocated);
+    EXPECT_TRUE(CONTROL_TABLES.levels.empty());
 }
 
 }  // namespace
