@@ -25,7 +25,6 @@ std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
 
 void resetWellsWatersData() {
     BGVIERDATA = WellsWatersData{};
-    WELL_CONTROL_CODES.clear();
     BGVSERIES = ObjectSeries{};
     BGVGEW::LISTS.clear();
 }

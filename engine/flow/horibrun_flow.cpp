@@ -11,17 +11,20 @@
 #include "horibrun.h"
 #include "memory.h"
 #include "subinp_boundary.h"
+#include "subrun_flow.h"
 
 namespace {
 
-// Control code of well w (1 when the flow step keeps none for it).
+// State of well w in the well and waters state list (1, switched off, when
+// the list has no entry for it).
 int32_t& controlCode(int32_t w) {
     static int32_t none = 1;
-    if (w < 1 || static_cast<size_t>(w) > WELL_CONTROL_CODES.size()) {
+    std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    if (w < 1 || static_cast<size_t>(w) > states.size()) {
         none = 1;
         return none;
     }
-    return WELL_CONTROL_CODES[static_cast<size_t>(w - 1)];
+    return states[static_cast<size_t>(w - 1)];
 }
 
 }  // namespace
@@ -50,7 +53,10 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
     for (int32_t w = 1; w <= W; ++w) any = any || word(w, 2) > 2;
     if (!any) return;
 
-    const size_t n = static_cast<size_t>(std::clamp(total, 0, static_cast<int32_t>(depths.size())));
+    // Segments beyond the shortest of the per-segment arrays are left alone.
+    const size_t n = std::min({static_cast<size_t>(std::max(total, 0)), volumes.size(), radii.size(),
+                               lengths.size(), conductances.size(), slopes.size(), elevations.size(),
+                               depths.size(), levels.size(), exchanges.size()});
     std::fill(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
     const int32_t sovhrm = MEMNR("sovhrm"), sovvrm = MEMNR("sovvrm"), solx = MEMNR("solx");
     size_t first = 0;
