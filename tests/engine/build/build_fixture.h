@@ -41,6 +41,7 @@ class BuildFixture : public StoreFixture {
         resetIsoblnwt();
         BUILD_SERVICES = BuildServices{};
         resetWellsWatersData();
+        resetBoundaryControl();
         StoreFixture::TearDown();
     }
 

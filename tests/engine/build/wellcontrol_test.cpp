@@ -165,4 +165,27 @@ TEST_F(WellControl, AContinuedRunStartsFromItsSavedLevels) {
     EXPECT_EQ(real(record(2)[5]), 4.0f);
 }
 
+TEST_F(WellControl, TheRowsOfTheBoundaryNodesStayAsTheirControlLeftThem) {
+    // The boundary condition control filled the tables of a node and a well
+    // (a mine flag of the node in force); the control of the well writes
+    // its row only.
+    node("n1", 1);
+    well("w1", 1).real(6, 0.02f);
+    writeObjects();
+    timeList({0, 10, 20});
+    int32_t status = 0;
+    ASSERT_TRUE(allocateControlTables(2, 1, 3, status));
+    for (int32_t t = 1; t <= 3; ++t) {
+        CONTROL_TABLES.level(1, t) = 50.0f + static_cast<float>(t);
+        CONTROL_TABLES.level(2, t) = 7.0f;
+    }
+    CONTROL_TABLES.mineFlag(1, 2) = -1;
+    writeInts("bgvbrz", {1, 1}, 1, 2);
+    ASSERT_EQ(control(), 0) << output();
+    EXPECT_EQ(levels(1), (std::vector<float>{51.0f, 52.0f, 53.0f}));
+    EXPECT_EQ(CONTROL_TABLES.mineFlags, (std::vector<int32_t>{0, -1, 0}));
+    EXPECT_EQ(levels(2), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(flows(2), (std::vector<float>{0.02f, 0.02f, 0.02f}));
+}
+
 }  // namespace
