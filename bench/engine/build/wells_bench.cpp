@@ -1,0 +1,169 @@
+// The wells build. Each layer position of a well finds its finite volume by
+// binary search in the sorted cell keys of the volumes, so the build costs
+// O(nvol log nvol + nw d1 log nvol) besides the connection list, which is
+// linear in the volume connections. Measured on a global grid of 10 layers
+// with one magnifier of 3 x 3 x 1 cells per global cell over the middle
+// quarter of the plan, at two plan sizes (about 10,000 and 100,000
+// volumes), with a vertical well screened over all layers in every global
+// cell of the columns left of the magnifier. The counters show the time per
+// unit of (nvol + nw d1) log2 nvol at both sizes and their ratio, which must
+// stay at or below 1.5; a search that scanned the volumes for every layer
+// position would make it grow with the size.
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "build_bench.h"
+#include "console.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "runsettings.h"
+#include "subbld.h"
+
+namespace {
+
+constexpr int32_t kLayers = 10;
+
+void define(const std::string& name, int32_t type, int32_t d1, int32_t d2, int32_t d3, int32_t& index) {
+    int32_t status = 0;
+    MEMDEF(name, type, 4, d1, d2, d3, 0, index, status);
+}
+
+void reals(const std::string& name, int32_t d1, int32_t d2, int32_t d3, const std::vector<float>& values) {
+    int32_t index = 0, status = 0;
+    define(name, MEMORYMOD::kReal, d1, d2, d3, index);
+    MEMWTR(index, values, status);
+}
+
+void integers(const std::string& name, int32_t d1, int32_t d2, const std::vector<int32_t>& values) {
+    int32_t index = 0, status = 0;
+    define(name, MEMORYMOD::kInteger, d1, d2, 0, index);
+    MEMWTI(index, values, status);
+}
+
+// The grid of plan size n x n, its layers 10 m thick, and the wells; returns
+// their number.
+int32_t model(int32_t n) {
+    magnifierModel(n, kLayers);
+    const MagnifierRecord& r = MAGNIFIERS.record[1];
+    for (const char* grid : {"geo", "lu!"}) {
+        const std::string g(grid);
+        const int32_t nx = g == "geo" ? n : r.nxlu;
+        const size_t cells = static_cast<size_t>(nx) * nx * kLayers;
+        std::vector<float> z(cells);
+        for (size_t p = 0; p < z.size(); ++p)
+            z[p] = 10.0f * static_cast<float>(p / (static_cast<size_t>(nx) * nx));
+        reals(g + "z", nx, nx, kLayers, z);
+        reals(g + "m", nx, nx, kLayers, std::vector<float>(cells, 10.0f));
+    }
+    for (const char* width : {"geodx", "geody"})
+        reals(width, n, 0, 0, std::vector<float>(static_cast<size_t>(n), 10.0f));
+
+    // A vertical well in every global cell left of the magnifier, screened
+    // 8 m in every layer.
+    std::vector<int32_t> keys;
+    for (int32_t j = 1; j <= n; ++j)
+        for (int32_t i = 1; i <= n / 4; ++i)
+            for (int32_t k = 1; k <= kLayers; ++k) {
+                int32_t key = 0, magnifier = 0, column = i, row = j, layer = k;
+                INDEXPK(1, key, magnifier, column, row, layer);
+                keys.push_back(key);
+            }
+    const int32_t wells = static_cast<int32_t>(keys.size()) / kLayers;
+    const size_t positions = keys.size();
+    integers("geopin", kLayers, wells, keys);
+    reals("geobrb", kLayers, wells, 0, std::vector<float>(positions, 0.2f));
+    reals("geobfl", kLayers, wells, 0, std::vector<float>(positions, 8.0f));
+    reals("geobkf", kLayers, wells, 0, std::vector<float>(positions, 1e-3f));
+    reals("contim", 2, 0, 0, {0.0f, 86400.0f});
+    std::string names;
+    for (int32_t w = 1; w <= wells; ++w) {
+        std::string name = "W" + std::to_string(w);
+        name.resize(12, ' ');
+        names += name;
+    }
+    int32_t index = 0, status = 0;
+    MEMDEF("georbn", MEMORYMOD::kCharacter, 12, wells, 0, 0, 0, index, status);
+    MEMWTC(index, names, status);
+    // Given flow 0.001 m3/s as a constant, one well in operation.
+    std::vector<int32_t> records(static_cast<size_t>(wells) * 15, 0);
+    for (size_t p = 0; p < records.size(); p += 15) {
+        records[p] = 5;
+        records[p + 1] = 1;
+        records[p + 2] = 1;
+        records[p + 4] = 1;
+        records[p + 5] = std::bit_cast<int32_t>(0.001f);
+        records[p + 8] = std::bit_cast<int32_t>(-1e38f);
+    }
+    integers("georbg", 15, wells, records);
+    BOUNDARY_COUNTS = BoundaryCounts{};
+    BOUNDARY_COUNTS.nw = wells;
+    return wells;
+}
+
+// Builds and discretises the model and returns the seconds of the wells
+// build, the volumes and the wells (volumes 0 after a failure).
+double build(int32_t n, int32_t& volumes, int32_t& wells) {
+    bool ok = false;
+    const double seconds = afterDiscretisation(
+        1024, [&] { wells = model(n); },
+        [] {
+            int32_t status = 0;
+            BGVIER(status);
+            return status == 0 && BGVIERDATA.nwe == BOUNDARY_COUNTS.nw * kLayers;
+        },
+        ok);
+    volumes = ok ? DIVIERDATA.nvol : 0;
+    return seconds;
+}
+
+void BM_WellsBuild(benchmark::State& state) {
+    std::ostringstream sink;
+    std::istringstream none;
+    CONSOLE::redirect(&none, &sink);
+    resetRunSettings();
+    RUN.unattended = true;
+    MODEL_TIME.tolerance = 864.0f;
+    double seconds[2] = {0, 0};
+    int32_t volumes[2] = {0, 0}, wells[2] = {0, 0};
+    const int32_t sizes[2] = {18, 58};
+    for (auto _ : state) {
+        double total = 0;
+        for (int32_t s = 0; s < 2; ++s) {
+            const double t = build(sizes[s], volumes[s], wells[s]);
+            if (volumes[s] == 0) {
+                state.SkipWithError("the wells build failed");
+                std::fprintf(stderr, "%s", sink.str().c_str());
+                CONSOLE::redirect(nullptr, nullptr);
+                return;
+            }
+            seconds[s] += t;
+            total += t;
+        }
+        state.SetIterationTime(total);
+    }
+    double perUnit[2];
+    for (int32_t s = 0; s < 2; ++s) {
+        const double units = (static_cast<double>(volumes[s]) + static_cast<double>(wells[s]) * kLayers) *
+                             std::log2(static_cast<double>(volumes[s]));
+        perUnit[s] = 1e9 * seconds[s] / static_cast<double>(state.iterations()) / units;
+    }
+    state.counters["volumes_small"] = volumes[0];
+    state.counters["volumes_large"] = volumes[1];
+    state.counters["wells_small"] = wells[0];
+    state.counters["wells_large"] = wells[1];
+    state.counters["ns_per_unit_small"] = perUnit[0];
+    state.counters["ns_per_unit_large"] = perUnit[1];
+    state.counters["ratio"] = perUnit[1] / perUnit[0];
+    CONSOLE::redirect(nullptr, nullptr);
+}
+BENCHMARK(BM_WellsBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
