@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "gangdata.h"
 #include "messstellen.h"
 #include "messstellen_points.h"
 #include "utilit90.h"
@@ -160,6 +161,7 @@ void resetGeodata() {
     EVAPORATION_SERIES = StationSeries{};
     MESSSTELLEN::reset();
     MESSSTELLEN::resetPoints();
+    GANGDATA::reset();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
     GMASKE = BoundaryGraphMask{};
