@@ -144,6 +144,27 @@ TEST(HorizontalWellPipe, TwoSegmentsWithThePumpLevelBelowThePipe) {
     EXPECT_EQ(p.c[1], 0.0f);
 }
 
+TEST(HorizontalWellPipe, ThreeSegmentsOnARisingPipeWithFreeSurfacesInside) {
+    // A pipe rising from 10 m to 10.5 m with segments of 40, 50 and 60 m,
+    // all three drawing water, the pump level below the pipe: the inner
+    // nodes carry flows below the full capacity, so their depths come from
+    // the free-surface pieces in every pass. The values are those of the
+    // formulas carried out step by step in double precision (seven passes).
+    Pipe p{{1, 2, 3},
+           {1e-3f, 2e-3f, 1.5e-3f},
+           {0.1f, 0.1f, 0.12f},
+           {10.0f, 10.3f, 10.5f},
+           {40.0f, 50.0f, 60.0f},
+           {12.0f, 11.0f, 13.0f}};
+    EXPECT_NEAR(p.solve(9.5f), -0.0069588968f, 2e-9f);
+    const float levels[] = {10.1217944f, 10.3435560f, 10.4881313f};
+    const float exchanges[] = {-0.0018782056f, -0.0013128881f, -0.0037678031f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(p.hm[i], levels[i], 2e-6f) << i;
+        EXPECT_NEAR(p.q[i], exchanges[i], 2e-9f) << i;
+    }
+}
+
 TEST(HorizontalWellPipe, ASegmentThatStaysAtItsPipeAboveTheAquiferGoesDry) {
     // Segment 2 lies 2 m above its aquifer head; the pipe carries nothing
     // there, so its level stays on the pipe and its conductance is dropped.
