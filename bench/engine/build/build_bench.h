@@ -5,11 +5,17 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
 
 #include "area.h"
+#include "console.h"
 #include "geodata.h"
 #include "memory.h"
+#include "runsettings.h"
 #include "subbld.h"
 #include "utilit90.h"
 
@@ -88,4 +94,51 @@ double afterDiscretisation(int32_t megabytes, Make make, Step step, bool& ok) {
     MEMCLS(status);
     AREAREL(status);
     return seconds;
+}
+
+// Runs a placement step at the plan sizes 18 and 58 (about 10,000 and
+// 100,000 volumes of 10 layers) once per iteration, with the console
+// silenced; step(n, volumes, placed) returns its seconds, the volumes (0
+// after a failure) and the number of things it placed. The counters show
+// both numbers at both sizes, the time per unit of (volumes + placed) log2
+// volumes at both sizes and their ratio; items names the things placed.
+template <class Step>
+void timePerPlacementAtTwoSizes(benchmark::State& state, const std::string& items, Step step) {
+    std::ostringstream sink;
+    std::istringstream none;
+    CONSOLE::redirect(&none, &sink);
+    resetRunSettings();
+    RUN.unattended = true;
+    double seconds[2] = {0, 0};
+    int32_t volumes[2] = {0, 0}, placed[2] = {0, 0};
+    const int32_t sizes[2] = {18, 58};
+    for (auto _ : state) {
+        double total = 0;
+        for (int32_t s = 0; s < 2; ++s) {
+            const double t = step(sizes[s], volumes[s], placed[s]);
+            if (volumes[s] == 0) {
+                state.SkipWithError("the step failed");
+                std::fputs(sink.str().c_str(), stderr);
+                CONSOLE::redirect(nullptr, nullptr);
+                return;
+            }
+            seconds[s] += t;
+            total += t;
+        }
+        state.SetIterationTime(total);
+    }
+    double perUnit[2];
+    for (int32_t s = 0; s < 2; ++s) {
+        const double units = (static_cast<double>(volumes[s]) + static_cast<double>(placed[s])) *
+                             std::log2(static_cast<double>(volumes[s]));
+        perUnit[s] = 1e9 * seconds[s] / static_cast<double>(state.iterations()) / units;
+    }
+    state.counters["volumes_small"] = volumes[0];
+    state.counters["volumes_large"] = volumes[1];
+    state.counters[items + "_small"] = placed[0];
+    state.counters[items + "_large"] = placed[1];
+    state.counters["ns_per_unit_small"] = perUnit[0];
+    state.counters["ns_per_unit_large"] = perUnit[1];
+    state.counters["ratio"] = perUnit[1] / perUnit[0];
+    CONSOLE::redirect(nullptr, nullptr);
 }

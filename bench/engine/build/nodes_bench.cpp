@@ -10,19 +10,14 @@
 // make it grow with the size.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "area.h"
 #include "build_bench.h"
-#include "console.h"
 #include "geodata.h"
 #include "memory.h"
-#include "runsettings.h"
 #include "subbld.h"
 
 namespace {
@@ -97,42 +92,7 @@ double place(int32_t n, int32_t& volumes, int32_t& nodes) {
 }
 
 void BM_BoundaryNodePlacement(benchmark::State& state) {
-    std::ostringstream sink;
-    std::istringstream none;
-    CONSOLE::redirect(&none, &sink);
-    resetRunSettings();
-    RUN.unattended = true;
-    double seconds[2] = {0, 0};
-    int32_t volumes[2] = {0, 0}, nodes[2] = {0, 0};
-    const int32_t sizes[2] = {18, 58};
-    for (auto _ : state) {
-        double total = 0;
-        for (int32_t s = 0; s < 2; ++s) {
-            const double t = place(sizes[s], volumes[s], nodes[s]);
-            if (volumes[s] == 0) {
-                state.SkipWithError("the placement failed");
-                CONSOLE::redirect(nullptr, nullptr);
-                return;
-            }
-            seconds[s] += t;
-            total += t;
-        }
-        state.SetIterationTime(total);
-    }
-    double perUnit[2];
-    for (int32_t s = 0; s < 2; ++s) {
-        const double units =
-            (static_cast<double>(volumes[s]) + nodes[s]) * std::log2(static_cast<double>(volumes[s]));
-        perUnit[s] = 1e9 * seconds[s] / static_cast<double>(state.iterations()) / units;
-    }
-    state.counters["volumes_small"] = volumes[0];
-    state.counters["volumes_large"] = volumes[1];
-    state.counters["nodes_small"] = nodes[0];
-    state.counters["nodes_large"] = nodes[1];
-    state.counters["ns_per_unit_small"] = perUnit[0];
-    state.counters["ns_per_unit_large"] = perUnit[1];
-    state.counters["ratio"] = perUnit[1] / perUnit[0];
-    CONSOLE::redirect(nullptr, nullptr);
+    timePerPlacementAtTwoSizes(state, "nodes", place);
 }
 BENCHMARK(BM_BoundaryNodePlacement)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -12,19 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <cmath>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "area.h"
 #include "build_bench.h"
-#include "console.h"
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
-#include "runsettings.h"
 #include "subbld.h"
 
 namespace {
@@ -109,11 +104,12 @@ int32_t model(int32_t n) {
 }
 
 // Builds and discretises the model and returns the seconds of the wells
-// build, the volumes and the wells (volumes 0 after a failure).
-double build(int32_t n, int32_t& volumes, int32_t& wells) {
+// build, the volumes and the layer positions of the wells (volumes 0 after
+// a failure).
+double build(int32_t n, int32_t& volumes, int32_t& positions) {
     bool ok = false;
     const double seconds = afterDiscretisation(
-        1024, [&] { wells = model(n); },
+        1024, [&] { positions = model(n) * kLayers; },
         [] {
             int32_t status = 0;
             BGVIER(status);
@@ -125,44 +121,7 @@ double build(int32_t n, int32_t& volumes, int32_t& wells) {
 }
 
 void BM_WellsBuild(benchmark::State& state) {
-    std::ostringstream sink;
-    std::istringstream none;
-    CONSOLE::redirect(&none, &sink);
-    resetRunSettings();
-    RUN.unattended = true;
-    MODEL_TIME.tolerance = 864.0f;
-    double seconds[2] = {0, 0};
-    int32_t volumes[2] = {0, 0}, wells[2] = {0, 0};
-    const int32_t sizes[2] = {18, 58};
-    for (auto _ : state) {
-        double total = 0;
-        for (int32_t s = 0; s < 2; ++s) {
-            const double t = build(sizes[s], volumes[s], wells[s]);
-            if (volumes[s] == 0) {
-                state.SkipWithError("the wells build failed");
-                std::fprintf(stderr, "%s", sink.str().c_str());
-                CONSOLE::redirect(nullptr, nullptr);
-                return;
-            }
-            seconds[s] += t;
-            total += t;
-        }
-        state.SetIterationTime(total);
-    }
-    double perUnit[2];
-    for (int32_t s = 0; s < 2; ++s) {
-        const double units = (static_cast<double>(volumes[s]) + static_cast<double>(wells[s]) * kLayers) *
-                             std::log2(static_cast<double>(volumes[s]));
-        perUnit[s] = 1e9 * seconds[s] / static_cast<double>(state.iterations()) / units;
-    }
-    state.counters["volumes_small"] = volumes[0];
-    state.counters["volumes_large"] = volumes[1];
-    state.counters["wells_small"] = wells[0];
-    state.counters["wells_large"] = wells[1];
-    state.counters["ns_per_unit_small"] = perUnit[0];
-    state.counters["ns_per_unit_large"] = perUnit[1];
-    state.counters["ratio"] = perUnit[1] / perUnit[0];
-    CONSOLE::redirect(nullptr, nullptr);
+    timePerPlacementAtTwoSizes(state, "positions", build);
 }
 BENCHMARK(BM_WellsBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
