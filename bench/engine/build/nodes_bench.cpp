@@ -24,33 +24,10 @@ namespace {
 
 constexpr int32_t kLayers = 10;
 
-void reals(const std::string& name, int32_t nx, int32_t ny, float value) {
-    int32_t index = 0, status = 0;
-    MEMDEF(name, MEMORYMOD::kReal, 4, nx, ny, kLayers, 0, index, status);
-    MEMWTR(index, std::vector<float>(static_cast<size_t>(nx) * ny * kLayers, value), status);
-}
-
 // The grid of plan size n x n, its layers 10 m thick, and the boundary
 // nodes; returns their number.
 int32_t model(int32_t n) {
-    magnifierModel(n, kLayers);
-    const MagnifierRecord& r = MAGNIFIERS.record[1];
-    for (const char* grid : {"geo", "lu!"}) {
-        const std::string g(grid);
-        const int32_t nx = g == "geo" ? n : r.nxlu;
-        std::vector<float> z(static_cast<size_t>(nx) * nx * kLayers);
-        for (size_t p = 0; p < z.size(); ++p)
-            z[p] = 10.0f * static_cast<float>(p / (static_cast<size_t>(nx) * nx));
-        int32_t index = 0, status = 0;
-        MEMDEF(g + "z", MEMORYMOD::kReal, 4, nx, nx, kLayers, 0, index, status);
-        MEMWTR(index, z, status);
-        reals(g + "m", nx, nx, 10.0f);
-    }
-    for (const char* width : {"geodx", "geody"}) {
-        int32_t index = 0, status = 0;
-        MEMDEF(width, MEMORYMOD::kReal, 4, n, 0, 0, 0, index, status);
-        MEMWTR(index, std::vector<float>(static_cast<size_t>(n), 10.0f), status);
-    }
+    layeredMagnifierGrid(n, kLayers);
     std::string names;
     for (int32_t k = 1; k <= kLayers; ++k)
         for (int32_t j = 1; j <= n; ++j)
@@ -72,27 +49,18 @@ int32_t model(int32_t n) {
     return nodes;
 }
 
-// Builds and discretises the model and returns the seconds of the
-// placement, the volumes and the nodes (volumes 0 after a failure).
-double place(int32_t n, int32_t& volumes, int32_t& nodes) {
-    bool ok = false;
-    const double seconds = afterDiscretisation(
-        1024, [&] { nodes = model(n); },
-        [] {
-            int32_t status = 0;
-            std::vector<int32_t> divizu(static_cast<size_t>(DIVIERDATA.nvol));
-            MEMRDI(MEMNR("divizu"), divizu, status);
-            std::vector<int32_t> placement(divizu.size());
-            if (status == 0) RGVRKL(divizu, placement, status);
-            return status == 0;
-        },
-        ok);
-    volumes = ok ? DIVIERDATA.nvol : 0;
-    return seconds;
+// Places the boundary nodes of the discretised model.
+bool place() {
+    int32_t status = 0;
+    std::vector<int32_t> divizu(static_cast<size_t>(DIVIERDATA.nvol));
+    MEMRDI(MEMNR("divizu"), divizu, status);
+    std::vector<int32_t> placement(divizu.size());
+    if (status == 0) RGVRKL(divizu, placement, status);
+    return status == 0;
 }
 
 void BM_BoundaryNodePlacement(benchmark::State& state) {
-    timePerPlacementAtTwoSizes(state, "nodes", place);
+    timePerPlacementAtTwoSizes(state, "nodes", model, place);
 }
 BENCHMARK(BM_BoundaryNodePlacement)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

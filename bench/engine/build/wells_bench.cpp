@@ -44,22 +44,9 @@ void integers(const std::string& name, int32_t d1, int32_t d2, const std::vector
 }
 
 // The grid of plan size n x n, its layers 10 m thick, and the wells; returns
-// their number.
+// the number of their layer positions.
 int32_t model(int32_t n) {
-    magnifierModel(n, kLayers);
-    const MagnifierRecord& r = MAGNIFIERS.record[1];
-    for (const char* grid : {"geo", "lu!"}) {
-        const std::string g(grid);
-        const int32_t nx = g == "geo" ? n : r.nxlu;
-        const size_t cells = static_cast<size_t>(nx) * nx * kLayers;
-        std::vector<float> z(cells);
-        for (size_t p = 0; p < z.size(); ++p)
-            z[p] = 10.0f * static_cast<float>(p / (static_cast<size_t>(nx) * nx));
-        reals(g + "z", nx, nx, kLayers, z);
-        reals(g + "m", nx, nx, kLayers, std::vector<float>(cells, 10.0f));
-    }
-    for (const char* width : {"geodx", "geody"})
-        reals(width, n, 0, 0, std::vector<float>(static_cast<size_t>(n), 10.0f));
+    layeredMagnifierGrid(n, kLayers);
 
     // A vertical well in every global cell left of the magnifier, screened
     // 8 m in every layer.
@@ -100,28 +87,19 @@ int32_t model(int32_t n) {
     integers("georbg", 15, wells, records);
     BOUNDARY_COUNTS = BoundaryCounts{};
     BOUNDARY_COUNTS.nw = wells;
-    return wells;
+    return wells * kLayers;
 }
 
-// Builds and discretises the model and returns the seconds of the wells
-// build, the volumes and the layer positions of the wells (volumes 0 after
-// a failure).
-double build(int32_t n, int32_t& volumes, int32_t& positions) {
-    bool ok = false;
-    const double seconds = afterDiscretisation(
-        1024, [&] { positions = model(n) * kLayers; },
-        [] {
-            int32_t status = 0;
-            BGVIER(status);
-            return status == 0 && BGVIERDATA.nwe == BOUNDARY_COUNTS.nw * kLayers;
-        },
-        ok);
-    volumes = ok ? DIVIERDATA.nvol : 0;
-    return seconds;
+// The wells build of the discretised model, with an element in every
+// layer position.
+bool build() {
+    int32_t status = 0;
+    BGVIER(status);
+    return status == 0 && BGVIERDATA.nwe == BOUNDARY_COUNTS.nw * kLayers;
 }
 
 void BM_WellsBuild(benchmark::State& state) {
-    timePerPlacementAtTwoSizes(state, "positions", build);
+    timePerPlacementAtTwoSizes(state, "positions", model, build);
 }
 BENCHMARK(BM_WellsBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
