@@ -347,6 +347,19 @@ void BGVIND(std::span<int32_t> pairs, std::span<int32_t> counts, std::span<int32
             int32_t nobj, int32_t elements, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("bgvind"); };
+    // Buffers too short for the pairs, counts and elements are short of
+    // work area: BGVIER 10 with the missing kilobytes.
+    const int64_t needed = 2 * std::max<int64_t>(int64_t{elements} + ndivind, 1);
+    const int64_t missing = std::max<int64_t>(needed - static_cast<int64_t>(pairs.size()), 0) +
+                            std::max<int64_t>(int64_t{nobj} - static_cast<int64_t>(counts.size()), 0) +
+                            std::max<int64_t>(int64_t{elements} - static_cast<int64_t>(list.size()), 0);
+    if (elements < 0 || ndivind < 0 || nobj < 0 || missing > 0) {
+        CatValues values;
+        values.i(AREA::missingKilobytes(-(std::max<int64_t>(missing, 1) * 4 + 7) / 8));
+        CATMESS("BGVIER", 10, values, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
     const size_t behind = 2 * static_cast<size_t>(elements);
     if (ndivind > 0) {
         MEMRI2(MEMNR("divind"), pairs.subspan(behind), 1, 2, 1, ndivind, status);
