@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,23 @@ TEST_F(Wells, TheConnectionListPutsTheElementsBeforeTheVolumePairs) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(ints("solind"),
               (std::vector<int32_t>{1, 11, 1, 13, 3, 16, 4, 5, 4, 6, 4, 7, 4, 8, 5, 6, 6, 7}));
+
+    // Buffers one word too short for the pairs, the counts or the elements
+    // are short of work area; nothing is written past them.
+    struct Case {
+        size_t pairs, counts, list;
+    };
+    for (const Case c : {Case{17, 4, 7}, Case{9, 4, 7}, Case{18, 3, 7}, Case{18, 4, 6}}) {
+        std::vector<int32_t> p(c.pairs + 1, -5), n(c.counts + 1, -5), l(c.list + 1, -5);
+        int32_t shortStatus = 0;
+        BGVIND(std::span(p).first(c.pairs), std::span(n).first(c.counts), std::span(l).first(c.list), 2, 4, 7,
+               shortStatus);
+        EXPECT_GT(shortStatus, 0) << c.pairs << " " << c.counts << " " << c.list;
+        EXPECT_NE(output().find("Insufficient memory"), std::string::npos);
+        EXPECT_EQ(p.back(), -5);
+        EXPECT_EQ(n.back(), -5);
+        EXPECT_EQ(l.back(), -5);
+    }
 }
 
 TEST_F(Wells, AModelWithoutWellsWatersAndRiversCopiesTheVolumePairs) {
