@@ -5,6 +5,7 @@
 #include "gangdata.h"
 #include "messstellen.h"
 #include "messstellen_points.h"
+#include "stepresults.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -177,4 +178,5 @@ void resetGeodata() {
     STATISTICS_SPANS = StatisticsSpans{};
     MEAN_HEAD = MeanHeadWeight{};
     CHANGE_LIST = ChangeList{};
+    resetStepResults();
 }
