@@ -164,6 +164,11 @@ struct FlowServices {
                     float& infiltration, float& seepage, int32_t& receiver, int32_t& status) = nullptr;
     // Slices of the unsaturated-zone store "sovwsag" per volume.
     int32_t seepageSlices = 0;
+    // Updates the element-topology records of one head statistic (the
+    // named array of the records; first for the first of the three arrays
+    // of a set). Installed by the topology output once it has set up the
+    // element topology; until then the head extremes keep no topology.
+    void (*topologyExtremes)(std::string_view records, bool first, int32_t& status) = nullptr;
     // Whether a time-limited head condition (kind t) is switched on in a row
     // of the output-time list; without it such conditions are always on.
     bool (*timeLimitedActive)(int32_t condition, int32_t row) = nullptr;
@@ -286,6 +291,13 @@ constexpr int32_t kLakeLevelMoved = 12;
 constexpr int32_t kChangeTooLarge = 16;
 constexpr int32_t kLakeOutOfRange = 18;
 constexpr int32_t kSolverFailed = 20;
+
+// Solves the flow system of the named arrays ("sold", "solad", "solind",
+// "solrs", from the start heads "solx", into "solx") in the block "solucg":
+// by conjugate gradients, or by multigrid for a system of more than 700000
+// nodes when that is allowed and switched on. code: 0 converged, 20 not.
+bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
+                     int32_t& iterations, int32_t& status);
 
 // One non-linear iteration: solver choice and solve, then the level nodes,
 // waters, lake coupling, boundary evaluation and head evaluation.
@@ -467,6 +479,23 @@ void runRates(double dt, double T, int32_t& status);
 // Steps of wells, lakes and rivers (see subrun_pending.cpp)
 // ===========================================================================
 
+// Horizontal wells in the flow equations: every HDD well whose state in the
+// well and waters state list (FLOW_STATE.nodeStates) is not 1 gets a
+// pump-end level and discharge that agree with the heads h (the volumes'
+// part of the solution): a level-prescribed well (states 2, 6) its
+// discharge, a discharge-prescribed well (3, 4, 5, 7) the level that
+// delivers its discharge clamped to its limits (its state becomes 1 when
+// the discharge reached stays outside them). segments: segments per well
+// ("bgvnrb"); volumes, radii, lengths, conductances, elevations: per
+// segment, the wells' segments one after another ("bgvinl", "bgvbrb",
+// "bgvbfl", "brvlrg", "bgvbso"); out slopes, depths, levels, exchanges per
+// segment. Writes the depths to "sovdrv", each treated well's level and
+// discharge to "sovhrm" and "sovvrm" and its level to its unknown in
+// "solx". Nothing is touched when no well is an HDD well.
+void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const int32_t> volumes,
+            std::span<const float> radii, std::span<const float> lengths, std::span<float> conductances,
+            std::span<float> slopes, std::span<const double> h, std::span<const float> elevations,
+            std::span<float> depths, std::span<float> levels, std::span<float> exchanges, int32_t& status);
 // Level-node step of the lakes (block "sovlsv").
 void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float accuracy, int32_t& code,
             int32_t& lakeRepeats, int32_t& status);

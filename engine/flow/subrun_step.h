@@ -200,14 +200,11 @@ std::string iterationLine(int32_t iterations, double tc, double dt, float change
                           int32_t code, int32_t solverIterations);
 
 // Wells, waters, rivers and lakes of the interval (their levels "brvhba");
-// the wells and waters build of the parameter step: the flow system's
-// couplings "solind" and the element lists of wells and waters for the
-// current couplings (BGVIND), and their effective screens (BRGVIED). Until
-// the wells and waters are built, a model that has any ends with SOVIER 300
-// naming the step when it reaches one.
+// the effective screens of the wells and waters after a parameter step
+// (BRGVIED; the flow system's couplings come from BGVIND of the wells
+// build). Until the wells and waters steps are built, a model that has any
+// ends with SOVIER 300 naming the step when it reaches one.
 void BRVIER(int32_t& status);
-void BGVIND(std::span<int32_t> couplings, std::span<int32_t> entries, std::span<int32_t> elements, int32_t nr,
-            int32_t nw, int32_t nl, int32_t& status);
 void BRGVIED(int32_t& status);
 // The flow step the model needs first among those this program does not
 // hold yet (its name), or an empty name when it needs none of them. The run
@@ -218,15 +215,18 @@ std::string_view pendingFlowStep(int32_t& status);
 
 // Balances and gauges at the end of an interval: head and lake-level
 // extremes, the water balance, the balance areas and their exchanges, the
-// lake balances and the observation wells. They are built with the
-// balances; until then each does nothing and succeeds.
+// lake balances and the observation wells (SOVPEG, subrun_balances.h). The
+// lake balances are not built yet: they do nothing and succeed.
 void headExtremes(int32_t& status);
 void SOVBIL(int32_t subLayers, int32_t& status);
 void SOVBIK(int32_t& status);
 void SOVBIB(int32_t& status);
 void SOVBIG(int32_t version, int32_t& status);
 void lakeLevelExtremes(int32_t& status);
-void SOVPEG(int32_t& status);
+// The lake levels of an interval t1 .. t2 (cut to whole millimetres here)
+// into the lake records of every head-extreme period that holds the
+// interval; names (given at the first row) name the lakes of every period.
+void keepLakeLevels(std::span<float> levels, std::span<const std::string> names, float t1, float t2);
 
 // ===========================================================================
 // Step result routines

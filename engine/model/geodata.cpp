@@ -4,6 +4,7 @@
 
 #include "gangdata.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "stepresults.h"
 #include "utilit90.h"
 
@@ -11,6 +12,7 @@ double MODEL_REFERENCE_DATE = 0.0;
 MagnifierGeometry MAGNIFIERS;
 ModelSpool MODEL_SPOOL;
 BuildInputSettings BUILD_INPUT;
+std::vector<HeadExtremePeriod> HEAD_EXTREME_PERIODS;
 BoundaryCounts BOUNDARY_COUNTS;
 bool INITIAL_OUTPUT = false;
 ModelSection MODEL_SECTION;
@@ -133,6 +135,7 @@ void resetGeodata() {
     MAGNIFIERS = MagnifierGeometry{};
     MODEL_SPOOL = ModelSpool{};
     BUILD_INPUT = BuildInputSettings{};
+    HEAD_EXTREME_PERIODS.clear();
     BOUNDARY_COUNTS = BoundaryCounts{};
     INITIAL_OUTPUT = false;
     MODEL_SECTION = ModelSection{};
@@ -163,6 +166,7 @@ void resetGeodata() {
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
     MESSSTELLEN::reset();
+    MESSSTELLEN::resetPoints();
     GANGDATA::reset();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
