@@ -156,8 +156,8 @@ void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status) {
             above = h;
             h = std::max(static_cast<double>(zb), h - M);
             q = wellRate(w, static_cast<float>(h));
-            if (h <= zb) return finish(h, q);  // the well runs at its bottom
             if (q < target) break;
+            if (h <= zb) return finish(h, q);  // the well runs at its bottom
         }
         below = h;
     }
@@ -256,6 +256,19 @@ void BRVQB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
     const float zb = wellBottom(w), l9 = word(w, 9), l10 = word(w, 10), q7 = word(w, 7), q8 = word(w, 8);
     float hw = brvhba[i];
     if (!given(hw)) hw = std::max(l9, zb);
+    if (!given(hw)) {
+        // Neither a lower level nor a bottom: the search starts from the
+        // highest head at the screen, not from the marker of no value.
+        hw = 0.0f;
+        bool first = true;
+        for (int32_t e = 0; e < w.count; ++e) {
+            const int32_t v = w.volumes[static_cast<size_t>(e)];
+            if (v < 1) continue;
+            const float H = w.smoothed[static_cast<size_t>(v - 1)];
+            hw = first ? H : std::max(hw, H);
+            first = false;
+        }
+    }
     float Q = 0.0f;
     auto end = [&]() {
         brvhba[i] = hw;
