@@ -5,10 +5,6 @@
 // its topic.
 #include "subrun_flow.h"
 
-void SOVFL(double, double, int32_t&, int32_t&, float&, float, int32_t, int32_t& status) {
-    flowStepMissing("SOVFL", status);
-}
-
 void boundaryConcentrationSetUp(int32_t& status) {
     flowStepMissing("RAVEIG", status);
 }

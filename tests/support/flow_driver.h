@@ -239,6 +239,12 @@ class FlowDriver {
         if (status != 0) return status;
         lakeLeakageFactors(status);
         if (status != 0) return status;
+        int32_t riverCode = 0, riverNode = 0;
+        float riverChange = 0.0f;
+        if (c.nR > 0 && FLOW_STATE.firstSubStep) {
+            SOVFL(t, dt, riverCode, riverNode, riverChange, RUN.control.epsv, 0, status);
+            if (status != 0) return status;
+        }
         coefficientPass(t, dt, status);
         if (status != 0) return status;
         runDensityFlows(status);
@@ -267,6 +273,10 @@ class FlowDriver {
             if (code == 16 || code == 18 || code == 20) return 100 + code;
             if (code == 0) {
                 if (FLOW_STATE.pass == 1) {
+                    if (c.nR > 0) {
+                        SOVFL(t, dt, riverCode, riverNode, riverChange, RUN.control.epsv, 4, status);
+                        if (status != 0) return status;
+                    }
                     finishSubStep(dt);
                     return 0;
                 }
