@@ -30,9 +30,12 @@
 // state, counts, services), subrun_conductances.cpp, subrun_storage.cpp,
 // subrun_sovdt.cpp, subrun_solve.cpp, subrun_heads.cpp, subrun_boundaries.cpp,
 // subrun_series.cpp, subrun_boundary_terms.cpp, subrun_boundary_eval.cpp,
-// subrun_recharge.cpp, subrun_recharge_methods.cpp, subrun_rates.cpp; the
-// steps of wells, lakes and rivers that are not built yet are in
-// subrun_pending.cpp.
+// subrun_recharge.cpp, subrun_recharge_methods.cpp, subrun_rates.cpp, the
+// wells and waters of a step in subrun_wells.cpp, subrun_well_control.cpp,
+// subrun_waters.cpp, subrun_waters_series.cpp and subrun_lakes.cpp, the
+// level nodes and lake coupling in subrun_level_nodes.cpp, the overflow
+// between waters in subrun_overflow.cpp, the rivers in subrun_rivers.cpp and
+// the boundary concentrations in subrun_concentrations.cpp.
 //
 // Failures: a positive status after a catalog message, the routine's own
 // lower-case name added to the traceback.
