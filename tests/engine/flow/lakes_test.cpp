@@ -281,3 +281,43 @@ TEST_F(Overflow, SweepsThatDoNotSettleAreReportedAndTheSubStepRepeated) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two lakes without elements: the first, of 1000 m2, filled from its
+// catchment at 0.1 m3/s ((101000 - 1000) m2 x 1e-6 m/s) from 11 m, spills
+// over a sill at 12 m into the second, of 3000 m2, from 5 m.
+TEST_F(Lakes, ALakeSpillsIntoTheNextOnceItReachesItsSill) {
+    Lake a, b;
+    a.kind = b.kind = 5;
+    a.name = "aaa";
+    b.name = "bbb";
+    a.level = 11.0f;
+    b.level = 5.0f;
+    a.table = {{10.0f, 1000.0f, 0.0f}, {30.0f, 1000.0f, 0.0f}};
+    b.table = {{0.0f, 3000.0f, 0.0f}, {30.0f, 3000.0f, 0.0f}};
+    a.catchment = 101000.0f;
+    a.runoff = 1e-6f;
+    lakes_ = {a, b};
+    buildWaters();
+    WatersRecord sill;
+    sill.water = 1;
+    sill.node = 2;  // the row of the second lake
+    sill.level = 12.0;
+    sill.start = 0.0f;
+    sill.end = 1e10f;
+    WATERS = {sill};
+    // Half the time fills the first lake to its sill, the rest goes on.
+    CURRENT_INTERVAL.t1 = 0.0f;
+    CURRENT_INTERVAL.t2 = 5e3f;
+    ASSERT_EQ(flowStep(500.0), 0) << output();
+    EXPECT_NEAR(level(1), 11.5f, 1e-4) << "below the sill nothing spills";
+    EXPECT_FLOAT_EQ(level(2), 5.0f);
+    CURRENT_INTERVAL.t1 = 5e3f;
+    CURRENT_INTERVAL.t2 = 2e4f;
+    ASSERT_EQ(flowStep(500.0), 0) << output();
+    EXPECT_NEAR(level(1), 12.0f, 2e-4);
+    EXPECT_NEAR(level(2), 5.0f + 1000.0f / 3000.0f, 2e-4) << "the second lake took what passed the sill";
+}
+
+}  // namespace
