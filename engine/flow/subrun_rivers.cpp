@@ -134,33 +134,41 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
                 if (q != 0.0f) x.brvqfab[2 * static_cast<size_t>(j - 1)] = x.brvqfab[2 * static_cast<size_t>(j - 1) + 1] = q;
             }
         };
+        // The coupled flow q of key point j: with a given inflow there a
+        // contradiction (message number), an injection is ignored (the
+        // warning shown once per step), a withdrawal feeds the river.
+        auto feed = [&](int32_t j, float q, int32_t number, auto ignored) {
+            if (check && given(j)) {
+                int32_t show = 0;
+                rowMessage(number, j, 12, 0, 0, show);
+                contradiction = true;
+            }
+            if (q > 1e-7f) {
+                if (check) ignored();
+                return;
+            }
+            x.Qw[static_cast<size_t>(j - 1)] -= q;
+        };
+        auto settle = [&]() {
+            if (contradiction) {
+                status = 1;
+                return false;
+            }
+            handOver();
+            return true;
+        };
         const WellRiverCouplings& wc = WELL_RIVER_COUPLINGS;
         if (!wc.well.empty()) {
             std::fill(x.Qw.begin(), x.Qw.end(), 0.0f);
             for (size_t e = 0; e < wc.well.size(); ++e) {
                 const int32_t w = wc.well[e], j = wc.element[e];
-                if (j < 0 || j > nK || w < 1 || w > nW || !inWindow(wc.start[e], wc.end[e])) continue;
-                if (j == 0) continue;
-                if (check && given(j)) {
+                if (j < 1 || j > nK || w < 1 || w > nW || !inWindow(wc.start[e], wc.end[e])) continue;
+                feed(j, x.sovvr[static_cast<size_t>(nB + w - 1)], 230, [&]() {
                     int32_t show = 0;
-                    rowMessage(230, j, 12, 0, 0, show);
-                    contradiction = true;
-                }
-                const float q = x.sovvr[static_cast<size_t>(nB + w - 1)];
-                if (q > 1e-7f) {
-                    if (check) {
-                        int32_t show = 0;
-                        rowMessage(240, nB + w, 4, j, 12, show);
-                    }
-                    continue;
-                }
-                x.Qw[static_cast<size_t>(j - 1)] -= q;
+                    rowMessage(240, nB + w, 4, j, 12, show);
+                });
             }
-            if (contradiction) {
-                status = 1;
-                return fail();
-            }
-            handOver();
+            if (!settle()) return fail();
         }
         if (!GRUFLU.empty()) {
             std::fill(x.Qw.begin(), x.Qw.end(), 0.0f);
@@ -169,28 +177,15 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
                 if (j < 1 || j > nK || g.grnr < 1 || g.grnr > x.groups || !inWindow(g.tbeg, g.tend)) continue;
                 const float q = x.geoqgr[static_cast<size_t>(g.grnr - 1) + static_cast<size_t>(x.groups)];
                 if (!(std::fabs(q) < 1e37f)) continue;
-                if (check && given(j)) {
-                    int32_t show = 0;
-                    rowMessage(250, j, 12, 0, 0, show);
-                    contradiction = true;
-                }
-                if (q > 1e-7f) {
-                    if (check) {
-                        CatValues values;
-                        int32_t readStatus = 0, show = 0;
-                        values.a(g.grname, 8);
-                        values.a(rowName(j, readStatus), 12);
-                        CATMESS("SOVIER", 260, values, show);
-                    }
-                    continue;
-                }
-                x.Qw[static_cast<size_t>(j - 1)] -= q;
+                feed(j, q, 250, [&]() {
+                    CatValues values;
+                    int32_t readStatus = 0, show = 0;
+                    values.a(g.grname, 8);
+                    values.a(rowName(j, readStatus), 12);
+                    CATMESS("SOVIER", 260, values, show);
+                });
             }
-            if (contradiction) {
-                status = 1;
-                return fail();
-            }
-            handOver();
+            if (!settle()) return fail();
         }
     }
     // 3. River targets.

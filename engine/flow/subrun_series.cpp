@@ -51,6 +51,23 @@ bool readSeriesRows(std::string_view array, int32_t first, int32_t n, int32_t co
     return status == 0;
 }
 
+void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, float eps, bool firstRowOnly) {
+    const std::array<float, 3>& sub = FLOW_STATE.markerSubstitutes;
+    const size_t n = std::min(T.size(), W.size());
+    for (size_t r = 0; r < n; ++r) {
+        float& w = W[r];
+        if (w == -2e35f) {
+            w = sub[0];
+        } else if (w == -3e35f) {
+            w = sub[1];
+        } else if (w == -4e35f) {
+            w = sub[2];
+            if ((r == 0 || !firstRowOnly) && n >= 2 && t1 < static_cast<float>(static_cast<double>(T[1]) - eps))
+                T[0] = t1;
+        }
+    }
+}
+
 }  // namespace SUBRUNWORK
 
 namespace {
@@ -82,20 +99,7 @@ void RAVRD(std::string_view name, std::span<const int32_t> record, float t1, flo
         return CATERR("ravrd");
     const float eps = MODEL_TIME.tolerance;
     const float d = t2 - eps;
-    const std::array<float, 3>& sub = FLOW_STATE.markerSubstitutes;
-    if (d >= T[0] || n == 1) {
-        for (int32_t r = 0; r < n; ++r) {
-            float& w = W[static_cast<size_t>(r)];
-            if (w == -2e35f) {
-                w = sub[0];
-            } else if (w == -3e35f) {
-                w = sub[1];
-            } else if (w == -4e35f) {
-                w = sub[2];
-                if (r == 0 && n >= 2 && T[1] - eps > t1) T[0] = t1;
-            }
-        }
-    }
+    if (d >= T[0] || n == 1) replaceSeriesMarkers(T, W, t1, eps, true);
     if (n == 1) {
         value1 = value2 = W[0];
         return;

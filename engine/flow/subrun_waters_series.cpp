@@ -125,20 +125,7 @@ void BRVRD(std::string_view name, std::span<const int32_t> record, float t1, flo
     auto W = values(n);
     const float eps = MODEL_TIME.tolerance;
     const float d = static_cast<float>(static_cast<double>(t2) - eps);
-    if (d > T[0]) {
-        const std::array<float, 3>& sub = FLOW_STATE.markerSubstitutes;
-        const float second = static_cast<float>(static_cast<double>(T[1]) - eps);
-        for (float& w : W) {
-            if (w == -2e35f) {
-                w = sub[0];
-            } else if (w == -3e35f) {
-                w = sub[1];
-            } else if (w == -4e35f) {
-                w = sub[2];
-                if (t1 < second) T[0] = t1;
-            }
-        }
-    }
+    if (d > T[0]) replaceSeriesMarkers(T, W, t1, eps, false);
     if (T[0] > d) return;
     const float e = static_cast<float>(static_cast<double>(t1) + eps);
     if (e > T[static_cast<size_t>(n - 1)]) return;

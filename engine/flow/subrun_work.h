@@ -75,6 +75,13 @@ std::string rowName(int32_t row, int32_t& status);
 // exists, filled with the value.
 bool defineRealArray(std::string_view name, int32_t d1, int32_t d2, float fill, int32_t& status);
 
+// Replaces the markers of a head series in its values: -2e35 by the volume
+// bottom, -3e35 by its top, -4e35 by the current head (the substitutes of
+// the last condition evaluated), and for a -4e35 (in the first row only, or
+// in any row) moves the first time to t1 when t1 lies before the second
+// time less eps.
+void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, float eps, bool firstRowOnly);
+
 // View of a named array locked in the innermost block, empty when no array
 // of the name exists.
 template <class T>

@@ -10,19 +10,10 @@ namespace {
 
 class LevelNodes : public WatersFixture {
   protected:
-    // One row of 11 columns of 10 m, 10 m thick, 1e-4 m/s, heads 100 m, the
-    // ends held at 100 m.
     void SetUp() override {
         WatersFixture::SetUp();
-        grid(11, 1, 1);
-        cellValue("geokf", 0, 1e-4f);
-        cellValue("geoh", 0, 100.0f);
-        discretise();
-        CURRENT_INTERVAL.t1 = 0.0f;
-        CURRENT_INTERVAL.t2 = 1e10f;
+        row(11);
     }
-    int32_t at(int32_t column) { return volumeOf(0, column, 1, 1); }
-    std::vector<Condition> ends() { return {condition(4, at(1), 100.0f), condition(4, at(11), 100.0f)}; }
     int32_t brvier() {
         int32_t status = 0;
         BRVIER(status);

@@ -143,6 +143,23 @@ class WatersFixture : public FlowFixture {
         build(conditions);
     }
 
+    // One row of columns of 10 m, 10 m thick (confined below a head of
+    // 100 m), 1e-4 m/s, a steady step; ends() holds both ends at 100 m:
+    // with 11 columns the middle one sees five connections of 1e-3 m2/s to
+    // each end, 2500 s/m2 in all.
+    void row(int32_t columns) {
+        grid(columns, 1, 1);
+        cellValue("geokf", 0, 1e-4f);
+        cellValue("geoh", 0, 100.0f);
+        discretise();
+        CURRENT_INTERVAL.t1 = 0.0f;
+        CURRENT_INTERVAL.t2 = 1e10f;
+        columns_ = columns;
+    }
+    int32_t at(int32_t column) { return volumeOf(0, column, 1, 1); }
+    std::vector<Condition> ends() { return {condition(4, at(1), 100.0f), condition(4, at(columns_), 100.0f)}; }
+    int32_t columns_ = 1;
+
     int32_t nodeState(int32_t i) { return FLOW_STATE.nodeStates[static_cast<size_t>(i - 1)]; }
     // Level and flow of well or lake node i (1-based among wells and lakes).
     float level(int32_t i) { return reals("sovhr")[static_cast<size_t>(BOUNDARY_COUNTS.ns + i - 1)]; }

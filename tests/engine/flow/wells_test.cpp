@@ -13,19 +13,10 @@ namespace {
 
 class Wells : public WatersFixture {
   protected:
-    // One row of 11 columns of 10 m, 10 m thick (confined below a head of
-    // 100 m), 1e-4 m/s, the ends held at 100 m.
     void SetUp() override {
         WatersFixture::SetUp();
-        grid(11, 1, 1);
-        cellValue("geokf", 0, 1e-4f);
-        cellValue("geoh", 0, 100.0f);
-        discretise();
-        CURRENT_INTERVAL.t1 = 0.0f;
-        CURRENT_INTERVAL.t2 = 1e10f;
+        row(11);
     }
-    int32_t at(int32_t column) { return volumeOf(0, column, 1, 1); }
-    std::vector<Condition> ends() { return {condition(4, at(1), 100.0f), condition(4, at(11), 100.0f)}; }
     // A well in the middle column screened over the whole layer.
     Well well(int32_t kind, float value) {
         Well w;
