@@ -500,12 +500,9 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
         const float outflow = x.Qw[static_cast<size_t>(l - 1)];
         const bool undefined = x.Qw[static_cast<size_t>(f - 1)] <= kNoValueLimit;
         if (target > 0) {
+            // A river may only flow into a river listed before it.
             if (target >= f) {
-                int32_t readStatus = 0;
-                CatValues values;
-                values.a(rowName(nB + nW + nL + k, readStatus), 4);
-                values.a(rowName(target, readStatus), 12);
-                CATMESS("SOVIER", 140, values, status);
+                rowMessage(140, nB + nW + nL + k, 4, target, 12, status);
                 if (status == 0) status = 4;
                 return fail();
             }
@@ -514,11 +511,7 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
                 if (into > kNoValueLimit) {
                     into += outflow;
                 } else {
-                    int32_t readStatus = 0;
-                    CatValues values;
-                    values.a(rowName(nB + nW + nL + k, readStatus), 4);
-                    values.a(rowName(target, readStatus), 4);
-                    CATMESS("SOVIER", 170, values, status);
+                    rowMessage(170, nB + nW + nL + k, 4, target, 4, status);
                     if (status == 0) status = 4;
                     return fail();
                 }

@@ -83,6 +83,7 @@ TEST_F(Rivers, AGainingRiverTakesTheConductanceTimesStageMinusHead) {
     EXPECT_EQ(state(), 9);
     EXPECT_NEAR(outflow(), 1.0 - exchange(), 1e-7);
     EXPECT_FLOAT_EQ(stage(), 12.0f);
+    EXPECT_EQ(reals("brvqfab")[0], 0.0f) << "a key point without series adds nothing, whatever its record holds";
 }
 
 TEST_F(Rivers, DeepBelowItsBedTheAquiferPartIsReduced) {
@@ -114,6 +115,12 @@ TEST_F(Rivers, TheKeyCurveGivesTheStageOfTheDischarge) {
     const double C = conductance(1.0);
     EXPECT_FLOAT_EQ(stage(), 12.5f);
     EXPECT_NEAR(exchange(), C * (stage() - head()), 1e-9);
+}
+
+TEST_F(Rivers, AKeyCurveOfOneRowGivesItsDepthAtEveryDischarge) {
+    river(12.0f, 1.0f, 20.0f, {{4.0f, 0.75f, 1.0f}});
+    ASSERT_EQ(flowStep(1e10), 0) << output();
+    EXPECT_FLOAT_EQ(stage(), 12.75f);
 }
 
 TEST_F(Rivers, ARiverWithoutInflowIsDry) {

@@ -161,4 +161,25 @@ TEST_F(Wells, ARateControlledWellWithinItsLimitsPumpsItsRate) {
     EXPECT_NEAR(level(1), 75.0 - 0.01 / (10.0 * kPerMetre), 1e-3);
 }
 
+TEST_F(Wells, TheFilterSectionFollowsTheVolumeAndTheWellBottom) {
+    // Volume from 0 to 10 m; well bottom, filter length and the section.
+    struct Case {
+        float bottom, length, zu, zo;
+    };
+    for (const Case& c : {Case{3.0f, 5.0f, 3.0f, 8.0f}, Case{3.0f, 20.0f, 3.0f, 10.0f},
+                          Case{-1e38f, 4.0f, 0.0f, 4.0f}, Case{12.0f, 5.0f, 0.0f, 0.0f}}) {
+        Well w = well(5, -0.001f);
+        w.bottom = c.bottom;
+        w.elements[0].L = c.length;
+        wells_ = {w};
+        buildWaters(ends());
+        std::vector<float> efuo = reals("bgvefuo");
+        int32_t status = 0;
+        BRGVIED(efuo, {}, reals("bgvbfl"), ints("bgvinl"), ints("bgvnrb"), reals("divz"), reals("divdz"), status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(efuo[0], c.zu) << c.bottom << " " << c.length;
+        EXPECT_EQ(efuo[1], c.zo) << c.bottom << " " << c.length;
+    }
+}
+
 }  // namespace
