@@ -81,3 +81,28 @@ TEST_F(Concentrations, ARiverElementHandsItsConcentrationToItsRiver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Concentrations, AWellLinkedToAnotherObjectTakesItsPropertyTimesItsFactor) {
+    // Well 1 carries 4 as its constant property; well 2 is linked to
+    // object 1, whose property in the hydrograph arrays is 10, with the
+    // factor 0.5 and no limit.
+    Well w;
+    w.kind = 5;
+    w.value = -0.001f;
+    w.elements = {{at(2), 5.0f, 10.0f, 0.0f, 0.0f, 10.0f}};
+    wells_ = {w, w};
+    buildWaters({condition(1, at(1), 15.0f)});
+    concentrations({0.0f, 4.0f, 0.0f});
+    BuildFixture::writeReals("geoinfi", {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f}, 2, 4);
+    BuildFixture::writeReals("geoeig96", {0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 3, 1, 2);
+    int32_t status = 0;
+    BRVIER(status);
+    ASSERT_EQ(status, 0) << output();
+    const std::vector<float> eig = reals("brveig");
+    EXPECT_EQ(eig[0], 4.0f);
+    EXPECT_EQ(eig[1], 5.0f);
+}
+
+}  // namespace

@@ -133,4 +133,47 @@ TEST_F(LevelNodes, ALakeBelowItsBottomRunsDry) {
     EXPECT_EQ(flow(1), 0.0f);
 }
 
+TEST_F(LevelNodes, AFlowControlledLakeFallingFarBelowItsMinimumIsHeldThere) {
+    // 1 m3/s out of 1000 m2 over 1e4 s: 10 m down from 41 m, more than 1 m
+    // below the minimum of 39 m.
+    Lake l;
+    l.kind = 5;
+    l.value = -1.0f;
+    l.level = 41.0f;
+    l.l9 = 39.0f;
+    l.table = {{30.0f, 1000.0f, 0.0f}, {60.0f, 1000.0f, 0.0f}};
+    lakes_ = {l};
+    buildWaters(ends());
+    CURRENT_INTERVAL.t1 = 0.0f;
+    CURRENT_INTERVAL.t2 = 1e4f;
+    ASSERT_EQ(flowStep(1e4), 0) << output();
+    EXPECT_EQ(nodeState(1), 6);
+    EXPECT_NEAR(level(1), 39.0f, 1e-4);
+}
+
+TEST_F(LevelNodes, ALevelControlledLakeBeyondItsFlowLimitIsHeldAtTheLimit) {
+    // Holding 50 m would take 0.05 m3/s from the aquifer at 100 m through a
+    // bottom element of 1e-3 m2/s in the middle column; the lake may take
+    // at most 1e-3 m3/s. Held there, its level settles 1 m below the head
+    // of the volume, which the withdrawal draws 2500 s/m2 x 1e-3 down.
+    Lake l;
+    l.kind = 6;
+    l.value = 50.0f;
+    l.level = 50.0f;
+    l.q7 = -0.001f;
+    l.q8 = 0.001f;
+    l.table = {{40.0f, 1000.0f, 0.0f}, {200.0f, 1000.0f, 0.0f}};
+    l.elements = {{at(6), 1e-5f, 1.0f, 0.0f, 100.0f, 0.0f, 0.0f}};
+    lakes_ = {l};
+    buildWaters(ends());
+    ASSERT_EQ(flowStep(1e10), 0) << output();
+    EXPECT_EQ(nodeState(1), 3);
+    // The lake's surface stores what it rises from 50 m over the 1e10 s of
+    // the step: q = 1e-3 + 1e-7 (H - 50) leaves the aquifer, and
+    // H = 100 - (2500 + 1000) q.
+    const double H = (100.0 - 3500.0 * (1e-3 - 50.0 * 1e-7)) / (1.0 + 3500.0 * 1e-7);
+    EXPECT_NEAR(level(1), H, 1e-3);
+    EXPECT_NEAR(reals("sovvrl")[0], -(1e-3 + 1e-7 * (H - 50.0)), 1e-8);
+}
+
 }  // namespace
