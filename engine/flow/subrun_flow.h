@@ -571,6 +571,10 @@ struct LakeRelation {
     std::vector<float> meanDepth;
     int32_t excessLake = 0;
     float excess = 0.0f;
+    // The working table of the last evaluation: levels, areas, rates and
+    // the volume up to each row.
+    std::vector<float> levels, areas, rates;
+    std::vector<double> volumes;
 };
 // Loads lake b (1 .. nL) as the current lake of the level relation.
 void loadLake(int32_t b, int32_t& status);

@@ -34,11 +34,9 @@ float timeFactor() {
 void loadLake(int32_t b, int32_t& status) {
     status = 0;
     LakeRelation& r = WATERS_STATE.relation;
-    const FlowCounts c = flowCounts(status);
-    if (status != 0) return CATERR("sovres");
     r.lake = b;
     r.record.fill(0);
-    if (!readRow(c.nB + c.nW + b, r.record, status)) return CATERR("sovres");
+    if (!readRow(BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw + b, r.record, status)) return CATERR("sovres");
 }
 
 void SOVRES(int32_t b, float H, double& area, double& volume, float& inflow, float& exchange, float& bandLow,
@@ -57,9 +55,9 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
     auto fail = [&]() { CATERR("brvres"); };
     const int32_t b = rel.lake;
     const int32_t n = rel.record[10], s = rel.record[11];
-    const FlowCounts counts = flowCounts(status);
-    if (status != 0) return fail();
-    if (b < 1 || b > counts.nL || n < 2 || s < 1) {
+    const BoundaryCounts& counts = BOUNDARY_COUNTS;
+    const int32_t nL = counts.nl;
+    if (b < 1 || b > nL || n < 2 || s < 1) {
         // The table reader keeps at least two rows for every lake it
         // accepts; a lake without a table has no relation to evaluate.
         CATMESS("BRVIER", 100, CatValues{}, status);
@@ -73,22 +71,27 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
         return fail();
     }
     const bool coupled = exists("sovqabrs");
-    std::vector<float> L(static_cast<size_t>(n + 1)), A(static_cast<size_t>(n + 1)), R(static_cast<size_t>(n));
+    std::vector<float>& L = rel.levels;
+    std::vector<float>& A = rel.areas;
+    std::vector<float>& R = rel.rates;
+    L.resize(static_cast<size_t>(n + 1));
+    A.resize(static_cast<size_t>(n + 1));
+    R.resize(static_cast<size_t>(n));
     if (!readSeriesRows("geofst", s, n, 0, L, status) || !readSeriesRows("geofre", s, n, 0, A, status) ||
         !readSeriesRows("geozre", s, n, 0, R, status))
         return fail();
     float coupledInflow = 0.0f;
     if (coupled) {
-        std::vector<float> q(static_cast<size_t>(counts.nL));
-        if (!readSeriesRows("sovqabrs", 1, counts.nL, 0, q, status)) return fail();
-        coupledInflow = q[static_cast<size_t>(b - 1)];
+        std::array<float, 1> q{};
+        if (!readSeriesRows("sovqabrs", b, 1, 0, q, status)) return fail();
+        coupledInflow = q[0];
     }
     auto at = [](std::vector<float>& v, int32_t i) -> float& { return v[static_cast<size_t>(i - 1)]; };
     at(A, n + 1) = at(A, n);
     at(L, n + 1) = at(L, n) + kExtension;
     rel.zmin = at(L, 1);
     rel.zmax = at(L, n + 1);
-    const int32_t row = counts.nB + counts.nW + b;
+    const int32_t row = counts.ns + counts.nw + b;
     // 2. Range checks.
     if (std::fabs(H) > 20000.0f) {
         std::string name = rowName(row, status);
@@ -117,7 +120,8 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
         }
     }
     // 3. Volume up to each row.
-    std::vector<double> S(static_cast<size_t>(n + 2), 0.0);
+    std::vector<double>& S = rel.volumes;
+    S.assign(static_cast<size_t>(n + 2), 0.0);
     for (int32_t j = 2; j <= n + 1; ++j)
         S[static_cast<size_t>(j)] = S[static_cast<size_t>(j - 1)] +
                                      0.5 * (static_cast<double>(at(A, j - 1)) + at(A, j)) *
@@ -177,6 +181,6 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
     // 7.
     if (lake.noLoss) inflow = exchange = 0.0f;
     // 8.
-    if (rel.meanDepth.size() < static_cast<size_t>(counts.nL)) rel.meanDepth.resize(static_cast<size_t>(counts.nL));
+    if (rel.meanDepth.size() < static_cast<size_t>(nL)) rel.meanDepth.resize(static_cast<size_t>(nL));
     rel.meanDepth[static_cast<size_t>(b - 1)] = static_cast<float>(d);
 }
