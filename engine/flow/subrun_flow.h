@@ -106,6 +106,16 @@ struct FlowState {
     // the first value stays below -5e37 until one happens.
     std::array<double, 2> changePosition{-1e38, -1e38};
     OverflowExchange overflow;
+    // Exchange sums of an outside model coupled to the rivers: two lists of
+    // key-point numbers with a sum per entry. While active, the river
+    // evaluation clears the sums in its phase 1 and adds, in its phase 4,
+    // the head discharge of a river at its first key point and the given
+    // inflow of each key point to the entries of that key point.
+    struct RiverExchangeSums {
+        bool active = false;
+        std::array<std::vector<int32_t>, 2> keyPoints;
+        std::array<std::vector<double>, 2> sums;
+    } riverExchange;
     // River key points (their flows lead the boundary flows of the baseflow
     // total) and the ArcEGMO exchange entries, each with up to two boundary
     // conditions (0 = none).

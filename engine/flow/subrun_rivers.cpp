@@ -120,6 +120,15 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
     auto inWindow = [&](float start, float end) {
         return (start == 0.0f && end == 0.0f) || (start < tm && tm < end);
     };
+    FlowState::RiverExchangeSums& sums = FLOW_STATE.riverExchange;
+    auto addToSums = [&](int32_t j, double value) {
+        if (!sums.active || value == 0.0) return;
+        for (size_t list = 0; list < 2; ++list)
+            for (size_t e = 0; e < sums.keyPoints[list].size() && e < sums.sums[list].size(); ++e)
+                if (sums.keyPoints[list][e] == j) sums.sums[list][e] += value;
+    };
+    if (phase == 1 && sums.active)
+        for (auto& list : sums.sums) std::fill(list.begin(), list.end(), 0.0);
     if (phase >= 1) {
         const bool check = ws.firstCouplingEvaluation;
         ws.firstCouplingEvaluation = false;
@@ -252,6 +261,7 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
             }
         }
         x.Qw[static_cast<size_t>(f - 1)] = static_cast<float>(head);
+        if (phase == 4) addToSums(f, head);
     }
     // 6. Rivers from the last to the first.
     std::vector<int32_t> record(14, 0);
@@ -278,6 +288,7 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
                 Q = Q0;
             } else if (!dry) {
                 q = current(x.brvqfab, jj);
+                if (phase == 4) addToSums(j, q);
                 if (!x.sovqabfl.empty()) q += x.sovqabfl[jj];
                 Q = std::max(0.0, Q0 + q);
             } else {
