@@ -142,3 +142,57 @@ TEST_F(Rivers, ARiverWithoutInflowIsDry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two rivers of one key point each, in columns 1 and 3, with 1 and 2 m3/s
+// at their heads; the second flows into the first, or the first into the
+// second.
+class TwoRivers : public Rivers {
+  protected:
+    void rivers(int32_t from, int32_t into) {
+        std::vector<Condition> elements;
+        for (int32_t k = 1; k <= 2; ++k) {
+            Condition element = condition(9, at(2 * k - 1), 12.0f);
+            element.word[9] = element.word[10] = 1.0f;
+            element.word[11] = 1e-4f;
+            element.name = "f" + std::to_string(k);
+            elements.push_back(element);
+            ObjectRow row;
+            row.words = {5, 0, 1, 0, 0, bits(static_cast<float>(k)), 0, 0, 0, 0, 0, 0, 0, 0};
+            row.name = "f" + std::to_string(k) + "1";
+            objects_.push_back(row);
+        }
+        BOUNDARY_COUNTS.nf = 2;
+        BuildFixture::writeInts("bgvschl",
+                                {1, 1, 1, 0, 0, 0, 0, 0, 0, bits(12.0f), at(1), 2, 2, 1, 0, 0, 0, 0, 0, 0,
+                                 bits(12.0f), at(3)},
+                                11, 2);
+        elements.push_back(condition(4, at(5), 20.0f));
+        WatersRecord r;
+        r.water = from;  // nL + river
+        r.node = into;   // the key point it flows into
+        r.start = 0.0f;
+        r.end = 1e10f;
+        WATERS = {r};
+        build(elements);
+    }
+};
+
+TEST_F(TwoRivers, ARiverFlowsIntoAKeyPointOfARiverListedBeforeIt) {
+    rivers(2, 1);
+    ASSERT_EQ(flowStep(1e10), 0) << output();
+    const std::vector<float> flows = reals("ravvri"), own = reals("sovvr");
+    // The first river carries its own 1 m3/s and what leaves the second.
+    EXPECT_NEAR(own[4], 2.0 - flows[2], 1e-6) << "the second river's outflow";
+    EXPECT_NEAR(own[3], 1.0 + own[4] - flows[0], 1e-6) << "the first river's outflow";
+}
+
+TEST_F(TwoRivers, ARiverThatFlowsIntoALaterRiverStopsTheRun) {
+    rivers(1, 2);
+    EXPECT_GT(flowStep(1e10), 0);
+    EXPECT_NE(output().find("The rivers are incorrectly sorted"), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"sovflu", "sovfl", "sovlsg"}));
+}
+
+}  // namespace
