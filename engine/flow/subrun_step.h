@@ -202,9 +202,10 @@ std::string iterationLine(int32_t iterations, double tc, double dt, float change
 // Wells, waters, rivers and lakes of the interval (their levels "brvhba");
 // the wells and waters build of the parameter step: the flow system's
 // couplings "solind" and the element lists of wells and waters for the
-// current couplings (BGVIND), and their effective screens (BRGVIED). Until
-// the wells and waters are built, a model that has any ends with SOVIER 300
-// naming the step when it reaches one.
+// current couplings (BGVIND), and their effective screens (BRGVIED, on the
+// named arrays; see subrun_flow.h). Until the couplings are built, a model
+// with wells or waters ends with SOVIER 300 naming BGVIND when it reaches
+// them.
 void BRVIER(int32_t& status);
 void BGVIND(std::span<int32_t> couplings, std::span<int32_t> entries, std::span<int32_t> elements, int32_t nr,
             int32_t nw, int32_t nl, int32_t& status);

@@ -1,6 +1,6 @@
-// Steps of the wells and waters and of the balances that the flow stepping
-// calls and that are not built yet. The wells and waters steps show SOVIER
-// 300 with their name and fail when the model has wells, waters or rivers;
+// Steps of the wells and waters build and of the balances that the flow
+// stepping calls and that are not built yet. The couplings of the wells and
+// waters show SOVIER 300 with their name and fail;
 // the balances and gauges do nothing; pendingFlowStep names the step that a
 // model needs first among them, so that the run phase can end before its
 // flow steps. Building a step means moving its definition from here into the
@@ -8,16 +8,13 @@
 #include "subrun_flow.h"
 #include "subrun_step.h"
 
-void BRVIER(int32_t& status) {
-    const std::string_view pending = pendingFlowStep(status);
-    if (status == 0 && !pending.empty()) flowStepMissing(pending, status);
-}
-
 std::string_view pendingFlowStep(int32_t& status) {
     status = 0;
     const StepCounts c = stepCounts(status);
     if (status != 0) return {};
-    return c.nwb + c.ns + c.nf > 0 ? "BRVIER" : "";
+    // The couplings of the level nodes of wells and waters belong to their
+    // build.
+    return c.nw() > 0 ? "BGVIND" : "";
 }
 
 void BGVIND(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t, int32_t, int32_t,
@@ -25,9 +22,6 @@ void BGVIND(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t,
     flowStepMissing("BGVIND", status);
 }
 
-void BRGVIED(int32_t& status) {
-    flowStepMissing("BRGVIED", status);
-}
 
 void headExtremes(int32_t& status) {
     status = 0;

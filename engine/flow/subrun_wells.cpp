@@ -14,6 +14,7 @@
 
 #include "caterror.h"
 #include "geodata.h"
+#include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 
@@ -329,6 +330,19 @@ void BRGVIED(std::span<float> bgvefuo, std::span<const float> bgvbso, std::span<
         }
         first += count;
     }
+}
+
+void BRGVIED(int32_t& status) {
+    status = 0;
+    auto efuo = MEMORYMOD::lockView<float>("bgvefuo", status);
+    auto bso = optionalView<const float>("bgvbso", status);
+    auto bfl = MEMORYMOD::lockView<const float>("bgvbfl", status);
+    auto inl = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
+    auto nrb = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
+    auto z = MEMORYMOD::lockView<const float>("divz", status);
+    auto dz = MEMORYMOD::lockView<const float>("divdz", status);
+    if (status != 0) return CATERR("brgvied");
+    BRGVIED(efuo, bso, bfl, inl, nrb, z, dz, status);
 }
 
 void BRVIER(int32_t& status) {

@@ -109,10 +109,10 @@ TEST_F(TimeLoop, AnIterationLimitBelowOneStillTakesTheSteadyStep) {
     EXPECT_EQ(RUN.control.iterationLimit, 100);
 }
 
-// Until the wells-and-waters step is built, a model with wells, waters or
-// rivers runs through to the end of the run without flow steps, with the
+// Until the couplings of wells and waters are built, a model with wells or
+// waters runs through to the end of the run without flow steps, with the
 // warning that names the step, in either regime.
-TEST_F(TimeLoop, AModelThatNeedsTheWellsAndWatersStepEndsBeforeItsFlowSteps) {
+TEST_F(TimeLoop, AModelThatNeedsTheWellsAndWatersCouplingsEndsBeforeItsFlowSteps) {
     for (const int32_t regime : {1, 2}) {
         SCOPED_TRACE(regime);
         TearDown();
@@ -121,7 +121,7 @@ TEST_F(TimeLoop, AModelThatNeedsTheWellsAndWatersStepEndsBeforeItsFlowSteps) {
         RUN.control.flowRegime = regime;
         BOUNDARY_COUNTS.nw = 1;
         EXPECT_EQ(run(), 0) << output();
-        EXPECT_NE(output().find("Warning: The flow step BRVIER   is not available in this program:"),
+        EXPECT_NE(output().find("Warning: The flow step BGVIND   is not available in this program:"),
                   std::string::npos)
             << output();
         EXPECT_EQ(flowSteps(), 0);
