@@ -586,6 +586,16 @@ struct LakeRelation {
     std::vector<float> levels, areas, rates;
     std::vector<double> volumes;
 };
+// The lake balance record of lake b (1 .. nL), four doubles: volume at the
+// start of the sub-step, external flow, level and area of the last
+// evaluation; and the exchange volume E(i, j) moved from lake i to lake j
+// (j 1 .. nL) or to river j - nL in the sub-step, m3. Both live in the
+// records of the flow stepping (its lake state and lake exchange table),
+// sized here when they are shorter than the model needs.
+std::span<double, 4> lakeBalance(int32_t b);
+double& lakeExchange(int32_t i, int32_t j);
+// Sizes both records for the current model (status: a failed count).
+void prepareLakeRecords(int32_t& status);
 // Loads lake b (1 .. nL) as the current lake of the level relation.
 void loadLake(int32_t b, int32_t& status);
 // Area, volume, inflow and surface exchange of the current lake at level H,
@@ -641,16 +651,6 @@ struct MigrationRecord {
 struct WatersState {
     LakeRelation relation;
     bool wellStepFirst = true;
-    // Lake balance record per lake: volume at the start of the sub-step,
-    // external flow, level and area of the last evaluation.
-    std::vector<std::array<double, 4>> lakeBalance;
-    // Exchange volume matrix E(i, j), i and j lakes 1 .. nL or nL + river,
-    // m3 moved from i to j in the sub-step (side x side, column after column).
-    std::vector<double> exchange;
-    int32_t exchangeSide = 0;
-    double& E(int32_t i, int32_t j) {
-        return exchange[static_cast<size_t>(i - 1) + static_cast<size_t>(exchangeSide) * static_cast<size_t>(j - 1)];
-    }
     // Current level per lake, kept by the lake coupling.
     std::vector<float> lakeLevels;
     // Kind codes of the series buffer.

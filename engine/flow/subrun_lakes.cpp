@@ -8,6 +8,7 @@
 
 #include "caterror.h"
 #include "geodata.h"
+#include "subrun_step.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -30,6 +31,24 @@ float timeFactor() {
 }
 
 }  // namespace
+
+void prepareLakeRecords(int32_t& status) {
+    status = 0;
+    const size_t nL = static_cast<size_t>(std::max(BOUNDARY_COUNTS.nl, 0));
+    const size_t nR = static_cast<size_t>(std::max(BOUNDARY_COUNTS.nf, 0));
+    FlowStepState& s = FLOW_STEP;
+    if (s.lakeState.size() < 4 * nL) s.lakeState.resize(4 * nL, 0.0);
+    if (s.lakeExchange.size() < nL * (nL + nR)) s.lakeExchange.resize(nL * (nL + nR), 0.0);
+}
+
+std::span<double, 4> lakeBalance(int32_t b) {
+    return std::span<double, 4>(FLOW_STEP.lakeState.data() + 4 * static_cast<size_t>(b - 1), 4);
+}
+
+double& lakeExchange(int32_t i, int32_t j) {
+    const size_t nL = static_cast<size_t>(BOUNDARY_COUNTS.nl);
+    return FLOW_STEP.lakeExchange[static_cast<size_t>(i - 1) + nL * static_cast<size_t>(j - 1)];
+}
 
 void loadLake(int32_t b, int32_t& status) {
     status = 0;

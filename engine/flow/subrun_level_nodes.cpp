@@ -69,8 +69,8 @@ void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
     if (status != 0) return fail();
     std::vector<int32_t>& states = FLOW_STATE.nodeStates;
     if (states.size() < static_cast<size_t>(nWL)) states.resize(static_cast<size_t>(nWL), 0);
-    WatersState& ws = WATERS_STATE;
-    if (ws.lakeBalance.size() < static_cast<size_t>(c.nL)) ws.lakeBalance.resize(static_cast<size_t>(c.nL));
+    prepareLakeRecords(status);
+    if (status != 0) return fail();
     std::vector<int32_t> types(static_cast<size_t>(nW), 1);
     if (!wellTypes(types, nB, status)) return fail();
     std::vector<int32_t> record(12, 0);
@@ -166,7 +166,8 @@ void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
             WATERS_STATE.relation.suppressTopCheck = false;
             SOVRES(b, H, A, V, inflow, exchange, low, high, code, status);
             if (status != 0) return fail();
-            ws.lakeBalance[static_cast<size_t>(b - 1)] = {V, static_cast<double>(inflow) + exchange, H, A};
+            const std::array<double, 4> record = {V, static_cast<double>(inflow) + exchange, H, A};
+            std::copy(record.begin(), record.end(), lakeBalance(b).begin());
             sovd(i, 1) = A;
             sovrs(i, 1) = A * H;
             sovrs(i, 2) = static_cast<double>(inflow) + exchange;
@@ -266,7 +267,8 @@ void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float acc
     auto sovd = MEMORYMOD::lockView<double>("sovd", status);
     auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
     if (status != 0) return fail();
-    if (ws.lakeBalance.size() < static_cast<size_t>(nL)) ws.lakeBalance.resize(static_cast<size_t>(nL));
+    prepareLakeRecords(status);
+    if (status != 0) return fail();
     const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
     float largest = 0.0f;
     int32_t lakeCode = 0;
@@ -277,7 +279,7 @@ void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float acc
         work[ii] = 0.0;
         const int32_t state = ii < states.size() ? states[ii] : 0;
         if (state == 1 || state == 8) continue;
-        std::array<double, 4>& balance = ws.lakeBalance[static_cast<size_t>(b - 1)];
+        const std::span<double, 4> balance = lakeBalance(b);
         const double d = at(sovd, n, i, 1), r1 = at(sovrs, n, i, 1);
         work[ii] = (d * h - r1) / t5 - balance[1];
         double A = 0.0, V = 0.0;
@@ -348,7 +350,8 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
     std::vector<int32_t> types(static_cast<size_t>(nW), 1);
     if (!wellTypes(types, nB, status)) return fail();
     WatersState& ws = WATERS_STATE;
-    if (ws.lakeBalance.size() < static_cast<size_t>(nL)) ws.lakeBalance.resize(static_cast<size_t>(nL));
+    prepareLakeRecords(status);
+    if (status != 0) return fail();
     if (ws.lakeLevels.size() < static_cast<size_t>(nL)) ws.lakeLevels.resize(static_cast<size_t>(nL), 0.0f);
     // 2.
     for (int32_t j = 0; j < nWL; ++j) U[static_cast<size_t>(j)] = static_cast<float>(solx[static_cast<size_t>(j)]);
@@ -427,7 +430,7 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
         const double h = U[jj], q = W[jj];
         const double hmin = brvhrg[4 * jj + 2], hmax = brvhrg[4 * jj + 3];
         const double qmin = brvvrg[4 * jj + 2], qmax = brvvrg[4 * jj + 3];
-        const double L0 = lake ? ws.lakeBalance[jj - static_cast<size_t>(nW)][1] : 0.0;
+        const double L0 = lake ? lakeBalance(j - nW)[1] : 0.0;
         const size_t row = static_cast<size_t>(nB + j - 1);
         int32_t& state = states[jj];
         switch (state) {

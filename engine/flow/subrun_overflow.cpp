@@ -12,6 +12,7 @@
 
 #include "caterror.h"
 #include "geodata.h"
+#include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 
@@ -96,12 +97,9 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
     const int32_t ncpl = static_cast<int32_t>(WATERS.size());
     WatersState& ws = WATERS_STATE;
     const int32_t side = nL + nR;
-    if (ws.exchangeSide != side) {
-        ws.exchangeSide = side;
-        ws.exchange.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0.0);
-    }
-    std::fill(ws.exchange.begin(), ws.exchange.end(), 0.0);
-    if (ws.lakeBalance.size() < static_cast<size_t>(nL)) ws.lakeBalance.resize(static_cast<size_t>(nL));
+    prepareLakeRecords(status);
+    if (status != 0) return fail();
+    std::fill(FLOW_STEP.lakeExchange.begin(), FLOW_STEP.lakeExchange.end(), 0.0);
     Rivers rivers;
     if (exists("bgvschl")) {
         rivers.schl = MEMORYMOD::lockView<const int32_t>("bgvschl", status);
@@ -127,7 +125,7 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
         const size_t bb = static_cast<size_t>(b);
         H[bb] = levels[bb];
         restore[bb] = levels[bb];
-        A[bb] = ws.lakeBalance[bb][3];
+        A[bb] = lakeBalance(b + 1)[3];
     }
     std::fill(supplied.begin(), supplied.end(), 0.0);
     std::fill(done.begin(), done.end(), uint8_t{0});
@@ -202,7 +200,7 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                 if (Qc != 0.0 && supplied[kk] < dt && valid && area(t) > 0.0) {
                     if (held(t)) {
                         f(t) -= Qc;
-                        ws.E(t, s) = -Qc * dt;
+                        lakeExchange(t, s) = -Qc * dt;
                         supplied[kk] = dt;
                     } else {
                         const double aq = std::fabs(Qc);
@@ -226,7 +224,7 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                         h(t) += ts * Qc / area(t);
                         if (!evaluate(t, false, V1)) break;
                         if (!contradiction(t, true, true)) return fail();
-                        ws.E(t, s) = (p == 1 ? 0.0 : ws.E(t, s)) - (V1 - V0);
+                        lakeExchange(t, s) = (p == 1 ? 0.0 : lakeExchange(t, s)) - (V1 - V0);
                         supplied[kk] += ts;
                         if (std::fabs(supplied[kk] - dt) <= eps) {
                             supplied[kk] = dt;
@@ -241,13 +239,13 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                 const int32_t river = d;  // nL + k in the exchange matrix
                 const int32_t k2 = d - nL;
                 if (valid) {
-                    if (p == 1) ws.E(s, river) = 0.0;
+                    if (p == 1) lakeExchange(s, river) = 0.0;
                     const size_t q = 2 * static_cast<size_t>(k2 - 1);
                     const bool dry = rivers.brvqflu.size() <= q + 1 ||
                                      (rivers.brvqflu[q] <= -1e37f && rivers.brvqflu[q + 1] <= 1e37f);
                     // a. Spill over the sill.
                     if (!(noSill && cq == 0.0) && !off(s) && !dry && h(s) > Z + kSill && area(s) > 0.0) {
-                        double& E = ws.E(s, river);
+                        double& E = lakeExchange(s, river);
                         double g = std::min(0.004, h(s) - Z);
                         const double Qm = capacity(Qc != 0.0 ? Qc : 1e38, cq, h(s), zc);
                         if (Qm < (E + area(s) * g) / dt) g = (dt * Qm - E) / area(s);
@@ -276,7 +274,7 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                     }
                     // b. Surplus of a lake without sill.
                     if (noSill && !off(s) && state(s) != 8 && f(s) < -1e-9) {
-                        double& E = ws.E(s, river);
+                        double& E = lakeExchange(s, river);
                         double u = -f(s);
                         if (Qc != 0.0) u = std::min(u, Qc - E / dt);
                         if (u >= 1e-9) {
@@ -294,7 +292,7 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                 if (valid && (!noSill || cq != 0.0) && !off(s) && !off(t) && h(s) > Z + kSill &&
                     h(t) + 1e-5 < h(s) && area(s) > 0.0 && area(t) > 0.0) {
                     double Qm = Qc != 0.0 ? Qc : 1e38;
-                    double& Est = ws.E(s, t);
+                    double& Est = lakeExchange(s, t);
                     if (held(t)) {
                         double g = h(s) - std::max(Z, h(t));
                         double V = area(s) * g;
@@ -304,7 +302,7 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                             V = area(s) * g;
                         }
                         Est += V;
-                        ws.E(t, s) -= V;
+                        lakeExchange(t, s) -= V;
                         h(s) -= g;
                         f(t) -= V / dt;
                     } else {
@@ -329,7 +327,7 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                             V = area(s) * g;
                         }
                         Est += V;
-                        ws.E(t, s) -= area(t) * e;
+                        lakeExchange(t, s) -= area(t) * e;
                         h(s) -= g;
                         h(t) += e;
                         if (!evaluate(s, true, V0)) break;
@@ -341,7 +339,7 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                 // b. Surplus.
                 if (valid && noSill && !off(s) && state(s) != 8 && !off(t) && f(s) < -1e-9 && area(t) > 0.0) {
                     double u = -f(s);
-                    if (Qc != 0.0) u = std::min(u, Qc - ws.E(s, t) / dt);
+                    if (Qc != 0.0) u = std::min(u, Qc - lakeExchange(s, t) / dt);
                     if (u >= 1e-9) {
                         const double umax = 0.004 * area(t) / dt;
                         double up = 0.0;
@@ -352,8 +350,8 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
                             up = 0.004;
                         }
                         f(s) += u;
-                        ws.E(s, t) += u * dt;
-                        ws.E(t, s) -= u * dt;
+                        lakeExchange(s, t) += u * dt;
+                        lakeExchange(t, s) -= u * dt;
                         localDone = false;
                         repeat = true;
                         if (held(t)) {

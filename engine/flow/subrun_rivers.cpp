@@ -13,6 +13,7 @@
 
 #include "caterror.h"
 #include "geodata.h"
+#include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 
@@ -246,7 +247,9 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
                     head += stored;
                     continue;
                 }
-                const double V = ws.exchangeSide == nL + nR ? ws.E(b, nL + k) : 0.0;
+                const double V = FLOW_STEP.lakeExchange.size() >= static_cast<size_t>(nL * (nL + nR))
+                                     ? lakeExchange(b, nL + k)
+                                     : 0.0;
                 if (V > 0.0 && x.dry[kk] != 0) {
                     int32_t readStatus = 0;
                     CatValues values;

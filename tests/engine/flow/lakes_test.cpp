@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "subrun_step.h"
 #include "waters_fixture.h"
 
 namespace {
@@ -183,7 +184,7 @@ TEST_F(Lakes, APitLakeFillsFromTheGroundwaterToItsBalanceLevel) {
     EXPECT_EQ(nodeState(1), 5);
     // The balance record holds the level relation at the level reached:
     // the area of the table, the loss over it.
-    const std::array<double, 4>& balance = WATERS_STATE.lakeBalance[0];
+    const std::span<double, 4> balance = lakeBalance(1);
     EXPECT_NEAR(balance[2], level(1), 1e-4);
     EXPECT_DOUBLE_EQ(balance[3], 1000.0);
     EXPECT_NEAR(balance[1], -1e-4, 1e-10);
@@ -215,7 +216,9 @@ class Overflow : public Lakes {
         r.start = 0.0f;
         r.end = 1e10f;
         WATERS = {r};
-        WATERS_STATE.lakeBalance = {{0.0, 0.0, h1, 1000.0}, {0.0, 0.0, h2, 3000.0}};
+        int32_t status = 0;
+        prepareLakeRecords(status);
+        FLOW_STEP.lakeState = {0.0, 0.0, h1, 1000.0, 0.0, 0.0, h2, 3000.0};
         levels = {h1, h2};
     }
     int32_t run(std::vector<int32_t> states = {5, 5}, double dt = 86400.0) {
@@ -237,8 +240,8 @@ TEST_F(Overflow, TwoFreeLakesOverALowSillEndAtOneLevel) {
     // The volume stays: (1000 x 12 + 3000 x 10) / 4000.
     EXPECT_NEAR(levels[0], 10.5f, 1e-4);
     EXPECT_NEAR(levels[1], 10.5f, 1e-4);
-    EXPECT_NEAR(WATERS_STATE.E(1, 2), 1500.0, 0.1);
-    EXPECT_NEAR(WATERS_STATE.E(2, 1), -1500.0, 0.1);
+    EXPECT_NEAR(lakeExchange(1, 2), 1500.0, 0.1);
+    EXPECT_NEAR(lakeExchange(2, 1), -1500.0, 0.1);
 }
 
 TEST_F(Overflow, ALakeSpillsDownToItsSillOnceItIsReached) {
@@ -256,7 +259,7 @@ TEST_F(Overflow, ALakeSpillsDownToItsSillOnceItIsReached) {
 TEST_F(Overflow, AMaximumFlowLimitsTheVolumeOfASubStep) {
     prepare(12.0f, 10.0f, 9.0, 1e-3);
     EXPECT_EQ(run(), 0);
-    EXPECT_NEAR(WATERS_STATE.E(1, 2), 86.4, 1e-3);
+    EXPECT_NEAR(lakeExchange(1, 2), 86.4, 1e-3);
     EXPECT_NEAR(levels[0], 12.0f - 0.0864f, 1e-4);
 }
 

@@ -7,10 +7,16 @@
 #include <cstring>
 
 #include "flow_fixture.h"
+#include "subrun_step.h"
 
 class WatersFixture : public FlowFixture {
   protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        resetFlowStep();
+    }
     void TearDown() override {
+        resetFlowStep();
         LAKES.clear();
         WATER_COUPLINGS = WaterCouplingList{};
         WATERS.clear();
