@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "subrun_step.h"
 #include "waters_fixture.h"
@@ -152,6 +153,31 @@ TEST_F(Lakes, CouplingFactorsOfWatersElements) {
     EXPECT_NEAR(factor(8.0f, 3.0, 10.0f, 5.0f, thick), 3.0 * 100.0 * T, 1e-9) << "from the bed up to the level";
     EXPECT_NEAR(factor(-1.0f, 3.0, 10.0f, -2.0f, thick), 1.5 * 100.0 * T, 1e-9) << "level below the volume";
     EXPECT_EQ(factor(4.0f, 3.0, 10.0f, 5.0f, thick), 0.0) << "head and level below the bed";
+    // A combined element: lateral bed at 5 m, bottom bed at 2 m (tenths of
+    // a metre in two halves), bottom conductance 5e-4 m2/s.
+    auto combined = [&](float level, double head) {
+        const int16_t halves[2] = {50, 20};
+        float bed = 0.0f;
+        std::memcpy(&bed, halves, 4);
+        WATER_COUPLINGS.length = {10.0f};
+        WATER_COUPLINGS.bed = {bed};
+        std::vector<float> f(1);
+        const std::vector<double> heads = {head};
+        int32_t status = 0;
+        BRVLG8(level, elements, heads, bottom, thick, kf, 1, 1, f, status);
+        return static_cast<double>(f[0]);
+    };
+    WATER_COUPLINGS.conductance = {5e-4f};
+    EXPECT_NEAR(combined(8.0f, 3.0), 3.0 * 100.0 * T + 5e-4, 1e-9) << "both parts";
+    EXPECT_EQ(combined(1.5f, 1.0), 0.0) << "level and head below both beds";
+    EXPECT_EQ(WATER_COUPLINGS.conductance[0], -5e-4f) << "the bottom part is marked off";
+    EXPECT_NEAR(combined(8.0f, 3.0), 3.0 * 100.0 * T + 5e-4, 1e-9);
+    EXPECT_EQ(WATER_COUPLINGS.conductance[0], -5e-4f) << "and stays marked";
+    // The saturation-weighted mode: a bottom element over the harmonic mean
+    // of bed and aquifer.
+    RUN.control.lakeCoupling = true;
+    EXPECT_NEAR(factor(12.0f, 5.0, 0.0f, 0.0f, thick), 2.0 * 1e-4 * 1e-5 / 1.1e-4 * 100.0, 1e-9);
+    RUN.control.lakeCoupling = false;
     // A bed without thickness carries nothing instead of dividing by zero.
     WATER_COUPLINGS.thickness = {0.0f};
     EXPECT_EQ(factor(12.0f, 5.0, 0.0f, 0.0f, thick), 0.0);
