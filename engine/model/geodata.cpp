@@ -4,6 +4,7 @@
 
 #include "gangdata.h"
 #include "messstellen.h"
+#include "stepresults.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -175,4 +176,5 @@ void resetGeodata() {
     STATISTICS_SPANS = StatisticsSpans{};
     MEAN_HEAD = MeanHeadWeight{};
     CHANGE_LIST = ChangeList{};
+    resetStepResults();
 }

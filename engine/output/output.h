@@ -33,10 +33,16 @@ void OUTDBR(int32_t result, int32_t rand, int32_t& status);
 // models the date as eight digits year, month, day; label is that number in
 // minimal width, left-adjusted in 10 characters.
 void outputTimeLabel(double t, std::string& label, int32_t& number);
+// The model time of the current output: the start of the interval at the
+// output of the initial state, else its end.
+double currentOutputTime();
 // The name of the folder of an output time's tables: "db" and the first six
 // characters of the label, then a point and characters 7 and 8 when they
 // are not blank (db365, db202301.15).
 std::string timeFolderName(std::string_view label);
+// The same label part after another prefix: the saved files of an output
+// time ("wa" + label part: wa365, wa123456.7, wa202401.15).
+std::string timeFileName(std::string_view prefix, std::string_view label);
 // The file name of grid k's element result table (k = 0 the global grid)
 // for the base name "re00.dbf", "res0.dbf" or "resu.dbf" with the project
 // prefix before it.
@@ -166,3 +172,36 @@ void OUTGNG(int32_t& status);
 void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& status);
 // Returns the writer to the state of a new process (tests).
 void resetHydrographWriter();
+
+// ---------------------------------------------------------------------------
+// Structure and particles saved for the tool box, and the end-of-run files.
+
+// Saves the fault factors of the model to file as the array "perturb" REAL
+// (count, 3), one row per element that borders a fault towards +x or +y:
+// the element number (its integer bits), the x factor and the y factor,
+// each the last factor other than 1.0 of the element's +x (+y) neighbours,
+// else 1.0. pavsto: the factors per neighbour from pavindst (1-based, one
+// per element) on, +x neighbours first, then +y; divindst: eight words per
+// element, word 2 the +x and word 3 the +y neighbours. No file when no
+// element borders a fault. "outstoxy" on the traceback.
+void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, std::span<const int32_t> pavindst,
+              std::string_view file, int32_t& status);
+
+// Saves the particle positions of the current output time into the folder
+// "save" of the save folder: "wa" + label part the path-line points
+// ("walpoin"; with time marks reached, single precision and, in calendar
+// models, the day of each point as seconds with 1 January 1900 = 86400),
+// then "wt" + label part the time-mark table ("waltimer") or, with no time
+// mark reached, "wr" + label part the random-walk particles ("rwapoin").
+// Nothing without "walpoint" or when the save folder is "dummy". "outwalk"
+// on the traceback.
+void OUTWALK(int32_t& status);
+
+// The end-of-run text files in the result folder: per used time window of
+// the head extremes "hgwmin_" and "hgwmax_" + start label + "_" + end label
+// + ".txt" with a line per water that had a value (OUTHGWX), and
+// "pest_warning.txt" with the observation wells that could not be assigned
+// to a model cell (WRITEUNBOUND). Each file is written beside its target
+// and put in place when complete.
+void OUTHGWX(int32_t& status);
+void WRITEUNBOUND(int32_t& status);

@@ -11,13 +11,16 @@
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
+#include "dbgangwt.h"
 #include "fixedtext.h"
+#include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
 #include "mcpu.h"
 #include "memalloc.h"
 #include "memory.h"
 #include "modPESTCMD.h"
+#include "output.h"
 #include "routine.h"
 #include "sensit.h"
 #include "subbld.h"
@@ -342,6 +345,19 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     if (status > 0) return fail();
     endOfRunExports(status);
     if (status != 0) return fail();
+
+    // The files of the end of a normal run: head extremes of the waters and
+    // the observation wells that could not be assigned, then the hydrograph
+    // tables of the observation points from the series that the
+    // observation error listings loaded.
+    OUTHGWX(status);
+    if (status > 0) return fail();
+    WRITEUNBOUND(status);
+    if (status > 0) return fail();
+    if (GANGDATA::PEGSAV.allocated) {
+        DBGANGWTALL(status);
+        if (status > 0) return fail();
+    }
 }
 
 void VELDRAEND(int32_t& status) {
