@@ -90,6 +90,27 @@ TEST_F(Wells, AWellOfMoreElementsThanAThousandGetsEveryFactor) {
     EXPECT_EQ(factors.front(), factors.back());
 }
 
+TEST_F(Wells, AWorkAreaTooSmallForTheElementArraysStopsTheStep) {
+    // A store of 1000 words and a well of 2000 elements: its two element
+    // arrays alone need 2000 words.
+    storeWithoutRoom([&] {
+        cellValue("geokf", 0, 1e-4f);
+        cellValue("geoh", 0, 100.0f);
+        discretise();
+        Well w = well(5, -0.001f);
+        w.elements.assign(2000, {1, 5.0f, 10.0f, 0.0f, 0.0f, 10.0f});
+        wells_ = {w};
+        buildWaters();
+        for (const char* name : {"brvhba", "brvhrg", "brvvrg"}) writeReals(name, std::vector<float>(4, 0.0f));
+        for (const char* name : {"sovhbl", "sovvbl", "brvlrg"}) writeReals(name, std::vector<float>(2000, 0.0f));
+    });
+    EXPECT_GT(runWellStep(), 0);
+    EXPECT_NE(output().find("Message   10 in BRVIER"), std::string::npos) << output();
+    EXPECT_NE(output().find("k bytes are missing"), std::string::npos) << output();
+    ASSERT_FALSE(traceback().empty());
+    EXPECT_EQ(traceback().back(), "brvier");
+}
+
 TEST_F(Wells, TheLevelSearchFindsTheLevelOfTheRateOrStopsAtTheBottom) {
     // One element in a volume whose smoothed head is 5 m above its bottom
     // at 0 m, screened from 0 to 10 m, well bottom at 2 m: Q(h) = 1e-3 x
