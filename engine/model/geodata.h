@@ -104,6 +104,9 @@ struct BuildInputSettings {
     bool parameterCopy = false;
     // The parameter table carries recharge-function identifiers (field igwf).
     bool rechargeIdentifiers = false;
+    // The global parameter table of the old parameter model offers the
+    // change to the new one when the parameter tables are updated.
+    bool offerNewModel = false;
     float dispersivity = 10.0f;  // "#disper": default longitudinal dispersivity (m)
     // Accumulated averaging time of the mean heads; a restart sets it.
     float meanHeadWeight = 0.0f;
