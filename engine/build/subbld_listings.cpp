@@ -79,21 +79,6 @@ std::string neighbourField(const VolumeCell& cell) {
     return cellText(cell) + (wideLayout() ? "" : "x") + field(cell.sx, 1) + field(cell.sy, 1);
 }
 
-// The folder below the output folder that receives a listing, with a
-// trailing separator.
-bool listingFolder(std::string_view subfolder, std::string& folder, int32_t& status) {
-    int32_t sp = 0, blk = 0;
-    FILENAME("geoout", folder, sp, blk, status);
-    if (status != 0) return false;
-    const char separator = INSTALL.pathSeparator;
-    folder = FIXEDTEXT::trimRight(folder);
-    if (!folder.empty() && folder.back() == separator) folder.pop_back();
-    folder += separator;
-    folder += subfolder;
-    folder += separator;
-    return true;
-}
-
 // A listing file written under a temporary name and renamed over the
 // target when complete.
 class ListingFile {

@@ -6,6 +6,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "routine.h"
 #include "sortsearch.h"
 #include "subbld.h"
 #include "utilit90.h"
@@ -104,6 +105,19 @@ void allocationFailed(std::string_view what, size_t count, int32_t& status) {
     ERRORLOGMOD::OUTMESS("Allocation of " + std::string(what) + " (" + std::to_string(count) +
                          " elements) failed: not enough memory");
     status = ENOMEM;
+}
+
+bool listingFolder(std::string_view subfolder, std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME("geoout", folder, sp, blk, status);
+    if (status != 0) return false;
+    const char separator = INSTALL.pathSeparator;
+    folder = FIXEDTEXT::trimRight(folder);
+    if (!folder.empty() && folder.back() == separator) folder.pop_back();
+    folder += separator;
+    folder += subfolder;
+    folder += separator;
+    return true;
 }
 
 bool enoughSpace(std::string_view section, int32_t& status) {

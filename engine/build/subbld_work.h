@@ -121,6 +121,10 @@ std::span<T> chunk(int64_t count) {
             static_cast<size_t>(std::max<int64_t>(count, 0))};
 }
 
+// The folder below the output folder ("geoout") that receives a listing or
+// a result file, with a trailing separator.
+bool listingFolder(std::string_view subfolder, std::string& folder, int32_t& status);
+
 // Checks the free space of the work area after a block's chunks were taken:
 // a shortage is shown as message 10 of the section with the missing
 // kilobytes. False after the message.

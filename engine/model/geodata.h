@@ -37,6 +37,9 @@ struct ModelSpool {
     // to "9", "a" to "v"), 2 numbers up to 99. The numeric form also sets
     // RUN.magnifierMode to Wide (runsettings.h), which the key routines read.
     int32_t codeForm = 0;
+    // The boundary result tables start with the output date (DATUM) and
+    // carry only as many concentration fields as the components need.
+    bool datedTables = false;
     bool dimensionTable = false;  // m, n, l came from the dimension table
     bool originTable = false;     // x0, y0 came from the origin table
 };

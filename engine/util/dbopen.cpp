@@ -1006,6 +1006,33 @@ int32_t DBCHAR(std::string_view text) {
 
 // ---------------------------------------------------------------------------
 
+std::vector<unsigned char> tableImage(std::span<const ImageField> fields) {
+    const size_t n = fields.size();
+    const size_t h = 32 * n + 33;
+    std::vector<unsigned char> image(h + 1, 0);
+    int32_t year = 0, month = 0, day = 0;
+    GIBDAT(year, month, day);
+    image[0] = 3;
+    image[1] = static_cast<unsigned char>(std::clamp(year - 1900, 0, 255));
+    image[2] = static_cast<unsigned char>(month);
+    image[3] = static_cast<unsigned char>(day);
+    int32_t length = 1;
+    for (const ImageField& f : fields) length += f.width;
+    put16(image.data() + 8, static_cast<uint32_t>(h));
+    put16(image.data() + 10, static_cast<uint32_t>(length));
+    for (size_t j = 0; j < n; ++j) {
+        unsigned char* d = image.data() + 32 * (j + 1);
+        const std::string name = fields[j].name.substr(0, 10);
+        std::copy(name.begin(), name.end(), d);
+        d[11] = static_cast<unsigned char>(fields[j].type);
+        d[16] = static_cast<unsigned char>(fields[j].width);
+        d[17] = static_cast<unsigned char>(fields[j].decimals);
+    }
+    image[h - 1] = 13;
+    image[h] = 26;
+    return image;
+}
+
 void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view fileName, int32_t widening,
              int32_t& status) {
     status = 0;

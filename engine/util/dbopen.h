@@ -152,6 +152,19 @@ int32_t DBCHAR(std::string_view text);
 // ---------------------------------------------------------------------------
 // Creating and writing.
 
+// One field of a table image: name (at most 10 characters), type letter
+// (C, N, D, L), width and decimals.
+struct ImageField {
+    std::string name;
+    char type = 'C';
+    int32_t width = 1;
+    int32_t decimals = 0;
+};
+// The image of a table without records for the fields: version byte 3, the
+// date of today, record count 0, header and record lengths, one descriptor
+// per field, the header terminator 13 and the end mark 26.
+std::vector<unsigned char> tableImage(std::span<const ImageField> fields);
+
 // Creates the table from a table image (a dBase III file without records,
 // n bytes with its end mark), widens lupe and kz to 2 (widening > 0) and
 // namkop to 13 (widening 2), raises the record length by the widening and

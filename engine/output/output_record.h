@@ -1,0 +1,45 @@
+// Record texts of the result tables written through the dBase layer: a
+// table's fields in order and one record text of them (without the
+// deletion flag), filled field by field. Numbers are right-aligned in their
+// width with their decimals, texts left-aligned and cut to their width,
+// dates as eight digits; a field left alone stays blank, which dBase
+// readers take as empty.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbopen.h"
+
+namespace OUTPUTRECORD {
+
+class Record {
+  public:
+    explicit Record(std::span<const DBASE::ImageField> fields);
+
+    // Blanks every field.
+    void clear();
+    // Field k (0-based) set to a number with the field's decimals; false
+    // (the field left blank) when the number is not finite or needs more
+    // characters than the field has.
+    bool number(size_t k, double value);
+    // Field k set to a text, cut to the field's width; the rest blank.
+    void text(size_t k, std::string_view value);
+    // Fields first to first + n - 1 set from one text, each taking the next
+    // characters of it in the fields' widths (a name text spread over the
+    // fields NAME, LUPE, IS, JZ and MG).
+    void spread(size_t first, size_t n, std::string_view value);
+
+    const std::string& text() const { return text_; }
+    size_t fieldCount() const { return offset_.size(); }
+
+  private:
+    std::vector<DBASE::ImageField> fields_;
+    std::vector<size_t> offset_;
+    std::string text_;
+};
+
+}  // namespace OUTPUTRECORD
