@@ -7,6 +7,7 @@
 // traceback.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -83,3 +84,119 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
               std::span<const float> nodeConcentrations, std::span<const float> waterConcentrations,
               std::span<const double> volumeConcentrations, std::string_view table, std::string_view date,
               int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Turn-taking with the tool box on the hydrograph files.
+//
+// The engine and the tool box take turns on the files of the folder
+// "gangline" of the project through marker files there: each side waits
+// while the other's marker exists, then makes its own, does its work and
+// removes it. The engine's marker "veldra.inf" holds the lines "veldra" and
+// "#eof"; it is written as "veldra.ini" and renamed, so that it comes into
+// being in one step. The tool box's marker is "talveron.inf", whose first
+// line is "talveron".
+namespace GANGLINEMARKER {
+// The folder "gangline" of the project, with a closing separator: the
+// engine's working folder, cut after "talveron" when it holds that name
+// (else without a closing separator), then the project code and
+// "gangline".
+std::string folder();
+// Waits, in steps of 100 ms and without limit, while the tool box's marker
+// with the first line "talveron" exists in the folder; after 26 checks it
+// shows OUTPUT 130 (information), and again only after a million more.
+void waitForToolbox(std::string_view folder);
+// Waits for the tool box and takes the engine's marker: an existing
+// "veldra.inf" (left by a run that ended while holding it) is taken over,
+// else the marker is made. A marker that cannot be written, or a rename
+// that fails (OUTPUT 30 with the path of the marker), leaves no marker and
+// gives a positive status with "outmark" in the traceback. Once taken,
+// the marker is removed by give, or at the end of the program when the run
+// ends before (also after a failure).
+bool take(std::string_view folder, int32_t& status);
+// True while the engine holds its marker.
+bool held();
+// Removes the engine's marker when it holds one.
+void give();
+}  // namespace GANGLINEMARKER
+
+// ---------------------------------------------------------------------------
+// Output driver and saved run.
+//
+// OUTPUT is the single entry through which the engine writes results: after
+// the model build for the initial state, after every completed interval of
+// a transient run, at the end of a steady run and once per pass of the
+// identification loop. At each call it decides from the run state, the
+// output masks and the request lists what is written at this output time.
+// The saved run is the folder "save" of the project's save folder: one
+// array file per result array and output time, named by a kind prefix and
+// the time label, beside run-wide files ("topology", "fvindex", ...).
+
+// The six output switches of an output time; only the first (save) acts.
+using OutputSwitches = std::array<bool, 6>;
+inline constexpr OutputSwitches kSaveOnly{true, false, false, false, false, false};
+
+// The result output of the current output time (the run state: the
+// initial-state flag, the current interval and row; the output masks "smaske"
+// and "geosav", the hydrograph times "geotg", the request lists). Ends with
+// the console menu unless the run is unattended. "output" on the traceback
+// after a failure.
+void OUTPUT(int32_t& status);
+
+// The saved run of an output time: the saved result arrays, the saved gauge
+// and boundary values, the waters listing, the particle files and, holding
+// the engine's marker in the folder "gangline", the hydrograph graphics.
+// The initial call writes only the first two. "outsav" on the traceback.
+void OUTSAV(bool initial, const OutputSwitches& switches, int32_t& status);
+
+// The saved result arrays of the output time (heads, densities, velocities,
+// partial densities, the grid of the run, the running extremes and further
+// per-time arrays) and, with imports > 0 (the imported boundaries of
+// "gngimpo"), the import-flow tables. "outsavi" on the traceback.
+void OUTSAVI(bool initial, const OutputSwitches& switches, int32_t imports, int32_t& status);
+
+// The point values of wells, waters, observation wells and named boundary
+// nodes of the output time ("isosave" at the initial state, "is" + label
+// later) and the gauge-layer arrays "pasci" and "masci". w1, w2: NB reals;
+// w3: NGE + NSE integers; w4: NWB + NS integers; records: 4 L reals, L the
+// record capacity. "outsavh" on the traceback.
+void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> divizu,
+             std::span<const int32_t> ravinr, std::span<int32_t> w3, std::span<int32_t> w4,
+             std::span<float> records, int32_t capacity, bool initial, int32_t& status);
+
+// The particle positions of path lines or of the random walk at the output
+// time: "wa" + label with "wt" + label (path lines) or "wr" + label
+// (random walk). Nothing without "walpoint". "outwalk" on the traceback.
+void OUTWALK(int32_t& status);
+
+// The hydrograph bookkeeping of a hydrograph time: completes the values of
+// the current time in the hydrograph arrays ("geoh96", "geoq96",
+// "geoeig96") and keeps the current values as the fallback of the next
+// hydrograph time. "outgng" on the traceback.
+void OUTGNG(int32_t& status);
+
+// The element topology table: 14 reals per finite volume (grid position,
+// centre, bottom, widths, thickness, conductivity, isotm class, lowest
+// bottom, ground level). table: 14 NV reals; buffer: NV reals.
+// "outtopo" on the traceback.
+void OUTTOPO(std::span<float> table, std::span<const int32_t> divizu, std::span<float> buffer, int32_t& status);
+
+// The fault factors of the finite volumes that border a fault toward +x or
+// +y ("perturb": element number bits, x factor, y factor), written to path;
+// nothing when no factor differs from 1. "outstoxy" on the traceback.
+void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, std::span<const int32_t> pavindst,
+              std::string_view path, int32_t& status);
+
+// Services of the subsystems above the result output that it calls. Each
+// subsystem installs its routine; a service that is not installed is shown
+// as a subprocessor that did not end normally (VELDRA 30, a warning) and the
+// output goes on without it.
+struct ContourJob;
+struct OutputServices {
+    void (*isolines)(const ContourJob& request, int32_t& status) = nullptr;  // contour lines of a request
+    void (*graphs)(int32_t& status) = nullptr;              // hydrograph graph files of the graph mask
+    void (*wellGraphs)(int32_t& status) = nullptr;          // observation-well graphics of the well mask
+    void (*boundaryTable)(int32_t& status) = nullptr;       // boundary hydrograph table of "amaske"
+    void (*pegstamm)(std::string_view path, int32_t& status) = nullptr;  // observation-well master records
+    void (*statistics)(int32_t n, std::span<const float> times, bool final, int32_t& status) = nullptr;
+};
+extern OutputServices OUTPUT_SERVICES;

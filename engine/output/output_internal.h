@@ -18,8 +18,11 @@ using SUBBLDWORK::inBlock;
 constexpr float kNoValueLimit = -5.0e37f;
 
 // Shows message number of the section with the last 64 characters of the
-// path (trailing blanks removed) as its one value.
-void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status);
+// path (trailing blanks removed) as its one value, or with its first 64
+// characters (blank-padded) when the message asks for the beginning.
+enum class PathEnd { Last, First };
+void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status,
+                 PathEnd end = PathEnd::Last);
 
 // The path of the folder "result" of the output folder ("geoout"), without
 // a closing separator.
