@@ -224,4 +224,14 @@ bool copyFile(std::string_view source, std::string_view target, int64_t limit, b
     return commit(r);
 }
 
+bool writeFile(std::string_view target, std::string_view bytes) {
+    Replacement file;
+    if (!begin(target, false, file)) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(file.unit)) != bytes.size()) {
+        discard(file);
+        return false;
+    }
+    return commit(file);
+}
+
 }  // namespace SAFEFILE

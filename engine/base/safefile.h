@@ -73,4 +73,9 @@ bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, 
 bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
               bool& sourceFailed);
 
+// Replaces the target by a file of exactly the given bytes: begin, the
+// bytes written, and commit in one. False after a failure, which left the
+// target as it was.
+bool writeFile(std::string_view target, std::string_view bytes);
+
 }  // namespace SAFEFILE

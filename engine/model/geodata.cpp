@@ -9,6 +9,7 @@ double MODEL_REFERENCE_DATE = 0.0;
 MagnifierGeometry MAGNIFIERS;
 ModelSpool MODEL_SPOOL;
 BuildInputSettings BUILD_INPUT;
+OutputRunState OUTPUT_RUN;
 BoundaryCounts BOUNDARY_COUNTS;
 bool INITIAL_OUTPUT = false;
 ModelSection MODEL_SECTION;
@@ -133,4 +134,5 @@ void resetGeodata() {
     STATISTICS_SPANS = StatisticsSpans{};
     MEAN_HEAD = MeanHeadWeight{};
     CHANGE_LIST = ChangeList{};
+    OUTPUT_RUN = OutputRunState{};
 }

@@ -495,6 +495,35 @@ struct MeanHeadWeight {
 };
 extern MeanHeadWeight MEAN_HEAD;
 
+// ---------------------------------------------------------------------------
+// What the result output reads of the run beside the records above.
+// Head-extreme periods of "#hextr" (when BUILD_INPUT.headExtremePeriods is
+// set): start and end in model seconds and both as calendar labels
+// (yyyymmdd, 10 characters).
+struct HeadExtremePeriod {
+    float start = 0.0f;
+    float end = 0.0f;
+    std::string startLabel = std::string(10, ' ');
+    std::string endLabel = std::string(10, ' ');
+};
+struct OutputRunState {
+    // Hydrograph times passed; the run-control build sets it to 1 and the
+    // output driver raises it at every hydrograph time.
+    int32_t hydrographCounter = 1;
+    bool saveAll = false;  // every output time is saved
+    // Particles: time levels stored per path-line point (0 when the
+    // particle arrays come from the random walk) and random-walk particles
+    // in use.
+    int32_t pathLevels = 0;
+    int32_t walkParticles = 0;
+    std::vector<HeadExtremePeriod> periods;
+    // Root mean square of the last import-flow difference table (m3/s) and
+    // its largest value over the run.
+    double importRms = 0.0;
+    double importRmsMax = 0.0;
+};
+extern OutputRunState OUTPUT_RUN;
+
 // Returns every shared model-data record to its start state (tests, and a
 // run that starts anew).
 void resetGeodata();
