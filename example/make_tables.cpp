@@ -154,6 +154,9 @@ int main(int argc, char** argv) {
                     {"#lupe", "r", "", "", "", "", "", "examlupe.dbf"},
                     {"#pest-d", "r", "", "", "", "", "", "observation wells"},
                     {"#pebe-d", "r", "", "", "", "", "", "their readings"},
+                    {"#rast-d", "r", "", "", "", "", "", "examrast.dbf: boundary nodes"},
+                    {"#rabe-d", "r", "", "", "", "", "", "examrabe.dbf: their values"},
+                    {"#brunne", "r", "", "", "", "", "", "exambrun.dbf: the well"},
                 });
 
     // The global grid: 20 columns and 20 rows of 100 m, two layers (layer 1
@@ -241,5 +244,86 @@ int main(int argc, char** argv) {
                  {"GWM 2", "20200301", "95.00", "", "1", ""},
                  {"GWM 2", "20200601", "94.60", "", "1", ""},
                  {"GWM 2", "20200901", "94.40", "", "2", "after the dry summer"}});
+
+    // The boundary nodes: fixed heads along the western and the eastern
+    // edge, a river of 18 elements along row 15 whose bed falls towards the
+    // east, and a well screened in both layers of the centre of the
+    // magnifier.
+    std::vector<std::vector<std::string>> nodes;
+    for (int jz = 1; jz <= 20; ++jz) {
+        nodes.push_back({"wst", "", "1", std::to_string(jz), "1", "1", "h", "k", "", "", "", "", "", "", "",
+                         "", "", "", "west: fixed head"});
+        nodes.push_back({"ost", "", "20", std::to_string(jz), "1", "1", "h", "k", "", "", "", "", "", "", "",
+                         "", "", "", "east: fixed head"});
+    }
+    nodes.push_back({"fls", "", "0", "0", "0", "f", "q", "p", "", "", "", "", "", "", "", "", "", "",
+                     "the river, its inflow"});
+    char bed[16];
+    for (int is = 2; is <= 19; ++is) {
+        std::snprintf(bed, sizeof bed, "%.2f", 95.0 - 0.05 * (is - 2));
+        nodes.push_back({"fls", "", std::to_string(is), "15", "1", "f", "", "k", "", "", "", "", "100", "1",
+                         "-5", "1", "500", bed, "river element"});
+    }
+    nodes.push_back({"brn", "1", "5", "5", "0", "b", "q", "p", "", "", "", "", "", "1", "-4", "0.1", "1", "",
+                     "the well, both layers"});
+    ok &= write(data / "examrast.dbf",
+                {{"NAME", 'C', 12, 0},
+                 {"LUPE", 'C', 1, 0},
+                 {"IS", 'N', 4, 0},
+                 {"JZ", 'N', 4, 0},
+                 {"MG", 'N', 3, 0},
+                 {"ART", 'C', 1, 0},
+                 {"STEU", 'C', 1, 0},
+                 {"ZEIT", 'C', 1, 0},
+                 {"QMIN", 'N', 10, 3},
+                 {"QMAX", 'N', 10, 3},
+                 {"HMIN", 'N', 8, 2},
+                 {"HMAX", 'N', 8, 2},
+                 {"LA", 'N', 8, 2},
+                 {"KFK", 'N', 6, 2},
+                 {"KEK", 'N', 3, 0},
+                 {"D_R", 'N', 6, 2},
+                 {"FL", 'N', 8, 2},
+                 {"SOHLE", 'N', 8, 2},
+                 {"COM", 'C', 24, 0}},
+                nodes);
+    // Their values: the fixed heads and the river's lateral inflows for the
+    // whole run, the river's initial head and inflow, the well's rate.
+    std::vector<std::vector<std::string>> values;
+    for (int jz = 1; jz <= 20; ++jz) {
+        values.push_back({"wst", "", "1", std::to_string(jz), "1", "20200101", "", "", "96.0", "west"});
+        values.push_back({"ost", "", "20", std::to_string(jz), "1", "20200101", "", "", "94.0", "east"});
+    }
+    values.push_back({"fls", "", "", "", "", "20200101", "", "a", "95.5", "initial head of the river"});
+    values.push_back({"fls", "", "", "", "", "20200101", "", "q", "8640", "inflow 0.1 m3/s"});
+    values.push_back({"fls", "", "", "", "", "20201231", "", "q", "8640", ""});
+    for (int is = 2; is <= 19; ++is)
+        values.push_back(
+            {"fls", "", std::to_string(is), "15", "1", "20200101", "", "", "0", "no lateral inflow"});
+    values.push_back({"brn", "1", "5", "5", "", "20200101", "", "q", "-500", "pumping 500 m3/d"});
+    values.push_back({"brn", "1", "5", "5", "", "20201231", "", "q", "-500", ""});
+    ok &= write(data / "examrabe.dbf",
+                {{"NAME", 'C', 12, 0},
+                 {"LUPE", 'C', 1, 0},
+                 {"IS", 'N', 4, 0},
+                 {"JZ", 'N', 4, 0},
+                 {"MG", 'N', 3, 0},
+                 {"DATUM", 'D', 8, 0},
+                 {"NB", 'N', 3, 0},
+                 {"HZ", 'C', 1, 0},
+                 {"RANDWERT", 'N', 12, 3},
+                 {"COM", 'C', 30, 0}},
+                values);
+    // The well's head point and long name.
+    ok &= write(data / "exambrun.dbf",
+                {{"NAME", 'C', 12, 0},
+                 {"LUPE", 'C', 1, 0},
+                 {"IS", 'N', 4, 0},
+                 {"JZ", 'N', 4, 0},
+                 {"X", 'N', 12, 2},
+                 {"Y", 'N', 12, 2},
+                 {"NAME_EXT", 'C', 16, 0},
+                 {"COM", 'C', 20, 0}},
+                {{"brn", "1", "5", "5", "4590850.00", "5710850.00", "Well 1", "centre of the magnifier"}});
     return ok ? 0 : 1;
 }

@@ -21,11 +21,9 @@
 
 namespace SUBBLDWORK {
 
-// A volume thinner than this is thin; a real value at or below the limit is
-// missing, and the build writes the missing value for it.
+// A volume thinner than this is thin. A real value at or below
+// kNoValueLimit (geodata.h) is missing, and the build writes kNoValue for it.
 constexpr float kThin = 0.011f;
-constexpr float kNoValue = -1e38f;
-constexpr float kNoValueLimit = -5e37f;
 
 // Runs one step in a work-area block of the given name: opens the block,
 // lets the body take its chunks and run, and closes the block again, also

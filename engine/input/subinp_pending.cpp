@@ -17,30 +17,6 @@ void READERPENDING(std::string_view what, int32_t& status) {
     if (status <= 0) status = -1;
 }
 
-void READBRUN(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readbrun", status);
-}
-
-void READGRUP(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgrup", status);
-}
-
-void READGRUF(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgruf", status);
-}
-
-void READINFI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readinfi", status);
-}
-
-void READOPTI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readopti", status);
-}
-
-void READREST(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readrest", status);
-}
-
 void READEFL(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readefl", status);
 }
@@ -77,16 +53,10 @@ void READVERM(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readverm", status);
 }
 
-void READRAB(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
-    READERPENDING("readrab", status);
-}
-
-void READGEWA(Folder, Folder, int32_t&, std::span<int32_t>, int32_t& status) {
-    READERPENDING("readgewa", status);
-}
-
-void READKEYC(Folder, Folder, int32_t&, std::span<std::byte>, int32_t& status) {
-    READERPENDING("readkeyc", status);
+void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t>&, std::vector<float>&,
+             int32_t& count, int32_t& status) {
+    count = 0;
+    READERPENDING("gngimpo", status);
 }
 
 void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,
@@ -102,10 +72,6 @@ void READGWFK(Folder, Folder, int32_t&, int32_t& count, int32_t& status) {
 void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, int32_t,
               int32_t& status) {
     READERPENDING("readgwfi", status);
-}
-
-void KEYWORDRASTD(int32_t& status) {
-    READERPENDING("readran", status);
 }
 
 // The hydrograph files come with the result tables; until then a fresh run

@@ -118,7 +118,7 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
         return;
     }
     TABLECONTINUE(table);
-    if (!table.quiet) GEOWORK(table.caption, 0.0f);
+    if (!table.quiet && table.progressBefore == 0) GEOWORK(table.caption, 0.0f);
 }
 
 void TABLECONTINUE(InputTable& table) {
@@ -134,9 +134,16 @@ void TABLECONTINUE(InputTable& table) {
 }
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
+    const int32_t rows = table.progressBefore + table.records + table.progressAfter;
     const float percent =
-        0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(std::max(table.records, 1));
-    if (!table.quiet) GEOWORK(table.caption, percent);
+        0.1f + 100.0f * static_cast<float>(table.progressBefore + i) / static_cast<float>(std::max(rows, 1));
+    // The bar moves by whole per cent: rows of the same per cent change
+    // nothing on it, and large tables do not pay for them.
+    const int32_t whole = percent < 1000.0f ? static_cast<int32_t>(percent) : 1000;
+    if (!table.quiet && whole != table.shownPercent) {
+        table.shownPercent = whole;
+        GEOWORK(table.caption, percent);
+    }
     if (table.stream) {
         DBASE::DBREADER_STREAM(i, table.fields, status);
     } else {
@@ -159,7 +166,7 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
 }
 
 void TABLECLOSE(InputTable& table, int32_t& status) {
-    if (!table.quiet) GEOWORK(table.caption, 100.0f);
+    if (!table.quiet && table.progressAfter == 0) GEOWORK(table.caption, 100.0f);
     DBASE::DBCLOS(status);
     if (status > 0) CATERR(table.routine);
 }

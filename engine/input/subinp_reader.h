@@ -75,6 +75,13 @@ struct InputTable {
     int32_t records = 0;   // record count, known after opening
     int32_t rejected = 0;  // records rejected by the dBase layer
     std::string caption;   // progress caption, 32 characters
+    // A table read as a part of a run of tables counts its rows in one
+    // progress line after the rows of the tables before it and before those
+    // of the tables after it: the line starts with the first table and ends
+    // with the last.
+    int32_t progressBefore = 0;
+    int32_t progressAfter = 0;
+    int32_t shownPercent = -1;  // whole per cent of the progress shown last
 
     // Template rows met so far, and whether a row gave an input warning.
     int32_t templates = 0;

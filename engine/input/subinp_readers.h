@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 using Folder = std::string_view;
 
@@ -78,7 +79,23 @@ void READTERZ(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READZONE(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READIDF(Folder data, Folder shared, int32_t& entry, int32_t kind, int32_t& status);
 
-// Boundary conditions, waters and wells.
+// Boundary conditions, waters and wells. READRAN and READRAS read the
+// boundary table of "#rast-d" one after the other (KEYWORDRASTD): READRAN
+// with the work buffers of its counts and name lists (capacity names of 12
+// characters each), READRAS with the name buffer and the five filter element
+// tables of 1000 slots per well.
+void READRAN(Folder data, Folder shared, int32_t& entry, std::span<int32_t> cellCounts, std::span<float> thickness,
+             int32_t ncellmax, std::span<char> wellNames, std::span<char> waterNames, std::span<char> reachNames,
+             std::span<char> inflows, std::span<uint8_t> magnifierMap, std::span<uint8_t> found,
+             std::span<char> couplingNames, int32_t capacity, int32_t& status);
+void READRAS(Folder data, Folder shared, int32_t& entry, std::span<char> names, std::span<float> t1,
+             std::span<float> t2, std::span<float> t3, std::span<float> t4, std::span<int32_t> t5, int32_t& status);
+// The hydrograph of a boundary from an earlier saved run: the times,
+// control codes (5 a rate, 6 a head) and values of the series named name
+// for a boundary of kind code kind; count is the number of rows, 0 when the
+// saved run has no such series.
+void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std::vector<int32_t>& codes,
+             std::vector<float>& values, int32_t& count, int32_t& status);
 void READRAB(Folder data, Folder shared, int32_t& entry, std::span<std::byte> names, int32_t& status);
 void READGEWA(Folder data, Folder shared, int32_t& entry, std::span<int32_t> area, int32_t& status);
 void READBRUN(Folder data, Folder shared, int32_t& entry, int32_t& status);
@@ -126,12 +143,14 @@ void READVERM(Folder data, Folder shared, int32_t& entry, int32_t& status);
 // keyword and the name; the status becomes -1.
 void READERPENDING(std::string_view what, int32_t& status);
 
-// The handlers of "#parame" (the cell parameter tables of the global grid and
+// The handler of "#parame": the cell parameter tables of the global grid and
 // of each magnifier in a block "readpara", or the time-dependent table; after
 // the last table of a grid in a run of entries the balance class list
-// becomes "geobln") and of "#rast-d" (READRAN, READRAS), which reports the
-// keyword as READERPENDING does while its readers are not built.
+// becomes "geobln".
 void KEYWORDPARAME(int32_t& status);
+// "#rast-d": READRAN in the block "readran" with its buffers sized from the
+// grid and the magnifiers in use, then, when it returned 0, READRAS in the
+// block "readras".
 void KEYWORDRASTD(int32_t& status);
 // The steps after the walk that belong to other topics: the transport
 // preparation (tracer decision and dispersivity message), the isotherm

@@ -25,6 +25,25 @@ std::vector<int32_t> IDENTIFICATION_LIST;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
+WaterCouplingList WATER_COUPLINGS;
+BoundaryCoordinateList BOUNDARY_COORDINATES;
+WellGeometryList WELL_GEOMETRY;
+std::vector<WellFactorTable> WELL_FACTORS;
+RiverInflowWindow RIVER_INFLOW_WINDOW;
+std::vector<WatersRecord> WATERS;
+WellRiverCouplings WELL_RIVER_COUPLINGS;
+std::vector<GroupRiverLink> GRUFLU;
+std::vector<LakeRecord> LAKES;
+std::vector<WellTarget> WELL_TARGETS;
+StationSeries CLIMATE_STATIONS;
+StationSeries EVAPORATION_SERIES;
+
+void allocateWellGeometry(int32_t wells) {
+    if (WELL_GEOMETRY.allocated) return;
+    WELL_GEOMETRY.allocated = true;
+    WELL_GEOMETRY.records.assign(static_cast<size_t>(wells > 0 ? wells : 0), WellGeometry{});
+}
+
 std::vector<ProtectionTarget> PROTECTION_TARGETS;
 HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
 BoundaryGraphMask GMASKE;
@@ -121,6 +140,18 @@ void resetGeodata() {
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;
+    WATER_COUPLINGS = WaterCouplingList{};
+    BOUNDARY_COORDINATES = BoundaryCoordinateList{};
+    WELL_GEOMETRY = WellGeometryList{};
+    WELL_FACTORS.clear();
+    RIVER_INFLOW_WINDOW = RiverInflowWindow{};
+    WATERS.clear();
+    WELL_RIVER_COUPLINGS = WellRiverCouplings{};
+    GRUFLU.clear();
+    LAKES.clear();
+    WELL_TARGETS.clear();
+    CLIMATE_STATIONS = StationSeries{};
+    EVAPORATION_SERIES = StationSeries{};
     MESSSTELLEN::reset();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);

@@ -156,10 +156,17 @@ struct ChangeList {
 extern ChangeList CHANGE_LIST;
 
 // Boundary counts of the boundary nodes reader: single conditions ns, wells
-// nw, surface waters nl and river reaches nf (the four blocks of "georbn").
-// The input phase clears them before its walk.
+// nw, surface waters nl and river reaches nf (the four blocks of "georbn"),
+// and the further counts of the boundary readers. The input phase clears
+// them before its walk.
 struct BoundaryCounts {
     int32_t ns = 0, nw = 0, nl = 0, nf = 0;
+    int32_t nfe = 0;             // river elements: "f" rows with a cell (the first nfe names of "georbn")
+    int32_t nce = 0;             // coupling elements of the waters: distinct cells of "s" rows
+    int32_t nh = 0;              // rows of horizontal wells, heads and elements
+    int32_t maxbc = 0;           // most boundary conditions in one cell of any grid
+    int32_t nk = 0;              // well-river couplings of the waters table
+    int32_t balanceClasses = 0;  // balance classes of the coupling elements ("geobilgn")
     int32_t sum() const { return ns + nw + nl + nf; }
 };
 extern BoundaryCounts BOUNDARY_COUNTS;
@@ -323,6 +330,154 @@ constexpr std::array<std::string_view, 6> kProjectionEpsg = {"3396", "3397",  "3
 extern int32_t PROJECTION_CODE;
 
 // ---------------------------------------------------------------------------
+// Boundary conditions, waters and wells: the shared records of the boundary
+// readers (the named arrays "georbn", "georbg", "geoflu", "georst", ... hold
+// the rest). Boundary number j is the position of a name in "georbn"; well w
+// is boundary ns + w, water l boundary ns + nw + l. Reals that are not given
+// hold kNoValue (below kNoValueLimit).
+constexpr float kNoValue = -1e38f;
+constexpr float kNoValueLimit = -5e37f;
+
+// Contacts of the waters with the cells they are coupled to, one entry per
+// coupling element (nce entries): made empty by the boundary nodes reader,
+// filled by the master data reader.
+struct WaterCouplingList {
+    bool allocated = false;
+    int32_t count = 0;             // entries filled
+    std::vector<int32_t> code;     // water number * 1000 + balance class number
+    std::vector<int32_t> cell;     // packed cell index
+    std::vector<float> kf;         // conductivity of the bed
+    std::vector<float> thickness;  // thickness of the bed (not below 0)
+    std::vector<float> length;     // contact length, 0 for a vertical contact
+    std::vector<float> area;       // area or length of the bed (not below 0)
+    // Bed elevation; for a cell with a horizontal and a vertical contact the
+    // bit pattern of two 16-bit integers: the elevations of the horizontal
+    // (low half) and of the vertical contact (high half) in tenths of a metre.
+    std::vector<float> bed;
+    std::vector<float> conductance;  // conductance of the second contact of a cell, else 0
+};
+extern WaterCouplingList WATER_COUPLINGS;
+
+// Coordinates and long names of the single conditions and wells (ns + nw
+// records), kept when the boundary table has the fields x, y and name_ext.
+struct BoundaryCoordinate {
+    float x = kNoValue, y = kNoValue;
+    std::string name = std::string(16, ' ');
+};
+struct BoundaryCoordinateList {
+    bool allocated = false;
+    std::vector<BoundaryCoordinate> records;  // record j - 1 for boundary j
+};
+extern BoundaryCoordinateList BOUNDARY_COORDINATES;
+
+// Well geometry: head point and up to ten path points of every well (nw
+// records, record w - 1 for well w).
+constexpr int32_t kWellPoints = 11;
+struct WellGeometry {
+    std::array<float, kWellPoints> x{}, y{};  // head, then path points 1 to 10; kNoValue when not given
+    int32_t well = 0;                         // the well number w; 0 while the record is free
+    int32_t path = 0;  // 1: horizontal well running through every point given; 0: the head alone
+    std::string name = std::string(16, ' ');  // name_ext
+    WellGeometry() {
+        x.fill(kNoValue);
+        y.fill(kNoValue);
+    }
+};
+struct WellGeometryList {
+    bool allocated = false;
+    std::vector<WellGeometry> records;
+};
+extern WellGeometryList WELL_GEOMETRY;
+// Allocates the well geometry list with nw free records unless it is
+// allocated already.
+void allocateWellGeometry(int32_t wells);
+
+// Time function of the factor of each well (nw tables): up to 50 points of
+// time (model seconds) and factor, interpolated linearly by the flow step.
+constexpr int32_t kWellFactorPoints = 50;
+struct WellFactorTable {
+    std::array<float, kWellFactorPoints> time{}, factor{};
+};
+extern std::vector<WellFactorTable> WELL_FACTORS;
+// Inflow window of the river reaches: the first and last time of the inflow
+// series of a reach (the run's start and end for a constant inflow).
+struct RiverInflowWindow {
+    float t1 = 0.0f, t2 = 0.0f;
+};
+extern RiverInflowWindow RIVER_INFLOW_WINDOW;
+
+// Waters list: one record per accepted row of the waters table; the rows
+// that lead from a water into a river reach come last.
+struct WatersRecord {
+    int32_t water = 0;          // head number of the water (1 to nl) or reach (nl + 1 to nl + nf)
+    int32_t node = 0;           // boundary number of the node it leads to
+    double discharge = 0;       // discharge limit, m3/s
+    double level = kNoValue;    // hueber
+    double outflow = kNoValue;  // hauslauf
+    double inflow = kNoValue;   // heinlauf
+    double factor = 0;
+    float start = 0.0f, end = 0.0f;  // model seconds
+    std::string comment = std::string(20, ' ');
+};
+extern std::vector<WatersRecord> WATERS;
+
+// Couplings of wells with river elements (nk entries).
+struct WellRiverCouplings {
+    std::vector<int32_t> well;     // well number 1 to nw
+    std::vector<int32_t> element;  // river element number 1 to nfe
+    std::vector<float> start, end;
+};
+extern WellRiverCouplings WELL_RIVER_COUPLINGS;
+
+// Group-to-river links: the discharge of a group goes into a river element
+// while the middle of a step lies between tbeg and tend (always when both
+// are 0).
+struct GroupRiverLink {
+    std::string grname = std::string(8, ' ');
+    int32_t grnr = 0;  // position in "geogroun"
+    std::string rbname = std::string(12, ' ');
+    int32_t rbnr = 0;  // position of the river element in "georbn"
+    float tbeg = 0.0f, tend = 0.0f;
+};
+extern std::vector<GroupRiverLink> GRUFLU;
+
+// Lake records: the values of each standing water (nl records, record
+// l - 1 for water l) that hold for the whole lake.
+struct LakeRecord {
+    float fixedArea = 0.0f;
+    float fixedLoss = 0.0f;  // loss rate of the global row
+    bool noLoss = false;     // the global row gives no loss rate
+    float runoff = 0.0f;     // runoff fraction
+    int32_t climateStation = 0;
+    float lowestLevel = 0.0f;        // level of the first point of the relation
+    std::vector<float> evaporation;  // evaporation factor of each relation point
+};
+extern std::vector<LakeRecord> LAKES;
+
+// The stations of the climate series and of the evaporation series as the
+// lakes see them: whether the table was read at all, and per station number
+// (1-based, element 0 for station 1) whether it holds data.
+struct StationSeries {
+    bool read = false;
+    std::vector<uint8_t> hasData;
+    bool holds(int32_t station) const {
+        return station >= 1 && static_cast<size_t>(station) <= hasData.size() &&
+               hasData[static_cast<size_t>(station - 1)] != 0;
+    }
+};
+extern StationSeries CLIMATE_STATIONS;
+extern StationSeries EVAPORATION_SERIES;
+
+// Targets of the well-rate optimisation (at most 1000).
+constexpr int32_t kWellTargets = 1000;
+struct WellTarget {
+    int32_t well = 0;  // well number; 0 when no well has the name
+    std::string name = std::string(16, ' ');
+    float x = kNoValue, y = kNoValue;
+    float qmax = 0.0f, qmin = 0.0f;  // m3/s
+};
+extern std::vector<WellTarget> WELL_TARGETS;
+
 // Observation wells. The well records themselves are the module MESSSTELLEN
 // (messstellen.h), which the tool box shares; resetGeodata resets it too.
 // The wells whose internal name is "schutzziel" are protection targets as

@@ -18,19 +18,28 @@
 //   "solver.tol"              relative residual |b - Ax| / |b| (1e-8)
 //   "solver.maxiter"          iteration limit (100)
 //   "precond.coarsening.type" "smoothed_aggregation" (default: PETSc GAMG with
-//                             one prolongator smoothing step), "aggregation"
-//                             (GAMG without), "ruge_stuben" (hypre BoomerAMG
-//                             with classical coarsening and interpolation
-//                             building the levels)
+//                             one prolongator smoothing step, aggregates over
+//                             two connections on the two finest levels),
+//                             "aggregation" (GAMG without smoothing),
+//                             "ruge_stuben" (hypre BoomerAMG
+//                             building the levels by classical C/F splitting:
+//                             PMIS, aggressive on the finest level, extended+i
+//                             interpolation of at most 4 entries a row)
 //   "precond.relax.type"      smoother of the levels: "gauss_seidel" (forward
 //                             on the way down, backward on the way up), "ilu0",
 //                             "damped_jacobi" (scaled by 0.72), "spai0"
 //                             (m_i = a_ii / sum_j a_ij^2), "chebyshev" (with
 //                             Jacobi); unset, PETSc's own level smoother
 //                             (Chebyshev) works
-//   "precond.coarse_enough"   unknowns of the coarsest level
+//   "precond.coarse_enough"   unknowns of the coarsest level (unset: 50 for
+//                             aggregation, 9 for "ruge_stuben")
 //   "precond.coarsening.aggr.eps_strong"  strength threshold of aggregation
-//                             (not used by "ruge_stuben", which says so)
+//                             on the finest level, halved on each coarser one
+//                             (not used by "ruge_stuben", which says so);
+//                             unset, every connection counts: a threshold
+//                             makes the set-up of GAMG many times dearer on
+//                             3-D systems (0.08, amgcl's own value, forty
+//                             times on a 7-point grid of a million nodes)
 // An unknown key or value is reported on the console; an unknown key is
 // ignored, an unknown value fails the set-up.
 #pragma once
@@ -67,6 +76,12 @@ void AMGCL_PARAMS_DESTROY(Params* params);
 // report or solve. Never null; a solver whose set-up failed solves nothing.
 Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std::span<const int32_t> columns,
                               std::span<const double> values, const Params* params);
+// The same, taking the arrays over: they become the solver's 0-based sorted
+// rows in place, on which PETSc works without a copy of its own, and are
+// released with the solver. Rows that do not start at 1, fall or name a
+// column outside 1 .. n fail the solver (a message says so).
+Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::vector<int32_t>&& rowStarts, std::vector<int32_t>&& columns,
+                              std::vector<double>&& values, const Params* params);
 // Prints the solver, the levels of the hierarchy and its complexity on the
 // console.
 void AMGCL_SOLVER_REPORT(Solver* solver);
@@ -89,5 +104,11 @@ void AMGCL_SOLVER_DESTROY(Solver* solver);
 // false when a value is not accepted; messages are shown for what is
 // reported as unknown.
 std::vector<std::pair<std::string, std::string>> petscOptions(const Params& params, bool& ok);
+
+// Whether n 0-based rows, sorted by column without repeats, hold a
+// symmetric matrix, values equal to the bit; a solver so built tells PETSc,
+// whose aggregation then builds its graph without adding the transpose.
+bool isSymmetric(int32_t n, std::span<const int32_t> rowStarts, std::span<const int32_t> columns,
+                 std::span<const double> values);
 
 }  // namespace AMGCL

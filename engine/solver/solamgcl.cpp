@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "amgcl.h"
@@ -57,6 +58,17 @@ void release(std::vector<T>& v) {
 }
 
 }  // namespace
+
+void setAmgclParameters(AMGCL::Params* params, float tolerance) {
+    const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
+    if (!settings.relaxation.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "precond.relax.type", settings.relaxation);
+    if (settings.coarseEnoughGiven) AMGCL::AMGCL_PARAMS_SETI(params, "precond.coarse_enough", settings.coarseEnough);
+    if (settings.epsilonGiven) AMGCL::AMGCL_PARAMS_SETF(params, "precond.coarsening.aggr.eps_strong", settings.epsilon);
+    if (!settings.coarsening.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "precond.coarsening.type", settings.coarsening);
+    if (!settings.solverType.empty()) AMGCL::AMGCL_PARAMS_SETS(params, "solver.type", settings.solverType);
+    AMGCL::AMGCL_PARAMS_SETF(params, "solver.tol", tolerance);
+    AMGCL::AMGCL_PARAMS_SETI(params, "solver.maxiter", kIterationLimit);
+}
 
 void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
               std::span<int32_t> ind, int32_t n, int32_t m, float& tol, int32_t& code, int32_t& iter,
@@ -111,20 +123,12 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         Library library;
         library.params = AMGCL::AMGCL_PARAMS_CREATE();
         AMGCL::Params* p = library.params;
-        if (!settings.relaxation.empty()) AMGCL::AMGCL_PARAMS_SETS(p, "precond.relax.type", settings.relaxation);
-        if (settings.coarseEnoughGiven) AMGCL::AMGCL_PARAMS_SETI(p, "precond.coarse_enough", settings.coarseEnough);
-        if (settings.epsilonGiven)
-            AMGCL::AMGCL_PARAMS_SETF(p, "precond.coarsening.aggr.eps_strong", settings.epsilon);
-        if (!settings.coarsening.empty())
-            AMGCL::AMGCL_PARAMS_SETS(p, "precond.coarsening.type", settings.coarsening);
-        if (!settings.solverType.empty()) AMGCL::AMGCL_PARAMS_SETS(p, "solver.type", settings.solverType);
-        AMGCL::AMGCL_PARAMS_SETF(p, "solver.tol", tolA);
-        AMGCL::AMGCL_PARAMS_SETI(p, "solver.maxiter", kIterationLimit);
+        setAmgclParameters(p, tolA);
 
-        library.solver = AMGCL::AMGCL_SOLVER_CREATE_F(n, rowStarts, csrColumns, csrValues, p);
-        release(csrValues);
-        release(csrColumns);
-        release(rowStarts);
+        // The compressed rows go over to the library, which works on them
+        // without a copy and releases them with the solver.
+        library.solver =
+            AMGCL::AMGCL_SOLVER_CREATE_F(n, std::move(rowStarts), std::move(csrColumns), std::move(csrValues), p);
         if (settings.report) AMGCL::AMGCL_SOLVER_REPORT(library.solver);
         const AMGCL::Convergence result = AMGCL::AMGCL_SOLVER_SOLVE(library.solver, rs, x);
         const float residual = static_cast<float>(result.residual);

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <span>
 
+namespace AMGCL {
+struct Params;
+}
+
 // x, ad, d, rs, ind: buffers of n, m, n, n and 2 x m values, which receive
 // the stored system; afterwards d holds the full diagonal, ad the matrix value
 // of each connection (negative conductances taken as 0, then negated) and x
@@ -28,3 +32,8 @@
 void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
               std::span<int32_t> ind, int32_t n, int32_t m, float& tol, int32_t& code, int32_t& iter,
               int32_t& node, int32_t& status);
+
+// The parameter set of SOLAMGCL: the keys of the -amgcl settings that are
+// set, in the order relax, coarse_enough, eps_strong, coarsening, solver,
+// then the tolerance and the iteration limit of 1000.
+void setAmgclParameters(AMGCL::Params* params, float tolerance);

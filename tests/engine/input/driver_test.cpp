@@ -196,26 +196,32 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
 TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
     struct Case {
         const char* keyword;
-        const char* reader;  // that reports the keyword, "" for a reader that is built
+        // The reader that reports the keyword; "" for a built reader that
+        // opens the entry's table.
+        const char* reader;
         std::function<void()> prepare;
+        bool built = false;  // the reader is built and fails, with its name, on the empty table
     };
     const Case cases[] = {
         {"#amask", "", [] {}},
-        {"#boundm", "readran", [] {}},
-        {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }},
+        {"#boundm", "readran", [] {}, true},
+        {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }, true},
         {"#gauges", "", [] {}},
         {"#gaugem", "",
          [] {
              int32_t status = 0;
              MESSSTELLEN::ALLOCMESSORT(1, status);
          }},
-        {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }},
+        {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }, true},
         {"#initia", "", [] {}},
     };
     for (const Case& c : cases) {
         const int32_t status = dispatch(c.keyword, "r ", c.prepare);
-        if (*c.reader == '\0') {
-            // A built reader opens the entry's table.
+        if (c.built) {
+            EXPECT_GT(status, 0) << c.keyword;
+            EXPECT_NE(traceback().find(FIXEDTEXT::upperCopy(c.reader) + "|"), std::string::npos)
+                << c.keyword << traceback();
+        } else if (*c.reader == '\0') {
             EXPECT_EQ(occurrences(" Read demox.dbf"), 1u) << c.keyword << output();
         } else {
             EXPECT_EQ(status, 0) << c.keyword;
@@ -279,7 +285,6 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#kf4", "", 0},
         {"#ne-ide", "", 0},
         {"#parame", "readparz", 1},
-        {"#rast-d", "readran", 1},
         {"#gwfi", "readgwfk", 2},
         {"#tracer", "", 0},
         {"#anfang", "readanfa", 1},

@@ -1,6 +1,7 @@
-// The bundled example project: its control data set, magnifier table and
-// parameter tables are read by the input phase without a warning, and give
-// the grid and magnifier arrays that the build reads.
+// The bundled example project: its control data set, magnifier table,
+// parameter tables, observation wells and boundary tables are read by the
+// input phase without a warning, and give the grid, magnifier, observation
+// and boundary data that the build reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,6 +66,21 @@ TEST(ExampleProject, InputPhaseReadsItsTables) {
     EXPECT_EQ(MESSSTELLEN::MESSORT.record[0].count, 4);
     EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].first, 5);
     EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].count, 3);
+    // The boundaries: 40 fixed heads and 18 river elements, the well in the
+    // magnifier, the river; the well screened in both layers of its cell.
+    EXPECT_EQ(BOUNDARY_COUNTS.ns, 58);
+    EXPECT_EQ(BOUNDARY_COUNTS.nw, 1);
+    EXPECT_EQ(BOUNDARY_COUNTS.nf, 1);
+    EXPECT_EQ(BOUNDARY_COUNTS.nfe, 18);
+    values = namedReals("geopin", status);
+    EXPECT_EQ(values.size(), 2u);
+    // Two rows per time-dependent boundary and per river element over the
+    // inflow window of the river: the river, its elements and the well.
+    values = namedReals("georst", status);
+    EXPECT_EQ(values.size(), 2u * (1 + 18 + 1));
+    ASSERT_TRUE(WELL_GEOMETRY.allocated);
+    EXPECT_EQ(WELL_GEOMETRY.records[0].name, "Well 1          ");
+    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[0].x[0], 4590850.0f);
     MEMCLS(status);
     AREAREL(status);
     InputFixture::resetAll();

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console_capture.h"
@@ -99,22 +101,29 @@ TEST(AmgclKeys, PetscOptionsOfEachValue) {
     };
     const Case cases[] = {
         {{}, {{"-ksp_type", "cg"}, {"-ksp_norm_type", "unpreconditioned"}, {"-pc_type", "gamg"},
-              {"-pc_gamg_agg_nsmooths", "1"}, {"-ksp_rtol", "1e-08"}, {"-ksp_max_it", "100"}},
-         {}},
+              {"-pc_gamg_agg_nsmooths", "1"}, {"-pc_gamg_aggressive_coarsening", "2"}, {"-ksp_rtol", "1e-08"},
+              {"-ksp_max_it", "100"}},
+         {{"-pc_gamg_threshold", ""}, {"-pc_gamg_coarse_eq_limit", ""}}},
         {{{"solver.type", "bicgstab"}}, {{"-ksp_type", "bcgs"}, {"-ksp_pc_side", "right"}}, {}},
         {{{"solver.type", "bicgstabl"}},
          {{"-ksp_type", "bcgsl"}, {"-ksp_bcgsl_ell", "2"}, {"-ksp_norm_type", "preconditioned"}},
          {}},
-        {{{"precond.coarsening.type", "aggregation"}}, {{"-pc_gamg_agg_nsmooths", "0"}}, {}},
+        {{{"precond.coarsening.type", "aggregation"}},
+         {{"-pc_gamg_agg_nsmooths", "0"}},
+         {{"-pc_gamg_aggressive_coarsening", ""}}},
         {{{"precond.coarsening.type", "ruge_stuben"}, {"precond.coarse_enough", "300"}},
          {{"-pc_type", "hmg"},
           {"-hmg_inner_pc_type", "hypre"},
-          {"-hmg_inner_pc_hypre_boomeramg_coarsen_type", "Ruge-Stueben"},
-          {"-hmg_inner_pc_hypre_boomeramg_interp_type", "classical"},
+          {"-hmg_inner_pc_hypre_boomeramg_coarsen_type", "PMIS"},
+          {"-hmg_inner_pc_hypre_boomeramg_agg_nl", "1"},
+          {"-hmg_inner_pc_hypre_boomeramg_interp_type", "ext+i"},
+          {"-hmg_inner_pc_hypre_boomeramg_P_max", "4"},
           {"-hmg_inner_pc_hypre_boomeramg_max_coarse_size", "300"}},
          {{"-pc_type", "gamg"}}},
         {{{"precond.coarse_enough", "300"}, {"precond.coarsening.aggr.eps_strong", "0.08"}},
-         {{"-pc_gamg_coarse_eq_limit", "300"}, {"-pc_gamg_threshold", "0.080000000000000002"}},
+         {{"-pc_gamg_coarse_eq_limit", "300"},
+          {"-pc_gamg_threshold", "0.080000000000000002"},
+          {"-pc_gamg_threshold_scale", "0.5"}},
          {}},
         {{{"precond.relax.type", "gauss_seidel"}},
          {{"-mg_levels_ksp_type", "richardson"}, {"-mg_levels_ksp_max_it", "1"}, {"-mg_levels_pc_type", "sor"},
@@ -177,6 +186,37 @@ TEST(AmgclKeys, UnknownKeysAndValuesAreReported) {
     EXPECT_TRUE(has(AMGCL::petscOptions(rs, ok), "-ksp_max_it", "7"));
 }
 
+// The symmetry check that lets GAMG skip the transpose of its graph: a
+// wrong yes would go unnoticed in every solve.
+TEST(AmgclKeys, SymmetryOfSortedRows) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ptr, col;
+        std::vector<double> val;
+        bool symmetric;
+    };
+    const double a = 0.1, b = std::nextafter(0.1, 1.0);
+    const Case cases[] = {
+        {"no rows", {0}, {}, {}, true},
+        {"diagonal only", {0, 1, 2}, {0, 1}, {2.0, 3.0}, true},
+        {"symmetric", {0, 2, 5, 7}, {0, 1, 0, 1, 2, 1, 2}, {2.0, -a, -a, 3.0, -1.0, -1.0, 4.0}, true},
+        {"values apart in the last bit", {0, 2, 5, 7}, {0, 1, 0, 1, 2, 1, 2}, {2.0, -a, -b, 3.0, -1.0, -1.0, 4.0},
+         false},
+        {"upper entry alone", {0, 2, 3, 5}, {0, 1, 1, 1, 2}, {2.0, -a, 3.0, -1.0, 4.0}, false},
+        {"lower entry alone", {0, 1, 3, 5}, {0, 0, 1, 1, 2}, {2.0, -a, 3.0, -1.0, 4.0}, false},
+        {"mirror in another row", {0, 2, 4, 6}, {0, 2, 0, 1, 1, 2}, {2.0, -a, -a, 3.0, -a, 4.0}, false},
+    };
+    for (const Case& c : cases) {
+        const int32_t n = static_cast<int32_t>(c.ptr.size()) - 1;
+        EXPECT_EQ(AMGCL::isSymmetric(n, c.ptr, c.col, c.val), c.symmetric) << c.what;
+    }
+    // A flow system is.
+    Csr c = rowsOf(gridSystem(5, 4, 3));
+    for (int32_t& p : c.ptr) --p;
+    for (int32_t& j : c.col) --j;
+    EXPECT_TRUE(AMGCL::isSymmetric(c.n, c.ptr, c.col, c.val));
+}
+
 // PETSc starts without the options of the environment or of petscrc files,
 // and without a signal handler of its own.
 TEST(AmgclLibrary, NothingOutsideTheRunReachesPetsc) {
@@ -227,7 +267,12 @@ TEST(AmgclLibrary, UnusedOptionFailsTheSetUp) {
 
 TEST(AmgclLibrary, MatrixAndRightHandSide) {
     ConsoleCapture console;
-    const FlowSystem s = gridSystem(6, 4, 2);
+    // A lake joined to every volume gives one long row beside the short
+    // ones of the grid.
+    FlowSystem s = gridSystem(6, 4, 2);
+    const int32_t volumes = s.n();
+    const int32_t lake = s.node(0.0, 0.0, 1.0);
+    for (int32_t v = 1; v <= volumes; ++v) s.connect(lake, v, 0.01 * v);
     const Csr c = rowsOf(s);
     const Solved reference = solve(c, s.rs, s.x, {{"solver.tol", "1e-10"}});
     ASSERT_LE(reference.convergence.residual, 1e-10);
@@ -260,6 +305,32 @@ TEST(AmgclLibrary, MatrixAndRightHandSide) {
     const Solved nan = solve(c, bad, s.x, {});
     EXPECT_TRUE(std::isnan(nan.convergence.residual));
     EXPECT_EQ(nan.x, s.x);
+
+    // Rows that do not start at 1, that fall, or that name a column outside
+    // the matrix: no solve, no result.
+    struct Damage {
+        const char* what;
+        void (*apply)(Csr&);
+    };
+    const Damage damages[] = {
+        {"first row start", [](Csr& d) { d.ptr[0] = 2; }},
+        {"falling row start", [](Csr& d) { std::swap(d.ptr[3], d.ptr[4]); }},
+        {"column 0", [](Csr& d) { d.col[5] = 0; }},
+        {"column n + 1", [](Csr& d) { d.col.back() = d.n + 1; }},
+        {"fewer entries than the rows say",
+         [](Csr& d) {
+             d.col.pop_back();
+             d.val.pop_back();
+         }},
+    };
+    for (const Damage& damage : damages) {
+        Csr bad = c;
+        damage.apply(bad);
+        const Solved refused = solve(bad, s.rs, s.x, {});
+        EXPECT_TRUE(std::isnan(refused.convergence.residual)) << damage.what;
+        EXPECT_EQ(refused.x, s.x) << damage.what;
+        EXPECT_NE(console.take().find("amgcl: matrix rows are not well formed"), std::string::npos) << damage.what;
+    }
 
     // No unknowns at all.
     const Solved none = solve(Csr{}, {}, {}, {});

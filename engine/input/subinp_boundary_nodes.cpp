@@ -1,0 +1,578 @@
+// The boundary nodes of the boundary table ("#rast-d"): READRAN checks and
+// counts the rows, names every boundary condition and defines "georbn",
+// "geoflu" and the empty water coupling list; the keyword's handler then
+// runs the master data reader READRAS on the same table.
+#include <algorithm>
+#include <unordered_set>
+
+#include "area.h"
+#include "caterror.h"
+#include "console.h"
+#include "dbopen.h"
+#include "egmoinp.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_boundary.h"
+#include "subinp_grid.h"
+#include "subinp_readers.h"
+
+namespace {
+
+constexpr std::string_view kRoutine = "readran";
+constexpr std::string_view kSingleLetters = "p123tomvguq";    // single conditions in one cell
+constexpr std::string_view kCountedLetters = "p123ftomvguq";  // the same and river elements
+
+bool oneOf(char c, std::string_view letters) {
+    return c != ' ' && letters.find(c) != std::string_view::npos;
+}
+
+// Columns, rows and layers of grid k (0 the global grid); 0 for a magnifier
+// that is not in use.
+struct Grid {
+    int32_t m = 0, n = 0, l = 0;
+};
+Grid gridOf(int32_t k) {
+    Grid g;
+    gridSize(k, g.m, g.n, g.l);
+    return g;
+}
+
+// The state of one READRAN call.
+class NodeReader {
+  public:
+    NodeReader(std::span<int32_t> counts, int32_t ncellmax, std::span<uint8_t> map, int32_t capacity)
+        : counts_(counts), ncellmax_(ncellmax), map_(map), capacity_(capacity) {}
+
+    // Per-cell count of grid k; nullptr for a cell outside the buffer.
+    int32_t* count(int32_t k, int32_t is, int32_t jz, int32_t mg) {
+        const Grid g = gridOf(k);
+        if (is < 1 || is > g.m || jz < 1 || jz > g.n || mg < 1 || mg > g.l) return nullptr;
+        const int64_t c = ((int64_t{mg} - 1) * g.n + jz - 1) * g.m + is;
+        const int64_t at = c - 1 + int64_t{ncellmax_} * k;
+        if (c > ncellmax_ || at < 0 || at >= static_cast<int64_t>(counts_.size())) return nullptr;
+        return &counts_[static_cast<size_t>(at)];
+    }
+
+    // The magnifier map entry of a global cell, -1 outside the grid.
+    int32_t mapped(int32_t is, int32_t jz, int32_t mg) const {
+        const Grid g = gridOf(0);
+        if (is < 1 || is > g.m || jz < 1 || jz > g.n || mg < 1 || mg > g.l) return -1;
+        const size_t at = static_cast<size_t>(((int64_t{mg} - 1) * g.n + jz - 1) * g.m + is - 1);
+        return at < map_.size() ? map_[at] : -1;
+    }
+
+    // True when the cell of grid k lies inside the grid.
+    static bool inGrid(int32_t k, int32_t is, int32_t jz, int32_t mg) {
+        const Grid g = gridOf(k);
+        return is >= 1 && is <= g.m && jz >= 1 && jz <= g.n && mg <= g.l;
+    }
+
+    // True when a cell of grid k with a layer lies under another grid: a
+    // global cell under a magnifier, a magnifier cell whose global cell is
+    // not mapped to that magnifier.
+    bool underOther(int32_t k, int32_t is, int32_t jz, int32_t mg) const {
+        if (mg == 0) return false;
+        if (k == 0) return mapped(is, jz, mg) != 0;
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        const int32_t gi = (is - 1) / std::max(r.iteil, 1) + r.i1;
+        const int32_t gj = (jz - 1) / std::max(r.jteil, 1) + r.j1;
+        const int32_t gk = (mg - 1) / std::max(r.kteil, 1) + r.k1;
+        return mapped(gi, gj, gk) != k;
+    }
+
+    // Sets up the magnifier map and the per-cell counts from the thickness
+    // arrays.
+    void gridActivity(std::span<float> thickness, int32_t& status);
+
+    std::span<int32_t> counts_;
+    int32_t ncellmax_;
+    std::span<uint8_t> map_;
+    int32_t capacity_;
+};
+
+void NodeReader::gridActivity(std::span<float> thickness, int32_t& status) {
+    std::fill(map_.begin(), map_.end(), uint8_t{0});
+    const Grid global = gridOf(0);
+    for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
+        if (!magnifierInUse(k)) continue;
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        for (int32_t mg = std::max(r.k1, 1); mg <= std::min(r.k2, global.l); ++mg)
+            for (int32_t jz = std::max(r.j1, 1); jz <= std::min(r.j2, global.n); ++jz)
+                for (int32_t is = std::max(r.i1, 1); is <= std::min(r.i2, global.m); ++is)
+                    map_[static_cast<size_t>(((int64_t{mg} - 1) * global.n + jz - 1) * global.m + is - 1)] =
+                        static_cast<uint8_t>(k);
+    }
+    std::fill(counts_.begin(), counts_.end(), -1);
+    for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
+        if (k > 0 && !magnifierInUse(k)) continue;
+        const Grid g = gridOf(k);
+        const int64_t cells = int64_t{g.m} * g.n * g.l;
+        const std::string name = gridArrayName("geom", k);
+        const int32_t index = MEMNR(name);
+        if (cells > static_cast<int64_t>(thickness.size()) || cells > ncellmax_) {
+            status = 4;
+            return;
+        }
+        MEMRDR(index, thickness.first(static_cast<size_t>(cells)), status);
+        if (status > 0) return;
+        for (int64_t c = 0; c < cells; ++c)
+            if (thickness[static_cast<size_t>(c)] > 0.0f)
+                counts_[static_cast<size_t>(c + int64_t{ncellmax_} * k)] = 0;
+        if (k == 0) continue;
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        for (int32_t mg = std::max(r.k1, 1); mg <= std::min(r.k2, global.l); ++mg)
+            for (int32_t jz = std::max(r.j1, 1); jz <= std::min(r.j2, global.n); ++jz)
+                for (int32_t is = std::max(r.i1, 1); is <= std::min(r.i2, global.m); ++is)
+                    *count(0, is, jz, mg) = -1;
+    }
+}
+
+// One name of a caller's list of 12-character slots (1-based).
+std::span<char> slot(std::span<char> list, int32_t i) {
+    return list.subspan(static_cast<size_t>(i - 1) * 12, 12);
+}
+void store(std::span<char> list, int32_t i, std::string_view name) {
+    std::span<char> s = slot(list, i);
+    const std::string text = FIXEDTEXT::fit(name, 12);
+    std::copy(text.begin(), text.end(), s.begin());
+}
+std::string_view nameAt(std::span<char> list, int32_t i) {
+    std::span<char> s = slot(list, i);
+    return {s.data(), s.size()};
+}
+
+// The cell of an inflow name: magnifier from the code character, column,
+// row and layer from the positions 5-7, 8-10 and 11-12.
+void inflowCell(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg) {
+    k = static_cast<unsigned char>(name[3]) - 32;
+    auto number = [&name](size_t from, size_t width) {
+        int32_t value = 0;
+        bool negative = false;
+        for (size_t c = from; c < from + width; ++c) {
+            if (name[c] == '-') negative = true;
+            if (name[c] >= '0' && name[c] <= '9') value = 10 * value + (name[c] - '0');
+        }
+        return negative ? -value : value;
+    };
+    is = number(4, 3);
+    jz = number(7, 3);
+    mg = number(10, 2);
+}
+
+void inflowLine(std::string_view name) {
+    CONSOLE::writeFree("ArcEGMO-Randzufluss " + std::string(name));
+}
+
+}  // namespace
+
+void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std::span<float> thickness,
+             int32_t ncellmax, std::span<char> wellNames, std::span<char> waterNames,
+             std::span<char> reachNames, std::span<char> inflows, std::span<uint8_t> magnifierMap,
+             std::span<uint8_t> found, std::span<char> couplingNames, int32_t capacity, int32_t& status) {
+    status = 0;
+    BoundaryCounts& bc = BOUNDARY_COUNTS;
+    // No list holds more names than its buffer.
+    for (std::span<char> list : {wellNames, waterNames, reachNames, inflows, couplingNames})
+        capacity = std::min<int32_t>(capacity, static_cast<int32_t>(list.size() / 12));
+    capacity = std::min<int32_t>(capacity, static_cast<int32_t>(found.size()));
+    NodeReader reader(cellCounts, ncellmax, magnifierMap, capacity);
+    const bool arcegmo = RUN.arcegmoSwitch >= 1;
+    const bool window = MODEL_SECTION.subModel;
+
+    // 1. The inflow names of the ArcEGMO coupling.
+    int32_t ne = 0;
+    if (arcegmo) {
+        EGMORAND(inflows, capacity, status);
+        if (status > 0) {
+            CATERR(kRoutine);
+            return;
+        }
+        ne = ARCEGMO_INFLOWS.count;
+        std::fill(found.begin(), found.end(), uint8_t{0});
+    }
+
+    // 2. Active cells of every grid.
+    bc.nh = 0;
+    reader.gridActivity(thickness, status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+
+    // 3. The inflow cells (warnings only).
+    int32_t warnStatus = 0;
+    for (int32_t i = 1; i <= ne; ++i) {
+        const std::string_view name = nameAt(inflows, i);
+        int32_t k = 0, is = 0, jz = 0, mg = 0;
+        inflowCell(name, k, is, jz, mg);
+        if (k < 0 || k > MAGNIFIERS.count || !NodeReader::inGrid(k, is, jz, mg) || mg < 0) {
+            inflowLine(name);
+            INPWAR(580, {}, 0, warnStatus);
+            continue;
+        }
+        if (reader.underOther(k, is, jz, mg)) {
+            inflowLine(name);
+            INPWAR(575, {}, 0, warnStatus);
+        }
+        ++bc.ns;
+        int32_t* c = reader.count(k, is, jz, mg);
+        if (c == nullptr) continue;
+        if (*c < 0) {
+            inflowLine(name);
+            INPWAR(575, {}, 0, warnStatus);
+        }
+        ++*c;
+    }
+
+    // 4./5. First pass: check and count.
+    bool error = false;
+    bool reachPending = false, waterPending = false;
+    std::string pendingReach, pendingWater;
+    std::unordered_set<std::string> couplings;
+    std::unordered_set<std::string> wells;
+    int32_t rowStatus = 0;
+    auto reject = [&](int32_t number) {
+        INPWAR(number, {}, 0, rowStatus);
+        error = true;
+    };
+    // A head name given twice.
+    auto duplicate = [&](const std::string& stem) {
+        CatValues values;
+        values.a(stem + " ", 4);
+        INPWAR(591, values, rowStatus);
+        error = true;
+    };
+    // Decodes the magnifier of a row and tests its cell: false when the row
+    // is passed over (silently or after a rejecting warning).
+    auto decode = [&](int32_t& k, char& code, int32_t is, int32_t jz, int32_t mg, bool warn) {
+        switch (rowGrid(DBASE::REQUEST[2].textValue, k, code)) {
+            case RowGrid::Known:
+                break;
+            case RowGrid::Unreadable:
+                if (warn) reject(570);
+                return false;
+            case RowGrid::BeyondCount:
+            case RowGrid::Undefined:
+                if (warn) reject(575);
+                return false;
+            case RowGrid::LeftOut:
+                return false;
+        }
+        if (mg < 0) {
+            if (warn) reject(580);
+            return false;
+        }
+        if (is != 0 || jz != 0) {
+            if (window && !GEOPARD(k, is, jz, MODEL_SECTION.k1)) return false;
+            if (!NodeReader::inGrid(k, is, jz, mg)) {
+                if (warn) reject(580);
+                return false;
+            }
+            if (reader.underOther(k, is, jz, mg)) {
+                if (warn) reject(575);
+                return false;
+            }
+        }
+        return true;
+    };
+
+    const std::initializer_list<FieldRequest> fields = {
+        {"name", kFieldText, true},  {"lupe", kFieldText, true},  {"is", kFieldInteger, true},
+        {"jz", kFieldInteger, true}, {"mg", kFieldInteger, true}, {"art", kFieldText, true},
+        {"com", kFieldText, false}};
+    BOUNDARY::READBOUNDARYROWS(
+        kRoutine, entry, fields,
+        [&](RowKind kind, int32_t& rs) {
+            rs = 0;
+            if (kind == RowKind::Rejected) {
+                error = true;
+                return;
+            }
+            const std::string& field = DBASE::REQUEST[1].textValue;
+            const std::string stem = BOUNDARY::stem(field);
+            const int32_t is = DBASE::REQUEST[3].intValue;
+            const int32_t jz = DBASE::REQUEST[4].intValue;
+            const int32_t mg = DBASE::REQUEST[5].intValue;
+            const char art = DBASE::REQUEST[6].textValue.empty() ? ' ' : DBASE::REQUEST[6].textValue[0];
+            for (char c : stem) {
+                if (static_cast<unsigned char>(c) >= 128) {
+                    reject(15);
+                    break;
+                }
+            }
+            int32_t k = 0;
+            char code = ' ';
+            if (!decode(k, code, is, jz, mg, true)) return;
+            if ((art == 'h' || art == 'f' || art == 's') && mg == 0 && (is != 0 || jz != 0)) {
+                reject(580);
+                return;
+            }
+            if (reachPending && stem != pendingReach) --bc.nf;
+            reachPending = false;
+            if (waterPending && stem != pendingWater) --bc.nl;
+            waterPending = false;
+
+            if (oneOf(art, kCountedLetters)) {
+                if (mg == 0 && art != 'f') {
+                    reject(580);
+                    return;
+                }
+                if (mg >= 1) {
+                    if (is < 1 || jz < 1) {
+                        reject(580);
+                        return;
+                    }
+                    const std::string name = BOUNDARY::cellName(stem, code, is, jz, mg);
+                    bool inflow = false;
+                    if (arcegmo && stem == "egz") {
+                        for (int32_t i = 1; i <= ne; ++i) {
+                            if (nameAt(inflows, i) != name) continue;
+                            inflow = true;
+                            found[static_cast<size_t>(i - 1)] = 1;
+                            if (art != '2') {
+                                CatValues values;
+                                values.a(name, 12);
+                                INPWAR(665, values, rowStatus);
+                                error = true;
+                            }
+                            break;
+                        }
+                    }
+                    if (!inflow) {
+                        ++bc.ns;
+                        int32_t* c = reader.count(k, is, jz, mg);
+                        if (c == nullptr || *c < 0) {
+                            reject(575);
+                        } else {
+                            ++*c;
+                        }
+                    }
+                }
+            } else if (art == 'h') {
+                ++bc.nh;
+            }
+            // A head of a reach or water: its stem must be new; it stays
+            // only when rows of its own follow.
+            auto head = [&](std::span<char> list, int32_t& count, bool& pending, std::string& pendingStem) {
+                for (int32_t i = 1; i <= std::min(count, capacity); ++i) {
+                    if (nameAt(list, i).substr(0, 3) != stem) continue;
+                    duplicate(stem);
+                    break;
+                }
+                pending = true;
+                pendingStem = stem;
+                ++count;
+            };
+            // A name into a list, within its capacity.
+            auto keep = [&](std::span<char> list, int32_t count, const std::string& name) {
+                if (count > capacity) {
+                    reject(590);
+                } else if (count >= 1) {
+                    store(list, count, name);
+                }
+            };
+            if ((art == 'b' || art == 'r' || art == 'h') && mg == 0) {
+                ++bc.nw;
+                const std::string name =
+                    art != 'h' && is >= 1 ? BOUNDARY::wellName(stem, code, is, jz) : BOUNDARY::headName(stem);
+                // A second well of the same name could never be told from the
+                // first by the later tables.
+                if (!wells.insert(name).second) duplicate(stem);
+                keep(wellNames, bc.nw, name);
+            }
+            if (art == 'f') {
+                if (is == 0) {
+                    head(reachNames, bc.nf, reachPending, pendingReach);
+                } else {
+                    ++bc.nfe;
+                }
+                // An element row writes its stem into the slot of its reach.
+                keep(reachNames, bc.nf, BOUNDARY::headName(stem));
+            }
+            if (art == 's') {
+                if (is == 0) {
+                    head(waterNames, bc.nl, waterPending, pendingWater);
+                    keep(waterNames, bc.nl, BOUNDARY::headName(stem));
+                } else {
+                    const std::string name = BOUNDARY::cellName(stem, code, is, jz, mg);
+                    if (couplings.insert(name).second) keep(couplingNames, ++bc.nce, name);
+                }
+            }
+            // An error message of a row ends the reading at once.
+            if (rowStatus > 0) rs = rowStatus;
+        },
+        status);
+    if (status > 0) return;
+
+    // 6. Inflows without a row of the table.
+    if (arcegmo) {
+        int32_t missing = 0;
+        for (int32_t i = 0; i < ne; ++i) missing += found[static_cast<size_t>(i)] == 0 ? 1 : 0;
+        if (missing > 0) {
+            CatValues values;
+            values.i(missing);
+            INPWAR(666, values, rowStatus);
+            error = true;
+        }
+    }
+    auto endWithErrors = [&status]() {
+        CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
+        if (status <= 0) status = 4;
+        CATERR(kRoutine);
+    };
+    if (error) return endWithErrors();
+
+    // 7. Names.
+    bc.maxbc = 0;
+    for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
+        if (k > 0 && !magnifierInUse(k)) continue;
+        const int64_t cells = std::min<int64_t>(gridCells(k), ncellmax);
+        for (int64_t c = 0; c < cells; ++c) {
+            const size_t at = static_cast<size_t>(c + int64_t{ncellmax} * k);
+            if (at < cellCounts.size()) bc.maxbc = std::max(bc.maxbc, cellCounts[at]);
+        }
+    }
+    const int32_t total = bc.sum();
+    std::vector<std::string> names(static_cast<size_t>(std::max(total, 0)), std::string(12, ' '));
+    if (bc.ns >= 1) {
+        int32_t p = bc.nfe;
+        int32_t q = 0;
+        for (int32_t i = 1; i <= ne; ++i) {
+            const std::string_view name = nameAt(inflows, i);
+            int32_t k = 0, is = 0, jz = 0, mg = 0;
+            inflowCell(name, k, is, jz, mg);
+            if (k < 0 || k > MAGNIFIERS.count || !NodeReader::inGrid(k, is, jz, mg) || mg < 0) {
+                inflowLine(name);
+                INPWAR(580, {}, 0, rowStatus);
+                error = true;
+                continue;
+            }
+            if (++p <= bc.ns) names[static_cast<size_t>(p - 1)] = std::string(name);
+        }
+        BOUNDARY::READBOUNDARYROWS(
+            kRoutine, entry, fields,
+            [&](RowKind kind, int32_t& rs) {
+                rs = 0;
+                if (kind == RowKind::Rejected) return;
+                const int32_t is = DBASE::REQUEST[3].intValue;
+                const int32_t jz = DBASE::REQUEST[4].intValue;
+                const int32_t mg = DBASE::REQUEST[5].intValue;
+                if (is == 0 && jz == 0) return;
+                int32_t k = 0;
+                char code = ' ';
+                if (!decode(k, code, is, jz, mg, false)) return;
+                const char art = DBASE::REQUEST[6].textValue.empty() ? ' ' : DBASE::REQUEST[6].textValue[0];
+                const std::string name =
+                    BOUNDARY::cellName(BOUNDARY::stem(DBASE::REQUEST[1].textValue), code, is, jz, mg);
+                if (oneOf(art, kSingleLetters)) {
+                    if (arcegmo) {
+                        for (int32_t i = 1; i <= ne; ++i)
+                            if (nameAt(inflows, i) == name) return;
+                    }
+                    if (++p <= bc.ns && p > bc.nfe) names[static_cast<size_t>(p - 1)] = name;
+                } else if (art == 'f' && mg >= 1) {
+                    if (++q <= bc.nfe) names[static_cast<size_t>(q - 1)] = name;
+                }
+            },
+            status);
+        if (status > 0) return;
+        if (error) return endWithErrors();
+        if (p != bc.ns || q != bc.nfe) {
+            INPWAR(579, {}, 0, rowStatus);
+            error = true;
+        }
+    }
+    for (int32_t i = 1; i <= std::min(bc.nw, capacity); ++i)
+        names[static_cast<size_t>(bc.ns + i - 1)] = std::string(nameAt(wellNames, i));
+    for (int32_t i = 1; i <= std::min(bc.nl, capacity); ++i)
+        names[static_cast<size_t>(bc.ns + bc.nw + i - 1)] = std::string(nameAt(waterNames, i));
+    for (int32_t i = 1; i <= std::min(bc.nf, capacity); ++i)
+        names[static_cast<size_t>(bc.ns + bc.nw + bc.nl + i - 1)] = std::string(nameAt(reachNames, i));
+    if (total >= 1) {
+        int32_t index = 0;
+        MEMDEF("georbn", 1, 12, total, 0, 0, 0, index, status);
+        std::string text;
+        text.reserve(static_cast<size_t>(total) * 12);
+        for (const std::string& n : names) text += n;
+        if (status <= 0) MEMWC1(index, text, 1, total, status);
+        if (status > 0) {
+            CATERR(kRoutine);
+            return;
+        }
+    }
+
+    // 8. The water coupling list and the river element array.
+    if (bc.nce >= 1) {
+        WaterCouplingList& w = WATER_COUPLINGS;
+        w = WaterCouplingList{};
+        w.allocated = true;
+        const size_t n = static_cast<size_t>(bc.nce);
+        for (auto* v : {&w.code, &w.cell}) v->assign(n, 0);
+        for (auto* v : {&w.kf, &w.thickness, &w.length, &w.area, &w.bed, &w.conductance}) v->assign(n, 0.0f);
+    }
+    if (bc.nfe >= 1) {
+        int32_t index = 0;
+        MEMDEF("geoflu", 4, 4, 6, bc.nfe, 0, 0, index, status);
+        if (status > 0) {
+            CATERR(kRoutine);
+            return;
+        }
+    }
+    status = error ? -1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+
+void KEYWORDRASTD(int32_t& status) {
+    status = 0;
+    // The largest cell count and layer area of the global grid and of the
+    // magnifiers in use.
+    int64_t cells = gridCells(0);
+    int64_t area = int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n;
+    for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
+        if (!magnifierInUse(k)) continue;
+        const Grid g = gridOf(k);
+        cells = std::max(cells, gridCells(k));
+        area = std::max(area, int64_t{g.m} * g.n);
+    }
+    const int64_t grids = MAGNIFIERS.count + 1;
+    const int64_t capacity = std::min<int64_t>(area * grids, INT32_MAX / 12);
+    const int64_t ncellmax = std::min<int64_t>(std::max<int64_t>(cells, 1), INT32_MAX);
+    auto areas =
+        OPENREADERBLOCK("readran",
+                        {4 * ncellmax * grids, 4 * ncellmax, 12 * capacity, 12 * capacity, 12 * capacity,
+                         12 * capacity, std::max<int64_t>(gridCells(0), 1), capacity, 12 * capacity},
+                        status);
+    if (status > 0) return;
+    int32_t entry = WALK.entry;
+    auto chars = [](std::span<std::byte> a) { return areaAs<char>(a); };
+    READRAN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, areaAs<int32_t>(areas[0]),
+            areaAs<float>(areas[1]), static_cast<int32_t>(ncellmax), chars(areas[2]), chars(areas[3]),
+            chars(areas[4]), chars(areas[5]), areaAs<uint8_t>(areas[6]), areaAs<uint8_t>(areas[7]),
+            chars(areas[8]), static_cast<int32_t>(capacity), status);
+    int32_t closeStatus = 0;
+    AREABCLS("readran", closeStatus);
+    if (status > 0) return;
+    if (closeStatus > 0) {
+        status = closeStatus;
+        return;
+    }
+    if (status < 0) return;
+
+    // The master data, on the names just made.
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const int64_t wells = bc.nw;
+    const int64_t slots = wells >= 1 ? 4000 * wells : 8;
+    areas = OPENREADERBLOCK("readras", {12 * int64_t{bc.sum()}, slots, slots, slots, slots, slots}, status);
+    if (status > 0) return;
+    READRAS(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, chars(areas[0]), areaAs<float>(areas[1]),
+            areaAs<float>(areas[2]), areaAs<float>(areas[3]), areaAs<float>(areas[4]),
+            areaAs<int32_t>(areas[5]), status);
+    closeStatus = 0;
+    AREABCLS("readras", closeStatus);
+    if (status <= 0 && closeStatus > 0) status = closeStatus;
+}

@@ -1,0 +1,769 @@
+// The time series of the boundary conditions ("#rabe-d"): READRAB gathers
+// the rows of each boundary into one run of rows of "georst" (times),
+// "georfw" (values), "geohq" (control codes), "georfe" (concentrations) and
+// "geornb" (the row attribute nb), notes the run in the boundary's record,
+// keeps constant values in the record itself, the initial levels of waters
+// in "geobgh" and the factor points of wells, and imports the hydrographs of
+// an earlier run where a row asks for it.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_boundary.h"
+#include "subinp_readers.h"
+
+namespace {
+
+constexpr std::string_view kRoutine = "readrab";
+constexpr int32_t kBlockRows = 60000;  // rows of one boundary
+constexpr float kHeadFromStart = -4.0e35f;
+constexpr float kHeadZero = -2.0e35f;
+
+// Request slots.
+enum Slot : int32_t { kName = 1, kLupe, kIs, kJz, kMg, kTime, kNb, kHz, kValue, kFirstComponent };
+
+// One decoded row of the table.
+struct Row {
+    std::string key;  // 12-character boundary name
+    int32_t k = 0, is = 0, jz = 0;
+    float t = 0.0f;
+    int32_t nb = 0;
+    char code = ' ';
+    float v = 0.0f;
+    std::vector<float> conc;
+};
+
+// The rows of all boundaries; the block in hand is the run of rows at the
+// end.
+struct Series {
+    std::vector<float> t, v, code, nb;
+    std::vector<std::vector<float>> conc;  // one list per component
+    bool attributes = false;               // nb is kept (the model has wells)
+    size_t size() const { return t.size(); }
+    void add(float time, float value, int32_t control, int32_t attribute, const std::vector<float>& c) {
+        t.push_back(time);
+        v.push_back(value);
+        code.push_back(static_cast<float>(control));
+        if (attributes) nb.push_back(static_cast<float>(attribute));
+        for (size_t k = 0; k < conc.size(); ++k) conc[k].push_back(k < c.size() ? c[k] : 0.0f);
+    }
+    // Row i as it is (for a copy of it).
+    void repeat(size_t i, float time) {
+        std::vector<float> c(conc.size());
+        for (size_t k = 0; k < conc.size(); ++k) c[k] = conc[k][i];
+        add(time, v[i], static_cast<int32_t>(code[i]), attributes ? static_cast<int32_t>(nb[i]) : 0, c);
+    }
+    // Drops the rows from n on.
+    void truncate(size_t n) {
+        for (auto* list : {&t, &v, &code}) list->resize(n);
+        if (attributes) nb.resize(n);
+        for (auto& c : conc) c.resize(n);
+    }
+    void reserve(size_t n) {
+        for (auto* list : {&t, &v, &code}) list->reserve(n);
+        if (attributes) nb.reserve(n);
+        for (auto& c : conc) c.reserve(n);
+    }
+};
+
+class SeriesReader {
+  public:
+    SeriesReader(int32_t entry, std::span<std::byte> buffer) : entry_(entry), buffer_(buffer) {}
+    void run(int32_t& status);
+
+  private:
+    // Reads row r into the request table (with the progress line).
+    RowKind fetch(int32_t r, int32_t& status);
+    // The boundary name of the row read last and its magnifier number. Rows
+    // of one boundary follow each other, so the name is built anew only
+    // when the fields it is made of change.
+    const std::string& keyOf(int32_t& magnifier);
+    // Decodes the row read last; false when it is passed over (678). Without
+    // withKey the row's name is not copied (its key is the one keyOf gave
+    // last).
+    bool decode(Row& row, bool withKey = true);
+    // Reads the rows that follow in the table while they name the same
+    // boundary: each that decodes is handed to use (rows within a block are
+    // used even when the dBase layer rejected a value or they are marked as
+    // templates). The first row of another boundary stays for the main
+    // loop. use returns false to leave its row (and the rest) for the main
+    // loop too.
+    template <typename Use>
+    void following(const std::string& key, Use use, int32_t& status);
+    void warn(int32_t number, const CatValues& values = CatValues());
+    // The display name of boundary j, 16 characters.
+    std::string display(int32_t j) const;
+    void sequenceError(int32_t j, float t);
+    // The value of a row of a time-dependent boundary of kind `kind` into
+    // the block (step 23); first: the block's first row.
+    void collect(const Row& row, bool first);
+    // Ends a block: stationary reduction, rows to the totals, the record
+    // back.
+    void close(int32_t& status);
+    void constant(const Row& row, int32_t& status);
+    void timeDependent(Row& row, int32_t& status);
+    void wellFactors(const Row& row, int32_t& status);
+
+    int32_t entry_;
+    std::span<std::byte> buffer_;
+    InputTable table_;
+    int32_t next_ = 1;  // the next row of the table to read
+    BOUNDARY::NameIndex names_;
+    int32_t georbg_ = 0;
+    int32_t nrho_ = 0;
+    double rate_ = 1.0;
+    bool warned_ = false;
+    int32_t warnStatus_ = 0;
+
+    // The name of the fields read last.
+    struct {
+        bool valid = false;
+        char name[3] = {}, lupe[6] = {};
+        int32_t is = 0, jz = 0, mg = 0;
+        int32_t magnifier = 0;
+        std::string key;
+    } cache_;
+
+    // The block in hand: its boundary, 0 when none, its record and its
+    // first row in the series.
+    int32_t j_ = 0;
+    std::vector<int32_t> record_;
+    // The reaches whose initial head was read (1-based), and the reach of
+    // each river element (boundary 1 to nfe).
+    std::vector<uint8_t> reachHead_;
+    std::vector<int32_t> reachOf_;
+    // Whether the reach of the river element in hand has its initial head.
+    bool riverHead() const {
+        const size_t e = static_cast<size_t>(j_);
+        const int32_t reach = e >= 1 && e <= reachOf_.size() ? reachOf_[e - 1] : 0;
+        return reach >= 1 && static_cast<size_t>(reach) < reachHead_.size() &&
+               reachHead_[static_cast<size_t>(reach)] != 0;
+    }
+    size_t blockStart_ = 0;
+    std::string previous_ = std::string(12, ' ');
+
+    Series series_;
+    Row scratch_;                // the row that following() decodes
+    std::vector<float> levels_;  // geobgh
+    std::vector<std::string> imports_;
+};
+
+void SeriesReader::warn(int32_t number, const CatValues& values) {
+    INPWAR(number, values, warnStatus_);
+    warned_ = true;
+}
+
+std::string SeriesReader::display(int32_t j) const {
+    std::string name = names_.name(j);
+    return GEORBNAME(name, MODEL_SPOOL.codeForm);
+}
+
+void SeriesReader::sequenceError(int32_t j, float t) {
+    std::string date(10, ' ');
+    if (MODEL_TIME.timeUnit == 6) {
+        GEODAT(date, t, 2);
+    } else {
+        char text[32];
+        std::snprintf(text, sizeof text, "%10.6g", t / timeUnitFactor(MODEL_TIME.timeUnit));
+        date = FIXEDTEXT::fit(FIXEDTEXT::trimLeft(text), 10);
+    }
+    CatValues values;
+    values.a(display(j), 16).a(date, 10);
+    int32_t ignored = 0;
+    CATMESS("INPUT", 651, values, ignored);
+    warned_ = true;
+}
+
+RowKind SeriesReader::fetch(int32_t r, int32_t& status) {
+    return TABLEROW(table_, r, status);
+}
+
+const std::string& SeriesReader::keyOf(int32_t& magnifier) {
+    const auto& q = DBASE::REQUEST;
+    const std::string& name = q[kName].textValue;
+    const std::string& lupe = q[kLupe].textValue;
+    const int32_t is = q[kIs].intValue, jz = q[kJz].intValue, mg = q[kMg].intValue;
+    auto same = [](const char* kept, const std::string& text, size_t n) {
+        for (size_t c = 0; c < n; ++c)
+            if (kept[c] != (c < text.size() ? text[c] : ' ')) return false;
+        return true;
+    };
+    auto& c = cache_;
+    if (!c.valid || c.is != is || c.jz != jz || c.mg != mg || !same(c.name, name, 3) ||
+        !same(c.lupe, lupe, 6)) {
+        int32_t decodeStatus = 0;
+        char code = ' ';
+        GEOLUPRD(lupe, c.magnifier, code, decodeStatus);
+        c.key = BOUNDARY::partName(BOUNDARY::stem(name), code, is, jz, mg, is != 0);
+        for (size_t k = 0; k < 3; ++k) c.name[k] = k < name.size() ? name[k] : ' ';
+        for (size_t k = 0; k < 6; ++k) c.lupe[k] = k < lupe.size() ? lupe[k] : ' ';
+        c.is = is;
+        c.jz = jz;
+        c.mg = mg;
+        c.valid = true;
+    }
+    magnifier = c.magnifier;
+    return c.key;
+}
+
+bool SeriesReader::decode(Row& row, bool withKey) {
+    const auto& q = DBASE::REQUEST;
+    if (withKey) {
+        row.key = keyOf(row.k);
+    } else {
+        row.k = cache_.magnifier;
+    }
+    if (row.k > MAGNIFIERS.count) warn(575);
+    row.is = q[kIs].intValue;
+    row.jz = q[kJz].intValue;
+    row.t = BOUNDARY::modelTime(q[kTime].realValue, q[kTime].textValue);
+    row.nb = q[kNb].intValue;
+    if (row.nb < 0) {
+        warn(678);
+        return false;
+    }
+    row.code = q[kHz].textValue.empty() ? ' ' : q[kHz].textValue[0];
+    row.v = static_cast<float>(q[kValue].realValue);
+    row.conc.resize(static_cast<size_t>(nrho_));
+    const double factor = BOUNDARY::concentrationFactor();
+    for (int32_t c = 0; c < nrho_; ++c) {
+        const size_t slot = static_cast<size_t>(kFirstComponent + 2 * c);
+        const double value = BOUNDARY::scaled(q[slot].realValue, q[slot + 1].intValue);
+        // With PHREEQC the last component is a pH.
+        row.conc[static_cast<size_t>(c)] =
+            RUN.control.transport.phreeqc && c == nrho_ - 1
+                ? static_cast<float>(value > 0.0 ? 1.0 / std::pow(10.0, value) : 1.0e-7)
+                : static_cast<float>(value * factor);
+    }
+    return true;
+}
+
+void SeriesReader::collect(const Row& row, bool first) {
+    const int32_t kind = record_[0];
+    const int32_t subKind = record_[1];
+    float value = 0.0f;
+    int32_t control = 0;
+    switch (kind) {
+        case 1:
+        case 3:
+        case 4:
+            if (row.code == 'h') {
+                if (!first) warn(620);
+                value = kHeadFromStart;
+            } else if (row.code == 'z') {
+                value = kHeadZero;
+            } else {
+                value = row.v;
+                if (row.v == 0.0f) warn(615);
+            }
+            break;
+        case 2:
+        case 7:
+        case 9:
+            value = static_cast<float>(row.v / rate_);
+            break;
+        case 5:
+        case 6:
+            if (row.code == 'q' || (row.code == ' ' && kind == 5)) {
+                value = static_cast<float>(row.v / rate_);
+                control = 5;
+            } else if (subKind == 4) {
+                warn(622);
+            } else {
+                value = row.v;
+                control = 6;
+                if (subKind == 5 || (subKind >= 1 && subKind <= 3 && record_[4] >= 1)) {
+                    if (value < BOUNDARY::realWord(record_[8]) || value > BOUNDARY::realWord(record_[9])) {
+                        // The block's boundary (rows after the first carry no name).
+                        CatValues values;
+                        values.a(previous_, 12);
+                        warn(606, values);
+                    }
+                }
+            }
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            value = row.v;
+            break;
+        default:
+            break;  // kind 8 and a kind cleared to 0 store no value
+    }
+    series_.add(row.t, value, control, row.nb, row.conc);
+}
+
+void SeriesReader::close(int32_t& status) {
+    Series& s = series_;
+    const size_t first = blockStart_;
+    // A stationary run takes the value at the end of the run.
+    if (RUN.control.flowRegime == 1 && s.size() > first &&
+        s.t.back() > MODEL_TIME.startTime + MODEL_TIME.tolerance) {
+        const float end = static_cast<float>(MODEL_TIME.runLength);
+        size_t nearest = first;
+        for (size_t i = first + 1; i < s.size(); ++i)
+            if (std::fabs(s.t[i] - end) < std::fabs(s.t[nearest] - end)) nearest = i;
+        // Two rows with the value of that row and the concentrations of the
+        // block's first two rows.
+        const size_t second = std::min(first + 1, s.size() - 1);
+        const float v = s.v[nearest], code = s.code[nearest];
+        const float nb = s.attributes ? s.nb[nearest] : 0.0f;
+        std::vector<std::vector<float>> conc(s.conc.size());
+        for (size_t k = 0; k < s.conc.size(); ++k) conc[k] = {s.conc[k][first], s.conc[k][second]};
+        s.truncate(first);
+        for (size_t i = 0; i < 2; ++i) {
+            std::vector<float> c(conc.size());
+            for (size_t k = 0; k < conc.size(); ++k) c[k] = conc[k][i];
+            s.add(i == 0 ? static_cast<float>(MODEL_TIME.startTime) : end, v, static_cast<int32_t>(code),
+                  static_cast<int32_t>(nb), c);
+        }
+    }
+    if (s.size() > first) {
+        record_[4] = static_cast<int32_t>(first) + 1;
+        record_[3] = static_cast<int32_t>(s.size() - first);
+    }
+    blockStart_ = s.size();
+    if (record_[2] != 0) BOUNDARY::writeRecord(georbg_, j_, record_, status);
+}
+
+void SeriesReader::constant(const Row& row, int32_t& status) {
+    int32_t& kind = record_[0];
+    if (row.code == 'a') {
+        warn(1550);
+        kind = 0;
+    } else if (row.code == 'i' || row.code == 'r') {
+        warn(1630);
+        kind = 0;
+    }
+    const int32_t subKind = record_[1];
+    bool set = true;
+    float value = 0.0f;
+    switch (kind) {
+        case 1:
+        case 3:
+        case 4:
+            if (row.code == 'h') {
+                warn(620);
+                set = false;
+            } else {
+                value = row.code == 'z' ? kHeadZero : row.v;
+            }
+            break;
+        case 2:
+        case 7:
+            value = static_cast<float>(row.v / rate_);
+            break;
+        case 5:
+            if (row.code != ' ' && row.code != 'q') {
+                warn(622);
+                set = false;
+            } else {
+                value = static_cast<float>(row.v / rate_);
+                if (subKind == 4) {
+                    RIVER_INFLOW_WINDOW.t1 = static_cast<float>(MODEL_TIME.startTime);
+                    RIVER_INFLOW_WINDOW.t2 = static_cast<float>(MODEL_TIME.runLength);
+                }
+            }
+            break;
+        case 6:
+            if (row.code == ' ' || row.code == 'h') {
+                value = row.v;
+            } else {
+                warn(622);
+                set = false;
+            }
+            break;
+        case 9: {
+            // A constant river inflow becomes two rows over the inflow window.
+            if (!riverHead()) warn(601);
+            record_[2] = 3;
+            const float q = static_cast<float>(row.v / rate_);
+            series_.add(RIVER_INFLOW_WINDOW.t1, q, 9, row.nb, row.conc);
+            series_.add(RIVER_INFLOW_WINDOW.t2, q, 9, row.nb, row.conc);
+            set = false;
+            break;
+        }
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            value = row.v;
+            break;
+        default:
+            set = false;
+            break;
+    }
+    if (set) {
+        record_[5] = BOUNDARY::wordOf(value);
+        if (subKind >= 1 && subKind <= 3) record_[4] = row.nb;
+        for (int32_t c = 0; c < nrho_; ++c)
+            record_[static_cast<size_t>(14 + c)] = BOUNDARY::wordOf(row.conc[static_cast<size_t>(c)]);
+    }
+    previous_.assign(12, ' ');
+    close(status);
+}
+
+template <typename Use>
+void SeriesReader::following(const std::string& key, Use use, int32_t& status) {
+    Row& row = scratch_;
+    while (next_ <= table_.records) {
+        const RowKind kind = fetch(next_, status);
+        if (status > 0) return;
+        int32_t magnifier = 0;
+        if (keyOf(magnifier) != key) return;
+        if (kind == RowKind::Rejected) warned_ = true;
+        if (!decode(row, false)) {
+            ++next_;
+            continue;
+        }
+        if (!use(row)) return;
+        ++next_;
+    }
+}
+
+void SeriesReader::timeDependent(Row& row, int32_t& status) {
+    const int32_t kind0 = record_[0];
+    if (row.code == 'a') {
+        warn(1550);
+        record_[0] = 0;
+    }
+    if (row.code == 'i') {
+        // The hydrograph to import: the key of a following "r" row, else the
+        // boundary's own.
+        std::string name = row.key;
+        if (next_ <= table_.records) {
+            fetch(next_, status);
+            if (status > 0) return;
+            const std::string& hz = DBASE::REQUEST[kHz].textValue;
+            if (!hz.empty() && hz[0] == 'r') {
+                int32_t magnifier = 0;
+                name = keyOf(magnifier);
+                ++next_;
+            }
+        }
+        std::vector<float> times, values;
+        std::vector<int32_t> codes;
+        int32_t count = 0;
+        int32_t importStatus = 0;
+        GNGIMPO(name, record_[0], times, codes, values, count, importStatus);
+        if (importStatus > 0) {
+            status = importStatus;
+            return;
+        }
+        if (importStatus < 0) warned_ = true;
+        if (count == 0) {
+            CatValues values12;
+            values12.a(name, 12);
+            warn(1620, values12);
+        }
+        const std::vector<float> none(static_cast<size_t>(nrho_), 0.0f);
+        for (int32_t i = 0; i < count && i < static_cast<int32_t>(times.size()); ++i)
+            series_.add(times[static_cast<size_t>(i)], values[static_cast<size_t>(i)],
+                        codes[static_cast<size_t>(i)], row.nb, none);
+        if (j_ <= BOUNDARY_COUNTS.ns && name == row.key) imports_.push_back(row.key);
+    } else if (row.code == 'r') {
+        warn(1635);
+    } else {
+        if (kind0 == 9 && !riverHead()) warn(601);
+        // The rows of the block.
+        collect(row, true);
+        bool full = false;
+        following(
+            row.key,
+            [&](Row& next) {
+                if ((next.is == 0 || next.jz == 0) && next.k != 0) warn(605);
+                if (full) return true;
+                if (series_.size() - blockStart_ >= static_cast<size_t>(kBlockRows)) {
+                    warn(640);
+                    full = true;
+                    return true;
+                }
+                collect(next, false);
+                return true;
+            },
+            status);
+        if (status > 0) return;
+        const Series& b = series_;
+        const size_t first = blockStart_;
+        const size_t n = b.size() - first;
+        if (n == 1) {
+            // One row: a constant series over the run.
+            const int32_t kind = record_[0];
+            if (kind != 10 && kind != 11) {
+                CatValues values;
+                values.a(display(j_), 16);
+                int32_t ignored = 0;
+                CATMESS("INPUT", 630, values, ignored);
+                warned_ = true;
+            }
+            const float end = static_cast<float>(MODEL_TIME.runLength);
+            series_.repeat(first, b.t[first] < end ? end : b.t[first] + 86400.0f);
+        }
+        for (size_t i = first + 1; i < first + n; ++i)
+            if (!(b.t[i] > b.t[i - 1])) sequenceError(j_, b.t[i]);
+        if (record_[0] == 5 && record_[1] == 4 && b.size() > first) {
+            RIVER_INFLOW_WINDOW.t1 = b.t[first];
+            RIVER_INFLOW_WINDOW.t2 = b.t.back();
+        }
+    }
+    close(status);
+}
+
+void SeriesReader::wellFactors(const Row& row, int32_t& status) {
+    const int32_t w = j_ - BOUNDARY_COUNTS.ns;
+    if (w < 1 || w > static_cast<int32_t>(WELL_FACTORS.size())) return;
+    WellFactorTable& table = WELL_FACTORS[static_cast<size_t>(w - 1)];
+    int32_t points = 0;
+    bool tooMany = false;
+    auto add = [&](const Row& point) {
+        if (point.v <= 0.0f || point.v > 100.0f) warn(605);
+        if (points < kWellFactorPoints) {
+            table.time[static_cast<size_t>(points)] = point.t;
+            table.factor[static_cast<size_t>(points)] = point.v;
+            ++points;
+        } else if (!tooMany) {
+            warn(640);
+            tooMany = true;
+        }
+    };
+    add(row);
+    // The run ends at the first row of another code: the block's first data
+    // row, which the main loop takes as a row of the same block.
+    following(
+        row.key,
+        [&](Row& next) {
+            if (next.code != 'a') return false;
+            add(next);
+            return true;
+        },
+        status);
+    if (status > 0) return;
+    for (int32_t i = 1; i < points; ++i) {
+        if (!(table.time[static_cast<size_t>(i)] > table.time[static_cast<size_t>(i - 1)])) {
+            sequenceError(j_, table.time[static_cast<size_t>(i)]);
+            break;
+        }
+    }
+    for (int32_t i = points; i < kWellFactorPoints; ++i) {
+        table.time[static_cast<size_t>(i)] = 0.0f;
+        table.factor[static_cast<size_t>(i)] = table.factor[static_cast<size_t>(points - 1)];
+    }
+}
+
+void SeriesReader::run(int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    nrho_ = std::clamp(RUN.control.transport.nrho, 0, 15);
+    rate_ = BOUNDARY::rateFactor();
+    series_.conc.assign(static_cast<size_t>(nrho_), {});
+    series_.attributes = bc.nw >= 1;
+
+    // The request table and the table.
+    table_ = tableOfEntry(kRoutine, entry_);
+    table_.stream = true;
+    const bool calendar = MODEL_TIME.timeUnit == 6;
+    REQUESTFIELDS(table_, {{"name", kFieldText, true},
+                           {"lupe", kFieldText, true},
+                           {"is", kFieldInteger, true},
+                           {"jz", kFieldInteger, true},
+                           {"mg", kFieldInteger, true},
+                           {calendar ? "datum" : "zeit", calendar ? kFieldDate : kFieldReal, true},
+                           {"nb", kFieldInteger, true},
+                           {"hz", kFieldText, true},
+                           {"randwert", kFieldReal, true}});
+    static const std::array<std::string, 30> kComponentFields = [] {
+        std::array<std::string, 30> f;
+        for (int32_t c = 0; c < 15; ++c) {
+            f[static_cast<size_t>(2 * c)] = "mig" + std::to_string(c + 1);
+            f[static_cast<size_t>(2 * c + 1)] = "mig" + std::to_string(c + 1) + "e";
+        }
+        return f;
+    }();
+    for (int32_t c = 0; c < nrho_; ++c) {
+        REQUESTFIELD(table_, kFirstComponent + 2 * c,
+                     {kComponentFields[static_cast<size_t>(2 * c)], kFieldReal, false});
+        REQUESTFIELD(table_, kFirstComponent + 2 * c + 1,
+                     {kComponentFields[static_cast<size_t>(2 * c + 1)], kFieldInteger, false});
+    }
+    REQUESTFIELD(table_, kFirstComponent + 2 * nrho_, {"com", kFieldText, false});
+    TABLEOPEN(table_, status);
+    if (status > 0) return;
+    // Room for every row of the table, so that the series do not move while
+    // they grow (constant river inflows and one-row series add a few).
+    series_.reserve(static_cast<size_t>(table_.records) + 1024);
+    auto fail = [&]() {
+        TABLEABANDON();
+        CATERR(kRoutine);
+    };
+
+    if (bc.nw + bc.nl >= 1) levels_.assign(static_cast<size_t>(bc.nw + bc.nl), kNoValue);
+    if (bc.nw >= 1) {
+        WELL_FACTORS.assign(static_cast<size_t>(bc.nw), WellFactorTable{});
+        for (WellFactorTable& t : WELL_FACTORS) {
+            t.time[0] = static_cast<float>(MODEL_TIME.startTime);
+            t.time[1] = static_cast<float>(MODEL_TIME.runLength);
+            t.factor[0] = t.factor[1] = 1.0f;
+        }
+    }
+    names_.load(status);
+    if (status > 0) return fail();
+    for (int32_t j = 1; j <= std::min<int32_t>(names_.size(), static_cast<int32_t>(buffer_.size() / 12)); ++j)
+        for (size_t c = 0; c < 12; ++c)
+            buffer_[static_cast<size_t>(j - 1) * 12 + c] = static_cast<std::byte>(names_.name(j)[c]);
+    georbg_ = MEMNR("georbg");
+    // The reach of every river element, from its column of "geoflu".
+    reachHead_.assign(static_cast<size_t>(bc.nf) + 1, 0);
+    reachOf_.assign(static_cast<size_t>(std::max(bc.nfe, 0)), 0);
+    const int32_t geoflu = MEMNR("geoflu");
+    if (geoflu > 0 && bc.nfe >= 1) {
+        std::vector<float> flows(6 * static_cast<size_t>(bc.nfe));
+        MEMRDR(geoflu, flows, status);
+        if (status > 0) return fail();
+        for (size_t c = 0; c < static_cast<size_t>(bc.nfe); ++c) {
+            const int32_t j = BOUNDARY::wordOf(flows[6 * c + 1]);
+            if (j >= 1 && j <= bc.nfe) reachOf_[static_cast<size_t>(j - 1)] = BOUNDARY::wordOf(flows[6 * c]);
+        }
+    }
+
+    bool blockValid = false;
+    next_ = 1;
+    while (next_ <= table_.records) {
+        const RowKind kind = fetch(next_++, status);
+        if (status > 0) return fail();
+        if (kind == RowKind::Rejected) {
+            warned_ = true;
+            continue;
+        }
+        if (kind == RowKind::Template) continue;
+        Row row;
+        if (!decode(row)) continue;
+        bool firstOfBlock = false;
+        if (row.key != previous_) {
+            // A new block.
+            previous_ = row.key;
+            firstOfBlock = true;
+            j_ = names_.find(row.key);
+            blockValid = j_ > 0 && georbg_ > 0;
+            if (!blockValid) {
+                if (!MODEL_SECTION.subModel) warn(600);
+                continue;
+            }
+            BOUNDARY::readRecord(georbg_, j_, record_, status);
+            if (status > 0) return fail();
+            if (record_[0] > 0) warn(610);
+            record_[0] = -record_[0];
+        } else if (!blockValid) {
+            // The further rows of a boundary that does not exist.
+            continue;
+        }
+        const int32_t subKind = record_[1];
+        if (firstOfBlock && row.code == 'a' && subKind >= 1 && subKind <= 3) {
+            wellFactors(row, status);
+            if (status > 0) return fail();
+            continue;
+        }
+        if (firstOfBlock && row.code == 'a' && subKind == 4) {
+            // The initial head of a river reach.
+            record_[5] = BOUNDARY::wordOf(std::max(row.v, BOUNDARY::realWord(record_[11])));
+            reachHead_[static_cast<size_t>(j_ - bc.ns - bc.nw - bc.nl)] = 1;
+            BOUNDARY::writeRecord(georbg_, j_, record_, status);
+            if (status > 0) return fail();
+            continue;
+        }
+        if (firstOfBlock && row.code == 'a' && subKind == 5) {
+            // The initial level of a water.
+            if (row.v < BOUNDARY::realWord(record_[8]) || row.v > BOUNDARY::realWord(record_[9])) {
+                CatValues values;
+                values.a(row.key, 12);
+                warn(606, values);
+            }
+            levels_[static_cast<size_t>(j_ - bc.ns - 1)] = row.v;
+            previous_.assign(12, ' ');
+            continue;
+        }
+        // By the time behaviour.
+        if (record_[2] == 1) {
+            constant(row, status);
+        } else if (record_[2] >= 2) {
+            timeDependent(row, status);
+        } else {
+            close(status);
+        }
+        if (status > 0) return fail();
+    }
+    TABLECLOSE(table_, status);
+    if (status > 0) return;
+
+    // Boundaries still expecting values, waters without an initial level.
+    std::vector<int32_t> record;
+    for (int32_t j = 1; j <= std::min(bc.sum(), names_.size()) && georbg_ > 0; ++j) {
+        BOUNDARY::readRecord(georbg_, j, record, status);
+        if (status > 0) return fail();
+        if (record[0] >= 0) continue;
+        std::string name = names_.name(j);
+        CatValues values;
+        values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+        warn(670, values);
+    }
+    for (int32_t i = bc.nw + 1; i <= bc.nw + bc.nl; ++i) {
+        if (levels_[static_cast<size_t>(i - 1)] >= -1e35f) continue;
+        std::string name = names_.name(bc.ns + i);
+        CatValues values;
+        values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+        warn(681, values);
+    }
+
+    // The named arrays.
+    auto define = [&](std::string_view name, const std::vector<float>& values) {
+        BOUNDARY::defineReals(name, values, status);
+        if (status > 0) fail();
+        return status <= 0;
+    };
+    if (!levels_.empty() && !define("geobgh", levels_)) return;
+    for (std::string_view name : {"gngrbn", "gngtg", "gnght", "gngqt", "gngqf"}) {
+        const int32_t index = MEMNR(name);
+        if (index > 0) MEMDEL(index, status);
+        if (status > 0) return fail();
+    }
+    if (!imports_.empty()) {
+        int32_t index = 0;
+        MEMDEF("gngimpo", 1, 12, static_cast<int32_t>(imports_.size()), 0, 0, 0, index, status);
+        std::string text;
+        for (const std::string& n : imports_) text += n;
+        if (status <= 0) MEMWC1(index, text, 1, static_cast<int32_t>(imports_.size()), status);
+        if (status > 0) return fail();
+    }
+    const Series& r = series_;
+    if (!define("georst", r.t) || !define("georfw", r.v) || !define("geohq", r.code)) return;
+    if (bc.nw >= 1 && !define("geornb", r.nb)) return;
+    if (nrho_ >= 1) {
+        const int32_t rows = static_cast<int32_t>(r.size());
+        int32_t index = MEMNR("georfe");
+        if (rows == 0) {
+            if (index > 0) MEMDEL(index, status);
+        } else {
+            MEMDEF("georfe", 4, 4, rows, nrho_, 0, 0, index, status);
+            for (int32_t c = 1; c <= nrho_ && status <= 0; ++c)
+                MEMWR2(index, r.conc[static_cast<size_t>(c - 1)], 1, rows, c, c, status);
+        }
+        if (status > 0) return fail();
+    }
+    status = warned_ ? -1 : 0;
+}
+
+}  // namespace
+
+void READRAB(Folder, Folder, int32_t& entry, std::span<std::byte> names, int32_t& status) {
+    status = 0;
+    SeriesReader reader(entry, names);
+    reader.run(status);
+}

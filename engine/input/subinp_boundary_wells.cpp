@@ -1,0 +1,303 @@
+// The tables of the pumped and infiltration wells among the boundaries:
+// their head points and paths ("#brunne", "#well": READBRUN), the
+// infiltration links between them ("#infilt": READINFI) and the targets of
+// the well-rate optimisation ("#optimi": READOPTI).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_boundary.h"
+#include "subinp_grid.h"
+#include "subinp_readers.h"
+
+namespace {
+
+// The well number of a well name: its position among the well heads of
+// "georbn" (ns + 1 to ns + nw) minus ns, 0 when no well has the name.
+int32_t wellNumber(const BOUNDARY::NameIndex& names, std::string_view name) {
+    const int32_t ns = BOUNDARY_COUNTS.ns;
+    const int32_t j = names.find(name, ns + 1, ns + BOUNDARY_COUNTS.nw);
+    return j == 0 ? 0 : j - ns;
+}
+
+// The name of a well of a row: the stem, the code character of the
+// magnifier and, from a column on, column and row (2I3); blanks after them.
+std::string rowWellName(std::string_view stem, char code, int32_t is, int32_t jz) {
+    if (is >= 1) return BOUNDARY::wellName(stem, code, is, jz);
+    std::string name = BOUNDARY::headName(stem);
+    name[3] = code;
+    return name;
+}
+
+// Field names numbered 1 to 15 ("x1", "prozent2", ...), kept for the
+// request table.
+const std::string& numbered(std::string_view stem, int32_t k, std::string_view tail = "") {
+    static std::deque<std::string> names;
+    const std::string name = std::string(stem) + std::to_string(k) + std::string(tail);
+    for (const std::string& n : names)
+        if (n == name) return n;
+    names.push_back(name);
+    return names.back();
+}
+
+}  // namespace
+
+void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    constexpr std::string_view kRoutine = "readbrun";
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    allocateWellGeometry(bc.nw);
+    InputTable table = tableOfEntry(kRoutine, entry);
+    table.stream = true;
+    REQUESTFIELDS(table, {{"name", kFieldText, true},
+                          {"lupe", kFieldText, true},
+                          {"is", kFieldInteger, true},
+                          {"jz", kFieldInteger, true},
+                          {"mg", kFieldInteger, false},
+                          {"x", kFieldReal, true},
+                          {"y", kFieldReal, true},
+                          {"name_ext", kFieldText, true}});
+    for (int32_t k = 1; k <= 10; ++k) {
+        REQUESTFIELD(table, 7 + 2 * k, {numbered("x", k), kFieldReal, false});
+        REQUESTFIELD(table, 8 + 2 * k, {numbered("y", k), kFieldReal, false});
+    }
+    REQUESTFIELD(table, 29, {"com", kFieldText, false});
+    BOUNDARY::NameIndex names;
+    names.load(status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    TABLEOPEN(table, status);
+    if (status > 0) return;
+    // A table without name_ext has the older pname in its place.
+    if (DBASE::DBFIELDL("name_ext") == 0) REQUESTFIELD(table, 8, {"pname", kFieldText, true});
+    const int32_t georbg = MEMNR("georbg");
+    bool warned = false;
+    int32_t warnStatus = 0;
+    for (int32_t r = 1; r <= table.records; ++r) {
+        const RowKind kind = TABLEROW(table, r, status);
+        if (status > 0) return;
+        if (kind == RowKind::Rejected) warned = true;
+        if (kind != RowKind::Use) continue;
+        const auto& q = DBASE::REQUEST;
+        int32_t k = 0;
+        if (!rowMagnifier(2, k)) {
+            INPWAR(678, CatValues(), warnStatus);
+            warned = true;
+            continue;
+        }
+        const char code = BOUNDARY::codeOf(k);
+        std::string name = rowWellName(BOUNDARY::stem(q[1].textValue), code, q[3].intValue, q[4].intValue);
+        const int32_t w = wellNumber(names, name);
+        if (w == 0 && !MODEL_SECTION.subModel) {
+            CatValues values;
+            values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+            INPWAR(671, values, warnStatus);
+            warned = true;
+            continue;
+        }
+        // The record of the row, every field from the row or its default.
+        WellGeometry g;
+        g.name = FIXEDTEXT::fit(q[8].textValue, 16);
+        if (FIXEDTEXT::isBlank(g.name)) {
+            CatValues values;
+            values.a("NAME_EXT", 12);
+            INPWAR(608, values, warnStatus);
+            warned = true;
+            g.name = FIXEDTEXT::fit(name, 16);
+        }
+        if (w == 0) continue;  // outside the partial model
+        std::vector<int32_t> record;
+        BOUNDARY::readRecord(georbg, bc.ns + w, record, status);
+        if (status > 0) {
+            TABLEABANDON();
+            CATERR(kRoutine);
+            return;
+        }
+        g.path = record[1] == 3 ? 1 : 0;
+        g.x[0] = static_cast<float>(q[6].realValue);
+        g.y[0] = static_cast<float>(q[7].realValue);
+        for (int32_t p = 1; p <= 10; ++p) {
+            const float x = static_cast<float>(q[static_cast<size_t>(7 + 2 * p)].realValue);
+            const float y = static_cast<float>(q[static_cast<size_t>(8 + 2 * p)].realValue);
+            if (x > 0.0f && y > 0.0f) {
+                g.x[static_cast<size_t>(p)] = x;
+                g.y[static_cast<size_t>(p)] = y;
+            }
+        }
+        g.well = w;
+        WELL_GEOMETRY.records[static_cast<size_t>(w - 1)] = g;
+    }
+    TABLECLOSE(table, status);
+    if (status > 0) return;
+    status = warned ? -1 : 0;
+}
+
+void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    constexpr std::string_view kRoutine = "readinfi";
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const int32_t nrho = std::clamp(RUN.control.transport.nrho, 0, 15);
+    const int32_t width = 2 * nrho + 2;
+    BOUNDARY::NameIndex names;
+    names.load(status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    int32_t geoinfi = 0;
+    if (bc.nw >= 1) {
+        MEMDEF("geoinfi", 4, 4, bc.nw, width, 0, 0, geoinfi, status);
+        if (status <= 0)
+            MEMWTR(geoinfi, std::vector<float>(static_cast<size_t>(bc.nw) * static_cast<size_t>(width), 0.0f),
+                   status);
+        if (status > 0) {
+            CATERR(kRoutine);
+            return;
+        }
+    }
+    InputTable table = tableOfEntry(kRoutine, entry);
+    table.stream = true;
+    REQUESTFIELDS(table, {{"von", kFieldText, true},
+                          {"lupev", kFieldText, true},
+                          {"isv", kFieldInteger, true},
+                          {"jzv", kFieldInteger, true},
+                          {"nach", kFieldText, true},
+                          {"lupen", kFieldText, true},
+                          {"isn", kFieldInteger, true},
+                          {"jzn", kFieldInteger, true}});
+    for (int32_t k = 1; k <= nrho; ++k) {
+        REQUESTFIELD(table, 3 * k + 6, {numbered("prozent", k), kFieldReal, k == 1});
+        REQUESTFIELD(table, 3 * k + 7, {numbered("mig", k, "gr"), kFieldReal, k == 1});
+        REQUESTFIELD(table, 3 * k + 8, {numbered("mig", k, "gre"), kFieldInteger, k == 1});
+    }
+    REQUESTFIELD(table, 3 * nrho + 9, {"com", kFieldText, false});
+    const float unit = static_cast<float>(BOUNDARY::concentrationFactor());
+    bool warned = false;
+    int32_t warnStatus = 0;
+    auto warn = [&](int32_t number) {
+        INPWAR(number, CatValues(), warnStatus);
+        warned = true;
+    };
+    READTABLE(
+        table,
+        [&](int32_t, int32_t& rs) {
+            const auto& q = DBASE::REQUEST;
+            // The two wells of the link.
+            int32_t numbers[2] = {0, 0};
+            for (int32_t side = 0; side < 2; ++side) {
+                const size_t base = static_cast<size_t>(4 * side);
+                int32_t k = 0;
+                if (!rowMagnifier(static_cast<int32_t>(base) + 2, k)) return warn(815);
+                const char code = BOUNDARY::codeOf(k);
+                const int32_t is = q[base + 3].intValue;
+                const int32_t jz = q[base + 4].intValue;
+                std::string name = BOUNDARY::wellName(BOUNDARY::stem(q[base + 1].textValue), code, is, jz);
+                if (is == 0 && jz == 0) name = BOUNDARY::headName(name);
+                numbers[side] = wellNumber(names, name);
+            }
+            const int32_t from = numbers[0];
+            const int32_t to = numbers[1];
+            if (from == 0) {
+                if (MODEL_SECTION.subModel) return;
+                warn(600);
+            }
+            if (to == 0) return warn(600);
+            std::vector<float> row(static_cast<size_t>(width), 0.0f);
+            row[0] = static_cast<float>(from) + 0.5f;
+            row[1] = static_cast<float>(to) + 0.5f;
+            for (int32_t k = 1; k <= nrho; ++k) {
+                const size_t slot = static_cast<size_t>(3 * k + 6);
+                const float percent = static_cast<float>(q[slot].realValue);
+                // A percentage above 100 leaves the factor at 0.
+                if (percent <= 100.0f) {
+                    row[static_cast<size_t>(2 * k)] = 1.0f - percent / 100.0f;
+                } else {
+                    warn(945);
+                }
+                const int32_t e = q[slot + 2].intValue;
+                const float v = static_cast<float>(q[slot + 1].realValue);
+                row[static_cast<size_t>(2 * k + 1)] =
+                    (e == 0 ? v : v * std::pow(10.0f, static_cast<float>(e))) * unit;
+            }
+            std::vector<float> old(1, 0.0f);
+            MEMRR2(geoinfi, old, to, to, 1, 1, rs);
+            if (rs > 0) return;
+            if (old[0] != 0.0f) warn(945);
+            MEMWR2(geoinfi, row, to, to, 1, width, rs);
+        },
+        status);
+    if (status > 0) return;
+    status = warned || table.rejected > 0 ? -1 : 0;
+}
+
+void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    constexpr std::string_view kRoutine = "readopti";
+    int32_t warnStatus = 0;
+    if (!WELL_GEOMETRY.allocated) {
+        INPWAR(1701, CatValues(), warnStatus);
+        status = -1;
+        return;
+    }
+    if (!MESSSTELLEN::MESSORT.allocated) {
+        INPWAR(1702, CatValues(), warnStatus);
+        status = -1;
+        return;
+    }
+    InputTable table = tableOfEntry(kRoutine, entry);
+    REQUESTFIELDS(table, {{"name_ext", kFieldText, true},
+                          {"qbrun", kFieldReal, true},
+                          {"qbrumin", kFieldReal, true},
+                          {"com", kFieldText, false}});
+    WELL_TARGETS.clear();
+    const double f = BOUNDARY::rateFactor();
+    bool warned = false;
+    bool full = false;
+    READTABLE(
+        table,
+        [&](int32_t, int32_t&) {
+            const auto& q = DBASE::REQUEST;
+            WellTarget target;
+            target.name = FIXEDTEXT::fit(q[1].textValue, 16);
+            for (const WellGeometry& g : WELL_GEOMETRY.records) {
+                if (g.x[0] <= kNoValueLimit || g.name != target.name) continue;
+                if (g.well != 0) {
+                    target.well = g.well;
+                    target.x = g.x[0];
+                    target.y = g.y[0];
+                }
+                break;
+            }
+            if (target.well == 0) {
+                CatValues values;
+                values.a(target.name, 16);
+                INPWAR(1703, values, warnStatus);
+                warned = true;
+            }
+            // The list holds 1000 targets; later rows are left out.
+            if (static_cast<int32_t>(WELL_TARGETS.size()) >= kWellTargets) {
+                if (!full) INPWAR(1706, CatValues(), warnStatus);
+                full = true;
+                warned = true;
+                return;
+            }
+            target.qmax = static_cast<float>(q[2].realValue / f);
+            target.qmin = static_cast<float>(q[3].realValue / f);
+            WELL_TARGETS.push_back(target);
+        },
+        status);
+    if (status > 0) return;
+    status = warned || table.rejected > 0 ? -1 : 0;
+}

@@ -1,0 +1,260 @@
+// The groups of boundary conditions and wells ("#gruppe", "#group":
+// READGRUP) and the discharges of groups sent into river elements
+// ("#gruflu": READGRUF).
+#include <algorithm>
+#include <map>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "hash_table_instruction.h"
+#include "memory.h"
+#include "subinp.h"
+#include "subinp_boundary.h"
+#include "subinp_grid.h"
+#include "subinp_readers.h"
+
+namespace {
+
+// Group names a run can hold: a group's number must fit the output's
+// three-digit group fields.
+constexpr int32_t kMaxGroups = 1000;
+constexpr size_t kGroupName = 8;
+
+}  // namespace
+
+void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    constexpr std::string_view kRoutine = "readgrup";
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const int32_t members = bc.ns + bc.nw;
+    BOUNDARY::NameIndex names;
+    names.load(status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    // Three group names per boundary.
+    std::vector<std::array<std::string, 3>> slots(static_cast<size_t>(std::max(members, 0)));
+    for (auto& s : slots) s.fill(std::string(kGroupName, ' '));
+    InputTable table = tableOfEntry(kRoutine, entry);
+    table.stream = true;
+    REQUESTFIELDS(table, {{"name", kFieldText, true},
+                          {"lupe", kFieldText, true},
+                          {"is", kFieldInteger, true},
+                          {"jz", kFieldInteger, true},
+                          {"mg", kFieldInteger, false},
+                          {"gruppe1", kFieldText, true},
+                          {"gruppe2", kFieldText, false},
+                          {"gruppe3", kFieldText, false},
+                          {"com", kFieldText, false}});
+    bool warned = false;
+    int32_t warnStatus = 0;
+    READTABLE(
+        table,
+        [&](int32_t, int32_t&) {
+            const auto& q = DBASE::REQUEST;
+            int32_t k = 0;
+            if (!rowMagnifier(2, k)) {
+                INPWAR(678, CatValues(), warnStatus);
+                warned = true;
+                return;
+            }
+            const char code = BOUNDARY::codeOf(k);
+            const int32_t is = q[3].intValue;
+            std::string key = BOUNDARY::partName(BOUNDARY::stem(q[1].textValue), code, is, q[4].intValue,
+                                                 q[5].intValue, is > 0);
+            std::array<std::string, 3> groups;
+            bool any = false;
+            for (size_t g = 0; g < 3; ++g) {
+                groups[g] = FIXEDTEXT::fit(q[6 + g].textValue, kGroupName);
+                any = any || !FIXEDTEXT::isBlank(groups[g]);
+            }
+            if (!any) {
+                CatValues values;
+                values.a(key, 12);
+                INPWAR(673, values, warnStatus);
+                warned = true;
+                return;
+            }
+            const int32_t j = names.find(key, 1, members);
+            if (j == 0) {
+                if (MODEL_SECTION.subModel) return;
+                CatValues values;
+                values.a(GEORBNAME2(key, MODEL_SPOOL.codeForm), 17);
+                INPWAR(672, values, warnStatus);
+                warned = true;
+                return;
+            }
+            slots[static_cast<size_t>(j - 1)] = groups;
+        },
+        status);
+    if (status > 0) return;
+    if (table.rejected > 0) warned = true;
+
+    // The distinct names in their byte order; a group's number is its place.
+    std::vector<std::string> list;
+    for (const auto& s : slots) {
+        for (const std::string& name : s) {
+            if (FIXEDTEXT::isBlank(name) || std::find(list.begin(), list.end(), name) != list.end()) continue;
+            if (static_cast<int32_t>(list.size()) >= kMaxGroups) {
+                // More names would make the group numbers ambiguous.
+                INPWAR(710, CatValues(), warnStatus);
+                CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
+                if (status <= 0) status = 4;
+                CATERR(kRoutine);
+                return;
+            }
+            list.push_back(name);
+        }
+    }
+    std::sort(list.begin(), list.end());
+    if (!list.empty()) {
+        int32_t geogroun = 0;
+        MEMDEF("geogroun", 1, 8, static_cast<int32_t>(list.size()), 0, 0, 0, geogroun, status);
+        std::string text;
+        for (const std::string& name : list) text += name;
+        if (status <= 0) MEMWC1(geogroun, text, 1, static_cast<int32_t>(list.size()), status);
+        int32_t geogroup = 0;
+        if (status <= 0) MEMDEF("geogroup", 3, 4, 3, members, 0, 0, geogroup, status);
+        std::vector<int32_t> numbers;
+        numbers.reserve(3 * slots.size());
+        for (const auto& s : slots) {
+            for (const std::string& name : s) {
+                numbers.push_back(FIXEDTEXT::isBlank(name)
+                                      ? 0
+                                      : static_cast<int32_t>(
+                                            std::lower_bound(list.begin(), list.end(), name) - list.begin()) +
+                                            1);
+            }
+        }
+        if (status <= 0) MEMWTI(geogroup, numbers, status);
+        if (status > 0) {
+            CATERR(kRoutine);
+            return;
+        }
+    }
+    status = warned ? -1 : 0;
+}
+
+void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    constexpr std::string_view kRoutine = "readgruf";
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const std::vector<std::string> groups = BOUNDARY::namedTexts("geogroun", status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    if (groups.empty() || bc.nf == 0) return;
+    HASH_TABLE_INSTRUCTION::HASH_TABLE groupIndex;
+    HASH_TABLE_INSTRUCTION::INITALIZE_HASH(groupIndex, static_cast<int32_t>(groups.size()));
+    for (size_t g = groups.size(); g >= 1; --g)
+        HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(groupIndex, groups[g - 1], static_cast<int32_t>(g));
+    BOUNDARY::NameIndex names;
+    names.load(status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    // The members of every group, in increasing boundary number.
+    const int32_t members = bc.ns + bc.nw;
+    std::vector<std::vector<int32_t>> memberList(groups.size() + 1);
+    const int32_t geogroup = MEMNR("geogroup");
+    std::vector<int32_t> numbers(3 * static_cast<size_t>(std::max(members, 0)), 0);
+    if (geogroup > 0 && members > 0) MEMRDI(geogroup, numbers, status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    for (int32_t j = 1; j <= members; ++j) {
+        for (int32_t k = 0; k < 3; ++k) {
+            const int32_t g = numbers[static_cast<size_t>(3 * (j - 1) + k)];
+            if (g < 1 || g > static_cast<int32_t>(groups.size())) continue;
+            const std::string& name = groups[static_cast<size_t>(g - 1)];
+            bool missing = true;
+            int32_t number = 0;
+            HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(groupIndex, name, number, &missing);
+            if (FIXEDTEXT::isBlank(name) || missing) continue;
+            memberList[static_cast<size_t>(number)].push_back(j);
+        }
+    }
+    const int32_t georbg = MEMNR("georbg");
+
+    const bool calendar = MODEL_TIME.timeUnit == 6;
+    InputTable table = tableOfEntry(kRoutine, entry);
+    table.stream = true;
+    REQUESTFIELDS(table, {{"gruppe", kFieldText, true},
+                          {"flname", kFieldText, true},
+                          {"lupe", kFieldText, true},
+                          {"is", kFieldInteger, true},
+                          {"jz", kFieldInteger, true},
+                          {"mg", kFieldInteger, true},
+                          {calendar ? "datuma" : "zeita", calendar ? kFieldDate : kFieldReal, false},
+                          {calendar ? "datume" : "zeite", calendar ? kFieldDate : kFieldReal, false},
+                          {"com", kFieldText, false}});
+    std::vector<GroupRiverLink> links;
+    bool warned = false;
+    int32_t warnStatus = 0;
+    READTABLE(
+        table,
+        [&](int32_t, int32_t& rs) {
+            const auto& q = DBASE::REQUEST;
+            int32_t k = 0;
+            if (!rowMagnifier(3, k)) {
+                INPWAR(678, CatValues(), warnStatus);
+                warned = true;
+                return;
+            }
+            const char code = BOUNDARY::codeOf(k);
+            std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(q[2].textValue) + code, 12);
+            BOUNDARY::putInteger(key, 4, q[4].intValue, 3);
+            BOUNDARY::putInteger(key, 7, q[5].intValue, 3);
+            BOUNDARY::putInteger(key, 10, q[6].intValue, 2);
+            GroupRiverLink link;
+            link.tbeg = BOUNDARY::modelTime(q[7].realValue, q[7].textValue);
+            link.tend = BOUNDARY::modelTime(q[8].realValue, q[8].textValue);
+            const std::string group = FIXEDTEXT::trimRight(q[1].textValue);
+            bool missing = true;
+            int32_t number = 0;
+            HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(groupIndex, group, number, &missing);
+            if (missing) {
+                ERRORLOGMOD::OUTMESS("Gruppe " + group +
+                                     " existiert nicht. Eintrag wird \xFC"
+                                     "bersprungen.");
+                warned = true;
+                return;
+            }
+            link.grname = FIXEDTEXT::fit(group, kGroupName);
+            link.grnr = number;
+            // Boundaries of the group that must not feed a river.
+            std::vector<int32_t> record;
+            for (int32_t j : memberList[static_cast<size_t>(number)]) {
+                BOUNDARY::readRecord(georbg, j, record, rs);
+                if (rs > 0) return;
+                if (record[0] >= 7 || ((record[0] == 5 || record[0] == 6) && record[1] >= 4)) {
+                    std::string name = names.name(j);
+                    CatValues values;
+                    values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13).a(link.grname, 8);
+                    INPWAR(3025, values, warnStatus);
+                    warned = true;
+                }
+            }
+            link.rbnr = names.find(key, 1, bc.nfe);
+            if (link.rbnr == 0) {
+                CatValues values;
+                values.a(key, 12);
+                INPWAR(814, values, warnStatus);
+                warned = true;
+                return;
+            }
+            link.rbname = key;
+            links.push_back(link);
+        },
+        status);
+    if (status > 0) return;
+    GRUFLU = std::move(links);
+    status = warned || table.rejected > 0 ? -1 : 0;
+}
