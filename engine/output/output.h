@@ -200,3 +200,26 @@ struct OutputServices {
     void (*statistics)(int32_t n, std::span<const float> times, bool final, int32_t& status) = nullptr;
 };
 extern OutputServices OUTPUT_SERVICES;
+
+// ---------------------------------------------------------------------------
+// Listings and hydrograph files that the output driver calls. Their own
+// parts of the result output replace the forms in output_pending.cpp, which
+// do nothing and succeed (no hydrograph files are found) until then.
+
+// Console listings of the model parameters (initial state), of the results
+// of the output time, and of the hydrographs.
+void DIPRTB(int32_t& status);
+void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status);
+void DIPRTG(int32_t& status);
+// The waters listing of the output time in the result folder.
+void OUTPRTH(int32_t& status);
+// The parameter tables after the model build.
+void OUTDBP(int32_t& status);
+// Appends the values of hydrograph time p to the hydrograph files of the
+// save folder (work lengths of its two scratch areas, NGR group numbers).
+void OUTGANG(int32_t work1, int32_t work2, int32_t groups, int32_t p, int32_t& status);
+// found: the hydrograph files of the run ("gangline.hra" in the save
+// folder) exist and their series are loaded into the work area.
+void OUTGNGRD(bool& found, int32_t& status);
+// Releases the hydrograph series that OUTGNGRD loaded.
+void OUTGNGD(int32_t& status);

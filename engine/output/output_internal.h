@@ -14,8 +14,9 @@ using SUBBLDWORK::enoughSpace;
 using SUBBLDWORK::exists;
 using SUBBLDWORK::inBlock;
 
-// A value of a hydrograph or boundary array at or below this is none.
-constexpr float kNoValueLimit = -5.0e37f;
+// A value of a hydrograph or boundary array at or below this is none
+// (the model data's limit).
+using ::kNoValueLimit;
 
 // Shows message number of the section with the last 64 characters of the
 // path (trailing blanks removed) as its one value, or with its first 64

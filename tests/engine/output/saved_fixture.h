@@ -75,7 +75,7 @@ class SavedRunFixture : public OutputFixture {
 
     // Reads a saved file back through the memory store: the name of the
     // array it defines (8 characters, trailing blanks removed) and its
-    // elements as 4-byte words.
+    // bytes as 4-byte words (two for a double).
     struct Loaded {
         std::string name;
         std::vector<int32_t> words;
@@ -89,7 +89,13 @@ class SavedRunFixture : public OutputFixture {
         EXPECT_EQ(status, 0) << file << output();
         if (status != 0) return l;
         l.name = FIXEDTEXT::trimRight(name);
-        l.words = ints(l.name);
+        const int32_t index = MEMNR(l.name);
+        const auto& e = MEMORYMOD::entry(index);
+        std::vector<std::byte> bytes(static_cast<size_t>(e.byteCount()));
+        MEMRW(MEMORYMOD::pool(), bytes, index, 1, e.typeCode(), status);
+        EXPECT_EQ(status, 0) << file;
+        l.words.resize(bytes.size() / 4);
+        std::memcpy(l.words.data(), bytes.data(), 4 * l.words.size());
         l.dims = dims(l.name);
         return l;
     }

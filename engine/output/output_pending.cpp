@@ -1,0 +1,38 @@
+// Listings and hydrograph files of the result output that are built with
+// their own parts. Until then each does nothing and succeeds, and no
+// hydrograph files are found, so that the output driver runs its steps in
+// their order. A part that is built moves its routine out of this file.
+#include "output.h"
+
+void DIPRTB(int32_t& status) {
+    status = 0;
+}
+
+void DIPRTR(std::span<const int32_t>, std::span<const int32_t>, int32_t& status) {
+    status = 0;
+}
+
+void DIPRTG(int32_t& status) {
+    status = 0;
+}
+
+void OUTPRTH(int32_t& status) {
+    status = 0;
+}
+
+void OUTDBP(int32_t& status) {
+    status = 0;
+}
+
+void OUTGANG(int32_t, int32_t, int32_t, int32_t, int32_t& status) {
+    status = 0;
+}
+
+void OUTGNGRD(bool& found, int32_t& status) {
+    found = false;
+    status = 0;
+}
+
+void OUTGNGD(int32_t& status) {
+    status = 0;
+}
