@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "gangdata.h"
 #include "messstellen.h"
 #include "utilit90.h"
 
@@ -153,6 +154,7 @@ void resetGeodata() {
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
     MESSSTELLEN::reset();
+    GANGDATA::reset();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
     GMASKE = BoundaryGraphMask{};

@@ -38,3 +38,31 @@ constexpr float kPresentLimit = -1.0e35f;
 void OUTGRID(std::string_view source, std::string_view target, std::span<const int32_t> divizu,
              std::span<float> sourceBuffer, std::span<int32_t> counts, std::span<float> targetBuffer,
              bool includeMagnifiers, int32_t& status);
+
+// Scratch buffers of the cross-section update, taken by its caller (grid
+// buffers hold max(nx ny nz, N) values).
+struct CrossSectionScratch {
+    std::span<float> dx, dy;                  // nx and ny widths
+    std::span<double> x, y;                   // nx + 1 and ny + 1 node coordinates
+    std::span<float> z, m, kf, h, gel;        // grid buffers
+    std::span<float> source;                  // N reals (OUTGRID)
+    std::span<int32_t> counts;                // nx ny nz integers (OUTGRID)
+    std::span<float> target;                  // grid buffer (OUTGRID)
+    std::span<int32_t> contact, isolation;    // integer grid buffers
+    std::span<int32_t> names;                 // 1000 balance-area names
+};
+
+// Writes the element parameters of a vertical cross-section model back
+// into its grid parameter table (one record per grid node and layer,
+// sorted by row edge, column edge, layer): node coordinates, magnifier
+// field, balance areas, vertical contact, bottom, thickness, conductivity
+// as mantissa and exponent, head, isolation and ground level; the fields
+// after "mg" of a node without a cell become empty, and those of a cell
+// thinner than 0.011 m keep only the balance areas, contact and bottom. The
+// grid arrays of heads, recharge, elevations, thicknesses, conductivities
+// and ground levels are gathered first (OUTGRID) and stay in the work area.
+// The table is changed only when every record was written: it is updated in
+// a copy that replaces it at the end. A table that cannot be opened is told
+// on the console and is no error.
+void OUTPARU(std::string_view table, const CrossSectionScratch& scratch, int32_t& status);
+

@@ -86,40 +86,6 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
               int32_t& status);
 
 // ---------------------------------------------------------------------------
-// Turn-taking with the tool box on the hydrograph files.
-//
-// The engine and the tool box take turns on the files of the folder
-// "gangline" of the project through marker files there: each side waits
-// while the other's marker exists, then makes its own, does its work and
-// removes it. The engine's marker "veldra.inf" holds the lines "veldra" and
-// "#eof"; it is written as "veldra.ini" and renamed, so that it comes into
-// being in one step. The tool box's marker is "talveron.inf", whose first
-// line is "talveron".
-namespace GANGLINEMARKER {
-// The folder "gangline" of the project, with a closing separator: the
-// engine's working folder, cut after "talveron" when it holds that name
-// (else without a closing separator), then the project code and
-// "gangline".
-std::string folder();
-// Waits, in steps of 100 ms and without limit, while the tool box's marker
-// with the first line "talveron" exists in the folder; after 26 checks it
-// shows OUTPUT 130 (information), and again only after a million more.
-void waitForToolbox(std::string_view folder);
-// Waits for the tool box and takes the engine's marker: an existing
-// "veldra.inf" (left by a run that ended while holding it) is taken over,
-// else the marker is made. A marker that cannot be written, or a rename
-// that fails (OUTPUT 30 with the path of the marker), leaves no marker and
-// gives a positive status with "outmark" in the traceback. Once taken,
-// the marker is removed by give, or at the end of the program when the run
-// ends before (also after a failure).
-bool take(std::string_view folder, int32_t& status);
-// True while the engine holds its marker.
-bool held();
-// Removes the engine's marker when it holds one.
-void give();
-}  // namespace GANGLINEMARKER
-
-// ---------------------------------------------------------------------------
 // Output driver and saved run.
 //
 // OUTPUT is the single entry through which the engine writes results: after
@@ -168,12 +134,6 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
 // (random walk). Nothing without "walpoint". "outwalk" on the traceback.
 void OUTWALK(int32_t& status);
 
-// The hydrograph bookkeeping of a hydrograph time: completes the values of
-// the current time in the hydrograph arrays ("geoh96", "geoq96",
-// "geoeig96") and keeps the current values as the fallback of the next
-// hydrograph time. "outgng" on the traceback.
-void OUTGNG(int32_t& status);
-
 // The element topology table: 14 reals per finite volume (grid position,
 // centre, bottom, widths, thickness, conductivity, isotm class, lowest
 // bottom, ground level). table: 14 NV reals; buffer: NV reals.
@@ -186,20 +146,6 @@ void OUTTOPO(std::span<float> table, std::span<const int32_t> divizu, std::span<
 void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, std::span<const int32_t> pavindst,
               std::string_view path, int32_t& status);
 
-// Services of the subsystems above the result output that it calls. Each
-// subsystem installs its routine; a service that is not installed is shown
-// as a subprocessor that did not end normally (VELDRA 30, a warning) and the
-// output goes on without it.
-struct ContourJob;
-struct OutputServices {
-    void (*isolines)(const ContourJob& request, int32_t& status) = nullptr;  // contour lines of a request
-    void (*graphs)(int32_t& status) = nullptr;              // hydrograph graph files of the graph mask
-    void (*wellGraphs)(int32_t& status) = nullptr;          // observation-well graphics of the well mask
-    void (*boundaryTable)(int32_t& status) = nullptr;       // boundary hydrograph table of "amaske"
-    void (*pegstamm)(std::string_view path, int32_t& status) = nullptr;  // observation-well master records
-    void (*statistics)(int32_t n, std::span<const float> times, bool final, int32_t& status) = nullptr;
-};
-extern OutputServices OUTPUT_SERVICES;
 
 // ---------------------------------------------------------------------------
 // Listings and hydrograph files that the output driver calls. Their own
@@ -215,11 +161,108 @@ void DIPRTG(int32_t& status);
 void OUTPRTH(int32_t& status);
 // The parameter tables after the model build.
 void OUTDBP(int32_t& status);
-// Appends the values of hydrograph time p to the hydrograph files of the
-// save folder (work lengths of its two scratch areas, NGR group numbers).
-void OUTGANG(int32_t work1, int32_t work2, int32_t groups, int32_t p, int32_t& status);
 // found: the hydrograph files of the run ("gangline.hra" in the save
 // folder) exist and their series are loaded into the work area.
 void OUTGNGRD(bool& found, int32_t& status);
 // Releases the hydrograph series that OUTGNGRD loaded.
 void OUTGNGD(int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Turn-taking with the tool box on the hydrograph files. The marker folder
+// is the folder "gangline" of the project's home: the engine's working
+// folder cut after "talveron" when it lies in the installation folder, a
+// separator, the project code and "gangline". The tool box holds
+// "talveron.inf" (first line "talveron") while it reads the files; the
+// engine holds "veldra.inf" (first line "veldra") while it writes them,
+// made complete as "veldra.ini" and renamed.
+namespace HYDROTURN {
+
+// The wait for the tool box: one check per step; after limitSeconds the
+// tool box's marker is taken as left behind (a tool box that ended without
+// removing it) and the engine takes its turn after a warning.
+struct WaitSettings {
+    int32_t stepMilliseconds = 100;
+    double limitSeconds = 600.0;
+};
+extern WaitSettings WAIT;
+
+// The marker folder, with a closing separator.
+std::string markerFolder();
+
+// The engine's turn. take() waits while the tool box holds its marker
+// (showing OUTPUT 130 after 26 checks), then makes the engine's marker
+// (or takes over one an earlier run left) and creates the marker folder
+// when it is missing. giveBack() deletes the marker (OUTPUT 30 with its
+// path when it cannot). A turn still held when the object ends, or when
+// the program ends, is given back then: the marker never stays behind.
+class EngineTurn {
+  public:
+    EngineTurn() = default;
+    ~EngineTurn();
+    EngineTurn(const EngineTurn&) = delete;
+    EngineTurn& operator=(const EngineTurn&) = delete;
+
+    bool take(int32_t& status);
+    bool giveBack(int32_t& status);
+    bool held() const { return !marker_.empty(); }
+
+  private:
+    std::string marker_;
+};
+
+}  // namespace HYDROTURN
+
+// ---------------------------------------------------------------------------
+// Hydrograph series and files.
+
+// A boundary record of the transport as the series step reads it: the
+// series (index of its name, 0 none), its water rate (m3/s) and the
+// concentrations of its components.
+struct TransportBoundary {
+    int32_t series = 0;
+    double rate = 0.0;
+    std::array<double, 15> concentration{};
+};
+// Services of later subsystems that the result output calls, each
+// installed by its subsystem: the transport boundary records of the current
+// step (none while the transport does not install its routine), the contour
+// lines of a request, the hydrograph graphics of the graph mask and of the
+// observation-well mask, the boundary hydrograph table of "amaske", the
+// observation-well master records of the saved run and the observed-versus-
+// computed statistics. The output driver shows a service that it needs and
+// that is not installed as a subprocessor that did not end normally
+// (VELDRA 30, a warning) and goes on without it.
+struct ContourJob;
+struct OutputServices {
+    std::span<const TransportBoundary> (*transportBoundaries)() = nullptr;
+    void (*isolines)(const ContourJob& request, int32_t& status) = nullptr;
+    void (*graphs)(int32_t& status) = nullptr;
+    void (*wellGraphs)(int32_t& status) = nullptr;
+    void (*boundaryTable)(int32_t& status) = nullptr;
+    void (*pegstamm)(std::string_view path, int32_t& status) = nullptr;
+    void (*statistics)(int32_t n, std::span<const float> times, bool final, int32_t& status) = nullptr;
+};
+extern OutputServices OUTPUT_SERVICES;
+
+// The series step at a hydrograph output time: completes the previous
+// values of heads, discharges and component values (plane 1 of "geoh96",
+// "geoq96", "geoeig96") and puts the current ones (plane 2) from the flow
+// step's boundary results ("sovhr", "sovvr", "raveig", "brveig") and the
+// river-node discharges ("sovqflt" into "geoqfl"), with the unchanged-
+// discharge flag in the lowest bit of each current discharge. Runs in a
+// work-area block "outgng"; a shortage is OUTPUT 10.
+void OUTGNG(int32_t& status);
+
+// The hydrograph writer at output time k (the index in "geotg"): takes the
+// engine's turn on the files, writes the header and, for every series file
+// of the model, record k - 1 with the previous values and record k with
+// the current ones, makes plane 1 of every two-plane array the values just
+// written and gives the turn back, also after a failure. words and values
+// size its work buffers (4-byte words and 8-byte values; each is made at
+// least as large as the longest record); G is the number of boundary
+// groups. The first call of the process also writes the names and times
+// and initialises the records of the run (all of them, or those after the
+// times kept from a continued run).
+void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& status);
+// Returns the writer to the state of a new process (tests).
+void resetHydrographWriter();

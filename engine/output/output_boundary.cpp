@@ -45,18 +45,6 @@ std::vector<DBASE::ImageField> boundaryFields(bool dated, bool wide, int32_t com
     return f;
 }
 
-// The output factor of the concentration unit.
-double concentrationFactor(int32_t unit) {
-    switch (unit) {
-        case 3:
-            return 1000.0;
-        case 4:
-            return 1.0e6;
-        default:
-            return 1.0;
-    }
-}
-
 class BoundaryTable {
   public:
     BoundaryTable(bool dated, bool wide, int32_t components)
@@ -151,7 +139,11 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
             kinds.resize(static_cast<size_t>(std::max<int64_t>(int64_t{d1} * std::max(d2, 1), 1)));
             MEMRDI(rbg, kinds, status);
         }
-        if (status == 0) MEMRDC(rbn, names, status);
+        if (status == 0) MEMDIM(rbn, length, d1, d2, d3, d4, status);
+        if (status == 0) {
+            names.assign(static_cast<size_t>(std::max(length, 0)) * static_cast<size_t>(std::max(d1, 0)), ' ');
+            MEMRDC(rbn, names, status);
+        }
         if (status != 0) return fail();
         if (names.size() < static_cast<size_t>(B + S) * 12 || kinds.size() < static_cast<size_t>(B + S) * rows ||
             rows < 1)
@@ -164,7 +156,7 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
     const int32_t nameMode = dated || wide ? 2 : 1;
     BoundaryTable t(dated, wide, C);
     const double flowFactor = timeStepFactor(MODEL_TIME.timeUnit);
-    const double factor = concentrationFactor(MODEL_TIME.densityUnit);
+    const double factor = OUTPUTWORK::concentrationFactor(MODEL_TIME.densityUnit);
     auto coordinate = [&](int32_t v, double& x, double& y) {
         const size_t k = static_cast<size_t>(v - 1);
         x = v >= 1 && k < DIVIERDATA.xfv.size() ? DIVIERDATA.xfv[k] : 0.0;

@@ -1,6 +1,8 @@
 // Helpers shared by the files of the result output.
 #include "output_internal.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "caterror.h"
@@ -29,6 +31,55 @@ std::string projectPrefix() {
     std::string prefix = FIXEDTEXT::trimRight(std::string_view(INSTALL.projectCode).substr(0, 4));
     UNCAPSLK(prefix);
     return prefix;
+}
+
+int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                    std::span<const float> divz, std::span<const float> divdz) {
+    const size_t k = static_cast<size_t>(v - 1);
+    if (v < 1 || 8 * k + 7 >= divindst.size() || k >= divz.size() || k >= divdz.size()) return 0;
+    const int32_t* rec = &divindst[8 * k];
+    auto neighbour = [&](int64_t position) -> int32_t {
+        if (position < 1 || static_cast<size_t>(position) > divindex.size()) return 0;
+        const int32_t u = divindex[static_cast<size_t>(position - 1)];
+        return u >= 1 && static_cast<size_t>(u) <= divz.size() ? u : 0;
+    };
+    const float top = divz[k] + divdz[k];
+    bool up = false, down = false;
+    const int64_t above = int64_t{rec[0]} + rec[1] + rec[2];
+    for (int32_t n = 0; n < rec[3]; ++n) {
+        const int32_t u = neighbour(above + n);
+        if (u != 0 && top > divz[static_cast<size_t>(u - 1)] - 0.01f) up = true;
+    }
+    const int64_t below = above + rec[3] + rec[4] + rec[5];
+    for (int32_t n = 0; n < rec[6]; ++n) {
+        const int32_t w = neighbour(below + n);
+        if (w != 0) {
+            const size_t j = static_cast<size_t>(w - 1);
+            if (divz[j] + divdz[j] > divz[k] - 0.01f) down = true;
+        }
+    }
+    return up && down ? 2 : up ? 1 : down ? -1 : 0;
+}
+
+void mantissaExponent(double value, double& mantissa, int32_t& exponent) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1E", value);
+    // The text is d.dE+xx (or -d.dE+xx): the first three characters the
+    // mantissa, the fifth on the exponent.
+    const std::string written(text);
+    mantissa = std::strtod(written.substr(0, 3).c_str(), nullptr);
+    exponent = written.size() > 4 ? static_cast<int32_t>(std::strtol(written.c_str() + 4, nullptr, 10)) : 0;
+}
+
+double concentrationFactor(int32_t unit) {
+    switch (unit) {
+        case 3:
+            return 1000.0;
+        case 4:
+            return 1.0e6;
+        default:
+            return 1.0;
+    }
 }
 
 float realOf(int32_t word) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,22 @@ bool resultFolder(std::string& folder, int32_t& status);
 // The project prefix of table names: the first four characters of the
 // project code, lower case, without trailing blanks.
 std::string projectPrefix();
+
+// Vertical contact of finite volume v (1-based) with the volumes above
+// and below it: "up" when the top of v reaches above the bottom of one of
+// its z+ neighbours less 0.01 m, "down" when the top of one of its z-
+// neighbours reaches above its bottom less 0.01 m; 2 both, 1 up only, -1
+// down only, 0 neither.
+int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                    std::span<const float> divz, std::span<const float> divdz);
+
+// Mantissa and exponent of a value written in scientific notation with one
+// decimal (0.00025: 2.5 and -4; 0: 0.0 and 0; 12: 1.2 and 1).
+void mantissaExponent(double value, double& mantissa, int32_t& exponent);
+
+// The factor that turns a concentration of the unit code (1 kg/m3, 2 g/l,
+// 3 mg/l, 4 micrograms/l, 5 mmol/l, 6 mol/l) into its output unit.
+double concentrationFactor(int32_t unit);
 
 // A 4-byte real and the word that holds its bit pattern.
 float realOf(int32_t word);

@@ -86,12 +86,6 @@ class DumpSwitch {
     bool before_;
 };
 
-// Gives the engine's marker back on every way out once it is taken.
-class MarkerHold {
-  public:
-    ~MarkerHold() { GANGLINEMARKER::give(); }
-};
-
 // The saved gauge and boundary values in the block "outsavh" with its work
 // areas.
 bool gauges(bool initial, const OUTPUTWORK::Counts& n, int32_t& status) {
@@ -137,15 +131,17 @@ bool graphics(bool last, int32_t& status) {
         status = 0;
         return true;
     }
-    MarkerHold hold;
-    if (requests && !GANGLINEMARKER::take(GANGLINEMARKER::folder(), status)) return false;
+    // The engine's marker is given back on every way out once it is taken,
+    // also when a writer fails.
+    HYDROTURN::EngineTurn turn;
+    if (requests && !turn.take(status)) return false;
     bool done = false;
     if (GMASKE.allocated) OUTPUTWORK::callService(OUTPUT_SERVICES.graphs, "dedadurp", done, status);
     if (status == 0 && MMASKE.allocated) OUTPUTWORK::callService(OUTPUT_SERVICES.wellGraphs, "geomessp", done, status);
     if (status == 0 && table) OUTPUTWORK::callService(OUTPUT_SERVICES.boundaryTable, "geoascip", done, status);
     if (status != 0) return false;
     OUTGNGD(status);
-    return status == 0;
+    return status == 0 && turn.giveBack(status);
 }
 
 }  // namespace

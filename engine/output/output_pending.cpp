@@ -24,10 +24,6 @@ void OUTDBP(int32_t& status) {
     status = 0;
 }
 
-void OUTGANG(int32_t, int32_t, int32_t, int32_t, int32_t& status) {
-    status = 0;
-}
-
 void OUTGNGRD(bool& found, int32_t& status) {
     found = false;
     status = 0;

@@ -1,5 +1,4 @@
-// Services installed by the subsystems above the result output, and the
-// counts of the flow model that its writers read.
+// The counts of the flow model that the writers of the result output read.
 #include "output_services.h"
 
 #include <algorithm>
@@ -9,8 +8,6 @@
 #include "memory.h"
 #include "subbld.h"
 #include "subbld_work.h"
-
-OutputServices OUTPUT_SERVICES;
 
 namespace OUTPUTWORK {
 

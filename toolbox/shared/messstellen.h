@@ -83,6 +83,26 @@ void DEALLOCMESSORT(int32_t& status);
 // for n wells with every member unallocated; "allocpegbew" on failure.
 void ALLOCPEGBEW(int32_t n, int32_t& status);
 
+// Gauge values of the wells at the last two hydrograph times, as the
+// hydrograph files store them: M wells x 2 values x 2 planes (plane 1 the
+// previous hydrograph time, plane 2 the current one), well fastest. The
+// flow step fills them; every value starts as kNoValue.
+struct GaugePlanes {
+    bool allocated = false;
+    int32_t wells = 0;
+    std::vector<float> values;
+    float& at(int32_t well, int32_t value, int32_t plane) {
+        return values[static_cast<size_t>(well - 1) +
+                      static_cast<size_t>(wells) * (static_cast<size_t>(value - 1) + 2 * static_cast<size_t>(plane - 1))];
+    }
+};
+extern GaugePlanes GEOPEG96;  // heads
+extern GaugePlanes GEOPEQ96;  // discharges
+// Releases the planes if they are allocated and allocates them for n wells;
+// "allocgeopeg96" ("allocgeopeq96") on failure.
+void ALLOCGEOPEG96(int32_t n, int32_t& status);
+void ALLOCGEOPEQ96(int32_t n, int32_t& status);
+
 // Returns the module to its start state (tests).
 void reset();
 

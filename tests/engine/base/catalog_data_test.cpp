@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"DBOPEN", 11, 22, 11, 22},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 22, 91, 22, 90},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 268, 356, 267, 349},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 18, 33, 18, 33},   {"PAVIER", 25, 36, 25, 36},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 19, 35, 19, 35},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 19, 36, 19, 35},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 25, 35, 25, 35},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 701 && total(&SectionSize::englishLines) == 1138);
-static_assert(total(&SectionSize::germanMessages) == 687 && total(&SectionSize::germanLines) == 1107);
+static_assert(total(&SectionSize::englishMessages) == 702 && total(&SectionSize::englishLines) == 1140);
+static_assert(total(&SectionSize::germanMessages) == 688 && total(&SectionSize::germanLines) == 1109);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 701u : 687u) << language(english);
-        EXPECT_EQ(lines, english ? 1138u : 1107u) << language(english);
+        EXPECT_EQ(messages, english ? 702u : 688u) << language(english);
+        EXPECT_EQ(lines, english ? 1140u : 1109u) << language(english);
     }
 }
 

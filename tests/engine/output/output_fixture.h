@@ -92,6 +92,47 @@ class OutputFixture : public BuildFixture {
         ASSERT_EQ(status, 0) << name;
     }
 
+    // The run's arrays of a discretised model: every per-volume value a
+    // function of the volume, every coupling flow one of the coupling.
+    void results(int32_t components) {
+        const int32_t N = DIVIERDATA.nvol;
+        RUN.control.transport.nrho = components;
+        volumeReals("sovh", [&](int32_t v, int32_t) { return headOf(v); });
+        volumeReals("pavkf", [](int32_t v, int32_t) { return 1.0e-4f * static_cast<float>(v); });
+        volumeReals("pavleak", [](int32_t v, int32_t) { return v == 1 ? 2.5e-7f : 0.0f; });
+        volumeReals("pavs0", [](int32_t, int32_t) { return 0.0001f; });
+        volumeReals("pavne", [](int32_t, int32_t) { return 0.2f; });
+        volumeReals("pavns", [](int32_t, int32_t) { return 0.05f; });
+        volumeReals("pavgela", [](int32_t v, int32_t) { return v == 2 ? -1.0e38f : 60.0f; });
+        volumeInts("pavbin", [](int32_t v, int32_t w) { return v == 1 && w == 2 ? 2 : 0; }, 3);
+        writeInts("geobln", {packed("ost "), packed("west")});
+        volumeReals("sovratq", [](int32_t v, int32_t r) { return r == 1 ? 1.0e-6f * static_cast<float>(v) : 0.0f; },
+                    4);
+        volumeReals("sovvx", [](int32_t v, int32_t) { return 1.0e-6f * static_cast<float>(v); });
+        volumeReals("sovvy", [](int32_t, int32_t) { return -2.0e-6f; });
+        std::vector<float> flows(static_cast<size_t>(DIVIERDATA.activeCouplings));
+        for (size_t q = 0; q < flows.size(); ++q) flows[q] = 1.0e-5f * static_cast<float>(q + 1);
+        writeReals("sovrat", flows);
+        std::vector<float> faults(static_cast<size_t>(DIVIERDATA.forwardConnections));
+        for (size_t q = 0; q < faults.size(); ++q) faults[q] = 0.5f + 0.1f * static_cast<float>(q);
+        writeReals("pavsto", faults);
+        if (components > 0) {
+            std::vector<double> c;
+            for (int32_t k = 1; k <= components; ++k)
+                for (int32_t v = 1; v <= N; ++v) c.push_back(0.001 * v + k);
+            doubles("traeig", c, N, components);
+        }
+    }
+
+    static int32_t packed(const std::string& text) {
+        std::array<int32_t, 1> word{};
+        MOVCTI(text, word, 4);
+        return word[0];
+    }
+
+    // The head of volume v in the run's arrays (results).
+    virtual float headOf(int32_t v) { return 40.0f + 0.5f * static_cast<float>(v); }
+
     // The bit pattern of a real and back.
     static int32_t bits(float value) {
         int32_t word = 0;

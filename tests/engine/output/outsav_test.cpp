@@ -135,7 +135,7 @@ TEST_F(Outsav, GraphicsWithoutHydrographFiles) {
         << output();
     EXPECT_FALSE(GMASKE.allocated);
     EXPECT_FALSE(MMASKE.allocated);
-    EXPECT_FALSE(fs::exists(GANGLINEMARKER::folder() + "veldra.inf"));
+    EXPECT_FALSE(fs::exists(HYDROTURN::markerFolder() + "veldra.inf"));
     // Without the save switch nothing is looked at.
     GMASKE.allocated = true;
     console_.clear();

@@ -1,0 +1,11 @@
+#include "gangdata.h"
+
+namespace GANGDATA {
+
+HydrographState STATE;
+
+void reset() {
+    STATE = HydrographState{};
+}
+
+}  // namespace GANGDATA

@@ -1,0 +1,301 @@
+// The values of the element result table of one grid: the per-volume
+// results and parameters scattered onto the grid's cells.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "output.h"
+#include "output_internal.h"
+#include "outrmas.h"
+#include "runsettings.h"
+#include "subbld.h"
+
+namespace {
+
+using OUTPUTWORK::exists;
+
+// Views of the named arrays the assembly reads by name, locked in the
+// caller's block; optional ones are empty when absent.
+struct VolumeArrays {
+    std::span<const float> geodx, geody, divz, divdz, divdzm, sovh, sovratq, pavkf, pavleak, pavs0, pavgela;
+    std::span<const int32_t> pavbin, pavgwi, paviso;
+
+    bool read(int32_t& status) {
+        auto real = [&](const char* name, std::span<const float>& view, bool required) {
+            if (status != 0 || (!required && !exists(name))) return;
+            view = MEMORYMOD::lockView<const float>(name, status);
+        };
+        auto integer = [&](const char* name, std::span<const int32_t>& view, bool required) {
+            if (status != 0 || (!required && !exists(name))) return;
+            view = MEMORYMOD::lockView<const int32_t>(name, status);
+        };
+        for (auto [name, view] : {std::pair{"geodx", &geodx}, {"geody", &geody}, {"divz", &divz}, {"divdz", &divdz},
+                                  {"sovh", &sovh}, {"sovratq", &sovratq}, {"pavkf", &pavkf},
+                                  {"pavleak", &pavleak}, {"pavs0", &pavs0}})
+            real(name, *view, true);
+        real("divdzm", divdzm, false);
+        real("pavgela", pavgela, false);
+        integer("pavbin", pavbin, false);
+        integer("paviso", paviso, false);
+        if (RECHARGE_FUNCTIONS.allocated) integer("pavgwi", pavgwi, true);
+        return status == 0;
+    }
+};
+
+// The seconds of the flow-rate unit.
+float rateFactor() {
+    switch (MODEL_TIME.flowUnit) {
+        case 2:
+            return 60.0f;
+        case 3:
+            return 3600.0f;
+        case 4:
+            return 86400.0f;
+        default:
+            return 1.0f;
+    }
+}
+
+template <class T>
+T valueAt(std::span<const T> values, size_t k, T absent) {
+    return k < values.size() ? values[k] : absent;
+}
+
+}  // namespace
+
+void OUTRDBF(const ElementScratch& s, std::span<const float> sovvx, std::span<const float> sovvy,
+             std::span<const float> sovvz, std::span<const float> ne, std::span<const float> pavns,
+             std::span<const int32_t> geobln, std::span<const double> components,
+             std::span<const int32_t> divizu, std::span<const int32_t> divindst,
+             std::span<const int32_t> divindex, std::span<const float> pavsto,
+             std::span<const int32_t> pavindst, std::span<const float> sovrat, std::string_view table,
+             int32_t k, int32_t nc, int32_t nr, int32_t nl, int32_t result, int32_t label, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        CATERR("outrdbf");
+    };
+    const size_t N = divizu.size();
+    const size_t cells = static_cast<size_t>(nc) * static_cast<size_t>(nr) * static_cast<size_t>(nl);
+    const int32_t n = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+
+    // 1. The per-cell arrays of parameters and codes, and the columns and
+    // rows.
+    std::vector<float> kf, leak, neCell, nsCell, s0, stx, sty, stz, dx, dy;
+    std::vector<int32_t> isotherm;
+    std::vector<int8_t> kop;
+    std::vector<char> gwl, lnvf, comments;
+    std::vector<double> storage;
+    using SUBBLDWORK::allocate;
+    if (!allocate(kf, cells, 0.0f, "the element values", status) ||
+        !allocate(leak, cells, 0.0f, "the element values", status) ||
+        !allocate(neCell, cells, 0.0f, "the element values", status) ||
+        !allocate(nsCell, cells, 0.0f, "the element values", status) ||
+        !allocate(s0, cells, 0.0f, "the element values", status) ||
+        !allocate(stx, cells, 1.0f, "the element values", status) ||
+        !allocate(sty, cells, 1.0f, "the element values", status) ||
+        !allocate(stz, cells, 1.0f, "the element values", status) ||
+        !allocate(isotherm, cells, 0, "the element values", status) ||
+        !allocate(kop, cells, int8_t{0}, "the element values", status) ||
+        !allocate(gwl, 4 * cells, ' ', "the element values", status) ||
+        !allocate(lnvf, cells, ' ', "the element values", status) ||
+        !allocate(comments, 20 * cells, ' ', "the element values", status) ||
+        !allocate(storage, cells, 0.0, "the element values", status) ||
+        !allocate(dx, static_cast<size_t>(std::max(nc, 0)), 0.0f, "the element values", status) ||
+        !allocate(dy, static_cast<size_t>(std::max(nr, 0)), 0.0f, "the element values", status))
+        return fail();
+
+    // 2. A grid without a volume of its own gets no table.
+    auto gridOf = [&](size_t v, int32_t& i, int32_t& j, int32_t& l) {
+        int32_t key = divizu[v], b = 0;
+        INDEXPK(2, key, b, i, j, l);
+        return b;
+    };
+    auto inGrid = [&](int32_t i, int32_t j, int32_t l) {
+        return i >= 1 && i <= nc && j >= 1 && j <= nr && l >= 1 && l <= nl;
+    };
+    auto cellOf = [&](int32_t i, int32_t j, int32_t l) {
+        return static_cast<size_t>(i - 1) +
+               static_cast<size_t>(nc) * (static_cast<size_t>(j - 1) + static_cast<size_t>(nr) * static_cast<size_t>(l - 1));
+    };
+    bool any = false;
+    for (size_t v = 0; v < N && !any; ++v) {
+        int32_t i = 0, j = 0, l = 0;
+        any = gridOf(v, i, j, l) == k;
+    }
+    if (!any) return;
+
+    VolumeArrays a;
+    if (!a.read(status)) return fail();
+
+    // 3. Column and row widths and centres.
+    const int32_t nx = MODEL_SPOOL.m, ny = MODEL_SPOOL.n;
+    auto spread = [&](std::span<const float> global, int32_t first, int32_t last, int32_t factor, double origin,
+                      std::vector<float>& widths, std::span<double> centres) {
+        double edge = origin;
+        for (int32_t p = 1; p < first && static_cast<size_t>(p) <= global.size(); ++p) edge += global[static_cast<size_t>(p - 1)];
+        size_t at = 0;
+        for (int32_t p = first; p <= last; ++p)
+            for (int32_t f = 0; f < factor && at < widths.size(); ++f, ++at) {
+                const float w = valueAt(global, static_cast<size_t>(p - 1), 0.0f) / static_cast<float>(factor);
+                widths[at] = w;
+                centres[at] = edge + 0.5 * w;
+                edge += w;
+            }
+    };
+    if (k == 0) {
+        spread(a.geodx, 1, nx, 1, MODEL_SPOOL.x0, dx, s.x);
+        spread(a.geody, 1, ny, 1, MODEL_SPOOL.y0, dy, s.y);
+    } else {
+        const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
+        spread(a.geodx, m.i1, m.i2, std::max(m.iteil, 1), MODEL_SPOOL.x0, dx, s.x);
+        spread(a.geody, m.j1, m.j2, std::max(m.jteil, 1), MODEL_SPOOL.y0, dy, s.y);
+    }
+
+    // Per-cell arrays of the caller, cleared.
+    for (std::span<float> c : {s.zb, s.m1, s.m2, s.m3, s.g, s.h, s.qgn, s.qra, s.qbr, s.qwa, s.qxm, s.qxp, s.qym,
+                               s.qyp, s.qzu, s.qzo, s.vx, s.vy, s.vz})
+        std::fill(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(cells), 0.0f);
+    std::fill(s.balance.begin(), s.balance.begin() + static_cast<std::ptrdiff_t>(3 * cells), 0);
+    std::fill(s.spare.begin(), s.spare.begin() + static_cast<std::ptrdiff_t>(cells), 0);
+    std::fill(s.components.begin(), s.components.begin() + static_cast<std::ptrdiff_t>(cells * static_cast<size_t>(n)), 0.0f);
+
+    // 4. Scatter.
+    const auto& pav = PAVIERDATA;
+    for (size_t v = 0; v < N; ++v) {
+        int32_t i = 0, j = 0, l = 0;
+        if (gridOf(v, i, j, l) != k || !inGrid(i, j, l)) continue;
+        const size_t p = cellOf(i, j, l);
+        s.zb[p] = a.divz[v];
+        if (!a.divdzm.empty()) {
+            s.m1[p] = valueAt(a.divdzm, 3 * v, 0.0f);
+            s.m2[p] = valueAt(a.divdzm, 3 * v + 1, 0.0f);
+            s.m3[p] = valueAt(a.divdzm, 3 * v + 2, 0.0f);
+        } else {
+            s.m1[p] = a.divdz[v];
+        }
+        s.h[p] = a.sovh[v];
+        kf[p] = a.pavkf[v];
+        leak[p] = a.pavleak[v];
+        s0[p] = a.pavs0[v];
+        neCell[p] = valueAt(ne, v, 0.0f);
+        nsCell[p] = valueAt(pavns, v, 0.0f);
+        for (size_t b = 0; b < 3; ++b) s.balance[3 * p + b] = valueAt(a.pavbin, 3 * v + b, 0);
+        if (!a.pavgwi.empty()) s.spare[p] = a.pavgwi[v];
+        isotherm[p] = valueAt(a.paviso, v, 0);
+        if (pav.codesAllocated && 4 * v + 4 <= pav.volumeCodes.size())
+            std::copy_n(pav.volumeCodes.begin() + static_cast<std::ptrdiff_t>(4 * v), 4, gwl.begin() + static_cast<std::ptrdiff_t>(4 * p));
+        if (pav.textsAllocated && 20 * v + 20 <= pav.volumeTexts.size())
+            std::copy_n(pav.volumeTexts.begin() + static_cast<std::ptrdiff_t>(20 * v), 20,
+                        comments.begin() + static_cast<std::ptrdiff_t>(20 * p));
+        storage[p] = valueAt(std::span<const double>(pav.volumeBalance), v, 0.0);
+    }
+
+    // 5. Ground level down the whole column of a volume that has one.
+    for (size_t v = 0; v < N && !a.pavgela.empty(); ++v) {
+        int32_t i = 0, j = 0, l = 0;
+        if (gridOf(v, i, j, l) != k || !inGrid(i, j, l) || !(a.pavgela[v] > OUTPUTWORK::kNoValueLimit)) continue;
+        for (int32_t layer = 1; layer <= nl; ++layer) {
+            const size_t p = cellOf(i, j, layer);
+            if (s.m1[p] + s.m2[p] + s.m3[p] > 0.0f) s.g[p] = a.pavgela[v];
+        }
+    }
+
+    // The cell of grid k that a volume stands for: its own, or for a
+    // sub-volume of a subdivided cell the cell it subdivides (sub tells
+    // which); false when it lies in another grid.
+    auto standsFor = [&](size_t v, size_t& p, bool& sub) {
+        const SUBBLDWORK::VolumeCell c = SUBBLDWORK::unpackVolume(divizu[v]);
+        sub = c.entry != 0;
+        if (c.magnifier != k || !inGrid(c.c, c.r, c.s)) return false;
+        p = cellOf(c.c, c.r, c.s);
+        return true;
+    };
+
+    // 6. Sources and sinks: a volume sets its cell's values, a sub-volume
+    // adds to the cell it subdivides.
+    const float f = rateFactor();
+    const std::array<std::span<float>, 4> sources = {s.qgn, s.qra, s.qbr, s.qwa};
+    for (const bool subPass : {false, true})
+        for (size_t v = 0; v < N; ++v) {
+            size_t p = 0;
+            bool sub = false;
+            if (!standsFor(v, p, sub) || sub != subPass) continue;
+            for (size_t r = 0; r < 4; ++r) {
+                const float q = f * valueAt(a.sovratq, 4 * v + r, 0.0f);
+                sources[r][p] = sub ? sources[r][p] + q : q;
+            }
+        }
+
+    // 7. Flows through the faces, and 10. the fault factors of the forward
+    // couplings (the last coupling of a direction decides).
+    const std::array<std::span<float>, 3> plus = {s.qxp, s.qyp, s.qzo}, minus = {s.qxm, s.qym, s.qzu};
+    const std::array<std::vector<float>*, 3> factors = {&stx, &sty, &stz};
+    for (size_t v = 0; v < N; ++v) {
+        if (8 * v + 7 >= divindst.size()) break;
+        const int32_t* rec = &divindst[8 * v];
+        size_t pa = 0, pb = 0;
+        bool subA = false, subB = false;
+        const bool aStands = standsFor(v, pa, subA);
+        int32_t i = 0, j = 0, l = 0;
+        const bool aOwn = gridOf(v, i, j, l) == k && inGrid(i, j, l);
+        int64_t position = rec[0];
+        int64_t coupling = rec[7];
+        int64_t fault = valueAt(pavindst, v, 1);
+        for (size_t d = 0; d < 3; ++d)
+            for (int32_t e = 0; e < rec[1 + d]; ++e, ++position, ++fault) {
+                const int32_t b = valueAt(divindex, static_cast<size_t>(position - 1), 0);
+                if (b <= 0 || static_cast<size_t>(b) > N) continue;
+                const float q = f * valueAt(sovrat, static_cast<size_t>(coupling - 1), 0.0f);
+                ++coupling;
+                const bool bStands = standsFor(static_cast<size_t>(b - 1), pb, subB);
+                if (aStands && (subA || !subB)) plus[d][pa] += q;
+                if (bStands && (subB || !subA)) minus[d][pb] -= q;
+                if (aOwn) (*factors[d])[cellOf(i, j, l)] = valueAt(pavsto, static_cast<size_t>(fault - 1), 1.0f);
+            }
+    }
+
+    // 8. Velocities, 9. components, 11. sub-cell marker, 12. contact code.
+    const double u = OUTPUTWORK::concentrationFactor(MODEL_TIME.densityUnit);
+    for (size_t v = 0; v < N; ++v) {
+        int32_t i = 0, j = 0, l = 0;
+        if (gridOf(v, i, j, l) != k || !inGrid(i, j, l)) continue;
+        const size_t p = cellOf(i, j, l);
+        const float vx = valueAt(sovvx, v, 0.0f), vy = valueAt(sovvy, v, 0.0f), vz = valueAt(sovvz, v, 0.0f);
+        const float e = valueAt(ne, v, 0.0f), t = e + valueAt(pavns, v, 0.0f);
+        float scale = 0.0f;
+        if (result == 1) scale = e != 0.0f ? t / e : 0.0f;
+        if (result == 2) scale = t;
+        if (result == 3) scale = 1.0f;
+        s.vx[p] = scale * vx;
+        s.vy[p] = scale * vy;
+        s.vz[p] = scale * vz;
+        for (int32_t c = 1; c <= n; ++c) {
+            const double value = valueAt(components, v + N * static_cast<size_t>(c - 1), 0.0);
+            double shown = value * u;
+            if (c == n && RUN.control.transport.phreeqcTable) shown = value > 0.0 ? -std::log10(value) : 0.0;
+            s.components[p + cells * static_cast<size_t>(c - 1)] = static_cast<float>(shown);
+        }
+        kop[p] = static_cast<int8_t>(OUTPUTWORK::contactCode(static_cast<int32_t>(v + 1), divindst, divindex, a.divz, a.divdz));
+    }
+    for (size_t v = 0; v < N; ++v) {
+        if (8 * v + 7 >= divindst.size()) break;
+        const int32_t* rec = &divindst[8 * v];
+        if (rec[1] + rec[2] + rec[3] + rec[4] + rec[5] + rec[6] < 1) continue;
+        const int32_t b = valueAt(divindex, static_cast<size_t>(rec[0] - 1), 0);
+        size_t p = 0;
+        bool sub = false;
+        if (b >= 1 && static_cast<size_t>(b) <= N && standsFor(static_cast<size_t>(b - 1), p, sub) && sub) lnvf[p] = 'x';
+    }
+
+    // 13. The table.
+    const OUTRMAS::ElementCells cellsOut{dx, dy, s.x.first(dx.size()), s.y.first(dy.size()), s.zb, s.m1, s.g,
+                                         s.balance, s.h, s.qgn, s.qra, s.qbr, s.qwa, s.qxm, s.qxp, s.qym, s.qyp,
+                                         s.qzu, s.qzo, s.vx, s.vy, s.vz, s.components, kf, leak, neCell, nsCell, s0,
+                                         isotherm, geobln, s.spare, gwl, kop, stx, sty, stz, lnvf, comments};
+    OUTRMAS::OUTRPARA(label, cellsOut, table, k, nc, nr, nl, BUILD_INPUT.rechargeIdentifiers, storage, f, status);
+    if (status != 0) fail();
+}

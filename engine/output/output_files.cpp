@@ -1,0 +1,46 @@
+// Result files made in a folder of their own and moved into place.
+#include "output_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "routine.h"
+
+namespace OUTPUTFILES {
+
+StagingFolder::~StagingFolder() {
+    if (folder_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+bool StagingFolder::create(std::string_view besideFile) {
+    const std::string file(besideFile);
+    const size_t cut = file.find_last_of(INSTALL.pathSeparator);
+    std::string pattern = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
+    pattern += ".staged.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return false;
+    folder_ = pattern;
+    return true;
+}
+
+std::string StagingFolder::path(std::string_view name) const {
+    return folder_ + INSTALL.pathSeparator + std::string(name);
+}
+
+bool StagingFolder::publish(std::string_view name, const std::string& target) {
+    const std::string staged = path(name);
+    const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    struct stat st {};
+    if (ok && ::stat(target.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok && std::rename(staged.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace OUTPUTFILES

@@ -1,0 +1,35 @@
+// Result files that a library writes by name (shapelib finds a table and
+// its shapes by their file names): they are made under their final names in
+// a folder of their own beside the target folder and moved into it only
+// when complete, so that no reader ever finds one half-written and a
+// failure leaves the files that were there before.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace OUTPUTFILES {
+
+class StagingFolder {
+  public:
+    StagingFolder() = default;
+    // Removes the folder with every file still in it.
+    ~StagingFolder();
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    // Creates the folder in the folder of the file given; false (errno
+    // telling why) when it cannot.
+    bool create(std::string_view besideFile);
+    // The path in the folder of a file name (without folder).
+    std::string path(std::string_view name) const;
+    // Moves the staged file of that name over the target: its data put on
+    // disk, the permission bits of the target (when there is one) given,
+    // and renamed. False when any step fails; the target is then as before.
+    bool publish(std::string_view name, const std::string& target);
+
+  private:
+    std::string folder_;
+};
+
+}  // namespace OUTPUTFILES

@@ -1,0 +1,203 @@
+// The result tables of an output time: the time folder, the element result
+// tables of the global grid and the magnifiers, and the boundary results.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "area.h"
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "output.h"
+#include "output_internal.h"
+#include "outrmas.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "utilit90.h"
+
+namespace {
+
+using OUTPUTWORK::chunk;
+using OUTPUTWORK::exists;
+
+// The magnifier characters of one-character codes (magnifier k at k).
+constexpr std::string_view kMagnifierLetters = " 123456789abcdefghijklmnopqrstuv";
+
+std::string twoDigits(int32_t k) {
+    const std::string digits = std::to_string(k % 100);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
+// Views of the named arrays of the element tables, locked in the block.
+struct DriverArrays {
+    std::span<const int32_t> divizu, divindst, divindex, geobln, pavindst;
+    std::span<const float> sovrat, pavsto, sovvx, sovvy, sovvz, ne, pavns;
+    std::span<const double> components;
+};
+
+bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
+    auto ints = [&](const char* name, std::span<const int32_t>& view) {
+        if (status == 0) view = MEMORYMOD::lockView<const int32_t>(name, status);
+    };
+    auto reals = [&](const char* name, std::span<const float>& view) {
+        if (status == 0) view = MEMORYMOD::lockView<const float>(name, status);
+    };
+    ints("divizu", a.divizu);
+    ints("divindst", a.divindst);
+    ints("divindex", a.divindex);
+    if (exists("geobln")) ints("geobln", a.geobln);
+    reals("sovrat", a.sovrat);
+    reals("pavsto", a.pavsto);
+    ints("pavindst", a.pavindst);
+    if (components >= 1 && status == 0) {
+        const char* name = exists("traeig") ? "traeig" : "rwaeig";
+        a.components = MEMORYMOD::lockView<const double>(name, status);
+    }
+    reals("sovvx", a.sovvx);
+    reals("sovvy", a.sovvy);
+    if (exists("sovvz")) reals("sovvz", a.sovvz);
+    reals(exists("sovne") ? "sovne" : "pavne", a.ne);
+    reals("pavns", a.pavns);
+    return status == 0;
+}
+
+// The element result tables of every grid, in the block "outrdbf".
+bool elementTables(const std::string& folder, int32_t result, int32_t number, int32_t& status) {
+    std::string base = "res0.dbf";
+    if (MODEL_SPOOL.pa00) {
+        base = "re00.dbf";
+    } else if (MODEL_SPOOL.codeForm == 2) {
+        base = "resu.dbf";
+    }
+    const std::string prefix = OUTPUTWORK::projectPrefix();
+    return OUTPUTWORK::inBlock("outrdbf", status, [&] {
+        // Scratch sized for the largest grid.
+        const int32_t lupes = SUBBLDWORK::magnifierCount();
+        int32_t nc = MODEL_SPOOL.m, nr = MODEL_SPOOL.n, nl = MODEL_SPOOL.l;
+        for (int32_t k = 1; k <= lupes; ++k) {
+            const SUBBLDWORK::Magnifier g = SUBBLDWORK::magnifier(k);
+            if (!g.coded) continue;
+            nc = std::max(nc, g.ncol);
+            nr = std::max(nr, g.nrow);
+            nl = std::max(nl, g.nlay);
+        }
+        const int32_t n = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+        const int64_t cells = int64_t{nc} * nr * nl;
+        const int64_t N = std::max<int64_t>(SUBBLDWORK::elementCount("divizu"), 0);
+        ElementScratch s;
+        s.dxGlobal = chunk<float>(MODEL_SPOOL.m);
+        s.dyGlobal = chunk<float>(MODEL_SPOOL.n);
+        s.x = chunk<double>(nc);
+        s.y = chunk<double>(nr);
+        for (std::span<float>* c : {&s.zb, &s.m1, &s.m2, &s.m3, &s.g, &s.h, &s.qgn, &s.qra, &s.qbr, &s.qwa, &s.qxm,
+                                    &s.qxp, &s.qym, &s.qyp, &s.qzu, &s.qzo, &s.vx, &s.vy, &s.vz})
+            *c = chunk<float>(cells);
+        s.balance = chunk<int32_t>(3 * cells);
+        s.spare = chunk<int32_t>(cells);
+        s.components = chunk<float>(cells * n);
+        s.volume = chunk<float>(N);
+        DriverArrays a;
+        if (!lookUp(a, n, status)) return false;
+        if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
+        for (int32_t k = 0; k <= lupes; ++k) {
+            int32_t kc = MODEL_SPOOL.m, kr = MODEL_SPOOL.n, kl = MODEL_SPOOL.l;
+            if (k >= 1) {
+                const SUBBLDWORK::Magnifier g = SUBBLDWORK::magnifier(k);
+                if (!g.coded) continue;
+                kc = g.ncol;
+                kr = g.nrow;
+                kl = g.nlay;
+            }
+            const std::string table =
+                folder + INSTALL.pathSeparator + elementTableName(prefix, base, k);
+            OUTRDBF(s, a.sovvx, a.sovvy, a.sovvz, a.ne, a.pavns, a.geobln, a.components, a.divizu, a.divindst,
+                    a.divindex, a.pavsto, a.pavindst, a.sovrat, table, k, kc, kr, kl, result, number, status);
+            if (status != 0) return false;
+        }
+        return true;
+    });
+}
+
+// The boundary results, each writer when the model has its objects.
+bool boundaryResults(const std::string& folder, int32_t number, int32_t& status) {
+    const BoundaryCounts& b = BOUNDARY_COUNTS;
+    const std::string table = folder + INSTALL.pathSeparator + OUTPUTWORK::projectPrefix() + "rand.dbf";
+    if (b.nf > 0) OUTRMAS::OUTRFLU(number, table, status);
+    if (status == 0 && b.nw > 0) OUTRMAS::OUTRBRU(number, table, status);
+    if (status == 0 && b.nl > 0)
+        OUTPUTWORK::inBlock("outrsee", status, [&] {
+            OUTRMAS::OUTRSEE(number, table, status);
+            return status == 0;
+        });
+    if (status == 0 && b.nl > 0)
+        OUTPUTWORK::inBlock("outrgew", status, [&] {
+            OUTRMAS::OUTRGEW(number, table, status);
+            return status == 0;
+        });
+    if (status == 0)
+        OUTPUTWORK::inBlock("outrdbf", status, [&] {
+            OUTRMAS::OUTRRAND(number, table, status);
+            return status == 0;
+        });
+    return status == 0;
+}
+
+}  // namespace
+
+void outputTimeLabel(double t, std::string& label, int32_t& number) {
+    if (MODEL_TIME.timeUnit >= 6) {
+        std::string date(10, ' ');
+        double time = t + 0.5;
+        GEODATD(date, time, 2);
+        label = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
+        REPLCHAR(' ', '0', label);
+        number = static_cast<int32_t>(std::strtol(label.c_str(), nullptr, 10));
+    } else {
+        const double units = std::round(t / timeUnitFactor(MODEL_TIME.timeUnit));
+        number = static_cast<int32_t>(std::clamp(units, -2147483648.0, 2147483647.0));
+        label = std::to_string(number);
+    }
+    label = FIXEDTEXT::fit(label, 10);
+}
+
+std::string timeFolderName(std::string_view label) {
+    const std::string padded = FIXEDTEXT::fit(label, 10);
+    std::string name = "db" + FIXEDTEXT::trimRight(padded.substr(0, 6));
+    const std::string more = padded.substr(6, 2);
+    if (more != "  ") name += "." + FIXEDTEXT::trimRight(more);
+    return name;
+}
+
+std::string elementTableName(std::string_view prefix, std::string_view base, int32_t k) {
+    std::string name = std::string(prefix) + std::string(base);
+    if (k == 0) return name;
+    const size_t at = name.size() - base.size();
+    if (base == "re00.dbf") return name.replace(at + 2, 2, twoDigits(k));
+    if (base == "res0.dbf") return name.replace(at + 3, 1, kMagnifierLetters.substr(static_cast<size_t>(k), 1));
+    return name.replace(name.size() - 2, 2, twoDigits(k));
+}
+
+void OUTDBR(int32_t result, int32_t rand, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        CATERR("outdbr");
+    };
+    // 1. Label, folders.
+    const double t = INITIAL_OUTPUT ? CURRENT_INTERVAL.t1 : CURRENT_INTERVAL.t2;
+    std::string label;
+    int32_t number = 0;
+    outputTimeLabel(t, label, number);
+    std::string resultFolder;
+    if (!OUTPUTWORK::resultFolder(resultFolder, status)) return fail();
+    const std::string folder = resultFolder + INSTALL.pathSeparator + timeFolderName(label);
+    ::mkdir(resultFolder.c_str(), 0777);
+    ::mkdir(folder.c_str(), 0777);
+
+    // 2. Element tables, 3. boundary results.
+    if (result >= 1 && !elementTables(folder, result, number, status)) return fail();
+    if (rand >= 1 && BOUNDARY_COUNTS.sum() >= 1 && !boundaryResults(folder, number, status)) return fail();
+}

@@ -1,0 +1,346 @@
+// Result tables with their shapes: the element result table of a grid, the
+// boundary writers that are not part of the engine yet, and the projection
+// file.
+#include "outrmas.h"
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "output_files.h"
+#include "output_internal.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "safefile.h"
+#include "utilit90.h"
+
+namespace {
+
+// The projection files of the six projections of the projection table.
+constexpr std::array<std::string_view, 6> kProjectionText = {
+    R"PRJ(PROJCS["PD/83_GK_Zone_3",GEOGCS["GCS_PD/83",DATUM["D_Potsdam_1983",SPHEROID["Bessel_1841",6377397.155,299.1528128]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Gauss_Kruger"],PARAMETER["False_Easting",3500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",9.0],PARAMETER["Scale_Factor",1.0],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])PRJ",
+    R"PRJ(PROJCS["PD/83_GK_Zone_4",GEOGCS["GCS_PD/83",DATUM["D_Potsdam_1983",SPHEROID["Bessel_1841",6377397.155,299.1528128]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Gauss_Kruger"],PARAMETER["False_Easting",4500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",12.0],PARAMETER["Scale_Factor",1.0],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])PRJ",
+    R"PRJ(PROJCS["RD/83_GK_Zone_4",GEOGCS["GCS_RD/83",DATUM["D_Rauenberg_1983",SPHEROID["Bessel_1841",6377397.155,299.1528128]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Gauss_Kruger"],PARAMETER["False_Easting",4500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",12.0],PARAMETER["Scale_Factor",1.0],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])PRJ",
+    R"PRJ(PROJCS["RD/83_GK_Zone_5",GEOGCS["GCS_RD/83",DATUM["D_Rauenberg_1983",SPHEROID["Bessel_1841",6377397.155,299.1528128]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Gauss_Kruger"],PARAMETER["False_Easting",5500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",15.0],PARAMETER["Scale_Factor",1.0],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])PRJ",
+    R"PRJ(PROJCS["ETRS_1989_UTM_Zone_32N",GEOGCS["GCS_ETRS_1989",DATUM["D_ETRS_1989",SPHEROID["GRS_1980",6378137.0,298.257222101]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",9.0],PARAMETER["Scale_Factor",0.9996],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])PRJ",
+    R"PRJ(PROJCS["ETRS_1989_UTM_Zone_33N",GEOGCS["GCS_ETRS_1989",DATUM["D_ETRS_1989",SPHEROID["GRS_1980",6378137.0,298.257222101]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",15.0],PARAMETER["Scale_Factor",0.9996],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])PRJ",
+};
+
+// The magnifier characters of one-character codes (magnifier k at k).
+constexpr std::string_view kMagnifierLetters = " 123456789abcdefghijklmnopqrstuv";
+
+// Shows a line of the writers on the console and, after an empty line, in
+// the protocol.
+void showLine(std::string_view line) {
+    const std::string text = FIXEDTEXT::trimRight(line);
+    CONSOLE::writeFree(text);
+    CATLIN("");
+    CATLIN(text);
+}
+
+// The message of a value that the table did not take.
+void fieldMessage(std::string_view field, int32_t row, const std::string& value) {
+    const std::string name = FIXEDTEXT::trimRight(field);
+    showLine(INSTALL.language == 1
+                 ? "Error during attempt to write field " + name + ", row: " + std::to_string(row) + ", value: " + value
+                 : "Fehler beim Schreiben des Feldes " + name + ", Zeile: " + std::to_string(row) + " Wert: " + value);
+}
+
+std::string realText(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%19.12E", value);
+    return text;
+}
+
+// The columns of the element table, in order.
+enum Column {
+    kZeit, kXm, kYm, kLupe, kIs, kJz, kMg, kZu, kM1, kZo, kGel, kKf1, kKe1, kLeak, kLeake, kNe, kNs, kS0,
+    kIgwf, kIsoth, kBil1, kBil2, kBil3, kLnvf, kGwl, kKop, kStx, kStxe, kSty, kStye, kStz, kStze, kH, kGwn,
+    kQgn, kQra, kQbr, kQwa, kQxm, kQxp, kQym, kQyp, kQzu, kQzo, kQbil, kVorrat, kVx, kVy, kVz, kGwfa, kRh
+};
+
+struct Definition {
+    std::string name;
+    DBFFieldType type = FTString;
+    int width = 0, decimals = 0;
+};
+
+// The field-definition list of the element table for n components: the
+// definitions 1 to 50, then RH1 ... RHn, IDX and COM. IGWF is left unset
+// (no column) without the field igwf; ZEIT becomes DATUM in calendar
+// models, LUPE a number in the pa00 layout.
+std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calendar, bool pa00) {
+    std::vector<Definition> d = {
+        calendar ? Definition{"DATUM", FTDate, 8, 0} : Definition{"ZEIT", FTInteger, 11, 0},
+        {"XM", FTDouble, 11, 3}, {"YM", FTDouble, 11, 3},
+        pa00 ? Definition{"LUPE", FTInteger, 2, 0} : Definition{"LUPE", FTString, 1, 0},
+        {"IS", FTInteger, 3, 0}, {"JZ", FTInteger, 3, 0}, {"MG", FTInteger, 2, 0},
+        {"ZU", FTDouble, 7, 2}, {"M1", FTDouble, 6, 2}, {"ZO", FTDouble, 7, 2}, {"GEL", FTDouble, 7, 2},
+        {"KF1", FTDouble, 3, 1}, {"KE1", FTInteger, 3, 0}, {"LEAK", FTDouble, 3, 1}, {"LEAKE", FTInteger, 3, 0},
+        {"NE", FTDouble, 5, 3}, {"NS", FTDouble, 5, 3}, {"S0", FTDouble, 7, 5},
+        withIgwf ? Definition{"IGWF", FTInteger, 6, 0} : Definition{},
+        {"ISOTH", FTInteger, 2, 0},
+        {"BIL1", FTString, 4, 0}, {"BIL2", FTString, 4, 0}, {"BIL3", FTString, 4, 0},
+        {"LNVF", FTString, 1, 0}, {"GWL", FTString, 4, 0}, {"KOP", FTInteger, 2, 0},
+        {"STX", FTDouble, 3, 1}, {"STXE", FTInteger, 3, 0}, {"STY", FTDouble, 3, 1}, {"STYE", FTInteger, 3, 0},
+        {"STZ", FTDouble, 3, 1}, {"STZE", FTInteger, 3, 0},
+        {"H", FTDouble, 8, 3}, {"GWN", FTDouble, 8, 3}};
+    for (const char* q : {"QGN", "QRA", "QBR", "QWA", "QXM", "QXP", "QYM", "QYP", "QZU", "QZO", "QBIL"})
+        d.push_back({q, FTDouble, 11, 6});
+    d.push_back({"VORRAT", FTDouble, 12, 4});
+    for (const char* v : {"VX", "VY", "VZ"}) d.push_back({v, FTDouble, 10, 6});
+    d.push_back({"GWFA", FTDouble, 7, 2});
+    for (int32_t c = 1; c <= n; ++c) d.push_back({"RH" + std::to_string(c), FTDouble, 13, 7});
+    d.push_back({"IDX", FTDouble, 11, 0});
+    d.push_back({"COM", FTString, 20, 0});
+    return d;
+}
+
+// Writes the values of one table through shapelib, showing each value that
+// the table does not take.
+class Writer {
+  public:
+    Writer(DBFHandle dbf, const std::vector<Definition>& d) : dbf_(dbf), d_(d) {
+        for (const Definition& f : d_) {
+            if (f.width >= 1) {
+                column_.push_back(next_++);
+                DBFAddField(dbf_, f.name.c_str(), f.type, f.width, f.decimals);
+            } else {
+                column_.push_back(-1);
+            }
+        }
+    }
+    void row(int r) { row_ = r; }
+    void real(size_t k, double value) {
+        if (column_[k] < 0) return;
+        if (!DBFWriteDoubleAttribute(dbf_, row_, column_[k], value)) fieldMessage(d_[k].name, row_ + 1, realText(value));
+    }
+    void integer(size_t k, int32_t value) {
+        if (column_[k] < 0) return;
+        if (!DBFWriteIntegerAttribute(dbf_, row_, column_[k], value))
+            fieldMessage(d_[k].name, row_ + 1, std::to_string(value));
+    }
+    void text(size_t k, std::string_view value) {
+        if (column_[k] < 0) return;
+        const std::string v(value);
+        if (!DBFWriteStringAttribute(dbf_, row_, column_[k], v.c_str())) fieldMessage(d_[k].name, row_ + 1, v);
+    }
+    // A mantissa and exponent pair of columns.
+    void scientific(size_t k, double value) {
+        double mantissa = 0.0;
+        int32_t exponent = 0;
+        OUTPUTWORK::mantissaExponent(value, mantissa, exponent);
+        real(k, mantissa);
+        integer(k + 1, exponent);
+    }
+
+  private:
+    DBFHandle dbf_;
+    const std::vector<Definition>& d_;
+    std::vector<int> column_;
+    int next_ = 0;
+    int row_ = 0;
+};
+
+}  // namespace
+
+namespace OUTRMAS {
+
+void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32_t k, int32_t nI, int32_t nJ,
+              int32_t nK, bool withIgwf, std::span<const double> storage, float rateFactor, int32_t& status) {
+    status = 0;
+    const std::string path = FIXEDTEXT::trimRight(table);
+    const int32_t n = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+    const bool calendar = MODEL_TIME.timeUnit >= 6;
+    const bool pa00 = MODEL_SPOOL.pa00;
+    const bool section = MODEL_SPOOL.m > 1 && MODEL_SPOOL.n == 1 && MODEL_SPOOL.l > 1;
+    const std::vector<Definition> definitions = elementDefinitions(n, withIgwf, calendar, pa00);
+
+    // The table keeps its name; its shapes take the name without ".dbf"
+    // (or, for another extension, the whole name) as their stem.
+    std::string stem = path;
+    if (stem.size() > 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".dbf") stem.resize(stem.size() - 4);
+    OUTPUTFILES::StagingFolder staging;
+    SHPHandle shp = nullptr;
+    DBFHandle dbf = nullptr;
+    if (staging.create(path)) {
+        shp = SHPCreate(staging.path("t").c_str(), SHPT_POLYGONZ);
+        dbf = DBFCreate(staging.path("t.dbf").c_str());
+    }
+    if (shp == nullptr || dbf == nullptr) {
+        if (shp != nullptr) SHPClose(shp);
+        if (dbf != nullptr) DBFClose(dbf);
+        showLine((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
+                 path);
+        return;
+    }
+    Writer w(dbf, definitions);
+
+    const size_t cells = static_cast<size_t>(nI) * static_cast<size_t>(nJ) * static_cast<size_t>(nK);
+    auto at = [&](int32_t i, int32_t j, int32_t l) {
+        return static_cast<size_t>(i - 1) + static_cast<size_t>(nI) * (static_cast<size_t>(j - 1) +
+                                                                      static_cast<size_t>(nJ) * static_cast<size_t>(l - 1));
+    };
+    auto written = [&](size_t p) { return c.m1[p] >= 0.011f; };
+    int r = 0;
+    for (int32_t j = 1; j <= nJ; ++j)
+        for (int32_t i = 1; i <= nI; ++i)
+            for (int32_t l = 1; l <= nK; ++l) {
+                const size_t p = at(i, j, l);
+                if (!written(p)) continue;
+                w.row(r++);
+                if (calendar) {
+                    w.text(kZeit, std::to_string(time));
+                } else {
+                    w.integer(kZeit, time);
+                }
+                w.real(kXm, c.x[static_cast<size_t>(i - 1)]);
+                w.real(kYm, section ? c.zb[p] + 0.5 * c.m1[p] : c.y[static_cast<size_t>(j - 1)]);
+                if (pa00) {
+                    w.integer(kLupe, k);
+                } else if (k >= 1 && k < static_cast<int32_t>(kMagnifierLetters.size())) {
+                    w.text(kLupe, kMagnifierLetters.substr(static_cast<size_t>(k), 1));
+                }
+                w.integer(kIs, i);
+                w.integer(kJz, j);
+                w.integer(kMg, l);
+                w.real(kZu, c.zb[p]);
+                w.real(kM1, c.m1[p]);
+                w.real(kZo, c.zb[p] + c.m1[p]);
+                w.real(kGel, c.g[p]);
+                w.scientific(kKf1, c.kf[p]);
+                if (c.leak[p] != 0.0f) w.scientific(kLeak, c.leak[p]);
+                w.real(kNe, c.ne[p]);
+                w.real(kNs, c.ns[p]);
+                w.real(kS0, c.s0[p]);
+                if (withIgwf && c.igwf[p] != 0) w.integer(kIgwf, c.igwf[p]);
+                if (c.isotherm[p] != 0) w.integer(kIsoth, c.isotherm[p]);
+                for (size_t b = 0; b < 3; ++b) {
+                    std::string name = "    ";
+                    const int32_t a = c.balance[3 * p + b];
+                    if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size())
+                        MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
+                    w.text(kBil1 + b, name);
+                }
+                if (c.lnvf[p] != ' ') w.text(kLnvf, std::string(1, c.lnvf[p]));
+                const std::string gwl(c.gwl.data() + 4 * p, 4);
+                if (gwl != "    ") w.text(kGwl, gwl);
+                w.integer(kKop, c.kop[p]);
+                w.scientific(kStx, c.stx[p]);
+                w.scientific(kSty, c.sty[p]);
+                w.scientific(kStz, c.stz[p]);
+                w.real(kH, c.h[p]);
+                const double area = static_cast<double>(c.dx[static_cast<size_t>(i - 1)]) * c.dy[static_cast<size_t>(j - 1)];
+                if (c.qgn[p] != 0.0f && area > 0.0 && rateFactor > 0.0f) w.real(kGwn, 1.0e9 * (c.qgn[p] / rateFactor) / area);
+                const std::array<std::span<const float>, 10> flows = {c.qgn, c.qra, c.qbr, c.qwa, c.qxm,
+                                                                      c.qxp, c.qym, c.qyp, c.qzu, c.qzo};
+                double balance = 0.0;
+                for (size_t q = 0; q < flows.size(); ++q) {
+                    const float value = flows[q][p];
+                    if (value != 0.0f) w.real(kQgn + q, value);
+                    balance += q < 4 ? value : -static_cast<double>(value);
+                }
+                w.real(kQbil, balance);
+                w.real(kVorrat, p < storage.size() ? storage[p] : 0.0);
+                w.real(kVx, c.vx[p] * 86400.0);
+                w.real(kVy, c.vy[p] * 86400.0);
+                w.real(kVz, c.vz[p] * 86400.0);
+                w.real(kGwfa, static_cast<double>(c.g[p]) - c.h[p]);
+                for (int32_t s = 1; s <= n; ++s) w.real(kRh + static_cast<size_t>(s - 1), c.components[p + cells * static_cast<size_t>(s - 1)]);
+                double idx = 0.0;
+                int32_t kk = k, ii = i, jj = j, ll = l;
+                IDXFVPK(1, idx, kk, ii, jj, ll);
+                w.real(kRh + static_cast<size_t>(n), idx);
+                const std::string comment(c.comments.data() + 20 * p, 20);
+                if (FIXEDTEXT::trimRight(comment).size() > 0) w.text(kRh + static_cast<size_t>(n) + 1, comment);
+            }
+
+    // The shapes, one per record, in the same order.
+    for (int32_t j = 1; j <= nJ; ++j)
+        for (int32_t i = 1; i <= nI; ++i)
+            for (int32_t l = 1; l <= nK; ++l) {
+                const size_t p = at(i, j, l);
+                if (!written(p)) continue;
+                const double hx = 0.5 * c.dx[static_cast<size_t>(i - 1)];
+                const double x0 = c.x[static_cast<size_t>(i - 1)] - hx, x1 = c.x[static_cast<size_t>(i - 1)] + hx;
+                double y0 = 0.0, y1 = 0.0, z = 1.0;
+                if (section) {
+                    y0 = c.zb[p];
+                    y1 = static_cast<double>(c.zb[p]) + c.m1[p];
+                } else {
+                    const double hy = 0.5 * c.dy[static_cast<size_t>(j - 1)];
+                    y0 = c.y[static_cast<size_t>(j - 1)] - hy;
+                    y1 = c.y[static_cast<size_t>(j - 1)] + hy;
+                    z = c.zb[p];
+                }
+                double xs[5] = {x0, x0, x1, x1, x0}, ys[5] = {y0, y1, y1, y0, y0}, zs[5] = {z, z, z, z, z};
+                SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, xs, ys, zs);
+                SHPWriteObject(shp, -1, shape);
+                SHPDestroyObject(shape);
+            }
+    SHPClose(shp);
+    DBFClose(dbf);
+
+    // Into place: the table under its name, the shapes beside it.
+    const std::string shapes = stem + ".shp";
+    bool placed = staging.publish("t.shp", shapes) && staging.publish("t.shx", stem + ".shx") &&
+                  staging.publish("t.dbf", path);
+    if (placed && PROJECTION_CODE >= 1) {
+        GISMOD::WRITEPRJFILE(stem + ".prj", PROJECTION_CODE, status);
+        if (status != 0) return CATERR("outrpara");
+    }
+    if (!placed) {
+        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
+        if (status == 0) status = 4;
+        return CATERR("outrpara");
+    }
+    OUTPUTWORK::pathMessage("OUTPUT", 50, shapes, status);
+    if (status >= 1) CATERR("outrpara");
+}
+
+void OUTRFLU(int32_t, std::string_view, int32_t& status) {
+    status = 0;
+}
+void OUTRBRU(int32_t, std::string_view, int32_t& status) {
+    status = 0;
+}
+void OUTRSEE(int32_t, std::string_view, int32_t& status) {
+    status = 0;
+}
+void OUTRGEW(int32_t, std::string_view, int32_t& status) {
+    status = 0;
+}
+void OUTRRAND(int32_t, std::string_view, int32_t& status) {
+    status = 0;
+}
+
+}  // namespace OUTRMAS
+
+namespace GISMOD {
+
+void WRITEPRJFILE(std::string_view file, int32_t code, int32_t& status) {
+    FILEDELETE(file, status);
+    if (status != 0) return CATERR("writeprjfile");
+    if (code < 1 || code > static_cast<int32_t>(kProjectionText.size())) return;
+    SAFEFILE::Replacement r;
+    const std::string line = std::string(kProjectionText[static_cast<size_t>(code - 1)]) + "\n";
+    if (!SAFEFILE::begin(file, true, r) || std::fwrite(line.data(), 1, line.size(), UNITS::handle(r.unit)) != line.size() ||
+        !SAFEFILE::commit(r)) {
+        SAFEFILE::discard(r);
+        OUTPUTWORK::pathMessage("OUTPUT", 30, file, status);
+        if (status == 0) status = 4;
+        CATERR("writeprjfile");
+    }
+}
+
+}  // namespace GISMOD

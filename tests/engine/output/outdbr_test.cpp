@@ -1,0 +1,327 @@
+// The result tables of an output time: the element result tables of the
+// global grid and of a magnifier, every field of every record read back by
+// shapelib and compared with values worked out here from the model's
+// arrays; the time labels, folders and table names.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "output_fixture.h"
+
+namespace {
+
+class Outdbr : public OutputFixture {
+  protected:
+    void SetUp() override {
+        OutputFixture::SetUp();
+        projectFolder();
+        INSTALL.projectCode = "Test    ";
+        MODEL_TIME.timeUnit = 4;
+        MODEL_TIME.flowUnit = 4;     // flows per day
+        MODEL_TIME.densityUnit = 3;  // mg/l
+        CURRENT_INTERVAL.t2 = 3.0f * 86400.0f;
+    }
+
+    // The face flows (per day) that the coupling matrix gives each volume:
+    // +x, -x, +y, -y, +z, -z of volume v at 6 (v - 1).
+    std::vector<double> faceFlows() {
+        const auto divindst = ints("divindst"), divindex = ints("divindex");
+        const auto flows = reals("sovrat");
+        std::vector<double> face(6 * static_cast<size_t>(DIVIERDATA.nvol), 0.0);
+        for (int32_t v = 1; v <= DIVIERDATA.nvol; ++v) {
+            const int32_t* rec = &divindst[static_cast<size_t>(8 * (v - 1))];
+            int32_t position = rec[0], coupling = rec[7];
+            for (int32_t d = 0; d < 3; ++d)
+                for (int32_t e = 0; e < rec[1 + d]; ++e, ++position) {
+                    const int32_t b = divindex[static_cast<size_t>(position - 1)];
+                    if (b <= 0) continue;
+                    const double q = 86400.0 * flows[static_cast<size_t>(coupling++ - 1)];
+                    face[static_cast<size_t>(6 * (v - 1) + 2 * d)] += q;
+                    face[static_cast<size_t>(6 * (b - 1) + 2 * d + 1)] -= q;
+                }
+        }
+        return face;
+    }
+
+    // Every field of every record of a table ("" when empty), with the
+    // field names in order.
+    struct Table {
+        std::vector<std::string> names;
+        std::vector<std::map<std::string, std::string>> rows;
+        int shapes = 0;
+        std::vector<std::vector<double>> xs, ys;
+    };
+    Table read(const std::string& file) {
+        Table t;
+        DBFHandle dbf = DBFOpen(file.c_str(), "rb");
+        EXPECT_NE(dbf, nullptr) << file;
+        if (dbf == nullptr) return t;
+        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+            char name[12];
+            DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
+            t.names.push_back(name);
+        }
+        for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+            std::map<std::string, std::string> row;
+            for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+                std::string v = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
+                while (!v.empty() && v.back() == ' ') v.pop_back();
+                while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+                row[t.names[static_cast<size_t>(f)]] = v;
+            }
+            t.rows.push_back(row);
+        }
+        DBFClose(dbf);
+        const std::string stem = file.substr(0, file.size() - 4);
+        SHPHandle shp = SHPOpen(stem.c_str(), "rb");
+        EXPECT_NE(shp, nullptr) << stem;
+        if (shp != nullptr) {
+            SHPGetInfo(shp, &t.shapes, nullptr, nullptr, nullptr);
+            for (int k = 0; k < t.shapes; ++k) {
+                SHPObject* o = SHPReadObject(shp, k);
+                t.xs.emplace_back(o->padfX, o->padfX + o->nVertices);
+                t.ys.emplace_back(o->padfY, o->padfY + o->nVertices);
+                SHPDestroyObject(o);
+            }
+            SHPClose(shp);
+        }
+        return t;
+    }
+
+    static std::string fixed(double value, int decimals) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        return text;
+    }
+};
+
+// A global grid of 2 x 2 x 2 cells without magnifiers, with one component:
+// every value of every record.
+TEST_F(Outdbr, ElementTableOfTheGlobalGrid) {
+    grid(2, 2, 2);
+    MODEL_SPOOL.x0 = 1000.0;
+    MODEL_SPOOL.y0 = 2000.0;
+    writeReals("geody", {10.0f, 20.0f});
+    discretise();
+    results(1);
+    ASSERT_EQ(DIVIERDATA.nvol, 8);
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    const std::string file = (tempDir() / "result" / "db3" / "testres0.dbf").string();
+    const Table t = read(file);
+    ASSERT_EQ(t.rows.size(), 8u);
+    ASSERT_EQ(t.shapes, 8);
+    const std::vector<std::string> names = {
+        "ZEIT", "XM",   "YM",   "LUPE", "IS",   "JZ",   "MG",    "ZU",   "M1",  "ZO",    "GEL",  "KF1", "KE1",
+        "LEAK", "LEAKE", "NE",  "NS",   "S0",   "ISOTH", "BIL1", "BIL2", "BIL3", "LNVF", "GWL",  "KOP", "STX",
+        "STXE", "STY",  "STYE", "STZ",  "STZE", "H",    "GWN",   "QGN",  "QRA", "QBR",   "QWA",  "QXM", "QXP",
+        "QYM",  "QYP",  "QZU",  "QZO",  "QBIL", "VORRAT", "VX",  "VY",   "VZ",  "GWFA",  "RH1",  "IDX", "COM"};
+    EXPECT_EQ(t.names, names);
+
+    const auto face = faceFlows();
+    const auto faults = reals("pavsto");
+    const auto divindst = ints("divindst"), divindex = ints("divindex");
+    size_t r = 0;
+    for (int32_t j = 1; j <= 2; ++j)
+        for (int32_t i = 1; i <= 2; ++i)
+            for (int32_t l = 1; l <= 2; ++l, ++r) {
+                const int32_t v = volumeOf(0, i, j, l);
+                ASSERT_GT(v, 0);
+                const auto& row = t.rows[r];
+                std::map<std::string, std::string> e;
+                e["ZEIT"] = "3";
+                e["XM"] = fixed(1000.0 + 10.0 * (i - 1) + 5.0, 3);
+                e["YM"] = fixed(j == 1 ? 2005.0 : 2020.0, 3);
+                e["IS"] = std::to_string(i);
+                e["JZ"] = std::to_string(j);
+                e["MG"] = std::to_string(l);
+                e["ZU"] = fixed(10.0 * (l - 1), 2);
+                e["M1"] = "10.00";
+                e["ZO"] = fixed(10.0 * l, 2);
+                // Volume 2 has no ground level; the volume above or below it
+                // gives its column one.
+                e["GEL"] = "60.00";
+                char kf[16];
+                std::snprintf(kf, sizeof kf, "%.1E", 1.0e-4 * v);
+                e["KF1"] = std::string(kf).substr(0, 3);
+                e["KE1"] = std::to_string(std::atoi(kf + 4));
+                if (v == 1) {
+                    e["LEAK"] = "2.5";
+                    e["LEAKE"] = "-7";
+                    e["BIL2"] = "west";
+                }
+                e["NE"] = "0.200";
+                e["NS"] = "0.050";
+                e["S0"] = "0.00010";
+                e["KOP"] = l == 1 ? "1" : "-1";
+                // The fault factor of the last coupling of each direction.
+                const int32_t* rec = &divindst[static_cast<size_t>(8 * (v - 1))];
+                const int32_t start = ints("pavindst")[static_cast<size_t>(v - 1)];
+                int32_t position = rec[0], fault = start;
+                const char* factor[3] = {"STX", "STY", "STZ"};
+                for (int32_t d = 0; d < 3; ++d) {
+                    double value = 1.0;
+                    for (int32_t k = 0; k < rec[1 + d]; ++k, ++position, ++fault)
+                        if (divindex[static_cast<size_t>(position - 1)] > 0) value = faults[static_cast<size_t>(fault - 1)];
+                    std::snprintf(kf, sizeof kf, "%.1E", value);
+                    e[factor[d]] = std::string(kf).substr(0, 3);
+                    e[std::string(factor[d]) + "E"] = std::to_string(std::atoi(kf + 4));
+                }
+                const double h = 40.0 + 0.5 * v;
+                e["H"] = fixed(h, 3);
+                const double qgn = 86400.0 * static_cast<double>(1.0e-6f * static_cast<float>(v));
+                e["QGN"] = fixed(qgn, 6);
+                e["GWN"] = fixed(1.0e9 * (qgn / 86400.0) / (10.0 * (j == 1 ? 10.0 : 20.0)), 3);
+                const char* faces[6] = {"QXP", "QXM", "QYP", "QYM", "QZO", "QZU"};
+                double balance = qgn;
+                for (int32_t d = 0; d < 6; ++d) {
+                    const double q = static_cast<float>(face[static_cast<size_t>(6 * (v - 1) + d)]);
+                    if (q != 0.0) e[faces[d]] = fixed(q, 6);
+                    balance -= q;
+                }
+                e["QBIL"] = fixed(balance, 6);
+                e["VORRAT"] = "0.0000";
+                // Velocities (ne + ns) v / ne per day.
+                e["VX"] = fixed(1.25 * 86400.0 * static_cast<double>(1.0e-6f * static_cast<float>(v)), 6);
+                e["VY"] = fixed(1.25 * 86400.0 * static_cast<double>(-2.0e-6f), 6);
+                e["VZ"] = "0.000000";
+                e["GWFA"] = fixed(60.0 - h, 2);
+                e["RH1"] = fixed(static_cast<float>((0.001 * v + 1) * 1000.0), 7);
+                e["IDX"] = std::to_string(i * 100000 + j * 100 + l);
+                for (const std::string& name : names) {
+                    const auto it = e.find(name);
+                    const std::string expected = it == e.end() ? "" : it->second;
+                    EXPECT_EQ(row.at(name), expected) << "record " << r << " " << name;
+                }
+                // Its polygon: the cell's outline.
+                const double y0 = j == 1 ? 2000.0 : 2010.0, y1 = j == 1 ? 2010.0 : 2030.0;
+                const double x0 = 1000.0 + 10.0 * (i - 1);
+                EXPECT_EQ(t.xs[r], (std::vector<double>{x0, x0, x0 + 10.0, x0 + 10.0, x0}));
+                EXPECT_EQ(t.ys[r], (std::vector<double>{y0, y1, y1, y0, y0}));
+            }
+    EXPECT_NE(output().find("The output file was successfully written:"), std::string::npos);
+}
+
+// A magnifier of two columns over global column 2: the global table holds
+// column 1 only, the magnifier's table its two cells; the flows between the
+// grids reach both tables; a magnifier without code gets no table.
+TEST_F(Outdbr, MagnifierTablesAndTheFlowsBetweenTheGrids) {
+    grid(2, 1, 1);
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    magnifier(2, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+    MAGNIFIERS.record[2].lucode = 0;
+    discretise();
+    results(0);
+    int32_t status = -1;
+    OUTDBR(3, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    const auto folder = tempDir() / "result" / "db3";
+    const Table global = read((folder / "testres0.dbf").string());
+    const Table lupe = read((folder / "testres1.dbf").string());
+    EXPECT_FALSE(std::filesystem::exists(folder / "testres2.dbf"));
+    ASSERT_EQ(global.rows.size(), 1u);
+    ASSERT_EQ(lupe.rows.size(), 2u);
+    EXPECT_EQ(lupe.rows[0].at("LUPE"), "1");
+    EXPECT_EQ(lupe.rows[0].at("XM"), "12.500");
+    EXPECT_EQ(lupe.rows[1].at("XM"), "17.500");
+    EXPECT_EQ(lupe.rows[1].at("IDX"), "100200101");
+    // Velocities as stored (result switch 3).
+    EXPECT_EQ(lupe.rows[1].at("VX"), fixed(86400.0 * static_cast<double>(3.0e-6f), 6));
+    const auto face = faceFlows();
+    EXPECT_EQ(global.rows[0].at("QXP"), fixed(static_cast<float>(face[0]), 6));
+    EXPECT_EQ(lupe.rows[0].at("QXM"), fixed(static_cast<float>(face[6 * (volumeOf(1, 1, 1, 1) - 1) + 1]), 6));
+    EXPECT_NE(global.rows[0].at("QXP"), "");
+}
+
+// Boundary results alone write no element table; element tables that find
+// no room for their scratch arrays end with OUTPUT 10 and the block closed.
+TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
+    // A store of a small pool, whose array slots can be made to refuse.
+    int32_t status = 0;
+    MEMCLS(status);
+    AREAREL(status);
+    openStore(1000);
+    grid(20, 20, 1);
+    discretise();
+    results(0);
+    BOUNDARY_COUNTS.ns = 1;
+    status = -1;
+    OUTDBR(0, 1, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_TRUE(std::filesystem::is_directory(tempDir() / "result" / "db3"));
+    EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
+
+    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
+    const int32_t depth = AREA::state().depth;
+    OUTDBR(1, 0, status);
+    MEMALLOCMOD::state().forcedStatus = 0;
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("Error: Insufficient memory -  "), std::string::npos) << output();
+    ASSERT_FALSE(traceback().empty());
+    EXPECT_EQ(traceback().back(), "outdbr");
+    EXPECT_EQ(AREA::state().depth, depth);
+    EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
+}
+
+// Labels, folders and table names.
+TEST_F(Outdbr, LabelsFoldersAndTableNames) {
+    std::string label;
+    int32_t number = -1;
+    MODEL_TIME.timeUnit = 4;
+    outputTimeLabel(0.0, label, number);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(timeFolderName(label), "db0");
+    outputTimeLabel(365.5 * 86400.0, label, number);
+    EXPECT_EQ(number, 366);
+    EXPECT_EQ(label, "366       ");
+    EXPECT_EQ(timeFolderName(label), "db366");
+    MODEL_TIME.timeUnit = 6;
+    MODEL_REFERENCE_DATE = 0.0;
+    std::string date = "15.01.2023";
+    double absolute = 0.0;
+    GEODAD(date, absolute, 1);
+    MODEL_REFERENCE_DATE = absolute - 10.0 * 86400.0;
+    outputTimeLabel(10.0 * 86400.0, label, number);
+    EXPECT_EQ(number, 20230115);
+    EXPECT_EQ(timeFolderName(label), "db202301.15");
+    EXPECT_EQ(elementTableName("abc", "res0.dbf", 10), "abcresa.dbf");
+    EXPECT_EQ(elementTableName("abc", "res0.dbf", 31), "abcresv.dbf");
+    EXPECT_EQ(elementTableName("abc", "resu.dbf", 5), "abcresu.d05");
+    EXPECT_EQ(elementTableName("abc", "re00.dbf", 7), "abcre07.dbf");
+    EXPECT_EQ(elementTableName("abc", "re00.dbf", 0), "abcre00.dbf");
+}
+
+// The tables of magnifiers of two-character codes (resu.d01) keep their
+// own names beside the global table (resu.dbf), which they would otherwise
+// overwrite through their common stem.
+TEST_F(Outdbr, TwoCharacterCodesKeepEveryTable) {
+    RUN.magnifierMode = MagnifierMode::Wide;
+    grid(2, 1, 1);
+    MODEL_SPOOL.codeForm = 2;
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    discretise();
+    results(0);
+    int32_t status = -1;
+    OUTDBR(1, 1, status);
+    ASSERT_EQ(status, 0) << output();
+    const auto folder = tempDir() / "result" / "db3";
+    EXPECT_EQ(read((folder / "testresu.dbf").string()).rows.size(), 1u);
+    // shapelib finds a table by the extension ".dbf" only: read it through
+    // a copy.
+    std::filesystem::copy_file(folder / "testresu.d01", folder / "copy.dbf");
+    DBFHandle dbf = DBFOpen((folder / "copy.dbf").string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(dbf), 2);
+    DBFClose(dbf);
+    EXPECT_TRUE(std::filesystem::exists(folder / "testresu.d01.shp"));
+}
+
+}  // namespace
