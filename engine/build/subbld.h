@@ -183,14 +183,12 @@ void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Build steps of other parts of the model (run control, rivers, wells and
-// waters, observation points, output of the initial state), run by the
-// build phase. They are built with their subsystems; until then each does
-// nothing and succeeds.
+// waters, observation points), run by the build phase. They are built with
+// their subsystems; until then each does nothing and succeeds.
 void CONTRL(int32_t& status);
 void RGVIER(int32_t& status);
 void BGVIER(int32_t& status);
 void PIVIER(int32_t& status);
-void OUTPUT(int32_t& status);
 
 // Shared records of the wells and waters build that the build phase reads:
 // the water-coupling lists, one per finite volume (empty while waters are
@@ -238,13 +236,16 @@ struct PavierData {
 extern PavierData PAVIERDATA;
 void resetPavierData();
 
-// Services of later subsystems that the assembly calls: the identification
-// set-up (k sub-layer columns of kf and ne in "pidpar") and the layered
+// Services of later subsystems that the build calls: the identification
+// set-up (k sub-layer columns of kf and ne in "pidpar"), the layered
 // soil-water-balance recharge model (returns the recharge rate in m/s of
 // one recharge element for one period; it resets mode after its first
-// call). Each subsystem installs its routine; an assembly that needs one
-// that is not installed ends with a positive status.
+// call) and the result output, which writes the initial state at the end of
+// the build. Each subsystem installs its routine; an assembly that needs
+// one that is not installed ends with a positive status, and without the
+// result output the build writes no initial state.
 struct BuildServices {
+    void (*output)(int32_t& status) = nullptr;
     void (*pidset)(int32_t k, int32_t& status) = nullptr;
     float (*vermgwr)(double time, float period, float climateA, float climateB, float parameter,
                      std::string_view codeA, std::string_view codeB, int32_t code, float depth, int32_t element,

@@ -1,5 +1,5 @@
-// Build steps of the run control, rivers, wells and waters, the observation
-// points and the output of the initial state. They are built with their
+// Build steps of the run control, rivers, wells and waters and the
+// observation points. They are built with their
 // subsystems; until then each succeeds without doing anything, so that the
 // build phase runs its steps in their order.
 #include "subbld.h"
@@ -27,9 +27,5 @@ void BGVIER(int32_t& status) {
 }
 
 void PIVIER(int32_t& status) {
-    status = 0;
-}
-
-void OUTPUT(int32_t& status) {
     status = 0;
 }

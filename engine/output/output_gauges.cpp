@@ -138,8 +138,10 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
     std::string name = "isosave";
     if (!initial) {
         const float t = CURRENT_INTERVAL.t2;
-        name = MODEL_TIME.timeUnit >= 6 ? SAVEDRUN::shortName("is", SAVEDRUN::timeLabel(t + 0.5f))
-                                        : SAVEDRUN::longName("is", SAVEDRUN::timeLabel(t));
+        std::string label;
+        int32_t number = 0;
+        outputTimeLabel(t, label, number);
+        name = SAVEDRUN::longName("is", label);
     }
     const double flowFactor = timeUnitFactor(MODEL_TIME.flowUnit);
 

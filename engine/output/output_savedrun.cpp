@@ -38,22 +38,15 @@ bool folders(Folders& f, int32_t& status) {
     return true;
 }
 
-std::string unitCount(double t) {
-    const double units = t / timeUnitFactor(MODEL_TIME.timeUnit);
-    // Ten digits at most, as the label holds them.
-    if (!(std::fabs(units) < 9.9999999995e9)) return std::string(10, '*');
-    return std::to_string(std::llround(units));
-}
-
 std::string timeLabel(float t) {
     std::string label;
     if (MODEL_TIME.timeUnit >= 6) {
         SAVTIME(t, label);
-        label = label.substr(0, 8);
-    } else {
-        label = unitCount(t);
+        return FIXEDTEXT::fit(label.substr(0, 8), 10);
     }
-    return FIXEDTEXT::fit(label, 10);
+    int32_t number = 0;
+    outputTimeLabel(t, label, number);
+    return label;
 }
 
 std::string shortName(std::string_view p, std::string_view l) {
@@ -73,7 +66,11 @@ std::string periodName(std::string_view p, int32_t k) {
     if (MODEL_TIME.timeUnit >= 6)
         return std::string(p) + FIXEDTEXT::trimRight(period.startLabel) + "_" +
                FIXEDTEXT::trimRight(period.endLabel);
-    return std::string(p) + unitCount(period.start) + "_" + unitCount(period.end);
+    std::string start, end;
+    int32_t number = 0;
+    outputTimeLabel(period.start, start, number);
+    outputTimeLabel(period.end, end, number);
+    return std::string(p) + FIXEDTEXT::trimRight(start) + "_" + FIXEDTEXT::trimRight(end);
 }
 
 char componentCharacter(int32_t k) {

@@ -26,9 +26,6 @@ bool folders(Folders& f, int32_t& status);
 // whole number of units (halves away from zero), left-adjusted; in calendar
 // time the date as yyyymmdd followed by two blanks.
 std::string timeLabel(float t);
-// The nearest whole number of time units of t, as a decimal number without
-// blanks.
-std::string unitCount(double t);
 
 // File names of prefix p and label l. Short form: p and the first six
 // characters of l, then, when characters 7 and 8 of l are not both blank,

@@ -14,6 +14,7 @@
 #include "memory.h"
 #include "output.h"
 #include "output_internal.h"
+#include "output_savedrun.h"
 #include "outrmas.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -165,11 +166,7 @@ void outputTimeLabel(double t, std::string& label, int32_t& number) {
 }
 
 std::string timeFolderName(std::string_view label) {
-    const std::string padded = FIXEDTEXT::fit(label, 10);
-    std::string name = "db" + FIXEDTEXT::trimRight(padded.substr(0, 6));
-    const std::string more = padded.substr(6, 2);
-    if (more != "  ") name += "." + FIXEDTEXT::trimRight(more);
-    return name;
+    return SAVEDRUN::shortName("db", label);
 }
 
 std::string elementTableName(std::string_view prefix, std::string_view base, int32_t k) {
