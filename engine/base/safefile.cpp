@@ -16,9 +16,9 @@
 namespace SAFEFILE {
 namespace {
 
-// Temporary files of the replacements under way. A run that ends before
-// they are finished removes them, so that no half-written file is left
-// beside its target.
+// Files to remove at the end of the program: the temporary files of the
+// replacements under way (so that no half-written file is left beside its
+// target) and what other owners register.
 std::vector<std::string>& pendingFiles() {
     static std::vector<std::string> files;
     return files;
@@ -26,21 +26,6 @@ std::vector<std::string>& pendingFiles() {
 
 void removePendingAtExit() {
     for (const std::string& file : pendingFiles()) ::unlink(file.c_str());
-}
-
-void remember(const std::string& file) {
-    // The list exists before the handler is registered, so the handler
-    // runs before the list is destroyed at exit.
-    auto& files = pendingFiles();
-    static const bool registered = std::atexit(removePendingAtExit) == 0;
-    static_cast<void>(registered);
-    files.push_back(file);
-}
-
-void forget(const std::string& file) {
-    auto& files = pendingFiles();
-    const auto found = std::find(files.begin(), files.end(), file);
-    if (found != files.end()) files.erase(found);
 }
 
 // The permission bits and owner that the replacement gives the target: the
@@ -64,12 +49,27 @@ void noteRights(Replacement& r) {
 void finish(Replacement& r, bool removeFile) {
     if (r.unit > 0 && UNITS::connected(r.unit)) UNITS::close(r.unit);
     if (removeFile && !r.temporary.empty()) ::unlink(r.temporary.c_str());
-    forget(r.temporary);
+    forgetAtExit(r.temporary);
     r.temporary.clear();
     r.unit = 0;
 }
 
 }  // namespace
+
+void removeAtExit(const std::string& file) {
+    // The list exists before the handler is registered, so the handler
+    // runs before the list is destroyed at exit.
+    auto& files = pendingFiles();
+    static const bool registered = std::atexit(removePendingAtExit) == 0;
+    static_cast<void>(registered);
+    files.push_back(file);
+}
+
+void forgetAtExit(const std::string& file) {
+    auto& files = pendingFiles();
+    const auto found = std::find(files.begin(), files.end(), file);
+    if (found != files.end()) files.erase(found);
+}
 
 std::string linkTarget(std::string_view path) {
     std::filesystem::path p{std::string(path)};
@@ -105,7 +105,7 @@ bool begin(std::string_view target, bool writable, Replacement& replacement) {
         return false;
     }
     r.temporary = pattern;
-    remember(r.temporary);
+    removeAtExit(r.temporary);
     noteRights(r);
     replacement = std::move(r);
     return true;

@@ -33,6 +33,12 @@ struct Replacement {
     bool active() const { return !temporary.empty(); }
 };
 
+// Files removed when the program ends (temporary files, marker files of a
+// turn still held): a file is registered for removal, and forgotten again
+// when its owner has dealt with it.
+void removeAtExit(const std::string& file);
+void forgetAtExit(const std::string& file);
+
 // The file a path names with symbolic links followed (at most 40 of them).
 std::string linkTarget(std::string_view path);
 

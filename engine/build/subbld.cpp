@@ -86,7 +86,7 @@ bool deleteRunInput(bool parametersDeleted, int32_t& status) {
     if (!parametersDeleted && !deleteParameterInput(status)) return false;
     for (size_t k = 1; k < kRunArrays.size(); ++k)
         if (!deleteArray(kRunArrays[k], status)) return false;
-    release(RGVCON::WORK);
+    CONTROL_TABLES = ControlTables{};
     release(BGVCON::WORK);
     for (size_t k = 7; k < kRunArrays.size(); ++k)
         if (!deleteVariants(kRunArrays[k], status)) return false;

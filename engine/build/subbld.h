@@ -182,23 +182,18 @@ void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records
 void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 
 // ---------------------------------------------------------------------------
-// Build steps of other parts of the model (run control, rivers, wells and
-// waters, observation points), run by the build phase. They are built with
-// their subsystems; until then each does nothing and succeeds.
-void CONTRL(int32_t& status);
-void RGVIER(int32_t& status);
+// Build steps of other parts of the model (wells and waters, observation
+// points), run by the build phase. They are built with their subsystems;
+// until then each does nothing and succeeds.
 void BGVIER(int32_t& status);
 void PIVIER(int32_t& status);
 
 // Shared records of the wells and waters build that the build phase reads:
 // the water-coupling lists, one per finite volume (empty while waters are
-// not coupled), and the work arrays that the river and waters control
-// builds leave allocated for the build phase to release.
+// not coupled), and the work arrays that the waters control leaves
+// allocated for the build phase to release.
 namespace BGVGEW {
 extern std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
-}
-namespace RGVCON {
-extern std::vector<int32_t> WORK;
 }
 namespace BGVCON {
 extern std::vector<int32_t> WORK;
@@ -371,6 +366,19 @@ void PAVTKL(std::span<float> leak, std::span<const int32_t> divindst, std::span<
 // column passes on classes (PAVGWCI) and rates (PAVGWC). mask holds
 // (magnifiers + 1) x columns x rows flags (columns and rows the largest of
 // all grids), cleared by the caller.
+// Rate at depth d below ground between the points of a rate table of n
+// depths and rates: the first rate above the first depth, the last beyond
+// the last, else linear between the two points around d (1e-10 m added to
+// each depth difference).
+float rechargeInterpolated(float d, const float* depths, const float* rates, int32_t n);
+// Rate of a depth table (7 depths, then 7 rates) at depth d, a positive
+// rate reduced by the sealed share in percent; 0 for a result that is not a
+// finite number.
+float rechargeTableRate(float d, const float* table, float reduction);
+// Rate of a recharge function's row at depth d: above (the rate above the
+// first depth) before the first depth, the last rate from the last depth
+// on, else interpolated; 0 for a result that is not a finite number.
+float rechargeFunctionRate(float d, const float* depths, const float* rates, int32_t n, float above);
 void PAVGWF(std::span<float> z, std::span<float> dz, std::span<float> cells, std::span<float> cellTables,
             std::span<float> ground, std::span<float> tables, std::span<float> reduction, std::span<float> rates,
             std::span<float> head, std::span<const int32_t> divizu, int32_t& status);
@@ -392,3 +400,205 @@ void PAVGWCI(std::span<int32_t> classes, std::span<float> rates, std::span<uint8
              int32_t rows, std::span<const int32_t> divizu, std::span<float> dz, int32_t& status);
 void PAVGWC(std::span<float> rates, std::span<uint8_t> mask, int32_t columns, int32_t rows,
             std::span<const int32_t> divizu, std::span<float> dz, int32_t& status);
+
+// ===========================================================================
+// Run control
+// ===========================================================================
+//
+// The time list "contim" is the clock of the run: one row per time at which
+// anything in the model changes or is reported, strictly ascending, row 1
+// the start and the last row the end of the run (model seconds in single
+// precision). It is built from a candidate list of at most 60000 times.
+constexpr int32_t kTimeListLimit = 60000;
+
+// Sorts the times x(1..n) ascending in place and drops near-equal ones: of
+// times that differ by no more than a millionth of their magnitudes the
+// first stays; n becomes the number kept. A list of fewer than two times
+// is left as it is.
+void CONSOR(std::span<float> x, int32_t& n);
+void CONSORD(std::span<double> x, int32_t& n);
+// Appends to the list x(1..n) every value of v that lies inside the run:
+// more than 1e-4 s after the start and before the end (CONSTO), strictly
+// after and before them (CONSTOD). A list that is full (60000 times, or the
+// span's size) is sorted and thinned by CONSOR first; when it is still full
+// CONTRL 80 ends the append (x and n keep the thinned list).
+void CONSTO(std::span<float> x, int32_t& n, std::span<const float> v, double start, double end,
+            int32_t& status);
+void CONSTOD(std::span<double> x, int32_t& n, std::span<const double> v, double start, double end,
+             int32_t& status);
+
+// Layer order and layer geometry of one grid. name: the grid's array prefix
+// ("geo" or a magnifier's) in its first three characters. The layers come
+// from prefix + "z" (bottoms) and prefix + "m" (thicknesses; one below
+// threshold is no layer) or else from prefix + "zu" and prefix + "zo"
+// (bottoms and tops), read into bottoms and tops (nc x nr x nl each).
+// order becomes 1 when the bottoms of the cells' present layers (top more
+// than 0.02 above the bottom) rise more often than they fall with the layer
+// number, else 2 (also for one layer). With order 1 every pair of
+// neighbouring present layers whose bottoms (CONTRL 40) or tops (CONTRL 50)
+// fall is reported, and then CONTRL 20 ends the check. values and layers
+// hold nl elements (one cell's list).
+void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> tops, int32_t nc, int32_t nr,
+            int32_t nl, std::span<float> values, std::span<int32_t> layers, int32_t& order, float threshold,
+            int32_t& status);
+
+// What the run control leaves for the rest of the run besides its named
+// arrays.
+struct RunControlData {
+    int32_t timeListLength = 0;    // rows of "contim"
+    int32_t hydrographCursor = 1;  // advanced by the output at each hydrograph time
+};
+extern RunControlData RUNCONTROL;
+void resetRunControlData();
+
+// The run-control builder: checks that "geokf2", "geom2", "geokf3" and
+// "geom3" are used together (CONTRL 180), checks the layer geometry of the
+// main grid and of every magnifier in use (CONZUO; the layer order flag is
+// BUILD_INPUT.layerOrder, that of the last grid checked), builds the time
+// list (CONTIM, with two scratch lists of 60000 reals) and the hydrograph
+// times (CONGANG). A work area too small shows CONTRL 10.
+void CONTRL(int32_t& status);
+
+// Builds the time list "contim" in the candidate list L, using B as the
+// second scratch list (60000 reals each): start and end; the hydrograph
+// raster, also kept as "contgang"; the calendar raster of the largest step;
+// the recharge time rows; the output, save, print and isochrone times; the
+// times of "&pmaske" and of the save masks, result masks and contour jobs
+// (released afterwards in PEST mode); the stop time; the time rows of the
+// inputs (CONTRA). Sorted and thinned, the gaps longer than the largest
+// step (with path lines the smaller of it and the path-line step; with
+// Hydro_AS the exchange time span) are split into equal steps. Then the
+// save mask "smaske" (6 x n), the rows of the result masks and the print
+// mask "pmaske" (25 x n). More than 60000 times: CONTRL 80.
+void CONTIM(std::span<float> L, std::span<float> B, int32_t& status);
+
+// Appends to the candidate list L(1..count) every time row of the inputs
+// that lies inside the run: of the boundary objects with a time series
+// ("georbg" rows 3 to 5, times in "georst"; a series without rows is CONTRL
+// 160), the time-dependent parameter records, the surface-water couplings
+// (start and end), the recharge functions, the climate stations, the
+// evaporation series, the soil-water-balance records ("gwverm" row 1) and,
+// in identification runs or with hydrograph export, the reading times
+// "geopst". B is a scratch list of 60000 reals.
+void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& status);
+
+// The hydrograph times "geotg": "contgang" (or "contim" without it); a run
+// that continues an earlier one keeps its CONTINUED_HYDROGRAPHS.count
+// earlier times first and appends the new ones from the second on. Nothing
+// when the model has no boundary objects. The hydrograph cursor becomes 1.
+void CONGANG(int32_t& status);
+
+// ===========================================================================
+// Boundary nodes and their control
+// ===========================================================================
+
+// What a boundary series is evaluated for, set by the caller before each
+// RGVRD: the current object record (the object's column of "georbg", which
+// the caller may change, 14 + c words), the bottom elevation, ground level
+// and initial head of the object's finite volume, and the series arrays
+// "georst" and "georfw" read whole (empty: RGVRD reads the rows from the
+// named arrays). T and V are RGVRD's work arrays: the object's times and
+// values.
+struct SeriesContext {
+    std::vector<int32_t> record;
+    float bottom = 0.0f, ground = 0.0f, head = 0.0f;
+    std::vector<float> times, values;
+    std::vector<float> T, V;
+};
+extern SeriesContext RGVSERIES;
+void resetSeriesContext();
+
+// The values that the series of the current object record (word 3 the
+// kind: 2 linear, other stepwise; word 4 the row count n, at most 60000,
+// RAVIER 20 beyond; word 5 the first row) prescribes at ta and at tb. Value
+// codes -2e35, -3e35 and -4e35 stand for the volume's bottom, ground level
+// and initial head. An interval that ends before the series begins or
+// begins after it ends (within the time tolerance), and a series without
+// rows, give -1e38 at both ends. Both values come from the segment that
+// holds ta; a series of one row gives its value.
+void RGVRD(int32_t object, float ta, float tb, float& va, float& vb, int32_t& status);
+// The line through rows i and i + 1 of the work arrays at time t (the value
+// of the later row from its time on, when both rows have one time).
+float RGVINT(float t, int32_t i);
+
+// The boundary nodes build: places every boundary node into its finite
+// volume (RGVRKL), then runs the boundary condition control (RGVCON) with
+// the conductivity "pavkfv" (else "pavkf"). Nothing without boundary nodes.
+void RGVIER(int32_t& status);
+
+// Places boundary node i = 1 .. nbn (BOUNDARY_COUNTS.ns) into the finite
+// volume of the cell its name gives (magnifier character 4, column 5 to 7,
+// row 8 to 10, layer 11 to 12; an unreadable name is RGVIER 20), or, in a
+// subdivided cell and with coordinates, into the sub-volume of the nearest
+// centre, in the first free of the maxper (BOUNDARY_COUNTS.maxbc) slots of
+// the volume; "rgvrkl" (maxper x nvol) lists the nodes of every volume,
+// followed by zeros. A node outside every volume or in a full volume is
+// RGVIER 60, and then RGVIER 70 ends the step. The nodes of object type 13
+// become the coupled elements of Hydro_AS-2D (numbered by volume and slot),
+// which, with the coupling active, take the mesh nodes in their volumes.
+// placement holds maxper x nvol integers.
+void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32_t& status);
+
+namespace HYDRO_AS {
+// The mesh nodes of Hydro_AS-2D whose x and y lie in the plan rectangle of
+// the volume (lower edges included, upper ones not) become the node list of
+// the coupled element of the boundary node.
+void ASSIGNHYDRONODE2TLVELEMENT(int32_t volume, int32_t node, int32_t& status);
+}  // namespace HYDRO_AS
+
+// Control tables of the boundary condition control, shared with the wells
+// and waters control, kept until the end of the build: the level and the
+// flow of every boundary object at every row of "contim" (-1e38 where
+// none; rows 1 .. nbn filled by RGVCON, the wells, waters and rivers by
+// their control), the mine flags of the boundary nodes (-1 where a mine
+// node is in force at a row or the next, else 0), and the drainage marks of
+// the rows of "pavindgl" (minus the river element a top volume drains to).
+struct ControlTables {
+    int32_t objects = 0, nodes = 0, rows = 0;
+    std::vector<float> levels, flows;  // object n, row j at (n - 1) + (j - 1) objects
+    std::vector<int32_t> mineFlags;    // node n, row j at (n - 1) + (j - 1) nodes
+    std::vector<int32_t> drainageMarks;
+    float& level(int32_t n, int32_t j) { return levels[at(n, j, objects)]; }
+    float& flow(int32_t n, int32_t j) { return flows[at(n, j, objects)]; }
+    int32_t& mineFlag(int32_t n, int32_t j) { return mineFlags[at(n, j, nodes)]; }
+
+  private:
+    static size_t at(int32_t n, int32_t j, int32_t first) {
+        return static_cast<size_t>(n - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(first);
+    }
+};
+extern ControlTables CONTROL_TABLES;
+
+// The flooding nodes (object type 12) for the GRIMEX coupling, kept for the
+// run: their count and, with "#grimex" 2 or 3, per node j (numbered by
+// volume and slot) the corners of its volume (x, y and the volume's top),
+// a second table, zeros and the volume's top.
+struct GrimexFlooding {
+    int32_t count = 0;
+    std::vector<double> corners;  // (count, 4, 3)
+    std::vector<double> second;   // (2, count)
+    std::vector<double> zeros, tops;
+    double& corner(int32_t j, int32_t c, int32_t d) {
+        return corners[static_cast<size_t>(j - 1) + static_cast<size_t>(c - 1) * static_cast<size_t>(count) +
+                       static_cast<size_t>(d - 1) * 4 * static_cast<size_t>(count)];
+    }
+};
+extern GrimexFlooding GRIMEX_FLOODING;
+void resetBoundaryControl();
+
+// The boundary condition control: evaluates every boundary node over every
+// interval of "contim" (level and flow at its start and end, by object
+// type, from its constant or its series), checks them against its volume
+// and the other nodes of the volume, and fills rows 1 .. nbn of the control
+// tables; links open-cut mines above a mine with a level in one aquifer and
+// appends their time-dependent parameter records. kf: the conductivity per
+// volume; seriesRows: the rows of "georst" (0 without); georbg: the object
+// records, changed in place (value codes of constant levels, the level of
+// type 8, the serial numbers of flooding nodes). Two first-kind values
+// (RAVIER 40) or two type q values (RAVIER 110) in one volume at one time
+// are reported once per volume and end the control with status 4 after the
+// walk; a flooding node whose volume's ground or bed differs from the
+// volume's top ends it at once (RAVIER 30).
+void RGVCON(std::span<const float> kf, int32_t seriesRows, std::span<const int32_t> divindst,
+            std::span<const int32_t> divindex, std::span<int32_t> georbg, std::span<const int32_t> pavindst,
+            std::span<const float> pavsto, std::span<const int32_t> divizu, int32_t& status);

@@ -16,13 +16,11 @@
 
 using namespace SUBBLDWORK;
 
-namespace {
-
 // Rate at the depth d to the water table between points of a rate table:
 // the first rate above the first depth, the last beyond the last, else
 // interpolated linearly between the two points around d. Two points of
 // equal depth give the rate of the first of them.
-float interpolated(float d, const float* depths, const float* rates, int32_t n) {
+float rechargeInterpolated(float d, const float* depths, const float* rates, int32_t n) {
     if (n <= 0) return 0.0f;
     for (int32_t j = 1; j < n; ++j) {
         if (!(d <= depths[j])) continue;
@@ -36,18 +34,33 @@ float interpolated(float d, const float* depths, const float* rates, int32_t n) 
 
 // Rate from a depth table (7 depths, then 7 rates) and a reduction factor in
 // percent that reduces positive rates.
-float tableRate(float d, const float* table, float reduction) {
+float rechargeTableRate(float d, const float* table, float reduction) {
     float r = 0.0f;
     if (d < table[0]) {
         r = table[7];
     } else if (d > table[6]) {
         r = table[13];
     } else {
-        r = interpolated(d, table, table + 7, 7);
+        r = rechargeInterpolated(d, table, table + 7, 7);
     }
     if (r > 0.0f) r = (1.0f - reduction / 100.0f) * r;
     return std::isfinite(r) ? r : 0.0f;
 }
+
+float rechargeFunctionRate(float d, const float* depths, const float* rates, int32_t n, float above) {
+    if (n <= 0) return 0.0f;
+    float value = 0.0f;
+    if (d < depths[0]) {
+        value = above;
+    } else if (d >= depths[n - 1]) {
+        value = rates[n - 1];
+    } else {
+        value = rechargeInterpolated(d, depths, rates, n);
+    }
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+namespace {
 
 // The head of the volumes: of the current step when it exists, else the
 // initial head.
@@ -176,7 +189,7 @@ void PAVGWB(std::span<const float> ground, std::span<const float> tables, std::s
     if (!explicitRates(rates.first(n), status)) return CATERR("pavgwb");
     for (size_t i = 0; i < n; ++i) {
         if (!(dz[i] > thin) || rates[i] != 0.0f || !(ground[i] > kNoValueLimit)) continue;
-        rates[i] = tableRate(ground[i] - head[i], &tables[14 * i], reduction[i]);
+        rates[i] = rechargeTableRate(ground[i] - head[i], &tables[14 * i], reduction[i]);
     }
     defineReals("pavgwnf", rates.first(n), static_cast<int32_t>(n), 0, status);
     if (status != 0) CATERR("pavgwb");
@@ -228,7 +241,7 @@ void PAVGWBI(std::span<const float> ground, std::span<const int32_t> classes, st
             continue;
         }
         const size_t t = 14 * static_cast<size_t>(c - 1);
-        rates[i] = tableRate(ground[i] - head[i], &tables[t], reduction[static_cast<size_t>(c - 1)]);
+        rates[i] = rechargeTableRate(ground[i] - head[i], &tables[t], reduction[static_cast<size_t>(c - 1)]);
     }
     if (!missing.empty()) {
         CATMESS("PAVIER", 130, CatValues{}, status);
@@ -310,15 +323,7 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         const bool above =
             f.withoutFactorFields && depth[0] != 0.0f && static_cast<size_t>(current) <= r->above.size();
         const float r0 = above ? r->above[static_cast<size_t>(current - 1)] : rate[0];
-        float value = 0.0f;
-        if (w < depth[0]) {
-            value = r0;
-        } else if (w >= depth[m - 1]) {
-            value = rate[m - 1];
-        } else {
-            value = interpolated(w, depth, rate, m);
-        }
-        rates[i] = std::isfinite(value) ? value : 0.0f;
+        rates[i] = rechargeFunctionRate(w, depth, rate, m, r0);
     }
     // 5.
     defineReals("pavgwnf", rates.first(n), static_cast<int32_t>(n), 0, status);

@@ -237,6 +237,16 @@ void Progress::at(float percent) {
     GEOWORK(caption_, percent);
 }
 
+void showObject(std::string_view section, int32_t number, int32_t n, int32_t& status) {
+    std::string name(12, ' ');
+    int32_t ignored = 0;
+    MEMRC1(MEMNR("georbn"), name, n, n, ignored);
+    CatValues values;
+    values.a(name, 12);
+    CATMESS(section, number, values, status);
+    if (status == 0) status = 4;
+}
+
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
     if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return std::string(12, ' ');
     return cellName(divizu[static_cast<size_t>(volume - 1)], 12);

@@ -252,6 +252,10 @@ class Progress {
 };
 
 
+// Shows an error message of a section whose one value is the 12-character
+// name of boundary object n ("georbn"); the status is positive afterwards.
+void showObject(std::string_view section, int32_t number, int32_t n, int32_t& status);
+
 // The 12-character name of a volume from its packed cell index.
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume);
 

@@ -10,16 +10,6 @@
 
 namespace HYDRO_AS {
 
-bool COUPLING = false;
-Settings SETTINGS;
-
-void reset() {
-    COUPLING = false;
-    SETTINGS = Settings{};
-}
-
-namespace {}  // namespace
-
 void INITHYDROCOUPLING(std::string_view exchangeFolder, std::string_view modelFolder, float timeStep,
                        bool noSeepage, bool keepDat, std::string_view inputSystem,
                        std::string_view outputSystem, int32_t& status) {

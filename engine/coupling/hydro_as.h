@@ -1,28 +1,15 @@
 // Coupling with the surface-water model Hydro_AS-2D: the set-up from the
-// command line and the switch that the build and run phases read.
+// command line. Its switch and settings, which the build and run phases
+// read, are in hydro_as_data.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace HYDRO_AS {
+#include "hydro_as_data.h"
 
-// Set when the coupling was prepared successfully.
-extern bool COUPLING;
-// Settings of the prepared coupling.
-struct Settings {
-    std::string exchangeFolder;
-    std::string modelFolder;
-    float timeStep = 0.0f;      // seconds
-    bool upwardSeepage = true;  // the opposite of "-noseep"
-    bool keepDat = false;
-    std::string inputSystem;  // blank: no coordinate transformation
-    std::string outputSystem;
-};
-extern Settings SETTINGS;
-// Back to the start state (tests).
-void reset();
+namespace HYDRO_AS {
 
 // Prepares the coupling; status 1 after a message for a missing folder or a
 // missing transformation grid file.

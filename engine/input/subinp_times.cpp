@@ -39,6 +39,18 @@ float stepTime(double value) {
     return static_cast<float>(timeStepFactor(MODEL_TIME.timeUnit) * value);
 }
 
+// Sets a largest time step from the current entry. A step that is not above
+// 0 is refused with the input warning and the setting keeps its value: the
+// run divides time spans by these steps.
+void setStep(float& setting, double value, int32_t& status) {
+    const float step = stepTime(value);
+    if (!(step > 0.0f)) {
+        warn(525, status);
+        return;
+    }
+    setting = step;
+}
+
 }  // namespace
 
 void timeUnit(int32_t& status) {
@@ -93,24 +105,24 @@ void stopTime(int32_t&) {
     MODEL_TIME.stopTime = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
 }
 
-void dtMax(int32_t&) {
-    MODEL_TIME.dtMax = stepTime(current().value);
+void dtMax(int32_t& status) {
+    setStep(MODEL_TIME.dtMax, current().value, status);
 }
 
-void dtInitialMax(int32_t&) {
-    MODEL_TIME.dtInitialMax = stepTime(current().value);
+void dtInitialMax(int32_t& status) {
+    setStep(MODEL_TIME.dtInitialMax, current().value, status);
 }
 
-void dtPath(int32_t&) {
-    MODEL_TIME.dtPath = stepTime(current().value);
+void dtPath(int32_t& status) {
+    setStep(MODEL_TIME.dtPath, current().value, status);
 }
 
-void dtTransport(int32_t&) {
+void dtTransport(int32_t& status) {
     const SpoolEntry& e = current();
     if (e.intValue != 0) {
-        MODEL_TIME.dtTransportMax = stepTime(e.intValue);
+        setStep(MODEL_TIME.dtTransportMax, e.intValue, status);
     } else if (e.value != 0.0) {
-        MODEL_TIME.dtTransportMax = stepTime(e.value);
+        setStep(MODEL_TIME.dtTransportMax, e.value, status);
     }
 }
 

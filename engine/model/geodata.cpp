@@ -22,7 +22,10 @@ BoundaryNodeCounts BOUNDARY_NODES;
 std::vector<TimeParameterRecord> TIME_PARAMETERS;
 TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
+RechargeFactorSeries RECHARGE_FACTOR_SERIES;
 std::vector<int32_t> IDENTIFICATION_LIST;
+RechargeTimeList RECHARGE_TIMES;
+ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 OutputInterval CURRENT_INTERVAL;
 
 int32_t PROJECTION_CODE = 0;
@@ -137,7 +140,10 @@ void resetGeodata() {
     TIME_PARAMETERS.clear();
     TRANSPORT_DATA = TransportData{};
     RECHARGE_FUNCTIONS = RechargeFunctions{};
+    RECHARGE_FACTOR_SERIES = RechargeFactorSeries{};
     IDENTIFICATION_LIST.clear();
+    RECHARGE_TIMES = RechargeTimeList{};
+    CONTINUED_HYDROGRAPHS = ContinuedHydrographs{};
     CURRENT_INTERVAL = OutputInterval{};
 
     PROJECTION_CODE = 0;

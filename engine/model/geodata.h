@@ -275,9 +275,37 @@ struct RechargeFunctions {
 };
 extern RechargeFunctions RECHARGE_FUNCTIONS;
 
+// Factor series of the recharge: model times (s) and the factors that hold
+// from each time on; scales positive recharge rates. Filled by the recharge
+// factor table; empty while none is given (the periodic factors of
+// "#period" in MODEL_TIME then take its place).
+struct RechargeFactorSeries {
+    std::vector<float> times;
+    std::vector<float> factors;
+};
+extern RechargeFactorSeries RECHARGE_FACTOR_SERIES;
+
 // The identification's per-parameter list (one entry per identification
 // parameter), created with the zone table.
 extern std::vector<int32_t> IDENTIFICATION_LIST;
+
+// Recharge time list ("#gwfzei"): mode 0 none, 1 a list of up to 5000 times
+// (model seconds; those at or before the start are the start), 2 one row per
+// year, count of them.
+struct RechargeTimeList {
+    int32_t mode = 0;
+    int32_t count = 0;
+    std::vector<float> times;  // mode 1: the count times
+};
+extern RechargeTimeList RECHARGE_TIMES;
+
+// Hydrographs of the run that this run continues: the number of hydrograph
+// times that the input phase read back from it into "geotg" (0 for a fresh
+// run).
+struct ContinuedHydrographs {
+    int32_t count = 0;
+};
+extern ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 
 // Seconds per time unit 1 to 5 (1 for any other unit).
 double timeUnitFactor(int32_t unit);
@@ -456,10 +484,13 @@ extern std::vector<LakeRecord> LAKES;
 
 // The stations of the climate series and of the evaporation series as the
 // lakes see them: whether the table was read at all, and per station number
-// (1-based, element 0 for station 1) whether it holds data.
+// (1-based, element 0 for station 1) whether it holds data; as the run
+// control sees them: the row times of each station that has them (model
+// seconds, element 0 for station 1).
 struct StationSeries {
     bool read = false;
     std::vector<uint8_t> hasData;
+    std::vector<std::vector<float>> times;
     bool holds(int32_t station) const {
         return station >= 1 && static_cast<size_t>(station) <= hasData.size() &&
                hasData[static_cast<size_t>(station - 1)] != 0;

@@ -19,8 +19,6 @@
 
 namespace {
 
-using OUTPUTWORK::kNoValueLimit;
-
 // The fields of the table: in the dated layout DATUM first, LUPE numeric
 // and only as many concentration fields as the components need (in steps
 // of three); otherwise LUPE is a text of one character, or of two when the

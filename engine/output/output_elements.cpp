@@ -197,7 +197,7 @@ void OUTRDBF(const ElementScratch& s, std::span<const float> sovvx, std::span<co
     // 5. Ground level down the whole column of a volume that has one.
     for (size_t v = 0; v < N && !a.pavgela.empty(); ++v) {
         int32_t i = 0, j = 0, l = 0;
-        if (gridOf(v, i, j, l) != k || !inGrid(i, j, l) || !(a.pavgela[v] > OUTPUTWORK::kNoValueLimit)) continue;
+        if (gridOf(v, i, j, l) != k || !inGrid(i, j, l) || !(a.pavgela[v] > kNoValueLimit)) continue;
         for (int32_t layer = 1; layer <= nl; ++layer) {
             const size_t p = cellOf(i, j, layer);
             if (s.m1[p] + s.m2[p] + s.m3[p] > 0.0f) s.g[p] = a.pavgela[v];

@@ -72,6 +72,38 @@ void planeSection(int32_t index, const PlaneShape& s, int32_t p, std::span<T> bu
     }
 }
 
+// Reads both planes of a two-plane array of the given plane shape (a name
+// the catalogue lacks is the store's message).
+template <class T>
+bool readPlanes(std::string_view name, const PlaneShape& s, std::vector<T>& previous, std::vector<T>& current,
+                int32_t& index, int32_t& status) {
+    index = MEMNR(name);
+    if (index == 0) {
+        int64_t address = 0;
+        MEMADR(name, address, status);
+        return false;
+    }
+    const size_t n = static_cast<size_t>(s.size());
+    planeSection(index, s, 1, std::span<T>(previous).first(n), 1, status);
+    if (status == 0) planeSection(index, s, 2, std::span<T>(current).first(n), 1, status);
+    return status == 0;
+}
+
+// Record k - 1 of the file with the previous values, record k with the
+// current ones.
+template <class T>
+bool writePair(const std::string& file, int32_t n, int32_t k, std::span<const T> previous, std::span<const T> current,
+               int32_t& status) {
+    if constexpr (std::is_same_v<T, double>) {
+        if (k >= 2) MEMRECW8(file, previous, n, k - 1, status);
+        if (status == 0) MEMRECW8(file, current, n, k, status);
+    } else {
+        if (k >= 2) MEMRECWT(file, previous, n, k - 1, status);
+        if (status == 0) MEMRECWT(file, current, n, k, status);
+    }
+    return status == 0;
+}
+
 // Names packed into words: count texts of width characters from a
 // character array (blank texts beyond its length), each taking the first
 // take characters, packed four to a word.
@@ -190,45 +222,19 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
         }
         return status == 0;
     };
-    // Record k - 1 with the previous values, record k with the current ones.
     auto pair4 = [&](std::string_view extension, std::span<const float> previous, std::span<const float> current) {
-        const std::string file = stem + std::string(extension);
-        const int32_t n = static_cast<int32_t>(shape(extension).values);
-        if (k >= 2) MEMRECWT(file, previous, n, k - 1, status);
-        if (status == 0) MEMRECWT(file, current, n, k, status);
-        return status == 0;
+        return writePair(stem + std::string(extension), static_cast<int32_t>(shape(extension).values), k, previous,
+                         current, status);
     };
     auto pair8 = [&](std::string_view extension, std::span<const double> previous, std::span<const double> current) {
-        const std::string file = stem + std::string(extension);
-        const int32_t n = static_cast<int32_t>(shape(extension).values);
-        if (k >= 2) MEMRECW8(file, previous, n, k - 1, status);
-        if (status == 0) MEMRECW8(file, current, n, k, status);
-        return status == 0;
+        return writePair(stem + std::string(extension), static_cast<int32_t>(shape(extension).values), k, previous,
+                         current, status);
     };
-    // Both planes of a real array of the given plane shape.
-    auto planes = [&](const char* name, const PlaneShape& s, int32_t& index) {
-        index = MEMNR(name);
-        if (index == 0) {
-            int64_t address = 0;
-            MEMADR(name, address, status);
-            return false;
-        }
-        const size_t n = static_cast<size_t>(s.size());
-        planeSection(index, s, 1, std::span<float>(planeA).first(n), 1, status);
-        if (status == 0) planeSection(index, s, 2, std::span<float>(planeB).first(n), 1, status);
-        return status == 0;
+    auto planes = [&](std::string_view name, const PlaneShape& s, int32_t& index) {
+        return readPlanes(name, s, planeA, planeB, index, status);
     };
-    auto planes8 = [&](const std::string& name, const PlaneShape& s, int32_t& index) {
-        index = MEMNR(name);
-        if (index == 0) {
-            int64_t address = 0;
-            MEMADR(name, address, status);
-            return false;
-        }
-        const size_t n = static_cast<size_t>(s.size());
-        planeSection(index, s, 1, std::span<double>(doubleA).first(n), 1, status);
-        if (status == 0) planeSection(index, s, 2, std::span<double>(doubleB).first(n), 1, status);
-        return status == 0;
+    auto planes8 = [&](std::string_view name, const PlaneShape& s, int32_t& index) {
+        return readPlanes(name, s, doubleA, doubleB, index, status);
     };
     // Plane 1 of an array made what was written as current.
     auto keep = [&](int32_t index, const PlaneShape& s) {

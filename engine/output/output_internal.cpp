@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "caterror.h"
 #include "fixedtext.h"
@@ -80,18 +79,6 @@ double concentrationFactor(int32_t unit) {
         default:
             return 1.0;
     }
-}
-
-float realOf(int32_t word) {
-    float value = 0.0f;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
-int32_t wordOf(float value) {
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
 }
 
 }  // namespace OUTPUTWORK

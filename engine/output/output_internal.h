@@ -15,10 +15,6 @@ using SUBBLDWORK::enoughSpace;
 using SUBBLDWORK::exists;
 using SUBBLDWORK::inBlock;
 
-// A value of a hydrograph or boundary array at or below this is none
-// (the model data's limit).
-using ::kNoValueLimit;
-
 // Shows message number of the section with the last 64 characters of the
 // path (trailing blanks removed) as its one value, or with its first 64
 // characters (blank-padded) when the message asks for the beginning.
@@ -49,9 +45,5 @@ void mantissaExponent(double value, double& mantissa, int32_t& exponent);
 // The factor that turns a concentration of the unit code (1 kg/m3, 2 g/l,
 // 3 mg/l, 4 micrograms/l, 5 mmol/l, 6 mol/l) into its output unit.
 double concentrationFactor(int32_t unit);
-
-// A 4-byte real and the word that holds its bit pattern.
-float realOf(int32_t word);
-int32_t wordOf(float value);
 
 }  // namespace OUTPUTWORK

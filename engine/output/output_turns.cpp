@@ -2,13 +2,10 @@
 // files.
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "binread.h"
 #include "caterror.h"
@@ -16,37 +13,12 @@
 #include "output.h"
 #include "output_internal.h"
 #include "routine.h"
+#include "safefile.h"
 #include "utilit90.h"
 
 namespace HYDROTURN {
 
 WaitSettings WAIT;
-
-namespace {
-
-// Markers held by the process; removed at its end if still held.
-std::vector<std::string>& heldMarkers() {
-    static std::vector<std::string> markers;
-    return markers;
-}
-
-void removeHeldAtExit() {
-    for (const std::string& marker : heldMarkers()) ::unlink(marker.c_str());
-}
-
-void hold(const std::string& marker) {
-    auto& markers = heldMarkers();
-    static const bool registered = std::atexit(removeHeldAtExit) == 0;
-    static_cast<void>(registered);
-    markers.push_back(marker);
-}
-
-void release(const std::string& marker) {
-    auto& markers = heldMarkers();
-    markers.erase(std::remove(markers.begin(), markers.end(), marker), markers.end());
-}
-
-}  // namespace
 
 std::string markerFolder() {
     std::string home;
@@ -65,7 +37,7 @@ std::string markerFolder() {
 EngineTurn::~EngineTurn() {
     if (!held()) return;
     ::unlink(marker_.c_str());
-    release(marker_);
+    SAFEFILE::forgetAtExit(marker_);
 }
 
 bool EngineTurn::take(int32_t& status) {
@@ -112,7 +84,7 @@ bool EngineTurn::take(int32_t& status) {
         }
     }
     marker_ = marker;
-    hold(marker_);
+    SAFEFILE::removeAtExit(marker_);
     return true;
 }
 
@@ -128,7 +100,7 @@ bool EngineTurn::giveBack(int32_t& status) {
         if (status == 0) status = 4;
         return false;
     }
-    release(marker_);
+    SAFEFILE::forgetAtExit(marker_);
     marker_.clear();
     return true;
 }

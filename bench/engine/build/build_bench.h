@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
+#include "area.h"
 #include "geodata.h"
+#include "memory.h"
 #include "subbld.h"
 #include "utilit90.h"
 
@@ -62,4 +65,27 @@ void timePerVolumeAtTwoSizes(benchmark::State& state, Step step) {
     state.counters["ns_per_volume_small"] = smallPerVolume;
     state.counters["ns_per_volume_large"] = largePerVolume;
     state.counters["ratio"] = largePerVolume / smallPerVolume;
+}
+
+// Opens a work area of the megabytes with its store, lets make() put a model
+// into it and discretises it; when that succeeds, returns the seconds of
+// step() (which tells whether it succeeded in ok). The store and the area
+// are given back afterwards.
+template <class Make, class Step>
+double afterDiscretisation(int32_t megabytes, Make make, Step step, bool& ok) {
+    int32_t words = 0, status = 0;
+    AREAOD(megabytes, words, status);
+    MEMOPN(words, status);
+    make();
+    DIVIER(status);
+    ok = false;
+    double seconds = 0.0;
+    if (status == 0) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ok = step();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    MEMCLS(status);
+    AREAREL(status);
+    return seconds;
 }

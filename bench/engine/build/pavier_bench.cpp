@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "area.h"
+#include "build_bench.h"
 #include "console.h"
 #include "geodata.h"
-#include "build_bench.h"
 #include "memory.h"
 #include "runsettings.h"
 #include "subbld.h"
@@ -75,21 +75,16 @@ void model(int32_t n) {
 // Builds the model, discretises it and returns the seconds of the element
 // parameter assembly and the number of volumes (0 after a failure).
 double assemble(int32_t n, int32_t& volumes) {
-    int32_t words = 0, status = 0;
-    AREAOD(4096, words, status);
-    MEMOPN(words, status);
-    model(n);
-    DIVIER(status);
-    volumes = 0;
-    double seconds = 0.0;
-    if (status == 0) {
-        const auto t0 = std::chrono::steady_clock::now();
-        PAVIER(status);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (status == 0) volumes = DIVIERDATA.nvol;
-    }
-    MEMCLS(status);
-    AREAREL(status);
+    bool ok = false;
+    const double seconds = afterDiscretisation(
+        4096, [&] { model(n); },
+        [] {
+            int32_t status = 0;
+            PAVIER(status);
+            return status == 0;
+        },
+        ok);
+    volumes = ok ? DIVIERDATA.nvol : 0;
     return seconds;
 }
 

@@ -37,6 +37,7 @@
 
 #include "amgcl.h"
 #include "amgclsolv.h"
+#include "petsc_start.h"
 #include "area.h"
 #include "linucgd.h"
 #include "memory.h"
@@ -116,18 +117,6 @@ double relativeResidual(const System& s, const std::vector<double>& x) {
         bb += s.rs[static_cast<size_t>(v)] * s.rs[static_cast<size_t>(v)];
     }
     return std::sqrt(rr / bb);
-}
-
-// PETSc starts through the binding, as it does in a run.
-void startPetsc() {
-    AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
-    const std::vector<int32_t> ptr{1, 2}, col{1};
-    const std::vector<double> val{1.0}, rhs{1.0};
-    std::vector<double> x{0.0};
-    AMGCL::Solver* s = AMGCL::AMGCL_SOLVER_CREATE_F(1, ptr, col, val, p);
-    AMGCL::AMGCL_SOLVER_SOLVE(s, rhs, x);
-    AMGCL::AMGCL_SOLVER_DESTROY(s);
-    AMGCL::AMGCL_PARAMS_DESTROY(p);
 }
 
 Mat petscMatrix(const System& s) {

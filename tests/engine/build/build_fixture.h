@@ -258,6 +258,23 @@ class BuildFixture : public StoreFixture {
         return count;
     }
 
+    // A store of a small pool (1000 words) with a global grid of 40 x 40 x 1
+    // cells; after prepare() its array slots refuse every request, so that
+    // the next scratch chunk of a step gets no room.
+    template <class F>
+    void storeWithoutRoom(F prepare) {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        openStore(1000);
+        grid(40, 40, 1);
+        prepare();
+        MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
+    }
+    void storeWithoutRoom() {
+        storeWithoutRoom([] {});
+    }
+
     // Runs the discretisation and expects it to succeed.
     void discretise() {
         int32_t status = 0;

@@ -210,14 +210,9 @@ TEST_F(Numbering, MissingThicknessArraysStopTheBuild) {
 }
 
 TEST_F(Numbering, WorkAreaWithoutRoomForTheScratchOfAStep) {
-    // A store of a small pool whose array slots refuse the next request: the
-    // first scratch chunk of the numbering gets no room.
+    // The first scratch chunk of the numbering gets no room.
+    storeWithoutRoom();
     int32_t status = 0;
-    MEMCLS(status);
-    AREAREL(status);
-    openStore(1000);
-    grid(40, 40, 1);
-    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
     const int32_t depth = AREA::state().depth;
     DIVIER(status);
     EXPECT_GT(status, 0);

@@ -119,13 +119,7 @@ TEST_F(Assembly, EveryBlockIsClosedAfterASuccessfulAssembly) {
 }
 
 TEST_F(Assembly, WorkAreaWithoutRoomForTheScratchOfAStep) {
-    int32_t status = 0;
-    MEMCLS(status);
-    AREAREL(status);
-    openStore(1000);
-    grid(40, 40, 1);
-    discretise();
-    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
+    storeWithoutRoom([&] { discretise(); });
     EXPECT_GT(pavier(), 0);
     EXPECT_NE(output().find("Error: Insufficient memory -  "), std::string::npos) << output();
     EXPECT_NE(output().find("k bytes are missing."), std::string::npos);

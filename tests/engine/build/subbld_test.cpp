@@ -2,6 +2,7 @@
 // the deletion of the consumed input arrays.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -130,9 +131,14 @@ TEST_F(BuildPhase, ArcegmoCouplingLayerGetsItsRechargeArray) {
 }
 
 TEST_F(BuildPhase, FailedDiscretisationEndsThePhase) {
+    // Layer bottoms and tops satisfy the layer check of the run control;
+    // the discretisation misses the thicknesses.
     grid(2, 1, 1);
+    writeReals("geozu", {0.0f, 0.0f}, 2, 1, 1);
+    writeReals("geozo", {10.0f, 10.0f}, 2, 1, 1);
     int32_t status = 0;
     MEMDEL(MEMNR("geom"), status);
+    MEMDEL(MEMNR("geoz"), status);
     EXPECT_GT(build(), 0);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"memrdr", "divdx1", "divier", "geocsb", "subbld"}));
     EXPECT_EQ(output().find(": PAVIER"), std::string::npos);
@@ -146,6 +152,42 @@ TEST_F(BuildPhase, FailedElementAssemblyEndsThePhase) {
     EXPECT_NE(output().find("Error: The terrain for global elements is missing."), std::string::npos);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavier", "geocsb", "subbld"}));
     EXPECT_EQ(output().find(": RGVIER"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole build with a boundary node: the run control builds the time
+// list, the boundary step places the node and the control evaluates it
+// with the element parameters of the assembly; the control tables are
+// released at the end of the build.
+TEST_F(BuildPhase, BoundaryNodesAreBuiltAndControlled) {
+    grid(2, 1, 1);
+    parameters({0.001f, 0.001f});
+    MODEL_TIME.timeUnit = 4;
+    MODEL_TIME.tolerance = 864.0f;
+    MODEL_TIME.runLength = 20.0 * 86400.0;
+    MODEL_TIME.dtMax = 10.0f * 86400.0f;
+    BOUNDARY_COUNTS.ns = 1;
+    BOUNDARY_COUNTS.maxbc = 1;
+    const int32_t names = define("georbn", kCharacter, 12, 1);
+    int32_t status = 0;
+    MEMWTC(names, "AAA   2  1 1", status);
+    std::vector<int32_t> record(14, 0);
+    record[0] = 1;
+    record[2] = 1;
+    const float level = -3e35f;  // the ground level
+    std::memcpy(&record[5], &level, sizeof level);
+    const int32_t records = define("georbg", kInteger, 4, 14, 1);
+    MEMWTI(records, record, status);
+    ASSERT_EQ(build(), 0) << output();
+    EXPECT_EQ(reals("contim"), (std::vector<float>{0.0f, 864000.0f, 1728000.0f}));
+    EXPECT_EQ(ints("rgvrkl"), (std::vector<int32_t>{0, 1}));
+    float ground = 0.0f;
+    std::memcpy(&ground, &ints("georbg")[5], sizeof ground);
+    EXPECT_EQ(ground, 10.0f);
+    EXPECT_TRUE(CONTROL_TABLES.levels.empty());
 }
 
 }  // namespace

@@ -101,6 +101,32 @@ TEST_F(TimesTest, TimesInEachUnit) {
     EXPECT_FLOAT_EQ(MODEL_TIME.dtMax, 2678400.0f);
 }
 
+// A largest time step of 0 or below would divide a time span by nothing
+// later: each is refused with a warning (which ends the input) and keeps
+// its default.
+TEST_F(TimesTest, StepsNotAboveZeroAreRefused) {
+    struct Case {
+        ControlRow row;
+        const float* setting;
+        float kept;
+    };
+    const Case cases[] = {
+        {{"#dtmax", "", "", "", "", "0"}, &MODEL_TIME.dtMax, 2678400.0f},
+        {{"#dtmax", "", "", "", "", "-2"}, &MODEL_TIME.dtMax, 2678400.0f},
+        {{"#dtimax", "", "", "", "", "0"}, &MODEL_TIME.dtInitialMax, 432000.0f},
+        {{"#dtpath", "", "", "", "", "0"}, &MODEL_TIME.dtPath, 2678400.0f},
+        {{"#dtpath", "", "", "", "", "-1"}, &MODEL_TIME.dtPath, 2678400.0f},
+        {{"#dtimig", "", "", "", "-1"}, &MODEL_TIME.dtTransportMax, 2678400.0f},
+    };
+    for (const Case& c : cases) {
+        const int32_t status = runInput({{"#zeitei", "", "", "d"}, c.row});
+        EXPECT_GT(status, 0) << c.row.keyword;
+        EXPECT_EQ(inputWarningCount(), 1) << c.row.keyword;
+        EXPECT_NE(output().find("Message  525 in INPUT"), std::string::npos) << c.row.keyword << output();
+        EXPECT_FLOAT_EQ(*c.setting, c.kept) << c.row.keyword;
+    }
+}
+
 TEST_F(TimesTest, TransportStepPrefersTheInteger) {
     struct Case {
         const char* integer;

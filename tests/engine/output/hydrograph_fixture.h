@@ -29,22 +29,12 @@ class HydrographFixture : public OutputFixture {
 
     void SetUp() override {
         OutputFixture::SetUp();
-        projectFolder();
-        const std::filesystem::path dir = tempDir();
-        writeContent(dir / "filname", "geoout   " + dir.string() + "\ngeosav   " + dir.string() +
-                                          "\ncatpro   " + (dir / "protokol.txt").string() + "\n");
-        resetFilename();
-        INSTALL.projectCode = "test    ";
-        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
-        HYDROTURN::WAIT.stepMilliseconds = 1;
-        resetHydrographWriter();
+        hydrographProject("test");
         MODEL_TIME.timeUnit = 4;
         MODEL_TIME.flowUnit = 1;
         model();
     }
     void TearDown() override {
-        resetHydrographWriter();
-        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
         OUTPUT_SERVICES = OutputServices{};
         OutputFixture::TearDown();
     }

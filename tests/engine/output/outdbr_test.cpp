@@ -50,35 +50,15 @@ class Outdbr : public OutputFixture {
         return face;
     }
 
-    // Every field of every record of a table ("" when empty), with the
-    // field names in order.
-    struct Table {
-        std::vector<std::string> names;
-        std::vector<std::map<std::string, std::string>> rows;
+    // Every field of every record of a table, and the vertices of its
+    // shapes.
+    struct Table : DbfTable {
         int shapes = 0;
         std::vector<std::vector<double>> xs, ys;
     };
     Table read(const std::string& file) {
         Table t;
-        DBFHandle dbf = DBFOpen(file.c_str(), "rb");
-        EXPECT_NE(dbf, nullptr) << file;
-        if (dbf == nullptr) return t;
-        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
-            char name[12];
-            DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
-            t.names.push_back(name);
-        }
-        for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
-            std::map<std::string, std::string> row;
-            for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
-                std::string v = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
-                while (!v.empty() && v.back() == ' ') v.pop_back();
-                while (!v.empty() && v.front() == ' ') v.erase(v.begin());
-                row[t.names[static_cast<size_t>(f)]] = v;
-            }
-            t.rows.push_back(row);
-        }
-        DBFClose(dbf);
+        static_cast<DbfTable&>(t) = readDbf(file);
         const std::string stem = file.substr(0, file.size() - 4);
         SHPHandle shp = SHPOpen(stem.c_str(), "rb");
         EXPECT_NE(shp, nullptr) << stem;

@@ -61,12 +61,6 @@ class Outparu : public OutputFixture {
         writeInts("geobin", bin, 3, 3, 1, 2);
     }
 
-    static int32_t packed(const std::string& text) {
-        std::array<int32_t, 1> word{};
-        MOVCTI(text, word, 4);
-        return word[0];
-    }
-
     // The table of the model's nodes: (nx + 1) (ny + 1) nz records sorted by
     // jz, is, mg (of edges column edges), with old values in every field; a
     // record more when extra.
@@ -133,27 +127,7 @@ class Outparu : public OutputFixture {
         return status;
     }
 
-    // Every field of every record, as shapelib reads it ("" when empty).
-    std::vector<std::map<std::string, std::string>> read(const std::string& file) {
-        std::vector<std::map<std::string, std::string>> rows;
-        DBFHandle dbf = DBFOpen(path(file).c_str(), "rb");
-        EXPECT_NE(dbf, nullptr);
-        if (dbf == nullptr) return rows;
-        for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
-            std::map<std::string, std::string> row;
-            for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
-                char name[12];
-                DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
-                std::string v = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
-                while (!v.empty() && v.back() == ' ') v.pop_back();
-                while (!v.empty() && v.front() == ' ') v.erase(v.begin());
-                row[name] = v;
-            }
-            rows.push_back(row);
-        }
-        DBFClose(dbf);
-        return rows;
-    }
+    std::vector<std::map<std::string, std::string>> read(const std::string& file) { return readDbf(path(file)).rows; }
     static std::string bytes(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -4,17 +4,41 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../build/build_fixture.h"
+#include "fixedtext.h"
 #include "geoutil.h"
+#include "output.h"
 
 class OutputFixture : public BuildFixture {
   protected:
+    // A project folder whose output and save folders are the folder itself,
+    // with the project code given, and the hydrograph writer as in a new
+    // process that waits 1 ms per check of the tool box's marker.
+    void hydrographProject(const std::string& code) {
+        projectFolder();
+        const std::filesystem::path dir = tempDir();
+        writeContent(dir / "filname", "geoout   " + dir.string() + "\ngeosav   " + dir.string() +
+                                          "\ncatpro   " + (dir / "protokol.txt").string() + "\n");
+        resetFilename();
+        INSTALL.projectCode = FIXEDTEXT::fit(code, 8);
+        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
+        HYDROTURN::WAIT.stepMilliseconds = 1;
+        resetHydrographWriter();
+    }
+    void TearDown() override {
+        resetHydrographWriter();
+        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
+        BuildFixture::TearDown();
+    }
+
     // The cell of volume v (1-based): magnifier, column, row, layer.
     struct Cell {
         int32_t b = 0, c = 0, r = 0, s = 0;
@@ -27,29 +51,27 @@ class OutputFixture : public BuildFixture {
         return cell;
     }
 
-    // A per-volume real array (width values per volume) whose value at
-    // volume v and place w is value(v, w).
-    void volumeReals(const std::string& name, const std::function<float(int32_t, int32_t)>& value,
-                     int32_t width = 1) {
-        std::vector<float> values;
+    // A per-volume array (width values per volume) whose value at volume v
+    // and place w is value(v, w).
+    template <class T>
+    void volumeArray(const std::string& name, const std::function<T(int32_t, int32_t)>& value, int32_t width) {
+        std::vector<T> values;
         for (int32_t v = 1; v <= DIVIERDATA.nvol; ++v)
             for (int32_t w = 1; w <= width; ++w) values.push_back(value(v, w));
-        if (width == 1) {
-            writeReals(name, values);
+        const int32_t d1 = width == 1 ? 0 : width, d2 = width == 1 ? 0 : DIVIERDATA.nvol;
+        if constexpr (std::is_same_v<T, float>) {
+            writeReals(name, values, d1, d2);
         } else {
-            writeReals(name, values, width, DIVIERDATA.nvol);
+            writeInts(name, values, d1, d2);
         }
+    }
+    void volumeReals(const std::string& name, const std::function<float(int32_t, int32_t)>& value,
+                     int32_t width = 1) {
+        volumeArray<float>(name, value, width);
     }
     void volumeInts(const std::string& name, const std::function<int32_t(int32_t, int32_t)>& value,
                     int32_t width = 1) {
-        std::vector<int32_t> values;
-        for (int32_t v = 1; v <= DIVIERDATA.nvol; ++v)
-            for (int32_t w = 1; w <= width; ++w) values.push_back(value(v, w));
-        if (width == 1) {
-            writeInts(name, values);
-        } else {
-            writeInts(name, values, width, DIVIERDATA.nvol);
-        }
+        volumeArray<int32_t>(name, value, width);
     }
     void volumeDoubles(const std::string& name, const std::function<double(int32_t, int32_t)>& value,
                        int32_t width = 1) {
@@ -132,6 +154,43 @@ class OutputFixture : public BuildFixture {
 
     // The head of volume v in the run's arrays (results).
     virtual float headOf(int32_t v) { return 40.0f + 0.5f * static_cast<float>(v); }
+
+    // Every field of every record of a dBase table as shapelib reads it:
+    // the fields' names, native types, widths and decimals, and per record
+    // each field's text without surrounding blanks ("" when empty).
+    struct DbfTable {
+        std::vector<std::string> names;
+        std::vector<char> types;
+        std::vector<int> widths, decimals;
+        std::vector<std::map<std::string, std::string>> rows;
+    };
+    static DbfTable readDbf(const std::string& file) {
+        DbfTable t;
+        DBFHandle dbf = DBFOpen(file.c_str(), "rb");
+        EXPECT_NE(dbf, nullptr) << file;
+        if (dbf == nullptr) return t;
+        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+            char name[12];
+            int width = 0, decimals = 0;
+            DBFGetFieldInfo(dbf, f, name, &width, &decimals);
+            t.names.push_back(name);
+            t.types.push_back(DBFGetNativeFieldType(dbf, f));
+            t.widths.push_back(width);
+            t.decimals.push_back(decimals);
+        }
+        for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+            std::map<std::string, std::string> row;
+            for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+                std::string v = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
+                while (!v.empty() && v.back() == ' ') v.pop_back();
+                while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+                row[t.names[static_cast<size_t>(f)]] = v;
+            }
+            t.rows.push_back(row);
+        }
+        DBFClose(dbf);
+        return t;
+    }
 
     // The bit pattern of a real and back.
     static int32_t bits(float value) {

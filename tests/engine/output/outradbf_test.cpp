@@ -62,41 +62,8 @@ class Outradbf : public OutputFixture {
         return status;
     }
 
-    // Every field of every record of the table, as shapelib reads it:
-    // blank for an empty field.
-    struct Table {
-        std::vector<std::string> names;
-        std::vector<char> types;
-        std::vector<int> widths, decimals;
-        std::vector<std::map<std::string, std::string>> rows;
-    };
-    Table read(const std::string& file) {
-        Table t;
-        DBFHandle dbf = DBFOpen(path(file).c_str(), "rb");
-        EXPECT_NE(dbf, nullptr);
-        if (dbf == nullptr) return t;
-        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
-            char name[12];
-            int width = 0, decimals = 0;
-            DBFGetFieldInfo(dbf, f, name, &width, &decimals);
-            t.names.push_back(name);
-            t.types.push_back(DBFGetNativeFieldType(dbf, f));
-            t.widths.push_back(width);
-            t.decimals.push_back(decimals);
-        }
-        for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
-            std::map<std::string, std::string> row;
-            for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
-                std::string v = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
-                while (!v.empty() && v.back() == ' ') v.pop_back();
-                while (!v.empty() && v.front() == ' ') v.erase(v.begin());
-                row[t.names[static_cast<size_t>(f)]] = v;
-            }
-            t.rows.push_back(row);
-        }
-        DBFClose(dbf);
-        return t;
-    }
+    using Table = DbfTable;
+    DbfTable read(const std::string& file) { return readDbf(path(file)); }
 
     std::vector<float> nodeConc, waterConc;
     std::vector<double> volumeConc;

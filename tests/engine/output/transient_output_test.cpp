@@ -20,20 +20,8 @@ class TransientOutput : public OutputFixture {
   protected:
     void SetUp() override {
         OutputFixture::SetUp();
-        projectFolder();
-        const std::filesystem::path dir = tempDir();
-        writeContent(dir / "filname", "geoout   " + dir.string() + "\ngeosav   " + dir.string() +
-                                          "\ncatpro   " + (dir / "protokol.txt").string() + "\n");
-        resetFilename();
-        INSTALL.projectCode = "tran    ";
-        HYDROTURN::WAIT.stepMilliseconds = 1;
-        resetHydrographWriter();
+        hydrographProject("tran");
         MODEL_TIME.timeUnit = 4;
-    }
-    void TearDown() override {
-        resetHydrographWriter();
-        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
-        OutputFixture::TearDown();
     }
     float headOf(int32_t v) override { return 30.0f + static_cast<float>(time_) + 0.25f * static_cast<float>(v); }
 

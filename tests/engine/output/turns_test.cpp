@@ -119,6 +119,24 @@ TEST_F(Turns, AMarkerLeftBehindStopsTheWriterOnlyUpToTheLimit) {
     EXPECT_FALSE(fileExists(markerFolder() + "/veldra.inf"));
 }
 
+// A process that ends while it holds the engine's turn (an error end that
+// leaves the program at once) takes its marker with it.
+TEST_F(Turns, AProgramThatEndsWhileHoldingTheTurnGivesItBack) {
+    const std::string marker = markerFolder() + "/veldra.inf";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HYDROTURN::EngineTurn turn;  // never destroyed: exit leaves its scope
+        int32_t status = 0;
+        if (!turn.take(status) || ::access(marker.c_str(), F_OK) != 0) ::_exit(1);
+        std::exit(0);
+    }
+    int childStatus = 0;
+    ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+    EXPECT_TRUE(fileExists(markerFolder()));
+    EXPECT_FALSE(fileExists(marker));
+}
+
 // The marker folder: the working folder, the project code and "gangline";
 // inside the installation folder the part after "talveron" is left out.
 TEST_F(Turns, MarkerFolder) {

@@ -242,8 +242,8 @@ void projectInFolder(const fs::path& dir) {
 // A project "wells4" below an installation folder, whose control data set
 // holds nothing but "#eof": the input phase reads it (the listing is offered
 // and declined at the end of the input) and names the grid arrays that no
-// table gave, and the build phase finds no grid to discretise. The run ends
-// there, with its traceback and the clock table.
+// table gave, and the build phase finds no layer geometry to check. The run
+// ends there, with its traceback and the clock table.
 TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
     const fs::path project = projecttest::writeProject(dir_, "wells4");
     projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
@@ -254,11 +254,10 @@ TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(VELDRAFAILED());
     const std::string out = console_.output();
-    const auto inp = out.find(": SUBINP "), contrl = out.find(": CONTRL "), trace = out.find("DIVDX1 DIVIER");
+    const auto inp = out.find(": SUBINP "), trace = out.find("CONZUO CONTRL");
     ASSERT_NE(inp, std::string::npos);
-    EXPECT_LT(inp, contrl);
-    EXPECT_LT(contrl, trace);
-    EXPECT_NE(out.find("MEMRDR DIVDX1 DIVIER GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
+    EXPECT_LT(inp, trace);
+    EXPECT_NE(out.find("MEMRDR CONZUO CONTRL GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
               std::string::npos);
     EXPECT_NE(out.find("Array geodx    is missing."), std::string::npos) << out;
     EXPECT_EQ(out.find(": SUBRUN "), std::string::npos);

@@ -1,0 +1,328 @@
+// Boundary conductances from the aquifer at the boundary face, and the
+// terms of every boundary condition in the equation system of a sub-step:
+// given heads fix their node, given flows enter the right-hand side,
+// head-dependent boundaries add a conductance (held at a flow limit when the
+// expected exchange passes it), and seepage boundaries hand their water to
+// the unsaturated-zone model.
+#include <algorithm>
+#include <cmath>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "subrun_work.h"
+#include "utilit90.h"
+
+using namespace SUBRUNWORK;
+
+void SOVLR(std::span<const int32_t> kinds, std::span<const int32_t> volumes, std::span<const float> heads,
+           std::span<const float> flows, std::span<const float> sovh, std::span<const float> bottom,
+           std::span<const float> thickness, std::span<const float> kf, std::span<const float> face,
+           std::span<float> conductance, double tStart, double tEnd, double tNow, double dt, int32_t& status) {
+    status = 0;
+    const bool narrow = MODEL_SPOOL.m < 2 || MODEL_SPOOL.n < 2;
+    auto extra = optionalView<const int32_t>("divextra", status);
+    if (status != 0) return CATERR("sovlr");
+    const double l = (tEnd - tNow - dt) / (tEnd - tStart);
+    const bool first = FLOW_STATE.boundaryConductanceFirst;
+    const size_t nB = conductance.size();
+    for (size_t k = 0; k < nB && k < kinds.size(); ++k) {
+        const int32_t K = kinds[k], v = volumes[k];
+        if ((K != 1 && K != 2) || v < 1 || static_cast<size_t>(v) > face.size()) {
+            conductance[k] = 0.0f;
+            continue;
+        }
+        const size_t i = static_cast<size_t>(v - 1);
+        const double f = face[i];
+        if (f == 0.0) {
+            conductance[k] = 0.0f;
+            continue;
+        }
+        const double h = sovh[i], z = bottom[i], T = thickness[i], kv = kf[i];
+        auto saturated = [&](double x) { return std::max(0.0, std::min(x - z, T)); };
+        // The value at the end of the sub-step of a pair given at the
+        // interval's start and end.
+        auto atEnd = [&](float x1, float x2) { return given(x2) ? l * x1 + (1.0 - l) * x2 : x1; };
+        const float x1 = K == 1 ? heads[2 * k] : flows[2 * k], x2 = K == 1 ? heads[2 * k + 1] : flows[2 * k + 1];
+        double A = kNone;
+        if (given(x1)) {
+            if (K == 1) {
+                A = atEnd(x1, x2);
+            } else {
+                const double q = atEnd(x1, x2);
+                const double c = f * kv;
+                if (c * T != 0.0) {
+                    const double G = saturated(h) + saturated(h + q / (c * T));
+                    if (G > 0.0) A = h + 2.0 * q / (c * G);
+                }
+            }
+        }
+        if (!(A > kGivenLimit)) {
+            conductance[k] = 0.0f;
+            continue;
+        }
+        if (!narrow) {
+            conductance[k] = static_cast<float>(f * 0.5 * kv * (saturated(h) + saturated(A)));
+        } else if (A >= h) {
+            double wet = std::min(A - z, T);
+            if (!(wet > 0.0)) wet = 1e-5;
+            conductance[k] = static_cast<float>(f * kv * wet);
+        } else if (extra.empty() || extra[i] == 0) {
+            conductance[k] = static_cast<float>(f * 0.5 * kv * (saturated(h) + saturated(A)));
+        } else {
+            // The head at the face extrapolated from the neighbour; later
+            // calls blend the new conductance with the previous one, 1 : 2,
+            // so that it settles while the heads iterate.
+            const double he = 0.5 * (3.0 * h - sovh[static_cast<size_t>(extra[i] - 1)]);
+            const double C = f * kv * saturated(std::max(A, he));
+            conductance[k] = static_cast<float>(first ? C : (2.0 * conductance[k] + C) / 3.0);
+        }
+    }
+    FLOW_STATE.boundaryConductanceFirst = false;
+}
+
+namespace {
+
+// Seepage of a boundary of kind 12 through the unsaturated zone.
+struct Seepage {
+    bool ready = false;
+    std::span<const float> z, dz, area, kf;
+    std::span<const int32_t> indst, index, soil;
+    std::span<float> store;
+};
+
+bool prepareSeepage(Seepage& s, const SovtkrArguments& a, int32_t& status) {
+    if (s.ready) return true;
+    s.z = MEMORYMOD::lockView<const float>("divz", status);
+    s.dz = MEMORYMOD::lockView<const float>("divdz", status);
+    s.area = MEMORYMOD::lockView<const float>("divdf", status);
+    s.kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+    s.indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+    s.index = MEMORYMOD::lockView<const int32_t>("divindex", status);
+    if (status != 0) return false;
+    if (!exists("pavboden")) {
+        CATMESS("RAVIER", 80, CatValues{}, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    s.soil = MEMORYMOD::lockView<const int32_t>("pavboden", status);
+    if (status != 0) return false;
+    if (!exists("sovwsag")) {
+        int32_t index = 0;
+        MEMDEF("sovwsag", MEMORYMOD::kReal, 4, a.counts.ngrid, std::max(a.slices, 1), 0, 0, index, status);
+        if (status != 0) return false;
+        s.store = MEMORYMOD::lockView<float>("sovwsag", status);
+        std::fill(s.store.begin(), s.store.end(), 0.0f);
+    } else {
+        s.store = MEMORYMOD::lockView<float>("sovwsag", status);
+    }
+    s.ready = status == 0;
+    return s.ready;
+}
+
+}  // namespace
+
+void SOVTKR(const SovtkrArguments& a, int32_t& status) {
+    status = 0;
+    GEOTIME(1, "sovtkr");
+    auto fail = [&]() {
+        GEOTIME(2, "sovtkr");
+        CATERR("sovtkr");
+    };
+    const FlowCounts& c = a.counts;
+    const int32_t n = c.n, nB = c.nB, d = c.offset();
+    // 1.
+    std::fill(a.sovhr1.begin(), a.sovhr1.begin() + 2 * static_cast<size_t>(n), kNone);
+    // 2. Overflow exchange with a coupled surface-water model.
+    OverflowExchange& overflow = FLOW_STATE.overflow;
+    const bool coupled = a.overflowExchange && overflow.sections > 0;
+    if (coupled) {
+        FLOW_STATE.callbackAction = "ueberf";
+        FLOW_STATE.callbackAction.resize(30, ' ');
+        if (a.callback == nullptr || a.callback() != 0) {
+            status = 1;
+            return fail();
+        }
+    }
+    std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
+    if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
+    const double span = a.tEnd - a.tStart;
+    const double weight = (a.tNow - a.tStart) / span, rate = 1.0 / span, dt = a.dt;
+    auto sovd2 = [&](int32_t g) -> double& { return at(a.sovd, n, g, 2); };
+    auto sovrs = [&](int32_t g, int32_t col) -> double& { return at(a.sovrs, n, g, col); };
+    // 3. Working kinds and given-head flags.
+    for (int32_t k = 0; k < nB; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        int32_t K = a.ravhql[kk];
+        const float L = a.sovlr[kk];
+        int32_t flag = 0;
+        if (K == 1 || K == 4) {
+            K = 1;
+            if (L != 0.0f) {
+                a.ravlri[kk] = L;
+            } else {
+                flag = 1;
+            }
+        } else if (K == 10) {
+            flag = 1;
+        } else if (K == 2) {
+            a.ravlri[kk] = L;
+        }
+        a.kinds[kk] = K;
+        a.givenHead[kk] = flag;
+    }
+    // 4.
+    Seepage seepage;
+    for (int32_t k = 1; k <= nB; ++k) {
+        const size_t kk = static_cast<size_t>(k - 1);
+        const int32_t K = a.kinds[kk];
+        const int32_t v = a.ravinr[kk];
+        if (K != 9) states[kk] = 0;
+        if (K == 0 || v < 1 || v > c.ngrid) continue;
+        const int32_t g = d + v;
+        const size_t vv = static_cast<size_t>(v - 1);
+        float& h1 = a.ravhri[2 * kk];
+        float& h2 = a.ravhri[2 * kk + 1];
+        float& q1 = a.ravvri[2 * kk];
+        const float q2 = a.ravvri[2 * kk + 1];
+        const double head = a.sovh[vv];
+        if (K == 8) {
+            const float H = h2;
+            if (H < a.sovh[vv]) {
+                h1 = H;
+                q1 = kNone;
+                states[kk] = 3;
+                at(a.sovhr1, n, g, 1) = H;
+                at(a.sovhr1, n, g, 2) = 0.0f;
+                a.sovhrm[kk] = H;
+            } else {
+                h1 = kNone;
+                if (a.divz[vv] < a.sovh[vv]) {
+                    states[kk] = 4;
+                    q1 = 0.0f;
+                } else {
+                    states[kk] = -4;
+                    q1 = kNone;
+                }
+                a.sovhrm[kk] = 0.0f;
+            }
+            a.sovvrm[kk] = 0.0f;
+            a.sovlr[kk] = kNone;
+        } else if ((K == 1 || K == 10) && given(h1) && a.givenHead[kk] != 0) {
+            if (h2 - a.divz[vv] < 0.001f) h2 += 0.001f;
+            const double H = h1 + weight * (static_cast<double>(h2) - h1);
+            const double R = rate * (static_cast<double>(h2) - h1);
+            at(a.sovhr1, n, g, 1) = static_cast<float>(H);
+            at(a.sovhr1, n, g, 2) = static_cast<float>(R);
+            states[kk] = 3;
+            a.sovhrm[kk] = static_cast<float>(H);
+            a.sovvrm[kk] = static_cast<float>(R);
+            a.sovlr[kk] = kNone;
+        } else if ((K == 1 || K == 3 || K == 13) && given(h1)) {
+            const double C = a.ravlri[kk];
+            const double H = h1 + weight * (static_cast<double>(h2) - h1);
+            const double R = rate * (static_cast<double>(h2) - h1);
+            int32_t state = 3;
+            if (K != 13 && given(q1)) {
+                const double Q = (H + R * dt - head) * C;
+                if (Q > q2 + 0.01) {
+                    state = 2;
+                    sovrs(g, 2) += q2;
+                } else if (Q < q1 - 0.01) {
+                    state = 1;
+                    sovrs(g, 2) += q1;
+                }
+            }
+            if (state == 3) {
+                sovd2(g) += C;
+                sovrs(g, 2) += C * H;
+                sovrs(g, 3) += C * R;
+            }
+            states[kk] = state;
+            a.sovhrm[kk] = static_cast<float>(H);
+            a.sovvrm[kk] = static_cast<float>(R);
+            a.sovlr[kk] = static_cast<float>(C);
+        } else if (K == 2 && given(q1)) {
+            double Q = q1 + weight * (static_cast<double>(q2) - q1);
+            double R = rate * (static_cast<double>(q2) - q1);
+            if (Q + 0.5 * dt * R < -1e-20 && a.sovh[vv] <= a.divz[vv]) Q = R = 0.0;
+            sovrs(g, 2) += Q;
+            sovrs(g, 3) += 0.5 * R;
+            states[kk] = 4;
+            a.sovhrm[kk] = static_cast<float>(Q);
+            a.sovvrm[kk] = static_cast<float>(R);
+            a.sovlr[kk] = a.ravlri[kk];
+        } else if (K == 9 && given(h1)) {
+            const double C = a.ravlri[kk];
+            if (states[kk] == 7) {
+                sovrs(g, 2) += q1;
+            } else {
+                sovd2(g) += C;
+                sovrs(g, 2) += C * h1;
+            }
+            a.sovhrm[kk] = h1;
+            a.sovvrm[kk] = q1;
+            a.sovlr[kk] = static_cast<float>(C);
+        } else if (K == 12) {
+            if (!given(h1)) {
+                states[kk] = 12;
+                continue;
+            }
+            if (!prepareSeepage(seepage, a, status)) return fail();
+            int32_t section = 0;
+            float s1 = h1, s2 = h2;
+            if (coupled) {
+                int32_t index = MEMNR("georbg");
+                std::array<int32_t, 1> word{};
+                MEMRI2(index, word, 2, 2, k, k, status);
+                if (status != 0) return fail();
+                section = word[0];
+                if (section >= 1 && section <= overflow.sections) {
+                    const size_t s = static_cast<size_t>(section - 1);
+                    const float B = overflow.base[s], D1 = overflow.depths[2 * s], D2 = overflow.depths[2 * s + 1];
+                    s1 = D1 > 0.0f ? B + D1 : B;
+                    s2 = D2 > 0.0f ? B + D2 : B;
+                    h1 = s1;
+                    h2 = s2;
+                }
+            }
+            const double diff = static_cast<double>(s2) - s1;
+            const float hbEnd = static_cast<float>(s1 + weight * diff + rate * diff * dt);
+            float hb = hbEnd;
+            const float C = a.ravlri[kk];
+            if (FLOW_SERVICES.ravsick == nullptr) {
+                flowStepMissing("RAVSICK", status);
+                return fail();
+            }
+            int32_t code = 0, receiver = 0;
+            float infiltration = 0.0f, seeped = 0.0f;
+            FLOW_SERVICES.ravsick(v, hb, C, a.sovh, seepage.z, seepage.dz, seepage.area, seepage.kf, seepage.indst,
+                                  seepage.index, seepage.soil, seepage.store, static_cast<float>(dt), code,
+                                  infiltration, seeped, receiver, status);
+            if (status != 0) return fail();
+            if (coupled && section >= 1 && section <= overflow.sections)
+                overflow.infiltration[static_cast<size_t>(section - 1)] = infiltration;
+            if (code == 2) {
+                q1 = seeped;
+                a.ravvri[2 * kk + 1] = seeped;
+                if (receiver >= 1 && receiver <= c.ngrid) sovrs(d + receiver, 2) += seeped;
+                a.sovvrm[kk] = seeped;
+                a.sovhrm[kk] = hbEnd;
+                a.sovlr[kk] = C;
+                states[kk] = 10 + 100 * receiver;
+            } else if (code == 3) {
+                sovd2(g) += C;
+                sovrs(g, 2) += static_cast<double>(C) * hbEnd;
+                a.sovhrm[kk] = hbEnd;
+                a.sovvrm[kk] = 0.0f;
+                a.sovlr[kk] = C;
+                states[kk] = 11;
+            }
+        }
+    }
+    // The well and lake nodes.
+    if (c.nW + c.nL >= 1) {
+        wellAndLakeNodeTerms(a, status);
+        if (status != 0) return fail();
+    }
+    GEOTIME(2, "sovtkr");
+}

@@ -1,0 +1,327 @@
+// Conductances between finite volumes, the leakage through separating
+// layers and the density-driven flows of the grid connections.
+//
+// A connection between two volumes carries the harmonic mean of their
+// conductivities over the distance of their centres, times the mean
+// saturated thickness and the face width (horizontal), or the series of the
+// two half-thicknesses (vertical). A volume of no thickness or of no
+// conductivity passes nothing: its connections are 0, never an infinite or
+// undefined value.
+#include <algorithm>
+#include <cmath>
+
+#include "geodata.h"
+#include "subbld.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+constexpr double kSmallest = 1e-15;        // smallest conductivity and conductance
+constexpr double kNonDarcyScale = 1.2160246e-5;
+
+// Half the saturated height a of a volume of thickness T, at most T / 2.
+double halfSaturated(double a, double T) {
+    if (a >= T) return T / 2.0;
+    return a > 0.0 ? a / 2.0 : 0.0;
+}
+
+// The conductivity raised to the smallest; 0 when it is not positive (or
+// not a number), so that such a volume passes nothing.
+double raised(double k) {
+    return k > 0.0 ? std::max(k, kSmallest) : 0.0;
+}
+
+// The six neighbour lists of a volume (1-based volume).
+struct Lists {
+    int32_t start = 0;
+    std::array<int32_t, 6> count{};
+};
+Lists lists(std::span<const int32_t> indst, int32_t v) {
+    const int32_t* r = &indst[static_cast<size_t>(v - 1) * 8];
+    return {r[0], {r[1], r[2], r[3], r[4], r[5], r[6]}};
+}
+
+}  // namespace
+
+void SOVCRB(std::span<const double> head, std::span<double> conductance, std::span<const float> bottom,
+            std::span<const float> thickness, std::span<float> floor, std::span<float> kf,
+            std::span<const float> kfs, std::span<const float> kfv, std::span<const float> leak,
+            std::span<const float> fault, std::span<float> kfd, std::span<float> kfed, std::span<const float> ne,
+            std::span<const float> ns, std::span<const int32_t> indst, std::span<const int32_t> index,
+            std::span<const double> rho, int32_t nsub, int32_t& status) {
+    status = 0;
+    int32_t countStatus = 0;
+    const FlowCounts c = flowCounts(countStatus);
+    const int32_t N = c.ngrid;
+    const size_t base = static_cast<size_t>(c.mW + c.mL);
+    const std::vector<float>& dx = DIVIERDATA.dxfv;
+    const std::vector<float>& dy = DIVIERDATA.dyfv;
+    const double w = (MODEL_SPOOL.m == 1 || MODEL_SPOOL.n == 1) ? 0.001 : 0.01;
+    FLOW_STATE.minimumSaturation = w;
+    const bool contact = RUN.control.advanc;
+    const bool nonDarcy = RUN.control.darcy && !kfed.empty();
+    const bool three = nsub == 3;
+    const size_t faults = fault.size();
+
+    auto total = [&](int32_t v) -> double {
+        const size_t i = static_cast<size_t>(v - 1);
+        if (!three) return thickness[i];
+        return static_cast<double>(thickness[3 * i]) + thickness[3 * i + 1] + thickness[3 * i + 2];
+    };
+    auto h = [&](int32_t v) { return head[static_cast<size_t>(v - 1)]; };
+    auto z = [&](int32_t v) { return static_cast<double>(bottom[static_cast<size_t>(v - 1)]); };
+    auto saturated = [&](int32_t v) {
+        const double a = h(v) - z(v);
+        return a < w ? 0.0 : a;
+    };
+    auto density = [&](int32_t a, int32_t b) {
+        if (rho.empty()) return 1.0;
+        return (rho[static_cast<size_t>(a - 1)] + rho[static_cast<size_t>(b - 1)]) / 2000.0;
+    };
+    auto faultFactor = [&](size_t e) { return e <= faults ? static_cast<double>(fault[e - 1]) : 1.0; };
+
+    // 1. Effective conductivity of the saturated part of three sub-layers.
+    if (three) {
+        std::fill(kfd.begin(), kfd.begin() + N, 0.0f);
+        for (int32_t v = 1; v <= N; ++v) {
+            const size_t i = static_cast<size_t>(v - 1);
+            const double b = h(v) - z(v);
+            const double t1 = thickness[3 * i], t2 = thickness[3 * i + 1], t3 = thickness[3 * i + 2];
+            const double k1 = kfs[3 * i], k2 = kfs[3 * i + 1], k3 = kfs[3 * i + 2];
+            const double wet = std::min(b, t1 + t2 + t3);
+            if (b <= 0.0 || !(wet > 0.0)) {
+                kf[i] = static_cast<float>(k1);
+                continue;
+            }
+            const double b1 = std::min(b, t1);
+            const double b2 = std::max(0.0, std::min(b - t1, t2));
+            const double b3 = std::max(0.0, std::min(b - t1 - t2, t3));
+            kf[i] = static_cast<float>((k1 * b1 + k2 * b2 + k3 * b3) / wet);
+        }
+    }
+    auto K = [&](int32_t v) { return raised(kf[static_cast<size_t>(v - 1)]); };
+
+    // 3. Horizontal connections; the forward entries and connections of the
+    // volumes above are only counted here.
+    size_t e = 0, k = 0;
+    for (int32_t i = 1; i <= N; ++i) {
+        const Lists l = lists(indst, i);
+        const double Ti = total(i), ai = saturated(i), hi = h(i), Ki = K(i);
+        const size_t iv = static_cast<size_t>(i - 1);
+        int32_t p = l.start;
+        for (int32_t list = 0; list < 2; ++list) {
+            const bool xDirection = list == 0;
+            for (int32_t q = 0; q < l.count[static_cast<size_t>(list)]; ++q, ++p) {
+                ++e;
+                const int32_t M = index[static_cast<size_t>(p - 1)];
+                if (M <= 0) continue;
+                ++k;
+                const size_t mv = static_cast<size_t>(M - 1);
+                const double TM = total(M), aM = saturated(M), hM = h(M), KM = K(M);
+                double S = halfSaturated(ai, Ti) + halfSaturated(aM, TM);
+                if (bottom[iv] == floor[iv] && ai <= w && hM < hi) S = 0.0;
+                if (bottom[mv] == floor[mv] && aM <= w && hi < hM) S = 0.0;
+                const double di = xDirection ? dx[iv] : dy[iv], dM = xDirection ? dx[mv] : dy[mv];
+                const double W = xDirection ? std::min(dy[iv], dy[mv]) : std::min(dx[iv], dx[mv]);
+                const double denominator = Ki * dM + KM * di;
+                double G = Ki > 0.0 && KM > 0.0 && denominator > 0.0 ? 2.0 * Ki * KM / denominator : 0.0;
+                const double u = density(i, M);
+                FLOW_STATE.densityFactor = u;
+                if (nonDarcy) {
+                    const double nei = ne[iv], neM = ne[mv];
+                    const double pi = nei + ns[iv] > 0.0 ? Ki / (nei + ns[iv]) : 0.0;
+                    const double pM = neM + ns[mv] > 0.0 ? KM / (neM + ns[mv]) : 0.0;
+                    const double sd = pi * dM + pM * di;
+                    const double Gs = sd > 0.0 ? 2.0 * pi * pM / sd : 0.0;
+                    const double P = (di * nei + dM * neM) / (di + dM);
+                    const double F =
+                        P > 0.0 ? 1.0 + 0.3 * std::fabs(hi - hM) * G * std::sqrt(G / kNonDarcyScale) / (P * P) : 1.0;
+                    G /= F;
+                    kfed[e - 1] = static_cast<float>(Gs / F);
+                }
+                conductance[base + k - 1] = faultFactor(e) * S * u * W * G;
+            }
+        }
+        for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
+            ++e;
+            if (index[static_cast<size_t>(p - 1)] > 0) ++k;
+        }
+    }
+
+    // 4. Vertical connections to the volumes above.
+    e = 0;
+    k = 0;
+    for (int32_t i = 1; i <= N; ++i) {
+        const Lists l = lists(indst, i);
+        int32_t p = l.start;
+        for (int32_t q = 0; q < l.count[0] + l.count[1]; ++q, ++p) {
+            ++e;
+            if (index[static_cast<size_t>(p - 1)] > 0) ++k;
+        }
+        const size_t iv = static_cast<size_t>(i - 1);
+        const double Ti = total(i), zi = z(i), hi = h(i);
+        for (int32_t q = 0; q < l.count[2]; ++q, ++p) {
+            ++e;
+            const int32_t L = index[static_cast<size_t>(p - 1)];
+            if (L <= 0) continue;
+            ++k;
+            const size_t lv = static_cast<size_t>(L - 1);
+            const double zL = z(L), hL = h(L), TL = total(L);
+            const bool gap = zi + Ti <= zL - 0.01;
+            double N1 = 0.0;
+            if (Ti > 0.0) {
+                if (contact) {
+                    if (!gap && !three) {
+                        const double Ki = K(i), KL = K(L);
+                        if (Ki > 0.0 && KL > 0.0) N1 = 2.0 * Ki * KL / (Ti * (Ki + KL));
+                    } else if (!gap) {
+                        const size_t a = 3 * iv, b = 3 * lv;
+                        const double P = raised(thickness[a + 2] > 0.0f   ? kfs[a + 2]
+                                                : thickness[a + 1] > 0.0f ? kfs[a + 1]
+                                                                          : kfs[a]);
+                        const double Q = raised(thickness[b] > 0.0f       ? kfs[b]
+                                                : thickness[b + 1] > 0.0f ? kfs[b + 1]
+                                                                          : kfs[b + 2]);
+                        if (P > 0.0 && Q > 0.0) N1 = 2.0 * P * Q / (Ti * (P + Q));
+                    }
+                } else {
+                    const double P = raised(kfv[iv]);
+                    if (!gap) {
+                        N1 = P / Ti;
+                    } else if (!leak.empty() && leak[lv] > 0.0f && std::max(hi, hL) > zL + 0.1 && P > 0.0) {
+                        const double lambda = std::max<double>(leak[lv], kSmallest);
+                        N1 = lambda * P / (Ti * lambda + (zL - zi - Ti) * P);
+                        if (hi < zL) N1 = N1 * (hL - zL) / (hL - hi);
+                    }
+                }
+            }
+            if (nonDarcy) {
+                const double Pm = (Ti * ne[iv] + TL * ne[lv]) / (Ti + TL);
+                if (Pm > 0.0)
+                    N1 = N1 / (1.0 + 0.3 * std::fabs(hi - hL) * N1 * std::sqrt(N1 / kNonDarcyScale) / (Pm * Pm));
+                kfed[e - 1] = static_cast<float>(N1);
+            }
+            const double N2 = N1 * faultFactor(e);
+            kfd[lv] = static_cast<float>(Ti * N2);
+            if (Ti * N2 > kSmallest) {
+                const double u = density(i, L);
+                FLOW_STATE.densityFactor = u;
+                const double Ai = static_cast<double>(dx[iv]) * dy[iv], AL = static_cast<double>(dx[lv]) * dy[lv];
+                conductance[base + k - 1] = std::min(Ai, AL) * N2 * u;
+            } else {
+                conductance[base + k - 1] = 0.0;
+                floor[lv] = bottom[lv];
+            }
+        }
+    }
+}
+
+void runConductances(int32_t& status) {
+    status = 0;
+    inBlock("sovcrb", status, [&]() {
+        const bool three = exists("divdzm");
+        auto head = MEMORYMOD::lockView<const double>("solh", status);
+        auto conductance = MEMORYMOD::lockView<double>("solad", status);
+        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
+        auto thickness = MEMORYMOD::lockView<const float>(three ? "divdzm" : "divdz", status);
+        auto floor = MEMORYMOD::lockView<float>("divzmn", status);
+        auto kf = MEMORYMOD::lockView<float>(three ? "sovkf" : "pavkf", status);
+        auto kfs = three ? MEMORYMOD::lockView<const float>("pavkfs", status) : std::span<const float>{};
+        auto kfv = MEMORYMOD::lockView<const float>(three ? "pavkfv" : "pavkf", status);
+        auto leak = optionalView<const float>("pavleak", status);
+        auto fault = MEMORYMOD::lockView<const float>("pavsto", status);
+        auto kfd = MEMORYMOD::lockView<float>("sovkfd", status);
+        auto kfed = RUN.control.darcy ? MEMORYMOD::lockView<float>("sovkfed", status) : std::span<float>{};
+        auto ne = MEMORYMOD::lockView<const float>(exists("sovne") ? "sovne" : "pavne", status);
+        auto ns = RUN.control.darcy ? MEMORYMOD::lockView<const float>("pavns", status) : std::span<const float>{};
+        auto indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+        auto index = MEMORYMOD::lockView<const int32_t>("divindex", status);
+        auto rho = optionalView<const double>("trarho8", status);
+        if (status != 0) return false;
+        SOVCRB(head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns, indst,
+               index, rho, three ? 3 : 1, status);
+        return status == 0;
+    });
+}
+
+void SOVTKL(std::span<const float> leak, std::span<const int32_t> indst, std::span<const int32_t> index,
+            std::span<const double> head, std::span<const float> bottom, std::span<const float> thickness,
+            std::span<const float> area, std::span<const float> ne, std::span<float> flow, double dt,
+            int32_t& status) {
+    status = 0;
+    const int32_t N = static_cast<int32_t>(std::min(leak.size(), indst.size() / 8));
+    for (int32_t i = 1; i <= N; ++i) {
+        const size_t iv = static_cast<size_t>(i - 1);
+        const double lambda = leak[iv];
+        if (!(lambda > 0.0)) continue;
+        const Lists l = lists(indst, i);
+        const int32_t first = l.start + l.count[0] + l.count[1] + l.count[2] + l.count[3] + l.count[4];
+        for (int32_t p = first; p < first + l.count[5]; ++p) {
+            const int32_t k = index[static_cast<size_t>(p - 1)];
+            if (k <= 0) continue;
+            const size_t kv = static_cast<size_t>(k - 1);
+            const double Hi = head[iv], Hk = head[kv], zi = bottom[iv], zk = bottom[kv];
+            const double topK = zk + thickness[kv];
+            const double D = zi - topK;
+            if (!(D > 0.0)) continue;  // no separating layer between them
+            const double Ai = area[iv];
+            double q = 0.0;
+            if (Hi > zi + 0.1) {
+                q = Ai * lambda * (Hi - (Hk > topK ? Hk : topK)) / D;
+            } else if (Hk > zi) {
+                q = Ai * lambda * (zi - Hk) / D;
+            }
+            if (q > 0.0) {
+                const double wet = std::max(0.0, std::min<double>(Hi - zi, thickness[iv]));
+                q = std::min(q, 0.5 * ne[iv] * Ai * wet / dt);
+            } else if (q < 0.0) {
+                const double wet = std::max(0.0, std::min<double>(Hk - zk, thickness[kv]));
+                q = std::max(q, -0.5 * ne[kv] * area[kv] * wet / dt);
+            }
+            flow[kv] = static_cast<float>(flow[kv] + q);
+            flow[iv] = static_cast<float>(flow[iv] - q);
+        }
+    }
+}
+
+void SOVRHO(std::span<const int32_t> connections, std::span<const double> conductance,
+            std::span<const float> density, std::span<const double> density8, std::span<const double> head,
+            std::span<const float> bottom, std::span<float> flow, int32_t& status) {
+    status = 0;
+    int32_t countStatus = 0;
+    const FlowCounts c = flowCounts(countStatus);
+    std::fill(flow.begin(), flow.end(), 0.0f);
+    const int32_t d = c.offset();
+    for (int32_t k = c.mW + c.mL + 1; k <= c.m; ++k) {
+        const size_t kk = static_cast<size_t>(k - 1);
+        const double C = conductance[kk];
+        if (!(C > 0.0)) continue;
+        const size_t i = static_cast<size_t>(connections[2 * kk] - d - 1);
+        const size_t j = static_cast<size_t>(connections[2 * kk + 1] - d - 1);
+        const double ai = head[i] - bottom[i], aj = head[j] - bottom[j];
+        if (!(ai > 0.0 && aj > 0.0)) continue;
+        const double ri = density8.empty() ? density[i] : density8[i];
+        const double rj = density8.empty() ? density[j] : density8[j];
+        if (std::fabs(ri - rj) > 0.001) flow[kk] = static_cast<float>((ri - rj) * C * (ai + aj) / (ri + rj));
+    }
+}
+
+void runDensityFlows(int32_t& status) {
+    status = 0;
+    int32_t countStatus = 0;
+    if (!exists("sovrho") || flowCounts(countStatus).m < 1) return;
+    inBlock("sovrho", status, [&]() {
+        auto solind = MEMORYMOD::lockView<const int32_t>("solind", status);
+        auto solad = MEMORYMOD::lockView<const double>("solad", status);
+        auto rho8 = optionalView<const double>("trarho8", status);
+        auto rho = rho8.empty() ? MEMORYMOD::lockView<const float>("pavrho", status) : std::span<const float>{};
+        auto head = MEMORYMOD::lockView<const double>("solh", status);
+        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
+        auto flow = MEMORYMOD::lockView<float>("sovrho", status);
+        if (status != 0) return false;
+        SOVRHO(solind, solad, rho, rho8, head, bottom, flow, status);
+        return true;
+    });
+}

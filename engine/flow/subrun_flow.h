@@ -1,0 +1,494 @@
+// Flow equations of one step: the boundary conditions of a flow step, the
+// coefficients of a sub-step (conductances, recharge, storage, boundary
+// terms), the diagonal and right-hand side with the given heads, the solve
+// step with the evaluations after each solve, and the flow rates of a
+// sub-step.
+//
+// System nodes (1-based): wells 1 .. nW, lakes nW + 1 .. nW + nL, grid volume
+// v as nW + nL + v. Connections 1 .. mW join wells, mW + 1 .. mW + mL lakes
+// to grid volumes; the grid connections follow in the order of the forward
+// entries of the neighbour lists ("divindst", "divindex"). Equation i reads
+//   (sold(i) + sum of solad(k) touching i) x(i) - sum solad(k) x(j) = solrs(i).
+// Units: m, s, m3/s; conductances and storage coefficients m2/s.
+//
+// Per-node working arrays of a sub-step: "sovd" (double, n x 2: storage
+// coefficient, divided by the sub-step length later; other own terms),
+// "sovrs" (double, n x 3: storage constant; flows at the start of the
+// sub-step; rates of change of flows), "sovhr1" (real, n x 2: given head of a
+// node, not above -1e35 where the head is free, and its rate of change) and
+// "sovzus" (integer, 2 x ngrid: sub-layer state at the start of the sub-step
+// and now: 0 dry, 1 to 3 water table in that sub-layer, 4 confined).
+//
+// A negative value in "solad" is -1e-20 times a conductance whose coupling
+// SOVDT moved to the right-hand side because one end has a given head;
+// multiplying by -1e20 gives it back.
+//
+// Markers: a value not above -1e35 is not given, a limit of 1e35 or more is
+// no limit; -1e38 is written for "none", 1e38 for "no upper limit".
+//
+// The routines are built in one file per topic: subrun_state.cpp (shared
+// state, counts, services), subrun_conductances.cpp, subrun_storage.cpp,
+// subrun_sovdt.cpp, subrun_solve.cpp, subrun_heads.cpp, subrun_boundaries.cpp,
+// subrun_series.cpp, subrun_boundary_terms.cpp, subrun_boundary_eval.cpp,
+// subrun_recharge.cpp, subrun_recharge_methods.cpp, subrun_rates.cpp; the
+// steps of wells, lakes and rivers that are not built yet are in
+// subrun_pending.cpp.
+//
+// Failures: a positive status after a catalog message, the routine's own
+// lower-case name added to the traceback.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runsettings.h"
+
+// ===========================================================================
+// Counts, shared state and services
+// ===========================================================================
+
+// Counts of the equation system of the current model.
+struct FlowCounts {
+    int32_t ngrid = 0;       // grid finite volumes
+    int32_t nW = 0, nL = 0;  // well and lake nodes
+    int32_t nB = 0;          // boundary conditions (rows 1 .. nB of "georbn" and "georbg")
+    int32_t nR = 0;          // river objects (after the lakes in "georbn")
+    int32_t n = 0;           // system nodes: nW + nL + ngrid
+    int32_t m = 0;           // connections (elements of "solad"; 0 without it)
+    int32_t mW = 0, mL = 0;  // well and lake connections (from "bgvnrb")
+    int32_t offset() const { return nW + nL; }
+};
+// The counts from the discretisation, the boundary input, "bgvnrb" and
+// "solad". status: a failing read of "bgvnrb".
+FlowCounts flowCounts(int32_t& status);
+
+// Overflow exchange of a coupled surface-water model ("#grimex" 2 or 3): per
+// coupled river section the water depths at the start and the end of the
+// interval, a base elevation, and the infiltration the seepage boundaries
+// hand back.
+struct OverflowExchange {
+    int32_t sections = 0;             // coupled river sections (counted by the river build)
+    std::vector<float> depths;        // 2 per section: start, end
+    std::vector<float> base;          // per section
+    std::vector<float> infiltration;  // per section
+};
+
+// State of the flow equations that lives from one call to the next for the
+// whole run. The flow time stepping allocates the lists (the steps here size
+// them when they find them too short) and sets the first-sub-step flag and
+// the pass of the non-linear iteration.
+struct FlowState {
+    // Boundary state list: the current state of every boundary condition
+    // (negative: the same state switched off).
+    std::vector<int32_t> boundaryStates;
+    // Well and waters state list: one integer per well and lake node (1 =
+    // switched off).
+    std::vector<int32_t> nodeStates;
+    // Set before the first sub-step of an output interval, cleared after
+    // each completed sub-step.
+    bool firstSubStep = true;
+    // Pass of the non-linear iteration: 0 coarse, 1 final, 2 extra final
+    // pass with horizontal wells.
+    int32_t pass = 0;
+    double rechargeVolume = 0.0;     // recharge volume of the sub-steps, m3 (read and cleared by the balance)
+    double cutRechargeVolume = 0.0;  // recharge cut where heads rose above ground, m3
+    double baseflow = 0.0;           // "Baseflow" total
+    double baseflowArcegmo = 0.0;    // "Baseflow to ArcEGMO" total
+    // Centre of the volume of the last one-time parameter change (kind g);
+    // the first value stays below -5e37 until one happens.
+    std::array<double, 2> changePosition{-1e38, -1e38};
+    OverflowExchange overflow;
+    // River key points (their flows lead the boundary flows of the baseflow
+    // total) and the ArcEGMO exchange entries, each with up to two boundary
+    // conditions (0 = none).
+    int32_t keyPoints = 0;
+    std::vector<std::array<int32_t, 2>> arcegmoEntries;
+    std::string callbackAction = std::string(30, ' ');  // action word of the coupling callback
+
+    // Conductances: minimum saturated thickness and density factor.
+    double minimumSaturation = 0.01;
+    double densityFactor = 1.0;
+    // Boundary conductance step: true until its first call of the run.
+    bool boundaryConductanceFirst = true;
+    // Boundary step: arrays not defined yet, and the first call of its worker.
+    bool boundaryArraysDefined = false;
+    bool boundaryFirstCall = true;
+    // Substitutes of the series markers set by the last condition that set
+    // them: volume bottom, volume top, current head.
+    std::array<float, 3> markerSubstitutes{};
+    // Series buffer shared by the series lookups (allocated once).
+    std::vector<float> seriesTimes, seriesValues;
+    // Solve step: waters phase and repeat flag, status of the evaluations.
+    int32_t watersPhase = 1;
+    bool watersRepeat = false;
+    int32_t stepStatus = 0;
+    // Head evaluation: the change of the last evaluation that ran the state
+    // loop, and the recharge cuts of the sub-step.
+    float lastStateChange = 0.0f;
+    int32_t rechargeCuts = 0;
+    // Flow rates: heads below -500 m were reported.
+    bool lowHeadsReported = false;
+    // Soil-water balance: climate series position.
+    bool climateFirstCall = true;
+    int32_t climateFirstRow = 0, climateRows = 0, climateIndex = 2;
+    std::vector<float> climateTimes;
+};
+extern FlowState FLOW_STATE;
+// Returns the state to its start (tests, and a run that starts anew).
+void resetFlowState();
+
+// Routines of the couplings and of the unsaturated zone that the flow
+// equations call; their owners install them. A step that needs one that is
+// not installed shows SOVIER 300 and fails.
+struct FlowServices {
+    // The Hydro_AS coupling is configured.
+    bool (*hydroAsCoupling)() = nullptr;
+    // Wetted area and mean water level of the element of boundary condition j
+    // at the groundwater head h.
+    void (*calcEffectVals)(int32_t j, float h, float& area, float& level) = nullptr;
+    // Seepage through the unsaturated zone below a boundary (see SOVTKR):
+    // volume, boundary head (may be replaced), conductance, heads of the grid
+    // volumes, "divz", "divdz", "divdf", conductivity, "divindst",
+    // "divindex", "pavboden", "sovwsag", dt; out: code (2 disconnected, 3
+    // connected), infiltration leaving the boundary, seepage reaching the
+    // groundwater (m3/s), receiving volume, status.
+    void (*ravsick)(int32_t volume, float& hb, float c, std::span<const float> heads, std::span<const float> z,
+                    std::span<const float> dz, std::span<const float> area, std::span<const float> kf,
+                    std::span<const int32_t> indst, std::span<const int32_t> index,
+                    std::span<const int32_t> soil, std::span<float> store, float dt, int32_t& code,
+                    float& infiltration, float& seepage, int32_t& receiver, int32_t& status) = nullptr;
+    // Slices of the unsaturated-zone store "sovwsag" per volume.
+    int32_t seepageSlices = 0;
+    // Whether a time-limited head condition (kind t) is switched on in a row
+    // of the output-time list; without it such conditions are always on.
+    bool (*timeLimitedActive)(int32_t condition, int32_t row) = nullptr;
+    // Channel exchange with a coupled surface-water model: hands the heads
+    // over and adds each volume's channel discharge to "sovqk" and column 2
+    // of "sovrs".
+    void (*grimexk)(std::span<const float> z, std::span<const float> dz, std::span<const float> heads,
+                    std::span<float> channel, std::span<double> sovrs, double tNow, double dt, int32_t offset,
+                    CallbackFn callback, int32_t& status) = nullptr;
+};
+extern FlowServices FLOW_SERVICES;
+
+// Shows SOVIER 300 for a step that this program does not hold (its name in
+// upper case) and sets the status.
+void flowStepMissing(std::string_view name, int32_t& status);
+
+// Rates and times of the recharge time factors: 0 none, 1 factor series
+// (times and factors), 2 periodic factors (equal parts of the year).
+struct RechargeFactors {
+    int32_t mode = 0;
+    std::span<const float> times, factors;
+};
+// The factors in force: the factor series of the recharge input when it is
+// set, else the periodic factors of "#period".
+RechargeFactors rechargeFactors();
+
+// ===========================================================================
+// Conductances between finite volumes
+// ===========================================================================
+
+// Conductances of all grid connections (grid part of "solad"), effective
+// conductivity of three sub-layers ("sovkf", written through kf), vertical
+// contact conductivity below each volume ("sovkfd"), non-Darcy factors
+// ("sovkfed", per forward entry, empty when the switch is off) and the head
+// floor raised to the bottom where the contact below carries nothing.
+// nsub 1: thickness "divdz", kf "pavkf", kfs unused, kfv "pavkf"; nsub 3:
+// thickness "divdzm", kf "sovkf", kfs "pavkfs", kfv "pavkfv". leak may be
+// empty (no separating layers); rho empty without "trarho8". A volume of no
+// thickness or a conductivity of 0 gives a connection of 0. Status 0.
+void SOVCRB(std::span<const double> head, std::span<double> conductance, std::span<const float> bottom,
+            std::span<const float> thickness, std::span<float> floor, std::span<float> kf,
+            std::span<const float> kfs, std::span<const float> kfv, std::span<const float> leak,
+            std::span<const float> fault, std::span<float> kfd, std::span<float> kfed, std::span<const float> ne,
+            std::span<const float> ns, std::span<const int32_t> indst, std::span<const int32_t> index,
+            std::span<const double> rho, int32_t nsub, int32_t& status);
+// The conductance step of a sub-step in its block "sovcrb": looks up the
+// arrays and runs SOVCRB. A failing look-up leaves its status (the caller
+// adds its own name).
+void runConductances(int32_t& status);
+
+// Leakage through separating layers: explicit flows between a volume and the
+// volumes below it, added to flow ("sovq"), each at most half the drainable
+// water of the giving volume per sub-step of dt seconds.
+void SOVTKL(std::span<const float> leak, std::span<const int32_t> indst, std::span<const int32_t> index,
+            std::span<const double> head, std::span<const float> bottom, std::span<const float> thickness,
+            std::span<const float> area, std::span<const float> ne, std::span<float> flow, double dt,
+            int32_t& status);
+
+// Density-driven flow of every grid connection from its first to its second
+// node ("sovrho"); density8 ("trarho8") may be empty.
+void SOVRHO(std::span<const int32_t> connections, std::span<const double> conductance,
+            std::span<const float> density, std::span<const double> density8, std::span<const double> head,
+            std::span<const float> bottom, std::span<float> flow, int32_t& status);
+// The density step in its block "sovrho" (when "sovrho" exists and m >= 1).
+void runDensityFlows(int32_t& status);
+
+// ===========================================================================
+// Storage terms and the coefficient pass
+// ===========================================================================
+
+// The coefficient pass of a sub-step: clears "sovd" and "sovrs", runs the
+// recharge step, the channel exchange, the storage terms, the boundary
+// conductances and the terms of boundary conditions, wells and lakes.
+// Times in s: interval start and end, start of the sub-step, its length.
+void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> solad, double tStart, double tEnd,
+           double tNow, double dt, int32_t nsub, int32_t offset, int32_t mWL, CallbackFn callback,
+           int32_t& status);
+// Storage coefficient and constant of every grid volume (columns 1 of
+// "sovd" and "sovrs") and its state in "sovzus"; drained volumes that cannot
+// drain further get their start head raised to their bottom.
+void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32_t offset, int32_t& status);
+// Leakage factors of the lake elements for the sub-step (block "sovlrg",
+// when there are lakes): BRVLG8 for every lake in turn, its elements
+// following one another behind the well elements in "bgvinl" and "brvlrg".
+void lakeLeakageFactors(int32_t& status);
+// Time-weighted mean of the flows of a sub-step (block "sovvrs"): "sovvrt"
+// receives w "sovvr" on the first sub-step of the interval and adds it
+// later, w = dt / (tEnd - tStart).
+void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status);
+
+// ===========================================================================
+// Diagonal, right-hand side and given heads
+// ===========================================================================
+
+// The diagonal "sold" and right-hand side "solrs" of one solve: storage
+// terms divided by dtdiv, rate terms multiplied by dtmul, density flows of
+// connections mskip + 1 .. m, the copies "sovdm" and "sovrsm" before any
+// head is imposed (when nfix is not 0), then the given heads with their
+// couplings moved to the neighbours' right-hand sides (marked in solad).
+// pipeelev and pipeadd hold mW values ("bgvbso", "sovdrv"; empty when the
+// array does not exist); rho is "sovrho" or empty.
+void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::span<const double> sovrs,
+           std::span<double> solad, std::span<const float> sovhr1, std::span<const float> pipeelev,
+           std::span<const float> pipeadd, std::span<const float> rho, std::span<double> sold,
+           std::span<double> solrs, double dtdiv, double dtmul, int32_t m, int32_t n, int32_t nfix, int32_t mskip,
+           int32_t& status);
+// SOVDT in its block "sovdt" with the named arrays, dt for both times.
+void runSovdt(double dt, int32_t& status);
+
+// ===========================================================================
+// Solve step and the evaluations after it
+// ===========================================================================
+
+// Status codes of the solve step (the largest met is returned).
+constexpr int32_t kRechargeCut = 2;
+constexpr int32_t kStateChanged = 4;
+constexpr int32_t kConditionSwitched = 8;
+constexpr int32_t kWatersRepeat = 10;
+constexpr int32_t kLakeLevelMoved = 12;
+constexpr int32_t kChangeTooLarge = 16;
+constexpr int32_t kLakeOutOfRange = 18;
+constexpr int32_t kSolverFailed = 20;
+
+// One non-linear iteration: solver choice and solve, then the level nodes,
+// waters, lake coupling, boundary evaluation and head evaluation.
+//  solind, solx   the named arrays (solx: start heads in, solution out)
+//  work           nW + nL doubles for the level-node step
+//  watersValue    passed to the waters evaluation
+//  t5, t6         the sub-step length (twice)
+//  admissible     admissible head change (1e35 unlimited); 0 after a failed solve
+//  largest        out: largest head change
+//  tolerance      solver tolerance in; largest change after a failed solve
+//  nsub           sub-layers per volume (1 or 3)
+//  iteration      iteration number from 1
+//  switches       switch counter of boundary and lake conditions
+//  node           out: node of the largest change
+//  code           in/out: status code (above)
+//  solverIterations out
+//  lakeRepeats    counter of lake-level repeats
+//  status         error status
+void SOVLSG(std::span<const int32_t> solind, std::span<double> solx, std::span<double> work, double watersValue,
+            double t5, double t6, float& admissible, float& largest, float& tolerance, int32_t nsub,
+            int32_t iteration, int32_t& switches, int32_t& node, int32_t& code, int32_t& solverIterations,
+            int32_t& lakeRepeats, int32_t& status);
+
+// Boundary evaluation after the solve: node balances, boundary heads and
+// flows, and switches between head control and flow limits (code 8). See
+// subrun_boundary_eval.cpp.
+void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::span<float> heads,
+            std::span<float> flows, std::span<const int32_t> volumes, std::span<float> H, std::span<float> F,
+            std::span<const float> conductance, std::span<double> balance, std::span<const double> d,
+            std::span<const double> rs, std::span<const int32_t> solind, std::span<const double> solad,
+            std::span<double> sovd, std::span<double> sovrs, std::span<const float> floor,
+            std::span<float> sovhr1, double t5, double t6, int32_t& code, int32_t& switches, int32_t& status);
+
+// Arrays of the head evaluation (see subrun_heads.cpp).
+struct HeadArrays {
+    std::span<const float> thickness;  // nsub per volume
+    std::span<const float> bottom, floor;
+    std::span<int32_t> states;  // "sovzus"
+    std::span<double> solh;
+    std::span<const double> solh0;
+    std::span<double> solx;
+    std::span<const float> ground;    // "pavgela" (may be empty)
+    std::span<const float> porosity;  // nsub per volume
+    std::span<const float> s0, area;
+    std::span<const std::byte> dryFlags;  // "pavlluft", one byte per volume (may be empty)
+    std::span<double> sovd, sovrs;
+    std::span<float> sovq, sovqgw;  // sovqgw may be empty
+    std::span<const int32_t> volumes;  // "ravinr" (may be empty)
+    std::span<float> flows;            // "ravvri"
+    std::span<const float> sovhrm, sovvrm;
+};
+// Head evaluation: the largest head change of the grid volumes, the
+// sub-layer states with their storage terms, and the recharge cut where the
+// head rose above ground.
+void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int32_t iteration, float& largest,
+            int32_t& node, int32_t& code, int32_t& status);
+
+// ===========================================================================
+// Boundary conditions per step and their series
+// ===========================================================================
+
+// The boundary conditions of the coming flow step: "ravhql" (kind), "ravinr"
+// (volume), "ravhri" (2 x nB heads), "ravvri" (2 x nB flows), "ravlri"
+// (leakance) from the records, series and heads at the start of the step.
+void RAVIER(CallbackFn callback, int32_t& status);
+// The worker of RAVIER.
+void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span<int32_t> volumes,
+            std::span<float> heads, std::span<float> flows, std::span<float> leakance, std::span<float> raveig,
+            std::span<const float> sovha, std::span<const float> bottom, std::span<const float> dz,
+            std::span<const float> previous, std::span<const float> factors, int32_t& status);
+
+// Values of the head or flow series of the boundary whose record is given,
+// at t1 and t2; -1e38 for both where the series gives none.
+void RAVRD(std::string_view name, std::span<const int32_t> record, float t1, float t2, float& value1,
+           float& value2, int32_t& status);
+// The concentration series of the boundary, one value per component at t1
+// and t2; 0 where the series gives none.
+void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, float t2, std::span<float> values1,
+            std::span<float> values2, int32_t& status);
+
+// ===========================================================================
+// Boundary conductances, boundary terms and seepage
+// ===========================================================================
+
+// Conductance of boundaries of kinds 1 and 2 from the aquifer at the face
+// ("sovlr"); 0 for other kinds and volumes without a face factor.
+void SOVLR(std::span<const int32_t> kinds, std::span<const int32_t> volumes, std::span<const float> heads,
+           std::span<const float> flows, std::span<const float> sovh, std::span<const float> bottom,
+           std::span<const float> thickness, std::span<const float> kf, std::span<const float> face,
+           std::span<float> conductance, double tStart, double tEnd, double tNow, double dt, int32_t& status);
+
+// Arguments of SOVTKR in their order (arrays that do not exist are empty).
+struct SovtkrArguments {
+    std::span<double> sovd, sovrs, solad;
+    std::span<float> sovhr1;
+    std::span<int32_t> kinds, givenHead;  // work: working kind and given-head flag per boundary
+    std::span<float> ravhri, ravvri;
+    std::span<const float> bgvefuo;
+    std::span<float> ravlri;
+    std::span<const int32_t> ravinr, bgvnrb;
+    std::span<const float> brvhrg, brvvrg, brvlrg;
+    std::span<const int32_t> bgvinl;
+    std::span<const float> sovh, divz;
+    std::span<float> sovhrm, sovvrm, sovlr;
+    std::span<const float> bgvbso;
+    std::span<const int32_t> ravhql;  // kinds of the boundary step
+    FlowCounts counts;
+    int32_t horizontalWells = 0;
+    int32_t slices = 0;  // slices of the unsaturated-zone store per volume
+    double tStart = 0.0, tEnd = 0.0, tNow = 0.0, dt = 0.0;
+    bool channelExchange = false, overflowExchange = false;
+    CallbackFn callback = nullptr;
+};
+// The terms of every boundary condition (columns 2 and 3 of "sovd" and
+// "sovrs", the given heads "sovhr1"), their states, and the seepage of
+// seepage boundaries; then the terms of the well and lake nodes.
+void SOVTKR(const SovtkrArguments& a, int32_t& status);
+
+// ===========================================================================
+// Recharge
+// ===========================================================================
+
+// Recharge flow per grid volume ("sovq", "sovqgw", column 2 of "sovrs" for
+// the grid nodes) from the rate per area, with time factors, identification
+// factors, dry and flooded volumes, the recharge balance and the leakage
+// step. idfactor and nodelevel may be empty.
+void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<const float> idfactor,
+           std::span<const double> head, std::span<const float> bottom, std::span<const float> groundlevel,
+           std::span<float> flow, std::span<float> flowgw, std::span<const float> nodelevel, std::span<double> rhs,
+           double time, double dt, int32_t offset, bool norecharge, int32_t& status);
+// The recharge step in its block "sovgw" with the named arrays.
+void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset, int32_t& status);
+
+// The recharge method of a sub-step, chosen by the arrays that exist:
+// depth tables per class (SOVGWFI), the soil-water balance (SOVGWV),
+// recharge functions (SOVGWFU), depth tables per volume (SOVGWF), the input
+// rates, or none ("sovq" cleared). Each writes "pavgwnf".
+void runRechargeMethod(double time, double dt, int32_t& status);
+void SOVGWF(std::span<const float> groundlevel, std::span<const float> table, std::span<const float> sealed,
+            std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
+            int32_t& status);
+void SOVGWFI(std::span<const float> groundlevel, std::span<const int32_t> classes, std::span<const float> table,
+             std::span<const float> sealed, std::span<const double> head, std::span<const float> thickness,
+             std::span<float> rate, int32_t& status);
+void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functions, std::span<const double> head,
+             std::span<const float> thickness, double time, std::span<float> rate, std::span<float> lysimeter,
+             int32_t& status);
+void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes, std::span<int32_t> state,
+            std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
+            std::span<const int32_t> classrows, int32_t nclass, std::span<float> worktable, int32_t nrows,
+            float time, float dt, int32_t& status);
+// Column rule: only the highest-numbered volume with recharge in each
+// (refinement, column, row) keeps it; thin volumes get none.
+void SOVGWC(std::span<float> rate, std::span<const float> thickness, std::span<const int32_t> divizu);
+// Hand-down: recharge on a dry, nearly impermeable volume (and withdrawal
+// from any dry volume) goes to the volumes below it.
+void SOVGWD(std::span<float> rate, std::span<const double> head, std::span<const float> bottom,
+            std::span<const float> thickness, std::span<const float> kf, std::span<const int32_t> indst,
+            std::span<const int32_t> index);
+
+// ===========================================================================
+// Flow rates after the solution
+// ===========================================================================
+
+// Adds the sub-step's share dt / T of the flows to the interval
+// accumulators "sovrat", "sovratq", "sovqnach", "sovqvol", reports heads
+// below -500 m (SOLVER 80), and keeps the baseflow totals.
+void SOVRAT(std::span<const double> solad, std::span<const double> solx, std::span<const float> sovrho,
+            std::span<float> sovq, std::span<const float> sovvr, std::span<const float> sovvrl,
+            std::span<const int32_t> indst, std::span<const int32_t> index, std::span<const int32_t> ravinr,
+            std::span<int32_t> work, std::span<const int32_t> bgvinl, std::span<float> sovrat,
+            std::span<float> sovratq, std::span<float> arcegmq, std::span<const float> sovqk,
+            std::span<double> sovqnach, std::span<double> sovqvol, double dt, double T, bool first,
+            int32_t& status);
+// SOVRAT in its block "sovrat" with the named arrays.
+void runRates(double dt, double T, int32_t& status);
+
+// ===========================================================================
+// Steps of wells, lakes and rivers (see subrun_pending.cpp)
+// ===========================================================================
+
+// Level-node step of the lakes (block "sovlsv").
+void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float accuracy, int32_t& code,
+            int32_t& lakeRepeats, int32_t& status);
+// Waters evaluation of all rivers in the given phase.
+void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, float accuracy, int32_t phase,
+           int32_t& status);
+// Lake coupling after the solve (block "sovlsk"), with the pipe hydraulics
+// of horizontal wells.
+void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
+            float accuracy, int32_t& switches, int32_t& code, int32_t& status);
+// Coupling factors of the elements of one water from the heads "solh":
+// level of the water, its element volumes, heads, bottoms, thicknesses,
+// conductivities, position of its first element among the waters' elements,
+// element count, factors (out).
+void BRVLG8(float level, std::span<const int32_t> elements, std::span<const double> heads,
+            std::span<const float> bottom, std::span<const float> thickness, std::span<const float> kf,
+            int32_t start, int32_t count, std::span<float> factors, int32_t& status);
+// Terms of the well and lake nodes: the second half of SOVTKR.
+void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status);
+// Concentrations of the boundary conditions with transported components:
+// the set-up of a boundary step, and the step of condition j on volume fv
+// after its flow rules (its record, name, activity and values at t1, t2).
+void boundaryConcentrationSetUp(int32_t& status);
+void boundaryConcentrations(int32_t j, int32_t fv, std::span<int32_t> record, std::string& name, bool active,
+                            float value1, float value2, std::span<float> raveig, int32_t& status);

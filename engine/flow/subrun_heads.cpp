@@ -1,0 +1,249 @@
+// Head evaluation after a solve: the largest head change of the grid
+// volumes, the sub-layer state of every volume (dry, water table in one of
+// its sub-layers, confined) with the storage terms of a new state, and the
+// recharge cut where the head rose above ground.
+//
+// The storage of a volume is linearised in its current state: the storage
+// coefficient c and the constant I + J are chosen so that c h - (I + J) is
+// the change of the stored volume between the head at the start of the
+// sub-step (in its start state) and the head h.
+#include <algorithm>
+#include <cmath>
+
+#include "caterror.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+// Sub-layer geometry and porosities of one volume (one sub-layer: t2 = t3 = 0).
+struct Layers {
+    double zb = 0.0, t1 = 0.0, t2 = 0.0, t3 = 0.0;
+    double p1 = 0.0, p2 = 0.0, p3 = 0.0;
+    double T() const { return t1 + t2 + t3; }
+};
+
+// The new state of a volume in state s at head h (e: the head accuracy).
+int32_t newState(int32_t s, double h, const Layers& l, bool three, double e) {
+    const double top1 = l.zb + l.t1;
+    switch (s) {
+        case 0:
+            return h > l.zb + e ? 1 : 0;
+        case 1:
+            if (h < l.zb - e) return 0;
+            if (h > top1 + e) return three && l.t2 > 0.0 ? 2 : three && l.t3 > 0.0 ? 3 : 4;
+            return 1;
+        case 2:
+            if (h < top1 - e) return l.t1 > 0.0 ? 1 : 0;
+            if (h > top1 + l.t2 + e) return l.t3 > 0.0 ? 3 : 4;
+            return 2;
+        case 3:
+            if (h < top1 + l.t2 - e) return l.t2 > 0.0 ? 2 : l.t1 > 0.0 ? 1 : 0;
+            if (h > top1 + l.t2 + l.t3 + e) return 4;
+            return 3;
+        case 4: {
+            const double top = three ? top1 + l.t2 + l.t3 : top1;
+            if (h < top - e) return three && l.t3 > 0.0 ? 3 : three && l.t2 > 0.0 ? 2 : 1;
+            return 4;
+        }
+        default:
+            return s;
+    }
+}
+
+// Stored volume at h0 in the start state s: the drained part I and the
+// elastic part J.
+void startStorage(int32_t s, double h0, const Layers& l, bool three, double A, double S0, double& I, double& J) {
+    I = 0.0;
+    J = 0.0;
+    switch (s) {
+        case 1:
+            I = l.p1 * A * (h0 - l.zb);
+            break;
+        case 2:
+            I = l.p1 * A * l.t1 + l.p2 * A * (h0 - l.t1 - l.zb);
+            break;
+        case 3:
+            I = (l.p1 * l.t1 + l.p2 * l.t2) * A + l.p3 * A * (h0 - l.t1 - l.t2 - l.zb);
+            break;
+        case 4:
+            if (three) {
+                I = (l.p1 * l.t1 + l.p2 * l.t2 + l.p3 * l.t3) * A;
+                J = S0 * A * l.T() * (h0 - l.zb - l.T());
+            } else {
+                I = l.p1 * A * l.t1;
+                J = S0 * A * l.t1 * (h0 - l.t1 - l.zb);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int32_t iteration, float& largest,
+            int32_t& node, int32_t& code, int32_t& status) {
+    status = 0;
+    int32_t countStatus = 0;
+    const FlowCounts c = flowCounts(countStatus);
+    const int32_t d = c.offset(), n = c.n;
+    const size_t N = static_cast<size_t>(c.ngrid);
+    const bool three = nsub == 3;
+    const size_t layers = three ? 3 : 1;
+    FlowState& state = FLOW_STATE;
+    // 1.
+    if (iteration <= 1) state.rechargeCuts = 0;
+    auto geometry = [&](size_t v) {
+        Layers l;
+        l.zb = a.bottom[v];
+        l.t1 = a.thickness[layers * v];
+        l.p1 = a.porosity[layers * v];
+        if (three) {
+            l.t2 = a.thickness[3 * v + 1];
+            l.t3 = a.thickness[3 * v + 2];
+            l.p2 = a.porosity[3 * v + 1];
+            l.p3 = a.porosity[3 * v + 2];
+        }
+        return l;
+    };
+    // 2. Largest head change.
+    float D = 0.0f;
+    node = 0;
+    for (size_t v = 0; v < N; ++v) {
+        const size_t g = static_cast<size_t>(d) + v;
+        const double f = a.floor[v];
+        const double T = geometry(v).T();
+        if (T < kThin) {
+            a.solx[g] = f;
+            a.solh[v] = -1e38;
+            continue;
+        }
+        const double change = std::fabs(std::max(a.solh[v], f) - std::max(a.solx[g], f));
+        if (static_cast<float>(change) > D) {
+            D = static_cast<float>(change);
+            node = static_cast<int32_t>(g) + 1;
+        }
+        a.solh[v] = std::max(a.solx[g], f);
+    }
+    largest = D;
+    // 3.
+    if (code != 0 && D < 25.0f) return;
+    // 4.
+    if (D > admissible) {
+        code = std::max(code, kChangeTooLarge);
+        return;
+    }
+    // 5. Sub-layer states.
+    const double e = RUN.control.epsv;
+    if (std::max(D, state.lastStateChange) >= 0.1 * e) {
+        state.lastStateChange = D;
+        std::vector<int32_t>& conditions = state.boundaryStates;
+        for (size_t v = 0; v < N; ++v) {
+            if (a.states[2 * v] < 0) continue;
+            const size_t g = static_cast<size_t>(d) + v;
+            const int32_t gi = static_cast<int32_t>(g) + 1;
+            const Layers l = geometry(v);
+            const int32_t current = a.states[2 * v + 1];
+            int32_t s = newState(current, a.solx[g], l, three, e);
+            if (s == current) continue;
+            code = std::max(code, kStateChanged);
+            // 6. Storage terms of the new state.
+            const double A = a.area[v], S0 = a.s0[v];
+            double I = 0.0, J = 0.0, cs = 0.0;
+            startStorage(a.states[2 * v], a.solh0[v], l, three, A, S0, I, J);
+            switch (s) {
+                case 1:
+                    cs = l.p1 * A;
+                    I += l.zb * cs;
+                    break;
+                case 2:
+                    cs = l.p2 * A;
+                    I = I - l.p1 * A * l.t1 + (l.zb + l.t1) * cs;
+                    break;
+                case 3:
+                    cs = l.p3 * A;
+                    I = I - l.p1 * A * l.t1 - l.p2 * A * l.t2 + (l.t1 + l.t2 + l.zb) * cs;
+                    break;
+                case 4:
+                    if (three) {
+                        I -= (l.p1 * l.t1 + l.p2 * l.t2 + l.p3 * l.t3) * A;
+                        cs = S0 * A * l.T();
+                        J += (l.zb + l.T()) * cs;
+                    } else {
+                        I -= l.p1 * A * l.t1;
+                        cs = S0 * A * l.t1;
+                        J += (l.zb + l.t1) * cs;
+                    }
+                    break;
+                default: {
+                    // The volume falls dry: outflows it cannot give are taken
+                    // away first; then it stays at the bottom of sub-layer 1.
+                    bool kept = false;
+                    if (a.sovq[v] < 0.0f) {
+                        at(a.sovrs, n, gi, 2) -= a.sovq[v];
+                        a.sovq[v] = 0.0f;
+                        if (!a.sovqgw.empty()) a.sovqgw[v] = 0.0f;
+                        kept = true;
+                    }
+                    const int32_t volume = static_cast<int32_t>(v) + 1;
+                    for (size_t L = 0; L < a.volumes.size() && L < conditions.size(); ++L) {
+                        if (a.volumes[L] != volume) continue;
+                        int32_t& st = conditions[L];
+                        float& q1 = a.flows[2 * L];
+                        const float q2 = a.flows[2 * L + 1];
+                        if (st == 1 && q1 < 0.0f) {
+                            st = -1;
+                            at(a.sovrs, n, gi, 2) -= q1;
+                            kept = true;
+                        } else if (st == 2 && q2 < 0.0f) {
+                            st = -2;
+                            at(a.sovrs, n, gi, 2) -= q2;
+                            kept = true;
+                        } else if (st == 4 && dt * a.sovvrm[L] + a.sovhrm[L] < 0.0) {
+                            st = -4;
+                            at(a.sovrs, n, gi, 2) -= a.sovhrm[L];
+                            at(a.sovrs, n, gi, 3) -= 0.5 * a.sovvrm[L];
+                            kept = true;
+                        } else if (st == 7 && q1 < 0.0f) {
+                            at(a.sovrs, n, gi, 2) -= q1;
+                            q1 = 0.0f;
+                            a.flows[2 * L + 1] = 0.0f;
+                            kept = true;
+                        }
+                    }
+                    if (kept) {
+                        s = 1;
+                        cs = l.p1 * A;
+                        I += l.zb * cs;
+                    } else {
+                        cs = 0.0;
+                    }
+                    break;
+                }
+            }
+            a.states[2 * v + 1] = s;
+            at(a.sovd, n, gi, 1) = cs;
+            at(a.sovrs, n, gi, 1) = I + J;
+        }
+    }
+    // 7. Recharge cut where the head rose above ground.
+    if (code != 0 || !RUN.control.terrain || a.ground.empty() || a.sovqgw.empty()) return;
+    if (++state.rechargeCuts >= 5) return;
+    bool cut = false;
+    for (size_t v = 0; v < N; ++v) {
+        if (!a.dryFlags.empty() && a.dryFlags[v] != std::byte{0}) continue;
+        const double g = a.ground[v];
+        if (!(g > -5e37) || !(a.solh[v] > g + 0.01)) continue;
+        const double q = a.sovqgw[v];
+        if (!(q > 0.0)) continue;
+        const double q2 = std::max(0.0, 0.75 * (q - a.s0[v] * a.area[v] * geometry(v).T() * (a.solh[v] - g) / dt));
+        a.sovqgw[v] = static_cast<float>(q2);
+        at(a.sovrs, n, static_cast<int32_t>(d + v) + 1, 2) += q2 - q;
+        a.sovq[v] = static_cast<float>(a.sovq[v] + (q2 - q));
+        state.cutRechargeVolume += (q - q2) * dt;
+        cut = true;
+    }
+    if (cut) code = std::max(code, kRechargeCut);
+}

@@ -1,0 +1,170 @@
+// The recharge step: the recharge flow of every grid volume from its rate
+// per area, with the time factors of the recharge input, the identification
+// factor, no withdrawal from dry volumes and no recharge on volumes that a
+// lake covers; the recharge volume of the sub-step goes to the balance, the
+// leakage step moves water between layers, and the flows become column 2 of
+// "sovrs" for the grid nodes.
+#include <algorithm>
+#include <string>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "modliste.h"
+#include "subbld.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+// Factor of a factor series at time t: 1 before the first time, else the
+// factor of the last time reached (tau: the time tolerance).
+double seriesFactor(std::span<const float> times, std::span<const float> factors, double t, double tau) {
+    const size_t K = std::min(times.size(), factors.size());
+    if (K == 0 || t < times[0] - tau) return 1.0;
+    for (size_t k = K; k-- > 0;)
+        if (t >= times[k] - tau) return factors[k];
+    return 1.0;
+}
+
+// The mean periodic factor over the sub-step from time to time + dt: the
+// year of 365.25 days in K equal parts, the part ends counted from 1 January
+// of the year of the sub-step's start. Parts beyond the year are those of
+// the next year.
+double periodicFactor(std::span<const float> factors, double time, double dt) {
+    const int32_t K = static_cast<int32_t>(factors.size());
+    if (K < 2) return 1.0;
+    const float w = 31557600.0f / static_cast<float>(K);
+    const float t1 = static_cast<float>(time), t2 = static_cast<float>(time + dt);
+    std::string date(10, ' ');
+    float y = t1;
+    GEODAT(date, y, 2);
+    date.replace(0, 5, "01.01");
+    GEODAT(date, y, 1);
+    auto F = [&](int32_t k) { return static_cast<double>(factors[static_cast<size_t>((k - 1) % K)]); };
+    // E(k) = Y + k w by repeated addition.
+    float E = y;
+    int32_t k = 0;
+    do {
+        E += w;
+        ++k;
+    } while (!(E > t1) && k < 1000000);
+    const int32_t k1 = k;
+    const float E1 = E;
+    if (E1 >= t2) return F(k1);
+    double sum = (static_cast<double>(E1) - t1) * F(k1);
+    float previous = E;
+    while (true) {
+        previous = E;
+        E += w;
+        ++k;
+        if (E >= t2 || k > k1 + 1000000) break;
+        sum += static_cast<double>(w) * F(k);
+    }
+    sum += (static_cast<double>(t2) - previous) * F(k);
+    return sum / (static_cast<double>(t2) - t1);
+}
+
+}  // namespace
+
+void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<const float> idfactor,
+           std::span<const double> head, std::span<const float> bottom, std::span<const float> groundlevel,
+           std::span<float> flow, std::span<float> flowgw, std::span<const float> nodelevel, std::span<double> rhs,
+           double time, double dt, int32_t offset, bool norecharge, int32_t& status) {
+    status = 0;
+    const size_t N = flow.size();
+    const size_t n = N + static_cast<size_t>(offset);
+    // 1.
+    if (norecharge) {
+        std::fill(flow.begin(), flow.end(), 0.0f);
+        std::fill(flowgw.begin(), flowgw.end(), 0.0f);
+    } else {
+        const RechargeFactors f = rechargeFactors();
+        const double tau = MODEL_TIME.tolerance;
+        const double factor = f.mode == 1   ? seriesFactor(f.times, f.factors, time, tau)
+                              : f.mode == 2 ? periodicFactor(f.factors, time, dt)
+                                            : 1.0;
+        for (size_t v = 0; v < N; ++v) {
+            const double q = static_cast<double>(rate[v]) * area[v];
+            flow[v] = static_cast<float>(f.mode == 1 && rate[v] <= 0.0f ? q : factor * q);
+        }
+        // 2.
+        if (!idfactor.empty())
+            for (size_t v = 0; v < N; ++v) flow[v] *= idfactor[v];
+        // 3.
+        for (size_t v = 0; v < N; ++v) {
+            if (flow[v] < -1e-20f && head[v] <= bottom[v]) flow[v] = 0.0f;
+            flowgw[v] = flow[v];
+        }
+        // 4. Volumes flooded by a lake whose level reaches the ground.
+        const auto& lakes = BGVGEW::LISTS;
+        if (!nodelevel.empty() && !groundlevel.empty() && !lakes.empty()) {
+            const int32_t nW = BOUNDARY_COUNTS.nw;
+            const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+            for (size_t v = 0; v < N && v < lakes.size(); ++v) {
+                if (flow[v] == 0.0f) continue;
+                const int32_t length = TYPEDLISTMODULE::LENGTH_INT(lakes[v]);
+                for (int32_t e = 1; e <= length; ++e) {
+                    const int32_t L = TYPEDLISTMODULE::ITEM_INT(lakes[v], e);
+                    if (L <= 0) continue;
+                    const size_t s = static_cast<size_t>(nW + L - 1);
+                    if (s >= nodelevel.size() || s >= states.size()) continue;
+                    if (states[s] > 1 && nodelevel[s] >= groundlevel[v]) {
+                        flow[v] = 0.0f;
+                        flowgw[v] = 0.0f;
+                        break;
+                    }
+                }
+            }
+        }
+        // 5.
+        double sum = 0.0;
+        for (size_t v = 0; v < N; ++v) sum += flowgw[v];
+        FLOW_STATE.rechargeVolume += dt * sum;
+    }
+    // 6.
+    if (RUN.control.advanc && exists("pavleak")) {
+        inBlock("sovtkl", status, [&]() {
+            auto leak = MEMORYMOD::lockView<const float>("pavleak", status);
+            auto h0 = MEMORYMOD::lockView<const double>("solh0", status);
+            auto z = MEMORYMOD::lockView<const float>("divz", status);
+            auto dz = MEMORYMOD::lockView<const float>("divdz", status);
+            auto df = MEMORYMOD::lockView<const float>("divdf", status);
+            auto indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+            auto index = MEMORYMOD::lockView<const int32_t>("divindex", status);
+            auto ne = MEMORYMOD::lockView<const float>(exists("sovne") ? "sovne" : "pavne", status);
+            if (status != 0) return false;
+            SOVTKL(leak, indst, index, h0, z, dz, df, ne, flow, dt, status);
+            return true;
+        });
+        if (status != 0) return;
+    }
+    // 7.
+    for (size_t v = 0; v < N; ++v) {
+        flowgw[v] = flow[v];
+        rhs[n + static_cast<size_t>(offset) + v] = flow[v];
+    }
+}
+
+void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset, int32_t& status) {
+    status = 0;
+    inBlock("sovgw", status, [&]() {
+        const bool own = exists("pavgwnf"), input = exists("pavgwn");
+        auto rate = own ? MEMORYMOD::lockView<const float>("pavgwnf", status)
+                        : optionalView<const float>("pavgwn", status);
+        auto area = MEMORYMOD::lockView<const float>("divdf", status);
+        auto idfactor = optionalView<const float>("pidgwn", status);
+        auto head = MEMORYMOD::lockView<const double>("solh", status);
+        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
+        auto ground = optionalView<const float>("pavgela", status);
+        auto flow = MEMORYMOD::lockView<float>("sovq", status);
+        auto flowgw = MEMORYMOD::lockView<float>("sovqgw", status);
+        auto levels = BOUNDARY_COUNTS.nl >= 1 ? optionalView<const float>("brvhba", status) : std::span<const float>{};
+        if (status != 0) return false;
+        SOVGW(rate, area, idfactor, head, bottom, ground, flow, flowgw, levels, sovrs, time, dt, offset,
+              !own && !input, status);
+        return status == 0;
+    });
+    if (status != 0) CATERR("sovgw");
+}

@@ -1,0 +1,149 @@
+// Series lookup of a boundary condition: its head or flow series, and its
+// concentration series, at the start and the end of a flow step.
+//
+// The rows of the series (times "georst", values "georfw", concentrations
+// "georfe") are copied into one fixed buffer shared by all conditions. The
+// row that covers the start of the step is found, and the value is taken
+// from that row (steps) or along the segment from that row to the next
+// (linear, also beyond the next row). The lookup never reads before the
+// first row or after the last; a series of one row holds its value at all
+// times.
+#include <algorithm>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+constexpr int32_t kSeriesRows = 60000;
+
+// The buffer of the series lookups, taken once.
+void prepareBuffer() {
+    FlowState& s = FLOW_STATE;
+    if (s.seriesTimes.size() < kSeriesRows) {
+        s.seriesTimes.assign(kSeriesRows, 0.0f);
+        s.seriesValues.assign(kSeriesRows, 0.0f);
+    }
+}
+
+// Refuses a series of more rows than the buffer holds (RAVIER 20).
+bool fits(std::string_view name, int32_t rows, int32_t& status) {
+    if (rows <= kSeriesRows) return true;
+    CatValues values;
+    values.a(name, 12);
+    CATMESS("RAVIER", 20, values, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
+// Reads rows first .. first + n - 1 of the real array (column c of a table
+// of rows x columns) into the buffer.
+bool readRows(std::string_view array, int32_t first, int32_t n, int32_t column, std::span<float> buffer,
+              int32_t& status) {
+    const int32_t index = MEMNR(array);
+    if (column == 0) {
+        MEMRR1(index, buffer.first(static_cast<size_t>(n)), first, first + n - 1, status);
+    } else {
+        MEMRR2(index, buffer.first(static_cast<size_t>(n)), first, first + n - 1, column, column, status);
+    }
+    return status == 0;
+}
+
+// The value of a series of n >= 2 rows at time t along row k (1-based) and
+// the next: linear along the segment, or the row's value.
+float valueAt(std::span<const float> T, std::span<const float> W, int32_t k, bool linear, float t) {
+    const size_t a = static_cast<size_t>(k - 1);
+    if (!linear) return W[a];
+    const float dw = W[a] - W[a + 1];
+    const float dtime = T[a] - T[a + 1];
+    if (dtime == 0.0f) return W[a];
+    return static_cast<float>(W[a] + static_cast<double>(dw) * (static_cast<double>(t) - T[a]) / dtime);
+}
+
+}  // namespace
+
+void RAVRD(std::string_view name, std::span<const int32_t> record, float t1, float t2, float& value1,
+           float& value2, int32_t& status) {
+    status = 0;
+    const int32_t mode = record[2], n = record[3], first = record[4];
+    value1 = value2 = kNone;
+    if (!fits(name, n, status)) return CATERR("ravrd");
+    if (n <= 0) return;
+    prepareBuffer();
+    std::span<float> T(FLOW_STATE.seriesTimes.data(), static_cast<size_t>(n));
+    std::span<float> W(FLOW_STATE.seriesValues.data(), static_cast<size_t>(n));
+    if (!readRows("georst", first, n, 0, T, status) || !readRows("georfw", first, n, 0, W, status))
+        return CATERR("ravrd");
+    const float eps = MODEL_TIME.tolerance;
+    const float d = t2 - eps;
+    const std::array<float, 3>& sub = FLOW_STATE.markerSubstitutes;
+    if (d >= T[0] || n == 1) {
+        for (int32_t r = 0; r < n; ++r) {
+            float& w = W[static_cast<size_t>(r)];
+            if (w == -2e35f) {
+                w = sub[0];
+            } else if (w == -3e35f) {
+                w = sub[1];
+            } else if (w == -4e35f) {
+                w = sub[2];
+                if (r == 0 && n >= 2 && T[1] - eps > t1) T[0] = t1;
+            }
+        }
+    }
+    if (n == 1) {
+        value1 = value2 = W[0];
+        return;
+    }
+    if (T[0] >= d || t1 + eps >= T[static_cast<size_t>(n - 1)]) return;
+    int32_t k = n - 1;
+    for (int32_t r = 1; r <= n - 1; ++r) {
+        if (T[static_cast<size_t>(r)] >= t1 + eps) {
+            k = r;
+            break;
+        }
+    }
+    const bool linear = mode == 2;
+    value1 = valueAt(T, W, k, linear, t1);
+    value2 = valueAt(T, W, k, linear, t2);
+}
+
+void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, float t2, std::span<float> values1,
+            std::span<float> values2, int32_t& status) {
+    status = 0;
+    const int32_t mode = record[2], n = record[3], first = record[4];
+    if (!fits(name, n, status)) return CATERR("ravrde");
+    if (!exists("georst") || !exists("georfe")) {
+        status = 1;
+        return CATERR("ravrde");
+    }
+    std::fill(values1.begin(), values1.end(), 0.0f);
+    std::fill(values2.begin(), values2.end(), 0.0f);
+    if (n <= 0) return;
+    prepareBuffer();
+    std::span<float> T(FLOW_STATE.seriesTimes.data(), static_cast<size_t>(n));
+    std::span<float> W(FLOW_STATE.seriesValues.data(), static_cast<size_t>(n));
+    const float eps = MODEL_TIME.tolerance;
+    for (size_t c = 0; c < values1.size() && c < values2.size(); ++c) {
+        if (!readRows("georst", first, n, 0, T, status) ||
+            !readRows("georfe", first, n, static_cast<int32_t>(c) + 1, W, status))
+            return CATERR("ravrde");
+        if (n == 1) {
+            values1[c] = values2[c] = W[0];
+            continue;
+        }
+        if (T[0] >= t2 - eps || T[static_cast<size_t>(n - 1)] <= t1 + eps) continue;
+        int32_t k = n - 1;
+        for (int32_t r = 2; r <= n; ++r) {
+            if (t1 + eps <= T[static_cast<size_t>(r - 1)]) {
+                k = r - 1;
+                break;
+            }
+        }
+        const bool linear = mode == 2;
+        values1[c] = valueAt(T, W, k, linear, t1);
+        values2[c] = valueAt(T, W, k, linear, t2);
+    }
+}

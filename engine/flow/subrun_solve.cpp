@@ -1,0 +1,183 @@
+// The solve step of one non-linear iteration: the linear solver (conjugate
+// gradients, or algebraic multigrid for the final pass of a system of more
+// than 700000 nodes when the multigrid switch is on), then the evaluations
+// in their fixed order, each of which may ask for another iteration.
+#include <algorithm>
+
+#include "caterror.h"
+#include "solamgcl.h"
+#include "solucg.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+// Systems of more nodes than this may use multigrid in the final pass.
+constexpr int32_t kMultigridNodes = 700000;
+
+// The linear solve in the block "solucg".
+bool solve(int32_t n, int32_t m, float& tolerance, int32_t& node, int32_t& code, int32_t& iterations,
+           int32_t& status) {
+    return inBlock("solucg", status, [&]() {
+        const bool multigrid = n > kMultigridNodes && FLOW_STATE.pass == 1 && RUN.control.multigrid;
+        const int64_t nn = std::max(n, 1), mm = std::max(m, 1);
+        auto x = chunk<double>(nn);
+        auto ad = chunk<double>(mm);
+        auto d = chunk<double>(nn);
+        auto rs = chunk<double>(nn);
+        auto ind = chunk<int32_t>(2 * mm);
+        std::array<std::span<double>, 6> w{};
+        std::span<double> wc;
+        if (!multigrid) {
+            for (auto& v : w) v = chunk<double>(nn);
+            wc = chunk<double>(mm);
+        }
+        if (!enoughSpace("SOVIER", status)) return false;
+        if (multigrid) {
+            SOLAMGCL(x, ad, d, rs, ind, n, m, tolerance, code, iterations, node, status);
+        } else {
+            SOLUCG(x, ad, d, rs, ind, w[0], w[1], w[2], w[3], w[4], w[5], wc, n, m, tolerance, code, iterations,
+                   node, status);
+        }
+        return status == 0;
+    });
+}
+
+// The boundary evaluation in its block "sovlsr".
+bool boundaryEvaluation(std::span<const int32_t> solind, std::span<const double> solx, const FlowCounts& c,
+                        double t5, double t6, int32_t& switches, int32_t& status) {
+    return inBlock("sovlsr", status, [&]() {
+        auto kinds = MEMORYMOD::lockView<const int32_t>("ravhql", status);
+        auto heads = MEMORYMOD::lockView<float>("ravhri", status);
+        auto flows = MEMORYMOD::lockView<float>("ravvri", status);
+        auto volumes = MEMORYMOD::lockView<const int32_t>("ravinr", status);
+        auto conductance = MEMORYMOD::lockView<const float>("sovlr", status);
+        const bool copies = exists("sovrsm");
+        auto d = MEMORYMOD::lockView<const double>(copies ? "sovdm" : "sold", status);
+        auto rs = MEMORYMOD::lockView<const double>(copies ? "sovrsm" : "solrs", status);
+        auto solad = MEMORYMOD::lockView<const double>("solad", status);
+        auto sovd = MEMORYMOD::lockView<double>("sovd", status);
+        auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
+        auto floor = MEMORYMOD::lockView<const float>("divzmn", status);
+        auto sovhr1 = MEMORYMOD::lockView<float>("sovhr1", status);
+        if (status != 0) return false;
+        auto H = chunk<float>(c.nB);
+        auto F = chunk<float>(c.nB);
+        auto balance = chunk<double>(c.n);
+        if (!enoughSpace("SOVIER", status)) return false;
+        SOVLSR(solx, kinds, heads, flows, volumes, H, F, conductance, balance, d, rs, solind, solad, sovd, sovrs,
+               floor, sovhr1, t5, t6, FLOW_STATE.stepStatus, switches, status);
+        return status == 0;
+    });
+}
+
+// The head evaluation in its block "sovlsa".
+bool headEvaluation(std::span<double> solx, const FlowCounts& c, float admissible, double t6, int32_t nsub,
+                    int32_t iteration, float& largest, int32_t& node, int32_t& status) {
+    return inBlock("sovlsa", status, [&]() {
+        const bool three = nsub == 3;
+        HeadArrays a;
+        a.thickness = MEMORYMOD::lockView<const float>(three              ? "divdzm"
+                                                       : exists("pavdzs") ? "pavdzs"
+                                                                          : "divdz",
+                                                       status);
+        a.bottom = MEMORYMOD::lockView<const float>("divz", status);
+        a.floor = MEMORYMOD::lockView<const float>("divzmn", status);
+        a.states = MEMORYMOD::lockView<int32_t>("sovzus", status);
+        a.solh = MEMORYMOD::lockView<double>("solh", status);
+        a.solh0 = MEMORYMOD::lockView<const double>("solh0", status);
+        a.solx = solx;
+        a.ground = optionalView<const float>("pavgela", status);
+        a.porosity = MEMORYMOD::lockView<const float>(three ? "pavnes" : "pavne", status);
+        a.s0 = MEMORYMOD::lockView<const float>("pavs0", status);
+        a.area = MEMORYMOD::lockView<const float>("divdf", status);
+        if (status == 0 && exists("pavlluft"))
+            a.dryFlags = MEMORYMOD::lockViewBytes("pavlluft", MEMORYMOD::kLogical, 1, status);
+        a.sovd = MEMORYMOD::lockView<double>("sovd", status);
+        a.sovrs = MEMORYMOD::lockView<double>("sovrs", status);
+        a.sovq = MEMORYMOD::lockView<float>("sovq", status);
+        a.sovqgw = optionalView<float>("sovqgw", status);
+        if (c.nB >= 1) {
+            a.volumes = MEMORYMOD::lockView<const int32_t>("ravinr", status);
+            a.flows = MEMORYMOD::lockView<float>("ravvri", status);
+            a.sovhrm = MEMORYMOD::lockView<const float>("sovhrm", status);
+            a.sovvrm = MEMORYMOD::lockView<const float>("sovvrm", status);
+        }
+        if (status != 0) return false;
+        SOVLSA(a, admissible, t6, nsub, iteration, largest, node, FLOW_STATE.stepStatus, status);
+        return status == 0;
+    });
+}
+
+}  // namespace
+
+void SOVLSG(std::span<const int32_t> solind, std::span<double> solx, std::span<double> work, double watersValue,
+            double t5, double t6, float& admissible, float& largest, float& tolerance, int32_t nsub,
+            int32_t iteration, int32_t& switches, int32_t& node, int32_t& code, int32_t& solverIterations,
+            int32_t& lakeRepeats, int32_t& status) {
+    status = 0;
+    FlowState& state = FLOW_STATE;
+    auto fail = [&]() { CATERR("sovlsg"); };
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return fail();
+    // 1.
+    if (iteration == 1) state.watersPhase = 1;
+    const int32_t levelNodes = c.nW + c.nL;
+    // 2. - 3.
+    if (!solve(c.n, c.m, tolerance, node, code, solverIterations, status)) return fail();
+    if (code == kSolverFailed) {
+        largest = tolerance;
+        admissible = 0.0f;
+        return;
+    }
+    // 4.
+    state.stepStatus = 0;
+    // 5. Level nodes of wells and lakes.
+    if (levelNodes > 0) {
+        inBlock("sovlsv", status, [&]() {
+            SOVLSV(solx, work, t5, RUN.control.epsv, state.stepStatus, lakeRepeats, status);
+            return status == 0;
+        });
+        if (status != 0) return fail();
+        code = std::max(code, state.stepStatus);
+    }
+    // 6. Waters.
+    if (c.nR > 0 && (state.watersRepeat || state.watersPhase < 3)) {
+        if (iteration > 14) state.watersPhase = 3;
+        SOVFL(watersValue, t5, state.stepStatus, node, largest, RUN.control.epsv, state.watersPhase, status);
+        if (status != 0) return fail();
+        if (state.watersPhase == 1) {
+            state.watersPhase = 2;
+        } else {
+            state.watersRepeat = false;
+            if (state.stepStatus == 0 && state.watersPhase < 3) {
+                state.watersPhase = 3;
+                state.watersRepeat = true;
+                state.stepStatus = kWatersRepeat;
+            } else if (state.stepStatus != 0 && iteration < 15) {
+                state.watersPhase = 2;
+            }
+        }
+        code = std::max(code, state.stepStatus);
+    }
+    // 7. Lake coupling (and the pipe hydraulics of horizontal wells).
+    if (levelNodes > 0) {
+        inBlock("sovlsk", status, [&]() {
+            SOVLSK(t5, solx, solind, work, RUN.control.epsv, switches, state.stepStatus, status);
+            if (status == 0 && state.stepStatus == kConditionSwitched) ++switches;
+            return status == 0;
+        });
+        if (status != 0) return fail();
+        code = std::max(code, state.stepStatus);
+    }
+    // 8. Boundary evaluation.
+    if (c.nB > 0) {
+        if (!boundaryEvaluation(solind, solx, c, t5, t6, switches, status)) return fail();
+        code = std::max(code, state.stepStatus);
+        if (code == kLakeOutOfRange) return;
+    }
+    // 9. Head evaluation.
+    if (!headEvaluation(solx, c, admissible, t6, nsub, iteration, largest, node, status)) return fail();
+    code = std::max(code, state.stepStatus);
+}

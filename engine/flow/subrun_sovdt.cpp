@@ -1,0 +1,153 @@
+// The diagonal and right-hand side of one solve, and the given heads.
+//
+// A node with a given head gets the own term 1 and its head at the end of
+// the sub-step as right-hand side. Its couplings move to the right-hand
+// sides of its free neighbours, and the connection keeps -1e-20 times its
+// conductance as a mark, so that the solvers see no coupling and the
+// boundary evaluation finds the conductance again. A mark stays until the
+// coupling is free again (then the conductance comes back) or the
+// conductance step rewrites it. The couplings of a horizontal well whose
+// level is not given are moved the same way, each grid volume coupled to
+// the higher of its pipe level and the well's level.
+#include <algorithm>
+#include <vector>
+
+#include "caterror.h"
+#include "subrun_work.h"
+#include "utilit90.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+constexpr double kMark = -1e-20;
+constexpr double kUnmark = -1e20;
+
+}  // namespace
+
+void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::span<const double> sovrs,
+           std::span<double> solad, std::span<const float> sovhr1, std::span<const float> pipeelev,
+           std::span<const float> pipeadd, std::span<const float> rho, std::span<double> sold,
+           std::span<double> solrs, double dtdiv, double dtmul, int32_t m, int32_t n, int32_t nfix, int32_t mskip,
+           int32_t& status) {
+    status = 0;
+    const size_t N = static_cast<size_t>(n);
+    // 1. - 2.
+    int32_t countStatus = 0;
+    const FlowCounts c = flowCounts(countStatus);
+    auto pipe = [&](int32_t k) -> double {
+        const size_t kk = static_cast<size_t>(k - 1);
+        const float e = kk < pipeelev.size() ? pipeelev[kk] : 0.0f;
+        const float a = kk < pipeadd.size() ? pipeadd[kk] : 0.0f;
+        return static_cast<double>(e + a);
+    };
+    const int32_t georbg = MEMNR("georbg");
+    // 3.
+    GEOTIME(1, "sovdt");
+    // 4.
+    const double inverse = 1.0 / dtdiv;
+    for (size_t i = 0; i < N; ++i) sold[i] = sovd[i] * inverse + sovd[N + i];
+    // 5.
+    if (nfix != 0) {
+        MEMWTD(MEMNR("sovdm"), sold.first(N), status);
+        if (status != 0) return CATERR("sovdt");
+    }
+    // 6.
+    for (size_t i = 0; i < N; ++i) solrs[i] = sovrs[i] * inverse + sovrs[N + i] + dtmul * sovrs[2 * N + i];
+    auto givenAt = [&](int32_t node) { return sovhr1[static_cast<size_t>(node - 1)] > kGivenLimit; };
+    // 7.
+    if (!rho.empty()) {
+        for (int32_t k = mskip + 1; k <= m; ++k) {
+            const size_t kk = static_cast<size_t>(k - 1);
+            const double r = rho[kk];
+            if (r == 0.0) continue;
+            const int32_t i = solind[2 * kk], j = solind[2 * kk + 1];
+            if (givenAt(i) && givenAt(j)) continue;
+            solrs[static_cast<size_t>(i - 1)] -= r;
+            solrs[static_cast<size_t>(j - 1)] += r;
+        }
+    }
+    // 8.
+    if (nfix != 0) {
+        // 9.
+        MEMWTD(MEMNR("sovrsm"), solrs.first(N), status);
+        if (status != 0) return CATERR("sovdt");
+        // 10.
+        for (size_t i = 0; i < N; ++i) {
+            if (!(sovhr1[i] > kGivenLimit)) continue;
+            sold[i] = 1.0;
+            solrs[i] = static_cast<double>(sovhr1[i]) + dtmul * sovhr1[N + i];
+        }
+        // 11.
+        std::vector<uint8_t> wellFixed(static_cast<size_t>(std::max(c.nW, 0)), 0);
+        for (int32_t k = 1; k <= m; ++k) {
+            const size_t kk = static_cast<size_t>(k - 1);
+            const int32_t i = solind[2 * kk], j = solind[2 * kk + 1];
+            const size_t ii = static_cast<size_t>(i - 1), jj = static_cast<size_t>(j - 1);
+            double& C = solad[kk];
+            int32_t kind = 0;
+            if (k <= c.mW) {
+                std::array<int32_t, 1> word{};
+                MEMRI2(georbg, word, 2, 2, c.nB + i, c.nB + i, status);
+                if (status != 0) return CATERR("sovdt");
+                kind = word[0];
+            }
+            const bool gi = givenAt(i), gj = givenAt(j);
+            const double restored = C < 0.0 ? kUnmark * C : C;
+            if (gi && !gj) {
+                if (!(C < 0.0)) C = kMark * restored;
+                const double H = kind > 2 ? std::max(pipe(k), solrs[ii]) : solrs[ii];
+                sold[jj] += restored;
+                solrs[jj] += restored * H;
+            } else if (gi && gj) {
+                C = 0.0;
+            } else if (!gi && !gj && kind <= 2) {
+                if (C < 0.0) C = restored;
+            } else if (!gi && !gj) {
+                double u = 0.0;
+                if (ii < wellFixed.size() && wellFixed[ii] == 0) {
+                    wellFixed[ii] = 1;
+                    std::array<float, 1> level{};
+                    MEMRR1(MEMNR("sovhrm"), level, c.nB + i, c.nB + i, status);
+                    if (status != 0) return CATERR("sovdt");
+                    u = std::min(static_cast<double>(level[0]), pipe(k));
+                    solrs[ii] = u;
+                    sold[ii] = 1.0;
+                } else {
+                    u = solrs[ii];
+                }
+                sold[jj] += restored;
+                solrs[jj] += restored * std::max(pipe(k), u);
+                C = kMark * restored;
+            } else {
+                if (!(C < 0.0)) C = kMark * restored;
+                sold[ii] += restored;
+                solrs[ii] += restored * solrs[jj];
+            }
+        }
+    }
+    // 12.
+    GEOTIME(2, "sovdt");
+}
+
+void runSovdt(double dt, int32_t& status) {
+    status = 0;
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return;
+    inBlock("sovdt", status, [&]() {
+        auto solind = MEMORYMOD::lockView<const int32_t>("solind", status);
+        auto sovd = MEMORYMOD::lockView<const double>("sovd", status);
+        auto sovrs = MEMORYMOD::lockView<const double>("sovrs", status);
+        auto solad = MEMORYMOD::lockView<double>("solad", status);
+        auto sovhr1 = MEMORYMOD::lockView<const float>("sovhr1", status);
+        auto pipeelev = optionalView<const float>("bgvbso", status);
+        auto pipeadd = optionalView<const float>("sovdrv", status);
+        auto rho = optionalView<const float>("sovrho", status);
+        auto sold = MEMORYMOD::lockView<double>("sold", status);
+        auto solrs = MEMORYMOD::lockView<double>("solrs", status);
+        if (status != 0) return false;
+        SOVDT(solind, sovd, sovrs, solad, sovhr1, pipeelev, pipeadd, rho, sold, solrs, dt, dt, c.m, c.n,
+              c.nB + c.nW + c.nL, c.mW + c.mL, status);
+        return status == 0;
+    });
+}

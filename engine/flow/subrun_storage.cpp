@@ -1,0 +1,298 @@
+// The coefficient pass of a sub-step with its storage terms, and the
+// time-weighted flows after a sub-step.
+#include <algorithm>
+
+#include "area.h"
+#include "caterror.h"
+#include "geodata.h"
+#include "subrun_work.h"
+#include "utilit90.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+// Number of horizontal wells: wells whose record (word 2) gives a sub-kind
+// above 2.
+int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
+    if (c.nW == 0 || !exists("georbg")) return 0;
+    const int32_t index = MEMNR("georbg");
+    int32_t length = 0, words = 0, rows = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, words, rows, d3, d4, status);
+    if (status != 0) return 0;
+    int32_t count = 0;
+    for (int32_t w = 1; w <= c.nW && c.nB + w <= rows; ++w) {
+        std::array<int32_t, 1> kind{};
+        MEMRI2(index, kind, 2, 2, c.nB + w, c.nB + w, status);
+        if (status != 0) return 0;
+        if (kind[0] > 2) ++count;
+    }
+    return count;
+}
+
+// The terms of the boundary conditions, wells and lakes in the block
+// "sovtkr".
+bool boundaryTerms(std::span<double> sovd, std::span<double> sovrs, std::span<double> solad, const FlowCounts& c,
+                   double tStart, double tEnd, double tNow, double dt, CallbackFn callback, int32_t& status) {
+    return inBlock("sovtkr", status, [&]() {
+        SovtkrArguments a;
+        a.sovd = sovd;
+        a.sovrs = sovrs;
+        a.solad = solad;
+        a.counts = c;
+        a.tStart = tStart;
+        a.tEnd = tEnd;
+        a.tNow = tNow;
+        a.dt = dt;
+        a.channelExchange = RUN.control.grimexFirst;
+        a.overflowExchange = RUN.control.grimexSecond;
+        a.callback = callback;
+        a.slices = FLOW_SERVICES.seepageSlices;
+        a.sovhr1 = MEMORYMOD::lockView<float>("sovhr1", status);
+        a.sovh = MEMORYMOD::lockView<const float>("sovh", status);
+        a.divz = MEMORYMOD::lockView<const float>("divz", status);
+        a.sovhrm = MEMORYMOD::lockView<float>("sovhrm", status);
+        a.sovvrm = MEMORYMOD::lockView<float>("sovvrm", status);
+        if (c.nB >= 1) {
+            a.ravhri = MEMORYMOD::lockView<float>("ravhri", status);
+            a.ravvri = MEMORYMOD::lockView<float>("ravvri", status);
+            a.ravlri = MEMORYMOD::lockView<float>("ravlri", status);
+            a.ravinr = MEMORYMOD::lockView<const int32_t>("ravinr", status);
+            a.ravhql = MEMORYMOD::lockView<const int32_t>("ravhql", status);
+            a.sovlr = MEMORYMOD::lockView<float>("sovlr", status);
+        }
+        if (c.nW + c.nL >= 1) {
+            a.bgvefuo = optionalView<const float>("bgvefuo", status);
+            a.bgvnrb = optionalView<const int32_t>("bgvnrb", status);
+            a.brvhrg = optionalView<const float>("brvhrg", status);
+            a.brvvrg = optionalView<const float>("brvvrg", status);
+            a.brvlrg = optionalView<const float>("brvlrg", status);
+            a.bgvinl = optionalView<const int32_t>("bgvinl", status);
+        }
+        a.bgvbso = optionalView<const float>("bgvbso", status);
+        if (status != 0) return false;
+        if (c.nB >= 1) {
+            a.kinds = chunk<int32_t>(c.nB);
+            a.givenHead = chunk<int32_t>(c.nB);
+        }
+        if (!a.bgvbso.empty()) {
+            chunk<float>(c.mW);
+            if (!exists("sovdrv")) {
+                int32_t index = 0;
+                MEMDEF("sovdrv", MEMORYMOD::kReal, 4, std::max(c.mW, 1), 0, 0, 0, index, status);
+                if (status != 0) return false;
+            }
+        }
+        if (!enoughSpace("SOVIER", status)) return false;
+        a.horizontalWells = horizontalWells(c, status);
+        if (status != 0) return false;
+        if (a.horizontalWells >= 1) {
+            // The pipe hydraulics of horizontal wells belong to the wells build.
+            flowStepMissing("SOVDRV", status);
+            return false;
+        }
+        SOVTKR(a, status);
+        return status == 0;
+    });
+}
+
+}  // namespace
+
+void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> solad, double tStart, double tEnd,
+           double tNow, double dt, int32_t nsub, int32_t offset, int32_t mWL, CallbackFn callback,
+           int32_t& status) {
+    (void)mWL;
+    status = 0;
+    GEOTIME(1, "sovtk");
+    auto fail = [&]() {
+        GEOTIME(2, "sovtk");
+        CATERR("sovtk");
+    };
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return fail();
+    // 2.
+    std::fill(sovd.begin(), sovd.begin() + 2 * static_cast<size_t>(c.n), 0.0);
+    std::fill(sovrs.begin(), sovrs.begin() + 3 * static_cast<size_t>(c.n), 0.0);
+    // 3.
+    runRecharge(sovrs, tNow, dt, offset, status);
+    if (status != 0) return fail();
+    // 4. Channel exchange with a coupled surface-water model.
+    if (RUN.control.grimexFirst) {
+        inBlock("grimex", status, [&]() {
+            if (!exists("sovqk")) {
+                int32_t index = 0;
+                MEMDEF("sovqk", MEMORYMOD::kReal, 4, c.ngrid, 0, 0, 0, index, status);
+                if (status == 0) MEMDEF("sovqkt", MEMORYMOD::kReal, 4, c.ngrid, 0, 0, 0, index, status);
+                if (status != 0) return false;
+            }
+            if (FLOW_SERVICES.grimexk == nullptr) {
+                flowStepMissing("GRIMEXK", status);
+                return false;
+            }
+            auto z = MEMORYMOD::lockView<const float>("divz", status);
+            auto dz = MEMORYMOD::lockView<const float>("divdz", status);
+            auto heads = MEMORYMOD::lockView<const float>("sovh", status);
+            auto channel = MEMORYMOD::lockView<float>("sovqk", status);
+            if (status != 0) return false;
+            FLOW_SERVICES.grimexk(z, dz, heads, channel, sovrs, tNow, dt, offset, callback, status);
+            return status == 0;
+        });
+        if (status != 0) return fail();
+    }
+    // 5.
+    inBlock("sovtks", status, [&]() {
+        SOVTKS(sovd, sovrs, nsub, offset, status);
+        return status == 0;
+    });
+    if (status != 0) return fail();
+    // 6.
+    if (c.nB >= 1) {
+        inBlock("sovlr", status, [&]() {
+            auto kinds = MEMORYMOD::lockView<const int32_t>("ravhql", status);
+            auto volumes = MEMORYMOD::lockView<const int32_t>("ravinr", status);
+            auto heads = MEMORYMOD::lockView<const float>("ravhri", status);
+            auto flows = MEMORYMOD::lockView<const float>("ravvri", status);
+            auto sovh = MEMORYMOD::lockView<const float>("sovh", status);
+            auto bottom = MEMORYMOD::lockView<const float>("divz", status);
+            auto thickness = MEMORYMOD::lockView<const float>("divdz", status);
+            auto kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+            auto face = MEMORYMOD::lockView<const float>("divlrf", status);
+            auto conductance = MEMORYMOD::lockView<float>("sovlr", status);
+            if (status != 0) return false;
+            SOVLR(kinds, volumes, heads, flows, sovh, bottom, thickness, kf, face, conductance, tStart, tEnd, tNow,
+                  dt, status);
+            return status == 0;
+        });
+        if (status != 0) return fail();
+    }
+    // 7.
+    if (c.nB + c.nW + c.nL == 0) {
+        GEOTIME(2, "sovtk");
+        return;
+    }
+    // 8.
+    if (!boundaryTerms(sovd, sovrs, solad, c, tStart, tEnd, tNow, dt, callback, status)) return fail();
+    GEOTIME(2, "sovtk");
+}
+
+void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32_t offset, int32_t& status) {
+    status = 0;
+    const bool three = nsub == 3;
+    auto thickness = MEMORYMOD::lockView<const float>(three              ? "divdzm"
+                                                      : exists("pavdzs") ? "pavdzs"
+                                                                         : "divdz",
+                                                      status);
+    auto porosity = MEMORYMOD::lockView<const float>(three ? "pavnes" : "pavne", status);
+    auto s0 = MEMORYMOD::lockView<const float>("pavs0", status);
+    auto bottom = MEMORYMOD::lockView<const float>("divz", status);
+    auto floor = MEMORYMOD::lockView<const float>("divzmn", status);
+    auto area = MEMORYMOD::lockView<const float>("divdf", status);
+    auto kfd = MEMORYMOD::lockView<const float>("sovkfd", status);
+    auto h0 = MEMORYMOD::lockView<double>("solh0", status);
+    auto states = MEMORYMOD::lockView<int32_t>("sovzus", status);
+    auto rho = optionalView<const double>("trarho8", status);
+    if (status != 0) return CATERR("sovtks");
+    const size_t N = floor.size();
+    const size_t layers = three ? 3 : 1;
+    for (size_t v = 0; v < N; ++v) {
+        const float t1 = thickness[layers * v];
+        const float t2 = three ? thickness[3 * v + 1] : 0.0f, t3 = three ? thickness[3 * v + 2] : 0.0f;
+        const double T = static_cast<double>(t1) + t2 + t3;
+        const double z = bottom[v], A = area[v];
+        const double h = h0[v];
+        const double ne1 = porosity[layers * v];
+        int32_t s = 1;
+        double c = ne1 * A, H = h;
+        if (T < kThin) {
+            H = z;
+        } else if (h < z) {
+            if (bottom[v] > floor[v] && kfd[v] > 1e-15f) {
+                s = 0;
+                c = 0.0;
+                H = 0.0;
+            } else {
+                h0[v] = z;
+                H = z;
+            }
+        } else if (h < z + t1) {
+            // state 1
+        } else if (!three) {
+            s = 4;
+            c = static_cast<double>(s0[v]) * A * T;
+        } else if (h < z + t1 + t2) {
+            s = 2;
+            c = static_cast<double>(porosity[3 * v + 1]) * A;
+        } else if (h < z + t1 + t2 + t3) {
+            s = 3;
+            c = static_cast<double>(porosity[3 * v + 2]) * A;
+        } else {
+            s = 4;
+            c = static_cast<double>(s0[v]) * A * T;
+        }
+        const size_t g = static_cast<size_t>(offset) + v;
+        sovd[g] = c;
+        sovrs[g] = c * H;
+        states[2 * v] = s;
+        states[2 * v + 1] = s;
+    }
+    if (!rho.empty()) {
+        for (size_t v = 0; v < N; ++v) {
+            const size_t g = static_cast<size_t>(offset) + v;
+            sovd[g] *= rho[v] / 1000.0;
+            sovrs[g] *= rho[v] / 1000.0;
+        }
+    }
+}
+
+void lakeLeakageFactors(int32_t& status) {
+    status = 0;
+    const FlowCounts c = flowCounts(status);
+    if (status != 0 || c.nL < 1) return;
+    inBlock("sovlrg", status, [&]() {
+        auto levels = MEMORYMOD::lockView<const float>("geobgh", status);
+        auto counts = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
+        auto elements = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
+        auto heads = MEMORYMOD::lockView<const double>("solh", status);
+        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
+        auto thickness = MEMORYMOD::lockView<const float>("divdz", status);
+        auto kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+        auto factors = MEMORYMOD::lockView<float>("brvlrg", status);
+        if (status != 0 || !enoughSpace("SOVIER", status)) return false;
+        int32_t start = 1;
+        for (int32_t N = 1; N <= c.nL; ++N) {
+            const size_t node = static_cast<size_t>(c.nW + N - 1);
+            const int32_t count = counts[node];
+            const size_t first = static_cast<size_t>(c.mW + start - 1);
+            if (count < 0 || first + static_cast<size_t>(count) > elements.size() ||
+                first + static_cast<size_t>(count) > factors.size()) {
+                // More elements than the element lists hold.
+                CATMESS("SOVIER", 40, CatValues{}, status);
+                if (status == 0) status = 4;
+                return false;
+            }
+            BRVLG8(levels[node], elements.subspan(first, static_cast<size_t>(count)), heads, bottom, thickness, kf,
+                   start, count, factors.subspan(first, static_cast<size_t>(count)), status);
+            if (status != 0) return false;
+            start += count;
+        }
+        return true;
+    });
+    if (status != 0) CATERR("sovlrg");
+}
+
+void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status) {
+    status = 0;
+    inBlock("sovvrs", status, [&]() {
+        auto flows = MEMORYMOD::lockView<const float>("sovvr", status);
+        auto means = MEMORYMOD::lockView<float>("sovvrt", status);
+        if (status != 0) return false;
+        const double w = dt / (tEnd - tStart);
+        const size_t count = std::min(flows.size(), means.size());
+        if (FLOW_STATE.firstSubStep) {
+            for (size_t k = 0; k < count; ++k) means[k] = static_cast<float>(w * flows[k]);
+        } else {
+            for (size_t k = 0; k < count; ++k) means[k] = static_cast<float>(means[k] + w * flows[k]);
+        }
+        return true;
+    });
+}

@@ -1,0 +1,17 @@
+#include "hydro_as_data.h"
+
+namespace HYDRO_AS {
+
+bool COUPLING = false;
+Settings SETTINGS;
+Mesh MESH;
+CoupledElements ELEMENTS;
+
+void reset() {
+    COUPLING = false;
+    SETTINGS = Settings{};
+    MESH = Mesh{};
+    ELEMENTS = CoupledElements{};
+}
+
+}  // namespace HYDRO_AS

@@ -1,0 +1,251 @@
+// Conductances between finite volumes: the harmonic mean of two
+// conductivities over the centre distance times saturated thickness and
+// face width, the vertical series of the half-thicknesses, the dry-volume
+// rule, three sub-layers, faults of zero thickness or conductivity, the
+// density factor, the non-Darcy reduction, the leakage through separating
+// layers and the density-driven flows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow_fixture.h"
+
+namespace {
+
+class Conductances : public FlowFixture {
+  protected:
+    // Two layers of 2 x 2 cells of 10 m; conductivity 1e-4 m/s except
+    // column 2 (4e-4) and the upper layer (4e-4); heads 30 m.
+    void SetUp() override {
+        FlowFixture::SetUp();
+        grid(2, 2, 2);
+        cellReals("geokf", 0, [](int32_t i, int32_t, int32_t k, int32_t) { return i == 2 || k == 2 ? 4e-4f : 1e-4f; });
+        cellValue("geoh", 0, 30.0f);
+        build();
+        a = volumeOf(0, 1, 1, 1);  // column 1, lower layer
+        b = volumeOf(0, 2, 1, 1);  // its x neighbour
+        up = volumeOf(0, 1, 1, 2);  // the volume above a
+    }
+    void run() {
+        int32_t status = 0;
+        runConductances(status);
+        ASSERT_EQ(status, 0) << output();
+    }
+    void setReal(const std::string& name, int32_t v, float value) {
+        std::vector<float> values = reals(name);
+        values[static_cast<size_t>(v - 1)] = value;
+        writeFloats(name, values);
+    }
+    void setHead(int32_t v, double h) {
+        std::vector<double> values = doubles("solh");
+        values[static_cast<size_t>(v - 1)] = h;
+        writeDoubles("solh", values);
+    }
+    int32_t a = 0, b = 0, up = 0;
+};
+
+// Harmonic conductivity 2 K1 K2 / (K1 dx + K2 dx) = 1.6e-5 1/s.
+constexpr double kHarmonic = 1.6e-5;
+
+TEST_F(Conductances, HorizontalIsTheHarmonicMeanTimesSaturatedThicknessAndWidth) {
+    struct Case {
+        const char* what;
+        double ha, hb;
+        double expected;  // conductance a - b
+    };
+    const Case cases[] = {
+        {"both full: S = 10 m", 30.0, 30.0, 10.0 * 10.0 * kHarmonic},
+        {"both half full: S = 5 m", 5.0, 5.0, 5.0 * 10.0 * kHarmonic},
+        {"one half full, one full", 5.0, 30.0, 7.5 * 10.0 * kHarmonic},
+        {"saturated height below 0.01 m counts as none", 0.009, 5.0, 2.5 * 10.0 * kHarmonic},
+        {"a dry volume on its floor gives nothing to a lower neighbour", 0.005, -3.0, 0.0},
+        {"a dry volume on its floor receives through the neighbour's half", 0.005, 5.0, 2.5 * 10.0 * kHarmonic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setHead(a, c.ha);
+        setHead(b, c.hb);
+        run();
+        expectClose(conductance(a, b), c.expected);
+    }
+}
+
+TEST_F(Conductances, VerticalSeriesOfTheTwoVolumesOrTheLowerVolumeAlone) {
+    // Contact switch on: 2 K1 K2 / (T (K1 + K2)) = 1.6e-6 1/s over 100 m2.
+    run();
+    expectClose(conductance(a, up), 100.0 * 2.0 * 1e-4 * 4e-4 / (10.0 * 5e-4));
+    expectClose(reals("sovkfd")[static_cast<size_t>(up - 1)], 10.0 * 2.0 * 1e-4 * 4e-4 / (10.0 * 5e-4));
+    // Off: the vertical conductivity of the lower volume over its thickness.
+    RUN.control.advanc = false;
+    run();
+    expectClose(conductance(a, up), 100.0 * 1e-4 / 10.0);
+}
+
+TEST_F(Conductances, AGapCarriesNothingWithContactAndTheSeparatingLayerWithout) {
+    // The upper volume's bottom 0.5 m above the lower one's top.
+    setReal("divz", up, 10.5f);
+    setReal("pavleak", up, 1e-8f);
+    run();
+    EXPECT_EQ(conductance(a, up), 0.0);
+    EXPECT_EQ(reals("divzmn")[static_cast<size_t>(up - 1)], 10.5f) << "the upper volume rests on its bottom";
+    // Without the contact switch: the lower volume over its thickness in
+    // series with the separating layer over the gap.
+    RUN.control.advanc = false;
+    setReal("divzmn", up, 0.0f);
+    run();
+    const double P = 1e-4, lambda = 1e-8;
+    expectClose(conductance(a, up), 100.0 * lambda * P / (10.0 * lambda + 0.5 * P));
+    // A head of the lower volume below the gap: only the upper water above it drives.
+    setHead(a, 5.0);
+    run();
+    expectClose(conductance(a, up), 100.0 * lambda * P / (10.0 * lambda + 0.5 * P) * (30.0 - 10.5) / (30.0 - 5.0));
+}
+
+TEST_F(Conductances, ZeroThicknessOrConductivityGivesZeroNeverInfinity) {
+    struct Case {
+        const char* what;
+        const char* array;
+        int32_t volume;
+        float value;
+        bool advanc;
+    };
+    const Case cases[] = {
+        {"no thickness below an upper volume", "divdz", a, 0.0f, true},
+        {"no thickness, contact switch off", "divdz", a, 0.0f, false},
+        {"no conductivity", "pavkf", a, 0.0f, true},
+        {"no conductivity, contact switch off", "pavkf", a, 0.0f, false},
+        {"conductivity not a number", "pavkf", a, std::nanf(""), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> saved = reals(c.array), floors = reals("divzmn");
+        RUN.control.advanc = c.advanc;
+        setReal(c.array, c.volume, c.value);
+        run();
+        for (double g : doubles("solad")) EXPECT_TRUE(std::isfinite(g));
+        EXPECT_EQ(conductance(a, up), 0.0);
+        if (std::string(c.array) == "pavkf") {
+            EXPECT_EQ(conductance(a, b), 0.0);
+        }
+        writeFloats(c.array, saved);
+        writeFloats("divzmn", floors);
+    }
+}
+
+TEST_F(Conductances, ThreeSubLayersWeightTheSaturatedPart) {
+    // Sub-layers of 2, 3 and 5 m with 1e-5, 1e-4 and 1e-3 m/s.
+    const int32_t N = counts().ngrid;
+    std::vector<float> dzm, kfs;
+    for (int32_t v = 0; v < N; ++v) {
+        dzm.insert(dzm.end(), {2.0f, 3.0f, 5.0f});
+        kfs.insert(kfs.end(), {1e-5f, 1e-4f, 1e-3f});
+    }
+    writeReals("divdzm", dzm, 3, N);
+    writeReals("pavkfs", kfs, 3, N);
+    writeReals("pavkfv", std::vector<float>(static_cast<size_t>(N), 1e-5f));
+    define("sovkf", kReal, 4, N);
+    define("sovne", kReal, 4, N);
+    writeFloats("sovne", reals("pavne"));
+    struct Case {
+        double head;
+        float kf;
+    };
+    const Case cases[] = {
+        {-1.0, 1e-5f},                                     // dry: the lowest sub-layer
+        {1.0, 1e-5f},                                      // in sub-layer 1
+        {4.0, static_cast<float>((1e-5 * 2 + 1e-4 * 2) / 4)},  // in sub-layer 2
+        {30.0, static_cast<float>((1e-5 * 2 + 1e-4 * 3 + 1e-3 * 5) / 10)},  // full
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        setHead(a, c.head);
+        run();
+        EXPECT_NEAR(reals("sovkf")[static_cast<size_t>(a - 1)], c.kf, 1e-10f);
+    }
+    // Vertical contact: the highest sub-layer of the lower volume (1e-3)
+    // against the lowest of the upper one (1e-5).
+    expectClose(conductance(a, up), 100.0 * 2.0 * 1e-3 * 1e-5 / (10.0 * (1e-3 + 1e-5)));
+}
+
+TEST_F(Conductances, DensityScalesByTheMeanDensity) {
+    define("trarho8", kDouble, 8, counts().ngrid);
+    writeDoubles("trarho8", std::vector<double>(static_cast<size_t>(counts().ngrid), 1000.0));
+    run();
+    const double plain = conductance(a, b);
+    writeDoubles("trarho8", std::vector<double>(static_cast<size_t>(counts().ngrid), 1025.0));
+    run();
+    expectClose(conductance(a, b), plain * 1.025);
+}
+
+TEST_F(Conductances, NonDarcyFlowReducesTheConductance) {
+    RUN.control.darcy = true;
+    define("sovkfed", kReal, 4, static_cast<int32_t>(reals("pavsto").size()));
+    run();
+    const double plain = conductance(a, b);
+    expectClose(plain, 10.0 * 10.0 * kHarmonic);  // no head difference, no reduction
+    setHead(a, 31.0);
+    run();
+    const double ne = (reals("pavne")[static_cast<size_t>(a - 1)] + reals("pavne")[static_cast<size_t>(b - 1)]) / 2.0;
+    const double F = 1.0 + 0.3 * 1.0 * kHarmonic * std::sqrt(kHarmonic / 1.2160246e-5) / (ne * ne);
+    expectClose(conductance(a, b), plain / F);
+}
+
+TEST_F(Conductances, DensityFlowsRunFromTheDenserVolume) {
+    define("sovrho", kReal, 4, counts().m);
+    define("trarho8", kDouble, 8, counts().ngrid);
+    std::vector<double> rho(static_cast<size_t>(counts().ngrid), 1000.0);
+    rho[static_cast<size_t>(a - 1)] = 1010.0;
+    writeDoubles("trarho8", rho);
+    run();
+    int32_t status = 0;
+    runDensityFlows(status);
+    ASSERT_EQ(status, 0);
+    const std::vector<int32_t> pairs = ints("divind");
+    const std::vector<float> flows = reals("sovrho"), z = reals("divz");
+    for (size_t k = 0; k < flows.size(); ++k) {
+        const int32_t i = pairs[2 * k], j = pairs[2 * k + 1];
+        const double C = conductance(i, j);
+        const double wet = (30.0 - z[static_cast<size_t>(i - 1)]) + (30.0 - z[static_cast<size_t>(j - 1)]);
+        const double expected = i == a ? 10.0 * C * wet / 2010.0 : 0.0;
+        expectClose(flows[k], expected);
+    }
+    // A dry volume on one side, or densities within 0.001: no flow.
+    setHead(a, -1.0);
+    runDensityFlows(status);
+    for (float f : reals("sovrho")) EXPECT_EQ(f, 0.0f);
+}
+
+TEST(Leakage, HalfTheDrainableWaterAtMostAndFreeDrainageOntoAnUnsaturatedVolume) {
+    // Volume 1 above volume 2, a separating layer of 2 m between them.
+    const std::vector<int32_t> indst = {1, 0, 0, 0, 0, 0, 1, 1, 2, 0, 0, 1, 0, 0, 0, 1};
+    const std::vector<int32_t> index = {2, 1};
+    const std::vector<float> bottom = {12.0f, 0.0f}, thickness = {10.0f, 10.0f}, area = {100.0f, 100.0f};
+    const std::vector<float> ne = {0.2f, 0.2f};
+    struct Case {
+        const char* what;
+        double upper, lower;
+        double dt;
+        double expected;  // flow from volume 1 to volume 2
+    };
+    const double lambda = 1e-6;
+    const Case cases[] = {
+        {"both saturated: the head difference", 20.0, 15.0, 1.0, 100.0 * lambda * 5.0 / 2.0},
+        {"lower head below its top: the upper head above that top", 20.0, 5.0, 1.0, 100.0 * lambda * 10.0 / 2.0},
+        {"upward into a drained upper volume", 12.05, 14.0, 1.0, 100.0 * lambda * (12.0 - 14.0) / 2.0},
+        {"limited to half the drainable water of the upper volume", 20.0, 5.0, 1e6,
+         0.5 * 0.2 * 100.0 * 8.0 / 1e6},
+        {"both low: nothing", 12.05, 5.0, 1.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> flow = {0.0f, 0.0f};
+        const std::vector<double> head = {c.upper, c.lower};
+        int32_t status = 0;
+        SOVTKL(std::vector<float>{lambda, 0.0f}, indst, index, head, bottom, thickness, area, ne, flow, c.dt,
+               status);
+        expectClose(flow[1], c.expected);
+        expectClose(flow[0], -c.expected);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Head evaluation after a solve: the largest head change, the sub-layer
+// states of the volumes with the storage terms of a new state, a column
+// whose top volume falls dry and wets again, and the recharge cut.
+#include <gtest/gtest.h>
+
+#include "flow_fixture.h"
+
+namespace {
+
+// A column of three volumes of 10 m (bottoms 0, 10 and 20 m), 100 m2,
+// effective porosity 0.2; the lowest one pumped and then recharged.
+class Column : public FlowFixture {
+  protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        grid(1, 1, 3);
+        cellValue("geokf", 0, 1e-3f);
+        cellValue("geone", 0, 0.2f);
+        cellValue("geos0", 0, 1e-5f);
+        cellValue("geoh", 0, 25.0f);
+    }
+    int32_t stateOf(int32_t v) { return ints("sovzus")[2 * static_cast<size_t>(v - 1) + 1]; }
+};
+
+TEST_F(Column, TheTopVolumeFallsDryAndWetsAgain) {
+    Condition well = condition(2, 1, 0.0f);
+    well.mode = 3;
+    well.series = {{0.0f, -0.002f}, {100000.0f, 0.002f}, {400000.0f, 0.002f}};
+    build({well});
+    const int32_t top = volumeOf(0, 1, 1, 3), middle = volumeOf(0, 1, 1, 2);
+    std::vector<int32_t> topStates, middleStates;
+    std::vector<double> topHeads, middleHeads;
+    for (int32_t k = 0; k < 20; ++k) {
+        CURRENT_INTERVAL.t1 = 10000.0f * static_cast<float>(k);
+        CURRENT_INTERVAL.t2 = CURRENT_INTERVAL.t1 + 10000.0f;
+        ASSERT_EQ(flowStep(10000.0), 0) << "interval " << k << "\n" << output();
+        topStates.push_back(stateOf(top));
+        middleStates.push_back(stateOf(middle));
+        topHeads.push_back(heads()[static_cast<size_t>(top - 1)]);
+        middleHeads.push_back(heads()[static_cast<size_t>(middle - 1)]);
+    }
+    // 200 m3 taken: the water table leaves the top volume (its 100 m3 above
+    // 20 m) and drops 5 m into the middle one; then it comes back.
+    EXPECT_EQ(topStates.front(), 1);
+    EXPECT_EQ(topStates[9], 0) << "dry after the pumping";
+    EXPECT_EQ(middleStates[9], 1) << "the water table in the middle volume";
+    EXPECT_EQ(topStates.back(), 1) << "wet again after the recharge";
+    EXPECT_EQ(middleStates.back(), 4);
+    EXPECT_NEAR(middleHeads[9], 15.0, 0.3);
+    EXPECT_NEAR(topHeads.back(), 25.0, 0.3);
+    // The top volume holds 100 m3 above its bottom: dry after 50000 s of
+    // pumping, wet again 50000 s after the recharge began.
+    const auto changed = [&](size_t k) { return topStates[k] != topStates[k - 1]; };
+    std::vector<size_t> changes;
+    for (size_t k = 1; k < topStates.size(); ++k)
+        if (changed(k)) changes.push_back(k);
+    EXPECT_EQ(changes, (std::vector<size_t>{5, 14}));
+}
+
+}  // namespace
+
+namespace {
+
+// SOVLSA on four volumes of one layer (bottoms 0 m, 10 m thick, 100 m2,
+// effective porosity 0.2, specific storage 1e-4 1/m) with its arrays held
+// here.
+class HeadEvaluation : public FlowFixture {
+  protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        grid(2, 2, 1);
+        cellValue("geone", 0, 0.2f);
+        cellValue("geos0", 0, 1e-4f);
+        build();
+        RUN.control.epsv = 0.001f;
+        thickness.assign(4, 10.0f);
+        bottom.assign(4, 0.0f);
+        floor.assign(4, 0.0f);
+        states.assign(8, 1);
+        solh.assign(4, 5.0);
+        solh0.assign(4, 5.0);
+        solx.assign(4, 5.0);
+        porosity.assign(4, 0.2f);
+        s0.assign(4, 1e-4f);
+        area.assign(4, 100.0f);
+        sovd.assign(8, 0.0);
+        sovrs.assign(12, 0.0);
+        sovq.assign(4, 0.0f);
+        sovqgw.assign(4, 0.0f);
+        ground.assign(4, 10.0f);
+    }
+    HeadArrays arrays() {
+        HeadArrays a;
+        a.thickness = thickness;
+        a.bottom = bottom;
+        a.floor = floor;
+        a.states = states;
+        a.solh = solh;
+        a.solh0 = solh0;
+        a.solx = solx;
+        a.ground = ground;
+        a.porosity = porosity;
+        a.s0 = s0;
+        a.area = area;
+        a.sovd = sovd;
+        a.sovrs = sovrs;
+        a.sovq = sovq;
+        a.sovqgw = sovqgw;
+        return a;
+    }
+    // Runs the evaluation; returns the status code.
+    int32_t evaluate(int32_t code = 0, float admissible = 1e35f, int32_t iteration = 2) {
+        int32_t status = 0;
+        SOVLSA(arrays(), admissible, 100.0, 1, iteration, largest, node, code, status);
+        EXPECT_EQ(status, 0);
+        return code;
+    }
+    std::vector<float> thickness, bottom, floor, porosity, s0, area, sovq, sovqgw, ground;
+    std::vector<int32_t> states;
+    std::vector<double> solh, solh0, solx, sovd, sovrs;
+    float largest = 0.0f;
+    int32_t node = 0;
+};
+
+TEST_F(HeadEvaluation, LargestChangeAndItsNode) {
+    solx = {5.0, 7.0, 3.0, 5.5};
+    EXPECT_EQ(evaluate(), 0);
+    EXPECT_FLOAT_EQ(largest, 2.0f);
+    EXPECT_EQ(node, 2) << "the lowest node on a tie";
+    EXPECT_EQ(solh, (std::vector<double>{5.0, 7.0, 3.0, 5.5}));
+    // Below the floor on both iterations: no change.
+    solh = {-3.0, 7.0, 3.0, 5.5};
+    solx = {-4.0, 7.0, 3.0, 5.5};
+    evaluate();
+    EXPECT_EQ(largest, 0.0f);
+    EXPECT_EQ(solh[0], 0.0) << "kept at the floor";
+}
+
+TEST_F(HeadEvaluation, AThinVolumeIsPinnedToItsFloor) {
+    thickness[1] = 0.010f;
+    floor[1] = -2.0f;
+    solx = {5.0, 40.0, 5.0, 5.0};
+    evaluate();
+    EXPECT_EQ(largest, 0.0f);
+    EXPECT_EQ(solx[1], -2.0);
+    EXPECT_EQ(solh[1], -1e38);
+}
+
+TEST_F(HeadEvaluation, EarlierStatusAdmissibleChangeAndTheThreshold) {
+    struct Case {
+        const char* what;
+        int32_t code;
+        double head;  // new head of volume 1 (from 5 m, water table in the volume)
+        float admissible;
+        int32_t result;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"a change of exactly 25 m after an earlier status: states still evaluated", 8, 30.0, 1e35f, 8, 4},
+        {"below 25 m after an earlier status: not evaluated", 8, 29.0, 1e35f, 8, 1},
+        {"above the admissible change", 0, 29.0, 1.0f, 16, 1},
+        {"a state change", 0, 29.0, 1e35f, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fill(states.begin(), states.end(), 1);
+        solh = {5.0, 5.0, 5.0, 5.0};
+        solx = {c.head, 5.0, 5.0, 5.0};
+        EXPECT_EQ(evaluate(c.code, c.admissible), c.result);
+        EXPECT_EQ(states[1], c.state);
+    }
+}
+
+TEST_F(HeadEvaluation, SmallChangesNoLongerSwitchStates) {
+    // Volume 1 is well above its top but still marked with its water table
+    // in the volume; its head moves by 1e-5 m, below 0.1 x the accuracy.
+    solh = {12.0, 5.0, 5.0, 5.0};
+    solx = {12.00001, 5.0, 5.0, 5.0};
+    FLOW_STATE.lastStateChange = 0.0f;
+    EXPECT_EQ(evaluate(), 0);
+    EXPECT_EQ(states[1], 1);
+    // After a larger change in the evaluation before, the states are decided.
+    solh = {12.0, 5.0, 5.0, 5.0};
+    FLOW_STATE.lastStateChange = 1.0f;
+    EXPECT_EQ(evaluate(), 4);
+    EXPECT_EQ(states[1], 4);
+}
+
+TEST_F(HeadEvaluation, OneSubLayerGoesStraightToConfinedWithItsStorage) {
+    solh0 = {9.0, 5.0, 5.0, 5.0};
+    solx = {11.0, 5.0, 5.0, 5.0};
+    EXPECT_EQ(evaluate(), 4);
+    EXPECT_EQ(states[1], 4);
+    // c h - (I + J) is the stored volume between 9 m and 11 m: 1 m drained
+    // (20 m3) and 1 m of elastic storage (0.1 m3).
+    EXPECT_NEAR(sovd[0] * 11.0 - sovrs[0], 20.1, 1e-5);
+    // And back below the top: water table again, same linearisation.
+    solh = {11.0, 5.0, 5.0, 5.0};
+    solx = {8.0, 5.0, 5.0, 5.0};
+    EXPECT_EQ(evaluate(), 4);
+    EXPECT_EQ(states[1], 1);
+    EXPECT_NEAR(sovd[0] * 8.0 - sovrs[0], 0.2 * 100.0 * (8.0 - 9.0), 1e-5);
+}
+
+TEST_F(HeadEvaluation, AVolumeFallingDryKeepsItsWaterWhenItCannotGiveIt) {
+    // Volume 1 has a net outflow of 0.001 m3/s; volume 2 none.
+    sovq = {-0.001f, 0.0f, 0.0f, 0.0f};
+    sovrs[4 + 0] = -0.001;
+    solx = {-1.0, -1.0, 5.0, 5.0};
+    EXPECT_EQ(evaluate(), 4);
+    EXPECT_EQ(states[1], 1) << "the outflow is cancelled and the volume stays in sub-layer 1";
+    EXPECT_EQ(sovq[0], 0.0f);
+    EXPECT_NEAR(sovrs[4 + 0], 0.0, 1e-9);
+    EXPECT_EQ(states[3], 0) << "volume 2 falls dry";
+    EXPECT_EQ(sovd[1], 0.0);
+}
+
+TEST_F(HeadEvaluation, RechargeIsCutWhereTheHeadRisesAboveGroundAtMostFourTimes) {
+    RUN.control.terrain = true;
+    sovqgw = {0.01f, 0.0f, 0.0f, 0.0f};
+    sovq = sovqgw;
+    for (int32_t k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        std::fill(states.begin(), states.end(), 4);
+        solh = {12.0, 5.0, 5.0, 5.0};
+        solx = {12.0, 5.0, 5.0, 5.0};
+        const float before = sovqgw[0];
+        const int32_t code = evaluate(0, 1e35f, k);
+        if (k <= 4) {
+            EXPECT_EQ(code, 2);
+            // 0.75 (q - S0 A T (h - g) / dt)
+            EXPECT_NEAR(sovqgw[0], std::max(0.0, 0.75 * (before - 1e-4 * 100.0 * 10.0 * 2.0 / 100.0)), 1e-7);
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(sovqgw[0], before);
+        }
+    }
+}
+
+}  // namespace

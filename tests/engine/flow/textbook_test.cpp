@@ -1,0 +1,400 @@
+// Textbook groundwater flow through the engine: each model is written as
+// the project's own input tables (control data set, parameter tables,
+// magnifier table, boundary table and its values), read by the input phase,
+// built by the build phase and solved by the flow equations of one step,
+// repeated to a steady state where the aquifer is unconfined. The results
+// are compared with closed-form solutions, each within a tolerance that the
+// grid allows (stated at each case).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "boundary_fixture.h"
+#include "flow_driver.h"
+#include "input_fixture.h"
+#include "subbld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string number(double value, int decimals = 4) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// A cell of a parameter table: bottom, thickness, conductivity (mantissa and
+// exponent), recharge (1e-9 m/s), initial head, effective porosity.
+struct Cell {
+    double zu = 0.0, m1 = 10.0, kf = 1.0;
+    int ke = -4;
+    double gwr = 0.0, han = 50.0, ne = 0.2;
+};
+
+// A boundary node of the boundary table with its constant value: name
+// stem, magnifier code, cell, kind letter, value.
+struct Node {
+    std::string name, lupe;
+    int is = 0, jz = 0, mg = 1;
+    std::string art = "1";
+    double value = 0.0;
+};
+
+class Textbook : public InputFixture, public FlowDriver {
+  protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        resetDivierData();
+        resetPavierData();
+        resetFlowState();
+        FLOW_SERVICES = FlowServices{};
+        // The larger models need more room than the input tests.
+        int32_t status = 0, words = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        AREAOD(64, words, status);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+    }
+    void TearDown() override {
+        resetDivierData();
+        resetPavierData();
+        resetFlowState();
+        InputFixture::TearDown();
+    }
+
+    // The parameter table of grid k ("0" global, else the magnifier's code):
+    // m x n cells of dx x dy from (x0, y0), one layer.
+    void parameters(const std::string& code, int m, int n, double x0, double y0, double dx, double dy,
+                    const std::function<Cell(int is, int jz)>& cell) {
+        const std::vector<dbtest::Field> fields = {
+            {"LUPE", 'C', 1},  {"IS", 'N', 4},        {"JZ", 'N', 4},      {"MG", 'N', 3},
+            {"X", 'N', 14, 3}, {"Y", 'N', 14, 3},     {"ZU", 'N', 10, 3},  {"M1", 'N', 10, 3},
+            {"KF1", 'N', 8, 4}, {"KE1", 'N', 3},      {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3},
+            {"NE", 'N', 6, 3}, {"S0", 'N', 6, 2},     {"S0EXP", 'N', 3},   {"COM", 'C', 10}};
+        std::vector<std::vector<std::string>> rows;
+        for (int jz = 1; jz <= n + 1; ++jz)
+            for (int is = 1; is <= m + 1; ++is) {
+                std::vector<std::string> row = {code == "0" ? "" : code, std::to_string(is), std::to_string(jz), "1",
+                                                number(x0 + dx * (is - 1), 3), number(y0 + dy * (jz - 1), 3)};
+                if (is <= m && jz <= n) {
+                    const Cell c = cell(is, jz);
+                    for (const std::string& v : {number(c.zu, 3), number(c.m1, 3), number(c.kf), std::to_string(c.ke),
+                                                 number(c.gwr, 3), number(c.han, 3), number(c.ne, 3),
+                                                 std::string("1"), std::string("-5")})
+                        row.push_back(v);
+                }
+                rows.push_back(row);
+            }
+        projecttest::writeTable(data(code_ + "par" + (code == "0" ? "0" : "1") + ".dbf"), fields, rows);
+    }
+    // One magnifier (code "1") over global columns i1..i2, rows j1..j2,
+    // each cell divided f x f.
+    void magnifier(int i1, int i2, int j1, int j2, int f) {
+        projecttest::writeMagnifiers(data(code_ + "lupe.dbf"),
+                                     {{"1", "well", std::to_string(f), std::to_string(f), std::to_string(i1),
+                                       std::to_string(i2), std::to_string(j1), std::to_string(j2), ""}});
+        magnifier_ = true;
+    }
+    // The boundary table and its values, each node constant over the run.
+    void boundaries(const std::vector<Node>& nodes) {
+        std::vector<boundarytest::RastRow> rast;
+        std::vector<boundarytest::RabeRow> rabe;
+        for (const Node& n : nodes) {
+            boundarytest::RastRow r;
+            r.name = n.name;
+            r.lupe = n.lupe;
+            r.is = std::to_string(n.is);
+            r.jz = std::to_string(n.jz);
+            r.mg = std::to_string(n.mg);
+            r.art = n.art;
+            r.steu = "h";
+            r.zeit = "k";
+            rast.push_back(r);
+            boundarytest::RabeRow v;
+            v.name = n.name;
+            v.lupe = n.lupe;
+            v.is = r.is;
+            v.jz = r.jz;
+            v.mg = r.mg;
+            v.time = "0";
+            v.value = number(n.value, 4);
+            rabe.push_back(v);
+        }
+        boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
+    }
+
+    // Reads the project and builds the model; the flow arrays defined.
+    void readAndBuild() {
+        std::vector<projecttest::ControlRow> rows = {{"#parame", "r"}, {"#dimens"}};
+        if (magnifier_) rows.push_back({"#lupe", "r"});
+        rows.push_back({"#rast-d", "r"});
+        rows.push_back({"#rabe-d", "r"});
+        ASSERT_EQ(runInput(rows, false), 0) << output();
+        int32_t status = 0;
+        SUBBLD(status);
+        ASSERT_EQ(status, 0) << output();
+        placeBoundaries();
+        defineFlowArrays();
+    }
+
+    // The finite volume of cell (is, jz, mg) of grid k, 0 when none.
+    static int32_t volume(int k, int is, int jz, int mg = 1) {
+        int32_t key = 0, kk = k, i = is, j = jz, s = mg;
+        INDEXPK(1, key, kk, i, j, s);
+        const std::vector<int32_t> keys = integers("divizu");
+        for (size_t v = 0; v < keys.size(); ++v)
+            if (keys[v] == key) return static_cast<int32_t>(v) + 1;
+        return 0;
+    }
+    double head(int k, int is, int jz) { return heads()[static_cast<size_t>(volume(k, is, jz) - 1)]; }
+
+  private:
+    // Until the boundary nodes build places the boundary conditions in their
+    // volumes ("rgvrkl"), each is placed here by the cell its name gives
+    // (stem, magnifier code, column, row, layer as "(2I3,I2)").
+    void placeBoundaries() {
+        if (present("rgvrkl")) return;
+        const int32_t nb = BOUNDARY_COUNTS.ns;
+        const int32_t N = DIVIERDATA.nvol;
+        std::vector<int32_t> slots(static_cast<size_t>(N), 0);
+        const int32_t names = MEMNR("georbn");
+        ASSERT_NE(names, 0);
+        for (int32_t j = 1; j <= nb; ++j) {
+            std::string name(12, ' ');
+            int32_t status = 0;
+            MEMRC1(names, name, j, j, status);
+            const int k = name[3] == ' ' ? 0 : name[3] - 32;
+            const int v = volume(k, std::stoi(name.substr(4, 3)), std::stoi(name.substr(7, 3)),
+                                 std::stoi(name.substr(10, 2)));
+            ASSERT_GT(v, 0) << name;
+            ASSERT_EQ(slots[static_cast<size_t>(v - 1)], 0) << "one condition per volume here";
+            slots[static_cast<size_t>(v - 1)] = j;
+        }
+        defineArray("rgvrkl", MEMORYMOD::kInteger, 4, 1, N);
+        writeIntegers("rgvrkl", slots);
+    }
+    bool magnifier_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// One-dimensional confined flow through two zones between two fixed heads.
+//
+// 20 columns of 10 m in one row, 10 m thick, heads 100 m and 90 m at the
+// outer faces; 1e-4 m/s in the first 100 m, 1e-3 m/s in the last 100 m.
+// Exact: Q = T W dh / (L1/K1 + L2/K2); the head falls linearly in each zone.
+// The finite volumes reproduce a piecewise linear head exactly (harmonic
+// conductances in series, the boundary conductance over the half cell), so
+// the tolerance is that of the solver: 1e-3 m on heads, 1e-5 relative on Q.
+TEST_F(Textbook, ConfinedFlowThroughTwoZones) {
+    parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int is, int) {
+        Cell c;
+        c.kf = 1.0;
+        c.ke = is <= 10 ? -4 : -3;
+        c.han = 95.0;
+        c.zu = 0.0;
+        c.m1 = 10.0;
+        return c;
+    });
+    boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
+    readAndBuild();
+    // Heads above the top: confined.
+    ASSERT_EQ(steady(), 0) << output();
+    const double Q = 10.0 * 10.0 * 10.0 / (100.0 / 1e-4 + 100.0 / 1e-3);
+    const double contact = 100.0 - Q / 100.0 * 100.0 / 1e-4;
+    // The head at the zone contact from the two volumes beside it.
+    const double left = head(0, 10, 1), right = head(0, 11, 1);
+    EXPECT_NEAR(left + (right - left) * (1e-3 / (1e-3 + 1e-4)), contact, 1e-3);
+    for (int is = 1; is <= 20; ++is) {
+        const double x = 10.0 * (is - 0.5);
+        const double exact = x <= 100.0 ? 100.0 - Q / 100.0 * x / 1e-4
+                                        : contact - Q / 100.0 * (x - 100.0) / 1e-3;
+        EXPECT_NEAR(head(0, is, 1), exact, 1e-3) << is;
+    }
+    const std::vector<float> flows = floats("sovvr");
+    EXPECT_NEAR(flows[0], Q, 1e-5 * Q);
+    EXPECT_NEAR(flows[1], -Q, 1e-5 * Q);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// An unconfined aquifer between two fixed heads (Dupuit).
+//
+// 20 columns of 10 m, bottom 0 m, 30 m thick, 1e-4 m/s, heads 20 m and 10 m
+// at the outer faces. Exact: h(x)^2 = h1^2 - (h1^2 - h2^2) x / L and
+// Q = K W (h1^2 - h2^2) / (2 L). The conductances take the mean of the
+// saturated half-heights of the two volumes, which is second order in the
+// cell size: with h'' at most 6e-4 1/m the heads deviate by about
+// dx^2 |h''| / 8 = 7.5e-3 m, so 0.01 m on heads and 0.2 % on the flow.
+TEST_F(Textbook, UnconfinedFlowBetweenTwoHeads) {
+    parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
+        Cell c;
+        c.m1 = 30.0;
+        c.han = 15.0;
+        return c;
+    });
+    boundaries({{"lft", "", 1, 1, 1, "1", 20.0}, {"rgt", "", 20, 1, 1, "1", 10.0}});
+    readAndBuild();
+    ASSERT_EQ(steady(), 0) << output();
+    const double L = 200.0;
+    for (int is = 1; is <= 20; ++is) {
+        const double x = 10.0 * (is - 0.5);
+        EXPECT_NEAR(head(0, is, 1), std::sqrt(400.0 - 300.0 * x / L), 0.01) << is;
+    }
+    const double Q = 1e-4 * 10.0 * 300.0 / (2.0 * L);
+    EXPECT_NEAR(floats("sovvr")[0], Q, 0.002 * Q);
+    EXPECT_NEAR(floats("sovvr")[1], -Q, 0.002 * Q);
+}
+
+// ---------------------------------------------------------------------------
+// Recharge on a strip between two drains (Dupuit-Forchheimer).
+//
+// 20 columns of 10 m between drains at the outer faces held at 10 m above
+// the bottom, 1e-5 m/s, recharge 1e-7 m/s. Exact: h(x)^2 = h0^2 +
+// (R / K) x (L - x), a mound of sqrt(200) m = 14.142 m in the middle; every
+// drain takes half the recharge, R L W / 2. The drain faces take the
+// saturated thickness at the drain level rather than the mean over the half
+// cell next to them (2.3 % less transmissivity there), which lifts every
+// head by about (h1 - h0)^2 / (2 h0) = 0.011 m; the mean saturated
+// thicknesses of the interior add a second-order error of about
+// dx^2 R / (8 K h) = 0.006 m: 0.025 m on the heads and the mound, 0.2 % on
+// the drains, whose flows balance the recharge exactly.
+TEST_F(Textbook, RechargeMoundBetweenTwoDrains) {
+    parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
+        Cell c;
+        c.m1 = 30.0;
+        c.kf = 1.0;
+        c.ke = -5;
+        c.gwr = 100.0;  // 1e-9 m/s
+        c.han = 12.0;
+        return c;
+    });
+    boundaries({{"lft", "", 1, 1, 1, "1", 10.0}, {"rgt", "", 20, 1, 1, "1", 10.0}});
+    readAndBuild();
+    ASSERT_EQ(steady(), 0) << output();
+    const double L = 200.0;
+    for (int is = 1; is <= 20; ++is) {
+        const double x = 10.0 * (is - 0.5);
+        EXPECT_NEAR(head(0, is, 1), std::sqrt(100.0 + 0.01 * x * (L - x)), 0.025) << is;
+    }
+    // The top of the mound, half a cell beyond the middle volumes' centres.
+    const double middle = 0.5 * (head(0, 10, 1) + head(0, 11, 1));
+    const double mound = std::sqrt(middle * middle + 0.01 * 5.0 * 5.0);
+    std::printf("recharge mound: %.4f m above the bottom, exact %.4f m\n", mound, std::sqrt(200.0));
+    EXPECT_NEAR(mound, std::sqrt(200.0), 0.025);
+    const double drain = 1e-7 * L * 10.0 / 2.0;
+    EXPECT_NEAR(floats("sovvr")[0], -drain, 0.002 * drain);
+    EXPECT_NEAR(floats("sovvr")[1], -drain, 0.002 * drain);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Steady radial flow to a pumping well in a confined aquifer between
+// fixed-head boundaries (Thiem).
+//
+// 41 x 41 columns of 10 m, 10 m thick, 1e-4 m/s (T = 1e-3 m2/s), heads of
+// 100 m held at the outer faces of the outer columns and rows, a well of
+// 0.01 m3/s in the middle volume. Thiem: s(r1) - s(r2) = Q / (2 pi T)
+// ln(r2 / r1). The five-point stencil's heads differ from the logarithm by
+// cos(4 theta) / (12 (r/dx)^2) x Q / (2 pi T) (the lattice's Green
+// function), 0.5 % of Q / (2 pi T) at r = 4 dx, which is up to 1.4 % of
+// the differences from there to 6 to 10 dx; the square outer boundary adds
+// less than 0.5 % up to 10 dx. Tolerance: 2 % of the Thiem difference from
+// a reference at 4 dx. The well volume carries the head of the distance
+// dx exp(-gamma) / (2 sqrt 2) = 0.1985 dx (the equivalent well radius of the
+// five-point stencil): its drawdown below the 4 dx reference within 1 %.
+class Thiem : public Textbook {
+  protected:
+    static constexpr double kQ = 0.01, kT = 1e-3;
+    // Equivalent well radius of a volume, in cell widths.
+    static constexpr double kRadius = 0.56145948356688516982 / (2.0 * std::numbers::sqrt2);
+    static double thiem(double r1, double r2) { return kQ / (2.0 * std::numbers::pi * kT) * std::log(r2 / r1); }
+    static Cell aquifer(int, int) {
+        Cell c;
+        c.han = 100.0;
+        return c;
+    }
+    // The fixed heads around the grid and the well node.
+    static std::vector<Node> nodes(const Node& well) {
+        std::vector<Node> n;
+        for (int k = 1; k <= 41; ++k) {
+            n.push_back({"wst", "", 1, k, 1, "1", 100.0});
+            n.push_back({"ost", "", 41, k, 1, "1", 100.0});
+            if (k > 1 && k < 41) {
+                n.push_back({"sud", "", k, 1, 1, "1", 100.0});
+                n.push_back({"nrd", "", k, 41, 1, "1", 100.0});
+            }
+        }
+        n.push_back(well);
+        return n;
+    }
+};
+
+TEST_F(Thiem, HeadsAroundAWellInTheGrid) {
+    parameters("0", 41, 41, 0.0, 0.0, 10.0, 10.0, aquifer);
+    boundaries(nodes({"brn", "", 21, 21, 1, "2", -kQ}));
+    readAndBuild();
+    ASSERT_EQ(steady(), 0) << output();
+    // Along the row and the column through the well, 60 m to 100 m.
+    const double reference = head(0, 25, 21);  // 40 m east of the well
+    for (int k = 6; k <= 10; k += 2) {
+        SCOPED_TRACE(k);
+        const double expected = thiem(40.0, 10.0 * k);
+        EXPECT_NEAR(head(0, 21 + k, 21) - reference, expected, 0.02 * expected);
+        EXPECT_NEAR(head(0, 21, 21 - k) - reference, expected, 0.02 * expected);
+    }
+    const double well = thiem(kRadius * 10.0, 40.0);
+    EXPECT_NEAR(reference - head(0, 21, 21), well, 0.01 * well);
+}
+
+// The same aquifer with the nine cells around the well divided 5 x 5 by a
+// magnifier (2 m cells), the well in its middle cell. Inside the magnifier
+// and in the global cells outside it the same tolerances hold in their own
+// cell sizes. Between the two the 10 m cells take the flow of five 2 m
+// cells through each face, and the drop from the outermost magnifier cells
+// (14 m from the well) to the first global cells (20 m) comes out 10 %
+// steeper than Thiem's (12 % allowed); it adds an offset of 0.055 m, 1 %
+// of the well's drawdown, and leaves the differences beyond unchanged.
+TEST_F(Thiem, HeadsAroundAWellInAMagnifier) {
+    parameters("0", 41, 41, 0.0, 0.0, 10.0, 10.0, aquifer);
+    magnifier(20, 22, 20, 22, 5);
+    parameters("1", 15, 15, 190.0, 190.0, 2.0, 2.0, aquifer);
+    boundaries(nodes({"brn", "1", 8, 8, 1, "2", -kQ}));
+    readAndBuild();
+    ASSERT_EQ(steady(), 0) << output();
+    // Inside the magnifier: 10 m to 14 m from a reference at 8 m.
+    const double inner = head(1, 12, 8);
+    for (int k = 5; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        const double expected = thiem(8.0, 2.0 * k);
+        EXPECT_NEAR(head(1, 8 + k, 8) - inner, expected, 0.02 * expected);
+        EXPECT_NEAR(head(1, 8, 8 - k) - inner, expected, 0.02 * expected);
+    }
+    const double well = thiem(kRadius * 2.0, 8.0);
+    EXPECT_NEAR(inner - head(1, 8, 8), well, 0.01 * well);
+    // Outside it: 60 m to 100 m from a reference at 40 m.
+    const double outer = head(0, 25, 21);
+    for (int k = 6; k <= 10; k += 2) {
+        SCOPED_TRACE(k);
+        const double expected = thiem(40.0, 10.0 * k);
+        EXPECT_NEAR(head(0, 21 + k, 21) - outer, expected, 0.02 * expected);
+    }
+    // Across the border of the magnifier.
+    const double step = head(0, 23, 21) - head(1, 15, 8);
+    EXPECT_NEAR(step, thiem(14.0, 20.0), 0.12 * thiem(14.0, 20.0));
+}
+
+}  // namespace
