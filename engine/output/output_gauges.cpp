@@ -21,18 +21,19 @@
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "subbld_work.h"
+#include "subrun_work.h"
 #include "utilit90.h"
 
 namespace {
 
 using OUTPUTWORK::PathEnd;
-using OUTPUTWORK::realOf;
+using SUBRUNWORK::realWord;
 
 // Name characters first to first + 3 (1-based) of a text as a real word.
 float packed(std::string_view text, size_t first) {
     std::array<int32_t, 1> word{};
     MOVCTI(FIXEDTEXT::fit(text.substr(std::min(first - 1, text.size())), 4), word, 4);
-    return realOf(word[0]);
+    return realWord(word[0]);
 }
 
 // The model layer of finite volume v (1-based): a magnifier's layer is

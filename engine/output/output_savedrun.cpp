@@ -3,6 +3,7 @@
 #include "output_savedrun.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ bool folders(Folders& f, int32_t& status) {
     if (value.empty() || value.back() != sep) value += sep;
     f.save = value + "save" + sep;
     f.result = value + "result" + sep;
+    // A project without the folder of its saved run gets it; when it cannot
+    // be made, the first file written into it reports the path.
+    std::error_code ec;
+    std::filesystem::create_directories(f.save, ec);
     return true;
 }
 

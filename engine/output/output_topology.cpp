@@ -9,12 +9,13 @@
 #include "output.h"
 #include "output_internal.h"
 #include "subbld.h"
+#include "subrun_work.h"
 
 void OUTTOPO(std::span<float> table, std::span<const int32_t> divizu, std::span<float> buffer, int32_t& status) {
     status = 0;
     const size_t n = std::min(divizu.size(), table.size() / 14);
     auto at = [&](size_t v, size_t column) -> float& { return table[14 * v + column - 1]; };
-    auto bitsOf = [](int32_t word) { return OUTPUTWORK::realOf(word); };
+    auto bitsOf = [](int32_t word) { return SUBRUNWORK::realWord(word); };
     const int32_t magnifiers = SUBBLDWORK::magnifierCount();
     // Grid position; an element of a subdivided cell carries the packed
     // indices of its parent cell and of itself as bit patterns.
@@ -95,7 +96,7 @@ void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, 
     const int32_t count = static_cast<int32_t>(rows.size());
     std::vector<float> values(3 * rows.size());
     for (size_t j = 0; j < rows.size(); ++j) {
-        values[j] = OUTPUTWORK::realOf(rows[j].element);
+        values[j] = SUBRUNWORK::realWord(rows[j].element);
         values[rows.size() + j] = rows[j].x;
         values[2 * rows.size() + j] = rows[j].y;
     }

@@ -25,15 +25,6 @@ class SavedArrays : public SavedRunFixture {
         OUTSAVI(initial, kSaveOnly, imports, status);
         return status;
     }
-    // Every listed file holds the array of the run under its name.
-    void expectSaved(const std::vector<std::pair<std::string, std::string>>& files) {
-        for (const auto& [file, array] : files) {
-            const std::vector<int32_t> held = words(array);
-            const Loaded l = load(file);
-            EXPECT_EQ(l.name, array) << file;
-            EXPECT_EQ(l.words, held) << file;
-        }
-    }
 };
 
 TEST(SavedRunNames, LabelsAndForms) {

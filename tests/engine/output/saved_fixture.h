@@ -101,6 +101,15 @@ class SavedRunFixture : public OutputFixture {
     }
     // The 4-byte words of a named array of the run.
     std::vector<int32_t> words(const std::string& name) { return ints(name); }
+    // Every listed file holds the array of the run under its name.
+    void expectSaved(const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [file, array] : files) {
+            const std::vector<int32_t> held = words(array);
+            const Loaded l = load(file);
+            EXPECT_EQ(l.name, array) << file;
+            EXPECT_EQ(l.words, held) << file;
+        }
+    }
 
     std::filesystem::path home_, save_, result_;
 };
