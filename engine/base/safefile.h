@@ -35,7 +35,8 @@ struct Replacement {
 
 // Files removed when the program ends (temporary files, marker files of a
 // turn still held): a file is registered for removal, and forgotten again
-// when its owner has dealt with it.
+// when its owner has dealt with it. The files are removed also when an
+// interrupt, hang-up, quit or termination signal ends the program.
 void removeAtExit(const std::string& file);
 void forgetAtExit(const std::string& file);
 

@@ -6,9 +6,12 @@
 // decision; the initial state; contour, result-table and statistics
 // requests; and the console dialogue.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -193,6 +196,38 @@ TEST_F(Driver, AFailedOutputLeavesNoMarker) {
     EXPECT_TRUE(fs::exists(HYDROTURN::markerFolder()));
     EXPECT_FALSE(fs::exists(marker()));
     EXPECT_EQ(OUTPUT_RUN.hydrographCounter, 2);
+}
+
+// A program that ends while the engine holds its turn, by an error end or
+// by a signal from outside, takes the marker with it.
+TEST_F(Driver, AProgramEndedWhileHoldingTheTurnLeavesNoMarker) {
+    struct Case {
+        const char* how;
+        int signal;  // 0: an error end through exit
+    };
+    for (const Case& c : {Case{"error end", 0}, Case{"interrupt", SIGINT}, Case{"termination", SIGTERM},
+                          Case{"hang-up", SIGHUP}}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            HYDROTURN::EngineTurn turn;  // never destroyed: the program ends inside its scope
+            int32_t status = 0;
+            if (!turn.take(status) || ::access(marker().c_str(), F_OK) != 0) ::_exit(1);
+            if (c.signal != 0) ::kill(::getpid(), c.signal);
+            std::exit(3);
+        }
+        int childStatus = 0;
+        ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+        if (c.signal != 0) {
+            ASSERT_TRUE(WIFSIGNALED(childStatus)) << c.how;
+            EXPECT_EQ(WTERMSIG(childStatus), c.signal) << c.how;
+        } else {
+            ASSERT_TRUE(WIFEXITED(childStatus)) << c.how;
+            EXPECT_EQ(WEXITSTATUS(childStatus), 3) << c.how;
+        }
+        EXPECT_TRUE(fs::exists(HYDROTURN::markerFolder())) << c.how;
+        EXPECT_FALSE(fs::exists(marker())) << c.how;
+    }
 }
 
 // The save decision: switch 1 of the time's column, else the save-all
