@@ -63,11 +63,13 @@ class TableCopy {
     }
     // False when the table cannot be copied or opened.
     bool open(const std::string& path) {
-        target_ = path;
-        const size_t cut = path.find_last_of(INSTALL.pathSeparator);
-        name_ = cut == std::string::npos ? path : path.substr(cut + 1);
+        // The copy lies beside the file that a symbolic link leads to, so
+        // that it replaces that file in one rename.
+        target_ = SAFEFILE::linkTarget(path);
+        const size_t cut = target_.find_last_of(INSTALL.pathSeparator);
+        name_ = cut == std::string::npos ? target_ : target_.substr(cut + 1);
         bool sourceFailed = false;
-        if (!staging_.create(path) || !SAFEFILE::copyFile(path, staging_.path(name_), -1, false, sourceFailed))
+        if (!staging_.create(target_) || !SAFEFILE::copyFile(path, staging_.path(name_), -1, false, sourceFailed))
             return false;
         dbf_ = DBFOpen(staging_.path(name_).c_str(), "r+b");
         return dbf_ != nullptr;

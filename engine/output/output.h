@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "binread.h"
+#include "gangturn.h"
+
 // ---------------------------------------------------------------------------
 // Result tables of an output time.
 
@@ -177,37 +180,29 @@ void OUTGNGD(int32_t& status);
 // made complete as "veldra.ini" and renamed.
 namespace HYDROTURN {
 
-// The wait for the tool box: one check per step; after limitSeconds the
-// tool box's marker is taken as left behind (a tool box that ended without
-// removing it) and the engine takes its turn after a warning.
-struct WaitSettings {
-    int32_t stepMilliseconds = 100;
-    double limitSeconds = 600.0;
-};
-extern WaitSettings WAIT;
+// The wait for the tool box (one check per step; after the limit its
+// marker is taken as left behind).
+extern GANGTURN::WaitSettings WAIT;
 
 // The marker folder, with a closing separator.
 std::string markerFolder();
 
 // The engine's turn. take() waits while the tool box holds its marker
-// (showing OUTPUT 130 after 26 checks), then makes the engine's marker
-// (or takes over one an earlier run left) and creates the marker folder
-// when it is missing. giveBack() deletes the marker (OUTPUT 30 with its
-// path when it cannot). A turn still held when the object ends, or when
-// the program ends, is given back then: the marker never stays behind.
+// (showing OUTPUT 130 after 26 checks, OUTPUT 135 at the limit of the
+// wait), then makes the engine's marker (or takes over one an earlier run
+// left) and creates the marker folder when it is missing; a marker that
+// did not come into being is OUTPUT 30 with its path. giveBack() deletes
+// the marker (OUTPUT 30 with its path when it cannot). A turn still held
+// when the object ends, or when the program ends, is given back then: the
+// marker never stays behind.
 class EngineTurn {
   public:
-    EngineTurn() = default;
-    ~EngineTurn();
-    EngineTurn(const EngineTurn&) = delete;
-    EngineTurn& operator=(const EngineTurn&) = delete;
-
     bool take(int32_t& status);
     bool giveBack(int32_t& status);
-    bool held() const { return !marker_.empty(); }
+    bool held() const { return turn_.held(); }
 
   private:
-    std::string marker_;
+    GANGTURN::Turn turn_{GANGTURN::kEngine, GANGTURN::kToolbox, BINWRITE};
 };
 
 }  // namespace HYDROTURN

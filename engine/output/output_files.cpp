@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "routine.h"
+#include "safefile.h"
 
 namespace OUTPUTFILES {
 
@@ -32,8 +33,10 @@ std::string StagingFolder::path(std::string_view name) const {
     return folder_ + INSTALL.pathSeparator + std::string(name);
 }
 
-bool StagingFolder::publish(std::string_view name, const std::string& target) {
+bool StagingFolder::publish(std::string_view name, const std::string& file) {
     const std::string staged = path(name);
+    // A symbolic link stays a link: the file it leads to is replaced.
+    const std::string target = SAFEFILE::linkTarget(file);
     const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;

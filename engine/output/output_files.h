@@ -23,10 +23,11 @@ class StagingFolder {
     bool create(std::string_view besideFile);
     // The path in the folder of a file name (without folder).
     std::string path(std::string_view name) const;
-    // Moves the staged file of that name over the target: its data put on
-    // disk, the permission bits of the target (when there is one) given,
-    // and renamed. False when any step fails; the target is then as before.
-    bool publish(std::string_view name, const std::string& target);
+    // Moves the staged file of that name over the target file: its data put
+    // on disk, the permission bits of the target (when there is one) given,
+    // and renamed (over the file a symbolic link leads to, the link staying
+    // a link). False when any step fails; the target is then as before.
+    bool publish(std::string_view name, const std::string& file);
 
   private:
     std::string folder_;

@@ -224,22 +224,19 @@ TEST_F(Outdbr, MagnifierTablesAndTheFlowsBetweenTheGrids) {
 // Boundary results alone write no element table; element tables that find
 // no room for their scratch arrays end with OUTPUT 10 and the block closed.
 TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
-    // A store of a small pool, whose array slots can be made to refuse.
-    int32_t status = 0;
-    MEMCLS(status);
-    AREAREL(status);
-    openStore(1000);
-    grid(20, 20, 1);
-    discretise();
-    results(0);
+    // A store whose array slots refuse every request after the model is
+    // built: the boundary results alone need none.
+    storeWithoutRoom([&] {
+        discretise();
+        results(0);
+    });
     BOUNDARY_COUNTS.ns = 1;
-    status = -1;
+    int32_t status = -1;
     OUTDBR(0, 1, status);
     ASSERT_EQ(status, 0) << output();
     EXPECT_TRUE(std::filesystem::is_directory(tempDir() / "result" / "db3"));
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
 
-    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
     const int32_t depth = AREA::state().depth;
     OUTDBR(1, 0, status);
     MEMALLOCMOD::state().forcedStatus = 0;
@@ -249,6 +246,35 @@ TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
     EXPECT_EQ(traceback().back(), "outdbr");
     EXPECT_EQ(AREA::state().depth, depth);
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
+}
+
+// The tables are made in a staging folder and renamed into the time
+// folder. A rename that fails (the table's name taken by a folder) is
+// OUTPUT 30 with the table's path and a positive status; nothing of the
+// staging folder stays behind, and the next output time writes the table.
+TEST_F(Outdbr, ATableThatCannotBeRenamedIsAnError) {
+    grid(2, 2, 1);
+    discretise();
+    results(0);
+    const auto folder = tempDir() / "result" / "db3";
+    std::filesystem::create_directories(folder / "testres0.dbf" / "taken");
+    int32_t status = 0;
+    OUTDBR(1, 0, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("I/O-error during write:"), std::string::npos) << output();
+    EXPECT_NE(output().find((folder / "testres0.dbf").string()), std::string::npos) << output();
+    ASSERT_FALSE(traceback().empty());
+    EXPECT_EQ(traceback().back(), "outdbr");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "testres0.dbf" / "taken"));
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".staged"), std::string::npos) << e.path();
+
+    std::filesystem::remove_all(folder / "testres0.dbf");
+    ERRORLOGMOD::reset();
+    clearOutput();
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(read((folder / "testres0.dbf").string()).rows.size(), 4u);
 }
 
 // Labels, folders and table names.

@@ -184,6 +184,25 @@ TEST_F(Outparu, EveryRecordOfACrossSection) {
     }
 }
 
+// The updated copy is renamed over the table: a table reached through a
+// symbolic link is replaced where it lies and the link stays, the table
+// keeps its permission bits, and no copy or staging folder stays behind.
+TEST_F(Outparu, TheCopyReplacesTheTableWhereItLies) {
+    std::filesystem::create_directories(tempDir() / "tables");
+    table("tables/real.dbf");
+    std::filesystem::permissions(path("tables/real.dbf"), std::filesystem::perms(0640));
+    std::filesystem::create_symlink("tables/real.dbf", path("para.dbf"));
+    ASSERT_EQ(update("para.dbf"), 0) << output();
+    EXPECT_TRUE(std::filesystem::is_symlink(path("para.dbf")));
+    EXPECT_EQ(std::filesystem::status(path("tables/real.dbf")).permissions(), std::filesystem::perms(0640));
+    const auto rows = read("tables/real.dbf");
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows[0].at("HAN"), "31.00");
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tempDir() / "tables")) files += !e.path().empty();
+    EXPECT_EQ(files, 1u);
+}
+
 // A magnifier over column 1: with the answer yes its volumes' mean fills
 // the global cell, with no the cell has no values after mg.
 TEST_F(Outparu, MagnifierQuestion) {

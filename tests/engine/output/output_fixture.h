@@ -29,13 +29,13 @@ class OutputFixture : public BuildFixture {
                                           "\ncatpro   " + (dir / "protokol.txt").string() + "\n");
         resetFilename();
         INSTALL.projectCode = FIXEDTEXT::fit(code, 8);
-        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
+        HYDROTURN::WAIT = GANGTURN::WaitSettings{};
         HYDROTURN::WAIT.stepMilliseconds = 1;
         resetHydrographWriter();
     }
     void TearDown() override {
         resetHydrographWriter();
-        HYDROTURN::WAIT = HYDROTURN::WaitSettings{};
+        HYDROTURN::WAIT = GANGTURN::WaitSettings{};
         BuildFixture::TearDown();
     }
 
@@ -190,17 +190,5 @@ class OutputFixture : public BuildFixture {
         }
         DBFClose(dbf);
         return t;
-    }
-
-    // The bit pattern of a real and back.
-    static int32_t bits(float value) {
-        int32_t word = 0;
-        std::memcpy(&word, &value, sizeof word);
-        return word;
-    }
-    static float real(int32_t word) {
-        float value = 0.0f;
-        std::memcpy(&value, &word, sizeof value);
-        return value;
     }
 };

@@ -1,9 +1,10 @@
-// Turn-taking with the tool box on the hydrograph files, with a second
-// process in the tool box's place: the writer waits while that process
-// holds its marker and writes once it is gone; a marker of another content
-// does not stop it; a marker that nobody removes stops it only up to the
-// limit of the wait.
-#include <fcntl.h>
+// Turn-taking of the engine and the tool box on the hydrograph files, each
+// side in a process of its own: the writer waits while the tool box holds
+// its marker and writes once it is gone, the tool box's reader waits while
+// the engine holds its marker; a marker of another content does not stop
+// either; a marker that nobody removes stops a side only up to the limit of
+// the wait; a marker that cannot be put in place is an error that leaves
+// nothing behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,23 +12,50 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "binread.h"
+#include "gangturn.h"
 #include "hydrograph_fixture.h"
 
 namespace {
 
 class Turns : public HydrographFixture {
   protected:
-    // Writes the tool box's marker as the tool box does: "talveron.ini"
-    // complete, then renamed.
+    // A tool box marker with the given first line.
     static bool toolboxMarker(const std::string& folder, const char* firstLine) {
-        const std::string draft = folder + "/talveron.ini", marker = folder + "/talveron.inf";
-        const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) return false;
-        const std::string text = std::string(firstLine) + "\r\n";
-        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        return ::close(fd) == 0 && written && ::rename(draft.c_str(), marker.c_str()) == 0;
+        writeContent(folder + "/talveron.inf", std::string(firstLine) + "\r\n");
+        return fileExists(folder + "/talveron.inf");
+    }
+    // Runs side in a second process: side(ready) takes its turn, calls
+    // ready() while it holds it, and returns the exit code of the process.
+    // Returns the process once it holds its turn (-1 when it failed first).
+    static pid_t secondProcess(const std::function<int(const std::function<void()>&)>& side) {
+        int ready[2];
+        if (::pipe(ready) != 0) return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            const int code = side([&] {
+                const char byte = 1;
+                if (::write(ready[1], &byte, 1) != 1) ::_exit(10);
+                ::close(ready[1]);
+            });
+            ::_exit(code);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool held = child > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (child > 0 && !held) ::waitpid(child, nullptr, 0);
+        return held ? child : -1;
+    }
+    // The exit code of the second process (-1 when it did not exit).
+    static int exitCode(pid_t child) {
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
     }
     static void sleepFor(double seconds) {
         timespec t{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
@@ -37,11 +65,8 @@ class Turns : public HydrographFixture {
     static double since(std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    static int32_t occurrences(const std::string& text, const std::string& what) {
-        int32_t n = 0;
-        for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-        return n;
-    }
+    // A notice that tells nothing (a process without a console).
+    static void quiet(bool, int32_t, int32_t& status) { status = 0; }
 };
 
 // A second process holds the tool box's marker for 1.2 s: the writer waits
@@ -52,36 +77,25 @@ TEST_F(Turns, TheWriterWaitsWhileAnotherProcessHoldsTheFiles) {
     const std::string folder = markerFolder();
     std::filesystem::create_directories(folder);
     const std::string header = file("inf"), engineMarker = folder + "/veldra.inf";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The tool box: takes its turn, holds it, and checks that the
-        // engine neither wrote nor took its marker meanwhile.
-        ::close(ready[0]);
-        if (!toolboxMarker(folder, "talveron")) ::_exit(2);
-        const char byte = 1;
-        if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
-        ::close(ready[1]);
+    const pid_t child = secondProcess([&](const std::function<void()>& ready) {
+        // The tool box's reader: takes its turn, holds it, and checks that
+        // the engine neither wrote nor took its marker meanwhile.
+        GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+        int32_t status = 0;
+        if (!reader.take(folder + "/", GANGTURN::WaitSettings{}, quiet, status)) return 2;
+        ready();
         sleepFor(1.2);
         const bool untouched = ::access(header.c_str(), F_OK) != 0 && ::access(engineMarker.c_str(), F_OK) != 0;
-        ::unlink((folder + "/talveron.inf").c_str());
-        ::_exit(untouched ? 0 : 1);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
+        if (!reader.giveBack(status) || ::access((folder + "/talveron.inf").c_str(), F_OK) == 0) return 4;
+        return untouched ? 0 : 1;
+    });
+    ASSERT_GT(child, 0);
 
     step(2);
     const auto start = std::chrono::steady_clock::now();
     const int32_t status = outputTime(2);
     const double waited = since(start);
-    int childStatus = 0;
-    ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(childStatus));
-    EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "the engine wrote while the tool box held the files";
+    EXPECT_EQ(exitCode(child), 0) << "the engine wrote while the tool box held the files";
     ASSERT_EQ(status, 0) << output();
     EXPECT_GE(waited, 1.0);
     EXPECT_EQ(occurrences(output(), "Wait until TALVERON has finished hydrograph views."), 1) << output();
@@ -131,10 +145,120 @@ TEST_F(Turns, AProgramThatEndsWhileHoldingTheTurnGivesItBack) {
         if (!turn.take(status) || ::access(marker.c_str(), F_OK) != 0) ::_exit(1);
         std::exit(0);
     }
-    int childStatus = 0;
-    ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+    EXPECT_EQ(exitCode(child), 0);
     EXPECT_TRUE(fileExists(markerFolder()));
     EXPECT_FALSE(fileExists(marker));
+}
+
+// The tool box's reader finds the engine's turn held by a second process
+// for 1.5 s: it waits (told so once after 26 checks), then takes its own turn
+// with a complete marker, which giving the turn back removes.
+TEST_F(Turns, TheReaderWaitsWhileTheEngineWrites) {
+    const std::string folder = markerFolder() + "/";
+    const std::string engineMarker = folder + "veldra.inf", readerMarker = folder + "talveron.inf";
+    const pid_t child = secondProcess([&](const std::function<void()>& ready) {
+        // The engine: holds its turn for 1.5 s.
+        HYDROTURN::EngineTurn turn;
+        int32_t status = 0;
+        if (!turn.take(status)) return 2;
+        ready();
+        sleepFor(1.5);
+        const bool alone = ::access(readerMarker.c_str(), F_OK) != 0;
+        if (!turn.giveBack(status)) return 4;
+        return alone ? 0 : 1;
+    });
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(fileExists(engineMarker));
+
+    std::vector<std::pair<bool, int32_t>> told;
+    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& status) {
+        told.emplace_back(leftBehind, seconds);
+        status = 0;
+    };
+    GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+    const auto start = std::chrono::steady_clock::now();
+    int32_t status = 0;
+    ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{20, 30.0}, notice, status));
+    const double waited = since(start);
+    EXPECT_EQ(exitCode(child), 0) << "the reader took its turn while the engine held the files";
+    EXPECT_GE(waited, 1.3);
+    EXPECT_EQ(told, (std::vector<std::pair<bool, int32_t>>{{false, 0}}));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(reader.held());
+    EXPECT_EQ(reader.marker(), readerMarker);
+    EXPECT_EQ(fileContent(readerMarker), "talveron\r\n");  // the tool box's writer ends with "#eof" unwritten
+    EXPECT_FALSE(fileExists(folder + "talveron.ini"));
+    EXPECT_FALSE(fileExists(engineMarker));
+    ASSERT_TRUE(reader.giveBack(status));
+    EXPECT_FALSE(fileExists(readerMarker));
+    EXPECT_FALSE(reader.held());
+}
+
+// The reader facing an engine marker that nobody removes waits up to the
+// limit, is told so, and takes its turn; an engine marker of another
+// content does not stop it; a turn not given back goes with the object.
+TEST_F(Turns, TheReaderWaitsOnlyUpToTheLimit) {
+    const std::string folder = markerFolder() + "/";
+    std::filesystem::create_directories(folder);
+    writeContent(folder + "veldra.inf", "veldra\r\n#eof\r\n");
+    std::vector<std::pair<bool, int32_t>> told;
+    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& status) {
+        told.emplace_back(leftBehind, seconds);
+        status = 0;
+    };
+    int32_t status = 0;
+    {
+        GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{10, 0.4}, notice, status));
+        EXPECT_GE(since(start), 0.4);
+        EXPECT_EQ(told, (std::vector<std::pair<bool, int32_t>>{{false, 0}, {true, 0}}));
+        EXPECT_TRUE(fileExists(folder + "talveron.inf"));
+    }
+    EXPECT_FALSE(fileExists(folder + "talveron.inf"));
+    EXPECT_TRUE(fileExists(folder + "veldra.inf"));  // the engine's, not the reader's to remove
+
+    // A positive status from the notice ends the wait without a turn.
+    told.clear();
+    GANGTURN::Turn stopped(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+    auto refuse = [&](bool, int32_t, int32_t& shown) { shown = 7; };
+    EXPECT_FALSE(stopped.take(folder, GANGTURN::WaitSettings{10, 0.4}, refuse, status));
+    EXPECT_EQ(status, 7);
+    EXPECT_FALSE(stopped.held());
+    EXPECT_FALSE(fileExists(folder + "talveron.inf"));
+
+    writeContent(folder + "veldra.inf", "talveron\r\n#eof\r\n");
+    GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{10, 0.4}, notice, status));
+    EXPECT_LT(since(start), 0.3);
+    EXPECT_TRUE(told.empty());
+}
+
+// The engine's marker is made under the draft name and renamed. A rename
+// that fails (the marker's name taken by a link that leads nowhere but to
+// itself) is an error with the marker's path: the writer stops before it
+// writes anything and leaves no draft; the files of the output time are
+// written at the next try once the name is free.
+TEST_F(Turns, AMarkerThatCannotBeRenamedStopsTheWriter) {
+    HYDROTURN::WAIT.stepMilliseconds = 1;
+    const std::string folder = markerFolder() + "/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("veldra.inf", folder + "veldra.inf");
+    step(2);
+    EXPECT_GT(outputTime(2), 0);
+    EXPECT_NE(output().find("I/O-error during write:"), std::string::npos) << output();
+    EXPECT_NE(output().find(folder + "veldra.inf"), std::string::npos) << output();
+    EXPECT_EQ(traceback().back(), "outgang");
+    EXPECT_FALSE(fileExists(folder + "veldra.ini"));
+    EXPECT_FALSE(fileExists(file("inf")));
+    EXPECT_FALSE(fileExists(file("hra")));
+
+    std::filesystem::remove(folder + "veldra.inf");
+    clearOutput();
+    ASSERT_EQ(outputTime(2), 0) << output();
+    EXPECT_EQ(header()[GANGLINE::kTimesWritten], 2);
+    EXPECT_FALSE(fileExists(folder + "veldra.inf"));
 }
 
 // The marker folder: the working folder, the project code and "gangline";

@@ -1,0 +1,85 @@
+// Turn-taking of the engine and the tool box on the hydrograph files of a
+// project. Both programs work on the files of one marker folder ("gangline"
+// of the project): the engine while it writes them, the tool box while it
+// reads them. Each side holds a marker file there for its turn, its own
+// name with the extension ".inf" and its own name as the first line
+// ("veldra.inf" / "veldra", "talveron.inf" / "talveron"). A side waits
+// while the other side's marker exists with the other side's first line,
+// then writes its marker completely as ".ini" and renames it to ".inf", so
+// that the other side never finds it half-written; it deletes the marker
+// when its turn ends.
+//
+// The wait has a limit: a marker that stays longer than the limit is taken
+// as left behind by a program that ended without deleting it, and the
+// waiting side takes its turn after telling so. A turn once taken is given
+// back on every way out: by giveBack, when the Turn object ends, and when
+// the program ends while the turn is still held.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace GANGTURN {
+
+// One side of the turn-taking: the stem of its marker file and the first
+// line the marker holds.
+struct Side {
+    std::string_view stem;
+};
+inline constexpr Side kEngine{"veldra"};
+inline constexpr Side kToolbox{"talveron"};
+
+// The wait for the other side: one check per step; after limitSeconds the
+// other side's marker counts as left behind.
+struct WaitSettings {
+    int32_t stepMilliseconds = 100;
+    double limitSeconds = 600.0;
+};
+
+// What a waiting side is told: after 26 checks in a row that found the
+// other side's marker (leftBehind false; then again only after another
+// 1000026 checks), and once at the limit of the wait (leftBehind true, with
+// the whole seconds waited). A positive status ends the wait and the take.
+using Notice = std::function<void(bool leftBehind, int32_t seconds, int32_t& status)>;
+
+// The writer of the marker's text lines: the program's text-line file
+// writer (a first line starts the file, "#eof" ends and closes it).
+using LineWriter = void (*)(std::string_view file, std::string_view line, int32_t& status);
+
+class Turn {
+  public:
+    Turn(Side own, Side other, LineWriter write) : own_(own), other_(other), write_(write) {}
+    // Gives a turn still held back.
+    ~Turn();
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+    // Waits for the other side in folder (with a closing separator), then
+    // creates the folder when it is missing and makes this side's marker
+    // there; a marker of this side that is there already (left by an
+    // earlier run) is taken over as it is. False when the turn was not
+    // taken: with a positive status after the message of the failing
+    // routine (the notice, the line writer, the rename), or with status 0
+    // when the rename left no marker (the caller tells the marker's path).
+    // Nothing of this side is left in the folder then.
+    bool take(const std::string& folder, const WaitSettings& wait, const Notice& notice, int32_t& status);
+    // Deletes the marker. False when it is still there afterwards (status
+    // positive when the delete failed, 0 otherwise; the caller tells the
+    // path); the turn then counts as held still, and the end of the object
+    // or of the program tries again.
+    bool giveBack(int32_t& status);
+
+    bool held() const { return !marker_.empty(); }
+    // The path of the marker of this side in the folder of the last take.
+    const std::string& marker() const { return path_; }
+
+  private:
+    Side own_, other_;
+    LineWriter write_;
+    std::string path_;    // this side's marker in the folder of the last take
+    std::string marker_;  // the same while the turn is held, else empty
+};
+
+}  // namespace GANGTURN
