@@ -56,7 +56,7 @@ class Gauges : public SavedRunFixture {
     static float chars(const std::string& text) {
         std::array<int32_t, 1> word{};
         MOVCTI(text, word, 4);
-        return real(word[0]);
+        return SUBRUNWORK::realWord(word[0]);
     }
     std::vector<std::array<float, 4>> records(const std::string& file) {
         const Loaded l = load(file);
@@ -64,7 +64,7 @@ class Gauges : public SavedRunFixture {
         EXPECT_EQ(l.dims[0], 4);
         std::vector<std::array<float, 4>> out;
         for (size_t r = 0; r + 3 < l.words.size(); r += 4)
-            out.push_back({real(l.words[r]), real(l.words[r + 1]), real(l.words[r + 2]), real(l.words[r + 3])});
+            out.push_back({SUBRUNWORK::realWord(l.words[r]), SUBRUNWORK::realWord(l.words[r + 1]), SUBRUNWORK::realWord(l.words[r + 2]), SUBRUNWORK::realWord(l.words[r + 3])});
         return out;
     }
     std::vector<int32_t> well_, lake_;

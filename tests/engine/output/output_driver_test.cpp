@@ -114,7 +114,7 @@ class Driver : public SavedRunFixture {
         EXPECT_EQ(l.name, "isosave");
         std::vector<std::array<float, 4>> out;
         for (size_t r = 0; r + 3 < l.words.size(); r += 4)
-            out.push_back({real(l.words[r]), real(l.words[r + 1]), real(l.words[r + 2]), real(l.words[r + 3])});
+            out.push_back({SUBRUNWORK::realWord(l.words[r]), SUBRUNWORK::realWord(l.words[r + 1]), SUBRUNWORK::realWord(l.words[r + 2]), SUBRUNWORK::realWord(l.words[r + 3])});
         return out;
     }
     // The value of the import-flow file's line 1 + j.
@@ -165,7 +165,7 @@ TEST_F(Driver, TransientRunSavesWhatItsMasksSelect) {
         EXPECT_FLOAT_EQ(gauges[2][3], std::round(entryHead(3, k) * 100.0f) / 100.0f);
         EXPECT_EQ(gauges[3][0], entryFlow(3, k));
         EXPECT_EQ(gauges[5][3], entryHead(4, k));
-        EXPECT_EQ(gauges[6][3], real(packed("rand")));
+        EXPECT_EQ(gauges[6][3], SUBRUNWORK::realWord(packed("rand")));
         EXPECT_EQ(gauges[7][1], entryHead(1, k));
         EXPECT_NEAR(importFlow("qi" + label, 1), entryFlow(1, k), 1e-5 * std::abs(entryFlow(1, k)));
     }

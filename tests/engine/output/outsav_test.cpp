@@ -67,11 +67,11 @@ TEST_F(Outsav, PathLines) {
     EXPECT_EQ(wa.name, "walpoin");
     EXPECT_EQ(wa.dims, (std::array<int32_t, 4>{5, 2, 2, 0}));
     ASSERT_EQ(wa.words.size(), 20u);
-    for (size_t k = 0; k < 20; ++k) EXPECT_EQ(real(wa.words[k]), static_cast<float>(points[k])) << k;
+    for (size_t k = 0; k < 20; ++k) EXPECT_EQ(SUBRUNWORK::realWord(wa.words[k]), static_cast<float>(points[k])) << k;
     const Loaded wt = load("wt365");
     EXPECT_EQ(wt.name, "waltimer");
     EXPECT_EQ(wt.dims, (std::array<int32_t, 4>{2, 2, 0, 0}));
-    EXPECT_EQ(wt.words, (std::vector<int32_t>{bits(1.0f), bits(2.0f), bits(4.0f), bits(5.0f)}));
+    EXPECT_EQ(wt.words, (std::vector<int32_t>{SUBRUNWORK::wordOf(1.0f), SUBRUNWORK::wordOf(2.0f), SUBRUNWORK::wordOf(4.0f), SUBRUNWORK::wordOf(5.0f)}));
     EXPECT_FALSE(fs::exists(save_ / "wr365"));
 }
 
@@ -91,8 +91,8 @@ TEST_F(Outsav, PathLinesInCalendarTime) {
     std::string day = "12.01.2024";
     double seconds = 0.0;
     GEODAD(day, seconds, 1);
-    EXPECT_EQ(real(wa.words[4]), static_cast<float>(seconds));
-    EXPECT_EQ(real(wa.words[3]), 114.0f);
+    EXPECT_EQ(SUBRUNWORK::realWord(wa.words[4]), static_cast<float>(seconds));
+    EXPECT_EQ(SUBRUNWORK::realWord(wa.words[3]), 114.0f);
     EXPECT_TRUE(fs::exists(save_ / "wt202401.31"));
 }
 
@@ -120,7 +120,7 @@ TEST_F(Outsav, RandomWalkAndLabels) {
         EXPECT_EQ(wr.name, "rwapoin") << c.wr;
         EXPECT_EQ(wr.dims, (std::array<int32_t, 4>{10, 2, 0, 0}));
         EXPECT_EQ(wr.words.size(), 20u);
-        for (size_t k = 0; k < wr.words.size(); ++k) EXPECT_EQ(real(wr.words[k]), particles[k]) << k;
+        for (size_t k = 0; k < wr.words.size(); ++k) EXPECT_EQ(SUBRUNWORK::realWord(wr.words[k]), particles[k]) << k;
     }
 }
 

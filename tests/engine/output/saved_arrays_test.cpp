@@ -98,7 +98,7 @@ TEST_F(SavedArrays, LaterOutputTime) {
     const Loaded ds = load("ds365");
     EXPECT_EQ(ds.name, "trads");
     ASSERT_EQ(ds.words.size(), static_cast<size_t>(DIVIERDATA.nvol));
-    for (size_t v = 0; v < ds.words.size(); ++v) EXPECT_EQ(real(ds.words[v]), static_cast<float>(volumes[v])) << v;
+    for (size_t v = 0; v < ds.words.size(); ++v) EXPECT_EQ(SUBRUNWORK::realWord(ds.words[v]), static_cast<float>(volumes[v])) << v;
 }
 
 // A transport run saves densities beside the heads and the partial
@@ -193,8 +193,8 @@ TEST_F(SavedArrays, FaultFactors) {
     EXPECT_EQ(l.dims, (std::array<int32_t, 4>{1, 3, 0, 0}));
     ASSERT_EQ(l.words.size(), 3u);
     EXPECT_EQ(l.words[0], volumeOf(0, 1, 1, 1));
-    EXPECT_EQ(real(l.words[1]), 0.2f);
-    EXPECT_EQ(real(l.words[2]), 1.0f);
+    EXPECT_EQ(SUBRUNWORK::realWord(l.words[1]), 0.2f);
+    EXPECT_EQ(SUBRUNWORK::realWord(l.words[2]), 1.0f);
 }
 
 // A save folder named dummy saves nothing and says nothing.

@@ -14,6 +14,7 @@
 #include "console_capture.h"
 #include "output.h"
 #include "output_fixture.h"
+#include "subrun_work.h"
 #include "test_folder.h"
 #include "traceback_names.h"
 
