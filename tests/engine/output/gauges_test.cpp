@@ -26,23 +26,10 @@ class Gauges : public SavedRunFixture {
         model(3, 1, 2);
         interval(1, 0.0f, 365.0f);
         MODEL_TIME.flowUnit = 4;
-        BOUNDARY_COUNTS.ns = 2;
-        BOUNDARY_COUNTS.nw = 1;
-        BOUNDARY_COUNTS.nl = 1;
-        names("georbn", {"rnd 1 1 1", "rnd 3 1 1", "brn 2 1 1", "see 3 1 2"}, 12);
+        nodesWellAndLake(0.0f, 5.0f, "Brunnen West");
         writeReals("sovhr", {12.5f, 0.0f, 10.126f, 9.5f});
         writeReals("sovvr", {1e-3f, 0.0f, -2e-3f, 5e-4f});
         writeReals("geobgh", {11.0f, 8.25f});
-        well_ = {volumeOf(0, 2, 1, 1), volumeOf(0, 2, 1, 2)};
-        lake_ = {volumeOf(0, 3, 1, 1), volumeOf(0, 3, 1, 2)};
-        writeInts("bgvnrb", {2, 2});
-        writeInts("bgvinl", {well_[0], well_[1], lake_[0], lake_[1]});
-        writeInts("ravinr", {volumeOf(0, 1, 1, 1), volumeOf(0, 3, 1, 1)});
-        allocateWellGeometry(1);
-        WellGeometry& w = WELL_GEOMETRY.records[0];
-        w.x[0] = 0.0f;
-        w.y[0] = 5.0f;
-        w.name = "Brunnen West    ";
         BOUNDARY_COORDINATES.allocated = true;
         BOUNDARY_COORDINATES.records = {{1.0f, 2.0f, "Pegel Nord      "}, {3.0f, 4.0f, "Pegel Sued      "}};
     }
@@ -67,7 +54,6 @@ class Gauges : public SavedRunFixture {
             out.push_back({SUBRUNWORK::realWord(l.words[r]), SUBRUNWORK::realWord(l.words[r + 1]), SUBRUNWORK::realWord(l.words[r + 2]), SUBRUNWORK::realWord(l.words[r + 3])});
         return out;
     }
-    std::vector<int32_t> well_, lake_;
 };
 
 TEST_F(Gauges, WellsLakesAndNamedNodes) {

@@ -43,18 +43,7 @@ class Driver : public SavedRunFixture {
     // both layers (four boundary entries), with the hydrograph arrays of
     // their series and hydrograph times at every output time.
     void boundaries() {
-        BOUNDARY_COUNTS.ns = 2;
-        BOUNDARY_COUNTS.nw = 1;
-        BOUNDARY_COUNTS.nl = 1;
-        names("georbn", {"rnd 1 1 1", "rnd 3 1 1", "brn 2 1 1", "see 3 1 2"}, 12);
-        writeInts("bgvnrb", {2, 2});
-        writeInts("bgvinl", {volumeOf(0, 2, 1, 1), volumeOf(0, 2, 1, 2), volumeOf(0, 3, 1, 1), volumeOf(0, 3, 1, 2)});
-        writeInts("ravinr", {volumeOf(0, 1, 1, 1), volumeOf(0, 3, 1, 1)});
-        allocateWellGeometry(1);
-        WellGeometry& w = WELL_GEOMETRY.records[0];
-        w.x[0] = 15.0f;
-        w.y[0] = 5.0f;
-        w.name = "Brunnen         ";
+        nodesWellAndLake(15.0f, 5.0f, "Brunnen");
         BOUNDARY_COORDINATES.allocated = true;
         BOUNDARY_COORDINATES.records = {{1.0f, 2.0f, "Pegel           "}, {3.0f, 4.0f, std::string(16, ' ')}};
         writeReals("geobgh", {7.0f, 6.5f});

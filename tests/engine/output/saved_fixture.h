@@ -58,6 +58,24 @@ class SavedRunFixture : public OutputFixture {
         volumeReals("trarho", [](int32_t v, int32_t) { return 1000.0f + static_cast<float>(v); });
     }
 
+    // The boundary entries of a model of 3 x 1 x 2 cells: two boundary nodes
+    // in columns 1 and 3 of layer 1, a well of the two volumes of column 2
+    // (its first filter at x, y) and a lake of those of column 3.
+    void nodesWellAndLake(float x, float y, const std::string& wellName) {
+        BOUNDARY_COUNTS.ns = 2;
+        BOUNDARY_COUNTS.nw = 1;
+        BOUNDARY_COUNTS.nl = 1;
+        names("georbn", {"rnd 1 1 1", "rnd 3 1 1", "brn 2 1 1", "see 3 1 2"}, 12);
+        writeInts("bgvnrb", {2, 2});
+        writeInts("bgvinl", {volumeOf(0, 2, 1, 1), volumeOf(0, 2, 1, 2), volumeOf(0, 3, 1, 1), volumeOf(0, 3, 1, 2)});
+        writeInts("ravinr", {volumeOf(0, 1, 1, 1), volumeOf(0, 3, 1, 1)});
+        allocateWellGeometry(1);
+        WellGeometry& w = WELL_GEOMETRY.records[0];
+        w.x[0] = x;
+        w.y[0] = y;
+        w.name = FIXEDTEXT::fit(wellName, 16);
+    }
+
     // The interval of a call: rows r to r + 1 of the time list (days).
     void interval(int32_t row, float startDay, float endDay) {
         CURRENT_INTERVAL.row = row;
