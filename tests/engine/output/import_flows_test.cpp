@@ -113,6 +113,18 @@ TEST_F(ImportFlows, RunsThatCannotCompare) {
     EXPECT_NE(output().find("Error: I/O-error during write:"), std::string::npos) << output();
     EXPECT_NE(output().find((result_ / "qi365").string()), std::string::npos) << output();
     EXPECT_FALSE(fs::exists(result_ / "qi365"));
+
+    // A difference table that cannot be put in place (a folder stands at its
+    // name) ends the output with its path.
+    imports({node(1)});
+    ASSERT_EQ(run(1), 0) << output();
+    fs::create_directory(result_ / "dq365");
+    EXPECT_GT(run(1), 0);
+    EXPECT_NE(output().find("Error: I/O-error during write:"), std::string::npos) << output();
+    EXPECT_NE(output().find((result_ / "dq365").string()), std::string::npos) << output();
+    EXPECT_EQ(tracebackNames().back(), "outsavi");
+    EXPECT_TRUE(fs::is_directory(result_ / "dq365"));
+    EXPECT_EQ(entriesOf(result_), (std::vector<std::string>{"dq365", "qi365"}));  // no temporary file left
 }
 
 }  // namespace
