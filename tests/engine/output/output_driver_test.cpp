@@ -319,6 +319,7 @@ TEST_F(Driver, Dialogue) {
     step(2);
     console_.feed("y\n4\n");
     ASSERT_EQ(output(false), 0) << console();
+    EXPECT_NE(console().find("addional save"), std::string::npos) << console();
     EXPECT_TRUE(fs::exists(save_ / "h_10"));
     EXPECT_TRUE(RUN.unattended);
 
@@ -334,6 +335,12 @@ TEST_F(Driver, Dialogue) {
     EXPECT_NE(console().find("The hydrograph-output can only be written when sufficient"), std::string::npos);
     EXPECT_EQ(console().find("addional save"), std::string::npos);
     EXPECT_FALSE(RUN.unattended);
+
+    // The initial state asks no question either.
+    console_.clear();
+    console_.feed("0\n");
+    ASSERT_EQ(output(true), 0) << console();
+    EXPECT_EQ(console().find("addional save"), std::string::npos);
 
     // "e" ends the run.
     console_.clear();
