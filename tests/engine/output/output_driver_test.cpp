@@ -348,6 +348,17 @@ TEST_F(Driver, Dialogue) {
     EXPECT_GT(output(false), 0);
     EXPECT_NE(console().find("Provocation of an error: user abort."), std::string::npos) << console();
     EXPECT_EQ(tracebackNames().back(), "output");
+
+    // In German the menu and the message speak German.
+    INSTALL.language = 2;
+    CATINI("veldra", false);
+    console_.clear();
+    console_.feed("2\ne\n");
+    EXPECT_GT(output(false), 0);
+    EXPECT_NE(console().find(" Ausgabe "), std::string::npos) << console();
+    EXPECT_NE(console().find("Ganglinien"), std::string::npos) << console();
+    EXPECT_NE(console().find("Nutzen Sie die Postprozessoren f"), std::string::npos) << console();
+    EXPECT_NE(console().find("Abbruch durch Nutzer"), std::string::npos) << console();
 }
 
 }  // namespace
