@@ -363,7 +363,8 @@ bool Control::walk() {
     // The time-dependent parameter records from the first whose row is
     // above 1.
     size_t cursor = 0;
-    while (cursor < TIME_PARAMETERS.size() && TIME_PARAMETERS[cursor].word[2] <= 1) ++cursor;
+    const auto& records = CHANGE_LIST.records;
+    while (cursor < records.size() && records[cursor].outputTime <= 1) ++cursor;
 
     for (int32_t k = 2; k <= T; ++k) {
         // 1.
@@ -372,12 +373,12 @@ bool Control::walk() {
         tb_ = w_.contim[static_cast<size_t>(k - 1)];
 
         // 2. New bottoms and thicknesses from this row on.
-        for (; cursor < TIME_PARAMETERS.size(); ++cursor) {
-            const TimeParameterRecord& r = TIME_PARAMETERS[cursor];
-            if (r.word[2] > k) break;
-            if (r.word[2] < k) continue;
-            const float bottom = r.real(6), thickness = r.real(7);
-            const int32_t v = r.word[1];
+        for (; cursor < records.size(); ++cursor) {
+            const ChangeRecord& r = records[cursor];
+            if (r.outputTime > k) break;
+            if (r.outputTime < k) continue;
+            const float bottom = r.zu, thickness = r.thickness;
+            const int32_t v = r.key;
             if ((bottom != 0.0f || thickness != 0.0f) && v >= 1 && v <= w_.nvol) {
                 w_.z[static_cast<size_t>(v - 1)] = bottom;
                 w_.dz[static_cast<size_t>(v - 1)] = thickness;

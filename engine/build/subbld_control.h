@@ -80,7 +80,7 @@ class Mines {
     std::vector<Entry> entries_;
     std::vector<float> startLevels_, endLevels_;  // per node (n at n - 1), this interval
     // The filled record pairs by volume.
-    std::map<int32_t, std::pair<TimeParameterRecord, TimeParameterRecord>> pairs_;
+    std::map<int32_t, std::pair<ChangeRecord, ChangeRecord>> pairs_;
 };
 
 }  // namespace RGVCONWORK

@@ -258,10 +258,10 @@ void PAVGEL(std::span<float> ground, std::span<const float> z, std::span<const f
     status = 0;
     const int32_t N = static_cast<int32_t>(ground.size());
     // 1. The ground levels that apply at the start of the run.
-    for (const TimeParameterRecord& r : TIME_PARAMETERS) {
-        if (r.word[2] != 1 || r.word[1] < 1 || r.word[1] > N) continue;
-        const float g = r.real(15);
-        ground[static_cast<size_t>(r.word[1] - 1)] = g == 0.0f || !std::isfinite(g) ? kNoValue : g;
+    for (const ChangeRecord& r : CHANGE_LIST.records) {
+        if (r.outputTime != 1 || r.key < 1 || r.key > N) continue;
+        const float g = r.gel;
+        ground[static_cast<size_t>(r.key - 1)] = g == 0.0f || !std::isfinite(g) ? kNoValue : g;
     }
     // 2. - 3. Checked against the volume tops.
     std::span<const int32_t> divizu;

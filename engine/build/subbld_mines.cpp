@@ -125,13 +125,12 @@ bool Mines::search(Walk& walk, int32_t start, std::vector<int32_t>& found) const
 void Mines::fill(int32_t volume, const Entry& governing) {
     if (pairs_.count(volume) != 0) return;
     auto record = [&](int32_t row, float factor) {
-        TimeParameterRecord r;
-        r.word[1] = volume;
-        r.word[2] = row;
-        r.setReal(12, -100.0f);
-        r.setReal(13, kNoValue);
-        r.setReal(18, factor);
-        r.word[19] = 0x20202020;
+        ChangeRecord r;
+        r.key = volume;
+        r.outputTime = row;
+        r.gwn = -100.0f;
+        r.h = kNoValue;
+        r.stz = factor;
         return r;
     };
     const float open = RUN.control.altTb ? 100000.0f : 1000.0f;
@@ -187,8 +186,8 @@ bool Mines::interval(Walk& walk, int32_t k, int32_t& status) {
 bool Mines::handOver(Walk& walk, int32_t& status) {
     if (entries_.empty()) return true;
     for (const auto& [volume, pair] : pairs_) {
-        TIME_PARAMETERS.push_back(pair.first);
-        TIME_PARAMETERS.push_back(pair.second);
+        CHANGE_LIST.records.push_back(pair.first);
+        CHANGE_LIST.records.push_back(pair.second);
     }
     if (!pairs_.empty()) BUILD_INPUT.timeDependentParameters = true;
 
@@ -202,8 +201,8 @@ bool Mines::handOver(Walk& walk, int32_t& status) {
         MEMRDL(index, marks, status);
     }
     if (status != 0) return false;
-    for (const TimeParameterRecord& r : TIME_PARAMETERS)
-        if (r.word[2] >= 1 && r.word[2] <= T) marks[static_cast<size_t>(r.word[2] - 1)] = 1;
+    for (const ChangeRecord& r : CHANGE_LIST.records)
+        if (r.outputTime >= 1 && r.outputTime <= T) marks[static_cast<size_t>(r.outputTime - 1)] = 1;
     MEMWTL(index, std::span<const MEMORYMOD::LogicalWord>(marks).first(static_cast<size_t>(T)), status);
     if (status != 0) return false;
 

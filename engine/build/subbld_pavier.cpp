@@ -13,26 +13,6 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-// The largest cell count, and the largest column and row counts, of the
-// global grid and the magnifiers in use.
-struct GridExtents {
-    int64_t cells = 0;
-    int32_t columns = 0, rows = 0;
-};
-GridExtents gridExtents() {
-    const ModelSpool& mg = MODEL_SPOOL;
-    GridExtents e{int64_t{mg.m} * mg.n * mg.l, mg.m, mg.n};
-    for (int32_t b = 1; b <= magnifierCount(); ++b) {
-        const Magnifier lu = magnifier(b);
-        if (!lu.coded) continue;
-        e.cells = std::max(e.cells, lu.cells());
-        e.columns = std::max(e.columns, lu.ncol);
-        e.rows = std::max(e.rows, lu.nrow);
-    }
-    e.cells = std::max<int64_t>(e.cells, 1);
-    return e;
-}
-
 // PAVIER 120 in a transport run whose parameter tables name isotherms
 // without their definitions; the isotherms are then not used.
 void isothermsWithoutDefinitions() {
@@ -188,7 +168,7 @@ void PAVIER(int32_t& status) {
 
     // 9. - 10. Time-dependent parameter steps and their ground levels.
     if (BUILD_INPUT.timeDependentParameters) {
-        const int32_t R = static_cast<int32_t>(TIME_PARAMETERS.size());
+        const int32_t R = static_cast<int32_t>(CHANGE_LIST.records.size());
         const int32_t T = static_cast<int32_t>(elementCount("contim"));
         ok = inBlock("pavtim", status, [&]() {
             auto keys = chunk<int32_t>(R);

@@ -12,7 +12,7 @@ using namespace SUBBLDWORK;
 void PAVTIM(std::span<const int32_t> divizu, std::span<int32_t> keys, int32_t R,
             std::span<MEMORYMOD::LogicalWord> marks, std::span<float> times, int32_t& status) {
     status = 0;
-    auto& records = TIME_PARAMETERS;
+    auto& records = CHANGE_LIST.records;
     const size_t count = std::min<size_t>(static_cast<size_t>(std::max(R, 0)), records.size());
     auto fail = [&]() { CATERR("pavtim"); };
 
@@ -21,7 +21,7 @@ void PAVTIM(std::span<const int32_t> divizu, std::span<int32_t> keys, int32_t R,
     if (!table.build(divizu, status)) return fail();
     bool outside = false;
     for (size_t j = 0; j < count; ++j) {
-        const int32_t key = records[j].word[1];
+        const int32_t key = records[j].key;
         keys[j] = table.volume(key);
         if (keys[j] != 0) continue;
         int32_t magnifier = 0, column = 0, row = 0, layer = 0, packed = key;
@@ -38,18 +38,18 @@ void PAVTIM(std::span<const int32_t> divizu, std::span<int32_t> keys, int32_t R,
         return fail();
     }
     // 5.
-    for (size_t j = 0; j < count; ++j) records[j].word[1] = keys[j];
+    for (size_t j = 0; j < count; ++j) records[j].key = keys[j];
     // 6. - 7. The first row of the time list within the time tolerance.
     const size_t T = marks.size();
     std::fill(marks.begin(), marks.end(), 0);
     if (!readReals("contim", times, status)) return fail();
     const float tolerance = MODEL_TIME.tolerance;
     for (size_t j = 0; j < count; ++j) {
-        const float time = records[j].real(1);
-        records[j].word[2] = 0;
+        const float time = records[j].time;
+        records[j].outputTime = 0;
         for (size_t l = 0; l < T; ++l) {
             if (std::fabs(time - times[l]) <= tolerance) {
-                records[j].word[2] = static_cast<int32_t>(l + 1);
+                records[j].outputTime = static_cast<int32_t>(l + 1);
                 marks[l] = 1;
                 break;
             }

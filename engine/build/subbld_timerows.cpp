@@ -85,7 +85,7 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
 
     // 2. Time-dependent parameter records.
     if (!mergeBatches(
-            L, count, B, TIME_PARAMETERS.size(), [](size_t k) { return TIME_PARAMETERS[k].real(1); }, status))
+            L, count, B, CHANGE_LIST.records.size(), [](size_t k) { return CHANGE_LIST.records[k].time; }, status))
         return fail();
 
     // 3. Surface-water couplings: their starts, then their ends.

@@ -121,14 +121,7 @@ bool listingFolder(std::string_view subfolder, std::string& folder, int32_t& sta
 }
 
 bool enoughSpace(std::string_view section, int32_t& status) {
-    int64_t freeWords = 0;
-    AREAFR(freeWords);
-    if (freeWords >= 0) return true;
-    CatValues v;
-    v.i(AREA::missingKilobytes(freeWords));
-    CATMESS(section, 10, v, status);
-    if (status == 0) status = 4;
-    return false;
+    return AREA::enoughSpace(section, 10, status);
 }
 
 namespace {
@@ -235,6 +228,20 @@ void Progress::at(float percent) {
     if (whole == shown_) return;
     shown_ = whole;
     GEOWORK(caption_, percent);
+}
+
+GridExtents gridExtents() {
+    const ModelSpool& mg = MODEL_SPOOL;
+    GridExtents e{int64_t{mg.m} * mg.n * mg.l, mg.m, mg.n};
+    for (int32_t b = 1; b <= magnifierCount(); ++b) {
+        const Magnifier lu = magnifier(b);
+        if (!lu.coded) continue;
+        e.cells = std::max(e.cells, lu.cells());
+        e.columns = std::max(e.columns, lu.ncol);
+        e.rows = std::max(e.rows, lu.nrow);
+    }
+    e.cells = std::max<int64_t>(e.cells, 1);
+    return e;
 }
 
 void showObject(std::string_view section, int32_t number, int32_t n, int32_t& status) {

@@ -54,6 +54,14 @@ struct Magnifier {
 Magnifier magnifier(int32_t b);
 int32_t magnifierCount();
 
+// The largest cell count, and the largest column and row counts, of the
+// global grid and the magnifiers in use.
+struct GridExtents {
+    int64_t cells = 0;
+    int32_t columns = 0, rows = 0;
+};
+GridExtents gridExtents();
+
 // The name of magnifier b's variant of a global array: the magnifier's code
 // in characters 1 to 3 (8 characters, blank-padded).
 std::string variantName(std::string_view globalName, int32_t b);

@@ -5,6 +5,7 @@
 #include "area.h"
 #include "caterror.h"
 #include "geodata.h"
+#include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 
@@ -286,13 +287,8 @@ void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status) {
         auto flows = MEMORYMOD::lockView<const float>("sovvr", status);
         auto means = MEMORYMOD::lockView<float>("sovvrt", status);
         if (status != 0) return false;
-        const double w = dt / (tEnd - tStart);
-        const size_t count = std::min(flows.size(), means.size());
-        if (FLOW_STATE.firstSubStep) {
-            for (size_t k = 0; k < count; ++k) means[k] = static_cast<float>(w * flows[k]);
-        } else {
-            for (size_t k = 0; k < count; ++k) means[k] = static_cast<float>(means[k] + w * flows[k]);
-        }
-        return true;
+        const auto count = static_cast<int32_t>(std::min(flows.size(), means.size()));
+        SOVVRS(flows, means, count, dt, tEnd - tStart, FLOW_STATE.firstSubStep, status);
+        return status == 0;
     });
 }

@@ -19,7 +19,6 @@ double TIME_ORIGIN = 0.0;
 GridOutline GRID_OUTLINE;
 std::vector<int32_t> SUBDIVIDED_CELLS{0};
 BoundaryNodeCounts BOUNDARY_NODES;
-std::vector<TimeParameterRecord> TIME_PARAMETERS;
 TransportData TRANSPORT_DATA;
 RechargeFunctions RECHARGE_FUNCTIONS;
 RechargeFactorSeries RECHARGE_FACTOR_SERIES;
@@ -124,6 +123,11 @@ double timeStepFactor(int32_t unit) {
     return unit == 6 ? 86400.0 : timeUnitFactor(unit);
 }
 
+std::string_view flowUnitText(int32_t unit) {
+    static constexpr std::string_view kTexts[] = {"m3/s", "m3/m", "m3/h", "m3/d", "m3/a"};
+    return unit >= 1 && unit <= 5 ? kTexts[unit - 1] : kTexts[0];
+}
+
 void resetGeodata() {
     MODEL_REFERENCE_DATE = 0.0;
     MAGNIFIERS = MagnifierGeometry{};
@@ -137,7 +141,6 @@ void resetGeodata() {
     GRID_OUTLINE = GridOutline{};
     SUBDIVIDED_CELLS.assign(1, 0);
     BOUNDARY_NODES = BoundaryNodeCounts{};
-    TIME_PARAMETERS.clear();
     TRANSPORT_DATA = TransportData{};
     RECHARGE_FUNCTIONS = RechargeFunctions{};
     RECHARGE_FACTOR_SERIES = RechargeFactorSeries{};

@@ -122,11 +122,13 @@ extern BuildInputSettings BUILD_INPUT;
 // ---------------------------------------------------------------------------
 // Change list: the parameter changes of the time-dependent parameter table
 // and the terrain changes of the time-dependent terrain table, one 80-byte
-// record each, in table order (parameter records first). Word 2 is set by
-// the build to the number of the output time at which the record applies.
+// record each, in table order (parameter records first). The build replaces
+// the key (word 1) by the number of the cell's finite volume and sets word 2
+// to the row of the time list at which the record applies (0 when no row
+// matches); the parameter steps of the run apply it there.
 struct ChangeRecord {
     float time = 0.0f;       // 0: seconds from the reference date
-    int32_t key = 0;         // 1: packed cell index (INDEXPK)
+    int32_t key = 0;         // 1: packed cell index (INDEXPK); the finite volume after the build
     int32_t outputTime = 0;  // 2: output time of the record, set by the build
     int32_t isoth = 0;       // 3: second isotherm class
     int32_t isot = 0;        // 4: isotherm class
@@ -218,27 +220,6 @@ extern ModelTime MODEL_TIME;
 // restart and reset while an end date is in force. Not part of the defaults.
 extern double TIME_ORIGIN;
 
-// ---------------------------------------------------------------------------
-// Time-dependent parameter records: one change of one cell at one time,
-// twenty 4-byte words. Word 1 (REAL) is the time of the change, word 2 the
-// packed cell index of the cell (the build replaces it by the number of the
-// cell's finite volume), word 3 the row of the time list at which the change
-// applies (set by the build; 0 when no row matches), words 4 to 20 the
-// change (word 6 new bottom elevation, word 7 new thickness, word 15 new
-// ground level, word 18 factor of the vertical contacts, word 20 a
-// four-character label). REAL words are held bit for bit.
-struct TimeParameterRecord {
-    std::array<int32_t, 20> word{};
-    // Word w (1-based) read and written as a real.
-    float real(int32_t w) const {
-        float value = 0.0f;
-        std::memcpy(&value, &word[static_cast<size_t>(w - 1)], sizeof value);
-        return value;
-    }
-    void setReal(int32_t w, float value) { std::memcpy(&word[static_cast<size_t>(w - 1)], &value, sizeof value); }
-};
-// The list exists when BUILD_INPUT.timeDependentParameters is set.
-extern std::vector<TimeParameterRecord> TIME_PARAMETERS;
 
 // Transport data that the element parameters read and fill: the highest
 // isotherm number (0: no sorption isotherms), whether the isotherm entry of
@@ -312,6 +293,10 @@ double timeUnitFactor(int32_t unit);
 // Seconds per step unit: 60, 3600, 86400, 31557600 for units 2 to 5, a day
 // for calendar time, 1 for seconds.
 double timeStepFactor(int32_t unit);
+// The 4-character name of flow unit 1 to 5 ("m3/s", "m3/m", "m3/h", "m3/d",
+// "m3/a"; "m3/s" for any other); flows in m3/s are shown multiplied by
+// timeUnitFactor of the same unit.
+std::string_view flowUnitText(int32_t unit);
 
 // ---------------------------------------------------------------------------
 // Grid copies of the output: the dimensions of the global grid and the cell

@@ -86,6 +86,12 @@ bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
     MEMRR1(times, std::span<float>(&time, 1), p, p, status);
     if (status != 0) return false;
     if (!sameTime(time, CURRENT_INTERVAL.t2)) return true;
+    // A model without the hydrograph arrays keeps no hydrographs: the time
+    // is passed and nothing is written.
+    if (!exists("geoh96") || !exists("geoq96")) {
+        ++run.hydrographCounter;
+        return true;
+    }
     if (n.nb() >= 1) {
         OUTGNG(status);
         if (status != 0) return false;

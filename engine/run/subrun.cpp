@@ -1,9 +1,334 @@
+// The run phase: the steady iteration, the transient loop over the rows of
+// the output-time list and the identification loop.
 #include "subrun.h"
 
-std::array<double, 18> WATER_BALANCE{};
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
-// The time loop is added with the flow steps; the phase runs no step yet and
-// succeeds.
-void SUBRUN(CallbackFn /*callback*/, int32_t& status) {
+#include "area.h"
+#include "caterror.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "output.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subbld.h"
+#include "subbld_work.h"
+#include "subrun_flow.h"
+#include "utilit90.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// The output-time list; without it the build did not finish (VELDRA 40
+// with "geobld").
+bool timeList(std::vector<float>& contim, int32_t& status) {
+    const int32_t index = MEMNR("contim");
+    if (index == 0) {
+        CatValues v;
+        v.a("geobld", 8);
+        CATMESS("VELDRA", 40, v, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    contim.assign(static_cast<size_t>(elementCount("contim")), 0.0f);
+    MEMRDR(index, contim, status);
+    return status == 0;
+}
+
+// Copies named array from into named array to (both must exist).
+bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
+    MEMCOP(MEMNR(from), MEMNR(to), status);
+    return status == 0;
+}
+
+// Defines a real array of n elements as a copy of another.
+bool defineCopy(std::string_view name, std::string_view source, int32_t n, int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, MEMORYMOD::kReal, 4, n, 0, 0, 0, index, status);
+    if (status == 0) MEMCOP(MEMNR(source), index, status);
+    return status == 0;
+}
+
+// A block of work chunks of the given byte sizes; a shortage shows VELDRA 15
+// with the missing kilobytes. The body gets the chunks.
+template <class Body>
+bool withChunks(std::string_view block, std::span<const int64_t> bytes, int32_t& status, Body body) {
+    return inBlock(block, status, [&]() {
+        std::vector<std::span<std::byte>> chunks;
+        for (int64_t b : bytes) {
+            const int64_t words = std::max<int64_t>((b + 7) / 8, 1);
+            const int64_t address = IAREA(words);
+            chunks.push_back(address == 0 ? std::span<std::byte>{}
+                                          : AREA::bytes(address, static_cast<size_t>(words) * 8));
+        }
+        if (!AREA::enoughSpace("VELDRA", 15, status)) return false;
+        body(std::span<const std::span<std::byte>>(chunks));
+        return status == 0;
+    });
+}
+
+// The interval of a flow step: its times, its row, and the boundary rows
+// of the step still to be written.
+void setInterval(float t1, float t2, int32_t row) {
+    CURRENT_INTERVAL.t1 = t1;
+    CURRENT_INTERVAL.t2 = t2;
+    CURRENT_INTERVAL.row = row;
+    FLOW_STEP.boundaryRows = true;
+}
+
+// Output of the results of the current interval.
+bool output(int32_t& status) {
+    INITIAL_OUTPUT = false;
+    GEOCSB(OUTPUT, "output", status);
+    return status == 0;
+}
+
+// Transport or random-walk transport of an interval.
+bool transport(int32_t& status) {
+    if (RUN.control.randomWalkCount == 0)
+        GEOCSB(ZURIZIVE, "zurizive", status);
+    else
+        GEOCSB(PARTICLES::RWALK, "rwalk", status);
+    return status == 0;
+}
+
+// Preparation: effective porosity of layered volumes in runs with
+// identification zones, transport densities and the heads of the step.
+bool prepare(int32_t& status) {
+    const int32_t nv = DIVIERDATA.nvol;
+    if (BUILD_INPUT.zoneRecords != 0) {
+        if (BUILD_SERVICES.pidset == nullptr) {
+            CatValues v;
+            v.a("pidset", 8);
+            CATMESS("VELDRA", 40, v, status);
+            if (status == 0) status = 4;
+            return false;
+        }
+        const bool layered = exists("pavkfs");
+        if (!inBlock("pidset", status, [&]() {
+                BUILD_SERVICES.pidset(layered ? 3 : 1, status);
+                return status == 0;
+            }))
+            return false;
+        if (RUN.control.calculationKind == 2 || RUN.control.calculationKind == 4 || RUN.identificationMode) {
+            if (dimension("pegtime", 1) <= 0) RUN.control.calculationKind = 1;
+        }
+        if (layered) {
+            const bool ok = inBlock("sovneff", status, [&]() {
+                auto head = MEMORYMOD::lockView<const float>("sovha", status);
+                auto z = MEMORYMOD::lockView<const float>("divz", status);
+                auto p = MEMORYMOD::lockView<const float>("pavnes", status);
+                auto d = MEMORYMOD::lockView<const float>("divdzm", status);
+                auto ne = MEMORYMOD::lockView<float>("pavne", status);
+                if (status != 0) return false;
+                SOVNEFF(head, z, p, d, ne.first(static_cast<size_t>(nv)), status);
+                return status == 0;
+            });
+            if (!ok) return false;
+        }
+    }
+    WATER_BALANCE.startStorage = 0.0;
+    if (exists("pavrho") && RUN.control.transport.tracer == 0 && !defineCopy("trarho", "pavrho", nv, status))
+        return false;
+    return defineCopy("sovh", "sovha", nv, status);
+}
+
+// Transient loop over the rows of the time list.
+bool transient(CallbackFn callback, int32_t& status) {
+    std::vector<float> contim;
+    if (!timeList(contim, status)) return false;
+    const int32_t last = static_cast<int32_t>(contim.size()) - 1;
+    const int32_t np = std::max(dimension("pegtime", 1), 0);
+    for (int32_t row = 1; row <= last; ++row) {
+        setInterval(contim[static_cast<size_t>(row - 1)], contim[static_cast<size_t>(row)], row);
+        GEOCSP2(GEOFIL, "geofil", callback, status);
+        if (status != 0) return false;
+        if (RUN.control.calculationKind == 3 && !transport(status)) return false;
+        if (RUN.control.pathMode != 0) {
+            GEOCSB(PARTICLES::WALK, "walk", status);
+            if (status != 0) return false;
+        }
+        if (!output(status)) return false;
+        if (RUN.identificationMode) {
+            const int64_t b = 4 * int64_t{np};
+            const std::array<int64_t, 2> sizes{b, b};
+            if (!withChunks("piddh", sizes, status, [&](auto chunks) { PIDDH(chunks, status); })) return false;
+        }
+        const int32_t now = optimisationWellCount();
+        if (now != 0) {
+            const StepCounts c = stepCounts(status);
+            if (status != 0) return false;
+            const int64_t npt = std::max(dimension("pivkop", 1), 0);
+            const std::array<int64_t, 7> sizes{8 * int64_t{c.nwb},      4 * int64_t{c.nwb},
+                                               4 * int64_t{now} * (npt + 1), 4 * int64_t{now},
+                                               4 * npt,                  4 * npt,
+                                               8 * int64_t{np}};
+            if (!withChunks("bruopt", sizes, status, [&](auto chunks) { BRUOPT(chunks, status); })) return false;
+        }
+        if (!copyArray("sovh", "sovha", status)) return false;
+    }
+    return true;
+}
+
+// Transport over the time list with the steady flow (the flow is not
+// computed again).
+bool steadyTransport(CallbackFn callback, int32_t& status) {
+    std::vector<float> contim;
+    if (!timeList(contim, status)) return false;
+    for (size_t row = 1; row < contim.size(); ++row) {
+        CURRENT_INTERVAL.t1 = contim[row - 1];
+        CURRENT_INTERVAL.t2 = contim[row];
+        CURRENT_INTERVAL.row = static_cast<int32_t>(row);
+        RAVIER(callback, status);
+        if (status != 0) return false;
+        GEOCSB(BRVIER, "brvier", status);
+        if (status != 0 || !transport(status) || !output(status)) return false;
+    }
+    return true;
+}
+
+// Path lines after a steady run, with the output of the last interval.
+bool steadyPathLines(int32_t& status) {
+    std::vector<float> contim;
+    if (!timeList(contim, status)) return false;
+    GEOCSB(PARTICLES::WALK, "walk", status);
+    if (status != 0) return false;
+    CURRENT_INTERVAL.t2 = contim.back();
+    CURRENT_INTERVAL.row = static_cast<int32_t>(contim.size()) - 1;
+    return output(status);
+}
+
+// The steady iteration: the flow step repeated with row 1 over the whole
+// time list until the balance error falls below "#epsst", fails to fall a
+// second time, or the iteration limit is reached.
+bool steady(CallbackFn callback, int32_t& status) {
+    std::vector<float> contim;
+    if (!timeList(contim, status)) return false;
+    auto& control = RUN.control;
+    if (control.calculationKind < 3 && control.pathMode == 0 && contim.size() != 2) {
+        CATMESS("VELDRA", 50, CatValues{}, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    float t1 = contim.front(), t2 = contim.back();
+    bool oneStep = false;
+    if (control.calculationKind == 3 && control.pathMode != 0) {
+        int32_t messageStatus = 0;
+        CATMESS("VELDRA", 60, CatValues{}, messageStatus);
+        if (AFFIRM(english() ? "Do you want to calculate steady-state transport"
+                             : "Wollen Sie den stationaeren Transport berechnen",
+                   true))
+            control.pathMode = 0;
+        else
+            control.calculationKind = 1;
+    }
+    if (((control.calculationKind == 3 && control.pathMode == 0) || control.pathMode == 1 ||
+         control.pathMode == 2) &&
+        !control.freshStart) {
+        int32_t messageStatus = 0;
+        CATMESS("TALVERON", 70, CatValues{}, messageStatus);
+        if (!AFFIRM(english() ? "Continue" : "Fortsetzen", true)) {
+            CATMESS("TALVERON", 100, CatValues{}, status);
+            if (status == 0) status = 4;
+            return false;
+        }
+        oneStep = true;
+        t2 = t1 + 86400.0f;
+    }
+
+    const int32_t nn = BOUNDARY_COUNTS.ns, nwb = BOUNDARY_COUNTS.nw, ns = BOUNDARY_COUNTS.nl;
+    // The repetitions are bounded by the iteration limit, with the default
+    // that the flow step gives a limit below 1: a steady run always takes
+    // its flow step.
+    if (control.iterationLimit < 1) control.iterationLimit = 100;
+    float previous = 1e38f;
+    bool worseOnce = false;
+    for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
+        setInterval(t1, t2, 1);
+        GEOCSP2(GEOFIL, "geofil", callback, status);
+        if (status != 0) return false;
+        if (oneStep) break;
+        int32_t geotim = 0;
+        MEMDEF("geotim", MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
+        if (status != 0) return false;
+        std::array<int32_t, 3> words{};
+        std::memcpy(&words[0], &CURRENT_INTERVAL.t1, 4);
+        std::memcpy(&words[1], &CURRENT_INTERVAL.t2, 4);
+        words[2] = CURRENT_INTERVAL.row;
+        MEMWI1(geotim, words, 1, 3, status);
+        if (status != 0 || !copyArray("sovh", "sovha", status)) return false;
+        float error = 0.0f;
+        GEOBIL(error, status);
+        if (status != 0) return false;
+        const float x = std::fabs(error);
+        if (control.epsst > x) break;
+        if (!(x < previous)) {
+            if (worseOnce) break;
+            worseOnce = true;
+        }
+        previous = x;
+        if (exists("sovne") && !copyArray("sovne", "pavne", status)) return false;
+        // Each lake's computed level is its boundary level in the next
+        // repetition.
+        for (int32_t j = 1; j <= ns; ++j) {
+            float level = 0.0f;
+            MEMRR1(MEMNR("sovhr"), std::span<float>(&level, 1), nn + nwb + j, nn + nwb + j, status);
+            if (status == 0)
+                MEMWR1(MEMNR("geobgh"), std::span<const float>(&level, 1), nwb + j, nwb + j, status);
+            if (status != 0) return false;
+        }
+        WATER_BALANCE.startStorage = 0.0;
+    }
+
+    switch (control.calculationKind) {
+        case 1:
+        case 2:
+            return control.pathMode == 0 ? output(status) : steadyPathLines(status);
+        case 3:
+            if (!steadyTransport(callback, status)) return false;
+            return control.pathMode == 0 || steadyPathLines(status);
+        default:
+            return control.pathMode == 0 || steadyPathLines(status);
+    }
+}
+
+}  // namespace
+
+void SUBRUN(CallbackFn callback, int32_t& status) {
     status = 0;
+    auto fail = [&]() { CATERR("subrun"); };
+    const std::string_view pending = pendingFlowStep(status);
+    if (status != 0) return fail();
+    if (!pending.empty()) {
+        CatValues values;
+        values.a(pending, 8);
+        int32_t messageStatus = 0;
+        CATMESS("SOVIER", 310, values, messageStatus);
+        return;
+    }
+    if (!prepare(status)) return fail();
+    const auto& control = RUN.control;
+    const int32_t kind = control.calculationKind;
+    bool ok = true;
+    if (control.flowRegime == 1 && kind != 2 && kind != 4) {
+        ok = steady(callback, status);
+    } else if (kind == 1 || kind == 3 || RUN.identificationMode) {
+        ok = transient(callback, status);
+    } else {
+        GEOCSP2(PIDGNEW, "pidgnew", callback, status);
+        ok = status == 0;
+    }
+    if (!ok) {
+        if (status <= 0) status = 4;
+        return fail();
+    }
 }

@@ -1,15 +1,55 @@
-// Run phase: the time loop over the output times with its flow steps.
+// Run phase: the time loop over the output times with its flow steps, and
+// the steps of the later subsystems that the loop and the end of the run
+// call.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "cback.h"
+#include "subrun_step.h"
 
-// Water-balance accumulators of the flow steps (reference storage, storage,
-// storage change by time-dependent parameters, sources and sinks, recharge,
-// runoffs, baseflows, area, imported boundaries, ...).
-extern std::array<double, 18> WATER_BALANCE;
-
-// The run phase; the callback is handed on to every flow step.
+// The run phase: prepares the arrays every step needs (the effective
+// porosity of layered volumes with identification zones, the transport
+// densities, the heads "sovh"), then runs the steady iteration, the
+// transient loop over the rows of "contim" or the identification loop. The
+// callback is handed on to every flow step.
 void SUBRUN(CallbackFn callback, int32_t& status);
+
+// Transport, random-walk and path-line steps of an interval, the
+// identification loop and its bookkeeping, and the well-rate optimisation.
+// Their subsystems replace these; until then a run that asks for one ends
+// with VELDRA 40 naming the step.
+// (The particle steps are grouped: the input phase's walk state holds the
+// plain name WALK.)
+void ZURIZIVE(int32_t& status);
+namespace PARTICLES {
+void RWALK(int32_t& status);
+void WALK(int32_t& status);
+}  // namespace PARTICLES
+void PIDGNEW(CallbackFn callback, int32_t& status);
+// The heads at the observation points (two work chunks) and the well-rate
+// optimisation (seven work chunks), each given the chunks of its block.
+void PIDDH(std::span<const std::span<std::byte>> chunks, int32_t& status);
+void BRUOPT(std::span<const std::span<std::byte>> chunks, int32_t& status);
+// Factors that the identification loop optimised (0 when none).
+extern int32_t IDENTIFICATION_RESULTS;
+// The number of wells under well-rate optimisation (0 when none).
+int32_t optimisationWellCount();
+// The objective function of a sensitivity run.
+void WRTEOBFUNC(int32_t& status);
+
+// End-of-run exports of a normal run: extreme heads per element,
+// observation wells not assigned to a model cell, observation statistics
+// and hydrograph tables. Their subsystems replace these; until then they
+// write nothing and succeed.
+void OUTHGWX(int32_t& status);
+void WRITEUNBOUND(int32_t& status);
+void PRINT_STATS(int32_t n, std::span<const float> times, int32_t final, int32_t& status);
+void GEOERROR(int32_t s, int32_t n, int32_t& status);
+void GEOERR(int32_t m, int32_t& status);
+void DBGANGWT(int32_t kind, int32_t& status);
+// Number of hydrograph times written by the hydrograph writer.
+int32_t hydrographTimeCount();

@@ -4,11 +4,15 @@
 #include <xmmintrin.h>
 #endif
 
+#include "amgcl.h"
 #include "cback.h"
 #include "cmdargs.h"
 #include "veldraup.h"
 
 int main(int argc, char** argv) {
+    // Under mpirun the processes after the first only help with the
+    // multigrid solves of the first, and end with it.
+    AMGCL::joinParallelRun();
 #if defined(__SSE__)
     // Denormal results are flushed to zero and denormal operands read as zero.
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);

@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
 #include "area.h"
 #include "caterror.h"
 #include "cmdargs.h"
@@ -9,18 +14,266 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "mcpu.h"
+#include "memalloc.h"
 #include "memory.h"
 #include "modPESTCMD.h"
 #include "output.h"
 #include "routine.h"
 #include "sensit.h"
 #include "subbld.h"
+#include "subbld_work.h"
 #include "subinp.h"
 #include "subrun.h"
 #include "utilit90.h"
 
 namespace {
 bool g_failed = false;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// A line of the final reports: on the console without trailing blanks, in
+// the protocol after one blank.
+void reportLine(std::string_view line) {
+    CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
+    CATLIN(" " + std::string(line));
+}
+
+// Deletes the named array when it exists.
+bool deleteArray(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index != 0) MEMDEL(index, status);
+    return status == 0;
+}
+
+// The run's large temporary arrays are deleted so that the exports find
+// room: those of the wells and waters, rivers, element parameters and flow
+// solution, and those of the discretisation except the cell keys "divizu".
+// The catalogue is walked in a copy, so that the deletions do not disturb
+// the walk.
+bool deleteTemporaryArrays(int32_t& status) {
+    MEMCAT(status);
+    if (status != 0) return false;
+    const int32_t listing = MEMNR("*memcat*");
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(listing, length, d1, d2, d3, d4, status);
+    if (status != 0) return false;
+    int32_t catalog = 0;
+    MEMDEF("catalog", MEMORYMOD::kCharacter, length, d1, d2, d3, d4, catalog, status);
+    if (status == 0) MEMCOP(listing, catalog, status);
+    if (status != 0) return false;
+    for (int32_t i = 1; i <= d1; ++i) {
+        std::string line(static_cast<size_t>(length), ' ');
+        MEMRC1(catalog, line, i, i, status);
+        if (status != 0) return false;
+        const std::string array = line.substr(0, 8);
+        const std::string prefix = array.substr(0, 3);
+        const bool temporary = prefix == "bgv" || prefix == "brv" || prefix == "pav" || prefix == "sov" ||
+                               (prefix == "div" && FIXEDTEXT::trimRight(array) != "divizu");
+        if (temporary && !deleteArray(FIXEDTEXT::trimRight(array), status)) return false;
+    }
+    return true;
+}
+
+// The exports at the end of a run: the objective function of a sensitivity
+// run, the model results for PEST, or the extreme heads, the observation
+// wells without a cell, the observation statistics and the hydrograph
+// tables of a normal run.
+void endOfRunExports(int32_t& status) {
+    const auto& control = RUN.control;
+    if (RUN.identificationMode) {
+        WRTEOBFUNC(status);
+        return;
+    }
+    if (RUN.pestMode) {
+        PESTCOUPLING::WRITEMODRES(status);
+        return;
+    }
+    if (!deleteTemporaryArrays(status)) return;
+    if ((control.calculationKind == 2 || control.calculationKind == 4) && IDENTIFICATION_RESULTS > 0) {
+        int32_t messageStatus = 0;
+        CATMESS("PIDENT", 150, CatValues{}, messageStatus);
+        return;
+    }
+    OUTHGWX(status);
+    if (status == 0) WRITEUNBOUND(status);
+    if (status != 0 || control.flowRegime == 1) return;
+    const int32_t observations = std::max(SUBBLDWORK::dimension("pegtime", 1), 0);
+    if (observations < 1 || optimisationWellCount() != 0 || MEMNR("geotg") == 0) return;
+    const int32_t n = std::max(SUBBLDWORK::dimension("geotg", 1), 0);
+    if (control.statistics) {
+        std::vector<float> times(static_cast<size_t>(n));
+        MEMRDR(MEMNR("geotg"), times, status);
+        if (status == 0) PRINT_STATS(n, times, -1, status);
+    } else {
+        const int32_t components = control.transport.nrho;
+        const int32_t s = components > 0 ? 2 * observations * (components + control.transport.nrhm) : 2 * observations;
+        SUBBLDWORK::inBlock("geoerror", status, [&]() {
+            GEOERROR(s, n, status);
+            return status == 0;
+        });
+    }
+    if (status != 0) return;
+    const int32_t m = hydrographTimeCount();
+    if (m > 30000) return;
+    if (!control.statistics) {
+        SUBBLDWORK::inBlock("geoerr", status, [&]() {
+            GEOERR(m, status);
+            return status == 0;
+        });
+        if (status != 0) return;
+    }
+    if (MODEL_TIME.hydrographExport == 0) return;
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return;
+    SUBBLDWORK::inBlock("dbgangwt", status, [&]() {
+        const bool kinds[] = {c.nwb > 0, c.ns + BOUNDARY_COUNTS.nl > 0, c.nn > 0, observations > 0};
+        for (int32_t kind = 1; kind <= 4 && status == 0; ++kind)
+            if (kinds[kind - 1]) DBGANGWT(kind, status);
+        return status == 0;
+    });
+}
+
+// The figures of the run statistics, in 8-byte words, and the arrays.
+struct WorkAreaFigures {
+    int64_t area = 0, alloc = 0, used = 0;
+    int32_t arrays = 0;
+};
+WorkAreaFigures workAreaFigures() {
+    WorkAreaFigures f;
+    f.area = AREA::state().areaSize;
+    f.alloc = MEMALLOCMOD::state().peak;
+    f.used = MEMORYMOD::store().peakPoolTop;
+    f.arrays = MEMORYMOD::store().peakEntryCount;
+    return f;
+}
+
+// Megabytes of a number of 8-byte words, as the run statistics show them.
+int32_t megabytes(int64_t words) {
+    return static_cast<int32_t>(words / 1024 / 1024 * 8);
+}
+
+void runStatistics(const WorkAreaFigures& f) {
+    CatValues v;
+    v.i(MODEL_SPOOL.m).i(MODEL_SPOOL.n).i(MODEL_SPOOL.l).i(DIVIERDATA.nvol).i(CURRENT_INTERVAL.row);
+    v.i((MCPU() + 49) / 100).i(megabytes(f.area)).i(megabytes(f.alloc)).i(std::max(megabytes(f.used), 1));
+    v.i(f.arrays);
+    int32_t messageStatus = 0;
+    CATMESS("VELDRA", 80, v, messageStatus);
+}
+
+void arcegmoTime() {
+    const float seconds = COUPLING_TIMERS[4];
+    if (seconds == 0.0f) return;
+    char number[32];
+    std::snprintf(number, sizeof number, "%12.1f", static_cast<double>(seconds));
+    reportLine(std::string(english() ? "             ArcEGMO-Time: " : "             ArcEGMO-Zeit: ") + number +
+               " s");
+}
+
+// The time unit texts of the final reports, by time unit 1 to 5.
+std::string_view timeUnitText(int32_t unit) {
+    static constexpr std::string_view kTexts[] = {" s  ", " m  ", " h  ", " d  ", " a  "};
+    return unit >= 1 && unit <= 5 ? kTexts[unit - 1] : kTexts[0];
+}
+
+// The date of a model time, dd.mm.yyyy.
+std::string dateText(float time) {
+    std::string date(10, ' ');
+    GEODAT(date, time, 2);
+    return FIXEDTEXT::fit(date, 10);
+}
+
+void waterBalanceSummary() {
+    const WaterBalanceTotals& w = WATER_BALANCE;
+    const float end = CURRENT_INTERVAL.t2;
+    const float T = std::min(end, static_cast<float>(MODEL_TIME.runLength));
+    const double P = static_cast<double>(T) - MODEL_TIME.startTime;
+    const double S1 = w.endStorage, C = w.releasedStorage, Q = w.sourcesSinks;
+    const double change = S1 - w.startStorage + C;
+    const double E = std::fabs(change - Q);
+    const int32_t unit = MODEL_TIME.timeUnit;
+    const bool dated = unit == 6;
+    CatValues v;
+    int32_t number = 0;
+    if (!dated) {
+        v.r(static_cast<float>(end / timeUnitFactor(unit))).a(timeUnitText(unit), 4);
+        v.r(static_cast<float>(S1)).r(static_cast<float>(change)).r(static_cast<float>(Q));
+        if (E != 0.0) v.r(static_cast<float>(E));
+        number = E != 0.0 ? 1 : 2;
+    } else {
+        v.a(dateText(end), 10).r(static_cast<float>(S1)).r(static_cast<float>(change));
+        if (C != 0.0) v.r(static_cast<float>(C));
+        v.r(static_cast<float>(Q));
+        if (E != 0.0) v.r(static_cast<float>(E));
+        number = C != 0.0 ? (E != 0.0 ? 5 : 6) : (E != 0.0 ? 3 : 4);
+    }
+    int32_t messageStatus = 0;
+    CATMESS("VELDRA", number, v, messageStatus);
+
+    // The labels are 50 characters long after a time, 52 after a date.
+    auto label = [&](std::string_view english, std::string_view german) {
+        std::string text(INSTALL.language == 1 ? english : german);
+        if (dated) text.insert(text.size() - 1, "  ");
+        return text;
+    };
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string flowUnit(flowUnitText(MODEL_TIME.flowUnit));
+    struct Term {
+        double value;
+        std::string_view english, german;
+        bool area;
+    };
+    const Term terms[] = {
+        {w.cumulativeRecharge, "             Groundwater recharge                :",
+         "             Grundwasserneubildung               :", false},
+        {w.cumulativeGroundwaterRunoff, "             Groundwater surface runoff          :",
+         "             Oberirdischer Neubildungsabfluss    :", false},
+        {w.cumulativeRunoffInterflow, "             Surface runoff+Interflow            :",
+         "             Oberirdischer Abfluss+Interflow      :", false},
+        {w.cumulativeBaseflow, "             Baseflow rivers                     :",
+         "             Basisabfluss Fluesse                :", false},
+        {w.cumulativeBaseflowArcegmo, "             Baseflow rivers to ArcEGMO          :",
+         "             Basisabfluss Fluesse -> ArcEGMO     :", false},
+        {w.area, "             Area                                :",
+         "             Flaeche                             :", true},
+    };
+    for (const Term& t : terms) {
+        if (t.value == 0.0) continue;
+        const double value = t.area ? t.value : (P != 0.0 ? factor * t.value / P : 0.0);
+        reportLine(label(t.english, t.german) + exponentText(value, 12, 5) + " " + (t.area ? "m2" : flowUnit));
+    }
+    if (w.importRmsMax != 0.0) {
+        reportLine(label("             Influence imported boundaries       :",
+                         "             Beeinflussung importierter Rand     :") +
+                   exponentText(factor * w.importRmsMax, 12, 5) + " " + flowUnit);
+    }
+}
+
+void massBalanceSummary() {
+    const TransportMassTotals& t = TRANSPORT_MASS;
+    const double scale = MODEL_TIME.densityUnit == 6 ? 1000.0 : 1.0;
+    const double E = std::fabs((t.mass - t.initialMass) + t.leaving - t.sources - t.sinks + t.decay + t.sorption);
+    const bool molar = MODEL_TIME.densityUnit == 5 || MODEL_TIME.densityUnit == 6;
+    const float end = CURRENT_INTERVAL.t2;
+    const int32_t unit = MODEL_TIME.timeUnit;
+    CatValues v;
+    int32_t number = 0;
+    if (unit != 6) {
+        v.r(static_cast<float>(end / timeUnitFactor(unit))).a(timeUnitText(unit), 4);
+        number = 7;
+    } else {
+        v.a(dateText(end), 10);
+        number = t.leaving != 0.0 ? 9 : 8;
+    }
+    for (double m : {t.mass, t.sources, t.sinks, t.decay, t.sorption}) v.r(static_cast<float>(scale * m));
+    if (number != 8) v.r(static_cast<float>(scale * t.leaving));
+    if (!molar) v.r(static_cast<float>(scale * E));
+    int32_t messageStatus = 0;
+    CATMESS("VELDRA", molar ? number * 100 : number, v, messageStatus);
+}
 
 }  // namespace
 
@@ -39,7 +292,7 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     GEOTIME(1, "veldrarun");
     resetCurrentFolder();
     GIBARG(status);
-    WATER_BALANCE.fill(0.0);
+    WATER_BALANCE = WaterBalanceTotals{};
     COUPLING_TIMERS.fill(0.0f);
     UVTZTIT(VELDRA_PROGRAM_NAME);
 
@@ -90,9 +343,13 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     }
     GEOCSP2(SUBRUN, "subrun", callback, status);
     if (status > 0) return fail();
+    endOfRunExports(status);
+    if (status != 0) return fail();
 }
 
 void VELDRAEND(int32_t& status) {
+    // The figures of the work area and the store, before both are closed.
+    const WorkAreaFigures figures = workAreaFigures();
     int32_t closeStatus = 0;
     MEMCLS(closeStatus);
     const bool failed = status != 0;
@@ -101,12 +358,17 @@ void VELDRAEND(int32_t& status) {
     if (failed) CATERR(name);
     AREAREL(closeStatus);
 
+    if (WATER_BALANCE.endStorage != 0.0 && RUN.control.transport.tracer == 1) waterBalanceSummary();
+    if (RUN.control.calculationKind == 3 && TRANSPORT_MASS.mass != 0.0) massBalanceSummary();
     if (failed) TON();
+    runStatistics(figures);
     int32_t messageStatus = 0;
     CatValues values;
     values.a(name, 8);
+    if (!failed) arcegmoTime();
     CATMESS("VELDRA", failed ? 30 : 20, values, messageStatus);
     if (failed) {
+        arcegmoTime();
         ABORTPAUSE(INSTALL.language == 1 ? "Press enter to abort the program"
                                          : "Geben Sie Enter ein, um das Programm zu beenden");
     }

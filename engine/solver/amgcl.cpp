@@ -8,6 +8,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
 #include <initializer_list>
 #include <optional>
 #include <type_traits>
@@ -43,8 +46,25 @@ class MpiHoldings {
 // ---------------------------------------------------------------------------
 // Messages of the library: one console line each, prefixed as amgcl's.
 
+// The processes of a run. Under an MPI launcher every process starts the
+// library at once; the first runs the program, the others only take part in
+// its multigrid solves and write nothing.
+struct World {
+    int rank = 0;
+    int size = 1;
+};
+World g_world;
+
+bool shared() {
+    return g_world.size > 1;
+}
+
+bool firstProcess() {
+    return g_world.rank == 0;
+}
+
 void say(const std::string& text) {
-    CONSOLE::writeFree("amgcl: " + text);
+    if (firstProcess()) CONSOLE::writeFree("amgcl: " + text);
 }
 
 // PETSc's own printing to the terminal, gathered into lines for the
@@ -56,6 +76,7 @@ PetscErrorCode consolePrintf(FILE* file, const char format[], va_list args) {
         std::vfprintf(file, format, args);
         return 0;
     }
+    if (!firstProcess()) return 0;
     char buffer[1024];
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (length < 0) return 0;
@@ -74,9 +95,25 @@ std::string errorText(PetscErrorCode code) {
     return text != nullptr ? std::string(text) : "PETSc error " + std::to_string(code);
 }
 
+// The rank that an MPI launcher gave this process, or -1 when no launcher
+// started it.
+int launcherRank() {
+    for (const char* name : {"OMPI_COMM_WORLD_RANK", "PMIX_RANK", "PMI_RANK"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr) continue;
+        int rank = 0;
+        const auto [end, ec] = std::from_chars(value, value + std::strlen(value), rank);
+        if (ec == std::errc() && *end == '\0' && rank >= 0) return rank;
+    }
+    return -1;
+}
+
+void releaseHelpers();
+
 void finishLibrary() {
     PetscBool initialised = PETSC_FALSE;
     if (PetscInitialized(&initialised) == 0 && initialised) {
+        if (shared() && firstProcess()) releaseHelpers();
         MpiHoldings holdings;
         PetscFinalize();
     }
@@ -114,6 +151,8 @@ bool startLibrary() {
     }
     PetscVFPrintf = consolePrintf;
     PetscPushErrorHandler(PetscReturnErrorHandler, nullptr);
+    MPI_Comm_rank(PETSC_COMM_WORLD, &g_world.rank);
+    MPI_Comm_size(PETSC_COMM_WORLD, &g_world.size);
     // The database holds only what a set-up puts in.
     PetscOptionsClear(nullptr);
     std::atexit(finishLibrary);
@@ -306,14 +345,22 @@ bool interpret(const Params& params, Setup& setup) {
     };
     switch (setup.relaxation) {
         case Relaxation::GaussSeidel:
-            // The backward sweeps on the way up are set after the levels exist.
+            // The backward sweeps on the way up are set after the levels
+            // exist. Shared over several processes, each sweeps its own rows.
             oneSweep();
             o.emplace_back("-mg_levels_pc_type", "sor");
-            o.emplace_back("-mg_levels_pc_sor_forward", "");
+            o.emplace_back(shared() ? "-mg_levels_pc_sor_local_forward" : "-mg_levels_pc_sor_forward", "");
             break;
         case Relaxation::Ilu0:
+            // Shared over several processes: block Jacobi with ILU(0) on
+            // each process's rows.
             oneSweep();
-            o.emplace_back("-mg_levels_pc_type", "ilu");
+            if (shared()) {
+                o.emplace_back("-mg_levels_pc_type", "bjacobi");
+                o.emplace_back("-mg_levels_sub_pc_type", "ilu");
+            } else {
+                o.emplace_back("-mg_levels_pc_type", "ilu");
+            }
             break;
         case Relaxation::DampedJacobi:
             oneSweep();
@@ -427,7 +474,7 @@ PetscErrorCode finishLevels(KSP ksp, Relaxation relaxation) {
         PC smoother = nullptr;
         PetscCall(KSPGetPC(up, &smoother));
         PetscCall(PCSetType(smoother, PCSOR));
-        PetscCall(PCSORSetSymmetric(smoother, SOR_BACKWARD_SWEEP));
+        PetscCall(PCSORSetSymmetric(smoother, shared() ? SOR_LOCAL_BACKWARD_SWEEP : SOR_BACKWARD_SWEEP));
         PetscCall(KSPSetUp(up));
     }
     return 0;
@@ -442,13 +489,20 @@ struct Solver {
     bool failed = false;
     bool ready = false;
     Setup setup;
-    // The matrix in 0-based sorted rows; PETSc works on these arrays.
+    // The matrix in 0-based sorted rows; PETSc works on these arrays. On a
+    // process that helps the first, empty.
     std::vector<PetscInt> rowStarts;
     std::vector<PetscInt> columns;
     std::vector<PetscScalar> values;
     // A(i,j) = A(j,i) exactly, checked for aggregation: GAMG then builds its
     // graph without adding the transpose.
     bool symmetric = false;
+    // Shared over the processes of the run: its number among them, and the
+    // rows this process owns.
+    int64_t id = 0;
+    bool distributed = false;
+    PetscInt first = 0;
+    PetscInt owned = 0;
     Mat matrix = nullptr;
     KSP ksp = nullptr;
     // Right-hand side, solution and residual, made by the first solve: the
@@ -467,24 +521,189 @@ bool fail(Solver* s, PetscErrorCode code, std::string_view what) {
     return false;
 }
 
-// Builds the hierarchy: the options go into PETSc's database for the
-// set-up only, and every one of them must have been used.
-bool setUp(Solver* s) {
-    if (s->failed) return false;
-    if (s->ready) return true;
-    if (s->n == 0) {
-        s->ready = true;
-        return true;
+// ---------------------------------------------------------------------------
+// Solves shared over several processes. The first process runs the program;
+// it tells the others what to do next by a command that all of them
+// receive, and each command is followed by the same collective steps on
+// every process: the rows and vectors go out from the first process in
+// blocks of consecutive rows, the solution comes back to it.
+
+enum Command : int64_t { kFinish = 0, kSetUp = 1, kSolve = 2, kReport = 3, kDestroy = 4 };
+
+struct Header {
+    int64_t command = kFinish;
+    int64_t id = 0;
+    int64_t n = 0;
+    int64_t symmetric = 0;
+    int64_t relaxation = 0;
+    int64_t maxIterations = 0;
+    int64_t optionBytes = 0;
+    double tolerance = 0.0;
+};
+
+// The first process sends a command and waits until every process has it;
+// the others wait for one without keeping a core busy.
+// MPI's non-blocking collectives keep what they take until the process ends.
+void sendCommand(Header header) {
+    MpiHoldings holdings;
+    MPI_Request request;
+    MPI_Ibcast(&header, sizeof header, MPI_BYTE, 0, PETSC_COMM_WORLD, &request);
+    MPI_Wait(&request, MPI_STATUS_IGNORE);
+}
+
+Header receiveCommand() {
+    MpiHoldings holdings;
+    Header header;
+    MPI_Request request;
+    MPI_Ibcast(&header, sizeof header, MPI_BYTE, 0, PETSC_COMM_WORLD, &request);
+    for (;;) {
+        int done = 0;
+        MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+        if (done) return header;
+        const timespec pause{0, 200000};
+        nanosleep(&pause, nullptr);
     }
-    PetscErrorCode code = MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, s->n, s->n, s->rowStarts.data(),
-                                                    s->columns.data(), s->values.data(), &s->matrix);
-    if (code != 0) return fail(s, code, "matrix");
+}
+
+// The first row and the number of rows of a process: blocks of equal size,
+// the first n mod size blocks one row larger.
+PetscInt firstRow(int64_t n, int rank, int size) {
+    const int64_t base = n / size, extra = n % size;
+    return static_cast<PetscInt>(rank * base + std::min<int64_t>(rank, extra));
+}
+
+void takeOwnRows(Solver* s) {
+    s->first = firstRow(s->n, g_world.rank, g_world.size);
+    s->owned = firstRow(s->n, g_world.rank + 1, g_world.size) - s->first;
+}
+
+// The options as one text: name and value, each ended by a zero byte.
+std::string optionText(const Setup& setup) {
+    std::string text;
+    for (const auto& [name, value] : setup.options) {
+        text += name;
+        text.push_back('\0');
+        text += value;
+        text.push_back('\0');
+    }
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> optionsOfText(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> options;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t nameEnd = text.find('\0', at);
+        if (nameEnd == std::string::npos) break;
+        const size_t valueEnd = text.find('\0', nameEnd + 1);
+        if (valueEnd == std::string::npos) break;
+        options.emplace_back(text.substr(at, nameEnd - at), text.substr(nameEnd + 1, valueEnd - nameEnd - 1));
+        at = valueEnd + 1;
+    }
+    return options;
+}
+
+// The number of rows and the first row of every process's block.
+std::pair<std::vector<int>, std::vector<int>> rowBlocks(int64_t n) {
+    const int size = g_world.size;
+    std::vector<int> counts(static_cast<size_t>(size)), firsts(static_cast<size_t>(size));
+    for (int p = 0; p < size; ++p) {
+        firsts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p, size));
+        counts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p + 1, size)) - firsts[static_cast<size_t>(p)];
+    }
+    return {counts, firsts};
+}
+
+// Every process receives its block of rows: row starts counted from its
+// first entry, global column numbers and values.
+struct RowBlock {
+    std::vector<PetscInt> starts;
+    std::vector<PetscInt> columns;
+    std::vector<PetscScalar> values;
+};
+
+RowBlock scatterRows(const Solver* s) {
+    const int size = g_world.size;
+    const auto [rowCounts, rowFirsts] = rowBlocks(s->n);
+    std::vector<int> entryCounts(static_cast<size_t>(size)), entryFirsts(static_cast<size_t>(size));
+    for (int p = 0; p < size; ++p) {
+        const PetscInt begin = rowFirsts[static_cast<size_t>(p)], end = begin + rowCounts[static_cast<size_t>(p)];
+        if (firstProcess()) {
+            entryFirsts[static_cast<size_t>(p)] = static_cast<int>(s->rowStarts[static_cast<size_t>(begin)]);
+            entryCounts[static_cast<size_t>(p)] =
+                static_cast<int>(s->rowStarts[static_cast<size_t>(end)] - s->rowStarts[static_cast<size_t>(begin)]);
+        }
+    }
+    int entries = 0;
+    MPI_Scatter(entryCounts.data(), 1, MPI_INT, &entries, 1, MPI_INT, 0, PETSC_COMM_WORLD);
+    RowBlock block;
+    block.starts.resize(static_cast<size_t>(s->owned) + 1);
+    block.columns.resize(static_cast<size_t>(entries));
+    block.values.resize(static_cast<size_t>(entries));
+    MPI_Scatterv(s->rowStarts.data(), rowCounts.data(), rowFirsts.data(), MPIU_INT, block.starts.data(),
+                 static_cast<int>(s->owned), MPIU_INT, 0, PETSC_COMM_WORLD);
+    MPI_Scatterv(s->columns.data(), entryCounts.data(), entryFirsts.data(), MPIU_INT, block.columns.data(), entries,
+                 MPIU_INT, 0, PETSC_COMM_WORLD);
+    MPI_Scatterv(s->values.data(), entryCounts.data(), entryFirsts.data(), MPIU_SCALAR, block.values.data(), entries,
+                 MPIU_SCALAR, 0, PETSC_COMM_WORLD);
+    const PetscInt offset = s->owned > 0 ? block.starts[0] : 0;
+    for (PetscInt i = 0; i < s->owned; ++i) block.starts[static_cast<size_t>(i)] -= offset;
+    block.starts[static_cast<size_t>(s->owned)] = entries;
+    return block;
+}
+
+// A vector of the first process goes out in blocks of rows into v; back
+// from them into whole.
+void scatterVector(std::span<const double> whole, Vec v, int64_t n) {
+    const auto [counts, firsts] = rowBlocks(n);
+    PetscScalar* local = nullptr;
+    VecGetArray(v, &local);
+    MPI_Scatterv(whole.data(), counts.data(), firsts.data(), MPIU_SCALAR, local,
+                 counts[static_cast<size_t>(g_world.rank)], MPIU_SCALAR, 0, PETSC_COMM_WORLD);
+    VecRestoreArray(v, &local);
+}
+
+void gatherVector(Vec v, std::span<double> whole, int64_t n) {
+    const auto [counts, firsts] = rowBlocks(n);
+    const PetscScalar* local = nullptr;
+    VecGetArrayRead(v, &local);
+    MPI_Gatherv(local, counts[static_cast<size_t>(g_world.rank)], MPIU_SCALAR, whole.data(), counts.data(),
+                firsts.data(), MPIU_SCALAR, 0, PETSC_COMM_WORLD);
+    VecRestoreArrayRead(v, &local);
+}
+
+// Whether every process succeeded: the processes agree, so that a failure
+// on one of them fails the solver on all.
+bool allSucceeded(bool ok) {
+    if (!shared()) return ok;
+    int mine = ok ? 1 : 0, all = 0;
+    MPI_Allreduce(&mine, &all, 1, MPI_INT, MPI_MIN, PETSC_COMM_WORLD);
+    return all == 1;
+}
+
+// Builds the hierarchy on every process that takes part: the options go
+// into PETSc's database for the set-up only, and every one of them must
+// have been used.
+bool buildHierarchy(Solver* s) {
+    PetscErrorCode code = 0;
+    RowBlock block;
+    if (s->distributed) {
+        block = scatterRows(s);
+        code = MatCreateMPIAIJWithArrays(PETSC_COMM_WORLD, s->owned, s->owned, s->n, s->n, block.starts.data(),
+                                         block.columns.data(), block.values.data(), &s->matrix);
+    } else {
+        code = MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, s->n, s->n, s->rowStarts.data(), s->columns.data(),
+                                         s->values.data(), &s->matrix);
+    }
+    if (!allSucceeded(code == 0)) return fail(s, code, "matrix");
+    block = RowBlock();
     if (s->symmetric) {
         code = MatSetOption(s->matrix, MAT_SYMMETRIC, PETSC_TRUE);
         if (code == 0) code = MatSetOption(s->matrix, MAT_SYMMETRY_ETERNAL, PETSC_TRUE);
         if (code != 0) return fail(s, code, "matrix");
     }
-    if ((code = KSPCreate(PETSC_COMM_SELF, &s->ksp)) != 0) return fail(s, code, "solver");
+    if ((code = KSPCreate(s->distributed ? PETSC_COMM_WORLD : PETSC_COMM_SELF, &s->ksp)) != 0)
+        return fail(s, code, "solver");
     PetscOptionsClear(nullptr);
     for (const auto& [name, value] : s->setup.options)
         PetscOptionsSetValue(nullptr, name.c_str(), value.empty() ? nullptr : value.c_str());
@@ -505,13 +724,182 @@ bool setUp(Solver* s) {
         }
     }
     PetscOptionsClear(nullptr);
-    if (code != 0) return fail(s, code, "set-up");
-    if (unused > 0) {
+    if (!allSucceeded(code == 0)) return fail(s, code, "set-up");
+    if (!allSucceeded(unused == 0)) {
         say("set-up refused");
         s->failed = true;
         return false;
     }
     s->ready = true;
+    return true;
+}
+
+int64_t g_lastId = 0;
+
+// The first process builds the hierarchy, shared with the others when the
+// run has several processes.
+bool setUp(Solver* s) {
+    if (s->failed) return false;
+    if (s->ready) return true;
+    if (s->n == 0) {
+        s->ready = true;
+        return true;
+    }
+    if (shared()) {
+        const std::string text = optionText(s->setup);
+        Header header;
+        header.command = kSetUp;
+        header.id = s->id = ++g_lastId;
+        header.n = s->n;
+        header.symmetric = s->symmetric ? 1 : 0;
+        header.relaxation = static_cast<int64_t>(s->setup.relaxation);
+        header.maxIterations = s->setup.maxIterations;
+        header.tolerance = s->setup.tolerance;
+        header.optionBytes = static_cast<int64_t>(text.size());
+        sendCommand(header);
+        MPI_Bcast(const_cast<char*>(text.data()), static_cast<int>(text.size()), MPI_CHAR, 0, PETSC_COMM_WORLD);
+        s->distributed = true;
+        takeOwnRows(s);
+    }
+    return buildHierarchy(s);
+}
+
+// The iteration on the vectors b and x of the solver, on every process
+// that takes part; every decision rests on values that all of them share.
+Convergence iterate(Solver* solver) {
+    Convergence result;
+    const Setup& setup = solver->setup;
+    PetscReal bnorm = 0.0;
+    VecNorm(solver->b, NORM_2, &bnorm);
+    PetscReal tolerance = setup.tolerance;
+    int64_t remaining = setup.maxIterations;
+    double residual = NAN;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        KSPSetTolerances(solver->ksp, tolerance, PETSC_DEFAULT, PETSC_DEFAULT, static_cast<PetscInt>(remaining));
+        const PetscErrorCode code = KSPSolve(solver->ksp, solver->b, solver->x);
+        PetscInt its = 0;
+        KSPGetIterationNumber(solver->ksp, &its);
+        result.iterations += static_cast<int32_t>(its);
+        remaining -= its;
+        if (!allSucceeded(code == 0)) {
+            say("solve failed: " + errorText(code));
+            residual = NAN;
+            break;
+        }
+        PetscReal rnorm = 0.0;
+        MatMult(solver->matrix, solver->x, solver->r);
+        VecAYPX(solver->r, -1.0, solver->b);
+        VecNorm(solver->r, NORM_2, &rnorm);
+        residual = bnorm > 0.0 ? rnorm / bnorm : NAN;
+        KSPConvergedReason reason = KSP_CONVERGED_ITERATING;
+        KSPGetConvergedReason(solver->ksp, &reason);
+        // Stopped on its own measure short of the true residual: go on with
+        // a measure at least ten times finer.
+        if (reason <= 0 || !(residual > setup.tolerance) || remaining <= 0) break;
+        tolerance *= std::clamp(0.1 * setup.tolerance / residual, 1e-3, 0.1);
+    }
+    result.residual = residual;
+    return result;
+}
+
+bool makeVectors(Solver* solver) {
+    if (solver->b != nullptr) return true;
+    PetscErrorCode code = MatCreateVecs(solver->matrix, &solver->x, &solver->b);
+    if (code == 0) code = VecDuplicate(solver->b, &solver->r);
+    if (!allSucceeded(code == 0)) {
+        fail(solver, code, "vectors");
+        return false;
+    }
+    return true;
+}
+
+// The levels of the hierarchy: unknowns and non-zeros of each, finest
+// first; empty when they cannot be read.
+std::vector<std::pair<PetscInt, double>> levelSizes(Solver* solver) {
+    std::vector<std::pair<PetscInt, double>> sizes;
+    PC pc = nullptr;
+    PetscInt levels = 0;
+    if (KSPGetPC(solver->ksp, &pc) != 0 || PCMGGetLevels(pc, &levels) != 0) return {};
+    for (PetscInt l = levels - 1; l >= 0; --l) {
+        KSP smoother = nullptr;
+        Mat a = nullptr;
+        if (PCMGGetSmoother(pc, l, &smoother) != 0 || KSPGetOperators(smoother, &a, nullptr) != 0) return {};
+        PetscInt rows = 0;
+        MatInfo info;
+        if (MatGetSize(a, &rows, nullptr) != 0 ||
+            MatGetInfo(a, solver->distributed ? MAT_GLOBAL_SUM : MAT_LOCAL, &info) != 0)
+            return {};
+        sizes.emplace_back(rows, info.nz_used);
+    }
+    return sizes;
+}
+
+void destroyParts(Solver* solver) {
+    if (solver->ksp != nullptr) KSPDestroy(&solver->ksp);
+    if (solver->matrix != nullptr) MatDestroy(&solver->matrix);
+    if (solver->b != nullptr) VecDestroy(&solver->b);
+    if (solver->x != nullptr) VecDestroy(&solver->x);
+    if (solver->r != nullptr) VecDestroy(&solver->r);
+}
+
+// A process other than the first: the solvers it helps with, by number,
+// until the first process ends. Such a process runs nothing but the
+// library, whose transports keep what they take until the process ends.
+void serveSolves() {
+    std::map<int64_t, Solver*> solvers;
+    for (;;) {
+        const Header header = receiveCommand();
+        if (header.command == kFinish) break;
+        if (header.command == kSetUp) {
+            std::string text(static_cast<size_t>(header.optionBytes), '\0');
+            MPI_Bcast(text.data(), static_cast<int>(text.size()), MPI_CHAR, 0, PETSC_COMM_WORLD);
+            auto* s = new Solver;
+            s->id = header.id;
+            s->n = static_cast<int32_t>(header.n);
+            s->symmetric = header.symmetric != 0;
+            s->setup.relaxation = static_cast<Relaxation>(header.relaxation);
+            s->setup.maxIterations = header.maxIterations;
+            s->setup.tolerance = header.tolerance;
+            s->setup.options = optionsOfText(text);
+            s->distributed = true;
+            takeOwnRows(s);
+            buildHierarchy(s);
+            solvers[s->id] = s;
+            continue;
+        }
+        const auto found = solvers.find(header.id);
+        if (found == solvers.end()) continue;
+        Solver* s = found->second;
+        if (header.command == kSolve) {
+            if (!makeVectors(s)) continue;
+            scatterVector({}, s->b, s->n);
+            scatterVector({}, s->x, s->n);
+            iterate(s);
+            gatherVector(s->x, {}, s->n);
+        } else if (header.command == kReport) {
+            levelSizes(s);
+        } else if (header.command == kDestroy) {
+            destroyParts(s);
+            delete s;
+            solvers.erase(found);
+        }
+    }
+    for (auto& [id, s] : solvers) {
+        destroyParts(s);
+        delete s;
+    }
+}
+
+void releaseHelpers() {
+    sendCommand(Header{});
+}
+
+// The first process tells the others that a solve of the solver follows.
+bool shareSolve(const Solver* solver) {
+    Header header;
+    header.command = kSolve;
+    header.id = solver->id;
+    sendCommand(header);
     return true;
 }
 
@@ -703,21 +1091,17 @@ void AMGCL_SOLVER_REPORT(Solver* solver) {
     line(std::string("Coarsening:       ") + coarsening);
     line(std::string("Relaxation:       ") + kRelaxation[static_cast<int>(setup.relaxation)]);
     if (solver->n == 0) return;
-    PC pc = nullptr;
-    PetscInt levels = 0;
-    if (KSPGetPC(solver->ksp, &pc) != 0 || PCMGGetLevels(pc, &levels) != 0) return;
-    std::vector<std::pair<PetscInt, double>> sizes;
-    double total = 0.0;
-    for (PetscInt l = levels - 1; l >= 0; --l) {
-        KSP smoother = nullptr;
-        Mat a = nullptr;
-        if (PCMGGetSmoother(pc, l, &smoother) != 0 || KSPGetOperators(smoother, &a, nullptr) != 0) return;
-        PetscInt rows = 0;
-        MatInfo info;
-        if (MatGetSize(a, &rows, nullptr) != 0 || MatGetInfo(a, MAT_LOCAL, &info) != 0) return;
-        sizes.emplace_back(rows, info.nz_used);
-        total += info.nz_used;
+    if (solver->distributed) {
+        Header header;
+        header.command = kReport;
+        header.id = solver->id;
+        sendCommand(header);
     }
+    const std::vector<std::pair<PetscInt, double>> sizes = levelSizes(solver);
+    if (sizes.empty()) return;
+    const size_t levels = sizes.size();
+    double total = 0.0;
+    for (const auto& level : sizes) total += level.second;
     std::snprintf(buffer, sizeof buffer, "Number of levels: %d", static_cast<int>(levels));
     line(buffer);
     std::snprintf(buffer, sizeof buffer, "Operator complexity: %.2f",
@@ -751,70 +1135,64 @@ Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std:
         std::fill(x.begin(), x.begin() + n, 0.0);
         return result;
     }
-    if (!setUp(solver)) {
+    if (!setUp(solver) || (solver->distributed && !shareSolve(solver)) || !makeVectors(solver)) {
         result.residual = NAN;
         return result;
     }
-    if (solver->b == nullptr) {
-        PetscErrorCode code = MatCreateVecs(solver->matrix, &solver->x, &solver->b);
-        if (code == 0) code = VecDuplicate(solver->b, &solver->r);
-        if (code != 0) {
-            fail(solver, code, "vectors");
-            result.residual = NAN;
-            return result;
-        }
+    if (solver->distributed) {
+        scatterVector(rhs, solver->b, n);
+        scatterVector(x, solver->x, n);
+    } else {
+        PetscScalar* array = nullptr;
+        VecGetArray(solver->b, &array);
+        std::copy(rhs.begin(), rhs.begin() + n, array);
+        VecRestoreArray(solver->b, &array);
+        VecGetArray(solver->x, &array);
+        std::copy(x.begin(), x.begin() + n, array);
+        VecRestoreArray(solver->x, &array);
     }
-    PetscScalar* array = nullptr;
-    VecGetArray(solver->b, &array);
-    std::copy(rhs.begin(), rhs.begin() + n, array);
-    VecRestoreArray(solver->b, &array);
-    VecGetArray(solver->x, &array);
-    std::copy(x.begin(), x.begin() + n, array);
-    VecRestoreArray(solver->x, &array);
-
-    const Setup& setup = solver->setup;
-    PetscReal tolerance = setup.tolerance;
-    int64_t remaining = setup.maxIterations;
-    double residual = NAN;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        KSPSetTolerances(solver->ksp, tolerance, PETSC_DEFAULT, PETSC_DEFAULT, static_cast<PetscInt>(remaining));
-        const PetscErrorCode code = KSPSolve(solver->ksp, solver->b, solver->x);
-        PetscInt its = 0;
-        KSPGetIterationNumber(solver->ksp, &its);
-        result.iterations += static_cast<int32_t>(its);
-        remaining -= its;
-        if (code != 0) {
-            say("solve failed: " + errorText(code));
-            residual = NAN;
-            break;
-        }
-        PetscReal rnorm = 0.0;
-        MatMult(solver->matrix, solver->x, solver->r);
-        VecAYPX(solver->r, -1.0, solver->b);
-        VecNorm(solver->r, NORM_2, &rnorm);
-        residual = rnorm / bnorm;
-        KSPConvergedReason reason = KSP_CONVERGED_ITERATING;
-        KSPGetConvergedReason(solver->ksp, &reason);
-        // Stopped on its own measure short of the true residual: go on with
-        // a measure at least ten times finer.
-        if (reason <= 0 || !(residual > setup.tolerance) || remaining <= 0) break;
-        tolerance *= std::clamp(0.1 * setup.tolerance / residual, 1e-3, 0.1);
+    result = iterate(solver);
+    if (solver->distributed) {
+        gatherVector(solver->x, x, n);
+    } else {
+        const PetscScalar* array = nullptr;
+        VecGetArrayRead(solver->x, &array);
+        std::copy(array, array + n, x.begin());
+        VecRestoreArrayRead(solver->x, &array);
     }
-    VecGetArray(solver->x, &array);
-    std::copy(array, array + n, x.begin());
-    VecRestoreArray(solver->x, &array);
-    result.residual = residual;
     return result;
 }
 
 void AMGCL_SOLVER_DESTROY(Solver* solver) {
     if (solver == nullptr) return;
-    if (solver->ksp != nullptr) KSPDestroy(&solver->ksp);
-    if (solver->matrix != nullptr) MatDestroy(&solver->matrix);
-    if (solver->b != nullptr) VecDestroy(&solver->b);
-    if (solver->x != nullptr) VecDestroy(&solver->x);
-    if (solver->r != nullptr) VecDestroy(&solver->r);
+    if (solver->distributed) {
+        Header header;
+        header.command = kDestroy;
+        header.id = solver->id;
+        sendCommand(header);
+    }
+    destroyParts(solver);
     delete solver;
+}
+
+void joinParallelRun() {
+    const int rank = launcherRank();
+    if (rank < 0) return;
+    g_world.rank = rank;
+    const bool started = startLibrary();
+    if (firstProcess()) return;
+    if (started) {
+        serveSolves();
+        finishLibrary();
+    }
+    // Nothing of the program runs here: the process ends at once, without
+    // the exit handlers of a program that never ran (a process whose
+    // library could not start ends with a failure, and mpirun with it).
+    std::_Exit(started ? 0 : 1);
+}
+
+int32_t processCount() {
+    return g_world.size;
 }
 
 }  // namespace AMGCL

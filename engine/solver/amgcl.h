@@ -6,7 +6,8 @@
 // options, which go into PETSc's options database only while a solver is set
 // up; an option left unused after the set-up (a misspelling) fails the
 // set-up. PETSc is started on the first solver, as a plain process without
-// an MPI launcher, without its signal handler, and without reading options
+// an MPI launcher (see joinParallelRun for a run under one), without its
+// signal handler, and without reading options
 // from the environment (PETSC_OPTIONS) or from petscrc files, so that nothing
 // outside the run changes it. Its messages go to the console.
 //
@@ -98,6 +99,19 @@ struct Convergence {
 // it goes on from where it stopped, within the iteration limit.
 Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std::span<double> x);
 void AMGCL_SOLVER_DESTROY(Solver* solver);
+
+// Started by an MPI launcher (mpirun -n N), every process of the run calls
+// this first. It starts the library on all of them at once; the first
+// process returns and runs the program as it would alone, and its multigrid
+// solves are shared by all processes: each builds and solves on a block of
+// consecutive rows, the rows and vectors going out from the first process
+// and the solution coming back to it. Every other process only serves those
+// solves, writes nothing, and ends (status 0) when the first process has
+// ended: for them the call does not return. Without a launcher nothing
+// happens; the library starts with the first solver.
+void joinParallelRun();
+// The processes that share the multigrid solves (1 when the run has one).
+int32_t processCount();
 
 // The PETSc options that a parameter set stands for, in the order they are
 // given to PETSc (name with "-", value; an empty value for a switch). ok is

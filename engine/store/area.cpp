@@ -115,6 +115,17 @@ int32_t missingKilobytes(int64_t freeWords) {
     return static_cast<int32_t>(std::min<int64_t>(kb, std::numeric_limits<int32_t>::max()));
 }
 
+bool enoughSpace(std::string_view section, int32_t number, int32_t& status) {
+    int64_t freeWords = 0;
+    AREAFR(freeWords);
+    if (freeWords >= 0) return true;
+    CatValues v;
+    v.i(missingKilobytes(freeWords));
+    CATMESS(section, number, v, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
 std::span<std::byte> scratchChunk(std::string_view blockName, int64_t words, int32_t& status) {
     AREABOPN(blockName, status);
     if (status != 0) return {};

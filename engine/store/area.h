@@ -84,6 +84,12 @@ std::span<std::byte> bytes(int64_t address, size_t count);
 // Missing kilobytes for a negative free count: words * 8 / 1024, rounded up.
 int32_t missingKilobytes(int64_t freeWords);
 
+// Checks the free space of the work area after a block's chunks were
+// taken: a shortage is shown as the message (section, number) whose one
+// value is the missing kilobytes. False after the message, with a positive
+// status.
+bool enoughSpace(std::string_view section, int32_t number, int32_t& status);
+
 // Opens a block, takes one scratch chunk of the given words and checks the
 // free count; a shortage is shown as "Insufficient memory" (REFOPN 8) and
 // the block is closed again. On success the chunk's bytes are returned and

@@ -340,6 +340,17 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
              float& span, const CalendarRules& rules);
 
 // ===========================================================================
+// Global balance of a steady iteration
+// ===========================================================================
+
+// The balance error of the net flows "sovq" of the finite volumes in
+// percent, |in + out| 200 / (1e-10 + in - out), after VELDRA 70 has shown it
+// with the inflow and the outflow in the flow unit of the run. A model with
+// densities ("pavrho") gives 0 without a message. Too little work space is
+// VELDRA 15; a failure leaves error as it was (traceback "geobil").
+void GEOBIL(float& error, int32_t& status);
+
+// ===========================================================================
 // Timed phase calls, banner and project choice
 // ===========================================================================
 

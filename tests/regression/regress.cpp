@@ -11,13 +11,9 @@
 // its input from /dev/null and its console output in <work>/console.txt.
 // Exit status 0 when the run ends with the expected status and every file
 // agrees with its reference, 1 when not, 2 when the case cannot be run.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,9 +25,8 @@
 #include <vector>
 
 #include "casefile.h"
+#include "runprogram.h"
 #include "compare.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -94,39 +89,6 @@ bool copyProject(const fs::path& project, const fs::path& caseFolder, const fs::
     }
     if (ec) error = "cannot copy the project " + project.string() + ": " + ec.message();
     return !ec;
-}
-
-// Runs the command in the folder with the console output in a file; the
-// exit status, or -1 (with the reason) when the program did not end by
-// itself.
-int runProgram(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& console,
-               std::string& error) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-        return -1;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            error = std::string("cannot wait for the program: ") + std::strerror(errno);
-            return -1;
-        }
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    error = "the program ended on signal " + std::to_string(WTERMSIG(status));
-    return -1;
 }
 
 // The console output's last lines, to show with a failed run.
@@ -209,7 +171,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> command = c.command;
     command[0] = program->second.string();
     const fs::path console = o.work / "console.txt";
-    const int status = runProgram(command, run, console, error);
+    const int status = regression::runProgram(command, run, console, error);
     if (status < 0) {
         showConsole(console);
         return cannot(error);

@@ -139,19 +139,6 @@ class GridFixture : public InputFixture {
         SPOOL_COUNT = std::max(SPOOL_COUNT, k + 1);
         return k;
     }
-    // A named array, empty when it does not exist.
-    static std::vector<float> reals(const std::string& name) {
-        std::vector<float> v;
-        int32_t status = 0;
-        readReals(name, v, status);
-        return v;
-    }
-    static std::vector<int32_t> integers(const std::string& name) {
-        std::vector<int32_t> v;
-        int32_t status = 0;
-        readIntegers(name, v, status);
-        return v;
-    }
     static std::string texts(const std::string& name) {
         std::string t;
         int32_t status = 0;

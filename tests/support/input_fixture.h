@@ -25,6 +25,7 @@
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
+#include "subinp_grid.h"
 #include "test_folder.h"
 #include "utilit90.h"
 
@@ -191,6 +192,19 @@ class InputFixture : public ::testing::Test {
             if (end != std::string::npos) t += e.substr(0, end + 1) + "|";
         }
         return t;
+    }
+    // A named array, empty when it does not exist.
+    static std::vector<float> reals(const std::string& name) {
+        std::vector<float> v;
+        int32_t status = 0;
+        readReals(name, v, status);
+        return v;
+    }
+    static std::vector<int32_t> integers(const std::string& name) {
+        std::vector<int32_t> v;
+        int32_t status = 0;
+        readIntegers(name, v, status);
+        return v;
     }
     // The keywords of the spool table up to "#eof", trimmed.
     static std::vector<std::string> spoolKeywords() {

@@ -196,12 +196,14 @@ TEST_F(Control, RiverElements) {
 TEST_F(Control, TimeDependentBottoms) {
     remodel(1, 1, 1, {0, 10, 20, 30, 40});
     objects({constant(nodeName("AAA", 1, 1, 1), 1, 0.0f)});
-    TimeParameterRecord none, raise;
-    none.word = {0, 1, 2};
-    raise.word = {0, 1, 3};
-    raise.setReal(6, 5.0f);
-    raise.setReal(7, 5.0f);
-    TIME_PARAMETERS = {none, raise};
+    ChangeRecord none, raise;
+    none.key = 1;
+    none.outputTime = 2;
+    raise.key = 1;
+    raise.outputTime = 3;
+    raise.zu = 5.0f;
+    raise.thickness = 5.0f;
+    CHANGE_LIST.records = {none, raise};
     ASSERT_EQ(rgvier(), 0) << output();
     EXPECT_EQ(levels(1), (std::vector<float>{0, 5, 5, 5, 5}));
 }

@@ -17,11 +17,11 @@ class Ground : public BuildFixture {
     }
     // A time-dependent record of the cell at time 0 with a new ground level.
     void groundRecord(int32_t c, int32_t r, int32_t s, float level) {
-        TimeParameterRecord record;
-        record.setReal(1, 0.0f);
-        record.word[1] = pack(0, c, r, s);
-        record.setReal(15, level);
-        TIME_PARAMETERS.push_back(record);
+        ChangeRecord record;
+        record.time = 0.0f;
+        record.key = pack(0, c, r, s);
+        record.gel = level;
+        CHANGE_LIST.records.push_back(record);
         BUILD_INPUT.timeDependentParameters = true;
     }
 };

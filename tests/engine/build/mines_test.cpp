@@ -55,22 +55,24 @@ TEST_F(Mines, UpperMineFollowsTheLowerOne) {
     EXPECT_EQ(levels(1), std::vector<float>(4, 5.0f));
     EXPECT_EQ(levels(2), std::vector<float>(4, kNone));
     EXPECT_EQ(word(2, 1), 4);  // linked only during the control
-    ASSERT_EQ(TIME_PARAMETERS.size(), 2u);
+    ASSERT_EQ(CHANGE_LIST.records.size(), 2u);
     const int32_t v = volumeOf(0, 1, 1, 1);
-    const TimeParameterRecord& open = TIME_PARAMETERS[0];
-    const TimeParameterRecord& close = TIME_PARAMETERS[1];
-    EXPECT_EQ(open.word[1], v);
-    EXPECT_EQ(open.word[2], 1);
-    EXPECT_EQ(open.real(18), 1000.0f);
-    EXPECT_EQ(close.word[1], v);
-    EXPECT_EQ(close.word[2], 4);
-    EXPECT_EQ(close.real(18), 1.0f);  // the anisotropy factor
-    for (const TimeParameterRecord& r : TIME_PARAMETERS) {
-        EXPECT_EQ(r.real(12), -100.0f);
-        EXPECT_EQ(r.real(13), kNone);
-        EXPECT_EQ(r.word[19], 0x20202020);
-        for (int32_t w : {4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 19})
-            EXPECT_EQ(r.word[static_cast<size_t>(w - 1)], 0);
+    const ChangeRecord& open = CHANGE_LIST.records[0];
+    const ChangeRecord& close = CHANGE_LIST.records[1];
+    EXPECT_EQ(open.key, v);
+    EXPECT_EQ(open.outputTime, 1);
+    EXPECT_EQ(open.stz, 1000.0f);
+    EXPECT_EQ(close.key, v);
+    EXPECT_EQ(close.outputTime, 4);
+    EXPECT_EQ(close.stz, 1.0f);  // the anisotropy factor
+    for (const ChangeRecord& r : CHANGE_LIST.records) {
+        EXPECT_EQ(r.gwn, -100.0f);
+        EXPECT_EQ(r.h, kNone);
+        EXPECT_EQ(r.gwl, 0x20202020);
+        for (float value : {r.zu, r.thickness, r.kf, r.pe, r.ps, r.p0, r.mig, r.gel, r.stx, r.sty, r.leak})
+            EXPECT_EQ(value, 0.0f);
+        EXPECT_EQ(r.isoth, 0);
+        EXPECT_EQ(r.isot, 0);
     }
     EXPECT_TRUE(BUILD_INPUT.timeDependentParameters);
     EXPECT_EQ(logicalWords("pavstp"), (std::vector<int32_t>{1, 0, 0, 1}));
@@ -86,9 +88,9 @@ TEST_F(Mines, PeriodOfTheLowerMinesSeries) {
     objects({series(nodeName("LLL", 1, 1, 1), 4, 3, {{10, 5}, {30, 5}}), upper()});
     ASSERT_EQ(rgvier(), 0) << output();
     EXPECT_EQ(levels(2), (std::vector<float>{15, 15, kNone}));
-    ASSERT_EQ(TIME_PARAMETERS.size(), 2u);
-    EXPECT_EQ(TIME_PARAMETERS[0].word[2], 2);
-    EXPECT_EQ(TIME_PARAMETERS[1].word[2], 3);
+    ASSERT_EQ(CHANGE_LIST.records.size(), 2u);
+    EXPECT_EQ(CHANGE_LIST.records[0].outputTime, 2);
+    EXPECT_EQ(CHANGE_LIST.records[1].outputTime, 3);
 }
 
 // Three layers: every volume found and the one before it open, the records
@@ -98,10 +100,10 @@ TEST_F(Mines, ContactsThroughTheWholeStack) {
     objects({lower(), upper()});
     ASSERT_EQ(rgvier(), 0) << output();
     EXPECT_EQ(levels(2), std::vector<float>(2, kNone));
-    ASSERT_EQ(TIME_PARAMETERS.size(), 4u);
+    ASSERT_EQ(CHANGE_LIST.records.size(), 4u);
     const int32_t v1 = volumeOf(0, 1, 1, 1), v2 = volumeOf(0, 1, 1, 2);
     std::vector<int32_t> volumes;
-    for (const TimeParameterRecord& r : TIME_PARAMETERS) volumes.push_back(r.word[1]);
+    for (const ChangeRecord& r : CHANGE_LIST.records) volumes.push_back(r.key);
     EXPECT_EQ(volumes,
               (std::vector<int32_t>{std::min(v1, v2), std::min(v1, v2), std::max(v1, v2), std::max(v1, v2)}));
 }
@@ -140,7 +142,7 @@ TEST_F(Mines, NoLinking) {
         c.prepare(*this);
         ASSERT_EQ(rgvier(), 0) << c.what << output();
         EXPECT_EQ(levels(2), std::vector<float>(3, 15.0f)) << c.what;
-        EXPECT_TRUE(TIME_PARAMETERS.empty()) << c.what;
+        EXPECT_TRUE(CHANGE_LIST.records.empty()) << c.what;
     }
 }
 
@@ -153,8 +155,8 @@ TEST_F(Mines, AlternativeOpening) {
     RUN.control.altTb = true;
     ASSERT_EQ(rgvier(), 0) << output();
     EXPECT_EQ(levels(2), std::vector<float>(2, kNone));
-    ASSERT_EQ(TIME_PARAMETERS.size(), 2u);
-    EXPECT_EQ(TIME_PARAMETERS[0].real(18), 100000.0f);
+    ASSERT_EQ(CHANGE_LIST.records.size(), 2u);
+    EXPECT_EQ(CHANGE_LIST.records[0].stz, 100000.0f);
 }
 
 // A control that ends with a conflict leaves the linked types as they are.

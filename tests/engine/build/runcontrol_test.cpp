@@ -446,9 +446,10 @@ TEST_F(RunControl, TooManyTimes) {
 // The time rows of the inputs other than the boundaries, each merged when
 // present.
 TEST_F(RunControl, TimeRowsOfTheInputs) {
-    TimeParameterRecord record;
-    record.setReal(1, 11.0f * kDay);
-    TIME_PARAMETERS = {record};
+    ChangeRecord record;
+    record.time = 11.0f * kDay;
+    CHANGE_LIST.allocated = true;
+    CHANGE_LIST.records = {record};
     RECHARGE_FUNCTIONS.allocated = true;
     RECHARGE_FUNCTIONS.records.resize(2);
     RECHARGE_FUNCTIONS.records[0].rows = 2;

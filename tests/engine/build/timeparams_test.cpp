@@ -17,11 +17,11 @@ class TimeParameters : public BuildFixture {
         MODEL_TIME.tolerance = 864.0f;
     }
     void record(float time, int32_t b, int32_t c, int32_t r, int32_t s) {
-        TimeParameterRecord rec;
-        rec.setReal(1, time);
-        rec.word[1] = pack(b, c, r, s);
-        rec.word[2] = -7;
-        TIME_PARAMETERS.push_back(rec);
+        ChangeRecord rec;
+        rec.time = time;
+        rec.key = pack(b, c, r, s);
+        rec.outputTime = -7;
+        CHANGE_LIST.records.push_back(rec);
     }
     std::vector<bool> marks() {
         std::vector<int32_t> words(static_cast<size_t>(elementCount("pavstp")));
@@ -59,12 +59,12 @@ TEST_F(TimeParameters, EachRecordGetsItsVolumeAndTheFirstRowWithinTheTolerance) 
     ASSERT_EQ(pavier(), 0) << output();
     const int32_t volume = volumeOf(1, 2, 1, 1);
     for (size_t k = 0; k < std::size(cases); ++k) {
-        EXPECT_EQ(TIME_PARAMETERS[k].word[1], volume) << cases[k].what;
-        EXPECT_EQ(TIME_PARAMETERS[k].word[2], cases[k].row) << cases[k].what;
+        EXPECT_EQ(CHANGE_LIST.records[k].key, volume) << cases[k].what;
+        EXPECT_EQ(CHANGE_LIST.records[k].outputTime, cases[k].row) << cases[k].what;
     }
-    EXPECT_EQ(TIME_PARAMETERS[5].word[1], volume);
-    EXPECT_EQ(TIME_PARAMETERS[5].word[2], 1);
-    EXPECT_EQ(TIME_PARAMETERS[6].word[1], volumeOf(0, 1, 1, 1));
+    EXPECT_EQ(CHANGE_LIST.records[5].key, volume);
+    EXPECT_EQ(CHANGE_LIST.records[5].outputTime, 1);
+    EXPECT_EQ(CHANGE_LIST.records[6].key, volumeOf(0, 1, 1, 1));
     // Only rows that records name are marked.
     EXPECT_EQ(marks(), (std::vector<bool>{true, true, true, false, true}));
 }
@@ -96,7 +96,7 @@ TEST_F(TimeParameters, RecordsOutsideTheModelEndTheBuild) {
     EXPECT_LT(first, second);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavtim", "pavier"}));
     // The records stay as they were.
-    EXPECT_EQ(TIME_PARAMETERS[0].word[1], pack(0, 1, 1, 1));
+    EXPECT_EQ(CHANGE_LIST.records[0].key, pack(0, 1, 1, 1));
     EXPECT_FALSE(exists("pavstp"));
 }
 

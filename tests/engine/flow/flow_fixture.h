@@ -22,6 +22,16 @@ inline void expectClose(double actual, double expected) {
     EXPECT_NEAR(actual, expected, 1e-6 * std::fabs(expected) + 1e-18);
 }
 
+// Steady confined flow through two zones between two heads: 20 columns of
+// 10 m in one row, 10 m thick, 1e-4 m/s in the first 100 m and 1e-3 m/s in
+// the last, heads 100 m and 90 m at the outer faces. Its flow (m3/s) and
+// the head at x m from the left face.
+constexpr double kTwoZoneFlow = 10.0 * 10.0 * 10.0 / (100.0 / 1e-4 + 100.0 / 1e-3);
+inline double twoZoneHead(double x) {
+    constexpr double Q = kTwoZoneFlow;
+    return x <= 100.0 ? 100.0 - Q / 100.0 * x / 1e-4 : 100.0 - Q / 100.0 * (100.0 / 1e-4 + (x - 100.0) / 1e-3);
+}
+
 class FlowFixture : public BuildFixture, public FlowDriver {
   public:
     void SetUp() override {

@@ -20,13 +20,10 @@ TEST_F(SubStep, ConfinedFlowThroughTwoZonesBetweenTwoHeads) {
     CURRENT_INTERVAL.t1 = 0.0f;
     CURRENT_INTERVAL.t2 = 1e10f;
     ASSERT_EQ(flowStep(1e10), 0) << output();
-    const double Q = 10.0 * 10.0 * 10.0 / (100.0 / 1e-4 + 100.0 / 1e-3);
+    const double Q = kTwoZoneFlow;
     const std::vector<double> h = heads();
     for (int32_t i = 1; i <= 20; ++i) {
-        const double x = 10.0 * (i - 0.5);
-        const double exact = x <= 100.0 ? 100.0 - Q / 100.0 * x / 1e-4
-                                        : 100.0 - Q / 100.0 * (100.0 / 1e-4 + (x - 100.0) / 1e-3);
-        EXPECT_NEAR(h[static_cast<size_t>(volumeOf(0, i, 1, 1) - 1)], exact, 1e-3) << i;
+        EXPECT_NEAR(h[static_cast<size_t>(volumeOf(0, i, 1, 1) - 1)], twoZoneHead(10.0 * (i - 0.5)), 1e-3) << i;
     }
     const std::vector<float> flows = reals("sovvr");
     EXPECT_NEAR(flows[0], Q, 1e-6);

@@ -16,6 +16,9 @@
 #include "modPESTCMD.h"
 #include "project_fixture.h"
 #include "routine.h"
+#include "subbld.h"
+#include "subrun.h"
+#include "subrun_flow.h"
 #include "test_folder.h"
 #include "utilit90.h"
 #include "veldraup.h"
@@ -60,6 +63,23 @@ class StartupTest : public ::testing::Test {
             if (e.find_first_not_of(' ') != std::string::npos) t += e + "|";
         }
         return t;
+    }
+    // The project "wells4" of a grid of 2 x 2 cells of 100 m, 20 m thick
+    // from 10 m, kf 1e-4 m/s, the initial head of each cell by its column,
+    // with the control rows given.
+    fs::path gridProject(const std::vector<projecttest::ControlRow>& control, std::string (*head)(int)) {
+        const fs::path project = projecttest::writeProject(dir_, "wells4");
+        projecttest::writeControl(project / "data" / "wells4.dbf", control);
+        std::vector<gridtest::Row> rows = gridtest::cellRows(2, 2, 1, [&](int is, int, int) {
+            return gridtest::Row{{"LUPE", "0"}, {"ZU", "10"},  {"M1", "20"},
+                                 {"KF1", "1"},  {"KE1", "-4"}, {"HAN", head(is)}};
+        });
+        for (gridtest::Row& r : rows) {
+            r["X"] = std::to_string(100 * std::stoi(r["IS"]));
+            r["Y"] = std::to_string(100 * std::stoi(r["JZ"]));
+        }
+        gridtest::writeRows(project / "data" / "wellpar0.dbf", gridtest::standardFields(), rows);
+        return project;
     }
     TestFolder folder_{"startup"};
     const fs::path dir_ = folder_.path();
@@ -275,17 +295,7 @@ TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
 // the grid lines of its parameter table: the run goes through the input,
 // build and run phases to the clock table.
 TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
-    const fs::path project = projecttest::writeProject(dir_, "wells4");
-    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#parame", "r"}, {"#dimens"}});
-    std::vector<gridtest::Row> rows = gridtest::cellRows(2, 2, 1, [](int, int, int) {
-        return gridtest::Row{{"LUPE", "0"}, {"ZU", "10"},  {"M1", "20"},
-                             {"KF1", "1"},  {"KE1", "-4"}, {"HAN", "25"}};
-    });
-    for (gridtest::Row& r : rows) {
-        r["X"] = std::to_string(100 * std::stoi(r["IS"]));
-        r["Y"] = std::to_string(100 * std::stoi(r["JZ"]));
-    }
-    gridtest::writeRows(project / "data" / "wellpar0.dbf", gridtest::standardFields(), rows);
+    const fs::path project = gridProject({{"#parame", "r"}, {"#dimens"}}, [](int) -> std::string { return "25"; });
     TestFolder::enter(project);
     commandLine({"run"});
     int32_t status = 0;
@@ -304,6 +314,33 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
     const std::string text = fileContent(project / "protokol.txt");
     EXPECT_NE(text.find(": SUBRUN "), std::string::npos);
     EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
+}
+
+// A flow step that does not converge ends the run abnormally: the time loop
+// stops with the message of the step, the end of the run shows the
+// abnormal end, and the program's exit status tells the failure.
+TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
+    resetFlowStep();
+    resetFlowState();
+    resetDivierData();
+    resetPavierData();
+    const fs::path project =
+        gridProject({{"#parame", "r"}, {"#dimens"}, {"#ende", "", "", "", "", "86400"}, {"#iterat", "", "", "", "1"}},
+                    [](int is) -> std::string { return is == 1 ? "25" : "15"; });
+    TestFolder::enter(project);
+    commandLine({"run"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_TRUE(VELDRAFAILED());
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("Error: No convergence."), std::string::npos) << out;
+    EXPECT_NE(out.find("SOVTZT SOVIER GEOFIL GEOCSP2 SUBRUN"), std::string::npos) << out;
+    EXPECT_NE(out.find("Warning: Abnormal end of subprocessor VELDRA"), std::string::npos);
+    EXPECT_EQ(out.find("Successful run"), std::string::npos);
+    resetFlowStep();
+    resetFlowState();
+    resetDivierData();
+    resetPavierData();
 }
 
 TEST_F(StartupTest, HelpEndsTheRunWithoutPhases) {

@@ -1,12 +1,14 @@
 // Textbook groundwater flow through the engine: each model is written as
 // the project's own input tables (control data set, parameter tables,
 // magnifier table, boundary table and its values), read by the input phase,
-// built by the build phase and solved by the flow equations of one step,
-// repeated to a steady state where the aquifer is unconfined. The results
-// are compared with closed-form solutions, each within a tolerance that the
+// built by the build phase and run by the time loop: the steady iteration
+// repeats the flow step until its balance error is below 1e-4 %, a
+// transient run steps over the rows of its time list. The results are
+// compared with closed-form solutions, each within a tolerance that the
 // grid allows (stated at each case).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -15,9 +17,11 @@
 #include <vector>
 
 #include "boundary_fixture.h"
-#include "flow_driver.h"
 #include "input_fixture.h"
 #include "subbld.h"
+#include "subbld_work.h"
+#include "subrun.h"
+#include "subrun_flow.h"
 
 namespace {
 
@@ -35,6 +39,7 @@ struct Cell {
     double zu = 0.0, m1 = 10.0, kf = 1.0;
     int ke = -4;
     double gwr = 0.0, han = 50.0, ne = 0.2;
+    int s0e = -5;  // specific storage 10^s0e 1/m
 };
 
 // A boundary node of the boundary table with its constant value: name
@@ -46,13 +51,15 @@ struct Node {
     double value = 0.0;
 };
 
-class Textbook : public InputFixture, public FlowDriver {
+class Textbook : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
         resetDivierData();
         resetPavierData();
         resetFlowState();
+        resetFlowStep();
+        BGVGEW::LISTS.clear();
         FLOW_SERVICES = FlowServices{};
         // The larger models need more room than the input tests.
         int32_t status = 0, words = 0;
@@ -66,6 +73,8 @@ class Textbook : public InputFixture, public FlowDriver {
         resetDivierData();
         resetPavierData();
         resetFlowState();
+        resetFlowStep();
+        BGVGEW::LISTS.clear();
         InputFixture::TearDown();
     }
 
@@ -87,7 +96,7 @@ class Textbook : public InputFixture, public FlowDriver {
                     const Cell c = cell(is, jz);
                     for (const std::string& v : {number(c.zu, 3), number(c.m1, 3), number(c.kf), std::to_string(c.ke),
                                                  number(c.gwr, 3), number(c.han, 3), number(c.ne, 3),
-                                                 std::string("1"), std::string("-5")})
+                                                 std::string("1"), std::to_string(c.s0e)})
                         row.push_back(v);
                 }
                 rows.push_back(row);
@@ -131,18 +140,36 @@ class Textbook : public InputFixture, public FlowDriver {
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
     }
 
-    // Reads the project and builds the model; the flow arrays defined.
-    void readAndBuild() {
-        std::vector<projecttest::ControlRow> rows = {{"#parame", "r"}, {"#dimens"}};
+    // Reads the project, builds the model and runs the time loop on the
+    // control rows given and those of the tables.
+    int32_t run(std::vector<projecttest::ControlRow> rows) {
+        rows.insert(rows.end(), {{"#parame", "r"}, {"#dimens"}});
         if (magnifier_) rows.push_back({"#lupe", "r"});
-        rows.push_back({"#rast-d", "r"});
-        rows.push_back({"#rabe-d", "r"});
-        ASSERT_EQ(runInput(rows, false), 0) << output();
+        if (fs::exists(data(code_ + "rast.dbf"))) {
+            rows.push_back({"#rast-d", "r"});
+            rows.push_back({"#rabe-d", "r"});
+        }
+        int32_t status = runInput(rows, false);
+        if (status == 0) SUBBLD(status);
+        if (status == 0) SUBRUN(nullptr, status);
+        return status;
+    }
+    // A steady run: the flow step repeated over 1e7 s (its sub-steps up to
+    // the whole span) until the balance error is below 1e-4 %.
+    int32_t steady() {
+        return run({{"#statio"},
+                    {"#ende", "", "", "", "", "1", "7"},
+                    {"#dtimax", "", "", "", "", "1", "7"},
+                    {"#epsst", "", "", "", "", "1", "-4"},
+                    {"#iterat", "", "", "", "5000"}});
+    }
+
+    // Elements of a named array of doubles.
+    static std::vector<double> doubles(const std::string& name) {
+        std::vector<double> v(static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount(name), 0)));
         int32_t status = 0;
-        SUBBLD(status);
-        ASSERT_EQ(status, 0) << output();
-        placeBoundaries();
-        defineFlowArrays();
+        if (!v.empty()) MEMRDD(MEMNR(name), v, status);
+        return v;
     }
 
     // The finite volume of cell (is, jz, mg) of grid k, 0 when none.
@@ -154,33 +181,9 @@ class Textbook : public InputFixture, public FlowDriver {
             if (keys[v] == key) return static_cast<int32_t>(v) + 1;
         return 0;
     }
-    double head(int k, int is, int jz) { return heads()[static_cast<size_t>(volume(k, is, jz) - 1)]; }
+    double head(int k, int is, int jz) { return doubles("solh")[static_cast<size_t>(volume(k, is, jz) - 1)]; }
 
   private:
-    // Until the boundary nodes build places the boundary conditions in their
-    // volumes ("rgvrkl"), each is placed here by the cell its name gives
-    // (stem, magnifier code, column, row, layer as "(2I3,I2)").
-    void placeBoundaries() {
-        if (present("rgvrkl")) return;
-        const int32_t nb = BOUNDARY_COUNTS.ns;
-        const int32_t N = DIVIERDATA.nvol;
-        std::vector<int32_t> slots(static_cast<size_t>(N), 0);
-        const int32_t names = MEMNR("georbn");
-        ASSERT_NE(names, 0);
-        for (int32_t j = 1; j <= nb; ++j) {
-            std::string name(12, ' ');
-            int32_t status = 0;
-            MEMRC1(names, name, j, j, status);
-            const int k = name[3] == ' ' ? 0 : name[3] - 32;
-            const int v = volume(k, std::stoi(name.substr(4, 3)), std::stoi(name.substr(7, 3)),
-                                 std::stoi(name.substr(10, 2)));
-            ASSERT_GT(v, 0) << name;
-            ASSERT_EQ(slots[static_cast<size_t>(v - 1)], 0) << "one condition per volume here";
-            slots[static_cast<size_t>(v - 1)] = j;
-        }
-        defineArray("rgvrkl", MEMORYMOD::kInteger, 4, 1, N);
-        writeIntegers("rgvrkl", slots);
-    }
     bool magnifier_ = false;
 };
 
@@ -204,7 +207,6 @@ TEST_F(Textbook, ConfinedFlowThroughTwoZones) {
         return c;
     });
     boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
-    readAndBuild();
     // Heads above the top: confined.
     ASSERT_EQ(steady(), 0) << output();
     const double Q = 10.0 * 10.0 * 10.0 / (100.0 / 1e-4 + 100.0 / 1e-3);
@@ -218,7 +220,7 @@ TEST_F(Textbook, ConfinedFlowThroughTwoZones) {
                                         : contact - Q / 100.0 * (x - 100.0) / 1e-3;
         EXPECT_NEAR(head(0, is, 1), exact, 1e-3) << is;
     }
-    const std::vector<float> flows = floats("sovvr");
+    const std::vector<float> flows = reals("sovvr");
     EXPECT_NEAR(flows[0], Q, 1e-5 * Q);
     EXPECT_NEAR(flows[1], -Q, 1e-5 * Q);
 }
@@ -244,7 +246,6 @@ TEST_F(Textbook, UnconfinedFlowBetweenTwoHeads) {
         return c;
     });
     boundaries({{"lft", "", 1, 1, 1, "1", 20.0}, {"rgt", "", 20, 1, 1, "1", 10.0}});
-    readAndBuild();
     ASSERT_EQ(steady(), 0) << output();
     const double L = 200.0;
     for (int is = 1; is <= 20; ++is) {
@@ -252,8 +253,8 @@ TEST_F(Textbook, UnconfinedFlowBetweenTwoHeads) {
         EXPECT_NEAR(head(0, is, 1), std::sqrt(400.0 - 300.0 * x / L), 0.01) << is;
     }
     const double Q = 1e-4 * 10.0 * 300.0 / (2.0 * L);
-    EXPECT_NEAR(floats("sovvr")[0], Q, 0.002 * Q);
-    EXPECT_NEAR(floats("sovvr")[1], -Q, 0.002 * Q);
+    EXPECT_NEAR(reals("sovvr")[0], Q, 0.002 * Q);
+    EXPECT_NEAR(reals("sovvr")[1], -Q, 0.002 * Q);
 }
 
 // ---------------------------------------------------------------------------
@@ -280,7 +281,6 @@ TEST_F(Textbook, RechargeMoundBetweenTwoDrains) {
         return c;
     });
     boundaries({{"lft", "", 1, 1, 1, "1", 10.0}, {"rgt", "", 20, 1, 1, "1", 10.0}});
-    readAndBuild();
     ASSERT_EQ(steady(), 0) << output();
     const double L = 200.0;
     for (int is = 1; is <= 20; ++is) {
@@ -293,8 +293,8 @@ TEST_F(Textbook, RechargeMoundBetweenTwoDrains) {
     std::printf("recharge mound: %.4f m above the bottom, exact %.4f m\n", mound, std::sqrt(200.0));
     EXPECT_NEAR(mound, std::sqrt(200.0), 0.025);
     const double drain = 1e-7 * L * 10.0 / 2.0;
-    EXPECT_NEAR(floats("sovvr")[0], -drain, 0.002 * drain);
-    EXPECT_NEAR(floats("sovvr")[1], -drain, 0.002 * drain);
+    EXPECT_NEAR(reals("sovvr")[0], -drain, 0.002 * drain);
+    EXPECT_NEAR(reals("sovvr")[1], -drain, 0.002 * drain);
 }
 
 }  // namespace
@@ -346,7 +346,6 @@ class Thiem : public Textbook {
 TEST_F(Thiem, HeadsAroundAWellInTheGrid) {
     parameters("0", 41, 41, 0.0, 0.0, 10.0, 10.0, aquifer);
     boundaries(nodes({"brn", "", 21, 21, 1, "2", -kQ}));
-    readAndBuild();
     ASSERT_EQ(steady(), 0) << output();
     // Along the row and the column through the well, 60 m to 100 m.
     const double reference = head(0, 25, 21);  // 40 m east of the well
@@ -373,7 +372,6 @@ TEST_F(Thiem, HeadsAroundAWellInAMagnifier) {
     magnifier(20, 22, 20, 22, 5);
     parameters("1", 15, 15, 190.0, 190.0, 2.0, 2.0, aquifer);
     boundaries(nodes({"brn", "1", 8, 8, 1, "2", -kQ}));
-    readAndBuild();
     ASSERT_EQ(steady(), 0) << output();
     // Inside the magnifier: 10 m to 14 m from a reference at 8 m.
     const double inner = head(1, 12, 8);
@@ -395,6 +393,133 @@ TEST_F(Thiem, HeadsAroundAWellInAMagnifier) {
     // Across the border of the magnifier.
     const double step = head(0, 23, 21) - head(1, 15, 8);
     EXPECT_NEAR(step, thiem(14.0, 20.0), 0.12 * thiem(14.0, 20.0));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Transient drawdown of a well in a confined aquifer (Theis).
+//
+// 81 x 81 columns of 10 m, 10 m thick, 1e-4 m/s, specific storage 1e-4 1/m
+// (T = 1e-3 m2/s, S = 1e-3), heads 100 m, a well of 0.01 m3/s in the middle
+// volume and no other boundary. Theis: s = Q / (4 pi T) W(r^2 S / (4 T t)).
+// Tolerance 2.5 % of the drawdown: the well is a sink spread over its 10 m
+// cell and the heads are cell means (the nearest distance is two cells),
+// the sub-steps of at most 300 s are backward in time, and the closed model
+// boundary 400 m away sees less than a sixteenth of the drawdown at 100 m
+// until the last time. The largest deviation met is 1.8 %.
+TEST_F(Textbook, TheisDrawdownOfAWellInAConfinedAquifer) {
+    constexpr double T = 1e-3, S = 1e-3, Q = 0.01;
+    auto theis = [&](double r, double t) {
+        return Q / (4.0 * std::numbers::pi * T) * -std::expint(-r * r * S / (4.0 * T * t));
+    };
+    for (const double t : {3600.0, 14400.0, 28800.0}) {
+        SCOPED_TRACE(t);
+        TearDown();
+        SetUp();
+        parameters("0", 81, 81, 0.0, 0.0, 10.0, 10.0, [](int, int) {
+            Cell c;
+            c.han = 100.0;
+            c.s0e = -4;
+            return c;
+        });
+        boundaries({{"brn", "", 41, 41, 1, "2", -Q}});
+        // Output times every 1800 s, sub-steps of at most 300 s; the fine
+        // pass works to 1e-10 m so that a step balances to its heads'
+        // precision.
+        ASSERT_EQ(run({{"#ende", "", "", "", "", number(t, 1)},
+                       {"#dtmax", "", "", "", "", "1800"},
+                       {"#dtimax", "", "", "", "", "300"},
+                       {"#epsm", "", "", "", "", "1", "-10"}}),
+                  0)
+            << output();
+        const std::vector<float> contim = reals("contim");
+        ASSERT_FLOAT_EQ(contim.back(), static_cast<float>(t));
+        for (const int d : {2, 5, 10}) {
+            const double exact = theis(10.0 * d, t);
+            EXPECT_NEAR(100.0 - head(0, 41 + d, 41), exact, 0.025 * exact) << "r = " << 10 * d << " m";
+        }
+        // The storage released in the last step is the volume pumped in it,
+        // within 1e-6 of it, and the net flows of the step are the well's.
+        const std::vector<double> start = doubles("solha"), end = doubles("solh");
+        const std::vector<float> area = reals("divdf"), dz = reals("divdz"), s0 = reals("pavs0");
+        double released = 0.0;
+        for (size_t v = 0; v < end.size(); ++v)
+            released += static_cast<double>(s0[v]) * dz[v] * area[v] * (start[v] - end[v]);
+        const double pumped = Q * (contim.back() - contim[contim.size() - 2]);
+        EXPECT_NEAR(released, pumped, 1e-6 * pumped);
+        double net = 0.0;
+        for (float q : reals("sovq")) net += q;
+        EXPECT_NEAR(net, -Q, 1e-8);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A conductivity that changes at its time, from the time-dependent
+// parameter table of the project.
+//
+// The two heads of the first case (100 m and 90 m across 20 columns of
+// 10 m, 10 m thick) over a uniform 1e-4 m/s; the time-dependent parameter
+// table raises the conductivity of the last ten columns to 1e-3 m/s at one
+// day. The aquifer settles within about L^2 S / T = 4000 s of a change, so
+// after a day each state is the steady one: Q = T W dh / L before the
+// change, and the two-zone flow T W dh / (L1/K1 + L2/K2) after it, 1e-5
+// relative (the solver's accuracy). A run that ends before the day, or at
+// it, keeps the old conductivity (no interval starts at its end); a run
+// past it takes the new one from the interval that starts at the day, which
+// is a time of the time list.
+TEST_F(Textbook, ConductivityChangesAtItsTimeFromTheTimeDependentTable) {
+    constexpr double kDay = 86400.0;
+    struct Case {
+        double end;
+        double kfRight;
+    };
+    for (const Case c : {Case{0.5 * kDay, 1e-4}, Case{kDay, 1e-4}, Case{2.0 * kDay, 1e-3}}) {
+        SCOPED_TRACE(c.end);
+        TearDown();
+        SetUp();
+        parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
+            Cell c;
+            c.han = 95.0;
+            return c;
+        });
+        boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
+        // The later rows keep the bottom and thickness and leave the head
+        // (blank) as it is.
+        const std::vector<dbtest::Field> fields = {
+            {"LUPE", 'C', 1},  {"IS", 'N', 4},       {"JZ", 'N', 4},     {"MG", 'N', 3},
+            {"ZU", 'N', 9, 3}, {"M1", 'N', 9, 3},    {"KF1", 'N', 8, 3}, {"KE1", 'N', 3},
+            {"GWR", 'N', 8, 2}, {"HAN", 'N', 9, 3},  {"NE", 'N', 6, 3},  {"ZEIT", 'N', 10, 1},
+            {"COM", 'C', 20}};
+        std::vector<std::vector<std::string>> rows;
+        for (int is = 11; is <= 20; ++is)
+            rows.push_back({"", std::to_string(is), "1", "1", "0.000", "10.000", "1.000", "-3", "", "", "0.200",
+                            number(kDay, 1), "faster"});
+        projecttest::writeTable(data(code_ + "parz.dbf"), fields, rows);
+
+        ASSERT_EQ(run({{"#ende", "", "", "", "", number(c.end, 1)},
+                       {"#dtmax", "", "", "", "", "3600"},
+                       {"#dtimax", "", "", "", "", "600"}}),
+                  0)
+            << output();
+        const std::vector<float> kf = reals("pavkf");
+        EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 10, 1) - 1)], 1e-4f);
+        EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 11, 1) - 1)], static_cast<float>(c.kfRight));
+        EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 20, 1) - 1)], static_cast<float>(c.kfRight));
+        const std::vector<float> contim = reals("contim");
+        const bool dayListed = std::find(contim.begin(), contim.end(), static_cast<float>(kDay)) != contim.end();
+        EXPECT_EQ(dayListed, c.end >= kDay);
+        const double Q = 10.0 * 10.0 * 10.0 / (100.0 / 1e-4 + 100.0 / c.kfRight);
+        const std::vector<float> flows = reals("sovvr");
+        EXPECT_NEAR(flows[0], Q, 1e-5 * Q);
+        EXPECT_NEAR(flows[1], -Q, 1e-5 * Q);
+    }
 }
 
 }  // namespace

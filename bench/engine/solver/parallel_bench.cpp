@@ -1,0 +1,143 @@
+// The multigrid solve of the flow system shared over several processes:
+// the 7-point system of 150 x 150 x 133 cubes (2,992,500 volumes, built as
+// in the solver benchmark) is solved by the multigrid driver with the
+// settings for large 3-D systems ("-amgcl coarse ruge_stuben relax
+// damped_jacobi") under `mpirun -n N` for N = 1, 4, 8 and 16. Each
+// measurement starts this program anew under mpirun (the solve is what it
+// times: distribution, set-up, iteration and the solution's way back) and
+// prints the wall time, the speed-up over one process and the residual of
+// the heads. On a machine of 16 cores, 16 processes must solve at least 6
+// times as fast as one (speedup of the N=16 row).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "amgcl.h"
+#include "amgclsolv.h"
+#include "flow_system.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int32_t kNx = 150, kNy = 150, kNz = 133;
+
+// Under mpirun: the first process builds the system, solves it through the
+// driver and prints what it measured; the others serve the solve.
+int solveUnderMpirun() {
+    AMGCL::joinParallelRun();
+    System s = makeSystem(kNx, kNy, kNz);
+    AMGCLSOLV::reset();
+    AMGCLSOLV::SET_AMGCL_OPTIONS("damped_jacobi", "ruge_stuben", "", false, "", false, "", false);
+    double peak = 0.0;
+    const Timed t = solamgcl(s, peak);
+    std::printf("processes %d seconds %.6f iterations %d relres %.3e peak_mb %.1f\n", AMGCL::processCount(),
+                t.seconds, t.iterations, t.residual, peak);
+    return 0;
+}
+
+struct Measured {
+    bool ok = false;
+    int processes = 0;
+    double seconds = 0.0;
+    int iterations = 0;
+    double residual = 0.0;
+    double peak = 0.0;
+};
+
+// Starts this program under mpirun with N processes, one per core.
+Measured measure(int processes) {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    Measured m;
+    if (length <= 0) return m;
+    self[length] = '\0';
+    const std::string count = std::to_string(processes);
+    const std::string output = "/tmp/veldra_parallel_bench_" + std::to_string(getpid()) + ".txt";
+    std::vector<std::string> args = {"mpirun", "-n", count, "--bind-to", "core", "--map-by", "core", self};
+    if (processes > static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))) args.insert(args.begin() + 3, "--oversubscribe");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"VELDRA_PARALLEL_SOLVE=1", "OMPI_ALLOW_RUN_AS_ROOT=1",
+                                            "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "mpirun", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "mpirun -n %d failed:\n", processes);
+        std::ifstream in(output);
+        std::fprintf(stderr, "%s\n", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
+        std::remove(output.c_str());
+        return m;
+    }
+    std::ifstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string w;
+        if (!(words >> w) || w != "processes") continue;
+        words >> m.processes >> w >> m.seconds >> w >> m.iterations >> w >> m.residual >> w >> m.peak;
+        m.ok = static_cast<bool>(words);
+    }
+    std::remove(output.c_str());
+    return m;
+}
+
+double g_oneProcess = 0.0;
+
+void BM_SharedMultigridSolve(benchmark::State& state) {
+    const int processes = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const Measured m = measure(processes);
+        if (!m.ok || m.processes != processes) {
+            state.SkipWithError("the solve under mpirun failed");
+            return;
+        }
+        if (processes == 1) g_oneProcess = m.seconds;
+        state.SetIterationTime(m.seconds);
+        state.counters["seconds"] = m.seconds;
+        state.counters["speedup"] = g_oneProcess > 0.0 ? g_oneProcess / m.seconds : 0.0;
+        state.counters["iterations"] = m.iterations;
+        state.counters["relres"] = m.residual;
+        state.counters["first_peak_mb"] = m.peak;
+    }
+}
+BENCHMARK(BM_SharedMultigridSolve)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("VELDRA_PARALLEL_SOLVE") != nullptr) return solveUnderMpirun();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,308 @@
+// Step result routines: boundary hydrograph rows, the volume counters of
+// kind-10 boundary nodes, head statistics, net flows per volume and the
+// effective porosity of layered volumes.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "subbld.h"
+#include "subbld_work.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+#include "subrun_work.h"
+#include "utilit90.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+constexpr float kNone = -1e38f;
+using SUBRUNWORK::realWord;
+using SUBRUNWORK::wordOf;
+
+// Reads a real named array into buffer when it exists; true unless the read
+// failed.
+bool readIfPresent(std::string_view name, std::span<float> buffer, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index == 0 || buffer.empty()) return true;
+    MEMRDR(index, buffer, status);
+    return status == 0;
+}
+
+}  // namespace
+
+void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> raveig, std::span<float> brveig,
+            std::span<float> headRow, std::span<float> flowRow, std::span<float> speciesRows, int32_t nb,
+            int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovrst"); };
+    // Without the hydrograph arrays the run keeps no boundary hydrographs.
+    if (!exists("geoh96") || !exists("geoq96")) return;
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return fail();
+    const int32_t nt = c.nt;
+    MEMRDR(MEMNR("sovhr"), heads.first(static_cast<size_t>(nb)), status);
+    if (status == 0) MEMRDR(MEMNR("sovvr"), flows.first(static_cast<size_t>(nb)), status);
+    if (status != 0) return fail();
+    if (nt > 0) {
+        if (!readIfPresent("raveig", raveig, status) || !readIfPresent("brveig", brveig, status)) return fail();
+    }
+    const bool nodeSpecies = nt > 0 && exists("raveig"), otherSpecies = nt > 0 && exists("brveig");
+    std::vector<int32_t> records;
+    int32_t words = 0;
+    if (c.nn > 0) {
+        words = dimension("georbg", 1);
+        records.assign(static_cast<size_t>(elementCount("georbg")), 0);
+        MEMRDI(MEMNR("georbg"), records, status);
+        if (status != 0) return fail();
+    }
+    std::vector<float> levels(static_cast<size_t>(c.nw()), 0.0f);
+    if (c.ns > 0) {
+        MEMRDR(MEMNR("brvhba"), levels, status);
+        if (status != 0) return fail();
+    }
+    const size_t B = static_cast<size_t>(nb);
+    for (int32_t m = 1; m <= nb; ++m) {
+        const size_t i = static_cast<size_t>(m - 1);
+        auto species = [&](int32_t k) -> float& { return speciesRows[i + B * static_cast<size_t>(k - 1)]; };
+        if (heads[i] == 0.0f && flows[i] == 0.0f) {
+            headRow[i] = kNone;
+            flowRow[i] = kNone;
+            for (int32_t k = 1; k <= nt; ++k) species(k) = kNone;
+            continue;
+        }
+        headRow[i] = heads[i];
+        flowRow[i] = flows[i];
+        if (m <= c.nn) {
+            const size_t at = i * static_cast<size_t>(words);
+            if (words >= 12 && at + 11 < records.size() && records[at] == 12) {
+                headRow[i] = realWord(records[at + 11]);
+                flowRow[i] = 0.0f;
+            }
+        } else if (m > c.nn + c.nwb && m <= c.nn + c.nw()) {
+            headRow[i] = levels[static_cast<size_t>(m - c.nn - 1)];
+        }
+        for (int32_t k = 1; k <= nt; ++k) {
+            float value = 0.0f;
+            if (m <= c.nn) {
+                if (nodeSpecies) value = raveig[i + static_cast<size_t>(c.nn) * static_cast<size_t>(k - 1)];
+            } else if (otherSpecies) {
+                const size_t rows = static_cast<size_t>(nb - c.nn);
+                value = brveig[static_cast<size_t>(m - c.nn - 1) + rows * static_cast<size_t>(k - 1)];
+            }
+            species(k) = value;
+        }
+    }
+    MEMWR2(MEMNR("geoh96"), headRow.first(B), 1, nb, 2, 2, status);
+    if (status == 0) MEMWR2(MEMNR("geoq96"), flowRow.first(B), 1, nb, 2, 2, status);
+    if (status == 0 && nt > 0) {
+        MEMWR3(MEMNR("geoeig96"), speciesRows.first(B * static_cast<size_t>(nt)), 1, nb, 1, nt, 2, 2, status);
+    }
+    if (status != 0) return fail();
+}
+
+void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, double dt, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovvkum"); };
+    const int32_t georbg = MEMNR("georbg");
+    if (georbg == 0) return;
+    const int32_t words = dimension("georbg", 1);
+    const int32_t nn = static_cast<int32_t>(std::min(ravinr.size(), flows.size()));
+    if (words < 8) return;
+    std::vector<int32_t> record(static_cast<size_t>(words));
+    const char* porosityName = exists("pavnes") ? "pavnes" : "pavne";
+    const int32_t layers = exists("pavnes") ? 3 : 1;
+    const char* thicknessName = exists("pavdzs") ? "pavdzs" : "divdz";
+    for (int32_t b = 1; b <= nn; ++b) {
+        MEMRI2(georbg, record, 1, words, b, b, status);
+        if (status != 0) return fail();
+        if (record[0] != 10) continue;
+        const double q = flows[static_cast<size_t>(b - 1)];
+        if (q < 0.0) {
+            float w7 = static_cast<float>(realWord(record[6]) - q * dt);
+            if (w7 > 0.0f || std::fabs(w7) < 1e-5f) w7 = 0.0f;
+            record[6] = wordOf(w7);
+        } else if (q > 0.0) {
+            const float s = realWord(record[7]);
+            float taken = static_cast<float>(std::max(0.0, s - q * dt));
+            if (taken < 1e-5f) taken = 0.0f;
+            record[7] = wordOf(taken);
+            const float V = s - taken;
+            const int32_t M = ravinr[static_cast<size_t>(b - 1)];
+            if (V > 0.0f && M >= 1) {
+                float A = 0.0f, m = 0.0f;
+                MEMRR1(MEMNR("divdf"), std::span<float>(&A, 1), M, M, status);
+                if (status == 0) MEMRR1(MEMNR(thicknessName), std::span<float>(&m, 1), M, M, status);
+                if (status != 0) return fail();
+                const float f = A * m > 0.0f ? V / (A * m) : 0.0f;
+                if (CURRENT_INTERVAL.row == 1) WATER_BALANCE.porosityReduction += A * f * m;
+                // The pore space is filled in every sub-layer alike.
+                std::array<float, 3> n{};
+                const int32_t first = (M - 1) * layers + 1, last = M * layers;
+                auto part = std::span<float>(n).first(static_cast<size_t>(layers));
+                MEMRR1(MEMNR(porosityName), part, first, last, status);
+                for (float& p : part) p -= f;
+                if (status == 0) MEMWR1(MEMNR(porosityName), part, first, last, status);
+                if (status != 0) return fail();
+            }
+        }
+        MEMWI2(georbg, record, 1, words, b, b, status);
+        if (status != 0) return fail();
+    }
+}
+
+void SOVHGW(std::span<float> lowest, std::span<float> highest, std::span<float> mean, std::span<const float> head,
+            std::span<float> rechargeMean, std::span<const float> recharge, std::span<const float> area,
+            bool rechargePresent, int32_t nv) {
+    const size_t n = static_cast<size_t>(nv);
+    const float c = mean[n];
+    for (size_t i = 0; i < n; ++i) {
+        const float h = head[i];
+        if (h > -5e37f) {
+            lowest[i] = std::min(lowest[i], h);
+            mean[i] = (c * mean[i] + h) / (c + 1.0f);
+        }
+        highest[i] = std::max(highest[i], h);
+    }
+    mean[n] = c + 1.0f;
+    if (!rechargePresent) return;
+    const float c2 = rechargeMean[n];
+    for (size_t i = 0; i < n; ++i) {
+        const float q = recharge[i] * area[i];
+        rechargeMean[i] = c2 == 0.0f ? q : (c2 * rechargeMean[i] + q) / (c2 + 1.0f);
+    }
+    rechargeMean[n] = c2 + 1.0f;
+}
+
+void SOVQ(std::span<float> sovq, std::span<const int32_t> ravinr, std::span<const int32_t> bgvinl,
+          std::span<const float> nodeFlows, std::span<const float> sovvrl, int32_t nn, int32_t nl,
+          int32_t& status) {
+    status = 0;
+    const int32_t index = MEMNR("sovq");
+    MEMRDR(index, sovq, status);
+    if (status != 0) return CATERR("sovq");
+    const auto nv = static_cast<int32_t>(sovq.size());
+    auto add = [&](int32_t volume, float flow) {
+        if (volume >= 1 && volume <= nv) sovq[static_cast<size_t>(volume - 1)] += flow;
+    };
+    if (!ravinr.empty())
+        for (int32_t i = 0; i < nn; ++i) add(ravinr[static_cast<size_t>(i)], nodeFlows[static_cast<size_t>(i)]);
+    if (!bgvinl.empty())
+        for (int32_t i = 0; i < nl; ++i) add(bgvinl[static_cast<size_t>(i)], sovvrl[static_cast<size_t>(i)]);
+    MEMWTR(index, sovq, status);
+    if (status != 0) CATERR("sovq");
+}
+
+void SOVNEFF(std::span<const float> head, std::span<const float> z, std::span<const float> p,
+             std::span<const float> d, std::span<float> result, int32_t& status) {
+    status = 0;
+    for (size_t i = 0; i < result.size(); ++i) {
+        const float p1 = p[3 * i], p2 = p[3 * i + 1], p3 = p[3 * i + 2];
+        const float d1 = d[3 * i], d2 = d[3 * i + 1], d3 = d[3 * i + 2];
+        if (!(z[i] < head[i])) {
+            result[i] = p1;
+            continue;
+        }
+        const float s = head[i] - z[i];
+        const float wet = std::min(s, d1 + d2 + d3);
+        result[i] = wet > 0.0f ? (std::min(s, d1) * p1 + std::max(0.0f, std::min(s - d1, d2)) * p2 +
+                                  std::max(0.0f, std::min(s - d1 - d2, d3)) * p3) /
+                                     wet
+                               : p1;
+    }
+}
+
+void SOVVERD(std::span<float> scratch, std::span<float> sovh, std::span<float> kf, std::span<float> ne,
+             std::span<float> ns, std::span<const float> s0, std::span<const float> area, std::span<float> dz,
+             std::span<float> z, std::span<float> ground, std::span<const int32_t> divindst,
+             std::span<const int32_t> divindex, std::span<float> dkf, std::span<float> dnw, int32_t& status) {
+    (void)s0;
+    (void)area;
+    status = 0;
+    auto fail = [&]() { CATERR("sovverd"); };
+    const double t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
+    const auto& point = FLOW_STATE.changePosition;
+    if (point[0] < -5e37 || t1 > 1800.0) return;
+    const size_t nv = sovh.size();
+    FlowStepState& s = FLOW_STEP;
+    if (!s.compactionStarted) {
+        std::fill(dkf.begin(), dkf.end(), 0.0f);
+        std::fill(dnw.begin(), dnw.end(), 0.0f);
+        MEMRDR(MEMNR("sovha"), scratch.first(nv), status);
+        if (status == 0) defineReals("sovhvsp", scratch.first(nv), static_cast<int32_t>(nv), 0, status);
+        if (status != 0) return fail();
+        s.compactionStarted = true;
+    } else {
+        MEMRDR(MEMNR("sovhvsp"), scratch.first(nv), status);
+        if (status != 0) return fail();
+    }
+    const double w = (t1 - t0) / 1800.0;
+    const auto& x = DIVIERDATA.xfv;
+    const auto& y = DIVIERDATA.yfv;
+    // Volumes near the point whose head rose by more than 1 m begin to
+    // settle.
+    for (size_t i = 0; i < nv; ++i) {
+        if (dkf[i] != 0.0f || kf[i] > 0.005f || i >= x.size()) continue;
+        const double D = std::hypot(x[i] - point[0], y[i] - point[1]);
+        if (D < 20.0 && sovh[i] - scratch[i] > 1.0f) {
+            dkf[i] = static_cast<float>(-0.9 * kf[i] * (1.0 - D / 20.0));
+            dnw[i] = static_cast<float>(0.03 * (ne[i] + ns[i]) * (1.0 - D / 20.0));
+        }
+    }
+    // A value that would fall below 0 ends the run after its report.
+    auto impossible = [&](size_t j, float value, float old, float rate) {
+        std::string name;
+        int32_t nameStatus = 0;
+        GEONAG(static_cast<int32_t>(j + 1), name, nameStatus);
+        CONSOLE::writeFree(FIXEDTEXT::fit(name, 15) + " " + exponentText(value, 12, 4) + " " +
+                           exponentText(old, 12, 4) + " " + exponentText(rate, 12, 4));
+        GEOPAUSE("Error in subroutine sovverd");
+        status = 4;
+        fail();
+    };
+    for (size_t j = 0; j < nv; ++j) {
+        if (dkf[j] == 0.0f) continue;
+        const float k = static_cast<float>(kf[j] + dkf[j] * w);
+        if (k < 0.0f) return impossible(j, k, kf[j], dkf[j]);
+        // A volume without pore space has no porosity to lose.
+        const float n = ne[j] + ns[j];
+        const float ne2 = n > 0.0f ? static_cast<float>(ne[j] - (ne[j] / n) * dnw[j] * w) : ne[j];
+        const float ns2 = n > 0.0f ? static_cast<float>(ns[j] - (ns[j] / n) * dnw[j] * w) : ns[j];
+        const float n2 = ne2 + ns2;
+        if (n2 < 0.0f) return impossible(j, n2, n, dnw[j]);
+        const float m = dz[j];
+        const float m2 = n2 > 0.0f && n / n2 > 1.0f ? m * n2 / n : m;
+        const float h = sovh[j];
+        kf[j] = k;
+        sovh[j] = z[j] + m2 + m * (h - z[j] - m) / m2;
+        ne[j] = ne2;
+        ns[j] = ns2;
+        dz[j] = m2;
+    }
+    // The volumes on top rest on the new tops.
+    for (size_t k = 0; k < nv; ++k) {
+        const int32_t* rec = &divindst[k * 8];
+        const int32_t start = rec[0] + rec[1] + rec[2];
+        for (int32_t p = start; p < start + rec[3]; ++p) {
+            const int32_t e = divindex[static_cast<size_t>(p - 1)];
+            if (e > 0) z[static_cast<size_t>(e - 1)] = z[k] + dz[k];
+        }
+    }
+    // The terrain lies on the top of every volume and reaches down over the
+    // volumes below it.
+    for (size_t i = 0; i < nv; ++i) ground[i] = z[i] + dz[i];
+    for (size_t k = nv; k-- > 0;) {
+        const int32_t* rec = &divindst[k * 8];
+        const int32_t start = rec[0] + rec[1] + rec[2] + rec[3] + rec[4] + rec[5];
+        for (int32_t p = start; p < start + rec[6]; ++p) {
+            const int32_t e = std::abs(divindex[static_cast<size_t>(p - 1)]);
+            if (e > 0) ground[static_cast<size_t>(e - 1)] = std::max(ground[static_cast<size_t>(e - 1)], ground[k]);
+        }
+    }
+}

@@ -1,0 +1,509 @@
+// The flow step of one interval: the parameter step and the boundary
+// updates of its row, the flow-solution arrays at the first row, the
+// sub-step loop with its length control, and the bookkeeping at the end of
+// the interval.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "routine.h"
+#include "subbld.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+using SUBBLDWORK::allocate;
+using SUBBLDWORK::dimension;
+using SUBBLDWORK::elementCount;
+using SUBBLDWORK::release;
+
+namespace {
+
+constexpr float kShortest = 8640.0f;  // shortest proposal after a head-change cut, s
+constexpr int32_t kMostSubSteps = 32767;
+
+// Defines a named array (kept with its values when it exists with the same
+// shape).
+bool define(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, type, length, std::max(d1, 1), d2, 0, 0, index, status);
+    return status == 0;
+}
+bool defineReal(std::string_view name, int32_t n, int32_t& status, int32_t d2 = 0) {
+    return define(name, MEMORYMOD::kReal, 4, n, d2, status);
+}
+bool defineDouble(std::string_view name, int32_t n, int32_t& status, int32_t d2 = 0) {
+    return define(name, MEMORYMOD::kDouble, 8, n, d2, status);
+}
+bool copy(std::string_view from, std::string_view to, int32_t& status) {
+    MEMCOP(MEMNR(from), MEMNR(to), status);
+    return status == 0;
+}
+bool zero(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    std::vector<float> zeros(static_cast<size_t>(elementCount(name)), 0.0f);
+    MEMWTR(index, zeros, status);
+    return status == 0;
+}
+
+// Allocates a shared record anew; a failure shows the run time's text.
+template <class T>
+bool record(std::vector<T>& v, size_t n, int32_t& status) {
+    release(v);
+    return allocate(v, n, T{}, "a record of the flow step", status);
+}
+
+// Element i (1-based) of a real named array, and back.
+float realAt(std::string_view name, int32_t i, int32_t& status) {
+    float value = 0.0f;
+    MEMRR1(MEMNR(name), std::span<float>(&value, 1), i, i, status);
+    return value;
+}
+void setRealAt(std::string_view name, int32_t i, float value, int32_t& status) {
+    MEMWR1(MEMNR(name), std::span<const float>(&value, 1), i, i, status);
+}
+
+// The flow-solution arrays and shared records of the first row, and the
+// start vector of the flow system.
+bool initialise(const StepCounts& c, int32_t& status) {
+    const int32_t nv = c.nv, ne = c.ne(), nk = c.nk(), nb = c.nb(), nw = c.nw(), nl = c.nl();
+    using MEMORYMOD::kDouble;
+    using MEMORYMOD::kInteger;
+    if (c.nt >= 1 && !defineDouble("sovvol", nv, status, 2)) return false;
+    if (!defineReal("sovh", nv, status) || !defineDouble("solha", nv, status) || !defineDouble("solh", nv, status) ||
+        !defineDouble("sold", ne, status) || !defineDouble("solrs", ne, status))
+        return false;
+    // Without wells and waters the couplings of the flow system are those of
+    // the discretisation.
+    const bool couplings = exists("solind");
+    if (!define("solind", kInteger, 4, 2, std::max(nk, 1), status)) return false;
+    if (!couplings && nw == 0 && nk > 0 && !copy("divind", "solind", status)) return false;
+    if (!defineDouble("solad", nk, status) || !defineReal("sovrat", c.nr, status) ||
+        !defineReal("sovratq", 4, status, nv) || !defineReal("sovq", nv, status) ||
+        !defineDouble("sovqnach", nv, status) || !defineDouble("sovqvol", nv, status) ||
+        !defineReal("sovqgw", nv, status) || !defineDouble("solh0", nv, status) || !defineDouble("solx", ne, status) ||
+        !defineDouble("sovd", ne, status, 2) || !defineDouble("sovdm", ne, status) ||
+        !defineDouble("sovrs", ne, status, 3) || !defineDouble("sovrsm", ne, status) ||
+        !defineReal("sovhr1", ne, status, 2) || !define("sovzus", kInteger, 4, 2, nv, status) ||
+        !defineReal("sovqt", nv, status) || !defineReal("sovvx", nv, status) || !defineReal("sovvy", nv, status))
+        return false;
+    if (c.nlay >= 2 && !defineReal("sovvz", nv, status)) return false;
+    if (!defineReal("sovkfd", nv, status)) return false;
+    if (RUN.control.darcy && !defineReal("sovkfed", c.nke, status)) return false;
+    if (exists("pavkfs")) {
+        if (!defineReal("sovkf", nv, status) || !copy("pavkf", "sovkf", status) || !defineReal("sovne", nv, status) ||
+            !copy("pavne", "sovne", status))
+            return false;
+    }
+    FlowState& f = FLOW_STATE;
+    FlowStepState& s = FLOW_STEP;
+    if (c.nn != 0) {
+        if (!defineReal("sovlr", c.nn, status) || !record(f.boundaryStates, static_cast<size_t>(c.nn), status))
+            return false;
+    }
+    if (nb != 0) {
+        if (!exists("sovvrm") && (!defineReal("sovvrm", nb, status) || !defineReal("sovhrm", nb, status)))
+            return false;
+        if (!defineReal("sovvr", nb, status) || !zero("sovvr", status) || !defineReal("sovhr", nb, status) ||
+            !defineReal("sovvrt", nb, status))
+            return false;
+    }
+    if (nw != 0) {
+        if (!record(f.nodeStates, static_cast<size_t>(nw), status) || !defineReal("sovvrl", nl, status) ||
+            !defineReal("sovvlt", nl, status))
+            return false;
+    }
+    if (c.ns != 0) {
+        const auto ns = static_cast<size_t>(c.ns), nf = static_cast<size_t>(c.nf);
+        if (!record(s.lakeState, 4 * ns, status)) return false;
+        const char* balance = exists("geobig99") ? "geobig99" : exists("geobig96") ? "geobig96" : nullptr;
+        if (s.hydrographContinuation == 0 && balance != nullptr) {
+            const int32_t rows = dimension(balance, 1), lakes = dimension(balance, 2);
+            int32_t type = 0;
+            MEMTYP(MEMNR(balance), type, status);
+            if (status != 0) return false;
+            for (int32_t i = 1; i <= c.ns && i <= lakes; ++i) {
+                const float level = realAt("geobgh", c.nwb + i, status);
+                const int32_t at = 2 + (i - 1) * rows;
+                if (status == 0 && type == MEMORYMOD::kDouble) {
+                    const double value = level;
+                    MEMWD1(MEMNR(balance), std::span<const double>(&value, 1), at, at, status);
+                } else if (status == 0) {
+                    MEMWR1(MEMNR(balance), std::span<const float>(&level, 1), at, at, status);
+                }
+                if (status != 0) return false;
+            }
+        }
+        if (!record(s.lakeExchange, ns * (ns + nf), status) || !record(s.lakeExchangeSum, ns * (ns + nf), status) ||
+            !record(s.lakeRiver, ns * nf, status) || !record(s.lakeRates, 3 * ns, status) ||
+            !record(s.lakeRatesInterval, 3 * ns, status))
+            return false;
+    }
+    if (c.nfe != 0) {
+        if (!defineReal("sovqfl", c.nfe, status) || !zero("sovqfl", status) || !defineReal("sovqflt", c.nfe, status) ||
+            !defineReal("sovstau", c.nf, status) || !record(s.riverTable, static_cast<size_t>(c.nf), status))
+            return false;
+    }
+    if (c.nt >= 1 && RUN.control.transport.tracer != 1 && !defineReal("sovrho", nk, status)) return false;
+    if (c.np != 0) {
+        if (!defineReal("sovpeg", c.np, status)) return false;
+        if (s.observationFlow && !defineReal("sovpeq", c.np, status)) return false;
+    }
+    // The start vector: the levels of the wells and lakes (none below
+    // -1e35), then the heads of the volumes.
+    return inBlock("sovtmp", status, [&]() {
+        auto solx = MEMORYMOD::lockView<double>("solx", status);
+        auto solha = MEMORYMOD::lockView<double>("solha", status);
+        auto sovha = MEMORYMOD::lockView<const float>("sovha", status);
+        auto levels = optionalView<const float>("brvhba", status);
+        if (status != 0) return false;
+        for (int32_t i = 0; i < nw; ++i) {
+            const float h = static_cast<size_t>(i) < levels.size() ? levels[static_cast<size_t>(i)] : 0.0f;
+            solx[static_cast<size_t>(i)] = h < -1e35f ? 0.0 : h;
+        }
+        for (int32_t v = 0; v < nv; ++v) {
+            solx[static_cast<size_t>(nw + v)] = sovha[static_cast<size_t>(v)];
+            solha[static_cast<size_t>(v)] = sovha[static_cast<size_t>(v)];
+        }
+        return true;
+    });
+}
+
+// The boundary hydrograph rows after the first accepted sub-step.
+bool boundaryRows(const StepCounts& c, int32_t& status) {
+    const int32_t nb = c.nb();
+    const bool ok = inBlock("sovrst", status, [&]() {
+        const int64_t n = std::max(nb, 1), species = int64_t{n} * std::max(c.nt, 1);
+        auto heads = chunk<float>(n), flows = chunk<float>(n), headRow = chunk<float>(n), flowRow = chunk<float>(n);
+        auto raveig = chunk<float>(int64_t{std::max(c.nn, 1)} * std::max(c.nt, 1));
+        auto brveig = chunk<float>(int64_t{std::max(nb - c.nn, 1)} * std::max(c.nt, 1));
+        auto rows = chunk<float>(species);
+        if (!enoughSpace("SOVIER", status)) return false;
+        SOVRST(heads, flows, raveig, brveig, headRow, flowRow, rows, nb, status);
+        return status == 0;
+    });
+    if (!ok) return false;
+    FLOW_STEP.boundaryRows = false;
+    return true;
+}
+
+// Compaction of short-time mode.
+bool compaction(const StepCounts& c, int32_t& status) {
+    if (!exists("sovdkf") && (!defineReal("sovdkf", c.nv, status) || !defineReal("sovdnw", c.nv, status))) return false;
+    return inBlock("sovverd", status, [&]() {
+        auto scratch = chunk<float>(c.nv);
+        if (!enoughSpace("SOVIER", status)) return false;
+        auto sovh = MEMORYMOD::lockView<float>("sovh", status);
+        auto kf = MEMORYMOD::lockView<float>("pavkf", status);
+        auto ne = MEMORYMOD::lockView<float>("pavne", status);
+        auto ns = MEMORYMOD::lockView<float>("pavns", status);
+        auto s0 = MEMORYMOD::lockView<const float>("pavs0", status);
+        auto area = MEMORYMOD::lockView<const float>("divdf", status);
+        auto dz = MEMORYMOD::lockView<float>("divdz", status);
+        auto z = MEMORYMOD::lockView<float>("divz", status);
+        auto ground = MEMORYMOD::lockView<float>("pavgela", status);
+        auto records = MEMORYMOD::lockView<const int32_t>("divindst", status);
+        auto entries = MEMORYMOD::lockView<const int32_t>("divindex", status);
+        auto dkf = MEMORYMOD::lockView<float>("sovdkf", status);
+        auto dnw = MEMORYMOD::lockView<float>("sovdnw", status);
+        if (status != 0) return false;
+        SOVVERD(scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, records, entries, dkf, dnw, status);
+        return status == 0;
+    });
+}
+
+// The velocities of the interval.
+bool velocities(const StepCounts& c, int32_t& status) {
+    return inBlock("sovvxy", status, [&]() {
+        auto countX = chunk<float>(c.nv), countY = chunk<float>(c.nv);
+        if (!enoughSpace("SOVIER", status)) return false;
+        auto kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+        auto kfed = optionalView<const float>("sovkfed", status);
+        auto ne = MEMORYMOD::lockView<const float>(exists("sovne") ? "sovne" : "pavne", status);
+        auto ns = MEMORYMOD::lockView<const float>("pavns", status);
+        auto head = MEMORYMOD::lockView<const double>("solh", status);
+        auto z = MEMORYMOD::lockView<const float>("divz", status);
+        auto fault = MEMORYMOD::lockView<const float>("pavsto", status);
+        auto density = optionalView<const float>(exists("trarho") ? "trarho" : "pavrho", status);
+        auto records = MEMORYMOD::lockView<const int32_t>("divindst", status);
+        auto entries = MEMORYMOD::lockView<const int32_t>("divindex", status);
+        auto vx = MEMORYMOD::lockView<float>("sovvx", status);
+        auto vy = MEMORYMOD::lockView<float>("sovvy", status);
+        if (status != 0) return false;
+        SOVVXY(kf, kfed, ne, ns, head, z, fault, density, records, entries, vx, vy, countX, countY, status);
+        if (c.nlay <= 1) return status == 0;
+        auto rat = MEMORYMOD::lockView<const float>("sovrat", status);
+        auto area = MEMORYMOD::lockView<const float>("divdf", status);
+        auto vz = MEMORYMOD::lockView<float>("sovvz", status);
+        if (status != 0) return false;
+        SOVVZ(rat, ns, ne, area, records, entries, vz, countX, status);
+        return status == 0;
+    });
+}
+
+// The bookkeeping at the end of the interval t0 .. t1.
+bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
+    FlowStepState& s = FLOW_STEP;
+    const int32_t nb = c.nb();
+    // 1. Monthly head output for ArcEGMO.
+    if (BUILD_INPUT.elementaryAreas) {
+        flowStepMissing("WRITEHDA", status);
+        return false;
+    }
+    // 2. The lake levels reached become the lake levels of the next
+    // interval, at least the lowest level of the lake.
+    for (int32_t i = c.nwb + 1; i <= c.nw(); ++i) {
+        float h = realAt("sovhr", c.nn + i, status);
+        const float q = realAt("sovvr", c.nn + i, status);
+        if (status != 0) return false;
+        if (h == 0.0f && q == 0.0f) continue;
+        std::array<int32_t, 12> rec{};
+        MEMRI2(MEMNR("georbg"), rec, 1, 12, c.nn + i, c.nn + i, status);
+        const float bottom = status == 0 ? realAt("geofst", rec[11], status) : 0.0f;
+        if (status != 0) return false;
+        if (bottom > h) {
+            h = bottom;
+            setRealAt("sovhr", c.nn + i, h, status);
+        }
+        setRealAt("geobgh", i, h, status);
+        if (status != 0) return false;
+    }
+    // 3.
+    if (RUN.unattended && RUN.arcegmoSwitch == 0) GEOWORK("Geofiltration", 100.0f);
+    // 4. The time means of the interval become its flows.
+    if (!copy("sovqt", "sovq", status)) return false;
+    if (nb != 0 && !copy("sovvrt", "sovvr", status)) return false;
+    if (c.nw() != 0 && !copy("sovvlt", "sovvrl", status)) return false;
+    // 5. Exchange with a coupled Hydro_AS model.
+    if (FLOW_SERVICES.hydroAsCoupling != nullptr && FLOW_SERVICES.hydroAsCoupling()) {
+        flowStepMissing("HYDROAS", status);
+        return false;
+    }
+    // 6. Head extremes.
+    if (!inBlock("sovhgw", status, [&]() {
+            headExtremes(status);
+            return status == 0;
+        }))
+        return false;
+    // 7. Net flows per volume.
+    if (nb != 0 && !inBlock("sovq", status, [&]() {
+            auto sovq = chunk<float>(c.nv);
+            if (!enoughSpace("SOVIER", status)) return false;
+            auto ravinr = optionalView<const int32_t>("ravinr", status);
+            auto bgvinl = optionalView<const int32_t>("bgvinl", status);
+            auto sovvr = MEMORYMOD::lockView<const float>("sovvr", status);
+            auto sovvrl = optionalView<const float>("sovvrl", status);
+            if (status != 0) return false;
+            SOVQ(sovq, ravinr, bgvinl, sovvr, sovvrl, c.nn, c.nl(), status);
+            return status == 0;
+        }))
+        return false;
+    // 8. Compaction in short-time mode.
+    if (RUN.control.shortRun != 0 && !compaction(c, status)) return false;
+    // 9. Water balance.
+    const int32_t subLayers = exists("divdzm") ? 3 : 1;
+    if (!inBlock("sovbil", status, [&]() {
+            SOVBIL(subLayers, status);
+            return status == 0;
+        }))
+        return false;
+    // 10. Balance areas and their exchanges.
+    if (!inBlock("sovbik", status, [&]() {
+            SOVBIK(status);
+            if (status == 0 && dimension("geoblki", 2) > 0) SOVBIB(status);
+            return status == 0;
+        }))
+        return false;
+    // 11. Lake exchange rates of the interval.
+    if (!s.lakeExchange.empty()) {
+        for (size_t k = 0; k < s.lakeExchange.size() && k < s.lakeExchangeSum.size(); ++k)
+            s.lakeExchange[k] = s.lakeExchangeSum[k] / (t1 - t0);
+    }
+    // 12. Lake balances.
+    if (exists("geobig03")) {
+        const int32_t version = exists("geobig99") ? 6 : exists("geobig96") ? 5 : 7;
+        if (!inBlock("sovbig", status, [&]() {
+                SOVBIG(version, status);
+                return status == 0;
+            }))
+            return false;
+        lakeLevelExtremes(status);
+        if (status != 0) return false;
+    }
+    // 13. Velocities.
+    if (!velocities(c, status)) return false;
+    // 14. Observation wells.
+    if (c.np > 0 && !inBlock("sovpeg", status, [&]() {
+            SOVPEG(status);
+            return status == 0;
+        }))
+        return false;
+    // 15. The stop time ends unattended mode.
+    const double stop = MODEL_TIME.stopTime;
+    if (std::fabs(stop) < 1e37 && std::fabs(t1 - stop) < 1.0) RUN.unattended = false;
+    return true;
+}
+
+// The sub-step loop from the interval start t0 to its end t1.
+bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, CallbackFn callback,
+              int32_t& status) {
+    FlowStepState& s = FLOW_STEP;
+    const auto& control = RUN.control;
+    const double dtMax = MODEL_TIME.dtInitialMax;
+    const double dhMax = control.dhMax;
+    // Two times closer than the time tolerance are one time, but an interval
+    // never ends before its last ten-thousandth: a remainder of the
+    // interval left out would leave its flows and heads short of its end.
+    const double tolerance = std::min(static_cast<double>(MODEL_TIME.tolerance), 1e-4 * (t1 - t0));
+    const bool grimex = control.grimexFirst || control.grimexSecond;
+    int32_t iterations = 0;
+    bool first = true;
+    double tc = t0;
+    float limit = 0.0f;
+    // Before the first sub-step: the levels of the wells and lakes.
+    for (int32_t i = 1; i <= c.nw(); ++i) {
+        setRealAt("sovhr", c.nn + i, realAt("brvhba", i, status), status);
+        if (i > c.nwb) setRealAt("brvhba", i, realAt("geobgh", i, status), status);
+        if (status != 0) return false;
+    }
+    if (RUN.unattended && RUN.arcegmoSwitch == 0) GEOWORK("Geofiltration", 0.0f);
+    for (int32_t k = 1;; ++k) {
+        if (p.growth != 1.0f) p.proposal = std::min(p.proposal * p.growth, dtMax);
+        double dt = std::min(p.proposal, t1 - tc);
+        if (control.wasim == 1) dt = 86400.0;
+        if (RUN.arcegmoSwitch != 0) dt = 86400.0;
+        if (exists("gwvert")) dt = 86400.0;
+        if (grimex) dt = s.grimexStep;
+        if (control.siwapro != 0) dt = 86400.0;
+        // Attempts of the sub-step until one is accepted.
+        for (;;) {
+            float largest = 0.0f;
+            int32_t code = 0;
+            FLOW_STATE.firstSubStep = first;
+            if (!inBlock("sovtzt", status, [&]() {
+                    SOVTZT(t0, t1, tc, dt, limit, largest, code, iterations, first, callback, status);
+                    return status == 0;
+                }))
+                return false;
+            s.headChangeRate = static_cast<float>(largest / dt);
+            const double rate = s.headChangeRate;
+            if (code == 18 || code == 20) {
+                if (grimex) {
+                    GEOPAUSE("Error: Zeitschritthalbierung und GRIMEX-Kopplung");
+                    status = 4;
+                    return false;
+                }
+                dt /= 2.0;
+                continue;
+            }
+            if (code != 0) {
+                if (!(grimex && RUN.arcegmoSwitch != 0) && p.proposal * rate > dhMax)
+                    p.proposal = std::max(0.75 * dhMax / rate, static_cast<double>(kShortest));
+                continue;
+            }
+            break;
+        }
+        // The sub-step is accepted.
+        if (c.nb() == 0) s.boundaryRows = false;
+        if (s.boundaryRows && !boundaryRows(c, status)) return false;
+        first = false;
+        FLOW_STATE.firstSubStep = false;
+        tc += dt;
+        const double rate = s.headChangeRate;
+        if (p.proposal * rate < dhMax) {
+            if (CURRENT_INTERVAL.row != 1) p.proposal = std::min(2.0 * p.proposal, p.cap);
+        } else {
+            p.proposal = std::max(0.75 * dhMax / rate, static_cast<double>(kShortest));
+        }
+        if (RUN.unattended && RUN.arcegmoSwitch == 0)
+            GEOWORK("Geofiltration", static_cast<float>(0.1 + 100.0 * (tc - t0) / (t1 - t0)));
+        tc = std::min(t1, tc);
+        if (std::fabs(tc - t1) < tolerance) return true;
+        if (!copy("solh", "solh0", status)) return false;
+        for (int32_t j = 1; j <= c.ns; ++j) {
+            setRealAt("brvhba", c.nwb + j, realAt("sovhr", c.nn + c.nwb + j, status), status);
+            if (status != 0) return false;
+        }
+        if (k >= kMostSubSteps) {
+            // The interval end is never reached: its results would stand for
+            // a time that was not computed.
+            CATMESS("SOVIER", 20, CatValues{}, status);
+            if (status == 0) status = 4;
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+SubStepProposal firstProposal(double d, int32_t row, bool firstStep, double dtMax, float dhMax, float rate) {
+    SubStepProposal p;
+    const float D = static_cast<float>(d);
+    if (row == 1 && firstStep) {
+        p.growth = 1.5f;
+        p.proposal = std::min(8640.0, static_cast<double>(D)) / 1.5;
+    } else {
+        p.growth = 1.0f;
+        const auto n = static_cast<int32_t>(std::max(1.0, D / dtMax) + 0.5);
+        p.proposal = D / n;
+    }
+    p.cap = p.proposal;
+    if (row != 1 && p.proposal * rate > dhMax)
+        p.proposal = std::max(0.75 * dhMax / rate, static_cast<double>(kShortest));
+    return p;
+}
+
+void SOVIER(CallbackFn callback, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovier"); };
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return fail();
+    const int32_t row = CURRENT_INTERVAL.row;
+    if (row == 1) {
+        if (!initialise(c, status)) return fail();
+    } else if (!copy("solh", "solha", status)) {
+        return fail();
+    }
+    auto& control = RUN.control;
+    control.epsm = std::max(control.epsm, 1e-12f);
+    if (control.iterationLimit < 1) control.iterationLimit = 100;
+    if (control.dhMax <= 0.0f) control.dhMax = 10000.0f;
+    const double t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
+    FlowStepState& s = FLOW_STEP;
+    const bool firstStep = s.firstStep && control.freshStart;
+    const SubStepProposal p =
+        firstProposal(t1 - t0, row, firstStep, MODEL_TIME.dtInitialMax, control.dhMax, s.headChangeRate);
+    if (row == 1 && firstStep) s.firstStep = false;
+    if (!copy("solha", "solh", status) || !copy("solha", "solh0", status)) return fail();
+    if (!subSteps(c, t0, t1, p, callback, status)) return fail();
+    if (!intervalEnd(c, t0, t1, status)) return fail();
+}
+
+void GEOFIL(CallbackFn callback, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("geofil"); };
+    if (const int32_t index = MEMNR("pavstp"); index != 0) {
+        const int32_t row = CURRENT_INTERVAL.row;
+        MEMORYMOD::LogicalWord step = 0;
+        if (row >= 1 && row <= elementCount("pavstp")) {
+            MEMRL1(index, std::span<MEMORYMOD::LogicalWord>(&step, 1), row, row, status);
+            if (status != 0) return fail();
+        }
+        if (step != 0) {
+            PTVIER(status);
+            if (status != 0) return fail();
+        }
+    }
+    RAVIER(callback, status);
+    if (status != 0) return fail();
+    BRVIER(status);
+    if (status != 0) return fail();
+    SOVIER(callback, status);
+    if (status != 0) return fail();
+}

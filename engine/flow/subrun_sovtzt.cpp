@@ -1,0 +1,352 @@
+// The non-linear iteration of a flow sub-step: the terms fixed for the
+// sub-step, the iteration through the coarse and the fine pass with its
+// protocol, and the results of a converged sub-step added to the means of
+// the interval.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "routine.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// A fixed-point field of the width, asterisks when the value does not fit.
+std::string fixedField(double value, int32_t width, int32_t decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+    std::string text = buffer;
+    return static_cast<int32_t>(text.size()) > width || !std::isfinite(value) ? std::string(width, '*') : text;
+}
+std::string integerField(int64_t value, int32_t width) {
+    std::string text = std::to_string(value);
+    if (static_cast<int32_t>(text.size()) > width) return std::string(width, '*');
+    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+}
+
+// Time unit of the protocol: factor and letter (no letter for calendar
+// dates).
+double unitFactor() {
+    return timeStepFactor(MODEL_TIME.timeUnit);
+}
+
+// The coupling exchange of a sub-step with WaSiM, ArcEGMO or SiWaPro.
+void couplingExchange(int32_t& status) {
+    const auto& control = RUN.control;
+    if (control.wasim != 0)
+        flowStepMissing("WASIM", status);
+    else if (RUN.arcegmoSwitch != 0)
+        flowStepMissing("ARCEGMO", status);
+    else if (control.siwapro != 0)
+        flowStepMissing("SIWAPRO", status);
+}
+
+// The terms that stay fixed during the sub-step.
+bool fixedTerms(double t0, double t1, double tc, double dt, int32_t iterations, int32_t nsub,
+                CallbackFn callback, int32_t& status) {
+    FlowStepState& s = FLOW_STEP;
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return false;
+    // 1. The inflows from the rivers into the lakes begin anew.
+    if (c.ns > 0 && s.lakeExchange.size() >= static_cast<size_t>(c.ns) * static_cast<size_t>(c.ns + c.nf)) {
+        std::fill(s.lakeExchange.begin() + static_cast<std::ptrdiff_t>(c.ns) * c.ns, s.lakeExchange.end(), 0.0);
+    }
+    // 2. Conductances.
+    runConductances(status);
+    if (status != 0) return false;
+    // 3. Recharge by the method the arrays ask for.
+    runRechargeMethod(tc, dt, status);
+    if (status != 0) return false;
+    // 4. Exchange with a coupled outside model.
+    couplingExchange(status);
+    if (status != 0) return false;
+    // 5. Leakage factors of the lake elements.
+    lakeLeakageFactors(status);
+    if (status != 0) return false;
+    // 6. River start values of the interval.
+    if (c.nf >= 1 && iterations == 0) {
+        int32_t code = 0, node = 0;
+        float change = 0.0f;
+        SOVFL(tc, dt, code, node, change, RUN.control.epsv, 0, status);
+        if (status != 0) return false;
+    }
+    // 7. Conductances and terms of the coefficient pass.
+    const FlowCounts f = flowCounts(status);
+    if (status != 0) return false;
+    if (!inBlock("sovtk", status, [&]() {
+            auto sovd = MEMORYMOD::lockView<double>("sovd", status);
+            auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
+            auto solad = MEMORYMOD::lockView<double>("solad", status);
+            if (status != 0) return false;
+            SOVTK(sovd, sovrs, solad, t0, t1, tc, dt, nsub, f.offset(), f.mW + f.mL, callback, status);
+            return status == 0;
+        }))
+        return false;
+    // 8. Density terms.
+    if (exists("sovrho") && f.m >= 1) {
+        runDensityFlows(status);
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+// The results of a converged sub-step: the heads, the river and node
+// closing of the sub-step, the interval means, the flow rates and the lake
+// exchanges.
+bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& status) {
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return false;
+    const auto nv = static_cast<size_t>(c.nv);
+    // 1. Heads of the sub-step in single precision.
+    if (!inBlock("sovtmp", status, [&]() {
+            auto solha = MEMORYMOD::lockView<const double>("solha", status);
+            auto solh = MEMORYMOD::lockView<const double>("solh", status);
+            auto sovha = MEMORYMOD::lockView<float>("sovha", status);
+            auto sovh = MEMORYMOD::lockView<float>("sovh", status);
+            if (status != 0) return false;
+            for (size_t v = 0; v < nv; ++v) {
+                sovha[v] = static_cast<float>(solha[v]);
+                sovh[v] = static_cast<float>(solh[v]);
+            }
+            return true;
+        }))
+        return false;
+    // 2. Rivers at the end of the sub-step.
+    if (c.nf >= 1) {
+        int32_t code = 0, node = 0;
+        float change = 0.0f;
+        SOVFL(tc, dt, code, node, change, RUN.control.epsv, 4, status);
+        if (status != 0) return false;
+    }
+    // 3. Volume counters of the boundary nodes.
+    if (c.nn >= 1 && !inBlock("sovvr", status, [&]() {
+            auto ravinr = MEMORYMOD::lockView<const int32_t>("ravinr", status);
+            auto sovvr = MEMORYMOD::lockView<const float>("sovvr", status);
+            if (status != 0) return false;
+            SOVVKUM(ravinr.first(static_cast<size_t>(c.nn)), sovvr.first(static_cast<size_t>(c.nn)), dt, status);
+            return status == 0;
+        }))
+        return false;
+    // 4. Time means of the flows over the interval: the boundary flows, then
+    // those of the lakes, the volumes, the river elements and GRIMEX.
+    const double T = t1 - t0;
+    if (c.nb() >= 1 && exists("sovvr") && exists("sovvrt")) {
+        timeWeightedFlows(dt, t0, t1, status);
+        if (status != 0) return false;
+    }
+    if (!inBlock("sovvrs", status, [&]() {
+            struct Mean {
+                const char* source;
+                const char* mean;
+                bool present;
+            };
+            const Mean means[] = {{"sovvrl", "sovvlt", c.nl() >= 1},
+                                  {"sovq", "sovqt", true},
+                                  {"sovqfl", "sovqflt", c.nfe >= 1},
+                                  {"sovqk", "sovqkt", RUN.control.grimexFirst}};
+            for (const Mean& m : means) {
+                if (!m.present || !exists(m.source) || !exists(m.mean)) continue;
+                auto source = MEMORYMOD::lockView<const float>(m.source, status);
+                auto mean = MEMORYMOD::lockView<float>(m.mean, status);
+                if (status != 0) return false;
+                const auto count = static_cast<int32_t>(std::min(source.size(), mean.size()));
+                SOVVRS(source, mean, count, dt, T, first, status);
+                if (status != 0) return false;
+            }
+            return true;
+        }))
+        return false;
+    // 5. Flow rates of the sub-step.
+    if (RUN.arcegmoSwitch >= 1) {
+        flowStepMissing("ARCEGMQ", status);
+        return false;
+    }
+    runRates(dt, T, status);
+    if (status != 0) return false;
+    // 6. and 7. Lake exchanges and lake rates of the sub-step.
+    FlowStepState& s = FLOW_STEP;
+    if (c.ns >= 1) {
+        for (size_t k = 0; k < s.lakeExchange.size() && k < s.lakeExchangeSum.size(); ++k)
+            s.lakeExchangeSum[k] = first ? s.lakeExchange[k] : s.lakeExchangeSum[k] + s.lakeExchange[k];
+        const double w = dt / T;
+        for (size_t k = 0; k < s.lakeRates.size() && k < s.lakeRatesInterval.size(); ++k)
+            s.lakeRatesInterval[k] = static_cast<float>(first ? w * s.lakeRates[k]
+                                                              : s.lakeRatesInterval[k] + w * s.lakeRates[k]);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SOVVRS(std::span<const float> source, std::span<float> accumulator, int32_t count, double dt, double T,
+            bool first, int32_t& status) {
+    status = 0;
+    const double w = dt / T;
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k)
+        accumulator[k] = static_cast<float>(first ? w * source[k] : accumulator[k] + w * source[k]);
+}
+
+std::array<std::string, 2> iterationHeader() {
+    std::array<std::string, 2> lines;
+    if (english()) {
+        lines = {" Iteration    Time      Part of     dhmax per iteration    Returncode",
+                 "               (x)     time step            (m)           (iterations)"};
+    } else {
+        lines = {" Iteration    Zeit      Teilzeit-  dhmax pro Iteration     Returncode",
+                 "               (x)      schritt             (m)           (Iterationen)"};
+    }
+    static constexpr char kLetters[] = {'s', 'm', 'h', 'd', 'a'};
+    const int32_t unit = MODEL_TIME.timeUnit;
+    if (unit >= 1 && unit <= 5)
+        lines[1][16] = kLetters[unit - 1];
+    else
+        lines[1].replace(15, 3, "   ");
+    return lines;
+}
+
+std::string iterationLine(int32_t iterations, double tc, double dt, float change, std::string_view location,
+                          int32_t code, int32_t solverIterations) {
+    std::string line = integerField(iterations, 7);
+    const int32_t unit = MODEL_TIME.timeUnit;
+    if (unit >= 1 && unit <= 5) {
+        const double f = unitFactor();
+        line += fixedField(tc / f, 12, 2) + fixedField(dt / f, 11, 2);
+    } else {
+        std::string date(10, ' ');
+        double t = tc;
+        GEODATD(date, t, 2);
+        line += std::string(5, ' ') + FIXEDTEXT::fit(date, 10) + fixedField(dt / 86400.0, 8, 2);
+    }
+    line += fixedField(change, 9, 1) + " at " + FIXEDTEXT::fit(location, 16) + integerField(code, 7) + " (";
+    const int32_t width = solverIterations < 100 ? 2 : solverIterations < 1000 ? 3 : 4;
+    line += integerField(solverIterations, width) + ")";
+    return FIXEDTEXT::fit(line, 78);
+}
+
+void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& largest, int32_t& code,
+            int32_t& iterations, bool first, CallbackFn callback, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovtzt"); };
+    FlowStepState& s = FLOW_STEP;
+    auto& control = RUN.control;
+    const int32_t nsub = exists("divdzm") ? 3 : 1;
+    FLOW_STATE.firstSubStep = first;
+    // The fine pass never works coarser than 5e-4 m.
+    control.epsm = std::min(control.epsm, 5.0e-4f);
+
+    if (!fixedTerms(t0, t1, tc, dt, iterations, nsub, callback, status)) return fail();
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return fail();
+    // Horizontal (HDD) wells ask for a third pass.
+    const bool horizontalWells = BOUNDARY_COUNTS.nh > 0;
+
+    double t5 = dt, t6 = dt;
+    int32_t switches = 0, excess = 0, count4 = 0, within = 0;
+    bool limitReached = false;
+    FLOW_STATE.pass = 0;
+    float tolerance = 0.01f;
+    int32_t location = 0, solverIterations = 0;
+    for (;;) {
+        ++within;
+        runSovdt(t5, status);
+        if (status != 0) return fail();
+        if (iterations == 0 && !RUN.unattended) {
+            ERRORLOGMOD::OUTMESS("");
+            for (const auto& line : iterationHeader()) ERRORLOGMOD::OUTMESS(line);
+        }
+        limit = 1.0e35f;
+        float accuracy = tolerance;
+        if (!inBlock("sovlsg", status, [&]() {
+                auto solind = MEMORYMOD::lockView<const int32_t>("solind", status);
+                auto solx = MEMORYMOD::lockView<double>("solx", status);
+                if (status != 0) return false;
+                auto work = chunk<double>(std::max(c.nw(), 1));
+                if (!enoughSpace("SOVIER", status)) return false;
+                SOVLSG(solind, solx, work.first(static_cast<size_t>(c.nw())), tc, t5, t6, limit, largest, accuracy,
+                       nsub, within, switches, location, code, solverIterations, excess, status);
+                return status == 0;
+            }))
+            return fail();
+        if (code == 4 && ++count4 > 32) {
+            code = 0;
+            if (!limitReached) count4 = 0;
+            limitReached = true;
+        } else if (code == 4 && limitReached) {
+            code = 0;
+        }
+        if (code == 8 && ++switches > 32) {
+            if (!limitReached) switches = 0;
+            limitReached = true;
+            code = 0;
+        }
+        ++iterations;
+        if (!RUN.unattended) {
+            if (s.reportedLake != 0) {
+                location = s.reportedLake + c.nwb;
+                largest = s.reportedChange;
+            }
+            if (location >= 1) {
+                std::string name;
+                GEONAG(location, name, status);
+                if (status != 0) return fail();
+                s.location = FIXEDTEXT::fit(name, 12);
+            }
+            const std::string line = iterationLine(iterations, tc, dt, largest, s.location, code, solverIterations);
+            s.reportedLake = 0;
+            if (s.fullProtocol || code == 0)
+                ERRORLOGMOD::OUTMESS(FIXEDTEXT::trimRight(line));
+            else
+                CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
+        }
+        if (iterations > control.iterationLimit) {
+            CATMESS("SOVIER", 20, CatValues{}, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        if (code == 16 || code == 18) {
+            s.fullProtocol = false;
+            return;
+        }
+        if (code == 20) {
+            if (FLOW_STATE.pass != 1) {
+                s.fullProtocol = false;
+                return;
+            }
+            code = 0;
+            break;
+        }
+        if (code != 0) {
+            FLOW_STATE.pass = 0;
+            tolerance = 0.01f;
+            continue;
+        }
+        if (FLOW_STATE.pass == 0) {
+            FLOW_STATE.pass = 1;
+            tolerance = control.epsm;
+            continue;
+        }
+        if (FLOW_STATE.pass == 1 && horizontalWells) {
+            FLOW_STATE.pass = 2;
+            continue;
+        }
+        break;
+    }
+    if (!converged(t0, t1, tc, dt, first, status)) return fail();
+    s.fullProtocol = false;
+    code = 0;
+}

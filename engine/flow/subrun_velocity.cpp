@@ -1,0 +1,133 @@
+// Flow velocities of the finite volumes at the end of an interval.
+#include <algorithm>
+
+#include "migdata.h"
+#include "subbld.h"
+#include "subrun_step.h"
+
+namespace {
+
+// The porosity that turns a flux into a pore velocity: the transport
+// porosity with "#ntrans", else ne + ns.
+float porosity(size_t i, std::span<const float> ne, std::span<const float> ns) {
+    const auto& tp = PAVIERDATA.transportPorosity;
+    if (MIGDATA::transportPorosity && i < tp.size()) return tp[i];
+    return ne[i] + ns[i];
+}
+
+// kf / n, 0 where the porosity is none.
+float conductivityPerPorosity(size_t i, std::span<const float> kf, std::span<const float> ne,
+                              std::span<const float> ns) {
+    const float n = porosity(i, ne, ns);
+    return n > 0.0f ? kf[i] / n : 0.0f;
+}
+
+}  // namespace
+
+void SOVVXY(std::span<const float> kf, std::span<const float> kfed, std::span<const float> ne,
+            std::span<const float> ns, std::span<const double> head, std::span<const float> z,
+            std::span<const float> fault, std::span<const float> density, std::span<const int32_t> divindst,
+            std::span<const int32_t> divindex, std::span<float> vx, std::span<float> vy, std::span<float> xCount,
+            std::span<float> yCount, int32_t& status) {
+    status = 0;
+    const size_t nv = vx.size();
+    std::fill(vx.begin(), vx.end(), 0.0f);
+    std::fill(vy.begin(), vy.end(), 0.0f);
+    std::fill(xCount.begin(), xCount.end(), 0.0f);
+    std::fill(yCount.begin(), yCount.end(), 0.0f);
+    const bool darcy = RUN.control.darcy && !kfed.empty();
+    const bool densities = RUN.control.transport.tracer != 1 && !density.empty();
+    const auto& dx = DIVIERDATA.dxfv;
+    const auto& dy = DIVIERDATA.dyfv;
+    auto wet = [&](size_t v) { return static_cast<double>(z[v]) < head[v]; };
+
+    // The couplings of one direction group of volume i: first list entry s,
+    // count n, widths w, components v and counts c.
+    auto group = [&](size_t i, int32_t s, int32_t n, int32_t C, const std::vector<float>& w, std::span<float> v,
+                     std::span<float> c) {
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t neighbour = divindex[static_cast<size_t>(s + k - 1)];
+            if (neighbour <= 0) continue;
+            const size_t j = static_cast<size_t>(neighbour - 1);
+            const size_t coupling = static_cast<size_t>(C + k - 1);
+            float E = 0.0f;
+            if (darcy) {
+                E = coupling < kfed.size() ? kfed[coupling] : 0.0f;
+            } else {
+                const float a = conductivityPerPorosity(i, kf, ne, ns);
+                const float b = conductivityPerPorosity(j, kf, ne, ns);
+                const float wi = i < w.size() ? w[i] : 0.0f, wj = j < w.size() ? w[j] : 0.0f;
+                const float d = wj * a + wi * b;
+                E = d > 0.0f ? 2.0f * a * b / d : 0.0f;
+            }
+            const float L = E * (coupling < fault.size() ? fault[coupling] : 1.0f);
+            float u = static_cast<float>((head[i] - head[j]) * L);
+            if (densities && wet(j)) {
+                const double ri = density[i], rj = density[j];
+                u = static_cast<float>(L * ((ri + rj) * (head[i] - head[j]) +
+                                            (ri - rj) * ((head[i] - z[i]) + (head[j] - z[j]))) /
+                                       2000.0);
+            }
+            v[j] += u;
+            v[i] += u;
+            c[j] += 1.0f;
+            c[i] += 1.0f;
+        }
+    };
+
+    int32_t C = 1;
+    for (size_t i = 0; i < nv; ++i) {
+        const int32_t* rec = &divindst[i * 8];
+        const int32_t s = rec[0], nx = rec[1], ny = rec[2], nz = rec[3];
+        if (wet(i)) {
+            group(i, s, nx, C, dx, vx, xCount);
+            group(i, s + nx, ny, C + nx, dy, vy, yCount);
+        }
+        C += nx + ny + nz;
+    }
+    for (size_t i = 0; i < nv; ++i) {
+        if (!wet(i)) {
+            vx[i] = 0.0f;
+            vy[i] = 0.0f;
+            continue;
+        }
+        if (xCount[i] > 0.0f) vx[i] /= xCount[i];
+        if (yCount[i] > 0.0f) vy[i] /= yCount[i];
+    }
+}
+
+void SOVVZ(std::span<const float> sovrat, std::span<const float> ns, std::span<const float> ne,
+           std::span<const float> area, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+           std::span<float> vz, std::span<float> count, int32_t& status) {
+    status = 0;
+    const size_t nv = vz.size();
+    std::fill(vz.begin(), vz.end(), 0.0f);
+    std::fill(count.begin(), count.end(), 0.0f);
+    for (size_t i = 0; i < nv; ++i) {
+        const int32_t* rec = &divindst[i * 8];
+        const int32_t s = rec[0], nx = rec[1], ny = rec[2], nz = rec[3];
+        // The flows of a volume are numbered from its first coupling over
+        // the entries that have a neighbour, x and y before z.
+        int32_t q = rec[7];
+        for (int32_t k = 0; k < nx + ny; ++k)
+            if (divindex[static_cast<size_t>(s + k - 1)] > 0) ++q;
+        for (int32_t k = 0; k < nz; ++k) {
+            const int32_t neighbour = divindex[static_cast<size_t>(s + nx + ny + k - 1)];
+            if (neighbour <= 0) continue;
+            const size_t j = static_cast<size_t>(neighbour - 1);
+            const float a = std::min(area[i], area[j]);
+            const float flow = static_cast<size_t>(q - 1) < sovrat.size() ? sovrat[static_cast<size_t>(q - 1)] : 0.0f;
+            const float u = a > 0.0f ? flow / a : 0.0f;
+            vz[j] += u;
+            vz[i] += u;
+            count[j] += 1.0f;
+            count[i] += 1.0f;
+            ++q;
+        }
+    }
+    for (size_t i = 0; i < nv; ++i) {
+        if (count[i] <= 0.0f) continue;
+        const float n = porosity(i, ne, ns);
+        vz[i] = n > 0.0f ? vz[i] / (count[i] * n) : 0.0f;
+    }
+}

@@ -1,0 +1,67 @@
+// Steps of the later subsystems that the time loop and the end of the run
+// call and that are not built yet. The transport, random-walk, path-line,
+// identification and optimisation steps end a run that asks for them with
+// VELDRA 40 naming the step; the result exports write nothing. Building a
+// step means moving its definition from here into its own subsystem.
+#include "caterror.h"
+#include "subrun.h"
+
+namespace {
+
+void notStarted(std::string_view name, int32_t& status) {
+    CatValues v;
+    v.a(name, 8);
+    CATMESS("VELDRA", 40, v, status);
+    if (status == 0) status = 4;
+}
+
+}  // namespace
+
+int32_t IDENTIFICATION_RESULTS = 0;
+
+void ZURIZIVE(int32_t& status) {
+    notStarted("zurizive", status);
+}
+void PARTICLES::RWALK(int32_t& status) {
+    notStarted("rwalk", status);
+}
+void PARTICLES::WALK(int32_t& status) {
+    notStarted("walk", status);
+}
+void PIDGNEW(CallbackFn, int32_t& status) {
+    notStarted("pidgnew", status);
+}
+void PIDDH(std::span<const std::span<std::byte>>, int32_t& status) {
+    notStarted("piddh", status);
+}
+void BRUOPT(std::span<const std::span<std::byte>>, int32_t& status) {
+    notStarted("bruopt", status);
+}
+int32_t optimisationWellCount() {
+    return 0;
+}
+void WRTEOBFUNC(int32_t& status) {
+    notStarted("sensit", status);
+}
+
+void OUTHGWX(int32_t& status) {
+    status = 0;
+}
+void WRITEUNBOUND(int32_t& status) {
+    status = 0;
+}
+void PRINT_STATS(int32_t, std::span<const float>, int32_t, int32_t& status) {
+    status = 0;
+}
+void GEOERROR(int32_t, int32_t, int32_t& status) {
+    status = 0;
+}
+void GEOERR(int32_t, int32_t& status) {
+    status = 0;
+}
+void DBGANGWT(int32_t, int32_t& status) {
+    status = 0;
+}
+int32_t hydrographTimeCount() {
+    return 0;
+}

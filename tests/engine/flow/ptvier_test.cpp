@@ -1,0 +1,120 @@
+// Time-dependent parameter steps applied by the flow step of their row.
+#include <gtest/gtest.h>
+
+#include "step_fixture.h"
+
+namespace {
+
+class ParameterSteps : public StepFixture {
+  protected:
+    void SetUp() override {
+        StepFixture::SetUp();
+        RUN.unattended = true;
+        MODEL_TIME.tolerance = 0.005f;
+        BUILD_INPUT.timeDependentParameters = true;
+    }
+    // Three columns of 10 m, 10 m thick, heads 5 m, fixed heads 5 m at both
+    // ends; the time list 0, 1 d, 2 d; the records given.
+    void model(const std::vector<ChangeRecord>& records) {
+        grid(3, 1, 1);
+        cellValue("geokf", 0, 1e-4f);
+        cellValue("geos0", 0, 1e-4f);
+        cellValue("geone", 0, 0.2f);
+        cellValue("geoh", 0, 5.0f);
+        writeReals("contim", {0.0f, 86400.0f, 172800.0f});
+        CHANGE_LIST.records = records;
+        build({condition(1, 1, 5.0f), condition(1, 3, 5.0f)});
+    }
+    ChangeRecord change(float time, int32_t column) {
+        ChangeRecord r;
+        r.time = time;
+        r.key = pack(0, column, 1, 1);
+        r.gwn = -200.0f;   // recharge unchanged
+        r.h = -1e38f;      // head kept
+        return r;
+    }
+    int32_t step(int32_t row) {
+        int32_t status = 0;
+        const std::vector<float> contim = reals("contim");
+        CURRENT_INTERVAL.t1 = contim[static_cast<size_t>(row - 1)];
+        CURRENT_INTERVAL.t2 = contim[static_cast<size_t>(row)];
+        CURRENT_INTERVAL.row = row;
+        GEOFIL(nullptr, status);
+        return status;
+    }
+};
+
+TEST_F(ParameterSteps, TheFirstRowChangesParametersAndFaultFactorsOnly) {
+    ChangeRecord p = change(0.0f, 2);
+    p.kf = 5e-4f;
+    p.p0 = 0.002f;
+    p.zu = 3.0f;  // geometry is not changed in the first row
+    p.thickness = 4.0f;
+    ChangeRecord f = change(0.0f, 1);
+    f.stx = 0.5f;
+    f.kf = 9e-3f;  // a fault record changes nothing else
+    model({p, f});
+    const int32_t v = volumeOf(0, 2, 1, 1), u = volumeOf(0, 1, 1, 1);
+    ASSERT_EQ(step(1), 0) << output();
+    EXPECT_FLOAT_EQ(reals("pavkf")[static_cast<size_t>(v - 1)], 5e-4f);
+    EXPECT_FLOAT_EQ(reals("pavs0")[static_cast<size_t>(v - 1)], 0.002f);
+    EXPECT_FLOAT_EQ(reals("divdz")[static_cast<size_t>(v - 1)], 10.0f);
+    EXPECT_FLOAT_EQ(reals("pavkf")[static_cast<size_t>(u - 1)], 1e-4f);
+    EXPECT_FLOAT_EQ(reals("pavsto")[0], 0.5f);  // the x coupling of column 1
+    EXPECT_NE(output().find("kf-anomalies have been changed at"), std::string::npos) << output();
+    EXPECT_NE(output().find("x-direction from  1.00000E+00 to  5.00000E-01,"), std::string::npos) << output();
+    EXPECT_FALSE(PARAMETERS_CHANGED);
+}
+
+TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping) {
+    // At 1 d column 2 gets bottom 6 m and thickness 2 m: its head 5 m lies
+    // below the new bottom and is raised to it; kf 0.5 is cut to the limit.
+    ChangeRecord r = change(86400.0f, 2);
+    r.zu = 6.0f;
+    r.thickness = 2.0f;
+    r.kf = 0.5f;
+    r.pe = 0.3f;
+    r.ps = 0.05f;
+    model({r});
+    const auto v = static_cast<size_t>(volumeOf(0, 2, 1, 1) - 1);
+    ASSERT_EQ(step(1), 0) << output();
+    clearOutput();
+    ASSERT_EQ(step(2), 0) << output();
+    EXPECT_FLOAT_EQ(reals("divz")[v], 6.0f);
+    EXPECT_FLOAT_EQ(reals("divdz")[v], 2.0f);
+    EXPECT_FLOAT_EQ(reals("pavkf")[v], 0.1f);
+    EXPECT_FLOAT_EQ(reals("pavne")[v], 0.3f);
+    EXPECT_NE(output().find("elements found with kf value >"), std::string::npos) << output();
+    EXPECT_NE(output().find("Element:     2   1  1  kf:  0.5000E+00"), std::string::npos) << output();
+    // Stored volume before: ne (h - z) A = 0.2 x 5 x 100; after: none, the
+    // head stands at the new bottom.
+    EXPECT_NE(output().find("Parameters have been changed at     2   1  1"), std::string::npos) << output();
+    EXPECT_NEAR(WATER_BALANCE.releasedStorage, 100.0, 1e-3);
+    EXPECT_NEAR(doubles("sovqzp")[v], -100.0 / 86400.0, 1e-9);
+    EXPECT_TRUE(PARAMETERS_CHANGED);
+    EXPECT_NE(output().find("     sum    "), std::string::npos);
+}
+
+TEST_F(ParameterSteps, AnUndefinedRechargeClassStopsTheStepBeforeTheBoundaries) {
+    ChangeRecord r = change(86400.0f, 2);
+    r.kf = -1.0f;  // a terrain record
+    r.gwn = 3.0f;
+    r.gel = 30.0f;
+    model({r});
+    ASSERT_EQ(step(1), 0) << output();
+    EXPECT_GT(step(2), 0);
+    EXPECT_NE(output().find("GWR class     3 is undefined."), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"ptread", "ptvier", "geofil"}));
+}
+
+TEST_F(ParameterSteps, ARecordOutsideTheTimeListIsNeverApplied) {
+    ChangeRecord r = change(50000.0f, 2);
+    r.kf = 5e-4f;
+    model({r});
+    ASSERT_EQ(step(1), 0) << output();
+    ASSERT_EQ(step(2), 0) << output();
+    EXPECT_EQ(CHANGE_LIST.records[0].outputTime, 0);
+    EXPECT_FLOAT_EQ(reals("pavkf")[1], 1e-4f);
+}
+
+}  // namespace

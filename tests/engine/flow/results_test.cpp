@@ -1,0 +1,272 @@
+// Velocities and the step result routines on small discretised models.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "step_fixture.h"
+
+namespace {
+
+class ResultsTest : public StepFixture {
+  protected:
+    struct Velocities {
+        std::vector<float> vx, vy;
+    };
+    // Horizontal velocities of the current neighbour structure with the
+    // given heads, one kf, ne + ns = 0.25 and fault factors (1 when empty).
+    Velocities horizontal(std::vector<double> heads, float kf, std::vector<float> fault = {},
+                          std::vector<float> density = {}) {
+        const size_t n = heads.size();
+        std::vector<float> k(n, kf), ne(n, 0.2f), ns(n, 0.05f), z(n, 0.0f);
+        if (fault.empty()) fault.assign(16, 1.0f);
+        Velocities v{std::vector<float>(n), std::vector<float>(n)};
+        std::vector<float> cx(n), cy(n);
+        int32_t status = 7;
+        SOVVXY(k, {}, ne, ns, heads, z, fault, density, records_, entries_, v.vx, v.vy, cx, cy, status);
+        EXPECT_EQ(status, 0);
+        return v;
+    }
+};
+
+TEST_F(ResultsTest, HorizontalVelocityIsTheMeanOverTheCouplingsOfAVolume) {
+    grid(3, 1, 1);
+    discretise();
+    // Heads 10, 9, 9: one coupling carries the flow, kf / n / dx = 1e-4 /
+    // 0.25 / 10 = 4e-5 per metre of head difference.
+    auto v = horizontal({10.0, 9.0, 9.0}, 1e-4f);
+    EXPECT_FLOAT_EQ(v.vx[0], 4e-5f);
+    EXPECT_FLOAT_EQ(v.vx[1], 2e-5f);  // two couplings, one of them without flow
+    EXPECT_FLOAT_EQ(v.vx[2], 0.0f);
+    EXPECT_FLOAT_EQ(v.vy[0], 0.0f);
+
+    // A fault factor of 0 removes the velocity of its coupling but still
+    // counts it in the mean.
+    v = horizontal({10.0, 9.0, 8.0}, 1e-4f, {0.0f, 1.0f, 1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(v.vx[0], 0.0f);
+    EXPECT_FLOAT_EQ(v.vx[1], 2e-5f);
+    EXPECT_FLOAT_EQ(v.vx[2], 4e-5f);
+
+    // A dry volume (head at its bottom) has no horizontal velocity even where
+    // its wet neighbours added to it.
+    v = horizontal({10.0, 0.0, 8.0}, 1e-4f);
+    EXPECT_FLOAT_EQ(v.vx[1], 0.0f);
+    EXPECT_FLOAT_EQ(v.vx[0], 4e-4f);
+}
+
+TEST_F(ResultsTest, DensitiesAddTheirTermWithoutTracerMode) {
+    grid(2, 1, 1);
+    discretise();
+    RUN.control.transport.tracer = 0;
+    auto v = horizontal({10.0, 9.0}, 1e-4f, {}, {1000.0f, 1025.0f});
+    const double L = 1e-4 / 0.25 / 10.0;
+    const double expected = L * (2025.0 * 1.0 - 25.0 * (10.0 + 9.0)) / 2000.0;
+    EXPECT_NEAR(v.vx[0], expected, 1e-12);
+    RUN.control.transport.tracer = 1;
+    v = horizontal({10.0, 9.0}, 1e-4f, {}, {1000.0f, 1025.0f});
+    EXPECT_FLOAT_EQ(v.vx[0], 4e-5f);
+}
+
+TEST_F(ResultsTest, ZeroPorosityOrConductivityGivesNoInfiniteVelocity) {
+    grid(2, 1, 1);
+    discretise();
+    std::vector<float> kf{1e-4f, 0.0f}, ne{0.0f, 0.0f}, ns{0.0f, 0.0f}, z{0.0f, 0.0f}, fault(4, 1.0f);
+    std::vector<double> h{10.0, 9.0};
+    std::vector<float> vx(2), vy(2), cx(2), cy(2), vz(2), cz(2), area{100.0f, 100.0f}, rat{1.0f};
+    int32_t status = 0;
+    SOVVXY(kf, {}, ne, ns, h, z, fault, {}, records_, entries_, vx, vy, cx, cy, status);
+    EXPECT_EQ(vx, (std::vector<float>{0.0f, 0.0f}));
+    SOVVZ(rat, ns, ne, area, records_, entries_, vz, cz, status);
+    EXPECT_EQ(vz, (std::vector<float>{0.0f, 0.0f}));
+}
+
+TEST_F(ResultsTest, VerticalVelocityFromTheFlowsOfTheVerticalCouplings) {
+    grid(1, 1, 3);
+    discretise();
+    // One coupling per vertical neighbour pair: flows 0.5 (1 -> 2) and 1.0
+    // (2 -> 3) m3/s over 100 m2 and n = 0.25.
+    const std::vector<float> rat{0.5f, 1.0f}, ns(3, 0.05f), ne(3, 0.2f), area(3, 100.0f);
+    std::vector<float> vz(3), count(3);
+    int32_t status = 7;
+    SOVVZ(rat, ns, ne, area, records_, entries_, vz, count, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(vz[0], 0.5f / 100.0f / 0.25f);
+    EXPECT_FLOAT_EQ(vz[1], (0.5f + 1.0f) / 100.0f / 2.0f / 0.25f);
+    EXPECT_FLOAT_EQ(vz[2], 1.0f / 100.0f / 0.25f);
+}
+
+TEST_F(ResultsTest, EffectivePorosityOfThreeSubLayers) {
+    // Heads at or below the bottom, in sub-layer 2, and above all three.
+    const std::vector<float> z{0.0f, 0.0f, 0.0f}, h{0.0f, 2.0f, 10.0f};
+    const std::vector<float> p{0.1f, 0.2f, 0.3f, 0.1f, 0.3f, 0.5f, 0.1f, 0.2f, 0.3f};
+    const std::vector<float> d{1.0f, 1.0f, 1.0f, 1.0f, 2.0f, 3.0f, 1.0f, 2.0f, 3.0f};
+    std::vector<float> ne(3);
+    int32_t status = 7;
+    SOVNEFF(h, z, p, d, ne, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(ne[0], 0.1f);
+    EXPECT_FLOAT_EQ(ne[1], (0.1f + 0.3f) / 2.0f);
+    EXPECT_FLOAT_EQ(ne[2], (1.0f * 0.1f + 2.0f * 0.2f + 3.0f * 0.3f) / 6.0f);
+}
+
+TEST_F(ResultsTest, HeadStatisticsSkipDryVolumesAndCountTheSamples) {
+    std::vector<float> low{5.0f, 5.0f, 0}, high{5.0f, 5.0f, 0}, mean{5.0f, 5.0f, 1.0f};
+    std::vector<float> qmean{0.0f, 0.0f, 0.0f};
+    const std::vector<float> head{7.0f, -1e38f}, recharge{1e-8f, 2e-8f}, area{100.0f, 50.0f};
+    SOVHGW(low, high, mean, head, qmean, recharge, area, true, 2);
+    EXPECT_EQ(low, (std::vector<float>{5.0f, 5.0f, 0.0f}));
+    EXPECT_EQ(high, (std::vector<float>{7.0f, 5.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(mean[0], 6.0f);
+    EXPECT_FLOAT_EQ(mean[1], 5.0f);
+    EXPECT_FLOAT_EQ(mean[2], 2.0f);
+    EXPECT_FLOAT_EQ(qmean[0], 1e-6f);  // the first sample is recharge times area
+    EXPECT_FLOAT_EQ(qmean[1], 1e-6f);
+    EXPECT_FLOAT_EQ(qmean[2], 1.0f);
+}
+
+TEST_F(ResultsTest, NetFlowsAddTheNodeAndLeakageFlowsAtTheirVolumes) {
+    fill("sovq", 3, 1.0f);
+    std::vector<float> q(3);
+    int32_t status = 0;
+    SOVQ(q, std::vector<int32_t>{2, 3}, std::vector<int32_t>{1}, std::vector<float>{-0.5f, 0.25f},
+         std::vector<float>{2.0f}, 2, 1, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(reals("sovq"), (std::vector<float>{3.0f, 0.5f, 1.25f}));
+}
+
+// Boundary records of 14 words; word 1 the kind.
+std::vector<int32_t> records(std::initializer_list<int32_t> kinds) {
+    std::vector<int32_t> r;
+    for (int32_t k : kinds) {
+        std::vector<int32_t> rec(14, 0);
+        rec[0] = k;
+        r.insert(r.end(), rec.begin(), rec.end());
+    }
+    return r;
+}
+int32_t bits(float value) {
+    int32_t w = 0;
+    std::memcpy(&w, &value, 4);
+    return w;
+}
+float real(int32_t w) {
+    float value = 0.0f;
+    std::memcpy(&value, &w, 4);
+    return value;
+}
+
+TEST_F(ResultsTest, BoundaryRowsMarkEmptyEntriesAndTakeSpecialHeads) {
+    // Three nodes (kinds 1, 12, 1), one well, one lake.
+    BOUNDARY_COUNTS.ns = 3;
+    BOUNDARY_COUNTS.nw = 1;
+    BOUNDARY_COUNTS.nl = 1;
+    auto rec = records({1, 12, 1, 5, 6});
+    rec[14 + 11] = bits(33.5f);
+    writeIntegers("georbg", rec, 14, 5);
+    writeReals("sovhr", {10.0f, 11.0f, 0.0f, 12.0f, 13.0f});
+    writeReals("sovvr", {0.1f, 0.2f, 0.0f, -0.3f, 0.4f});
+    writeReals("brvhba", {99.0f, 14.0f});
+    writeReals("geoh96", std::vector<float>(10, 0.0f), 5, 2);
+    writeReals("geoq96", std::vector<float>(10, 0.0f), 5, 2);
+    std::vector<float> a(5), b(5), c(1), d(1), e(5), f(5), g(1);
+    int32_t status = 0;
+    SOVRST(a, b, c, d, e, f, g, 5, status);
+    ASSERT_EQ(status, 0) << output();
+    const auto h = reals("geoh96"), q = reals("geoq96");
+    EXPECT_EQ(std::vector<float>(h.begin() + 5, h.end()),
+              (std::vector<float>{10.0f, 33.5f, -1e38f, 12.0f, 14.0f}));
+    EXPECT_EQ(std::vector<float>(q.begin() + 5, q.end()), (std::vector<float>{0.1f, 0.0f, -1e38f, -0.3f, 0.4f}));
+    EXPECT_EQ(std::vector<float>(h.begin(), h.begin() + 5), std::vector<float>(5, 0.0f));  // column 1 stays
+}
+
+TEST_F(ResultsTest, KindTenNodesCountOutflowsAndFillPoreSpaceFromTheirStock) {
+    grid(2, 1, 1);
+    discretise();
+    BOUNDARY_COUNTS.ns = 2;
+    auto rec = records({10, 10});
+    rec[7] = bits(100.0f);        // stock of node 1
+    rec[14 + 6] = bits(-5.0f);    // outflow sum of node 2
+    writeIntegers("georbg", rec, 14, 2);
+    fill("pavne", 2, 0.2f);
+    CURRENT_INTERVAL.row = 1;
+    int32_t status = 0;
+    SOVVKUM(std::vector<int32_t>{1, 2}, std::vector<float>{0.02f, -0.001f}, 3600.0, status);
+    ASSERT_EQ(status, 0) << output();
+    const auto r = ints("georbg");
+    EXPECT_NEAR(real(r[7]), 28.0f, 1e-3f);
+    // An outflow uses up the volume that may still flow out (word 7).
+    EXPECT_NEAR(real(r[14 + 6]), -1.4f, 1e-4f);
+    // 72 m3 fill the pore space of volume 1 (10 x 10 x 10 m): ne drops by
+    // 0.072; row 1 keeps the volume as porosity reduction.
+    EXPECT_NEAR(reals("pavne")[0], 0.2f - 0.072f, 1e-6f);
+    EXPECT_FLOAT_EQ(reals("pavne")[1], 0.2f);
+    EXPECT_NEAR(WATER_BALANCE.porosityReduction, 72.0, 1e-3);
+
+    // An outflow sum within 1e-5 of 0 is kept as 0, and an empty stock stays
+    // empty without touching the porosity.
+    rec = ints("georbg");
+    rec[14 + 6] = bits(-1e-6f);
+    rec[7] = bits(0.0f);
+    MEMWTI(MEMNR("georbg"), rec, status);
+    SOVVKUM(std::vector<int32_t>{1, 2}, std::vector<float>{0.02f, 1e-7f}, 1.0, status);
+    EXPECT_EQ(real(ints("georbg")[14 + 6]), -1e-6f);  // an inflow leaves the outflow sum alone
+    SOVVKUM(std::vector<int32_t>{1, 2}, std::vector<float>{0.02f, -1e-7f}, 1.0, status);
+    EXPECT_EQ(real(ints("georbg")[14 + 6]), 0.0f);
+    EXPECT_NEAR(reals("pavne")[0], 0.2f - 0.072f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+// Short-time compaction around the short-time point: 3 columns of 10 m,
+// the point 10 m left of the first centre, heads risen by 2 m since the
+// start. The first volume (10 m away) settles at -0.45 kf and 0.015 (ne +
+// ns) per 1800 s; the second lies 20 m away and stays; intervals past
+// 1800 s change nothing.
+TEST_F(ResultsTest, ShortTimeCompactionSettlesTheVolumesNearThePoint) {
+    grid(3, 1, 1);
+    discretise();
+    const size_t n = 3;
+    fill("sovha", n, 10.0f);
+    FLOW_STATE.changePosition = {DIVIERDATA.xfv[0] - 10.0, DIVIERDATA.yfv[0]};
+    std::vector<float> scratch(n), sovh(n, 12.0f), kf(n, 1e-4f), ne(n, 0.2f), ns(n, 0.05f), s0(n, 1e-4f),
+        area(n, 100.0f), dz(n, 20.0f), z(n, 0.0f), ground(n, 0.0f), dkf(n, 1.0f), dnw(n, 1.0f);
+    // A volume without pore space loses none (and gets no undefined value).
+    ne[2] = ns[2] = 0.0f;
+    auto compaction = [&](float t1, float t2) {
+        CURRENT_INTERVAL.t1 = t1;
+        CURRENT_INTERVAL.t2 = t2;
+        int32_t status = 7;
+        SOVVERD(scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, records_, entries_, dkf, dnw, status);
+        EXPECT_EQ(status, 0) << output();
+    };
+    compaction(0.0f, 900.0f);
+    EXPECT_FLOAT_EQ(dkf[0], -0.45e-4f);
+    EXPECT_FLOAT_EQ(dnw[0], 0.015f * 0.25f);
+    EXPECT_FLOAT_EQ(dkf[1], 0.0f);
+    // Half of 1800 s: kf 1e-4 - 0.5 x 0.45e-4, ne and ns lose their shares of
+    // 0.5 x 0.00375, the thickness shrinks with the total porosity.
+    EXPECT_FLOAT_EQ(kf[0], 0.775e-4f);
+    EXPECT_FLOAT_EQ(ne[0], 0.2f - 0.0015f);
+    EXPECT_FLOAT_EQ(ns[0], 0.05f - 0.000375f);
+    EXPECT_FLOAT_EQ(dz[0], 20.0f * 0.248125f / 0.25f);
+    EXPECT_FLOAT_EQ(ground[0], dz[0]);
+    EXPECT_FLOAT_EQ(kf[1], 1e-4f);
+    EXPECT_FLOAT_EQ(dz[1], 20.0f);
+    // The reference heads stay those of the first call.
+    EXPECT_EQ(reals("sovhvsp"), std::vector<float>(n, 10.0f));
+
+    // A volume that is marked from outside and has no pore space keeps it.
+    dkf[2] = -1e-5f;
+    compaction(900.0f, 1800.0f);
+    EXPECT_FLOAT_EQ(kf[0], 0.55e-4f);
+    EXPECT_FLOAT_EQ(ne[2], 0.0f);
+    EXPECT_FLOAT_EQ(ns[2], 0.0f);
+    EXPECT_FLOAT_EQ(dz[2], 20.0f);
+
+    const std::vector<float> before = kf;
+    compaction(1800.0f, 2700.0f);
+    EXPECT_EQ(kf, before);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The end of a run: the final water-balance and mass-balance summaries, the
+// run statistics and the final message.
+#include <gtest/gtest.h>
+
+#include "caterror.h"
+#include "console_capture.h"
+#include "geodata.h"
+#include "routine.h"
+#include "store_fixture.h"
+#include "subbld.h"
+#include "subrun.h"
+#include "utilit90.h"
+#include "veldraup.h"
+
+namespace {
+
+class EndOfRun : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        resetGeodata();
+        resetRunSettings();
+        resetDivierData();
+        resetFlowStep();
+        INSTALL.language = 1;
+        RUN.unattended = true;
+        openStore();
+        CATINI("veldra", false);
+        GEOTIME(1, "veldrarun");
+        clearOutput();
+    }
+    void TearDown() override {
+        resetFlowStep();
+        resetGeodata();
+        resetRunSettings();
+        resetDivierData();
+        StoreFixture::TearDown();
+    }
+    std::string end(int32_t status) {
+        VELDRAEND(status);
+        EXPECT_EQ(status, 0);
+        return output();
+    }
+};
+
+TEST_F(EndOfRun, WaterBalanceOfAFlowRunInDays) {
+    RUN.control.transport.tracer = 1;
+    MODEL_TIME.timeUnit = 4;
+    MODEL_TIME.flowUnit = 4;
+    MODEL_TIME.runLength = 10.0 * 86400.0;
+    CURRENT_INTERVAL.t2 = 10.0f * 86400.0f;
+    CURRENT_INTERVAL.row = 3;
+    WATER_BALANCE.startStorage = 1000.0;
+    WATER_BALANCE.endStorage = 900.0;
+    WATER_BALANCE.sourcesSinks = -100.0;
+    WATER_BALANCE.cumulativeRecharge = 864.0;  // over 10 days: 86.4 m3/d
+    WATER_BALANCE.area = 2500.0;
+    const std::string out = end(0);
+    EXPECT_NE(out.find("Information: Storage of aquifer at       10.00 d  : 9.00000E+02 m3"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("change in storage per veldra run     :-1.00000E+02 m3"), std::string::npos);
+    EXPECT_EQ(out.find("volume balance error"), std::string::npos);  // balanced: VELDRA 2
+    EXPECT_NE(out.find("             Groundwater recharge                : 8.64000E+01 m3/d"), std::string::npos);
+    EXPECT_NE(out.find("             Area                                : 2.50000E+03 m2"), std::string::npos);
+    EXPECT_EQ(out.find("Baseflow"), std::string::npos);  // terms of 0 are left out
+    EXPECT_NE(out.find("Spatial dimension:"), std::string::npos);
+    EXPECT_NE(out.find("Successful run of subprocessor VELDRA"), std::string::npos);
+}
+
+TEST_F(EndOfRun, DatedRunsShowTheParameterStorageChangeAndTheError) {
+    RUN.control.transport.tracer = 1;
+    MODEL_TIME.timeUnit = 6;
+    MODEL_REFERENCE_DATE = 86400.0;
+    MODEL_TIME.runLength = 86400.0;
+    CURRENT_INTERVAL.t2 = 86400.0f;
+    WATER_BALANCE.endStorage = 500.0;
+    WATER_BALANCE.releasedStorage = 20.0;
+    WATER_BALANCE.sourcesSinks = 500.0;
+    WATER_BALANCE.cumulativeBaseflow = 86400.0;
+    const std::string out = end(0);
+    EXPECT_NE(out.find("Storage of aquifer at 02.01.1900     : 5.00000E+02 m3"), std::string::npos) << out;
+    EXPECT_NE(out.find("change in storage per timedependend parameters   : 2.00000E+01 m3"), std::string::npos);
+    EXPECT_NE(out.find("volume balance error                 : 2.00000E+01 m3"), std::string::npos);
+    // The labels of a dated summary are two characters longer.
+    EXPECT_NE(out.find("             Baseflow rivers                       : 1.00000E+00 m3/s"), std::string::npos);
+}
+
+TEST_F(EndOfRun, TransportRunsWithoutTracerShowNoWaterBalance) {
+    RUN.control.transport.tracer = 0;
+    WATER_BALANCE.endStorage = 500.0;
+    EXPECT_EQ(end(0).find("Storage of aquifer"), std::string::npos);
+}
+
+TEST_F(EndOfRun, MassBalanceInMolesLeavesTheErrorOut) {
+    RUN.control.calculationKind = 3;
+    MODEL_TIME.timeUnit = 1;
+    MODEL_TIME.densityUnit = 6;
+    CURRENT_INTERVAL.t2 = 100.0f;
+    TRANSPORT_MASS.mass = 2.0;
+    TRANSPORT_MASS.sources = 1.0;
+    const std::string out = end(0);
+    EXPECT_NE(out.find("Mass in aquifer at   100.00 s        : 2.00000E+03 mol"), std::string::npos) << out;
+    EXPECT_EQ(out.find("mass balance error"), std::string::npos);
+}
+
+TEST_F(EndOfRun, AFailedRunEndsWithTheAbnormalEndAndTheTraceback) {
+    const std::string out = end(4);
+    EXPECT_NE(out.find("Warning: Abnormal end of subprocessor VELDRA"), std::string::npos) << out;
+    EXPECT_TRUE(VELDRAFAILED());
+}
+
+}  // namespace

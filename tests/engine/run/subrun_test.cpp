@@ -1,0 +1,166 @@
+// The time loop of the run phase: the transient loop over the rows of the
+// time list, the steady iteration with its balance criterion, and the
+// failures that end the run phase.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../flow/step_fixture.h"
+#include "subrun.h"
+
+namespace {
+
+class TimeLoop : public StepFixture {
+  protected:
+    void SetUp() override {
+        StepFixture::SetUp();
+        RUN.unattended = true;
+        MODEL_TIME.tolerance = 0.005f;
+        INITIAL_OUTPUT = true;
+    }
+    // 20 columns of 10 m in one row between fixed heads of 100 m and 90 m,
+    // starting at 99 m everywhere (more water flows out than in while the
+    // heads fall); the storage coefficient makes the time
+    // scale L^2 S / T of the model 4e6 s.
+    void model(const std::vector<float>& times) {
+        grid(20, 1, 1);
+        cellValue("geokf", 0, 1e-4f);
+        cellValue("geos0", 0, 0.01f);
+        cellValue("geoh", 0, 99.0f);
+        writeReals("contim", times);
+        build({condition(1, 1, 100.0f), condition(1, 20, 90.0f)});
+    }
+    int32_t run() {
+        int32_t status = 0;
+        SUBRUN(nullptr, status);
+        return status;
+    }
+    int32_t flowSteps() { return occurrences(output(), ": GEOFIL "); }
+    // The balance errors shown by the steady iteration, in order.
+    std::vector<float> balanceErrors() {
+        std::vector<float> errors;
+        std::istringstream lines(output());
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t at = line.find("Time-independent balance:  error");
+            if (at != std::string::npos) errors.push_back(std::stof(line.substr(at + 32, 7)));
+        }
+        return errors;
+    }
+};
+
+TEST_F(TimeLoop, TheTransientLoopStepsOverEveryRowAndCarriesTheHeads) {
+    model({0.0f, 86400.0f, 172800.0f, 259200.0f});
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 3);
+    EXPECT_EQ(CURRENT_INTERVAL.row, 3);
+    EXPECT_FLOAT_EQ(CURRENT_INTERVAL.t2, 259200.0f);
+    EXPECT_EQ(reals("sovha"), reals("sovh"));  // the new heads are the old heads of the next step
+    EXPECT_FALSE(INITIAL_OUTPUT);
+}
+
+TEST_F(TimeLoop, ATimeListOfOneRowTakesNoStep) {
+    model({0.0f});
+    EXPECT_EQ(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 0);
+}
+
+TEST_F(TimeLoop, TheSteadyIterationStopsWhenItsBalanceErrorFallsBelowTheCriterion) {
+    model({0.0f, 432000.0f});
+    RUN.control.flowRegime = 1;
+    RUN.control.epsst = 0.1f;
+    ASSERT_EQ(run(), 0) << output();
+    // Every repetition shows its balance error (repeated messages go to
+    // the message file after the first few); the errors fall, and the last
+    // one, of the heads the run ends with, is below the criterion.
+    const std::vector<float> errors = balanceErrors();
+    ASSERT_GE(errors.size(), 2u) << output();
+    for (size_t k = 0; k + 1 < errors.size(); ++k) EXPECT_LT(errors[k + 1], errors[k]) << k;
+    EXPECT_GT(flowSteps(), 2);
+    EXPECT_LT(flowSteps(), RUN.control.iterationLimit);
+    float error = 1.0f;
+    int32_t status = 0;
+    GEOBIL(error, status);
+    EXPECT_LT(error, 0.1f);
+    // The steady heads: linear between the fixed heads.
+    const std::vector<float> h = reals("sovh");
+    for (int32_t i = 1; i <= 20; ++i) {
+        const double exact = 100.0 - 10.0 * (10.0 * (i - 0.5)) / 200.0;
+        EXPECT_NEAR(h[static_cast<size_t>(volumeOf(0, i, 1, 1) - 1)], exact, 0.05) << i;
+    }
+}
+
+TEST_F(TimeLoop, TheDefaultCriterionTakesOneSteadyStep) {
+    model({0.0f, 864000.0f});
+    RUN.control.flowRegime = 1;
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 1);
+    EXPECT_EQ(balanceErrors().size(), 1u);
+}
+
+TEST_F(TimeLoop, AnIterationLimitBelowOneStillTakesTheSteadyStep) {
+    // The flow step's default of 100 holds for the repetitions too; without
+    // it the run would end successfully without any result.
+    model({0.0f, 864000.0f});
+    RUN.control.flowRegime = 1;
+    RUN.control.iterationLimit = 0;
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 1);
+    EXPECT_EQ(RUN.control.iterationLimit, 100);
+}
+
+// Until the wells-and-waters step is built, a model with wells, waters or
+// rivers runs through to the end of the run without flow steps, with the
+// warning that names the step, in either regime.
+TEST_F(TimeLoop, AModelThatNeedsTheWellsAndWatersStepEndsBeforeItsFlowSteps) {
+    for (const int32_t regime : {1, 2}) {
+        SCOPED_TRACE(regime);
+        TearDown();
+        SetUp();
+        model({0.0f, 86400.0f});
+        RUN.control.flowRegime = regime;
+        BOUNDARY_COUNTS.nw = 1;
+        EXPECT_EQ(run(), 0) << output();
+        EXPECT_NE(output().find("Warning: The flow step BRVIER   is not available in this program:"),
+                  std::string::npos)
+            << output();
+        EXPECT_EQ(flowSteps(), 0);
+        EXPECT_EQ(MEMNR("sovqt"), 0);  // the flow-solution arrays of a first step
+    }
+}
+
+TEST_F(TimeLoop, FailuresEndTheRunPhase) {
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        int32_t regime, kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a steady run of a time-dependent model", {0.0f, 1.0f, 2.0f}, 1, 1,
+         "Steady state solution is impossible -"},
+        {"a transport step that this program does not hold", {0.0f, 86400.0f}, 2, 3,
+         "The subprocessor zurizive did not start."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        model(c.times);
+        RUN.control.flowRegime = c.regime;
+        RUN.control.calculationKind = c.kind;
+        EXPECT_GT(run(), 0);
+        EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        EXPECT_EQ(traceback().back(), "subrun");
+    }
+}
+
+TEST_F(TimeLoop, WithoutATimeListTheBuildDidNotFinish) {
+    model({0.0f, 86400.0f});
+    int32_t status = 0;
+    MEMDEL(MEMNR("contim"), status);
+    EXPECT_GT(run(), 0);
+    EXPECT_NE(output().find("The subprocessor geobld   did not start."), std::string::npos) << output();
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The multigrid driver with its solves shared over several processes: the
+// test program runs under mpirun (one, two and four processes), the first
+// process runs the tests, the others serve its solves. The heads must agree
+// with those of the conjugate-gradient driver on one process within the
+// solver's tolerance, for every relaxation, coarsening and solver setting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "amgcl.h"
+#include "flow_system_fixture.h"
+#include "solamgcl.h"
+
+namespace {
+
+class SolamgclShared : public FlowSystemFixture {};
+
+double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    double d = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
+    return d;
+}
+
+}  // namespace
+
+// The processes that mpirun started all take part.
+TEST_F(SolamgclShared, EveryProcessTakesPart) {
+    const char* expected = std::getenv("VELDRA_TEST_PROCESSES");
+    ASSERT_NE(expected, nullptr) << "the test runs under mpirun with VELDRA_TEST_PROCESSES set";
+    // The library starts with the first solver when there is one process.
+    store(gridSystem(4, 3, 2));
+    runAmg(24, 0, 1e-6f);
+    EXPECT_EQ(AMGCL::processCount(), std::atoi(expected));
+}
+
+TEST_F(SolamgclShared, EverySettingGivesTheHeadsOfOneProcess) {
+    // An odd number of volumes, so that the blocks of rows differ in size.
+    const FlowSystem s = gridSystem(13, 9, 5);
+    store(s);
+    const DriverResult cg = runCg(s.n(), s.m(), 1e-10f);
+    ASSERT_EQ(cg.code, kSolverConverged);
+    const char* relaxations[] = {"", "gauss_seidel", "ilu0", "damped_jacobi", "spai0", "chebyshev"};
+    const char* coarsenings[] = {"", "ruge_stuben", "aggregation", "smoothed_aggregation"};
+    const char* solvers[] = {"", "cg", "bicgstab", "bicgstabl"};
+    for (const char* relax : relaxations)
+        for (const char* coarse : coarsenings)
+            for (const char* solver : solvers) {
+                const std::string where = std::string(relax) + "/" + coarse + "/" + solver;
+                AMGCLSOLV::reset();
+                AMGCLSOLV::SET_AMGCL_OPTIONS(relax, coarse, solver, false, "", false, "", false);
+                store(s);
+                const DriverResult r = runAmg(s.n(), s.m(), 5e-10f);
+                EXPECT_EQ(r.status, 0) << where;
+                EXPECT_EQ(r.code, kSolverConverged) << where << "\n" << output();
+                EXPECT_LT(largestDifference(storedHeads(s.n()), cg.x), 1e-6) << where;
+                clearOutput();
+            }
+}
+
+// The report of the hierarchy counts the levels of all processes: the
+// finest level holds every unknown.
+TEST_F(SolamgclShared, ReportCountsEveryUnknown) {
+    const FlowSystem s = gridSystem(13, 9, 5);
+    AMGCLSOLV::reset();
+    AMGCLSOLV::SET_AMGCL_OPTIONS("", "", "", false, "", false, "", true);
+    store(s);
+    const DriverResult r = runAmg(s.n(), s.m(), 5e-10f);
+    EXPECT_EQ(r.code, kSolverConverged);
+    EXPECT_NE(output().find("    0          585"), std::string::npos) << output();
+}
+
+// A run of several solvers one after the other, each released before the
+// next: the processes keep step.
+TEST_F(SolamgclShared, SolvesOneAfterTheOther) {
+    for (int32_t round = 0; round < 3; ++round) {
+        const FlowSystem s = gridSystem(7 + round, 5, 3, 11 + static_cast<uint32_t>(round));
+        store(s);
+        const DriverResult cg = runCg(s.n(), s.m(), 1e-10f);
+        store(s);
+        const DriverResult r = runAmg(s.n(), s.m(), 5e-10f);
+        EXPECT_EQ(r.code, kSolverConverged) << round;
+        EXPECT_LT(largestDifference(storedHeads(s.n()), cg.x), 1e-6) << round;
+    }
+}
+
+int main(int argc, char** argv) {
+    AMGCL::joinParallelRun();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

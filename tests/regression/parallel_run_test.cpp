@@ -1,0 +1,94 @@
+// A whole run under mpirun against the same run on one process: the
+// bundled example project is copied twice, run once as `veldra run` and
+// once as `mpirun -n 2 veldra run`; both end with the same status and write
+// the same files, whose values agree within the solver's tolerance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "compare.h"
+#include "runprogram.h"
+#include "test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void copyProject(const fs::path& to) {
+    fs::create_directories(to);
+    for (const auto& item : fs::directory_iterator(EXAMPLE_PROJECT)) {
+        const std::string name = item.path().filename().string();
+        // The project's own files, not what a run of `make example` left.
+        if (name == "CMakeLists.txt" || name == "make_tables.cpp") continue;
+        fs::copy(item.path(), to / name, fs::copy_options::recursive);
+    }
+}
+
+std::set<std::string> filesBelow(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        if (item.is_regular_file()) files.insert(fs::relative(item.path(), folder).string());
+    return files;
+}
+
+// An array file begins with "BINARY  " packed into two little-endian words,
+// the first character in the highest byte of its word.
+bool isArrayFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::reverse(head.begin(), head.begin() + 4);
+    std::reverse(head.begin() + 4, head.end());
+    return in && head == "BINARY  ";
+}
+
+regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
+    regression::FileCheck check;
+    check.file = file;
+    // Heads that agree within the solver's tolerance; what the run writes
+    // about itself (clock times, dates, the compiler) is left out.
+    check.tolerance = {1e-6, 1e-6};
+    const std::string extension = fs::path(file).extension().string();
+    if (extension == ".dbf" || extension == ".DBF") {
+        check.kind = regression::Kind::Dbase;
+    } else if (isArrayFile(folder / file)) {
+        check.kind = regression::Kind::ArrayFile;
+    } else {
+        check.kind = regression::Kind::Text;
+        check.masks = {"Version [0-9]+\\.[0-9.]+", "Protocol from [0-9.]+", "Return: [0-9:]+", "Time: +[0-9.]+ s",
+                       "[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+$"};
+    }
+    return check;
+}
+
+}  // namespace
+
+TEST(ParallelRun, WritesTheFilesOfARunOnOneProcess) {
+    TestFolder folder("parallel");
+    const fs::path alone = folder.path() / "alone", shared = folder.path() / "shared";
+    copyProject(alone);
+    copyProject(shared);
+    const std::vector<std::string> mpi = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+    std::string error;
+    const int statusAlone = regression::runProgram({VELDRA_PROGRAM, "run"}, alone, folder.path() / "alone.txt", error);
+    ASSERT_NE(statusAlone, -1) << error;
+    const int statusShared =
+        regression::runProgram({MPIEXEC_PROGRAM, "-n", "2", "--oversubscribe", VELDRA_PROGRAM, "run"}, shared,
+                               folder.path() / "shared.txt", error, mpi);
+    EXPECT_EQ(statusShared, statusAlone) << fileContent(folder.path() / "shared.txt");
+
+    const std::set<std::string> files = filesBelow(alone);
+    EXPECT_EQ(filesBelow(shared), files);
+    for (const std::string& file : files) {
+        if (!fs::exists(shared / file)) continue;
+        const regression::Outcome difference =
+            regression::compareFiles(checkOf(alone, file), alone / file, shared / file);
+        EXPECT_FALSE(difference.has_value()) << regression::describe(*difference);
+    }
+}
