@@ -24,8 +24,8 @@
 
 namespace {
 
-using SUBBLDWORK::dimension;
 using OUTPUTWORK::exists;
+using SUBBLDWORK::dimension;
 
 bool english() {
     return INSTALL.language == 1;
@@ -45,8 +45,8 @@ bool sameTime(float a, float b) {
 
 // Number of wells under well-rate optimisation.
 int32_t optimisationWells() {
-    return static_cast<int32_t>(
-        std::count_if(WELL_TARGETS.begin(), WELL_TARGETS.end(), [](const WellTarget& t) { return t.well > 0; }));
+    return static_cast<int32_t>(std::count_if(WELL_TARGETS.begin(), WELL_TARGETS.end(),
+                                              [](const WellTarget& t) { return t.well > 0; }));
 }
 
 // The initial state: the parameter tables, the input arrays of the
@@ -66,8 +66,9 @@ bool initialState(int32_t& status) {
         OUTSAV(true, kSaveOnly, status);
         return status == 0;
     }
-    const std::string_view line = english() ? "No SMASK defined. Initial values are not saved!"
-                                            : "Keine SMASKE definiert. Anfangswerte werden nicht gespeichert!";
+    const std::string_view line = english()
+                                      ? "No SMASK defined. Initial values are not saved!"
+                                      : "Keine SMASKE definiert. Anfangswerte werden nicht gespeichert!";
     CATLIN(line);
     CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
     return true;

@@ -56,9 +56,15 @@ class Driver : public SavedRunFixture {
 
     // The run's values at output time k: heads, velocities and extremes of
     // the volumes, heads and flows of the boundary entries.
-    float head(int32_t v, int32_t k) const { return 20.0f + static_cast<float>(k) + 0.125f * static_cast<float>(v); }
-    float entryHead(int32_t i, int32_t k) const { return 10.0f * static_cast<float>(i) + 0.37f * static_cast<float>(k); }
-    float entryFlow(int32_t i, int32_t k) const { return 1.0e-3f * static_cast<float>(i) - 2.5e-4f * static_cast<float>(k); }
+    float head(int32_t v, int32_t k) const {
+        return 20.0f + static_cast<float>(k) + 0.125f * static_cast<float>(v);
+    }
+    float entryHead(int32_t i, int32_t k) const {
+        return 10.0f * static_cast<float>(i) + 0.37f * static_cast<float>(k);
+    }
+    float entryFlow(int32_t i, int32_t k) const {
+        return 1.0e-3f * static_cast<float>(i) - 2.5e-4f * static_cast<float>(k);
+    }
     void step(int32_t k) {
         const std::vector<float> days = {0.0f, 10.0f, 20.0f, 30.0f};
         interval(k - 1, days[static_cast<size_t>(k - 2)], days[static_cast<size_t>(k - 1)]);
@@ -103,7 +109,8 @@ class Driver : public SavedRunFixture {
         EXPECT_EQ(l.name, "isosave");
         std::vector<std::array<float, 4>> out;
         for (size_t r = 0; r + 3 < l.words.size(); r += 4)
-            out.push_back({SUBRUNWORK::realWord(l.words[r]), SUBRUNWORK::realWord(l.words[r + 1]), SUBRUNWORK::realWord(l.words[r + 2]), SUBRUNWORK::realWord(l.words[r + 3])});
+            out.push_back({SUBRUNWORK::realWord(l.words[r]), SUBRUNWORK::realWord(l.words[r + 1]),
+                           SUBRUNWORK::realWord(l.words[r + 2]), SUBRUNWORK::realWord(l.words[r + 3])});
         return out;
     }
     // The value of the import-flow file's line 1 + j.
@@ -145,8 +152,12 @@ TEST_F(Driver, TransientRunSavesWhatItsMasksSelect) {
         EXPECT_EQ(fs::exists(result_ / ("qi" + label)), selected) << k;
         EXPECT_EQ(OUTPUT_RUN.hydrographCounter, k) << k;
         if (!selected) continue;
-        expectSaved({{"h_" + label, "sovh"}, {"vx" + label, "sovvx"}, {"vz" + label, "sovvz"},
-                     {"hmin", "pavhmin"}, {"hmax", "pavhmax"}, {"hqu", "pavhqu"}});
+        expectSaved({{"h_" + label, "sovh"},
+                     {"vx" + label, "sovvx"},
+                     {"vz" + label, "sovvz"},
+                     {"hmin", "pavhmin"},
+                     {"hmax", "pavhmax"},
+                     {"hqu", "pavhqu"}});
         EXPECT_FALSE(fs::exists(save_ / ("vy" + label)));  // one row
         const auto gauges = records("is" + label);
         // A pair per well element, the lake per layer, the named node 1.
@@ -165,7 +176,8 @@ TEST_F(Driver, TransientRunSavesWhatItsMasksSelect) {
         int32_t status = 0;
         MEMRECRD((save_ / "gangline.hra").string(), heads, 4, k, status);
         ASSERT_EQ(status, 0) << k;
-        for (int32_t i = 1; i <= 4; ++i) EXPECT_EQ(heads[static_cast<size_t>(i - 1)], entryHead(i, k)) << k << i;
+        for (int32_t i = 1; i <= 4; ++i)
+            EXPECT_EQ(heads[static_cast<size_t>(i - 1)], entryHead(i, k)) << k << i;
     }
     EXPECT_TRUE(fs::exists(HYDROTURN::markerFolder()));
     EXPECT_FALSE(fs::exists(marker()));
@@ -262,7 +274,8 @@ TEST_F(Driver, InitialStateWithoutMasks) {
     writeReals(twin, {1.0f});
     ASSERT_EQ(output(true), 0) << console();
     EXPECT_TRUE(saved().empty());
-    EXPECT_NE(console().find("No SMASK defined. Initial values are not saved!"), std::string::npos) << console();
+    EXPECT_NE(console().find("No SMASK defined. Initial values are not saved!"), std::string::npos)
+        << console();
     EXPECT_FALSE(exists("geobin"));
     EXPECT_FALSE(exists(twin));
 }

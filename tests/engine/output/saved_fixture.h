@@ -25,7 +25,8 @@ class SavedRunFixture : public OutputFixture {
         home_ = tempDir();
         save_ = home_ / "save";
         result_ = home_ / "result";
-        writeContent(home_ / "filname", "geosav   " + home_.string() + "/\ngeoout   " + home_.string() + "/\n");
+        writeContent(home_ / "filname",
+                     "geosav   " + home_.string() + "/\ngeoout   " + home_.string() + "/\n");
         resetFilename();
         std::filesystem::create_directories(save_);
         std::filesystem::create_directories(result_);
@@ -67,7 +68,8 @@ class SavedRunFixture : public OutputFixture {
         BOUNDARY_COUNTS.nl = 1;
         names("georbn", {"rnd 1 1 1", "rnd 3 1 1", "brn 2 1 1", "see 3 1 2"}, 12);
         writeInts("bgvnrb", {2, 2});
-        writeInts("bgvinl", {volumeOf(0, 2, 1, 1), volumeOf(0, 2, 1, 2), volumeOf(0, 3, 1, 1), volumeOf(0, 3, 1, 2)});
+        writeInts("bgvinl",
+                  {volumeOf(0, 2, 1, 1), volumeOf(0, 2, 1, 2), volumeOf(0, 3, 1, 1), volumeOf(0, 3, 1, 2)});
         writeInts("ravinr", {volumeOf(0, 1, 1, 1), volumeOf(0, 3, 1, 1)});
         allocateWellGeometry(1);
         WellGeometry& w = WELL_GEOMETRY.records[0];
@@ -87,7 +89,8 @@ class SavedRunFixture : public OutputFixture {
     std::vector<std::string> saved() const { return entriesOf(save_); }
     static std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
