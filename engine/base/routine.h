@@ -15,6 +15,10 @@ struct InstallSettings {
     int32_t platformCode = 2;                 // 2 and below: native byte order
     int32_t language = 1;                     // 1 English, every other value German
     bool umlautConsole = true;                // false: umlauts written as "ae", "oe", ...
+    // Console key mode of the console listings: 0 or 2 cursor-key prompts, 1
+    // letter prompts, 3 cursor keys with Enter on a black-on-white console,
+    // 4 and above function-key prompts, negative no prompt.
+    int32_t keyMode = 2;
     int32_t memoryMB = 8;                     // work-area size, 8 to 16000
     std::string versionLabel = "2023/64Bit";  // 10 characters
     std::string releaseText;                  // 12 characters, shown in banners

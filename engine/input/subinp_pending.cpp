@@ -73,14 +73,3 @@ void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byt
               int32_t& status) {
     READERPENDING("readgwfi", status);
 }
-
-// The hydrograph files come with the result tables; until then a fresh run
-// prepares none and a restart reads none.
-void INPGNGDF(int32_t& status) {
-    status = 0;
-}
-
-void INPGNG96(int32_t& hydrographs, int32_t& status) {
-    hydrographs = 0;
-    status = 0;
-}

@@ -163,8 +163,3 @@ void ISOTHERMSCAN(int32_t& status);
 // work buffers of the largest grid's cell count.
 void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t& status);
 void RESTARTORFRESHSTART(int32_t& status);
-// The hydrograph files of the run, which belong to the result tables: a
-// fresh run prepares new ones, a restart reads the saved ones and tells how
-// many hydrographs it read.
-void INPGNGDF(int32_t& status);
-void INPGNG96(int32_t& hydrographs, int32_t& status);

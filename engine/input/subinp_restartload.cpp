@@ -23,6 +23,7 @@
 #include "fixedtext.h"
 #include "geodata.h"
 #include "geoutil.h"
+#include "inpgang.h"
 #include "memory.h"
 #include "routine.h"
 #include "runsettings.h"

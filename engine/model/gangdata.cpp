@@ -3,9 +3,11 @@
 namespace GANGDATA {
 
 HydrographState STATE;
+SavedSeries HRASAV, QRASAV, PEGSAV, PEQSAV, PEMSAV;
 
 void reset() {
     STATE = HydrographState{};
+    for (SavedSeries* s : {&HRASAV, &QRASAV, &PEGSAV, &PEQSAV, &PEMSAV}) *s = SavedSeries{};
 }
 
 }  // namespace GANGDATA

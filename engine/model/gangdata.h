@@ -3,7 +3,10 @@
 // and its readers share.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace GANGDATA {
 
@@ -16,8 +19,39 @@ struct HydrographState {
     // At least one observation well watches the discharge of a boundary
     // series that is not a surface water: the discharge gauges are written.
     bool wellDischarge = false;
+    // Balance areas plus one, and balance groups of the waters, as the
+    // hydrograph set-up found them in the model or the continuation in the
+    // files it continues.
+    int32_t areasPlusOne = 1;
+    int32_t balanceGroups = 0;
 };
 extern HydrographState STATE;
+
+// The series of a saved run as the readers of the hydrograph files load
+// them, every value a single-precision real, the first index fastest.
+struct SavedSeries {
+    bool allocated = false;
+    int32_t rank = 0;                 // dimensions in use
+    std::array<int32_t, 4> extent{};  // the extent of each dimension in use
+    std::vector<float> values;
+
+    // Element (i, j, k, l), 1-based; indices beyond the rank are ignored.
+    float& at(int32_t i, int32_t j = 1, int32_t k = 1, int32_t l = 1) {
+        std::size_t position = 0, stride = 1;
+        const std::array<int32_t, 4> index{i, j, k, l};
+        for (std::size_t d = 0; d < static_cast<std::size_t>(rank); ++d) {
+            position += static_cast<std::size_t>(index[d] - 1) * stride;
+            stride *= static_cast<std::size_t>(extent[d]);
+        }
+        return values[position];
+    }
+};
+// Heads and discharges per series and output time (series, time).
+extern SavedSeries HRASAV, QRASAV;
+// Observation wells: heads and discharges (well, value, time), values of
+// the components (well, value, component, time); value 1 computed, 2
+// measured.
+extern SavedSeries PEGSAV, PEQSAV, PEMSAV;
 
 // Returns the state to its start (tests, and a run that starts anew).
 void reset();

@@ -4,6 +4,7 @@
 
 #include "gangdata.h"
 #include "messstellen.h"
+#include "stepresults.h"
 #include "utilit90.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -177,4 +178,5 @@ void resetGeodata() {
     MEAN_HEAD = MeanHeadWeight{};
     CHANGE_LIST = ChangeList{};
     OUTPUT_RUN = OutputRunState{};
+    resetStepResults();
 }

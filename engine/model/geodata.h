@@ -682,11 +682,6 @@ struct OutputRunState {
     // output driver raises it at every hydrograph time.
     int32_t hydrographCounter = 1;
     bool saveAll = false;  // every output time is saved
-    // Particles: time levels stored per path-line point (0 when the
-    // particle arrays come from the random walk) and random-walk particles
-    // in use.
-    int32_t pathLevels = 0;
-    int32_t walkParticles = 0;
     std::vector<HeadExtremePeriod> periods;
     // Root mean square of the last import-flow difference table (m3/s) and
     // its largest value over the run.

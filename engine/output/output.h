@@ -33,10 +33,16 @@ void OUTDBR(int32_t result, int32_t rand, int32_t& status);
 // models the date as eight digits year, month, day; label is that number in
 // minimal width, left-adjusted in 10 characters.
 void outputTimeLabel(double t, std::string& label, int32_t& number);
+// The model time of the current output: the start of the interval at the
+// output of the initial state, else its end.
+double currentOutputTime();
 // The name of the folder of an output time's tables: "db" and the first six
 // characters of the label, then a point and characters 7 and 8 when they
 // are not blank (db365, db202301.15).
 std::string timeFolderName(std::string_view label);
+// The same label part after another prefix: the saved files of an output
+// time ("wa" + label part: wa365, wa123456.7, wa202401.15).
+std::string timeFileName(std::string_view prefix, std::string_view label);
 // The file name of grid k's element result table (k = 0 the global grid)
 // for the base name "re00.dbf", "res0.dbf" or "resu.dbf" with the project
 // prefix before it.
@@ -132,43 +138,18 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
              std::span<const int32_t> ravinr, std::span<int32_t> w3, std::span<int32_t> w4,
              std::span<float> records, int32_t capacity, bool initial, int32_t& status);
 
-// The particle positions of path lines or of the random walk at the output
-// time: "wa" + label with "wt" + label (path lines) or "wr" + label
-// (random walk). Nothing without "walpoint". "outwalk" on the traceback.
-void OUTWALK(int32_t& status);
-
-// The element topology table: 14 reals per finite volume (grid position,
-// centre, bottom, widths, thickness, conductivity, isotm class, lowest
-// bottom, ground level). table: 14 NV reals; buffer: NV reals.
-// "outtopo" on the traceback.
-void OUTTOPO(std::span<float> table, std::span<const int32_t> divizu, std::span<float> buffer, int32_t& status);
-
-// The fault factors of the finite volumes that border a fault toward +x or
-// +y ("perturb": element number bits, x factor, y factor), written to path;
-// nothing when no factor differs from 1. "outstoxy" on the traceback.
-void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, std::span<const int32_t> pavindst,
-              std::string_view path, int32_t& status);
-
-
 // ---------------------------------------------------------------------------
-// Listings and hydrograph files that the output driver calls. Their own
-// parts of the result output replace the forms in output_pending.cpp, which
-// do nothing and succeed (no hydrograph files are found) until then.
+// Listings and tables that the output driver calls. Their own parts of the
+// result output replace the forms in output_pending.cpp, which do nothing
+// and succeed until then.
 
 // Console listings of the model parameters (initial state), of the results
 // of the output time, and of the hydrographs.
 void DIPRTB(int32_t& status);
 void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status);
 void DIPRTG(int32_t& status);
-// The waters listing of the output time in the result folder.
-void OUTPRTH(int32_t& status);
 // The parameter tables after the model build.
 void OUTDBP(int32_t& status);
-// found: the hydrograph files of the run ("gangline.hra" in the save
-// folder) exist and their series are loaded into the work area.
-void OUTGNGRD(bool& found, int32_t& status);
-// Releases the hydrograph series that OUTGNGRD loaded.
-void OUTGNGD(int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Turn-taking with the tool box on the hydrograph files. The marker folder
@@ -261,3 +242,36 @@ void OUTGNG(int32_t& status);
 void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& status);
 // Returns the writer to the state of a new process (tests).
 void resetHydrographWriter();
+
+// ---------------------------------------------------------------------------
+// Structure and particles saved for the tool box, and the end-of-run files.
+
+// Saves the fault factors of the model to file as the array "perturb" REAL
+// (count, 3), one row per element that borders a fault towards +x or +y:
+// the element number (its integer bits), the x factor and the y factor,
+// each the last factor other than 1.0 of the element's +x (+y) neighbours,
+// else 1.0. pavsto: the factors per neighbour from pavindst (1-based, one
+// per element) on, +x neighbours first, then +y; divindst: eight words per
+// element, word 2 the +x and word 3 the +y neighbours. No file when no
+// element borders a fault. "outstoxy" on the traceback.
+void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, std::span<const int32_t> pavindst,
+              std::string_view file, int32_t& status);
+
+// Saves the particle positions of the current output time into the folder
+// "save" of the save folder: "wa" + label part the path-line points
+// ("walpoin"; with time marks reached, single precision and, in calendar
+// models, the day of each point as seconds with 1 January 1900 = 86400),
+// then "wt" + label part the time-mark table ("waltimer") or, with no time
+// mark reached, "wr" + label part the random-walk particles ("rwapoin").
+// Nothing without "walpoint" or when the save folder is "dummy". "outwalk"
+// on the traceback.
+void OUTWALK(int32_t& status);
+
+// The end-of-run text files in the result folder: per used time window of
+// the head extremes "hgwmin_" and "hgwmax_" + start label + "_" + end label
+// + ".txt" with a line per water that had a value (OUTHGWX), and
+// "pest_warning.txt" with the observation wells that could not be assigned
+// to a model cell (WRITEUNBOUND). Each file is written beside its target
+// and put in place when complete.
+void OUTHGWX(int32_t& status);
+void WRITEUNBOUND(int32_t& status);

@@ -13,10 +13,12 @@
 #include "gangdata.h"
 #include "geodata.h"
 #include "geoutil.h"
+#include "inpgang.h"
 #include "memory.h"
 #include "messstellen.h"
 #include "output.h"
 #include "output_internal.h"
+#include "output_savedrun.h"
 #include "output_services.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -113,6 +115,9 @@ bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
     const int64_t g = std::max(NBK * (NT + 1), int64_t{n.ns} * (n.ns + n.nf + 2 * NBG + 7));
     const int32_t work1 = static_cast<int32_t>(std::max<int64_t>(14, f));
     const int32_t work2 = static_cast<int32_t>(std::max<int64_t>(int64_t{NBL} * 6 + 6, g));
+    // The folder of the files, made when the project has none yet.
+    SAVEDRUN::Folders folders;
+    if (!SAVEDRUN::folders(folders, status)) return false;
     return OUTPUTWORK::inBlock("outgang", status, [&]() {
         OUTGANG(work1, work2, NGR, p, status);
         return status == 0;

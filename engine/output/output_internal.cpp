@@ -20,6 +20,22 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
     CATMESS(section, number, v, status);
 }
 
+void pathNote(int32_t number, std::string_view path, bool last, int32_t& status) {
+    if (last) return pathMessage("OUTPUT", number, path, status);
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(path), 64);
+    CATMESS("OUTPUT", number, v, status);
+}
+
+void Lines::operator()(const std::string& text) {
+    if (stopped_) return;
+    std::FILE* out = UNITS::handle(unit_);
+    if (out != nullptr && std::fputs(text.c_str(), out) >= 0 && std::fputc('\n', out) != EOF) return;
+    failed_ = true;
+    pathNote(30, path_, last_, status_);
+    stopped_ = status_ > 0;
+}
+
 bool resultFolder(std::string& folder, int32_t& status) {
     if (!SUBBLDWORK::listingFolder("result", folder, status)) return false;
     folder.pop_back();
@@ -60,14 +76,15 @@ int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<cons
     return up && down ? 2 : up ? 1 : down ? -1 : 0;
 }
 
-void mantissaExponent(double value, double& mantissa, int32_t& exponent) {
+void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t decimals) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.1E", value);
-    // The text is d.dE+xx (or -d.dE+xx): the first three characters the
-    // mantissa, the fifth on the exponent.
+    std::snprintf(text, sizeof text, "%.*E", static_cast<int>(decimals), value);
+    // The text is d.dE+xx (or -d.dE+xx): the mantissa before the E, the
+    // exponent after it.
     const std::string written(text);
-    mantissa = std::strtod(written.substr(0, 3).c_str(), nullptr);
-    exponent = written.size() > 4 ? static_cast<int32_t>(std::strtol(written.c_str() + 4, nullptr, 10)) : 0;
+    const size_t e = written.find('E');
+    mantissa = std::strtod(written.substr(0, e).c_str(), nullptr);
+    exponent = e != std::string::npos ? static_cast<int32_t>(std::strtol(written.c_str() + e + 1, nullptr, 10)) : 0;
 }
 
 double concentrationFactor(int32_t unit) {

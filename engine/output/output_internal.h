@@ -22,6 +22,31 @@ enum class PathEnd { Last, First };
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status,
                  PathEnd end = PathEnd::Last);
 
+// Message number of section OUTPUT with a path: its last 64 characters
+// (last) or its first 64.
+void pathNote(int32_t number, std::string_view path, bool last, int32_t& status);
+
+// Writes lines to a text file on a unit; a failed write shows OUTPUT 30
+// with the first (or with lastCharacters the last) 64 characters of the
+// path, and a positive status stops the writing.
+class Lines {
+  public:
+    Lines(int32_t unit, std::string_view path, int32_t& status, bool lastCharacters = false)
+        : unit_(unit), path_(path), status_(status), last_(lastCharacters) {}
+    void operator()(const std::string& text);
+    bool stopped() const { return stopped_; }
+    // Whether some write failed (also when its message left status 0).
+    bool failed() const { return failed_; }
+
+  private:
+    int32_t unit_;
+    std::string_view path_;
+    int32_t& status_;
+    bool last_;
+    bool stopped_ = false;
+    bool failed_ = false;
+};
+
 // The path of the folder "result" of the output folder ("geoout"), without
 // a closing separator.
 bool resultFolder(std::string& folder, int32_t& status);
@@ -39,8 +64,9 @@ int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<cons
                     std::span<const float> divz, std::span<const float> divdz);
 
 // Mantissa and exponent of a value written in scientific notation with one
-// decimal (0.00025: 2.5 and -4; 0: 0.0 and 0; 12: 1.2 and 1).
-void mantissaExponent(double value, double& mantissa, int32_t& exponent);
+// decimal, or the decimals given (0.00025: 2.5 and -4; 0: 0.0 and 0; 12: 1.2
+// and 1; 0.00001234 with three decimals: 1.234 and -5).
+void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t decimals = 1);
 
 // The factor that turns a concentration of the unit code (1 kg/m3, 2 g/l,
 // 3 mg/l, 4 micrograms/l, 5 mmol/l, 6 mol/l) into its output unit.

@@ -1,7 +1,7 @@
-// Listings and hydrograph files of the result output that are built with
-// their own parts. Until then each does nothing and succeeds, and no
-// hydrograph files are found, so that the output driver runs its steps in
-// their order. A part that is built moves its routine out of this file.
+// Listings and tables of the result output that are built with their own
+// parts. Until then each does nothing and succeeds, so that the output
+// driver runs its steps in their order. A part that is built moves its
+// routine out of this file.
 #include "output.h"
 
 void DIPRTB(int32_t& status) {
@@ -16,19 +16,6 @@ void DIPRTG(int32_t& status) {
     status = 0;
 }
 
-void OUTPRTH(int32_t& status) {
-    status = 0;
-}
-
 void OUTDBP(int32_t& status) {
-    status = 0;
-}
-
-void OUTGNGRD(bool& found, int32_t& status) {
-    found = false;
-    status = 0;
-}
-
-void OUTGNGD(int32_t& status) {
     status = 0;
 }

@@ -15,6 +15,7 @@
 #include "output.h"
 #include "output_internal.h"
 #include "output_services.h"
+#include "output_topology.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "utilit90.h"
@@ -55,10 +56,7 @@ std::string timeLabel(float t) {
 }
 
 std::string shortName(std::string_view p, std::string_view l) {
-    const std::string label = FIXEDTEXT::fit(l, 10);
-    std::string name = std::string(p) + label.substr(0, 6);
-    if (label[6] != ' ' || label[7] != ' ') name = name.substr(0, 8) + "." + label.substr(6, 2);
-    return FIXEDTEXT::trimRight(name);
+    return timeFileName(p, l);
 }
 
 std::string longName(std::string_view p, std::string_view l) {

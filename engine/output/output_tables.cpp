@@ -149,6 +149,10 @@ bool boundaryResults(const std::string& folder, int32_t number, int32_t& status)
 
 }  // namespace
 
+double currentOutputTime() {
+    return INITIAL_OUTPUT ? CURRENT_INTERVAL.t1 : CURRENT_INTERVAL.t2;
+}
+
 void outputTimeLabel(double t, std::string& label, int32_t& number) {
     if (MODEL_TIME.timeUnit >= 6) {
         std::string date(10, ' ');
@@ -166,7 +170,15 @@ void outputTimeLabel(double t, std::string& label, int32_t& number) {
 }
 
 std::string timeFolderName(std::string_view label) {
-    return SAVEDRUN::shortName("db", label);
+    return timeFileName("db", label);
+}
+
+std::string timeFileName(std::string_view prefix, std::string_view label) {
+    const std::string padded = FIXEDTEXT::fit(label, 10);
+    std::string name = std::string(prefix) + FIXEDTEXT::trimRight(padded.substr(0, 6));
+    const std::string more = padded.substr(6, 2);
+    if (more != "  ") name += "." + FIXEDTEXT::trimRight(more);
+    return name;
 }
 
 std::string elementTableName(std::string_view prefix, std::string_view base, int32_t k) {
@@ -184,7 +196,7 @@ void OUTDBR(int32_t result, int32_t rand, int32_t& status) {
         CATERR("outdbr");
     };
     // 1. Label, folders.
-    const double t = INITIAL_OUTPUT ? CURRENT_INTERVAL.t1 : CURRENT_INTERVAL.t2;
+    const double t = currentOutputTime();
     std::string label;
     int32_t number = 0;
     outputTimeLabel(t, label, number);

@@ -11,7 +11,9 @@
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
+#include "dbgangwt.h"
 #include "fixedtext.h"
+#include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
 #include "mcpu.h"
@@ -345,6 +347,19 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     if (status > 0) return fail();
     endOfRunExports(status);
     if (status != 0) return fail();
+
+    // The files of the end of a normal run: head extremes of the waters and
+    // the observation wells that could not be assigned, then the hydrograph
+    // tables of the observation points from the series that the
+    // observation error listings loaded.
+    OUTHGWX(status);
+    if (status > 0) return fail();
+    WRITEUNBOUND(status);
+    if (status > 0) return fail();
+    if (GANGDATA::PEGSAV.allocated) {
+        DBGANGWTALL(status);
+        if (status > 0) return fail();
+    }
 }
 
 void VELDRAEND(int32_t& status) {

@@ -1185,10 +1185,11 @@ void joinParallelRun() {
         serveSolves();
         finishLibrary();
     }
-    // Nothing of the program runs here: the process ends at once, without
-    // the exit handlers of a program that never ran (a process whose
-    // library could not start ends with a failure, and mpirun with it).
-    std::_Exit(started ? 0 : 1);
+    // Nothing of the program runs here: the process ends (one whose library
+    // could not start with a failure, and mpirun with it). It ends through
+    // exit, whose handlers give MPI's run time the time to learn that the
+    // process finished properly.
+    std::exit(started ? 0 : 1);
 }
 
 int32_t processCount() {

@@ -385,6 +385,11 @@ void MEMRECRD(std::string_view file, std::span<float> values, int32_t n, int32_t
 void MEMRECW8(std::string_view file, std::span<const double> values, int32_t n, int32_t record,
               int32_t& status);
 void MEMRECR8(std::string_view file, std::span<double> values, int32_t n, int32_t record, int32_t& status);
+// Number of whole logical records of n values of valueBytes bytes (4 or 8)
+// that a record file holds in the layout in which the reads above take them
+// (0 when the file cannot be inquired), so that a reader can check the
+// counts it was given against the file before it reads.
+int64_t MEMRECNUM(std::string_view file, int32_t n, int32_t valueBytes);
 
 // ===========================================================================
 // Catalogue queries and listing, array copy, text form of arrays, text

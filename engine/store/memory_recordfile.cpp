@@ -34,6 +34,18 @@ RecordLayout splitLayout(int32_t n, int32_t valueBytes) {
     return {kSplitBytes, (n + block - 1) / block, block};
 }
 
+// Whether a file of size bytes with records of n values is in the older
+// layout of equal parts (4-byte values only): its length is no multiple of
+// 32768 bytes but a multiple of one equal part. A file of neither length is
+// a file of the split layout cut short, whose whole records the split
+// layout still reads and whose cut record it refuses.
+bool olderLayout(int64_t size, int32_t n, int32_t valueBytes) {
+    const RecordLayout layout = splitLayout(n, valueBytes);
+    if (valueBytes != 4 || layout.parts < 2 || size % kSplitBytes == 0) return false;
+    const int64_t part = static_cast<int64_t>((n + layout.parts - 1) / layout.parts) * 4;
+    return size % part == 0;
+}
+
 // Fill buffer of the initialisers and part buffer of the split layout.
 std::array<std::byte, kSplitBytes> g_fill{};
 std::array<std::byte, kSplitBytes> g_part{};
@@ -110,7 +122,7 @@ bool readLogical(const std::string& path, std::byte* values, int32_t n, int32_t 
         return file.close();
     }
     const int32_t c = layout.parts;
-    if (valueBytes == 4 && GETFILLN(path) % kSplitBytes != 0) {
+    if (olderLayout(GETFILLN(path), n, valueBytes)) {
         const int32_t v = (n + c - 1) / c;
         for (int32_t j = 1; j <= c; ++j) {
             const int64_t start =
@@ -223,7 +235,7 @@ void readRecordForm(std::string_view file, std::span<T> values, int32_t n, int32
 void MEMRECINI(std::string_view file, int32_t fill, int32_t n, int32_t first, int32_t last, int32_t& status) {
     const std::string path = FIXEDTEXT::trimRight(file);
     fillWith(fill);
-    if (n >= 8192 && first != 1 && GETFILLN(path) % kSplitBytes != 0) {
+    if (first != 1 && olderLayout(GETFILLN(path), n, 4)) {
         // A failed conversion has already named its step in the traceback.
         if (!convertOlderFile(path, n, first, status)) return;
     }
@@ -260,4 +272,17 @@ void MEMRECW8(std::string_view file, std::span<const double> values, int32_t n, 
 }
 void MEMRECR8(std::string_view file, std::span<double> values, int32_t n, int32_t record, int32_t& status) {
     readRecordForm(file, values, n, record, "memrecr8", status);
+}
+
+int64_t MEMRECNUM(std::string_view file, int32_t n, int32_t valueBytes) {
+    if (n < 1 || (valueBytes != 4 && valueBytes != 8)) return 0;
+    const int64_t size = GETFILLN(FIXEDTEXT::trimRight(file));
+    const RecordLayout layout = splitLayout(n, valueBytes);
+    int64_t bytes = layout.parts == 1 && layout.bytes < kSplitBytes ? layout.bytes : layout.parts * kSplitBytes;
+    // The older layout of equal parts of 4-byte values.
+    if (olderLayout(size, n, valueBytes)) {
+        const int64_t c = layout.parts;
+        bytes = c * ((n + c - 1) / c) * 4;
+    }
+    return bytes > 0 ? size / bytes : 0;
 }

@@ -3,19 +3,15 @@
 // in a fresh copy without the case file and the reference, a file left in
 // the project from an earlier run does not stand in for one the run does
 // not write, and the exit status counts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "test_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -47,22 +43,10 @@ class RegressTest : public ::testing::Test {
                                          "--work",
                                          (workFolder.empty() ? work() : workFolder).string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         const fs::path log = folder_.path() / "regress.log";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = runProgram(args, log.string());
         output_ = fileContent(log);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
     bool said(const std::string& text) const { return output_.find(text) != std::string::npos; }
 

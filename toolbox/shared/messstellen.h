@@ -42,6 +42,17 @@ struct T_MESSORT {
     int32_t count = 0;  // number of the well's readings there
     int8_t weight = 0;  // the well's weight, kept in one byte
     int8_t flag = 0;    // not set by the readers
+    // What the observation build makes of the record (the engine's
+    // observation points): the point type (1 or more a gauge of a boundary
+    // condition, well or water; 0 an observation well, -1 an inactive one,
+    // -2 a well of the second kind), the reference number (the element of
+    // an observation well, minus the hydrograph series number of a gauge),
+    // the element of a gauge, and the finite volumes the point is assigned
+    // to (the first one first).
+    int32_t type = 0;
+    int32_t reference = 0;
+    int32_t element = 0;
+    std::vector<int32_t> volumes;
 };
 
 // The measurement record of one well: its m stored readings. A member

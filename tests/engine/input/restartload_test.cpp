@@ -165,7 +165,10 @@ TEST_F(RestartLoadTest, SavedStateReplacesTheInitialState) {
     // Kinds without a dump are passed over; the dumps' arrays are gone.
     for (const char* name : {"geohmin", "geohmax", "geoqgqu", "sovh", "pavhqu", "topology"})
         EXPECT_EQ(MEMNR(name), 0) << name;
-    EXPECT_EQ(output().find("Warning"), std::string::npos) << output();
+    // The one warning: the saved run kept no hydrograph files, so that the
+    // restart starts them anew.
+    EXPECT_EQ(occurrences("Warning"), 1u) << output();
+    EXPECT_NE(output().find("save/gangline.inf"), std::string::npos) << output();
 }
 
 TEST_F(RestartLoadTest, DamagedOrForeignDumpsLeaveTheInitialState) {
@@ -289,8 +292,9 @@ TEST_F(RestartLoadTest, ComponentsDensitiesAndStorage) {
         EXPECT_FLOAT_EQ(reals("geors2")[0], 6.0f) << c.what;
         EXPECT_FLOAT_EQ(reals("geods")[0], 1.0f) << c.what;
         EXPECT_EQ(MEMNR("georho") != 0, c.densities) << c.what;
-        // The third storage term was not saved: the restart is incomplete.
-        EXPECT_EQ(occurrences("Restart is incomplete"), 1u) << c.what;
+        // The third storage term was not saved, nor were hydrograph files:
+        // the restart is incomplete.
+        EXPECT_EQ(occurrences("Restart is incomplete"), 2u) << c.what;
         EXPECT_NE(output().find("save/s35"), std::string::npos) << c.what;
         EXPECT_EQ(MEMNR("geors3"), 0) << c.what;
     }

@@ -135,6 +135,7 @@ TEST_F(Driver, TransientRunSavesWhatItsMasksSelect) {
     names("gngimpo", {"rnd 1 1 1"}, 12);
     writeReals("geoleaka", {1.0f});
     writeReals("geopazz", {1.0f});
+    fs::remove_all(save_);  // a project without its save folder gets it
 
     ASSERT_EQ(output(true), 0) << console();
     EXPECT_EQ(saved(), (std::vector<std::string>{"divindst", "fvindex", "h_0", "isosave", "topology"}));
@@ -183,11 +184,13 @@ TEST_F(Driver, TransientRunSavesWhatItsMasksSelect) {
     EXPECT_FALSE(fs::exists(marker()));
 }
 
-// An output whose hydrograph files cannot be written fails with the
-// traceback of the output, and the engine's marker is gone all the same.
+// An output whose hydrograph files cannot be written (a file stands where
+// the save folder belongs) fails with the traceback of the output, and the
+// engine's marker is gone all the same.
 TEST_F(Driver, AFailedOutputLeavesNoMarker) {
     boundaries();
     fs::remove_all(save_);
+    writeContent(save_, "not a folder");
     step(2);
     EXPECT_GT(output(false), 0);
     const std::vector<std::string> names = tracebackNames();

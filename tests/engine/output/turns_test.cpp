@@ -119,7 +119,7 @@ TEST_F(Turns, AMarkerOfAnotherContentDoesNotStopTheWriter) {
 // turn back) holds the writer up to the limit of the wait only: then a
 // warning, and the files are written.
 TEST_F(Turns, AMarkerLeftBehindStopsTheWriterOnlyUpToTheLimit) {
-    HYDROTURN::WAIT.stepMilliseconds = 10;
+    HYDROTURN::WAIT.stepMilliseconds = 1;
     HYDROTURN::WAIT.limitSeconds = 0.4;
     std::filesystem::create_directories(markerFolder());
     ASSERT_TRUE(toolboxMarker(markerFolder(), "talveron"));
@@ -210,7 +210,7 @@ TEST_F(Turns, TheReaderWaitsOnlyUpToTheLimit) {
     {
         GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{10, 0.4}, notice, status));
+        ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{1, 0.4}, notice, status));
         EXPECT_GE(since(start), 0.4);
         EXPECT_EQ(told, (std::vector<std::pair<bool, int32_t>>{{false, 0}, {true, 0}}));
         EXPECT_TRUE(fileExists(folder + "talveron.inf"));
@@ -222,7 +222,7 @@ TEST_F(Turns, TheReaderWaitsOnlyUpToTheLimit) {
     told.clear();
     GANGTURN::Turn stopped(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
     auto refuse = [&](bool, int32_t, int32_t& shown) { shown = 7; };
-    EXPECT_FALSE(stopped.take(folder, GANGTURN::WaitSettings{10, 0.4}, refuse, status));
+    EXPECT_FALSE(stopped.take(folder, GANGTURN::WaitSettings{1, 0.4}, refuse, status));
     EXPECT_EQ(status, 7);
     EXPECT_FALSE(stopped.held());
     EXPECT_FALSE(fileExists(folder + "talveron.inf"));
@@ -230,7 +230,7 @@ TEST_F(Turns, TheReaderWaitsOnlyUpToTheLimit) {
     writeContent(folder + "veldra.inf", "talveron\r\n#eof\r\n");
     GANGTURN::Turn reader(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{10, 0.4}, notice, status));
+    ASSERT_TRUE(reader.take(folder, GANGTURN::WaitSettings{1, 0.4}, notice, status));
     EXPECT_LT(since(start), 0.3);
     EXPECT_TRUE(told.empty());
 }

@@ -2,7 +2,8 @@
 // test program runs under mpirun (one, two and four processes), the first
 // process runs the tests, the others serve its solves. The heads must agree
 // with those of the conjugate-gradient driver on one process within the
-// solver's tolerance, for every relaxation, coarsening and solver setting.
+// solver's tolerance, for every relaxation and coarsening setting and every
+// outer solver.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,28 +37,36 @@ TEST_F(SolamgclShared, EveryProcessTakesPart) {
     EXPECT_EQ(AMGCL::processCount(), std::atoi(expected));
 }
 
-TEST_F(SolamgclShared, EverySettingGivesTheHeadsOfOneProcess) {
+TEST_F(SolamgclShared, EverySmootherAndCoarseningGivesTheHeadsOfOneProcess) {
     // An odd number of volumes, so that the blocks of rows differ in size.
     const FlowSystem s = gridSystem(13, 9, 5);
     store(s);
     const DriverResult cg = runCg(s.n(), s.m(), 1e-10f);
     ASSERT_EQ(cg.code, kSolverConverged);
-    const char* relaxations[] = {"", "gauss_seidel", "ilu0", "damped_jacobi", "spai0", "chebyshev"};
-    const char* coarsenings[] = {"", "ruge_stuben", "aggregation", "smoothed_aggregation"};
-    const char* solvers[] = {"", "cg", "bicgstab", "bicgstabl"};
-    for (const char* relax : relaxations)
-        for (const char* coarse : coarsenings)
-            for (const char* solver : solvers) {
-                const std::string where = std::string(relax) + "/" + coarse + "/" + solver;
-                AMGCLSOLV::reset();
-                AMGCLSOLV::SET_AMGCL_OPTIONS(relax, coarse, solver, false, "", false, "", false);
-                store(s);
-                const DriverResult r = runAmg(s.n(), s.m(), 5e-10f);
-                EXPECT_EQ(r.status, 0) << where;
-                EXPECT_EQ(r.code, kSolverConverged) << where << "\n" << output();
-                EXPECT_LT(largestDifference(storedHeads(s.n()), cg.x), 1e-6) << where;
-                clearOutput();
-            }
+    // Relaxation and coarsening are what the processes share differently
+    // (smoothers on each process's rows, levels over all of them): every
+    // pair of them; the outer solvers once each.
+    struct Setting {
+        const char* relax;
+        const char* coarse;
+        const char* solver;
+    };
+    std::vector<Setting> settings;
+    for (const char* relax : {"", "gauss_seidel", "ilu0", "damped_jacobi", "spai0", "chebyshev"})
+        for (const char* coarse : {"", "ruge_stuben", "aggregation", "smoothed_aggregation"})
+            settings.push_back({relax, coarse, ""});
+    for (const char* solver : {"cg", "bicgstab", "bicgstabl"}) settings.push_back({"", "", solver});
+    for (const auto& [relax, coarse, solver] : settings) {
+        const std::string where = std::string(relax) + "/" + coarse + "/" + solver;
+        AMGCLSOLV::reset();
+        AMGCLSOLV::SET_AMGCL_OPTIONS(relax, coarse, solver, false, "", false, "", false);
+        store(s);
+        const DriverResult r = runAmg(s.n(), s.m(), 5e-10f);
+        EXPECT_EQ(r.status, 0) << where;
+        EXPECT_EQ(r.code, kSolverConverged) << where << "\n" << output();
+        EXPECT_LT(largestDifference(storedHeads(s.n()), cg.x), 1e-6) << where;
+        clearOutput();
+    }
 }
 
 // The report of the hierarchy counts the levels of all processes: the

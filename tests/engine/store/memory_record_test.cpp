@@ -84,6 +84,46 @@ TEST_F(RecordFileTest, PhysicalLayoutsOfEightByteValues) {
     }
 }
 
+// The whole logical records a file holds, in every layout; a file cut in
+// the middle of a record counts only the records before the cut.
+TEST_F(RecordFileTest, CountsTheWholeRecords) {
+    int32_t status = 0;
+    const struct {
+        const char* name;
+        int32_t n, width;
+    } cases[] = {{"small", 100, 4}, {"split", 10000, 4}, {"wide", 5000, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name);
+        for (int32_t r = 1; r <= 3; ++r) {
+            if (c.width == 4) {
+                MEMRECWT(file, sequence(c.n, r), c.n, r, status);
+            } else {
+                MEMRECW8(file, std::vector<double>(static_cast<size_t>(c.n), r), c.n, r, status);
+            }
+        }
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(MEMRECNUM(file, c.n, c.width), 3);
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+        EXPECT_EQ(MEMRECNUM(file, c.n, c.width), 2);
+        // The cut record is refused, not read in another layout.
+        int32_t failed = 0;
+        if (c.width == 4) {
+            std::vector<int32_t> back(static_cast<size_t>(c.n));
+            MEMRECRD(file, back, c.n, 3, failed);
+        } else {
+            std::vector<double> back(static_cast<size_t>(c.n));
+            MEMRECR8(file, back, c.n, 3, failed);
+        }
+        EXPECT_GT(failed, 0);
+    }
+    const std::string older = path("older");
+    writeOlderFile(older, 16385, 2);
+    EXPECT_EQ(MEMRECNUM(older, 16385, 4), 2);
+    EXPECT_EQ(MEMRECNUM(path("absent"), 10, 4), 0);
+    EXPECT_EQ(MEMRECNUM(older, 0, 4), 0);
+}
+
 TEST_F(RecordFileTest, InitialisingFillsRecordsAndKeepsTheRest) {
     const std::string file = path("gangline.dat");
     int32_t status = 9;

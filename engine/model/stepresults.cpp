@@ -1,0 +1,13 @@
+#include "stepresults.h"
+
+WatersStepState WATERS_STEP;
+HeadExtremes HEAD_EXTREMES;
+std::vector<uint8_t> UNASSIGNED_WELLS;
+ParticleCounts PARTICLES;
+
+void resetStepResults() {
+    WATERS_STEP = WatersStepState{};
+    HEAD_EXTREMES = HeadExtremes{};
+    UNASSIGNED_WELLS.clear();
+    PARTICLES = ParticleCounts{};
+}

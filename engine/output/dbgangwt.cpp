@@ -1,0 +1,387 @@
+// Hydrograph result tables of the observation points.
+#include "dbgangwt.h"
+
+#include <shapefil.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "editfields.h"
+#include "fixedtext.h"
+#include "gangdata.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "geoutil_text.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "output_files.h"
+#include "output_internal.h"
+#include "routine.h"
+#include "runsettings.h"
+
+namespace {
+
+constexpr float kWritten = 1.0e37f;      // a value of smaller magnitude is there
+constexpr float kDefined = -5.0e37f;     // a computed concentration above it is there
+constexpr float kMeasuredFloor = -1.0e37f;
+
+// Seconds of a time unit (1 to 5) and of a discharge unit (1 to 6, the last
+// per day as well).
+double timeFactor(int32_t unit) {
+    static constexpr std::array<double, 5> f{1.0, 60.0, 3600.0, 86400.0, 31557600.0};
+    return f[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)];
+}
+double dischargeFactor(int32_t unit) {
+    return unit == 6 ? 86400.0 : timeFactor(unit);
+}
+// The divisor that gives a concentration of the unit code (kg/m3, g/l,
+// mg/l, micrograms/l, mmol/l, mol/l) from kilograms per cubic metre.
+double concentrationDivisor(int32_t unit) {
+    return 1.0 / OUTPUTWORK::concentrationFactor(unit);
+}
+
+// The field list: name, type, width, decimals.
+struct Field {
+    const char* name;
+    DBFFieldType type;
+    int width;
+    int decimals;
+};
+enum Column {
+    kNameExt, kNameInt, kX, kY, kIdx, kIsoth, kMg, kTime, kHb, kQb, kMig1b, kMig1eb, kHm, kQm, kMig1m, kMig1em,
+    kBew, kBq, kFeld1, kFeld2, kFeld3, kFeld4, kText, kCom, kColumns
+};
+std::array<Field, kColumns> fieldList(bool calendar, bool numbered) {
+    std::array<Field, kColumns> f{{
+        {"NAME_EXT", FTString, 16, 0}, {"NAME_INT", FTString, 13, 0}, {"X", FTDouble, 11, 3},
+        {"Y", FTDouble, 11, 3},        {"IDX", FTDouble, 10, 0},      {"ISOTH", FTInteger, 2, 0},
+        {"MG", FTInteger, 2, 0},       {"ZEIT", FTInteger, 11, 0},    {"HB", FTDouble, 6, 2},
+        {"QB", FTDouble, 8, 3},        {"MIG1B", FTDouble, 5, 3},     {"MIG1EB", FTInteger, 3, 0},
+        {"HM", FTDouble, 6, 2},        {"QM", FTDouble, 8, 3},        {"MIG1M", FTDouble, 5, 3},
+        {"MIG1EM", FTInteger, 3, 0},   {"BEW", FTString, 1, 0},       {"BQ", FTString, 1, 0},
+        {"FELD1", FTString, 6, 0},     {"FELD2", FTString, 6, 0},     {"FELD3", FTString, 6, 0},
+        {"FELD4", FTString, 6, 0},     {"TEXT", FTString, 16, 0},     {"COM", FTString, 16, 0},
+    }};
+    if (calendar) f[kTime] = {"DATUM", FTDate, 8, 0};
+    if (numbered) {
+        f[kFeld1] = {"GWLUK", FTDouble, 6, 2};
+        f[kFeld2] = {"GWLOK", FTDouble, 6, 2};
+        f[kFeld3] = {"FIUK", FTDouble, 6, 2};
+        f[kFeld4] = {"FIOK", FTDouble, 6, 2};
+        f[kText] = {"GWSTOCK", FTString, 4, 0};
+    }
+    return f;
+}
+
+// The character of magnifier L in a cell name.
+char magnifierCharacter(int32_t L) {
+    static constexpr std::string_view kCharacters = " 123456789abcdefghijklmnopqrstuv";
+    return L >= 0 && static_cast<size_t>(L) < kCharacters.size() ? kCharacters[static_cast<size_t>(L)] : '*';
+}
+
+// The cell of element e: magnifier, column, row and layer of its packed
+// index, a sub-cell element taking its parent cell; false when e is no
+// element.
+bool cellOf(std::span<const int32_t> divizu, int32_t e, std::array<int32_t, 4>& cell) {
+    if (e < 1 || static_cast<size_t>(e) > divizu.size()) return false;
+    int32_t key = divizu[static_cast<size_t>(e - 1)];
+    INDEXPK(2, key, cell[0], cell[1], cell[2], cell[3]);
+    if (cell[0] > MAGNIFIERS.count) {
+        int32_t top = 0, sub = 0, first = 0, second = 0;
+        INDEXPX(2, key, top, sub, first, second);
+        if (sub >= 1 && static_cast<size_t>(sub) < SUBDIVIDED_CELLS.size()) {
+            int32_t parent = SUBDIVIDED_CELLS[static_cast<size_t>(sub)];
+            INDEXPK(2, parent, cell[0], cell[1], cell[2], cell[3]);
+        }
+    }
+    return true;
+}
+
+// A point's place in a table: whether it belongs to the kind, its internal
+// name and its cell key number.
+struct Place {
+    bool belongs = false;
+    std::string internalName;
+    double idx = 0.0;
+};
+Place placeOf(const MESSSTELLEN::T_MESSORT& point, int32_t kind, std::span<const int32_t> divizu,
+              std::span<const std::string> seriesNames) {
+    Place p;
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const bool narrow = RUN.magnifierMode == MagnifierMode::Narrow;
+    std::array<int32_t, 4> cell{};
+    if (point.type >= 1) {
+        const int32_t s = -point.reference;
+        const int32_t wells = bc.ns + bc.nw;
+        p.belongs = (kind == 1 && s > bc.ns && s <= wells) || (kind == 2 && s > wells) || (kind == 3 && s >= 1 && s <= bc.ns);
+        if (!p.belongs) return p;
+        const std::string n = s >= 1 && static_cast<size_t>(s) <= seriesNames.size()
+                                  ? FIXEDTEXT::fit(seriesNames[static_cast<size_t>(s - 1)], 12)
+                                  : std::string(12, ' ');
+        if (point.element < 1 || !cellOf(divizu, point.element, cell)) {
+            p.internalName = n.substr(0, 3) + "  " + n.substr(4);
+            return p;
+        }
+        p.internalName = n.substr(0, 3) +
+                         (narrow ? std::string(1, magnifierCharacter(cell[0])) : EDIT::I(cell[0], 2)) + n.substr(4);
+    } else {
+        p.belongs = kind == 4 && point.type >= -2;
+        if (!p.belongs) return p;
+        const std::string prefix = point.type == -2 ? "sch" : "mes";
+        cellOf(divizu, point.reference, cell);
+        p.internalName = narrow ? prefix + magnifierCharacter(cell[0]) + EDIT::I(cell[1], 3) + EDIT::I(cell[2], 3) +
+                                      EDIT::I(cell[3], 2)
+                                : prefix + EDIT::I(cell[0], 2) + EDIT::I(cell[1], 3) + EDIT::I(cell[2], 3) +
+                                      EDIT::I(cell[3], 2);
+    }
+    IDXFVPK(1, p.idx, cell[0], cell[1], cell[2], cell[3]);
+    return p;
+}
+
+// The table of one kind, created at its first record in a staging folder
+// and published when complete.
+class Table {
+  public:
+    Table(std::string path, const std::array<Field, kColumns>& fields) : path_(std::move(path)), fields_(fields) {}
+    ~Table() {
+        if (dbf_ != nullptr) DBFClose(dbf_);
+    }
+    bool created() const { return dbf_ != nullptr; }
+    bool create() {
+        if (!staging_.create(path_)) return false;
+        dbf_ = DBFCreate(staging_.path("t.dbf").c_str());
+        if (dbf_ == nullptr) return false;
+        for (const Field& f : fields_)
+            if (DBFAddField(dbf_, f.name, f.type, f.width, f.decimals) < 0) return false;
+        return true;
+    }
+    bool text(int r, Column c, const std::string& v) { return DBFWriteStringAttribute(dbf_, r, c, v.c_str()) != 0; }
+    bool real(int r, Column c, double v) { return DBFWriteDoubleAttribute(dbf_, r, c, v) != 0; }
+    bool integer(int r, Column c, int32_t v) { return DBFWriteIntegerAttribute(dbf_, r, c, v) != 0; }
+    // Closes the table and moves it into place; false when a step fails.
+    bool publish() {
+        DBFClose(dbf_);
+        dbf_ = nullptr;
+        return staging_.publish("t.dbf", path_);
+    }
+
+  private:
+    std::string path_;
+    std::array<Field, kColumns> fields_;
+    OUTPUTFILES::StagingFolder staging_;
+    DBFHandle dbf_ = nullptr;
+};
+
+// The elements of a character array, each of its element length.
+std::vector<std::string> characterArray(int32_t index, int32_t length, int32_t& status) {
+    const auto& e = MEMORYMOD::entry(index);
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= e.elementCount() && status == 0; ++i) {
+        std::string t(static_cast<size_t>(length), ' ');
+        MEMRC1(index, t, i, i, status);
+        out.push_back(FIXEDTEXT::fit(t, static_cast<size_t>(length)));
+    }
+    return out;
+}
+
+}  // namespace
+
+void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, std::span<const float> geotg,
+              int32_t NT, int32_t kind, int32_t& status) {
+    status = 0;
+    auto fail = [&] { CATERR("dbgangwt"); };
+    const int32_t NW = std::max(MESSSTELLEN::nmess, 0);
+    const int32_t NM1 = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+    const bool discharge = GANGDATA::STATE.wellDischarge;
+    const bool calendar = MODEL_TIME.timeUnit >= 6;
+
+    // 1. The text array and the field list.
+    int32_t textIndex = MEMNR("ganglin");
+    const bool numbered = textIndex != 0;
+    if (!numbered) textIndex = MEMNR("ganglinv");
+    if (textIndex == 0) {
+        // Neither text array: the read of the array names it.
+        std::string ignored;
+        MEMRC1(0, ignored, 1, 1, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    const std::array<Field, kColumns> fields = fieldList(calendar, numbered);
+
+    // 2. The table path.
+    std::string folder;
+    if (!OUTPUTWORK::resultFolder(folder, status)) return fail();
+    static constexpr std::array<const char*, 4> kTables{"brun.dbf", "gewa.dbf", "rand.dbf", "mess.dbf"};
+    if (kind < 1 || kind > 4) return;
+    std::string path = folder + INSTALL.pathSeparator + OUTPUTWORK::projectPrefix() + kTables[static_cast<size_t>(kind - 1)];
+    // The result folder of a project that wrote no result yet.
+    ::mkdir(folder.c_str(), 0777);
+    Table table(path, fields);
+
+    std::vector<std::string> seriesNames;
+    if (kind <= 3 && MEMNR("georbn") != 0) {
+        seriesNames = characterArray(MEMNR("georbn"), 12, status);
+        if (status != 0) return fail();
+    }
+    const auto& points = MESSSTELLEN::MESSORT;
+    const int32_t NC = NW > 0 ? static_cast<int32_t>(pegbewer.size()) / NW : 0;
+    const double g = dischargeFactor(MODEL_TIME.flowUnit);
+    const double u = concentrationDivisor(MODEL_TIME.densityUnit);
+    const bool measuredOnly = MODEL_TIME.hydrographExport == 2;
+    auto series = [](GANGDATA::SavedSeries& s, int32_t p, int32_t v, int32_t i, int32_t rank) -> float {
+        if (!s.allocated || s.rank != rank) return -1.0e38f;
+        return rank == 3 ? s.at(p, v, i) : s.at(p, v, 1, i);
+    };
+    // A value that cannot be formatted ends the table; what was written of
+    // it is dropped, and a table of that name from before stays.
+    auto formatFailure = [&] {
+        CatValues v;
+        v.a(path, 64);
+        CATMESS("OUTPUT", 20, v, status);
+        if (status == 0) status = 4;
+        fail();
+    };
+
+    int r = 0;
+    for (int32_t p = 1; p <= NW && points.allocated && static_cast<size_t>(p) <= points.record.size(); ++p) {
+        const MESSSTELLEN::T_MESSORT& point = points.record[static_cast<size_t>(p - 1)];
+        const Place place = placeOf(point, kind, divizu, seriesNames);
+        if (!place.belongs) continue;
+        for (int32_t i = 1; i <= NT && static_cast<size_t>(i) <= geotg.size(); ++i) {
+            const double t = geotg[static_cast<size_t>(i - 1)];
+            const float h = series(GANGDATA::PEGSAV, p, 1, i, 3);
+            const float m = series(GANGDATA::PEGSAV, p, 2, i, 3);
+            const float q = discharge ? series(GANGDATA::PEQSAV, p, 1, i, 3) : -1.0e38f;
+            const float qm = discharge ? series(GANGDATA::PEQSAV, p, 2, i, 3) : -1.0e38f;
+            const double c = NM1 >= 1 ? series(GANGDATA::PEMSAV, p, 1, i, 4) / u : -1.0e38;
+            const double cm = NM1 >= 1 ? series(GANGDATA::PEMSAV, p, 2, i, 4) / u : -1.0e38;
+            // The mark of the measured value.
+            const int32_t level = i - (NT - NC);
+            char mark = ' ';
+            if (point.type == -1) {
+                mark = 'i';
+            } else if (m >= kDefined) {
+                const bool current = level >= 1 && level <= NC;
+                const char w = current ? static_cast<char>(static_cast<int32_t>(
+                                             pegbewer[static_cast<size_t>(p - 1) + static_cast<size_t>(NW) *
+                                                                                     static_cast<size_t>(level - 1)]))
+                                       : ' ';
+                mark = current ? w : (m < -5000.0f ? '?' : ' ');
+            }
+            if (measuredOnly && !(std::fabs(m) < kWritten || (discharge && std::fabs(qm) < kWritten) ||
+                                  (NM1 >= 1 && cm > kMeasuredFloor)))
+                continue;
+            std::string text(40, ' ');
+            MEMRC1(textIndex, text, p, p, status);
+            if (status != 0) return fail();
+            text = FIXEDTEXT::fit(text, 40);
+            if (!table.created() && !table.create()) {
+                CatValues v;
+                v.a(path, 64);
+                CATMESS("OUTPUT", 30, v, status);
+                if (status == 0) status = 4;
+                return fail();
+            }
+            // Fields 1 to 8.
+            bool ok = table.text(r, kNameExt, FIXEDTEXT::fit(point.name, 16)) &&
+                      table.text(r, kNameInt, place.internalName) && table.real(r, kX, point.x) &&
+                      table.real(r, kY, point.y) && table.real(r, kIdx, place.idx) &&
+                      table.integer(r, kIsoth, point.code / 10000) && table.integer(r, kMg, point.code % 100);
+            if (calendar) {
+                std::string date;
+                float time = static_cast<float>(t);
+                GEODAT(date, time, 2);
+                date = FIXEDTEXT::fit(date, 10);
+                ok = ok && table.integer(r, kTime, std::atoi((date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2)).c_str()));
+            } else {
+                const double units = std::round(t / timeFactor(MODEL_TIME.timeUnit));
+                ok = ok && std::fabs(units) < 1.0e9 && table.integer(r, kTime, static_cast<int32_t>(units));
+            }
+            // Fields 9 to 23; a value that is missing leaves its field blank.
+            if (std::fabs(h) < kWritten) ok = ok && table.real(r, kHb, h);
+            if (discharge && std::fabs(q) < kWritten) ok = ok && table.real(r, kQb, q * g);
+            auto concentration = [&](double v, Column mantissa) {
+                double a = 0.0;
+                int32_t e = 0;
+                OUTPUTWORK::mantissaExponent(v, a, e, 3);
+                return table.real(r, mantissa, a) && table.integer(r, static_cast<Column>(mantissa + 1), e);
+            };
+            if (NM1 >= 1 && c > kDefined) ok = ok && concentration(c, kMig1b);
+            if (std::fabs(m) < kWritten) ok = ok && table.real(r, kHm, m > -5000.0f ? m : m + 10000.0f);
+            if (discharge && std::fabs(qm) < kWritten) ok = ok && table.real(r, kQm, qm * g);
+            if (NM1 >= 1 && cm > kMeasuredFloor) ok = ok && concentration(cm, kMig1m);
+            if (mark != ' ') ok = ok && table.text(r, kBew, std::string(1, mark));
+            for (int32_t k = 0; k < 4; ++k) {
+                std::string piece = text.substr(static_cast<size_t>(6 * k), 6);
+                const Column column = static_cast<Column>(kFeld1 + k);
+                if (!numbered) {
+                    ok = ok && table.text(r, column, piece);
+                } else if (!FIXEDTEXT::isBlank(piece)) {
+                    float value = 0.0f;
+                    int32_t flag = 0;
+                    GEOREA(piece, value, flag);
+                    if (flag == 0) ok = ok && table.real(r, column, value);
+                }
+            }
+            ok = ok && table.text(r, kText, text.substr(24, numbered ? 4 : 16));
+            // A value the table does not take ends the table.
+            if (!ok) return formatFailure();
+            ++r;
+        }
+    }
+    if (!table.created()) return;
+    if (!table.publish()) {
+        CatValues v;
+        v.a(path, 64);
+        CATMESS("OUTPUT", 30, v, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    CatValues v;
+    v.a(path, 64);
+    CATMESS("OUTPUT", 50, v, status);
+    if (status != 0) fail();
+}
+
+void DBGANGWTALL(int32_t& status) {
+    status = 0;
+    if (MODEL_TIME.hydrographExport == 0) return;
+    auto fail = [&] { CATERR("veldrarun"); };
+    auto readInts = [&](std::string_view name, std::vector<int32_t>& out) {
+        const int32_t index = MEMNR(name);
+        if (index == 0) return;
+        out.resize(static_cast<size_t>(MEMORYMOD::entry(index).elementCount()));
+        MEMRDI(index, out, status);
+    };
+    auto readReals = [&](std::string_view name, std::vector<float>& out) {
+        const int32_t index = MEMNR(name);
+        if (index == 0) return;
+        out.resize(static_cast<size_t>(MEMORYMOD::entry(index).elementCount()));
+        MEMRDR(index, out, status);
+    };
+    std::vector<int32_t> divizu;
+    std::vector<float> pegbewer, geotg;
+    AREABOPN("dbgangwt", status);
+    if (status != 0) return fail();
+    readInts("divizu", divizu);
+    if (status == 0) readReals("pegbewer", pegbewer);
+    if (status == 0) readReals("geotg", geotg);
+    const int32_t NT = static_cast<int32_t>(geotg.size());
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const std::array<int32_t, 4> counts{bc.nw, bc.nl + bc.nf, bc.ns, MESSSTELLEN::nmess};
+    for (int32_t kind = 1; kind <= 4 && status == 0; ++kind) {
+        if (counts[static_cast<size_t>(kind - 1)] <= 0) continue;
+        DBGANGWT(divizu, pegbewer, geotg, NT, kind, status);
+    }
+    int32_t closed = 0;
+    AREABCLS("dbgangwt", closed);
+    if (status == 0) status = closed;
+    if (status != 0) fail();
+}

@@ -1,0 +1,95 @@
+// The particle positions of an output time, saved for the tool box.
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "output.h"
+#include "output_internal.h"
+#include "routine.h"
+#include "stepresults.h"
+#include "utilit90.h"
+
+void OUTWALK(int32_t& status) {
+    status = 0;
+    auto fail = [&] { CATERR("outwalk"); };
+    // 1., 2. The path-line points and their dimensions.
+    const int32_t points = MEMNR("walpoint");
+    if (points == 0) return;
+    int32_t length = 0, d1 = 0, NP = 0, NM = 0, d4 = 0;
+    MEMDIM(points, length, d1, NP, NM, d4, status);
+    if (status != 0) return fail();
+    const int32_t k = PARTICLES.timeMark;
+    const char separator = INSTALL.pathSeparator;
+    // 3. The save folder; "dummy" saves nothing.
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geosav", folder, sp, blk, status);
+    if (status != 0) return fail();
+    folder = FIXEDTEXT::trimRight(folder);
+    if (folder == "dummy") return;
+    // 4. The folder, the label of the output time and the two files.
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    folder += std::string("save") + separator;
+    const float t = static_cast<float>(TIME_ORIGIN + currentOutputTime());
+    std::string label;
+    int32_t number = 0;
+    outputTimeLabel(t, label, number);
+    const std::string positions = folder + timeFileName("wa", label);
+    const std::string second = folder + timeFileName(k == 0 ? "wr" : "wt", label);
+
+    if (k == 0) {
+        // 5. The points of the first time mark, as they are.
+        MEMOUTB2(points, "walpoin", 1, d1, 1, NP, positions, status);
+        if (status != 0) return fail();
+    } else {
+        // 6. The points of the time marks reached, in single precision.
+        std::vector<double> all(static_cast<size_t>(d1) * static_cast<size_t>(NP) * static_cast<size_t>(NM));
+        MEMRDD(points, all, status);
+        if (status != 0) return fail();
+        const int32_t marks = std::min(k, NM);
+        std::vector<float> reached(static_cast<size_t>(5) * static_cast<size_t>(NP) * static_cast<size_t>(marks), 0.0f);
+        const bool calendar = d1 == 5 && MODEL_TIME.timeUnit == 6;
+        for (int32_t m = 1; m <= marks; ++m)
+            for (int32_t j = 1; j <= NP; ++j) {
+                const size_t from = static_cast<size_t>(d1) * (static_cast<size_t>(j - 1) +
+                                                               static_cast<size_t>(NP) * static_cast<size_t>(m - 1));
+                const size_t to = 5 * (static_cast<size_t>(j - 1) + static_cast<size_t>(NP) * static_cast<size_t>(m - 1));
+                for (size_t v = 0; v < 5 && v < static_cast<size_t>(d1); ++v) reached[to + v] = static_cast<float>(all[from + v]);
+                if (calendar) {
+                    // The day of the point, as seconds with 1 January 1900
+                    // counting 86400.
+                    std::string date(10, ' ');
+                    float time = static_cast<float>(all[from + 4] + 0.5);
+                    GEODAT(date, time, 2);
+                    double seconds = 0.0;
+                    GEODAD(date, seconds, 1);
+                    reached[to + 4] = static_cast<float>(seconds);
+                }
+            }
+        int32_t index = 0;
+        MEMDEF("walpoin", MEMORYMOD::kReal, 4, 5, NP, marks, 0, index, status);
+        if (status == 0) MEMWTR(index, reached, status);
+        if (status == 0) MEMOUTB3(index, "walpoin", 1, 5, 1, NP, 1, marks, positions, status);
+        int32_t deleted = 0;
+        if (index != 0) MEMDEL(MEMNR("walpoin"), deleted);
+        if (status == 0) status = deleted;
+        if (status != 0) return fail();
+    }
+    // 7. The first file's message.
+    OUTPUTWORK::pathMessage("OUTPUT", 50, positions, status);
+    if (status != 0) return fail();
+    // 8. The random-walk particles or the time-mark table.
+    if (k == 0) {
+        MEMOUTB2(MEMNR("rwapoint"), "rwapoin", 1, 10, 1, PARTICLES.randomWalkParticles, second, status);
+    } else {
+        MEMOUTB2(MEMNR("waltim"), "waltimer", 1, k, 1, 2, second, status);
+    }
+    if (status != 0) return fail();
+    // 9. Its message.
+    OUTPUTWORK::pathMessage("OUTPUT", 50, second, status);
+    if (status != 0) fail();
+}
