@@ -144,6 +144,10 @@ struct RunSettings {
     // The user agreed that the saved hydrographs are cut back to the restart
     // time; the reader of the saved hydrographs then does not ask again.
     bool hydrographTruncation = false;
+    // Longest wait for the answer of a coupled model, in seconds, when
+    // nobody at the console can end the wait with Escape (an unattended run,
+    // or input that is not a terminal); the run then ends with its message.
+    float partnerWaitLimit = 3600.0f;
     // The settings of the control data set.
     ControlSettings control;
 };

@@ -19,6 +19,7 @@
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "subrun_balances.h"
 #include "subrun_step.h"
 #include "utilit90.h"
 
@@ -34,14 +35,6 @@ float faultFactor(const ChangeRecord& r, int32_t d) {
 }
 bool anyFault(const ChangeRecord& r) {
     return r.stx != 0.0f || r.sty != 0.0f || r.stz != 0.0f;
-}
-
-// Stored volume of a volume: porosity ne, plan area A, head h, bottom z,
-// thickness m, specific storage s0.
-double storedVolume(float ne, float A, double h, float z, float m, float s0) {
-    if (m < kThin || h <= z) return 0.0;
-    if (h <= z + m) return static_cast<double>(ne) * A * (h - z);
-    return static_cast<double>(ne) * m * A + (h - z - m) * s0 * m * A;
 }
 
 // The further volumes that carry copies of the values of volume M: the
@@ -231,7 +224,7 @@ double RecordPass::stored(int32_t M, int32_t& status) {
     const float A = get("divdf", M, status);
     const double h = get<double>("solh", M, status);
     const float z = get("divz", M, status), m = get("divdz", M, status), s0 = get("pavs0", M, status);
-    return storedVolume(ne, A, h, z, m, s0);
+    return storedVolume(h, z, m, A, ne, s0);
 }
 
 bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {

@@ -164,6 +164,11 @@ struct FlowServices {
                     float& infiltration, float& seepage, int32_t& receiver, int32_t& status) = nullptr;
     // Slices of the unsaturated-zone store "sovwsag" per volume.
     int32_t seepageSlices = 0;
+    // Updates the element-topology records of one head statistic (the
+    // named array of the records; first for the first of the three arrays
+    // of a set). Installed by the topology output once it has set up the
+    // element topology; until then the head extremes keep no topology.
+    void (*topologyExtremes)(std::string_view records, bool first, int32_t& status) = nullptr;
     // Whether a time-limited head condition (kind t) is switched on in a row
     // of the output-time list; without it such conditions are always on.
     bool (*timeLimitedActive)(int32_t condition, int32_t row) = nullptr;
@@ -286,6 +291,13 @@ constexpr int32_t kLakeLevelMoved = 12;
 constexpr int32_t kChangeTooLarge = 16;
 constexpr int32_t kLakeOutOfRange = 18;
 constexpr int32_t kSolverFailed = 20;
+
+// Solves the flow system of the named arrays ("sold", "solad", "solind",
+// "solrs", from the start heads "solx", into "solx") in the block "solucg":
+// by conjugate gradients, or by multigrid for a system of more than 700000
+// nodes when that is allowed and switched on. code: 0 converged, 20 not.
+bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
+                     int32_t& iterations, int32_t& status);
 
 // One non-linear iteration: solver choice and solve, then the level nodes,
 // waters, lake coupling, boundary evaluation and head evaluation.

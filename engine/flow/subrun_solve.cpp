@@ -16,11 +16,12 @@ namespace {
 // Systems of more nodes than this may use multigrid in the final pass.
 constexpr int32_t kMultigridNodes = 700000;
 
-// The linear solve in the block "solucg".
-bool solve(int32_t n, int32_t m, float& tolerance, int32_t& node, int32_t& code, int32_t& iterations,
-           int32_t& status) {
+}  // namespace
+
+bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
+                     int32_t& iterations, int32_t& status) {
     return inBlock("solucg", status, [&]() {
-        const bool multigrid = n > kMultigridNodes && FLOW_STATE.pass == 1 && RUN.control.multigrid;
+        const bool multigrid = multigridAllowed && n > kMultigridNodes && RUN.control.multigrid;
         const int64_t nn = std::max(n, 1), mm = std::max(m, 1);
         auto x = chunk<double>(nn);
         auto ad = chunk<double>(mm);
@@ -43,6 +44,8 @@ bool solve(int32_t n, int32_t m, float& tolerance, int32_t& node, int32_t& code,
         return status == 0;
     });
 }
+
+namespace {
 
 // The boundary evaluation in its block "sovlsr".
 bool boundaryEvaluation(std::span<const int32_t> solind, std::span<const double> solx, const FlowCounts& c,
@@ -125,7 +128,8 @@ void SOVLSG(std::span<const int32_t> solind, std::span<double> solx, std::span<d
     if (iteration == 1) state.watersPhase = 1;
     const int32_t levelNodes = c.nW + c.nL;
     // 2. - 3.
-    if (!solve(c.n, c.m, tolerance, node, code, solverIterations, status)) return fail();
+    if (!solveFlowSystem(c.n, c.m, FLOW_STATE.pass == 1, tolerance, node, code, solverIterations, status))
+        return fail();
     if (code == kSolverFailed) {
         largest = tolerance;
         admissible = 0.0f;

@@ -13,6 +13,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "subbld.h"
+#include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"

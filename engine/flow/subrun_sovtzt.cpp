@@ -14,6 +14,7 @@
 #include "geoutil.h"
 #include "memory.h"
 #include "routine.h"
+#include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
@@ -45,19 +46,8 @@ double unitFactor() {
     return timeStepFactor(MODEL_TIME.timeUnit);
 }
 
-// The coupling exchange of a sub-step with WaSiM, ArcEGMO or SiWaPro.
-void couplingExchange(int32_t& status) {
-    const auto& control = RUN.control;
-    if (control.wasim != 0)
-        flowStepMissing("WASIM", status);
-    else if (RUN.arcegmoSwitch != 0)
-        flowStepMissing("ARCEGMO", status);
-    else if (control.siwapro != 0)
-        flowStepMissing("SIWAPRO", status);
-}
-
 // The terms that stay fixed during the sub-step.
-bool fixedTerms(double t0, double t1, double tc, double dt, int32_t iterations, int32_t nsub,
+bool fixedTerms(double t0, double t1, double tc, double& dt, int32_t iterations, int32_t nsub,
                 CallbackFn callback, int32_t& status) {
     FlowStepState& s = FLOW_STEP;
     const StepCounts c = stepCounts(status);
@@ -73,7 +63,7 @@ bool fixedTerms(double t0, double t1, double tc, double dt, int32_t iterations, 
     runRechargeMethod(tc, dt, status);
     if (status != 0) return false;
     // 4. Exchange with a coupled outside model.
-    couplingExchange(status);
+    couplingExchange(tc, dt, iterations, callback, status);
     if (status != 0) return false;
     // 5. Leakage factors of the lake elements.
     lakeLeakageFactors(status);

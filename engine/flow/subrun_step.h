@@ -218,15 +218,18 @@ std::string_view pendingFlowStep(int32_t& status);
 
 // Balances and gauges at the end of an interval: head and lake-level
 // extremes, the water balance, the balance areas and their exchanges, the
-// lake balances and the observation wells. They are built with the
-// balances; until then each does nothing and succeeds.
+// lake balances and the observation wells (SOVPEG, subrun_balances.h). The
+// lake balances are not built yet: they do nothing and succeed.
 void headExtremes(int32_t& status);
 void SOVBIL(int32_t subLayers, int32_t& status);
 void SOVBIK(int32_t& status);
 void SOVBIB(int32_t& status);
 void SOVBIG(int32_t version, int32_t& status);
 void lakeLevelExtremes(int32_t& status);
-void SOVPEG(int32_t& status);
+// The lake levels of an interval t1 .. t2 (cut to whole millimetres here)
+// into the lake records of every head-extreme period that holds the
+// interval; names (given at the first row) name the lakes of every period.
+void keepLakeLevels(std::span<float> levels, std::span<const std::string> names, float t1, float t2);
 
 // ===========================================================================
 // Step result routines

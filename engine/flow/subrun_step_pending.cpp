@@ -1,7 +1,7 @@
 // Steps of the wells and waters and of the balances that the flow stepping
 // calls and that are not built yet. The wells and waters steps show SOVIER
 // 300 with their name and fail when the model has wells, waters or rivers;
-// the balances and gauges do nothing; pendingFlowStep names the step that a
+// the lake balance does nothing; pendingFlowStep names the step that a
 // model needs first among them, so that the run phase can end before its
 // flow steps. Building a step means moving its definition from here into the
 // file of its topic (and its condition out of pendingFlowStep).
@@ -29,24 +29,6 @@ void BRGVIED(int32_t& status) {
     flowStepMissing("BRGVIED", status);
 }
 
-void headExtremes(int32_t& status) {
-    status = 0;
-}
-void SOVBIL(int32_t, int32_t& status) {
-    status = 0;
-}
-void SOVBIK(int32_t& status) {
-    status = 0;
-}
-void SOVBIB(int32_t& status) {
-    status = 0;
-}
 void SOVBIG(int32_t, int32_t& status) {
-    status = 0;
-}
-void lakeLevelExtremes(int32_t& status) {
-    status = 0;
-}
-void SOVPEG(int32_t& status) {
     status = 0;
 }

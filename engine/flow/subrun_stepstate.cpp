@@ -8,6 +8,7 @@
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
+#include "subrun_balances.h"
 #include "subrun_step.h"
 
 using namespace SUBBLDWORK;
@@ -22,6 +23,7 @@ void resetFlowStep() {
     TRANSPORT_MASS = TransportMassTotals{};
     FLOW_STEP = FlowStepState{};
     PARAMETERS_CHANGED = false;
+    resetBalances();
 }
 
 StepCounts stepCounts(int32_t& status) {

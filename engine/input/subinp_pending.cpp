@@ -53,12 +53,6 @@ void READVERM(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readverm", status);
 }
 
-void GNGIMPO(std::string_view, int32_t, std::vector<float>&, std::vector<int32_t>&, std::vector<float>&,
-             int32_t& count, int32_t& status) {
-    count = 0;
-    READERPENDING("gngimpo", status);
-}
-
 void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,
              int32_t& status) {
     READERPENDING("readgwf", status);

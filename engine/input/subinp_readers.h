@@ -96,6 +96,9 @@ void READRAS(Folder data, Folder shared, int32_t& entry, std::span<char> names, 
 // saved run has no such series.
 void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std::vector<int32_t>& codes,
              std::vector<float>& values, int32_t& count, int32_t& status);
+// Forgets what the import learnt of the other run and the answer to its
+// question (a new run; tests).
+void resetHydrographImport();
 void READRAB(Folder data, Folder shared, int32_t& entry, std::span<std::byte> names, int32_t& status);
 void READGEWA(Folder data, Folder shared, int32_t& entry, std::span<int32_t> area, int32_t& status);
 void READBRUN(Folder data, Folder shared, int32_t& entry, int32_t& status);

@@ -12,6 +12,7 @@ MagnifierGeometry MAGNIFIERS;
 ModelSpool MODEL_SPOOL;
 BuildInputSettings BUILD_INPUT;
 OutputRunState OUTPUT_RUN;
+std::vector<HeadExtremePeriod> HEAD_EXTREME_PERIODS;
 BoundaryCounts BOUNDARY_COUNTS;
 bool INITIAL_OUTPUT = false;
 ModelSection MODEL_SECTION;
@@ -134,6 +135,7 @@ void resetGeodata() {
     MAGNIFIERS = MagnifierGeometry{};
     MODEL_SPOOL = ModelSpool{};
     BUILD_INPUT = BuildInputSettings{};
+    HEAD_EXTREME_PERIODS.clear();
     BOUNDARY_COUNTS = BoundaryCounts{};
     INITIAL_OUTPUT = false;
     MODEL_SECTION = ModelSection{};

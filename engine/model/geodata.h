@@ -104,6 +104,9 @@ struct BuildInputSettings {
     bool parameterCopy = false;
     // The parameter table carries recharge-function identifiers (field igwf).
     bool rechargeIdentifiers = false;
+    // The global parameter table of the old parameter model offers the
+    // change to the new one when the parameter tables are updated.
+    bool offerNewModel = false;
     float dispersivity = 10.0f;  // "#disper": default longitudinal dispersivity (m)
     // Accumulated averaging time of the mean heads; a restart sets it.
     float meanHeadWeight = 0.0f;
@@ -118,6 +121,21 @@ struct BuildInputSettings {
     int32_t highestRechargeFunction = 0;
 };
 extern BuildInputSettings BUILD_INPUT;
+
+// The head-extreme periods of "#hextr" (BUILD_INPUT.headExtremePeriods tells
+// that the table exists): per period its start and end (model seconds) and
+// per residual pit lake the lowest and highest level with the time of each,
+// given start values by the reader and kept by the flow steps.
+struct LakeLevelExtremes {
+    std::string name = "   ";  // 3 characters
+    float lowest = 1e38f, highest = -1e38f;
+    float timeHighest = 0.0f, timeLowest = 0.0f;
+};
+struct HeadExtremePeriod {
+    float start = 0.0f, end = 0.0f;
+    std::vector<LakeLevelExtremes> lakes;
+};
+extern std::vector<HeadExtremePeriod> HEAD_EXTREME_PERIODS;
 
 // ---------------------------------------------------------------------------
 // Change list: the parameter changes of the time-dependent parameter table
@@ -668,21 +686,11 @@ extern MeanHeadWeight MEAN_HEAD;
 
 // ---------------------------------------------------------------------------
 // What the result output reads of the run beside the records above.
-// Head-extreme periods of "#hextr" (when BUILD_INPUT.headExtremePeriods is
-// set): start and end in model seconds and both as calendar labels
-// (yyyymmdd, 10 characters).
-struct HeadExtremePeriod {
-    float start = 0.0f;
-    float end = 0.0f;
-    std::string startLabel = std::string(10, ' ');
-    std::string endLabel = std::string(10, ' ');
-};
 struct OutputRunState {
     // Hydrograph times passed; the run-control build sets it to 1 and the
     // output driver raises it at every hydrograph time.
     int32_t hydrographCounter = 1;
     bool saveAll = false;  // every output time is saved
-    std::vector<HeadExtremePeriod> periods;
     // Root mean square of the last import-flow difference table (m3/s) and
     // its largest value over the run.
     double importRms = 0.0;

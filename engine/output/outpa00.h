@@ -10,14 +10,16 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
-namespace OUTPA00 {
+namespace PARTABLE {
 // The missing value of the grid arrays and the limit above which a source
 // value counts as present.
 constexpr float kMissing = -1.0e38f;
 constexpr float kPresentLimit = -1.0e35f;
-}  // namespace OUTPA00
+}  // namespace PARTABLE
 
 // Turns the per-volume real array source (N values; zeros when no array of
 // that name exists) into the global grid array and one array per magnifier
@@ -62,7 +64,140 @@ struct CrossSectionScratch {
 // grid arrays of heads, recharge, elevations, thicknesses, conductivities
 // and ground levels are gathered first (OUTGRID) and stay in the work area.
 // The table is changed only when every record was written: it is updated in
-// a copy that replaces it at the end. A table that cannot be opened is told
-// on the console and is no error.
+// a copy that replaces it at the end, the previous table kept as ".bak". A
+// table that cannot be opened is told on the console and is no error.
 void OUTPARU(std::string_view table, const CrossSectionScratch& scratch, int32_t& status);
 
+
+// ---------------------------------------------------------------------------
+// Parameter tables written back into the model's data folder. Each is made
+// complete beside the table it replaces and put in its place only after its
+// last record was written and it was closed; the previous table is kept as
+// the table's name followed by ".bak". On any failure the partial table is
+// removed and the previous one stays byte for byte.
+
+namespace PARTABLE {
+// Field texts of the parameter tables. The Fortran edit descriptor Ew.d of
+// value as a mantissa field (0.d..., sign dropped) and an exponent field of
+// three characters (" -3", "-11", " +0").
+void exponentPair(double value, int32_t width, int32_t decimals, std::string& mantissa, std::string& exponent);
+// Fw.d, right-aligned; asterisks when the value does not fit.
+std::string fixed(double value, int32_t width, int32_t decimals);
+// Iw, right-aligned; asterisks when the value does not fit.
+std::string integer(int64_t value, int32_t width);
+// The cell key number level 1e8 + column 1e5 + row 1e2 + layer as a
+// right-aligned text of ten characters.
+std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer);
+// The soil code of a soil class (1 to 99), four characters, blank when the
+// class has none.
+std::string soilCode(int32_t soilClass);
+// The node lines (cell edges) of one direction of a grid level: for the
+// global grid (level 0) from the origin over the cells' widths; for a
+// magnifier from the left edge of its first global cell, factor lines per
+// global cell it covers, then the far edge of its last one. lines receives
+// cells + 1 values.
+// The packed cell indices of the cells the parameter tables mark for
+// subdivision (their LNVF field), sorted.
+std::vector<int32_t> markedCells();
+// Magnifier number k in two digits, a leading blank written as "0".
+std::string twoDigits(int32_t k);
+// The data folder of the model's tables ("geodbs"), without a trailing
+// separator.
+bool dataFolder(std::string& folder, int32_t& status);
+void nodeLines(double origin, std::span<const float> widths, int32_t first, int32_t factor, int32_t cells,
+               int32_t level, std::span<double> lines);
+}  // namespace PARTABLE
+
+// The time-dependent parameter table "pa0z.dbf" of the new parameter model,
+// one record per time-dependent parameter record (the parameter records of
+// CHANGE_LIST, the volume and time row set by the build): date,
+// cell, cell key and the values the record sets; a fault factor or leakage
+// the record leaves open is taken from pavsto (through pavindst and the
+// neighbour counts of divindst) or the leakage copy. parzne and parzns hold
+// one porosity pair per record. With a time unit other than calendar dates
+// a warning is shown and Enter awaited first. "outpa0z" or "outpa00" on the
+// traceback.
+void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<const float> contim,
+             std::span<const int32_t> divindst, std::span<const int32_t> pavindst, std::span<const float> pavsto,
+             std::span<const float> leakage, std::span<const float> parzne, std::span<const float> parzns,
+             int32_t& status);
+
+// The arrays of a per-cell parameter table. Per finite volume unless said
+// otherwise; an empty span of an optional array means that the model has
+// none. The scratch spans are overwritten.
+struct CellTableArrays {
+    std::span<const float> divz, divdz, pavgela, pavkf;
+    std::span<const float> pavsto;   // one value per neighbour of the groups 1 to 3, from pavindst(v) on
+    std::span<const float> leakage;  // the copy of "paraleak"
+    std::span<const float> parane, parans, pavs0, pavha;
+    std::span<const float> pavrh1;            // optional
+    std::span<const int32_t> paviso;          // optional
+    std::span<const int32_t> pavbin;          // optional, three per volume
+    std::span<const int32_t> pavboden;        // optional
+    std::span<const int32_t> isoth;           // optional ISOTH value per volume
+    std::span<const int32_t> divizu, divindst, divindex, pavindst;
+    // Scratch.
+    std::span<float> dx, dy;      // m and n widths
+    std::span<double> x, y;       // the largest column and row count + 1
+    std::span<float> gwn;         // cells of the level; empty: no recharge array
+    std::span<int32_t> gwl;       // cells of the level; empty: no GWL codes
+    std::span<int32_t> names;     // 1000 balance-area names
+    std::span<int32_t> cover;     // one per global cell
+    std::span<int32_t> index;     // (nx + 1)(ny + 1) nz of the level
+};
+
+// Writes the per-cell parameter table of one grid level (0 the global
+// grid, k magnifier k of nx x ny x nz cells): one record per node position
+// (column line, row line, layer), rows outermost, layers innermost, with
+// its coordinates and cell key, and the parameters of the finite volume at
+// the position. The recharge and GWL buffers are filled from the level's
+// "gwn" and "gwl" arrays when they are given. "outpa00" on the traceback.
+// Takes the scratch of the per-cell tables in the open work-area block and
+// locks the model arrays they read (a missing required array is refused
+// with the store's message); leakage receives the copy of "paraleak".
+// False after a failure, with the status set.
+bool takeCellTableArrays(CellTableArrays& arrays, std::vector<float>& leakage, int32_t& status);
+
+void OUTPA00(std::string_view table, const CellTableArrays& arrays, int32_t level, int32_t nx, int32_t ny,
+             int32_t nz, int32_t& status);
+
+// The change to the new parameter model: the per-cell parameter tables
+// "pa00.dbf" and "paNN.dbf" of every magnifier in use and, when the model
+// has time-dependent parameter records, "pa0z.dbf", written into the data
+// folder. A failure of any table, "pa0z.dbf" included, is returned with
+// "outdbpn" on the traceback.
+void OUTDBPN(int32_t& status);
+
+// Scratch of the old-layout table writer, taken by its caller: cell arrays
+// hold one value per cell of the larger of the global grid and the level,
+// and at least one per finite volume.
+struct OldTableScratch {
+    std::span<float> dx, dy;                          // m and n widths
+    std::span<double> x, y;                           // columns + 1 and rows + 1 corners
+    std::span<float> z, m, m2, m3, kf, kf2, kf3, gwn, h, gela;
+    std::span<int32_t> iso, contact, marker;
+    std::span<int32_t> bin;                           // three per cell
+    std::span<int32_t> carried;                       // eight per cell
+    std::span<int32_t> names;                         // 1000 balance-area names
+};
+
+// Writes the parameter table of the old layout of one grid level (0 the
+// global grid with the global layout, k magnifier k with the magnifier
+// layout): one record per cell, rows outermost, layers innermost, with the
+// element parameters gathered onto the level's cells. The first call of a
+// run gathers the grid arrays of every level ("geoh", "geoz", "geom",
+// "geokf", ... and the magnifiers' variants) and builds the magnifier
+// marker grid "&lupe"; "<p>plupe", the columns carried from the input, is
+// deleted once its table is written. "outpar" on the traceback.
+void OUTPAR(std::string_view table, const OldTableScratch& scratch, int32_t level, int32_t columns, int32_t rows,
+            int32_t layers, bool globalLayout, int32_t& status);
+// Returns the writer to its start state (a new run; tests).
+void resetOutpar();
+
+// The parameter table update: finds which parameter tables the model has,
+// asks whether they are to be updated (and, for a model of the old
+// parameter model, first whether to change to the new one) and writes
+// them: old-layout tables (OUTPAR), per-cell tables of the new layout
+// (OUTPA00), the grid table of a vertical section (OUTPARU) or the change
+// to the new model (OUTDBPN). "outdbp" on the traceback.
+void OUTDBP(int32_t& status);

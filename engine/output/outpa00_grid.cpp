@@ -9,8 +9,8 @@
 #include "outpa00.h"
 #include "subbld_work.h"
 
-using OUTPA00::kMissing;
-using OUTPA00::kPresentLimit;
+using PARTABLE::kMissing;
+using PARTABLE::kPresentLimit;
 
 namespace {
 

@@ -80,7 +80,7 @@ class TableCopy {
     bool commit() {
         DBFClose(dbf_);
         dbf_ = nullptr;
-        return staging_.publish(name_, target_);
+        return OUTPUTFILES::publishKeepingPrevious(staging_, name_, target_);
     }
 
   private:

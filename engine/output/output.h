@@ -139,19 +139,6 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
              std::span<float> records, int32_t capacity, bool initial, int32_t& status);
 
 // ---------------------------------------------------------------------------
-// Listings and tables that the output driver calls. Their own parts of the
-// result output replace the forms in output_pending.cpp, which do nothing
-// and succeed until then.
-
-// Console listings of the model parameters (initial state), of the results
-// of the output time, and of the hydrographs.
-void DIPRTB(int32_t& status);
-void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status);
-void DIPRTG(int32_t& status);
-// The parameter tables after the model build.
-void OUTDBP(int32_t& status);
-
-// ---------------------------------------------------------------------------
 // Turn-taking with the tool box on the hydrograph files. The marker folder
 // is the folder "gangline" of the project's home: the engine's working
 // folder cut after "talveron" when it lies in the installation folder, a

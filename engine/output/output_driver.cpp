@@ -8,6 +8,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "diaprint.h"
 #include "edit.h"
 #include "fixedtext.h"
 #include "gangdata.h"
@@ -16,6 +17,7 @@
 #include "inpgang.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "outpa00.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"

@@ -46,4 +46,17 @@ bool StagingFolder::publish(std::string_view name, const std::string& file) {
     return ok && std::rename(staged.c_str(), target.c_str()) == 0;
 }
 
+bool publishKeepingPrevious(StagingFolder& staging, std::string_view name, const std::string& target) {
+    std::error_code ec;
+    const std::string backup = target + ".bak";
+    const bool hadBackup = std::filesystem::exists(backup, ec);
+    if (std::filesystem::exists(target, ec)) {
+        bool sourceFailed = false;
+        if (!SAFEFILE::copyFile(target, backup, -1, false, sourceFailed)) return false;
+    }
+    if (staging.publish(name, target)) return true;
+    if (!hadBackup) std::filesystem::remove(backup, ec);
+    return false;
+}
+
 }  // namespace OUTPUTFILES

@@ -33,4 +33,11 @@ class StagingFolder {
     std::string folder_;
 };
 
+// Moves the staged file of that name over the target as publish does, and
+// keeps the target's previous content as the target's name followed by
+// ".bak" (replacing an older one). The backup is made only once the staged
+// file is complete, so that a failure before leaves the folder as it was;
+// false when the backup or the move fails, the target then as before.
+bool publishKeepingPrevious(StagingFolder& staging, std::string_view name, const std::string& target);
+
 }  // namespace OUTPUTFILES

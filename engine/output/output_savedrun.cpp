@@ -65,15 +65,9 @@ std::string longName(std::string_view p, std::string_view l) {
 }
 
 std::string periodName(std::string_view p, int32_t k) {
-    const HeadExtremePeriod& period = OUTPUT_RUN.periods[static_cast<size_t>(k - 1)];
-    if (MODEL_TIME.timeUnit >= 6)
-        return std::string(p) + FIXEDTEXT::trimRight(period.startLabel) + "_" +
-               FIXEDTEXT::trimRight(period.endLabel);
-    std::string start, end;
-    int32_t number = 0;
-    outputTimeLabel(period.start, start, number);
-    outputTimeLabel(period.end, end, number);
-    return std::string(p) + FIXEDTEXT::trimRight(start) + "_" + FIXEDTEXT::trimRight(end);
+    const HeadExtremePeriod& period = HEAD_EXTREME_PERIODS[static_cast<size_t>(k - 1)];
+    return std::string(p) + FIXEDTEXT::trimRight(timeLabel(period.start)) + "_" +
+           FIXEDTEXT::trimRight(timeLabel(period.end));
 }
 
 char componentCharacter(int32_t k) {
@@ -224,9 +218,10 @@ class SavedArrays {
         if (depth && exists("tohmin") &&
             (!write("tohmin", "tohmin") || !write("tohmax", "tohmax") || !write("tohqu", "tohqu")))
             return false;
-        const int32_t periods = BUILD_INPUT.headExtremePeriods ? static_cast<int32_t>(OUTPUT_RUN.periods.size()) : 0;
+        const int32_t periods =
+            BUILD_INPUT.headExtremePeriods ? static_cast<int32_t>(HEAD_EXTREME_PERIODS.size()) : 0;
         auto holds = [&](int32_t k) {
-            const HeadExtremePeriod& p = OUTPUT_RUN.periods[static_cast<size_t>(k - 1)];
+            const HeadExtremePeriod& p = HEAD_EXTREME_PERIODS[static_cast<size_t>(k - 1)];
             return p.start <= CURRENT_INTERVAL.t1 && p.end >= CURRENT_INTERVAL.t2;
         };
         for (int32_t k = 1; k <= periods; ++k) {

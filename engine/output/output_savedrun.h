@@ -34,9 +34,9 @@ std::string timeLabel(float t);
 // (h_1234567), in calendar time the short form. Trailing blanks removed.
 std::string shortName(std::string_view p, std::string_view l);
 std::string longName(std::string_view p, std::string_view l);
-// The name of head-extreme period k (1-based) with prefix p: p, the start,
-// "_" and the end of the period, as whole time units or as the calendar
-// labels of the period (hmax_0_365, hmax_20210101_20211231).
+// The name of head-extreme period k (1-based) with prefix p: p, the time
+// labels of the period's start and end joined by "_" (hmax_0_365,
+// hmax_20210101_20211231).
 std::string periodName(std::string_view p, int32_t k);
 
 // Character of component k (1 to 15): "1" to "9", "a" to "f".

@@ -34,12 +34,6 @@ void PIDGNEW(CallbackFn, int32_t& status) {
 void PIDDH(std::span<const std::span<std::byte>>, int32_t& status) {
     notStarted("piddh", status);
 }
-void BRUOPT(std::span<const std::span<std::byte>>, int32_t& status) {
-    notStarted("bruopt", status);
-}
-int32_t optimisationWellCount() {
-    return 0;
-}
 void WRTEOBFUNC(int32_t& status) {
     notStarted("sensit", status);
 }

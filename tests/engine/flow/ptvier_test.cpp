@@ -77,6 +77,10 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
     r.ps = 0.05f;
     model({r});
     const auto v = static_cast<size_t>(volumeOf(0, 2, 1, 1) - 1);
+    // The balance of the whole model takes the storage change of the step.
+    int32_t index = 0, defined = 0;
+    MEMDEF("geobil96", MEMORYMOD::kDouble, 8, 6, 1, 2, 0, index, defined);
+    ASSERT_EQ(defined, 0);
     ASSERT_EQ(step(1), 0) << output();
     clearOutput();
     ASSERT_EQ(step(2), 0) << output();
@@ -90,7 +94,14 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
     // head stands at the new bottom.
     EXPECT_NE(output().find("Parameters have been changed at     2   1  1"), std::string::npos) << output();
     EXPECT_NEAR(WATER_BALANCE.releasedStorage, 100.0, 1e-3);
-    EXPECT_NEAR(doubles("sovqzp")[v], -100.0 / 86400.0, 1e-9);
+    // The rate of that change (its volume over the interval) is component
+    // 2 of the model's balance row beside the flows, and taken from
+    // "sovqzp" as it is booked.
+    double flows = 0.0;
+    const std::vector<float> components = reals("sovratq");
+    for (size_t i = 1; i < components.size(); i += 4) flows += components[i];
+    EXPECT_NEAR(doubles("geobil96")[6 + 3] - flows, -100.0 / 86400.0, 1e-9);
+    EXPECT_EQ(doubles("sovqzp")[v], 0.0);
     EXPECT_TRUE(PARAMETERS_CHANGED);
     EXPECT_NE(output().find("     sum    "), std::string::npos);
 }

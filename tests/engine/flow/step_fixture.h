@@ -23,6 +23,16 @@ class StepFixture : public FlowFixture {
     }
 
   protected:
+    // One flow step over [t1, t2] at the row, as the time loop runs it.
+    static int32_t flowStep(float t1, float t2, int32_t row) {
+        CURRENT_INTERVAL.t1 = t1;
+        CURRENT_INTERVAL.t2 = t2;
+        CURRENT_INTERVAL.row = row;
+        FLOW_STEP.boundaryRows = true;
+        int32_t status = 0;
+        GEOFIL(nullptr, status);
+        return status;
+    }
     // A real array of n elements all holding value.
     void fill(const std::string& name, size_t n, float value) { writeReals(name, std::vector<float>(n, value)); }
     // Integer array with its extents.

@@ -32,15 +32,7 @@ class Step : public StepFixture {
     }
 
     // One flow step over [t1, t2] at the row.
-    int32_t step(float t1, float t2, int32_t row) {
-        CURRENT_INTERVAL.t1 = t1;
-        CURRENT_INTERVAL.t2 = t2;
-        CURRENT_INTERVAL.row = row;
-        FLOW_STEP.boundaryRows = true;
-        int32_t status = 0;
-        GEOFIL(nullptr, status);
-        return status;
-    }
+    int32_t step(float t1, float t2, int32_t row) { return flowStep(t1, t2, row); }
 
     // Start and length of every sub-step accepted, from the iteration lines
     // (time unit seconds) that ended with code 0 in the fine pass: the last

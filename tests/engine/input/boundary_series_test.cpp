@@ -297,9 +297,6 @@ TEST_F(BoundarySeriesTest, Messages) {
         {"import line without its import",
          {{.name = "rgt", .is = "10", .jz = "4", .mg = "1", .hz = "r"}},
          "The import of hydrographs is impossible because import"},
-        {"import of a hydrograph",
-         {{.name = "rgt", .is = "10", .jz = "4", .mg = "1", .hz = "i"}},
-         "The import of rgt  10  4 1 is impossible."},
         {"well factor out of range",
          {{.name = "brn", .is = "8", .jz = "6", .time = "0", .hz = "a", .value = "101"}},
          "Time-dependent boundary conditions incorrect."},
@@ -322,6 +319,12 @@ TEST_F(BoundarySeriesTest, Messages) {
         EXPECT_NE(output().find(c.text), std::string::npos) << output();
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
     }
+    // An import without the folder of the other run is refused.
+    TearDown();
+    SetUp();
+    EXPECT_GT(readRabe({{.name = "rgt", .is = "10", .jz = "4", .mg = "1", .hz = "i"}}), 0);
+    EXPECT_NE(output().find("1600 in INPUT"), std::string::npos) << output();
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(Outgrid, GlobalGridHoldsTheValuesOfItsVolumes) {
         for (int32_t j = 1; j <= 2; ++j)
             for (int32_t i = 1; i <= 3; ++i) {
                 float expected = 100.0f * l + 10.0f * j + i;
-                if ((i == 2 && j == 2 && l == 1) || (i == 3 && j == 1 && l == 2)) expected = OUTPA00::kMissing;
+                if ((i == 2 && j == 2 && l == 1) || (i == 3 && j == 1 && l == 2)) expected = PARTABLE::kMissing;
                 EXPECT_EQ(at(g, 3, 2, i, j, l), expected) << i << j << l;
             }
 }
@@ -64,7 +64,7 @@ TEST_F(Outgrid, MagnifierVolumesGiveTheirMeanToTheCellTheyRefine) {
         bool include;
         float expected;
     };
-    const Case cases[] = {{6.0f, true, 3.0f}, {-1.0e38f, true, 2.0f}, {6.0f, false, OUTPA00::kMissing}};
+    const Case cases[] = {{6.0f, true, 3.0f}, {-1.0e38f, true, 2.0f}, {6.0f, false, PARTABLE::kMissing}};
     for (const Case& k : cases) {
         resetGeodata();
         resetDivierData();

@@ -198,9 +198,11 @@ TEST_F(Outparu, TheCopyReplacesTheTableWhereItLies) {
     const auto rows = read("tables/real.dbf");
     ASSERT_EQ(rows.size(), 16u);
     EXPECT_EQ(rows[0].at("HAN"), "31.00");
+    // Beside the table: its previous content as ".bak", nothing else.
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(tempDir() / "tables")) files += !e.path().empty();
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(files, 2u);
+    EXPECT_TRUE(std::filesystem::exists(path("tables/real.dbf.bak")));
 }
 
 // A magnifier over column 1: with the answer yes its volumes' mean fills
@@ -228,6 +230,7 @@ TEST_F(Outparu, MagnifierQuestion) {
 TEST_F(Outparu, TablesTheUpdateRefusesOrAccepts) {
     table("extra.dbf", true);
     ASSERT_EQ(update("extra.dbf"), 0) << output();
+    EXPECT_TRUE(std::filesystem::exists(path("extra.dbf.bak")));
     const auto rows = read("extra.dbf");
     ASSERT_EQ(rows.size(), 17u);
     EXPECT_EQ(rows[16].at("IS"), "99");
@@ -252,7 +255,9 @@ TEST_F(Outparu, TablesTheUpdateRefusesOrAccepts) {
     EXPECT_EQ(bytes(path("length.dbf")), longer);
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(tempDir())) files += !e.path().empty();
-    EXPECT_EQ(files, 3u);  // no copy and no staging folder left
+    // The three tables and the backup of the one updated: no copy and no
+    // staging folder left.
+    EXPECT_EQ(files, 4u);
 
     clearOutput();
     EXPECT_EQ(update("none.dbf"), 0);

@@ -25,8 +25,11 @@ class SavedRunFixture : public OutputFixture {
         home_ = tempDir();
         save_ = home_ / "save";
         result_ = home_ / "result";
-        writeContent(home_ / "filname",
-                     "geosav   " + home_.string() + "/\ngeoout   " + home_.string() + "/\n");
+        // The data folder holds no parameter tables: the initial state
+        // writes none back.
+        std::filesystem::create_directories(home_ / "data");
+        writeContent(home_ / "filname", "geosav   " + home_.string() + "/\ngeoout   " + home_.string() +
+                                            "/\ngeodbs   " + (home_ / "data").string() + "\n");
         resetFilename();
         std::filesystem::create_directories(save_);
         std::filesystem::create_directories(result_);

@@ -1,0 +1,434 @@
+// Pipe hydraulics of horizontal wells: the free-surface depth and the
+// pressurised level of a pipe segment, the pipe solution by passes
+// (HORIBRUN) and the single march with its level search that the flow
+// equations use (SOVHBR, SOVHBV).
+#include "horibrun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "caterror.h"
+
+std::vector<int32_t> WELL_CONTROL_CODES;
+
+namespace HORIBRUNNEN {
+
+namespace {
+
+constexpr double kG = 9.80665;
+constexpr double kTwoG = 19.6133;
+constexpr double kPi = 3.14159265;
+constexpr double kQuarterPi = 0.7853981625;
+constexpr double kNu = 1.31e-6;
+constexpr double kNu251 = 3.2881e-6;  // 2.51 nu
+constexpr double kPi2G = 96.78775737509173;
+// A segment length (or any divisor of a slope) not above 0 counts as 1 mm,
+// so that a zero screen length never gives an infinite slope.
+constexpr double kShortest = 1e-3;
+
+double length(double l) {
+    return l > 0.0 ? l : kShortest;
+}
+
+// Prandtl-Colebrook discharge of a full pipe at the effective slope je.
+double fullPipeAtSlope(double d, double k, double je) {
+    if (!(d > 0.0) || !(je > 0.0)) return 0.0;
+    const double s = std::sqrt(kTwoG * d * je);
+    const double arg = kNu251 / (d * s) + k / (3.71 * d);
+    if (!(arg > 0.0)) return 0.0;
+    return -2.0 * s * std::log10(arg) * kQuarterPi * d * d;
+}
+
+// The same for the level y above the pipe bottom of a pipe of length l and
+// slope j.
+double fullPipe(double y, double d, double l, double k, double j) {
+    double je = (y - d) / length(l) + j;
+    if (je <= 1e-10) je = j;
+    return fullPipeAtSlope(d, k, je);
+}
+
+// Secant steps on Q_P(y) = target from y0, never below d.
+double solveLevel(double target, double y0, double d, double l, double k, double j) {
+    double y = y0;
+    for (int32_t step = 1; step <= 26; ++step) {
+        const double a = 0.99 * y;
+        const double b = 1.01 * y;
+        const double pa = fullPipe(a, d, l, k, j);
+        const double pb = fullPipe(b, d, l, k, j);
+        const double slope = pb - pa;
+        if (slope == 0.0 || !std::isfinite(slope)) break;
+        const double next = std::max(d, a + (target - pa) * (b - a) / slope);
+        if (!std::isfinite(next)) break;
+        const double change = std::fabs(next - y);
+        y = next;
+        if (change <= 1e-5) break;
+    }
+    return y;
+}
+
+// Capacity of segment i at the slope delta / length (the free-surface flow
+// that just fills it).
+float capacity(float r, float k, double slope) {
+    return fullCapacity(2.0f * r, k, static_cast<float>(slope));
+}
+
+}  // namespace
+
+float fullCapacity(float d, float k, float j) {
+    if (!(d > 0.0f) || !(j > 0.0f)) return 0.0f;
+    const double kst = 26.0 / std::pow(std::max(static_cast<double>(k), 1e-12), 1.0 / 6.0);
+    const double dd = d;
+    return static_cast<float>(kst * kPi * (dd / 2) * (dd / 2) * std::pow(dd / 4, 2.0 / 3.0) * std::sqrt(j));
+}
+
+float WAGE(float d, float k, float j, float q, int32_t& flag) {
+    flag = 1;
+    if (q < 1e-5f) return 0.0f;
+    const float qf = fullCapacity(d, k, j);
+    if (q > qf) {
+        flag = 2;
+        return d;
+    }
+    const float ratio = q / qf;
+    if (q <= 0.198f * qf) return d * (3.63636f - 10.7143f * ratio) * ratio;
+    if (q < 0.928f * qf) return d * (ratio + 0.24f) / 1.46f;
+    return 0.8f * d + 2.777778f * d / qf * (q - 0.928f * qf);
+}
+
+float WARO(float d, float l, float k, float j, float q, int32_t& flag) {
+    flag = 2;
+    if (!(d > 0.0f)) return 0.0f;
+    const float qf = fullCapacity(d, k, j);
+    if (qf > 0.0f && q < 1.1f * qf) {
+        const double y = solveLevel(1.1 * qf, d / 0.99, d, l, k, j);
+        return static_cast<float>(d + 10.0 * (static_cast<double>(q) / qf - 1.0) * (y - d));
+    }
+    return static_cast<float>(solveLevel(q, 1.25 * d, d, l, k, j));
+}
+
+float WAST(float d, float l, float k, float j, float q, int32_t& flag) {
+    flag = 1;
+    if (q == 0.0f || q < 1e-5f) return 0.0f;
+    if (q <= fullCapacity(d, k, j)) return WAGE(d, k, j, q, flag);
+    return WARO(d, l, k, j, q, flag);
+}
+
+float WAROHR(float d, float l, float k, float j0, float q) {
+    double e = j0;
+    double a = 0.99 * e;
+    for (int32_t step = 1; step <= 26; ++step) {
+        a = 0.99 * e;
+        const double b = 1.01 * e;
+        const double pa = fullPipeAtSlope(d, k, a);
+        const double slope = fullPipeAtSlope(d, k, b) - pa;
+        if (slope == 0.0 || !std::isfinite(slope)) break;
+        const double u = std::clamp((q - pa) * (b - a) / slope, -0.5 * e, 0.5 * e);
+        if (std::fabs(u) < 1e-10) break;
+        e += u;
+    }
+    return static_cast<float>(l * a);
+}
+
+float QROHR(float k, float d, float h, float l) {
+    if (!(d > 0.0f) || !(h > 0.0f)) return 0.0f;
+    const double ratio = static_cast<double>(l) / d;
+    double lambda = 0.02;
+    double v = std::sqrt(kTwoG * h / (lambda * ratio + 1.0));
+    double re = d * v / kNu;
+    // The friction factor converges within a few steps; the bound only
+    // keeps a degenerate pipe from looping.
+    for (int32_t step = 0; step < 100 && re > 0.0; ++step) {
+        const double arg = 2.51 / (re * std::sqrt(lambda)) + k / (3.71 * d);
+        if (!(arg > 0.0) || arg >= 1.0) break;
+        const double root = -2.0 * std::log10(arg);
+        const double next = 1.0 / (root * root);
+        v = std::sqrt(kTwoG * h / (next * ratio + 1.0));
+        re = d * v / kNu;
+        const bool settled = std::fabs(lambda - next) <= 1e-6;
+        lambda = next;
+        if (settled) break;
+    }
+    return static_cast<float>(kQuarterPi * d * d * v);
+}
+
+float REYNOLDS(float v, float d, float nu) {
+    return nu != 0.0f ? v * d / nu : 0.0f;
+}
+
+float RHY(float d, float& y, float& area) {
+    area = 0.0f;
+    if (!(d > 0.0f)) return 0.0f;
+    const double dd = d;
+    double c = 0.0;
+    const double product = (dd - y) * y;
+    if (product > 0.0) c = 2.0 * std::sqrt(product);
+    if (c <= 0.0) {
+        y = d;
+        c = 0.0;
+    }
+    const double alpha = std::asin(std::min(c / dd, 1.0));
+    const double segment = alpha * dd * dd / 4.0 - std::fabs(dd / 2.0 - y) * c / 2.0;
+    double a = 0.0, p = 0.0;
+    if (y <= d / 2.0f) {
+        a = segment;
+        p = alpha * dd;
+    } else {
+        a = kPi * dd * dd / 4.0 - segment;
+        p = kPi * dd - alpha * dd;
+    }
+    area = static_cast<float>(a);
+    return p > 0.0 ? static_cast<float>(a / p) : 0.0f;
+}
+
+void SOVHBR(int32_t n, std::span<const int32_t> f, std::span<const float> r, std::span<const float> l,
+            std::span<float> c, std::span<const double> h, std::span<const float> z, float k,
+            std::span<float> y, std::span<float> w, std::span<float> e, double hb, double& total,
+            std::span<float> s) {
+    total = 0.0;
+    if (n < 1) return;
+    auto at = [](int32_t i) { return static_cast<size_t>(i - 1); };
+    auto head = [&](int32_t i) { return h[static_cast<size_t>(f[at(i)] - 1)]; };
+    // Slopes.
+    if (n == 1) {
+        s[0] = static_cast<float>(2.0 * r[0] / length(l[0]));
+        if (c[0] * (z[0] - head(1)) > 0.0) {
+            c[0] = 0.0f;
+            y[0] = 0.0f;
+        }
+    } else {
+        for (int32_t i = 1; i <= n; ++i) {
+            double delta = 0.0;
+            if (i == 1) {
+                delta = (static_cast<double>(z[0]) + z[1]) / 2 - z[0];
+            } else if (i == n) {
+                delta = z[at(n)] - (static_cast<double>(z[at(n)]) + z[at(n - 1)]) / 2;
+            } else {
+                delta = (static_cast<double>(z[at(i + 1)]) - z[at(i - 1)]) / 2;
+            }
+            if (delta <= 0.0) delta = 2.0 * r[at(i)] / n;
+            s[at(i)] = static_cast<float>(delta / length(l[at(i)]));
+        }
+    }
+    // March from the far end to the pump.
+    double E = 0.0;
+    for (int32_t i = n; i >= 1; --i) {
+        const double q = std::fabs(E);
+        int32_t flag = 0;
+        const float u = (q == 0.0 || q < 1e-5)
+                            ? 0.0f
+                            : WAST(2.0f * r[at(i)], l[at(i)], k, s[at(i)], static_cast<float>(q), flag);
+        double level = 0.0;
+        if (i == 1) {
+            y[0] = static_cast<float>(std::max<double>(u, hb - z[0]));
+            level = static_cast<double>(z[0]) + y[0];
+        } else {
+            level = static_cast<double>(z[at(i)]) + u;
+            if (head(i) < level) {
+                y[at(i)] = static_cast<float>(head(i) - z[at(i)]);
+                level = head(i);
+            } else {
+                y[at(i)] = u;
+            }
+        }
+        const double ei = c[at(i)] * (level - head(i));
+        E = i == n ? ei : E + ei;
+        bool raised = false;
+        for (int32_t m = i + 1; m <= n; ++m) {
+            const double before = static_cast<double>(z[at(m - 1)]) + y[at(m - 1)];
+            if (before > static_cast<double>(z[at(m)]) + y[at(m)]) {
+                y[at(m)] = static_cast<float>(before - z[at(m)]);
+                raised = true;
+            }
+        }
+        if (raised) {
+            E = 0.0;
+            for (int32_t m = i; m <= n; ++m)
+                E += c[at(m)] * (static_cast<double>(z[at(m)]) + y[at(m)] - head(m));
+        }
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+        w[at(i)] = z[at(i)] + y[at(i)];
+        e[at(i)] = static_cast<float>(c[at(i)] * (static_cast<double>(w[at(i)]) - head(i)));
+    }
+    total = E;
+}
+
+void SOVHBV(int32_t n, std::span<const int32_t> f, std::span<const float> r, std::span<const float> l,
+            std::span<float> c, std::span<const double> h, std::span<const float> z, float k,
+            std::span<float> y, std::span<float> w, std::span<float> e, double& level, double& target,
+            std::span<float> s, float lowest, int32_t& status) {
+    status = 0;
+    auto discharge = [&](double x) {
+        double total = 0.0;
+        SOVHBR(n, f, r, l, c, h, z, k, y, w, e, x, total, s);
+        return total;
+    };
+    auto forbidden = [&]() {
+        CatValues none;
+        CATMESS("BRVIER", 100, none, status);
+        if (status == 0) status = 4;
+        CATERR("sovhbv");
+    };
+    const double goal = target;
+    const double xmin = lowest;
+    double x = level;
+    double q = discharge(x);
+    const bool atLowest = std::fabs(x - xmin) < 1e-5 && q > goal - 1e-6;
+    if (!atLowest) {
+        double lo = x, hi = x;
+        bool bracketed = true;
+        int32_t steps = 0;
+        if (q >= goal) {
+            while (q > goal) {
+                if (++steps > 65536) return forbidden();
+                hi = x;
+                x = std::max(xmin, x - 0.02);
+                q = discharge(x);
+                if (x <= xmin) {
+                    bracketed = false;
+                    break;
+                }
+            }
+            lo = x;
+        } else {
+            while (q < goal) {
+                if (++steps > 65536) return forbidden();
+                lo = x;
+                x += 0.02;
+                q = discharge(x);
+            }
+            hi = x;
+        }
+        if (bracketed && lo != hi) {
+            double previous = x;
+            for (int32_t mids = 1;; ++mids) {
+                if (mids > 32767) return forbidden();
+                const double mid = (lo + hi) / 2;
+                q = discharge(mid);
+                if (q < goal) {
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+                x = mid;
+                if (std::fabs(q - goal) < 5e-8 || std::fabs(mid - previous) < 1e-8) break;
+                previous = mid;
+            }
+        }
+    }
+    double total = 0.0;
+    SOVHBR(n, f, r, l, c, h, z, k, y, w, e, x, total, s);
+    level = x;
+    target = total;
+}
+
+}  // namespace HORIBRUNNEN
+
+void HORIBRUN(int32_t n, std::span<const int32_t> f, std::span<float> c, std::span<const float> r,
+              std::span<const float> z, std::span<const float> l, float k, std::span<const float> h,
+              std::span<float> hm, std::span<float> q, float hb, float& qtot) {
+    using namespace HORIBRUNNEN;
+    qtot = 0.0f;
+    if (n < 1) return;
+    const size_t nodes = static_cast<size_t>(n) + 1;
+    auto at = [](int32_t i) { return static_cast<size_t>(i - 1); };
+    auto head = [&](int32_t i) { return static_cast<double>(h[static_cast<size_t>(f[at(i)] - 1)]); };
+    // Node elevations.
+    std::vector<double> b(nodes), y(nodes), H(nodes), Hp(nodes), S(nodes, 0.0);
+    b[0] = z[0];
+    b[nodes - 1] = z[at(n)];
+    for (int32_t j = 1; j <= n - 1; ++j)
+        b[static_cast<size_t>(j)] = (static_cast<double>(z[at(j)]) + z[at(j + 1)]) / 2;
+    // Slope of segment i: its node rise over its length, the rise 2 r / n
+    // when the pipe is level there.
+    auto slope = [&](int32_t i) {
+        double delta = b[static_cast<size_t>(i)] - b[static_cast<size_t>(i - 1)];
+        if (delta == 0.0) delta = 2.0 * r[at(i)] / n;
+        return std::fabs(delta) / length(l[at(i)]);
+    };
+    for (int32_t i = 1; i <= n; ++i) S[static_cast<size_t>(i)] = capacity(r[at(i)], k, slope(i));
+    for (int32_t j = 0; j < n; ++j) y[static_cast<size_t>(j)] = 2.0 * r[at(j + 1)];
+    y[nodes - 1] = 0.0;
+    // Pump end: the depth of the discharge through segment 1 when the level
+    // lies at or below the pipe, else the level above it.
+    auto pumpDepth = [&]() { return std::pow(2.0 * r[0] * S[1] * S[1] / kG, 0.25); };
+    if (hb <= b[0]) {
+        y[0] = pumpDepth();
+    } else {
+        std::fill(y.begin(), y.end(), static_cast<double>(hb) - b[0]);
+    }
+    for (size_t j = 0; j < nodes; ++j) H[j] = b[j] + y[j];
+    H[nodes - 1] = H[nodes - 2];
+    y[nodes - 1] = H[nodes - 1] - b[nodes - 1];
+    for (size_t j = 1; j < nodes; ++j) {
+        if (H[j - 1] > H[j]) {
+            H[j] = H[j - 1];
+            y[j] = H[j] - b[j];
+        }
+    }
+    Hp = H;
+    const double eps = r[0] / 2000.0;
+    if (eps < r[0]) {
+        for (int32_t pass = 1;; ++pass) {
+            // Discharge through each segment, summed from the far end.
+            double sum = 0.0;
+            for (int32_t m = n; m >= 1; --m) {
+                const size_t mm = static_cast<size_t>(m);
+                sum += c[at(m)] * (std::max<double>(head(m), z[at(m)]) - (H[mm - 1] + H[mm]) / 2);
+                S[mm] = sum;
+            }
+            y[0] = hb <= b[0] ? pumpDepth() : static_cast<double>(hb) - b[0];
+            double change = 0.0;
+            for (int32_t j = 1; j <= n - 1; ++j) {
+                const int32_t i = j + 1;
+                const double Q = S[static_cast<size_t>(i)];
+                const float d = 2.0f * r[at(i)];
+                double depth = 0.0;
+                if (Q == 0.0) {
+                    depth = std::max(0.0, head(i) - z[at(i)]);
+                } else {
+                    int32_t flag = 0;
+                    depth = WAGE(d, k, static_cast<float>(slope(i)), static_cast<float>(Q), flag);
+                    if (flag == 2) {
+                        const double level =
+                            WARO(d, l[at(i)], k, static_cast<float>(slope(i)), static_cast<float>(Q), flag);
+                        const double before = S[static_cast<size_t>(i - 1)];
+                        const double d4 = static_cast<double>(d) * d * d * d;
+                        depth = level + (before * before - Q * Q) * 8.0 / (kPi2G * d4);
+                    }
+                }
+                if (head(i) > z[at(i)] && head(i) < z[at(i)] + depth) depth = head(i) - z[at(i)];
+                change = std::max(change, std::fabs(depth - y[static_cast<size_t>(j)]));
+                y[static_cast<size_t>(j)] = depth;
+            }
+            y[nodes - 1] = 0.0;
+            for (size_t j = 0; j < nodes; ++j) H[j] = b[j] + y[j];
+            if (pass >= 31) change = 1e-10;
+            const bool done = !(change > eps) || pass >= 31;
+            for (size_t j = 1; j < nodes; ++j) {
+                if (H[j - 1] > H[j]) {
+                    H[j] = H[j - 1];
+                    if (done) y[j] = y[j - 1] + b[j - 1] - b[j];
+                }
+            }
+            for (size_t j = 0; j < nodes; ++j) {
+                H[j] = (H[j] + Hp[j]) / 2;
+                Hp[j] = H[j];
+            }
+            if (done) break;
+        }
+    }
+    // Levels and exchanges of the segments.
+    double total = 0.0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const size_t ii = static_cast<size_t>(i);
+        const double level = (H[ii - 1] + H[ii]) / 2;
+        hm[at(i)] = static_cast<float>(level);
+        if (level < static_cast<double>(z[at(i)]) + 0.001 && z[at(i)] > head(i)) c[at(i)] = 0.0f;
+        const double exchange = (level - std::max<double>(head(i), z[at(i)])) * c[at(i)];
+        q[at(i)] = static_cast<float>(exchange);
+        total += exchange;
+    }
+    qtot = static_cast<float>(total);
+}

@@ -1,0 +1,103 @@
+// Pipe hydraulics of horizontal (HDD) wells: a long screened pipe that
+// crosses several finite volumes. Water enters each pipe segment from the
+// aquifer through the segment's conductance and flows inside the pipe to the
+// pump end, with a free surface or, where the pipe runs full, under
+// pressure.
+//
+// Units: lengths m, discharges m3/s, conductances m2/s. Segment 1 lies at
+// the pump end. Nodes 0 .. n lie between the segments (node 0 at the pump,
+// node n at the far end); a node's elevation is the pipe elevation at the
+// segment ends (b0 = z1, bn = zn) or the mean of its two segments' (bj =
+// (zj + zj+1) / 2). Exchanges are positive from the pipe into the aquifer:
+// a pumping well draws negative exchanges. Head arrays are indexed by the
+// finite volume (1-based) through the segments' volume numbers.
+//
+// Every quotient is guarded: a pipe without slope, a radius of 0 or an
+// empty pipe never gives an infinite or undefined depth, level or
+// discharge.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace HORIBRUNNEN {
+
+// Full-pipe capacity (Manning-Strickler) of a pipe of diameter d, roughness
+// k and slope j: 26 / k^(1/6) pi (d/2)^2 (d/4)^(2/3) sqrt(j).
+float fullCapacity(float d, float k, float j);
+
+// Water depth of a partly filled pipe carrying q at slope j; flag 1 with a
+// free surface, 2 when the pipe runs full (depth d).
+float WAGE(float d, float k, float j, float q, int32_t& flag);
+// Level above the pipe bottom under pressure (at least d) for q; flag 2.
+float WARO(float d, float l, float k, float j, float q, int32_t& flag);
+// WAGE while the pipe is not full, WARO beyond.
+float WAST(float d, float l, float k, float j, float q, int32_t& flag);
+// Friction head loss l J of a full pipe of length l carrying q (j0: start
+// slope of the search).
+float WAROHR(float d, float l, float k, float j0, float q);
+// Discharge of a full pipe of length l under the head h.
+float QROHR(float k, float d, float h, float l);
+// Reynolds number v d / nu.
+float REYNOLDS(float v, float d, float nu);
+// Hydraulic radius of a circular pipe of diameter d filled to depth y;
+// area receives the wetted area. A depth at or outside (0, d) is a full
+// pipe (y becomes d).
+float RHY(float d, float& y, float& area);
+
+// Single march along the pipe of one well, from its far end to the pump,
+// for the pump-end level hb. f: volume of each segment; r radii; l segment
+// lengths; c conductances (a single segment above its aquifer head is dry:
+// its conductance becomes 0); h heads of all volumes; z pipe elevations; k
+// roughness. Out: depth y, level w and exchange e of each segment, the
+// slope s of each segment and the total exchange total.
+void SOVHBR(int32_t n, std::span<const int32_t> f, std::span<const float> r, std::span<const float> l,
+            std::span<float> c, std::span<const double> h, std::span<const float> z, float k,
+            std::span<float> y, std::span<float> w, std::span<float> e, double hb, double& total,
+            std::span<float> s);
+
+// The pump-end level at which SOVHBR delivers the discharge target, found by
+// stepping 0.02 m from level and then halving; never below lowest. level
+// becomes that level, target the discharge reached, and the outputs are
+// those of SOVHBR at it. More than 65536 steps or 32767 halvings: BRVIER
+// 100.
+void SOVHBV(int32_t n, std::span<const int32_t> f, std::span<const float> r, std::span<const float> l,
+            std::span<float> c, std::span<const double> h, std::span<const float> z, float k,
+            std::span<float> y, std::span<float> w, std::span<float> e, double& level, double& target,
+            std::span<float> s, float lowest, int32_t& status);
+
+}  // namespace HORIBRUNNEN
+
+// The pipe solution of one HDD well with n segments for the pump-end level
+// hb: the water levels along the pipe by repeated passes with damping (at
+// most 31), the level hm and exchange q of each segment and the total
+// exchange qtot. f, c, r, z, l, k as for SOVHBR; h heads of all volumes. A
+// segment whose level stays within 1 mm of its pipe while its aquifer head
+// lies below the pipe is dry: its conductance becomes 0 in c.
+void HORIBRUN(int32_t n, std::span<const int32_t> f, std::span<float> c, std::span<const float> r,
+              std::span<const float> z, std::span<const float> l, float k, std::span<const float> h,
+              std::span<float> hm, std::span<float> q, float hb, float& qtot);
+
+// Control code of each well in the current flow step (element w - 1 for
+// well w), kept by the well code of the flow step: 1 not treated by the
+// horizontal-well control, 2 and 6 level prescribed, 3, 4, 5 and 7
+// discharge prescribed. SOVDRV sets 1 for a discharge-prescribed HDD well
+// that cannot keep its discharge within its limits.
+extern std::vector<int32_t> WELL_CONTROL_CODES;
+
+// Horizontal wells in the flow equations: every HDD well whose control code
+// is not 1 gets a pump-end level and discharge that agree with the heads h
+// (the volumes' part of the solution): a level-prescribed well (codes 2, 6)
+// its discharge, a discharge-prescribed well (3, 4, 5, 7) the level that
+// delivers its discharge clamped to its limits (its code becomes 1 when the
+// discharge reached stays outside them). segments: segments per well;
+// volumes, radii, lengths, conductances, elevations: per segment, wells'
+// segments one after another; out slopes, depths, levels, exchanges per
+// segment. Writes the depths to "sovdrv", each treated well's level and
+// discharge to "sovhrm" and "sovvrm" and its level to its unknown in
+// "solx". Nothing is touched when no well is an HDD well.
+void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const int32_t> volumes,
+            std::span<const float> radii, std::span<const float> lengths, std::span<float> conductances,
+            std::span<float> slopes, std::span<const double> h, std::span<const float> elevations,
+            std::span<float> depths, std::span<float> levels, std::span<float> exchanges, int32_t& status);

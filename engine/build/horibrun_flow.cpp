@@ -1,0 +1,114 @@
+// Horizontal wells in the flow equations: the level and discharge of every
+// HDD well made to agree with the current heads (SOVDRV).
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "horibrun.h"
+#include "memory.h"
+
+namespace {
+
+float realWord(int32_t word) {
+    return std::bit_cast<float>(word);
+}
+
+// Control code of well w (1 when the flow step keeps none for it).
+int32_t& controlCode(int32_t w) {
+    static int32_t none = 1;
+    if (w < 1 || static_cast<size_t>(w) > WELL_CONTROL_CODES.size()) {
+        none = 1;
+        return none;
+    }
+    return WELL_CONTROL_CODES[static_cast<size_t>(w - 1)];
+}
+
+}  // namespace
+
+void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const int32_t> volumes,
+            std::span<const float> radii, std::span<const float> lengths, std::span<float> conductances,
+            std::span<float> slopes, std::span<const double> h, std::span<const float> elevations,
+            std::span<float> depths, std::span<float> levels, std::span<float> exchanges, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovdrv"); };
+    const int32_t W = static_cast<int32_t>(segments.size());
+    const int32_t nbn = BOUNDARY_COUNTS.ns;
+    if (W < 1) return;
+    const int32_t georbg = MEMNR("georbg");
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(georbg, length, d1, d2, d3, d4, status);
+    if (status != 0) return fail();
+    const int32_t words = std::min(d1, 15);
+    std::vector<int32_t> records(static_cast<size_t>(words) * W);
+    MEMRI2(georbg, records, 1, words, nbn + 1, nbn + W, status);
+    if (status != 0) return fail();
+    auto word = [&](int32_t w, int32_t k) {
+        return k <= words ? records[static_cast<size_t>(w - 1) * words + static_cast<size_t>(k - 1)] : 0;
+    };
+    bool any = false;
+    for (int32_t w = 1; w <= W; ++w) any = any || word(w, 2) > 2;
+    if (!any) return;
+
+    const size_t n = static_cast<size_t>(std::clamp(total, 0, static_cast<int32_t>(depths.size())));
+    std::fill(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+    const int32_t sovhrm = MEMNR("sovhrm"), sovvrm = MEMNR("sovvrm"), solx = MEMNR("solx");
+    size_t first = 0;
+    for (int32_t w = 1; w <= W; ++w) {
+        const size_t count = static_cast<size_t>(std::max(segments[static_cast<size_t>(w - 1)], 0));
+        const size_t start = first;
+        first += count;
+        int32_t& code = controlCode(w);
+        if (word(w, 2) <= 2 || code == 1 || start + count > n || count == 0) continue;
+        auto part = [&](auto span) { return span.subspan(start, count); };
+        std::array<float, 1> value{};
+        MEMRR1(sovhrm, value, nbn + w, nbn + w, status);
+        double X = value[0];
+        if (status == 0) MEMRR1(sovvrm, value, nbn + w, nbn + w, status);
+        if (status != 0) return fail();
+        double Y = value[0];
+        if (X == 0.0 && Y == 0.0) Y = -1e38;
+        const float k = realWord(word(w, 13));
+        if (X > -5e37 && Y > -5e37) {
+            if (code == 2 || code == 6) {
+                HORIBRUNNEN::SOVHBR(static_cast<int32_t>(count), part(volumes), part(radii), part(lengths),
+                                    part(conductances), h, part(elevations), k, part(depths), part(levels),
+                                    part(exchanges), X, Y, part(slopes));
+            } else if (code == 3 || code == 4 || code == 5 || code == 7) {
+                const double lower = realWord(word(w, 7)), upper = realWord(word(w, 8));
+                double target = std::min(upper, std::max(lower, Y));
+                HORIBRUNNEN::SOVHBV(static_cast<int32_t>(count), part(volumes), part(radii), part(lengths),
+                                    part(conductances), h, part(elevations), k, part(depths), part(levels),
+                                    part(exchanges), X, target, part(slopes), realWord(word(w, 12)), status);
+                if (status != 0) {
+                    std::string name(12, ' ');
+                    int32_t nameStatus = 0;
+                    MEMRC1(MEMNR("georbn"), name, nbn + w, nbn + w, nameStatus);
+                    CATLIN("HDD-Brunnen: " + name + " ");
+                    return fail();
+                }
+                Y = target;
+                if (Y < lower - 1e-6 || Y > upper + 1e-6) code = 1;
+            }
+        }
+        value[0] = static_cast<float>(X);
+        MEMWR1(sovhrm, value, nbn + w, nbn + w, status);
+        value[0] = static_cast<float>(Y);
+        if (status == 0) MEMWR1(sovvrm, value, nbn + w, nbn + w, status);
+        const std::array<double, 1> unknown{X};
+        if (status == 0) MEMWD1(solx, unknown, w, w, status);
+        if (status != 0) return fail();
+    }
+    if (n == 0) return;
+    int32_t sovdrv = MEMNR("sovdrv");
+    if (sovdrv == 0) {
+        MEMDEF("sovdrv", MEMORYMOD::kReal, 4, static_cast<int32_t>(n), 0, 0, 0, sovdrv, status);
+        if (status != 0) return fail();
+    }
+    MEMWR1(sovdrv, std::span<const float>(depths.first(n)), 1, static_cast<int32_t>(n), status);
+    if (status != 0) return fail();
+}

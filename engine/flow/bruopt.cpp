@@ -1,0 +1,535 @@
+// One step of the well-rate optimisation after a transient interval: the
+// violations at the protection targets, the response matrix and its file,
+// the choice of wells, the new rates written into the boundary data of the
+// wells, the protocol of the step and, after the last interval, the table
+// of the chosen rates.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bruopt.h"
+#include "caterror.h"
+#include "console.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "routine.h"
+#include "safefile.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+#include "subrun_work.h"
+#include "utilit90.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+constexpr float kMissing = -1e38f;
+constexpr float kNoneBelow = -5e35f;
+constexpr float kViolation = 0.05f;  // m
+constexpr float kSmallRate = 1.6666667e-5f;
+constexpr float kSmallIncrement = 1.66667e-4f;
+
+// A line of the step protocol: the console without trailing blanks after
+// one blank, the protocol file as built.
+void protocol(const std::string& line) {
+    CONSOLE::writeLine(" " + FIXEDTEXT::trimRight(line));
+    CATLIN(line);
+}
+std::string format(const char* pattern, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+// ESw.d: one digit before the point.
+std::string scientific(double value) {
+    return format("%10.3E", value);
+}
+
+float real(int32_t word) {
+    return std::bit_cast<float>(word);
+}
+int32_t word(float value) {
+    return std::bit_cast<int32_t>(value);
+}
+
+using Record = std::array<int32_t, 12>;
+bool readRecord(int32_t column, Record& r, int32_t& status) {
+    MEMRI2(MEMNR("georbg"), r, 1, 12, column, column, status);
+    return status == 0;
+}
+bool writeRecord(int32_t column, const Record& r, int32_t& status) {
+    MEMWI2(MEMNR("georbg"), r, 1, 12, column, column, status);
+    return status == 0;
+}
+
+// The rows of a well's own series (word 3 not 1), when "georst" exists.
+struct Series {
+    bool own = false;
+    int32_t first = 0, count = 0;
+};
+Series seriesOf(const Record& r) {
+    Series s;
+    s.own = exists("georst") && r[2] != 1;
+    s.first = r[4];
+    s.count = r[3];
+    return s;
+}
+
+// The window of a well with a series of its own: the times of its first and
+// last row, an end of 0 standing for the last time of the list.
+bool window(const Series& s, std::span<const float> contim, float& start, float& end, int32_t& status) {
+    std::array<float, 1> t{};
+    MEMRR1(MEMNR("georst"), t, s.first, s.first, status);
+    start = t[0];
+    if (status == 0) MEMRR1(MEMNR("georst"), t, s.first + s.count - 1, s.first + s.count - 1, status);
+    end = t[0] == 0.0f && !contim.empty() ? contim.back() : t[0];
+    return status == 0;
+}
+
+std::string resultFolder() {
+    std::string value;
+    int32_t sp = 0, blk = 0, status = 0;
+    FILENAME("geoout", value, sp, blk, status);
+    value = FIXEDTEXT::trimRight(value);
+    if (!value.empty() && value.back() != INSTALL.pathSeparator) value += INSTALL.pathSeparator;
+    return value + "result" + INSTALL.pathSeparator;
+}
+
+std::string dateText(float time) {
+    std::string date(10, ' ');
+    GEODAT(date, time, 2);
+    return date;
+}
+
+void writeFailed(std::string_view section, const std::string& name, int32_t& status) {
+    CatValues v;
+    v.a(name, 64);
+    CATMESS(section, 30, v, status);
+    if (status == 0) status = 4;
+}
+
+// OUTPUT 50: the file was written.
+bool shownWritten(const std::string& name, int32_t& status) {
+    CatValues v;
+    v.a(name, 64);
+    CATMESS("OUTPUT", 50, v, status);
+    return status <= 0 ? (status = 0, true) : false;
+}
+
+// The matrix file of the step: "schum" and the step number in four digits.
+bool matrixFile(std::span<const float> matrix, std::span<const float> rowViolations, int32_t rows, int32_t leading,
+                std::span<const WellTarget> wells, std::span<const std::string> targets, int32_t& status) {
+    const WellOptimisation& o = WELL_OPTIMISATION;
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", std::min(o.step, 9999));
+    const std::string name = resultFolder() + "schum" + number + ".txt";
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    std::string text = "Schutzzielmatrix (dhschutz/deltaq)) in m/(" +
+                       FIXEDTEXT::trimRight(flowUnitText(MODEL_TIME.flowUnit)) + ") am " +
+                       dateText(CURRENT_INTERVAL.t2) + "\n";
+    text += std::string(16, ' ');
+    for (const WellTarget& w : wells) text += " " + FIXEDTEXT::fit(w.name, 16);
+    text += " " + FIXEDTEXT::fit("Verletzung (m)", 16) + "\n";
+    const auto now = static_cast<int32_t>(wells.size());
+    auto line = [&](const std::string& label, auto value, double last) {
+        std::string l = FIXEDTEXT::fit(label, 16) + " " + scientific(value(1));
+        for (int32_t k = 2; k <= now; ++k) l += std::string(7, ' ') + scientific(value(k));
+        text += l + std::string(7, ' ') + scientific(last) + "\n";
+    };
+    double violated = 0.0;
+    for (int32_t r = 1; r <= rows; ++r) {
+        const float v = rowViolations[static_cast<size_t>(r - 1)];
+        violated += v;
+        const std::string& target = static_cast<size_t>(r - 1) < targets.size() ? targets[r - 1] : std::string();
+        line(target, [&](int32_t k) { return matrix[static_cast<size_t>((k - 1) * leading + r - 1)] / factor; }, v);
+    }
+    if (rows >= 1)
+        line("Summe:", [&](int32_t k) { return matrix[static_cast<size_t>((k - 1) * leading + leading - 1)] / factor; },
+             violated);
+    SAFEFILE::Replacement file;
+    bool written = SAFEFILE::begin(name, false, file);
+    if (written) {
+        written = std::fwrite(text.data(), 1, text.size(), UNITS::handle(file.unit)) == text.size();
+        written = written ? SAFEFILE::commit(file) : (SAFEFILE::discard(file), false);
+    }
+    if (!written) {
+        writeFailed("TALVERON", name, status);
+        return false;
+    }
+    return shownWritten(name, status);
+}
+
+// The header of "bruoptq.dbf": ten fields of a boundary time series.
+std::vector<unsigned char> tableImage() {
+    std::vector<unsigned char> h(354, 0);
+    h[0] = 3;
+    h[1] = 110, h[2] = 12, h[3] = 17;
+    h[8] = 353 & 0xFF, h[9] = 353 >> 8;
+    h[10] = 52;
+    h[29] = 0x10;
+    struct Field {
+        const char* name;
+        char type;
+        int length, decimals, offset;
+        const char* after;  // the name bytes after the NUL
+    };
+    const Field fields[] = {
+        {"NAME", 'C', 3, 0, 1, "     "},  {"LUPE", 'C', 1, 0, 4, "\0    "}, {"IS", 'N', 3, 0, 5, "       "},
+        {"JZ", 'N', 3, 0, 8, "       "},  {"MG", 'N', 2, 0, 11, "       "}, {"DATUM", 'D', 8, 0, 13, "    "},
+        {"NB", 'N', 2, 0, 21, ""},        {"HZ", 'C', 1, 0, 23, ""},       {"RANDWERT", 'N', 8, 3, 24, " "},
+        {"COM", 'C', 20, 0, 32, ""},
+    };
+    size_t at = 32;
+    for (const Field& f : fields) {
+        const std::string name = f.name;
+        std::copy(name.begin(), name.end(), h.begin() + static_cast<std::ptrdiff_t>(at));
+        // The name bytes after the NUL: LUPE's begin with a NUL of their own.
+        const size_t afterLength = std::string_view(f.name) == "LUPE" ? 5 : std::char_traits<char>::length(f.after);
+        for (size_t b = 0; b < afterLength; ++b) h[at + name.size() + 1 + b] = static_cast<unsigned char>(f.after[b]);
+        h[at + 11] = static_cast<unsigned char>(f.type);
+        h[at + 12] = static_cast<unsigned char>(f.offset);
+        h[at + 13] = 0x02, h[at + 14] = 0x87, h[at + 15] = 0x13;
+        h[at + 16] = static_cast<unsigned char>(f.length);
+        h[at + 17] = static_cast<unsigned char>(f.decimals);
+        h[at + 20] = 0x01;
+        at += 32;
+    }
+    h[352] = 0x0D;
+    h[353] = 0x1A;
+    return h;
+}
+
+// The key of a well in the table from its 12-character name: NAME, LUPE
+// (the refinement number as one character, or two digits when widened),
+// IS, JZ and MG.
+std::string tableKey(const std::string& name, bool wide) {
+    const std::string n = FIXEDTEXT::fit(name, 12);
+    const int32_t l = static_cast<unsigned char>(n[3]) - 32;
+    std::string lupe;
+    if (wide) {
+        lupe = n[3] == ' ' ? " 0" : format("%2.0f", l);
+    } else {
+        static constexpr std::string_view kDigits = " 123456789abcdefghijklmnopqrstuv";
+        lupe = l >= 0 && static_cast<size_t>(l) < kDigits.size() ? std::string(1, kDigits[static_cast<size_t>(l)])
+                                                                 : std::string(" ");
+    }
+    return n.substr(0, 3) + lupe + n.substr(4, 8);
+}
+
+// "bruoptq.dbf": per optimisation well the rates the steps chose, dated
+// where each begins, or two records of 0 for a well never changed.
+bool resultTable(std::span<const WellTarget> wells, std::span<const float> contim, int32_t nn, int32_t& status) {
+    const std::string name = resultFolder() + "bruoptq.dbf";
+    const bool wide = RUN.magnifierMode == MagnifierMode::Wide;
+    const std::vector<unsigned char> image = tableImage();
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), name, wide ? 1 : 0, status);
+    if (status != 0) return false;
+    const auto ntl = static_cast<int32_t>(contim.size());
+    const auto now = static_cast<int32_t>(wells.size());
+    std::vector<float> optvbru(static_cast<size_t>(std::max(ntl - 1, 1)) * static_cast<size_t>(std::max(now, 1)));
+    MEMRDR(MEMNR("optvbru"), optvbru, status);
+    if (status != 0) return false;
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const float tol = MODEL_TIME.tolerance;
+    std::string held;
+    int32_t written = 0;
+    auto record = [&](const std::string& key, int32_t nb, float t, float value) {
+        const std::string date = dateText(t);
+        std::string text = key + date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2) +
+                           format("%2.0f", nb).substr(0, 2) + " " + format("%8.3f", value * factor).substr(0, 8) +
+                           std::string(20, ' ');
+        if (!held.empty()) {
+            DBASE::DBWRITS(written == 0 ? 1 : 2, held, status);
+            ++written;
+        }
+        held = text;
+    };
+    std::array<int32_t, 1> nb{};
+    float start = 0.0f, end = 0.0f;
+    for (int32_t k = 1; k <= now && status == 0; ++k) {
+        const int32_t j = wells[static_cast<size_t>(k - 1)].well;
+        std::string georbn(12, ' ');
+        MEMRC1(MEMNR("georbn"), georbn, nn + j, nn + j, status);
+        nb[0] = 0;
+        if (status == 0 && exists("bgvbrz") && ntl >= 2) MEMRI2(MEMNR("bgvbrz"), nb, j, j, ntl - 1, ntl - 1, status);
+        Record r{};
+        if (status != 0 || !readRecord(nn + j, r, status)) break;
+        // A well without a series of its own has the window of the run.
+        const Series s = seriesOf(r);
+        start = contim.front();
+        end = contim.back();
+        if (s.own && !window(s, contim, start, end, status)) break;
+        const std::string key = tableKey(georbn, wide);
+        auto value = [&](int32_t row) { return optvbru[static_cast<size_t>((k - 1) * (ntl - 1) + row - 1)]; };
+        bool changed = false;
+        for (int32_t row = 1; row < ntl; ++row) changed = changed || value(row) != 0.0f;
+        if (!changed) {
+            record(key, nb[0], start, 0.0f);
+            record(key, nb[0], end, 0.0f);
+            continue;
+        }
+        float last = 0.0f;
+        bool any = false;
+        for (int32_t row = 1; row <= ntl; ++row) {
+            const float t = contim[static_cast<size_t>(row - 1)];
+            if (t < start - tol || t > end + tol) continue;
+            const float v = row < ntl ? value(row) : (any ? last : 0.0f);
+            if (v == 0.0f || (row < ntl && any && v == last)) continue;
+            record(key, nb[0], row < ntl ? t : end, v);
+            last = v;
+            any = true;
+        }
+    }
+    if (status == 0 && !held.empty()) DBASE::DBWRITS(3, held, status);
+    if (status == 0 && held.empty()) DBASE::DBCLOS(status);
+    if (status != 0) {
+        writeFailed("OUTPUT", name, status);
+        return false;
+    }
+    return shownWritten(name, status);
+}
+
+}  // namespace
+
+void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<float> matrix,
+            std::span<float> increments, std::span<float> violations, std::span<float> reach, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("bruopt"); };
+    WellOptimisation& o = WELL_OPTIMISATION;
+    const std::span<const WellTarget> wells = WELL_TARGETS;
+    const auto now = static_cast<int32_t>(wells.size());
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return fail();
+    std::vector<float> contim(static_cast<size_t>(std::max(SUBBLDWORK::dimension("contim", 1), 0)));
+    if (!contim.empty()) MEMRR1(MEMNR("contim"), contim, 1, static_cast<int32_t>(contim.size()), status);
+    if (status != 0) return fail();
+    const auto ntl = static_cast<int32_t>(contim.size());
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    // 1. The rates chosen per interval, kept for the table.
+    if (!exists("optvbru")) {
+        int32_t index = 0;
+        MEMDEF("optvbru", MEMORYMOD::kReal, 4, std::max(ntl - 1, 1), std::max(now, 1), 0, 0, index, status);
+        if (status == 0) MEMWTR(index, std::vector<float>(MEMORYMOD::entry(index).elementCount(), 0.0f), status);
+        if (status != 0) return fail();
+    }
+    // 2. Violations at the protection targets: the observation wells marked
+    // -1 in "pivkop".
+    const auto np = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
+    const int32_t marked = exists("pivkop") ? std::max(SUBBLDWORK::dimension("pivkop", 1), 0) : 0;
+    std::vector<int32_t> pivkop(static_cast<size_t>(std::max(marked, np)), 0);
+    if (marked > 0) MEMRI1(MEMNR("pivkop"), pivkop, 1, marked, status);
+    if (status != 0) return fail();
+    // Their computed and measured heads come from the gauge values of the
+    // interval, which need the records of the observation wells.
+    const bool anyTarget = std::count(pivkop.begin(), pivkop.end(), -1) > 0;
+    if (anyTarget && (np < marked || !exists("geopeg96"))) {
+        flowStepMissing("SOVPEG", status);
+        return fail();
+    }
+    pivkop.resize(static_cast<size_t>(np));
+    // geopeg96 (NP, 2, 2): computed and measured heads, plane 2 the interval.
+    const int32_t ld = exists("geopeg96") ? std::max(SUBBLDWORK::dimension("geopeg96", 1), np) : np;
+    std::vector<float> peg(4 * static_cast<size_t>(ld), kMissing);
+    if (np > 0 && exists("geopeg96")) MEMRR3(MEMNR("geopeg96"), peg, 1, ld, 1, 2, 1, 2, status);
+    if (status != 0) return fail();
+    const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
+    o.violations.assign(static_cast<size_t>(npt), 0.0f);
+    std::vector<std::string> targets;
+    double sum = 0.0;
+    int32_t count = 0;
+    for (int32_t i = 1, t = 0; i <= np; ++i) {
+        if (pivkop[static_cast<size_t>(i - 1)] != -1) continue;
+        ++t;
+        const float computed = peg[static_cast<size_t>(i - 1 + 2 * ld)];
+        const float measured = peg[static_cast<size_t>(i - 1 + 3 * ld)];
+        const float v = computed > -1e35f && measured > -1e35f ? computed - measured : 0.0f;
+        if (!(v > kViolation)) continue;
+        if (count == 0) CATMESS("TALVERON", 121, CatValues{}, status);
+        if (status > 0) return fail();
+        status = 0;
+        const std::string name = FIXEDTEXT::fit(MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(i - 1)].name, 16);
+        targets.push_back(name);
+        protocol(std::string(14, ' ') + name + format("%7.2f", v));
+        sum += v;
+        ++count;
+        o.violations[static_cast<size_t>(t - 1)] = v;
+    }
+    // 3. The summary; without violations only the end table remains.
+    const bool last = CURRENT_INTERVAL.row == ntl - 1;
+    auto endTable = [&]() {
+        if (last && !resultTable(wells, contim, c.nn, status)) return fail();
+    };
+    if (count == 0) return endTable();
+    protocol(std::string(8, ' ') + format("%5.0f", count) + " " + FIXEDTEXT::fit("Verletzungen", 16) +
+             format("%7.2f", sum / count) + " (Summe:" + format("%8.2f", sum) + ")");
+    // 4. Only when a well is inside its time window.
+    auto position = [&](int32_t j) {
+        for (int32_t k = 1; k <= now; ++k)
+            if (wells[static_cast<size_t>(k - 1)].well == j) return k;
+        return 0;
+    };
+    const float t0 = CURRENT_INTERVAL.t1, tol = MODEL_TIME.tolerance;
+    bool inside = false;
+    for (int32_t j = 1; j <= c.nwb && !inside; ++j) {
+        if (position(j) == 0) continue;
+        Record r{};
+        if (!readRecord(c.nn + j, r, status)) return fail();
+        const Series s = seriesOf(r);
+        float start = 0.0f, end = 0.0f;
+        if (!s.own) {
+            inside = true;
+        } else {
+            if (!window(s, contim, start, end, status)) return fail();
+            inside = t0 > start - tol && t0 < end + tol;
+        }
+    }
+    if (!inside) return endTable();
+    // 5. The levels and rates of the wells and waters.
+    std::vector<float> sovhr(static_cast<size_t>(c.nwb)), sovvr(static_cast<size_t>(c.nwb));
+    if (c.nwb > 0) {
+        MEMRR1(MEMNR("sovhr"), sovhr, c.nn + 1, c.nn + c.nwb, status);
+        if (status == 0) MEMRR1(MEMNR("sovvr"), sovvr, c.nn + 1, c.nn + c.nwb, status);
+        if (status != 0) return fail();
+    }
+    for (int32_t j = 1; j <= c.nwb; ++j) {
+        const auto s = static_cast<size_t>(j - 1);
+        wellPairs[2 * s] = sovhr[s];
+        wellRates[s] = sovvr[s] < -5e37f ? 0.0f : sovvr[s];
+        wellPairs[2 * s + 1] = 0.0f;
+    }
+    // 6. The step; the limiting rates of the table at the first one.
+    ++o.step;
+    if (o.step == 1) {
+        for (const WellTarget& w : wells) {
+            if (!(w.qmin < 0.0f) || w.well < 1 || w.well > c.nwb) continue;
+            Record r{};
+            if (!readRecord(c.nn + w.well, r, status)) return fail();
+            r[6] = word(w.qmin);
+            if (!writeRecord(c.nn + w.well, r, status)) return fail();
+        }
+    }
+    // 7. The response matrix.
+    const int32_t leading = npt + 1;
+    std::fill(matrix.begin(), matrix.begin() + static_cast<std::ptrdiff_t>(leading) * now, 0.0f);
+    for (int32_t j = 1; j <= c.nwb; ++j) wellPairs[2 * static_cast<size_t>(j - 1) + 1] = kMissing;
+    std::vector<int32_t> list;
+    for (const WellTarget& w : wells) list.push_back(w.well);
+    std::vector<float> measuredHeads(static_cast<size_t>(np));
+    for (int32_t i = 0; i < np; ++i) measuredHeads[static_cast<size_t>(i)] = peg[static_cast<size_t>(i + 3 * ld)];
+    int32_t rows = 0;
+    if (!inBlock("bruwirk", status, [&]() {
+            BRUWIRK(matrix, violations, wellPairs, wellRates, list, measuredHeads, rows, status);
+            return status == 0;
+        }))
+        return fail();
+    // 8. The matrix file.
+    if (!matrixFile(matrix, violations, rows, leading, wells, targets, status)) return fail();
+    // 9. The choice.
+    std::vector<float> self(static_cast<size_t>(now), kMissing);
+    for (int32_t k = 1; k <= now; ++k) {
+        const int32_t j = list[static_cast<size_t>(k - 1)];
+        if (j >= 1 && j <= c.nwb) self[static_cast<size_t>(k - 1)] = wellPairs[2 * static_cast<size_t>(j - 1) + 1];
+    }
+    BRUOPTIMB(matrix, self, increments, reach, rows, leading, now, RUN.control.dhOpt);
+    for (int32_t k = 1; k <= now; ++k) {
+        const int32_t j = list[static_cast<size_t>(k - 1)];
+        if (j >= 1 && j <= c.nwb) wellPairs[2 * static_cast<size_t>(j - 1) + 1] = increments[static_cast<size_t>(k - 1)];
+    }
+    // 10. The heading of the step.
+    protocol(std::string(73, ' '));
+    protocol("Optimierungs-Step" + format("%4.0f", o.step) + ":");
+    protocol(" Massnahme         Qbrunnen     Qbopt      Qmin  Hbrunnen      Hmin");
+    // 11. The new rates of the chosen wells, the others held.
+    double first = 0.0, second = 0.0;
+    auto wellLine = [&](int32_t k, float q, float qnew, float qmin, float h, float hmin) {
+        std::string l = " " + FIXEDTEXT::fit(wells[static_cast<size_t>(k - 1)].name, 16) +
+                        format("%10.3f", q * factor) + format("%10.3f", qnew * factor) +
+                        format("%10.3f", qmin * factor) + format("%10.2f", h);
+        if (hmin > kNoneBelow) l += format("%10.2f", hmin);
+        protocol(l);
+        first += q * factor;
+        second += qnew * factor;
+    };
+    const int32_t georfw = MEMNR("georfw"), geohq = MEMNR("geohq");
+    for (int32_t j = 1; j <= c.nwb; ++j) {
+        const int32_t k = position(j);
+        const auto s = static_cast<size_t>(j - 1);
+        Record r{};
+        if (!readRecord(c.nn + j, r, status)) return fail();
+        const float q = wellRates[s], h = wellPairs[2 * s], qmin = real(r[6]), hmin = real(r[8]);
+        float w = k > 0 ? wellPairs[2 * s + 1] : 0.0f;
+        const Series series = seriesOf(r);
+        if (k > 0 && h > 0.0f && w > 0.0f) {
+            if (qmin > q - w) {
+                w = q - qmin;
+                if (std::fabs(w) < kSmallIncrement) w = 0.0f;
+            }
+            if (w > 0.0f) {
+                const float rate = q - w;
+                if (!series.own) {
+                    r[5] = word(rate);
+                    if (!writeRecord(c.nn + j, r, status)) return fail();
+                } else {
+                    bool firstRow = true;
+                    for (int32_t row = series.first; row < series.first + series.count; ++row) {
+                        std::array<float, 1> v{};
+                        MEMRR1(georfw, v, row, row, status);
+                        if (status != 0) return fail();
+                        if (!(v[0] > -5e37f)) continue;
+                        v[0] = rate;
+                        MEMWR1(georfw, v, row, row, status);
+                        if (status != 0) return fail();
+                        if (firstRow) {
+                            std::vector<float> from(static_cast<size_t>(ntl - CURRENT_INTERVAL.row), rate);
+                            if (!from.empty())
+                                MEMWR2(MEMNR("optvbru"), from, CURRENT_INTERVAL.row, ntl - 1, k, k, status);
+                            if (status != 0) return fail();
+                            firstRow = false;
+                        }
+                    }
+                }
+                if (std::fabs(rate * factor) > kSmallRate) wellLine(k, q, rate, qmin, h, hmin);
+                continue;
+            }
+        }
+        if (k == 0) continue;
+        // Every other optimisation well keeps its present rate, or its
+        // limiting head once its level has reached it.
+        float f = sovvr[s] < -5e37f ? 0.0f : sovvr[s];
+        if (std::fabs(f) < kSmallRate) f = 0.0f;
+        const bool atLimit = std::fabs(h - hmin) < kViolation;
+        const int32_t kind = atLimit ? 6 : 5;
+        const float value = atLimit ? hmin : f;
+        if (!series.own) {
+            r[0] = kind;
+            r[5] = word(value);
+        } else {
+            for (int32_t row = series.first; row < series.first + series.count; ++row) {
+                std::array<float, 1> v{};
+                MEMRR1(georfw, v, row, row, status);
+                if (status != 0) return fail();
+                if (!(v[0] > -5e37f)) continue;
+                v[0] = value;
+                const std::array<int32_t, 1> code{kind};
+                MEMWR1(georfw, v, row, row, status);
+                if (status == 0 && geohq != 0) MEMWI1(geohq, code, row, row, status);
+                if (status != 0) return fail();
+                r[0] = kind;
+            }
+        }
+        if (!writeRecord(c.nn + j, r, status)) return fail();
+        if (f != 0.0f) wellLine(k, f, f, qmin, h, hmin);
+    }
+    // 12. The totals.
+    if (first != 0.0 || second != 0.0)
+        protocol(std::string(17, ' ') + format("%10.3f", first) + format("%10.3f", second));
+    // 13.
+    endTable();
+}

@@ -1,0 +1,448 @@
+// The water balance of a flow step: stored volumes at the start and the end
+// of the interval, the volume-balance correction of the end heads, the
+// water volumes of the transport, the storage message with its table of
+// climatic and coupling terms, the run totals and the leaky zone.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "migdata.h"
+#include "routine.h"
+#include "subbld.h"
+#include "bruopt.h"
+#include "subrun_balances.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+#include "subrun_work.h"
+#include "utilit90.h"
+
+using namespace SUBRUNWORK;
+
+BalanceState BALANCES;
+CouplingExchange COUPLING_EXCHANGE;
+
+void resetBalances() {
+    BALANCES = BalanceState{};
+    COUPLING_EXCHANGE = CouplingExchange{};
+    resetWellOptimisation();
+}
+
+double storedVolume(double h, float zb, float T, float A, float n, float s0) {
+    if (T <= kThin || h <= zb) return 0.0;
+    const double top = static_cast<double>(zb) + T;
+    double v = static_cast<double>(A) * n * std::min(static_cast<double>(T), h - zb);
+    if (h > top) v += static_cast<double>(A) * s0 * T * (h - top);
+    return v;
+}
+
+namespace {
+
+constexpr int32_t kLeakySlices = 5;  // sub-layers of the leaky zone ("sovwsag")
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// One line of the table of climatic and coupling terms: the label, the value
+// (12 characters, scientific with five decimals, or fixed with one decimal)
+// and the unit text in an 80-character buffer; the console gets it without
+// its trailing blanks after one blank, the protocol the whole buffer after
+// one blank.
+void tableLine(std::string_view label, double value, bool fixed, std::string_view unit) {
+    char number[64];
+    if (fixed)
+        std::snprintf(number, sizeof number, "%12.1f", value);
+    else
+        std::snprintf(number, sizeof number, "%12.5E", value);
+    std::string text = std::string(label) + number + " " + std::string(unit);
+    if (std::string_view(number).size() > 12 || !std::isfinite(value))
+        text = std::string(label) + std::string(12, '*') + " " + std::string(unit);
+    const std::string line = FIXEDTEXT::fit(text, 80);
+    CONSOLE::writeLine(" " + FIXEDTEXT::trimRight(line));
+    CATLIN(" " + line);
+}
+
+// Effective porosity of the saturated part of a volume of three sub-layers
+// (thicknesses d, porosities p, bottom first) at head h above bottom zb.
+float layeredPorosity(double h, float zb, const float* d, const float* p) {
+    const double s = h - zb;
+    if (h <= zb + d[0]) return p[0];
+    if (h <= static_cast<double>(zb) + d[0] + d[1])
+        return static_cast<float>((d[0] * p[0] + (s - d[0]) * p[1]) / s);
+    const double T = static_cast<double>(d[0]) + d[1] + d[2];
+    if (h < zb + T) return static_cast<float>((d[0] * p[0] + d[1] * p[1] + (s - d[0] - d[1]) * p[2]) / s);
+    return static_cast<float>((d[0] * p[0] + d[1] * p[1] + d[2] * p[2]) / T);
+}
+
+// Head change that closes the balance M of a volume (the volume-balance
+// correction). F = A n stores water between bottom and top, K = A s0 T
+// above the top, f weighs by density. A store of 0 takes nothing: the head
+// stays where the divisor would be 0.
+double correction(double M, double h, double zb, double top, double T, double F, double K, double f) {
+    auto over = [f](double m, double s) { return s > 0.0 ? m / s / f : 0.0; };
+    if (M > 0.0) {
+        if (h < zb) return 0.0;
+        if (h < top) {
+            double dh = over(M, F);
+            if (h + dh > top) dh = (top - h) + over(M - F * (top - h), K);
+            return dh;
+        }
+        return over(M, K);
+    }
+    if (h > top) {
+        double dh = over(M, K);
+        if (h + dh < top) {
+            const double d = top - h;
+            const double r = over(M + K * std::fabs(d), F);
+            dh = std::fabs(r) > T ? d - T : d + r;
+        }
+        return dh;
+    }
+    if (h > zb) {
+        double dh = over(M, F);
+        if (h + dh < zb) dh = zb - h;
+        return dh;
+    }
+    return 0.0;
+}
+
+// The storage message of the step (SOVIER 1 to 4).
+void storageMessage(const StepBalance& b, float t2, int32_t& status) {
+    const int32_t unit = MODEL_TIME.timeUnit, flowUnit = MODEL_TIME.flowUnit;
+    const double flowFactor = timeUnitFactor(flowUnit);
+    const std::string_view flowName = flowUnitText(flowUnit);
+    const bool error = b.error != 0.0;
+    CatValues v;
+    if (unit >= 6) {
+        std::string date(10, ' ');
+        float t = t2;
+        GEODAT(date, t, 2);
+        v.a(date, 10);
+    } else {
+        static constexpr std::array<std::string_view, 5> kUnits = {" s  ", " m  ", " h  ", " d  ", " a  "};
+        v.r(static_cast<float>(t2 / timeUnitFactor(unit)));
+        v.a(kUnits[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)], 4);
+    }
+    v.r(static_cast<float>(b.end)).r(static_cast<float>(b.change)).r(static_cast<float>(b.sources));
+    v.r(static_cast<float>(b.inflow * flowFactor)).a(flowName, 4);
+    v.r(static_cast<float>(0.0 - b.outflow * flowFactor)).a(flowName, 4);
+    if (error) v.r(static_cast<float>(std::fabs(b.sources - b.change)));
+    const int32_t number = (unit >= 6 ? 3 : 1) + (error ? 0 : 1);
+    CATMESS("SOVIER", number, v, status);
+}
+
+// The table of climatic and coupling terms, with the run totals they carry
+// and the per-step totals cleared.
+void termsTable(double dt) {
+    WaterBalanceTotals& w = WATER_BALANCE;
+    FlowState& f = FLOW_STATE;
+    const bool en = english();
+    const double flowFactor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string_view flowName = flowUnitText(MODEL_TIME.flowUnit);
+    // A rate over a step of no length is 0, never a quotient of nothing.
+    auto rate = [&](double volume) { return dt > 0.0 ? volume * flowFactor / dt : 0.0; };
+    if (w.importRms != 0.0) {
+        tableLine(en ? "             Influence imported boundaries         :"
+                     : "             Beeinflussung importierter Rand       :",
+                  w.importRms * flowFactor, false, flowName);
+        w.importRms = 0.0;
+    }
+    if (w.precipitationEvaporation != 0.0)
+        tableLine(en ? "             Precipitation - real evaporation      :"
+                     : "             Niederschlag - reale Verdunstung      :",
+                  rate(w.precipitationEvaporation), false, flowName);
+    if (f.rechargeVolume != 0.0) {
+        tableLine(en ? "             Groundwater recharge                  :"
+                     : "             Grundwasserneubildung                 :",
+                  rate(f.rechargeVolume), false, flowName);
+        if (RUN.control.flowRegime == 1)
+            w.cumulativeRecharge = f.rechargeVolume;
+        else
+            w.cumulativeRecharge += f.rechargeVolume;
+    }
+    if (w.groundwaterRunoffVolume != 0.0) {
+        tableLine(en ? "             Groundwater surface runoff            :"
+                     : "             Oberirdischer Neubildungsabfluss      :",
+                  rate(w.groundwaterRunoffVolume), false, flowName);
+        w.cumulativeGroundwaterRunoff += w.groundwaterRunoffVolume;
+    }
+    if (w.runoffInterflowVolume != 0.0) {
+        tableLine(en ? "             Surface runoff+Interflow              :"
+                     : "             Oberirdischer Abfluss+Interflow       :",
+                  rate(w.runoffInterflowVolume), false, flowName);
+        w.cumulativeRunoffInterflow += w.runoffInterflowVolume;
+    }
+    if (f.baseflow != 0.0) {
+        tableLine(en ? "             Baseflow                              :"
+                     : "             Basisabfluss                          :",
+                  f.baseflow * flowFactor, false, flowName);
+        w.cumulativeBaseflow += f.baseflow * dt;
+    }
+    if (COUPLING_EXCHANGE.hostMode == 1 && f.baseflowArcegmo != 0.0) {
+        tableLine(en ? "             Baseflow to ArcEGMO                   :"
+                     : "             Basisabfluss -> ArcEGMO               :",
+                  f.baseflowArcegmo * flowFactor, false, flowName);
+        w.cumulativeBaseflowArcegmo += f.baseflowArcegmo * dt;
+    }
+    f.rechargeVolume = 0.0;
+    w.groundwaterRunoffVolume = 0.0;
+    w.runoffInterflowVolume = 0.0;
+    f.baseflow = 0.0;
+    f.baseflowArcegmo = 0.0;
+    w.precipitationEvaporation = 0.0;
+}
+
+// The leaky zone: the drainable water of the sub-layers of every volume
+// that the water table has left (W, m3); the sub-layers the water table
+// reaches lose theirs.
+bool leakyZone(std::span<const double> solh, std::span<const float> divz, std::span<const float> thickness,
+               std::span<const float> divdf, int32_t subLayers, int32_t& status) {
+    if (!exists("sovwsag")) return true;
+    return inBlock("sovwsag", status, [&]() {
+        auto store = MEMORYMOD::lockView<float>("sovwsag", status);
+        if (status != 0) return false;
+        const size_t nv = solh.size();
+        const size_t rows = store.size() / kLeakySlices;
+        if (rows < nv) return true;
+        double W = 0.0;
+        for (size_t i = 0; i < nv; ++i) {
+            const double T = subLayers == 3 ? static_cast<double>(thickness[3 * i]) + thickness[3 * i + 1] +
+                                                  thickness[3 * i + 2]
+                                            : thickness[i];
+            const double zb = divz[i], h = solh[i];
+            auto entry = [&](int32_t k) -> float& { return store[i + rows * static_cast<size_t>(k - 1)]; };
+            if (h >= zb + T) {
+                for (int32_t k = 1; k <= kLeakySlices; ++k) entry(k) = 0.0f;
+                continue;
+            }
+            for (int32_t k = 1; k <= kLeakySlices; ++k) {
+                const double bottom = zb + (kLeakySlices - k) * T / kLeakySlices;
+                if (h <= bottom && entry(k) > 0.0f) W += static_cast<double>(divdf[i]) * entry(k) / 1000.0;
+                if (h > bottom) entry(k) = 0.0f;
+            }
+        }
+        if (static_cast<float>(W) > 0.0f)
+            tableLine(english() ? "             Storage leaky zone              :"
+                                : "             Entw\xE4sserb. Vorrat Sickerstrecke:",
+                      W, false, "m3");
+        return true;
+    });
+}
+
+}  // namespace
+
+void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<const float> divz,
+            std::span<const float> thickness, std::span<const float> divdf, std::span<float> porosity,
+            std::span<const float> pavnes, std::span<const float> pavns, std::span<const float> pavs0,
+            std::span<const float> sovqk, std::span<double> sovvol, std::span<double> sovvols,
+            std::span<const double> sovqnach, std::span<const double> sovqvol, std::span<const double> trarho8,
+            int32_t subLayers, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovbil"); };
+    BalanceState& s = BALANCES;
+    WaterBalanceTotals& w = WATER_BALANCE;
+    // 1. The per-volume question, once a run.
+    if (s.ask) {
+        s.ask = false;
+        s.perVolume = AFFIRM(english() ? "Do you want to calculate the balance error for each finite volume?"
+                                       : "Wollen Sie den Bilanzfehler fuer jedes finite Volumen bestimmen?",
+                             false);
+    }
+    // 2. Densities apply when "trarho8" exists.
+    const bool densities = exists("trarho8") && trarho8.size() >= solh.size();
+    const int32_t nv = static_cast<int32_t>(solh.size());
+    const size_t n = solh.size();
+    const double dt = static_cast<double>(CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1);
+    const bool transport = RUN.control.transport.nrho >= 1 && sovvol.size() >= 2 * n && sovvols.size() >= 2 * n;
+    const bool ntrans = MIGDATA::transportPorosity && transport;
+    const auto& tp = PAVIERDATA.transportPorosity;
+    const bool wholeThickness = RUN.control.transport.migBo;
+    auto& record = PAVIERDATA.volumeBalance;
+    if (record.size() != n) record.assign(n, 0.0);
+    auto T = [&](size_t i) {
+        return subLayers == 3 ? thickness[3 * i] + thickness[3 * i + 1] + thickness[3 * i + 2] : thickness[i];
+    };
+    auto rho = [&](size_t i) { return densities ? trarho8[i] / 1000.0 : 1.0; };
+    auto transportNe = [&](size_t i) { return i < tp.size() ? tp[i] : porosity[i]; };
+    double startSum = 0.0, endSum = 0.0, inflow = 0.0, outflow = 0.0, Q = 0.0;
+    if (nv >= 1) {
+        // 4. Start volumes.
+        for (size_t i = 0; i < n; ++i) {
+            const float Ti = T(i);
+            if (Ti <= kThin) {
+                record[i] = 0.0;
+                if (ntrans) sovvol[i] = sovvols[i] = 0.0;
+                continue;
+            }
+            const double V = storedVolume(solha[i], divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
+            record[i] = V;
+            startSum += V * rho(i);
+            if (ntrans) {
+                sovvol[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
+                sovvols[i] = 0.0;
+            }
+        }
+        // 5. Transport volumes at the start.
+        if (transport && !ntrans) {
+            for (size_t i = 0; i < n; ++i) {
+                const float Ti = T(i);
+                if (Ti <= kThin) {
+                    sovvol[i] = 0.0;
+                    sovvols[n + i] = 0.0;
+                } else if (wholeThickness) {
+                    sovvols[i] = 0.0;
+                    sovvol[i] = static_cast<double>(Ti) * pavns[i] * divdf[i] + record[i];
+                } else {
+                    double sat = std::min(static_cast<double>(Ti), solha[i] - divz[i]);
+                    sovvols[n + i] = std::max(0.0, sat);
+                    if (Ti > 0.1f) sat = std::max(sat, 0.1);
+                    sovvol[i] = sat * pavns[i] * divdf[i] + record[i];
+                }
+            }
+        }
+    }
+    // 6. The first balance of a run sets the start storage.
+    if (w.startStorage == 0.0) {
+        w.sourcesSinks = 0.0;
+        w.startStorage = startSum - w.porosityReduction;
+    }
+    if (nv >= 1) {
+        // 7. Source and sink rates.
+        const bool grimex = RUN.control.grimexFirst && sovqk.size() >= n;
+        for (size_t i = 0; i < n; ++i) {
+            if (thickness[subLayers == 3 ? 3 * i : i] <= kThin) continue;
+            (sovqvol[i] > 0.0 ? inflow : outflow) += sovqvol[i];
+            if (grimex) (sovqk[i] > 0.0f ? inflow : outflow) += sovqk[i];
+        }
+        // 8. Effective porosity of the saturated part at the end heads.
+        if (subLayers == 3 && pavnes.size() >= 3 * n) {
+            for (size_t i = 0; i < n; ++i)
+                if (T(i) > kThin) porosity[i] = layeredPorosity(solh[i], divz[i], &thickness[3 * i], &pavnes[3 * i]);
+        }
+        // 9. Sources and sinks of the step.
+        for (size_t i = 0; i < n; ++i) Q += sovqvol[i];
+    }
+    const double S = dt * Q;
+    if (nv >= 1) {
+        // 10. End volumes, the correction and the per-volume check.
+        const bool correct = RUN.control.epsvZero && MODEL_SPOOL.m >= 2 && MODEL_SPOOL.n >= 2;
+        for (size_t i = 0; i < n; ++i) {
+            const float Ti = T(i);
+            if (Ti <= kThin) {
+                record[i] = 0.0;
+                if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
+                continue;
+            }
+            const double h = solh[i], Vs = record[i];
+            const double Ve = storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
+            const double D = densities ? Ve * rho(i) - Vs : Ve - Vs;
+            const double B = dt * (sovqvol[i] - sovqnach[i]);
+            double dh = 0.0;
+            if (correct) {
+                const double zb = divz[i], top = zb + Ti;
+                const double F = static_cast<double>(divdf[i]) * porosity[i];
+                const double K = static_cast<double>(divdf[i]) * pavs0[i] * Ti;
+                dh = correction(B - D, h, zb, top, Ti, F, K, rho(i));
+                solh[i] = h + dh;
+            }
+            const double R = storedVolume(h + dh, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
+            endSum += R * rho(i);
+            if (s.perVolume) {
+                const double E = std::fabs(B - (R - Vs));
+                if (E > 1.0) {
+                    std::array<int32_t, 3> words{};
+                    GEONAM(static_cast<int32_t>(i) + 1, words, status);
+                    if (status != 0) return fail();
+                    std::string name;
+                    MOVITC(words, name, 12);
+                    CatValues v;
+                    v.a(name, 12).r(static_cast<float>(R)).r(static_cast<float>(R - Vs));
+                    v.r(static_cast<float>(B)).r(static_cast<float>(E));
+                    CATMESS("SOVIER", 130, v, status);
+                    if (status != 0) return fail();
+                }
+            }
+            record[i] = R;
+            if (ntrans) {
+                sovvol[n + i] = storedVolume(h + dh, divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
+                sovvols[n + i] = 0.0;
+            }
+        }
+        // 11. Transport volumes at the end.
+        if (transport && !ntrans) {
+            for (size_t i = 0; i < n; ++i) {
+                const float Ti = T(i);
+                if (Ti <= kThin) {
+                    sovvol[n + i] = 0.0;
+                } else if (wholeThickness) {
+                    sovvols[n + i] = 0.0;
+                    sovvol[n + i] = static_cast<double>(Ti) * pavns[i] * divdf[i] + record[i];
+                } else {
+                    double sat = std::min(static_cast<double>(Ti), solh[i] - divz[i]);
+                    sovvols[n + i] = std::max(0.0, sat) - sovvols[n + i];
+                    if (Ti > 0.1f) sat = std::max(sat, 0.1);
+                    sovvol[n + i] = sat * pavns[i] * divdf[i] + record[i];
+                }
+            }
+        }
+    }
+    // 12. Totals.
+    StepBalance& b = s.last;
+    b.start = startSum;
+    b.end = endSum;
+    b.change = endSum - startSum;
+    b.sources = S;
+    b.inflow = inflow;
+    b.outflow = outflow;
+    b.error = S - b.change;
+    b.dt = dt;
+    w.endStorage = endSum;
+    w.sourcesSinks += S;
+    // 13. The storage message.
+    storageMessage(b, CURRENT_INTERVAL.t2, status);
+    if (status != 0) return fail();
+    // 14. The table of climatic and coupling terms.
+    termsTable(dt);
+    // 15. The leaky zone.
+    if (!leakyZone(solh, divz, thickness, divdf, subLayers, status)) return fail();
+    // 16. and 17.
+    w.seepage = 0.0;
+    if (w.wasimWait != 0.0)
+        tableLine(english() ? "             WaSiM-Time                            :"
+                            : "             WaSiM-Zeit                            :",
+                  w.wasimWait, true, " s");
+}
+
+// The water balance of the interval with the arrays of the flow step.
+void SOVBIL(int32_t subLayers, int32_t& status) {
+    status = 0;
+    const int32_t nt = RUN.control.transport.nrho;
+    auto solh = MEMORYMOD::lockView<double>("solh", status);
+    auto solha = MEMORYMOD::lockView<const double>("solha", status);
+    auto divz = MEMORYMOD::lockView<const float>("divz", status);
+    auto thickness = MEMORYMOD::lockView<const float>(
+        subLayers == 3 ? "divdzm" : exists("pavdzs") ? "pavdzs" : "divdz", status);
+    auto divdf = MEMORYMOD::lockView<const float>("divdf", status);
+    auto porosity = MEMORYMOD::lockView<float>(exists("sovne") ? "sovne" : "pavne", status);
+    auto pavnes = subLayers == 3 ? optionalView<const float>("pavnes", status) : std::span<const float>{};
+    auto pavns = MEMORYMOD::lockView<const float>("pavns", status);
+    auto pavs0 = MEMORYMOD::lockView<const float>("pavs0", status);
+    auto sovqk = RUN.control.grimexFirst ? optionalView<const float>("sovqk", status) : std::span<const float>{};
+    auto sovvol = nt >= 1 ? optionalView<double>("sovvol", status) : std::span<double>{};
+    auto sovvols = nt >= 1 ? optionalView<double>("sovvols", status) : std::span<double>{};
+    auto sovqnach = MEMORYMOD::lockView<const double>("sovqnach", status);
+    auto sovqvol = MEMORYMOD::lockView<const double>("sovqvol", status);
+    auto trarho8 = nt >= 1 ? optionalView<const double>("trarho8", status) : std::span<const double>{};
+    if (status != 0) return CATERR("sovbil");
+    const size_t n = static_cast<size_t>(DIVIERDATA.nvol);
+    SOVBIL(solh.first(n), solha, divz, thickness, divdf, porosity, pavnes, pavns, pavs0, sovqk, sovvol, sovvols,
+           sovqnach, sovqvol, trarho8, subLayers, status);
+}

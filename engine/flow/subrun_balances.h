@@ -1,0 +1,180 @@
+// Balances and gauges of a flow step: the water balance of the whole model,
+// the balances of the balance areas and between pairs of them, the balance
+// of the residual pit lakes, the head and lake-level extremes and the values
+// at the observation wells. SOVIER runs them at the end of every interval
+// (the short drivers of subrun_step.h look the named arrays up and call the
+// routines below with them).
+//
+// Stored volume of a finite volume with bottom zb, thickness T, area A,
+// porosity n, storage coefficient s0 and head h (top = zb + T):
+//   V(h) = A n min(T, h - zb) when h > zb, else 0; plus A s0 T (h - top)
+//   when h > top. A volume of T <= 0.011 m (as a single) holds nothing and
+//   takes part in no balance.
+// Units: m, m2, m3, m3/s, seconds of model time; conversions only where a
+// value is printed.
+//
+// Failures: a positive status after a catalog message, the routine's own
+// lower-case name added to the traceback.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runsettings.h"  // CallbackFn
+
+// The coupled outside models as the flow step sees them: the host mode of
+// the run driver (2 the console engine, 1 a host program that runs the run
+// driver in its own process), the ArcEGMO exchange record (the current
+// exchange time and the exchange step, which the callback may replace with
+// ArcEGMO's own) and the times spent in ArcEGMO exchanges in host mode 1.
+//
+// The routines that fill and read the exchange files and grids of the
+// partners belong to their couplings, which install them here; an exchange
+// that needs one that is not installed shows SOVIER 300 with its name and
+// fails. The WaSiM and SiWaPro routines take the exchange folder (ending in
+// the path separator; empty for those that do not use it); the ArcEGMO
+// routines the sub-step start and length and address their arrays
+// themselves.
+struct CouplingExchange {
+    int32_t hostMode = 2;
+    double arcegmoTime = 0.0, arcegmoStep = 86400.0;
+    double arcegmoLast = 0.0, arcegmoTotal = 0.0;
+    using FolderRoutine = void (*)(const std::string& folder, int32_t& status);
+    using StepRoutine = void (*)(double start, double length, int32_t& status);
+    FolderRoutine wasimZones = nullptr;       // WASZGRDR: the zone grid and the river zones ("gewzone")
+    FolderRoutine wasimHeads = nullptr;       // WASHGRDW: the groundwater grids for WaSiM
+    FolderRoutine wasimDischarges = nullptr;  // WASITABR: the discharge tables into the river-zone inflows
+    FolderRoutine wasimRecharge = nullptr;    // WASGGRDR: the recharge grid onto the recharge arrays
+    FolderRoutine siwaproHeads = nullptr;     // SIWAHWT: the heads per column into the exchange file
+    FolderRoutine siwaproRecharge = nullptr;  // SIWAGWNRD: the recharge from the exchange file
+    StepRoutine arcegmoInput = nullptr;       // EGMOINP: the groundwater state for ArcEGMO
+    StepRoutine arcegmoOutput = nullptr;      // EGMOOUT: ArcEGMO's results onto the model arrays
+};
+extern CouplingExchange COUPLING_EXCHANGE;
+
+// ===========================================================================
+// Coupling exchanges of a flow sub-step
+// ===========================================================================
+
+// The exchange of one sub-step attempt with the coupled partner, first match
+// of: WaSiM ("#wasim" 1: every attempt; 30: the first attempt of the
+// interval, iterations 0), ArcEGMO (its layer set: through the coupling
+// callback, which sets dt to the step of the exchange record), SiWaPro
+// ("#siwapr" 1: every attempt). tc is the sub-step start, dt its length.
+void couplingExchange(double tc, double& dt, int32_t iterations, CallbackFn callback, int32_t& status);
+// The exchange folder of a partner: the save folder followed by sub (which
+// ends in the path separator).
+void exchangeFolder(std::string_view sub, std::string& folder, int32_t& status);
+// One turn of the partner through the flag files of the folder: writes
+// "<partner>.ini" with the partner's name and "#eof", renames it to
+// "<partner>.inf", waits in steps of 100 ms for "veldra.inf" whose first
+// line reads "veldra", then removes both flags. The wait ends with SOVIER
+// 320 after RUN.partnerWaitLimit seconds when nobody at the console can end
+// it, or at once when somebody presses Escape. waited grows by the seconds
+// waited. A flag that cannot be deleted shows OUTPUT 30 with its path.
+void partnerTurn(const std::string& folder, std::string_view partner, double& waited, int32_t& status);
+// Renames from to to. When that fails and to exists, to is removed and the
+// rename tried once more; when it still fails, OUTPUT 30 with the path of
+// to, status positive.
+void renameFlag(const std::string& from, const std::string& to, int32_t& status);
+
+// ===========================================================================
+// Observation wells and their gauge values
+// ===========================================================================
+
+// The gauge values of the interval end for every observation point (NP the
+// master records MESSSTELLEN::PEGSTAMM, their readings the measurement
+// tables PEGBEWG, whose per-point value takes the dry flag -1 of a dry
+// gauge inside the range of its readings): the computed heads into "sovpeg" and
+// plane 2 of "geopeg96" (NP, 2, 2) (and, with the observation-flow switch,
+// the flows into "sovpeq" and "geopeq96"), the reading nearest in time to
+// the interval end as the time and value texts of "pasci" (10 characters,
+// 4 x NP), and the readings of the interval end into the measured column.
+// Reads "solh", "divzmn", "sovhr", "sovvr", "geoqgr", "contim", "pegtime"
+// and "pegbewer" (NP x rows: the time and the flag code of each reading, 32
+// for none). status: "sovpeg" on the traceback after a failure.
+void SOVPEG(int32_t& status);
+// The compact text of a value in 10 characters: "0"; a fixed form of three
+// decimals without trailing zeros for 0.001 <= |x| < 999.99 ("12.5",
+// "-0.25", "100"); otherwise the exponent form with three decimals and a
+// shortened exponent ("1.235E+3").
+std::string SOVPENC(float value);
+
+// Stored water volume of one finite volume (see above).
+double storedVolume(double h, float zb, float T, float A, float n, float s0);
+
+// ===========================================================================
+// Water balance of a flow step
+// ===========================================================================
+
+// The balance of the last step, as shown by its storage message (m3, rates
+// m3/s): stored volume at the start and at the end, storage change, sources
+// and sinks (dt times the net source rate), the inflow and outflow rates
+// (outflow negative) and the volume-balance error (sources - change).
+struct StepBalance {
+    double start = 0.0, end = 0.0, change = 0.0, sources = 0.0;
+    double inflow = 0.0, outflow = 0.0, error = 0.0;
+    double dt = 0.0;
+};
+
+// State of the balances that lives for the run.
+struct BalanceState {
+    bool ask = true;        // the per-volume question is still to be asked
+    bool perVolume = false;  // its answer
+    StepBalance last;       // the balance of the last step
+    // Kept per lake by the lake balance: the volume at the start of the
+    // interval, and the lake-side and aquifer-side balances of the last call.
+    std::vector<double> lakeVolume, lakeAbove, lakeBelow;
+};
+extern BalanceState BALANCES;
+// Returns the balances to their start (tests; part of resetFlowStep).
+void resetBalances();
+
+// The water balance of one flow step (see subrun_balance.cpp). solh is
+// corrected in place by the volume-balance correction; porosity ("sovne" or
+// "pavne") is overwritten with the effective porosity at the end heads in
+// sub-layer mode 3. Empty spans stand for the arrays that do not take part
+// (pavnes outside mode 3, sovqk without the first GRIMEX switch, sovvol,
+// sovvols and trarho8 without transport).
+void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<const float> divz,
+            std::span<const float> thickness, std::span<const float> divdf, std::span<float> porosity,
+            std::span<const float> pavnes, std::span<const float> pavns, std::span<const float> pavs0,
+            std::span<const float> sovqk, std::span<double> sovvol, std::span<double> sovvols,
+            std::span<const double> sovqnach, std::span<const double> sovqvol, std::span<const double> trarho8,
+            int32_t subLayers, int32_t& status);
+
+// ===========================================================================
+// Balances of the balance areas
+// ===========================================================================
+
+// Per balance area a = 1 .. nba (the areas of "pavbin", up to three per
+// volume) and for the whole model (row nba + 1), a row of six values:
+// stored volume (m3), net inflow from the other areas, and the four flow
+// components of "sovratq" (m3/s; component 2 with the storage change of a
+// parameter step, "sovqzp", which is cleared as it is read). Plane 1 of
+// "geobil96" takes the stored volumes at the start of a fresh run, plane 2
+// the rows of the step (written when the hydrograph set-up defined the
+// array). heads (NV doubles), porosity (NV reals) and rows (6 (nba + 1)
+// doubles) are work space; pavbin and trarho8 are empty when the arrays do
+// not exist.
+void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
+            std::span<const float> sovratq, std::span<const int32_t> pavbin, std::span<double> heads,
+            std::span<const float> divz, std::span<const float> thickness, std::span<const float> divdf,
+            std::span<float> porosity, std::span<const float> pavs0, std::span<const double> trarho8,
+            std::span<double> rows, int32_t nba, int32_t& status);
+// Per pair p = 1 .. kb of "geoblki" (first area, second area) the flow from
+// its first area into its second (m3/s; connection flows of magnitude
+// 1e-10 or less count nothing), into plane 2 of "geobib96" and, at the
+// first row of a fresh run, plane 1. pairs: kb doubles of work space.
+// balancePairFlows computes the pair flows alone, for nv volumes (none when
+// pavbin is shorter than 3 nv).
+void balancePairFlows(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                      std::span<const float> sovrat, std::span<const int32_t> pavbin,
+                      std::span<const int32_t> geoblki, std::span<double> pairs, int32_t nv, int32_t kb);
+void SOVBIB(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
+            std::span<const int32_t> pavbin, std::span<const int32_t> geoblki, std::span<double> pairs, int32_t kb,
+            int32_t& status);

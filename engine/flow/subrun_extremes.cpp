@@ -1,0 +1,152 @@
+// Head and lake-level extremes of a flow step: the lowest, highest and mean
+// head and the mean recharge inflow of every finite volume over the run and
+// over each head-extreme period that holds the interval, and the lowest and
+// highest level of every residual pit lake per period.
+#include <cmath>
+#include <string>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "memory.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+// Whether the interval t1 .. t2 lies inside the period.
+bool inside(const HeadExtremePeriod& p, float t1, float t2) {
+    return p.start <= t1 && p.end >= t2;
+}
+
+// The periods of "#hextr", empty when the table does not exist.
+std::span<HeadExtremePeriod> periods() {
+    if (!BUILD_INPUT.headExtremePeriods) return {};
+    return HEAD_EXTREME_PERIODS;
+}
+
+// Defines a recharge-mean array of NV + 1 reals, all 0.
+bool defineRechargeMean(const std::string& name, int32_t nv, int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, MEMORYMOD::kReal, 4, nv + 1, 0, 0, 0, index, status);
+    if (status != 0) return false;
+    const std::vector<float> zeros(static_cast<size_t>(nv) + 1, 0.0f);
+    MEMWTR(index, zeros, status);
+    return status == 0;
+}
+
+// One set of statistics: lowest, highest, mean and mean recharge inflow.
+bool updateSet(const std::string& lowest, const std::string& highest, const std::string& mean,
+               const std::string& rechargeMean, std::span<const float> head, std::span<const float> recharge,
+               std::span<const float> area, int32_t nv, int32_t& status) {
+    auto l = MEMORYMOD::lockView<float>(lowest, status);
+    auto h = MEMORYMOD::lockView<float>(highest, status);
+    auto m = MEMORYMOD::lockView<float>(mean, status);
+    const bool withRecharge = !recharge.empty();
+    auto q = withRecharge ? MEMORYMOD::lockView<float>(rechargeMean, status) : decltype(l){};
+    if (status != 0) return false;
+    SOVHGW(l, h, m, head, q, recharge, area, withRecharge, nv);
+    return true;
+}
+
+// The topology records of a set, when the element topology is set up.
+bool topology(const std::string& lowest, const std::string& highest, const std::string& mean, int32_t& status) {
+    auto update = FLOW_SERVICES.topologyExtremes;
+    if (update == nullptr || !exists(lowest)) return true;
+    update(lowest, true, status);
+    if (status == 0) update(highest, false, status);
+    if (status == 0) update(mean, false, status);
+    return status == 0;
+}
+
+}  // namespace
+
+void headExtremes(int32_t& status) {
+    status = 0;
+    const int32_t nv = DIVIERDATA.nvol;
+    const auto table = periods();
+    auto fail = [&]() { CATERR("sovhgw"); };
+    // 1. The recharge means come into being with their first interval.
+    if (!exists("pavqgqu")) {
+        if (!defineRechargeMean("pavqgqu", nv, status)) return fail();
+        for (size_t k = 0; k < table.size(); ++k)
+            if (!defineRechargeMean("pvqgqu" + std::to_string(k), nv, status)) return fail();
+    }
+    auto head = MEMORYMOD::lockView<const float>("sovh", status);
+    const char* source = exists("pavgwnf") ? "pavgwnf" : exists("pavgwn") ? "pavgwn" : nullptr;
+    std::span<const float> recharge, area;
+    if (source != nullptr) {
+        recharge = MEMORYMOD::lockView<const float>(source, status);
+        area = MEMORYMOD::lockView<const float>("divdf", status);
+    }
+    if (status != 0) return fail();
+    // 2. and 3. The run's statistics and their topology.
+    if (!updateSet("pavhmin", "pavhmax", "pavhqu", "pavqgqu", head, recharge, area, nv, status) ||
+        !topology("tohmin", "tohmax", "tohqu", status))
+        return fail();
+    // 4. The periods that hold the interval.
+    for (size_t k = 0; k < table.size(); ++k) {
+        if (!inside(table[k], CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2)) continue;
+        const std::string n = std::to_string(k);
+        if (!updateSet("pvhmn" + n, "pvhmx" + n, "pvhqu" + n, "pvqgqu" + n, head, recharge, area, nv, status) ||
+            !topology("tohmn" + n, "tohmx" + n, "tohqu" + n, status))
+            return fail();
+    }
+}
+
+void lakeLevelExtremes(int32_t& status) {
+    status = 0;
+    const auto table = periods();
+    if (table.empty()) return;
+    const StepCounts c = stepCounts(status);
+    if (status != 0 || c.ns < 1) return;
+    const int32_t geoh96 = MEMNR("geoh96");
+    const int32_t rows = geoh96 != 0 ? MEMORYMOD::entry(geoh96).d1 : 0;
+    const int32_t first = c.nn + c.nwb;
+    std::vector<float> levels(static_cast<size_t>(c.ns), -1e38f);
+    // Column 2 of the boundary rows: the lake levels at the interval start,
+    // cut to whole millimetres.
+    if (rows >= first + c.ns) {
+        MEMRR2(geoh96, levels, first + 1, first + c.ns, 2, 2, status);
+        if (status != 0) return CATERR("sovier");
+    }
+    std::vector<std::string> names;
+    if (CURRENT_INTERVAL.row == 1) {
+        for (int32_t j = 1; j <= c.ns; ++j) {
+            std::string name(12, ' ');
+            MEMRC1(MEMNR("georbn"), name, first + j, first + j, status);
+            if (status != 0) return CATERR("sovier");
+            names.push_back(name);
+        }
+    }
+    keepLakeLevels(levels, names, CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2);
+}
+
+void keepLakeLevels(std::span<float> levels, std::span<const std::string> names, float t1, float t2) {
+    const auto table = periods();
+    const size_t ns = levels.size();
+    for (float& level : levels)
+        if (level > -1e35f) level = std::trunc(level * 1000.0f) / 1000.0f;
+    for (HeadExtremePeriod& p : table) {
+        if (p.lakes.size() < ns) p.lakes.resize(ns);
+        for (size_t j = 0; j < names.size() && j < ns; ++j) p.lakes[j].name = names[j].substr(0, 3);
+    }
+    for (HeadExtremePeriod& p : table) {
+        if (!inside(p, t1, t2)) continue;
+        for (size_t j = 0; j < ns; ++j) {
+            const float level = levels[j];
+            if (level <= -1e35f) continue;
+            LakeLevelExtremes& e = p.lakes[j];
+            if (level > e.highest) {
+                e.highest = level;
+                e.timeHighest = t2;
+            }
+            if (level < e.lowest) {
+                e.lowest = level;
+                e.timeLowest = t2;
+            }
+        }
+    }
+}

@@ -1,0 +1,296 @@
+// Gauge values of a flow step: the computed head and flow at every
+// observation well for the interval end, the readings of the interval end,
+// and the texts of the reading nearest in time for the gauge labels of the
+// contour maps.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "messstellen_points.h"
+#include "subrun_balances.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+constexpr float kMissing = -1e38f;
+constexpr float kNoReading = -5e37f;
+constexpr float kFlagged = 10000.0f;  // a flagged head reading is kept this much lower
+constexpr int32_t kNoFlag = 32;
+
+// A real named array of the given shape, defined with no values when it is
+// not there; its index.
+int32_t realArray(std::string_view name, int32_t d1, int32_t d2, int32_t d3, int32_t& status) {
+    int32_t index = MEMNR(name);
+    if (index != 0) return index;
+    MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, d3, 0, index, status);
+    if (status == 0) MEMWTR(index, std::vector<float>(MEMORYMOD::entry(index).elementCount(), kMissing), status);
+    return index;
+}
+
+using MESSSTELLEN::PEGBEWG;
+using MESSSTELLEN::T_PEGSTAMM;
+
+// Head and flow of observation point i (0-based) by its kind.
+void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::span<const float> bottoms,
+           std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> groups,
+           int32_t groupCount, float& head, float& flow) {
+    head = kMissing;
+    flow = 0.0f;
+    const size_t n = static_cast<size_t>(std::clamp(p.count, 0, 3));
+    auto h = [&](int32_t v) { return v >= 1 && static_cast<size_t>(v) <= solh.size() ? solh[v - 1] : kMissing; };
+    if (p.kind == 0 || p.kind == -1) {
+        if (n == 0) return;
+        const double first = h(p.volumes[0]);
+        if (first <= kNoReading) {
+            // A dry gauge: its own head, and the dry flag within the range
+            // of its readings.
+            head = static_cast<float>(first);
+            const int32_t r = CURRENT_INTERVAL.row;
+            const auto at = static_cast<size_t>(i);
+            if (2 * at + 1 < PEGBEWG.range.size() && PEGBEWG.range[2 * at] <= r && r <= PEGBEWG.range[2 * at + 1] &&
+                at < PEGBEWG.value.size())
+                PEGBEWG.value[at] = -1.0f;
+            return;
+        }
+        double sum = 0.0;
+        for (size_t e = 0; e < n; ++e) {
+            const int32_t v = p.volumes[e];
+            const double z = v >= 1 && static_cast<size_t>(v) <= bottoms.size() ? bottoms[v - 1] : 0.0;
+            sum += static_cast<double>(p.weights[e]) * std::max(h(v), z);
+        }
+        head = static_cast<float>(sum);
+    } else if (p.kind == -2) {
+        double sum = 0.0;
+        for (size_t e = 0; e < n; ++e) sum += static_cast<double>(p.weights[e]) * h(p.volumes[e]);
+        head = static_cast<float>(sum);
+    } else if (p.kind == 1 || p.kind == 2) {
+        const int32_t k = -p.volumes[0];
+        if (k < 1 || static_cast<size_t>(k) > sovhr.size()) return;
+        if (sovhr[k - 1] != 0.0f) head = sovhr[k - 1];
+        flow = sovvr[k - 1];
+    } else if (p.kind == -3) {
+        const int32_t g = p.volumes[0];
+        if (g >= 1 && g <= groupCount) flow = groups[static_cast<size_t>(groupCount + g - 1)];
+    }
+}
+
+// The reading row nearest to the interval end t: row r + 1 when it has a
+// reading, else the nearest before (rows r .. 1) or after (rows r + 2 ..
+// NTL), the later one when both are equally far; 0 when there is none.
+int32_t nearestRow(std::span<const float> readings, std::span<const float> times, int32_t i, int32_t np,
+                   int32_t ntl, int32_t r, float t) {
+    auto reading = [&](int32_t k) { return readings[static_cast<size_t>(i * ntl + k - 1)]; };
+    auto time = [&](int32_t k) { return times[static_cast<size_t>((k - 1) * np + i)]; };
+    if (r + 1 <= ntl && reading(r + 1) > kNoReading) return r + 1;
+    int32_t kb = 0, kf = 0;
+    for (int32_t k = std::min(r, ntl); k >= 1 && kb == 0; --k)
+        if (reading(k) > kNoReading) kb = k;
+    for (int32_t k = r + 2; k <= ntl && kf == 0; ++k)
+        if (reading(k) > kNoReading) kf = k;
+    if (kb != 0 && kf != 0) return std::fabs(time(kf) - t) > std::fabs(t - time(kb)) ? kb : kf;
+    return kb != 0 ? kb : kf;
+}
+
+// The time text of a reading: the date, or the time in the time unit as an
+// integer in 8 columns, a blank and the unit letter.
+std::string timeText(float time) {
+    const int32_t unit = MODEL_TIME.timeUnit;
+    if (unit >= 6) {
+        std::string date(10, ' ');
+        GEODAT(date, time, 2);
+        return FIXEDTEXT::fit(date, 10);
+    }
+    static constexpr std::string_view kLetters = "smhda";
+    const double value = std::round(time / timeUnitFactor(unit));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%8.0f", value);
+    std::string text = buffer;
+    if (text.size() > 8) text = std::string(8, '*');
+    return text + " " + kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)];
+}
+
+}  // namespace
+
+std::string SOVPENC(float value) {
+    if (value == 0.0f) return FIXEDTEXT::fit("0", 10);
+    const std::string sign = value < 0.0f ? "-" : "";
+    const float x = std::fabs(value);
+    // A value half way between two texts rounds away from zero: the value
+    // of a single is nudged by far less than its own precision.
+    const double nudged = static_cast<double>(x) * (1.0 + 1e-12);
+    std::string text;
+    char buffer[32];
+    if (x >= 0.001f && x < 999.99f) {
+        std::snprintf(buffer, sizeof buffer, "%7.3f", nudged);
+        std::string f = buffer;
+        if (f.size() != 7) f = f.substr(f.size() - 7);
+        if (x >= 1.0f) {
+            if (f.compare(4, 3, "000") == 0)
+                f = f.substr(0, 3);
+            else if (f.compare(5, 2, "00") == 0)
+                f = f.substr(0, 5);
+            else if (f[6] == '0')
+                f = f.substr(0, 6);
+        } else {
+            if (f[2] == ' ') f[2] = '0';
+            if (f.compare(5, 2, "00") == 0)
+                f = f.substr(0, 5);
+            else if (f[6] == '0')
+                f = f.substr(0, 6);
+        }
+        text = FIXEDTEXT::trimLeft(f);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%9.3E", nudged);
+        text = buffer;
+        const size_t e = text.find('E');
+        // Exponent sign and digits: a leading 0 of the exponent is dropped.
+        if (e != std::string::npos && e + 2 < text.size() && text[e + 2] == '0' && text.size() - e - 2 >= 2)
+            text.erase(e + 2, 1);
+        text = FIXEDTEXT::trimLeft(text);
+    }
+    return FIXEDTEXT::fit(sign + text, 10);
+}
+
+void SOVPEG(int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovpeg"); };
+    const auto& points = MESSSTELLEN::PEGSTAMM.record;
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return fail();
+    const auto np = static_cast<int32_t>(points.size());
+    if (np < 1) return;
+    // The discharges of the river elements come from the river listing,
+    // which this program does not hold yet.
+    if (c.nf >= 1) {
+        flowStepMissing("OUTFLU_Q", status);
+        return fail();
+    }
+    const int32_t r = CURRENT_INTERVAL.row;
+    const float t = CURRENT_INTERVAL.t2;
+    const bool first = r == 1 && FLOW_STEP.hydrographContinuation == 0;
+    // 1. and 3. The computed heads and flows.
+    auto solh = MEMORYMOD::lockView<const double>("solh", status);
+    auto bottoms = MEMORYMOD::lockView<const float>("divzmn", status);
+    auto sovhr = optionalView<const float>("sovhr", status);
+    auto sovvr = optionalView<const float>("sovvr", status);
+    auto groups = optionalView<const float>("geoqgr", status);
+    if (status != 0) return fail();
+    const int32_t groupCount = exists("geoqgr") ? SUBBLDWORK::dimension("geoqgr", 1) : 0;
+    std::vector<float> heads(static_cast<size_t>(np)), flows(static_cast<size_t>(np));
+    for (int32_t i = 0; i < np; ++i)
+        gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount,
+              heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)]);
+    // 4. and 5. The heads, kept for the hydrographs.
+    const int32_t sovpeg = realArray("sovpeg", np, 0, 0, status);
+    const int32_t geopeg96 = realArray("geopeg96", np, 2, 2, status);
+    if (status != 0) return fail();
+    MEMWTR(sovpeg, heads, status);
+    if (status == 0) MEMWR3(geopeg96, heads, 1, np, 1, 1, 2, 2, status);
+    if (status == 0 && first) MEMWR3(geopeg96, heads, 1, np, 1, 1, 1, 1, status);
+    std::vector<float> kept(static_cast<size_t>(np));
+    if (status == 0) MEMRR3(geopeg96, kept, 1, np, 2, 2, 1, 1, status);
+    if (status != 0) return fail();
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (heads[i] > -5e35f && kept[i] < -5e35f) kept[i] = heads[i];
+    // 6. The flows with the observation-flow switch.
+    const bool flowSwitch = FLOW_STEP.observationFlow;
+    int32_t geopeq96 = 0;
+    if (flowSwitch) {
+        const int32_t sovpeq = realArray("sovpeq", np, 0, 0, status);
+        geopeq96 = realArray("geopeq96", np, 2, 2, status);
+        if (status == 0) MEMWTR(sovpeq, flows, status);
+        if (status == 0) MEMWR3(geopeq96, flows, 1, np, 1, 1, 2, 2, status);
+        if (status == 0 && first) MEMWR3(geopeq96, flows, 1, np, 1, 1, 1, 1, status);
+        if (status != 0) return fail();
+    }
+    // The readings with their times and flags.
+    const int32_t ntl = PEGBEWG.allocated && PEGBEWG.points == np ? PEGBEWG.times : 0;
+    std::vector<float> times(static_cast<size_t>(np) * static_cast<size_t>(std::max(ntl, 0)), 0.0f);
+    std::vector<float> flags(times.size(), static_cast<float>(kNoFlag));
+    if (ntl >= 1 && exists("pegtime")) MEMRDR(MEMNR("pegtime"), times, status);
+    if (status == 0 && ntl >= 1 && exists("pegbewer")) MEMRDR(MEMNR("pegbewer"), flags, status);
+    if (status != 0) return fail();
+    const bool readings = ntl >= 1 && PEGBEWG.heads.size() >= static_cast<size_t>(np) * static_cast<size_t>(ntl);
+    auto reading = [&](int32_t i, int32_t k) { return PEGBEWG.heads[static_cast<size_t>(i * ntl + k - 1)]; };
+    auto flag = [&](int32_t i, int32_t k) {
+        return static_cast<int32_t>(flags[static_cast<size_t>((k - 1) * np + i)]);
+    };
+    // 7. The first interval of a fresh run starts the measured column with
+    // the reading of the interval end (its own flag, as the labels show it).
+    if (first && readings && ntl >= 2) {
+        for (int32_t i = 0; i < np; ++i) {
+            const float v = reading(i, 2);
+            kept[static_cast<size_t>(i)] = flag(i, 2) != kNoFlag && v > kNoReading ? v - kFlagged : v;
+        }
+    }
+    MEMWR3(geopeg96, kept, 1, np, 2, 2, 1, 1, status);
+    if (status != 0) return fail();
+    // 8. The texts of the head readings and the measured heads.
+    int32_t pasci = MEMNR("pasci");
+    if (pasci == 0) {
+        MEMDEF("pasci", 3, 10, 4, np, 0, 0, pasci, status);
+        if (status != 0) return fail();
+    }
+    std::string texts(40 * static_cast<size_t>(np), ' ');
+    std::vector<float> measured(static_cast<size_t>(np), kMissing);
+    auto put = [&](int32_t i, int32_t slot, const std::string& text) {
+        texts.replace(static_cast<size_t>(i) * 40 + static_cast<size_t>(slot) * 10, 10, FIXEDTEXT::fit(text, 10));
+    };
+    for (int32_t i = 0; i < np && readings; ++i) {
+        const int32_t k = nearestRow(PEGBEWG.heads, times, i, np, ntl, r, t);
+        if (r + 1 <= ntl && reading(i, r + 1) > kNoReading)
+            measured[static_cast<size_t>(i)] =
+                flag(i, r + 1) != kNoFlag ? reading(i, r + 1) - kFlagged : reading(i, r + 1);
+        if (k == 0) continue;
+        float v = reading(i, k);
+        if (std::fabs(v) > 0.5f && std::fabs(v) < 999.0f) v = std::round(100.0f * v) / 100.0f;
+        std::string value = SOVPENC(v);
+        if (flag(i, k) != kNoFlag) value[9] = static_cast<char>(flag(i, k));
+        put(i, 0, timeText(times[static_cast<size_t>((k - 1) * np + i)]));
+        put(i, 1, value);
+    }
+    MEMWR3(geopeg96, measured, 1, np, 2, 2, 2, 2, status);
+    if (status != 0) return fail();
+    // 9. The flow readings.
+    if (flowSwitch) {
+        const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+        std::vector<float> measuredFlows(static_cast<size_t>(np), kMissing);
+        const bool flowReadings = ntl >= 1 && PEGBEWG.flows.size() >= static_cast<size_t>(np) * ntl &&
+                                  PEGBEWG.kind.size() >= static_cast<size_t>(np);
+        for (int32_t i = 0; i < np && flowReadings; ++i) {
+            const int32_t kind = PEGBEWG.kind[static_cast<size_t>(i)];
+            if (kind != 1 && kind != 2) continue;
+            const int32_t k = nearestRow(PEGBEWG.flows, times, i, np, ntl, r, t);
+            if (k != 0) {
+                std::string value = SOVPENC(static_cast<float>(PEGBEWG.flows[i * ntl + k - 1] * factor));
+                const size_t at = static_cast<size_t>(i * ntl + k - 1);
+                if (at < PEGBEWG.flowRatings.size() && PEGBEWG.flowRatings[at] != '0') value[9] = PEGBEWG.flowRatings[at];
+                put(i, 2, timeText(times[static_cast<size_t>((k - 1) * np + i)]));
+                put(i, 3, value);
+            }
+            if (r + 1 <= ntl) measuredFlows[static_cast<size_t>(i)] = PEGBEWG.flows[i * ntl + r];
+        }
+        MEMWR3(geopeq96, measuredFlows, 1, np, 2, 2, 2, 2, status);
+        if (status != 0) return fail();
+    }
+    if (flowSwitch) {
+        MEMWC2(pasci, texts, 1, 4, 1, np, status);
+    } else {
+        // Without the flow switch the texts of the flow readings stay.
+        std::string heads(20 * static_cast<size_t>(np), ' ');
+        for (size_t i = 0; i < static_cast<size_t>(np); ++i) heads.replace(20 * i, 20, texts, 40 * i, 20);
+        MEMWC2(pasci, heads, 1, 2, 1, np, status);
+    }
+    if (status != 0) return fail();
+}

@@ -1,0 +1,411 @@
+// The per-cell parameter tables of the new parameter model ("pa00.dbf",
+// "paNN.dbf") and the change of a model to them.
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "geoutil_text.h"
+#include "memory.h"
+#include "outpa00.h"
+#include "output_files.h"
+#include "output_internal.h"
+#include "routine.h"
+#include "subbld.h"
+#include "subbld_work.h"
+#include "utilit90.h"
+
+namespace {
+
+using PARTABLE::exponentPair;
+using PARTABLE::fixed;
+using PARTABLE::integer;
+
+struct FieldDefinition {
+    const char* name;
+    DBFFieldType type;
+    int width, decimals;
+};
+constexpr FieldDefinition kFields[] = {
+    {"X", FTDouble, 11, 3},     {"Y", FTDouble, 11, 3},     {"LUPE", FTInteger, 2, 0},  {"IS", FTInteger, 3, 0},
+    {"JZ", FTInteger, 3, 0},    {"MG", FTInteger, 2, 0},    {"IDX", FTDouble, 10, 0},   {"ZU", FTDouble, 7, 2},
+    {"M1", FTDouble, 6, 2},     {"ZO", FTDouble, 7, 2},     {"GEL", FTDouble, 7, 2},    {"KF1", FTDouble, 3, 1},
+    {"KE1", FTDouble, 3, 0},    {"STX", FTDouble, 3, 1},    {"STXE", FTInteger, 3, 0},  {"STY", FTDouble, 3, 1},
+    {"STYE", FTInteger, 3, 0},  {"STZ", FTDouble, 3, 1},    {"STZE", FTInteger, 3, 0},  {"LEAK", FTDouble, 3, 1},
+    {"LEAKE", FTInteger, 3, 0}, {"NE", FTDouble, 5, 3},     {"NS", FTDouble, 5, 3},     {"S0", FTDouble, 5, 3},
+    {"S0E", FTInteger, 3, 0},   {"GWR", FTDouble, 5, 1},    {"HAN", FTDouble, 7, 2},    {"MIG1AN", FTDouble, 5, 3},
+    {"MIG1EAN", FTInteger, 3, 0}, {"BIL1", FTString, 4, 0}, {"BIL2", FTString, 4, 0},   {"BIL3", FTString, 4, 0},
+    {"ISOT", FTInteger, 2, 0},  {"ISOTH", FTInteger, 2, 0}, {"KOP", FTInteger, 2, 0},   {"LNVF", FTString, 1, 0},
+    {"R", FTInteger, 2, 0},     {"GWL", FTString, 4, 0},    {"BODEN", FTString, 4, 0},  {"W", FTDouble, 7, 3},
+    {"WEXP", FTInteger, 3, 0},  {"COLB", FTInteger, 2, 0},  {"COLA", FTInteger, 2, 0},  {"ASCI", FTString, 32, 0},
+    {"COM", FTString, 20, 0}};
+
+// Writes text into the record from the 1-based field position on.
+void put(std::string& record, int32_t position, const std::string& text) {
+    record.replace(static_cast<size_t>(position - 1), text.size(), text);
+}
+void putPair(std::string& record, int32_t position, double value, int32_t width, int32_t decimals,
+             int32_t mantissaWidth) {
+    std::string mantissa, exponent;
+    exponentPair(value, width, decimals, mantissa, exponent);
+    put(record, position, mantissa);
+    put(record, position + mantissaWidth, exponent);
+}
+
+}  // namespace
+
+void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, int32_t nx, int32_t ny, int32_t nz,
+             int32_t& status) {
+    status = 0;
+    const std::string path = FIXEDTEXT::trimRight(table);
+    auto fail = [] { CATERR("outpa00"); };
+    auto message = [&](int32_t number) {
+        OUTPUTWORK::pathMessage("OUTPUT", number, path, status);
+        if (status == 0) status = 4;
+        fail();
+    };
+    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+    const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+
+    // 1. and 2. The table with its fields, made beside its place.
+    OUTPUTFILES::StagingFolder staging;
+    DBFHandle dbf = staging.create(path) ? DBFCreate(staging.path(file).c_str()) : nullptr;
+    if (dbf == nullptr) {
+        CONSOLE::writeLine("Die Datei " + path + " konnte nicht erstellt werden");
+        status = 1;
+        return fail();
+    }
+    for (const FieldDefinition& f : kFields) DBFAddField(dbf, f.name, f.type, f.width, f.decimals);
+
+    // 3. and 4. Widths and node lines.
+    const int32_t count = DIVIERDATA.nvol;
+    MEMRDR(MEMNR("geodx"), a.dx, status);
+    if (status == 0) MEMRDR(MEMNR("geody"), a.dy, status);
+    if (status != 0) {
+        DBFClose(dbf);
+        return fail();
+    }
+    const MagnifierRecord& lupe = MAGNIFIERS.record[static_cast<size_t>(std::clamp(level, 0, kMagnifierRecords))];
+    PARTABLE::nodeLines(MODEL_SPOOL.x0, a.dx, lupe.i1, lupe.iteil, nx, level, a.x);
+    PARTABLE::nodeLines(MODEL_SPOOL.y0, a.dy, lupe.j1, lupe.jteil, ny, level, a.y);
+
+    // 5. The volume at each position of the level.
+    const int64_t positions = int64_t{nx + 1} * (ny + 1) * nz;
+    auto at = [&](int32_t i, int32_t j, int32_t k) {
+        return static_cast<size_t>((i - 1) + int64_t{j - 1} * (nx + 1) + int64_t{k - 1} * (nx + 1) * (ny + 1));
+    };
+    std::fill_n(a.index.begin(), positions, 0);
+    for (int32_t v = 1; v <= count; ++v) {
+        int32_t key = a.divizu[static_cast<size_t>(v - 1)], b = 0, c = 0, r = 0, s = 0;
+        INDEXPK(2, key, b, c, r, s);
+        if (b == level && c >= 1 && c <= nx && r >= 1 && r <= ny && s >= 1 && s <= nz) a.index[at(c, r, s)] = v;
+    }
+
+    // 6. First pass: the position rows.
+    int32_t row = 0;
+    bool written = true;
+    for (int32_t j = 1; j <= ny + 1; ++j)
+        for (int32_t i = 1; i <= nx + 1; ++i)
+            for (int32_t k = 1; k <= nz; ++k, ++row) {
+                written = written && DBFWriteDoubleAttribute(dbf, row, 0, a.x[static_cast<size_t>(i - 1)]) &&
+                          DBFWriteDoubleAttribute(dbf, row, 1, a.y[static_cast<size_t>(j - 1)]) &&
+                          DBFWriteIntegerAttribute(dbf, row, 2, level) && DBFWriteIntegerAttribute(dbf, row, 3, i) &&
+                          DBFWriteIntegerAttribute(dbf, row, 4, j) && DBFWriteIntegerAttribute(dbf, row, 5, k) &&
+                          DBFWriteIntegerAttribute(dbf, row, 6, a.index[at(i, j, k)]);
+            }
+    DBFClose(dbf);
+    if (!written) return message(30);
+
+    // 7. Optional arrays of the level.
+    const std::string prefix = level == 0 ? std::string("geo") : magnifierPrefix(level);
+    const bool gwn = !a.gwn.empty() && MEMNR(prefix + "gwn") != 0;
+    if (gwn) {
+        MEMRDR(MEMNR(prefix + "gwn"), a.gwn, status);
+        if (status != 0) return fail();
+    }
+    const bool bin = !a.pavbin.empty() && MEMNR("geobln") != 0;
+    if (bin) {
+        std::fill(a.names.begin(), a.names.end(), 0x20202020);
+        const int32_t index = MEMNR("geobln");
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
+                                                                 static_cast<int64_t>(a.names.size())));
+        if (n > 0) MEMRI1(index, a.names.first(static_cast<size_t>(n)), 1, n, status);
+        if (status != 0) return fail();
+    }
+    const bool gwl = !a.gwl.empty() && MEMNR(prefix + "gwl") != 0;
+    if (gwl) {
+        MEMRDI(MEMNR(prefix + "gwl"), a.gwl, status);
+        if (status != 0) return fail();
+    }
+
+    // 8. to 10. Second pass: the parameters written into each row.
+    const std::string caption = "Write " + FIXEDTEXT::fit(file, 32);
+    GEOWORK(caption, 0.0f);
+    const std::string staged = staging.path(file);
+    DBASE::DBOPEN(staged, status);
+    if (status != 0) return fail();
+    auto abandon = [] {
+        // A table left open by a failure is given up, so that the dBase
+        // layer is free for the next table.
+        int32_t closing = 0;
+        if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
+    };
+    const std::vector<int32_t> marked = PARTABLE::markedCells();
+    std::string text;
+    bool end = false, changed = false, covered = false;
+    int64_t done = 0;
+    const int64_t cells = int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n * MODEL_SPOOL.l;
+    for (int32_t j = 1; j <= ny + 1 && !end; ++j) {
+        for (int32_t i = 1; i <= nx + 1 && !end; ++i) {
+            for (int32_t k = 1; k <= nz && !end; ++k, ++done) {
+                GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(positions));
+                DBASE::DBUPDATL(text, changed, end, status);
+                if (status != 0) {
+                    abandon();
+                    return fail();
+                }
+                if (!end && done == 0 && text.find("muster") != std::string::npos)
+                    DBASE::DBUPDATL(text, false, end, status);
+                if (status != 0) {
+                    abandon();
+                    return fail();
+                }
+                if (end) break;
+                changed = false;
+                int32_t is = 0, jz = 0, mg = 0, f1 = 0, f2 = 0, f3 = 0;
+                DBASE::DBINT(text, "is", is, f1);
+                DBASE::DBINT(text, "jz", jz, f2);
+                DBASE::DBINT(text, "mg", mg, f3);
+                if (f1 != 0 || f2 != 0 || f3 != 0) {
+                    abandon();
+                    return message(20);
+                }
+                if (is != i || jz != j || mg != k) {
+                    CONSOLE::writeLine(FIXEDTEXT::trimRight(text));
+                    CatValues v;
+                    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
+                    CATMESS("TLVTOOLS", 170, v, status);
+                    if (status == 0) status = 4;
+                    abandon();
+                    return fail();
+                }
+                int32_t v = 0;
+                if (i <= nx && j <= ny) {
+                    int32_t flag = 0;
+                    DBASE::DBINT(text, "idx", v, flag);
+                    if (flag != 0 || v < 0 || v > count) v = 0;
+                    if (v > 0 && a.divdz[static_cast<size_t>(v - 1)] <= 0.01f) v = 0;
+                }
+                put(text, 33, PARTABLE::cellKey(level, i, j, k));
+                changed = true;
+                if (v == 0) continue;
+                const size_t w = static_cast<size_t>(v - 1);
+                const float z = a.divz[w], dz = a.divdz[w];
+                put(text, 43, fixed(z, 7, 2) + fixed(dz, 6, 2) + fixed(z + dz, 7, 2) + fixed(a.pavgela[w], 7, 2));
+                putPair(text, 70, a.pavkf[w], 8, 1, 3);
+                // Fault factors of the neighbour groups 1 to 3.
+                const int32_t* d = &a.divindst[w * 8];
+                int32_t list = d[0], value = a.pavindst[w];
+                for (int32_t g = 0; g < 3; ++g) {
+                    for (int32_t q = 0; q < d[1 + g]; ++q, ++list, ++value) {
+                        if (a.divindex[static_cast<size_t>(list - 1)] < 1) continue;
+                        if (value < 1 || static_cast<size_t>(value) > a.pavsto.size()) continue;
+                        float factor = a.pavsto[static_cast<size_t>(value - 1)];
+                        if (g == 2 && factor == 0.0f) factor = 1.0f;
+                        if (factor != 1.0f) putPair(text, 76 + 6 * g, factor, 8, 1, 3);
+                    }
+                }
+                if (a.leakage[w] != 0.0f) putPair(text, 94, a.leakage[w], 8, 1, 3);
+                if (a.parane[w] > 0.0f) put(text, 100, fixed(a.parane[w], 5, 3));
+                if (a.parans[w] > 0.0f) put(text, 105, fixed(a.parans[w], 5, 3));
+                putPair(text, 110, a.pavs0[w], 10, 3, 5);
+                const size_t cell = static_cast<size_t>((i - 1) + int64_t{j - 1} * nx + int64_t{k - 1} * nx * ny);
+                if (gwn && a.gwn[cell] != 0.0f)
+                    put(text, 118, fixed(std::clamp(1.0e9 * a.gwn[cell], -99.9, 999.9), 5, 1));
+                put(text, 123, fixed(a.pavha[w], 7, 2));
+                if (!a.pavrh1.empty()) putPair(text, 130, a.pavrh1[w], 10, 3, 5);
+                if (bin) {
+                    for (int32_t b = 0; b < 3; ++b) {
+                        const int32_t number = a.pavbin[w * 3 + static_cast<size_t>(b)];
+                        std::string name(4, ' ');
+                        if (number >= 1 && static_cast<size_t>(number) <= a.names.size())
+                            MOVITC(a.names.subspan(static_cast<size_t>(number - 1), 1), name, 4);
+                        put(text, 138 + 4 * b, name.substr(0, 4));
+                    }
+                }
+                if (!a.paviso.empty() && a.paviso[w] != 0) put(text, 150, integer(a.paviso[w], 2));
+                if (!a.isoth.empty() && a.isoth[w] != 0) put(text, 152, integer(a.isoth[w], 2));
+                put(text, 154, integer(OUTPUTWORK::contactCode(v, a.divindst, a.divindex, a.divz, a.divdz), 2));
+                // A volume whose cell the tables mark for subdivision.
+                if (std::binary_search(marked.begin(), marked.end(), a.divizu[w])) put(text, 156, "x");
+                // The coverage map, once per call, at the first volume.
+                if (!covered) {
+                    covered = true;
+                    std::fill_n(a.cover.begin(), cells, 0);
+                    for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M) {
+                        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(M)];
+                        if (r.lucode == 0) continue;
+                        for (int32_t gk = std::max(r.k1, 1); gk <= std::min(r.k2, MODEL_SPOOL.l); ++gk)
+                            for (int32_t gj = std::max(r.j1, 1); gj <= std::min(r.j2, MODEL_SPOOL.n); ++gj)
+                                for (int32_t gi = std::max(r.i1, 1); gi <= std::min(r.i2, MODEL_SPOOL.m); ++gi)
+                                    a.cover[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)] = M;
+                    }
+                }
+                int32_t gi = i, gj = j, gk = k;
+                if (level > 0) {
+                    gi = lupe.i1 + (i - 1) / std::max(lupe.iteil, 1);
+                    gj = lupe.j1 + (j - 1) / std::max(lupe.jteil, 1);
+                    gk = lupe.k1 + (k - 1) / std::max(lupe.kteil, 1);
+                }
+                if (gi >= 1 && gi <= MODEL_SPOOL.m && gj >= 1 && gj <= MODEL_SPOOL.n && gk >= 1 && gk <= MODEL_SPOOL.l)
+                    put(text, 157, integer(a.cover[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)], 2));
+                if (gwl) {
+                    std::string code(4, ' ');
+                    MOVITC(a.gwl.subspan(cell, 1), code, 4);
+                    put(text, 159, code.substr(0, 4));
+                }
+                if (!a.pavboden.empty() && a.pavboden[w] != 0) put(text, 163, PARTABLE::soilCode(a.pavboden[w]));
+            }
+        }
+    }
+    // The last step writes the last row back and finishes the table.
+    if (!end) DBASE::DBUPDATL(text, changed, end, status);
+    abandon();
+    if (status != 0) return fail();
+    if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) return message(30);
+    GEOWORK(caption, 100.0f);
+    OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
+    if (status != 0) return fail();
+}
+
+bool PARTABLE::dataFolder(std::string& folder, int32_t& status) {
+    folder = MODEL_SPOOL.dataFolder;
+    if (folder.empty()) {
+        int32_t sp = 0, blk = 0;
+        FILENAME("geodbs", folder, sp, blk, status);
+        if (status != 0) return false;
+        folder = FIXEDTEXT::trimRight(folder);
+    }
+    if (!folder.empty() && folder.back() == INSTALL.pathSeparator) folder.pop_back();
+    return true;
+}
+
+namespace {
+
+// A named array as a read-only view locked in the open block; a missing
+// array is refused by the store with its message.
+template <class T>
+bool required(std::string_view name, std::span<const T>& view, int32_t& status) {
+    view = MEMORYMOD::lockView<const T>(name, status);
+    return status == 0;
+}
+template <class T>
+bool optional(std::string_view name, std::span<const T>& view, int32_t& status) {
+    if (MEMNR(name) == 0) return true;
+    return required(name, view, status);
+}
+
+bool deleteIfPresent(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index != 0) MEMDEL(index, status);
+    return status == 0;
+}
+
+}  // namespace
+
+bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_t& status) {
+    int32_t mx = MODEL_SPOOL.m, my = MODEL_SPOOL.n, mz = MODEL_SPOOL.l;
+    for (int32_t k = 1; k <= SUBBLDWORK::magnifierCount(); ++k) {
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        if (r.lucode == 0) continue;
+        mx = std::max(mx, r.nxlu);
+        my = std::max(my, r.nylu);
+        mz = std::max(mz, r.nzlu);
+    }
+    const int32_t N = DIVIERDATA.nvol;
+    const int64_t S = std::max<int64_t>(int64_t{mx} * my * mz, N);
+    a.dx = SUBBLDWORK::chunk<float>(MODEL_SPOOL.m);
+    a.dy = SUBBLDWORK::chunk<float>(MODEL_SPOOL.n);
+    a.x = SUBBLDWORK::chunk<double>(mx + 1);
+    a.y = SUBBLDWORK::chunk<double>(my + 1);
+    if (!required("divz", a.divz, status) || !required("divdz", a.divdz, status) ||
+        !required("pavgela", a.pavgela, status) || !required("pavkf", a.pavkf, status) ||
+        !required("pavsto", a.pavsto, status))
+        return false;
+    if (!SUBBLDWORK::allocate(leakage, static_cast<size_t>(N), 0.0f, "leakage copy", status)) return false;
+    if (!SUBBLDWORK::readReals("paraleak", leakage, status)) return false;
+    a.leakage = leakage;
+    if (!required("parane", a.parane, status) || !required("parans", a.parans, status) ||
+        !required("pavs0", a.pavs0, status))
+        return false;
+    if (MEMNR("geogwn") != 0) a.gwn = SUBBLDWORK::chunk<float>(S);
+    if (!required("pavha", a.pavha, status) || !optional("pavrh1", a.pavrh1, status) ||
+        !optional("paviso", a.paviso, status) || !optional("pavbin", a.pavbin, status) ||
+        !optional("pavboden", a.pavboden, status))
+        return false;
+    if (!a.pavbin.empty()) a.names = SUBBLDWORK::chunk<int32_t>(1000);
+    if (MEMNR("geogwl") != 0) a.gwl = SUBBLDWORK::chunk<int32_t>(S);
+    if (!required("divizu", a.divizu, status) || !required("divindst", a.divindst, status) ||
+        !required("divindex", a.divindex, status) || !required("pavindst", a.pavindst, status))
+        return false;
+    a.cover = SUBBLDWORK::chunk<int32_t>(std::max<int64_t>(int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n * MODEL_SPOOL.l, 1));
+    a.index = SUBBLDWORK::chunk<int32_t>(int64_t{mx + 1} * (my + 1) * mz);
+    if (!SUBBLDWORK::enoughSpace("OUTPUT", status)) return false;
+    return true;
+}
+
+void OUTDBPN(int32_t& status) {
+    status = 0;
+    auto fail = [] { CATERR("outdbpn"); };
+    std::string folder;
+    if (!PARTABLE::dataFolder(folder, status)) return fail();
+    const std::string base = folder + INSTALL.pathSeparator + MODEL_SPOOL.tablePrefix;
+
+    const int32_t lupes = SUBBLDWORK::magnifierCount();
+    std::vector<float> leakage;
+    const bool ok = SUBBLDWORK::inBlock("outparn", status, [&] {
+        CellTableArrays a;
+        if (!takeCellTableArrays(a, leakage, status)) return false;
+        OUTPA00(base + "pa00.dbf", a, 0, MODEL_SPOOL.m, MODEL_SPOOL.n, MODEL_SPOOL.l, status);
+        if (status != 0) return false;
+        for (int32_t k = 1; k <= lupes; ++k) {
+            const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+            if (r.lucode == 0) continue;
+            OUTPA00(base + "pa" + PARTABLE::twoDigits(k) + ".dbf", a, k, r.nxlu, r.nylu, r.nzlu, status);
+            if (status != 0) return false;
+        }
+        return true;
+    });
+    if (!ok) return fail();
+    if (!deleteIfPresent("parane", status) || !deleteIfPresent("parans", status) ||
+        !deleteIfPresent("&lupe", status))
+        return fail();
+
+    // The time-dependent parameter table; its failure is the change's
+    // failure, so that a table that was not written is never reported as
+    // written.
+    if (CHANGE_LIST.allocated) {
+        const bool written = SUBBLDWORK::inBlock("outpa0z", status, [&] {
+            std::span<const int32_t> divizu, divindst, pavindst;
+            std::span<const float> contim, pavsto, parzne, parzns;
+            if (!required("divizu", divizu, status) || !required("contim", contim, status) ||
+                !required("divindst", divindst, status) || !required("pavsto", pavsto, status) ||
+                !required("pavindst", pavindst, status) || !required("parzne", parzne, status) ||
+                !required("parzns", parzns, status))
+                return false;
+            OUTPA0Z(base + "pa0z.dbf", divizu, contim, divindst, pavindst, pavsto, leakage, parzne, parzns, status);
+            return status == 0;
+        });
+        if (!written) return fail();
+    }
+    if (!deleteIfPresent("parzne", status) || !deleteIfPresent("parzns", status)) return fail();
+    status = 0;
+}

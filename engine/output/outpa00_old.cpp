@@ -1,0 +1,366 @@
+// Parameter tables of the old layout ("par0.dbf", "parD.dbf", "para.dNN")
+// written from the element parameters.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "outpa00.h"
+#include "output_files.h"
+#include "output_internal.h"
+#include "routine.h"
+#include "subbld_work.h"
+#include "utilit90.h"
+
+namespace {
+
+using PARTABLE::fixed;
+using PARTABLE::integer;
+
+constexpr const char* kDigits = " 123456789abcdefghijklmnopqrstuv";
+
+// The grid arrays are gathered once per run.
+bool g_prepared = false;
+
+// The fields of the layout: name, type, width, decimals.
+std::vector<DBASE::ImageField> oldFields(bool global) {
+    return {{"X", 'N', 11, 3},     {"Y", 'N', 11, 3},     {"LUPE", 'C', 1, 0},   {"IS", 'N', 3, 0},
+            {"JZ", 'N', 3, 0},     {"MG", 'N', 2, 0},     {"ZU", 'N', global ? 7 : 6, global ? 2 : 1},
+            {"M1", 'N', global ? 6 : 5, global ? 2 : 1},  {"M2", 'N', 5, 1},     {"M3", 'N', 5, 1},
+            {"KF1", 'N', 3, 1},    {"KE1", 'N', 3, 0},    {"KF2", 'N', 3, 1},    {"KE2", 'N', 3, 0},
+            {"KF3", 'N', 3, 1},    {"KE3", 'N', 3, 0},    {"GWR", 'N', 4, 1},    {"HAN", 'N', global ? 7 : 6, 2},
+            {"BIL1", 'C', 4, 0},   {"BIL2", 'C', 4, 0},   {"BIL3", 'C', 4, 0},   {"ISOT", 'N', 2, 0},
+            {"KOP", 'N', 2, 0},    {"R", 'C', 1, 0},      {"W", 'N', 7, 3},      {"WEXP", 'N', 3, 0},
+            {"COLB", 'N', 2, 0},   {"COLA", 'N', 2, 0},   {"ASCI", 'C', 32, 0},  {"GWL", 'C', 4, 0},
+            {"BODEN", 'C', 4, 0},  {"ISOTH", 'N', 2, 0},  {"GEL", 'N', 6, 2},    {"NE", 'N', 5, 3},
+            {"NS", 'N', 5, 3},     {"S0", 'N', 5, 3},     {"SEXP", 'N', 2, 0},   {"COM", 'C', 20, 0}};
+}
+
+// A record of the layout: fields written by name at their positions.
+class Record {
+  public:
+    Record(const std::vector<DBASE::ImageField>& fields, bool wideLupe) {
+        int32_t position = 1;
+        for (const auto& f : fields) {
+            const int32_t width = f.name == "LUPE" && wideLupe ? 2 : f.width;
+            start_.push_back(position);
+            width_.push_back(width);
+            names_.push_back(f.name);
+            position += width;
+        }
+        text_.assign(static_cast<size_t>(position - 1), ' ');
+    }
+    void clear() { std::fill(text_.begin(), text_.end(), ' '); }
+    void set(std::string_view name, const std::string& value) {
+        for (size_t k = 0; k < names_.size(); ++k) {
+            if (names_[k] != name) continue;
+            std::string v = value;
+            v.resize(static_cast<size_t>(width_[k]), ' ');
+            text_.replace(static_cast<size_t>(start_[k] - 1), v.size(), v);
+            return;
+        }
+    }
+    int32_t width(std::string_view name) const {
+        for (size_t k = 0; k < names_.size(); ++k)
+            if (names_[k] == name) return width_[k];
+        return 0;
+    }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::vector<int32_t> start_, width_;
+    std::vector<std::string> names_;
+    std::string text_;
+};
+
+// Gathers a per-volume array onto the grids of every level (mean values,
+// the magnifiers' volumes kept out of the global grid).
+bool gather(std::string_view source, std::string_view target, std::span<const int32_t> divizu,
+            const OldTableScratch& s, int32_t& status) {
+    OUTGRID(source, target, divizu, s.kf, s.contact, s.h, false, status);
+    return status == 0;
+}
+
+// Row r of a (3, N) real array gathered onto the grids through "&outf".
+bool gatherRow(std::string_view source, int32_t r, std::string_view target, std::span<const int32_t> divizu,
+               const OldTableScratch& s, int32_t& status) {
+    const int32_t N = static_cast<int32_t>(divizu.size());
+    MEMRR2(MEMNR(source), s.m.first(divizu.size()), r, r, 1, N, status);
+    if (status != 0) return false;
+    SUBBLDWORK::defineReals("&outf", s.m.first(divizu.size()), N, 0, status);
+    return status == 0 && gather("&outf", target, divizu, s, status);
+}
+
+bool prepare(std::span<const int32_t> divizu, const OldTableScratch& s, int32_t& status) {
+    const char* recharge = MEMNR("pavgwnf") != 0 ? "pavgwnf" : "pavgwn";
+    if (!gather("pavha", "geoh", divizu, s, status) || !gather(recharge, "geogwn", divizu, s, status) ||
+        !gather("divz", "geoz", divizu, s, status) || !gather("divdz", "geom", divizu, s, status) ||
+        !gather("pavkf", "geokf", divizu, s, status) || !gather("pavgela", "geogela", divizu, s, status))
+        return false;
+    if (MEMNR("pavkfs") != 0) {
+        if (!gatherRow("divdzm", 2, "geom2", divizu, s, status) || !gatherRow("divdzm", 3, "geom3", divizu, s, status) ||
+            !gatherRow("pavkfs", 2, "geokf2", divizu, s, status) || !gatherRow("pavkfs", 3, "geokf3", divizu, s, status))
+            return false;
+        MEMDEL(MEMNR("&outf"), status);
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+// Reads the level's cell array of a name into the buffer; absent optional
+// arrays give the value.
+template <class T>
+bool cells(const std::string& name, std::span<T> buffer, size_t count, bool required, T absent, bool& found,
+           int32_t& status) {
+    const int32_t index = MEMNR(name);
+    found = index != 0;
+    if (index == 0 && !required) {
+        std::fill_n(buffer.begin(), count, absent);
+        return true;
+    }
+    if constexpr (std::is_same_v<T, float>) {
+        MEMRDR(index, buffer, status);
+    } else {
+        MEMRDI(index, buffer, status);
+    }
+    return status == 0;
+}
+
+}  // namespace
+
+void resetOutpar() {
+    g_prepared = false;
+}
+
+void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int32_t columns, int32_t rows,
+            int32_t layers, bool globalLayout, int32_t& status) {
+    status = 0;
+    const std::string path = FIXEDTEXT::trimRight(table);
+    auto fail = [] { CATERR("outpar"); };
+    const int32_t m = MODEL_SPOOL.m, n = MODEL_SPOOL.n, l = MODEL_SPOOL.l;
+    const bool twoDigits = MODEL_SPOOL.codeForm == 2;
+    auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+    if (status != 0) return fail();
+
+    // 1. The grid arrays of every level, once per run.
+    if (!g_prepared) {
+        if (!prepare(divizu, s, status)) return fail();
+        g_prepared = true;
+    }
+    // 2. The magnifier marker grid.
+    const size_t global = static_cast<size_t>(int64_t{m} * n * l);
+    if (MEMNR("&lupe") == 0) {
+        std::fill_n(s.marker.begin(), global, 0);
+        for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M) {
+            const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(M)];
+            if (r.lucode == 0) continue;
+            for (int32_t k = std::max(r.k1, 1); k <= std::min(r.k2, l); ++k)
+                for (int32_t j = std::max(r.j1, 1); j <= std::min(r.j2, n); ++j)
+                    for (int32_t i = std::max(r.i1, 1); i <= std::min(r.i2, m); ++i)
+                        s.marker[static_cast<size_t>(SUBBLDWORK::gridPosition(i, j, k) - 1)] = M;
+        }
+        SUBBLDWORK::defineIntegers("&lupe", s.marker.first(global), static_cast<int32_t>(global), 0, status);
+        if (status != 0) return fail();
+    }
+    std::vector<int32_t> lupe(global);
+    MEMRDI(MEMNR("&lupe"), lupe, status);
+    if (status != 0) return fail();
+
+    // 3. Corners.
+    MEMRDR(MEMNR("geodx"), s.dx, status);
+    if (status == 0) MEMRDR(MEMNR("geody"), s.dy, status);
+    if (status != 0) return fail();
+    const MagnifierRecord& lu = MAGNIFIERS.record[static_cast<size_t>(std::clamp(level, 0, kMagnifierRecords))];
+    PARTABLE::nodeLines(MODEL_SPOOL.x0, s.dx, lu.i1, lu.iteil, columns, level, s.x);
+    PARTABLE::nodeLines(MODEL_SPOOL.y0, s.dy, lu.j1, lu.jteil, rows, level, s.y);
+
+    // 4. The level's cell arrays.
+    const std::string p = level == 0 ? std::string("geo") : magnifierPrefix(level);
+    const size_t count = static_cast<size_t>(int64_t{columns} * rows * layers);
+    bool found = false, bin = false, iso = false, carried = false;
+    if (!cells(p + "z", s.z, count, true, 0.0f, found, status) || !cells(p + "m", s.m, count, true, 0.0f, found, status) ||
+        !cells(p + "m2", s.m2, count, false, 0.0f, found, status) ||
+        !cells(p + "m3", s.m3, count, false, 0.0f, found, status) ||
+        !cells(p + "kf", s.kf, count, true, 0.0f, found, status) ||
+        !cells(p + "kf2", s.kf2, count, false, 0.0f, found, status) ||
+        !cells(p + "kf3", s.kf3, count, false, 0.0f, found, status) || !cells(p + "h", s.h, count, true, 0.0f, found, status) ||
+        !cells(p + "gwn", s.gwn, count, false, 0.0f, found, status) ||
+        !cells(p + "gela", s.gela, count, false, 0.0f, found, status) ||
+        !cells(p + "bin", s.bin, count * 3, false, 0, bin, status) ||
+        !cells(p + "iso", s.iso, count, false, 0, iso, status) ||
+        !cells(p + "plupe", s.carried, count * 8, false, 0, carried, status))
+        return fail();
+    for (size_t c = 0; c < count; ++c) {
+        if (s.gwn[c] * 1.0e9f > 99.9f) s.gwn[c] = 9.99e-8f;
+        if (s.gwn[c] * 1.0e9f < -9.9f) s.gwn[c] = -9.9e-9f;
+    }
+    if (bin && MEMNR("geobln") != 0) {
+        std::fill(s.names.begin(), s.names.end(), 0x20202020);
+        const int32_t index = MEMNR("geobln");
+        const int32_t k = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
+                                                                 static_cast<int64_t>(s.names.size())));
+        if (k > 0) MEMRI1(index, s.names.first(static_cast<size_t>(k)), 1, k, status);
+        if (status != 0) return fail();
+    } else {
+        bin = false;
+    }
+
+    // 5. The cells of this level that the tables mark for subdivision take
+    // the mark 100 in the marker copy (shown as "x").
+    std::vector<int32_t> marks(static_cast<size_t>(int64_t{columns} * rows * layers), 0);
+    for (int32_t key : PARTABLE::markedCells()) {
+        int32_t b = 0, c = 0, r = 0, k = 0;
+        INDEXPK(2, key, b, c, r, k);
+        if (b == level && c >= 1 && c <= columns && r >= 1 && r <= rows && k >= 1 && k <= layers)
+            marks[static_cast<size_t>((c - 1) + int64_t{r - 1} * columns + int64_t{k - 1} * columns * rows)] = 100;
+    }
+
+    // Contact codes of the level's cells.
+    auto divz = MEMORYMOD::lockView<const float>("divz", status);
+    auto divdz = status == 0 ? MEMORYMOD::lockView<const float>("divdz", status) : std::span<const float>();
+    auto divindst = status == 0 ? MEMORYMOD::lockView<const int32_t>("divindst", status) : std::span<const int32_t>();
+    auto divindex = status == 0 ? MEMORYMOD::lockView<const int32_t>("divindex", status) : std::span<const int32_t>();
+    if (status != 0) return fail();
+    std::fill_n(s.contact.begin(), count, 0);
+    for (size_t v = 0; v < divizu.size(); ++v) {
+        int32_t key = divizu[v], b = 0, c = 0, r = 0, k = 0;
+        INDEXPK(2, key, b, c, r, k);
+        if (b != level || c < 1 || c > columns || r < 1 || r > rows || k < 1 || k > layers) continue;
+        s.contact[static_cast<size_t>((c - 1) + int64_t{r - 1} * columns + int64_t{k - 1} * columns * rows)] =
+            OUTPUTWORK::contactCode(static_cast<int32_t>(v + 1), divindst, divindex, divz, divdz);
+    }
+
+    // 6. The table, made beside its place.
+    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+    const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+    OUTPUTFILES::StagingFolder staging;
+    if (!staging.create(path)) {
+        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    const auto fields = oldFields(globalLayout);
+    const auto image = DBASE::tableImage(fields);
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), staging.path(file), twoDigits ? 1 : 0, status);
+    if (status != 0) return fail();
+    auto abandon = [] {
+        int32_t closing = 0;
+        if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
+    };
+
+    // 7. One record per cell, one record behind.
+    Record rec(fields, twoDigits);
+    std::string held;
+    int64_t taken = 0;
+    auto names = [&](size_t c, int32_t b) {
+        const int32_t number = s.bin[c * 3 + static_cast<size_t>(b)];
+        std::string name(4, ' ');
+        if (number >= 1 && static_cast<size_t>(number) <= s.names.size())
+            MOVITC(s.names.subspan(static_cast<size_t>(number - 1), 1), name, 4);
+        return name.substr(0, 4);
+    };
+    for (int32_t j = 1; j <= rows; ++j) {
+        for (int32_t i = 1; i <= columns; ++i) {
+            for (int32_t k = 1; k <= layers; ++k) {
+                const size_t c = static_cast<size_t>((i - 1) + int64_t{j - 1} * columns + int64_t{k - 1} * columns * rows);
+                rec.clear();
+                rec.set("X", fixed(s.x[static_cast<size_t>(i - 1)], 11, 3));
+                rec.set("Y", fixed(s.y[static_cast<size_t>(j - 1)], 11, 3));
+                rec.set("LUPE", twoDigits ? integer(level, 2) : std::string(1, kDigits[std::clamp(level, 0, 31)]));
+                rec.set("IS", integer(i, 3));
+                rec.set("JZ", integer(j, 3));
+                rec.set("MG", integer(k, 2));
+                if (s.m[c] >= 0.011f) {
+                    rec.set("ZU", fixed(s.z[c], rec.width("ZU"), globalLayout ? 2 : 1));
+                    const float thickness[3] = {s.m[c], s.m2[c], s.m3[c]};
+                    const float kf[3] = {s.kf[c], s.kf2[c], s.kf3[c]};
+                    for (int32_t sub = 0; sub < 3; ++sub) {
+                        if (thickness[sub] < 0.01f) continue;
+                        const std::string d(1, static_cast<char>('1' + sub));
+                        rec.set("M" + d, fixed(thickness[sub], rec.width("M" + d), sub == 0 && globalLayout ? 2 : 1));
+                        std::string mantissa, exponent;
+                        PARTABLE::exponentPair(kf[sub], 8, 1, mantissa, exponent);
+                        rec.set("KF" + d, mantissa);
+                        rec.set("KE" + d, exponent);
+                    }
+                    rec.set("GWR", fixed(s.gwn[c] * 1.0e9, 4, 1));
+                    rec.set("HAN", fixed(s.h[c] < -1.0e37f ? 0.0f : s.h[c], rec.width("HAN"), 2));
+                    if (bin) {
+                        rec.set("BIL1", names(c, 0));
+                        rec.set("BIL2", names(c, 1));
+                        rec.set("BIL3", names(c, 2));
+                    }
+                    rec.set("ISOT", integer(iso ? s.iso[c] : 0, 2));
+                    rec.set("KOP", integer(s.contact[c], 2));
+                    // The refinement marker of the global cell holding the cell.
+                    int32_t gi = i, gj = j, gk = k;
+                    if (level > 0) {
+                        gi = (i - 1) / std::max(lu.iteil, 1) + lu.i1;
+                        gj = (j - 1) / std::max(lu.jteil, 1) + lu.j1;
+                        gk = (k - 1) / std::max(lu.kteil, 1) + lu.k1;
+                    }
+                    int32_t b = 0;
+                    if (gi >= 1 && gi <= m && gj >= 1 && gj <= n && gk >= 1 && gk <= l)
+                        b = lupe[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)];
+                    if (marks[c] == 100) {
+                        rec.set("R", "x");
+                    } else if (twoDigits) {
+                        rec.set("R", b == level ? "a" : "i");
+                    } else {
+                        rec.set("R", std::string(1, kDigits[std::clamp(b == 0 ? level : b, 0, 31)]));
+                    }
+                    if (carried) {
+                        const int32_t* w = &s.carried[c * 8];
+                        std::string text(8, ' ');
+                        MOVITC(std::span<const int32_t>(w, 2), text, 8);
+                        rec.set("GWL", text.substr(0, 4));
+                        rec.set("BODEN", text.substr(4, 4));
+                        rec.set("ISOTH", integer(w[2], 2));
+                        float values[3];
+                        std::memcpy(values, w + 4, sizeof values);
+                        rec.set("NE", fixed(values[0], 5, 3));
+                        rec.set("NS", fixed(values[1], 5, 3));
+                        rec.set("S0", fixed(values[2], 5, 3));
+                        rec.set("SEXP", integer(w[7], 2));
+                    } else {
+                        for (const char* f : {"ISOTH", "SEXP"}) rec.set(f, integer(0, 2));
+                        for (const char* f : {"NE", "NS", "S0"}) rec.set(f, fixed(0.0, 5, 3));
+                    }
+                    rec.set("GEL", fixed(s.gela[c], 6, 2));
+                }
+                if (taken > 0) {
+                    DBASE::DBWRITS(taken == 1 ? 1 : 2, held, status);
+                    if (status != 0) {
+                        abandon();
+                        return fail();
+                    }
+                }
+                held = rec.text();
+                ++taken;
+            }
+        }
+    }
+    DBASE::DBWRITS(3, held, status);
+    if (status != 0) {
+        abandon();
+        return fail();
+    }
+    if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) {
+        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
+    if (status != 0) return fail();
+    const int32_t plupe = MEMNR(p + "plupe");
+    if (plupe != 0) MEMDEL(plupe, status);
+    if (status != 0) return fail();
+}

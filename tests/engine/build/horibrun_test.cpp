@@ -1,0 +1,362 @@
+// Pipe hydraulics of horizontal wells: the depth and pressure formulas, the
+// pipe solution against hand computations, the single march and the level
+// search, and the well loop of the flow equations.
+#include "horibrun.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "build_fixture.h"
+
+namespace {
+
+using namespace HORIBRUNNEN;
+
+TEST(PipeFormulas, CapacityIsTheManningStricklerFullFlow) {
+    // 51.454 r^(8/3) / k^(1/6) sqrt(J) with r = 0.1, k = 0.001, J = 0.002.
+    EXPECT_NEAR(fullCapacity(0.2f, 0.001f, 0.002f), 0.0156772f, 1e-6f);
+    EXPECT_EQ(fullCapacity(0.2f, 0.001f, 0.0f), 0.0f);
+}
+
+TEST(PipeFormulas, DepthPiecesMeetAtTheirBorders) {
+    const float d = 0.3f, k = 0.0005f, j = 0.001f;
+    const float qf = fullCapacity(d, k, j);
+    struct Case {
+        float share, depth;
+        int32_t flag;
+    };
+    const Case cases[] = {{0.198f, 0.3f * d, 1}, {0.928f, 0.8f * d, 1}, {1.0f, d, 1}, {1.2f, d, 2}};
+    for (const Case& c : cases) {
+        int32_t flag = 0;
+        // Just below and at the border: both neighbouring formulas give the
+        // border's depth.
+        EXPECT_NEAR(WAGE(d, k, j, c.share * qf * 0.99999f, flag), c.depth, 2e-4f) << c.share;
+        EXPECT_NEAR(WAGE(d, k, j, c.share * qf, flag), c.depth, 2e-4f) << c.share;
+        EXPECT_EQ(flag, c.flag) << c.share;
+    }
+    int32_t flag = 0;
+    EXPECT_EQ(WAGE(d, k, j, 9e-6f, flag), 0.0f);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(WAST(d, 10.0f, k, j, 0.0f, flag), 0.0f);
+}
+
+TEST(PipeFormulas, PressureLevelBlendsFromTheFullPipeUpward) {
+    const float d = 0.2f, l = 40.0f, k = 0.001f, j = 0.002f;
+    const float qf = fullCapacity(d, k, j);
+    int32_t flag = 0;
+    EXPECT_NEAR(WARO(d, l, k, j, qf, flag), d, 1e-6f);
+    EXPECT_EQ(flag, 2);
+    // The blend and the direct solution meet at 1.1 Qf.
+    const float below = WARO(d, l, k, j, 1.1f * qf * 0.99999f, flag);
+    const float above = WARO(d, l, k, j, 1.1f * qf, flag);
+    EXPECT_NEAR(below, above, 1e-4f);
+    EXPECT_GT(above, d);
+    // More discharge needs more pressure.
+    EXPECT_GT(WARO(d, l, k, j, 2.0f * qf, flag), above);
+    EXPECT_GT(WAST(d, l, k, j, 2.0f * qf, flag), d);
+    EXPECT_EQ(flag, 2);
+}
+
+TEST(PipeFormulas, FullPipeDischargeAndFrictionLossAgree) {
+    // The head that QROHR's discharge needs is what WAROHR gives back, up to
+    // the velocity head that QROHR takes in addition.
+    const float d = 0.25f, l = 100.0f, k = 0.0005f;
+    const float q = QROHR(k, d, 2.0f, l);
+    EXPECT_GT(q, 0.0f);
+    const float loss = WAROHR(d, l, k, 0.01f, q);
+    EXPECT_GT(loss, 1.5f);
+    EXPECT_LT(loss, 2.0f);
+    EXPECT_EQ(QROHR(k, d, 0.0f, l), 0.0f);
+    EXPECT_NEAR(REYNOLDS(1.0f, 0.2f, 1.31e-6f), 152671.76f, 0.1f);
+}
+
+TEST(PipeFormulas, HydraulicRadiusOfHalfAndFullPipes) {
+    const float d = 0.4f;
+    float y = 0.2f, area = 0.0f;
+    EXPECT_NEAR(RHY(d, y, area), d / 4, 1e-6f);
+    EXPECT_NEAR(area, 3.14159265f * d * d / 8, 1e-6f);
+    y = 0.5f;  // beyond the pipe: full
+    EXPECT_NEAR(RHY(d, y, area), d / 4, 1e-6f);
+    EXPECT_EQ(y, d);
+    EXPECT_NEAR(area, 3.14159265f * d * d / 4, 1e-6f);
+    y = 0.1f;  // a quarter: the segment of 120 degrees
+    const float r = RHY(d, y, area);
+    const double alpha = std::asin(2 * std::sqrt(0.3 * 0.1) / 0.4);
+    const double a = alpha * 0.04 - 0.1 * std::sqrt(0.3 * 0.1);
+    EXPECT_NEAR(area, a, 1e-6);
+    EXPECT_NEAR(r, a / (alpha * 0.4), 1e-6);
+}
+
+// One pipe: segment volumes 1..n, heads per volume.
+struct Pipe {
+    Pipe(std::vector<int32_t> f_, std::vector<float> c_, std::vector<float> r_, std::vector<float> z_,
+         std::vector<float> l_, std::vector<float> h_)
+        : f(std::move(f_)),
+          c(std::move(c_)),
+          r(std::move(r_)),
+          z(std::move(z_)),
+          l(std::move(l_)),
+          h(std::move(h_)) {}
+    std::vector<int32_t> f;
+    std::vector<float> c, r, z, l, h;
+    float k = 0.001f;
+    std::vector<float> hm, q;
+    float solve(float hb) {
+        hm.assign(f.size(), 0.0f);
+        q.assign(f.size(), 0.0f);
+        float total = 0.0f;
+        HORIBRUN(static_cast<int32_t>(f.size()), f, c, r, z, l, k, h, hm, q, hb, total);
+        return total;
+    }
+};
+
+TEST(HorizontalWellPipe, OneSegmentWithThePumpLevelAboveThePipe) {
+    // Nodes 0 and 1 at 10 m; the pump level 11 m fills both; the pass finds
+    // no inner node to change, so the level stays 11 m and the segment takes
+    // C (11 - 12) from the aquifer.
+    Pipe p{{1}, {1e-3f}, {0.1f}, {10.0f}, {50.0f}, {12.0f}};
+    EXPECT_NEAR(p.solve(11.0f), -1e-3f, 1e-9f);
+    EXPECT_NEAR(p.hm[0], 11.0f, 1e-6f);
+    EXPECT_NEAR(p.q[0], -1e-3f, 1e-9f);
+}
+
+TEST(HorizontalWellPipe, TwoSegmentsWithThePumpLevelBelowThePipe) {
+    // Hand computation: level pipe at 10 m, r = 0.1 m, L = 50 m, k = 1 mm;
+    // segment 2 takes no water (C = 0), its aquifer head 10.3 m fixes the
+    // depth at the inner node; segment 1 draws from a head of 12 m.
+    //   capacity S1 = 51.454 0.1^(8/3) / 0.001^(1/6) sqrt(0.1 / 50) = 0.0156772
+    //   start: y0 = (0.2 S1^2 / g)^(1/4) = 0.0473163, H = (10.0473163, 10.2, 10.2)
+    //   pass 1: S1 = 1e-3 (12 - 10.1236582) = 0.00187634, y0 = 0.0163692,
+    //           inner depth 0.3 (change 0.1), H = (10.0163692, 10.3, 10.3),
+    //           damped (10.0318429, 10.25, 10.25)
+    //   pass 2: S1 = 0.00185908, y0 = 0.0162939, inner depth 0.3 (no change:
+    //           the last pass), damped H = (10.0240684, 10.275, 10.275)
+    //   segment 1: level (10.0240684 + 10.275) / 2 = 10.1495342,
+    //              exchange 1e-3 (10.1495342 - 12) = -0.00185047
+    Pipe p{{1, 2}, {1e-3f, 0.0f}, {0.1f, 0.1f}, {10.0f, 10.0f}, {50.0f, 50.0f}, {12.0f, 10.3f}};
+    EXPECT_NEAR(p.solve(9.0f), -0.0018504658f, 2e-9f);
+    EXPECT_NEAR(p.hm[0], 10.1495342f, 2e-6f);
+    EXPECT_NEAR(p.hm[1], 10.275f, 2e-6f);
+    EXPECT_NEAR(p.q[0], -0.0018504658f, 2e-9f);
+    EXPECT_EQ(p.q[1], 0.0f);
+    EXPECT_EQ(p.c[1], 0.0f);
+}
+
+TEST(HorizontalWellPipe, ASegmentThatStaysAtItsPipeAboveTheAquiferGoesDry) {
+    // Segment 2 lies 2 m above its aquifer head; the pipe carries nothing
+    // there, so its level stays on the pipe and its conductance is dropped.
+    Pipe p{{1, 2}, {1e-3f, 5e-4f}, {0.1f, 0.1f}, {10.0f, 12.0f}, {50.0f, 50.0f}, {12.0f, 10.0f}};
+    const float total = p.solve(9.0f);
+    EXPECT_EQ(p.c[1], 0.0f);
+    EXPECT_EQ(p.q[1], 0.0f);
+    EXPECT_LT(total, 0.0f);
+    EXPECT_TRUE(std::isfinite(total));
+    for (float v : p.hm) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(HorizontalWellPipe, ANonPositiveRadiusMakesNoPass) {
+    Pipe p{{1}, {1e-3f}, {0.0f}, {10.0f}, {50.0f}, {12.0f}};
+    const float total = p.solve(11.0f);
+    EXPECT_NEAR(total, -1e-3f, 1e-9f);
+    EXPECT_TRUE(std::isfinite(p.hm[0]));
+}
+
+// The single march and the level search on one pipe.
+struct March {
+    March(std::vector<int32_t> f_, std::vector<float> r_, std::vector<float> l_, std::vector<float> c_,
+          std::vector<float> z_, std::vector<double> h_)
+        : f(std::move(f_)),
+          r(std::move(r_)),
+          l(std::move(l_)),
+          c(std::move(c_)),
+          z(std::move(z_)),
+          h(std::move(h_)) {}
+    std::vector<int32_t> f;
+    std::vector<float> r, l, c, z;
+    std::vector<double> h;
+    float k = 0.001f;
+    std::vector<float> y, w, e, s;
+    double run(double hb) {
+        size_t n = f.size();
+        y.assign(n, -1.0f);
+        w.assign(n, 0.0f);
+        e.assign(n, 0.0f);
+        s.assign(n, 0.0f);
+        double total = 0.0;
+        SOVHBR(static_cast<int32_t>(n), f, r, l, c, h, z, k, y, w, e, hb, total, s);
+        return total;
+    }
+};
+
+TEST(HorizontalWellMarch, ASingleSegmentAboveItsAquiferExchangesNothing) {
+    March m({1}, {0.1f}, {20.0f}, {1e-3f}, {10.0f}, {9.0});
+    EXPECT_EQ(m.run(10.5), 0.0);
+    EXPECT_EQ(m.c[0], 0.0f);
+    EXPECT_NEAR(m.s[0], 0.01f, 1e-7f);  // 2 r / L
+    EXPECT_NEAR(m.w[0], 10.5f, 1e-6f);
+    EXPECT_EQ(m.e[0], 0.0f);
+}
+
+TEST(HorizontalWellMarch, ASegmentBelowItsPipeLevelTakesTheAquiferHead) {
+    // A pipe rising away from the pump; the far segment draws 2e-3 x 1.6 m,
+    // whose flow would fill the middle segment 5 cm deep, but the middle
+    // segment's aquifer head lies only 1 cm above its pipe: its level is
+    // that head and it exchanges nothing.
+    March m({1, 2, 3}, {0.1f, 0.1f, 0.1f}, {30.0f, 30.0f, 30.0f}, {2e-3f, 2e-3f, 2e-3f},
+            {10.0f, 10.2f, 10.4f}, {12.0, 10.21, 12.0});
+    const double total = m.run(9.5);
+    EXPECT_NEAR(m.w[1], 10.21f, 1e-6f);
+    EXPECT_NEAR(m.e[1], 0.0f, 1e-9f);
+    EXPECT_NEAR(m.w[2], 10.4f, 1e-6f);
+    EXPECT_NEAR(m.e[2], -3.2e-3f, 1e-7f);
+    // Slopes: half the rise to the neighbours over the segment length.
+    EXPECT_NEAR(m.s[0], 0.1f / 30, 1e-7f);
+    EXPECT_NEAR(m.s[1], 0.2f / 30, 1e-7f);
+    EXPECT_NEAR(m.s[2], 0.1f / 30, 1e-7f);
+    // The pump segment carries both inflows partly filled above its pipe.
+    EXPECT_GT(m.w[0], 10.0f);
+    EXPECT_LT(m.w[0], 10.1f);
+    EXPECT_NEAR(total, m.e[0] + m.e[2], 1e-7);
+}
+
+TEST(HorizontalWellMarch, TheLevelSearchDeliversTheTargetDischarge) {
+    March m({1, 2}, {0.1f, 0.1f}, {30.0f, 30.0f}, {2e-3f, 2e-3f}, {10.0f, 10.0f}, {12.0, 12.0});
+    m.run(11.5);
+    double level = 11.5, target = -3e-3;
+    int32_t status = 0;
+    SOVHBV(2, m.f, m.r, m.l, m.c, m.h, m.z, m.k, m.y, m.w, m.e, level, target, m.s, 9.0f, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(target, -3e-3, 5e-8);
+    // The pump level whose march gives the target.
+    EXPECT_NEAR(m.run(level), -3e-3, 5e-8);
+    EXPECT_LT(level, 11.5);
+    EXPECT_GT(level, 10.0);
+}
+
+TEST(HorizontalWellMarch, ATargetBeyondReachLeavesTheWellAtItsLowestLevel) {
+    March m({1}, {0.1f}, {30.0f}, {1e-3f}, {10.0f}, {11.0});
+    m.run(10.0);
+    double level = 10.5, target = -1.0;  // far more than the aquifer gives
+    int32_t status = 0;
+    SOVHBV(1, m.f, m.r, m.l, m.c, m.h, m.z, m.k, m.y, m.w, m.e, level, target, m.s, 10.2f, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(level, 10.2, 1e-6);
+    EXPECT_NEAR(target, 1e-3 * (10.2 - 11.0), 1e-7);
+}
+
+// The well loop in the flow equations, on wells put directly into the
+// boundary records.
+class HddWells : public BuildFixture {
+  protected:
+    // Wells with the given kinds after one boundary node; each well record
+    // holds its limits, lowest level and roughness.
+    void wells(const std::vector<int32_t>& kinds, float lower, float upper, float lowest) {
+        BOUNDARY_COUNTS.ns = 1;
+        BOUNDARY_COUNTS.nw = static_cast<int32_t>(kinds.size());
+        const int32_t objects = 1 + BOUNDARY_COUNTS.nw;
+        std::vector<int32_t> records(static_cast<size_t>(15 * objects), 0);
+        for (size_t w = 0; w < kinds.size(); ++w) {
+            int32_t* rec = &records[(w + 1) * 15];
+            rec[0] = 5;
+            rec[1] = kinds[w];
+            rec[6] = std::bit_cast<int32_t>(lower);
+            rec[7] = std::bit_cast<int32_t>(upper);
+            rec[11] = std::bit_cast<int32_t>(lowest);
+            rec[12] = std::bit_cast<int32_t>(0.001f);
+        }
+        writeInts("georbg", records, 15, objects);
+        int32_t index = define("georbn", kCharacter, 12, objects, 0, 0, 0);
+        int32_t status = 0;
+        MEMWTC(index, std::string(12, 'x') + "hdd         " + std::string(12 * (objects - 2), 'w'), status);
+        writeReals("sovhrm", std::vector<float>(static_cast<size_t>(objects), 0.0f));
+        writeReals("sovvrm", std::vector<float>(static_cast<size_t>(objects), 0.0f));
+        int32_t solx = define("solx", kDouble, 8, 10, 0, 0, 0);
+        MEMWTD(solx, std::vector<double>(10, 0.0), status);
+    }
+    void set(const std::string& name, int32_t object, float value) {
+        int32_t status = 0;
+        MEMWR1(MEMNR(name), std::vector<float>{value}, object, object, status);
+    }
+    float get(const std::string& name, int32_t object) {
+        return reals(name)[static_cast<size_t>(object - 1)];
+    }
+    int32_t run(std::vector<int32_t> segments) {
+        const size_t n = 2;
+        volumes = {1, 2};
+        conductances = {2e-3f, 2e-3f};
+        slopes.assign(n, 0.0f);
+        depths.assign(n, -1.0f);
+        levels.assign(n, 0.0f);
+        exchanges.assign(n, 0.0f);
+        int32_t status = 0;
+        SOVDRV(segments, 2, volumes, radii, lengths, conductances, slopes, heads, elevations, depths, levels,
+               exchanges, status);
+        return status;
+    }
+    double solx() {
+        std::vector<double> x(10);
+        int32_t status = 0;
+        MEMRDD(MEMNR("solx"), x, status);
+        return x[0];
+    }
+    std::vector<int32_t> volumes;
+    std::vector<float> radii{0.1f, 0.1f}, lengths{30.0f, 30.0f}, conductances, slopes,
+        elevations{10.0f, 10.0f};
+    std::vector<float> depths, levels, exchanges;
+    std::vector<double> heads{12.0, 12.0};
+};
+
+TEST_F(HddWells, WithoutAnHddWellNothingIsTouched) {
+    wells({1}, -1.0f, 0.0f, 9.0f);
+    WELL_CONTROL_CODES = {2};
+    set("sovhrm", 2, 11.0f);
+    set("sovvrm", 2, -1e-3f);
+    ASSERT_EQ(run({2}), 0);
+    EXPECT_FALSE(exists("sovdrv"));
+    EXPECT_EQ(depths[0], -1.0f);
+    EXPECT_EQ(get("sovvrm", 2), -1e-3f);
+}
+
+TEST_F(HddWells, ALevelPrescribedWellGetsItsDischargeAndKeepsItsCode) {
+    wells({3}, -1e-4f, 0.0f, 9.0f);
+    WELL_CONTROL_CODES = {6};
+    set("sovhrm", 2, 11.0f);
+    set("sovvrm", 2, -5.0f);
+    ASSERT_EQ(run({2}), 0);
+    EXPECT_EQ(WELL_CONTROL_CODES[0], 6);
+    // Both segments at level 11 against heads of 12.
+    EXPECT_NEAR(get("sovvrm", 2), -4e-3f, 1e-7f);
+    EXPECT_NEAR(get("sovhrm", 2), 11.0f, 1e-6f);
+    EXPECT_EQ(solx(), 11.0);
+    EXPECT_TRUE(exists("sovdrv"));
+    EXPECT_NEAR(reals("sovdrv")[0], 1.0f, 1e-6f);
+}
+
+TEST_F(HddWells, ADischargeBeyondReachAtTheLowestLevelEndsTheControl) {
+    // The target is clamped to the limits -1 .. -0.5 m3/s; at the lowest
+    // level 9 m the pipe takes only 2 x 2e-3 x 3 m: the well stays there and
+    // is no longer treated.
+    wells({3}, -1.0f, -0.5f, 9.0f);
+    WELL_CONTROL_CODES = {3};
+    set("sovhrm", 2, 10.5f);
+    set("sovvrm", 2, -2.0f);
+    ASSERT_EQ(run({2}), 0);
+    EXPECT_EQ(WELL_CONTROL_CODES[0], 1);
+    EXPECT_NEAR(get("sovhrm", 2), 9.0f, 1e-6f);
+    EXPECT_NEAR(solx(), 9.0, 1e-6);
+    EXPECT_GT(get("sovvrm", 2), -0.5f);
+}
+
+TEST_F(HddWells, AWellWithLevelAndDischargeZeroIsNotComputed) {
+    wells({3}, -1.0f, 0.0f, 9.0f);
+    WELL_CONTROL_CODES = {3};
+    ASSERT_EQ(run({2}), 0);
+    EXPECT_EQ(get("sovvrm", 2), -1e38f);
+    EXPECT_EQ(WELL_CONTROL_CODES[0], 3);
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+// The water balance of a flow step: it closes on every step of the models
+// of the flow equations and the time stepping; the volume-balance
+// correction, the per-volume check, the storage messages, the table of
+// climatic and coupling terms with the run totals, and the leaky zone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "step_fixture.h"
+#include "subrun_balances.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The balance of every step of whole models closes: inflow - outflow -
+// storage change within 1e-6 of the largest of the three. The fine pass of
+// the iteration works to 1e-10 m, so that the flows agree with the heads to
+// that precision (the default tolerance of 5e-5 m leaves a balance error of
+// its own size times the storage).
+class Closure : public StepFixture {
+  protected:
+    void SetUp() override {
+        StepFixture::SetUp();
+        RUN.unattended = true;
+        MODEL_TIME.tolerance = 0.005f;
+        RUN.control.epsm = 1e-10f;
+    }
+
+    // Runs the flow steps over the times and checks the balance of each.
+    void steps(const std::vector<float>& times) {
+        for (size_t r = 1; r < times.size(); ++r) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            ASSERT_EQ(flowStep(times[r - 1], times[r], static_cast<int32_t>(r)), 0) << output();
+            const StepBalance& b = BALANCES.last;
+            const double in = b.inflow * b.dt, out = b.outflow * b.dt;
+            const double largest = std::max({std::fabs(in), std::fabs(out), std::fabs(b.change)});
+            EXPECT_GT(largest, 0.0);
+            EXPECT_NEAR(in + out - b.change, 0.0, 1e-6 * largest)
+                << "in " << in << " out " << out << " change " << b.change;
+            EXPECT_NEAR(b.sources, in + out, 1e-9 * largest);
+            copyHeads();
+        }
+        EXPECT_NE(output().find("Information: Storage of aquifer at"), std::string::npos);
+    }
+    // The heads of the step become those of the next start (as the time
+    // loop does).
+    void copyHeads() {
+        int32_t status = 0;
+        MEMCOP(MEMNR("sovh"), MEMNR("sovha"), status);
+        ASSERT_EQ(status, 0);
+    }
+};
+
+TEST_F(Closure, ConfinedFlowThroughTwoZones) {
+    grid(20, 1, 1);
+    cellReals("geokf", 0, [](int32_t i, int32_t, int32_t, int32_t) { return i <= 10 ? 1e-4f : 1e-3f; });
+    cellValue("geos0", 0, 1e-4f);
+    cellValue("geoh", 0, 95.0f);
+    build({condition(1, 1, 100.0f), condition(1, 20, 90.0f)});
+    MODEL_TIME.dtInitialMax = 3600.0f;
+    steps({0.0f, 3600.0f, 86400.0f, 864000.0f});
+}
+
+TEST_F(Closure, UnconfinedAquiferDrainingThroughItsStates) {
+    grid(20, 1, 1);
+    for (int32_t i = 1; i <= 20; ++i) setThickness(0, i, 1, 1, 30.0f);
+    cellValue("geokf", 0, 1e-4f);
+    cellValue("geone", 0, 0.2f);
+    cellValue("geoh", 0, 35.0f);
+    build({condition(1, 1, 20.0f), condition(1, 20, 10.0f)});
+    MODEL_TIME.dtInitialMax = 86400.0f;
+    steps({0.0f, 86400.0f, 2.0f * 86400.0f, 10.0f * 86400.0f});
+}
+
+TEST_F(Closure, WellPumpingFromAConfinedAquifer) {
+    grid(21, 21, 1);
+    cellValue("geokf", 0, 1e-4f);
+    cellValue("geos0", 0, 1e-4f);
+    cellValue("geoh", 0, 100.0f);
+    discretise();
+    build({condition(2, volumeOf(0, 11, 11, 1), -0.01f)});
+    MODEL_TIME.dtInitialMax = 300.0f;
+    steps({0.0f, 600.0f, 1800.0f, 3600.0f});
+}
+
+TEST_F(Closure, RechargeMoundOverTwoLayersBetweenTwoDrains) {
+    grid(21, 1, 2);
+    cellValue("geokf", 0, 1e-4f);
+    cellValue("geone", 0, 0.2f);
+    cellValue("geoh", 0, 15.0f);
+    cellValue("geogwn", 0, 1e-8f);
+    discretise();
+    build({condition(1, volumeOf(0, 1, 1, 1), 12.0f), condition(1, volumeOf(0, 21, 1, 1), 12.0f)});
+    MODEL_TIME.dtInitialMax = 86400.0f;
+    steps({0.0f, 86400.0f, 5.0f * 86400.0f, 30.0f * 86400.0f});
+}
+
+// ---------------------------------------------------------------------------
+// SOVBIL called directly on a few volumes of 10 m x 10 m plan area, bottom
+// 0 m and 10 m thick, ne 0.2, s0 1e-3.
+class WaterBalance : public BuildFixture {
+  protected:
+    void SetUp() override {
+        BuildFixture::SetUp();
+        resetFlowStep();
+        resetFlowState();
+        resetPavierData();
+        MODEL_SPOOL.m = 2;
+        MODEL_SPOOL.n = 2;
+        MODEL_TIME.timeUnit = 4;
+        MODEL_TIME.flowUnit = 4;
+        CURRENT_INTERVAL.t1 = 0.0f;
+        CURRENT_INTERVAL.t2 = 86400.0f;
+    }
+    void TearDown() override {
+        resetFlowStep();
+        resetFlowState();
+        BuildFixture::TearDown();
+    }
+
+    struct Volumes {
+        std::vector<double> h, ha;
+        std::vector<float> z, T, A, ne, ns, s0;
+        std::vector<double> qnach, qvol;
+        explicit Volumes(size_t n = 1, double start = 5.0, double end = 5.0)
+            : h(n, end), ha(n, start), z(n, 0.0f), T(n, 10.0f), A(n, 100.0f), ne(n, 0.2f), ns(n, 0.1f),
+              s0(n, 1e-3f), qnach(n, 0.0), qvol(n, 0.0) {}
+    };
+    int32_t run(Volumes& v) {
+        int32_t status = 0;
+        SOVBIL(v.h, v.ha, v.z, v.T, v.A, v.ne, {}, v.ns, v.s0, {}, {}, {}, v.qnach, v.qvol, {}, 1, status);
+        return status;
+    }
+};
+
+// The correction moves the end head of a volume so that its own balance
+// closes: the net inflow B = dt (qvol - qnach) equals the change of its
+// stored volume, in the pore space, the elastic storage above the top, or
+// across the top.
+TEST_F(WaterBalance, TheCorrectionClosesTheBalanceOfEachVolume) {
+    RUN.control.epsvZero = true;
+    const double dt = 86400.0;
+    struct Case {
+        const char* what;
+        double start, end, rate, corrected;
+    };
+    // F = A ne = 20 m2, K = A s0 T = 1 m2.
+    const Case cases[] = {
+        {"gain in the pore space", 5.0, 5.0, 20.0 / dt, 6.0},
+        {"loss in the pore space", 5.0, 5.0, -20.0 / dt, 4.0},
+        {"gain filling up to the top and beyond", 9.0, 9.0, 30.0 / dt, 20.0},
+        {"gain above the top", 12.0, 12.0, 1.0 / dt, 13.0},
+        {"loss from above the top into the pore space", 10.5, 10.5, -20.5 / dt, 9.0},
+        {"a loss below the bottom stops at the bottom", 1.0, 1.0, -100.0 / dt, 0.0},
+        {"a gain below the bottom changes nothing", -1.0, -1.0, 1.0 / dt, -1.0},
+        {"a balanced volume keeps its head", 7.0, 7.5, 10.0 / dt, 7.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Volumes v(1, c.start, c.end);
+        v.qvol[0] = c.rate;
+        ASSERT_EQ(run(v), 0) << output();
+        EXPECT_NEAR(v.h[0], c.corrected, 1e-6);  // ne and s0 are singles
+    }
+}
+
+TEST_F(WaterBalance, NoCorrectionOnAThinVolumeANarrowGridOrAVolumeWithoutStore) {
+    RUN.control.epsvZero = true;
+    Volumes v(3, 5.0, 5.0);
+    v.qvol = {1e-3, 1e-3, 1e-3};
+    v.T[0] = 0.011f;   // thin: no balance at all
+    v.ne[1] = 0.0f;    // no pore space to fill: stays, and is not divided by
+    v.s0[2] = 0.0f;    // within the pore space the elastic store is not needed
+    ASSERT_EQ(run(v), 0);
+    EXPECT_EQ(v.h[0], 5.0);
+    EXPECT_EQ(v.h[1], 5.0);
+    EXPECT_NEAR(v.h[2], 5.0 + 86.4 / 20.0, 1e-6);
+    EXPECT_EQ(PAVIERDATA.volumeBalance[0], 0.0);
+    for (const double h : v.h) EXPECT_TRUE(std::isfinite(h));
+    MODEL_SPOOL.n = 1;  // one row: nothing is corrected
+    Volumes w(1, 5.0, 5.0);
+    w.qvol[0] = 1e-3;
+    ASSERT_EQ(run(w), 0);
+    EXPECT_EQ(w.h[0], 5.0);
+}
+
+// The storage message: start and end volumes, sources and sinks, and the
+// totals of the run.
+TEST_F(WaterBalance, StorageMessageAndRunTotals) {
+    Volumes v(2, 5.0, 6.0);
+    v.qvol = {25.0 / 86400.0, 25.0 / 86400.0};
+    WATER_BALANCE.porosityReduction = 3.0;
+    ASSERT_EQ(run(v), 0);
+    EXPECT_NEAR(BALANCES.last.start, 200.0, 1e-5);  // ne is a single
+    EXPECT_NEAR(BALANCES.last.end, 240.0, 1e-5);
+    EXPECT_NEAR(BALANCES.last.change, 40.0, 1e-5);
+    EXPECT_NEAR(BALANCES.last.sources, 50.0, 1e-12);
+    EXPECT_NEAR(WATER_BALANCE.startStorage, 197.0, 1e-5);
+    EXPECT_NEAR(WATER_BALANCE.endStorage, 240.0, 1e-5);
+    const std::string text = output();
+    for (const char* line : {" d  : 2.40000E+02 m3", "change in storage per time step      : 4.00000E+01 m3",
+                             "sources rate per time step           : 5.00000E+01 m3/d",
+                             "sinks rate per time step             : 0.00000E+00 m3/d",
+                             "volume-balance-error                 : 1.00000E+01 m3"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_NE(text.find("Message    1 in SOVIER"), std::string::npos) << text;
+    // The next step keeps the start storage and adds its sources and sinks.
+    clearOutput();
+    Volumes w(2, 6.0, 6.0);
+    ASSERT_EQ(run(w), 0);
+    EXPECT_NEAR(WATER_BALANCE.startStorage, 197.0, 1e-5);
+    EXPECT_NEAR(WATER_BALANCE.sourcesSinks, 50.0, 1e-12);
+    EXPECT_NE(output().find("Message    2 in SOVIER"), std::string::npos) << output();
+    // Calendar dates name the day of the interval end.
+    clearOutput();
+    MODEL_TIME.timeUnit = 6;
+    MODEL_REFERENCE_DATE = 86400.0;  // 1 January 1900
+    ASSERT_EQ(run(w), 0);
+    EXPECT_NE(output().find("Message    4 in SOVIER"), std::string::npos) << output();
+    EXPECT_NE(output().find("Storage of aquifer at 02.01.1900"), std::string::npos) << output();
+}
+
+// Warning 130 names every volume whose own balance misses by more than 1 m3,
+// once the user asked for it; the question comes once a run.
+TEST_F(WaterBalance, PerVolumeCheckAfterTheQuestion) {
+    RUN.unattended = false;
+    console_.feed("y\n");
+    std::vector<int32_t> keys;
+    for (int32_t c = 1; c <= 2; ++c) {
+        int32_t key = 0, k = 0, i = c, j = 1, s = 1;
+        INDEXPK(1, key, k, i, j, s);
+        keys.push_back(key);
+    }
+    writeInts("divizu", keys);
+    Volumes v(2, 5.0, 5.0);
+    v.qvol = {1.0 / 86400.0, 1.0001 / 86400.0};  // misses by exactly 1.0 and by 1.0001 m3
+    ASSERT_EQ(run(v), 0) << output();
+    const std::string text = output();
+    EXPECT_NE(text.find("Do you want to calculate the balance error for each finite volume?"), std::string::npos);
+    size_t warnings = 0;
+    for (size_t at = text.find("Message  130"); at != std::string::npos; at = text.find("Message  130", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u) << text;
+    EXPECT_NE(text.find("volume-balance-error: 1.00010E+00 m3"), std::string::npos) << text;
+    clearOutput();
+    ASSERT_EQ(run(v), 0);
+    EXPECT_EQ(output().find("Do you want"), std::string::npos);
+    EXPECT_NE(output().find("Message  130"), std::string::npos);
+}
+
+TEST_F(WaterBalance, UnattendedRunsAskNothingAndCheckNothing) {
+    RUN.unattended = true;
+    Volumes v(1, 5.0, 5.0);
+    v.qvol[0] = 100.0 / 86400.0;
+    ASSERT_EQ(run(v), 0);
+    EXPECT_EQ(output().find("Do you want"), std::string::npos);
+    EXPECT_EQ(output().find("Message  130"), std::string::npos);
+}
+
+// The table of climatic and coupling terms: a line for each term that is
+// not 0, as a rate in the flow unit, with the run totals they carry.
+TEST_F(WaterBalance, TableOfTermsAndTheirRunTotals) {
+    RUN.unattended = true;
+    FLOW_STATE.rechargeVolume = 864.0;         // 0.01 m3/s over the day
+    FLOW_STATE.baseflow = 0.002;               // m3/s
+    FLOW_STATE.baseflowArcegmo = 0.003;        // printed only under a host program
+    WATER_BALANCE.precipitationEvaporation = 86.4;
+    WATER_BALANCE.importRms = 0.5;
+    WATER_BALANCE.wasimWait = 12.5;
+    Volumes v;
+    ASSERT_EQ(run(v), 0);
+    const std::string text = output();
+    for (const char* line : {"             Influence imported boundaries         : 4.32000E+04 m3/d",
+                             "             Precipitation - real evaporation      : 8.64000E+01 m3/d",
+                             "             Groundwater recharge                  : 8.64000E+02 m3/d",
+                             "             Baseflow                              : 1.72800E+02 m3/d",
+                             "             WaSiM-Time                            :        12.5  s"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("ArcEGMO"), std::string::npos);
+    EXPECT_DOUBLE_EQ(WATER_BALANCE.cumulativeRecharge, 864.0);
+    EXPECT_DOUBLE_EQ(WATER_BALANCE.cumulativeBaseflow, 0.002 * 86400.0);
+    EXPECT_EQ(WATER_BALANCE.cumulativeBaseflowArcegmo, 0.0);
+    EXPECT_EQ(FLOW_STATE.rechargeVolume, 0.0);
+    EXPECT_EQ(FLOW_STATE.baseflowArcegmo, 0.0);
+    EXPECT_EQ(WATER_BALANCE.precipitationEvaporation, 0.0);
+    EXPECT_EQ(WATER_BALANCE.importRms, 0.0);
+    EXPECT_EQ(WATER_BALANCE.wasimWait, 12.5);
+    // A steady run keeps the recharge of its last step only; a host program
+    // sees the baseflow to ArcEGMO.
+    clearOutput();
+    RUN.control.flowRegime = 1;
+    COUPLING_EXCHANGE.hostMode = 1;
+    FLOW_STATE.rechargeVolume = 432.0;
+    FLOW_STATE.baseflowArcegmo = 0.003;
+    ASSERT_EQ(run(v), 0);
+    EXPECT_DOUBLE_EQ(WATER_BALANCE.cumulativeRecharge, 432.0);
+    EXPECT_NE(output().find("Baseflow to ArcEGMO                   : 2.59200E+02 m3/d"), std::string::npos)
+        << output();
+    EXPECT_DOUBLE_EQ(WATER_BALANCE.cumulativeBaseflowArcegmo, 0.003 * 86400.0);
+}
+
+TEST_F(WaterBalance, AStepWithoutLengthShowsRatesOfZero) {
+    CURRENT_INTERVAL.t2 = CURRENT_INTERVAL.t1;
+    FLOW_STATE.rechargeVolume = 10.0;
+    Volumes v;
+    ASSERT_EQ(run(v), 0);
+    EXPECT_NE(output().find("Groundwater recharge                  : 0.00000E+00 m3/d"), std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("NAN"), std::string::npos);
+    EXPECT_EQ(output().find("INF"), std::string::npos);
+}
+
+// The leaky zone: the drainable water of the five sub-layers of a volume
+// that the water table has left is shown; those it reaches lose theirs.
+TEST_F(WaterBalance, LeakyZone) {
+    define("sovwsag", MEMORYMOD::kReal, 4, 2, 5);
+    // Volume 1 at 5 m: sub-layers 1 and 2 (8 - 10 m, 6 - 8 m) dry, 3 holds
+    // the water table (4 - 6 m), 4 and 5 below it. Volume 2 full.
+    std::vector<float> store{10.0f, 10.0f, 20.0f, 10.0f, 30.0f, 10.0f, 40.0f, 10.0f, 50.0f, 10.0f};
+    int32_t status = 0;
+    MEMWTR(MEMNR("sovwsag"), store, status);
+    Volumes v(2, 5.0, 5.0);
+    v.h[1] = 10.0;
+    ASSERT_EQ(run(v), 0);
+    // W = 100 m2 (10 + 20) mm / 1000.
+    EXPECT_NE(output().find("             Storage leaky zone              : 3.00000E+00 m3"), std::string::npos)
+        << output();
+    std::vector<float> after(10);
+    MEMRDR(MEMNR("sovwsag"), after, status);
+    EXPECT_EQ(after, (std::vector<float>{10.0f, 0.0f, 20.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The hydrograph console listing driven through the console: the pages of
+// each key, the search by name, the cells and titles, the end of input.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "diaprint.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "runsettings.h"
+#include "store_fixture.h"
+
+namespace {
+
+class HydrographListing : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        resetGeodata();
+        resetRunSettings();
+        openStore();
+        INSTALL.language = 1;
+        INSTALL.keyMode = 1;
+        MODEL_TIME.timeUnit = 4;
+    }
+    void TearDown() override {
+        resetGeodata();
+        resetRunSettings();
+        StoreFixture::TearDown();
+    }
+    // S series over T later output times (a day apart): head 100 s + t,
+    // discharge 0.5 m3/s; series 7 is called "the well".
+    void series(int32_t S, int32_t T) {
+        BOUNDARY_COUNTS.ns = S;
+        std::string names;
+        for (int32_t s = 1; s <= S; ++s)
+            names += FIXEDTEXT::fit(s == 7 ? "the well" : "node " + std::to_string(s), 12);
+        int32_t status = 0;
+        MEMWTC(define("georbn", kCharacter, 12, S), names, status);
+        std::vector<float> t, h, q;
+        for (int32_t k = 1; k <= T; ++k) t.push_back(86400.0f * static_cast<float>(k));
+        for (int32_t k = 1; k <= T; ++k)
+            for (int32_t s = 1; s <= S; ++s) {
+                h.push_back(s == 2 && k == 1 ? -1.0e38f : 100.0f * static_cast<float>(s) + static_cast<float>(k));
+                q.push_back(0.5f);
+            }
+        MEMWTR(define("geotg", kReal, 4, T), t, status);
+        MEMWTR(define("hrasav", kReal, 4, S, T), h, status);
+        MEMWTR(define("qrasav", kReal, 4, S, T), q, status);
+        ASSERT_EQ(status, 0);
+    }
+    struct Page {
+        std::vector<int32_t> times;   // the column heads, in days
+        std::vector<int32_t> series;  // the first and last node number shown
+        std::string title;
+    };
+    std::vector<Page> run(const std::string& answers) {
+        console_.feed(answers);
+        console_.clear();
+        int32_t status = -1;
+        DIPRTG(status);
+        EXPECT_EQ(status, 0) << output();
+        std::vector<Page> pages;
+        const std::string out = output();
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', start)) {
+            lines.push_back(out.substr(start, end - start));
+            start = end + 1;
+        }
+        for (size_t k = 0; k + 1 < lines.size(); ++k) {
+            if (lines[k].find("boundary conditions, filter wells") == std::string::npos) continue;
+            Page p;
+            p.title = lines[k];
+            const std::regex time("(\\d+)\\.\\d");
+            const std::string head = lines[k + 1].substr(13, 60);
+            for (std::sregex_iterator t(head.begin(), head.end(), time), e; t != e; ++t)
+                p.times.push_back(std::stoi((*t)[1]));
+            for (size_t r = k + 2; r < lines.size() && lines[r] != lines[k + 1]; ++r) {
+                const std::string name = lines[r].substr(1, 13);
+                p.series.push_back(name.find("well") != std::string::npos ? 7 : std::stoi(name.substr(5)));
+            }
+            pages.push_back(p);
+        }
+        return pages;
+    }
+    static std::vector<int32_t> range(int32_t a, int32_t b) {
+        std::vector<int32_t> v;
+        for (int32_t k = a; k <= b; ++k) v.push_back(k);
+        return v;
+    }
+};
+
+TEST_F(HydrographListing, NoSeries) {
+    console_.feed("");
+    console_.clear();
+    int32_t status = -1;
+    DIPRTG(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output(), "\n Sorry, no hydrographs available\n\n");
+}
+
+// Seven output times: the latest five first; "l" shows 1-5, "r" 3-7.
+TEST_F(HydrographListing, TimeColumns) {
+    series(3, 7);
+    const auto p = run("1\nl\nr\n\n0\n");
+    ASSERT_EQ(p.size(), 3u) << output();
+    EXPECT_EQ(p[0].times, range(3, 7));
+    EXPECT_EQ(p[1].times, range(1, 5));
+    EXPECT_EQ(p[2].times, range(3, 7));
+}
+
+// 45 series: "d" twice gives 21-40 and 26-45, "u" 6-25, "b" 26-45; a typed
+// part of a name jumps to that series.
+TEST_F(HydrographListing, SeriesWindowsAndSearch) {
+    series(45, 2);
+    const auto p = run("1\nd\nd\nu\nb\nWEL\nnothing\n\n0\n");
+    ASSERT_EQ(p.size(), 6u) << output();
+    EXPECT_EQ(p[0].series, range(1, 20));
+    EXPECT_EQ(p[1].series, range(21, 40));
+    EXPECT_EQ(p[2].series, range(26, 45));
+    EXPECT_EQ(p[3].series, range(6, 25));
+    EXPECT_EQ(p[4].series, range(26, 45));
+    EXPECT_EQ(p[5].series.front(), 7);
+    EXPECT_EQ(p[5].series.size(), 20u);
+}
+
+// Cells: a head of 101 as 101.00 (F10.2 characters 3-10), a missing one
+// blank; a discharge of 0.5 m3/s in m3/d as 4.320+04; the title.
+TEST_F(HydrographListing, CellsAndTitles) {
+    series(2, 1);
+    MODEL_TIME.flowUnit = 4;
+    run("1\n\n2\n\n0\n");
+    const std::string out = output();
+    EXPECT_NE(out.find(" h(t) in m for boundary conditions, filter wells, waters (time in d)"), std::string::npos);
+    EXPECT_NE(out.find(" q(t) in m3/d for boundary conditions, filter wells, waters (time in d)"), std::string::npos);
+    EXPECT_NE(out.find("\n node 1          101.00"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n node 2" + std::string(18, ' ') + "node 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n node 1         4.320+04"), std::string::npos) << out;
+    EXPECT_NE(out.find(" name / time       1.00"), std::string::npos) << out;
+}
+
+// The end of the input returns from the page and leaves the menu.
+TEST_F(HydrographListing, EndOfInput) {
+    series(3, 2);
+    const auto p = run("2\nd");
+    EXPECT_EQ(p.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,448 @@
+// Parameter tables written back into the data folder: the per-cell tables
+// of the new parameter model and its time-dependent table, their field
+// texts, and that a failed write leaves the model's own table as it was.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbopen.h"
+#include "failed_write.h"
+#include "geoutil.h"
+#include "outpa00.h"
+#include "output_fixture.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+
+namespace {
+
+class ParameterTables : public OutputFixture {
+  protected:
+    void SetUp() override {
+        OutputFixture::SetUp();
+        MODEL_TIME.timeUnit = 6;
+    }
+    void TearDown() override {
+        CHANGE_LIST = ChangeList{};
+        OutputFixture::TearDown();
+    }
+    // A discretised model of m x n x 1 cells with the element parameters the
+    // per-cell tables need, its data folder the test folder.
+    void model(int32_t m, int32_t n) {
+        grid(m, n, 1);
+        discretise();
+        results(0);
+        MODEL_SPOOL.dataFolder = tempDir().string();
+        MODEL_SPOOL.tablePrefix = "demo";
+        volumeReals("paraleak", [](int32_t v, int32_t) { return v == 1 ? 2.0e-7f : 0.0f; });
+        porosities();
+        volumeReals("pavha", [](int32_t v, int32_t) { return 40.0f + static_cast<float>(v); });
+        volumeReals("pavgela", [](int32_t, int32_t) { return 60.0f; });
+        volumeReals("pavs0", [](int32_t, int32_t) { return 1.0e-4f; });
+    }
+    // The kept porosities, which a change to the new model uses up.
+    void porosities() {
+        volumeReals("parane", [](int32_t, int32_t) { return 0.25f; });
+        volumeReals("parans", [](int32_t, int32_t) { return 0.0f; });
+    }
+    std::string table(const std::string& suffix) { return (tempDir() / ("demo" + suffix)).string(); }
+    int32_t change() {
+        int32_t status = -1;
+        OUTDBPN(status);
+        return status;
+    }
+    // The raw record text of a row (1-based), deletion flag first.
+    static std::string record(const std::string& file, int32_t row) {
+        const std::string bytes = fileContent(file);
+        const int32_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+        const int32_t length = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+        return bytes.substr(static_cast<size_t>(header + (row - 1) * length), static_cast<size_t>(length));
+    }
+    // Field text at 1-based positions counted after the deletion flag.
+    static std::string field(const std::string& text, int32_t from, int32_t to) {
+        return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from + 1));
+    }
+    // One time-dependent record of volume v at time row 1 and the arrays
+    // that go with the records.
+    void timeRecords(const std::vector<ChangeRecord>& records) {
+        CHANGE_LIST.records = records;
+        CHANGE_LIST.allocated = true;
+        BUILD_INPUT.timeDependentParameters = true;
+        std::string all;
+        for (size_t i = 0; i < records.size(); ++i) all += FIXEDTEXT::fit("Ss  comment " + std::to_string(i + 1), 24);
+        if (!records.empty()) {
+            const int32_t index = define("geopazz", kCharacter, 24, static_cast<int32_t>(records.size()));
+            int32_t status = 0;
+            MEMWTC(index, all, status);
+        }
+        std::vector<float> zero(std::max<size_t>(records.size(), 1), 0.0f);
+        zero[0] = records.empty() ? 0.0f : 0.3f;
+        writeReals("parzne", zero);
+        writeReals("parzns", std::vector<float>(zero.size(), 0.0f));
+    }
+    static ChangeRecord timeChange(int32_t volume, float thickness) {
+        ChangeRecord r;
+        r.key = volume;
+        r.outputTime = 1;
+        r.zu = 10.0f;
+        r.thickness = thickness;
+        r.kf = 2.0e-4f;
+        r.h = -1.0e38f;
+        return r;
+    }
+    // The model time of a date.
+    static float timeOf(const std::string& date) {
+        std::string text = date;
+        double absolute = 0.0;
+        GEODAD(text, absolute, 1);
+        return static_cast<float>(absolute - MODEL_REFERENCE_DATE);
+    }
+};
+
+TEST_F(ParameterTables, FormattedFields) {
+    std::string m, e;
+    struct Case {
+        double value;
+        int32_t width, decimals;
+        const char *mantissa, *exponent;
+    };
+    for (const Case& c : {Case{2.0e-4, 8, 1, "0.2", " -3"}, Case{1.0e-12, 8, 1, "0.1", "-11"},
+                          Case{1.0e-4, 10, 3, "0.100", " -3"}, Case{0.0, 8, 1, "0.0", " +0"},
+                          Case{-0.5, 8, 1, "0.5", " +0"}, Case{0.001, 10, 3, "0.100", " -2"}}) {
+        PARTABLE::exponentPair(c.value, c.width, c.decimals, m, e);
+        EXPECT_EQ(m, c.mantissa) << c.value;
+        EXPECT_EQ(e, c.exponent) << c.value;
+    }
+    EXPECT_EQ(PARTABLE::cellKey(12, 3, 7, 2), "1200300702");
+    EXPECT_EQ(PARTABLE::cellKey(0, 3, 7, 2), "    300702");
+    EXPECT_EQ(PARTABLE::fixed(2.0, 5, 1), "  2.0");
+    EXPECT_EQ(PARTABLE::fixed(12345.0, 5, 1), "*****");
+    EXPECT_EQ(PARTABLE::soilCode(23), "IB  ");
+    EXPECT_EQ(PARTABLE::soilCode(90), "Hhz1");
+    EXPECT_EQ(PARTABLE::soilCode(24), "    ");
+}
+
+// A global grid of 2 x 1 cells: six rows, rows outermost, the last column
+// and row lines with their keys only.
+TEST_F(ParameterTables, GlobalTableRowsAndFields) {
+    model(2, 1);
+    ASSERT_EQ(change(), 0) << output();
+    const auto t = readDbf(table("pa00.dbf"));
+    ASSERT_EQ(t.names.size(), 45u);
+    ASSERT_EQ(t.rows.size(), 6u);
+    const int32_t order[6][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}};
+    for (int32_t r = 0; r < 6; ++r) {
+        EXPECT_EQ(t.rows[static_cast<size_t>(r)].at("IS"), std::to_string(order[r][0]));
+        EXPECT_EQ(t.rows[static_cast<size_t>(r)].at("JZ"), std::to_string(order[r][1]));
+    }
+    EXPECT_EQ(t.rows[0].at("X"), "0.000");
+    EXPECT_EQ(t.rows[1].at("X"), "10.000");
+    EXPECT_EQ(t.rows[2].at("X"), "20.000");
+    EXPECT_EQ(t.rows[3].at("Y"), "10.000");
+    // Cell (1, 1, 1): its key and parameters; a line row holds none.
+    const std::string first = record(table("pa00.dbf"), 1);
+    EXPECT_EQ(field(first, 33, 42), "    100101");
+    EXPECT_EQ(field(first, 70, 75), "0.1 -3");       // kf 1e-4
+    EXPECT_EQ(field(first, 94, 99), "0.2 -6");       // leakage 2.5e-7 in E8.1
+    EXPECT_EQ(field(first, 100, 104), "0.250");      // ne
+    EXPECT_EQ(field(first, 105, 109), "     ");      // ns 0 stays blank
+    EXPECT_EQ(field(first, 110, 117), "0.100 -3");   // s0 1e-4
+    EXPECT_EQ(field(first, 123, 129), "  41.00");    // head
+    EXPECT_EQ(t.rows[2].at("ZU"), "");
+    EXPECT_EQ(t.rows[2].at("IDX"), "300101");
+    // The table reads back through the engine's own layer.
+    int32_t status = 0;
+    DBASE::DBOPEN(table("pa00.dbf"), status);
+    ASSERT_EQ(status, 0);
+    DBASE::DBCLOS(status);
+    EXPECT_FALSE(std::filesystem::exists(table("pa00.dbf.bak")));
+}
+
+// The previous table is kept as ".bak" once the new one is in place.
+TEST_F(ParameterTables, PreviousTableKeptAsBackup) {
+    model(2, 1);
+    writeContent(table("pa00.dbf"), "the user's table");
+    ASSERT_EQ(change(), 0) << output();
+    EXPECT_EQ(fileContent(table("pa00.dbf.bak")), "the user's table");
+    EXPECT_EQ(readDbf(table("pa00.dbf")).rows.size(), 6u);
+}
+
+// A write that fails halfway (a full disk) leaves the user's table byte for
+// byte, and no partial or temporary file.
+TEST_F(ParameterTables, FailedWriteKeepsTheTable) {
+    model(6, 6);
+    const std::string original(3000, 'u');
+    writeContent(table("pa00.dbf"), original);
+    expectFailedWriteKeepsFile("pa00", table("pa00.dbf"), 2000, [&] { return change(); });
+    EXPECT_EQ(traceback().back(), "outdbpn");
+}
+
+// A data folder the run may not write into: the table stays and no file
+// is left (a user whose rights the folder refuses; root is never refused).
+TEST_F(ParameterTables, ReadOnlyFolderKeepsTheTable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    model(2, 1);
+    writeContent(table("pa00.dbf"), "the user's table");
+    std::filesystem::permissions(tempDir(), std::filesystem::perms(0555));
+    const int32_t status = change();
+    std::filesystem::permissions(tempDir(), std::filesystem::perms(0755));
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(fileContent(table("pa00.dbf")), "the user's table");
+    EXPECT_FALSE(std::filesystem::exists(table("pa00.dbf.bak")));
+}
+
+TEST_F(ParameterTables, TimeDependentTable) {
+    model(2, 1);
+    MODEL_REFERENCE_DATE = 0.0;
+    std::string start = "01.01.2020";
+    GEODAD(start, MODEL_REFERENCE_DATE, 1);
+    writeReals("contim", {timeOf("15.03.2020")});
+    ChangeRecord a = timeChange(2, 5.0f);
+    a.gwn = 7.9f;
+    a.h = 0.0f;
+    ChangeRecord b = timeChange(1, -0.01f);
+    // A terrain record after the parameter records is not the table's.
+    ChangeRecord terrain = timeChange(1, 5.0f);
+    terrain.kf = -1.0f;
+    timeRecords({a, b, terrain});
+    ASSERT_EQ(change(), 0) << output();
+    const std::string first = record(table("pa0z.dbf"), 1);
+    EXPECT_EQ(field(first, 1, 8), "20200315");
+    EXPECT_EQ(field(first, 9, 18), " 0  2  1 1");
+    EXPECT_EQ(field(first, 19, 28), "    200101");
+    EXPECT_EQ(field(first, 29, 46), " 10.00  5.00 15.00");
+    EXPECT_EQ(field(first, 53, 58), "0.2 -3");
+    EXPECT_EQ(field(first, 83, 87), "0.300");
+    EXPECT_EQ(field(first, 93, 100), "0.100 -2");  // every record with a layer gets 0.001
+    EXPECT_EQ(field(first, 101, 105), "  7.9");
+    EXPECT_EQ(field(first, 106, 111), "  0.00");
+    EXPECT_EQ(field(first, 128, 151), FIXEDTEXT::fit("Ss  comment 1", 24));
+    // A thickness of -0.01: date, position and key only.
+    const std::string second = record(table("pa0z.dbf"), 2);
+    EXPECT_EQ(field(second, 29, 123), std::string(95, ' '));
+    EXPECT_EQ(readDbf(table("pa0z.dbf")).rows.size(), 2u);
+    // With recharge classes the field is IGWF and takes the whole class.
+    BUILD_INPUT.rechargeIdentifiers = true;
+    porosities();
+    timeRecords({a});
+    ASSERT_EQ(change(), 0) << output();
+    EXPECT_EQ(field(record(table("pa0z.dbf"), 1), 101, 105), "    7");
+    EXPECT_EQ(readDbf(table("pa0z.dbf")).names[24], "IGWF");
+}
+
+// A failing time-dependent table is the change's failure, reported up the
+// traceback, and the table that was there stays.
+TEST_F(ParameterTables, FailedTimeDependentTableIsReported) {
+    model(2, 1);
+    writeReals("contim", {86400.0f});
+    timeRecords({timeChange(1, 5.0f)});
+    int32_t status = 0;
+    MEMDEL(MEMNR("geopazz"), status);
+    writeContent(table("pa0z.dbf"), "old pa0z");
+    EXPECT_GT(change(), 0);
+    const auto names = traceback();
+    EXPECT_NE(std::find(names.begin(), names.end(), "outpa0z"), names.end());
+    EXPECT_EQ(names.back(), "outdbpn");
+    EXPECT_EQ(fileContent(table("pa0z.dbf")), "old pa0z");
+}
+
+// The time-dependent table written by itself fails on a full disk after
+// its header: the previous table stays and no file is left behind.
+TEST_F(ParameterTables, FailedTimeDependentWriteKeepsTheTable) {
+    model(2, 1);
+    writeReals("contim", {86400.0f});
+    timeRecords(std::vector<ChangeRecord>(5, timeChange(1, 5.0f)));
+    writeContent(table("pa0z.dbf"), std::string(5000, 'z'));
+    const auto divizu = ints("divizu"), divindst = ints("divindst"), pavindst = ints("pavindst");
+    const auto contim = reals("contim"), pavsto = reals("pavsto"), leak = reals("paraleak");
+    const auto ne = reals("parzne"), ns = reals("parzns");
+    expectFailedWriteKeepsFile("pa0z", table("pa0z.dbf"), 1400, [&] {
+        int32_t status = 0;
+        OUTPA0Z(table("pa0z.dbf"), divizu, contim, divindst, pavindst, pavsto, leak, ne, ns, status);
+        return status;
+    });
+    EXPECT_FALSE(std::filesystem::exists(table("pa0z.dbf.bak")));
+}
+
+// With a time unit other than calendar dates a warning is shown first and
+// Enter awaited; the end of the input goes on.
+TEST_F(ParameterTables, TimeUnitWarning) {
+    model(2, 1);
+    MODEL_TIME.timeUnit = 4;
+    writeReals("contim", {86400.0f});
+    timeRecords({});
+    console_.feed("");
+    ASSERT_EQ(change(), 0) << output();
+    EXPECT_NE(output().find("Warning: Time is not realised for time dependent parameters"), std::string::npos);
+    EXPECT_EQ(readDbf(table("pa0z.dbf")).rows.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class ParameterUpdate : public ParameterTables {
+  protected:
+    void TearDown() override {
+        resetOutpar();
+        ParameterTables::TearDown();
+    }
+    int32_t update(const std::string& answers) {
+        console_.feed(answers);
+        int32_t status = -1;
+        OUTDBP(status);
+        return status;
+    }
+    bool has(const std::string& suffix) { return std::filesystem::exists(table(suffix)); }
+};
+
+// A model of the old parameter model built from the dimension and origin
+// tables gets its global table "par0.dbf" in the global layout: one record
+// of 200 bytes per cell, rows outermost.
+TEST_F(ParameterUpdate, OldLayoutGlobalTable) {
+    model(2, 1);
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    RUN.unattended = false;
+    ASSERT_EQ(update("y\n"), 0) << output();
+    ASSERT_TRUE(has("par0.dbf"));
+    const std::string first = record(table("par0.dbf"), 1);
+    ASSERT_EQ(first.size(), 200u);
+    EXPECT_EQ(field(first, 1, 31), "      0.000      0.000   1  1 1");
+    EXPECT_EQ(field(first, 32, 44), "   0.00 10.00");  // bottom F7.2, thickness F6.2
+    EXPECT_EQ(field(first, 55, 60), "0.1 -3");         // kf 1e-4
+    EXPECT_EQ(field(first, 77, 83), "  41.00");        // head
+    EXPECT_EQ(field(first, 100, 100), " ");            // R: a cell no magnifier refines
+    EXPECT_EQ(readDbf(table("par0.dbf")).rows.size(), 2u);
+    EXPECT_EQ(MEMNR("&lupe"), 0);
+}
+
+// A cell the tables mark for subdivision: "x" in LNVF of the per-cell table
+// and in R of the old-layout table.
+TEST_F(ParameterUpdate, SubdividedCellsAreMarked) {
+    RUN.control.magnifierKind = 3;
+    grid(2, 1, 1);
+    subdivide(0, 1, 1, 1);
+    discretise();
+    results(0);
+    MODEL_SPOOL.dataFolder = tempDir().string();
+    MODEL_SPOOL.tablePrefix = "demo";
+    volumeReals("paraleak", [](int32_t, int32_t) { return 0.0f; });
+    porosities();
+    volumeReals("pavha", [](int32_t, int32_t) { return 40.0f; });
+    volumeReals("pavs0", [](int32_t, int32_t) { return 1.0e-4f; });
+    ASSERT_EQ(change(), 0) << output();
+    EXPECT_EQ(field(record(table("pa00.dbf"), 1), 156, 156), "x");
+    EXPECT_EQ(field(record(table("pa00.dbf"), 2), 156, 156), " ");
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    RUN.unattended = false;
+    ASSERT_EQ(update("y\n"), 0) << output();
+    EXPECT_EQ(field(record(table("par0.dbf"), 1), 100, 100), "x");
+    EXPECT_EQ(field(record(table("par0.dbf"), 2), 100, 100), " ");
+}
+
+// In unattended mode the question takes its default No: nothing is written.
+TEST_F(ParameterUpdate, UnattendedWritesNothing) {
+    model(2, 1);
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    ASSERT_EQ(update(""), 0);
+    EXPECT_FALSE(has("par0.dbf"));
+}
+
+// A new-layout model with its time-dependent table: yes rewrites the
+// global table and every magnifier's; without it and with every magnifier
+// table there, no question is asked.
+TEST_F(ParameterUpdate, NewLayoutTables) {
+    grid(2, 1, 1);
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    discretise();
+    results(0);
+    MODEL_SPOOL.dataFolder = tempDir().string();
+    MODEL_SPOOL.tablePrefix = "demo";
+    MODEL_SPOOL.pa00 = true;
+    MODEL_SPOOL.codeForm = 2;
+    volumeReals("paraleak", [](int32_t, int32_t) { return 0.0f; });
+    porosities();
+    volumeReals("pavha", [](int32_t, int32_t) { return 40.0f; });
+    volumeReals("pavs0", [](int32_t, int32_t) { return 1.0e-4f; });
+    writeContent(table("pa00.dbf"), "old global");
+    writeContent(table("pa01.dbf"), "old lupe");
+    RUN.unattended = false;
+    ASSERT_EQ(update(""), 0);
+    EXPECT_EQ(fileContent(table("pa00.dbf")), "old global");
+    EXPECT_EQ(output().find("update the model grid files"), std::string::npos);
+    writeContent(table("pa0z.dbf"), "old time table");
+    ASSERT_EQ(update("y\n"), 0) << output();
+    EXPECT_EQ(readDbf(table("pa00.dbf")).rows.size(), 6u);
+    EXPECT_EQ(readDbf(table("pa01.dbf")).rows.size(), 6u);
+    EXPECT_EQ(fileContent(table("pa01.dbf.bak")), "old lupe");
+    // The magnifier table's key and its level.
+    EXPECT_EQ(field(record(table("pa01.dbf"), 1), 23, 42), " 1  1  1 1 100100101");
+}
+
+// A write of an old-layout table that fails halfway leaves the table that
+// was there.
+TEST_F(ParameterUpdate, FailedOldLayoutWriteKeepsTheTable) {
+    model(8, 8);
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    RUN.unattended = false;
+    writeContent(table("par0.dbf"), std::string(4000, 'p'));
+    writeContent(table("parz.dbf"), "z");
+    expectFailedWriteKeepsFile("par0", table("par0.dbf"), 5000, [&] { return update("y\n"); });
+    EXPECT_EQ(traceback().back(), "outdbp");
+}
+
+}  // namespace
+
+namespace {
+
+// A per-cell table written back is read again by the reader of the
+// parameter tables of the new model to the arrays it was written from.
+TEST_F(ParameterTables, WrittenTableReadsBackToTheSameArrays) {
+    model(2, 2);
+    volumeReals("pavkf", [](int32_t v, int32_t) { return v == 3 ? 3.0e-5f : 1.0e-4f * static_cast<float>(v); });
+    ASSERT_EQ(change(), 0) << output();
+    const auto divz = reals("divz"), divdz = reals("divdz"), kf = reals("pavkf"), head = reals("pavha");
+    std::vector<size_t> cellOfVolume;
+    for (int32_t v = 1; v <= DIVIERDATA.nvol; ++v) {
+        const Cell c = cellOf(v);
+        cellOfVolume.push_back(static_cast<size_t>((c.c - 1) + (c.r - 1) * 2));
+    }
+    // Read it as the input phase reads a model of the new parameter model.
+    MODEL_SPOOL.pa00 = true;
+    MODEL_SPOOL.codeForm = 2;
+    RUN.magnifierMode = MagnifierMode::Wide;
+    SpoolEntry& e = SPOOL_TABLE[1];
+    e = SpoolEntry{};
+    e.keyword = FIXEDTEXT::fit("#parame", 15);
+    e.sw = "rg";
+    e.table = FIXEDTEXT::fit("demopa00.dbf", 12);
+    e.record = FIXEDTEXT::fit("#parame demopa00.dbf", 64);
+    SPOOL_TABLE[2] = SpoolEntry{};
+    SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#eof", 15);
+    int32_t entry = 1, status = 0;
+    bool recharge = false;
+    for (const char* name : {"geoz", "geom", "geokf", "geoh"}) {
+        const int32_t index = MEMNR(name);
+        if (index != 0) MEMDEL(index, status);
+    }
+    READPARN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, 0, 2, 2, 1, recharge, status);
+    ASSERT_LE(status, 0) << output();
+    const auto z = reals("geoz"), m = reals("geom"), k = reals("geokf"), h = reals("geoh");
+    ASSERT_EQ(z.size(), 4u);
+    for (size_t v = 0; v < cellOfVolume.size(); ++v) {
+        const size_t at = cellOfVolume[v];
+        EXPECT_FLOAT_EQ(z[at], divz[v]) << v;
+        EXPECT_FLOAT_EQ(m[at], divdz[v]) << v;
+        EXPECT_NEAR(k[at], kf[v], 1.0e-6f * kf[v]) << v;
+        EXPECT_FLOAT_EQ(h[at], head[v]) << v;
+    }
+}
+
+}  // namespace
