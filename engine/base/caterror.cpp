@@ -226,6 +226,7 @@ void CATINI(std::string_view programName, bool openProtocol) {
     st.programName = FIXEDTEXT::fit(programName, 8);
     CAPSLK(st.programName);
     st.protocolUnit = 0;
+    st.noRepeats = false;
     if (!openProtocol) return;
 
     std::string path;
@@ -432,6 +433,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     }
     st.historySection[4] = key;
     st.historyNumber[4] = number;
+    if (st.noRepeats) st.historySection[0].assign(8, ' ');
     bool isRepeat = true;
     for (int32_t k = 0; k < 4; ++k) {
         if (st.historySection[k] != key || st.historyNumber[k] != number) isRepeat = false;

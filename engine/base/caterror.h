@@ -94,6 +94,10 @@ struct State {
     std::array<std::string, 5> historySection{};  // last five messages asked for, oldest first
     std::array<int32_t, 5> historyNumber{};
     bool diversionNotice = false;             // notice shown for the current run of repeats
+    // While set, a message never counts as a repeat: the oldest history entry
+    // compared is blanked first (a caller that shows one warning for each of
+    // many items sets it, so that every one of them reaches the console).
+    bool noRepeats = false;
     std::array<std::string, 50> traceback{};  // names handed to CATERR, upper case
     std::string programName;                  // 8 characters, upper case
     int32_t protocolUnit = 0;                 // 0 while no protocol file is open

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace HORIBRUNNEN {
 
@@ -78,26 +77,3 @@ void SOVHBV(int32_t n, std::span<const int32_t> f, std::span<const float> r, std
 void HORIBRUN(int32_t n, std::span<const int32_t> f, std::span<float> c, std::span<const float> r,
               std::span<const float> z, std::span<const float> l, float k, std::span<const float> h,
               std::span<float> hm, std::span<float> q, float hb, float& qtot);
-
-// Control code of each well in the current flow step (element w - 1 for
-// well w), kept by the well code of the flow step: 1 not treated by the
-// horizontal-well control, 2 and 6 level prescribed, 3, 4, 5 and 7
-// discharge prescribed. SOVDRV sets 1 for a discharge-prescribed HDD well
-// that cannot keep its discharge within its limits.
-extern std::vector<int32_t> WELL_CONTROL_CODES;
-
-// Horizontal wells in the flow equations: every HDD well whose control code
-// is not 1 gets a pump-end level and discharge that agree with the heads h
-// (the volumes' part of the solution): a level-prescribed well (codes 2, 6)
-// its discharge, a discharge-prescribed well (3, 4, 5, 7) the level that
-// delivers its discharge clamped to its limits (its code becomes 1 when the
-// discharge reached stays outside them). segments: segments per well;
-// volumes, radii, lengths, conductances, elevations: per segment, wells'
-// segments one after another; out slopes, depths, levels, exchanges per
-// segment. Writes the depths to "sovdrv", each treated well's level and
-// discharge to "sovhrm" and "sovvrm" and its level to its unknown in
-// "solx". Nothing is touched when no well is an HDD well.
-void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const int32_t> volumes,
-            std::span<const float> radii, std::span<const float> lengths, std::span<float> conductances,
-            std::span<float> slopes, std::span<const double> h, std::span<const float> elevations,
-            std::span<float> depths, std::span<float> levels, std::span<float> exchanges, int32_t& status);

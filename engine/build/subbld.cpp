@@ -87,7 +87,7 @@ bool deleteRunInput(bool parametersDeleted, int32_t& status) {
     for (size_t k = 1; k < kRunArrays.size(); ++k)
         if (!deleteArray(kRunArrays[k], status)) return false;
     CONTROL_TABLES = ControlTables{};
-    release(BGVCON::WORK);
+    BGVSERIES = ObjectSeries{};
     for (size_t k = 7; k < kRunArrays.size(); ++k)
         if (!deleteVariants(kRunArrays[k], status)) return false;
     return true;

@@ -182,22 +182,6 @@ void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records
 void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 
 // ---------------------------------------------------------------------------
-// Build steps of other parts of the model (wells and waters, observation
-// points), run by the build phase. They are built with their subsystems;
-// until then each does nothing and succeeds.
-void BGVIER(int32_t& status);
-void PIVIER(int32_t& status);
-
-// Shared records of the wells and waters build that the build phase reads:
-// the water-coupling lists, one per finite volume (empty while waters are
-// not coupled), and the work arrays that the waters control leaves
-// allocated for the build phase to release.
-namespace BGVGEW {
-extern std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
-}
-namespace BGVCON {
-extern std::vector<int32_t> WORK;
-}
 
 // ===========================================================================
 // Element parameters
@@ -602,3 +586,170 @@ void resetBoundaryControl();
 void RGVCON(std::span<const float> kf, int32_t seriesRows, std::span<const int32_t> divindst,
             std::span<const int32_t> divindex, std::span<int32_t> georbg, std::span<const int32_t> pavindst,
             std::span<const float> pavsto, std::span<const int32_t> divizu, int32_t& status);
+
+// ===========================================================================
+// Wells, waters and rivers
+// ===========================================================================
+//
+// The boundary objects are numbered in one sequence: the nbn boundary nodes
+// of a cell (BOUNDARY_COUNTS.ns), then the wells (nw), the waters (nl) and the
+// rivers (nf); object nbn + w is well w. Each has a name in "georbn" and a
+// record (a column of "georbg", integers and reals bit for bit). The build
+// gives every well and water its list of finite volumes ("elements": wells'
+// first, in well order, then the waters'), every river element its key
+// curves, and the flow system its connection list "solind", in which the
+// wells and waters are unknowns 1 .. nw + nl before the volumes.
+
+// What the wells and waters build keeps for the run besides its arrays.
+struct WellsWatersData {
+    int32_t nwe = 0;      // well elements
+    int32_t nsolind = 0;  // connections of "solind": volume connections + well and water elements
+    // Per water: the river and key-curve term that the flow step writes, 0
+    // after the build.
+    std::vector<float> riverTerm;
+    // Climate means of the residual lakes: 8 words per output interval and
+    // climate station, word 2 the mean daily climate value cut at 0, word 3
+    // the mean itself, words 4 to 3 + c the mean evaporation values; word w of
+    // interval g and station s at (w - 1) + 8 (g - 1) + 8 intervals (s - 1).
+    int32_t intervals = 0, stations = 0;
+    std::vector<float> climateMeans;
+    float& mean(int32_t w, int32_t g, int32_t s) {
+        return climateMeans[static_cast<size_t>(w - 1) + 8 * static_cast<size_t>(g - 1) +
+                            8 * static_cast<size_t>(intervals) * static_cast<size_t>(s - 1)];
+    }
+};
+extern WellsWatersData BGVIERDATA;
+void resetWellsWatersData();
+
+// Allocates the control tables anew for the objects (nodes of them boundary
+// nodes, whose mine flags they keep) and rows of "contim", every value
+// -1e38 and every flag 0; false after an allocation failure (the run time's
+// text shown, the status set).
+bool allocateControlTables(int32_t objects, int32_t nodes, int32_t rows, int32_t& status);
+
+// The wells and waters build: the wells' elements (BGVIED), the waters
+// (BGVGEW and, with evaporation input of the waters, BGVGEWKL), the key
+// curves of the river elements (BGVKEYC), the connection list "solind"
+// (BGVIND) and the control of the wells, waters and rivers (BGVCON), each
+// in a work-area block of its name.
+void BGVIER(int32_t& status);
+
+// Scratch of BGVIED, taken from the work area by BGVIER. Per well and
+// layer position (d1 x nw): the well input "geobrb", "geobfl", "geobkf",
+// "geobso" and "geopin" (cell keys), and room for the elements' volumes,
+// screen lengths, well factors, radii, conductivities, bottoms and screen
+// elevations (2 per element), (3 C) div 2 elements per layer position with
+// subdivided cells; per well its element count and (nw x ntimes)
+// its operating counts; 60000 series times and values; the time list,
+// "divz" and "divdz".
+struct WellScratch {
+    std::span<float> brb, bfl, bkf, bso;
+    std::span<int32_t> keys, elements, counts, operating;
+    std::span<float> lengths, factors, radii, conductivities, bottoms, elevations;
+    std::span<float> times, values, contim, z, dz;
+};
+// Builds the wells' elements: their finite volumes (a vertical well's
+// screen in a subdivided cell in the sub-volume nearest the well, a
+// horizontal well's path clipped to the sub-volumes), screen lengths, radii,
+// conductivities, screen elevations and logarithmic well factors, and the
+// operating count of each well in each output interval. Defines "bgvinl",
+// "bgvnrb", "bgvbrz", "bgvfak", "bgvbrb", "bgvbfl", "bgvkfb", "bgvefuo" and,
+// with "geobso", "bgvbso"; sets the well element count and words 9 and 12 of
+// the well records.
+void BGVIED(std::span<const int32_t> divizu, const WellScratch& scratch, int32_t d1, int32_t& status);
+
+// The connection list "solind" (2, nwe + nse + ndivind): one pair (object,
+// nobj + volume) per element of every well and water in the order of
+// "bgvinl", then the pairs of "divind" with nobj added. pairs holds 2 (nwe +
+// nse + ndivind), counts nobj and list nwe + nse integers.
+void BGVIND(std::span<int32_t> pairs, std::span<int32_t> counts, std::span<int32_t> list, int32_t ndivind,
+            int32_t nobj, int32_t elements, int32_t& status);
+
+// Key curves of the river elements: every element of "geoflu" (6, nre) gets
+// its own curve, the nearest one at the river's ends, or the two around it
+// weighted by the distance along the river; defines "bgvschl" (11, nre).
+// rgvrkl is "rgvrkl" (maxper x nvol; empty without boundary nodes). Checks
+// the rivers into which residual lakes overflow.
+void BGVKEYC(std::span<const int32_t> geoflu, std::span<const int32_t> rgvrkl, int32_t maxper,
+             std::span<int32_t> result, int32_t& status);
+
+namespace BGVGEW {
+// The volume waters lists: per finite volume (element v - 1 for volume v)
+// the waters (positive numbers) and flooding nodes (negative node numbers)
+// that touch it. Empty when no volume has any.
+extern std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
+
+// Surface waters: each water's finite volumes from its coupling rows (levels
+// raised to its lowest level), written to "bgvinl" and "bgvnrb" behind the
+// wells', the drainage marks of the waters in "pavindgl" and the volume
+// waters lists. counts holds nl, volumes nse integers. The routine shares
+// its name with the module of the lists.
+void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::span<int32_t> volumes,
+            std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const int32_t> rgvrkl,
+            int32_t maxper, int32_t& status);
+}  // namespace BGVGEW
+// Climate means of the residual lakes per output interval and station.
+void BGVGEWKL(int32_t& status);
+
+// The series rows of one object as the wells and waters control loaded
+// them (times, values, row kinds), with the record it evaluates. The value
+// codes stand for the volume values that the boundary condition control
+// left in RGVSERIES.
+struct ObjectSeries {
+    std::vector<int32_t> record;
+    std::vector<float> T, V;
+    std::vector<int32_t> kind;
+};
+extern ObjectSeries BGVSERIES;
+
+// The control of the wells, waters and rivers: their levels and flows at
+// every output time into the control tables, with the levels of a continued
+// run, the rates of optimised wells and the key-curve levels of rivers.
+// rows: rows of the series arrays; points: the length of "keycq".
+void BGVCON(int32_t rows, int32_t points, int32_t& status);
+// The values that the loaded series of an object gives at t1 and t2 (-1e38
+// when the interval lies before or after it). RAVIER 20 beyond 60000 rows.
+void BGVRD(std::string_view name, float t1, float t2, float& v1, float& v2, int32_t& status);
+// The line through rows i and i + 1 at t when both have the same row kind,
+// else the value of row i.
+float BGVINT(float t, int32_t i);
+// Level above the bed that a key curve of n points at position s of
+// "keycq" and "keycw" gives for the discharge q.
+float keyCurveLevel(std::span<const float> keycq, std::span<const float> keycw, int32_t s, int32_t n, float q);
+
+// ===========================================================================
+// Observation points
+// ===========================================================================
+
+// The observation points build: a master record per observation well
+// (kind, groups, the finite volumes and weights of its place, or the
+// boundary object or group it watches), "pivkop" with the gradient pairs,
+// and the readings matched to the output times.
+void PIVIER(int32_t& status);
+void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+            std::span<int32_t> pivkop, std::span<float> contim, std::span<uint8_t> flags, std::span<float> row1,
+            std::span<float> row2, std::span<float> row3, int32_t& status);
+
+// The second half of PIVGEW: the readings of every point matched to the
+// output times ("pegtime", "pegbewer", the measurement tables, the valid
+// readings, "pemtime" and "pembeweg" for the concentrations, "pivltim"),
+// then the release of the raw readings. contim, flags and the rows hold T
+// elements each; keyNodes are the boundary nodes of the river elements (row
+// 2 of "bgvschl").
+void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<float> row1, std::span<float> row2,
+                   std::span<float> row3, std::span<const int32_t> keyNodes, int32_t& status);
+
+// The finite volume that holds the point (x, y) in layer L of magnifier m (0:
+// any magnifier; the first volume in volume order), 0 when none: its cell
+// reaches from its centre half its width back (included) and forward
+// (excluded).
+int32_t containingVolume(float x, float y, int32_t m, int32_t L, std::span<const int32_t> divizu);
+// Interpolation over up to three volumes: V and its nearest neighbours in
+// the x and y directions that face the point's quadrant, with barycentric
+// weights (linear ones along one direction, weight 1 alone). A point on a
+// volume's centre takes that volume's value; a degenerate triangle falls back
+// to the line, and a line without length to V alone, so no weight is
+// infinite or undefined.
+void interpolationWeights(float x, float y, int32_t V, bool whole, std::span<const int32_t> divindst,
+                          std::span<const int32_t> divindex, int32_t& count, std::span<int32_t, 3> volumes,
+                          std::span<float, 3> weights);

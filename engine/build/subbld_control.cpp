@@ -31,6 +31,24 @@ void resetBoundaryControl() {
     GRIMEX_FLOODING = GrimexFlooding{};
 }
 
+bool allocateControlTables(int32_t objects, int32_t nodes, int32_t rows, int32_t& status) {
+    ControlTables& t = CONTROL_TABLES;
+    t = ControlTables{};
+    const size_t r = static_cast<size_t>(std::max(rows, 0));
+    if (!allocate(t.levels, static_cast<size_t>(std::max(objects, 0)) * r, kNoValue, "the control levels",
+                  status) ||
+        !allocate(t.flows, static_cast<size_t>(std::max(objects, 0)) * r, kNoValue, "the control flows",
+                  status) ||
+        !allocate(t.mineFlags, static_cast<size_t>(std::max(nodes, 0)) * r, 0, "the mine flags", status)) {
+        t = ControlTables{};
+        return false;
+    }
+    t.objects = objects;
+    t.nodes = nodes;
+    t.rows = rows;
+    return true;
+}
+
 namespace {
 
 constexpr float kDefined = -1e35f;
@@ -120,17 +138,7 @@ bool Control::setUp(int32_t seriesRows) {
     oneColumnOrRow_ = MODEL_SPOOL.m == 1 || MODEL_SPOOL.n == 1;
 
     // 2. The control tables, anew.
-    ControlTables& t = CONTROL_TABLES;
-    t = ControlTables{};
-    t.objects = c.sum();
-    t.nodes = w_.nbn;
-    t.rows = w_.T();
-    const size_t cells = static_cast<size_t>(t.objects) * static_cast<size_t>(t.rows);
-    if (!allocate(t.levels, cells, kNoValue, "the control levels", status_) ||
-        !allocate(t.flows, cells, kNoValue, "the control flows", status_) ||
-        !allocate(t.mineFlags, static_cast<size_t>(w_.nbn) * static_cast<size_t>(t.rows), 0, "the mine flags",
-                  status_))
-        return false;
+    if (!allocateControlTables(c.sum(), w_.nbn, w_.T(), status_)) return false;
 
     // 3. The series rows, read whole.
     RGVSERIES.times.clear();

@@ -194,6 +194,20 @@ void showCount(std::string_view section, int32_t number, int32_t count) {
     CATMESS(section, number, values, messageStatus);
 }
 
+void showTexts(std::string_view section, int32_t number,
+               std::initializer_list<std::pair<std::string_view, int32_t>> texts, int32_t& status) {
+    CatValues values;
+    for (const auto& [text, width] : texts) values.a(text, width);
+    CATMESS(section, number, values, status);
+}
+
+bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
+    arrays.divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+    if (status == 0) arrays.divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+    if (status == 0) arrays.divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
+    return status == 0;
+}
+
 int64_t elementCount(std::string_view name) {
     const int32_t index = MEMNR(name);
     return index == 0 ? 0 : MEMORYMOD::entry(index).elementCount();
@@ -245,18 +259,41 @@ GridExtents gridExtents() {
 }
 
 void showObject(std::string_view section, int32_t number, int32_t n, int32_t& status) {
-    std::string name(12, ' ');
-    int32_t ignored = 0;
-    MEMRC1(MEMNR("georbn"), name, n, n, ignored);
-    CatValues values;
-    values.a(name, 12);
-    CATMESS(section, number, values, status);
+    showTexts(section, number, {{objectName(n), 12}}, status);
     if (status == 0) status = 4;
 }
 
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
     if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return std::string(12, ' ');
     return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
+}
+
+CentreVolumes::CentreVolumes() {
+    const auto& centres = DIVIERDATA.centreVolumes;
+    for (size_t e = 0; e < centres.size(); ++e)
+        if (centres[e] >= 1) entries_.emplace(centres[e], static_cast<int32_t>(e + 1));
+}
+
+int32_t CentreVolumes::entry(int32_t volume) const {
+    const auto found = entries_.find(volume);
+    return found == entries_.end() ? 0 : found->second;
+}
+
+std::vector<int32_t> CentreVolumes::subVolumes(int32_t e) const {
+    const int64_t R = RUN.control.magnifierKind;
+    std::vector<int32_t> volumes;
+    const size_t first = static_cast<size_t>((e - 1) * R * R);
+    for (int64_t p = 0; p < R * R && first + static_cast<size_t>(p) < DIVIERDATA.subVolumes.size(); ++p)
+        volumes.push_back(DIVIERDATA.subVolumes[first + static_cast<size_t>(p)]);
+    std::sort(volumes.begin(), volumes.end());
+    return volumes;
+}
+
+std::string objectName(int32_t j) {
+    std::string name(12, ' ');
+    int32_t status = 0;
+    MEMRC1(MEMNR("georbn"), name, j, j, status);
+    return FIXEDTEXT::fit(name, 12);
 }
 
 }  // namespace SUBBLDWORK

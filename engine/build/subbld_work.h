@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "area.h"
@@ -157,6 +159,10 @@ bool exists(std::string_view name);
 bool presentAnywhere(std::string_view name);
 // Shows a warning or information of a section whose one value is a count.
 void showCount(std::string_view section, int32_t number, int32_t count);
+// Shows a message of a section whose values are texts, each with the width
+// of its placeholder. status: 0 after a warning, positive after an error.
+void showTexts(std::string_view section, int32_t number,
+               std::initializer_list<std::pair<std::string_view, int32_t>> texts, int32_t& status);
 // Number of elements of a named array, 0 when there is none.
 int64_t elementCount(std::string_view name);
 // The catalogue dimension d (1 to 4) of a named array, 0 when there is none.
@@ -266,5 +272,32 @@ void showObject(std::string_view section, int32_t number, int32_t n, int32_t& st
 
 // The 12-character name of a volume from its packed cell index.
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume);
+
+// The subdivided cells by their centre volumes, after the discretisation.
+class CentreVolumes {
+  public:
+    CentreVolumes();
+    // The entry of the subdivided-cell list whose centre volume the volume
+    // is, 0 for none.
+    int32_t entry(int32_t volume) const;
+    // The C x C volumes of entry e in ascending order.
+    std::vector<int32_t> subVolumes(int32_t e) const;
+
+  private:
+    std::unordered_map<int32_t, int32_t> entries_;
+};
+
+// The arrays of the coupling matrix, locked in the innermost work-area
+// block: the packed cell index of every volume ("divizu") and the neighbour
+// records and entries ("divindst", "divindex"). False after the store's
+// message.
+struct CouplingArrays {
+    std::span<const int32_t> divizu, divindst, divindex;
+};
+bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status);
+
+// The 12-character name of boundary object j ("georbn"); blanks when it
+// cannot be read.
+std::string objectName(int32_t j);
 
 }  // namespace SUBBLDWORK

@@ -493,7 +493,8 @@ void PTVIER(int32_t& status) {
     if (status != 0) return fail();
     if (c.nw() != 0) {
         ok = inBlock("bgvind", status, [&]() {
-            auto couplings = chunk<int32_t>(c.nk());
+            // Two unknowns per coupling.
+            auto couplings = chunk<int32_t>(2 * int64_t{std::max(c.nk(), 1)});
             auto entriesW = chunk<int32_t>(c.nw());
             auto elements = chunk<int32_t>(c.nl());
             if (!enoughSpace("BGVIER", status)) return false;

@@ -479,6 +479,23 @@ void runRates(double dt, double T, int32_t& status);
 // Steps of wells, lakes and rivers (see subrun_pending.cpp)
 // ===========================================================================
 
+// Horizontal wells in the flow equations: every HDD well whose state in the
+// well and waters state list (FLOW_STATE.nodeStates) is not 1 gets a
+// pump-end level and discharge that agree with the heads h (the volumes'
+// part of the solution): a level-prescribed well (states 2, 6) its
+// discharge, a discharge-prescribed well (3, 4, 5, 7) the level that
+// delivers its discharge clamped to its limits (its state becomes 1 when
+// the discharge reached stays outside them). segments: segments per well
+// ("bgvnrb"); volumes, radii, lengths, conductances, elevations: per
+// segment, the wells' segments one after another ("bgvinl", "bgvbrb",
+// "bgvbfl", "brvlrg", "bgvbso"); out slopes, depths, levels, exchanges per
+// segment. Writes the depths to "sovdrv", each treated well's level and
+// discharge to "sovhrm" and "sovvrm" and its level to its unknown in
+// "solx". Nothing is touched when no well is an HDD well.
+void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const int32_t> volumes,
+            std::span<const float> radii, std::span<const float> lengths, std::span<float> conductances,
+            std::span<float> slopes, std::span<const double> h, std::span<const float> elevations,
+            std::span<float> depths, std::span<float> levels, std::span<float> exchanges, int32_t& status);
 // Level-node step of the lakes (block "sovlsv").
 void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float accuracy, int32_t& code,
             int32_t& lakeRepeats, int32_t& status);

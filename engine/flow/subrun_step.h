@@ -200,14 +200,11 @@ std::string iterationLine(int32_t iterations, double tc, double dt, float change
                           int32_t code, int32_t solverIterations);
 
 // Wells, waters, rivers and lakes of the interval (their levels "brvhba");
-// the wells and waters build of the parameter step: the flow system's
-// couplings "solind" and the element lists of wells and waters for the
-// current couplings (BGVIND), and their effective screens (BRGVIED). Until
-// the wells and waters are built, a model that has any ends with SOVIER 300
-// naming the step when it reaches one.
+// the effective screens of the wells and waters after a parameter step
+// (BRGVIED; the flow system's couplings come from BGVIND of the wells
+// build). Until the wells and waters steps are built, a model that has any
+// ends with SOVIER 300 naming the step when it reaches one.
 void BRVIER(int32_t& status);
-void BGVIND(std::span<int32_t> couplings, std::span<int32_t> entries, std::span<int32_t> elements, int32_t nr,
-            int32_t nw, int32_t nl, int32_t& status);
 void BRGVIED(int32_t& status);
 // The flow step the model needs first among those this program does not
 // hold yet (its name), or an empty name when it needs none of them. The run

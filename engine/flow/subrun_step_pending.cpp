@@ -20,11 +20,6 @@ std::string_view pendingFlowStep(int32_t& status) {
     return c.nwb + c.ns + c.nf > 0 ? "BRVIER" : "";
 }
 
-void BGVIND(std::span<int32_t>, std::span<int32_t>, std::span<int32_t>, int32_t, int32_t, int32_t,
-            int32_t& status) {
-    flowStepMissing("BGVIND", status);
-}
-
 void BRGVIED(int32_t& status) {
     flowStepMissing("BRGVIED", status);
 }

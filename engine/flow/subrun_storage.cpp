@@ -5,6 +5,7 @@
 #include "area.h"
 #include "caterror.h"
 #include "geodata.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
@@ -29,6 +30,30 @@ int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
         if (kind[0] > 2) ++count;
     }
     return count;
+}
+
+// The pipe terms of the horizontal wells before the node terms: the level
+// and discharge of every HDD well for the heads of the grid nodes in
+// "solx", and the pipe depths per well element in "sovdrv". slopes and
+// levels are work vectors of mW reals.
+bool pipeTerms(const FlowCounts& c, std::span<const float> elevations, std::span<float> slopes,
+               std::span<float> levels, int32_t& status) {
+    auto segments = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
+    auto volumes = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
+    auto radii = MEMORYMOD::lockView<const float>("bgvbrb", status);
+    auto lengths = MEMORYMOD::lockView<const float>("bgvbfl", status);
+    auto conductances = MEMORYMOD::lockView<float>("brvlrg", status);
+    auto solx = MEMORYMOD::lockView<const double>("solx", status);
+    auto depths = MEMORYMOD::lockView<float>("sovdrv", status);
+    auto exchanges = optionalView<float>("sovvbl", status);
+    if (status != 0) return false;
+    if (exchanges.empty()) exchanges = chunk<float>(c.mW);
+    if (!enoughSpace("SOVIER", status)) return false;
+    const size_t wells = std::min(segments.size(), static_cast<size_t>(c.nW));
+    const size_t nodes = std::min(solx.size(), static_cast<size_t>(c.nW + c.nL));
+    SOVDRV(segments.first(wells), c.mW, volumes, radii, lengths, conductances, slopes, solx.subspan(nodes),
+           elevations, depths, levels, exchanges, status);
+    return status == 0;
 }
 
 // The terms of the boundary conditions, wells and lakes in the block
@@ -76,8 +101,9 @@ bool boundaryTerms(std::span<double> sovd, std::span<double> sovrs, std::span<do
             a.kinds = chunk<int32_t>(c.nB);
             a.givenHead = chunk<int32_t>(c.nB);
         }
+        std::span<float> levels;
         if (!a.bgvbso.empty()) {
-            chunk<float>(c.mW);
+            levels = chunk<float>(c.mW);
             if (!exists("sovdrv")) {
                 int32_t index = 0;
                 MEMDEF("sovdrv", MEMORYMOD::kReal, 4, std::max(c.mW, 1), 0, 0, 0, index, status);
@@ -88,9 +114,9 @@ bool boundaryTerms(std::span<double> sovd, std::span<double> sovrs, std::span<do
         a.horizontalWells = horizontalWells(c, status);
         if (status != 0) return false;
         if (a.horizontalWells >= 1) {
-            // The pipe hydraulics of horizontal wells belong to the wells build.
-            flowStepMissing("SOVDRV", status);
-            return false;
+            auto slopes = chunk<float>(c.mW);
+            if (!enoughSpace("SOVIER", status)) return false;
+            if (!pipeTerms(c, a.bgvbso, slopes, levels, status)) return false;
         }
         SOVTKR(a, status);
         return status == 0;

@@ -4,6 +4,7 @@
 
 #include "gangdata.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "stepresults.h"
 #include "utilit90.h"
 
@@ -166,6 +167,7 @@ void resetGeodata() {
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
     MESSSTELLEN::reset();
+    MESSSTELLEN::resetPoints();
     GANGDATA::reset();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);

@@ -303,6 +303,18 @@ extern RechargeTimeList RECHARGE_TIMES;
 // run).
 struct ContinuedHydrographs {
     int32_t count = 0;
+    // The saved value of every boundary object at the saved times (object
+    // fastest, objects values per time) and the saved time at which this run
+    // continues (0 or below: none).
+    int32_t objects = 0;
+    std::vector<float> values;
+    int32_t continuation = 0;
+    // The saved value of object n at the continuation time; kNoValue when
+    // there is none.
+    float atContinuation(int32_t n) const {
+        const size_t at = static_cast<size_t>(n - 1) + static_cast<size_t>(objects) * (continuation - 1);
+        return continuation > 0 && n >= 1 && n <= objects && at < values.size() ? values[at] : -1e38f;
+    }
 };
 extern ContinuedHydrographs CONTINUED_HYDROGRAPHS;
 
@@ -489,11 +501,15 @@ extern std::vector<LakeRecord> LAKES;
 // lakes see them: whether the table was read at all, and per station number
 // (1-based, element 0 for station 1) whether it holds data; as the run
 // control sees them: the row times of each station that has them (model
-// seconds, element 0 for station 1).
+// seconds, element 0 for station 1); as the waters build sees them: the daily
+// values of each row, row after row, columns of them per row (one for a
+// climate station, several for an evaporation series).
 struct StationSeries {
     bool read = false;
     std::vector<uint8_t> hasData;
     std::vector<std::vector<float>> times;
+    std::vector<std::vector<float>> values;
+    std::vector<int32_t> columns;
     bool holds(int32_t station) const {
         return station >= 1 && static_cast<size_t>(station) <= hasData.size() &&
                hasData[static_cast<size_t>(station - 1)] != 0;

@@ -12,12 +12,14 @@ ConcentrationRatings PEGBEWC;
 ValidReadings PEGGUELT;
 MeasurementGroups GROUPS;
 int32_t flaggedTimes = 0;
+bool dischargeFlag = false;
 
 void ALLOCPEGSTAMM(int32_t count, int32_t& status) {
     status = 0;
     PEGSTAMM = MasterRecords{};
-    if (!storageGranted("allocpegstamm", status,
-                        [count] { PEGSTAMM.record.assign(static_cast<size_t>(std::max(count, 0)), T_PEGSTAMM{}); }))
+    if (!storageGranted("allocpegstamm", status, [count] {
+            PEGSTAMM.record.assign(static_cast<size_t>(std::max(count, 0)), T_PEGSTAMM{});
+        }))
         return;
     PEGSTAMM.allocated = true;
 }
@@ -53,6 +55,7 @@ void resetPoints() {
     PEGGUELT = ValidReadings{};
     GROUPS = MeasurementGroups{};
     flaggedTimes = 0;
+    dischargeFlag = false;
 }
 
 }  // namespace MESSSTELLEN

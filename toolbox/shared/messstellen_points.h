@@ -21,12 +21,12 @@ namespace MESSSTELLEN {
 
 // Kinds of an observation point.
 enum PointKind : int32_t {
-    kGroupGauge = -3,         // a gauge of a boundary group
-    kProtectionTarget = -2,   // a protection target
-    kIrrelevant = -1,         // placed like a well, watched by nothing
-    kObservationWell = 0,     // heads in the aquifer at the point
-    kBoundaryGauge = 1,       // a gauge of a boundary object
-    kDischargeMeasured = 2,   // a point (not a group gauge) with measured discharges
+    kGroupGauge = -3,        // a gauge of a boundary group
+    kProtectionTarget = -2,  // a protection target
+    kIrrelevant = -1,        // placed like a well, watched by nothing
+    kObservationWell = 0,    // heads in the aquifer at the point
+    kBoundaryGauge = 1,      // a gauge of a boundary object
+    kDischargeMeasured = 2,  // a point (not a group gauge) with measured discharges
 };
 
 // The master record of one point.
@@ -48,7 +48,7 @@ struct T_PEGSTAMM {
 
 struct MasterRecords {
     bool allocated = false;
-    int32_t depth = 3;  // entries of volumes, weights and groups
+    int32_t depth = 3;               // entries of volumes, weights and groups
     std::vector<T_PEGSTAMM> record;  // record j - 1 is point j
 };
 extern MasterRecords PEGSTAMM;
@@ -57,13 +57,13 @@ extern MasterRecords PEGSTAMM;
 struct MeasurementTables {
     bool allocated = false;
     int32_t points = 0, times = 0;
-    std::vector<int32_t> kind;     // per point: -1 nothing, 0 heads, 1 discharges, 2 both
-    std::vector<float> heads;      // T x P: head matched to output time t (kNoValue: none)
-    std::vector<int32_t> range;    // 2 x P: first and last output time with a matched time
-    std::vector<float> value;      // per point, 0
-    bool discharges = false;       // the two tables below exist
-    std::vector<float> flows;      // T x P: discharge of the matched reading
-    std::string flowRatings;       // T x P: rating character of the matched discharge
+    std::vector<int32_t> kind;   // per point: -1 nothing, 0 heads, 1 discharges, 2 both
+    std::vector<float> heads;    // T x P: head matched to output time t (kNoValue: none)
+    std::vector<int32_t> range;  // 2 x P: first and last output time with a matched time
+    std::vector<float> value;    // per point, 0
+    bool discharges = false;     // the two tables below exist
+    std::vector<float> flows;    // T x P: discharge of the matched reading
+    std::string flowRatings;     // T x P: rating character of the matched discharge
     float& head(int32_t t, int32_t j) { return heads[at(t, j)]; }
     float& flow(int32_t t, int32_t j) { return flows[at(t, j)]; }
     char& flowRating(int32_t t, int32_t j) { return flowRatings[at(t, j)]; }
@@ -112,6 +112,9 @@ extern MeasurementGroups GROUPS;
 
 // Number of output times at which some point has a reading.
 extern int32_t flaggedTimes;
+// Some point is a gauge of a boundary object other than a water: the
+// hydrograph output then carries discharges.
+extern bool dischargeFlag;
 
 // Releases the master records and allocates them for count points (below 0
 // counts as 0), volumes and weights zero. A failed request shows the

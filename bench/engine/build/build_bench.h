@@ -5,11 +5,18 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "area.h"
+#include "console.h"
 #include "geodata.h"
 #include "memory.h"
+#include "runsettings.h"
 #include "subbld.h"
 #include "utilit90.h"
 
@@ -36,6 +43,30 @@ inline void magnifierModel(int32_t n, int32_t layers) {
     r.nxlu = r.nylu = 3 * (n / 2);
     r.nzlu = layers;
     MAGNIFIERS.count = 1;
+}
+
+// The magnifier model of plan size n x n with its cell arrays: every layer
+// 10 m thick (layer k from 10 (k - 1) m up) in the global grid and the
+// magnifier, every global column and row 10 m wide.
+inline void layeredMagnifierGrid(int32_t n, int32_t layers) {
+    magnifierModel(n, layers);
+    const MagnifierRecord& r = MAGNIFIERS.record[1];
+    int32_t index = 0, status = 0;
+    for (const char* grid : {"geo", "lu!"}) {
+        const std::string g(grid);
+        const int32_t nx = g == "geo" ? n : r.nxlu;
+        const size_t plan = static_cast<size_t>(nx) * static_cast<size_t>(nx);
+        std::vector<float> z(plan * static_cast<size_t>(layers));
+        for (size_t p = 0; p < z.size(); ++p) z[p] = 10.0f * static_cast<float>(p / plan);
+        MEMDEF(g + "z", MEMORYMOD::kReal, 4, nx, nx, layers, 0, index, status);
+        MEMWTR(index, z, status);
+        MEMDEF(g + "m", MEMORYMOD::kReal, 4, nx, nx, layers, 0, index, status);
+        MEMWTR(index, std::vector<float>(z.size(), 10.0f), status);
+    }
+    for (const char* width : {"geodx", "geody"}) {
+        MEMDEF(width, MEMORYMOD::kReal, 4, n, 0, 0, 0, index, status);
+        MEMWTR(index, std::vector<float>(static_cast<size_t>(n), 10.0f), status);
+    }
 }
 
 // Runs a step at the plan sizes 18 (about 100,000 volumes of 100 layers) and
@@ -88,4 +119,55 @@ double afterDiscretisation(int32_t megabytes, Make make, Step step, bool& ok) {
     MEMCLS(status);
     AREAREL(status);
     return seconds;
+}
+
+// Measures a placement step at the plan sizes 18 and 58 (about 10,000 and
+// 100,000 volumes of 10 layers) once per iteration, with the console
+// silenced: make(n) puts the model into a fresh work area and returns the
+// number of things to place, the discretisation follows, and step() places
+// them (false after a failure). The counters show both numbers at both
+// sizes, the time per unit of (volumes + placed) log2 volumes at both sizes
+// and their ratio; items names the things placed.
+template <class Make, class Step>
+void timePerPlacementAtTwoSizes(benchmark::State& state, const std::string& items, Make make, Step step) {
+    std::ostringstream sink;
+    std::istringstream none;
+    CONSOLE::redirect(&none, &sink);
+    resetRunSettings();
+    RUN.unattended = true;
+    double seconds[2] = {0, 0};
+    int32_t volumes[2] = {0, 0}, placed[2] = {0, 0};
+    const int32_t sizes[2] = {18, 58};
+    for (auto _ : state) {
+        double total = 0;
+        for (int32_t s = 0; s < 2; ++s) {
+            bool ok = false;
+            const double t = afterDiscretisation(
+                1024, [&] { placed[s] = make(sizes[s]); }, step, ok);
+            volumes[s] = DIVIERDATA.nvol;
+            if (!ok) {
+                state.SkipWithError("the step failed");
+                std::fputs(sink.str().c_str(), stderr);
+                CONSOLE::redirect(nullptr, nullptr);
+                return;
+            }
+            seconds[s] += t;
+            total += t;
+        }
+        state.SetIterationTime(total);
+    }
+    double perUnit[2];
+    for (int32_t s = 0; s < 2; ++s) {
+        const double units = (static_cast<double>(volumes[s]) + static_cast<double>(placed[s])) *
+                             std::log2(static_cast<double>(volumes[s]));
+        perUnit[s] = 1e9 * seconds[s] / static_cast<double>(state.iterations()) / units;
+    }
+    state.counters["volumes_small"] = volumes[0];
+    state.counters["volumes_large"] = volumes[1];
+    state.counters[items + "_small"] = placed[0];
+    state.counters[items + "_large"] = placed[1];
+    state.counters["ns_per_unit_small"] = perUnit[0];
+    state.counters["ns_per_unit_large"] = perUnit[1];
+    state.counters["ratio"] = perUnit[1] / perUnit[0];
+    CONSOLE::redirect(nullptr, nullptr);
 }

@@ -10,52 +10,24 @@
 // make it grow with the size.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "area.h"
 #include "build_bench.h"
-#include "console.h"
 #include "geodata.h"
 #include "memory.h"
-#include "runsettings.h"
 #include "subbld.h"
 
 namespace {
 
 constexpr int32_t kLayers = 10;
 
-void reals(const std::string& name, int32_t nx, int32_t ny, float value) {
-    int32_t index = 0, status = 0;
-    MEMDEF(name, MEMORYMOD::kReal, 4, nx, ny, kLayers, 0, index, status);
-    MEMWTR(index, std::vector<float>(static_cast<size_t>(nx) * ny * kLayers, value), status);
-}
-
 // The grid of plan size n x n, its layers 10 m thick, and the boundary
 // nodes; returns their number.
 int32_t model(int32_t n) {
-    magnifierModel(n, kLayers);
-    const MagnifierRecord& r = MAGNIFIERS.record[1];
-    for (const char* grid : {"geo", "lu!"}) {
-        const std::string g(grid);
-        const int32_t nx = g == "geo" ? n : r.nxlu;
-        std::vector<float> z(static_cast<size_t>(nx) * nx * kLayers);
-        for (size_t p = 0; p < z.size(); ++p)
-            z[p] = 10.0f * static_cast<float>(p / (static_cast<size_t>(nx) * nx));
-        int32_t index = 0, status = 0;
-        MEMDEF(g + "z", MEMORYMOD::kReal, 4, nx, nx, kLayers, 0, index, status);
-        MEMWTR(index, z, status);
-        reals(g + "m", nx, nx, 10.0f);
-    }
-    for (const char* width : {"geodx", "geody"}) {
-        int32_t index = 0, status = 0;
-        MEMDEF(width, MEMORYMOD::kReal, 4, n, 0, 0, 0, index, status);
-        MEMWTR(index, std::vector<float>(static_cast<size_t>(n), 10.0f), status);
-    }
+    layeredMagnifierGrid(n, kLayers);
     std::string names;
     for (int32_t k = 1; k <= kLayers; ++k)
         for (int32_t j = 1; j <= n; ++j)
@@ -77,62 +49,18 @@ int32_t model(int32_t n) {
     return nodes;
 }
 
-// Builds and discretises the model and returns the seconds of the
-// placement, the volumes and the nodes (volumes 0 after a failure).
-double place(int32_t n, int32_t& volumes, int32_t& nodes) {
-    bool ok = false;
-    const double seconds = afterDiscretisation(
-        1024, [&] { nodes = model(n); },
-        [] {
-            int32_t status = 0;
-            std::vector<int32_t> divizu(static_cast<size_t>(DIVIERDATA.nvol));
-            MEMRDI(MEMNR("divizu"), divizu, status);
-            std::vector<int32_t> placement(divizu.size());
-            if (status == 0) RGVRKL(divizu, placement, status);
-            return status == 0;
-        },
-        ok);
-    volumes = ok ? DIVIERDATA.nvol : 0;
-    return seconds;
+// Places the boundary nodes of the discretised model.
+bool place() {
+    int32_t status = 0;
+    std::vector<int32_t> divizu(static_cast<size_t>(DIVIERDATA.nvol));
+    MEMRDI(MEMNR("divizu"), divizu, status);
+    std::vector<int32_t> placement(divizu.size());
+    if (status == 0) RGVRKL(divizu, placement, status);
+    return status == 0;
 }
 
 void BM_BoundaryNodePlacement(benchmark::State& state) {
-    std::ostringstream sink;
-    std::istringstream none;
-    CONSOLE::redirect(&none, &sink);
-    resetRunSettings();
-    RUN.unattended = true;
-    double seconds[2] = {0, 0};
-    int32_t volumes[2] = {0, 0}, nodes[2] = {0, 0};
-    const int32_t sizes[2] = {18, 58};
-    for (auto _ : state) {
-        double total = 0;
-        for (int32_t s = 0; s < 2; ++s) {
-            const double t = place(sizes[s], volumes[s], nodes[s]);
-            if (volumes[s] == 0) {
-                state.SkipWithError("the placement failed");
-                CONSOLE::redirect(nullptr, nullptr);
-                return;
-            }
-            seconds[s] += t;
-            total += t;
-        }
-        state.SetIterationTime(total);
-    }
-    double perUnit[2];
-    for (int32_t s = 0; s < 2; ++s) {
-        const double units =
-            (static_cast<double>(volumes[s]) + nodes[s]) * std::log2(static_cast<double>(volumes[s]));
-        perUnit[s] = 1e9 * seconds[s] / static_cast<double>(state.iterations()) / units;
-    }
-    state.counters["volumes_small"] = volumes[0];
-    state.counters["volumes_large"] = volumes[1];
-    state.counters["nodes_small"] = nodes[0];
-    state.counters["nodes_large"] = nodes[1];
-    state.counters["ns_per_unit_small"] = perUnit[0];
-    state.counters["ns_per_unit_large"] = perUnit[1];
-    state.counters["ratio"] = perUnit[1] / perUnit[0];
-    CONSOLE::redirect(nullptr, nullptr);
+    timePerPlacementAtTwoSizes(state, "nodes", model, place);
 }
 BENCHMARK(BM_BoundaryNodePlacement)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -40,7 +40,8 @@ class BuildFixture : public StoreFixture {
         resetPavierData();
         resetIsoblnwt();
         BUILD_SERVICES = BuildServices{};
-        BGVGEW::LISTS.clear();
+        resetWellsWatersData();
+        resetBoundaryControl();
         StoreFixture::TearDown();
     }
 

@@ -1,16 +1,14 @@
 // Pipe hydraulics of horizontal wells: the depth and pressure formulas, the
 // pipe solution against hand computations, the single march and the level
-// search, and the well loop of the flow equations.
+// search.
 #include "horibrun.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "build_fixture.h"
 
 namespace {
 
@@ -146,6 +144,27 @@ TEST(HorizontalWellPipe, TwoSegmentsWithThePumpLevelBelowThePipe) {
     EXPECT_EQ(p.c[1], 0.0f);
 }
 
+TEST(HorizontalWellPipe, ThreeSegmentsOnARisingPipeWithFreeSurfacesInside) {
+    // A pipe rising from 10 m to 10.5 m with segments of 40, 50 and 60 m,
+    // all three drawing water, the pump level below the pipe: the inner
+    // nodes carry flows below the full capacity, so their depths come from
+    // the free-surface pieces in every pass. The values are those of the
+    // formulas carried out step by step in double precision (seven passes).
+    Pipe p{{1, 2, 3},
+           {1e-3f, 2e-3f, 1.5e-3f},
+           {0.1f, 0.1f, 0.12f},
+           {10.0f, 10.3f, 10.5f},
+           {40.0f, 50.0f, 60.0f},
+           {12.0f, 11.0f, 13.0f}};
+    EXPECT_NEAR(p.solve(9.5f), -0.0069588968f, 2e-9f);
+    const float levels[] = {10.1217944f, 10.3435560f, 10.4881313f};
+    const float exchanges[] = {-0.0018782056f, -0.0013128881f, -0.0037678031f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(p.hm[i], levels[i], 2e-6f) << i;
+        EXPECT_NEAR(p.q[i], exchanges[i], 2e-9f) << i;
+    }
+}
+
 TEST(HorizontalWellPipe, ASegmentThatStaysAtItsPipeAboveTheAquiferGoesDry) {
     // Segment 2 lies 2 m above its aquifer head; the pipe carries nothing
     // there, so its level stays on the pipe and its conductance is dropped.
@@ -246,117 +265,6 @@ TEST(HorizontalWellMarch, ATargetBeyondReachLeavesTheWellAtItsLowestLevel) {
     ASSERT_EQ(status, 0);
     EXPECT_NEAR(level, 10.2, 1e-6);
     EXPECT_NEAR(target, 1e-3 * (10.2 - 11.0), 1e-7);
-}
-
-// The well loop in the flow equations, on wells put directly into the
-// boundary records.
-class HddWells : public BuildFixture {
-  protected:
-    // Wells with the given kinds after one boundary node; each well record
-    // holds its limits, lowest level and roughness.
-    void wells(const std::vector<int32_t>& kinds, float lower, float upper, float lowest) {
-        BOUNDARY_COUNTS.ns = 1;
-        BOUNDARY_COUNTS.nw = static_cast<int32_t>(kinds.size());
-        const int32_t objects = 1 + BOUNDARY_COUNTS.nw;
-        std::vector<int32_t> records(static_cast<size_t>(15 * objects), 0);
-        for (size_t w = 0; w < kinds.size(); ++w) {
-            int32_t* rec = &records[(w + 1) * 15];
-            rec[0] = 5;
-            rec[1] = kinds[w];
-            rec[6] = std::bit_cast<int32_t>(lower);
-            rec[7] = std::bit_cast<int32_t>(upper);
-            rec[11] = std::bit_cast<int32_t>(lowest);
-            rec[12] = std::bit_cast<int32_t>(0.001f);
-        }
-        writeInts("georbg", records, 15, objects);
-        int32_t index = define("georbn", kCharacter, 12, objects, 0, 0, 0);
-        int32_t status = 0;
-        MEMWTC(index, std::string(12, 'x') + "hdd         " + std::string(12 * (objects - 2), 'w'), status);
-        writeReals("sovhrm", std::vector<float>(static_cast<size_t>(objects), 0.0f));
-        writeReals("sovvrm", std::vector<float>(static_cast<size_t>(objects), 0.0f));
-        int32_t solx = define("solx", kDouble, 8, 10, 0, 0, 0);
-        MEMWTD(solx, std::vector<double>(10, 0.0), status);
-    }
-    void set(const std::string& name, int32_t object, float value) {
-        int32_t status = 0;
-        MEMWR1(MEMNR(name), std::vector<float>{value}, object, object, status);
-    }
-    float get(const std::string& name, int32_t object) {
-        return reals(name)[static_cast<size_t>(object - 1)];
-    }
-    int32_t run(std::vector<int32_t> segments) {
-        const size_t n = 2;
-        volumes = {1, 2};
-        conductances = {2e-3f, 2e-3f};
-        slopes.assign(n, 0.0f);
-        depths.assign(n, -1.0f);
-        levels.assign(n, 0.0f);
-        exchanges.assign(n, 0.0f);
-        int32_t status = 0;
-        SOVDRV(segments, 2, volumes, radii, lengths, conductances, slopes, heads, elevations, depths, levels,
-               exchanges, status);
-        return status;
-    }
-    double solx() {
-        std::vector<double> x(10);
-        int32_t status = 0;
-        MEMRDD(MEMNR("solx"), x, status);
-        return x[0];
-    }
-    std::vector<int32_t> volumes;
-    std::vector<float> radii{0.1f, 0.1f}, lengths{30.0f, 30.0f}, conductances, slopes,
-        elevations{10.0f, 10.0f};
-    std::vector<float> depths, levels, exchanges;
-    std::vector<double> heads{12.0, 12.0};
-};
-
-TEST_F(HddWells, WithoutAnHddWellNothingIsTouched) {
-    wells({1}, -1.0f, 0.0f, 9.0f);
-    WELL_CONTROL_CODES = {2};
-    set("sovhrm", 2, 11.0f);
-    set("sovvrm", 2, -1e-3f);
-    ASSERT_EQ(run({2}), 0);
-    EXPECT_FALSE(exists("sovdrv"));
-    EXPECT_EQ(depths[0], -1.0f);
-    EXPECT_EQ(get("sovvrm", 2), -1e-3f);
-}
-
-TEST_F(HddWells, ALevelPrescribedWellGetsItsDischargeAndKeepsItsCode) {
-    wells({3}, -1e-4f, 0.0f, 9.0f);
-    WELL_CONTROL_CODES = {6};
-    set("sovhrm", 2, 11.0f);
-    set("sovvrm", 2, -5.0f);
-    ASSERT_EQ(run({2}), 0);
-    EXPECT_EQ(WELL_CONTROL_CODES[0], 6);
-    // Both segments at level 11 against heads of 12.
-    EXPECT_NEAR(get("sovvrm", 2), -4e-3f, 1e-7f);
-    EXPECT_NEAR(get("sovhrm", 2), 11.0f, 1e-6f);
-    EXPECT_EQ(solx(), 11.0);
-    EXPECT_TRUE(exists("sovdrv"));
-    EXPECT_NEAR(reals("sovdrv")[0], 1.0f, 1e-6f);
-}
-
-TEST_F(HddWells, ADischargeBeyondReachAtTheLowestLevelEndsTheControl) {
-    // The target is clamped to the limits -1 .. -0.5 m3/s; at the lowest
-    // level 9 m the pipe takes only 2 x 2e-3 x 3 m: the well stays there and
-    // is no longer treated.
-    wells({3}, -1.0f, -0.5f, 9.0f);
-    WELL_CONTROL_CODES = {3};
-    set("sovhrm", 2, 10.5f);
-    set("sovvrm", 2, -2.0f);
-    ASSERT_EQ(run({2}), 0);
-    EXPECT_EQ(WELL_CONTROL_CODES[0], 1);
-    EXPECT_NEAR(get("sovhrm", 2), 9.0f, 1e-6f);
-    EXPECT_NEAR(solx(), 9.0, 1e-6);
-    EXPECT_GT(get("sovvrm", 2), -0.5f);
-}
-
-TEST_F(HddWells, AWellWithLevelAndDischargeZeroIsNotComputed) {
-    wells({3}, -1.0f, 0.0f, 9.0f);
-    WELL_CONTROL_CODES = {3};
-    ASSERT_EQ(run({2}), 0);
-    EXPECT_EQ(get("sovvrm", 2), -1e38f);
-    EXPECT_EQ(WELL_CONTROL_CODES[0], 3);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // HDD well made to agree with the current heads (SOVDRV).
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,21 +10,21 @@
 #include "geodata.h"
 #include "horibrun.h"
 #include "memory.h"
+#include "subinp_boundary.h"
+#include "subrun_flow.h"
 
 namespace {
 
-float realWord(int32_t word) {
-    return std::bit_cast<float>(word);
-}
-
-// Control code of well w (1 when the flow step keeps none for it).
+// State of well w in the well and waters state list (1, switched off, when
+// the list has no entry for it).
 int32_t& controlCode(int32_t w) {
     static int32_t none = 1;
-    if (w < 1 || static_cast<size_t>(w) > WELL_CONTROL_CODES.size()) {
+    std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    if (w < 1 || static_cast<size_t>(w) > states.size()) {
         none = 1;
         return none;
     }
-    return WELL_CONTROL_CODES[static_cast<size_t>(w - 1)];
+    return states[static_cast<size_t>(w - 1)];
 }
 
 }  // namespace
@@ -54,7 +53,10 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
     for (int32_t w = 1; w <= W; ++w) any = any || word(w, 2) > 2;
     if (!any) return;
 
-    const size_t n = static_cast<size_t>(std::clamp(total, 0, static_cast<int32_t>(depths.size())));
+    // Segments beyond the shortest of the per-segment arrays are left alone.
+    const size_t n = std::min({static_cast<size_t>(std::max(total, 0)), volumes.size(), radii.size(),
+                               lengths.size(), conductances.size(), slopes.size(), elevations.size(),
+                               depths.size(), levels.size(), exchanges.size()});
     std::fill(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
     const int32_t sovhrm = MEMNR("sovhrm"), sovvrm = MEMNR("sovvrm"), solx = MEMNR("solx");
     size_t first = 0;
@@ -72,18 +74,19 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
         if (status != 0) return fail();
         double Y = value[0];
         if (X == 0.0 && Y == 0.0) Y = -1e38;
-        const float k = realWord(word(w, 13));
+        const float k = BOUNDARY::realWord(word(w, 13));
         if (X > -5e37 && Y > -5e37) {
             if (code == 2 || code == 6) {
                 HORIBRUNNEN::SOVHBR(static_cast<int32_t>(count), part(volumes), part(radii), part(lengths),
                                     part(conductances), h, part(elevations), k, part(depths), part(levels),
                                     part(exchanges), X, Y, part(slopes));
             } else if (code == 3 || code == 4 || code == 5 || code == 7) {
-                const double lower = realWord(word(w, 7)), upper = realWord(word(w, 8));
+                const double lower = BOUNDARY::realWord(word(w, 7)), upper = BOUNDARY::realWord(word(w, 8));
                 double target = std::min(upper, std::max(lower, Y));
                 HORIBRUNNEN::SOVHBV(static_cast<int32_t>(count), part(volumes), part(radii), part(lengths),
                                     part(conductances), h, part(elevations), k, part(depths), part(levels),
-                                    part(exchanges), X, target, part(slopes), realWord(word(w, 12)), status);
+                                    part(exchanges), X, target, part(slopes), BOUNDARY::realWord(word(w, 12)),
+                                    status);
                 if (status != 0) {
                     std::string name(12, ' ');
                     int32_t nameStatus = 0;
