@@ -127,7 +127,7 @@ bool shownWritten(const std::string& name, int32_t& status) {
 bool matrixFile(std::span<const float> matrix, std::span<const float> rowViolations, int32_t rows, int32_t leading,
                 std::span<const WellTarget> wells, std::span<const std::string> targets, int32_t& status) {
     const WellOptimisation& o = WELL_OPTIMISATION;
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%04d", std::min(o.step, 9999));
     const std::string name = resultFolder() + "schum" + number + ".txt";
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);

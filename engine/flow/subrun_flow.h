@@ -30,9 +30,12 @@
 // state, counts, services), subrun_conductances.cpp, subrun_storage.cpp,
 // subrun_sovdt.cpp, subrun_solve.cpp, subrun_heads.cpp, subrun_boundaries.cpp,
 // subrun_series.cpp, subrun_boundary_terms.cpp, subrun_boundary_eval.cpp,
-// subrun_recharge.cpp, subrun_recharge_methods.cpp, subrun_rates.cpp; the
-// steps of wells, lakes and rivers that are not built yet are in
-// subrun_pending.cpp.
+// subrun_recharge.cpp, subrun_recharge_methods.cpp, subrun_rates.cpp, the
+// wells and waters of a step in subrun_wells.cpp, subrun_well_control.cpp,
+// subrun_waters.cpp, subrun_waters_series.cpp and subrun_lakes.cpp, the
+// level nodes and lake coupling in subrun_level_nodes.cpp, the overflow
+// between waters in subrun_overflow.cpp, the rivers in subrun_rivers.cpp and
+// the boundary concentrations in subrun_concentrations.cpp.
 //
 // Failures: a positive status after a catalog message, the routine's own
 // lower-case name added to the traceback.
@@ -103,6 +106,16 @@ struct FlowState {
     // the first value stays below -5e37 until one happens.
     std::array<double, 2> changePosition{-1e38, -1e38};
     OverflowExchange overflow;
+    // Exchange sums of an outside model coupled to the rivers: two lists of
+    // key-point numbers with a sum per entry. While active, the river
+    // evaluation clears the sums in its phase 1 and adds, in its phase 4,
+    // the head discharge of a river at its first key point and the given
+    // inflow of each key point to the entries of that key point.
+    struct RiverExchangeSums {
+        bool active = false;
+        std::array<std::vector<int32_t>, 2> keyPoints;
+        std::array<std::vector<double>, 2> sums;
+    } riverExchange;
     // River key points (their flows lead the boundary flows of the baseflow
     // total) and the ArcEGMO exchange entries, each with up to two boundary
     // conditions (0 = none).
@@ -476,7 +489,7 @@ void SOVRAT(std::span<const double> solad, std::span<const double> solx, std::sp
 void runRates(double dt, double T, int32_t& status);
 
 // ===========================================================================
-// Steps of wells, lakes and rivers (see subrun_pending.cpp)
+// Wells and waters per step, their series, the lake level relation
 // ===========================================================================
 
 // Horizontal wells in the flow equations: every HDD well whose state in the
@@ -496,28 +509,194 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
             std::span<const float> radii, std::span<const float> lengths, std::span<float> conductances,
             std::span<float> slopes, std::span<const double> h, std::span<const float> elevations,
             std::span<float> depths, std::span<float> levels, std::span<float> exchanges, int32_t& status);
-// Level-node step of the lakes (block "sovlsv").
-void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float accuracy, int32_t& code,
-            int32_t& lakeRepeats, int32_t& status);
-// Waters evaluation of all rivers in the given phase.
-void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, float accuracy, int32_t phase,
+
+// The wells, surface waters and rivers of the coming flow step: the per-step
+// arrays ("brvhba", "sovhbl", "sovvbl", "brveig", "brvhrg", "brvvrg",
+// "brvlrg", "brvqflu", "brvqfab") on the first call, the working levels
+// from "geobgh", then the well step, the waters step and the rivers step,
+// each in its own work-area block.
+void BRVIER(int32_t& status);
+
+// Arrays of the well step, in the order of its arguments (arrays that do
+// not exist are empty).
+struct WellStepArrays {
+    std::span<const int32_t> bgvnrb, bgvinl;
+    std::span<int32_t> wellCount;  // per well: wells it stands for in the interval
+    std::span<const float> bgvbfl, bgvfak, bgvkfb, bgvbso, bgvbrb, bgvefuo;
+    std::span<const float> sovh, divz, divdz, divdf, kf;
+    std::span<float> brveig;
+    std::span<const float> geoinfi;
+    std::span<float> e1, e2;  // element work arrays (conductances, wetted lengths or active flags)
+    std::span<float> sovhbl, sovvbl, brvhrg, brvvrg, brvlrg;
+    std::span<const int32_t> divindex, divindst;
+    std::span<float> smoothed;  // smoothed head per volume
+};
+// The filter wells of the flow step: element conductances, the control
+// step of each well (rate or level), coupling factors and extra properties.
+void BRVBST(const WellStepArrays& a, int32_t& status);
+// The filter section of every element of the vertical wells after the
+// volume elevations changed.
+void BRGVIED(std::span<float> bgvefuo, std::span<const float> bgvbso, std::span<const float> bgvbfl,
+             std::span<const int32_t> bgvinl, std::span<const int32_t> bgvnrb, std::span<const float> divz,
+             std::span<const float> divdz, int32_t& status);
+
+// One well as the control steps see it.
+struct WellControl {
+    std::string name;                // 12 characters
+    std::span<int32_t> record;       // record words 1 .. 14 + nE
+    int32_t well = 0;                // well number i
+    int32_t first = 1, count = 0;    // its elements (1-based first element among the well elements)
+    std::span<const int32_t> volumes;  // v(e) of its elements
+    std::span<const float> efuo;     // (b, u) per element
+    std::span<const float> pipe;     // s(e) (empty for vertical wells)
+    std::span<const float> length;   // L(e)
+    std::span<const float> smoothed, divz;  // per volume
+    std::span<const float> C;        // element conductances
+    std::span<float> W;              // wetted lengths or active flags
+    std::span<float> headsOut, flowsOut;  // "sovhbl", "sovvbl" of its elements
+    float level = 0.0f, rate = 0.0f;      // out: the well's level hw and rate Q
+};
+// Rate of a vertical well at level h, with the wetted lengths written to W.
+double wellRate(const WellControl& w, float h);
+// The level at which the well gives the target rate Q (in: start level hw,
+// target Q; out: the level found and the rate there).
+void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status);
+// The level-controlled and the rate-controlled step of well i.
+void BRVHB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std::span<float> brvhba,
            int32_t& status);
-// Lake coupling after the solve (block "sovlsk"), with the pipe hydraulics
-// of horizontal wells.
-void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
-            float accuracy, int32_t& switches, int32_t& code, int32_t& status);
-// Coupling factors of the elements of one water from the heads "solh":
+void BRVQB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std::span<float> brvhba,
+           std::span<float> sovvrm, int32_t& status);
+
+// Series of wells and waters: the kind in force during the step (record
+// word 1 and "georbg"(1, row) set, the buffers loaded), the values at t1
+// and t2 (-1e38 where none), the interpolation between two rows and the
+// extra properties of row s of "brveig" (0 where none).
+void BRVRDHQ(std::string_view name, std::span<int32_t> record, float t1, float t2, int32_t row, int32_t& status);
+void BRVRD(std::string_view name, std::span<const int32_t> record, float t1, float t2, float& value1,
+           float& value2, int32_t& status);
+float BRVINT(float t, int32_t k);
+void BRVRDE(std::string_view name, std::span<const int32_t> record, float t1, float t2, std::span<float> brveig,
+            int32_t s, int32_t& status);
+
+// The surface waters step: level or rate with limits of every water, the
+// level check, coupling factors and extra properties.
+void BRVGST(std::span<int32_t> elements, std::span<int32_t> counts, std::span<const float> heads,
+            std::span<const float> bottom, std::span<const float> thickness, std::span<const float> kf,
+            std::span<float> levels, std::span<float> brvhrg, std::span<float> brvvrg, std::span<float> brvlrg,
+            std::span<float> brveig, int32_t& status);
+// The rivers step: inflows at the river heads and at the key points.
+void BRVFST(std::span<int32_t> work, std::span<float> brvqflu, std::span<float> brvqfab, int32_t& status);
+
+// Coupling factors of the elements of one water (see subrun_waters.cpp):
 // level of the water, its element volumes, heads, bottoms, thicknesses,
-// conductivities, position of its first element among the waters' elements,
-// element count, factors (out).
+// conductivities, position of its first element among the waters'
+// elements, element count, factors (out). BRVLG8 takes the heads of the
+// iteration, BRVLG those of the step.
 void BRVLG8(float level, std::span<const int32_t> elements, std::span<const double> heads,
             std::span<const float> bottom, std::span<const float> thickness, std::span<const float> kf,
             int32_t start, int32_t count, std::span<float> factors, int32_t& status);
+void BRVLG(float level, std::span<const int32_t> elements, std::span<const float> heads,
+           std::span<const float> bottom, std::span<const float> thickness, std::span<const float> kf,
+           int32_t start, int32_t count, std::span<float> factors, int32_t& status);
+
+// Working state of the lake level relation: the lake loaded last, its
+// record words 1 .. 12, the top-check suppression flag, the lowest and top
+// level of the last evaluation, the mean depth per lake and the largest
+// excess above a table top (lake 0: none).
+struct LakeRelation {
+    int32_t lake = 0;
+    std::array<int32_t, 12> record{};
+    bool suppressTopCheck = false;
+    float zmin = 0.0f, zmax = 0.0f;
+    std::vector<float> meanDepth;
+    int32_t excessLake = 0;
+    float excess = 0.0f;
+    // The working table of the last evaluation: levels, areas, rates and
+    // the volume up to each row.
+    std::vector<float> levels, areas, rates;
+    std::vector<double> volumes;
+};
+// The lake balance record of lake b (1 .. nL), four doubles: volume at the
+// start of the sub-step, external flow, level and area of the last
+// evaluation; and the exchange volume E(i, j) moved from lake i to lake j
+// (j 1 .. nL) or to river j - nL in the sub-step, m3. Both live in the
+// records of the flow stepping (its lake state and lake exchange table),
+// sized here when they are shorter than the model needs.
+std::span<double, 4> lakeBalance(int32_t b);
+double& lakeExchange(int32_t i, int32_t j);
+// Sizes both records for the current model (status: a failed count).
+void prepareLakeRecords(int32_t& status);
+// Loads lake b (1 .. nL) as the current lake of the level relation.
+void loadLake(int32_t b, int32_t& status);
+// Area, volume, inflow and surface exchange of the current lake at level H,
+// the band of the level table that holds H, and code 18 when H left the
+// table.
+void BRVRES(float H, double& area, double& volume, float& inflow, float& exchange, float& bandLow,
+            float& bandHigh, int32_t& code, int32_t& status);
+// Loads lake b and evaluates the relation at H.
+void SOVRES(int32_t b, float H, double& area, double& volume, float& inflow, float& exchange, float& bandLow,
+            float& bandHigh, int32_t& code, int32_t& status);
+
+// ===========================================================================
+// Level nodes, lake coupling, overflow and rivers per iteration
+// ===========================================================================
+
 // Terms of the well and lake nodes: the second half of SOVTKR.
 void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status);
+// Level-node step of the lakes (block "sovlsv").
+void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float accuracy, int32_t& code,
+            int32_t& lakeRepeats, int32_t& status);
+// Lake coupling after the solve (block "sovlsk").
+void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
+            float accuracy, int32_t& switches, int32_t& code, int32_t& status);
+// Overflow between surface waters within a sub-step: lake levels (in/out),
+// net outflows (in/out), states, sub-step length, step code (18 when a lake
+// left its table; 16 when the sweeps did not settle).
+void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<const int32_t> states, double dt,
+             int32_t& code, int32_t& status);
+// Waters evaluation of all rivers in the given phase.
+void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, float accuracy, int32_t phase,
+           int32_t& status);
+
 // Concentrations of the boundary conditions with transported components:
 // the set-up of a boundary step, and the step of condition j on volume fv
 // after its flow rules (its record, name, activity and values at t1, t2).
 void boundaryConcentrationSetUp(int32_t& status);
 void boundaryConcentrations(int32_t j, int32_t fv, std::span<int32_t> record, std::string& name, bool active,
                             float value1, float value2, std::span<float> raveig, int32_t& status);
+
+// A migration boundary record of a kind-m condition (272 bytes in the
+// layout the transport reads).
+constexpr int32_t kMigrationComponents = 15;
+struct MigrationRecord {
+    int32_t condition = 0;  // 0 while the record stays empty in this step
+    int32_t volume = 0;
+    double value = 0.0;     // value of the condition at t1
+    std::array<double, kMigrationComponents> concentration{};
+    std::array<double, kMigrationComponents> second{};
+    double lowerFlow = 0.0, upperFlow = 0.0;
+};
+
+// State of the wells, waters and rivers steps that lives for the whole run.
+struct WatersState {
+    LakeRelation relation;
+    bool wellStepFirst = true;
+    // Current level per lake, kept by the lake coupling.
+    std::vector<float> lakeLevels;
+    // Kind codes of the series buffer.
+    std::vector<int32_t> seriesCodes;
+    // Rivers: target of each river (0 none, j key point, -e lake coupling
+    // record e), the inflow from each lake stored at the last phase-4
+    // evaluation (nR x nL), the start and end discharges and flags of the
+    // evaluations.
+    std::vector<int32_t> riverTargets;
+    std::vector<float> storedLakeInflow;
+    bool riversFirstRun = true;
+    bool firstCouplingEvaluation = true;
+    // Boundary concentrations: migration records and the river flags.
+    bool concentrationFirst = true;
+    std::vector<MigrationRecord> migration;
+    std::vector<uint8_t> riverConcentrationSet;
+    int32_t migrationNext = 0;
+};
+extern WatersState WATERS_STATE;

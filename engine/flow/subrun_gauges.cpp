@@ -14,6 +14,8 @@
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen_points.h"
+#include "output_rivers.h"
+#include "subbld_work.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
@@ -44,7 +46,8 @@ using MESSSTELLEN::T_PEGSTAMM;
 // Head and flow of observation point i (0-based) by its kind.
 void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::span<const float> bottoms,
            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> groups,
-           int32_t groupCount, float& head, float& flow) {
+           int32_t groupCount, std::span<const int32_t> riverNodes, std::span<const float> riverFlows, float& head,
+           float& flow) {
     head = kMissing;
     flow = 0.0f;
     const size_t n = static_cast<size_t>(std::clamp(p.count, 0, 3));
@@ -78,7 +81,11 @@ void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::sp
         const int32_t k = -p.volumes[0];
         if (k < 1 || static_cast<size_t>(k) > sovhr.size()) return;
         if (sovhr[k - 1] != 0.0f) head = sovhr[k - 1];
-        flow = sovvr[k - 1];
+        // A river gauge gives the discharge of its river element, any other
+        // the flow of its boundary entry.
+        const auto element = std::find(riverNodes.begin(), riverNodes.end(), k);
+        flow = element != riverNodes.end() ? riverFlows[static_cast<size_t>(element - riverNodes.begin())]
+                                            : sovvr[k - 1];
     } else if (p.kind == -3) {
         const int32_t g = p.volumes[0];
         if (g >= 1 && g <= groupCount) flow = groups[static_cast<size_t>(groupCount + g - 1)];
@@ -170,11 +177,24 @@ void SOVPEG(int32_t& status) {
     if (status != 0) return fail();
     const auto np = static_cast<int32_t>(points.size());
     if (np < 1) return;
-    // The discharges of the river elements come from the river listing,
-    // which this program does not hold yet.
-    if (c.nf >= 1) {
-        flowStepMissing("OUTFLU_Q", status);
-        return fail();
+    // 2. The discharge of every river element accumulated down its river,
+    // with the boundary node of each element (row 2 of "bgvschl").
+    std::vector<int32_t> riverNodes;
+    std::vector<float> riverFlows;
+    if (c.nf >= 1 && c.nfe >= 1) {
+        const size_t S = static_cast<size_t>(c.nfe);
+        const size_t B = static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount("sovhr"), 1));
+        const size_t n = static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount("sovh"), 1));
+        std::vector<float> brvqflu(2 * static_cast<size_t>(c.nf)), brvqfab(2 * S), vr(B), hr(B), h(n), qe(S);
+        std::vector<int32_t> schl(11 * S);
+        riverFlows.assign(S, 0.0f);
+        const bool coupled = exists("sovqabfl");
+        std::vector<float> qab(coupled ? S : 1);
+        if (coupled) MEMRR1(MEMNR("sovqabfl"), qab, 1, static_cast<int32_t>(S), status);
+        if (status == 0) OUTFLU_Q(brvqflu, brvqfab, qab, vr, hr, schl, h, riverFlows, qe, status);
+        if (status != 0) return fail();
+        riverNodes.resize(S);
+        for (size_t e = 0; e < S; ++e) riverNodes[e] = schl[11 * e + 1];
     }
     const int32_t r = CURRENT_INTERVAL.row;
     const float t = CURRENT_INTERVAL.t2;
@@ -189,8 +209,8 @@ void SOVPEG(int32_t& status) {
     const int32_t groupCount = exists("geoqgr") ? SUBBLDWORK::dimension("geoqgr", 1) : 0;
     std::vector<float> heads(static_cast<size_t>(np)), flows(static_cast<size_t>(np));
     for (int32_t i = 0; i < np; ++i)
-        gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount,
-              heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)]);
+        gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount, riverNodes,
+              riverFlows, heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)]);
     // 4. and 5. The heads, kept for the hydrographs.
     const int32_t sovpeg = realArray("sovpeg", np, 0, 0, status);
     const int32_t geopeg96 = realArray("geopeg96", np, 2, 2, status);

@@ -16,21 +16,18 @@
 
 using namespace SUBRUNWORK;
 
-namespace {
+namespace SUBRUNWORK {
 
-constexpr int32_t kSeriesRows = 60000;
-
-// The buffer of the series lookups, taken once.
-void prepareBuffer() {
+void prepareSeriesBuffer() {
     FlowState& s = FLOW_STATE;
     if (s.seriesTimes.size() < kSeriesRows) {
         s.seriesTimes.assign(kSeriesRows, 0.0f);
         s.seriesValues.assign(kSeriesRows, 0.0f);
     }
+    if (WATERS_STATE.seriesCodes.size() < kSeriesRows) WATERS_STATE.seriesCodes.assign(kSeriesRows, 0);
 }
 
-// Refuses a series of more rows than the buffer holds (RAVIER 20).
-bool fits(std::string_view name, int32_t rows, int32_t& status) {
+bool seriesFits(std::string_view name, int32_t rows, int32_t& status) {
     if (rows <= kSeriesRows) return true;
     CatValues values;
     values.a(name, 12);
@@ -39,11 +36,13 @@ bool fits(std::string_view name, int32_t rows, int32_t& status) {
     return false;
 }
 
-// Reads rows first .. first + n - 1 of the real array (column c of a table
-// of rows x columns) into the buffer.
-bool readRows(std::string_view array, int32_t first, int32_t n, int32_t column, std::span<float> buffer,
-              int32_t& status) {
+bool readSeriesRows(std::string_view array, int32_t first, int32_t n, int32_t column, std::span<float> buffer,
+                    int32_t& status) {
     const int32_t index = MEMNR(array);
+    if (index == 0) {
+        status = 1;
+        return false;
+    }
     if (column == 0) {
         MEMRR1(index, buffer.first(static_cast<size_t>(n)), first, first + n - 1, status);
     } else {
@@ -51,6 +50,27 @@ bool readRows(std::string_view array, int32_t first, int32_t n, int32_t column, 
     }
     return status == 0;
 }
+
+void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, float eps, bool firstRowOnly) {
+    const std::array<float, 3>& sub = FLOW_STATE.markerSubstitutes;
+    const size_t n = std::min(T.size(), W.size());
+    for (size_t r = 0; r < n; ++r) {
+        float& w = W[r];
+        if (w == -2e35f) {
+            w = sub[0];
+        } else if (w == -3e35f) {
+            w = sub[1];
+        } else if (w == -4e35f) {
+            w = sub[2];
+            if ((r == 0 || !firstRowOnly) && n >= 2 && t1 < static_cast<float>(static_cast<double>(T[1]) - eps))
+                T[0] = t1;
+        }
+    }
+}
+
+}  // namespace SUBRUNWORK
+
+namespace {
 
 // The value of a series of n >= 2 rows at time t along row k (1-based) and
 // the next: linear along the segment, or the row's value.
@@ -70,29 +90,16 @@ void RAVRD(std::string_view name, std::span<const int32_t> record, float t1, flo
     status = 0;
     const int32_t mode = record[2], n = record[3], first = record[4];
     value1 = value2 = kNone;
-    if (!fits(name, n, status)) return CATERR("ravrd");
+    if (!seriesFits(name, n, status)) return CATERR("ravrd");
     if (n <= 0) return;
-    prepareBuffer();
+    prepareSeriesBuffer();
     std::span<float> T(FLOW_STATE.seriesTimes.data(), static_cast<size_t>(n));
     std::span<float> W(FLOW_STATE.seriesValues.data(), static_cast<size_t>(n));
-    if (!readRows("georst", first, n, 0, T, status) || !readRows("georfw", first, n, 0, W, status))
+    if (!readSeriesRows("georst", first, n, 0, T, status) || !readSeriesRows("georfw", first, n, 0, W, status))
         return CATERR("ravrd");
     const float eps = MODEL_TIME.tolerance;
     const float d = t2 - eps;
-    const std::array<float, 3>& sub = FLOW_STATE.markerSubstitutes;
-    if (d >= T[0] || n == 1) {
-        for (int32_t r = 0; r < n; ++r) {
-            float& w = W[static_cast<size_t>(r)];
-            if (w == -2e35f) {
-                w = sub[0];
-            } else if (w == -3e35f) {
-                w = sub[1];
-            } else if (w == -4e35f) {
-                w = sub[2];
-                if (r == 0 && n >= 2 && T[1] - eps > t1) T[0] = t1;
-            }
-        }
-    }
+    if (d >= T[0] || n == 1) replaceSeriesMarkers(T, W, t1, eps, true);
     if (n == 1) {
         value1 = value2 = W[0];
         return;
@@ -114,7 +121,7 @@ void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
             std::span<float> values2, int32_t& status) {
     status = 0;
     const int32_t mode = record[2], n = record[3], first = record[4];
-    if (!fits(name, n, status)) return CATERR("ravrde");
+    if (!seriesFits(name, n, status)) return CATERR("ravrde");
     if (!exists("georst") || !exists("georfe")) {
         status = 1;
         return CATERR("ravrde");
@@ -122,13 +129,13 @@ void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
     std::fill(values1.begin(), values1.end(), 0.0f);
     std::fill(values2.begin(), values2.end(), 0.0f);
     if (n <= 0) return;
-    prepareBuffer();
+    prepareSeriesBuffer();
     std::span<float> T(FLOW_STATE.seriesTimes.data(), static_cast<size_t>(n));
     std::span<float> W(FLOW_STATE.seriesValues.data(), static_cast<size_t>(n));
     const float eps = MODEL_TIME.tolerance;
     for (size_t c = 0; c < values1.size() && c < values2.size(); ++c) {
-        if (!readRows("georst", first, n, 0, T, status) ||
-            !readRows("georfe", first, n, static_cast<int32_t>(c) + 1, W, status))
+        if (!readSeriesRows("georst", first, n, 0, T, status) ||
+            !readSeriesRows("georfe", first, n, static_cast<int32_t>(c) + 1, W, status))
             return CATERR("ravrde");
         if (n == 1) {
             values1[c] = values2[c] = W[0];

@@ -9,9 +9,11 @@
 
 FlowState FLOW_STATE;
 FlowServices FLOW_SERVICES;
+WatersState WATERS_STATE;
 
 void resetFlowState() {
     FLOW_STATE = FlowState{};
+    WATERS_STATE = WatersState{};
 }
 
 FlowCounts flowCounts(int32_t& status) {

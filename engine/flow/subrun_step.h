@@ -201,17 +201,10 @@ std::string iterationLine(int32_t iterations, double tc, double dt, float change
 
 // Wells, waters, rivers and lakes of the interval (their levels "brvhba");
 // the effective screens of the wells and waters after a parameter step
-// (BRGVIED; the flow system's couplings come from BGVIND of the wells
-// build). Until the wells and waters steps are built, a model that has any
-// ends with SOVIER 300 naming the step when it reaches one.
+// (BRGVIED, on the named arrays; see subrun_flow.h). The flow system's
+// couplings come from BGVIND of the wells build.
 void BRVIER(int32_t& status);
 void BRGVIED(int32_t& status);
-// The flow step the model needs first among those this program does not
-// hold yet (its name), or an empty name when it needs none of them. The run
-// phase then ends before its first flow step with the warning SOVIER 310
-// naming it, so that such a model runs through input, build and the end of
-// the run.
-std::string_view pendingFlowStep(int32_t& status);
 
 // Balances and gauges at the end of an interval: head and lake-level
 // extremes, the water balance, the balance areas and their exchanges, the

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,9 @@ using SUBBLDWORK::chunk;
 using SUBBLDWORK::enoughSpace;
 using SUBBLDWORK::exists;
 using SUBBLDWORK::inBlock;
+using SUBBLDWORK::dimension;
+using SUBBLDWORK::elementCount;
+using SUBBLDWORK::readReals;
 
 // Markers: written for "none" and "no upper limit"; a value not above
 // kGivenLimit is not given, one of kLimit or more no limit.
@@ -42,6 +46,41 @@ inline int32_t wordOf(float value) {
     std::memcpy(&word, &value, sizeof word);
     return word;
 }
+
+// The series buffer shared by the series lookups of boundary conditions,
+// wells and waters: times and values in FLOW_STATE, kind codes in
+// WATERS_STATE; taken once.
+constexpr int32_t kSeriesRows = 60000;
+void prepareSeriesBuffer();
+// Refuses a series of more rows than the buffer holds (RAVIER 20 with the
+// name).
+bool seriesFits(std::string_view name, int32_t rows, int32_t& status);
+// Reads rows first .. first + n - 1 of a real array (its column c of a
+// table of rows x columns; c 0 for a plain list) into the buffer.
+bool readSeriesRows(std::string_view array, int32_t first, int32_t n, int32_t column, std::span<float> buffer,
+                    int32_t& status);
+
+// Rows of the boundary objects ("georbn" names, "georbg" records): row j
+// is condition j (1 .. nB), well i at nB + i, water N at nB + nW + N,
+// river k at nB + nW + nL + k.
+// Number of extra properties of wells and waters (transported components).
+int32_t extraProperties();
+// Reads record words 1 .. words.size() of a row.
+bool readRow(int32_t row, std::span<int32_t> words, int32_t& status);
+// Writes words first .. first + words.size() - 1 of a row.
+bool writeRowWords(int32_t row, int32_t first, std::span<const int32_t> words, int32_t& status);
+// The 12-character name of a row (blanks when it cannot be read).
+std::string rowName(int32_t row, int32_t& status);
+// Defines a real named array of d1 x d2 elements (d2 0: a list) unless it
+// exists, filled with the value.
+bool defineRealArray(std::string_view name, int32_t d1, int32_t d2, float fill, int32_t& status);
+
+// Replaces the markers of a head series in its values: -2e35 by the volume
+// bottom, -3e35 by its top, -4e35 by the current head (the substitutes of
+// the last condition evaluated), and for a -4e35 (in the first row only, or
+// in any row) moves the first time to t1 when t1 lies before the second
+// time less eps.
+void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, float eps, bool firstRowOnly);
 
 // View of a named array locked in the innermost block, empty when no array
 // of the name exists.

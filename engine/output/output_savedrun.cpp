@@ -37,10 +37,12 @@ bool folders(Folders& f, int32_t& status) {
     if (value.empty() || value.back() != sep) value += sep;
     f.save = value + "save" + sep;
     f.result = value + "result" + sep;
-    // A project without the folder of its saved run gets it; when it cannot
-    // be made, the first file written into it reports the path.
+    // A project without the folders of its saved run and its results gets
+    // them; when one cannot be made, the first file written into it reports
+    // the path.
     std::error_code ec;
     std::filesystem::create_directories(f.save, ec);
+    std::filesystem::create_directories(f.result, ec);
     return true;
 }
 

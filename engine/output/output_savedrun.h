@@ -17,8 +17,8 @@ struct Folders {
     bool dummy = false;
     std::string save, result;
 };
-// Resolves "geosav"; false after the message of a name that cannot be
-// resolved.
+// Resolves "geosav" and makes the two folders when they are missing; false
+// after the message of a name that cannot be resolved.
 bool folders(Folders& f, int32_t& status);
 
 // The time label of a model time t (seconds; single precision as the run

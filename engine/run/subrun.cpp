@@ -306,15 +306,6 @@ bool steady(CallbackFn callback, int32_t& status) {
 void SUBRUN(CallbackFn callback, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("subrun"); };
-    const std::string_view pending = pendingFlowStep(status);
-    if (status != 0) return fail();
-    if (!pending.empty()) {
-        CatValues values;
-        values.a(pending, 8);
-        int32_t messageStatus = 0;
-        CATMESS("SOVIER", 310, values, messageStatus);
-        return;
-    }
     if (!prepare(status)) return fail();
     const auto& control = RUN.control;
     const int32_t kind = control.calculationKind;

@@ -90,7 +90,7 @@ class FlowDriver {
     // volume from the initial heads "pavha".
     void defineFlowArrays() {
         const FlowCounts c = counts();
-        const int32_t n = c.n, m = std::max(c.m, 1), N = c.ngrid, nB = std::max(c.nB + c.nW + c.nL, 1);
+        const int32_t n = c.n, m = std::max(c.m, 1), N = c.ngrid, nB = std::max(c.nB + c.nW + c.nL + c.nR, 1);
         using MEMORYMOD::kDouble;
         using MEMORYMOD::kInteger;
         using MEMORYMOD::kReal;
@@ -112,15 +112,46 @@ class FlowDriver {
             writeFloats("sovkf", floats("pavkf"));
             writeFloats("sovne", floats("pavne"));
         }
-        // The connections: those of the grid from "divind", raised by the
-        // well and lake nodes.
-        std::vector<int32_t> solind = integers("divind");
-        for (int32_t& node : solind) node += c.offset();
+        // The connections: those of the wells and lakes to the volumes of
+        // their elements, then those of the grid from "divind", raised by
+        // the well and lake nodes.
+        std::vector<int32_t> solind;
+        if (c.mW + c.mL > 0) {
+            const std::vector<int32_t> counts = integers("bgvnrb"), elements = integers("bgvinl");
+            size_t e = 0;
+            for (int32_t i = 1; i <= c.offset(); ++i) {
+                for (int32_t k = 0; k < counts[static_cast<size_t>(i - 1)]; ++k, ++e) {
+                    solind.push_back(i);
+                    solind.push_back(c.offset() + elements[e]);
+                }
+            }
+        }
+        for (int32_t node : integers("divind")) solind.push_back(node + c.offset());
         solind.resize(2 * static_cast<size_t>(m), 1);
         defineArray("solind", kInteger, 4, 2, m);
         writeIntegers("solind", solind);
         const std::vector<float> ha = floats("pavha");
         setHeads(std::vector<double>(ha.begin(), ha.end()));
+        // The levels of wells and lakes start from their given levels.
+        if (c.offset() > 0) {
+            const std::vector<float> levels = floats("geobgh");
+            std::vector<float> hr = floats("sovhr");
+            std::vector<double> x = doubles("solx");
+            // A node without a given level starts from the head of its
+            // first element's volume.
+            const std::vector<int32_t> counts = integers("bgvnrb"), elements = integers("bgvinl");
+            size_t e = 0;
+            for (int32_t i = 0; i < c.offset(); ++i) {
+                float start = levels[static_cast<size_t>(i)];
+                const int32_t v = counts[static_cast<size_t>(i)] > 0 ? elements[e] : 0;
+                if (start <= -1e35f && v >= 1) start = ha[static_cast<size_t>(v - 1)];
+                hr[static_cast<size_t>(c.nB + i)] = start;
+                x[static_cast<size_t>(i)] = start;
+                e += static_cast<size_t>(std::max(counts[static_cast<size_t>(i)], 0));
+            }
+            writeFloats("sovhr", hr);
+            writeDoubles("solx", x);
+        }
     }
 
     // Writes the heads of every volume into the arrays that carry them.
@@ -153,12 +184,25 @@ class FlowDriver {
         int32_t status = 0;
         RAVIER(nullptr, status);
         if (status != 0) return status;
+        const FlowCounts c = counts();
+        if (c.nW + c.nL + c.nR > 0) {
+            BRVIER(status);
+            if (status != 0) return status;
+        }
         const double t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
         FLOW_STATE.firstSubStep = true;
         for (double t = t1; t < t2 - 1e-6; t += dt) {
             const int32_t result = subStep(t, std::min(dt, t2 - t), maxIterations);
             if (result != 0) return result;
             FLOW_STATE.firstSubStep = false;
+        }
+        // The lakes start the next step from the levels reached.
+        if (c.nL > 0) {
+            std::vector<float> levels = floats("geobgh");
+            const std::vector<float> hr = floats("sovhr");
+            for (int32_t b = 1; b <= c.nL; ++b)
+                levels[static_cast<size_t>(c.nW + b - 1)] = hr[static_cast<size_t>(c.nB + c.nW + b - 1)];
+            writeFloats("geobgh", levels);
         }
         return 0;
     }
@@ -193,6 +237,14 @@ class FlowDriver {
         if (status != 0) return status;
         runRechargeMethod(t, dt, status);
         if (status != 0) return status;
+        lakeLeakageFactors(status);
+        if (status != 0) return status;
+        int32_t riverCode = 0, riverNode = 0;
+        float riverChange = 0.0f;
+        if (c.nR > 0 && FLOW_STATE.firstSubStep) {
+            SOVFL(t, dt, riverCode, riverNode, riverChange, RUN.control.epsv, 0, status);
+            if (status != 0) return status;
+        }
         coefficientPass(t, dt, status);
         if (status != 0) return status;
         runDensityFlows(status);
@@ -221,6 +273,10 @@ class FlowDriver {
             if (code == 16 || code == 18 || code == 20) return 100 + code;
             if (code == 0) {
                 if (FLOW_STATE.pass == 1) {
+                    if (c.nR > 0) {
+                        SOVFL(t, dt, riverCode, riverNode, riverChange, RUN.control.epsv, 4, status);
+                        if (status != 0) return status;
+                    }
                     finishSubStep(dt);
                     return 0;
                 }

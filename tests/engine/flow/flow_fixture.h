@@ -109,20 +109,31 @@ class FlowFixture : public BuildFixture, public FlowDriver {
     void writeInts(const std::string& name, const std::vector<int32_t>& v) { writeIntegers(name, v); }
 
     std::vector<Condition> conditions_;
+    // Rows of wells, waters and rivers after the conditions: record words
+    // 1 .. 14 (words 4 and 5 are set from the series), name and series rows
+    // of (time, value, kind code).
+    struct ObjectRow {
+        std::array<int32_t, 14> words{};
+        std::string name;
+        std::vector<std::array<float, 3>> series;
+    };
+    std::vector<ObjectRow> objects_;
 
   private:
     void defineBoundaries() {
         const int32_t nB = static_cast<int32_t>(conditions_.size());
         BOUNDARY_COUNTS.ns = nB;
-        if (nB == 0) return;
+        if (nB == 0 && objects_.empty()) return;
         const int32_t N = DIVIERDATA.nvol;
         int32_t maxbc = 1;
         std::vector<int32_t> perVolume(static_cast<size_t>(N), 0);
         for (const Condition& c : conditions_) maxbc = std::max(maxbc, ++perVolume[static_cast<size_t>(c.volume - 1)]);
         std::vector<int32_t> rgvrkl(static_cast<size_t>(maxbc * N), 0);
         std::fill(perVolume.begin(), perVolume.end(), 0);
-        std::vector<int32_t> records(static_cast<size_t>(14 * nB), 0);
+        const int32_t rows = nB + static_cast<int32_t>(objects_.size());
+        std::vector<int32_t> records(static_cast<size_t>(14 * rows), 0);
         std::vector<float> times, values;
+        std::vector<int32_t> codes;
         std::string names;
         for (int32_t j = 1; j <= nB; ++j) {
             const Condition& c = conditions_[static_cast<size_t>(j - 1)];
@@ -138,21 +149,38 @@ class FlowFixture : public BuildFixture, public FlowDriver {
                 for (const auto& [t, value] : c.series) {
                     times.push_back(t);
                     values.push_back(value);
+                    codes.push_back(0);
                 }
             }
             std::string name = c.name + std::to_string(j);
             name.resize(12, ' ');
             names += name;
         }
-        BuildFixture::writeInts("georbg", records, 14, nB);
-        BuildFixture::writeInts("rgvrkl", rgvrkl, maxbc, N);
-        int32_t index = define("georbn", kCharacter, 12, nB);
+        for (size_t o = 0; o < objects_.size(); ++o) {
+            ObjectRow row = objects_[o];
+            if (!row.series.empty()) {
+                row.words[3] = static_cast<int32_t>(row.series.size());
+                row.words[4] = static_cast<int32_t>(times.size()) + 1;
+                for (const auto& r : row.series) {
+                    times.push_back(r[0]);
+                    values.push_back(r[1]);
+                    codes.push_back(static_cast<int32_t>(r[2]));
+                }
+            }
+            std::copy(row.words.begin(), row.words.end(), records.begin() + 14 * (static_cast<size_t>(nB) + o));
+            row.name.resize(12, ' ');
+            names += row.name;
+        }
+        BuildFixture::writeInts("georbg", records, 14, rows);
+        if (nB > 0) BuildFixture::writeInts("rgvrkl", rgvrkl, maxbc, N);
+        int32_t index = define("georbn", kCharacter, 12, rows);
         int32_t status = 0;
         MEMWTC(index, names, status);
         ASSERT_EQ(status, 0);
         if (!times.empty()) {
             writeReals("georst", times);
             writeReals("georfw", values);
+            BuildFixture::writeInts("geohq", codes);
         }
     }
 };

@@ -61,16 +61,4 @@ TEST_F(SolveStep, ASolverWithoutConvergenceSkipsTheEvaluations) {
     EXPECT_EQ(ints("sovzus"), states);
 }
 
-TEST_F(SolveStep, AModelWithRiversNeedsTheWatersEvaluation) {
-    prepare();
-    BOUNDARY_COUNTS.nf = 1;
-    float admissible = 1e35f, largest = 0.0f, tolerance = 0.01f;
-    int32_t status = 0;
-    solve(admissible, largest, tolerance, status);
-    EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("The flow step SOVFL    is not available in this program."), std::string::npos)
-        << output();
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"sovlsg"}));
-}
-
 }  // namespace

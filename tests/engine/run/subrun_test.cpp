@@ -109,26 +109,6 @@ TEST_F(TimeLoop, AnIterationLimitBelowOneStillTakesTheSteadyStep) {
     EXPECT_EQ(RUN.control.iterationLimit, 100);
 }
 
-// Until the wells-and-waters step is built, a model with wells, waters or
-// rivers runs through to the end of the run without flow steps, with the
-// warning that names the step, in either regime.
-TEST_F(TimeLoop, AModelThatNeedsTheWellsAndWatersStepEndsBeforeItsFlowSteps) {
-    for (const int32_t regime : {1, 2}) {
-        SCOPED_TRACE(regime);
-        TearDown();
-        SetUp();
-        model({0.0f, 86400.0f});
-        RUN.control.flowRegime = regime;
-        BOUNDARY_COUNTS.nw = 1;
-        EXPECT_EQ(run(), 0) << output();
-        EXPECT_NE(output().find("Warning: The flow step BRVIER   is not available in this program:"),
-                  std::string::npos)
-            << output();
-        EXPECT_EQ(flowSteps(), 0);
-        EXPECT_EQ(MEMNR("sovqt"), 0);  // the flow-solution arrays of a first step
-    }
-}
-
 TEST_F(TimeLoop, FailuresEndTheRunPhase) {
     struct Case {
         const char* what;

@@ -1,0 +1,538 @@
+// The level nodes of wells and lakes in the equation system: their terms in
+// each sub-step (element conductances, a lake's surface storage and
+// balance, the control by level or by flow within the limits), the
+// linearised lake storage after each solve, and the lake coupling after each
+// solve: connection flows, dry lakes, the overflow between waters and the
+// switches between level and flow control.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "subrun_work.h"
+#include "utilit90.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+// Small own term of a node whose level or flow is given.
+constexpr double kTiny = 1e-20;
+
+// Wet fraction of a connection between a level H and a head hv above the
+// lower bound zl.
+double wetFraction(double H, double hv, double zl) {
+    if (H >= zl && hv >= zl) return 1.0;
+    if (H >= zl) return (H - zl) / (H - hv);
+    if (hv >= zl) return (hv - zl) / (hv - H);
+    return 0.0;
+}
+
+// Bed elevations of waters element k (1-based in the waters' elements): a
+// plain one, or the lateral and the bottom bed of a combined element.
+void beds(size_t k, float& plain, float& lateral, float& bottom) {
+    const WaterCouplingList& t = WATER_COUPLINGS;
+    plain = k < t.bed.size() ? t.bed[k] : 0.0f;
+    int16_t halves[2] = {0, 0};
+    std::memcpy(halves, &plain, sizeof halves);
+    lateral = static_cast<float>(halves[0]) / 10.0f;
+    bottom = static_cast<float>(halves[1]) / 10.0f;
+}
+
+// Well type (record word 2) of every well.
+bool wellTypes(std::span<int32_t> types, int32_t nB, int32_t& status) {
+    std::array<int32_t, 2> words{};
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (!readRow(nB + static_cast<int32_t>(i) + 1, words, status)) return false;
+        types[i] = words[1];
+    }
+    return true;
+}
+
+}  // namespace
+
+void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovtkr"); };
+    const FlowCounts& c = a.counts;
+    const int32_t n = c.n, nB = c.nB, nW = c.nW, nWL = c.nW + c.nL;
+    if (a.bgvnrb.size() < static_cast<size_t>(nWL) || a.brvhrg.size() < 4 * static_cast<size_t>(nWL) ||
+        a.brvvrg.size() < 4 * static_cast<size_t>(nWL)) {
+        // The wells and waters step has not run.
+        status = 1;
+        return fail();
+    }
+    auto sovhr = MEMORYMOD::lockView<const float>("sovhr", status);
+    auto solx = MEMORYMOD::lockView<double>("solx", status);
+    auto brvvrg = MEMORYMOD::lockView<float>("brvvrg", status);
+    if (status != 0) return fail();
+    std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    if (states.size() < static_cast<size_t>(nWL)) states.resize(static_cast<size_t>(nWL), 0);
+    prepareLakeRecords(status);
+    if (status != 0) return fail();
+    std::vector<int32_t> types(static_cast<size_t>(nW), 1);
+    if (!wellTypes(types, nB, status)) return fail();
+    std::vector<int32_t> record(12, 0);
+    const double span = a.tEnd - a.tStart;
+    const double weight = (a.tNow - a.tStart) / span, rate = 1.0 / span, dt = a.dt;
+    auto sovd = [&](int32_t i, int32_t col) -> double& { return at(a.sovd, n, i, col); };
+    auto sovrs = [&](int32_t i, int32_t col) -> double& { return at(a.sovrs, n, i, col); };
+    int32_t s = 1;
+    for (int32_t i = 1; i <= nWL; ++i) {
+        const size_t ii = static_cast<size_t>(i - 1);
+        const size_t row = static_cast<size_t>(nB + i - 1);
+        const int32_t count = a.bgvnrb[ii];
+        const bool lake = i > nW;
+        if (count < 0 || static_cast<size_t>(s - 1 + count) > a.bgvinl.size() ||
+            static_cast<size_t>(s - 1 + count) > a.brvlrg.size() || s - 1 + count > c.mW + c.mL) {
+            CATMESS("SOVIER", 40, CatValues{}, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        const int32_t first = s;
+        s += count;
+        const float H = row < sovhr.size() ? sovhr[row] : 0.0f;
+        a.sovhrm[row] = H;
+        if (!lake) sovrs(i, 2) = 0.0;
+        const float* hrg = &a.brvhrg[4 * ii];
+        const float* vrg = &brvvrg[4 * ii];
+        auto switchOff = [&](bool connections) {
+            states[ii] = 1;
+            sovd(i, 1) = 0.0;
+            sovd(i, 2) = 1.0;
+            sovrs(i, 1) = sovrs(i, 2) = sovrs(i, 3) = 0.0;
+            solx[ii] = 0.0;
+            a.sovhrm[row] = 0.0f;
+            a.sovvrm[row] = 0.0f;
+            if (connections)
+                for (int32_t p = first; p < first + count; ++p) a.solad[static_cast<size_t>(p - 1)] = 0.0;
+        };
+        // 2.
+        if (!given(hrg[0]) && !given(vrg[0])) {
+            switchOff(true);
+            continue;
+        }
+        // 3. Element conductances.
+        double S1 = 0.0, S2 = 0.0;
+        for (int32_t p = first; p < first + count; ++p) {
+            const size_t pp = static_cast<size_t>(p - 1);
+            const int32_t v = a.bgvinl[pp];
+            if (v < 1 || v > c.ngrid) {
+                a.solad[pp] = 0.0;
+                continue;
+            }
+            const size_t vv = static_cast<size_t>(v - 1);
+            const double hv = a.sovh[vv], zv = a.divz[vv], c0 = a.brvlrg[pp];
+            double cp = c0;
+            if (c0 > 0.0 && lake) {
+                const size_t k = pp - static_cast<size_t>(c.mW);
+                const float Cb = k < WATER_COUPLINGS.conductance.size() ? WATER_COUPLINGS.conductance[k] : 0.0f;
+                float plain = 0.0f, lateral = 0.0f, bottom = 0.0f;
+                beds(k, plain, lateral, bottom);
+                if (Cb == 0.0f) {
+                    cp = wetFraction(H, hv, std::max(zv, static_cast<double>(plain))) * c0;
+                } else if (Cb < 0.0f) {
+                    cp = wetFraction(H, hv, std::max(zv, static_cast<double>(lateral))) * c0;
+                } else {
+                    const double wl = wetFraction(H, hv, std::max(zv, static_cast<double>(lateral)));
+                    const double wb = wetFraction(H, hv, std::max(zv, static_cast<double>(bottom)));
+                    cp = (c0 - Cb) * wl + Cb * wb;
+                }
+            } else if (c0 > 0.0 && pp < a.bgvefuo.size() / 2) {
+                const float zu = a.bgvefuo[2 * pp], zo = a.bgvefuo[2 * pp + 1];
+                if (zu != 0.0f || zo != 0.0f)
+                    cp = (std::min(std::max({static_cast<float>(hv), H, zu}), zo) - zu) * c0;
+            }
+            a.solad[pp] = cp;
+            S1 += cp;
+            S2 += cp * hv;
+        }
+        // 4.
+        if (!lake && S1 <= 0.0) {
+            switchOff(false);
+            continue;
+        }
+        states[ii] = 0;
+        double A = 0.0;
+        if (!lake) {
+            sovd(i, 1) = sovrs(i, 1) = 0.0;
+        } else {
+            // 5. Lake balance.
+            const int32_t b = i - nW;
+            double V = 0.0;
+            float inflow = 0.0f, exchange = 0.0f, low = 0.0f, high = 0.0f;
+            int32_t code = 0;
+            WATERS_STATE.relation.suppressTopCheck = false;
+            SOVRES(b, H, A, V, inflow, exchange, low, high, code, status);
+            if (status != 0) return fail();
+            const std::array<double, 4> record = {V, static_cast<double>(inflow) + exchange, H, A};
+            std::copy(record.begin(), record.end(), lakeBalance(b).begin());
+            sovd(i, 1) = A;
+            sovrs(i, 1) = A * H;
+            sovrs(i, 2) = static_cast<double>(inflow) + exchange;
+        }
+        // 6. Level control.
+        if (given(hrg[0])) {
+            const double Hn = hrg[0] + weight * (static_cast<double>(hrg[1]) - hrg[0]);
+            const double R = rate * (static_cast<double>(hrg[1]) - hrg[0]);
+            const double He = Hn + R * dt;
+            bool held = false;
+            if (lake && vrg[3] < kLimit) {
+                const double Qh = (S1 + A / dt) * He - S2 - sovrs(i, 2) - sovrs(i, 1) / dt;
+                double Ql = 0.0;
+                if (Qh > vrg[3] + 0.01) {
+                    Ql = vrg[3];
+                    held = true;
+                } else if (Qh < vrg[2] - 0.01) {
+                    Ql = vrg[2];
+                    held = true;
+                }
+                if (held) {
+                    states[ii] = 3;
+                    sovd(i, 2) = kTiny;
+                    sovrs(i, 2) = Ql + sovrs(i, 2);
+                    sovrs(i, 3) = 0.0;
+                    a.sovvrm[row] = static_cast<float>(Ql);
+                }
+            }
+            if (!held) {
+                states[ii] = 2;
+                at(a.sovhr1, n, i, 1) = static_cast<float>(Hn);
+                at(a.sovhr1, n, i, 2) = static_cast<float>(R);
+                sovd(i, 2) = kTiny;
+                sovrs(i, 3) = 0.0;
+                a.sovhrm[row] = static_cast<float>(He);
+            }
+        }
+        // 7. Flow control.
+        if (given(vrg[0])) {
+            const double Qn = vrg[0] + weight * (static_cast<double>(vrg[1]) - vrg[0]);
+            const double R = rate * (static_cast<double>(vrg[1]) - vrg[0]);
+            const double Qe = Qn + R * dt;
+            if (lake) {
+                const float hmin = hrg[2], hmax = hrg[3];
+                const double denominator = S1 + sovd(i, 1) / dt;
+                bool low = false, high = false;
+                if (denominator > 0.0) {
+                    const double Hq = (S2 + sovrs(i, 2) + Qn + R * dt + sovrs(i, 1) / dt) / denominator;
+                    low = given(hmin) && Hq < hmin - 1.0;
+                    high = hmax < kLimit && Hq > hmax + 1.0;
+                }
+                if (given(hmin) && Qe < 0.0 && A > 0.0 && H + dt * Qe / A < hmin - 10.0) {
+                    low = true;
+                    brvvrg[4 * ii + 2] = static_cast<float>(std::min(Qn, Qe));
+                }
+                if (low || high) {
+                    const float Hl = high ? hmax : hmin;
+                    states[ii] = 6;
+                    sovd(i, 2) = kTiny;
+                    sovrs(i, 3) = 0.0;
+                    at(a.sovhr1, n, i, 1) = Hl;
+                    at(a.sovhr1, n, i, 2) = 0.0f;
+                    a.sovhrm[row] = Hl;
+                    continue;
+                }
+            }
+            states[ii] = 5;
+            a.sovvrm[row] = static_cast<float>(Qe);
+            if (lake || types[ii] <= 2) {
+                sovd(i, 2) = kTiny;
+                sovrs(i, 2) += Qn;
+                sovrs(i, 3) = R;
+            } else {
+                if (!readRow(nB + i, record, status)) return fail();
+                sovrs(i, 2) = realWord(record[11]);
+                sovd(i, 2) = 1.0;
+            }
+        }
+    }
+}
+
+void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float accuracy, int32_t& code,
+            int32_t& lakeRepeats, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovlsv"); };
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return fail();
+    const int32_t nW = c.nW, nL = c.nL, n = c.n;
+    if (work.size() < static_cast<size_t>(nW + nL)) {
+        status = 1;
+        return fail();
+    }
+    std::fill_n(work.begin(), nW, 0.0);
+    WatersState& ws = WATERS_STATE;
+    ws.relation.suppressTopCheck = false;
+    if (nL < 1) return;
+    auto sovd = MEMORYMOD::lockView<double>("sovd", status);
+    auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
+    if (status != 0) return fail();
+    prepareLakeRecords(status);
+    if (status != 0) return fail();
+    const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    float largest = 0.0f;
+    int32_t lakeCode = 0;
+    for (int32_t b = 1; b <= nL; ++b) {
+        const int32_t i = nW + b;
+        const size_t ii = static_cast<size_t>(i - 1);
+        const double h = solx[ii];
+        work[ii] = 0.0;
+        const int32_t state = ii < states.size() ? states[ii] : 0;
+        if (state == 1 || state == 8) continue;
+        const std::span<double, 4> balance = lakeBalance(b);
+        const double d = at(sovd, n, i, 1), r1 = at(sovrs, n, i, 1);
+        work[ii] = (d * h - r1) / t5 - balance[1];
+        double A = 0.0, V = 0.0;
+        float inflow = 0.0f, exchange = 0.0f, low = 0.0f, high = 0.0f;
+        int32_t relationCode = 0;
+        SOVRES(b, static_cast<float>(h), A, V, inflow, exchange, low, high, relationCode, status);
+        if (status != 0) return fail();
+        // A lake that left its table keeps the code whatever the others do.
+        lakeCode = std::max(lakeCode, relationCode);
+        const double Qe = static_cast<double>(inflow) + exchange;
+        const float change = static_cast<float>(std::fabs(h - balance[2]));
+        if (change > largest) largest = change;
+        at(sovrs, n, i, 1) = balance[0] - V + A * h;
+        at(sovrs, n, i, 2) = at(sovrs, n, i, 2) - balance[1] + Qe;
+        at(sovd, n, i, 1) = A;
+        balance[1] = Qe;
+        balance[2] = h;
+        balance[3] = A;
+    }
+    if (largest > accuracy) {
+        ++lakeRepeats;
+        if (lakeRepeats <= 4) code = std::max(code, kLakeLevelMoved);
+    }
+    code = std::max(code, lakeCode);
+}
+
+void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
+            float accuracy, int32_t& switches, int32_t& code, int32_t& status) {
+    status = 0;
+    GEOTIME(1, "sovlsk");
+    auto fail = [&]() { CATERR("sovlsk"); };
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return fail();
+    const int32_t n = c.n, nB = c.nB, nW = c.nW, nL = c.nL, nWL = nW + nL, mWL = c.mW + c.mL;
+    const double dt = t5;
+    auto solad = MEMORYMOD::lockView<double>("solad", status);
+    auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
+    auto sovd = MEMORYMOD::lockView<double>("sovd", status);
+    auto sovhr1 = MEMORYMOD::lockView<float>("sovhr1", status);
+    auto brvhrg = MEMORYMOD::lockView<const float>("brvhrg", status);
+    auto brvvrg = MEMORYMOD::lockView<const float>("brvvrg", status);
+    auto sovhr = MEMORYMOD::lockView<float>("sovhr", status);
+    auto sovvr = MEMORYMOD::lockView<float>("sovvr", status);
+    auto sovvrm = MEMORYMOD::lockView<float>("sovvrm", status);
+    if (status != 0) return fail();
+    if (!defineRealArray("sovvrl", mWL, 0, 0.0f, status)) return fail();
+    auto sovvrl = MEMORYMOD::lockView<float>("sovvrl", status);
+    if (status != 0) return fail();
+    if (work.size() < static_cast<size_t>(nWL) || sovhr.size() < static_cast<size_t>(nB + nWL) ||
+        solind.size() < 2 * static_cast<size_t>(mWL)) {
+        status = 1;
+        return fail();
+    }
+    // 1. Pipe elevations and head additions of the well connections.
+    auto pipe = chunk<float>(c.mW);
+    auto pipeAdd = chunk<float>(c.mW);
+    auto U = chunk<float>(nWL);
+    auto W = chunk<float>(nWL);
+    if (!enoughSpace("SOVIER", status)) return fail();
+    std::fill(pipe.begin(), pipe.end(), 0.0f);
+    std::fill(pipeAdd.begin(), pipeAdd.end(), 0.0f);
+    if (exists("bgvbso") && c.mW > 0) {
+        if (!readReals("bgvbso", pipe, status) || (exists("sovdrv") && !readReals("sovdrv", pipeAdd, status)))
+            return fail();
+    }
+    std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    if (states.size() < static_cast<size_t>(nWL)) states.resize(static_cast<size_t>(nWL), 0);
+    std::vector<int32_t> types(static_cast<size_t>(nW), 1);
+    if (!wellTypes(types, nB, status)) return fail();
+    WatersState& ws = WATERS_STATE;
+    prepareLakeRecords(status);
+    if (status != 0) return fail();
+    if (ws.lakeLevels.size() < static_cast<size_t>(nL)) ws.lakeLevels.resize(static_cast<size_t>(nL), 0.0f);
+    // 2.
+    for (int32_t j = 0; j < nWL; ++j) U[static_cast<size_t>(j)] = static_cast<float>(solx[static_cast<size_t>(j)]);
+    // 3. - 4. Connection flows.
+    for (int32_t k = 1; k <= mWL; ++k) {
+        const size_t kk = static_cast<size_t>(k - 1);
+        const int32_t i = solind[2 * kk], v = solind[2 * kk + 1];
+        if (i < 1 || i > nWL || v < 1 || v > n) {
+            sovvrl[kk] = 0.0f;
+            continue;
+        }
+        const size_t ii = static_cast<size_t>(i - 1);
+        const bool well = k <= c.mW;
+        if (well && states[ii] == 1) {
+            sovvrl[kk] = 0.0f;
+            continue;
+        }
+        double w = solx[ii];
+        if (well && types[ii] > 2) w = std::max(w, static_cast<double>(pipe[kk]) + pipeAdd[kk]);
+        const double C = solad[kk];
+        const double difference = w - solx[static_cast<size_t>(v - 1)];
+        const double q = C >= 0.0 ? C * difference : -1e20 * C * difference;
+        sovvrl[kk] = static_cast<float>(q);
+        work[ii] += q;
+    }
+    // 5. Dry lakes.
+    for (int32_t i = nW + 1; i <= nWL; ++i) {
+        const size_t ii = static_cast<size_t>(i - 1);
+        if (states[ii] == 1) continue;
+        const int32_t b = i - nW;
+        const float zb = static_cast<size_t>(b) <= LAKES.size() ? LAKES[static_cast<size_t>(b - 1)].lowestLevel : 0.0f;
+        if (!(zb > U[ii])) continue;
+        double S = 0.0;
+        for (int32_t k = 1; k <= mWL; ++k) {
+            const size_t kk = static_cast<size_t>(k - 1);
+            if (solind[2 * kk] != i) continue;
+            solad[kk] *= 0.5;
+            S += solad[kk];
+        }
+        U[ii] = zb;
+        if (S == 0.0) {
+            states[ii] = 8;
+            at(sovd, n, i, 1) = dt;
+            at(sovrs, n, i, 1) = 0.0;
+            at(sovrs, n, i, 2) = zb;
+            at(sovrs, n, i, 3) = 0.0;
+        }
+    }
+    // 6. Overflow between waters.
+    if (!WATERS.empty() && nL > 0) {
+        const bool ok = inBlock("sovover", status, [&]() {
+            std::vector<int32_t> lakeStates(states.begin() + nW, states.begin() + nWL);
+            SOVOVER(U.subspan(static_cast<size_t>(nW), static_cast<size_t>(nL)),
+                    work.subspan(static_cast<size_t>(nW), static_cast<size_t>(nL)), lakeStates, dt, code, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+        if (code == kLakeOutOfRange) {
+            GEOTIME(2, "sovlsk");
+            return;
+        }
+    }
+    // 7.
+    for (int32_t j = 0; j < nWL; ++j) W[static_cast<size_t>(j)] = static_cast<float>(work[static_cast<size_t>(j)]);
+    // 8. Switches between level and flow control.
+    const double tol = accuracy;
+    auto cut = [&](int32_t j) {
+        for (int32_t k = 1; k <= mWL; ++k)
+            if (solind[2 * static_cast<size_t>(k - 1)] == j) solad[static_cast<size_t>(k - 1)] = 0.0;
+    };
+    auto switched = [&]() { code = std::max(code, kConditionSwitched); };
+    for (int32_t j = 1; j <= nWL; ++j) {
+        const size_t jj = static_cast<size_t>(j - 1);
+        const bool lake = j > nW;
+        const bool horizontalWell = !lake && types[jj] == 3;
+        const double h = U[jj], q = W[jj];
+        const double hmin = brvhrg[4 * jj + 2], hmax = brvhrg[4 * jj + 3];
+        const double qmin = brvvrg[4 * jj + 2], qmax = brvvrg[4 * jj + 3];
+        const double L0 = lake ? lakeBalance(j - nW)[1] : 0.0;
+        const size_t row = static_cast<size_t>(nB + j - 1);
+        int32_t& state = states[jj];
+        switch (state) {
+            case 1:
+                U[jj] = 0.0f;
+                W[jj] = 0.0f;
+                break;
+            case 2: {
+                double K = 0.0;
+                bool limit = false;
+                if (q > qmax + 1e-6) {
+                    K = qmax;
+                    limit = true;
+                } else if (q < qmin - 1e-6) {
+                    K = qmin;
+                    limit = true;
+                }
+                if (!limit) break;
+                double held = 0.0;
+                if (hmax >= kLimit) {
+                    state = 4;
+                    held = L0;
+                } else {
+                    state = 3;
+                    held = lake ? K + L0 : K;
+                }
+                switched();
+                if (horizontalWell) {
+                    W[jj] = static_cast<float>(held);
+                    sovvrm[row] = static_cast<float>(held);
+                } else {
+                    at(sovrs, n, j, 2) = held;
+                }
+                at(sovhr1, n, j, 1) = kNone;
+                break;
+            }
+            case 3:
+                if (h <= hmin - tol || h >= hmax + tol) {
+                    state = 4;
+                    switched();
+                    at(sovrs, n, j, 2) = L0;
+                    if (horizontalWell) sovvrm[row] = static_cast<float>(L0);
+                }
+                break;
+            case 4:
+                if (std::fabs(q) >= 1e-6) {
+                    state = 1;
+                    switched();
+                    cut(j);
+                }
+                break;
+            case 5: {
+                bool limit = false;
+                double level = 0.0;
+                if (h < hmin - tol) {
+                    level = hmin;
+                    limit = true;
+                }
+                if (h > hmax + tol) {
+                    level = hmax;
+                    limit = true;
+                }
+                if (limit) {
+                    state = 6;
+                    at(sovhr1, n, j, 1) = static_cast<float>(level);
+                    at(sovhr1, n, j, 2) = 0.0f;
+                    at(sovrs, n, j, 2) = L0;
+                    at(sovrs, n, j, 3) = 0.0;
+                    switched();
+                } else if (horizontalWell) {
+                    if (std::fabs(q - brvvrg[4 * jj]) > 1e-6 && switches <= 10) switched();
+                    sovvrm[row] = brvvrg[4 * jj];
+                    at(sovhr1, n, j, 1) = kNone;
+                }
+                break;
+            }
+            case 6:
+                if (q <= qmin - 1e-6 || q >= qmax + 1e-6) {
+                    state = 7;
+                    switched();
+                    at(sovhr1, n, j, 1) = kNone;
+                }
+                break;
+            case 7:
+                if (std::fabs(q) >= 1e-6 && !lake) {
+                    state = 1;
+                    switched();
+                    cut(j);
+                }
+                break;
+            case 8:
+                W[jj] = 0.0f;
+                break;
+            default:
+                break;
+        }
+        if (lake) ws.lakeLevels[jj - static_cast<size_t>(nW)] = U[jj];
+    }
+    // 9.
+    for (int32_t j = 0; j < nWL; ++j) {
+        sovhr[static_cast<size_t>(nB + j)] = U[static_cast<size_t>(j)];
+        sovvr[static_cast<size_t>(nB + j)] = W[static_cast<size_t>(j)];
+    }
+    GEOTIME(2, "sovlsk");
+}

@@ -1,0 +1,338 @@
+// The control of a filter well in a flow step: by its rate (the level that
+// gives the rate is searched) or by its level, each within the well's level
+// and rate limits. Q is the flow from the well into the aquifer (an
+// extraction well has Q < 0).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "subrun_work.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+constexpr int32_t kSearchLimit = 32767;
+
+float word(const WellControl& w, int32_t n) {
+    return realWord(w.record[static_cast<size_t>(n - 1)]);
+}
+bool horizontal(const WellControl& w) {
+    return w.record[1] == 3;
+}
+// The well bottom; a bottom not given lies below everything.
+float wellBottom(const WellControl& w) {
+    return word(w, 12);
+}
+bool limitGiven(float limit) {
+    return limit <= kLimit;
+}
+
+// Some element's head stands above the reference (well bottom, or the pipe
+// of a level-controlled horizontal well) by more than 1 cm.
+bool wet(const WellControl& w, bool pipe) {
+    for (int32_t e = 0; e < w.count; ++e) {
+        const int32_t v = w.volumes[static_cast<size_t>(e)];
+        if (v < 1) continue;
+        const float reference = pipe ? w.pipe[static_cast<size_t>(e)] : wellBottom(w);
+        if (w.smoothed[static_cast<size_t>(v - 1)] > reference + 0.01f) return true;
+    }
+    return false;
+}
+
+void switchOff(const WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg) {
+    brvhrg[4 * static_cast<size_t>(w.well - 1)] = kNone;
+    brvvrg[4 * static_cast<size_t>(w.well - 1)] = kNone;
+}
+
+// The rate of a horizontal well needs the pipe hydraulics of the wells
+// build.
+bool pipeHydraulics(int32_t& status) {
+    flowStepMissing("HORIBRUN", status);
+    return false;
+}
+
+void debugLines(const WellControl& w, float held, float target, float last, double hw, double previous, double M) {
+    auto list = [&](std::string text, auto value) {
+        char number[24];
+        for (int32_t e = 0; e < w.count && text.size() < 120; ++e) {
+            std::snprintf(number, sizeof number, " %g", static_cast<double>(value(static_cast<size_t>(e))));
+            text += number;
+        }
+        if (text.size() > 120) text.resize(120);
+        ERRORLOGMOD::OUTMESS(text);
+    };
+    ERRORLOGMOD::OUTMESS("brvhbv nbst: " + std::to_string(w.count));
+    list("brvhbv lb: ", [&](size_t e) { return w.C[e]; });
+    list("brvhbv zm: ", [&](size_t e) { return w.W[e]; });
+    list("brvhbv flb: ", [&](size_t e) { return w.length[e]; });
+    list("brvhbv efuo(1): ", [&](size_t e) { return w.efuo[2 * e]; });
+    list("brvhbv efuo(2): ", [&](size_t e) { return w.efuo[2 * e + 1]; });
+    char line[160];
+    std::snprintf(line, sizeof line, "brvhbv vb,vbe,vbu,hb,hbu,flbmin: %g %g %g %g %g %g", static_cast<double>(held),
+                  static_cast<double>(target), static_cast<double>(last), hw, previous, M);
+    ERRORLOGMOD::OUTMESS(line);
+}
+
+// The contradiction of the level limits: the free-format line and BRVIER 50.
+void contradiction(const WellControl& w, float zb, float l9, float l10, int32_t& status) {
+    char line[128];
+    std::snprintf(line, sizeof line, " %g %g %g %g", static_cast<double>(zb), static_cast<double>(l9),
+                  static_cast<double>(std::max(zb, l9)), static_cast<double>(l10));
+    ERRORLOGMOD::OUTMESS(line);
+    CatValues values;
+    values.a(w.name, 10);
+    CATMESS("BRVIER", 50, values, status);
+    if (status == 0) status = 4;
+}
+
+}  // namespace
+
+double wellRate(const WellControl& w, float h) {
+    double Q = 0.0;
+    for (int32_t e = 0; e < w.count; ++e) {
+        const size_t ee = static_cast<size_t>(e);
+        const int32_t v = w.volumes[ee];
+        if (v < 1) {
+            w.W[ee] = 0.0f;
+            continue;
+        }
+        const float H = w.smoothed[static_cast<size_t>(v - 1)], z = w.divz[static_cast<size_t>(v - 1)];
+        const float b = w.efuo[2 * ee], u = w.efuo[2 * ee + 1];
+        w.W[ee] = std::min(std::max({H, h, b}), u) - b;
+        Q += static_cast<double>(w.C[ee]) * w.W[ee] * (std::max(h, z) - std::max(H, z));
+    }
+    return Q;
+}
+
+void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status) {
+    status = 0;
+    if (horizontal(w)) {
+        pipeHydraulics(status);
+        return CATERR("brvhbv");
+    }
+    const double target = Q;
+    const float zb = wellBottom(w);
+    double M = 1000.0;
+    for (int32_t e = 0; e < w.count; ++e) {
+        const size_t ee = static_cast<size_t>(e);
+        if (w.volumes[ee] >= 1 && w.C[ee] > 0.0f) M = std::min(M, static_cast<double>(w.length[ee]));
+    }
+    if (!(M > 0.0)) M = 1000.0;  // a filter without length moves the level in whole metres
+    double h = hw;
+    double q = wellRate(w, static_cast<float>(h));
+    double below = 0.0, above = 0.0;  // levels with q < target and q >= target
+    auto finish = [&](double level, double rate) {
+        hw = static_cast<float>(level);
+        Q = static_cast<float>(rate);
+    };
+    if (q < target) {
+        int32_t raises = 0;
+        while (!(q > target)) {
+            if (++raises > kSearchLimit) {
+                debugLines(w, static_cast<float>(Q), static_cast<float>(target), static_cast<float>(q), h, h - M, M);
+                CATMESS("BRVIER", 102, CatValues{}, status);
+                if (status == 0) status = 4;
+                return CATERR("brvhbv");
+            }
+            below = h;
+            h += M;
+            if (w.count > 0 && *std::min_element(w.W.begin(), w.W.begin() + w.count) < 0.0f)
+                debugLines(w, static_cast<float>(Q), static_cast<float>(target), static_cast<float>(q), h, below, M);
+            q = wellRate(w, static_cast<float>(h));
+        }
+        above = h;
+    } else {
+        if (h == zb) h += 2.0 * M;
+        int32_t lowerings = 0;
+        while (true) {
+            if (++lowerings > kSearchLimit) {
+                CATMESS("BRVIER", 103, CatValues{}, status);
+                if (status == 0) status = 4;
+                return CATERR("brvhbv");
+            }
+            above = h;
+            h = std::max(static_cast<double>(zb), h - M);
+            q = wellRate(w, static_cast<float>(h));
+            if (q < target) break;
+            if (h <= zb) return finish(h, q);  // the well runs at its bottom
+        }
+        below = h;
+    }
+    // Bisection between the two levels.
+    double previous = h;
+    for (int32_t halvings = 1;; ++halvings) {
+        if (halvings > kSearchLimit) {
+            CATMESS("BRVIER", 101, CatValues{}, status);
+            if (status == 0) status = 4;
+            return CATERR("brvhbv");
+        }
+        h = 0.5 * (below + above);
+        q = wellRate(w, static_cast<float>(h));
+        if (std::fabs(q - target) <= 1e-6 || std::fabs(h - previous) <= 5e-5) break;
+        previous = h;
+        (q < target ? below : above) = h;
+    }
+    finish(h, q);
+}
+
+void BRVHB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std::span<float> brvhba,
+           int32_t& status) {
+    status = 0;
+    const size_t i = static_cast<size_t>(w.well - 1);
+    const float zb = wellBottom(w), l9 = word(w, 9), l10 = word(w, 10), q7 = word(w, 7), q8 = word(w, 8);
+    float l1 = word(w, 6), l2 = l1;
+    if (w.record[2] != 1) {
+        BRVRD(w.name, w.record, CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2, l1, l2, status);
+        if (status != 0) return CATERR("brvhb");
+        if (!given(l1) || !given(l2)) {
+            switchOff(w, brvhrg, brvvrg);
+            w.level = brvhba[i];
+            w.rate = 0.0f;
+            return;
+        }
+    }
+    float hw = std::max(zb, (l1 + l2) / 2.0f);
+    float* hrg = &brvhrg[4 * i];
+    float* vrg = &brvvrg[4 * i];
+    hrg[0] = std::max(zb, l1);
+    hrg[1] = std::max(zb, l2);
+    hrg[2] = std::max(zb, l9);
+    hrg[3] = l10;
+    if (std::max(zb, l9) > l10) {
+        contradiction(w, zb, l9, l10, status);
+        return CATERR("brvhb");
+    }
+    vrg[0] = vrg[1] = kNone;
+    vrg[2] = q7;
+    vrg[3] = q8;
+    if (horizontal(w)) {
+        pipeHydraulics(status);
+        return CATERR("brvhb");
+    }
+    float Q = static_cast<float>(wellRate(w, hw));
+    auto search = [&](float target) {
+        Q = target;
+        BRVHBV(w, hw, Q, status);
+        return status == 0;
+    };
+    if (limitGiven(q8) && (Q < q7 || Q > q8)) {
+        if (!limitGiven(l10)) {
+            if (wet(w, false)) {
+                if (!search(0.0f)) return CATERR("brvhb");
+            } else {
+                switchOff(w, brvhrg, brvvrg);
+            }
+        } else {
+            const float target = Q < q7 ? q7 : q8;
+            Q = target;
+            if (target <= 0.0f && !wet(w, false)) {
+                switchOff(w, brvhrg, brvvrg);
+            } else {
+                if (!search(target)) return CATERR("brvhb");
+                if (hw < std::max(zb, l9) || hw > l10) {
+                    if (wet(w, false)) {
+                        if (!search(0.0f)) return CATERR("brvhb");
+                    } else {
+                        switchOff(w, brvhrg, brvvrg);
+                    }
+                }
+            }
+        }
+    }
+    brvhba[i] = hw;
+    w.level = hw;
+    w.rate = Q;
+}
+
+void BRVQB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std::span<float> brvhba,
+           std::span<float> sovvrm, int32_t& status) {
+    status = 0;
+    int32_t countStatus = 0;
+    const FlowCounts c = flowCounts(countStatus);
+    const size_t i = static_cast<size_t>(w.well - 1);
+    const float zb = wellBottom(w), l9 = word(w, 9), l10 = word(w, 10), q7 = word(w, 7), q8 = word(w, 8);
+    float hw = brvhba[i];
+    if (!given(hw)) hw = std::max(l9, zb);
+    if (!given(hw)) {
+        // Neither a lower level nor a bottom: the search starts from the
+        // highest head at the screen, not from the marker of no value.
+        hw = 0.0f;
+        bool first = true;
+        for (int32_t e = 0; e < w.count; ++e) {
+            const int32_t v = w.volumes[static_cast<size_t>(e)];
+            if (v < 1) continue;
+            const float H = w.smoothed[static_cast<size_t>(v - 1)];
+            hw = first ? H : std::max(hw, H);
+            first = false;
+        }
+    }
+    float Q = 0.0f;
+    auto end = [&]() {
+        brvhba[i] = hw;
+        w.level = hw;
+        w.rate = Q;
+    };
+    float q1 = word(w, 6), q2 = q1;
+    if (w.record[2] != 1) {
+        BRVRD(w.name, w.record, CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2, q1, q2, status);
+        if (status != 0) return CATERR("brvqb");
+        if (!given(q1) || !given(q2)) {
+            switchOff(w, brvhrg, brvvrg);
+            return end();
+        }
+    }
+    float target = (q1 + q2) / 2.0f;
+    if (static_cast<size_t>(c.nB) + i < sovvrm.size()) sovvrm[static_cast<size_t>(c.nB) + i] = target;
+    float* hrg = &brvhrg[4 * i];
+    float* vrg = &brvvrg[4 * i];
+    hrg[0] = hrg[1] = kNone;
+    hrg[2] = std::max(zb, l9);
+    hrg[3] = l10;
+    vrg[0] = q1;
+    vrg[1] = q2;
+    vrg[2] = q7;
+    vrg[3] = q8;
+    if (l10 < std::max(zb, l9)) {
+        contradiction(w, zb, l9, l10, status);
+        return CATERR("brvqb");
+    }
+    if (target <= 0.0f && !wet(w, false)) {
+        switchOff(w, brvhrg, brvvrg);
+        return end();
+    }
+    if (horizontal(w)) {
+        pipeHydraulics(status);
+        return CATERR("brvqb");
+    }
+    auto search = [&](float rate) {
+        Q = rate;
+        BRVHBV(w, hw, Q, status);
+        return status == 0;
+    };
+    // Rate 0 when the well is wet, else off.
+    auto release = [&]() {
+        if (wet(w, false)) return search(0.0f);
+        switchOff(w, brvhrg, brvvrg);
+        return true;
+    };
+    if (!search(target)) return CATERR("brvqb");
+    const bool A = limitGiven(l10), B = limitGiven(q8);
+    bool ok = true;
+    if (!A && !B) {
+        if (hw < zb) ok = release();
+    } else if (A && !B) {
+        if (hw < l9 || hw > l10) ok = release();
+    } else if (A && B) {
+        if (hw < l9 || hw > l10) {
+            hw = hw < l9 ? l9 : l10;
+            const float rate = static_cast<float>(wellRate(w, hw));
+            Q = rate;
+            if (rate < q7 || rate > q8) ok = release();
+        }
+    }
+    if (!ok) return CATERR("brvqb");
+    end();
+}

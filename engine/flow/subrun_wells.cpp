@@ -1,0 +1,467 @@
+// Wells and waters of a flow step: the driver that creates the per-step
+// arrays and runs the well, waters and rivers steps in their work-area
+// blocks, and the well step itself: the number of wells each well stands
+// for, element conductances from the aquifer or filter permeability with a
+// partial-penetration correction, interference and the well factor, the
+// control step by rate or by level, the coupling factors and the extra
+// properties.
+//
+// The element work arrays of the well step are sized from the largest
+// element count of the wells, and every element range is checked against
+// the element arrays before it is used.
+#include <algorithm>
+#include <cmath>
+
+#include "caterror.h"
+#include "geodata.h"
+#include "subrun_step.h"
+#include "subrun_work.h"
+#include "utilit90.h"
+
+using namespace SUBRUNWORK;
+
+namespace {
+
+constexpr float kTwoPi = 6.283185f;
+
+// Reports an element range that the element arrays do not hold.
+void tooManyElements(int32_t& status) {
+    CATMESS("SOVIER", 40, CatValues{}, status);
+    if (status == 0) status = 4;
+}
+
+// The number of wells that each well stands for in the current interval
+// (column p of "bgvbrz"; 1 for every well without the array).
+bool wellCounts(std::span<int32_t> n, int32_t nW, int32_t& status) {
+    if (!exists("bgvbrz")) {
+        std::fill(n.begin(), n.end(), 1);
+        return true;
+    }
+    const int32_t index = MEMNR("bgvbrz");
+    const int32_t columns = std::max(dimension("bgvbrz", 2), 1);
+    const int32_t p = std::clamp(CURRENT_INTERVAL.row, 1, columns);
+    MEMRI2(index, n.first(static_cast<size_t>(nW)), 1, nW, p, p, status);
+    return status == 0;
+}
+
+// The well factor of well i at time tm.
+float wellFactor(int32_t i, float tm) {
+    if (static_cast<size_t>(i) > WELL_FACTORS.size()) return 1.0f;
+    const WellFactorTable& t = WELL_FACTORS[static_cast<size_t>(i - 1)];
+    int32_t j = kWellFactorPoints;
+    for (int32_t k = 1; k <= kWellFactorPoints; ++k) {
+        if (tm < t.time[static_cast<size_t>(k - 1)]) {
+            j = k;
+            break;
+        }
+    }
+    const size_t a = static_cast<size_t>(j - 1);
+    if (j == 1 || j == kWellFactorPoints) return t.factor[a];
+    const float span = t.time[a] - t.time[a - 1];
+    if (!(span > 0.0f)) return t.factor[a];
+    return t.factor[a - 1] + (t.factor[a] - t.factor[a - 1]) / span * (tm - t.time[a - 1]);
+}
+
+}  // namespace
+
+void BRVBST(const WellStepArrays& a, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("brvbst"); };
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return fail();
+    const int32_t nW = c.nW, nE = extraProperties();
+    const size_t N = static_cast<size_t>(c.ngrid);
+    WatersState& ws = WATERS_STATE;
+    // 1. Smoothed head.
+    for (size_t v = 0; v < N; ++v) {
+        if (a.divdf[v] >= 2500.0f) {
+            a.smoothed[v] = a.sovh[v];
+            continue;
+        }
+        const int32_t* r = &a.divindst[8 * v];
+        double sum = a.sovh[v];
+        int32_t count = 1;
+        int32_t p = r[0];
+        for (int32_t g = 1; g <= 6; ++g) {
+            const int32_t members = r[g];
+            if (g != 3 && g != 6) {
+                for (int32_t q = p; q < p + members; ++q) {
+                    const int32_t k = a.divindex[static_cast<size_t>(q - 1)];
+                    if (k < 1) continue;
+                    sum += a.sovh[static_cast<size_t>(k - 1)];
+                    ++count;
+                }
+            }
+            p += members;
+        }
+        a.smoothed[v] = static_cast<float>(sum / count);
+    }
+    // 2.
+    if (!wellCounts(a.wellCount, nW, status)) return fail();
+    // 3.
+    const size_t eigRows = nE >= 1 && !a.brveig.empty() ? a.brveig.size() / static_cast<size_t>(nE) : 0;
+    if (nE >= 1 && ws.wellStepFirst)
+        for (int32_t col = 0; col < nE; ++col)
+            for (int32_t i = 0; i < nW; ++i) a.brveig[static_cast<size_t>(i) + eigRows * static_cast<size_t>(col)] = 0.0f;
+    std::span<const float> eig96;
+    if (nE >= 1 && !a.geoinfi.empty() && exists("geoeig96")) {
+        eig96 = MEMORYMOD::lockView<const float>("geoeig96", status);
+        if (status != 0) return fail();
+    }
+    const int32_t slot = std::min(CURRENT_INTERVAL.row, 2);
+    // 4.
+    std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    if (states.size() < static_cast<size_t>(nW + c.nL)) states.resize(static_cast<size_t>(nW + c.nL), 0);
+    const int32_t objects = c.nB + nW + c.nL;
+    if (!defineRealArray("sovvrm", objects, 0, 0.0f, status) || !defineRealArray("sovhrm", objects, 0, 0.0f, status))
+        return fail();
+    auto sovvrm = MEMORYMOD::lockView<float>("sovvrm", status);
+    auto sovhrm = MEMORYMOD::lockView<float>("sovhrm", status);
+    auto brvhba = MEMORYMOD::lockView<float>("brvhba", status);
+    if (status != 0) return fail();
+
+    const float t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
+    const float tm = (t1 + t2) * 0.5f;
+    std::vector<int32_t> record(static_cast<size_t>(14 + nE), 0);
+    auto word = [&](int32_t w) { return realWord(record[static_cast<size_t>(w - 1)]); };
+    int32_t first = 1;
+    for (int32_t i = 1; i <= nW; ++i) {
+        const size_t ii = static_cast<size_t>(i - 1);
+        const int32_t count = a.bgvnrb[ii];
+        const int32_t n = a.wellCount[ii];
+        if (count < 0 || first - 1 + count > c.mW || static_cast<size_t>(first - 1 + count) > a.bgvinl.size() ||
+            static_cast<size_t>(count) > a.e1.size() || static_cast<size_t>(count) > a.e2.size() ||
+            static_cast<size_t>(first - 1 + count) > a.sovvbl.size() ||
+            static_cast<size_t>(first - 1 + count) > a.brvlrg.size()) {
+            tooManyElements(status);
+            return fail();
+        }
+        const size_t f0 = static_cast<size_t>(first - 1);
+        const size_t cnt = static_cast<size_t>(count);
+        // 5.
+        std::fill_n(a.sovvbl.begin() + static_cast<std::ptrdiff_t>(f0), cnt, 0.0f);
+        const int32_t here = first;
+        first += count;
+        // 6.
+        if (n == 0) {
+            a.brvhrg[4 * ii] = kNone;
+            a.brvvrg[4 * ii] = kNone;
+            states[ii] = 1;
+            continue;
+        }
+        // 7.
+        const int32_t row = c.nB + i;
+        if (!readRow(row, record, status)) return fail();
+        const std::string name = rowName(row, status);
+        if (status != 0) return fail();
+        if (record[3] > 0) {
+            BRVRDHQ(name, record, t1, t2, row, status);
+            if (status != 0) return fail();
+        }
+        const int32_t subkind = record[1];
+        // 8. - 10. Element conductances.
+        const float f = wellFactor(i, tm);
+        for (size_t e = 0; e < cnt; ++e) {
+            const size_t el = f0 + e;
+            const int32_t v = a.bgvinl[el];
+            float& C = a.e1[e];
+            C = 0.0f;
+            a.e2[e] = 0.0f;
+            if (v < 1 || static_cast<size_t>(v) > N) continue;
+            const size_t vv = static_cast<size_t>(v - 1);
+            const float K = a.kf[vv], kb = a.bgvkfb[el];
+            float k = K;
+            if (kb > 0.0f) k = subkind == 3 && kb + K > 0.0f ? 2.0f * kb * K / (kb + K) : kb;
+            const bool section = a.bgvefuo[2 * el] != 0.0f || a.bgvefuo[2 * el + 1] != 0.0f;
+            const float d = a.divdz[vv], z = a.divz[vv];
+            if (!(subkind == 3 || section) || !(d > kThin)) continue;
+            const float h = a.smoothed[vv], L = a.bgvbfl[el], F = a.bgvfak[el];
+            float P = 1.0f;
+            if (subkind != 3) {
+                if (h >= z + d) {
+                    if (L < 0.99f * d) P = 1.0f + 0.35f * std::sqrt(1.0f - L / d);
+                } else {
+                    const float r = std::max(word(12), z);
+                    if (h >= r + 0.001f) P = 1.0f + 0.35f * std::sqrt(1.0f - (h - r) / (h - z));
+                }
+            }
+            if (subkind == 1) {
+                float I = 0.0f;
+                const float spacing = word(11);
+                const float rA = std::sqrt(a.divdf[vv] / 3.14159f);
+                if (n > 1 && spacing > 0.0f && rA > spacing) I = static_cast<float>(n - 1) * std::log(rA / spacing);
+                // A radius term without length carries nothing.
+                if (F + I > 0.0f) C = kTwoPi * P * f * k / (F + I);
+            } else if (subkind == 2) {
+                const float D = F - std::log(static_cast<float>(std::max(1, n - 1)));
+                if (!(D > 1e-15f)) {
+                    CatValues values;
+                    values.a(name, 10);
+                    CATMESS("BRVIER", 40, values, status);
+                    if (status == 0) status = 4;
+                    return fail();
+                }
+                C = kTwoPi * P * f * k / D;
+            } else if (subkind == 3) {
+                if (F > 0.0f) C = kTwoPi * f * k * L / F;
+            }
+        }
+        // 11. Control step.
+        WellControl w;
+        w.name = name;
+        w.record = record;
+        w.well = i;
+        w.first = here;
+        w.count = count;
+        w.volumes = a.bgvinl.subspan(f0, cnt);
+        w.efuo = a.bgvefuo.subspan(2 * f0, 2 * cnt);
+        if (!a.bgvbso.empty() && a.bgvbso.size() >= f0 + cnt) w.pipe = a.bgvbso.subspan(f0, cnt);
+        w.length = a.bgvbfl.subspan(f0, cnt);
+        w.smoothed = a.smoothed;
+        w.divz = a.divz;
+        w.C = a.e1.first(cnt);
+        w.W = a.e2.first(cnt);
+        w.headsOut = a.sovhbl.subspan(f0, cnt);
+        w.flowsOut = a.sovvbl.subspan(f0, cnt);
+        const int32_t kind = record[0];
+        if (kind == 5 || kind == 6) {
+            if (kind == 5) {
+                BRVQB(w, a.brvhrg, a.brvvrg, brvhba, sovvrm, status);
+            } else {
+                BRVHB(w, a.brvhrg, a.brvvrg, brvhba, status);
+            }
+            if (status != 0) {
+                ERRORLOGMOD::OUTMESS(" Brunnen " + name);
+                return fail();
+            }
+            states[ii] = kind == 5 ? 5 : 2;
+        }
+        // 12.
+        if (subkind == 3) {
+            sovhrm[static_cast<size_t>(row - 1)] = w.level;
+            if (kind == 6) sovvrm[static_cast<size_t>(row - 1)] = w.rate;
+        }
+        // 13.
+        for (size_t e = 0; e < cnt; ++e)
+            a.brvlrg[f0 + e] = static_cast<float>(n) * a.e1[e] * (subkind == 3 ? a.e2[e] : 1.0f);
+        // 14.
+        for (size_t q = 0; q < 4; ++q) {
+            float& x = a.brvvrg[4 * ii + q];
+            if (std::fabs(x) < kLimit) x *= static_cast<float>(n);
+        }
+        // 15. Extra properties.
+        if (nE >= 1 && eigRows >= static_cast<size_t>(i)) {
+            auto eig = [&](int32_t col) -> float& {
+                return a.brveig[ii + eigRows * static_cast<size_t>(col - 1)];
+            };
+            if (record[2] < 2) {
+                for (int32_t col = 1; col <= nE; ++col) eig(col) = word(14 + col);
+            } else {
+                BRVRDE(name, record, t1, t2, a.brveig, i, status);
+                if (status != 0) return fail();
+            }
+            const size_t links = static_cast<size_t>(nW);
+            const int32_t j = !eig96.empty() ? static_cast<int32_t>(a.geoinfi[ii]) : 0;
+            const size_t objects96 = static_cast<size_t>(objects);
+            if (j != 0 && j >= 1 && c.nB + j <= objects) {
+                for (int32_t col = 1; col <= nE; ++col) {
+                    const size_t at96 = static_cast<size_t>(c.nB + j - 1) + objects96 * static_cast<size_t>(col - 1) +
+                                        objects96 * static_cast<size_t>(nE) * static_cast<size_t>(slot - 1);
+                    const size_t phiAt = ii + links * static_cast<size_t>(2 * col);
+                    const size_t lambdaAt = ii + links * static_cast<size_t>(2 * col + 1);
+                    if (at96 >= eig96.size() || lambdaAt >= a.geoinfi.size()) break;
+                    float g = eig96[at96];
+                    if (!given(g)) g = 0.0f;
+                    const float phi = a.geoinfi[phiAt], lambda = a.geoinfi[lambdaAt];
+                    if (lambda != 0.0f) {
+                        eig(col) = g <= lambda ? g : std::max(lambda, phi * g);
+                    } else {
+                        eig(col) = phi * g;
+                    }
+                }
+            }
+        }
+    }
+    ws.wellStepFirst = false;
+}
+
+void BRGVIED(std::span<float> bgvefuo, std::span<const float> bgvbso, std::span<const float> bgvbfl,
+             std::span<const int32_t> bgvinl, std::span<const int32_t> bgvnrb, std::span<const float> divz,
+             std::span<const float> divdz, int32_t& status) {
+    status = 0;
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return CATERR("brgvied");
+    std::vector<int32_t> record(12, 0);
+    int32_t first = 1;
+    for (int32_t i = 1; i <= c.nW; ++i) {
+        const int32_t count = bgvnrb[static_cast<size_t>(i - 1)];
+        if (count < 0 || static_cast<size_t>(first - 1 + count) > bgvinl.size() ||
+            static_cast<size_t>(first - 1 + count) > bgvbfl.size() ||
+            2 * static_cast<size_t>(first - 1 + count) > bgvefuo.size()) {
+            tooManyElements(status);
+            return CATERR("brgvied");
+        }
+        if (!readRow(c.nB + i, record, status)) return CATERR("brgvied");
+        const float bottomWord = realWord(record[11]);
+        for (int32_t e = first; e < first + count; ++e) {
+            const size_t el = static_cast<size_t>(e - 1);
+            const int32_t v = bgvinl[el];
+            if (v < 1 || static_cast<size_t>(v) > divz.size()) continue;
+            const size_t vv = static_cast<size_t>(v - 1);
+            const float z = divz[vv], d = divdz[vv];
+            if (record[1] == 3) {
+                if (el < bgvbso.size() && (bgvbso[el] < z || bgvbso[el] > z + d)) {
+                    std::array<int32_t, 3> packed{};
+                    GEONAM(v, packed, status);
+                    if (status != 0) return CATERR("brgvied");
+                    std::string volumeName(12, ' ');
+                    std::memcpy(volumeName.data(), packed.data(), 12);
+                    CatValues values;
+                    values.a(volumeName, 12);
+                    int32_t warn = 0;
+                    CATMESS("BGVIER", 160, values, warn);
+                }
+                continue;
+            }
+            const float bottom = bottomWord > kNoValueLimit && bottomWord > z ? bottomWord : z;
+            const float top = std::min(z + d, bottom + bgvbfl[el]);
+            bgvefuo[2 * el] = bottom > top ? 0.0f : bottom;
+            bgvefuo[2 * el + 1] = bottom > top ? 0.0f : top;
+        }
+        first += count;
+    }
+}
+
+void BRGVIED(int32_t& status) {
+    status = 0;
+    auto efuo = MEMORYMOD::lockView<float>("bgvefuo", status);
+    auto bso = optionalView<const float>("bgvbso", status);
+    auto bfl = MEMORYMOD::lockView<const float>("bgvbfl", status);
+    auto inl = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
+    auto nrb = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
+    auto z = MEMORYMOD::lockView<const float>("divz", status);
+    auto dz = MEMORYMOD::lockView<const float>("divdz", status);
+    if (status != 0) return CATERR("brgvied");
+    BRGVIED(efuo, bso, bfl, inl, nrb, z, dz, status);
+}
+
+void BRVIER(int32_t& status) {
+    status = 0;
+    GEOTIME(1, "brvier");
+    auto fail = [&]() { CATERR("brvier"); };
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return fail();
+    const int32_t nW = c.nW, nL = c.nL, nR = c.nR, nE = extraProperties();
+    const int32_t nWL = nW + nL;
+    // 2. Working levels from the given levels.
+    if (nWL > 0) {
+        if (!defineRealArray("brvhba", nWL, 0, kNone, status)) return fail();
+        const int32_t bgh = MEMNR("geobgh");
+        if (bgh == 0) {
+            status = 1;
+            return fail();
+        }
+        std::vector<float> levels(static_cast<size_t>(nWL));
+        MEMRR1(bgh, levels, 1, nWL, status);
+        if (status == 0) MEMWR1(MEMNR("brvhba"), levels, 1, nWL, status);
+        if (status != 0) return fail();
+    }
+    auto waterArrays = [&]() {
+        if (exists("brvhrg")) return true;
+        return defineRealArray("brvhrg", 4, nWL, kNone, status) && defineRealArray("brvvrg", 4, nWL, kNone, status) &&
+               defineRealArray("brvlrg", c.mW + c.mL, 0, 0.0f, status);
+    };
+    auto properties = [&]() {
+        return nE < 1 || defineRealArray("brveig", nW + nL + nR, nE, 0.0f, status);
+    };
+    const char* kfName = exists("sovkf") ? "sovkf" : "pavkf";
+    // 3. Wells.
+    if (nW > 0) {
+        const bool ok = inBlock("brvbru", status, [&]() {
+            WellStepArrays a;
+            a.bgvnrb = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
+            a.bgvinl = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
+            if (status != 0) return false;
+            a.wellCount = chunk<int32_t>(nW);
+            a.bgvfak = MEMORYMOD::lockView<const float>("bgvfak", status);
+            a.bgvbfl = MEMORYMOD::lockView<const float>("bgvbfl", status);
+            a.bgvkfb = MEMORYMOD::lockView<const float>("bgvkfb", status);
+            a.bgvefuo = MEMORYMOD::lockView<const float>("bgvefuo", status);
+            if (status == 0 && exists("bgvbso")) {
+                a.bgvbso = MEMORYMOD::lockView<const float>("bgvbso", status);
+                a.bgvbrb = optionalView<const float>("bgvbrb", status);
+            }
+            if (status != 0) return false;
+            if (!defineRealArray("sovhbl", c.mW, 0, 0.0f, status) || !defineRealArray("sovvbl", c.mW, 0, 0.0f, status))
+                return false;
+            a.sovhbl = MEMORYMOD::lockView<float>("sovhbl", status);
+            a.sovvbl = MEMORYMOD::lockView<float>("sovvbl", status);
+            a.sovh = MEMORYMOD::lockView<const float>("sovh", status);
+            a.divz = MEMORYMOD::lockView<const float>("divz", status);
+            a.divdf = MEMORYMOD::lockView<const float>("divdf", status);
+            a.kf = MEMORYMOD::lockView<const float>(kfName, status);
+            a.divdz = MEMORYMOD::lockView<const float>("divdz", status);
+            if (status != 0 || !properties()) return false;
+            if (nE >= 1) {
+                a.brveig = MEMORYMOD::lockView<float>("brveig", status);
+                a.geoinfi = optionalView<const float>("geoinfi", status);
+            }
+            if (status != 0 || !waterArrays()) return false;
+            a.brvhrg = MEMORYMOD::lockView<float>("brvhrg", status);
+            a.brvvrg = MEMORYMOD::lockView<float>("brvvrg", status);
+            a.brvlrg = MEMORYMOD::lockView<float>("brvlrg", status);
+            a.divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+            a.divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
+            if (status != 0) return false;
+            // The element work arrays hold the elements of the largest well.
+            int32_t largest = 1;
+            for (int32_t i = 0; i < nW && static_cast<size_t>(i) < a.bgvnrb.size(); ++i)
+                largest = std::max(largest, a.bgvnrb[static_cast<size_t>(i)]);
+            a.e1 = chunk<float>(largest);
+            a.e2 = chunk<float>(largest);
+            a.smoothed = chunk<float>(c.ngrid);
+            if (!enoughSpace("BRVIER", status)) return false;
+            BRVBST(a, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+    }
+    // 4. Waters.
+    if (nL > 0) {
+        const bool ok = inBlock("brvgew", status, [&]() {
+            auto elements = chunk<int32_t>(c.mL);
+            auto counts = chunk<int32_t>(nL);
+            auto sovh = MEMORYMOD::lockView<const float>("sovh", status);
+            auto divz = MEMORYMOD::lockView<const float>("divz", status);
+            auto divdz = MEMORYMOD::lockView<const float>("divdz", status);
+            auto kf = MEMORYMOD::lockView<const float>(kfName, status);
+            auto levels = chunk<float>(nL);
+            if (status != 0 || !waterArrays() || !properties()) return false;
+            auto brvhrg = MEMORYMOD::lockView<float>("brvhrg", status);
+            auto brvvrg = MEMORYMOD::lockView<float>("brvvrg", status);
+            auto brvlrg = MEMORYMOD::lockView<float>("brvlrg", status);
+            auto brveig = optionalView<float>("brveig", status);
+            if (status != 0 || !enoughSpace("BRVIER", status)) return false;
+            BRVGST(elements, counts, sovh, divz, divdz, kf, levels, brvhrg, brvvrg, brvlrg, brveig, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+    }
+    // 5. Rivers.
+    if (nR > 0) {
+        const bool ok = inBlock("brvflu", status, [&]() {
+            const int32_t nK = static_cast<int32_t>(elementCount("bgvschl") / 11);
+            auto work = chunk<int32_t>(nK);
+            if (!defineRealArray("brvqflu", 2, nR, kNone, status) ||
+                !defineRealArray("brvqfab", 2, std::max(nK, 1), 0.0f, status))
+                return false;
+            auto brvqflu = MEMORYMOD::lockView<float>("brvqflu", status);
+            auto brvqfab = MEMORYMOD::lockView<float>("brvqfab", status);
+            if (status != 0 || !enoughSpace("BRVIER", status)) return false;
+            BRVFST(work.first(static_cast<size_t>(nK)), brvqflu, brvqfab, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+    }
+    GEOTIME(2, "brvier");
+}
