@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,53 @@ std::vector<std::string>& pendingFiles() {
 
 void removePendingAtExit() {
     for (const std::string& file : pendingFiles()) ::unlink(file.c_str());
+}
+
+// The signals that end the program from outside (an interrupt at the
+// console, a hang-up, a termination request): the files are removed, then
+// the signal ends the program as it would have. The list is changed only
+// while these signals are held back, so the handler never sees it half
+// changed.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void removePendingOnSignal(int signal) {
+    for (const std::string& file : pendingFiles()) ::unlink(file.c_str());
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Holds the ending signals back for its lifetime.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int s : kEndingSignals) sigaddset(&set, s);
+        ::sigprocmask(SIG_BLOCK, &set, &before_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t before_{};
+};
+
+// Registers the removal at the end of the program and on the ending
+// signals whose default action would end it (a signal the program was
+// started to ignore stays ignored).
+bool registerRemoval() {
+    if (std::atexit(removePendingAtExit) != 0) return false;
+    for (const int s : kEndingSignals) {
+        struct sigaction current {};
+        if (::sigaction(s, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = removePendingOnSignal;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+        ::sigaction(s, &action, nullptr);
+    }
+    return true;
 }
 
 // The permission bits and owner that the replacement gives the target: the
@@ -60,13 +108,15 @@ void removeAtExit(const std::string& file) {
     // The list exists before the handler is registered, so the handler
     // runs before the list is destroyed at exit.
     auto& files = pendingFiles();
-    static const bool registered = std::atexit(removePendingAtExit) == 0;
+    static const bool registered = registerRemoval();
     static_cast<void>(registered);
+    SignalsHeld held;
     files.push_back(file);
 }
 
 void forgetAtExit(const std::string& file) {
     auto& files = pendingFiles();
+    SignalsHeld held;
     const auto found = std::find(files.begin(), files.end(), file);
     if (found != files.end()) files.erase(found);
 }
@@ -222,6 +272,16 @@ bool copyFile(std::string_view source, std::string_view target, int64_t limit, b
         return false;
     }
     return commit(r);
+}
+
+bool writeFile(std::string_view target, std::string_view bytes) {
+    Replacement file;
+    if (!begin(target, false, file)) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), UNITS::handle(file.unit)) != bytes.size()) {
+        discard(file);
+        return false;
+    }
+    return commit(file);
 }
 
 }  // namespace SAFEFILE

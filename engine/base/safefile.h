@@ -35,7 +35,8 @@ struct Replacement {
 
 // Files removed when the program ends (temporary files, marker files of a
 // turn still held): a file is registered for removal, and forgotten again
-// when its owner has dealt with it.
+// when its owner has dealt with it. The files are removed also when an
+// interrupt, hang-up, quit or termination signal ends the program.
 void removeAtExit(const std::string& file);
 void forgetAtExit(const std::string& file);
 
@@ -78,5 +79,10 @@ bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, 
 // whether the source or the target failed. writable as for begin.
 bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
               bool& sourceFailed);
+
+// Replaces the target by a file of exactly the given bytes: begin, the
+// bytes written, and commit in one. False after a failure, which left the
+// target as it was.
+bool writeFile(std::string_view target, std::string_view bytes);
 
 }  // namespace SAFEFILE

@@ -669,6 +669,30 @@ std::string exponentText(double value, int32_t width, int32_t decimals) {
     return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
 }
 
+std::string fractionExponentText(double value, int32_t width, int32_t decimals) {
+    const int32_t d = std::clamp(decimals, 1, 60);
+    if (!std::isfinite(value)) return exponentText(value, width, d);
+    std::string digits(static_cast<size_t>(d), '0');
+    int32_t exponent = 0;
+    if (value != 0.0) {
+        // The d significant digits, rounded, and the exponent of the first.
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, d - 1);
+        const std::string s(buf, r.ptr);
+        const size_t e = s.find('e');
+        digits = s.substr(0, 1) + (d > 1 ? s.substr(2, static_cast<size_t>(d - 1)) : std::string());
+        exponent = std::stoi(s.substr(e + 1)) + 1;
+    }
+    const std::string power = std::to_string(std::abs(exponent));
+    std::string tail = (exponent < 0 ? "-" : "+") + std::string(power.size() < 2 ? 2 - power.size() : 0, '0') + power;
+    if (tail.size() == 3) tail = "E" + tail;
+    std::string s = std::string(value < 0.0 ? "-" : "") + "0." + digits + tail;
+    if (width < 1) return s;
+    if (static_cast<int32_t>(s.size()) > width) s.erase(value < 0.0 ? 1 : 0, 1);
+    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
 std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals) {
     bool ok = true;
     std::string result = encodeField(word, kind, width, decimals, ok);

@@ -111,6 +111,11 @@ std::string ENCODEN(int32_t word, int32_t kind, int32_t width, int32_t decimals)
 // text right-aligned in width columns, asterisks when it does not fit. An
 // exponent of three digits is written without the letter E (1.00000+100).
 std::string exponentText(double value, int32_t width, int32_t decimals);
+// A number in exponent form with its digits after the point (Ew.d: 0.12345E+01),
+// right-aligned in width columns (the 0 before the point left out when it
+// does not fit), asterisks when it does not fit. An exponent of three digits
+// is written without the letter E (0.10000+101).
+std::string fractionExponentText(double value, int32_t width, int32_t decimals);
 
 // Bit pattern of a single-precision real, as message values carry it.
 int32_t realWord(float value);

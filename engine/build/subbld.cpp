@@ -188,7 +188,7 @@ void SUBBLD(int32_t& status) {
     }
 
     INITIAL_OUTPUT = true;
-    GEOCSB(OUTPUT, "output", status);
+    if (BUILD_SERVICES.output != nullptr) GEOCSB(BUILD_SERVICES.output, "output", status);
     if (status > 0) return fail();
     int32_t sovha = 0;
     MEMDEF("sovha", MEMORYMOD::kReal, 4, N, 0, 0, 0, sovha, status);

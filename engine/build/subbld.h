@@ -182,9 +182,6 @@ void WRTCPLMTX(std::span<const int32_t> divizu, std::span<const int32_t> records
 void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 
 // ---------------------------------------------------------------------------
-// The output of the initial state, run by the build phase last. It is built
-// with the output subsystem; until then it does nothing and succeeds.
-void OUTPUT(int32_t& status);
 
 // ===========================================================================
 // Element parameters
@@ -218,13 +215,16 @@ struct PavierData {
 extern PavierData PAVIERDATA;
 void resetPavierData();
 
-// Services of later subsystems that the assembly calls: the identification
-// set-up (k sub-layer columns of kf and ne in "pidpar") and the layered
+// Services of later subsystems that the build calls: the identification
+// set-up (k sub-layer columns of kf and ne in "pidpar"), the layered
 // soil-water-balance recharge model (returns the recharge rate in m/s of
 // one recharge element for one period; it resets mode after its first
-// call). Each subsystem installs its routine; an assembly that needs one
-// that is not installed ends with a positive status.
+// call) and the result output, which writes the initial state at the end of
+// the build. Each subsystem installs its routine; an assembly that needs
+// one that is not installed ends with a positive status, and without the
+// result output the build writes no initial state.
 struct BuildServices {
+    void (*output)(int32_t& status) = nullptr;
     void (*pidset)(int32_t k, int32_t& status) = nullptr;
     float (*vermgwr)(double time, float period, float climateA, float climateB, float parameter,
                      std::string_view codeA, std::string_view codeB, int32_t code, float depth, int32_t element,

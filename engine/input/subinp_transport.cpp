@@ -70,17 +70,7 @@ void writeCheckFile(Folder data, std::span<const float> values, int32_t& status)
     std::string line;
     for (const float v : values) line += ENCODE(realWord(v), 3, 10, 2).substr(0, 10);
     line += '\n';
-    SAFEFILE::Replacement file;
-    bool written = SAFEFILE::begin(path, false, file);
-    if (written) {
-        written = std::fwrite(line.data(), 1, line.size(), UNITS::handle(file.unit)) == line.size();
-        if (written) {
-            written = SAFEFILE::commit(file);
-        } else {
-            SAFEFILE::discard(file);
-        }
-    }
-    if (written) return;
+    if (SAFEFILE::writeFile(path, line)) return;
     CatValues v;
     v.a(path, 64);
     CATMESS("INPUT", 27, v, status);

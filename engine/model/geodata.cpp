@@ -12,6 +12,7 @@ double MODEL_REFERENCE_DATE = 0.0;
 MagnifierGeometry MAGNIFIERS;
 ModelSpool MODEL_SPOOL;
 BuildInputSettings BUILD_INPUT;
+OutputRunState OUTPUT_RUN;
 std::vector<HeadExtremePeriod> HEAD_EXTREME_PERIODS;
 BoundaryCounts BOUNDARY_COUNTS;
 bool INITIAL_OUTPUT = false;
@@ -180,5 +181,6 @@ void resetGeodata() {
     STATISTICS_SPANS = StatisticsSpans{};
     MEAN_HEAD = MeanHeadWeight{};
     CHANGE_LIST = ChangeList{};
+    OUTPUT_RUN = OutputRunState{};
     resetStepResults();
 }

@@ -95,6 +95,50 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
               int32_t& status);
 
 // ---------------------------------------------------------------------------
+// Output driver and saved run.
+//
+// OUTPUT is the single entry through which the engine writes results: after
+// the model build for the initial state, after every completed interval of
+// a transient run, at the end of a steady run and once per pass of the
+// identification loop. At each call it decides from the run state, the
+// output masks and the request lists what is written at this output time.
+// The saved run is the folder "save" of the project's save folder: one
+// array file per result array and output time, named by a kind prefix and
+// the time label, beside run-wide files ("topology", "fvindex", ...).
+
+// The six output switches of an output time; only the first (save) acts.
+using OutputSwitches = std::array<bool, 6>;
+inline constexpr OutputSwitches kSaveOnly{true, false, false, false, false, false};
+
+// The result output of the current output time (the run state: the
+// initial-state flag, the current interval and row; the output masks "smaske"
+// and "geosav", the hydrograph times "geotg", the request lists). Ends with
+// the console menu unless the run is unattended. "output" on the traceback
+// after a failure.
+void OUTPUT(int32_t& status);
+
+// The saved run of an output time: the saved result arrays, the saved gauge
+// and boundary values, the waters listing, the particle files and, holding
+// the engine's marker in the folder "gangline", the hydrograph graphics.
+// The initial call writes only the first two. "outsav" on the traceback.
+void OUTSAV(bool initial, const OutputSwitches& switches, int32_t& status);
+
+// The saved result arrays of the output time (heads, densities, velocities,
+// partial densities, the grid of the run, the running extremes and further
+// per-time arrays) and, with imports > 0 (the imported boundaries of
+// "gngimpo"), the import-flow tables. "outsavi" on the traceback.
+void OUTSAVI(bool initial, const OutputSwitches& switches, int32_t imports, int32_t& status);
+
+// The point values of wells, waters, observation wells and named boundary
+// nodes of the output time ("isosave" at the initial state, "is" + label
+// later) and the gauge-layer arrays "pasci" and "masci". w1, w2: NB reals;
+// w3: NGE + NSE integers; w4: NWB + NS integers; records: 4 L reals, L the
+// record capacity. "outsavh" on the traceback.
+void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> divizu,
+             std::span<const int32_t> ravinr, std::span<int32_t> w3, std::span<int32_t> w4,
+             std::span<float> records, int32_t capacity, bool initial, int32_t& status);
+
+// ---------------------------------------------------------------------------
 // Turn-taking with the tool box on the hydrograph files. The marker folder
 // is the folder "gangline" of the project's home: the engine's working
 // folder cut after "talveron" when it lies in the installation folder, a
@@ -142,11 +186,24 @@ struct TransportBoundary {
     double rate = 0.0;
     std::array<double, 15> concentration{};
 };
-// Services of later subsystems that the series step calls: the transport
-// boundary records of the current step (none while the transport does not
-// install its routine).
+// Services of later subsystems that the result output calls, each
+// installed by its subsystem: the transport boundary records of the current
+// step (none while the transport does not install its routine), the contour
+// lines of a request, the hydrograph graphics of the graph mask and of the
+// observation-well mask, the boundary hydrograph table of "amaske", the
+// observation-well master records of the saved run and the observed-versus-
+// computed statistics. The output driver shows a service that it needs and
+// that is not installed as a subprocessor that did not end normally
+// (VELDRA 30, a warning) and goes on without it.
+struct ContourJob;
 struct OutputServices {
     std::span<const TransportBoundary> (*transportBoundaries)() = nullptr;
+    void (*isolines)(const ContourJob& request, int32_t& status) = nullptr;
+    void (*graphs)(int32_t& status) = nullptr;
+    void (*wellGraphs)(int32_t& status) = nullptr;
+    void (*boundaryTable)(int32_t& status) = nullptr;
+    void (*pegstamm)(std::string_view path, int32_t& status) = nullptr;
+    void (*statistics)(int32_t n, std::span<const float> times, bool final, int32_t& status) = nullptr;
 };
 extern OutputServices OUTPUT_SERVICES;
 

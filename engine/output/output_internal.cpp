@@ -11,10 +11,12 @@
 
 namespace OUTPUTWORK {
 
-void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
+void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status,
+                 PathEnd end) {
     const std::string name = FIXEDTEXT::trimRight(path);
+    const bool last = end == PathEnd::Last && name.size() > 64;
     CatValues v;
-    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
+    v.a(last ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
     CATMESS(section, number, v, status);
 }
 

@@ -16,8 +16,11 @@ using SUBBLDWORK::exists;
 using SUBBLDWORK::inBlock;
 
 // Shows message number of the section with the last 64 characters of the
-// path (trailing blanks removed) as its one value.
-void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status);
+// path (trailing blanks removed) as its one value, or with its first 64
+// characters (blank-padded) when the message asks for the beginning.
+enum class PathEnd { Last, First };
+void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status,
+                 PathEnd end = PathEnd::Last);
 
 // Message number of section OUTPUT with a path: its last 64 characters
 // (last) or its first 64.

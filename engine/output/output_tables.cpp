@@ -14,6 +14,7 @@
 #include "memory.h"
 #include "output.h"
 #include "output_internal.h"
+#include "output_savedrun.h"
 #include "outrmas.h"
 #include "routine.h"
 #include "runsettings.h"

@@ -12,6 +12,7 @@
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "output.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subbld.h"

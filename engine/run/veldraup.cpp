@@ -334,6 +334,8 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
+    // The build writes the initial state through the result output.
+    BUILD_SERVICES.output = &OUTPUT;
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {

@@ -4,6 +4,7 @@
 // the same files, whose values agree within the solver's tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -33,11 +34,15 @@ std::set<std::string> filesBelow(const fs::path& folder) {
     return files;
 }
 
-bool startsWith(const fs::path& file, std::string_view text) {
+// An array file begins with "BINARY  " packed into two little-endian words,
+// the first character in the highest byte of its word.
+bool isArrayFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::string head(text.size(), '\0');
+    std::string head(8, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    return in && head == text;
+    std::reverse(head.begin(), head.begin() + 4);
+    std::reverse(head.begin() + 4, head.end());
+    return in && head == "BINARY  ";
 }
 
 regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
@@ -49,7 +54,7 @@ regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
     const std::string extension = fs::path(file).extension().string();
     if (extension == ".dbf" || extension == ".DBF") {
         check.kind = regression::Kind::Dbase;
-    } else if (startsWith(folder / file, "BINARY  ")) {
+    } else if (isArrayFile(folder / file)) {
         check.kind = regression::Kind::ArrayFile;
     } else {
         check.kind = regression::Kind::Text;

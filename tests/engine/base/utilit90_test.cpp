@@ -103,6 +103,25 @@ TEST(NumberTexts, DoublesInExponentForm) {
     for (const auto& c : cases) EXPECT_EQ(exponentText(c.value, c.width, c.decimals), c.expected) << c.value;
 }
 
+TEST(NumberTexts, DoublesWithTheirDigitsAfterThePoint) {
+    struct Case {
+        double value;
+        int32_t width, decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {123.45, 13, 5, "  0.12345E+03"},
+        {-1.728, 13, 5, " -0.17280E+01"},
+        {0.0, 13, 5, "  0.00000E+00"},
+        {0.999996, 13, 5, "  0.10000E+01"},  // rounding carries into the exponent
+        {1e100, 13, 5, "  0.10000+101"},     // three exponent digits take the place of the E
+        {-1.5e-8, 11, 5, "-.15000E-07"},      // the 0 before the point gives way
+        {1.0e5, 8, 5, "********"},           // does not fit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fractionExponentText(c.value, c.width, c.decimals), c.expected) << c.value;
+}
+
 // The reals are written as printf writes them (scientific and fixed), for
 // every single-precision magnitude.
 TEST(NumberTexts, RealsAsPrintfWritesThem) {

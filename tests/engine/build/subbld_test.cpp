@@ -35,6 +35,8 @@ TEST_F(BuildPhase, StepsRunInOrderAndTheOldHeadsAreKept) {
     parameters({0.001f, 0.001f});
     RUN.unattended = false;  // steps write their timing lines
     console_.feed("n\n");
+    // The result output sits above the build; a stand-in marks its place.
+    BUILD_SERVICES.output = [](int32_t& status) { status = 0; };
     ASSERT_EQ(build(), 0) << output();
     const std::string out = output();
     size_t at = 0;

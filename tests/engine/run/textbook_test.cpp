@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "boundary_fixture.h"
+#include "fixedtext.h"
 #include "input_fixture.h"
+#include "output.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun.h"
@@ -75,6 +77,7 @@ class Textbook : public InputFixture {
         resetFlowState();
         resetFlowStep();
         BGVGEW::LISTS.clear();
+        BUILD_SERVICES = BuildServices{};
         InputFixture::TearDown();
     }
 
@@ -520,6 +523,51 @@ TEST_F(Textbook, ConductivityChangesAtItsTimeFromTheTimeDependentTable) {
         EXPECT_NEAR(flows[0], Q, 1e-5 * Q);
         EXPECT_NEAR(flows[1], -Q, 1e-5 * Q);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A transient run saves its results at the output times its masks select.
+//
+// The two heads of the first case with storage, output times every 1800 s
+// up to 3600 s and the save time 3600 s: the initial heads (the build's
+// output) and the heads at 3600 s are saved, those at 1800 s not; the saved
+// heads are those the run ended with.
+TEST_F(Textbook, ATransientRunSavesTheOutputTimesItsMasksSelect) {
+    parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
+        Cell c;
+        c.han = 95.0;
+        c.s0e = -4;
+        return c;
+    });
+    boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", "3600.0"},
+                   {"#dtmax", "", "", "", "", "1800"},
+                   {"#dtimax", "", "", "", "", "300"},
+                   {"#retten", "", "", "", "", "3600.0"}}),
+              0)
+        << output();
+    BUILD_SERVICES = BuildServices{};
+    EXPECT_EQ(reals("contim"), (std::vector<float>{0.0f, 1800.0f, 3600.0f}));
+    std::vector<std::string> heads;
+    for (const auto& e : fs::directory_iterator(saved("")))
+        if (e.path().filename().string().starts_with("h_")) heads.push_back(e.path().filename().string());
+    std::sort(heads.begin(), heads.end());
+    EXPECT_EQ(heads, (std::vector<std::string>{"h_0", "h_3600"}));
+
+    // The saved heads are those of the run's end.
+    const std::vector<float> end = reals("sovh");
+    int32_t status = 0;
+    MEMDEL(MEMNR("sovh"), status);
+    std::string name;
+    MEMIN(name, saved("h_3600").string(), status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(FIXEDTEXT::trimRight(name), "sovh");
+    EXPECT_EQ(reals("sovh"), end);
 }
 
 }  // namespace

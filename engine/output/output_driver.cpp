@@ -1,0 +1,310 @@
+// The result output driver (OUTPUT): decides at every output time what is
+// written, calls the writers in their order and offers the console menu.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "diaprint.h"
+#include "edit.h"
+#include "fixedtext.h"
+#include "gangdata.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "inpgang.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "outpa00.h"
+#include "output.h"
+#include "output_internal.h"
+#include "output_savedrun.h"
+#include "output_services.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "utilit90.h"
+
+namespace {
+
+using OUTPUTWORK::exists;
+using SUBBLDWORK::dimension;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// Deletes a named array when it exists.
+bool deleteIfThere(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index != 0) MEMDEL(index, status);
+    return status == 0;
+}
+
+// Two model times closer than the end-of-interval tolerance are one.
+bool sameTime(float a, float b) {
+    return std::fabs(a - b) < MODEL_TIME.tolerance;
+}
+
+// Number of wells under well-rate optimisation.
+int32_t optimisationWells() {
+    return static_cast<int32_t>(std::count_if(WELL_TARGETS.begin(), WELL_TARGETS.end(),
+                                              [](const WellTarget& t) { return t.well > 0; }));
+}
+
+// The initial state: the parameter tables, the input arrays of the
+// parameter tables released, and the saved initial state when the run
+// saves results at all.
+bool initialState(int32_t& status) {
+    OUTDBP(status);
+    if (status != 0) return false;
+    for (const std::string_view name : {"geoleaka", "geobin  "}) {
+        if (!deleteIfThere(name, status)) return false;
+        for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
+            if (MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;
+            if (!deleteIfThere(gridArrayName(name, k), status)) return false;
+        }
+    }
+    if (exists("geosav") || exists("smaske")) {
+        OUTSAV(true, kSaveOnly, status);
+        return status == 0;
+    }
+    const std::string_view line = english()
+                                      ? "No SMASK defined. Initial values are not saved!"
+                                      : "Keine SMASKE definiert. Anfangswerte werden nicht gespeichert!";
+    CATLIN(line);
+    CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
+    return true;
+}
+
+// The hydrograph bookkeeping and the hydrograph files, when the output time
+// is the next hydrograph time.
+bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
+    const int32_t times = MEMNR("geotg");
+    if (times == 0) return true;
+    OutputRunState& run = OUTPUT_RUN;
+    const int32_t c = GANGDATA::STATE.storedTimes;
+    const int32_t p = c == 0 ? run.hydrographCounter + 1 : run.hydrographCounter + c;
+    if (p < 1 || p > dimension("geotg", 1)) return true;
+    float time = 0.0f;
+    MEMRR1(times, std::span<float>(&time, 1), p, p, status);
+    if (status != 0) return false;
+    if (!sameTime(time, CURRENT_INTERVAL.t2)) return true;
+    // A model without the hydrograph arrays keeps no hydrographs: the time
+    // is passed and nothing is written.
+    if (!exists("geoh96") || !exists("geoq96")) {
+        ++run.hydrographCounter;
+        return true;
+    }
+    if (n.nb() >= 1) {
+        OUTGNG(status);
+        if (status != 0) return false;
+    }
+    ++run.hydrographCounter;
+    const int32_t NBL = std::max(dimension("geobln", 1), 0);
+    const int32_t NGR = std::max(dimension("geogroun", 1), 0);
+    const int32_t NBG = BOUNDARY_COUNTS.balanceClasses;
+    if (n.nb() < 1 && NBL < 1 && n.np < 1 && NBG < 1) return true;
+    // The work lengths of the hydrograph file writer.
+    const int64_t NBK = std::max(dimension("geoblki", 2), 0), NT = n.nt, NTL = dimension("contim", 1);
+    // Observation wells carry no concentration columns beyond the species.
+    const int64_t NTX = 0;
+    const int64_t a = int64_t{n.nb()} * 2 * NT;
+    const int64_t b = std::max(int64_t{n.np} * 4 * (NT + NTX), a);
+    const int64_t d = std::max((c + NTL) * 3, b);
+    const int64_t f = std::max((NBK + n.nb() + NBL + NGR + NBG) * 3 + int64_t{n.np} * 4 + 6, d);
+    const int64_t g = std::max(NBK * (NT + 1), int64_t{n.ns} * (n.ns + n.nf + 2 * NBG + 7));
+    const int32_t work1 = static_cast<int32_t>(std::max<int64_t>(14, f));
+    const int32_t work2 = static_cast<int32_t>(std::max<int64_t>(int64_t{NBL} * 6 + 6, g));
+    // The folder of the files, made when the project has none yet.
+    SAVEDRUN::Folders folders;
+    if (!SAVEDRUN::folders(folders, status)) return false;
+    return OUTPUTWORK::inBlock("outgang", status, [&]() {
+        OUTGANG(work1, work2, NGR, p, status);
+        return status == 0;
+    });
+}
+
+// The save decision: the save switch of the output time's column of
+// "smaske", else every output time when all are saved, else an output time
+// of the save-time list.
+bool saveDecision(OutputSwitches& mask, int32_t& status) {
+    mask = OutputSwitches{};
+    bool save = false;
+    if (const int32_t masks = MEMNR("smaske"); masks != 0) {
+        const int32_t column = CURRENT_INTERVAL.row + 1;
+        std::array<MEMORYMOD::LogicalWord, 6> words{};
+        MEMRL2(masks, words, 1, 6, column, column, status);
+        if (status != 0) return false;
+        for (size_t k = 0; k < 6; ++k) mask[k] = words[k] != 0;
+        save = mask[0];
+    }
+    if (!save && OUTPUT_RUN.saveAll) {
+        mask = kSaveOnly;
+        save = true;
+    } else if (!save && exists("geosav")) {
+        const int32_t count = dimension("geosav", 1);
+        std::vector<float> times(static_cast<size_t>(std::max(count, 1)));
+        if (count > 0) MEMRR1(MEMNR("geosav"), times, 1, count, status);
+        if (status != 0) return false;
+        for (int32_t k = 0; k < count; ++k) {
+            if (sameTime(times[static_cast<size_t>(k)], CURRENT_INTERVAL.t2)) {
+                mask = kSaveOnly;
+                save = true;
+            }
+        }
+    }
+    return save;
+}
+
+// The contour lines of every request of this output time.
+bool contourLines(int32_t& status) {
+    if (!IMASKE.allocated) return true;
+    for (const ContourJob& job : IMASKE.entries) {
+        if (!sameTime(job.time, CURRENT_INTERVAL.t2)) continue;
+        if (job.grid <= 0 && job.line <= 0 && job.graphic <= 0 && job.shape <= 0) continue;
+        GEOTIME(1, "geoisolin");
+        bool done = false;
+        OUTPUTWORK::callService(OUTPUT_SERVICES.isolines, "geoisoli", done, status, job);
+        GEOTIME(2, "geoisolin");
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+// The result tables of the first request bound to this output time.
+bool resultTables(int32_t& status) {
+    if (!RESULT_MASK.allocated) return true;
+    const int32_t time = CURRENT_INTERVAL.row + 1;
+    const auto found = std::find_if(RESULT_MASK.entries.begin(), RESULT_MASK.entries.end(),
+                                    [&](const ResultMaskEntry& e) { return e.outputTime == time; });
+    if (found == RESULT_MASK.entries.end() || (found->result == 0 && found->rand == 0)) return true;
+    OUTDBR(found->result, found->rand, status);
+    return status == 0;
+}
+
+// The observed-versus-computed statistics of a period that has ended.
+bool statistics(bool saved, const OUTPUTWORK::Counts& n, int32_t& status) {
+    if (!RUN.control.statistics || !saved || CURRENT_INTERVAL.row <= 1 || !STATISTICS_SPANS.allocated ||
+        n.np < 1 || optimisationWells() > 0 || !MESSSTELLEN::PEGBEW.allocated)
+        return true;
+    return OUTPUTWORK::inBlock("print_st", status, [&]() {
+        const int32_t count = std::max(dimension("geotg", 1), 0);
+        std::vector<float> times(static_cast<size_t>(std::max(count, 1)));
+        if (count > 0) MEMRR1(MEMNR("geotg"), times, 1, count, status);
+        if (status != 0) return false;
+        const int32_t at = GANGDATA::STATE.storedTimes + CURRENT_INTERVAL.row;
+        const float now = at >= 1 && at <= count ? times[static_cast<size_t>(at - 1)] : CURRENT_INTERVAL.t2;
+        const bool due = std::any_of(STATISTICS_SPANS.entries.begin(), STATISTICS_SPANS.entries.end(),
+                                     [&](const StatisticsSpan& s) { return !s.done && s.end <= now; });
+        if (!due) return true;
+        bool done = false;
+        OUTPUTWORK::callService(OUTPUT_SERVICES.statistics, "print_st", done, status, count,
+                                std::span<const float>(times.data(), static_cast<size_t>(count)), false);
+        return status == 0;
+    });
+}
+
+// The labels of the console menu, five columns of 10 characters per line.
+void menuLabels(std::array<std::string, 5>& line1, std::array<std::string, 5>& line2) {
+    const std::string_view a = english() ? "   list      list      call      run              "
+                                         : " Ausgabe   Ausgabe     call      run              ";
+    const std::string_view b = english() ? "  tables   gangline   editor                      "
+                                         : " Tabellen Ganglinien  Editor                      ";
+    for (size_t k = 0; k < 5; ++k) {
+        line1[k] = std::string(a.substr(10 * k, 10));
+        line2[k] = std::string(b.substr(10 * k, 10));
+    }
+}
+
+// The console dialogue of the output time: the question for an extra save
+// and the menu, until the run goes on.
+bool dialogue(bool initial, bool saved, int32_t& status) {
+    if (!saved && RUN.control.calculationKind != 2 &&
+        AFFIRM(english() ? "addional save" : "Zusaetzlich sichern", false)) {
+        OUTSAV(false, kSaveOnly, status);
+        if (status != 0) return false;
+    }
+    std::array<std::string, 5> line1, line2;
+    menuLabels(line1, line2);
+    for (;;) {
+        const int32_t key = DIAKEY5(" ", line1, line2);
+        switch (key) {
+            case 1:
+                if (initial) {
+                    DIPRTB(status);
+                } else {
+                    OUTPUTWORK::inBlock("diprtr", status, [&]() {
+                        auto records = MEMORYMOD::lockView<const int32_t>("divindst", status);
+                        auto entries = MEMORYMOD::lockView<const int32_t>("divindex", status);
+                        if (status == 0) DIPRTR(records, entries, status);
+                        return status == 0;
+                    });
+                }
+                break;
+            case 2:
+                if (initial) {
+                    DIPRTG(status);
+                    break;
+                }
+                {
+                    bool found = false;
+                    OUTGNGRD(found, status);
+                    if (status == 0 && found) {
+                        DIPRTG(status);
+                        if (status == 0) OUTGNGD(status);
+                    } else if (status == 0) {
+                        CATMESS("OUTPUT", 120, CatValues{}, status);
+                    }
+                }
+                break;
+            case 3:
+                EDIT(std::string(8, ' '), 0, status);
+                break;
+            case 4:
+                RUN.unattended = true;
+                return true;
+            case -1:
+                CATMESS("OUTPUT", 100, CatValues{}, status);
+                if (status == 0) status = 4;
+                return false;
+            default:
+                return true;
+        }
+        if (status != 0) return false;
+    }
+}
+
+}  // namespace
+
+void OUTPUT(int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status == 0) status = 4;
+        CATERR("output");
+    };
+    GEOTIME(1, "output");
+    const bool initial = INITIAL_OUTPUT;
+    bool saved = true;
+    if (initial) {
+        if (!initialState(status)) return fail();
+    } else {
+        const OUTPUTWORK::Counts n = OUTPUTWORK::counts(status);
+        if (status != 0) return fail();
+        if (!hydrographTime(n, status)) return fail();
+        OutputSwitches mask;
+        saved = saveDecision(mask, status);
+        if (status != 0) return fail();
+        if (saved) OUTSAV(false, mask, status);
+        if (status != 0 || !contourLines(status) || !resultTables(status) || !statistics(saved, n, status))
+            return fail();
+    }
+    GEOBREAK();
+    if (!RUN.unattended && !dialogue(initial, saved, status)) return fail();
+    for (const std::string_view name : {"geopazz", "parane", "parans", "paraleak"}) {
+        if (!deleteIfThere(name, status)) return fail();
+    }
+    GEOTIME(2, "output");
+    status = 0;
+}

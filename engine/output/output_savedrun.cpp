@@ -1,0 +1,338 @@
+// The saved result arrays of an output time (OUTSAVI) and the names and
+// folders of the saved run.
+#include "output_savedrun.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geodata.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "output.h"
+#include "output_internal.h"
+#include "output_services.h"
+#include "output_topology.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "utilit90.h"
+
+namespace SAVEDRUN {
+
+bool folders(Folders& f, int32_t& status) {
+    f = Folders{};
+    std::string value;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geosav", value, sp, blk, status);
+    if (status != 0) return false;
+    value = FIXEDTEXT::trimRight(value);
+    if (value.find("dummy") != std::string::npos) {
+        f.dummy = true;
+        return true;
+    }
+    const char sep = INSTALL.pathSeparator;
+    if (value.empty() || value.back() != sep) value += sep;
+    f.save = value + "save" + sep;
+    f.result = value + "result" + sep;
+    // A project without the folders of its saved run and its results gets
+    // them; when one cannot be made, the first file written into it reports
+    // the path.
+    std::error_code ec;
+    std::filesystem::create_directories(f.save, ec);
+    std::filesystem::create_directories(f.result, ec);
+    return true;
+}
+
+std::string timeLabel(float t) {
+    std::string label;
+    if (MODEL_TIME.timeUnit >= 6) {
+        SAVTIME(t, label);
+        return FIXEDTEXT::fit(label.substr(0, 8), 10);
+    }
+    int32_t number = 0;
+    outputTimeLabel(t, label, number);
+    return label;
+}
+
+std::string shortName(std::string_view p, std::string_view l) {
+    return timeFileName(p, l);
+}
+
+std::string longName(std::string_view p, std::string_view l) {
+    if (MODEL_TIME.timeUnit >= 6) return shortName(p, l);
+    return std::string(p) + FIXEDTEXT::trimRight(l);
+}
+
+std::string periodName(std::string_view p, int32_t k) {
+    const HeadExtremePeriod& period = HEAD_EXTREME_PERIODS[static_cast<size_t>(k - 1)];
+    return std::string(p) + FIXEDTEXT::trimRight(timeLabel(period.start)) + "_" +
+           FIXEDTEXT::trimRight(timeLabel(period.end));
+}
+
+char componentCharacter(int32_t k) {
+    static constexpr std::string_view kCharacters = "123456789abcdef";
+    return kCharacters[static_cast<size_t>(std::clamp(k, 1, 15) - 1)];
+}
+
+}  // namespace SAVEDRUN
+
+namespace {
+
+using OUTPUTWORK::PathEnd;
+using SAVEDRUN::componentCharacter;
+using SAVEDRUN::longName;
+using SAVEDRUN::shortName;
+
+using OUTPUTWORK::exists;
+
+// The writer of one call: the folder, the label and the settings the slots
+// read, and the steps that write a named array into a file.
+class SavedArrays {
+  public:
+    SavedArrays(bool initial, const SAVEDRUN::Folders& folders, const OUTPUTWORK::Counts& counts, int32_t& status)
+        : initial_(initial), folders_(folders), counts_(counts), status_(status) {
+        label_ = SAVEDRUN::timeLabel(initial ? CURRENT_INTERVAL.t1 : CURRENT_INTERVAL.t2);
+        timeDependent_ = exists("pavstp") || RUN.control.shortRun == 1;
+        tracer_ = RUN.control.transport.tracer == 1;
+        phreeqc_ = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+        components_ = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+    }
+
+    const std::string& label() const { return label_; }
+    bool timeDependent() const { return timeDependent_; }
+
+    // Writes the array to the file of the save folder and shows OUTPUT 50
+    // with its path. The array file is written under a temporary name and
+    // put in place of an older file of that name only when complete, so a
+    // failed write leaves the older file whole.
+    bool write(std::string_view array, const std::string& name, PathEnd end = PathEnd::Last) {
+        const std::string path = folders_.save + name;
+        MEMOUT(array, path, status_);
+        if (status_ != 0) return false;
+        return said(path, end);
+    }
+    bool said(const std::string& path, PathEnd end = PathEnd::Last) {
+        OUTPUTWORK::pathMessage("OUTPUT", 50, path, status_, end);
+        return status_ == 0;
+    }
+    // Deletes a file of the save folder; a failure is OUTPUT 30.
+    bool remove(const std::string& name) {
+        const std::string path = folders_.save + name;
+        FILEDELETE(path, status_);
+        if (status_ == 0) return true;
+        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status_, PathEnd::First);
+        if (status_ == 0) status_ = 4;
+        return false;
+    }
+
+    // A head slot: the heads, the densities beside them unless the run is a
+    // tracer run, and the removal of time-dependent topology files of an
+    // earlier run with the same label beside heads without densities.
+    bool heads(std::string_view array, std::string_view densities) {
+        std::string name = longName("h_", label_);
+        if (!tracer_) {
+            if (!write(array, name)) return false;
+            name = "r_" + name.substr(2);
+            if (!write(densities, name)) return false;
+        } else if (!write(array, name)) {
+            return false;
+        }
+        if (RUN.control.shortRun == 1 || timeDependent_ || !name.starts_with("h_")) return true;
+        const std::string rest = name.substr(2);
+        return remove("to" + rest) && remove("fv" + rest) && remove("pt" + rest);
+    }
+
+    // The slots of the call in ascending order.
+    bool slots() {
+        const int32_t kind = RUN.control.calculationKind;
+        const int32_t first = initial_ ? 1 : (timeDependent_ ? 17 : 18);
+        const int32_t last = initial_ ? 17 : (kind == 3 ? 43 : 28);
+        const int32_t NTL = static_cast<int32_t>(SUBBLDWORK::elementCount("contim"));
+        const bool steadyEnd = RUN.control.flowRegime != 1 || CURRENT_INTERVAL.row + 1 == NTL;
+        for (int32_t slot = first; slot <= last; ++slot) {
+            bool ok = true;
+            if (slot == 1) {
+                ok = heads("pavha", "pavrho");
+            } else if (slot >= 2 && slot <= 16) {
+                const char c = componentCharacter(slot - 1);
+                const std::string array = std::string("pavrh") + c;
+                if (!phreeqc_ && exists(array)) ok = write(array, longName(std::string("r") + c, label_));
+            } else if (slot == 17) {
+                ok = topologyGroup();
+            } else if (slot == 18) {
+                if (steadyEnd) ok = heads("sovh", "trarho");
+            } else if (slot == 20) {
+                if (MODEL_SPOOL.m > 1 && steadyEnd) ok = write("sovvx", longName("vx", label_));
+            } else if (slot == 21) {
+                if (MODEL_SPOOL.n > 1 && steadyEnd) ok = write("sovvy", longName("vy", label_));
+            } else if (slot == 22) {
+                if (MODEL_SPOOL.l > 1 && steadyEnd) ok = write("sovvz", longName("vz", label_));
+            } else if (slot >= 29 && slot <= 43) {
+                const int32_t k = slot - 28;
+                const char c = componentCharacter(k);
+                const std::string array = std::string("trarh") + c;
+                const std::string prefix = phreeqc_ && k == components_ ? std::string("rp") : std::string("r") + c;
+                if (exists(array)) ok = write(array, longName(prefix, label_));
+            }
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    // The grid of the run: the element topology, the neighbour list, the
+    // fault factors, at the initial call the magnifier records and the
+    // neighbour start table, and the observation-well master records.
+    bool topologyGroup() {
+        const std::string to = timeDependent_ ? longName("to", label_) : "topology";
+        const std::string fv = timeDependent_ ? longName("fv", label_) : "fvindex";
+        const std::string pt = timeDependent_ ? longName("pt", label_) : "perturbation";
+        if (!write("topology", to) || !write("divindex", fv)) return false;
+        const bool faults = OUTPUTWORK::inBlock("outstoxy", status_, [&]() {
+            auto sto = MEMORYMOD::lockView<const float>("pavsto", status_);
+            auto records = MEMORYMOD::lockView<const int32_t>("divindst", status_);
+            auto first = MEMORYMOD::lockView<const int32_t>("pavindst", status_);
+            if (status_ != 0) return false;
+            OUTSTOXY(sto, records, first, folders_.save + pt, status_);
+            return status_ == 0;
+        });
+        if (!faults) return false;
+        if (initial_) {
+            if (SUBBLDWORK::magnifierCount() > 0 && !write("geolup", "magnify")) return false;
+            if (!write("divindst", "divindst")) return false;
+        }
+        if (counts_.np > 0) {
+            const std::string path = folders_.save + "pegstamm";
+            bool done = false;
+            OUTPUTWORK::callService(OUTPUT_SERVICES.pegstamm, "pegstamm", done, status_, path);
+            if (status_ != 0 || (done && !said(path))) return false;
+        }
+        return true;
+    }
+
+    // Running head extremes, those of the head-extreme periods that hold the
+    // interval, and the mean inflow from recharge.
+    bool extremes() {
+        if (!write("pavhmin", "hmin") || !write("pavhmax", "hmax") || !write("pavhqu", "hqu")) return false;
+        const bool depth = BUILD_INPUT.timeDependentParameters;
+        if (depth && exists("tohmin") &&
+            (!write("tohmin", "tohmin") || !write("tohmax", "tohmax") || !write("tohqu", "tohqu")))
+            return false;
+        const int32_t periods =
+            BUILD_INPUT.headExtremePeriods ? static_cast<int32_t>(HEAD_EXTREME_PERIODS.size()) : 0;
+        auto holds = [&](int32_t k) {
+            const HeadExtremePeriod& p = HEAD_EXTREME_PERIODS[static_cast<size_t>(k - 1)];
+            return p.start <= CURRENT_INTERVAL.t1 && p.end >= CURRENT_INTERVAL.t2;
+        };
+        for (int32_t k = 1; k <= periods; ++k) {
+            if (!holds(k)) continue;
+            const std::string n = std::to_string(k - 1);
+            if (!write("pvhmx" + n, SAVEDRUN::periodName("hmax_", k)) ||
+                !write("pvhmn" + n, SAVEDRUN::periodName("hmin_", k)) ||
+                !write("pvhqu" + n, SAVEDRUN::periodName("hqu_", k)))
+                return false;
+            if (depth && (!write("tohmn" + n, SAVEDRUN::periodName("tohmin_", k)) ||
+                          !write("tohmx" + n, SAVEDRUN::periodName("tohmax_", k)) ||
+                          !write("tohqu" + n, SAVEDRUN::periodName("tohqu_", k))))
+                return false;
+        }
+        if (!exists("pavqgqu")) return true;
+        if (!write("pavqgqu", "qgqu")) return false;
+        for (int32_t k = 1; k <= periods; ++k) {
+            if (holds(k) && !write("pvqgqu" + std::to_string(k - 1), SAVEDRUN::periodName("qgqu_", k)))
+                return false;
+        }
+        return true;
+    }
+
+    // Further arrays of the output time: recharge model state, drainable
+    // water, the transport start values as reals and the exchange table of
+    // the geochemistry coupling.
+    bool further() {
+        if (exists("vermosp") && !write("vermosp", shortName("ve", label_), PathEnd::First)) return false;
+        if (exists("sovwsag") && !write("sovwsag", shortName("ws", label_), PathEnd::First)) return false;
+        if (exists("sovvols")) {
+            if (!column("sovvols", 1, "trads", shortName("ds", label_))) return false;
+            for (int32_t k = 1; k <= components_; ++k) {
+                const char c = componentCharacter(k);
+                if (!column("traeigs", k, std::string("trarhos") + c, shortName(std::string("s") + c, label_)))
+                    return false;
+            }
+        }
+        if (RUN.control.transport.phreeqcTable) {
+            const std::string path = folders_.save + shortName("ph", label_);
+            GEOCOPY(RUN.control.transport.transportOutput, path, status_);
+            if (status_ != 0 || !said(path)) return false;
+        }
+        return true;
+    }
+
+    // Column k of a double array of NV rows written as the real array name.
+    bool column(std::string_view source, int32_t k, const std::string& name, const std::string& file) {
+        const int32_t nv = DIVIERDATA.nvol;
+        std::vector<double> values(static_cast<size_t>(std::max(nv, 1)));
+        std::vector<float> reals(values.size());
+        const int32_t index = MEMNR(source);
+        if (nv > 0) MEMRD2(index, values, 1, nv, k, k, status_);
+        if (status_ != 0) return false;
+        for (size_t v = 0; v < reals.size(); ++v) reals[v] = static_cast<float>(values[v]);
+        int32_t target = 0;
+        MEMDEF(name, MEMORYMOD::kReal, 4, std::max(nv, 1), 0, 0, 0, target, status_);
+        if (status_ == 0) MEMWTR(target, reals, status_);
+        if (status_ != 0 || !write(name, file)) return false;
+        MEMDEL(target, status_);
+        return status_ == 0;
+    }
+
+  private:
+    bool initial_;
+    const SAVEDRUN::Folders& folders_;
+    OUTPUTWORK::Counts counts_;
+    int32_t& status_;
+    std::string label_;
+    bool timeDependent_ = false, tracer_ = false, phreeqc_ = false;
+    int32_t components_ = 0;
+};
+
+// The element topology of the run, built anew at every call when the grid
+// changes with time, else once.
+bool buildTopology(bool timeDependent, int32_t& status) {
+    if (!timeDependent && exists("topology")) return true;
+    return OUTPUTWORK::inBlock("topology", status, [&]() {
+        const int32_t nv = DIVIERDATA.nvol;
+        int32_t index = 0;
+        MEMDEF("topology", MEMORYMOD::kReal, 4, 14, std::max(nv, 1), 0, 0, index, status);
+        if (status != 0) return false;
+        auto table = MEMORYMOD::lockView<float>("topology", status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto buffer = OUTPUTWORK::chunk<float>(nv);
+        if (status != 0 || !OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
+        OUTTOPO(table, divizu, buffer, status);
+        return status == 0;
+    });
+}
+
+}  // namespace
+
+void OUTSAVI(bool initial, const OutputSwitches& switches, int32_t imports, int32_t& status) {
+    static_cast<void>(switches);
+    status = 0;
+    auto fail = [&] {
+        if (status == 0) status = 4;
+        CATERR("outsavi");
+    };
+    const bool timeDependent = exists("pavstp") || RUN.control.shortRun == 1;
+    if (!buildTopology(timeDependent, status)) return fail();
+    SAVEDRUN::Folders folders;
+    if (!SAVEDRUN::folders(folders, status)) return fail();
+    if (folders.dummy) return;
+    const OUTPUTWORK::Counts counts = OUTPUTWORK::counts(status);
+    if (status != 0) return fail();
+    SavedArrays saved(initial, folders, counts, status);
+    if (!saved.slots()) return fail();
+    if (initial) return;
+    if (!saved.extremes() || !saved.further()) return fail();
+    if (imports > 0 && !IMPORTFLOWS::write(imports, folders.result, saved.label(), status)) return fail();
+}
