@@ -19,14 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The project's own files: not its generator's sources, nor what a run of
+// `make example` left.
 void copyProject(const fs::path& to) {
     fs::create_directories(to);
-    for (const auto& item : fs::directory_iterator(EXAMPLE_PROJECT)) {
-        const std::string name = item.path().filename().string();
-        // The project's own files, not what a run of `make example` left.
-        if (name == "CMakeLists.txt" || name == "make_tables.cpp") continue;
-        fs::copy(item.path(), to / name, fs::copy_options::recursive);
-    }
+    for (const char* item : {"filname", "talveron.cfg", "talveron"})
+        fs::copy(fs::path(EXAMPLE_PROJECT) / item, to / item, fs::copy_options::recursive);
 }
 
 std::set<std::string> filesBelow(const fs::path& folder) {
@@ -61,7 +59,7 @@ regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
     } else {
         check.kind = regression::Kind::Text;
         check.masks = {"Version [0-9]+\\.[0-9.]+", "Protocol from [0-9.]+", "Return: [0-9:]+", "Time: +[0-9.]+ s",
-                       "[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+$"};
+                       "calculation time: +[0-9]+ s", "[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+$"};
     }
     return check;
 }
