@@ -54,7 +54,7 @@ struct Measured {
     double peak = 0.0;
 };
 
-// Starts this program under mpirun with N processes, one per core.
+// Starts this program under mpirun with N processes.
 Measured measure(int processes) {
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -63,7 +63,9 @@ Measured measure(int processes) {
     self[length] = '\0';
     const std::string count = std::to_string(processes);
     const std::string output = "/tmp/veldra_parallel_bench_" + std::to_string(getpid()) + ".txt";
-    std::vector<std::string> args = {"mpirun", "-n", count, "--bind-to", "core", "--map-by", "core", self};
+    // The processes are not bound to cores: bound, a process whose core is
+    // busy with other work holds all the others up at every exchange.
+    std::vector<std::string> args = {"mpirun", "-n", count, "--bind-to", "none", self};
     if (processes > static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))) args.insert(args.begin() + 3, "--oversubscribe");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
