@@ -150,4 +150,10 @@ bool writeProjectFiles(const fs::path& project, const std::string& model, int me
     return names.good() && settings.good();
 }
 
+void copyProjectFiles(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (const char* item : {"filname", "talveron.cfg", "talveron"})
+        fs::copy(from / item, to / item, fs::copy_options::recursive);
+}
+
 }  // namespace EXAMPLEPROJECT

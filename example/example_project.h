@@ -81,6 +81,11 @@ bool writeParameterTable(const fs::path& file, const std::string& code, int m, i
 // result, save and scratch folders, the protocol, the work area in MB) and
 // the installation configuration "talveron.cfg" (English, unattended
 // defaults) into the project folder.
+// Copies a project's own files (its file-name table, configuration and
+// model folders) from one folder into another, not what runs or a generator
+// left beside them.
+void copyProjectFiles(const fs::path& from, const fs::path& to);
+
 bool writeProjectFiles(const fs::path& project, const std::string& model, int memoryMegabytes);
 
 }  // namespace EXAMPLEPROJECT

@@ -895,12 +895,11 @@ void releaseHelpers() {
 }
 
 // The first process tells the others that a solve of the solver follows.
-bool shareSolve(const Solver* solver) {
+void shareSolve(const Solver* solver) {
     Header header;
     header.command = kSolve;
     header.id = solver->id;
     sendCommand(header);
-    return true;
 }
 
 // Row starts from 1 to at most the entries given, not falling, and columns
@@ -1135,7 +1134,12 @@ Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std:
         std::fill(x.begin(), x.begin() + n, 0.0);
         return result;
     }
-    if (!setUp(solver) || (solver->distributed && !shareSolve(solver)) || !makeVectors(solver)) {
+    if (!setUp(solver)) {
+        result.residual = NAN;
+        return result;
+    }
+    if (solver->distributed) shareSolve(solver);
+    if (!makeVectors(solver)) {
         result.residual = NAN;
         return result;
     }

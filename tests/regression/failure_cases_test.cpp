@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "example_project.h"
 #include "runprogram.h"
 
 namespace fs = std::filesystem;
@@ -108,9 +109,7 @@ TEST_P(FailureCaseTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
     const fs::path work = fs::temp_directory_path() / ("veldra_failure_" + std::string(c.name));
     fs::remove_all(work);
     const fs::path project = work / "project";
-    fs::create_directories(project);
-    for (const char* item : {"filname", "talveron.cfg", "talveron"})
-        fs::copy(fs::path(EXAMPLE_PROJECT) / item, project / item, fs::copy_options::recursive);
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
     c.damage(project);
     if (testing::Test::HasFatalFailure()) return;
     const auto before = snapshot(project);

@@ -12,20 +12,13 @@
 #include <vector>
 
 #include "compare.h"
+#include "example_project.h"
 #include "runprogram.h"
 #include "test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The project's own files: not its generator's sources, nor what a run of
-// `make example` left.
-void copyProject(const fs::path& to) {
-    fs::create_directories(to);
-    for (const char* item : {"filname", "talveron.cfg", "talveron"})
-        fs::copy(fs::path(EXAMPLE_PROJECT) / item, to / item, fs::copy_options::recursive);
-}
 
 std::set<std::string> filesBelow(const fs::path& folder) {
     std::set<std::string> files;
@@ -69,8 +62,8 @@ regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
 TEST(ParallelRun, WritesTheFilesOfARunOnOneProcess) {
     TestFolder folder("parallel");
     const fs::path alone = folder.path() / "alone", shared = folder.path() / "shared";
-    copyProject(alone);
-    copyProject(shared);
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, alone);
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, shared);
     const std::vector<std::string> mpi = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
                                           "ASAN_OPTIONS=detect_leaks=0"};
     std::string error;

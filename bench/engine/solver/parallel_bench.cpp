@@ -9,9 +9,6 @@
 // the heads. On a machine of 16 cores, 16 processes must solve at least 6
 // times as fast as one (speedup of the N=16 row).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,8 +21,7 @@
 #include "amgcl.h"
 #include "amgclsolv.h"
 #include "flow_system.h"
-
-extern char** environ;
+#include "runprogram.h"
 
 namespace {
 
@@ -67,26 +63,12 @@ Measured measure(int processes) {
     // busy with other work holds all the others up at every exchange.
     std::vector<std::string> args = {"mpirun", "-n", count, "--bind-to", "none", self};
     if (processes > static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))) args.insert(args.begin() + 3, "--oversubscribe");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"VELDRA_PARALLEL_SOLVE=1", "OMPI_ALLOW_RUN_AS_ROOT=1",
-                                            "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "mpirun", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "mpirun -n %d failed:\n", processes);
+    std::string error;
+    const int status = regression::runProgram(
+        args, ".", output, error,
+        {"VELDRA_PARALLEL_SOLVE=1", "OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"});
+    if (status != 0) {
+        std::fprintf(stderr, "mpirun -n %d failed: %s\n", processes, error.c_str());
         std::ifstream in(output);
         std::fprintf(stderr, "%s\n", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
         std::remove(output.c_str());
