@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <type_traits>
 
@@ -484,6 +484,14 @@ PetscErrorCode finishLevels(KSP ksp, Relaxation relaxation) {
 
 // ---------------------------------------------------------------------------
 
+// A process's rows of a shared matrix, split into the columns of its own
+// rows (numbered from its first row) and the others (global numbers), each
+// in 0-based compressed rows. PETSc works on these arrays without a copy.
+struct SplitRows {
+    PARALLEL::Buffer<PetscInt> ownStarts, ownColumns, otherStarts, otherColumns;
+    PARALLEL::Buffer<PetscScalar> ownValues, otherValues;
+};
+
 struct Solver {
     int32_t n = 0;
     bool failed = false;
@@ -491,9 +499,9 @@ struct Solver {
     Setup setup;
     // The matrix in 0-based sorted rows; PETSc works on these arrays. On a
     // process that helps the first, empty.
-    std::vector<PetscInt> rowStarts;
-    std::vector<PetscInt> columns;
-    std::vector<PetscScalar> values;
+    PARALLEL::Buffer<PetscInt> rowStarts;
+    PARALLEL::Buffer<PetscInt> columns;
+    PARALLEL::Buffer<PetscScalar> values;
     // A(i,j) = A(j,i) exactly, checked for aggregation: GAMG then builds its
     // graph without adding the transpose.
     bool symmetric = false;
@@ -503,6 +511,7 @@ struct Solver {
     bool distributed = false;
     PetscInt first = 0;
     PetscInt owned = 0;
+    SplitRows split;
     Mat matrix = nullptr;
     KSP ksp = nullptr;
     // Right-hand side, solution and residual, made by the first solve: the
@@ -617,10 +626,63 @@ std::pair<std::vector<int>, std::vector<int>> rowBlocks(int64_t n) {
 // Every process receives its block of rows: row starts counted from its
 // first entry, global column numbers and values.
 struct RowBlock {
-    std::vector<PetscInt> starts;
-    std::vector<PetscInt> columns;
-    std::vector<PetscScalar> values;
+    PARALLEL::Buffer<PetscInt> starts;
+    PARALLEL::Buffer<PetscInt> columns;
+    PARALLEL::Buffer<PetscScalar> values;
 };
+
+// Parts of an array of the first process go to the other processes, all
+// at once, so that each takes its part while the others take theirs (one
+// collective scatter would hand them out one after another); counts and
+// firsts are in elements. The first process copies its own part. The
+// requests are completed by the caller.
+void postScatter(const void* whole, const std::vector<int>& counts, const std::vector<int>& firsts,
+                 void* mine, MPI_Datatype type, size_t bytes, int tag, std::vector<MPI_Request>& requests) {
+    const size_t me = static_cast<size_t>(g_world.rank);
+    if (firstProcess()) {
+        const char* from = static_cast<const char*>(whole);
+        for (size_t p = 1; p < counts.size(); ++p) {
+            if (counts[p] == 0) continue;
+            requests.emplace_back();
+            MPI_Isend(from + static_cast<size_t>(firsts[p]) * bytes, counts[p], type, static_cast<int>(p),
+                      tag, PETSC_COMM_WORLD, &requests.back());
+        }
+        if (counts[0] > 0)
+            std::memcpy(mine, from + static_cast<size_t>(firsts[0]) * bytes,
+                        static_cast<size_t>(counts[0]) * bytes);
+    } else if (counts[me] > 0) {
+        requests.emplace_back();
+        MPI_Irecv(mine, counts[me], type, 0, tag, PETSC_COMM_WORLD, &requests.back());
+    }
+}
+
+// The parts come back to the first process, all at once.
+void postGather(const void* mine, const std::vector<int>& counts, const std::vector<int>& firsts, void* whole,
+                MPI_Datatype type, size_t bytes, int tag, std::vector<MPI_Request>& requests) {
+    const size_t me = static_cast<size_t>(g_world.rank);
+    if (firstProcess()) {
+        char* to = static_cast<char*>(whole);
+        for (size_t p = 1; p < counts.size(); ++p) {
+            if (counts[p] == 0) continue;
+            requests.emplace_back();
+            MPI_Irecv(to + static_cast<size_t>(firsts[p]) * bytes, counts[p], type, static_cast<int>(p), tag,
+                      PETSC_COMM_WORLD, &requests.back());
+        }
+        if (counts[0] > 0)
+            std::memcpy(to + static_cast<size_t>(firsts[0]) * bytes, mine,
+                        static_cast<size_t>(counts[0]) * bytes);
+    } else if (counts[me] > 0) {
+        requests.emplace_back();
+        MPI_Isend(mine, counts[me], type, 0, tag, PETSC_COMM_WORLD, &requests.back());
+    }
+}
+
+void completeAll(std::vector<MPI_Request>& requests) {
+    MPI_Waitall(static_cast<int>(requests.size()), requests.data(), MPI_STATUSES_IGNORE);
+    requests.clear();
+}
+
+enum Tag : int { kRowStartsTag = 11, kColumnsTag = 12, kValuesTag = 13, kVectorTag = 14 };
 
 RowBlock scatterRows(const Solver* s) {
     const int size = g_world.size;
@@ -634,22 +696,63 @@ RowBlock scatterRows(const Solver* s) {
                 static_cast<int>(s->rowStarts[static_cast<size_t>(end)] - s->rowStarts[static_cast<size_t>(begin)]);
         }
     }
-    int entries = 0;
-    MPI_Scatter(entryCounts.data(), 1, MPI_INT, &entries, 1, MPI_INT, 0, PETSC_COMM_WORLD);
+    MPI_Bcast(entryCounts.data(), size, MPI_INT, 0, PETSC_COMM_WORLD);
+    const int entries = entryCounts[static_cast<size_t>(g_world.rank)];
     RowBlock block;
     block.starts.resize(static_cast<size_t>(s->owned) + 1);
     block.columns.resize(static_cast<size_t>(entries));
     block.values.resize(static_cast<size_t>(entries));
-    MPI_Scatterv(s->rowStarts.data(), rowCounts.data(), rowFirsts.data(), MPIU_INT, block.starts.data(),
-                 static_cast<int>(s->owned), MPIU_INT, 0, PETSC_COMM_WORLD);
-    MPI_Scatterv(s->columns.data(), entryCounts.data(), entryFirsts.data(), MPIU_INT, block.columns.data(), entries,
-                 MPIU_INT, 0, PETSC_COMM_WORLD);
-    MPI_Scatterv(s->values.data(), entryCounts.data(), entryFirsts.data(), MPIU_SCALAR, block.values.data(), entries,
-                 MPIU_SCALAR, 0, PETSC_COMM_WORLD);
+    std::vector<MPI_Request> requests;
+    postScatter(s->rowStarts.data(), rowCounts, rowFirsts, block.starts.data(), MPIU_INT, sizeof(PetscInt),
+                kRowStartsTag, requests);
+    postScatter(s->columns.data(), entryCounts, entryFirsts, block.columns.data(), MPIU_INT, sizeof(PetscInt),
+                kColumnsTag, requests);
+    postScatter(s->values.data(), entryCounts, entryFirsts, block.values.data(), MPIU_SCALAR,
+                sizeof(PetscScalar), kValuesTag, requests);
+    completeAll(requests);
     const PetscInt offset = s->owned > 0 ? block.starts[0] : 0;
     for (PetscInt i = 0; i < s->owned; ++i) block.starts[static_cast<size_t>(i)] -= offset;
     block.starts[static_cast<size_t>(s->owned)] = entries;
     return block;
+}
+
+// The block's rows split at the columns this process owns, keeping the
+// order of each row.
+SplitRows splitRows(const RowBlock& block, PetscInt first, PetscInt owned) {
+    SplitRows split;
+    const size_t rows = static_cast<size_t>(owned);
+    split.ownStarts.resize(rows + 1);
+    split.otherStarts.resize(rows + 1);
+    size_t own = 0, other = 0;
+    for (const PetscInt c : block.columns) {
+        if (c >= first && c < first + owned) {
+            ++own;
+        } else {
+            ++other;
+        }
+    }
+    split.ownColumns.resize(own);
+    split.ownValues.resize(own);
+    split.otherColumns.resize(other);
+    split.otherValues.resize(other);
+    own = other = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        split.ownStarts[i] = static_cast<PetscInt>(own);
+        split.otherStarts[i] = static_cast<PetscInt>(other);
+        for (PetscInt e = block.starts[i]; e < block.starts[i + 1]; ++e) {
+            const PetscInt c = block.columns[static_cast<size_t>(e)];
+            if (c >= first && c < first + owned) {
+                split.ownColumns[own] = c - first;
+                split.ownValues[own++] = block.values[static_cast<size_t>(e)];
+            } else {
+                split.otherColumns[other] = c;
+                split.otherValues[other++] = block.values[static_cast<size_t>(e)];
+            }
+        }
+    }
+    split.ownStarts[rows] = static_cast<PetscInt>(own);
+    split.otherStarts[rows] = static_cast<PetscInt>(other);
+    return split;
 }
 
 // A vector of the first process goes out in blocks of rows into v; back
@@ -658,8 +761,9 @@ void scatterVector(std::span<const double> whole, Vec v, int64_t n) {
     const auto [counts, firsts] = rowBlocks(n);
     PetscScalar* local = nullptr;
     VecGetArray(v, &local);
-    MPI_Scatterv(whole.data(), counts.data(), firsts.data(), MPIU_SCALAR, local,
-                 counts[static_cast<size_t>(g_world.rank)], MPIU_SCALAR, 0, PETSC_COMM_WORLD);
+    std::vector<MPI_Request> requests;
+    postScatter(whole.data(), counts, firsts, local, MPIU_SCALAR, sizeof(PetscScalar), kVectorTag, requests);
+    completeAll(requests);
     VecRestoreArray(v, &local);
 }
 
@@ -667,8 +771,9 @@ void gatherVector(Vec v, std::span<double> whole, int64_t n) {
     const auto [counts, firsts] = rowBlocks(n);
     const PetscScalar* local = nullptr;
     VecGetArrayRead(v, &local);
-    MPI_Gatherv(local, counts[static_cast<size_t>(g_world.rank)], MPIU_SCALAR, whole.data(), counts.data(),
-                firsts.data(), MPIU_SCALAR, 0, PETSC_COMM_WORLD);
+    std::vector<MPI_Request> requests;
+    postGather(local, counts, firsts, whole.data(), MPIU_SCALAR, sizeof(PetscScalar), kVectorTag, requests);
+    completeAll(requests);
     VecRestoreArrayRead(v, &local);
 }
 
@@ -689,14 +794,25 @@ bool buildHierarchy(Solver* s) {
     RowBlock block;
     if (s->distributed) {
         block = scatterRows(s);
-        code = MatCreateMPIAIJWithArrays(PETSC_COMM_WORLD, s->owned, s->owned, s->n, s->n, block.starts.data(),
-                                         block.columns.data(), block.values.data(), &s->matrix);
+        s->split = splitRows(block, s->first, s->owned);
+        block = RowBlock();
+        SplitRows& r = s->split;
+        code = MatCreateMPIAIJWithSplitArrays(PETSC_COMM_WORLD, s->owned, s->owned, s->n, s->n,
+                                              r.ownStarts.data(), r.ownColumns.data(), r.ownValues.data(),
+                                              r.otherStarts.data(), r.otherColumns.data(),
+                                              r.otherValues.data(), &s->matrix);
     } else {
         code = MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, s->n, s->n, s->rowStarts.data(), s->columns.data(),
                                          s->values.data(), &s->matrix);
     }
     if (!allSucceeded(code == 0)) return fail(s, code, "matrix");
-    block = RowBlock();
+    // Shared, the matrix holds copies of each process's rows: the first
+    // process gives the whole of them up.
+    if (s->distributed) {
+        PARALLEL::Buffer<PetscInt>().swap(s->rowStarts);
+        PARALLEL::Buffer<PetscInt>().swap(s->columns);
+        PARALLEL::Buffer<PetscScalar>().swap(s->values);
+    }
     if (s->symmetric) {
         code = MatSetOption(s->matrix, MAT_SYMMETRIC, PETSC_TRUE);
         if (code == 0) code = MatSetOption(s->matrix, MAT_SYMMETRY_ETERNAL, PETSC_TRUE);
@@ -902,32 +1018,43 @@ void shareSolve(const Solver* solver) {
     sendCommand(header);
 }
 
+// Rows per thread below which the checks and the sort are not shared.
+constexpr size_t kRowGrain = 100000;
+
 // Row starts from 1 to at most the entries given, not falling, and columns
 // within 1 .. n.
-bool wellFormed(int32_t n, const std::vector<int32_t>& rowStarts, const std::vector<int32_t>& columns,
-                const std::vector<double>& values) {
+bool wellFormed(int32_t n, const PARALLEL::Buffer<int32_t>& rowStarts,
+                const PARALLEL::Buffer<int32_t>& columns, const PARALLEL::Buffer<double>& values) {
     if (rowStarts.size() < static_cast<size_t>(n) + 1 || rowStarts[0] != 1) return false;
     for (int32_t i = 0; i < n; ++i)
         if (rowStarts[i + 1] < rowStarts[i]) return false;
     const size_t entries = static_cast<size_t>(rowStarts[n] - 1);
     if (entries > columns.size() || entries > values.size()) return false;
-    for (size_t e = 0; e < entries; ++e)
-        if (columns[e] < 1 || columns[e] > n) return false;
-    return true;
+    const int32_t parts = PARALLEL::partsFor(entries, 10 * kRowGrain);
+    std::vector<char> outside(static_cast<size_t>(parts), 0);
+    PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e)
+            if (columns[e] < 1 || columns[e] > n) outside[static_cast<size_t>(p)] = 1;
+    });
+    return std::find(outside.begin(), outside.end(), 1) == outside.end();
 }
 
-// 1-based rows become 0-based rows sorted by column, entries at the same
-// position added up, in the same arrays. The rows of a flow system are
-// short and nearly sorted (the diagonal first): they are sorted by
-// insertion; long rows (a lake joined to many volumes) through a buffer.
-void toSortedRows(int32_t n, std::vector<int32_t>& rowStarts, std::vector<int32_t>& columns,
-                  std::vector<double>& values) {
+// Sorts rows [r0, r1) of 1-based rows by column in place, 0-based, entries
+// at the same position added up and moved forward to the block's first
+// entry; rowStarts[r] becomes the row's new 0-based start. blockEnd is the
+// 0-based end of the block's last row (the next block's first start, which
+// that block rewrites meanwhile). Returns the end of the block's entries.
+// The rows of a flow system are short and nearly sorted (the diagonal
+// first): they are sorted by insertion; long rows (a lake joined to many
+// volumes) through a buffer.
+int32_t sortRowBlock(size_t r0, size_t r1, int32_t blockEnd, PARALLEL::Buffer<int32_t>& rowStarts,
+                     PARALLEL::Buffer<int32_t>& columns, PARALLEL::Buffer<double>& values) {
     constexpr int32_t kShortRow = 32;
     std::vector<std::pair<int32_t, double>> buffer;
-    int32_t out = 0;
-    int32_t begin = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t end = rowStarts[i + 1] - 1;
+    int32_t begin = rowStarts[r0] - 1;
+    int32_t out = begin;
+    for (size_t i = r0; i < r1; ++i) {
+        const int32_t end = i + 1 == r1 ? blockEnd : rowStarts[i + 1] - 1;
         const int32_t first = out;
         rowStarts[i] = first;
         if (end - begin <= kShortRow) {
@@ -963,7 +1090,40 @@ void toSortedRows(int32_t n, std::vector<int32_t>& rowStarts, std::vector<int32_
         }
         begin = end;
     }
-    rowStarts[n] = out;
+    return out;
+}
+
+// 1-based rows become 0-based rows sorted by column, entries at the same
+// position added up, in the same arrays. Large matrices are sorted in
+// blocks of rows on several threads; where a block merged entries, the
+// blocks after it move forward to close the gap.
+void toSortedRows(int32_t n, PARALLEL::Buffer<int32_t>& rowStarts, PARALLEL::Buffer<int32_t>& columns,
+                  PARALLEL::Buffer<double>& values) {
+    const size_t rows = static_cast<size_t>(n);
+    const int32_t parts = PARALLEL::partsFor(rows, kRowGrain);
+    // Each block's first entry (0-based) before the sort and its end after.
+    std::vector<int32_t> firsts(static_cast<size_t>(parts) + 1), ends(static_cast<size_t>(parts));
+    for (int32_t p = 0; p <= parts; ++p)
+        firsts[static_cast<size_t>(p)] = rowStarts[PARALLEL::partBegin(rows, parts, p)] - 1;
+    PARALLEL::forParts(rows, parts, [&](int32_t p, size_t r0, size_t r1) {
+        ends[static_cast<size_t>(p)] =
+            r1 > r0 ? sortRowBlock(r0, r1, firsts[static_cast<size_t>(p) + 1], rowStarts, columns, values)
+                    : firsts[static_cast<size_t>(p)];
+    });
+    int32_t out = ends[0];
+    for (int32_t p = 1; p < parts; ++p) {
+        const int32_t from = firsts[static_cast<size_t>(p)], count = ends[static_cast<size_t>(p)] - from;
+        const int32_t shift = from - out;
+        if (shift > 0) {
+            std::copy(columns.begin() + from, columns.begin() + from + count, columns.begin() + out);
+            std::copy(values.begin() + from, values.begin() + from + count, values.begin() + out);
+            for (size_t r = PARALLEL::partBegin(rows, parts, p); r < PARALLEL::partBegin(rows, parts, p + 1);
+                 ++r)
+                rowStarts[r] -= shift;
+        }
+        out += count;
+    }
+    rowStarts[rows] = out;
 }
 
 }  // namespace
@@ -1034,13 +1194,14 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std
     const int32_t last = n > 0 && rows == static_cast<size_t>(n) + 1 ? rowStarts[static_cast<size_t>(n)] : 1;
     const size_t entries =
         std::min({last > 1 ? static_cast<size_t>(last) - 1 : size_t{0}, columns.size(), values.size()});
-    return AMGCL_SOLVER_CREATE_F(n, std::vector<int32_t>(rowStarts.begin(), rowStarts.begin() + rows),
-                                 std::vector<int32_t>(columns.begin(), columns.begin() + entries),
-                                 std::vector<double>(values.begin(), values.begin() + entries), params);
+    return AMGCL_SOLVER_CREATE_F(n, PARALLEL::Buffer<int32_t>(rowStarts.begin(), rowStarts.begin() + rows),
+                                 PARALLEL::Buffer<int32_t>(columns.begin(), columns.begin() + entries),
+                                 PARALLEL::Buffer<double>(values.begin(), values.begin() + entries), params);
 }
 
-Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::vector<int32_t>&& rowStarts, std::vector<int32_t>&& columns,
-                              std::vector<double>&& values, const Params* params) {
+Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
+                              PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
+                              const Params* params) {
     auto* s = new Solver;
     s->n = std::max(n, 0);
     if (!interpret(*params, s->setup)) s->failed = true;
@@ -1062,9 +1223,9 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::vector<int32_t>&& rowStarts, std::
         s->columns = std::move(columns);
     } else {
         s->rowStarts.assign(rowStarts.begin(), rowStarts.end());
-        std::vector<int32_t>().swap(rowStarts);
+        PARALLEL::Buffer<int32_t>().swap(rowStarts);
         s->columns.assign(columns.begin(), columns.end());
-        std::vector<int32_t>().swap(columns);
+        PARALLEL::Buffer<int32_t>().swap(columns);
     }
     s->values = std::move(values);
     return s;

@@ -52,6 +52,8 @@
 #include <utility>
 #include <vector>
 
+#include "parallel.h"
+
 namespace AMGCL {
 
 // A parameter set: keys with their values as text, in the order set.
@@ -81,8 +83,9 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::span<const int32_t> rowStarts, std
 // rows in place, on which PETSc works without a copy of its own, and are
 // released with the solver. Rows that do not start at 1, fall or name a
 // column outside 1 .. n fail the solver (a message says so).
-Solver* AMGCL_SOLVER_CREATE_F(int32_t n, std::vector<int32_t>&& rowStarts, std::vector<int32_t>&& columns,
-                              std::vector<double>&& values, const Params* params);
+Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
+                              PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
+                              const Params* params);
 // Prints the solver, the levels of the hierarchy and its complexity on the
 // console.
 void AMGCL_SOLVER_REPORT(Solver* solver);

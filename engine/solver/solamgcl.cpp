@@ -17,6 +17,7 @@
 #include "linucgd.h"
 #include "matrixlib.h"
 #include "memory.h"
+#include "parallel.h"
 #include "runsettings.h"
 #include "solucg.h"
 #include "utilit90.h"
@@ -52,9 +53,9 @@ struct Library {
     }
 };
 
-template <typename T>
-void release(std::vector<T>& v) {
-    std::vector<T>().swap(v);
+template <typename V>
+void release(V& v) {
+    V().swap(v);
 }
 
 }  // namespace
@@ -78,8 +79,11 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
     Timer preparation("amgclprep");
     try {
         const size_t nnz = static_cast<size_t>(n) + 2 * static_cast<size_t>(m);
-        std::vector<double> cooValues(nnz), csrValues(nnz);
-        std::vector<int32_t> cooRows(nnz), cooColumns(nnz), csrColumns(nnz), rowStarts(static_cast<size_t>(n) + 1);
+        // The conversion writes every element of these, on the cores that
+        // convert: they get no start values.
+        PARALLEL::Buffer<double> cooValues(nnz), csrValues(nnz);
+        PARALLEL::Buffer<int32_t> cooRows(nnz), cooColumns(nnz), csrColumns(nnz),
+            rowStarts(static_cast<size_t>(n) + 1);
 
         readEquationSystem(x, ad, d, rs, ind, status);
         if (status != 0) {
@@ -108,8 +112,8 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
 
         MATRIXLIB::TLV2COO(d.first(static_cast<size_t>(n)), ad.first(static_cast<size_t>(m)), ind, cooValues,
                            cooRows, cooColumns);
-        MATRIXLIB::COO2CSR(n, static_cast<int32_t>(nnz), cooValues, cooRows, cooColumns, csrValues, csrColumns,
-                           rowStarts);
+        MATRIXLIB::COO2CSR(n, static_cast<int32_t>(nnz), cooValues, cooRows, cooColumns, csrValues,
+                           csrColumns, rowStarts);
         release(cooValues);
         release(cooRows);
         release(cooColumns);
@@ -127,8 +131,8 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
 
         // The compressed rows go over to the library, which works on them
         // without a copy and releases them with the solver.
-        library.solver =
-            AMGCL::AMGCL_SOLVER_CREATE_F(n, std::move(rowStarts), std::move(csrColumns), std::move(csrValues), p);
+        library.solver = AMGCL::AMGCL_SOLVER_CREATE_F(n, std::move(rowStarts), std::move(csrColumns),
+                                                      std::move(csrValues), p);
         if (settings.report) AMGCL::AMGCL_SOLVER_REPORT(library.solver);
         const AMGCL::Convergence result = AMGCL::AMGCL_SOLVER_SOLVE(library.solver, rs, x);
         const float residual = static_cast<float>(result.residual);

@@ -8,6 +8,7 @@
 #include "caterror.h"
 #include "memory.h"
 #include "memory_internal.h"
+#include "parallel.h"
 #include "utilit90.h"
 
 using namespace MEMORYMOD;
@@ -336,9 +337,9 @@ void transferWhole(int64_t base, std::byte* buffer, size_t bufferBytes, int32_t 
         }
         std::byte* array = AREA::bytes(base + e.start - 1, static_cast<size_t>(count)).data();
         if (direction == 2) {
-            MEMATB(buffer, array, count);
+            PARALLEL::copy(buffer, array, static_cast<size_t>(count));
         } else {
-            MEMATB(array, buffer, count);
+            PARALLEL::copy(array, buffer, static_cast<size_t>(count));
         }
     }
     GEOTIME(2, "memrw");

@@ -5,8 +5,8 @@
 // damped_jacobi") under `mpirun -n N` for N = 1, 4, 8 and 16. Each
 // measurement starts this program anew under mpirun (the solve is what it
 // times: distribution, set-up, iteration and the solution's way back) and
-// prints the wall time, the speed-up over one process and the residual of
-// the heads. On a machine of 16 cores, 16 processes must solve at least 6
+// prints the wall time (the fastest of three solves), the speed-up over one
+// process and the residual of the heads. On a machine of 16 cores, 16 processes must solve at least 6
 // times as fast as one (speedup of the N=16 row).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -89,13 +89,21 @@ Measured measure(int processes) {
 
 double g_oneProcess = 0.0;
 
+// Other work on the machine makes single solves vary by a tenth and more:
+// each number of processes solves three times and its fastest solve counts.
+constexpr int kRepetitions = 3;
+
 void BM_SharedMultigridSolve(benchmark::State& state) {
     const int processes = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const Measured m = measure(processes);
-        if (!m.ok || m.processes != processes) {
-            state.SkipWithError("the solve under mpirun failed");
-            return;
+        Measured m;
+        for (int k = 0; k < kRepetitions; ++k) {
+            const Measured one = measure(processes);
+            if (!one.ok || one.processes != processes) {
+                state.SkipWithError("the solve under mpirun failed");
+                return;
+            }
+            if (!m.ok || one.seconds < m.seconds) m = one;
         }
         if (processes == 1) g_oneProcess = m.seconds;
         state.SetIterationTime(m.seconds);

@@ -338,6 +338,40 @@ TEST(AmgclLibrary, MatrixAndRightHandSide) {
     EXPECT_EQ(none.convergence.residual, 0.0);
 }
 
+// A matrix of many rows is sorted in blocks of rows side by side: rows
+// given backwards, with the entries of the first quarter and of the last
+// rows split in two, come together as the plain matrix, the blocks after a
+// merging one closing up behind it.
+TEST(AmgclLibrary, LargeMatricesAreSortedInBlocks) {
+    ConsoleCapture console;
+    const int32_t n = 400000;
+    Csr c;
+    c.n = n;
+    std::vector<double> expected(static_cast<size_t>(n)), rhs(static_cast<size_t>(n), 0.0);
+    for (int32_t i = 0; i < n; ++i) expected[static_cast<size_t>(i)] = 10.0 + std::sin(0.001 * i);
+    for (int32_t i = 0; i < n; ++i) {
+        const bool split = i < n / 4 || i >= n - 1000;
+        // Row i of the chain -x(i-1) + 3 x(i) - x(i+1), backwards.
+        for (int32_t j = std::min(i + 1, n - 1); j >= std::max(i - 1, 0); --j) {
+            const double a = j == i ? 3.0 : -1.0;
+            rhs[static_cast<size_t>(i)] += a * expected[static_cast<size_t>(j)];
+            if (split) {
+                c.col.push_back(j + 1);
+                c.val.push_back(0.25 * a);
+                c.col.push_back(j + 1);
+                c.val.push_back(0.75 * a);
+            } else {
+                c.col.push_back(j + 1);
+                c.val.push_back(a);
+            }
+        }
+        c.ptr.push_back(static_cast<int32_t>(c.col.size()) + 1);
+    }
+    const Solved r = solve(c, rhs, std::vector<double>(static_cast<size_t>(n), 0.0), {{"solver.tol", "1e-12"}});
+    ASSERT_LE(r.convergence.residual, 1e-12);
+    for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(r.x[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], 1e-8) << i;
+}
+
 // The residual returned is |b - Ax| / |b| of the solution, also for the
 // solver whose iteration measures another norm, which goes on until that
 // residual is within the tolerance.

@@ -1,0 +1,105 @@
+// Loops over large arrays shared by the cores of the machine, and buffers
+// whose elements are written before they are read and so need no start
+// value. The conversions of a flow system with millions of nodes run through
+// these: their time is spent in touching fresh memory and in passes over it,
+// both of which the cores share well.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace PARALLEL {
+
+// The parts into which count items are split: one per core, but none of
+// fewer than grain items, and at least one.
+inline int32_t partsFor(size_t count, size_t grain) {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t byGrain = grain > 0 ? count / grain : count;
+    return static_cast<int32_t>(std::clamp<size_t>(byGrain, 1, cores));
+}
+
+// The first item of part p of parts over count items (consecutive blocks,
+// the first count mod parts one item larger).
+inline size_t partBegin(size_t count, int32_t parts, int32_t p) {
+    const size_t base = count / static_cast<size_t>(parts), extra = count % static_cast<size_t>(parts);
+    return static_cast<size_t>(p) * base + std::min(static_cast<size_t>(p), extra);
+}
+
+// Runs body(p, begin, end) for the parts p = 0 .. parts - 1 of [0, count),
+// each on a thread of its own, part 0 on the calling thread, and returns
+// when all are done. A part whose thread cannot be started runs on the
+// calling thread, so the loop always completes.
+template <typename Body>
+void forParts(size_t count, int32_t parts, Body&& body) {
+    parts = std::max(parts, 1);
+    std::vector<std::thread> threads;
+    std::vector<int32_t> leftOver;
+    for (int32_t p = 1; p < parts; ++p) {
+        const size_t begin = partBegin(count, parts, p), end = partBegin(count, parts, p + 1);
+        try {
+            threads.emplace_back([&body, p, begin, end] { body(p, begin, end); });
+        } catch (const std::system_error&) {
+            leftOver.push_back(p);
+        } catch (const std::bad_alloc&) {
+            leftOver.push_back(p);
+        }
+    }
+    body(0, size_t{0}, partBegin(count, parts, 1));
+    for (const int32_t p : leftOver) body(p, partBegin(count, parts, p), partBegin(count, parts, p + 1));
+    for (std::thread& t : threads) t.join();
+}
+
+// Runs body(begin, end) over [0, count) in parts of at least grain items.
+template <typename Body>
+void forRanges(size_t count, size_t grain, Body&& body) {
+    forParts(count, partsFor(count, grain), [&body](int32_t, size_t begin, size_t end) { body(begin, end); });
+}
+
+// Copies bytes from one array to another; large arrays that do not overlap
+// are copied in parts side by side.
+inline void copy(const void* from, void* to, size_t bytes) {
+    constexpr size_t kGrainBytes = size_t{4} << 20;
+    const auto* source = static_cast<const std::byte*>(from);
+    auto* target = static_cast<std::byte*>(to);
+    const bool apart = source + bytes <= target || target + bytes <= source;
+    if (bytes < 4 * kGrainBytes || !apart) {
+        std::memmove(target, source, bytes);
+        return;
+    }
+    forRanges(bytes, kGrainBytes,
+              [&](size_t begin, size_t end) { std::memcpy(target + begin, source + begin, end - begin); });
+}
+
+// An allocator that leaves new elements of a trivial type without a value:
+// a buffer of it is written by the loop that fills it, on the cores that
+// fill it, instead of being set to zero first by one of them.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    using value_type = T;
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <typename T>
+using Buffer = std::vector<T, UninitialisedAllocator<T>>;
+
+}  // namespace PARALLEL

@@ -1,0 +1,69 @@
+// Loops shared among threads: every item is taken exactly once, by the part
+// the blocks say, and a large copy moves every byte as a plain one does.
+#include "parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+TEST(Parallel, EveryItemOnceInConsecutiveBlocks) {
+    struct Case {
+        size_t count;
+        int32_t parts;
+    };
+    // More parts than items, one part, uneven blocks, nothing at all.
+    for (const Case c : {Case{5, 8}, Case{1000, 1}, Case{1003, 7}, Case{0, 4}}) {
+        std::vector<std::atomic<int32_t>> taken(c.count);
+        std::vector<size_t> begins(static_cast<size_t>(c.parts), 0), ends(static_cast<size_t>(c.parts), 0);
+        PARALLEL::forParts(c.count, c.parts, [&](int32_t p, size_t begin, size_t end) {
+            begins[static_cast<size_t>(p)] = begin;
+            ends[static_cast<size_t>(p)] = end;
+            for (size_t i = begin; i < end; ++i) ++taken[i];
+        });
+        for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(taken[i].load(), 1) << c.count << " item " << i;
+        EXPECT_EQ(begins.front(), 0u);
+        EXPECT_EQ(ends.back(), c.count);
+        for (size_t p = 1; p < begins.size(); ++p) {
+            EXPECT_EQ(begins[p], ends[p - 1]);
+            // Blocks differ in size by one item at most.
+            EXPECT_LE(ends[0] - begins[0], ends[p] - begins[p] + 1);
+        }
+    }
+}
+
+TEST(Parallel, PartsFollowTheGrainAndTheCores) {
+    const int32_t cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    EXPECT_EQ(PARALLEL::partsFor(0, 100), 1);
+    EXPECT_EQ(PARALLEL::partsFor(99, 100), 1);
+    EXPECT_EQ(PARALLEL::partsFor(250, 100), std::min(2, cores));
+    EXPECT_EQ(PARALLEL::partsFor(size_t{1} << 40, 100), cores);
+}
+
+TEST(Parallel, CopiesLargeArraysAndOverlappingOnes) {
+    // 40 MB, copied in parts.
+    std::vector<uint64_t> from(5000000), to(from.size(), 0);
+    std::iota(from.begin(), from.end(), uint64_t{11});
+    PARALLEL::copy(from.data(), to.data(), from.size() * sizeof(uint64_t));
+    EXPECT_EQ(to, from);
+    // Overlapping ranges move as a plain memmove does.
+    std::vector<uint64_t> both = from, expected(from.size());
+    const size_t shift = 1000;
+    std::copy(both.begin(), both.end() - shift, expected.begin() + shift);
+    std::copy(both.begin(), both.begin() + shift, expected.begin());
+    PARALLEL::copy(both.data(), both.data() + shift, (both.size() - shift) * sizeof(uint64_t));
+    EXPECT_EQ(both, expected);
+}
+
+// A buffer's elements are left to the loop that writes them; values given
+// at its making are kept.
+TEST(Parallel, BuffersKeepGivenValues) {
+    const std::vector<int32_t> source = {3, 1, 4, 1, 5};
+    PARALLEL::Buffer<int32_t> copy(source.begin(), source.end());
+    EXPECT_EQ(std::vector<int32_t>(copy.begin(), copy.end()), source);
+    PARALLEL::Buffer<double> filled(4, 2.5);
+    EXPECT_EQ(filled[3], 2.5);
+}
