@@ -5,7 +5,7 @@
 // damped_jacobi") under `mpirun -n N` for N = 1, 4, 8 and 16. Each
 // measurement starts this program anew under mpirun (the solve is what it
 // times: distribution, set-up, iteration and the solution's way back) and
-// prints the wall time (the fastest of three solves), the speed-up over one
+// prints the wall time (the fastest of five solves), the speed-up over one
 // process and the residual of the heads. On a machine of 16 cores, 16 processes must solve at least 6
 // times as fast as one (speedup of the N=16 row).
 #include <benchmark/benchmark.h>
@@ -90,8 +90,8 @@ Measured measure(int processes) {
 double g_oneProcess = 0.0;
 
 // Other work on the machine makes single solves vary by a tenth and more:
-// each number of processes solves three times and its fastest solve counts.
-constexpr int kRepetitions = 3;
+// each number of processes solves five times and its fastest solve counts.
+constexpr int kRepetitions = 5;
 
 void BM_SharedMultigridSolve(benchmark::State& state) {
     const int processes = static_cast<int>(state.range(0));
