@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "amgcl.h"
@@ -48,7 +49,24 @@ struct Measured {
     int iterations = 0;
     double residual = 0.0;
     double peak = 0.0;
+    // The share of the machine's processor time that its host gave to other
+    // work ("steal" of a virtual machine) while the run lasted, in percent.
+    double steal = 0.0;
 };
+
+// The machine's processor time so far: stolen by the host, and all of it
+// (clock ticks from /proc/stat; zeros where there is none).
+std::pair<double, double> processorTime() {
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    in >> cpu;
+    double value = 0.0, steal = 0.0, total = 0.0;
+    for (int field = 0; field < 8 && in >> value; ++field) {
+        total += value;
+        if (field == 7) steal = value;
+    }
+    return {steal, total};
+}
 
 // Starts this program under mpirun with N processes.
 Measured measure(int processes) {
@@ -64,9 +82,12 @@ Measured measure(int processes) {
     std::vector<std::string> args = {"mpirun", "-n", count, "--bind-to", "none", self};
     if (processes > static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))) args.insert(args.begin() + 3, "--oversubscribe");
     std::string error;
+    const auto [stealBefore, totalBefore] = processorTime();
     const int status = regression::runProgram(
         args, ".", output, error,
         {"VELDRA_PARALLEL_SOLVE=1", "OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"});
+    const auto [stealAfter, totalAfter] = processorTime();
+    if (totalAfter > totalBefore) m.steal = 100.0 * (stealAfter - stealBefore) / (totalAfter - totalBefore);
     if (status != 0) {
         std::fprintf(stderr, "mpirun -n %d failed: %s\n", processes, error.c_str());
         std::ifstream in(output);
@@ -91,6 +112,9 @@ double g_oneProcess = 0.0;
 
 // Other work on the machine makes single solves vary by a tenth and more:
 // each number of processes solves five times and its fastest solve counts.
+// On a virtual machine whose host is busy, the host takes processor time
+// from runs that use every core (host_steal_pct, of that fastest run): the
+// speed-up of 16 processes holds for a machine with little of it.
 constexpr int kRepetitions = 5;
 
 void BM_SharedMultigridSolve(benchmark::State& state) {
@@ -112,6 +136,7 @@ void BM_SharedMultigridSolve(benchmark::State& state) {
         state.counters["iterations"] = m.iterations;
         state.counters["relres"] = m.residual;
         state.counters["first_peak_mb"] = m.peak;
+        state.counters["host_steal_pct"] = m.steal;
     }
 }
 BENCHMARK(BM_SharedMultigridSolve)
