@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -36,25 +37,38 @@ inline size_t partBegin(size_t count, int32_t parts, int32_t p) {
 // Runs body(p, begin, end) for the parts p = 0 .. parts - 1 of [0, count),
 // each on a thread of its own, part 0 on the calling thread, and returns
 // when all are done. A part whose thread cannot be started runs on the
-// calling thread, so the loop always completes.
+// calling thread, so the loop always completes. What a part throws (a
+// failed allocation) is thrown again on the calling thread once all parts
+// have ended, as the loop on one thread would have thrown it.
 template <typename Body>
 void forParts(size_t count, int32_t parts, Body&& body) {
     parts = std::max(parts, 1);
+    std::vector<std::exception_ptr> thrown(static_cast<size_t>(parts));
+    const auto run = [&](int32_t p) {
+        try {
+            body(p, partBegin(count, parts, p), partBegin(count, parts, p + 1));
+        } catch (...) {
+            thrown[static_cast<size_t>(p)] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     std::vector<int32_t> leftOver;
+    threads.reserve(static_cast<size_t>(parts));
+    leftOver.reserve(static_cast<size_t>(parts));
     for (int32_t p = 1; p < parts; ++p) {
-        const size_t begin = partBegin(count, parts, p), end = partBegin(count, parts, p + 1);
         try {
-            threads.emplace_back([&body, p, begin, end] { body(p, begin, end); });
+            threads.emplace_back(run, p);
         } catch (const std::system_error&) {
             leftOver.push_back(p);
         } catch (const std::bad_alloc&) {
             leftOver.push_back(p);
         }
     }
-    body(0, size_t{0}, partBegin(count, parts, 1));
-    for (const int32_t p : leftOver) body(p, partBegin(count, parts, p), partBegin(count, parts, p + 1));
+    run(0);
+    for (const int32_t p : leftOver) run(p);
     for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : thrown)
+        if (e) std::rethrow_exception(e);
 }
 
 // Runs body(begin, end) over [0, count) in parts of at least grain items.

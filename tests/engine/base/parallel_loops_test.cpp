@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -33,6 +34,23 @@ TEST(Parallel, EveryItemOnceInConsecutiveBlocks) {
             EXPECT_LE(ends[0] - begins[0], ends[p] - begins[p] + 1);
         }
     }
+}
+
+// A part that fails its allocation: the others still run to their end, and
+// the failure reaches the caller as it would from a loop on one thread.
+TEST(Parallel, AFailedPartReachesTheCaller) {
+    std::vector<std::atomic<int32_t>> taken(400);
+    bool thrown = false;
+    try {
+        PARALLEL::forParts(taken.size(), 4, [&](int32_t p, size_t begin, size_t end) {
+            if (p == 2) throw std::bad_alloc();
+            for (size_t i = begin; i < end; ++i) ++taken[i];
+        });
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
+    for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i].load(), i >= 200 && i < 300 ? 0 : 1) << i;
 }
 
 TEST(Parallel, PartsFollowTheGrainAndTheCores) {
