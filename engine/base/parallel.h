@@ -78,18 +78,22 @@ void forRanges(size_t count, size_t grain, Body&& body) {
 }
 
 // Copies bytes from one array to another; large arrays that do not overlap
-// are copied in parts side by side.
+// are copied in parts side by side. It never fails: without the memory for
+// the threads' bookkeeping the copy is made on the calling thread.
 inline void copy(const void* from, void* to, size_t bytes) {
     constexpr size_t kGrainBytes = size_t{4} << 20;
     const auto* source = static_cast<const std::byte*>(from);
     auto* target = static_cast<std::byte*>(to);
     const bool apart = source + bytes <= target || target + bytes <= source;
-    if (bytes < 4 * kGrainBytes || !apart) {
-        std::memmove(target, source, bytes);
-        return;
+    if (bytes >= 4 * kGrainBytes && apart) {
+        try {
+            forRanges(bytes, kGrainBytes,
+                      [&](size_t begin, size_t end) { std::memcpy(target + begin, source + begin, end - begin); });
+            return;
+        } catch (const std::bad_alloc&) {
+        }
     }
-    forRanges(bytes, kGrainBytes,
-              [&](size_t begin, size_t end) { std::memcpy(target + begin, source + begin, end - begin); });
+    std::memmove(target, source, bytes);
 }
 
 // An allocator that leaves new elements of a trivial type without a value:
