@@ -1,6 +1,7 @@
 #include "matrixlib.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "parallel.h"
@@ -18,14 +19,14 @@ void TLV2COO(std::span<const double> d, std::span<const double> ad, std::span<co
              std::span<double> val, std::span<int32_t> row, std::span<int32_t> col) {
     const size_t n = d.size();
     const size_t m = ad.size();
-    PARALLEL::forRanges(n, kGrain, [&](size_t begin, size_t end) {
+    const auto diagonal = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             val[i] = d[i];
             row[i] = static_cast<int32_t>(i + 1);
             col[i] = static_cast<int32_t>(i + 1);
         }
-    });
-    PARALLEL::forRanges(m, kGrain, [&](size_t begin, size_t end) {
+    };
+    const auto connections = [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
             const int32_t i = ind[2 * k];
             const int32_t j = ind[2 * k + 1];
@@ -37,7 +38,15 @@ void TLV2COO(std::span<const double> d, std::span<const double> ad, std::span<co
             row[e + 1] = i;
             col[e + 1] = j;
         }
-    });
+    };
+    // Without memory for the threads' bookkeeping, one thread converts.
+    try {
+        PARALLEL::forRanges(n, kGrain, diagonal);
+        PARALLEL::forRanges(m, kGrain, connections);
+    } catch (const std::bad_alloc&) {
+        diagonal(0, n);
+        connections(0, m);
+    }
 }
 
 namespace {
@@ -65,28 +74,14 @@ void countingSort(size_t rows, size_t entries, std::span<const double> val, std:
     rowptr[0] = 1;
 }
 
-}  // namespace
-
-// A stable counting sort by row. Large systems are shared among threads in
-// two rounds: first the entries, in consecutive chunks, are dealt out by
-// blocks of rows (a list of entry numbers per block, in input order), then
-// each block of rows is sorted from its list. Each output position is
-// written by one thread, and the order within a row stays the input order.
-void COO2CSR(int32_t nrow, int32_t nnz, std::span<const double> val, std::span<const int32_t> row,
-             std::span<const int32_t> col, std::span<double> csrval, std::span<int32_t> csrcol,
-             std::span<int32_t> rowptr) {
-    const size_t rows = static_cast<size_t>(std::max(nrow, 0));
-    const size_t entries = static_cast<size_t>(std::max(nnz, 0));
-    const size_t parts =
-        static_cast<size_t>(std::min(PARALLEL::partsFor(entries, kGrain), std::max(nrow, 1)));
-    if (parts == 1) {
-        countingSort(rows, entries, val, row, col, csrval, csrcol, rowptr);
-        return;
-    }
+// The counting sort shared among threads by blocks of rows.
+void sharedCountingSort(size_t rows, size_t entries, size_t parts, std::span<const double> val,
+                        std::span<const int32_t> row, std::span<const int32_t> col, std::span<double> csrval,
+                        std::span<int32_t> csrcol, std::span<int32_t> rowptr) {
     const int32_t threads = static_cast<int32_t>(parts);
     // The block of row r (1-based) by a multiplication in place of a
     // division, which would cost more than the rest of the count; block b
-    // holds the rows [blockFirst(b), blockFirst(b + 1)).
+    // holds the rows [blockFirsts[b], blockFirsts[b + 1]).
     const uint64_t scale = ((static_cast<uint64_t>(parts) << 24) + rows - 1) / rows;
     const auto blockOf = [&](int32_t r) {
         return std::min(static_cast<size_t>((static_cast<uint64_t>(r - 1) * scale) >> 24), parts - 1);
@@ -153,6 +148,32 @@ void COO2CSR(int32_t nrow, int32_t nnz, std::span<const double> val, std::span<c
         if (r1 > r0) rowptr[r0] = first;
     });
     rowptr[rows] = static_cast<int32_t>(entries) + 1;
+}
+
+}  // namespace
+
+// A stable counting sort by row. Large systems are shared among threads in
+// two rounds: first the entries, in consecutive chunks, are dealt out by
+// blocks of rows (a list of entry numbers per block, in input order), then
+// each block of rows is sorted from its list. Each output position is
+// written by one thread, and the order within a row stays the input order.
+void COO2CSR(int32_t nrow, int32_t nnz, std::span<const double> val, std::span<const int32_t> row,
+             std::span<const int32_t> col, std::span<double> csrval, std::span<int32_t> csrcol,
+             std::span<int32_t> rowptr) {
+    const size_t rows = static_cast<size_t>(std::max(nrow, 0));
+    const size_t entries = static_cast<size_t>(std::max(nnz, 0));
+    const size_t parts =
+        static_cast<size_t>(std::min(PARALLEL::partsFor(entries, kGrain), std::max(nrow, 1)));
+    if (parts > 1) {
+        // Without memory for the lists, one thread sorts; it writes every
+        // output anew.
+        try {
+            sharedCountingSort(rows, entries, parts, val, row, col, csrval, csrcol, rowptr);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    countingSort(rows, entries, val, row, col, csrval, csrcol, rowptr);
 }
 
 }  // namespace MATRIXLIB
