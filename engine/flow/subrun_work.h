@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <span>
 #include <string_view>
 
 #include "memory.h"
 #include "subbld_work.h"
+#include "subinp_boundary.h"
 #include "subrun_flow.h"
 
 namespace SUBRUNWORK {
@@ -36,16 +36,8 @@ inline bool given(float value) {
 }
 
 // A real held bit for bit in a 4-byte record word, and back.
-inline float realWord(int32_t word) {
-    float value = 0.0f;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-inline int32_t wordOf(float value) {
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
+using BOUNDARY::realWord;
+using BOUNDARY::wordOf;
 
 // The series buffer shared by the series lookups of boundary conditions,
 // wells and waters: times and values in FLOW_STATE, kind codes in
