@@ -292,9 +292,7 @@ void lakeLeakageFactors(int32_t& status) {
             const size_t first = static_cast<size_t>(c.mW + start - 1);
             if (count < 0 || first + static_cast<size_t>(count) > elements.size() ||
                 first + static_cast<size_t>(count) > factors.size()) {
-                // More elements than the element lists hold.
-                CATMESS("SOVIER", 40, CatValues{}, status);
-                if (status == 0) status = 4;
+                tooManyElements(status);
                 return false;
             }
             BRVLG8(levels[node], elements.subspan(first, static_cast<size_t>(count)), heads, bottom, thickness, kf,
