@@ -224,9 +224,9 @@ bool velocities(const StepCounts& c, int32_t& status) {
     return inBlock("sovvxy", status, [&]() {
         auto countX = chunk<float>(c.nv), countY = chunk<float>(c.nv);
         if (!enoughSpace("SOVIER", status)) return false;
-        auto kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+        auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
         auto kfed = optionalView<const float>("sovkfed", status);
-        auto ne = MEMORYMOD::lockView<const float>(exists("sovne") ? "sovne" : "pavne", status);
+        auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
         auto ns = MEMORYMOD::lockView<const float>("pavns", status);
         auto head = MEMORYMOD::lockView<const double>("solh", status);
         auto z = MEMORYMOD::lockView<const float>("divz", status);

@@ -368,7 +368,7 @@ void BRVIER(int32_t& status) {
     auto properties = [&]() {
         return nE < 1 || defineRealArray("brveig", nW + nL + nR, nE, 0.0f, status);
     };
-    const char* kfName = exists("sovkf") ? "sovkf" : "pavkf";
+    const char* kfName = conductivityArray();
     // 3. Wells.
     if (nW > 0) {
         const bool ok = inBlock("brvbru", status, [&]() {

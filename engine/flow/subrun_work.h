@@ -35,6 +35,15 @@ inline bool given(float value) {
     return value > kGivenLimit;
 }
 
+// The conductivities and porosities the flow step works with: the step's own
+// copies "sovkf" and "sovne" when they were made, else the parameter arrays.
+inline const char* conductivityArray() {
+    return exists("sovkf") ? "sovkf" : "pavkf";
+}
+inline const char* porosityArray() {
+    return exists("sovne") ? "sovne" : "pavne";
+}
+
 // A real held bit for bit in a 4-byte record word, and back.
 using BOUNDARY::realWord;
 using BOUNDARY::wordOf;
