@@ -47,6 +47,16 @@ inline int32_t wordOf(float value) {
     return word;
 }
 
+// The two bed elevations of a combined waters element, held in tenths of a
+// metre in one word: the lateral one in the half at the lower address, the
+// bottom one above it.
+inline void combinedBeds(float word, float& lateral, float& bottom) {
+    int16_t halves[2] = {0, 0};
+    std::memcpy(halves, &word, sizeof halves);
+    lateral = static_cast<float>(halves[0]) / 10.0f;
+    bottom = static_cast<float>(halves[1]) / 10.0f;
+}
+
 // The series buffer shared by the series lookups of boundary conditions,
 // wells and waters: times and values in FLOW_STATE, kind codes in
 // WATERS_STATE; taken once.
