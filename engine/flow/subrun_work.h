@@ -92,6 +92,11 @@ bool defineRealArray(std::string_view name, int32_t d1, int32_t d2, float fill, 
 // time less eps.
 void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, float eps, bool firstRowOnly);
 
+// The row k (1-based, 1 .. n - 1) whose segment to the next row holds the
+// time e: the first k with row k + 1 at or after e, else n - 1. T holds
+// n >= 2 rows.
+int32_t segmentRow(std::span<const float> T, int32_t n, float e);
+
 // View of a named array locked in the innermost block, empty when no array
 // of the name exists.
 template <class T>
