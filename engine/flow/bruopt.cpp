@@ -5,7 +5,6 @@
 // of the chosen rates.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -50,13 +49,6 @@ std::string format(const char* pattern, double value) {
 // ESw.d: one digit before the point.
 std::string scientific(double value) {
     return format("%10.3E", value);
-}
-
-float real(int32_t word) {
-    return std::bit_cast<float>(word);
-}
-int32_t word(float value) {
-    return std::bit_cast<int32_t>(value);
 }
 
 using Record = std::array<int32_t, 12>;
@@ -411,7 +403,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
             if (!(w.qmin < 0.0f) || w.well < 1 || w.well > c.nwb) continue;
             Record r{};
             if (!readRecord(c.nn + w.well, r, status)) return fail();
-            r[6] = word(w.qmin);
+            r[6] = wordOf(w.qmin);
             if (!writeRecord(c.nn + w.well, r, status)) return fail();
         }
     }
@@ -463,7 +455,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         const auto s = static_cast<size_t>(j - 1);
         Record r{};
         if (!readRecord(c.nn + j, r, status)) return fail();
-        const float q = wellRates[s], h = wellPairs[2 * s], qmin = real(r[6]), hmin = real(r[8]);
+        const float q = wellRates[s], h = wellPairs[2 * s], qmin = realWord(r[6]), hmin = realWord(r[8]);
         float w = k > 0 ? wellPairs[2 * s + 1] : 0.0f;
         const Series series = seriesOf(r);
         if (k > 0 && h > 0.0f && w > 0.0f) {
@@ -474,7 +466,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
             if (w > 0.0f) {
                 const float rate = q - w;
                 if (!series.own) {
-                    r[5] = word(rate);
+                    r[5] = wordOf(rate);
                     if (!writeRecord(c.nn + j, r, status)) return fail();
                 } else {
                     bool firstRow = true;
@@ -509,7 +501,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         const float value = atLimit ? hmin : f;
         if (!series.own) {
             r[0] = kind;
-            r[5] = word(value);
+            r[5] = wordOf(value);
         } else {
             for (int32_t row = series.first; row < series.first + series.count; ++row) {
                 std::array<float, 1> v{};

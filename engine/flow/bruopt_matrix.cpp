@@ -2,7 +2,6 @@
 // trial solves of the interval's flow system, the heads at the observation
 // wells, and the greedy choice of wells.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -103,7 +102,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
         std::array<int32_t, 12> record{};
         MEMRI2(georbg, record, 1, 12, c.nn + j, c.nn + j, status);
         if (status != 0) return fail();
-        const float qmin = std::bit_cast<float>(record[6]), hmin = std::bit_cast<float>(record[8]);
+        const float qmin = realWord(record[6]), hmin = realWord(record[8]);
         if (!(wellRates[static_cast<size_t>(j - 1)] > qmin + kTrialExtraction) || !(level > hmin + 0.01f)) continue;
         std::array<double, 1> rs{};
         MEMRD1(solrs, rs, j, j, status);

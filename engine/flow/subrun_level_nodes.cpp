@@ -6,7 +6,6 @@
 // switches between level and flow control.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "caterror.h"
 #include "geodata.h"
@@ -34,10 +33,7 @@ double wetFraction(double H, double hv, double zl) {
 void beds(size_t k, float& plain, float& lateral, float& bottom) {
     const WaterCouplingList& t = WATER_COUPLINGS;
     plain = k < t.bed.size() ? t.bed[k] : 0.0f;
-    int16_t halves[2] = {0, 0};
-    std::memcpy(halves, &plain, sizeof halves);
-    lateral = static_cast<float>(halves[0]) / 10.0f;
-    bottom = static_cast<float>(halves[1]) / 10.0f;
+    combinedBeds(plain, lateral, bottom);
 }
 
 // Well type (record word 2) of every well.

@@ -68,6 +68,12 @@ void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, floa
     }
 }
 
+int32_t segmentRow(std::span<const float> T, int32_t n, float e) {
+    for (int32_t k = 1; k <= n - 1; ++k)
+        if (T[static_cast<size_t>(k)] >= e) return k;
+    return n - 1;
+}
+
 }  // namespace SUBRUNWORK
 
 namespace {
@@ -105,13 +111,7 @@ void RAVRD(std::string_view name, std::span<const int32_t> record, float t1, flo
         return;
     }
     if (T[0] >= d || t1 + eps >= T[static_cast<size_t>(n - 1)]) return;
-    int32_t k = n - 1;
-    for (int32_t r = 1; r <= n - 1; ++r) {
-        if (T[static_cast<size_t>(r)] >= t1 + eps) {
-            k = r;
-            break;
-        }
-    }
+    const int32_t k = segmentRow(T, n, t1 + eps);
     const bool linear = mode == 2;
     value1 = valueAt(T, W, k, linear, t1);
     value2 = valueAt(T, W, k, linear, t2);
@@ -142,13 +142,7 @@ void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
             continue;
         }
         if (T[0] >= t2 - eps || T[static_cast<size_t>(n - 1)] <= t1 + eps) continue;
-        int32_t k = n - 1;
-        for (int32_t r = 2; r <= n; ++r) {
-            if (t1 + eps <= T[static_cast<size_t>(r - 1)]) {
-                k = r - 1;
-                break;
-            }
-        }
+        const int32_t k = segmentRow(T, n, t1 + eps);
         const bool linear = mode == 2;
         values1[c] = valueAt(T, W, k, linear, t1);
         values2[c] = valueAt(T, W, k, linear, t2);

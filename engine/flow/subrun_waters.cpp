@@ -11,7 +11,6 @@
 // bottom bed.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "caterror.h"
 #include "geodata.h"
@@ -21,15 +20,6 @@
 using namespace SUBRUNWORK;
 
 namespace {
-
-// The two bed elevations of a combined element, in tenths of a metre: the
-// lateral one in the half at the lower address, the bottom one above it.
-void combinedBeds(float word, float& lateral, float& bottom) {
-    int16_t halves[2] = {0, 0};
-    std::memcpy(halves, &word, sizeof halves);
-    lateral = static_cast<float>(halves[0]) / 10.0f;
-    bottom = static_cast<float>(halves[1]) / 10.0f;
-}
 
 template <class Head>
 void couplingFactors(float level, std::span<const int32_t> elements, std::span<const Head> heads,

@@ -129,13 +129,7 @@ void BRVRD(std::string_view name, std::span<const int32_t> record, float t1, flo
     if (T[0] > d) return;
     const float e = static_cast<float>(static_cast<double>(t1) + eps);
     if (e > T[static_cast<size_t>(n - 1)]) return;
-    int32_t k = n - 1;
-    for (int32_t r = 1; r <= n - 1; ++r) {
-        if (T[static_cast<size_t>(r)] >= e) {
-            k = r;
-            break;
-        }
-    }
+    const int32_t k = segmentRow(T, n, e);
     if (mode == 2) {
         value1 = BRVINT(t1, k);
         value2 = BRVINT(t2, k);
@@ -170,13 +164,7 @@ void BRVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
             put(c, 0.0f);
             continue;
         }
-        int32_t k = n - 1;
-        for (int32_t r = 1; r <= n - 1; ++r) {
-            if (t1 + eps <= T[static_cast<size_t>(r)]) {
-                k = r;
-                break;
-            }
-        }
+        const int32_t k = segmentRow(T, n, t1 + eps);
         put(c, W[static_cast<size_t>(k - 1)]);
     }
 }

@@ -48,6 +48,16 @@ inline const char* porosityArray() {
 using BOUNDARY::realWord;
 using BOUNDARY::wordOf;
 
+// The two bed elevations of a combined waters element, held in tenths of a
+// metre in one word: the lateral one in the half at the lower address, the
+// bottom one above it.
+inline void combinedBeds(float word, float& lateral, float& bottom) {
+    int16_t halves[2] = {0, 0};
+    std::memcpy(halves, &word, sizeof halves);
+    lateral = static_cast<float>(halves[0]) / 10.0f;
+    bottom = static_cast<float>(halves[1]) / 10.0f;
+}
+
 // The series buffer shared by the series lookups of boundary conditions,
 // wells and waters: times and values in FLOW_STATE, kind codes in
 // WATERS_STATE; taken once.
@@ -82,6 +92,11 @@ bool defineRealArray(std::string_view name, int32_t d1, int32_t d2, float fill, 
 // in any row) moves the first time to t1 when t1 lies before the second
 // time less eps.
 void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, float eps, bool firstRowOnly);
+
+// The row k (1-based, 1 .. n - 1) whose segment to the next row holds the
+// time e: the first k with row k + 1 at or after e, else n - 1. T holds
+// n >= 2 rows.
+int32_t segmentRow(std::span<const float> T, int32_t n, float e);
 
 // View of a named array locked in the innermost block, empty when no array
 // of the name exists.
