@@ -431,7 +431,7 @@ void SOVBIL(int32_t subLayers, int32_t& status) {
     auto thickness = MEMORYMOD::lockView<const float>(
         subLayers == 3 ? "divdzm" : exists("pavdzs") ? "pavdzs" : "divdz", status);
     auto divdf = MEMORYMOD::lockView<const float>("divdf", status);
-    auto porosity = MEMORYMOD::lockView<float>(exists("sovne") ? "sovne" : "pavne", status);
+    auto porosity = MEMORYMOD::lockView<float>(porosityArray(), status);
     auto pavnes = subLayers == 3 ? optionalView<const float>("pavnes", status) : std::span<const float>{};
     auto pavns = MEMORYMOD::lockView<const float>("pavns", status);
     auto pavs0 = MEMORYMOD::lockView<const float>("pavs0", status);

@@ -109,7 +109,7 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
     }
     // 3. and 4. Stored volumes at the end of the interval.
     MEMRDD(MEMNR("solh"), heads, status);
-    if (status == 0) MEMRDR(MEMNR(exists("sovne") ? "sovne" : "pavne"), porosity, status);
+    if (status == 0) MEMRDR(MEMNR(porosityArray()), porosity, status);
     if (status != 0) return fail();
     storedVolumes();
     // 5. Exchange with the other areas.

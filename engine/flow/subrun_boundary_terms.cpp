@@ -95,7 +95,7 @@ bool prepareSeepage(Seepage& s, const SovtkrArguments& a, int32_t& status) {
     s.z = MEMORYMOD::lockView<const float>("divz", status);
     s.dz = MEMORYMOD::lockView<const float>("divdz", status);
     s.area = MEMORYMOD::lockView<const float>("divdf", status);
-    s.kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+    s.kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
     s.indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
     s.index = MEMORYMOD::lockView<const int32_t>("divindex", status);
     if (status != 0) return false;

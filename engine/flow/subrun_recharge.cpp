@@ -133,7 +133,7 @@ void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<c
             auto df = MEMORYMOD::lockView<const float>("divdf", status);
             auto indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
             auto index = MEMORYMOD::lockView<const int32_t>("divindex", status);
-            auto ne = MEMORYMOD::lockView<const float>(exists("sovne") ? "sovne" : "pavne", status);
+            auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
             if (status != 0) return false;
             SOVTKL(leak, indst, index, h0, z, dz, df, ne, flow, dt, status);
             return true;

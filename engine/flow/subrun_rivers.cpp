@@ -630,8 +630,7 @@ void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, flo
         if (x.schl.size() < static_cast<size_t>(kSchlWords * nK) || x.brvqflu.size() < 2 * static_cast<size_t>(nR) ||
             x.brvqfab.size() < 2 * static_cast<size_t>(nK) || x.ravhri.size() < 2 * static_cast<size_t>(nB) ||
             x.sovlr.size() < static_cast<size_t>(nB) || x.sovhr.size() < static_cast<size_t>(nB)) {
-            CATMESS("SOVIER", 40, CatValues{}, status);
-            if (status == 0) status = 4;
+            tooManyElements(status);
             return false;
         }
         x.Qw = chunk<float>(nK);

@@ -33,8 +33,7 @@ void couplingFactors(float level, std::span<const int32_t> elements, std::span<c
         start < 1 || t.conductance.size() < static_cast<size_t>(start - 1 + count) ||
         t.bed.size() < static_cast<size_t>(start - 1 + count)) {
         // More elements than the coupling table holds.
-        CATMESS("SOVIER", 40, CatValues{}, status);
-        if (status == 0) status = 4;
+        tooManyElements(status);
         return;
     }
     for (int32_t i = 1; i <= count; ++i) {
@@ -211,8 +210,7 @@ void BRVGST(std::span<int32_t> elements, std::span<int32_t> counts, std::span<co
                 const size_t first = static_cast<size_t>(s - 1);
                 if (count < 0 || first + static_cast<size_t>(count) > elements.size() ||
                     static_cast<size_t>(c.mW) + first + static_cast<size_t>(count) > brvlrg.size()) {
-                    CATMESS("SOVIER", 40, CatValues{}, status);
-                    if (status == 0) status = 4;
+                    tooManyElements(status);
                     return fail();
                 }
                 BRVLG(level, elements.subspan(first, static_cast<size_t>(count)), heads, bottom, thickness, kf, s,
