@@ -21,10 +21,7 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
 }
 
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status) {
-    if (last) return pathMessage("OUTPUT", number, path, status);
-    CatValues v;
-    v.a(FIXEDTEXT::trimRight(path), 64);
-    CATMESS("OUTPUT", number, v, status);
+    pathMessage("OUTPUT", number, path, status, last ? PathEnd::Last : PathEnd::First);
 }
 
 void Lines::operator()(const std::string& text) {
