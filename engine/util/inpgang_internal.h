@@ -20,9 +20,6 @@ struct ModelCounts {
 };
 ModelCounts modelCounts();
 
-// Dimension d (1 to 4) of a named array, 0 when there is none.
-int32_t dimensionOf(std::string_view name, int32_t d);
-
 // Releases a saved series; allocates one of rank dimensions of the extents,
 // filled with the no-value mark (a series still allocated, or storage
 // refused, gives the run time's text and a positive status; the caller adds
