@@ -11,6 +11,7 @@
 #include "fixedtext.h"
 #include "geodata.h"
 #include "memory.h"
+#include "output_internal.h"
 #include "output_waters.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -32,15 +33,13 @@ std::string densityUnit() {
     return kNames[std::clamp(MODEL_TIME.densityUnit, 1, 6) - 1];
 }
 float densityFactor() {
-    static const float kFactors[] = {1.0f, 1.0f, 1000.0f, 1000000.0f, 1.0f, 1.0f};
-    return kFactors[std::clamp(MODEL_TIME.densityUnit, 1, 6) - 1];
+    return static_cast<float>(OUTPUTWORK::concentrationFactor(MODEL_TIME.densityUnit));
 }
 std::string flowUnit() {
-    return std::string("m3/sm3/mm3/hm3/dm3/a").substr(static_cast<size_t>(std::clamp(MODEL_TIME.flowUnit, 1, 5) - 1) * 4, 4);
+    return std::string(flowUnitText(std::clamp(MODEL_TIME.flowUnit, 1, 5)));
 }
 float flowFactor() {
-    static const float kFactors[] = {1.0f, 60.0f, 3600.0f, 86400.0f, 31557600.0f};
-    return kFactors[std::clamp(MODEL_TIME.flowUnit, 1, 5) - 1];
+    return static_cast<float>(timeUnitFactor(std::clamp(MODEL_TIME.flowUnit, 1, 5)));
 }
 
 // ---------------------------------------------------------------------------
