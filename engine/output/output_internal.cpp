@@ -6,6 +6,7 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "memory.h"
 #include "routine.h"
 #include "utilit90.h"
 
@@ -31,6 +32,12 @@ void Lines::operator()(const std::string& text) {
     failed_ = true;
     pathNote(30, path_, last_, status_);
     stopped_ = status_ > 0;
+}
+
+bool deleteIfThere(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index != 0) MEMDEL(index, status);
+    return status == 0;
 }
 
 bool resultFolder(std::string& folder, int32_t& status) {
