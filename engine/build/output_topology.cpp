@@ -10,18 +10,12 @@
 #include "geoutil.h"
 #include "memory.h"
 #include "subbld.h"
+#include "subbld_work.h"
 
 namespace {
 
 constexpr size_t kColumns = 14;
 constexpr float kDry = 0.011f;
-
-// Reads a named array of one value per element into the buffer; false after
-// the work area's message (a missing array among them).
-bool readColumn(std::string_view name, std::span<float> buffer, int32_t& status) {
-    MEMRDR(MEMNR(name), buffer, status);
-    return status == 0;
-}
 
 // The columns that both routines take from the current state: the cell
 // (1 to 4), the centre (5, 6) and the widths (8, 9).
@@ -63,7 +57,7 @@ void geometryColumns(std::span<float> table, std::span<const int32_t> divizu, si
 
 // The conductivity (11) and the isotm class (12).
 bool parameterColumns(std::span<float> table, std::span<float> buffer, size_t n, int32_t& status) {
-    if (!readColumn(MEMNR("sovkf") != 0 ? "sovkf" : "pavkf", buffer, status)) return false;
+    if (!SUBBLDWORK::readReals(MEMNR("sovkf") != 0 ? "sovkf" : "pavkf", buffer, status)) return false;
     for (size_t i = 0; i < n; ++i) table[kColumns * i + 10] = buffer[i];
     if (MEMNR("pavisotm") != 0) {
         const std::span<int32_t> classes(reinterpret_cast<int32_t*>(buffer.data()), buffer.size());
@@ -87,7 +81,7 @@ void OUTTOPO(std::span<float> table, std::span<const int32_t> divizu, std::span<
     status = 0;
     const size_t n = elements(table, divizu, buffer);
     auto fill = [&](std::string_view name, size_t column) {
-        if (!readColumn(name, buffer, status)) return false;
+        if (!SUBBLDWORK::readReals(name, buffer, status)) return false;
         for (size_t i = 0; i < n; ++i) table[kColumns * i + column] = buffer[i];
         return true;
     };
@@ -102,7 +96,7 @@ void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std:
     status = 0;
     const size_t n = elements(table, divizu, buffer);
     auto fold = [&](std::string_view name, size_t column) {
-        if (!readColumn(name, buffer, status)) return false;
+        if (!SUBBLDWORK::readReals(name, buffer, status)) return false;
         for (size_t i = 0; i < n; ++i) {
             float& c = table[kColumns * i + column];
             c = minimum ? std::min(buffer[i], c) : std::max(buffer[i], c);
@@ -111,7 +105,7 @@ void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std:
     };
     // The thickness: in minimum mode the lowest water-bearing thickness.
     auto foldThickness = [&]() {
-        if (!readColumn("divdz", buffer, status)) return false;
+        if (!SUBBLDWORK::readReals("divdz", buffer, status)) return false;
         for (size_t i = 0; i < n; ++i) {
             float& c = table[kColumns * i + 9];
             const float v = buffer[i];

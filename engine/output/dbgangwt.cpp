@@ -35,8 +35,7 @@ constexpr float kMeasuredFloor = -1.0e37f;
 // Seconds of a time unit (1 to 5) and of a discharge unit (1 to 6, the last
 // per day as well).
 double timeFactor(int32_t unit) {
-    static constexpr std::array<double, 5> f{1.0, 60.0, 3600.0, 86400.0, 31557600.0};
-    return f[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)];
+    return timeUnitFactor(std::clamp(unit, 1, 5));
 }
 double dischargeFactor(int32_t unit) {
     return unit == 6 ? 86400.0 : timeFactor(unit);

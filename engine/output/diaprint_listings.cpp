@@ -11,6 +11,7 @@
 #include "fixedtext.h"
 #include "geodata.h"
 #include "memory.h"
+#include "output_internal.h"
 #include "output_waters.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -21,12 +22,9 @@ using DIAPRINT::component;
 using DIAPRINT::MenuEntry;
 using DIAPRINT::Selected;
 using DIAPRINT::text;
+using SUBBLDWORK::exists;
 
 namespace {
-
-bool has(std::string_view name) {
-    return MEMNR(name) != 0;
-}
 
 // The unit names and display factors of the partial densities (index 1 to
 // 6) and of the volume flows (1 to 5).
@@ -35,15 +33,13 @@ std::string densityUnit() {
     return kNames[std::clamp(MODEL_TIME.densityUnit, 1, 6) - 1];
 }
 float densityFactor() {
-    static const float kFactors[] = {1.0f, 1.0f, 1000.0f, 1000000.0f, 1.0f, 1.0f};
-    return kFactors[std::clamp(MODEL_TIME.densityUnit, 1, 6) - 1];
+    return static_cast<float>(OUTPUTWORK::concentrationFactor(MODEL_TIME.densityUnit));
 }
 std::string flowUnit() {
-    return std::string("m3/sm3/mm3/hm3/dm3/a").substr(static_cast<size_t>(std::clamp(MODEL_TIME.flowUnit, 1, 5) - 1) * 4, 4);
+    return std::string(flowUnitText(std::clamp(MODEL_TIME.flowUnit, 1, 5)));
 }
 float flowFactor() {
-    static const float kFactors[] = {1.0f, 60.0f, 3600.0f, 86400.0f, 31557600.0f};
-    return kFactors[std::clamp(MODEL_TIME.flowUnit, 1, 5) - 1];
+    return static_cast<float>(timeUnitFactor(std::clamp(MODEL_TIME.flowUnit, 1, 5)));
 }
 
 // ---------------------------------------------------------------------------
@@ -51,14 +47,14 @@ float flowFactor() {
 
 // Menu entries of the stored parameters, from "Unterkante" to "Speicherk.".
 void parameterEntries(std::vector<MenuEntry>& m) {
-    const bool layers = has("divdzm");
+    const bool layers = exists("divdzm");
     m.push_back({text("Bottom", "Unterkante"), 30});
     m.push_back({text("Bottom GWL", "Sohle GWL"), 31});
-    if (has("pavgela")) m.push_back({text("Terrain", "Terrain"), 32});
+    if (exists("pavgela")) m.push_back({text("Terrain", "Terrain"), 32});
     if (!layers) {
         m.push_back({text("Thickness", "Maechtigk.", "M\x84" "chtigk."), 4});
         m.push_back({text("Kf-value", "Kf-Wert"), 50});
-        if (has("pavleak")) m.push_back({text("Leakage", "Leakage"), 54});
+        if (exists("pavleak")) m.push_back({text("Leakage", "Leakage"), 54});
         m.push_back({text("Porosity", "Porositaet", "Porosit\x84t"), 6});
         m.push_back({text("Ns-value", "Ns-Wert"), 64});
     } else {
@@ -73,7 +69,7 @@ void parameterEntries(std::vector<MenuEntry>& m) {
             const std::string d(1, static_cast<char>('0' + k));
             m.push_back({(INSTALL.language == 1 ? "Kf-value " : "Kf-Wert ") + d, 50 + k});
         }
-        if (has("pavleak")) m.push_back({"Leakage", 54});
+        if (exists("pavleak")) m.push_back({"Leakage", 54});
         for (int32_t k = 1; k <= 3; ++k) {
             const std::string d(1, static_cast<char>('0' + k));
             m.push_back({INSTALL.language == 1 ? "Porosity " + d
@@ -161,7 +157,7 @@ Selected parameterSelection(int32_t code, Choice& c, int32_t& status) {
 bool startUp(bool initial, int32_t& M, bool& ph, int32_t& status) {
     const std::string base = initial ? "pav" : "tra";
     const int32_t n = DIAPRINT::volumes();
-    if (has(base + "rho")) {
+    if (exists(base + "rho")) {
         const bool ok = SUBBLDWORK::inBlock("p", status, [&] {
             auto h = SUBBLDWORK::chunk<float>(n);
             auto z = SUBBLDWORK::chunk<float>(n);
@@ -210,7 +206,7 @@ void DIPRTB(int32_t& status) {
     int32_t M = 0;
     bool ph = false;
     if (!startUp(true, M, ph, status)) return CATERR("diprtb");
-    const bool density = has("pavrho");
+    const bool density = exists("pavrho");
     DIAPRINT::Listing L;
     L.name = "diprtb";
     L.titleWidth = 52;
@@ -222,10 +218,10 @@ void DIPRTB(int32_t& status) {
         m.push_back({text("Pressure p", "Druck p"), 10});
         m.push_back({text("Res.-water", "Restwasser"), 2});
         parameterEntries(m);
-        if (has("pavgwnf") || has("pavgwn")) m.push_back({text("GW-resour.", "GW-Neubil."), 8});
-        if (has("pavrho")) m.push_back({text("Density", "Dichte"), 90});
+        if (exists("pavgwnf") || exists("pavgwn")) m.push_back({text("GW-resour.", "GW-Neubil."), 8});
+        if (exists("pavrho")) m.push_back({text("Density", "Dichte"), 90});
         for (int32_t j = 1; j <= std::min(M, 15); ++j)
-            if (has(std::string("pavrh") + component(j)))
+            if (exists(std::string("pavrh") + component(j)))
                 m.push_back({text("Density ", "Dichte ") + component(j), 90 + j});
         if (ph) m.push_back({text("pH-Value", "pH-Wert"), 110});
         return m;
@@ -246,7 +242,7 @@ void DIPRTB(int32_t& status) {
                 c = {"&print", text("Residue water in m at begin", "Restwasser in m zum Beginn")};
                 return Selected::Display;
             case 8:
-                c = {has("pavgwnf") ? "pavgwnf" : "pavgwn",
+                c = {exists("pavgwnf") ? "pavgwnf" : "pavgwn",
                      text("Groundwater recharge in m/s", "Grundwasserneubildung in m/s"), 1.0f, true};
                 return Selected::Display;
             case 90:
@@ -292,7 +288,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
     int32_t M = 0;
     bool ph = false;
     if (!startUp(false, M, ph, status)) return CATERR("diprtr");
-    const bool density = has("trarho");
+    const bool density = exists("trarho");
     const int32_t n = DIAPRINT::volumes();
     DIAPRINT::Listing L;
     L.name = "diprtr";
@@ -308,7 +304,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         m.push_back({text("Pressure p", "Druck p"), 10});
         m.push_back({text("Res.-water", "Restwasser"), 21});
         m.push_back({text("Changing h", "h-Aenderun", "h-\x8E" "nderung"), 22});
-        if (has("sovwsag")) m.push_back({text("Saturation", "Saettigung", "S\x84ttigung"), 23});
+        if (exists("sovwsag")) m.push_back({text("Saturation", "Saettigung", "S\x84ttigung"), 23});
         if (x) m.push_back({text("Flow Qx", "Qx"), 31});
         if (y) m.push_back({text("Flow Qy", "Qy"), 32});
         if (z) m.push_back({text("Flow Qz", "Qz"), 33});
@@ -316,13 +312,13 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         if (y) m.push_back({text("Velocity_y", "Geschw. vy"), 35});
         if (z) m.push_back({text("Velocity_z", "Geschw. vz"), 36});
         m.push_back({text("Sources Qs", "Quellen Qs"), 4});
-        if (has("pavgwnf") || has("pavgwn")) m.push_back({"Qgwr", 5});
+        if (exists("pavgwnf") || exists("pavgwn")) m.push_back({"Qgwr", 5});
         if (BOUNDARY_COUNTS.ns > 0) m.push_back({text("Qboundary", "Qrand"), 6});
         if (BOUNDARY_COUNTS.nw > 0) m.push_back({text("Qf.well", "Qbrunnen"), 7});
         if (BOUNDARY_COUNTS.nl > 0) m.push_back({text("Qwaters", "Qgewaesser", "Qgew\x84sser"), 8});
-        if (has("trarho")) m.push_back({text("Density", "Dichte"), 90});
+        if (exists("trarho")) m.push_back({text("Density", "Dichte"), 90});
         for (int32_t j = 1; j <= std::min(M, 15); ++j)
-            if (has(std::string("trarh") + component(j)))
+            if (exists(std::string("trarh") + component(j)))
                 m.push_back({text("Density ", "Dichte ") + component(j), 90 + j});
         if (ph) m.push_back({text("pH-Value", "pH-Wert"), 109});
         if (BOUNDARY_COUNTS.nl + BOUNDARY_COUNTS.nf > 0) m.push_back({text("Waters", "Gewaesser", "Gew\x84sser"), 110});
@@ -459,7 +455,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         if (code >= 91 && code <= 105) {
             const char k = component(code - 90);
             const std::string array = std::string("trarh") + k;
-            if (!has(array)) {
+            if (!exists(array)) {
                 CATMESS("OUTPUT", 90, CatValues{}, s);
                 if (s == 0) s = 4;
                 return Selected::None;

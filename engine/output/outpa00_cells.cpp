@@ -313,12 +313,6 @@ bool optional(std::string_view name, std::span<const T>& view, int32_t& status) 
     return required(name, view, status);
 }
 
-bool deleteIfPresent(std::string_view name, int32_t& status) {
-    const int32_t index = MEMNR(name);
-    if (index != 0) MEMDEL(index, status);
-    return status == 0;
-}
-
 }  // namespace
 
 bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_t& status) {
@@ -385,8 +379,8 @@ void OUTDBPN(int32_t& status) {
         return true;
     });
     if (!ok) return fail();
-    if (!deleteIfPresent("parane", status) || !deleteIfPresent("parans", status) ||
-        !deleteIfPresent("&lupe", status))
+    if (!OUTPUTWORK::deleteIfThere("parane", status) || !OUTPUTWORK::deleteIfThere("parans", status) ||
+        !OUTPUTWORK::deleteIfThere("&lupe", status))
         return fail();
 
     // The time-dependent parameter table; its failure is the change's
@@ -406,6 +400,6 @@ void OUTDBPN(int32_t& status) {
         });
         if (!written) return fail();
     }
-    if (!deleteIfPresent("parzne", status) || !deleteIfPresent("parzns", status)) return fail();
+    if (!OUTPUTWORK::deleteIfThere("parzne", status) || !OUTPUTWORK::deleteIfThere("parzns", status)) return fail();
     status = 0;
 }

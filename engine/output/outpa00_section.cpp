@@ -35,8 +35,7 @@ bool readGrid(std::string_view name, std::span<float> buffer, size_t cells, floa
         std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(cells), absent);
         return true;
     }
-    MEMRDR(MEMNR(name), buffer, status);
-    return status == 0;
+    return SUBBLDWORK::readReals(name, buffer, status);
 }
 
 // Copies entry e (1-based) of the three per volume of a real (3, N) array

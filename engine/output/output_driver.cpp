@@ -28,18 +28,12 @@
 
 namespace {
 
+using OUTPUTWORK::deleteIfThere;
 using OUTPUTWORK::exists;
 using SUBBLDWORK::dimension;
 
 bool english() {
     return INSTALL.language == 1;
-}
-
-// Deletes a named array when it exists.
-bool deleteIfThere(std::string_view name, int32_t& status) {
-    const int32_t index = MEMNR(name);
-    if (index != 0) MEMDEL(index, status);
-    return status == 0;
 }
 
 // Two model times closer than the end-of-interval tolerance are one.

@@ -6,6 +6,7 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "memory.h"
 #include "routine.h"
 #include "utilit90.h"
 
@@ -21,10 +22,7 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
 }
 
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status) {
-    if (last) return pathMessage("OUTPUT", number, path, status);
-    CatValues v;
-    v.a(FIXEDTEXT::trimRight(path), 64);
-    CATMESS("OUTPUT", number, v, status);
+    pathMessage("OUTPUT", number, path, status, last ? PathEnd::Last : PathEnd::First);
 }
 
 void Lines::operator()(const std::string& text) {
@@ -34,6 +32,12 @@ void Lines::operator()(const std::string& text) {
     failed_ = true;
     pathNote(30, path_, last_, status_);
     stopped_ = status_ > 0;
+}
+
+bool deleteIfThere(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index != 0) MEMDEL(index, status);
+    return status == 0;
 }
 
 bool resultFolder(std::string& folder, int32_t& status) {

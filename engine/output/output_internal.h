@@ -47,6 +47,9 @@ class Lines {
     bool failed_ = false;
 };
 
+// Deletes a named array when it exists; false after a failed deletion.
+bool deleteIfThere(std::string_view name, int32_t& status);
+
 // The path of the folder "result" of the output folder ("geoout"), without
 // a closing separator.
 bool resultFolder(std::string& folder, int32_t& status);

@@ -18,12 +18,17 @@
 
 namespace INPGANGWORK {
 
+namespace {
+
+// Dimension d (1 to 4) of a named array, 0 when there is none.
 int32_t dimensionOf(std::string_view name, int32_t d) {
     const int32_t index = MEMNR(name);
     if (index == 0) return 0;
     const auto& e = MEMORYMOD::entry(index);
     return d == 1 ? e.d1 : d == 2 ? e.d2 : d == 3 ? e.d3 : e.d4;
 }
+
+}  // namespace
 
 ModelCounts modelCounts() {
     ModelCounts c;
@@ -39,10 +44,10 @@ ModelCounts modelCounts() {
     c.NM1 = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     c.NM2 = std::max(RUN.control.transport.nrhm, 0);
     c.NM = c.NM1 + c.NM2;
-    c.NR = MEMNR("geogroun") != 0 ? dimensionOf("geogroun", 1) : 0;
-    c.NK = MEMNR("geoblkn") != 0 ? dimensionOf("geoblkn", 2) : 0;
-    c.NKI = MEMNR("geoblki") != 0 ? dimensionOf("geoblki", 2) : 0;
-    c.NB1 = MEMNR("geobln") != 0 ? dimensionOf("geobln", 1) + 1 : 1;
+    c.NR = dimensionOf("geogroun", 1);
+    c.NK = dimensionOf("geoblkn", 2);
+    c.NKI = dimensionOf("geoblki", 2);
+    c.NB1 = dimensionOf("geobln", 1) + 1;
     return c;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,9 +20,6 @@ struct ModelCounts {
     int32_t NR = 0, NK = 0, NKI = 0, NB1 = 1;
 };
 ModelCounts modelCounts();
-
-// Dimension d (1 to 4) of a named array, 0 when there is none.
-int32_t dimensionOf(std::string_view name, int32_t d);
 
 // Releases a saved series; allocates one of rank dimensions of the extents,
 // filled with the no-value mark (a series still allocated, or storage
@@ -67,6 +65,11 @@ bool holdsRecords(const std::string& file, int64_t n, int32_t width, int64_t rec
 // Shows INPUT 10 with the missing megabytes of a shortfall of words 8-byte
 // words (at least 8).
 void memoryShortfall(int64_t words, int32_t& status);
+
+// Whether a record of record elements fits a buffer of capacity elements;
+// if not, INPUT 10 with half the excess as the shortfall and a positive
+// status.
+bool fits(int64_t record, size_t capacity, int32_t& status);
 
 // Opens the work-area block "inpgang" with one chunk of the larger of L2
 // values and L1 / 2 (rounded up) 8-byte words, seen as L1 words and as L2

@@ -128,19 +128,18 @@ bool openBuffer(int64_t L1, int64_t L2, std::span<int32_t>& words, std::span<dou
     return true;
 }
 
-}  // namespace INPGANGWORK
-
-using namespace INPGANGWORK;
-
-namespace {
-
-// A record larger than the buffer: INPUT 10 with the shortfall.
 bool fits(int64_t record, size_t capacity, int32_t& status) {
     if (record <= static_cast<int64_t>(capacity)) return true;
     memoryShortfall((record - static_cast<int64_t>(capacity) + 1) / 2, status);
     if (status == 0) status = 4;
     return false;
 }
+
+}  // namespace INPGANGWORK
+
+using namespace INPGANGWORK;
+
+namespace {
 
 // Reads nt records of n reals of a series file into the columns of a saved
 // series (series, time).
