@@ -66,10 +66,10 @@ bool holdsRecords(const std::string& file, int64_t n, int32_t width, int64_t rec
 // words (at least 8).
 void memoryShortfall(int64_t words, int32_t& status);
 
-// Whether a record of record elements fits a buffer of capacity elements;
-// if not, INPUT 10 with half the excess as the shortfall and a positive
-// status.
-bool fits(int64_t record, size_t capacity, int32_t& status);
+// Whether a record of record elements of width bytes (4 or 8) fits a
+// buffer of capacity elements; if not, INPUT 10 with the excess in 8-byte
+// words as the shortfall and a positive status.
+bool fits(int64_t record, size_t capacity, int32_t width, int32_t& status);
 
 // Opens the work-area block "inpgang" with one chunk of the larger of L2
 // values and L1 / 2 (rounded up) 8-byte words, seen as L1 words and as L2

@@ -128,9 +128,9 @@ bool openBuffer(int64_t L1, int64_t L2, std::span<int32_t>& words, std::span<dou
     return true;
 }
 
-bool fits(int64_t record, size_t capacity, int32_t& status) {
+bool fits(int64_t record, size_t capacity, int32_t width, int32_t& status) {
     if (record <= static_cast<int64_t>(capacity)) return true;
-    memoryShortfall((record - static_cast<int64_t>(capacity) + 1) / 2, status);
+    memoryShortfall(((record - static_cast<int64_t>(capacity)) * width + 7) / 8, status);
     if (status == 0) status = 4;
     return false;
 }
@@ -147,7 +147,7 @@ bool readColumns(const std::string& file, int32_t n, int32_t nt, GANGDATA::Saved
                  std::span<int32_t> words, int32_t& status) {
     if (!holdsRecords(file, n, 4, nt, status)) return false;
     if (!allocate(series, {n, nt, 0, 0}, 2, "inpgangr", status)) return false;
-    if (!fits(n, words.size(), status)) return false;
+    if (!fits(n, words.size(), 4, status)) return false;
     const std::span<float> buffer = asReals(words);
     for (int32_t t = 1; t <= nt; ++t) {
         MEMRECRD(file, buffer, n, t, status);
@@ -166,7 +166,7 @@ bool readDoublePlanes(const std::string& file, std::string_view name, int32_t a,
     int32_t index = 0;
     MEMDEF(name, MEMORYMOD::kDouble, 8, a, b, nt, 0, index, status);
     if (status != 0) return false;
-    if (!fits(n, values.size(), status)) return false;
+    if (!fits(n, values.size(), 8, status)) return false;
     for (int32_t t = 1; t <= nt; ++t) {
         MEMRECR8(file, values, static_cast<int32_t>(n), t, status);
         if (status == 0) MEMWD3(index, values.first(static_cast<size_t>(n)), 1, a, 1, b, t, t, status);
@@ -269,7 +269,7 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string_vi
         if (!holdsRecords(eig, n, 4, NT, status)) return fail();
         int32_t index = 0;
         MEMDEF("geoeigt", MEMORYMOD::kReal, 4, NS, NM1, NT, 0, index, status);
-        if (status != 0 || !fits(n, words.size(), status)) return fail();
+        if (status != 0 || !fits(n, words.size(), 4, status)) return fail();
         const std::span<float> buffer = asReals(words).first(static_cast<size_t>(n));
         for (int32_t t = 1; t <= NT; ++t) {
             MEMRECRD(eig, buffer, static_cast<int32_t>(n), t, status);

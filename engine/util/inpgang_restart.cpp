@@ -72,17 +72,13 @@ bool mismatch(int32_t number, int32_t& status) {
 // after the message of a file too short or a failed read.
 bool readRecord(const std::string& file, std::span<int32_t> words, int64_t n, int32_t r, int32_t& status) {
     if (n <= 0) return true;
-    if (!fits(n, words.size(), status) || !holdsRecords(file, n, 4, r, status)) return false;
+    if (!fits(n, words.size(), 4, status) || !holdsRecords(file, n, 4, r, status)) return false;
     MEMRECRD(file, words, static_cast<int32_t>(n), r, status);
     return status == 0;
 }
 bool readRecord8(const std::string& file, std::span<double> values, int64_t n, int32_t r, int32_t& status) {
     if (n <= 0) return true;
-    if (n > static_cast<int64_t>(values.size())) {
-        memoryShortfall(n - static_cast<int64_t>(values.size()), status);
-        if (status == 0) status = 4;
-        return false;
-    }
+    if (!fits(n, values.size(), 8, status)) return false;
     if (!holdsRecords(file, n, 8, r, status)) return false;
     MEMRECR8(file, values, static_cast<int32_t>(n), r, status);
     return status == 0;

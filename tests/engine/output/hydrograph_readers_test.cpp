@@ -16,6 +16,7 @@
 #include "hydrograph_fixture.h"
 #include "dbgangwt.h"
 #include "inpgang.h"
+#include "inpgang_internal.h"
 #include "memalloc.h"
 
 namespace {
@@ -460,3 +461,24 @@ TEST_F(HydrographContinuation, TruncatedFile) {
 }
 
 }  // namespace
+
+// A record that does not fit its buffer: the missing megabytes count the
+// record's own elements, 4-byte words or 8-byte values.
+TEST_F(HydrographReaders, ShortfallOfARecordInItsOwnWidth) {
+    struct Case {
+        int32_t width;
+        const char* missing;
+    };
+    // 3,000,000 elements more than the buffer holds: 11.4 or 22.9 MB.
+    for (const Case c : {Case{4, "  11 MBytes are missing"}, Case{8, "  22 MBytes are missing"}}) {
+        int32_t status = 0;
+        EXPECT_FALSE(INPGANGWORK::fits(3000010, 10, c.width, status)) << c.width;
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(shown(10));
+        EXPECT_NE(output().find(c.missing), std::string::npos) << c.width << ": " << output();
+        console_.take();
+    }
+    int32_t status = 0;
+    EXPECT_TRUE(INPGANGWORK::fits(10, 10, 8, status));
+    EXPECT_EQ(status, 0);
+}
