@@ -574,11 +574,10 @@ Header receiveCommand() {
     }
 }
 
-// The first row and the number of rows of a process: blocks of equal size,
-// the first n mod size blocks one row larger.
+// The first row of a process: blocks of equal size, the first n mod size
+// blocks one row larger, as the loops shared among threads split.
 PetscInt firstRow(int64_t n, int rank, int size) {
-    const int64_t base = n / size, extra = n % size;
-    return static_cast<PetscInt>(rank * base + std::min<int64_t>(rank, extra));
+    return static_cast<PetscInt>(PARALLEL::partBegin(static_cast<size_t>(n), size, rank));
 }
 
 void takeOwnRows(Solver* s) {
@@ -688,13 +687,11 @@ RowBlock scatterRows(const Solver* s) {
     const int size = g_world.size;
     const auto [rowCounts, rowFirsts] = rowBlocks(s->n);
     std::vector<int> entryCounts(static_cast<size_t>(size)), entryFirsts(static_cast<size_t>(size));
-    for (int p = 0; p < size; ++p) {
+    for (int p = 0; firstProcess() && p < size; ++p) {
         const PetscInt begin = rowFirsts[static_cast<size_t>(p)], end = begin + rowCounts[static_cast<size_t>(p)];
-        if (firstProcess()) {
-            entryFirsts[static_cast<size_t>(p)] = static_cast<int>(s->rowStarts[static_cast<size_t>(begin)]);
-            entryCounts[static_cast<size_t>(p)] =
-                static_cast<int>(s->rowStarts[static_cast<size_t>(end)] - s->rowStarts[static_cast<size_t>(begin)]);
-        }
+        entryFirsts[static_cast<size_t>(p)] = static_cast<int>(s->rowStarts[static_cast<size_t>(begin)]);
+        entryCounts[static_cast<size_t>(p)] =
+            static_cast<int>(s->rowStarts[static_cast<size_t>(end)] - s->rowStarts[static_cast<size_t>(begin)]);
     }
     MPI_Bcast(entryCounts.data(), size, MPI_INT, 0, PETSC_COMM_WORLD);
     const int entries = entryCounts[static_cast<size_t>(g_world.rank)];
@@ -791,11 +788,9 @@ bool allSucceeded(bool ok) {
 // have been used.
 bool buildHierarchy(Solver* s) {
     PetscErrorCode code = 0;
-    RowBlock block;
     if (s->distributed) {
-        block = scatterRows(s);
-        s->split = splitRows(block, s->first, s->owned);
-        block = RowBlock();
+        // The block received is given up once it is split.
+        s->split = splitRows(scatterRows(s), s->first, s->owned);
         SplitRows& r = s->split;
         code = MatCreateMPIAIJWithSplitArrays(PETSC_COMM_WORLD, s->owned, s->owned, s->n, s->n,
                                               r.ownStarts.data(), r.ownColumns.data(), r.ownValues.data(),
