@@ -61,6 +61,11 @@ bool defined(float v) {
     return v > kDefined;
 }
 
+// The caption of the control's progress line.
+std::string caption() {
+    return FIXEDTEXT::fit(INSTALL.language == 1 ? "Check bound. cond." : "Randbed.-Kontrolle", 25);
+}
+
 // Reads a real per-volume array into a local copy.
 bool copyOf(std::string_view name, int32_t nvol, std::vector<float>& copy, int32_t& status) {
     if (!allocate(copy, static_cast<size_t>(nvol), 0.0f, name, status)) return false;
@@ -362,9 +367,7 @@ void Control::store(int32_t n, int32_t type, int32_t k, const Values& o) {
 
 bool Control::walk() {
     const int32_t T = w_.T();
-    const std::string caption =
-        FIXEDTEXT::fit(INSTALL.language == 1 ? "Check bound. cond." : "Randbed.-Kontrolle", 25);
-    Progress progress(caption);
+    Progress progress(caption());
     progress.at(0.0f);
     // The time-dependent parameter records from the first whose row is
     // above 1.
@@ -433,7 +436,7 @@ bool Control::finish(std::span<const int32_t> divizu, std::span<const int32_t> d
         return false;
     }
     // 2. - 3.
-    GEOWORK(FIXEDTEXT::fit(INSTALL.language == 1 ? "Check bound. cond." : "Randbed.-Kontrolle", 25), 100.0f);
+    GEOWORK(caption(), 100.0f);
     for (int32_t n = 1; n <= w_.nbn; ++n)
         if (w_.word(n, 1) < 0) w_.word(n, 1) = 4;
     // 4. The mines' parameter records.
