@@ -93,9 +93,9 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
         }
     }
     x.z = MEMORYMOD::lockView<const float>("divz", status);
-    x.ne = MEMORYMOD::lockView<const float>(exists("sovne") ? "sovne" : "pavne", status);
+    x.ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
     x.area = MEMORYMOD::lockView<const float>("divdf", status);
-    x.kf = MEMORYMOD::lockView<float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+    x.kf = MEMORYMOD::lockView<float>(conductivityArray(), status);
     x.s0 = MEMORYMOD::lockView<float>("pavs0", status);
     if (status != 0) return fail();
     // 3.

@@ -234,7 +234,7 @@ void runConductances(int32_t& status) {
         auto fault = MEMORYMOD::lockView<const float>("pavsto", status);
         auto kfd = MEMORYMOD::lockView<float>("sovkfd", status);
         auto kfed = RUN.control.darcy ? MEMORYMOD::lockView<float>("sovkfed", status) : std::span<float>{};
-        auto ne = MEMORYMOD::lockView<const float>(exists("sovne") ? "sovne" : "pavne", status);
+        auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
         auto ns = RUN.control.darcy ? MEMORYMOD::lockView<const float>("pavns", status) : std::span<const float>{};
         auto indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
         auto index = MEMORYMOD::lockView<const int32_t>("divindex", status);

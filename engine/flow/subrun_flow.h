@@ -197,6 +197,9 @@ extern FlowServices FLOW_SERVICES;
 // Shows SOVIER 300 for a step that this program does not hold (its name in
 // upper case) and sets the status.
 void flowStepMissing(std::string_view name, int32_t& status);
+// Shows SOVIER 40 for an element range of a well or water that the element
+// lists do not hold, and sets the status.
+void tooManyElements(int32_t& status);
 
 // Rates and times of the recharge time factors: 0 none, 1 factor series
 // (times and factors), 2 periodic factors (equal parts of the year).

@@ -86,8 +86,7 @@ void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
         const bool lake = i > nW;
         if (count < 0 || static_cast<size_t>(s - 1 + count) > a.bgvinl.size() ||
             static_cast<size_t>(s - 1 + count) > a.brvlrg.size() || s - 1 + count > c.mW + c.mL) {
-            CATMESS("SOVIER", 40, CatValues{}, status);
-            if (status == 0) status = 4;
+            tooManyElements(status);
             return fail();
         }
         const int32_t first = s;

@@ -22,7 +22,7 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-constexpr float kNone = -1e38f;
+using SUBRUNWORK::kNone;
 using SUBRUNWORK::realWord;
 using SUBRUNWORK::wordOf;
 

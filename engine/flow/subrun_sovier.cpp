@@ -29,6 +29,13 @@ namespace {
 constexpr float kShortest = 8640.0f;  // shortest proposal after a head-change cut, s
 constexpr int32_t kMostSubSteps = 32767;
 
+// The proposal after a head change faster than the largest admitted one:
+// three quarters of the sub-step that would reach that change, at least the
+// shortest proposal.
+double cutProposal(double dhMax, double rate) {
+    return std::max(0.75 * dhMax / rate, static_cast<double>(kShortest));
+}
+
 // Defines a named array (kept with its values when it exists with the same
 // shape).
 bool define(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t& status) {
@@ -224,9 +231,9 @@ bool velocities(const StepCounts& c, int32_t& status) {
     return inBlock("sovvxy", status, [&]() {
         auto countX = chunk<float>(c.nv), countY = chunk<float>(c.nv);
         if (!enoughSpace("SOVIER", status)) return false;
-        auto kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+        auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
         auto kfed = optionalView<const float>("sovkfed", status);
-        auto ne = MEMORYMOD::lockView<const float>(exists("sovne") ? "sovne" : "pavne", status);
+        auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
         auto ns = MEMORYMOD::lockView<const float>("pavns", status);
         auto head = MEMORYMOD::lockView<const double>("solh", status);
         auto z = MEMORYMOD::lockView<const float>("divz", status);
@@ -405,7 +412,7 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
             }
             if (code != 0) {
                 if (!(grimex && RUN.arcegmoSwitch != 0) && p.proposal * rate > dhMax)
-                    p.proposal = std::max(0.75 * dhMax / rate, static_cast<double>(kShortest));
+                    p.proposal = cutProposal(dhMax, rate);
                 continue;
             }
             break;
@@ -420,7 +427,7 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         if (p.proposal * rate < dhMax) {
             if (CURRENT_INTERVAL.row != 1) p.proposal = std::min(2.0 * p.proposal, p.cap);
         } else {
-            p.proposal = std::max(0.75 * dhMax / rate, static_cast<double>(kShortest));
+            p.proposal = cutProposal(dhMax, rate);
         }
         if (RUN.unattended && RUN.arcegmoSwitch == 0)
             GEOWORK("Geofiltration", static_cast<float>(0.1 + 100.0 * (tc - t0) / (t1 - t0)));
@@ -456,7 +463,7 @@ SubStepProposal firstProposal(double d, int32_t row, bool firstStep, double dtMa
     }
     p.cap = p.proposal;
     if (row != 1 && p.proposal * rate > dhMax)
-        p.proposal = std::max(0.75 * dhMax / rate, static_cast<double>(kShortest));
+        p.proposal = cutProposal(dhMax, rate);
     return p;
 }
 

@@ -9,6 +9,7 @@
 
 #include "caterror.h"
 #include "console.h"
+#include "editfields.h"
 #include "fixedtext.h"
 #include "geodata.h"
 #include "geoutil.h"
@@ -33,11 +34,6 @@ std::string fixedField(double value, int32_t width, int32_t decimals) {
     std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
     std::string text = buffer;
     return static_cast<int32_t>(text.size()) > width || !std::isfinite(value) ? std::string(width, '*') : text;
-}
-std::string integerField(int64_t value, int32_t width) {
-    std::string text = std::to_string(value);
-    if (static_cast<int32_t>(text.size()) > width) return std::string(width, '*');
-    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 
 // Time unit of the protocol: factor and letter (no letter for calendar
@@ -211,7 +207,7 @@ std::array<std::string, 2> iterationHeader() {
 
 std::string iterationLine(int32_t iterations, double tc, double dt, float change, std::string_view location,
                           int32_t code, int32_t solverIterations) {
-    std::string line = integerField(iterations, 7);
+    std::string line = EDIT::I(iterations, 7);
     const int32_t unit = MODEL_TIME.timeUnit;
     if (unit >= 1 && unit <= 5) {
         const double f = unitFactor();
@@ -222,9 +218,9 @@ std::string iterationLine(int32_t iterations, double tc, double dt, float change
         GEODATD(date, t, 2);
         line += std::string(5, ' ') + FIXEDTEXT::fit(date, 10) + fixedField(dt / 86400.0, 8, 2);
     }
-    line += fixedField(change, 9, 1) + " at " + FIXEDTEXT::fit(location, 16) + integerField(code, 7) + " (";
+    line += fixedField(change, 9, 1) + " at " + FIXEDTEXT::fit(location, 16) + EDIT::I(code, 7) + " (";
     const int32_t width = solverIterations < 100 ? 2 : solverIterations < 1000 ? 3 : 4;
-    line += integerField(solverIterations, width) + ")";
+    line += EDIT::I(solverIterations, width) + ")";
     return FIXEDTEXT::fit(line, 78);
 }
 

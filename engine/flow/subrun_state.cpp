@@ -42,6 +42,11 @@ void flowStepMissing(std::string_view name, int32_t& status) {
     if (status == 0) status = 4;
 }
 
+void tooManyElements(int32_t& status) {
+    CATMESS("SOVIER", 40, CatValues{}, status);
+    if (status == 0) status = 4;
+}
+
 RechargeFactors rechargeFactors() {
     RechargeFactors f;
     const RechargeFactorSeries& series = RECHARGE_FACTOR_SERIES;

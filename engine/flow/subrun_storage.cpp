@@ -182,7 +182,7 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
             auto sovh = MEMORYMOD::lockView<const float>("sovh", status);
             auto bottom = MEMORYMOD::lockView<const float>("divz", status);
             auto thickness = MEMORYMOD::lockView<const float>("divdz", status);
-            auto kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+            auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
             auto face = MEMORYMOD::lockView<const float>("divlrf", status);
             auto conductance = MEMORYMOD::lockView<float>("sovlr", status);
             if (status != 0) return false;
@@ -282,7 +282,7 @@ void lakeLeakageFactors(int32_t& status) {
         auto heads = MEMORYMOD::lockView<const double>("solh", status);
         auto bottom = MEMORYMOD::lockView<const float>("divz", status);
         auto thickness = MEMORYMOD::lockView<const float>("divdz", status);
-        auto kf = MEMORYMOD::lockView<const float>(exists("sovkf") ? "sovkf" : "pavkf", status);
+        auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
         auto factors = MEMORYMOD::lockView<float>("brvlrg", status);
         if (status != 0 || !enoughSpace("SOVIER", status)) return false;
         int32_t start = 1;
@@ -292,9 +292,7 @@ void lakeLeakageFactors(int32_t& status) {
             const size_t first = static_cast<size_t>(c.mW + start - 1);
             if (count < 0 || first + static_cast<size_t>(count) > elements.size() ||
                 first + static_cast<size_t>(count) > factors.size()) {
-                // More elements than the element lists hold.
-                CATMESS("SOVIER", 40, CatValues{}, status);
-                if (status == 0) status = 4;
+                tooManyElements(status);
                 return false;
             }
             BRVLG8(levels[node], elements.subspan(first, static_cast<size_t>(count)), heads, bottom, thickness, kf,

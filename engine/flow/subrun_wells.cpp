@@ -24,12 +24,6 @@ namespace {
 
 constexpr float kTwoPi = 6.283185f;
 
-// Reports an element range that the element arrays do not hold.
-void tooManyElements(int32_t& status) {
-    CATMESS("SOVIER", 40, CatValues{}, status);
-    if (status == 0) status = 4;
-}
-
 // The number of wells that each well stands for in the current interval
 // (column p of "bgvbrz"; 1 for every well without the array).
 bool wellCounts(std::span<int32_t> n, int32_t nW, int32_t& status) {
@@ -374,7 +368,7 @@ void BRVIER(int32_t& status) {
     auto properties = [&]() {
         return nE < 1 || defineRealArray("brveig", nW + nL + nR, nE, 0.0f, status);
     };
-    const char* kfName = exists("sovkf") ? "sovkf" : "pavkf";
+    const char* kfName = conductivityArray();
     // 3. Wells.
     if (nW > 0) {
         const bool ok = inBlock("brvbru", status, [&]() {

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <span>
 #include <string_view>
 
 #include "memory.h"
 #include "subbld_work.h"
+#include "subinp_boundary.h"
 #include "subrun_flow.h"
 
 namespace SUBRUNWORK {
@@ -35,17 +35,18 @@ inline bool given(float value) {
     return value > kGivenLimit;
 }
 
+// The conductivities and porosities the flow step works with: the step's own
+// copies "sovkf" and "sovne" when they were made, else the parameter arrays.
+inline const char* conductivityArray() {
+    return exists("sovkf") ? "sovkf" : "pavkf";
+}
+inline const char* porosityArray() {
+    return exists("sovne") ? "sovne" : "pavne";
+}
+
 // A real held bit for bit in a 4-byte record word, and back.
-inline float realWord(int32_t word) {
-    float value = 0.0f;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-inline int32_t wordOf(float value) {
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
+using BOUNDARY::realWord;
+using BOUNDARY::wordOf;
 
 // The series buffer shared by the series lookups of boundary conditions,
 // wells and waters: times and values in FLOW_STATE, kind codes in

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "caterror.h"
 #include "dbopen.h"
@@ -151,18 +150,6 @@ void readRecord(int32_t georbg, int32_t j, std::vector<int32_t>& record, int32_t
 
 void writeRecord(int32_t georbg, int32_t j, const std::vector<int32_t>& record, int32_t& status) {
     MEMWI2(georbg, record, 1, recordWords(), j, j, status);
-}
-
-float realWord(int32_t word) {
-    float value = 0.0f;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
-int32_t wordOf(float value) {
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
 }
 
 double rateFactor() {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -83,9 +84,17 @@ int32_t recordWords();
 // Reads or writes column j of "georbg" (index georbg) whole.
 void readRecord(int32_t georbg, int32_t j, std::vector<int32_t>& record, int32_t& status);
 void writeRecord(int32_t georbg, int32_t j, const std::vector<int32_t>& record, int32_t& status);
-// A real held in a record word.
-float realWord(int32_t word);
-int32_t wordOf(float value);
+// A real held bit for bit in a record word, and back.
+inline float realWord(int32_t word) {
+    float value = 0.0f;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+inline int32_t wordOf(float value) {
+    int32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
 
 // Seconds of the model's rate unit (m3/s 1, m3/min 60, m3/h 3600, m3/d
 // 86400).
