@@ -10,29 +10,11 @@ namespace EXAMPLEPROJECT {
 
 namespace {
 
-// A dBase III table without records: header, field descriptors, header
-// terminator and end mark.
+// A dBase III table without records.
 std::vector<unsigned char> image(const std::vector<Field>& fields) {
-    const int headerLength = 32 * static_cast<int>(fields.size()) + 33;
-    int recordLength = 1;
-    for (const Field& f : fields) recordLength += f.width;
-    std::vector<unsigned char> bytes(static_cast<size_t>(headerLength), 0);
-    bytes[0] = 3;
-    bytes[8] = static_cast<unsigned char>(headerLength & 0xFF);
-    bytes[9] = static_cast<unsigned char>(headerLength >> 8);
-    bytes[10] = static_cast<unsigned char>(recordLength & 0xFF);
-    bytes[11] = static_cast<unsigned char>(recordLength >> 8);
-    for (size_t j = 0; j < fields.size(); ++j) {
-        unsigned char* d = bytes.data() + 32 * (j + 1);
-        for (size_t c = 0; fields[j].name[c] != '\0' && c < 10; ++c)
-            d[c] = static_cast<unsigned char>(fields[j].name[c]);
-        d[11] = static_cast<unsigned char>(fields[j].type);
-        d[16] = static_cast<unsigned char>(fields[j].width);
-        d[17] = static_cast<unsigned char>(fields[j].decimals);
-    }
-    bytes[static_cast<size_t>(headerLength) - 1] = 13;
-    bytes.push_back(26);
-    return bytes;
+    std::vector<DBASE::ImageField> described;
+    for (const Field& f : fields) described.push_back({f.name, f.type, f.width, f.decimals});
+    return DBASE::tableImage(described);
 }
 
 std::string number(double value, int decimals) {

@@ -61,6 +61,11 @@ bool defined(float v) {
     return v > kDefined;
 }
 
+// The caption of the control's progress line.
+std::string caption() {
+    return FIXEDTEXT::fit(INSTALL.language == 1 ? "Check bound. cond." : "Randbed.-Kontrolle", 25);
+}
+
 // Reads a real per-volume array into a local copy.
 bool copyOf(std::string_view name, int32_t nvol, std::vector<float>& copy, int32_t& status) {
     if (!allocate(copy, static_cast<size_t>(nvol), 0.0f, name, status)) return false;
@@ -237,11 +242,8 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
     }
     w_.current(n, v);
     std::vector<int32_t>& record = RGVSERIES.record;
-    auto realWord = [&](int32_t word) {
-        float value = 0.0f;
-        std::memcpy(&value, &record[static_cast<size_t>(word - 1)], sizeof value);
-        return value;
-    };
+    // The real in word w (1-based) of the current record.
+    auto recordReal = [&](int32_t w) { return BOUNDARY::realWord(record[static_cast<size_t>(w - 1)]); };
     const bool constant = record[2] == 1;
     Values& o = out;
     o = Values{};
@@ -257,15 +259,16 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
                 record[5] = w_.word(n, 6);
             }
             if (constant) {
-                const float code = realWord(6);
+                const float code = recordReal(6);
                 const float value = code == kBottomCode   ? w_.z[i]
                                     : code == kGroundCode ? w_.ground[i]
                                     : code == kHeadCode   ? w_.ha[i]
                                                           : code;
                 if (value != code) w_.setReal(n, 6, value);
-                o.h1 = o.h2 = type >= 10 ? realWord(10) : std::max(s.hmin, value);
-            } else if (!levelSeries(
-                           n, o, [&](float h) { return type >= 10 ? realWord(10) : std::max(s.hmin, h); })) {
+                o.h1 = o.h2 = type >= 10 ? recordReal(10) : std::max(s.hmin, value);
+            } else if (!levelSeries(n, o, [&](float h) {
+                           return type >= 10 ? recordReal(10) : std::max(s.hmin, h);
+                       })) {
                 return false;
             }
             if (defined(o.h1) && type != 11) conflict(v, s.firstKind, 40);
@@ -276,18 +279,18 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
             break;
         case 2:
             if (constant) {
-                o.q1 = o.q2 = realWord(6);
+                o.q1 = o.q2 = recordReal(6);
             } else if (!flowSeries(n, o)) {
                 return false;
             }
-            if (defined(o.q1) && (realWord(9) > kDefined || realWord(10) < kUpper))
+            if (defined(o.q1) && (recordReal(9) > kDefined || recordReal(10) < kUpper))
                 conflict(v, s.firstKind, 40);
             break;
         case 3:
         case 13: {
-            const float base = std::max(s.hmin, realWord(12));
+            const float base = std::max(s.hmin, recordReal(12));
             if (constant) {
-                o.h1 = o.h2 = std::max(base, realWord(6));
+                o.h1 = o.h2 = std::max(base, recordReal(6));
             } else if (!levelSeries(n, o, [&](float h) { return std::max(base, h); })) {
                 return false;
             }
@@ -295,7 +298,7 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
             break;
         }
         case 9: {
-            o.h1 = o.h2 = std::max({s.hmin, realWord(12), realWord(6)});
+            o.h1 = o.h2 = std::max({s.hmin, recordReal(12), recordReal(6)});
             int32_t object = 0;
             if (!river(n, object)) return false;
             record[3] = w_.word(object, 4);
@@ -306,12 +309,12 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
         case 12: {
             if (k == 2) ++GRIMEX_FLOODING.count;
             if (constant) {
-                o.h1 = o.h2 = realWord(6);
+                o.h1 = o.h2 = recordReal(6);
             } else if (!levelSeries(n, o, [](float h) { return h; })) {
                 return false;
             }
             if (k == 2 &&
-                (std::fabs(w_.ground[i] - s.top) > 0.05f || std::fabs(realWord(12) - s.top) > 0.05f)) {
+                (std::fabs(w_.ground[i] - s.top) > 0.05f || std::fabs(recordReal(12) - s.top) > 0.05f)) {
                 showObject("RAVIER", 30, n, status_);
                 return false;
             }
@@ -364,9 +367,7 @@ void Control::store(int32_t n, int32_t type, int32_t k, const Values& o) {
 
 bool Control::walk() {
     const int32_t T = w_.T();
-    const std::string caption =
-        FIXEDTEXT::fit(INSTALL.language == 1 ? "Check bound. cond." : "Randbed.-Kontrolle", 25);
-    Progress progress(caption);
+    Progress progress(caption());
     progress.at(0.0f);
     // The time-dependent parameter records from the first whose row is
     // above 1.
@@ -435,7 +436,7 @@ bool Control::finish(std::span<const int32_t> divizu, std::span<const int32_t> d
         return false;
     }
     // 2. - 3.
-    GEOWORK(FIXEDTEXT::fit(INSTALL.language == 1 ? "Check bound. cond." : "Randbed.-Kontrolle", 25), 100.0f);
+    GEOWORK(caption(), 100.0f);
     for (int32_t n = 1; n <= w_.nbn; ++n)
         if (w_.word(n, 1) < 0) w_.word(n, 1) = 4;
     // 4. The mines' parameter records.

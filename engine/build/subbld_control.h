@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "geodata.h"
+#include "subinp_boundary.h"
 
 namespace RGVCONWORK {
 
@@ -32,12 +32,8 @@ struct Walk {
     int32_t& word(int32_t n, int32_t w) {
         return georbg[static_cast<size_t>(n - 1) * static_cast<size_t>(words) + static_cast<size_t>(w - 1)];
     }
-    float real(int32_t n, int32_t w) {
-        float value = 0.0f;
-        std::memcpy(&value, &word(n, w), sizeof value);
-        return value;
-    }
-    void setReal(int32_t n, int32_t w, float value) { std::memcpy(&word(n, w), &value, sizeof value); }
+    float real(int32_t n, int32_t w) { return BOUNDARY::realWord(word(n, w)); }
+    void setReal(int32_t n, int32_t w, float value) { word(n, w) = BOUNDARY::wordOf(value); }
     // The boundary node in slot s (0-based) of volume v, 0 after the last.
     int32_t node(int32_t v, int32_t s) const {
         return rgvrkl[static_cast<size_t>(v - 1) * static_cast<size_t>(maxper) + static_cast<size_t>(s)];

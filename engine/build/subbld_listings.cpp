@@ -15,6 +15,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "editfields.h"
 #include "fixedtext.h"
 #include "geoisolin.h"
 #include "geoutil_text.h"
@@ -28,17 +29,10 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-// An integer right-aligned in width columns; asterisks when it does not fit.
-std::string field(int64_t value, size_t width) {
-    std::string s = std::to_string(value);
-    if (s.size() > width) return std::string(width, '*');
-    return std::string(width - s.size(), ' ') + s;
-}
-
 // The magnifier as one character (narrow layout) or a two-digit number.
 std::string magnifierField(int32_t b, bool wide) {
     static constexpr std::string_view kCharacters = " 123456789abcdefghijklmnopqrstuv";
-    if (wide) return field(b, 2);
+    if (wide) return EDIT::I(b, 2);
     return b >= 0 && b < static_cast<int32_t>(kCharacters.size()) ? std::string(1, kCharacters[b]) : "*";
 }
 
@@ -48,12 +42,13 @@ bool wideLayout() {
 
 // Magnifier, column, row and layer of the volume's cell.
 std::string cellText(const VolumeCell& cell) {
-    return magnifierField(cell.magnifier, wideLayout()) + field(cell.c, 3) + field(cell.r, 3) + field(cell.s, 2);
+    return magnifierField(cell.magnifier, wideLayout()) + EDIT::I(cell.c, 3) + EDIT::I(cell.r, 3) +
+           EDIT::I(cell.s, 2);
 }
 
 // The 22-character volume column of the coupling-matrix listing.
 std::string volumeColumn(int32_t v, const VolumeCell& cell) {
-    std::string text = field(v, 7);
+    std::string text = EDIT::I(v, 7);
     if (cell.entry == 0) {
         text.append(wideLayout() ? 2 : 3, ' ');
         text += cellText(cell);
@@ -61,8 +56,8 @@ std::string volumeColumn(int32_t v, const VolumeCell& cell) {
         text += ' ';
         text += cellText(cell);
         text += 'x';
-        text += field(cell.sx, 1);
-        text += field(cell.sy, 1);
+        text += EDIT::I(cell.sx, 1);
+        text += EDIT::I(cell.sy, 1);
     }
     return FIXEDTEXT::fit(text, 22);
 }
@@ -76,7 +71,7 @@ std::string neighbourField(const VolumeCell& cell) {
         text += ' ';
         return text;
     }
-    return cellText(cell) + (wideLayout() ? "" : "x") + field(cell.sx, 1) + field(cell.sy, 1);
+    return cellText(cell) + (wideLayout() ? "" : "x") + EDIT::I(cell.sx, 1) + EDIT::I(cell.sy, 1);
 }
 
 // A listing file written under a temporary name and renamed over the
@@ -218,9 +213,9 @@ void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status) {
     const std::string path = folder + "rwaindex";
     const int32_t N = static_cast<int32_t>(divizu.size());
     ListingFile file(path);
-    file.line(field(N, 8) + "  fin.volumen");
+    file.line(EDIT::I(N, 8) + "  fin.volumen");
     for (int32_t v = 1; v <= N; ++v)
-        file.line(field(v, 8) + "  " + cellText(unpackVolume(divizu[static_cast<size_t>(v - 1)])));
+        file.line(EDIT::I(v, 8) + "  " + cellText(unpackVolume(divizu[static_cast<size_t>(v - 1)])));
     if (!file.finish()) {
         // The build goes on without the file.
         ERRORLOGMOD::OUTMESS((path + ": " + file.errorText()).substr(0, 300));
@@ -238,14 +233,15 @@ std::string faultName(const VolumeCell& cell) {
     static constexpr std::string_view kCharacters = " 123456789abcdefghijklmnopqrstuv";
     std::string code;
     if (wideLayout()) {
-        code = cell.magnifier == 0 ? "  " : field(cell.magnifier, 2);
+        code = cell.magnifier == 0 ? "  " : EDIT::I(cell.magnifier, 2);
     } else {
         code = cell.magnifier >= 0 && cell.magnifier < static_cast<int32_t>(kCharacters.size())
                    ? std::string(1, kCharacters[static_cast<size_t>(cell.magnifier)])
                    : "*";
     }
-    const std::string place = field(cell.c, 3) + field(cell.r, 3) + field(cell.s, 2);
-    if (cell.entry != 0) return FIXEDTEXT::fit(code + place + "x" + field(cell.sx, 1) + field(cell.sy, 1), 13);
+    const std::string place = EDIT::I(cell.c, 3) + EDIT::I(cell.r, 3) + EDIT::I(cell.s, 2);
+    if (cell.entry != 0)
+        return FIXEDTEXT::fit(code + place + "x" + EDIT::I(cell.sx, 1) + EDIT::I(cell.sy, 1), 13);
     return FIXEDTEXT::fit((wideLayout() ? "" : " ") + code + place, 13);
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "caterror.h"
+#include "editfields.h"
 #include "fixedtext.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -72,20 +73,16 @@ void subVolumeRecords(std::string_view name, std::span<float> target, int32_t& s
 std::string gridPoint(int32_t key) {
     int32_t b = 0, c = 0, r = 0, s = 0;
     INDEXPK(2, key, b, c, r, s);
-    auto field = [](int64_t value, size_t width) {
-        std::string t = std::to_string(value);
-        return t.size() > width ? std::string(width, '*') : std::string(width - t.size(), ' ') + t;
-    };
     std::string text;
     if (RUN.magnifierMode == MagnifierMode::Wide) {
-        text = field(b, 2);
+        text = EDIT::I(b, 2);
     } else {
         static constexpr std::string_view kCodes = "0123456789abcdefghijklmnopqrstuv";
         text = std::string(
             1, b >= 0 && b < static_cast<int32_t>(kCodes.size()) ? kCodes[static_cast<size_t>(b)] : '*');
         text += ' ';
     }
-    return text + field(c, 3) + field(r, 3) + field(s, 2);
+    return text + EDIT::I(c, 3) + EDIT::I(r, 3) + EDIT::I(s, 2);
 }
 
 // The identifier readers: values of every grid checked against the limit

@@ -41,12 +41,10 @@ int32_t optimisationWellCount();
 // The objective function of a sensitivity run.
 void WRTEOBFUNC(int32_t& status);
 
-// End-of-run exports of a normal run: extreme heads per element,
-// observation wells not assigned to a model cell, observation statistics
-// and hydrograph tables. Their subsystems replace these; until then they
-// write nothing and succeed.
-void OUTHGWX(int32_t& status);
-void WRITEUNBOUND(int32_t& status);
+// End-of-run exports of a normal run after the extreme heads and the
+// unassigned observation wells (OUTHGWX and WRITEUNBOUND of the result
+// output): observation statistics and hydrograph tables. Their subsystems
+// replace these; until then they write nothing and succeed.
 void PRINT_STATS(int32_t n, std::span<const float> times, int32_t final, int32_t& status);
 void GEOERROR(int32_t s, int32_t n, int32_t& status);
 void GEOERR(int32_t m, int32_t& status);

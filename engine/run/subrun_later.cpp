@@ -38,12 +38,6 @@ void WRTEOBFUNC(int32_t& status) {
     notStarted("sensit", status);
 }
 
-void OUTHGWX(int32_t& status) {
-    status = 0;
-}
-void WRITEUNBOUND(int32_t& status) {
-    status = 0;
-}
 void PRINT_STATS(int32_t, std::span<const float>, int32_t, int32_t& status) {
     status = 0;
 }

@@ -348,14 +348,8 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     endOfRunExports(status);
     if (status != 0) return fail();
 
-    // The files of the end of a normal run: head extremes of the waters and
-    // the observation wells that could not be assigned, then the hydrograph
-    // tables of the observation points from the series that the
-    // observation error listings loaded.
-    OUTHGWX(status);
-    if (status > 0) return fail();
-    WRITEUNBOUND(status);
-    if (status > 0) return fail();
+    // The hydrograph tables of the observation points from the series that
+    // the observation error listings loaded.
     if (GANGDATA::PEGSAV.allocated) {
         DBGANGWTALL(status);
         if (status > 0) return fail();

@@ -2,13 +2,19 @@
 // run statistics and the final message.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "caterror.h"
 #include "console_capture.h"
+#include "fixedtext.h"
 #include "geodata.h"
+#include "output.h"
 #include "routine.h"
 #include "store_fixture.h"
 #include "subbld.h"
-#include "subrun.h"
+#include "stepresults.h"
+#include "subrun_step.h"
+#include "test_folder.h"
 #include "utilit90.h"
 #include "veldraup.h"
 
@@ -30,6 +36,7 @@ class EndOfRun : public StoreFixture {
         clearOutput();
     }
     void TearDown() override {
+        resetStepResults();
         resetFlowStep();
         resetGeodata();
         resetRunSettings();
@@ -107,6 +114,28 @@ TEST_F(EndOfRun, AFailedRunEndsWithTheAbnormalEndAndTheTraceback) {
     const std::string out = end(4);
     EXPECT_NE(out.find("Warning: Abnormal end of subprocessor VELDRA"), std::string::npos) << out;
     EXPECT_TRUE(VELDRAFAILED());
+}
+
+// The run program writes the head extremes with the result output's
+// writer: a time window in use gives its two files in the result folder.
+TEST_F(EndOfRun, HeadExtremesAreWrittenIntoTheResultFolder) {
+    const std::filesystem::path dir = tempDir();
+    std::filesystem::create_directories(dir / "result");
+    writeContent(dir / "filname", "geoout   " + dir.string() + "\n");
+    resetFilename();
+    BOUNDARY_COUNTS.nl = 1;
+    HeadExtremeWindow window;
+    window.start = 0.0f;
+    window.end = 86400.0f;
+    window.startLabel = FIXEDTEXT::fit("0", 10);
+    window.endLabel = FIXEDTEXT::fit("1", 10);
+    HEAD_EXTREMES.allocate({window});
+    HEAD_EXTREMES.at(1, 1).name = "S01";
+    int32_t status = -1;
+    OUTHGWX(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "result" / "hgwmin_0_1.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "result" / "hgwmax_0_1.txt"));
 }
 
 }  // namespace
