@@ -43,23 +43,19 @@ constexpr std::array<std::string_view, 12> kRunArrays = {"geods",  "veldra", "ou
                                                         "geogwl", "geoplupe", "geogela",  "geop0"};
 
 // Deletes the named array when it exists.
-bool deleteArray(std::string_view name, int32_t& status) {
-    const int32_t index = MEMNR(name);
-    if (index != 0) MEMDEL(index, status);
-    return status == 0;
-}
+using SUBBLDWORK::deleteIfThere;
 
 // Deletes the magnifier variants of a name (of the magnifiers in use).
 bool deleteVariants(std::string_view name, int32_t& status) {
     for (int32_t b = 1; b <= magnifierCount(); ++b) {
         if (!magnifier(b).coded) continue;
-        if (!deleteArray(variantName(name, b), status)) return false;
+        if (!deleteIfThere(variantName(name, b), status)) return false;
     }
     return true;
 }
 
 bool deleteWithVariants(std::string_view name, int32_t& status) {
-    return deleteArray(name, status) && deleteVariants(name, status);
+    return deleteIfThere(name, status) && deleteVariants(name, status);
 }
 
 // The consumed grid, parameter and transport inputs (the global column and
@@ -76,7 +72,7 @@ bool deleteParameterInput(int32_t& status) {
             if (!deleteWithVariants(name, status)) return false;
         for (std::string_view name : kSourceArrays)
             if (!deleteWithVariants(name, status)) return false;
-        if (!deleteArray("geods", status)) return false;
+        if (!deleteIfThere("geods", status)) return false;
     }
     return true;
 }
@@ -85,7 +81,7 @@ bool deleteParameterInput(int32_t& status) {
 bool deleteRunInput(bool parametersDeleted, int32_t& status) {
     if (!parametersDeleted && !deleteParameterInput(status)) return false;
     for (size_t k = 1; k < kRunArrays.size(); ++k)
-        if (!deleteArray(kRunArrays[k], status)) return false;
+        if (!deleteIfThere(kRunArrays[k], status)) return false;
     CONTROL_TABLES = ControlTables{};
     BGVSERIES = ObjectSeries{};
     for (size_t k = 7; k < kRunArrays.size(); ++k)
@@ -196,7 +192,7 @@ void SUBBLD(int32_t& status) {
     if (status > 0) return fail();
     // A steady run (with or without transport) needs no initial heads beside
     // the old ones.
-    if (RUN.control.flowRegime == 1 && !deleteArray("pavha", status)) return fail();
+    if (RUN.control.flowRegime == 1 && !deleteIfThere("pavha", status)) return fail();
     if (!deleteRunInput(parametersDeleted, status)) return fail();
     GEOTIME(2, "subbld");
 }

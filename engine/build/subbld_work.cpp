@@ -170,6 +170,12 @@ bool exists(std::string_view name) {
     return MEMNR(name) != 0;
 }
 
+bool deleteIfThere(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index != 0) MEMDEL(index, status);
+    return status == 0;
+}
+
 bool presentAnywhere(std::string_view name) {
     if (exists(name)) return true;
     for (int32_t b = 1; b <= magnifierCount(); ++b)

@@ -154,6 +154,9 @@ bool readIntegers(std::string_view name, std::span<int32_t> buffer, int32_t& sta
 
 // True when a named array of that name exists.
 bool exists(std::string_view name);
+// Deletes the named array when it exists; false with the store's status
+// when the delete fails.
+bool deleteIfThere(std::string_view name, int32_t& status);
 // True when the global array of the name ("geo...") or its variant of a
 // magnifier in use exists.
 bool presentAnywhere(std::string_view name);

@@ -34,12 +34,6 @@ void Lines::operator()(const std::string& text) {
     stopped_ = status_ > 0;
 }
 
-bool deleteIfThere(std::string_view name, int32_t& status) {
-    const int32_t index = MEMNR(name);
-    if (index != 0) MEMDEL(index, status);
-    return status == 0;
-}
-
 bool resultFolder(std::string& folder, int32_t& status) {
     if (!SUBBLDWORK::listingFolder("result", folder, status)) return false;
     folder.pop_back();

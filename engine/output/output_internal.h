@@ -47,8 +47,7 @@ class Lines {
     bool failed_ = false;
 };
 
-// Deletes a named array when it exists; false after a failed deletion.
-bool deleteIfThere(std::string_view name, int32_t& status);
+using SUBBLDWORK::deleteIfThere;
 
 // The path of the folder "result" of the output folder ("geoout"), without
 // a closing separator.

@@ -44,11 +44,7 @@ void reportLine(std::string_view line) {
 }
 
 // Deletes the named array when it exists.
-bool deleteArray(std::string_view name, int32_t& status) {
-    const int32_t index = MEMNR(name);
-    if (index != 0) MEMDEL(index, status);
-    return status == 0;
-}
+using SUBBLDWORK::deleteIfThere;
 
 // The run's large temporary arrays are deleted so that the exports find
 // room: those of the wells and waters, rivers, element parameters and flow
@@ -74,7 +70,7 @@ bool deleteTemporaryArrays(int32_t& status) {
         const std::string prefix = array.substr(0, 3);
         const bool temporary = prefix == "bgv" || prefix == "brv" || prefix == "pav" || prefix == "sov" ||
                                (prefix == "div" && FIXEDTEXT::trimRight(array) != "divizu");
-        if (temporary && !deleteArray(FIXEDTEXT::trimRight(array), status)) return false;
+        if (temporary && !deleteIfThere(FIXEDTEXT::trimRight(array), status)) return false;
     }
     return true;
 }
