@@ -14,7 +14,7 @@
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen_points.h"
-#include "output_rivers.h"
+#include "river_discharges.h"
 #include "subbld_work.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"

@@ -7,7 +7,7 @@
 #include <bit>
 #include <vector>
 
-#include "build_fixture.h"
+#include "../modelbuild/build_fixture.h"
 #include "output_topology.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // folder "save" of the save folder (the writer's layout is described in
 // output_gangline.h): the whole series of the run's own files, the series
 // of the observation wells, and the continuation of the files of an earlier
-// run at a restart. The readers sit below the input phase, which sets the
+// run at a restart. The readers belong to the input phase, which sets the
 // series up and continues them.
 //
 // Counts of the current model: N1 .. N4 the series of the boundary

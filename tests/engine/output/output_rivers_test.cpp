@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "build_fixture.h"
+#include "../modelbuild/build_fixture.h"
 #include "output_rivers.h"
+#include "river_discharges.h"
 #include "stepresults.h"
 
 namespace {
