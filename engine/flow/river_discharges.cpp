@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geodata.h"
@@ -30,7 +31,7 @@ void riverExtents(Rivers& rv) {
 // The name of boundary node (position in "georbn") i, 12 characters.
 std::string nodeName(int32_t i, int32_t& status) {
     std::string name(12, ' ');
-    MEMRC1(MEMNR("georbn"), name, i, i, status);
+    MEMRC1(MEMNR(ARR::georbn), name, i, i, status);
     return name;
 }
 
@@ -51,12 +52,12 @@ void placeLabel(Labels& labels, int32_t k, const std::string& label) {
 // Fills the buffers from the named arrays; false after a failed read.
 bool fillBuffers(std::span<float> brvqflu, std::span<float> brvqfab, std::span<float> vr, std::span<float> hr,
                  std::span<int32_t> schl, std::span<float> h, const Rivers& rv, int32_t& status) {
-    if (rv.R > 0) MEMRDR(MEMNR("brvqflu"), brvqflu, status);
-    if (status == 0 && rv.S > 0) MEMRDR(MEMNR("brvqfab"), brvqfab, status);
-    if (status == 0 && rv.B > 0) MEMRR1(MEMNR("sovvr"), vr, 1, rv.B, status);
-    if (status == 0 && rv.B > 0) MEMRR1(MEMNR("sovhr"), hr, 1, rv.B, status);
-    if (status == 0 && rv.S > 0) MEMRDI(MEMNR("bgvschl"), schl, status);
-    if (status == 0) MEMRDR(MEMNR("sovh"), h, status);
+    if (rv.R > 0) MEMRDR(MEMNR(ARR::brvqflu), brvqflu, status);
+    if (status == 0 && rv.S > 0) MEMRDR(MEMNR(ARR::brvqfab), brvqfab, status);
+    if (status == 0 && rv.B > 0) MEMRR1(MEMNR(ARR::sovvr), vr, 1, rv.B, status);
+    if (status == 0 && rv.B > 0) MEMRR1(MEMNR(ARR::sovhr), hr, 1, rv.B, status);
+    if (status == 0 && rv.S > 0) MEMRDI(MEMNR(ARR::bgvschl), schl, status);
+    if (status == 0) MEMRDR(MEMNR(ARR::sovh), h, status);
     return status == 0;
 }
 
@@ -64,7 +65,7 @@ bool fillBuffers(std::span<float> brvqflu, std::span<float> brvqfab, std::span<f
 bool discharges(const Rivers& rv, std::span<const float> brvqflu, std::span<const float> brvqfab,
                 std::span<const float> qab, std::span<const float> vr, std::span<float> qf, std::span<float> qe,
                 Labels* labels, int32_t& status) {
-    const bool coupled = MEMNR("sovqabfl") != 0;
+    const bool coupled = MEMNR(ARR::sovqabfl) != 0;
     auto at = [](int32_t k) { return static_cast<size_t>(k - 1); };
     // 1. Exchange of every section with the aquifer.
     for (int32_t k = 1; k <= rv.S; ++k) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "gangdata.h"
 #include "geodata.h"
@@ -44,10 +45,10 @@ ModelCounts modelCounts() {
     c.NM1 = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     c.NM2 = std::max(RUN.control.transport.nrhm, 0);
     c.NM = c.NM1 + c.NM2;
-    c.NR = dimensionOf("geogroun", 1);
-    c.NK = dimensionOf("geoblkn", 2);
-    c.NKI = dimensionOf("geoblki", 2);
-    c.NB1 = dimensionOf("geobln", 1) + 1;
+    c.NR = dimensionOf(ARR::geogroun, 1);
+    c.NK = dimensionOf(ARR::geoblkn, 2);
+    c.NKI = dimensionOf(ARR::geoblki, 2);
+    c.NB1 = dimensionOf(ARR::geobln, 1) + 1;
     return c;
 }
 
@@ -133,7 +134,7 @@ bool wellDischarge(const ModelCounts& c, int32_t& status) {
     const auto& wells = MESSSTELLEN::MESSORT;
     if (!wells.allocated || c.NS < 1) return false;
     std::string names(12 * static_cast<size_t>(c.NS), ' ');
-    MEMRC1(MEMNR("georbn"), names, 1, c.NS, status);
+    MEMRC1(MEMNR(ARR::georbn), names, 1, c.NS, status);
     if (status != 0) return false;
     for (int32_t j = 1; j <= c.NW && static_cast<size_t>(j) <= wells.record.size(); ++j) {
         const std::string target = FIXEDTEXT::fit(wells.record[static_cast<size_t>(j - 1)].namkop, 12);
@@ -154,20 +155,20 @@ void INPGNGDF(int32_t& status) {
     const ModelCounts c = modelCounts();
     auto fail = [&] { CATERR("inpgngdf"); };
     if (c.NS > 0) {
-        if (!defineCleared<float>("geoh96", {c.NS, 2, 0, 0}, status) ||
-            !defineCleared<float>("geoq96", {c.NS, 2, 0, 0}, status))
+        if (!defineCleared<float>(ARR::geoh96, {c.NS, 2, 0, 0}, status) ||
+            !defineCleared<float>(ARR::geoq96, {c.NS, 2, 0, 0}, status))
             return fail();
-        if (c.NQF > 0 && !defineCleared<float>("geoqfl", {c.NQF, 2, 0, 0}, status)) return fail();
+        if (c.NQF > 0 && !defineCleared<float>(ARR::geoqfl, {c.NQF, 2, 0, 0}, status)) return fail();
     }
-    if (c.NR > 0 && !defineCleared<float>("geoqgr", {c.NR, 2, 0, 0}, status)) return fail();
-    if (c.NM1 > 0 && c.NS > 0 && !defineCleared<float>("geoeig96", {c.NS, c.NM, 2, 0}, status)) return fail();
-    if (c.NK > 0 && !defineCleared<double>("geobib96", {c.NM + 1, c.NK, 2, 0}, status)) return fail();
+    if (c.NR > 0 && !defineCleared<float>(ARR::geoqgr, {c.NR, 2, 0, 0}, status)) return fail();
+    if (c.NM1 > 0 && c.NS > 0 && !defineCleared<float>(ARR::geoeig96, {c.NS, c.NM, 2, 0}, status)) return fail();
+    if (c.NK > 0 && !defineCleared<double>(ARR::geobib96, {c.NM + 1, c.NK, 2, 0}, status)) return fail();
     GANGDATA::STATE.areasPlusOne = c.NB1;
-    if (!defineCleared<double>("geobil96", {6, c.NB1, 2, 0}, status)) return fail();
+    if (!defineCleared<double>(ARR::geobil96, {6, c.NB1, 2, 0}, status)) return fail();
     // Without waters there is no water to carry the balance of a group.
     GANGDATA::STATE.balanceGroups = c.NG;
     if (c.NG > 0 && c.N3 > 0 &&
-        !defineCleared<double>("geobig03", {c.N3 + c.N4 + 2 * c.NG + 7, c.N3, 2, 0}, status))
+        !defineCleared<double>(ARR::geobig03, {c.N3 + c.N4 + 2 * c.NG + 7, c.N3, 2, 0}, status))
         return fail();
     if (c.NW > 0) {
         MESSSTELLEN::ALLOCGEOPEG96(c.NW, status);
@@ -178,7 +179,7 @@ void INPGNGDF(int32_t& status) {
             MESSSTELLEN::ALLOCGEOPEQ96(c.NW, status);
             if (status != 0) return fail();
         }
-        if (c.NM > 0 && !defineCleared<float>("geopem96", {c.NW, 2, c.NM, 2}, status)) return fail();
+        if (c.NM > 0 && !defineCleared<float>(ARR::geopem96, {c.NW, 2, c.NM, 2}, status)) return fail();
     }
 }
 
@@ -191,7 +192,7 @@ void DELPEGANG(int32_t& status) {
 
 void OUTGNGD(int32_t& status) {
     status = 0;
-    for (const char* name : {"geoeigt", "geobir"}) {
+    for (const char* name : {ARR::geoeigt, "geobir"}) {
         const int32_t index = MEMNR(name);
         if (index == 0) continue;
         MEMDEL(index, status);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "gangdata.h"
@@ -268,7 +269,7 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string_vi
         const int64_t n = int64_t{NS} * NM1;
         if (!holdsRecords(eig, n, 4, NT, status)) return fail();
         int32_t index = 0;
-        MEMDEF("geoeigt", MEMORYMOD::kReal, 4, NS, NM1, NT, 0, index, status);
+        MEMDEF(ARR::geoeigt, MEMORYMOD::kReal, 4, NS, NM1, NT, 0, index, status);
         if (status != 0 || !fits(n, words.size(), 4, status)) return fail();
         const std::span<float> buffer = asReals(words).first(static_cast<size_t>(n));
         for (int32_t t = 1; t <= NT; ++t) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "gangdata.h"
@@ -59,9 +60,9 @@ bool mismatch(int32_t number, int32_t& status) {
     if (ask(number, status) == Answer::Declined) return true;
     INPGNGDF(status);
     GANGDATA::STATE.storedTimes = 0;
-    if (g_definedTimes && MEMNR("geotg") != 0) {
+    if (g_definedTimes && MEMNR(ARR::geotg) != 0) {
         int32_t deleted = 0;
-        MEMDEL(MEMNR("geotg"), deleted);
+        MEMDEL(MEMNR(ARR::geotg), deleted);
         if (status == 0) status = deleted;
     }
     g_definedTimes = false;
@@ -167,7 +168,7 @@ void INPGNG96(int32_t& hydrographs, int32_t& status) {
     }
     // 6. The buffer.
     const int64_t NS = c.NS, NM = c.NM, NW = c.NW, NB1 = c.NB1, NG = c.NG, NR = c.NR, NKI = c.NKI;
-    const int64_t rows = MEMNR("contim") != 0 ? MEMORYMOD::entry(MEMNR("contim")).elementCount() : 0;
+    const int64_t rows = MEMNR(ARR::contim) != 0 ? MEMORYMOD::entry(MEMNR(ARR::contim)).elementCount() : 0;
     const int64_t L1 = std::max({NS * NM, 2 * NM * NW, 3 * std::max<int64_t>(h[4], rows),
                                  NB1 + 2 * NG + 2 * NR + 3 * (int64_t{h[1]} + NKI + NW)}) +
                        (h[18] == 16 ? NW : 0);
@@ -189,11 +190,11 @@ void INPGNG96(int32_t& hydrographs, int32_t& status) {
     if (GANGDATA::STATE.storedTimes == 0) return;
     // 8. The saved levels of the waters start the waters.
     c = modelCounts();
-    const int32_t h96 = MEMNR("geoh96");
+    const int32_t h96 = MEMNR(ARR::geoh96);
     if (c.N3 > 0 && h96 != 0) {
         std::vector<float> levels(static_cast<size_t>(c.N3));
         MEMRR2(h96, levels, c.N1 + c.N2 + 1, c.N1 + c.N2 + c.N3, 1, 1, status);
-        const int32_t bgh = MEMNR("geobgh");
+        const int32_t bgh = MEMNR(ARR::geobgh);
         for (int32_t i = 1; i <= c.N3 && status == 0 && bgh != 0; ++i) {
             const float level = levels[static_cast<size_t>(i - 1)];
             if (level > kDefinedLimit) MEMWR1(bgh, std::span<const float>(&level, 1), c.N2 + i, c.N2 + i, status);
@@ -201,7 +202,7 @@ void INPGNG96(int32_t& hydrographs, int32_t& status) {
         if (status != 0) return fail();
     }
     // 9. The saved heads of the residual pits.
-    const int32_t rbg = MEMNR("georbg");
+    const int32_t rbg = MEMNR(ARR::georbg);
     if (c.N4 > 0 && h96 != 0 && rbg != 0) {
         for (int32_t i = 1; i <= c.N1; ++i) {
             std::array<int32_t, 6> record{};
@@ -266,7 +267,7 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
     // 5. The times kept.
     GANGDATA::STATE.storedTimes = i;
     int32_t geotg = 0;
-    MEMDEF("geotg", MEMORYMOD::kReal, 4, i, 0, 0, 0, geotg, status);
+    MEMDEF(ARR::geotg, MEMORYMOD::kReal, 4, i, 0, 0, 0, geotg, status);
     if (status == 0) MEMWR1(geotg, std::span<const float>(times).first(static_cast<size_t>(i)), 1, i, status);
     if (status != 0) return fail();
     g_definedTimes = true;
@@ -291,14 +292,14 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
         if (status != 0) fail();
         return true;
     };
-    std::vector<std::string> names = texts("georbn", status);
+    std::vector<std::string> names = texts(ARR::georbn, status);
     if (status != 0) return fail();
     if (compare(names, w1, 3, 282)) return void(ended());
     // Balance areas: the packed codes of "geobln".
     std::vector<std::string> areas;
-    if (MEMNR("geobln") != 0) {
-        std::vector<int32_t> codes(static_cast<size_t>(std::max<int64_t>(MEMORYMOD::entry(MEMNR("geobln")).elementCount(), 0)));
-        MEMRDI(MEMNR("geobln"), codes, status);
+    if (MEMNR(ARR::geobln) != 0) {
+        std::vector<int32_t> codes(static_cast<size_t>(std::max<int64_t>(MEMORYMOD::entry(MEMNR(ARR::geobln)).elementCount(), 0)));
+        MEMRDI(MEMNR(ARR::geobln), codes, status);
         if (status != 0) return fail();
         for (int32_t code : codes) areas.push_back(unpacked(std::span<const int32_t>(&code, 1), 1, 1));
     }
@@ -313,9 +314,9 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
     }
     // Balance keys: the three packed words of a column of "geoblkn".
     std::vector<std::string> keys;
-    if (MEMNR("geoblkn") != 0) {
-        std::vector<int32_t> packed(static_cast<size_t>(std::max<int64_t>(MEMORYMOD::entry(MEMNR("geoblkn")).elementCount(), 0)));
-        MEMRDI(MEMNR("geoblkn"), packed, status);
+    if (MEMNR(ARR::geoblkn) != 0) {
+        std::vector<int32_t> packed(static_cast<size_t>(std::max<int64_t>(MEMORYMOD::entry(MEMNR(ARR::geoblkn)).elementCount(), 0)));
+        MEMRDI(MEMNR(ARR::geoblkn), packed, status);
         if (status != 0) return fail();
         for (size_t k = 0; k + 3 <= packed.size(); k += 3) keys.push_back(unpacked(packed, static_cast<int64_t>(k) + 1, 3));
         if (compare(keys, w12, 3, 286)) return void(ended());
@@ -323,16 +324,16 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
         at += 3 * w12;
     }
     if (bgn) {
-        if (MEMNR("geobilgn") != 0) {
-            const std::vector<std::string> groups = texts("geobilgn", status);
+        if (MEMNR(ARR::geobilgn) != 0) {
+            const std::vector<std::string> groups = texts(ARR::geobilgn, status);
             if (status != 0) return fail();
             if (compare(groups, w10, 2, 286)) return void(ended());
         } else {
             at += 2 * w10;
         }
     }
-    if (MEMNR("geogroun") != 0) {
-        const std::vector<std::string> groups = texts("geogroun", status);
+    if (MEMNR(ARR::geogroun) != 0) {
+        const std::vector<std::string> groups = texts(ARR::geogroun, status);
         if (status != 0) return fail();
         if (compare(groups, w13, 2, 2820)) return void(ended());
     }
@@ -348,8 +349,8 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
         MEMWR2(index, reals.first(static_cast<size_t>(n)), 1, static_cast<int32_t>(n), 1, 1, status);
         return status == 0;
     };
-    if (!plane1("hra", "geoh96", w1) || !plane1("qra", "geoq96", w1)) return fail();
-    for (const auto& [extension, array, n] : {std::tuple{"qfl", "geoqfl", int64_t{c.NQF}}, {"qgr", "geoqgr", w13}}) {
+    if (!plane1("hra", ARR::geoh96, w1) || !plane1("qra", ARR::geoq96, w1)) return fail();
+    for (const auto& [extension, array, n] : {std::tuple{"qfl", ARR::geoqfl, int64_t{c.NQF}}, {"qgr", ARR::geoqgr, w13}}) {
         const bool present = fileExists(companion(info, extension), failed);
         if (failed) {
             fileMessage("INPUT", 20, companion(info, extension), status);
@@ -357,10 +358,10 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
         }
         if (present && !plane1(extension, array, n)) return fail();
     }
-    if (c.NM1 > 0 && MEMNR("geoeig96") != 0) {
+    if (c.NM1 > 0 && MEMNR(ARR::geoeig96) != 0) {
         const int64_t n = w1 * c.NM1;
         if (!readRecord(companion(info, "eig"), words, n, i, status)) return fail();
-        MEMWR3(MEMNR("geoeig96"), reals.first(static_cast<size_t>(n)), 1, h[1], 1, c.NM1, 1, 1, status);
+        MEMWR3(MEMNR(ARR::geoeig96), reals.first(static_cast<size_t>(n)), 1, h[1], 1, c.NM1, 1, 1, status);
         if (status != 0) return fail();
     }
     auto doublePlane = [&](std::string_view extension, std::string_view array, int32_t rows, int32_t columns) {
@@ -370,17 +371,17 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
         MEMWD3(MEMNR(array), values.first(static_cast<size_t>(n)), 1, rows, 1, columns, 1, 1, status);
         return status == 0;
     };
-    if (!doublePlane("bil", "geobil96", 6, c.NB1)) return fail();
-    if (w12 > 0 && MEMNR("geobib96") != 0 && !doublePlane("bib", "geobib96", c.NM1 + 1, h[12])) return fail();
+    if (!doublePlane("bil", ARR::geobil96, 6, c.NB1)) return fail();
+    if (w12 > 0 && MEMNR(ARR::geobib96) != 0 && !doublePlane("bib", ARR::geobib96, c.NM1 + 1, h[12])) return fail();
     if (c.NG > 0 && c.N3 > 0) {
         // The balance groups of the waters by the newest file present.
         const int32_t base = c.N3 + c.N4 + 2 * c.NG;
         const bool bgk = !bgn && fileExists(companion(info, "bgk"), failed);
         const char* extension = bgn ? "bgn" : bgk ? "bgk" : "big";
-        const char* array = bgn ? "geobig03" : bgk ? "geobig99" : "geobig96";
+        const char* array = bgn ? ARR::geobig03 : bgk ? ARR::geobig99 : ARR::geobig96;
         const int32_t rows = base + (bgn ? 7 : bgk ? 6 : 5);
         if (!bgn) {
-            MEMDEL(MEMNR("geobig03"), status);
+            MEMDEL(MEMNR(ARR::geobig03), status);
             int32_t index = 0;
             if (status == 0) MEMDEF(array, MEMORYMOD::kDouble, 8, rows, c.N3, 2, 0, index, status);
             std::vector<double> mark(static_cast<size_t>(rows) * static_cast<size_t>(c.N3) * 2, -1.0e38);
@@ -400,7 +401,7 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
         };
         if (!gauges("peg", MESSSTELLEN::GEOPEG96)) return fail();
         if (GANGDATA::STATE.wellDischarge && !gauges("peq", MESSSTELLEN::GEOPEQ96)) return fail();
-        const int32_t pem = MEMNR("geopem96");
+        const int32_t pem = MEMNR(ARR::geopem96);
         if (c.NM > 0 && pem != 0) {
             const int64_t n = 2 * int64_t{c.NW} * c.NM;
             if (!readRecord(companion(info, "pem"), words, n, i, status)) return fail();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "geoutil.h"
 #include "runsettings.h"
@@ -24,23 +25,23 @@ void resetDivierData() {
 namespace {
 
 // Input arrays that the build consumes, in the order of their deletion.
-constexpr std::array<std::string_view, 9> kGridArrays = {"geoz",   "geom",   "geom2", "geom3", "geoh",
-                                                        "geogel", "geohgw", "geodx", "geody"};
+constexpr std::array<std::string_view, 9> kGridArrays = {ARR::geoz,   ARR::geom,   ARR::geom2, ARR::geom3, ARR::geoh,
+                                                        ARR::geogel, "geohgw", ARR::geodx, ARR::geody};
 constexpr std::array<std::string_view, 27> kParameterArrays = {
-    "geokf",   "geokf2",   "geokf3",   "geone",   "geons",   "geos0",    "geogwf",  "geosto",  "geostx",
-    "geosty",  "geostz",   "geordf",   "geogwi",  "geogit",  "geoiso",   "geoboden", "geoisotm", "geoqgqu",
-    "geohmin", "geohmax",  "geohqu",   "geope",   "geops",   "georh1",   "geontr",  "geocomf", "geolambc"};
+    ARR::geokf,   ARR::geokf2,   ARR::geokf3,   "geone",   ARR::geons,   "geos0",    ARR::geogwf,  ARR::geosto,  "geostx",
+    "geosty",  "geostz",   ARR::geordf,   ARR::geogwi,  ARR::geogit,  ARR::geoiso,   ARR::geoboden, ARR::geoisotm, "geoqgqu",
+    "geohmin", "geohmax",  ARR::geohqu,   "geope",   "geops",   "georh1",   ARR::geontr,  ARR::geocomf, ARR::geolambc};
 constexpr std::array<std::string_view, 31> kTransportArrays = {
     "georh1",  "georh2",  "georh3",  "georh4",  "georh5",  "georh6",  "georh7",  "georh8",
     "georh9",  "georha",  "georhb",  "georhc",  "georhd",  "georhe",  "georhf",  "georho1",
     "georho2", "georho3", "georho4", "georho5", "georho6", "georho7", "georho8", "georho9",
     "georhoa", "georhob", "georhoc", "georhod", "georhoe", "georhof", "georetar"};
-constexpr std::array<std::string_view, 15> kSourceArrays = {"geors1", "geors2", "geors3", "geors4", "geors5",
+constexpr std::array<std::string_view, 15> kSourceArrays = {ARR::geors1, "geors2", "geors3", "geors4", "geors5",
                                                            "geors6", "geors7", "geors8", "geors9", "georsa",
                                                            "georsb", "georsc", "georsd", "georse", "georsf"};
-constexpr std::array<std::string_view, 12> kRunArrays = {"geods",  "veldra", "outht",    "outqt",
-                                                        "geobin", "geoboden", "geoisotm", "geogwn",
-                                                        "geogwl", "geoplupe", "geogela",  "geop0"};
+constexpr std::array<std::string_view, 12> kRunArrays = {ARR::geods,  "veldra", "outht",    "outqt",
+                                                        ARR::geobin, ARR::geoboden, ARR::geoisotm, ARR::geogwn,
+                                                        ARR::geogwl, "geoplupe", "geogela",  "geop0"};
 
 // Deletes the named array when it exists.
 using SUBBLDWORK::deleteIfThere;
@@ -72,7 +73,7 @@ bool deleteParameterInput(int32_t& status) {
             if (!deleteWithVariants(name, status)) return false;
         for (std::string_view name : kSourceArrays)
             if (!deleteWithVariants(name, status)) return false;
-        if (!deleteIfThere("geods", status)) return false;
+        if (!deleteIfThere(ARR::geods, status)) return false;
     }
     return true;
 }
@@ -98,14 +99,14 @@ void luft(int32_t& status) {
     AREABOPN("luft", status);
     if (status != 0) return;
     bool ok = [&]() {
-        auto dz = MEMORYMOD::lockView<float>("divdz", status);
+        auto dz = MEMORYMOD::lockView<float>(ARR::divdz, status);
         if (status != 0) return false;
-        auto s0 = MEMORYMOD::lockView<float>("pavs0", status);
+        auto s0 = MEMORYMOD::lockView<float>(ARR::pavs0, status);
         if (status != 0) return false;
         auto lengths = chunk<int32_t>(N);
-        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
+        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
         if (status != 0) return false;
-        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
+        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
         if (status != 0) return false;
         auto air = chunk<uint8_t>(N);
         if (!enoughSpace("BGVIER", status)) return false;
@@ -138,7 +139,7 @@ void luft(int32_t& status) {
                 v = last;
             }
         }
-        defineLogicals("pavlluft", air.first(static_cast<size_t>(N)), status);
+        defineLogicals(ARR::pavlluft, air.first(static_cast<size_t>(N)), status);
         if (status != 0) {
             CATERR("luft");
             return false;
@@ -177,9 +178,9 @@ void SUBBLD(int32_t& status) {
     if (status > 0) return fail();
 
     const int32_t N = DIVIERDATA.nvol;
-    if (RUN.arcegmoSwitch > 0 && !exists("pavgwnf")) {
+    if (RUN.arcegmoSwitch > 0 && !exists(ARR::pavgwnf)) {
         int32_t index = 0;
-        MEMDEF("pavgwnf", MEMORYMOD::kReal, 4, N, 0, 0, 0, index, status);
+        MEMDEF(ARR::pavgwnf, MEMORYMOD::kReal, 4, N, 0, 0, 0, index, status);
         if (status > 0) return fail();
     }
 
@@ -187,12 +188,12 @@ void SUBBLD(int32_t& status) {
     if (BUILD_SERVICES.output != nullptr) GEOCSB(BUILD_SERVICES.output, "output", status);
     if (status > 0) return fail();
     int32_t sovha = 0;
-    MEMDEF("sovha", MEMORYMOD::kReal, 4, N, 0, 0, 0, sovha, status);
-    if (status == 0) MEMCOP(MEMNR("pavha"), sovha, status);
+    MEMDEF(ARR::sovha, MEMORYMOD::kReal, 4, N, 0, 0, 0, sovha, status);
+    if (status == 0) MEMCOP(MEMNR(ARR::pavha), sovha, status);
     if (status > 0) return fail();
     // A steady run (with or without transport) needs no initial heads beside
     // the old ones.
-    if (RUN.control.flowRegime == 1 && !deleteIfThere("pavha", status)) return fail();
+    if (RUN.control.flowRegime == 1 && !deleteIfThere(ARR::pavha, status)) return fail();
     if (!deleteRunInput(parametersDeleted, status)) return fail();
     GEOTIME(2, "subbld");
 }

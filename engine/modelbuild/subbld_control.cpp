@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
@@ -119,24 +120,24 @@ class Control {
 bool Control::setUp(int32_t seriesRows) {
     // 1. Local copies of the volumes' values, the placement, the river names.
     const int32_t N = w_.nvol;
-    if (!copyOf("pavha", N, w_.ha, status_) || !copyOf("divzmn", N, w_.zmn, status_) ||
-        !copyOf("divz", N, w_.z, status_) || !copyOf("divdz", N, w_.dz, status_))
+    if (!copyOf(ARR::pavha, N, w_.ha, status_) || !copyOf(ARR::divzmn, N, w_.zmn, status_) ||
+        !copyOf(ARR::divz, N, w_.z, status_) || !copyOf(ARR::divdz, N, w_.dz, status_))
         return false;
-    if (exists("pavgela")) {
-        if (!copyOf("pavgela", N, w_.ground, status_)) return false;
+    if (exists(ARR::pavgela)) {
+        if (!copyOf(ARR::pavgela, N, w_.ground, status_)) return false;
     } else {
         if (!allocate(w_.ground, static_cast<size_t>(N), 0.0f, "the ground levels", status_)) return false;
         for (size_t v = 0; v < w_.ground.size(); ++v) w_.ground[v] = w_.z[v] + w_.dz[v];
     }
     if (!allocate(w_.rgvrkl, static_cast<size_t>(w_.maxper) * static_cast<size_t>(N), 0, "the placement",
                   status_) ||
-        !readIntegers("rgvrkl", w_.rgvrkl, status_))
+        !readIntegers(ARR::rgvrkl, w_.rgvrkl, status_))
         return false;
     const BoundaryCounts& c = BOUNDARY_COUNTS;
     firstRiver_ = c.ns + c.nw + c.nl + 1;
     if (c.nf > 0) {
         std::string names(static_cast<size_t>(c.nf) * 12, ' ');
-        MEMRC1(MEMNR("georbn"), names, firstRiver_, firstRiver_ + c.nf - 1, status_);
+        MEMRC1(MEMNR(ARR::georbn), names, firstRiver_, firstRiver_ + c.nf - 1, status_);
         if (status_ != 0) return false;
         for (int32_t r = 0; r < c.nf; ++r) rivers_.push_back(names.substr(static_cast<size_t>(r) * 12, 12));
     }
@@ -152,7 +153,7 @@ bool Control::setUp(int32_t seriesRows) {
         if (!allocate(RGVSERIES.times, static_cast<size_t>(seriesRows), 0.0f, "the series times", status_) ||
             !allocate(RGVSERIES.values, static_cast<size_t>(seriesRows), 0.0f, "the series values",
                       status_) ||
-            !readReals("georst", RGVSERIES.times, status_) || !readReals("georfw", RGVSERIES.values, status_))
+            !readReals(ARR::georst, RGVSERIES.times, status_) || !readReals(ARR::georfw, RGVSERIES.values, status_))
             return false;
     }
 
@@ -201,7 +202,7 @@ void Control::conflict(int32_t v, bool& flag, int32_t message) {
 
 bool Control::river(int32_t n, int32_t& object) {
     std::string name(12, ' ');
-    MEMRC1(MEMNR("georbn"), name, n, n, status_);
+    MEMRC1(MEMNR(ARR::georbn), name, n, n, status_);
     if (status_ != 0) return false;
     const std::string key = name.substr(0, 3) + std::string(9, ' ');
     for (size_t r = 0; r < rivers_.size(); ++r) {
@@ -465,7 +466,7 @@ bool Control::finish(std::span<const int32_t> divizu, std::span<const int32_t> d
         }
         g.count = n;
         std::vector<float> z, dz;
-        if (!copyOf("divz", w_.nvol, z, status_) || !copyOf("divdz", w_.nvol, dz, status_)) return false;
+        if (!copyOf(ARR::divz, w_.nvol, z, status_) || !copyOf(ARR::divdz, w_.nvol, dz, status_)) return false;
         int32_t j = 0;
         for (int32_t v = 1; v <= w_.nvol && j < n; ++v) {
             for (int32_t slot = 0; slot < w_.maxper; ++slot) {
@@ -492,10 +493,10 @@ bool Control::finish(std::span<const int32_t> divizu, std::span<const int32_t> d
     }
 
     // 7. Drainage marks of river elements.
-    if (exists("pavindgl")) {
-        const int32_t rows = dimension("pavindgl", 1);
+    if (exists(ARR::pavindgl)) {
+        const int32_t rows = dimension(ARR::pavindgl, 1);
         std::vector<int32_t> drainage(static_cast<size_t>(std::max(rows, 0)) * 2);
-        if (!readIntegers("pavindgl", drainage, status_)) return false;
+        if (!readIntegers(ARR::pavindgl, drainage, status_)) return false;
         std::vector<int32_t>& marks = CONTROL_TABLES.drainageMarks;
         marks.assign(static_cast<size_t>(std::max(rows, 0)), 0);
         auto riverNode = [&](int32_t v) {
@@ -537,15 +538,15 @@ void RGVCON(std::span<const float> kf, int32_t seriesRows, std::span<const int32
     walk.nbn = BOUNDARY_COUNTS.ns;
     walk.nvol = static_cast<int32_t>(divizu.size());
     walk.maxper = std::max(BOUNDARY_COUNTS.maxbc, 1);
-    walk.words = std::max(dimension("georbg", 1), 14);
+    walk.words = std::max(dimension(ARR::georbg, 1), 14);
     walk.georbg = georbg;
     walk.kf = kf;
     walk.divindst = divindst;
     walk.divindex = divindex;
     Control control(walk, status);
-    const int32_t T = static_cast<int32_t>(elementCount("contim"));
+    const int32_t T = static_cast<int32_t>(elementCount(ARR::contim));
     const bool ok = allocate(walk.contim, static_cast<size_t>(T), 0.0f, "the time list", status) &&
-                    readReals("contim", walk.contim, status) && control.setUp(seriesRows) && control.walk() &&
+                    readReals(ARR::contim, walk.contim, status) && control.setUp(seriesRows) && control.walk() &&
                     control.finish(divizu, divindst, pavsto, divindex, pavindst);
     if (!ok) {
         if (status == 0) status = 4;

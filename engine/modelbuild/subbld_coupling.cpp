@@ -12,6 +12,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
 #include "routine.h"
@@ -599,16 +600,16 @@ void DIVDX3(std::span<const int32_t> divizu, std::span<const int32_t> geogit, st
 
     GEOWORK(caption, 100.0f);
     d.neighbourEntries = matrix.position() - 1;
-    if (const int32_t index = MEMNR("luigit"); index != 0) {
+    if (const int32_t index = MEMNR(ARR::luigit); index != 0) {
         MEMDEL(index, status);
         if (status != 0) return fail();
     }
     std::vector<int32_t>& records = matrix.records();
-    defineIntegers("divindst", records, 8, N, status);
+    defineIntegers(ARR::divindst, records, 8, N, status);
     if (status != 0) return fail();
     std::span<int32_t> list = matrix.list();
     list[static_cast<size_t>(d.neighbourEntries)] = 0;  // the element after the last entry
-    defineIntegers("divindex", list.first(static_cast<size_t>(d.neighbourEntries) + 1), d.neighbourEntries + 1,
+    defineIntegers(ARR::divindex, list.first(static_cast<size_t>(d.neighbourEntries) + 1), d.neighbourEntries + 1,
                    0, status);
     if (status != 0) return fail();
     d.forwardConnections = matrix.forward() - 1;
@@ -616,7 +617,7 @@ void DIVDX3(std::span<const int32_t> divizu, std::span<const int32_t> geogit, st
         std::vector<int32_t> starts;
         if (!allocate(starts, static_cast<size_t>(N), 0, "the forward starts", status)) return fail();
         for (int32_t v = 0; v < N; ++v) starts[static_cast<size_t>(v)] = records[static_cast<size_t>(v) * 8 + 7];
-        defineIntegers("pavindst", starts, N, 0, status);
+        defineIntegers(ARR::pavindst, starts, N, 0, status);
         if (status != 0) return fail();
     }
     if (RUN.control.calculationKind == 3 && RUN.control.randomWalkCount > 0) {
@@ -633,7 +634,7 @@ void DIVDX3(std::span<const int32_t> divizu, std::span<const int32_t> geogit, st
         std::fill(flags.begin(), flags.end(), uint8_t{0});
         for (int32_t centre : d.centreVolumes)
             if (centre >= 1 && centre <= N) flags[static_cast<size_t>(centre - 1)] = 1;
-        defineLogicals("divlnvf", flags.first(static_cast<size_t>(N)), status);
+        defineLogicals(ARR::divlnvf, flags.first(static_cast<size_t>(N)), status);
         if (status != 0) return fail();
     }
     matrix.releaseLocal();

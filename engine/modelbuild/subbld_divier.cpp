@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -66,10 +67,10 @@ void DIVIER(int32_t& status) {
     ok = inBlock("divdx2", status, [&]() {
         auto index = chunk<int32_t>(d.nvol);
         if (!enoughSpace("DIVIER", status)) return false;
-        auto geogit = MEMORYMOD::lockView<int32_t>("geogit", status);
+        auto geogit = MEMORYMOD::lockView<int32_t>(ARR::geogit, status);
         if (status != 0) return false;
         std::span<int32_t> luigit(&placeholder, 1);
-        if (exists("luigit")) luigit = MEMORYMOD::lockView<int32_t>("luigit", status);
+        if (exists(ARR::luigit)) luigit = MEMORYMOD::lockView<int32_t>(ARR::luigit, status);
         if (status != 0) return false;
         DIVDX2(index, geogit, luigit, d.maxcells, status);
         return status == 0;
@@ -83,12 +84,12 @@ void DIVIER(int32_t& status) {
         tmax *= R;
     }
     ok = inBlock("divdx3", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<int32_t>(ARR::divizu, status);
         if (status != 0) return false;
-        auto geogit = MEMORYMOD::lockView<int32_t>("geogit", status);
+        auto geogit = MEMORYMOD::lockView<int32_t>(ARR::geogit, status);
         if (status != 0) return false;
         std::span<int32_t> luigit(&placeholder, 1);
-        if (exists("luigit")) luigit = MEMORYMOD::lockView<int32_t>("luigit", status);
+        if (exists(ARR::luigit)) luigit = MEMORYMOD::lockView<int32_t>(ARR::luigit, status);
         if (status != 0) return false;
         const int64_t blockSize = int64_t{fmax} * tmax * lmax;
         auto own = chunk<int32_t>(blockSize);
@@ -106,11 +107,11 @@ void DIVIER(int32_t& status) {
 
     // 4. Widths, centres, elevations and thicknesses.
     ok = inBlock("divdx4", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<int32_t>(ARR::divizu, status);
         if (status != 0) return false;
-        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
+        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
         if (status != 0) return false;
-        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
+        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
         if (status != 0) return false;
         auto xWidths = chunk<float>(mg.m);
         auto yWidths = chunk<float>(mg.n);
@@ -122,7 +123,7 @@ void DIVIER(int32_t& status) {
 
     // 5. Sub-layers.
     ok = inBlock("divdx5", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<int32_t>(ARR::divizu, status);
         if (status != 0) return false;
         auto thickness = chunk<float>(d.nvol);
         auto grid = chunk<float>(d.maxany);
@@ -136,16 +137,16 @@ void DIVIER(int32_t& status) {
     // 6. The complete coupling matrix, kept for the updates of the run.
     if (BUILD_INPUT.timeDependentParameters) {
         int32_t copy = 0;
-        MEMDEF("divindem", MEMORYMOD::kInteger, 4, std::max(d.neighbourEntries, 1), 0, 0, 0, copy, status);
-        if (status == 0) MEMCOP(MEMNR("divindex"), copy, status);
+        MEMDEF(ARR::divindem, MEMORYMOD::kInteger, 4, std::max(d.neighbourEntries, 1), 0, 0, 0, copy, status);
+        if (status == 0) MEMCOP(MEMNR(ARR::divindex), copy, status);
         if (status != 0) return fail();
     }
 
     // 7. Discretisation update.
     ok = inBlock("divdco", status, [&]() {
-        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
+        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
         if (status != 0) return false;
-        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
+        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
         if (status != 0) return false;
         auto z = chunk<float>(d.nvol);
         auto thickness = chunk<float>(d.nvol);

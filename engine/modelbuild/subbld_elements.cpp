@@ -10,6 +10,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "console.h"
 #include "fixedtext.h"
 #include "routine.h"
@@ -81,7 +82,7 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     // 1. Conductivity, at least the lower limit; above the upper limit it is
     // cut back and listed (the value before the cut stays the basis of the
     // porosities).
-    PAVRD("geokf", cell1, divizu, kf, status);
+    PAVRD(ARR::geokf, cell1, divizu, kf, status);
     if (status != 0) return fail();
     bool limited = false;
     for (int32_t i = 1; i <= N; ++i) {
@@ -106,7 +107,7 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         return fail();
     }
     // 3.
-    defineReals("pavkf", kf, N, 0, status);
+    defineReals(ARR::pavkf, kf, N, 0, status);
     if (status != 0) return fail();
     // 4.
     if (!renew(d.porosityFromKf, 2 * n, uint8_t{0}, "the porosity origin flags", status)) return fail();
@@ -124,16 +125,16 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         }
         return true;
     };
-    if (!porosity("geone", "parane", 0, values)) return fail();
+    if (!porosity("geone", ARR::parane, 0, values)) return fail();
     for (float& ne : values) ne = within(ne, 0.001f, 1.0f);
-    defineReals("pavne", values, N, 0, status);
+    defineReals(ARR::pavne, values, N, 0, status);
     if (status != 0) return fail();
     // 6. Storage coefficient.
     if (!inputOr("geos0", cell1, divizu, 1e-4f, other, status)) return fail();
     for (float& s : other)
         if (s == 0.0f) s = 1e-4f;
     std::span<float> dz = w5.first(n);
-    if (!readReals("divdz", dz, status)) return fail();
+    if (!readReals(ARR::divdz, dz, status)) return fail();
     for (size_t i = 0; i < n; ++i) {
         const float s = atLeast(other[i], 1e-15f);
         if (dz[i] > kThin) {
@@ -142,21 +143,21 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
             other[i] = std::min(0.01f, s);
         }
     }
-    defineReals("pavs0", other, N, 0, status);
+    defineReals(ARR::pavs0, other, N, 0, status);
     if (status != 0) return fail();
     // 7. Second porosity, at most what the effective porosity leaves.
     std::span<float> ns = w6.first(n);
-    if (!porosity("geons", "parans", 1, ns)) return fail();
+    if (!porosity(ARR::geons, ARR::parans, 1, ns)) return fail();
     for (size_t i = 0; i < n; ++i) {
         ns[i] = atLeast(ns[i], 0.0f);
         if (values[i] + ns[i] > 1.0f) ns[i] = 1.0f - values[i];
     }
-    defineReals("pavns", ns, N, 0, status);
+    defineReals(ARR::pavns, ns, N, 0, status);
     if (status != 0) return fail();
     // 8. Transport porosity.
     if (!renew(d.transportPorosity, n, 0.0f, "the transport porosity", status)) return fail();
-    if (exists("geontr")) {
-        PAVRD("geontr", cell1, divizu, d.transportPorosity, status);
+    if (exists(ARR::geontr)) {
+        PAVRD(ARR::geontr, cell1, divizu, d.transportPorosity, status);
         if (status != 0) return fail();
     } else {
         std::copy(values.begin(), values.end(), d.transportPorosity.begin());
@@ -169,8 +170,8 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     // 9. Leakage.
     if (!inputOr("geoleaka", cell1, divizu, 0.0f, other, status)) return fail();
     for (float& l : other) l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
-    defineReals("pavleak", other, N, 0, status);
-    if (status == 0) defineReals("paraleak", other, N, 0, status);
+    defineReals(ARR::pavleak, other, N, 0, status);
+    if (status == 0) defineReals(ARR::paraleak, other, N, 0, status);
     if (status != 0) return fail();
     // 10. - 11. Retardation and longitudinal dispersivity.
     struct Limited {
@@ -178,8 +179,8 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         const char* array;
         float low, high, otherwise;
     };
-    for (const Limited& l : {Limited{"georetar", "pavreta", 1.0f, 10000.0f, 1.0f},
-                             Limited{"geoldisp", "pavldis", 0.1f, 1000.0f, BUILD_INPUT.dispersivity}}) {
+    for (const Limited& l : {Limited{"georetar", ARR::pavreta, 1.0f, 10000.0f, 1.0f},
+                             Limited{ARR::geoldisp, ARR::pavldis, 0.1f, 1000.0f, BUILD_INPUT.dispersivity}}) {
         if (exists(l.input)) {
             PAVRD(l.input, cell1, divizu, other, status);
             if (status != 0) return fail();
@@ -197,28 +198,28 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         !PAVIEDSTEPS::initialHeads(work, status) || !PAVIEDSTEPS::headExtremes(work, status))
         return fail();
     // 18. Recharge rate.
-    if (exists("geogwn")) {
-        PAVRD("geogwn", cell1, divizu, other, status);
+    if (exists(ARR::geogwn)) {
+        PAVRD(ARR::geogwn, cell1, divizu, other, status);
         if (status != 0) return fail();
         for (float& r : other)
             if (!std::isfinite(r)) r = 0.0f;
-        defineReals("pavgwn", other, N, 0, status);
+        defineReals(ARR::pavgwn, other, N, 0, status);
         if (status != 0) return fail();
     }
     // 19. - 20.
     if (!PAVIEDSTEPS::groundLevels(work, status) || !PAVIEDSTEPS::drainageOrder(work, status)) return fail();
     // 21. Fault factors.
     const bool faults = inBlock("pavrds", status, [&]() {
-        auto index = MEMORYMOD::lockView<const int32_t>("divindex", status);
+        auto index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
         if (status != 0) return false;
-        auto starts = MEMORYMOD::lockView<const int32_t>("pavindst", status);
+        auto starts = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
         if (status != 0) return false;
         PAVRDS(work.cells, cell1, divizu, divindst, entries, index, starts, status);
         if (status != 0) return false;
         // A model without couplings keeps one neutral factor.
         static constexpr std::array<float, 1> kNeutral = {1.0f};
         const std::span<const float> factors = entries.empty() ? std::span<const float>(kNeutral) : entries;
-        defineReals("pavsto", factors, static_cast<int32_t>(factors.size()), 0, status);
+        defineReals(ARR::pavsto, factors, static_cast<int32_t>(factors.size()), 0, status);
         return status == 0;
     });
     if (!faults) return fail();
@@ -228,10 +229,10 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     if (status == 0) PAVRDGWL(cells, divizu, status);
     if (status == 0) PAVRDBOD(cells, divizu, classes, status);
     if (status != 0) return fail();
-    if (exists("pavboden")) {
-        if (!readIntegers("pavboden", classes, status) || !readReals("pavne", values, status)) return fail();
+    if (exists(ARR::pavboden)) {
+        if (!readIntegers(ARR::pavboden, classes, status) || !readReals(ARR::pavne, values, status)) return fail();
         PAVBODNE(classes, values, status);
-        defineReals("pavne", values, N, 0, status);
+        defineReals(ARR::pavne, values, N, 0, status);
         if (status != 0) return fail();
     }
     PAVRDCOMF(divizu, status);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -90,12 +91,12 @@ void PAVRDS(std::span<float> cells3, std::span<float> cells1, std::span<const in
         f.store(v, 1, 1.0f);
         f.store(v, 2, RUN.control.anisotropy);
     }
-    if (exists("geosto")) {
+    if (exists(ARR::geosto)) {
         // 3. The fault table: the factors of the x, y and z faces of a cell;
         // a z factor of 1 keeps the anisotropy factor.
         for (int32_t b = 0; b <= magnifierCount(); ++b) {
             bool found = false;
-            const bool ok = gridCells("geosto", b, 3, cells3, divizu, found, status, [&](size_t v, size_t p) {
+            const bool ok = gridCells(ARR::geosto, b, 3, cells3, divizu, found, status, [&](size_t v, size_t p) {
                 const int32_t e = f.entry(v);
                 for (int32_t d = 0; d < 3; ++d) {
                     const float value = cells3[p + static_cast<size_t>(d)];

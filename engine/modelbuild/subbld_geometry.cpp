@@ -6,6 +6,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "console.h"
 #include "geoutil.h"
 #include "subbld.h"
@@ -58,7 +59,7 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
     auto fail = [&]() { CATERR("divdx4"); };
 
     // 1. Grid widths, at least 0.05 m (a width that is not a number too).
-    if (!readReals("geodx", xWidths, status) || !readReals("geody", yWidths, status)) return fail();
+    if (!readReals(ARR::geodx, xWidths, status) || !readReals(ARR::geody, yWidths, status)) return fail();
     std::span<float> dx = xWidths.first(static_cast<size_t>(mg.m));
     std::span<float> dy = yWidths.first(static_cast<size_t>(mg.n));
     for (float& w : dx) w = w >= 0.05f ? w : 0.05f;
@@ -96,7 +97,7 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
         std::vector<float> area;
         if (!allocate(area, static_cast<size_t>(N), 0.0f, "the plan areas", status)) return fail();
         for (size_t v = 0; v < area.size(); ++v) area[v] = d.dxfv[v] * d.dyfv[v];
-        defineReals("divdf", area, N, 0, status);
+        defineReals(ARR::divdf, area, N, 0, status);
         if (status != 0) return fail();
     }
 
@@ -130,15 +131,15 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
         !allocate(z, static_cast<size_t>(N), kNoValue, "the elevations", status) ||
         !allocate(dz, static_cast<size_t>(N), kNoValue, "the thicknesses", status))
         return fail();
-    if (!cellValues(divizu, "geoz", false, buffer, z, status)) return fail();
-    defineReals("divz", z, N, 0, status);
+    if (!cellValues(divizu, ARR::geoz, false, buffer, z, status)) return fail();
+    defineReals(ARR::divz, z, N, 0, status);
     if (status != 0) return fail();
-    if (!cellValues(divizu, "geom", false, buffer, dz, status)) return fail();
+    if (!cellValues(divizu, ARR::geom, false, buffer, dz, status)) return fail();
     release(buffer);
 
     // 8. A volume that reaches into the volume above is cut back to its
     // bottom, unless sub-layer thicknesses are given.
-    const bool subLayers = exists("geom2") || exists("geom3");
+    const bool subLayers = exists(ARR::geom2) || exists(ARR::geom3);
     bool error = false;
     int32_t adjustments = 0;
     for (int32_t v = 1; v <= N; ++v) {
@@ -172,7 +173,7 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
         }
     }
     // 9.
-    defineReals("divdz", dz, N, 0, status);
+    defineReals(ARR::divdz, dz, N, 0, status);
     if (status != 0) return fail();
     if (error) {
         CATMESS("DIVIER", 20, CatValues{}, status);
@@ -185,7 +186,7 @@ void DIVDX5(std::span<const int32_t> divizu, std::span<float> thickness, std::sp
     status = 0;
     const int32_t N = static_cast<int32_t>(divizu.size());
     auto fail = [&]() { CATERR("divdx5"); };
-    if (!presentAnywhere("geom2") && !presentAnywhere("geom3")) return;
+    if (!presentAnywhere(ARR::geom2) && !presentAnywhere(ARR::geom3)) return;
     if (RUN.control.shortRun != 0) {
         CATMESS("DIVIER", 80, CatValues{}, status);
         return fail();
@@ -194,9 +195,9 @@ void DIVDX5(std::span<const int32_t> divizu, std::span<float> thickness, std::sp
     if (!allocate(m2, static_cast<size_t>(N), 0.0f, "the sub-layer thicknesses", status) ||
         !allocate(m3, static_cast<size_t>(N), 0.0f, "the sub-layer thicknesses", status))
         return fail();
-    if (!cellValues(divizu, "geom2", true, grid, m2, status) || !cellValues(divizu, "geom3", true, grid, m3, status))
+    if (!cellValues(divizu, ARR::geom2, true, grid, m2, status) || !cellValues(divizu, ARR::geom3, true, grid, m3, status))
         return fail();
-    if (!readReals("divdz", thickness, status)) return fail();
+    if (!readReals(ARR::divdz, thickness, status)) return fail();
     bool error = false;
     for (int32_t v = 1; v <= N; ++v) {
         const size_t k = static_cast<size_t>(v - 1);
@@ -218,6 +219,6 @@ void DIVDX5(std::span<const int32_t> divizu, std::span<float> thickness, std::sp
         CATMESS("DIVIER", 20, CatValues{}, status);
         return fail();
     }
-    defineReals("divdzm", sublayers.first(static_cast<size_t>(N) * 3), 3, N, status);
+    defineReals(ARR::divdzm, sublayers.first(static_cast<size_t>(N) * 3), 3, N, status);
     if (status != 0) return fail();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "console.h"
 #include "routine.h"
 #include "subbld.h"
@@ -87,9 +88,9 @@ bool groundLevels(Work& work, int32_t& status) {
     const bool records = BUILD_INPUT.timeDependentParameters;
     // 1. Ground levels of the input, raised to the top of their volume when
     // more than 0.1 m below it.
-    if (!readReals("divz", z, status) || !readReals("divdz", dz, status)) return false;
-    if (exists("geogel")) {
-        PAVRD("geogel", work.cells, divizu, gel, status);
+    if (!readReals(ARR::divz, z, status) || !readReals(ARR::divdz, dz, status)) return false;
+    if (exists(ARR::geogel)) {
+        PAVRD(ARR::geogel, work.cells, divizu, gel, status);
         if (status != 0) return false;
         bool shown = false;
         for (int32_t i = 1; i <= N; ++i) {
@@ -125,7 +126,7 @@ bool groundLevels(Work& work, int32_t& status) {
         }
     }
     // 4.
-    defineReals("pavgela", gel.first(static_cast<size_t>(N)), N, 0, status);
+    defineReals(ARR::pavgela, gel.first(static_cast<size_t>(N)), N, 0, status);
     if (status != 0) return false;
     // 5. Only the top volumes keep it in "pavgelo".
     for (int32_t i = 1; i <= N; ++i) {
@@ -134,10 +135,10 @@ bool groundLevels(Work& work, int32_t& status) {
             if (below >= 1 && below <= N) gel[static_cast<size_t>(below - 1)] = kBelowTop;
         }
     }
-    defineReals("pavgelo", gel.first(static_cast<size_t>(N)), N, 0, status);
+    defineReals(ARR::pavgelo, gel.first(static_cast<size_t>(N)), N, 0, status);
     if (status != 0) return false;
     // 6. The model area.
-    if (!readReals("divdf", z, status)) return false;
+    if (!readReals(ARR::divdf, z, status)) return false;
     double area = 0.0;
     for (size_t k = 0; k < static_cast<size_t>(N); ++k)
         if (gel[k] > kNoValueLimit) area += z[k];
@@ -146,10 +147,10 @@ bool groundLevels(Work& work, int32_t& status) {
 }
 
 bool drainageOrder(Work& work, int32_t& status) {
-    if (!exists("gwverm")) return true;
+    if (!exists(ARR::gwverm)) return true;
     const int32_t N = static_cast<int32_t>(work.divizu.size());
     std::span<float> top = work.w[0], gela = work.w[1];
-    if (!readReals("pavgelo", top, status) || !readReals("pavgela", gela, status)) return false;
+    if (!readReals(ARR::pavgelo, top, status) || !readReals(ARR::pavgela, gela, status)) return false;
     // 1. The top volumes by falling ground level, equal levels by number.
     std::span<int32_t> order = work.drainage.first(static_cast<size_t>(N));
     int32_t n = 0;
@@ -178,7 +179,7 @@ bool drainageOrder(Work& work, int32_t& status) {
     }
     // 3.
     if (n == 0) return true;
-    defineIntegers("pavindgl", work.drainage.first(2 * static_cast<size_t>(n)), n, 2, status);
+    defineIntegers(ARR::pavindgl, work.drainage.first(2 * static_cast<size_t>(n)), n, 2, status);
     return status == 0;
 }
 
@@ -190,13 +191,13 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
     const size_t N = divizu.size();
     auto fail = [&]() { CATERR("pavrdbod"); };
     // 1.
-    if (!presentAnywhere("geoboden")) return;
+    if (!presentAnywhere(ARR::geoboden)) return;
     // 2. The packed code of every volume's cell (0 for none).
     std::fill_n(classes.begin(), N, 0);
     bool any = false;
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        const bool ok = gridCells("geoboden", b, 1, buffer, divizu, found, status,
+        const bool ok = gridCells(ARR::geoboden, b, 1, buffer, divizu, found, status,
                                   [&](size_t v, size_t p) { classes[v] = buffer[p]; });
         if (!ok) return fail();
     }
@@ -233,14 +234,14 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
     // 5. The soil input is consumed.
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         if (b > 0 && !magnifier(b).coded) continue;
-        const int32_t index = MEMNR(b == 0 ? std::string("geoboden") : variantName("geoboden", b));
+        const int32_t index = MEMNR(b == 0 ? std::string(ARR::geoboden) : variantName(ARR::geoboden, b));
         if (index != 0) MEMDEL(index, status);
         if (status != 0) return fail();
     }
     // 6.
     if (matches == 0) return;
     forOuterSubVolumes([&](size_t v, size_t centre) { classes[v] = classes[centre]; });
-    defineIntegers("pavboden", classes.first(N), static_cast<int32_t>(N), 0, status);
+    defineIntegers(ARR::pavboden, classes.first(N), static_cast<int32_t>(N), 0, status);
     if (status != 0) return fail();
     showCount("PAVIER", 78, matches);
     if (misses != 0) showCount("PAVIER", 77, misses);
@@ -272,7 +273,7 @@ void PAVGEL(std::span<float> ground, std::span<const float> z, std::span<const f
         if (dz[k] > kThin && g > kNoValueLimit && g < z[k] - 0.1f + dz[k]) {
             const float found = g;
             g = z[k] + dz[k];
-            if (!shown) divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            if (!shown) divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             status = 0;
             raisedGround(divizu, i, found, g);
             shown = true;

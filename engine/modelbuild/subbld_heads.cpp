@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "runsettings.h"
 #include "subbld.h"
 #include "subbld_pavied.h"
@@ -104,9 +105,9 @@ bool densities(Work& work, int32_t& status) {
     auto component = [](std::string_view stem, int32_t k) { return std::string(stem) + componentDigit(k); };
     // 1. - 2.
     if (components == 1) {
-        if (!defineFilled("pavrh1", N, 0, 0.0f, status)) return false;
-        if (second && !defineFilled("pavrh2", N, 0, 0.0f, status)) return false;
-        if (!BUILD_INPUT.constantDensity && !defineFilled("pavrho", N, 0, 1000.0f, status)) return false;
+        if (!defineFilled(ARR::pavrh1, N, 0, 0.0f, status)) return false;
+        if (second && !defineFilled(ARR::pavrh2, N, 0, 0.0f, status)) return false;
+        if (!BUILD_INPUT.constantDensity && !defineFilled(ARR::pavrho, N, 0, 1000.0f, status)) return false;
     } else {
         for (int32_t k = 1; k <= components; ++k)
             if (!defineFilled(component("pavrh", k), N, 0, 0.0f, status)) return false;
@@ -118,7 +119,7 @@ bool densities(Work& work, int32_t& status) {
     std::span<float> values = work.w[0].first(n), sum = work.w[1].first(n), other = work.w[2].first(n);
     for (int32_t k = 1; k <= K; ++k) {
         std::string name = component("georh", k);
-        if (!exists(name)) name = component("georho", k);
+        if (!exists(name)) name = component(ARR::georho, k);
         if (!exists(name)) continue;
         PAVRD(name, work.cells, work.divizu, values, status);
         if (status != 0) return false;
@@ -138,17 +139,17 @@ bool densities(Work& work, int32_t& status) {
                 for (size_t v = 0; v < n; ++v) sum[v] += other[v];
             }
         }
-        defineReals("pavrho", sum, N, 0, status);
+        defineReals(ARR::pavrho, sum, N, 0, status);
         if (status != 0) return false;
     }
     // 5. The density field, its missing values filled.
-    if (exists("georho")) {
+    if (exists(ARR::georho)) {
         if (components == 0) BUILD_INPUT.constantDensity = false;
-        PAVRD("georho", work.cells, work.divizu, values, status);
+        PAVRD(ARR::georho, work.cells, work.divizu, values, status);
         if (status != 0) return false;
         missingIfNotFinite(values);
         if (anyMissing(values) && !fillMissing(work, values, status)) return false;
-        defineReals("pavrho", values, N, 0, status);
+        defineReals(ARR::pavrho, values, N, 0, status);
         if (status != 0) return false;
     }
     return true;
@@ -162,22 +163,22 @@ bool transportStartValues(Work& work, int32_t& status) {
     std::span<float> values = work.w[0].first(n);
     auto startValue = [](float v) { return v > 0.0f && std::isfinite(v) ? static_cast<double>(v) : 0.0; };
     int32_t index = 0;
-    MEMDEF("sovvols", MEMORYMOD::kDouble, 8, N, 2, 0, 0, index, status);
+    MEMDEF(ARR::sovvols, MEMORYMOD::kDouble, 8, N, 2, 0, 0, index, status);
     if (status != 0) return false;
-    auto vols = MEMORYMOD::lockView<double>("sovvols", status);
+    auto vols = MEMORYMOD::lockView<double>(ARR::sovvols, status);
     if (status != 0) return false;
     std::fill(vols.begin(), vols.end(), 0.0);
-    if (exists("geods")) {
-        PAVRD("geods", work.cells, work.divizu, values, status);
+    if (exists(ARR::geods)) {
+        PAVRD(ARR::geods, work.cells, work.divizu, values, status);
         if (status != 0) return false;
         for (size_t v = 0; v < n; ++v) vols[v] = startValue(values[v]);
     }
-    MEMDEF("traeigs", MEMORYMOD::kDouble, 8, N, components, 0, 0, index, status);
+    MEMDEF(ARR::traeigs, MEMORYMOD::kDouble, 8, N, components, 0, 0, index, status);
     if (status != 0) return false;
-    auto start = MEMORYMOD::lockView<double>("traeigs", status);
+    auto start = MEMORYMOD::lockView<double>(ARR::traeigs, status);
     if (status != 0) return false;
     std::fill(start.begin(), start.end(), 0.0);
-    if (!exists("geors1")) return true;
+    if (!exists(ARR::geors1)) return true;
     for (int32_t k = 1; k <= components; ++k) {
         PAVRD(std::string("geors") + componentDigit(k), work.cells, work.divizu, values, status);
         if (status != 0) return false;
@@ -191,11 +192,11 @@ bool initialHeads(Work& work, int32_t& status) {
     const size_t n = static_cast<size_t>(N);
     std::span<float> h = work.w[0].first(n), a = work.w[1].first(n), b = work.w[2].first(n);
     // 1. From the pressure, or the heads as given.
-    if (exists("geop")) {
+    if (exists(ARR::geop)) {
         std::span<float> rho = work.w[3].first(n);
-        if (!readReals("pavrho", rho, status)) return false;
-        PAVRD("geop", work.cells, work.divizu, a, status);
-        if (status != 0 || !readReals("divz", b, status)) return false;
+        if (!readReals(ARR::pavrho, rho, status)) return false;
+        PAVRD(ARR::geop, work.cells, work.divizu, a, status);
+        if (status != 0 || !readReals(ARR::divz, b, status)) return false;
         int32_t unformed = 0;
         for (size_t v = 0; v < n; ++v) {
             h[v] = kNoValue;
@@ -213,12 +214,12 @@ bool initialHeads(Work& work, int32_t& status) {
             showCount("PAVIER", 150, unformed);
         }
     } else {
-        PAVRD("geoh", work.cells, work.divizu, h, status);
+        PAVRD(ARR::geoh, work.cells, work.divizu, h, status);
         if (status != 0) return false;
     }
     missingIfNotFinite(h);
     // 2. Thin volumes stand at the base of their stack.
-    if (!readReals("divdz", a, status) || !readReals("divzmn", b, status)) return false;
+    if (!readReals(ARR::divdz, a, status) || !readReals(ARR::divzmn, b, status)) return false;
     for (size_t v = 0; v < n; ++v)
         if (a[v] < kThin) h[v] = b[v];
     // 3. - 4.
@@ -226,12 +227,12 @@ bool initialHeads(Work& work, int32_t& status) {
     if (anyMissing(h) && !fillMissing(work, h, status)) return false;
     // 5. Not below the base of the stack.
     for (size_t v = 0; v < n; ++v) h[v] = h[v] > b[v] ? h[v] : b[v];
-    defineReals("pavha", h, N, 0, status);
+    defineReals(ARR::pavha, h, N, 0, status);
     if (status != 0) return false;
     // 6. Saturated thickness of short-time runs.
     if (RUN.control.shortRun != 1) return true;
     std::span<float> ne = work.w[3].first(n);
-    if (!readReals("divz", b, status) || !readReals("pavne", ne, status)) return false;
+    if (!readReals(ARR::divz, b, status) || !readReals(ARR::pavne, ne, status)) return false;
     for (size_t v = 0; v < n; ++v) {
         if (ne[v] > 0.5f) continue;
         a[v] = std::min(h[v] - b[v], a[v]);
@@ -241,7 +242,7 @@ bool initialHeads(Work& work, int32_t& status) {
             return false;
         }
     }
-    defineReals("pavdzs", a, N, 0, status);
+    defineReals(ARR::pavdzs, a, N, 0, status);
     return status == 0;
 }
 
@@ -250,32 +251,32 @@ bool headExtremes(Work& work, int32_t& status) {
     const size_t n = static_cast<size_t>(N);
     std::span<float> h = work.w[0].first(n), values = work.w[1].first(n);
     const bool records = BUILD_INPUT.timeDependentParameters;
-    if (!readReals("pavha", h, status)) return false;
+    if (!readReals(ARR::pavha, h, status)) return false;
     if (!givenOr(work, "geohmin", h, values, status)) return false;
-    defineReals("pavhmin", values, N, 0, status);
+    defineReals(ARR::pavhmin, values, N, 0, status);
     if (status != 0) return false;
     if (!givenOr(work, "geohmax", h, values, status)) return false;
-    defineReals("pavhmax", values, N, 0, status);
+    defineReals(ARR::pavhmax, values, N, 0, status);
     if (status != 0) return false;
-    if (!exists("geohqu")) BUILD_INPUT.meanHeadWeight = 1.0f;
-    if (!givenOr(work, "geohqu", h, values, status)) return false;
+    if (!exists(ARR::geohqu)) BUILD_INPUT.meanHeadWeight = 1.0f;
+    if (!givenOr(work, ARR::geohqu, h, values, status)) return false;
     const float weight = BUILD_INPUT.meanHeadWeight;
     if (!defineWithWeight("pavhqu", values, weight, status)) return false;
     if (records &&
-        (!defineFilled("tohmin", 14, N, 1e38f, status) || !defineFilled("tohmax", 14, N, -1e38f, status) ||
-         !defineFilled("tohqu", 14, N, -1e38f, status)))
+        (!defineFilled(ARR::tohmin, 14, N, 1e38f, status) || !defineFilled(ARR::tohmax, 14, N, -1e38f, status) ||
+         !defineFilled(ARR::tohqu, 14, N, -1e38f, status)))
         return false;
     // Per period of the head-extreme period table.
     if (!BUILD_INPUT.headExtremePeriods) return true;
     for (int32_t i = 0; i < BUILD_INPUT.headExtremeRows; ++i) {
         const std::string period = std::to_string(i);
-        if (!defineFilled("pvhmx" + period, N, 0, -1e38f, status) ||
-            !defineFilled("pvhmn" + period, N, 0, 1e38f, status) ||
+        if (!defineFilled(ARR::pvhmx + period, N, 0, -1e38f, status) ||
+            !defineFilled(ARR::pvhmn + period, N, 0, 1e38f, status) ||
             !defineWithWeight("pvhqu" + period, values, weight, status))
             return false;
-        if (records && (!defineFilled("tohmn" + period, 14, N, 1e38f, status) ||
-                        !defineFilled("tohmx" + period, 14, N, -1e38f, status) ||
-                        !defineFilled("tohqu" + period, 14, N, -1e38f, status)))
+        if (records && (!defineFilled(ARR::tohmn + period, 14, N, 1e38f, status) ||
+                        !defineFilled(ARR::tohmx + period, 14, N, -1e38f, status) ||
+                        !defineFilled(ARR::tohqu + period, 14, N, -1e38f, status)))
             return false;
     }
     return true;

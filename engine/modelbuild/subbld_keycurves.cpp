@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp_boundary.h"
@@ -128,7 +129,7 @@ void BGVKEYC(std::span<const int32_t> geoflu, std::span<const int32_t> rgvrkl, i
 
     // 5. The records.
     if (nre > 0) {
-        defineIntegers("bgvschl", result.first(kSchlWords * static_cast<size_t>(nre)), 11, nre, status);
+        defineIntegers(ARR::bgvschl, result.first(kSchlWords * static_cast<size_t>(nre)), 11, nre, status);
         if (status != 0) return fail();
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "messstellen_points.h"
 #include "routine.h"
@@ -43,7 +44,7 @@ class Readings {
     // Reading times from "geopst".
     bool loadTimes(std::vector<float>& times, int32_t& status) const {
         times.resize(static_cast<size_t>(count()));
-        if (count() > 0) MEMRR1(MEMNR("geopst"), times, in_.first, in_.first + count() - 1, status);
+        if (count() > 0) MEMRR1(MEMNR(ARR::geopst), times, in_.first, in_.first + count() - 1, status);
         return status == 0;
     }
     float head(int32_t i) const { return at(record_ ? record_->heads : std::nullopt, i, kNoValue); }
@@ -156,12 +157,12 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
 
     // 3. The arrays and tables.
     int32_t index = 0;
-    MEMDEF("pegtime", MEMORYMOD::kReal, 4, P, T, 0, 0, index, status);
-    if (status == 0) MEMDEF("pegbewer", MEMORYMOD::kReal, 4, P, T, 0, 0, index, status);
+    MEMDEF(ARR::pegtime, MEMORYMOD::kReal, 4, P, T, 0, 0, index, status);
+    if (status == 0) MEMDEF(ARR::pegbewer, MEMORYMOD::kReal, 4, P, T, 0, 0, index, status);
     if (status == 0) MESSSTELLEN::ALLOCPEGBEWG(P, T, dischargeFlag, status);
     if (status != 0) return fail();
     MeasurementTables& m = MESSSTELLEN::PEGBEWG;
-    if (T > 0 && !readReals("contim", contim, status)) return fail();
+    if (T > 0 && !readReals(ARR::contim, contim, status)) return fail();
 
     std::vector<float> times;
     if (present) {
@@ -201,7 +202,7 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
                 std::fill(flags.begin(), flags.end(), 1);
                 for (int32_t t = 1; t <= T; ++t) m.head(t, j) = in.value;
             }
-            if (!writeRow("pegtime", j, 0, row1, status) || !writeRow("pegbewer", j, 0, row2, status))
+            if (!writeRow(ARR::pegtime, j, 0, row1, status) || !writeRow(ARR::pegbewer, j, 0, row2, status))
                 return fail();
             // Matched range and measurement kind.
             bool heads = false, discharges = false;
@@ -256,7 +257,7 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
         std::fill(row1.begin(), row1.end(), kNoValue);
         std::fill(row2.begin(), row2.end(), kNoRating);
         for (int32_t j = 1; j <= P; ++j)
-            if (!writeRow("pegtime", j, 0, row1, status) || !writeRow("pegbewer", j, 0, row2, status))
+            if (!writeRow(ARR::pegtime, j, 0, row1, status) || !writeRow(ARR::pegbewer, j, 0, row2, status))
                 return fail();
     }
 
@@ -264,10 +265,10 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
     bool readingsGiven = false;
     for (int32_t j = 1; j <= P; ++j)
         readingsGiven = readingsGiven || input(j).first != 0 || input(j).count != 0;
-    if (exists("geogfw") && readingsGiven && C > 0) {
-        if (T > 0 && !readReals("contim", contim, status)) return fail();
-        MEMDEF("pembeweg", MEMORYMOD::kReal, 4, P, T, C, 0, index, status);
-        if (status == 0) MEMDEF("pemtime", MEMORYMOD::kReal, 4, P, T, C, 0, index, status);
+    if (exists(ARR::geogfw) && readingsGiven && C > 0) {
+        if (T > 0 && !readReals(ARR::contim, contim, status)) return fail();
+        MEMDEF(ARR::pembeweg, MEMORYMOD::kReal, 4, P, T, C, 0, index, status);
+        if (status == 0) MEMDEF(ARR::pemtime, MEMORYMOD::kReal, 4, P, T, C, 0, index, status);
         if (status != 0) return fail();
         ConcentrationRatings& ratings = MESSSTELLEN::PEGBEWC;
         ratings = ConcentrationRatings{};
@@ -277,7 +278,7 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
         ratings.times = T;
         ratings.points = P;
         ratings.components = C;
-        const int32_t geogfw = MEMNR("geogfw");
+        const int32_t geogfw = MEMNR(ARR::geogfw);
         std::vector<float> concentrations;
         for (int32_t c = 1; c <= C; ++c) {
             for (int32_t j = 1; j <= P; ++j) {
@@ -305,7 +306,7 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
                     std::copy(contim.begin(), contim.end(), row1.begin());
                     std::fill(flags.begin(), flags.end(), 1);
                 }
-                if (!writeRow("pembeweg", j, c, row3, status) || !writeRow("pemtime", j, c, row1, status))
+                if (!writeRow(ARR::pembeweg, j, c, row3, status) || !writeRow(ARR::pemtime, j, c, row1, status))
                     return fail();
             }
         }
@@ -314,7 +315,7 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
     // 7. The raw readings are released unless something still needs them.
     if (!keepReadings()) {
         MESSSTELLEN::DEALLOCMESSORT(status);
-        if (status == 0 && exists("geopst")) MEMDEL(MEMNR("geopst"), status);
+        if (status == 0 && exists(ARR::geopst)) MEMDEL(MEMNR(ARR::geopst), status);
         if (status != 0) return fail();
         PEGBEW = MESSSTELLEN::MeasurementRecords{};
     }

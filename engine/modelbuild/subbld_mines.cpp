@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "console.h"
 #include "geoutil_text.h"
 #include "runsettings.h"
@@ -194,9 +195,9 @@ bool Mines::handOver(Walk& walk, int32_t& status) {
     // The rows at which time-dependent parameter records apply.
     const int32_t T = walk.T();
     std::vector<MEMORYMOD::LogicalWord> marks(static_cast<size_t>(std::max(T, 1)), 0);
-    int32_t index = MEMNR("pavstp");
+    int32_t index = MEMNR(ARR::pavstp);
     if (index == 0) {
-        MEMDEF("pavstp", MEMORYMOD::kLogical, 4, T, 0, 0, 0, index, status);
+        MEMDEF(ARR::pavstp, MEMORYMOD::kLogical, 4, T, 0, 0, 0, index, status);
     } else {
         MEMRDL(index, marks, status);
     }
@@ -207,11 +208,11 @@ bool Mines::handOver(Walk& walk, int32_t& status) {
     if (status != 0) return false;
 
     // The complete coupling matrix for the parameter steps of the run.
-    if (!exists("divindem")) {
+    if (!exists(ARR::divindem)) {
         int32_t copy = 0;
-        MEMDEF("divindem", MEMORYMOD::kInteger, 4, static_cast<int32_t>(walk.divindex.size()), 0, 0, 0, copy,
+        MEMDEF(ARR::divindem, MEMORYMOD::kInteger, 4, static_cast<int32_t>(walk.divindex.size()), 0, 0, 0, copy,
                status);
-        if (status == 0) MEMCOP(MEMNR("divindex"), copy, status);
+        if (status == 0) MEMCOP(MEMNR(ARR::divindex), copy, status);
         if (status != 0) return false;
     }
     return true;

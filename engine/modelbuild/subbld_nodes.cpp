@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "hydro_as_data.h"
@@ -103,7 +104,7 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
     if (!table.build(divizu, status)) return fail();
     std::fill(placement.begin(), placement.end(), 0);
     std::string names(static_cast<size_t>(nbn) * 12, ' ');
-    MEMRC1(MEMNR("georbn"), names, 1, nbn, status);
+    MEMRC1(MEMNR(ARR::georbn), names, 1, nbn, status);
     if (status != 0) return fail();
 
     // 3. The cell of every node.
@@ -154,7 +155,7 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
         return fail();
     }
     // 8.
-    defineIntegers("rgvrkl", placement.first(static_cast<size_t>(maxper) * static_cast<size_t>(nvol)), maxper,
+    defineIntegers(ARR::rgvrkl, placement.first(static_cast<size_t>(maxper) * static_cast<size_t>(nvol)), maxper,
                    nvol, status);
     if (status != 0) return fail();
 
@@ -164,7 +165,7 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
     if (!allocate(e.elementOfNode, static_cast<size_t>(nbn), 0, "the coupled element numbers", status))
         return fail();
     std::vector<int32_t> volumes;
-    const int32_t records = MEMNR("georbg");
+    const int32_t records = MEMNR(ARR::georbg);
     for (int32_t v = 1; v <= nvol; ++v) {
         for (int32_t slot = 0; slot < maxper; ++slot) {
             const int32_t n = placement[static_cast<size_t>(v - 1) * static_cast<size_t>(maxper) +
@@ -210,7 +211,7 @@ void RGVIER(int32_t& status) {
 
     // 2. - 3. Placement.
     bool ok = inBlock("rgvrkl", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         if (status != 0) return false;
         auto placement = chunk<int32_t>(maxper * nvol);
         if (!enoughSpace("RGVIER", status)) return false;
@@ -221,20 +222,20 @@ void RGVIER(int32_t& status) {
 
     // 4. The boundary condition control.
     ok = inBlock("rgvcon", status, [&]() {
-        const int32_t rows = static_cast<int32_t>(elementCount("georst"));
-        auto georbg = MEMORYMOD::lockView<int32_t>("georbg", status);
+        const int32_t rows = static_cast<int32_t>(elementCount(ARR::georst));
+        auto georbg = MEMORYMOD::lockView<int32_t>(ARR::georbg, status);
         if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+        auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
         if (status != 0) return false;
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
+        auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
         if (status != 0) return false;
-        auto pavindst = MEMORYMOD::lockView<const int32_t>("pavindst", status);
+        auto pavindst = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
         if (status != 0) return false;
-        auto pavsto = MEMORYMOD::lockView<const float>("pavsto", status);
+        auto pavsto = MEMORYMOD::lockView<const float>(ARR::pavsto, status);
         if (status != 0) return false;
-        auto kf = MEMORYMOD::lockView<const float>(exists("pavkfv") ? "pavkfv" : "pavkf", status);
+        auto kf = MEMORYMOD::lockView<const float>(exists(ARR::pavkfv) ? ARR::pavkfv : ARR::pavkf, status);
         if (status != 0) return false;
         RGVCON(kf, rows, divindst, divindex, georbg, pavindst, pavsto, divizu, status);
         return status == 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geoutil.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -74,7 +75,7 @@ void DIVDX1(std::span<float> buffer, std::span<int32_t> grid, std::span<int32_t>
     }
 
     // 1. Active global cells.
-    if (!readReals("geom", buffer, status)) return fail();
+    if (!readReals(ARR::geom, buffer, status)) return fail();
     for (int64_t p = 0; p < cells; ++p) grid[p] = buffer[p] > 0.0f ? 1 : 0;
     // 2. Cells covered by magnifiers; a later magnifier wins.
     for (int32_t b = 1; b <= nlupe; ++b) {
@@ -93,7 +94,7 @@ void DIVDX1(std::span<float> buffer, std::span<int32_t> grid, std::span<int32_t>
     }
     // 4.
     int32_t index = 0;
-    MEMDEF("geogit", MEMORYMOD::kInteger, 4, mg.m, mg.n, mg.l, 0, index, status);
+    MEMDEF(ARR::geogit, MEMORYMOD::kInteger, 4, mg.m, mg.n, mg.l, 0, index, status);
     if (status == 0) MEMWTI(index, grid.first(static_cast<size_t>(cells)), status);
     if (status != 0) return fail();
 
@@ -104,7 +105,7 @@ void DIVDX1(std::span<float> buffer, std::span<int32_t> grid, std::span<int32_t>
         std::span<int32_t> column = table.subspan(static_cast<size_t>(int64_t{b - 1} * maxcells),
                                                   static_cast<size_t>(g.cells()));
         std::fill(column.begin(), column.end(), 0);
-        if (!readReals(variantName("geom", b), buffer, status)) return fail();
+        if (!readReals(variantName(ARR::geom, b), buffer, status)) return fail();
         for (int32_t s = 1; s <= g.nlay; ++s) {
             const int32_t k = (s - 1) / g.fz + g.z1;
             for (int32_t r = 1; r <= g.nrow; ++r) {
@@ -129,7 +130,7 @@ void DIVDX1(std::span<float> buffer, std::span<int32_t> grid, std::span<int32_t>
             if (magnifier(b).coded) continue;
             std::fill_n(table.begin() + int64_t{b - 1} * maxcells, maxcells, 0);
         }
-        MEMDEF("luigit", MEMORYMOD::kInteger, 4, maxcells, nlupe, 0, 0, index, status);
+        MEMDEF(ARR::luigit, MEMORYMOD::kInteger, 4, maxcells, nlupe, 0, 0, index, status);
         if (status == 0) MEMWTI(index, table.first(static_cast<size_t>(int64_t{maxcells} * nlupe)), status);
         if (status != 0) return fail();
     }
@@ -270,7 +271,7 @@ void DIVDX2(std::span<int32_t> index, std::span<int32_t> geogit, std::span<int32
         }
     }
     int32_t divizu = 0;
-    MEMDEF("divizu", MEMORYMOD::kInteger, 4, d.nvol, 0, 0, 0, divizu, status);
+    MEMDEF(ARR::divizu, MEMORYMOD::kInteger, 4, d.nvol, 0, 0, 0, divizu, status);
     if (status == 0) MEMWTI(divizu, index.first(static_cast<size_t>(d.nvol)), status);
     if (status != 0) {
         CATERR("divdx2");

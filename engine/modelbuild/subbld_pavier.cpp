@@ -6,6 +6,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -37,11 +38,11 @@ void PAVIER(int32_t& status) {
 
     // 1. Parameters per volume.
     bool ok = inBlock("pavied", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<int32_t>("divindst", status);
+        auto divindst = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
         if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<int32_t>("divindex", status);
+        auto divindex = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
         if (status != 0) return false;
         auto cells = chunk<int32_t>(3 * G);
         std::array<std::span<float>, 7> w;
@@ -58,9 +59,9 @@ void PAVIER(int32_t& status) {
     if (!ok) return fail();
 
     // 2. Sub-layer conductivities.
-    if (presentAnywhere("geokf2") || presentAnywhere("geokf3")) {
+    if (presentAnywhere(ARR::geokf2) || presentAnywhere(ARR::geokf3)) {
         ok = inBlock("pavkfs", status, [&]() {
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             if (status != 0) return false;
             auto cells = chunk<float>(G);
             auto work1 = chunk<float>(n);
@@ -78,19 +79,19 @@ void PAVIER(int32_t& status) {
 
     // 3. Vertical contacts (warnings only).
     ok = inBlock("pavtkl", status, [&]() {
-        auto leak = MEMORYMOD::lockView<float>("pavleak", status);
+        auto leak = MEMORYMOD::lockView<float>(ARR::pavleak, status);
         if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+        auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
         if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
+        auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
         if (status != 0) return false;
-        auto z = MEMORYMOD::lockView<const float>("divz", status);
+        auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
         if (status != 0) return false;
-        auto dz = MEMORYMOD::lockView<const float>("divdz", status);
+        auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
         if (status != 0) return false;
-        auto df = MEMORYMOD::lockView<const float>("divdf", status);
+        auto df = MEMORYMOD::lockView<const float>(ARR::divdf, status);
         if (status != 0) return false;
-        auto kf = MEMORYMOD::lockView<const float>("pavkf", status);
+        auto kf = MEMORYMOD::lockView<const float>(ARR::pavkf, status);
         if (status != 0) return false;
         PAVTKL(leak, divindst, divindex, z, dz, df, kf, status);
         return true;
@@ -99,11 +100,11 @@ void PAVIER(int32_t& status) {
     status = 0;
 
     // 4. Balance areas.
-    if (presentAnywhere("geobin")) {
+    if (presentAnywhere(ARR::geobin)) {
         ok = inBlock("pavrdi", status, [&]() {
             auto cells = chunk<int32_t>(3 * G);
             auto target = chunk<int32_t>(3 * n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVRDI(cells, divizu, target, status);
             return status == 0;
@@ -117,7 +118,7 @@ void PAVIER(int32_t& status) {
             auto cells = chunk<int32_t>(G);
             std::span<int32_t> target = external;
             if (target.empty()) target = chunk<int32_t>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             if (!external.empty()) {
                 PAVRDM2(name, maximum, cells, divizu, target.first(static_cast<size_t>(n)), status);
@@ -128,13 +129,13 @@ void PAVIER(int32_t& status) {
         });
     };
     TransportData& transport = TRANSPORT_DATA;
-    if (presentAnywhere("geoiso")) {
+    if (presentAnywhere(ARR::geoiso)) {
         int32_t maximum = transport.highestIsotherm != 0 ? transport.highestIsotherm : 99;
-        if (!identifierStep("geoiso", maximum, {})) return fail();
+        if (!identifierStep(ARR::geoiso, maximum, {})) return fail();
         transport.highestIsotherm = maximum;
         isothermsWithoutDefinitions();
     }
-    if (transport.decayTable && presentAnywhere("geolambc")) {
+    if (transport.decayTable && presentAnywhere(ARR::geolambc)) {
         try {
             std::vector<int32_t>().swap(transport.volumeDecayClasses);
             transport.volumeDecayClasses.assign(static_cast<size_t>(std::max(N, 1)), 0);
@@ -143,53 +144,53 @@ void PAVIER(int32_t& status) {
             return fail();
         }
         int32_t maximum = static_cast<int32_t>(transport.decayRates.size());
-        if (!identifierStep("geolambc", maximum, transport.volumeDecayClasses)) return fail();
+        if (!identifierStep(ARR::geolambc, maximum, transport.volumeDecayClasses)) return fail();
         transport.volumeDecayClasses.resize(static_cast<size_t>(N));
         isothermsWithoutDefinitions();
     }
-    if (presentAnywhere("geoisotm")) {
+    if (presentAnywhere(ARR::geoisotm)) {
         int32_t maximum = 99;
-        if (!identifierStep("geoisotm", maximum, {})) return fail();
+        if (!identifierStep(ARR::geoisotm, maximum, {})) return fail();
     }
-    if (presentAnywhere("geogwi")) {
+    if (presentAnywhere(ARR::geogwi)) {
         int32_t maximum = 0;
-        if (exists("gwvert")) {
-            maximum = dimension("gwvert", 2);
+        if (exists(ARR::gwvert)) {
+            maximum = dimension(ARR::gwvert, 2);
         } else if (RECHARGE_FUNCTIONS.allocated) {
             maximum = static_cast<int32_t>(RECHARGE_FUNCTIONS.records.size());
         } else {
             int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-            MEMDIM(MEMNR("geogwfi"), length, d1, d2, d3, d4, status);
+            MEMDIM(MEMNR(ARR::geogwfi), length, d1, d2, d3, d4, status);
             if (status != 0) return fail();
             maximum = d3;
         }
-        if (!identifierStep("geogwi", maximum, {})) return fail();
+        if (!identifierStep(ARR::geogwi, maximum, {})) return fail();
     }
 
     // 9. - 10. Time-dependent parameter steps and their ground levels.
     if (BUILD_INPUT.timeDependentParameters) {
         const int32_t R = static_cast<int32_t>(CHANGE_LIST.records.size());
-        const int32_t T = static_cast<int32_t>(elementCount("contim"));
+        const int32_t T = static_cast<int32_t>(elementCount(ARR::contim));
         ok = inBlock("pavtim", status, [&]() {
             auto keys = chunk<int32_t>(R);
             auto marks = chunk<MEMORYMOD::LogicalWord>(T);
             auto times = chunk<float>(T);
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVTIM(divizu, keys, R, marks, times, status);
             return status == 0;
         });
         if (!ok) return fail();
         ok = inBlock("pavgel", status, [&]() {
-            auto ground = MEMORYMOD::lockView<float>("pavgela", status);
+            auto ground = MEMORYMOD::lockView<float>(ARR::pavgela, status);
             if (status != 0) return false;
-            auto z = MEMORYMOD::lockView<const float>("divz", status);
+            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
             if (status != 0) return false;
-            auto dz = MEMORYMOD::lockView<const float>("divdz", status);
+            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
             if (status != 0) return false;
-            auto divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+            auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
             if (status != 0) return false;
-            auto divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
+            auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
             if (status != 0) return false;
             PAVGEL(ground, z, dz, divindst, divindex, status);
             return status == 0;
@@ -198,9 +199,9 @@ void PAVIER(int32_t& status) {
     }
 
     // 11. Terrain given for magnifiers needs the terrain of the global grid.
-    if (!exists("geogel")) {
+    if (!exists(ARR::geogel)) {
         for (int32_t b = 1; b <= M; ++b) {
-            if (!magnifier(b).coded || !exists(variantName("geogel", b))) continue;
+            if (!magnifier(b).coded || !exists(variantName(ARR::geogel, b))) continue;
             CATMESS("PAVIER", 90, CatValues{}, status);
             if (status == 0) status = 4;
             return fail();
@@ -208,7 +209,7 @@ void PAVIER(int32_t& status) {
     }
 
     // 12. Recharge from depth tables per cell.
-    if (exists("geogwf")) {
+    if (exists(ARR::geogwf)) {
         ok = inBlock("pavgwf", status, [&]() {
             auto z = chunk<float>(n);
             auto dz = chunk<float>(n);
@@ -219,7 +220,7 @@ void PAVIER(int32_t& status) {
             auto reduction = chunk<float>(n);
             auto rates = chunk<float>(n);
             auto head = chunk<float>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVGWF(z, dz, cells, cellTables, ground, tables, reduction, rates, head, divizu, status);
             return status == 0;
@@ -235,7 +236,7 @@ void PAVIER(int32_t& status) {
             auto first = chunk<int32_t>(n);
             auto rates = chunk<float>(n);
             auto dz = chunk<float>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             std::fill(mask.begin(), mask.end(), uint8_t{0});
             if (classes) {
@@ -246,11 +247,11 @@ void PAVIER(int32_t& status) {
             return status == 0;
         });
     };
-    if (exists("pavgwi")) {
+    if (exists(ARR::pavgwi)) {
         if (!columnPass("pavgwci", true)) return fail();
         const double start = MODEL_TIME.startTime;
-        if (exists("geogwfi")) {
-            const int64_t K = std::max(dimension("geogwfi", 3), 1);
+        if (exists(ARR::geogwfi)) {
+            const int64_t K = std::max(dimension(ARR::geogwfi, 3), 1);
             ok = inBlock("pavgwfi", status, [&]() {
                 auto ground = chunk<float>(n);
                 auto classes = chunk<int32_t>(n);
@@ -263,8 +264,8 @@ void PAVIER(int32_t& status) {
                 PAVGWFI(ground, classes, head, dz, tables, reduction, rates, status);
                 return status == 0;
             });
-        } else if (exists("gwvert")) {
-            const int32_t V1 = dimension("gwvert", 2), V2 = dimension("gwverm", 2);
+        } else if (exists(ARR::gwvert)) {
+            const int32_t V1 = dimension(ARR::gwvert, 2), V2 = dimension(ARR::gwverm, 2);
             ok = inBlock("pavgwv", status, [&]() {
                 auto ground = chunk<float>(n);
                 auto classes = chunk<int32_t>(n);
@@ -297,7 +298,7 @@ void PAVIER(int32_t& status) {
 
     // 16. - 18. Parameter identification.
     if (BUILD_INPUT.identificationParameters <= 0) return;
-    const int32_t k = exists("pavkfs") ? 3 : 1;
+    const int32_t k = exists(ARR::pavkfs) ? 3 : 1;
     ok = inBlock("pavpar", status, [&]() {
         auto table = chunk<float>((2 * int64_t{k} + 4) * n);
         auto kf = chunk<float>(int64_t{k} * n);
@@ -311,11 +312,11 @@ void PAVIER(int32_t& status) {
         return status == 0;
     });
     if (!ok) return fail();
-    const int64_t Z = std::max<int64_t>(elementCount("geozone") / 15, 1);
+    const int64_t Z = std::max<int64_t>(elementCount(ARR::geozone) / 15, 1);
     ok = inBlock("pavzone", status, [&]() {
         auto zones = chunk<int32_t>(15 * Z);
         auto records = chunk<int32_t>(12 * Z);
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         if (status != 0 || !enoughSpace("PIVIER", status)) return false;
         PAVZONE(zones, records, divizu, status);
         return status == 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "messstellen_points.h"
@@ -135,10 +136,10 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
 
     // 2. The boundary nodes of the river elements.
     std::vector<int32_t> keyNodes;
-    if (bc.nf > 0 && exists("bgvschl")) {
-        const int32_t R = dimension("bgvschl", 2);
+    if (bc.nf > 0 && exists(ARR::bgvschl)) {
+        const int32_t R = dimension(ARR::bgvschl, 2);
         keyNodes.resize(static_cast<size_t>(R));
-        MEMRI2(MEMNR("bgvschl"), keyNodes, 2, 2, 1, R, status);
+        MEMRI2(MEMNR(ARR::bgvschl), keyNodes, 2, 2, 1, R, status);
         if (status != 0) return fail();
     }
 
@@ -146,11 +147,11 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
     const int32_t objects = bc.sum();
     std::vector<std::string> objectNames(static_cast<size_t>(objects));
     for (int32_t l = 1; l <= objects; ++l) objectNames[static_cast<size_t>(l - 1)] = objectName(l);
-    const int32_t G = exists("geogroun") ? dimension("geogroun", 1) : 0;
+    const int32_t G = exists(ARR::geogroun) ? dimension(ARR::geogroun, 1) : 0;
     std::vector<std::string> groupNames(static_cast<size_t>(G));
     for (int32_t g = 1; g <= G; ++g) {
-        std::string name(static_cast<size_t>(MEMORYMOD::entry(MEMNR("geogroun")).elementLength()), ' ');
-        MEMRC1(MEMNR("geogroun"), name, g, g, status);
+        std::string name(static_cast<size_t>(MEMORYMOD::entry(MEMNR(ARR::geogroun)).elementLength()), ' ');
+        MEMRC1(MEMNR(ARR::geogroun), name, g, g, status);
         if (status != 0) return fail();
         groupNames[static_cast<size_t>(g - 1)] = name;
     }
@@ -254,14 +255,14 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
     if (warned) return error(20, {});
 
     // 9. "pivkop".
-    defineIntegers("pivkop", pivkop, P, 0, status);
+    defineIntegers(ARR::pivkop, pivkop, P, 0, status);
     if (status != 0) return fail();
 
     // 10. Gradient pairs.
-    if (exists("namegrad")) {
-        const int32_t N = dimension("namegrad", 2);
+    if (exists(ARR::namegrad)) {
+        const int32_t N = dimension(ARR::namegrad, 2);
         std::string names(static_cast<size_t>(32 * N), ' ');
-        MEMRC2(MEMNR("namegrad"), names, 1, 2, 1, N, status);
+        MEMRC2(MEMNR(ARR::namegrad), names, 1, 2, 1, N, status);
         if (status != 0) return fail();
         auto point = [&](std::string_view name) {
             for (int32_t j = 1; j <= P; ++j)
@@ -284,7 +285,7 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
             }
         }
         if (missing) return error(20, {});
-        MEMWTI(MEMNR("pivkop"), pivkop, status);
+        MEMWTI(MEMNR(ARR::pivkop), pivkop, status);
         if (status != 0) return fail();
     }
 
@@ -298,7 +299,7 @@ void PIVIER(int32_t& status) {
     using MESSSTELLEN::MESSORT;
     const int32_t P = std::min<int32_t>(MESSSTELLEN::nmess, static_cast<int32_t>(MESSORT.record.size()));
     if (P <= 0) return;
-    const int64_t T = elementCount("contim");
+    const int64_t T = elementCount(ARR::contim);
     const bool ok = inBlock("pivier", status, [&]() {
         CouplingArrays a;
         if (!lockCouplingArrays(a, status)) return false;

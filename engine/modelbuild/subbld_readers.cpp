@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "editfields.h"
 #include "fixedtext.h"
 #include "subbld.h"
@@ -105,7 +106,7 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
     if (rechargeRule) {
         for (int32_t b = 0; b <= magnifierCount(); ++b) {
             if (b > 0 && !magnifier(b).coded) continue;
-            const std::string gwn = b == 0 ? std::string("geogwn") : variantName("geogwn", b);
+            const std::string gwn = b == 0 ? std::string(ARR::geogwn) : variantName(ARR::geogwn, b);
             if (!exists(gwn)) continue;
             auto rates = MEMORYMOD::lockView<const float>(gwn, status);
             if (status != 0) return false;
@@ -166,9 +167,9 @@ void PAVRDM2(std::string_view name, int32_t& maximum, std::span<int32_t> buffer,
 void PAVRDC(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::span<int32_t> target,
             int32_t& status) {
     status = 0;
-    if (!presentAnywhere("geoisotm")) return;
+    if (!presentAnywhere(ARR::geoisotm)) return;
     int32_t count = 0;
-    if (!allGrids("geoisotm", buffer, divizu, target, status,
+    if (!allGrids(ARR::geoisotm, buffer, divizu, target, status,
                   [&](size_t v, int32_t) { count += target[v] != 0; }))
         return CATERR("pavrdc");
     if (count == 0) return;
@@ -186,7 +187,7 @@ void PAVRDI(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::spa
     std::fill(target.begin(), target.end(), 0);
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        const bool ok = gridCells("geobin", b, 3, buffer, divizu, found, status, [&](size_t v, size_t p) {
+        const bool ok = gridCells(ARR::geobin, b, 3, buffer, divizu, found, status, [&](size_t v, size_t p) {
             for (size_t w = 0; w < 3; ++w) target[3 * v + w] = buffer[p + w];
         });
         if (!ok) return CATERR("pavrdi");
@@ -194,6 +195,6 @@ void PAVRDI(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::spa
     forOuterSubVolumes([&](size_t v, size_t centre) {
         for (size_t w = 0; w < 3; ++w) target[3 * v + w] = target[3 * centre + w];
     });
-    defineIntegers("pavbin", target.first(3 * divizu.size()), 3, static_cast<int32_t>(divizu.size()), status);
+    defineIntegers(ARR::pavbin, target.first(3 * divizu.size()), 3, static_cast<int32_t>(divizu.size()), status);
     if (status != 0) CATERR("pavrdi");
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -65,12 +66,12 @@ namespace {
 // The head of the volumes: of the current step when it exists, else the
 // initial head.
 bool heads(std::span<float> head, int32_t& status) {
-    return readReals(exists("sovh") ? "sovh" : "pavha", head, status);
+    return readReals(exists(ARR::sovh) ? ARR::sovh : ARR::pavha, head, status);
 }
 
 // The explicit recharge rates, zeros when none are given.
 bool explicitRates(std::span<float> rates, int32_t& status) {
-    if (exists("pavgwn")) return readReals("pavgwn", rates, status);
+    if (exists(ARR::pavgwn)) return readReals(ARR::pavgwn, rates, status);
     std::fill(rates.begin(), rates.end(), 0.0f);
     return true;
 }
@@ -104,27 +105,27 @@ void PAVGWF(std::span<float> z, std::span<float> dz, std::span<float> cells, std
     const size_t n = divizu.size();
     auto fail = [&]() { CATERR("pavgwf"); };
     // 1. - 2. Ground levels more than 0.1 m below the top are raised to it.
-    if (!readReals("divz", z, status) || !readReals("divdz", dz, status)) return fail();
-    PAVRD("geogel", cells, divizu, ground, status);
+    if (!readReals(ARR::divz, z, status) || !readReals(ARR::divdz, dz, status)) return fail();
+    PAVRD(ARR::geogel, cells, divizu, ground, status);
     if (status != 0) return fail();
     for (size_t i = 0; i < n; ++i) {
         if (!std::isfinite(ground[i])) ground[i] = kNoValue;
         const float top = z[i] + dz[i];
         if (dz[i] > kThin && ground[i] > kNoValueLimit && ground[i] < top - 0.1f) ground[i] = top;
     }
-    defineReals("pavgel", ground.first(n), N, 0, status);
+    defineReals(ARR::pavgel, ground.first(n), N, 0, status);
     if (status != 0) return fail();
     // 3.
     PAVRDG(cellTables, divizu, tables, status);
     if (status != 0) return fail();
     int32_t index = 0;
-    MEMDEF("pavgwf", MEMORYMOD::kReal, 4, 7, 2, N, 0, index, status);
+    MEMDEF(ARR::pavgwf, MEMORYMOD::kReal, 4, 7, 2, N, 0, index, status);
     if (status == 0) MEMWTR(index, tables.first(14 * n), status);
     if (status != 0) return fail();
     // 4.
-    PAVRD("geordf", cells, divizu, reduction, status);
+    PAVRD(ARR::geordf, cells, divizu, reduction, status);
     if (status != 0) return fail();
-    defineReals("pavrdf", reduction.first(n), N, 0, status);
+    defineReals(ARR::pavrdf, reduction.first(n), N, 0, status);
     if (status != 0) return fail();
     // 5.
     if (!heads(head, status)) return fail();
@@ -146,14 +147,14 @@ void PAVRDG(std::span<float> cellTables, std::span<const int32_t> divizu, std::s
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
         const bool ok =
-            gridCells("geogwf", b, 14, cellTables, divizu, found, status, [&](size_t v, size_t p) {
+            gridCells(ARR::geogwf, b, 14, cellTables, divizu, found, status, [&](size_t v, size_t p) {
                 std::copy_n(cellTables.begin() + static_cast<std::ptrdiff_t>(p), 14,
                             tables.begin() + static_cast<std::ptrdiff_t>(14 * v));
             });
         if (!ok) return fail();
         if (!found) continue;
         // Every cell that carries a table must be a finite volume.
-        const std::string array = b == 0 ? std::string("geogwf") : variantName("geogwf", b);
+        const std::string array = b == 0 ? std::string(ARR::geogwf) : variantName(ARR::geogwf, b);
         const Magnifier lu = magnifier(b);
         const int32_t columns = b == 0 ? MODEL_SPOOL.m : lu.ncol, rows = b == 0 ? MODEL_SPOOL.n : lu.nrow;
         const int64_t cellCount = elementCount(array) / 14;
@@ -191,7 +192,7 @@ void PAVGWB(std::span<const float> ground, std::span<const float> tables, std::s
         if (!(dz[i] > thin) || rates[i] != 0.0f || !(ground[i] > kNoValueLimit)) continue;
         rates[i] = rechargeTableRate(ground[i] - head[i], &tables[14 * i], reduction[i]);
     }
-    defineReals("pavgwnf", rates.first(n), static_cast<int32_t>(n), 0, status);
+    defineReals(ARR::pavgwnf, rates.first(n), static_cast<int32_t>(n), 0, status);
     if (status != 0) CATERR("pavgwb");
 }
 
@@ -200,18 +201,18 @@ void PAVGWFI(std::span<float> ground, std::span<int32_t> classes, std::span<floa
     status = 0;
     auto fail = [&]() { CATERR("pavgwfi"); };
     // 1. The class tables and reduction factors become the build's own.
-    const int32_t K = dimension("geogwfi", 3);
+    const int32_t K = dimension(ARR::geogwfi, 3);
     int32_t target = 0;
-    MEMDEF("pavgwfi", MEMORYMOD::kReal, 4, 7, 2, std::max(K, 1), 0, target, status);
-    if (status == 0) MEMCOP(MEMNR("geogwfi"), target, status);
-    if (status == 0) MEMDEL(MEMNR("geogwfi"), status);
-    if (status == 0) MEMDEF("pavrdf", MEMORYMOD::kReal, 4, std::max(K, 1), 0, 0, 0, target, status);
-    if (status == 0) MEMCOP(MEMNR("geordf"), target, status);
-    if (status == 0) MEMDEL(MEMNR("geordf"), status);
+    MEMDEF(ARR::pavgwfi, MEMORYMOD::kReal, 4, 7, 2, std::max(K, 1), 0, target, status);
+    if (status == 0) MEMCOP(MEMNR(ARR::geogwfi), target, status);
+    if (status == 0) MEMDEL(MEMNR(ARR::geogwfi), status);
+    if (status == 0) MEMDEF(ARR::pavrdf, MEMORYMOD::kReal, 4, std::max(K, 1), 0, 0, 0, target, status);
+    if (status == 0) MEMCOP(MEMNR(ARR::geordf), target, status);
+    if (status == 0) MEMDEL(MEMNR(ARR::geordf), status);
     if (status != 0) return fail();
-    if (!readReals("pavgwfi", tables, status) || !readReals("pavrdf", reduction, status) ||
-        !readReals("pavgela", ground, status) || !readIntegers("pavgwi", classes, status) ||
-        !heads(head, status) || !readReals("divdz", dz, status))
+    if (!readReals(ARR::pavgwfi, tables, status) || !readReals(ARR::pavrdf, reduction, status) ||
+        !readReals(ARR::pavgela, ground, status) || !readIntegers(ARR::pavgwi, classes, status) ||
+        !heads(head, status) || !readReals(ARR::divdz, dz, status))
         return fail();
     // 2. - 4.
     PAVGWBI(ground, classes, head, dz, tables.first(14 * static_cast<size_t>(std::max(K, 0))),
@@ -257,7 +258,7 @@ void PAVGWBI(std::span<const float> ground, std::span<const int32_t> classes, st
         }
         return CATERR("pavgwbi");
     }
-    defineReals("pavgwnf", rates.first(n), static_cast<int32_t>(n), 0, status);
+    defineReals(ARR::pavgwnf, rates.first(n), static_cast<int32_t>(n), 0, status);
     if (status != 0) CATERR("pavgwbi");
 }
 
@@ -280,8 +281,8 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         if (status == 0) status = 4;
         return fail();
     }
-    if (!readReals("pavgela", ground, status) || !readIntegers("pavgwi", classes, status) ||
-        !heads(head, status) || !readReals("divdz", dz, status) || !explicitRates(rates.first(n), status))
+    if (!readReals(ARR::pavgela, ground, status) || !readIntegers(ARR::pavgwi, classes, status) ||
+        !heads(head, status) || !readReals(ARR::divdz, dz, status) || !explicitRates(rates.first(n), status))
         return fail();
     // 3. The current time row of every class.
     const float t = selectionTime(time);
@@ -326,7 +327,7 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         rates[i] = rechargeFunctionRate(w, depth, rate, m, r0);
     }
     // 5.
-    defineReals("pavgwnf", rates.first(n), static_cast<int32_t>(n), 0, status);
+    defineReals(ARR::pavgwnf, rates.first(n), static_cast<int32_t>(n), 0, status);
     if (status != 0) return fail();
     if (error) {
         status = 1;
@@ -346,20 +347,20 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
         status = 1;
         return fail();
     }
-    if (!readReals("pavgela", ground, status) || !readIntegers("pavgwi", classes, status) ||
-        !heads(head, status) || !readReals("divdz", dz, status) ||
-        !readIntegers("gwvert", classTable, status) || !readReals("gwverm", classRecords, status))
+    if (!readReals(ARR::pavgela, ground, status) || !readIntegers(ARR::pavgwi, classes, status) ||
+        !heads(head, status) || !readReals(ARR::divdz, dz, status) ||
+        !readIntegers(ARR::gwvert, classTable, status) || !readReals(ARR::gwverm, classRecords, status))
         return fail();
     // 1. Recharge elements.
     int32_t E = 0;
     for (size_t i = 0; i < n; ++i) elements[i] = classes[i] != 0 ? ++E : 0;
-    defineIntegers("pavvsp", elements.first(n), static_cast<int32_t>(n), 0, status);
+    defineIntegers(ARR::pavvsp, elements.first(n), static_cast<int32_t>(n), 0, status);
     if (status != 0) return fail();
     // 2. The state of the elements: kept from an earlier run, or new.
     int32_t mode = 1;
     float first = -1e38f;
-    if (exists("vermosp")) {
-        if (dimension("vermosp", 2) != E) {
+    if (exists(ARR::vermosp)) {
+        if (dimension(ARR::vermosp, 2) != E) {
             CATMESS("PAVIER", 96, CatValues{}, status);
             if (status == 0) status = 4;
             return fail();
@@ -368,10 +369,10 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
         first = 1e38f;
     } else {
         int32_t index = 0;
-        MEMDEF("vermosp", MEMORYMOD::kInteger, 4, 13, std::max(E, 1), 0, 0, index, status);
+        MEMDEF(ARR::vermosp, MEMORYMOD::kInteger, 4, 13, std::max(E, 1), 0, 0, index, status);
         if (status != 0) return fail();
     }
-    auto state = MEMORYMOD::lockView<int32_t>("vermosp", status);
+    auto state = MEMORYMOD::lockView<int32_t>(ARR::vermosp, status);
     if (status != 0) return fail();
     if (mode == 1) std::fill(state.begin(), state.end(), 0);
     if (!state.empty()) std::memcpy(&state[0], &first, sizeof first);
@@ -379,10 +380,10 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
     const float t = selectionTime(time);
     float climateA = 0.0f, climateB = 0.0f;
     {
-        const int32_t functions = dimension("gwfuc", 2);
-        std::vector<int32_t> fuc(static_cast<size_t>(std::max<int64_t>(elementCount("gwfuc"), 1)));
-        std::vector<float> fun(static_cast<size_t>(std::max<int64_t>(elementCount("gwfun"), 1)));
-        if (!readIntegers("gwfuc", fuc, status) || !readReals("gwfun", fun, status)) return fail();
+        const int32_t functions = dimension(ARR::gwfuc, 2);
+        std::vector<int32_t> fuc(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::gwfuc), 1)));
+        std::vector<float> fun(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::gwfun), 1)));
+        if (!readIntegers(ARR::gwfuc, fuc, status) || !readReals(ARR::gwfun, fun, status)) return fail();
         const int32_t column = functions - 3;
         if (column >= 1) {
             const int32_t start = fuc[static_cast<size_t>(2 * (column - 1))];
@@ -420,7 +421,7 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
             classRecords[static_cast<size_t>(6 * (c - 1)) + w] =
                 classRecords[static_cast<size_t>(6 * (current - 1)) + w];
     }
-    MEMWTR(MEMNR("gwverm"), classRecords.first(6 * static_cast<size_t>(std::max(V2, 0))), status);
+    MEMWTR(MEMNR(ARR::gwverm), classRecords.first(6 * static_cast<size_t>(std::max(V2, 0))), status);
     if (status != 0 || !explicitRates(rates.first(n), status)) return fail();
     // 5. - 6.
     Progress progress(INSTALL.language == 1 ? "Initiation of vermo memory" : "Initialisierung Vermo");
@@ -444,7 +445,7 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
     }
     progress.at(100.0f);
     // 7.
-    defineReals("pavgwnf", rates.first(n), static_cast<int32_t>(n), 0, status);
+    defineReals(ARR::pavgwnf, rates.first(n), static_cast<int32_t>(n), 0, status);
     if (status != 0) fail();
 }
 
@@ -453,8 +454,8 @@ void PAVGWCI(std::span<int32_t> classes, std::span<float> rates, std::span<uint8
     status = 0;
     const size_t n = divizu.size();
     auto fail = [&]() { CATERR("pavgwci"); };
-    if (!readIntegers("pavgwi", classes, status) || !explicitRates(rates.first(n), status) ||
-        !readReals("divdz", dz, status))
+    if (!readIntegers(ARR::pavgwi, classes, status) || !explicitRates(rates.first(n), status) ||
+        !readReals(ARR::divdz, dz, status))
         return fail();
     // The volume with the highest number of each column keeps its class.
     for (size_t v = n; v-- > 0;) {
@@ -472,7 +473,7 @@ void PAVGWCI(std::span<int32_t> classes, std::span<float> rates, std::span<uint8
         }
     }
     forOuterSubVolumes([&](size_t v, size_t centre) { classes[v] = classes[centre]; });
-    defineIntegers("pavgwi", classes.first(n), static_cast<int32_t>(n), 0, status);
+    defineIntegers(ARR::pavgwi, classes.first(n), static_cast<int32_t>(n), 0, status);
     if (status != 0) fail();
 }
 
@@ -481,8 +482,8 @@ void PAVGWC(std::span<float> rates, std::span<uint8_t> mask, int32_t columns, in
     status = 0;
     const size_t n = divizu.size();
     auto fail = [&]() { CATERR("pavgwc"); };
-    if (!exists("pavgwnf")) return;
-    if (!readReals("pavgwnf", rates, status) || !readReals("divdz", dz, status)) return fail();
+    if (!exists(ARR::pavgwnf)) return;
+    if (!readReals(ARR::pavgwnf, rates, status) || !readReals(ARR::divdz, dz, status)) return fail();
     // The volume with the highest number of each column keeps its rate.
     for (size_t v = n; v-- > 0;) {
         const VolumeCell cell = unpackVolume(divizu[v]);
@@ -498,6 +499,6 @@ void PAVGWC(std::span<float> rates, std::span<uint8_t> mask, int32_t columns, in
             flag = 1;
         }
     }
-    MEMWTR(MEMNR("pavgwnf"), rates.first(n), status);
+    MEMWTR(MEMNR(ARR::pavgwnf), rates.first(n), status);
     if (status != 0) fail();
 }

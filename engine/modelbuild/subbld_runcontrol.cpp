@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "hydro_as_data.h"
@@ -177,7 +178,7 @@ void saveMask(std::span<const float> contim, int32_t& status) {
     if (n > 0 && mask[6 * (n - 1)] == std::byte{0}) {
         for (size_t e = 1; e <= 6; ++e) set(n, e, true);
     }
-    defineMask("smaske", mask, 6, static_cast<int32_t>(n), status);
+    defineMask(ARR::smaske, mask, 6, static_cast<int32_t>(n), status);
 }
 
 // The print mask "pmaske" (25 x n) from the legacy print-mask table
@@ -246,9 +247,9 @@ void CONTRL(int32_t& status) {
     auto fail = [&]() { CATERR("contrl"); };
 
     // 1. The sub-layer entries go together.
-    const bool kf2 = exists("geokf2");
-    const bool kf3 = exists("geokf3");
-    if ((kf2 && !exists("geom2")) || (kf3 && !exists("geom3")) || (kf3 && !kf2)) {
+    const bool kf2 = exists(ARR::geokf2);
+    const bool kf3 = exists(ARR::geokf3);
+    if ((kf2 && !exists(ARR::geom2)) || (kf3 && !exists(ARR::geom3)) || (kf3 && !kf2)) {
         CATMESS("CONTRL", 180, std::span<const int32_t>(), 0, status);
         if (status == 0) status = 4;
         return fail();
@@ -308,7 +309,7 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
         }
         if (!ok) return fail();
         CONSOR(L, count);
-        defineReals("contgang", L.first(static_cast<size_t>(count)), count, 0, status);
+        defineReals(ARR::contgang, L.first(static_cast<size_t>(count)), count, 0, status);
         if (status != 0) return fail();
     }
 
@@ -354,17 +355,17 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
 
     // 5. Output, save, print and isochrone times; without output times the
     // end is the only one.
-    if (!exists("geoout")) {
+    if (!exists(ARR::geoout)) {
         const float only = static_cast<float>(end);
-        defineReals("geoout", std::span<const float>(&only, 1), 1, 0, status);
+        defineReals(ARR::geoout, std::span<const float>(&only, 1), 1, 0, status);
         if (status != 0) return fail();
-    } else if (!mergeArray("geoout", L, count, B, start, end, status)) {
+    } else if (!mergeArray(ARR::geoout, L, count, B, start, end, status)) {
         return fail();
     }
-    for (const char* name : {"geosav", "geoprt"})
+    for (const char* name : {ARR::geosav, "geoprt"})
         if (exists(name) && !mergeArray(name, L, count, B, start, end, status)) return fail();
-    if (exists("geoisoc") && RUN.control.pathMode > 0 && RUN.control.flowRegime != 1 &&
-        !mergeArray("geoisoc", L, count, B, start, end, status))
+    if (exists(ARR::geoisoc) && RUN.control.pathMode > 0 && RUN.control.flowRegime != 1 &&
+        !mergeArray(ARR::geoisoc, L, count, B, start, end, status))
         return fail();
 
     // 6. The legacy print-mask table.
@@ -428,7 +429,7 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
 
     // 12. The time list.
     RUNCONTROL.timeListLength = n;
-    defineReals("contim", B.first(static_cast<size_t>(n)), n, 0, status);
+    defineReals(ARR::contim, B.first(static_cast<size_t>(n)), n, 0, status);
     if (status != 0) return fail();
     const std::span<const float> contim = B.first(static_cast<size_t>(n));
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -70,8 +71,8 @@ void RGVRD(int32_t object, float ta, float tb, float& va, float& vb, int32_t& st
 
     // 2. The object's rows.
     const int32_t rows = std::max(n, 0);
-    if (!seriesRows("georst", s.times, first, rows, s.T, status) ||
-        !seriesRows("georfw", s.values, first, rows, s.V, status))
+    if (!seriesRows(ARR::georst, s.times, first, rows, s.T, status) ||
+        !seriesRows(ARR::georfw, s.values, first, rows, s.V, status))
         return fail();
     std::vector<float>& T = s.T;
     std::vector<float>& V = s.V;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -61,7 +62,7 @@ void PAVKFS(std::span<float> cells, std::span<float> work1, std::span<float> wor
     auto fail = [&]() { CATERR("pavkfs"); };
 
     // 1. Sub-layer 1.
-    if (!readReals("pavkf", work1, status) || !readReals("pavne", work2, status)) return fail();
+    if (!readReals(ARR::pavkf, work1, status) || !readReals(ARR::pavne, work2, status)) return fail();
     for (size_t i = 0; i < N; ++i) {
         kfs[3 * i] = work1[i];
         nes[3 * i] = work2[i];
@@ -69,7 +70,7 @@ void PAVKFS(std::span<float> cells, std::span<float> work1, std::span<float> wor
     // 2. Sub-layers 2 and 3; a sub-layer without a conductivity of its own
     // takes that of the sub-layer below.
     for (size_t j = 1; j <= 2; ++j) {
-        PAVRD(j == 1 ? "geokf2" : "geokf3", cells, divizu, work3, status);
+        PAVRD(j == 1 ? ARR::geokf2 : ARR::geokf3, cells, divizu, work3, status);
         if (status != 0) return fail();
         for (size_t i = 0; i < N; ++i) {
             const float x = work3[i];
@@ -90,7 +91,7 @@ void PAVKFS(std::span<float> cells, std::span<float> work1, std::span<float> wor
         }
     }
     // 3. A lowest sub-layer of no thickness takes the values of the next.
-    if (!readReals("divdzm", dzm, status)) return fail();
+    if (!readReals(ARR::divdzm, dzm, status)) return fail();
     for (size_t i = 0; i < N; ++i) {
         const float* d = &dzm[3 * i];
         if (d[0] != 0.0f) continue;
@@ -99,24 +100,24 @@ void PAVKFS(std::span<float> cells, std::span<float> work1, std::span<float> wor
         nes[3 * i] = nes[3 * i + from];
     }
     // 4.
-    defineReals("pavkfs", kfs.first(3 * N), 3, static_cast<int32_t>(N), status);
-    if (status == 0) defineReals("pavnes", nes.first(3 * N), 3, static_cast<int32_t>(N), status);
+    defineReals(ARR::pavkfs, kfs.first(3 * N), 3, static_cast<int32_t>(N), status);
+    if (status == 0) defineReals(ARR::pavnes, nes.first(3 * N), 3, static_cast<int32_t>(N), status);
     if (status != 0) return fail();
     // 5. Vertical conductivity.
     for (size_t i = 0; i < N; ++i) work3[i] = verticalConductivity(&dzm[3 * i], &kfs[3 * i], c.advanc);
-    defineReals("pavkfv", work3.first(N), static_cast<int32_t>(N), 0, status);
+    defineReals(ARR::pavkfv, work3.first(N), static_cast<int32_t>(N), 0, status);
     if (status != 0) return fail();
     // 6. - 8. Saturated height and the weighted kf and ne of the volume.
-    if (!readReals("pavha", work1, status) || !readReals("divz", work2, status)) return fail();
+    if (!readReals(ARR::pavha, work1, status) || !readReals(ARR::divz, work2, status)) return fail();
     for (size_t i = 0; i < N; ++i) work1[i] -= work2[i];
     for (size_t i = 0; i < N; ++i) work2[i] = saturatedMean(work1[i], &dzm[3 * i], &kfs[3 * i]);
-    defineReals("pavkf", work2.first(N), static_cast<int32_t>(N), 0, status);
+    defineReals(ARR::pavkf, work2.first(N), static_cast<int32_t>(N), 0, status);
     if (status != 0) return fail();
     for (size_t i = 0; i < N; ++i) work2[i] = saturatedMean(work1[i], &dzm[3 * i], &nes[3 * i]);
-    defineReals("pavne", work2.first(N), static_cast<int32_t>(N), 0, status);
+    defineReals(ARR::pavne, work2.first(N), static_cast<int32_t>(N), 0, status);
     if (status != 0) return fail();
     // 9. Second porosity weighted over the whole thickness.
-    if (!exists("geons")) {
+    if (!exists(ARR::geons)) {
         for (size_t i = 0; i < N; ++i) {
             const float* d = &dzm[3 * i];
             const float total = d[0] + d[1] + d[2];
@@ -128,7 +129,7 @@ void PAVKFS(std::span<float> cells, std::span<float> work1, std::span<float> wor
             }
             work2[i] = total > kThin ? sum / total : 0.0f;
         }
-        defineReals("pavns", work2.first(N), static_cast<int32_t>(N), 0, status);
+        defineReals(ARR::pavns, work2.first(N), static_cast<int32_t>(N), 0, status);
         if (status != 0) return fail();
     }
 }
@@ -141,21 +142,21 @@ void PAVPAR(std::span<float> table, std::span<float> kf, std::span<float> s0, st
     const size_t K = static_cast<size_t>(k);
     auto fail = [&]() { CATERR("pavpar"); };
     // 1. - 2.
-    if (!readReals(k == 1 ? "pavkf" : "pavkfs", kf.first(K * N), status) ||
-        !readReals(k == 1 ? "pavne" : "pavnes", ne.first(K * N), status) || !readReals("pavs0", s0, status))
+    if (!readReals(k == 1 ? ARR::pavkf : ARR::pavkfs, kf.first(K * N), status) ||
+        !readReals(k == 1 ? ARR::pavne : ARR::pavnes, ne.first(K * N), status) || !readReals(ARR::pavs0, s0, status))
         return fail();
-    if (exists("pavleak")) {
-        if (!readReals("pavleak", leak, status)) return fail();
+    if (exists(ARR::pavleak)) {
+        if (!readReals(ARR::pavleak, leak, status)) return fail();
     } else {
         std::fill_n(leak.begin(), N, 0.0f);
     }
-    if (exists("pavldis")) {
-        if (!readReals("pavldis", dispersivity, status)) return fail();
+    if (exists(ARR::pavldis)) {
+        if (!readReals(ARR::pavldis, dispersivity, status)) return fail();
     } else {
         std::fill_n(dispersivity.begin(), N, BUILD_INPUT.dispersivity);
     }
-    if (exists("pavreta")) {
-        if (!readReals("pavreta", retardation, status)) return fail();
+    if (exists(ARR::pavreta)) {
+        if (!readReals(ARR::pavreta, retardation, status)) return fail();
     } else {
         std::fill_n(retardation.begin(), N, 1.0f);
     }
@@ -174,7 +175,7 @@ void PAVPAR(std::span<float> table, std::span<float> kf, std::span<float> s0, st
     std::copy_n(dispersivity.begin(), N, column(2 * K + 3).begin());
     std::copy_n(retardation.begin(), N, column(2 * K + 4).begin());
     // 4.
-    defineReals("pidpar", table.first((2 * K + 4) * N), static_cast<int32_t>(N),
+    defineReals(ARR::pidpar, table.first((2 * K + 4) * N), static_cast<int32_t>(N),
                 static_cast<int32_t>(2 * K + 4), status);
     if (status != 0) fail();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"
@@ -47,12 +48,12 @@ void PAVRDCOMF(std::span<const int32_t> divizu, int32_t& status) {
     status = 0;
     PavierData& d = PAVIERDATA;
     bool present = false;
-    if (!startTable("geocomf", d.volumeTexts, d.textsAllocated, kTextWidth, divizu.size(), present, status))
+    if (!startTable(ARR::geocomf, d.volumeTexts, d.textsAllocated, kTextWidth, divizu.size(), present, status))
         return CATERR("pavrdcomf");
     if (!present) return;
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         if (b > 0 && !magnifier(b).coded) continue;
-        const std::string name = b == 0 ? std::string("geocomf") : variantName("geocomf", b);
+        const std::string name = b == 0 ? std::string(ARR::geocomf) : variantName(ARR::geocomf, b);
         const int32_t index = MEMNR(name);
         if (index == 0) continue;
         const auto& e = MEMORYMOD::entry(index);
@@ -79,13 +80,13 @@ void PAVRDGWL(std::span<int32_t> buffer, std::span<const int32_t> divizu, int32_
     status = 0;
     PavierData& d = PAVIERDATA;
     bool present = false;
-    if (!startTable("geogwl", d.volumeCodes, d.codesAllocated, kCodeWidth, divizu.size(), present, status))
+    if (!startTable(ARR::geogwl, d.volumeCodes, d.codesAllocated, kCodeWidth, divizu.size(), present, status))
         return CATERR("pavrdgwl");
     if (!present) return;
     std::string code(kCodeWidth, ' ');
     for (int32_t b = 0; b <= magnifierCount(); ++b) {
         bool found = false;
-        const bool ok = gridCells("geogwl", b, 1, buffer, divizu, found, status, [&](size_t v, size_t p) {
+        const bool ok = gridCells(ARR::geogwl, b, 1, buffer, divizu, found, status, [&](size_t v, size_t p) {
             MOVITC(buffer.subspan(p, 1), code, static_cast<int32_t>(kCodeWidth));
             d.volumeCodes.replace(v * kCodeWidth, kCodeWidth, code, 0, kCodeWidth);
         });

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -42,7 +43,7 @@ void PAVTIM(std::span<const int32_t> divizu, std::span<int32_t> keys, int32_t R,
     // 6. - 7. The first row of the time list within the time tolerance.
     const size_t T = marks.size();
     std::fill(marks.begin(), marks.end(), 0);
-    if (!readReals("contim", times, status)) return fail();
+    if (!readReals(ARR::contim, times, status)) return fail();
     const float tolerance = MODEL_TIME.tolerance;
     for (size_t j = 0; j < count; ++j) {
         const float time = records[j].time;
@@ -57,7 +58,7 @@ void PAVTIM(std::span<const int32_t> divizu, std::span<int32_t> keys, int32_t R,
     }
     // 8.
     int32_t index = 0;
-    MEMDEF("pavstp", MEMORYMOD::kLogical, 4, static_cast<int32_t>(T), 0, 0, 0, index, status);
+    MEMDEF(ARR::pavstp, MEMORYMOD::kLogical, 4, static_cast<int32_t>(T), 0, 0, 0, index, status);
     if (status == 0) MEMWTL(index, marks, status);
     if (status != 0) fail();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "console.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -61,8 +62,8 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
     auto fail = [&]() { CATERR("contra"); };
 
     // 1. Boundary objects with a time series.
-    if (exists("georbg")) {
-        const int32_t records = MEMNR("georbg");
+    if (exists(ARR::georbg)) {
+        const int32_t records = MEMNR(ARR::georbg);
         const int32_t objects = BOUNDARY_COUNTS.sum();
         for (int32_t i = 1; i <= objects; ++i) {
             std::array<int32_t, 5> rows{};
@@ -72,13 +73,13 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
             const int32_t nzst = rows[3];
             if (nzst < 1) {
                 std::string name(12, ' ');
-                MEMRC1(MEMNR("georbn"), name, i, i, status);
+                MEMRC1(MEMNR(ARR::georbn), name, i, i, status);
                 CONSOLE::writeFree("Boundary " + name + ": nzst incorrect");
                 CATMESS("CONTRL", 160, std::span<const int32_t>(), 0, status);
                 if (status == 0) status = 4;
                 return fail();
             }
-            if (!mergeSection(L, count, B, MEMNR("georst"), 0, rows[4], rows[4] + nzst - 1, status))
+            if (!mergeSection(L, count, B, MEMNR(ARR::georst), 0, rows[4], rows[4] + nzst - 1, status))
                 return fail();
         }
     }
@@ -113,8 +114,8 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
             if (!times.empty() && !mergeList(L, count, times, status)) return fail();
 
     // 7. Records of the soil-water-balance recharge model: row 1 is a time.
-    if (exists("gwverm")) {
-        const int32_t index = MEMNR("gwverm");
+    if (exists(ARR::gwverm)) {
+        const int32_t index = MEMNR(ARR::gwverm);
         int32_t length = 0, d1 = 0, columns = 0, d3 = 0, d4 = 0;
         MEMDIM(index, length, d1, columns, d3, d4, status);
         if (status != 0) return fail();
@@ -125,9 +126,9 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
     // when the hydrographs are exported with the readings.
     const int32_t kind = RUN.control.calculationKind;
     const bool identification = kind == 2 || kind == 4;
-    if (exists("geopst") &&
+    if (exists(ARR::geopst) &&
         (identification || MODEL_TIME.hydrographExport == 1 || MODEL_TIME.hydrographExport == 2)) {
-        const int32_t index = MEMNR("geopst");
+        const int32_t index = MEMNR(ARR::geopst);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(index, length, d1, d2, d3, d4, status);
         if (status != 0) return fail();

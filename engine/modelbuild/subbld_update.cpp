@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geoutil.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -83,11 +84,11 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
     auto fail = [&]() { CATERR("divdco"); };
 
     // 1. Start from the complete coupling matrix when its copy exists.
-    if (const int32_t copy = MEMNR("divindem"); copy != 0) {
+    if (const int32_t copy = MEMNR(ARR::divindem); copy != 0) {
         MEMRDI(copy, entries, status);
         if (status != 0) return fail();
     }
-    if (!readReals("divz", z, status) || !readReals("divdz", thickness, status)) return fail();
+    if (!readReals(ARR::divz, z, status) || !readReals(ARR::divdz, thickness, status)) return fail();
     const size_t used = std::min(static_cast<size_t>(std::max(d.neighbourEntries, 0)), entries.size());
     for (size_t p = 0; p < used; ++p) entries[p] = std::abs(entries[p]);
 
@@ -163,7 +164,7 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
         }
     }
     const int32_t none[2] = {0, 0};
-    defineIntegers("divind", A > 0 ? std::span<const int32_t>(pairs.first(static_cast<size_t>(A) * 2)) : none, 2,
+    defineIntegers(ARR::divind, A > 0 ? std::span<const int32_t>(pairs.first(static_cast<size_t>(A) * 2)) : none, 2,
                    A, status);
     if (status != 0) return fail();
     d.activeCouplings = A;
@@ -180,11 +181,11 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
                 result[static_cast<size_t>(v - 1)] = result[ke];
         }
     }
-    defineReals("divzmn", result.first(static_cast<size_t>(N)), N, 0, status);
+    defineReals(ARR::divzmn, result.first(static_cast<size_t>(N)), N, 0, status);
     if (status != 0) return fail();
 
     // 7. Ground levels pass down through the columns.
-    if (const int32_t gela = MEMNR("pavgela"); gela != 0) {
+    if (const int32_t gela = MEMNR(ARR::pavgela); gela != 0) {
         MEMRDR(gela, ground, status);
         if (status != 0) return fail();
         for (int32_t v = 1; v <= N; ++v) {
@@ -207,7 +208,7 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
         }
         MEMWTR(gela, ground.first(static_cast<size_t>(N)), status);
         if (status != 0) return fail();
-        if (const int32_t gel = MEMNR("pavgel"); gel != 0) {
+        if (const int32_t gel = MEMNR(ARR::pavgel); gel != 0) {
             MEMRDR(gel, result, status);
             if (status != 0) return fail();
             for (int32_t v = 0; v < N; ++v)
@@ -261,10 +262,10 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
         }
         result[static_cast<size_t>(v - 1)] = D > 0.0f ? L / D : 0.0f;
     }
-    defineReals("divlrf", result.first(static_cast<size_t>(N)), N, 0, status);
+    defineReals(ARR::divlrf, result.first(static_cast<size_t>(N)), N, 0, status);
     if (status != 0) return fail();
     if (narrow) {
-        defineIntegers("divextra", extra, N, 0, status);
+        defineIntegers(ARR::divextra, extra, N, 0, status);
         if (status != 0) return fail();
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geoutil.h"
 #include "storage.h"
 #include "subbld.h"
@@ -80,16 +81,16 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
     if (!table.build(divizu, status)) return fail();
 
     // 2. The level-area relations.
-    if (!exists("geofst")) {
+    if (!exists(ARR::geofst)) {
         showTexts("BGVIER", 180, {}, status);
         return fail();
     }
-    std::vector<float> relations(static_cast<size_t>(elementCount("geofst")));
-    if (!readReals("geofst", relations, status)) return fail();
+    std::vector<float> relations(static_cast<size_t>(elementCount(ARR::geofst)));
+    if (!readReals(ARR::geofst, relations, status)) return fail();
 
     // 3. Elements of the waters.
     BGVIERDATA.riverTerm.assign(static_cast<size_t>(nl), 0.0f);
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     std::vector<int32_t> record;
     bool faulty = false;
     int32_t found = 0;
@@ -132,10 +133,10 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
     // 4. The elements behind the wells'.
     const int32_t nwe = BGVIERDATA.nwe;
     int32_t bgvinl = 0, bgvnrb = 0;
-    MEMDEF("bgvinl", MEMORYMOD::kInteger, 4, std::max(nwe + bc.nce, 1), 0, 0, 0, bgvinl, status);
+    MEMDEF(ARR::bgvinl, MEMORYMOD::kInteger, 4, std::max(nwe + bc.nce, 1), 0, 0, 0, bgvinl, status);
     if (status == 0 && found > 0)
         MEMWI1(bgvinl, volumes.first(static_cast<size_t>(found)), nwe + 1, nwe + found, status);
-    if (status == 0) MEMDEF("bgvnrb", MEMORYMOD::kInteger, 4, std::max(nw + nl, 1), 0, 0, 0, bgvnrb, status);
+    if (status == 0) MEMDEF(ARR::bgvnrb, MEMORYMOD::kInteger, 4, std::max(nw + nl, 1), 0, 0, 0, bgvnrb, status);
     if (status == 0 && nl > 0) MEMWI1(bgvnrb, counts.first(static_cast<size_t>(nl)), nw + 1, nw + nl, status);
     if (status != 0) return fail();
 
@@ -156,10 +157,10 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
     };
 
     // 6. Drainage into the waters.
-    if (exists("pavindgl")) {
-        const int32_t n = dimension("pavindgl", 1);
-        std::vector<int32_t> drainage(static_cast<size_t>(elementCount("pavindgl")));
-        if (!readIntegers("pavindgl", drainage, status)) return fail();
+    if (exists(ARR::pavindgl)) {
+        const int32_t n = dimension(ARR::pavindgl, 1);
+        std::vector<int32_t> drainage(static_cast<size_t>(elementCount(ARR::pavindgl)));
+        if (!readIntegers(ARR::pavindgl, drainage, status)) return fail();
         for (int32_t i = 1; i <= n; ++i) {
             int32_t& v = drainage[static_cast<size_t>(n + i - 1)];
             if (v <= 0 || v > nvol) continue;
@@ -170,7 +171,7 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
                 });
             if (s != 0) v = -1000000 - s;
         }
-        MEMWTI(MEMNR("pavindgl"), drainage, status);
+        MEMWTI(MEMNR(ARR::pavindgl), drainage, status);
         if (status != 0) return fail();
     }
 
@@ -213,7 +214,7 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
 void BGVGEWKL(int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("bgvgew"); };
-    const int32_t ntimes = static_cast<int32_t>(elementCount("contim"));
+    const int32_t ntimes = static_cast<int32_t>(elementCount(ARR::contim));
     const int32_t intervals = std::max(ntimes - 1, 0);
     int32_t nst = 1;
     for (const LakeRecord& lake : LAKES) nst = std::max(nst, lake.climateStation);
@@ -224,7 +225,7 @@ void BGVGEWKL(int32_t& status) {
                   "the climate means of the waters", status))
         return fail();
     std::vector<float> contim(static_cast<size_t>(ntimes));
-    if (ntimes > 0 && !readReals("contim", contim, status)) return fail();
+    if (ntimes > 0 && !readReals(ARR::contim, contim, status)) return fail();
     const double tolerance = MODEL_TIME.tolerance;
 
     // Means of the daily values of a station's rows over every output

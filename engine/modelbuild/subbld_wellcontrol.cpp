@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geoutil_text.h"
 #include "routine.h"
 #include "subbld.h"
@@ -122,24 +123,24 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     const int32_t nbn = bc.ns, nw = bc.nw, nl = bc.nl, nr = bc.nf;
     const int32_t objects = nbn + nw + nl + nr;
-    const int32_t ntimes = static_cast<int32_t>(elementCount("contim"));
+    const int32_t ntimes = static_cast<int32_t>(elementCount(ARR::contim));
     std::vector<float> contim(static_cast<size_t>(ntimes));
-    if (ntimes > 0 && !readReals("contim", contim, status)) return fail();
-    const int32_t georbg = MEMNR("georbg");
+    if (ntimes > 0 && !readReals(ARR::contim, contim, status)) return fail();
+    const int32_t georbg = MEMNR(ARR::georbg);
     std::vector<int32_t> record;
 
     // 1. The levels of a continued run.
     const ContinuedHydrographs& saved = CONTINUED_HYDROGRAPHS;
     if (!saved.values.empty() && saved.continuation > 0) {
-        if (nl > 0 && exists("geobgh")) {
-            std::vector<float> start(static_cast<size_t>(elementCount("geobgh")));
-            if (!readReals("geobgh", start, status)) return fail();
+        if (nl > 0 && exists(ARR::geobgh)) {
+            std::vector<float> start(static_cast<size_t>(elementCount(ARR::geobgh)));
+            if (!readReals(ARR::geobgh, start, status)) return fail();
             for (int32_t j = 1; j <= nl; ++j) {
                 const float value = saved.atContinuation(nbn + nw + j);
                 if (value > kNoValueLimit && static_cast<size_t>(nw + j) <= start.size())
                     start[static_cast<size_t>(nw + j - 1)] = value;
             }
-            MEMWTR(MEMNR("geobgh"), start, status);
+            MEMWTR(MEMNR(ARR::geobgh), start, status);
             if (status != 0) return fail();
         }
         for (int32_t n = 1; n <= nbn && nr > 0; ++n) {
@@ -160,8 +161,8 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
         times.resize(static_cast<size_t>(rows));
         values.resize(static_cast<size_t>(rows));
         kinds.resize(static_cast<size_t>(rows));
-        if (!readReals("georst", times, status) || !readReals("georfw", values, status) ||
-            !readIntegers("geohq", kinds, status))
+        if (!readReals(ARR::georst, times, status) || !readReals(ARR::georfw, values, status) ||
+            !readIntegers(ARR::geohq, kinds, status))
             return fail();
     }
 
@@ -177,11 +178,11 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     std::vector<int32_t> schl;
     std::vector<float> keycq, keycw;
     if (nr > 0) {
-        schl.resize(static_cast<size_t>(elementCount("bgvschl")));
+        schl.resize(static_cast<size_t>(elementCount(ARR::bgvschl)));
         keycq.resize(static_cast<size_t>(points));
-        keycw.resize(static_cast<size_t>(std::min<int64_t>(elementCount("keycw"), points)));
-        if ((!schl.empty() && !readIntegers("bgvschl", schl, status)) ||
-            (points > 0 && (!readReals("keycq", keycq, status) || !readReals("keycw", keycw, status))))
+        keycw.resize(static_cast<size_t>(std::min<int64_t>(elementCount(ARR::keycw), points)));
+        if ((!schl.empty() && !readIntegers(ARR::bgvschl, schl, status)) ||
+            (points > 0 && (!readReals(ARR::keycq, keycq, status) || !readReals(ARR::keycw, keycw, status))))
             return fail();
     }
     auto element = [&](int32_t e, int32_t w) { return schl[static_cast<size_t>(e - 1) * 11 + (w - 1)]; };
@@ -204,7 +205,7 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     progress.at(0.0f);
 
     // 5. The output intervals.
-    const bool counted = exists("bgvbrz");
+    const bool counted = exists(ARR::bgvbrz);
     std::vector<int32_t> operating(static_cast<size_t>(nw), 1);
     bool replaced = false;
     ObjectSeries& s = BGVSERIES;
@@ -212,7 +213,7 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
         const float t1 = contim[static_cast<size_t>(g - 2)], t2 = contim[static_cast<size_t>(g - 1)];
         progress.at(100.0f * static_cast<float>(g) / static_cast<float>(ntimes));
         if (counted && nw > 0) {
-            MEMRI2(MEMNR("bgvbrz"), operating, 1, nw, g - 1, g - 1, status);
+            MEMRI2(MEMNR(ARR::bgvbrz), operating, 1, nw, g - 1, g - 1, status);
             if (status != 0) return fail();
         }
         for (int32_t l = 1; l <= nw + nl + nr; ++l) {
@@ -308,7 +309,7 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     }
     // The optimised wells' series carry their rates from now on.
     if (replaced) {
-        MEMWTR(MEMNR("georfw"), values, status);
+        MEMWTR(MEMNR(ARR::georfw), values, status);
         if (status != 0) return fail();
     }
     progress.at(100.0f);

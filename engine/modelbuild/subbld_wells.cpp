@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "horibrun.h"
@@ -55,8 +56,8 @@ bool operatingCounts(int32_t w, const std::vector<int32_t>& record, const WellSc
         return false;
     }
     if (Q < 0) return true;
-    MEMRR1(MEMNR("georst"), s.times, R, R + Q - 1, status);
-    if (status == 0) MEMRR1(MEMNR("geornb"), s.values, R, R + Q - 1, status);
+    MEMRR1(MEMNR(ARR::georst), s.times, R, R + Q - 1, status);
+    if (status == 0) MEMRR1(MEMNR(ARR::geornb), s.values, R, R + Q - 1, status);
     if (status != 0) return false;
     const float tolerance = MODEL_TIME.tolerance;
     if (!(s.times[static_cast<size_t>(Q - 1)] > tolerance + s.contim[0])) return true;
@@ -186,16 +187,16 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
     // 1. Inputs.
     CellKeyTable table;
     if (!table.build(divizu, status)) return fail();
-    const bool withBottoms = exists("geobso");
-    if (!readReals("geobfl", s.bfl, status) || !readReals("geobkf", s.bkf, status) ||
-        !readReals("geobrb", s.brb, status) || !readReals("contim", s.contim, status) ||
-        !readIntegers("geopin", s.keys, status) || !readReals("divz", s.z, status) ||
-        !readReals("divdz", s.dz, status))
+    const bool withBottoms = exists(ARR::geobso);
+    if (!readReals(ARR::geobfl, s.bfl, status) || !readReals(ARR::geobkf, s.bkf, status) ||
+        !readReals(ARR::geobrb, s.brb, status) || !readReals(ARR::contim, s.contim, status) ||
+        !readIntegers(ARR::geopin, s.keys, status) || !readReals(ARR::divz, s.z, status) ||
+        !readReals(ARR::divdz, s.dz, status))
         return fail();
-    if (withBottoms && !readReals("geobso", s.bso, status)) return fail();
+    if (withBottoms && !readReals(ARR::geobso, s.bso, status)) return fail();
     if (!withBottoms) std::fill(s.bso.begin(), s.bso.end(), kNoValue);
     std::fill(s.operating.begin(), s.operating.end(), 0);
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
 
     // 2. Operating counts.
     std::vector<int32_t> record;
@@ -323,23 +324,23 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
             MEMWI1(index, values, 1, static_cast<int32_t>(values.size()), status);
         return status == 0;
     };
-    if (!defineSection("bgvinl", MEMORYMOD::kInteger, nwe + bc.nce, s.elements.first(used)) ||
-        !defineSection("bgvnrb", MEMORYMOD::kInteger, nw + bc.nl, s.counts.first(static_cast<size_t>(nw))))
+    if (!defineSection(ARR::bgvinl, MEMORYMOD::kInteger, nwe + bc.nce, s.elements.first(used)) ||
+        !defineSection(ARR::bgvnrb, MEMORYMOD::kInteger, nw + bc.nl, s.counts.first(static_cast<size_t>(nw))))
         return fail();
     std::vector<int32_t> operating(static_cast<size_t>(nw) * std::max(intervals, 1), 0);
     std::copy_n(s.operating.begin(), static_cast<size_t>(nw) * intervals, operating.begin());
-    defineIntegers("bgvbrz", operating, nw, std::max(intervals, 1), status);
+    defineIntegers(ARR::bgvbrz, operating, nw, std::max(intervals, 1), status);
     auto realsOf = [&](std::span<const float> values, size_t width) {
         std::vector<float> v(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(width * used));
         v.resize(std::max<size_t>(v.size(), width), 0.0f);
         return v;
     };
-    if (status == 0) defineReals("bgvfak", realsOf(s.factors, 1), n, 0, status);
-    if (status == 0) defineReals("bgvbrb", realsOf(s.radii, 1), n, 0, status);
-    if (status == 0) defineReals("bgvbfl", realsOf(s.lengths, 1), n, 0, status);
-    if (status == 0) defineReals("bgvkfb", realsOf(s.conductivities, 1), n, 0, status);
-    if (status == 0) defineReals("bgvefuo", realsOf(s.elevations, 2), 2, n, status);
-    if (status == 0 && withBottoms) defineReals("bgvbso", realsOf(s.bottoms, 1), n, 0, status);
+    if (status == 0) defineReals(ARR::bgvfak, realsOf(s.factors, 1), n, 0, status);
+    if (status == 0) defineReals(ARR::bgvbrb, realsOf(s.radii, 1), n, 0, status);
+    if (status == 0) defineReals(ARR::bgvbfl, realsOf(s.lengths, 1), n, 0, status);
+    if (status == 0) defineReals(ARR::bgvkfb, realsOf(s.conductivities, 1), n, 0, status);
+    if (status == 0) defineReals(ARR::bgvefuo, realsOf(s.elevations, 2), 2, n, status);
+    if (status == 0 && withBottoms) defineReals(ARR::bgvbso, realsOf(s.bottoms, 1), n, 0, status);
     if (status != 0) return fail();
 }
 
@@ -362,11 +363,11 @@ void BGVIND(std::span<int32_t> pairs, std::span<int32_t> counts, std::span<int32
     }
     const size_t behind = 2 * static_cast<size_t>(elements);
     if (ndivind > 0) {
-        MEMRI2(MEMNR("divind"), pairs.subspan(behind), 1, 2, 1, ndivind, status);
+        MEMRI2(MEMNR(ARR::divind), pairs.subspan(behind), 1, 2, 1, ndivind, status);
         if (status != 0) return fail();
     }
-    if (nobj > 0) MEMRI1(MEMNR("bgvnrb"), counts, 1, nobj, status);
-    if (status == 0 && elements > 0) MEMRI1(MEMNR("bgvinl"), list, 1, elements, status);
+    if (nobj > 0) MEMRI1(MEMNR(ARR::bgvnrb), counts, 1, nobj, status);
+    if (status == 0 && elements > 0) MEMRI1(MEMNR(ARR::bgvinl), list, 1, elements, status);
     if (status != 0) return fail();
     size_t p = 0;
     for (int32_t i = 1; i <= nobj; ++i) {
@@ -381,7 +382,7 @@ void BGVIND(std::span<int32_t> pairs, std::span<int32_t> counts, std::span<int32
     // list keeps one empty pair.
     const int32_t total = std::max(elements + ndivind, 1);
     if (elements + ndivind == 0) pairs[0] = pairs[1] = 0;
-    defineIntegers("solind", pairs.first(2 * static_cast<size_t>(total)), 2, total, status);
+    defineIntegers(ARR::solind, pairs.first(2 * static_cast<size_t>(total)), 2, total, status);
     if (status != 0) return fail();
 }
 
@@ -391,14 +392,14 @@ void BGVIER(int32_t& status) {
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     const int32_t nw = bc.nw, nl = bc.nl, nr = bc.nf, nse = bc.nce;
     const int32_t nvol = DIVIERDATA.nvol;
-    const int32_t ntimes = static_cast<int32_t>(elementCount("contim"));
+    const int32_t ntimes = static_cast<int32_t>(elementCount(ARR::contim));
     BGVIERDATA.nwe = 0;
 
     // 1. The wells' elements.
     if (nw != 0) {
-        const int32_t d1 = dimension("geobrb", 1);
+        const int32_t d1 = dimension(ARR::geobrb, 1);
         const bool ok = inBlock("bgvied", status, [&]() {
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             if (status != 0) return false;
             const int64_t cells = int64_t{nw} * d1;
             // A layer position of a horizontal well in a subdivided cell
@@ -437,14 +438,14 @@ void BGVIER(int32_t& status) {
             CouplingArrays a;
             if (!lockCouplingArrays(a, status)) return false;
             std::span<const int32_t> rgvrkl;
-            if (exists("rgvrkl")) {
-                rgvrkl = MEMORYMOD::lockView<const int32_t>("rgvrkl", status);
+            if (exists(ARR::rgvrkl)) {
+                rgvrkl = MEMORYMOD::lockView<const int32_t>(ARR::rgvrkl, status);
                 if (status != 0) return false;
             }
             auto counts = chunk<int32_t>(nl);
             auto volumes = chunk<int32_t>(nse);
             if (!enoughSpace("BGVIER", status)) return false;
-            BGVGEW::BGVGEW(a.divizu, counts, volumes, a.divindst, a.divindex, rgvrkl, dimension("rgvrkl", 1),
+            BGVGEW::BGVGEW(a.divizu, counts, volumes, a.divindst, a.divindex, rgvrkl, dimension(ARR::rgvrkl, 1),
                            status);
             return status == 0;
         });
@@ -458,15 +459,15 @@ void BGVIER(int32_t& status) {
 
     // 3. The key curves of the river elements.
     if (nr > 0) {
-        const int32_t nre = dimension("geoflu", 2);
-        const int32_t maxper = dimension("rgvrkl", 1);
+        const int32_t nre = dimension(ARR::geoflu, 2);
+        const int32_t maxper = dimension(ARR::rgvrkl, 1);
         const bool ok = inBlock("bgvkeyc", status, [&]() {
             auto geoflu = chunk<int32_t>(6 * int64_t{nre});
             auto rgvrkl = chunk<int32_t>(int64_t{maxper} * nvol);
             auto result = chunk<int32_t>(11 * int64_t{nre});
             if (!enoughSpace("BGVIER", status)) return false;
-            if (nre > 0 && !readIntegers("geoflu", geoflu, status)) return false;
-            if (maxper > 0 && !readIntegers("rgvrkl", rgvrkl, status)) return false;
+            if (nre > 0 && !readIntegers(ARR::geoflu, geoflu, status)) return false;
+            if (maxper > 0 && !readIntegers(ARR::rgvrkl, rgvrkl, status)) return false;
             BGVKEYC(geoflu.first(6 * static_cast<size_t>(nre)),
                     rgvrkl.first(static_cast<size_t>(maxper) * static_cast<size_t>(nvol)), maxper, result,
                     status);
@@ -476,7 +477,7 @@ void BGVIER(int32_t& status) {
     }
 
     // 4. The connection list of the flow system.
-    const int32_t ndivind = dimension("divind", 2);
+    const int32_t ndivind = dimension(ARR::divind, 2);
     const int32_t elements = BGVIERDATA.nwe + (nl >= 1 ? nse : 0);
     BGVIERDATA.nsolind = ndivind + elements;
     const int32_t nobj = nw + nl;
@@ -493,7 +494,7 @@ void BGVIER(int32_t& status) {
     // 5. The control of the wells, waters and rivers.
     if (nw + nl + nr != 0) {
         const bool done = inBlock("bgvcon", status, [&]() {
-            BGVCON(static_cast<int32_t>(elementCount("georst")), static_cast<int32_t>(elementCount("keycq")),
+            BGVCON(static_cast<int32_t>(elementCount(ARR::georst)), static_cast<int32_t>(elementCount(ARR::keycq)),
                    status);
             return status == 0;
         });

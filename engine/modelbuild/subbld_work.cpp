@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoutil.h"
@@ -208,9 +209,9 @@ void showTexts(std::string_view section, int32_t number,
 }
 
 bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
-    arrays.divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
-    if (status == 0) arrays.divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-    if (status == 0) arrays.divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
+    arrays.divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+    if (status == 0) arrays.divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+    if (status == 0) arrays.divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
     return status == 0;
 }
 
@@ -298,7 +299,7 @@ std::vector<int32_t> CentreVolumes::subVolumes(int32_t e) const {
 std::string objectName(int32_t j) {
     std::string name(12, ' ');
     int32_t status = 0;
-    MEMRC1(MEMNR("georbn"), name, j, j, status);
+    MEMRC1(MEMNR(ARR::georbn), name, j, j, status);
     return FIXEDTEXT::fit(name, 12);
 }
 

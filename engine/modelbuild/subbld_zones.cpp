@@ -3,6 +3,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "routine.h"
 #include "subbld.h"
@@ -15,9 +16,9 @@ void PAVZONE(std::span<int32_t> zones, std::span<int32_t> records, std::span<con
     status = 0;
     auto fail = [&]() { CATERR("pavzone"); };
     // 1. - 2.
-    if (!exists("geozone")) return;
-    const int32_t Z = static_cast<int32_t>(elementCount("geozone") / 15);
-    if (!readIntegers("geozone", zones, status)) return fail();
+    if (!exists(ARR::geozone)) return;
+    const int32_t Z = static_cast<int32_t>(elementCount(ARR::geozone) / 15);
+    if (!readIntegers(ARR::geozone, zones, status)) return fail();
     // 3.
     CellKeyTable table;
     if (!table.build(divizu, status)) return fail();
@@ -53,9 +54,9 @@ void PAVZONE(std::span<int32_t> zones, std::span<int32_t> records, std::span<con
         return fail();
     }
     // 9.
-    defineIntegers("pivzone", records.first(static_cast<size_t>(K) * 12), 12, K, status);
+    defineIntegers(ARR::pivzone, records.first(static_cast<size_t>(K) * 12), 12, K, status);
     if (status != 0) return fail();
     BUILD_INPUT.zoneRecords = K;
-    MEMDEL(MEMNR("geozone"), status);
+    MEMDEL(MEMNR(ARR::geozone), status);
     if (status != 0) fail();
 }

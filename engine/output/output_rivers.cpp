@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "editfields.h"
 #include "fixedtext.h"
@@ -80,7 +81,7 @@ void OUTFLU(std::span<float> brvqflu, std::span<float> brvqfab, std::span<const 
                  ? "Number    Name      h in m  hb in m  qb in " + unitName + "  depth  qr in " + unitName
                  : "Nummer    Name      h in m  hr in m  qr in " + unitName + "  Tiefe  qf in " + unitName);
     }
-    const int32_t sovstau = MEMNR("sovstau");
+    const int32_t sovstau = MEMNR(ARR::sovstau);
     for (size_t r = 0; r < rv.extent.size() && !stop; ++r) {
         const auto [f, l] = rv.extent[r];
         if (!defined(qf[at(f)])) continue;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <string_view>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "geodata.h"
 #include "geoutil.h"
@@ -57,11 +58,11 @@ void geometryColumns(std::span<float> table, std::span<const int32_t> divizu, si
 
 // The conductivity (11) and the isotm class (12).
 bool parameterColumns(std::span<float> table, std::span<float> buffer, size_t n, int32_t& status) {
-    if (!SUBBLDWORK::readReals(MEMNR("sovkf") != 0 ? "sovkf" : "pavkf", buffer, status)) return false;
+    if (!SUBBLDWORK::readReals(MEMNR(ARR::sovkf) != 0 ? ARR::sovkf : ARR::pavkf, buffer, status)) return false;
     for (size_t i = 0; i < n; ++i) table[kColumns * i + 10] = buffer[i];
-    if (MEMNR("pavisotm") != 0) {
+    if (MEMNR(ARR::pavisotm) != 0) {
         const std::span<int32_t> classes(reinterpret_cast<int32_t*>(buffer.data()), buffer.size());
-        MEMRDI(MEMNR("pavisotm"), classes, status);
+        MEMRDI(MEMNR(ARR::pavisotm), classes, status);
         if (status != 0) return false;
         for (size_t i = 0; i < n; ++i) table[kColumns * i + 11] = static_cast<float>(classes[i]);
     } else {
@@ -86,8 +87,8 @@ void OUTTOPO(std::span<float> table, std::span<const int32_t> divizu, std::span<
         return true;
     };
     geometryColumns(table, divizu, n);
-    if (!fill("divz", 6) || !fill("divdz", 9) || !parameterColumns(table, buffer, n, status) ||
-        !fill("divzmn", 12) || !fill("pavgela", 13))
+    if (!fill(ARR::divz, 6) || !fill(ARR::divdz, 9) || !parameterColumns(table, buffer, n, status) ||
+        !fill(ARR::divzmn, 12) || !fill(ARR::pavgela, 13))
         CATERR("outtopo");
 }
 
@@ -105,7 +106,7 @@ void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std:
     };
     // The thickness: in minimum mode the lowest water-bearing thickness.
     auto foldThickness = [&]() {
-        if (!SUBBLDWORK::readReals("divdz", buffer, status)) return false;
+        if (!SUBBLDWORK::readReals(ARR::divdz, buffer, status)) return false;
         for (size_t i = 0; i < n; ++i) {
             float& c = table[kColumns * i + 9];
             const float v = buffer[i];
@@ -120,7 +121,7 @@ void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std:
         return true;
     };
     geometryColumns(table, divizu, n);
-    if (!fold("divz", 6) || !foldThickness() || !parameterColumns(table, buffer, n, status) ||
-        !fold("divzmn", 12) || !fold("pavgela", 13))
+    if (!fold(ARR::divz, 6) || !foldThickness() || !parameterColumns(table, buffer, n, status) ||
+        !fold(ARR::divzmn, 12) || !fold(ARR::pavgela, 13))
         CATERR("outtopo");
 }
