@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "binread.h"
+#include "contour_jobs.h"
 #include "gangturn.h"
 
 // ---------------------------------------------------------------------------

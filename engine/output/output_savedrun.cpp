@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "head_extreme_periods.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_services.h"

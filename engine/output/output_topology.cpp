@@ -7,11 +7,12 @@
 
 #include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "divier_data.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
-#include "subbld.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "amgclsolv.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "runsettings.h"
 #include "solamgcl.h"

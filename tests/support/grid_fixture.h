@@ -12,6 +12,9 @@
 #include "fixedtext.h"
 #include "input_fixture.h"
 #include "magnifier_record.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 

@@ -21,13 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "petsc_start.h"
 #include "area.h"
-#include "geodata.h"
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "petsc_start.h"
 #include "runsettings.h"
-#include "subbld.h"
 #include "subrun_flow.h"
 
 namespace {

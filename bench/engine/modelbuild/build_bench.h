@@ -14,8 +14,10 @@
 
 #include "area.h"
 #include "console.h"
-#include "geodata.h"
+#include "divier_data.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "runsettings.h"
 #include "subbld.h"
 #include "utilit90.h"

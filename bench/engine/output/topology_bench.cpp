@@ -17,11 +17,10 @@
 #include <vector>
 
 #include "area.h"
-#include "geodata.h"
+#include "divier_data.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "output_topology.h"
-#include "subbld.h"
 
 namespace {
 

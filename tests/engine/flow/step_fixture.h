@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "current_interval.h"
 #include "flow_fixture.h"
 #include "migdata.h"
 #include "subrun_step.h"

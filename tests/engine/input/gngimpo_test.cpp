@@ -1,13 +1,15 @@
 // Hydrographs of another saved run imported as boundary time series: the
 // series reproduced, names with a "0" in their fourth character, points
 // without values, the extension to the run's end, and the refusals.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "geodata.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "store_fixture.h"
 #include "subinp_readers.h"

@@ -12,15 +12,23 @@
 #include <type_traits>
 #include <vector>
 
-#include "geodata.h"
+#include "boundary_control.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "divier_data.h"
 #include "geoisolin.h"
 #include "geoutil.h"
 #include "magnifier_record.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "pavier_data.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "store_fixture.h"
 #include "subbld.h"
+#include "subdivided_cells.h"
 #include "utilit90.h"
+#include "wells_waters_data.h"
 
 class BuildFixture : public StoreFixture {
   public:

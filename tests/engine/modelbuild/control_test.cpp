@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
 #include "boundary_fixture.h"
+#include "change_list.h"
+#include "divier_data.h"
+#include "model_time.h"
 
 namespace {
 

@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "divier_data.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "subbld.h"
+#include "subdivided_cells.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
 
 namespace fs = std::filesystem;
 

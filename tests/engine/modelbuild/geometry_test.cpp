@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
+#include "model_spool.h"
+#include "subbld.h"
 
 namespace {
 

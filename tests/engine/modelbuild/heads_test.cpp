@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "divier_data.h"
 
 namespace {
 

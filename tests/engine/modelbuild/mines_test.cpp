@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "boundary_fixture.h"
+#include "build_input.h"
+#include "change_list.h"
+#include "divier_data.h"
+#include "model_time.h"
 
 namespace {
 

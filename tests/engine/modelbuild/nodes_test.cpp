@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
+#include "boundary_coordinates.h"
 #include "boundary_fixture.h"
+#include "divier_data.h"
+#include "subbld.h"
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
+#include "magnifiers.h"
+#include "subbld.h"
 
 namespace {
 

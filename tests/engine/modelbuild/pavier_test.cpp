@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
+#include "pavier_data.h"
+#include "transport_data.h"
 
 namespace {
 

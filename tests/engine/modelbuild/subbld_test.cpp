@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
+#include "boundary_counts.h"
 #include "build_fixture.h"
+#include "build_services.h"
+#include "divier_data.h"
+#include "initial_output.h"
+#include "model_time.h"
+#include "subbld.h"
 
 namespace {
 

@@ -10,8 +10,10 @@
 
 #include "diaprint.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "store_fixture.h"
 
 namespace {

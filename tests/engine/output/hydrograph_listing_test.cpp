@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "diaprint.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "store_fixture.h"
 

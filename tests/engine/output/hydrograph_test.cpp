@@ -8,7 +8,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "boundary_counts.h"
 #include "hydrograph_fixture.h"
+#include "model_time.h"
+#include "no_value.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "divier_data.h"
+#include "magnifiers.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_fixture.h"
 

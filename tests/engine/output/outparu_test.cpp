@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "divier_data.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_fixture.h"
 

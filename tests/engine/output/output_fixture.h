@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../modelbuild/build_fixture.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "output.h"

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "divier_data.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "geodata.h"
+#include "graph_masks.h"
 #include "saved_fixture.h"
 #include "stepresults.h"
 

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "divier_data.h"
 #include "failed_write.h"
+#include "head_extreme_periods.h"
+#include "model_time.h"
 #include "output_savedrun.h"
 #include "saved_fixture.h"
 #include "subbld_work.h"

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "initial_output.h"
 #include "messstellen.h"
+#include "model_time.h"
 #include "output_fixture.h"
 #include "stepresults.h"
 

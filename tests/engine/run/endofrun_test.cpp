@@ -4,15 +4,18 @@
 
 #include <filesystem>
 
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console_capture.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "model_time.h"
 #include "output.h"
 #include "routine.h"
-#include "store_fixture.h"
-#include "subbld.h"
+#include "runsettings.h"
 #include "stepresults.h"
+#include "store_fixture.h"
 #include "subrun_step.h"
 #include "test_folder.h"
 #include "utilit90.h"

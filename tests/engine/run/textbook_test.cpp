@@ -17,13 +17,18 @@
 #include <vector>
 
 #include "boundary_fixture.h"
+#include "build_services.h"
+#include "divier_data.h"
 #include "fixedtext.h"
+#include "flow_services.h"
+#include "flow_state.h"
 #include "input_fixture.h"
 #include "output.h"
+#include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun.h"
-#include "subrun_flow.h"
+#include "wells_waters_data.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The global balance of a steady iteration.
 #include <gtest/gtest.h>
 
-#include "geodata.h"
 #include "geoutil.h"
+#include "model_time.h"
 #include "store_fixture.h"
 
 namespace {

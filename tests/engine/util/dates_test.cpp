@@ -4,6 +4,7 @@
 #include <string>
 
 #include "geoutil.h"
+#include "model_time.h"
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "geoutil.h"
+#include "magnifiers.h"
+#include "model_section.h"
+#include "subdivided_cells.h"
 
 namespace {
 

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "store_fixture.h"
+#include "subdivided_cells.h"
 
 namespace {
 

@@ -1,0 +1,11 @@
+#include "dummy_wells.h"
+
+#include "subsystem.h"
+
+HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
+
+void resetDummyWells() {
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
+}
+
+VELDRA_SUBSYSTEM(dummy_wells, resetDummyWells)
