@@ -9,8 +9,6 @@
 
 #include "area.h"
 #include "arrays.h"
-#include "boundary_counts.h"
-#include "build_services.h"
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
@@ -21,6 +19,7 @@
 #include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "install_all.h"
 #include "mcpu.h"
 #include "memalloc.h"
 #include "memory.h"
@@ -130,15 +129,10 @@ void endOfRunExports(int32_t& status) {
         });
         if (status != 0) return;
     }
-    if (MODEL_TIME.hydrographExport == 0) return;
-    const StepCounts c = stepCounts(status);
-    if (status != 0) return;
-    SUBBLDWORK::inBlock("dbgangwt", status, [&]() {
-        const bool kinds[] = {c.nwb > 0, c.ns + BOUNDARY_COUNTS.nl > 0, c.nn > 0, observations > 0};
-        for (int32_t kind = 1; kind <= 4 && status == 0; ++kind)
-            if (kinds[kind - 1]) DBGANGWT(kind, status);
-        return status == 0;
-    });
+    // The hydrograph tables of the observation points from the series that
+    // the observation error listings loaded (nothing without them).
+    if (MODEL_TIME.hydrographExport == 0 || !GANGDATA::PEGSAV.allocated) return;
+    DBGANGWTALL(status);
 }
 
 // The figures of the run statistics, in 8-byte words, and the arrays.
@@ -287,6 +281,9 @@ bool VELDRAFAILED() {
 }
 
 void VELDRAUP(CallbackFn callback, int32_t& status) {
+    // A host program that enters the engine here gets the hooks as the
+    // engine's own start-up fills them.
+    installAll();
     VELDRARUN(callback, status);
     if (status > 0) CATERR("veldraup");
     VELDRAEND(status);
@@ -337,8 +334,6 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
-    // The build writes the initial state through the result output.
-    BUILD_SERVICES.output = &OUTPUT;
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {
@@ -350,13 +345,6 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     if (status > 0) return fail();
     endOfRunExports(status);
     if (status != 0) return fail();
-
-    // The hydrograph tables of the observation points from the series that
-    // the observation error listings loaded.
-    if (GANGDATA::PEGSAV.allocated) {
-        DBGANGWTALL(status);
-        if (status > 0) return fail();
-    }
 }
 
 void VELDRAEND(int32_t& status) {

@@ -32,6 +32,7 @@
 #include "petsc_start.h"
 #include "runsettings.h"
 #include "subrun_flow.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void buildModel() {
     using MEMORYMOD::kReal;
     const int32_t side = kSide, N = side * side * side;
     const auto id = [&](int32_t i, int32_t j, int32_t l) { return 1 + i + side * (j + side * l); };
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     resetDivierData();
     resetRunSettings();
     resetFlowState();

@@ -50,12 +50,10 @@ class FlowFixture : public BuildFixture, public FlowDriver {
         ASSERT_EQ(status, 0);
         MEMOPN(words, status);
         ASSERT_EQ(status, 0);
-        resetFlowState();
         FLOW_SERVICES = FlowServices{};
         CURRENT_INTERVAL = OutputInterval{};
     }
     void TearDown() override {
-        resetFlowState();
         FLOW_SERVICES = FlowServices{};
         BuildFixture::TearDown();
     }

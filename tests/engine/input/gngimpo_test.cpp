@@ -13,6 +13,7 @@
 #include "runsettings.h"
 #include "store_fixture.h"
 #include "subinp_readers.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class HydrographImport : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         resetHydrographImport();
         openStore();
@@ -31,7 +32,7 @@ class HydrographImport : public StoreFixture {
     }
     void TearDown() override {
         resetHydrographImport();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         StoreFixture::TearDown();
     }

@@ -34,22 +34,14 @@ class BuildFixture : public StoreFixture {
   public:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
-        resetDivierData();
-        resetRunSettings();
         RUN.unattended = true;
         INSTALL.language = 1;
         openStore();
     }
+    // The hooks are no records of the registry: a test that fills one
+    // empties it here.
     void TearDown() override {
-        resetGeodata();
-        resetDivierData();
-        resetRunSettings();
-        resetPavierData();
-        resetIsoblnwt();
         BUILD_SERVICES = BuildServices{};
-        resetWellsWatersData();
-        resetBoundaryControl();
         StoreFixture::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "initial_output.h"
 #include "model_time.h"
 #include "subbld.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(BuildPhase, StepsRunInOrderAndTheOldHeadsAreKept) {
 
 TEST_F(BuildPhase, TransientRunsKeepTheInitialHeads) {
     for (int32_t kind : {1, 3}) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         grid(1, 1, 1);
         RUN.control.flowRegime = 2;

@@ -12,6 +12,7 @@
 #include "model_time.h"
 #include "runsettings.h"
 #include "store_fixture.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class HydrographListing : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         openStore();
         INSTALL.language = 1;
@@ -27,7 +28,7 @@ class HydrographListing : public StoreFixture {
         MODEL_TIME.timeUnit = 4;
     }
     void TearDown() override {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         StoreFixture::TearDown();
     }

@@ -35,7 +35,6 @@ class OutputFixture : public BuildFixture {
         resetHydrographWriter();
     }
     void TearDown() override {
-        resetHydrographWriter();
         HYDROTURN::WAIT = GANGTURN::WaitSettings{};
         BuildFixture::TearDown();
     }

@@ -16,6 +16,7 @@
 #include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_F(Outradbf, DatedLayoutAndTableMode) {
 // Two-character magnifier codes widen LUPE to two characters; a magnifier
 // volume shows its number there.
 TEST_F(Outradbf, WideMagnifierCodes) {
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     resetDivierData();
     RUN.magnifierMode = MagnifierMode::Wide;
     grid(2, 1, 1);

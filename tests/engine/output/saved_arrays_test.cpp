@@ -15,6 +15,7 @@
 #include "output_savedrun.h"
 #include "saved_fixture.h"
 #include "subbld_work.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class SavedArrays : public SavedRunFixture {
 };
 
 TEST(SavedRunNames, LabelsAndForms) {
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     struct Case {
         int32_t unit;
         float time;
@@ -65,7 +66,7 @@ TEST(SavedRunNames, LabelsAndForms) {
     EXPECT_EQ(SAVEDRUN::periodName("hmax_", 1), "hmax_20210101_20211231");
     MODEL_TIME.timeUnit = 4;
     EXPECT_EQ(SAVEDRUN::periodName("hmax_", 1), "hmax_0_364");
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
 }
 
 // The initial call saves the start values and the grid of the run.

@@ -17,6 +17,7 @@
 #include "stepresults.h"
 #include "store_fixture.h"
 #include "subrun_step.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "utilit90.h"
 #include "veldraup.h"
@@ -27,7 +28,7 @@ class EndOfRun : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         resetDivierData();
         resetFlowStep();
@@ -41,7 +42,7 @@ class EndOfRun : public StoreFixture {
     void TearDown() override {
         resetStepResults();
         resetFlowStep();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         resetDivierData();
         StoreFixture::TearDown();

@@ -9,6 +9,7 @@
 #include "magnifiers.h"
 #include "store_fixture.h"
 #include "subdivided_cells.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -17,12 +18,12 @@ class GridNames : public StoreFixture {
     void SetUp() override {
         StoreFixture::SetUp();
         RUN.magnifierMode = MagnifierMode::Narrow;
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         openStore();
     }
     void TearDown() override {
         RUN.magnifierMode = MagnifierMode::Narrow;
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         StoreFixture::TearDown();
     }
     // The packed cell indices of the finite volumes as "divizu".
