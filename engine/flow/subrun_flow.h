@@ -26,8 +26,9 @@
 // Markers: a value not above -1e35 is not given, a limit of 1e35 or more is
 // no limit; -1e38 is written for "none", 1e38 for "no upper limit".
 //
-// The routines are built in one file per topic: subrun_state.cpp (shared
-// state, counts, services), subrun_conductances.cpp, subrun_storage.cpp,
+// The state that lives from step to step is in flow_state.h, the hooks to
+// upper subsystems in flow_services.h. The routines are built in one file
+// per topic: subrun_state.cpp (counts), subrun_conductances.cpp, subrun_storage.cpp,
 // subrun_sovdt.cpp, subrun_solve.cpp, subrun_heads.cpp, subrun_boundaries.cpp,
 // subrun_series.cpp, subrun_boundary_terms.cpp, subrun_boundary_eval.cpp,
 // subrun_recharge.cpp, subrun_recharge_methods.cpp, subrun_rates.cpp, the
@@ -52,7 +53,7 @@
 #include "runsettings.h"
 
 // ===========================================================================
-// Counts, shared state and services
+// Counts and the missing-step messages
 // ===========================================================================
 
 // Counts of the equation system of the current model.

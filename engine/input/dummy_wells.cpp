@@ -1,5 +1,6 @@
 #include "dummy_wells.h"
 
+#include "hash_table_instruction.h"
 #include "subsystem.h"
 
 HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;

@@ -14,6 +14,7 @@
 #include "divier_data.h"
 #include "geoutil.h"
 #include "initial_output.h"
+#include "modliste.h"
 #include "runsettings.h"
 #include "subbld_work.h"
 #include "utilit90.h"

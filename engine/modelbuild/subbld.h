@@ -29,9 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hash_table_instruction.h"
 #include "memory.h"
-#include "modliste.h"
 
 // ---------------------------------------------------------------------------
 // Phase and driver.

@@ -7,6 +7,7 @@
 #include "build_input.h"
 #include "caterror.h"
 #include "divier_data.h"
+#include "hash_table_instruction.h"
 #include "model_spool.h"
 #include "subbld.h"
 #include "subbld_work.h"

@@ -13,6 +13,7 @@
 #include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
 #include "messstellen_points.h"
 #include "model_spool.h"
 #include "routine.h"

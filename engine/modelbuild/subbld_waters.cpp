@@ -15,6 +15,7 @@
 #include "lakes.h"
 #include "model_spool.h"
 #include "model_time.h"
+#include "modliste.h"
 #include "storage.h"
 #include "subbld.h"
 #include "subbld_work.h"

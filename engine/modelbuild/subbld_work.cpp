@@ -8,6 +8,7 @@
 #include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
 #include "magnifiers.h"
 #include "model_spool.h"
 #include "routine.h"

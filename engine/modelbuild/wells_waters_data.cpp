@@ -1,5 +1,6 @@
 #include "wells_waters_data.h"
 
+#include "modliste.h"
 #include "subsystem.h"
 
 WellsWatersData BGVIERDATA;

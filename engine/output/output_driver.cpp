@@ -25,6 +25,7 @@
 #include "model_time.h"
 #include "outpa00.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "output_masks.h"
 #include "output_run.h"

@@ -18,6 +18,7 @@
 #include "inpgang.h"
 #include "memory.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
 #include "output_services.h"

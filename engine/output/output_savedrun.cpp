@@ -19,6 +19,7 @@
 #include "model_spool.h"
 #include "model_time.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "output_services.h"
 #include "output_topology.h"

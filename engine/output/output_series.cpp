@@ -11,10 +11,9 @@
 #include "no_value.h"
 #include "output.h"
 #include "output_gangline.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "runsettings.h"
-
-OutputServices OUTPUT_SERVICES;
 
 namespace {
 

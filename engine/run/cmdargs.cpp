@@ -10,6 +10,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "modliste.h"
 #include "modPESTCMD.h"
 #include "subsystem.h"
 #include "utilit90.h"

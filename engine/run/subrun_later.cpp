@@ -7,7 +7,7 @@
 // statistics install it. Building a step means moving its definition from
 // here into its own subsystem.
 #include "caterror.h"
-#include "output.h"
+#include "output_hooks.h"
 #include "subrun.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "memory.h"
 #include "model_spool.h"
 #include "model_time.h"
+#include "modliste.h"
 #include "modPESTCMD.h"
 #include "output.h"
 #include "routine.h"

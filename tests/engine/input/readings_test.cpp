@@ -6,6 +6,7 @@
 
 #include "dummy_wells.h"
 #include "fixedtext.h"
+#include "hash_table_instruction.h"
 #include "input_fixture.h"
 #include "messstellen.h"
 #include "model_spool.h"

@@ -5,6 +5,7 @@
 
 #include "dummy_wells.h"
 #include "fixedtext.h"
+#include "hash_table_instruction.h"
 #include "input_fixture.h"
 #include "magnifiers.h"
 #include "messstellen.h"

@@ -7,6 +7,7 @@
 #include "build_fixture.h"
 #include "divier_data.h"
 #include "magnifiers.h"
+#include "modliste.h"
 #include "subbld.h"
 #include "subsystem.h"
 

@@ -13,6 +13,7 @@
 #include "divier_data.h"
 #include "initial_output.h"
 #include "model_time.h"
+#include "modliste.h"
 #include "subbld.h"
 #include "subsystem.h"
 

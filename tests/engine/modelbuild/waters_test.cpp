@@ -11,6 +11,7 @@
 #include "boundary_counts.h"
 #include "climate_stations.h"
 #include "lakes.h"
+#include "modliste.h"
 #include "objects_fixture.h"
 #include "subbld.h"
 #include "water_couplings.h"

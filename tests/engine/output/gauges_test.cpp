@@ -12,6 +12,7 @@
 #include "boundary_coordinates.h"
 #include "boundary_counts.h"
 #include "model_time.h"
+#include "output.h"
 #include "saved_fixture.h"
 #include "utilit90.h"
 

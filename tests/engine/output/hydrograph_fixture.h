@@ -23,6 +23,7 @@
 #include "output.h"
 #include "output_fixture.h"
 #include "output_gangline.h"
+#include "output_hooks.h"
 
 class HydrographFixture : public OutputFixture {
   protected:

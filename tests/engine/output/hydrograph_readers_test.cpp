@@ -20,6 +20,7 @@
 #include "inpgang_internal.h"
 #include "memalloc.h"
 #include "model_time.h"
+#include "output.h"
 
 namespace {
 

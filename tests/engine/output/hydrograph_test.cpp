@@ -12,6 +12,8 @@
 #include "hydrograph_fixture.h"
 #include "model_time.h"
 #include "no_value.h"
+#include "output.h"
+#include "output_hooks.h"
 
 namespace {
 

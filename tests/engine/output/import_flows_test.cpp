@@ -13,6 +13,7 @@
 #include "boundary_counts.h"
 #include "geoutil.h"
 #include "model_time.h"
+#include "output.h"
 #include "output_run.h"
 #include "saved_fixture.h"
 

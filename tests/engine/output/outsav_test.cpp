@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graph_masks.h"
+#include "output.h"
 #include "saved_fixture.h"
 #include "stepresults.h"
 

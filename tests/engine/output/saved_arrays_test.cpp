@@ -12,6 +12,7 @@
 #include "failed_write.h"
 #include "head_extreme_periods.h"
 #include "model_time.h"
+#include "output.h"
 #include "output_savedrun.h"
 #include "saved_fixture.h"
 #include "subbld_work.h"

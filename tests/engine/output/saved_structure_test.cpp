@@ -15,6 +15,7 @@
 #include "initial_output.h"
 #include "messstellen.h"
 #include "model_time.h"
+#include "output.h"
 #include "output_fixture.h"
 #include "stepresults.h"
 

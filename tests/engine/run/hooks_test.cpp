@@ -17,6 +17,7 @@
 #include "hydro_as.h"
 #include "install_all.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_topology.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "install_all.h"
 #include "model_spool.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
