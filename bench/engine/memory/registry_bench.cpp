@@ -114,6 +114,6 @@ void BM_RegisterLookUpRelease(benchmark::State& state) {
     state.counters["ratio"] = registry / map;
     state.counters["paths"] = kPaths;
 }
-BENCHMARK(BM_RegisterLookUpRelease)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RegisterLookUpRelease)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
