@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geodata.h"
 #include "memory.h"
 #include "subbld.h"
@@ -25,7 +26,7 @@ FlowCounts flowCounts(int32_t& status) {
     c.nL = BOUNDARY_COUNTS.nl;
     c.nR = BOUNDARY_COUNTS.nf;
     c.n = c.ngrid + c.nW + c.nL;
-    if (const int32_t index = MEMNR("bgvnrb"); index != 0 && c.nW + c.nL > 0) {
+    if (const int32_t index = MEMNR(ARR::bgvnrb); index != 0 && c.nW + c.nL > 0) {
         std::vector<int32_t> elements(static_cast<size_t>(c.nW + c.nL));
         MEMRI1(index, elements, 1, c.nW + c.nL, status);
         if (status != 0) return c;

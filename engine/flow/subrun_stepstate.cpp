@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geodata.h"
 #include "memory.h"
 #include "subbld.h"
@@ -39,8 +40,8 @@ StepCounts stepCounts(int32_t& status) {
     c.nr = DIVIERDATA.activeCouplings;
     c.nlay = MODEL_SPOOL.l;
     c.nt = RUN.control.transport.nrho;
-    c.nke = static_cast<int32_t>(elementCount("pavsto"));
-    c.nfe = std::max(dimension("bgvschl", 2), 0);
-    c.np = std::max(dimension("pegtime", 1), 0);
+    c.nke = static_cast<int32_t>(elementCount(ARR::pavsto));
+    c.nfe = std::max(dimension(ARR::bgvschl, 2), 0);
+    c.np = std::max(dimension(ARR::pegtime, 1), 0);
     return c;
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geodata.h"
 #include "geoutil.h"
 #include "subrun_work.h"
@@ -128,7 +129,7 @@ void BRVGST(std::span<int32_t> elements, std::span<int32_t> counts, std::span<co
     const int32_t nE = extraProperties();
     const float t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
     // The work arrays from the element lists and the given levels.
-    const int32_t inl = MEMNR("bgvinl"), nrb = MEMNR("bgvnrb"), bgh = MEMNR("geobgh");
+    const int32_t inl = MEMNR(ARR::bgvinl), nrb = MEMNR(ARR::bgvnrb), bgh = MEMNR(ARR::geobgh);
     if (inl == 0 || nrb == 0 || bgh == 0) {
         status = 1;
         return fail();
@@ -264,7 +265,7 @@ void BRVFST(std::span<int32_t> work, std::span<float> brvqflu, std::span<float> 
     }
     const int32_t nK = static_cast<int32_t>(std::min(work.size(), brvqfab.size() / 2));
     if (nK < 1) return;
-    const int32_t schl = MEMNR("bgvschl");
+    const int32_t schl = MEMNR(ARR::bgvschl);
     if (schl == 0) {
         status = 1;
         return fail();

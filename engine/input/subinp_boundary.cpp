@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
@@ -101,7 +102,7 @@ std::vector<std::string> namedTexts(std::string_view name, int32_t& status) {
 }
 
 void NameIndex::load(int32_t& status) {
-    std::vector<std::string> names = namedTexts("georbn", status);
+    std::vector<std::string> names = namedTexts(ARR::georbn, status);
     if (status > 0) return;
     assign(std::move(names));
 }

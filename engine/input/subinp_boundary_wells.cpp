@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
@@ -82,7 +83,7 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
     if (status > 0) return;
     // A table without name_ext has the older pname in its place.
     if (DBASE::DBFIELDL("name_ext") == 0) REQUESTFIELD(table, 8, {"pname", kFieldText, true});
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     bool warned = false;
     int32_t warnStatus = 0;
     for (int32_t r = 1; r <= table.records; ++r) {
@@ -158,7 +159,7 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     int32_t geoinfi = 0;
     if (bc.nw >= 1) {
-        MEMDEF("geoinfi", 4, 4, bc.nw, width, 0, 0, geoinfi, status);
+        MEMDEF(ARR::geoinfi, 4, 4, bc.nw, width, 0, 0, geoinfi, status);
         if (status <= 0)
             MEMWTR(geoinfi, std::vector<float>(static_cast<size_t>(bc.nw) * static_cast<size_t>(width), 0.0f),
                    status);

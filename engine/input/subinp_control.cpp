@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "edit.h"
 #include "fixedtext.h"
@@ -41,8 +42,8 @@ namespace {
 // Standard tables: a row "#" + code switched "r" names the table
 // prefix + code part + ".dbf".
 constexpr std::string_view kSpoolCodes[] = {
-    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   "amaske", "gmaske",
-    "imaske", "mmaske", "pmaske", "rmaske", "smaske", "isochr", "bilanz", "terrai", "gwfunc",
+    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   ARR::amaske, "gmaske",
+    "imaske", "mmaske", "pmaske", "rmaske", ARR::smaske, "isochr", "bilanz", "terrai", "gwfunc",
     "klima",  "evapor", "lysime", "gwf",    "gwfi",   "gwfzei", "rast-d", "rabe-d", "infilt",
     "gruppe", "schlue", "brunne", "restlo", "gewaes", "pest-d", "pebe-d", "schutz", "stroml",
     "zone",   "kf-ide", "lk-ide", "gw-ide", "ne-ide", "s0-ide", "ra-ide", "di-ide", "re-ide",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
@@ -33,7 +34,7 @@ int32_t components() {
 
 // The arrays of grid k: pressure and the density of component c (1-based).
 std::string pressureName(int32_t k) {
-    return gridArrayName("geop", k);
+    return gridArrayName(ARR::geop, k);
 }
 std::string densityName(int32_t k, int32_t c) {
     return gridArrayName(std::string("georh") + kComponentCodes[static_cast<size_t>(c - 1)], k);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
@@ -98,7 +99,7 @@ void READAMAS(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t& s) {
             // Elements of rows not taken stay blank, which selects no
             // boundary condition.
-            MEMDEF("amaske", MEMORYMOD::kCharacter, 12, t.records, 0, 0, 0, index, s);
+            MEMDEF(ARR::amaske, MEMORYMOD::kCharacter, 12, t.records, 0, 0, 0, index, s);
             if (s <= 0) MEMWTC(index, std::string(static_cast<size_t>(12) * t.records, ' '), s);
         },
         [&](int32_t i, int32_t& s) {

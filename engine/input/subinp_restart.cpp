@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
@@ -159,7 +160,7 @@ void TESTREST(int32_t& status) {
             const std::string heads = saved(label.empty() ? "" : "h_" + label);
             if (!fileThere(heads)) return restartImpossible(heads, status);
             const std::string topology = saved(label.empty() ? "" : "to" + label);
-            if (!fileThere(topology) && !fileThere(folder + sep + "topology"))
+            if (!fileThere(topology) && !fileThere(folder + sep + ARR::topology))
                 return restartImpossible(topology, status);
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
@@ -90,7 +91,7 @@ void READGEWA(Folder, Folder, int32_t& entry, std::span<int32_t> area, int32_t& 
         MOVCTI(names.name(j), area.subspan(static_cast<size_t>(j - 1) * 3, 3), 12);
     // The boundary records, for the junctions of rivers.
     std::vector<int32_t> records;
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     const int32_t words = BOUNDARY::recordWords();
     if (georbg > 0) {
         records.resize(static_cast<size_t>(words) * static_cast<size_t>(std::max(bc.sum(), 0)));

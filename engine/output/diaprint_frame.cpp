@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
@@ -54,7 +55,7 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
         auto marks = chunk<uint8_t>(S);
         for (int32_t M = 1; M <= lupes; ++M)
             if (SUBBLDWORK::magnifier(M).coded) S = std::max(S, SUBBLDWORK::magnifier(M).cells());
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         if (status != 0) return false;
         auto values = chunk<float>(n);
         auto counts = chunk<int32_t>(S);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "console.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
@@ -95,7 +96,7 @@ std::string titleLine(std::string_view title, float time, int32_t kind, int32_t 
 // and 3), else c itself.
 bool columnLabel(int32_t kind, int32_t c, int32_t& label, int32_t& status) {
     label = c;
-    const int32_t index = MEMNR("geonkn");
+    const int32_t index = MEMNR(ARR::geonkn);
     if (kind == 2 || index == 0) return true;
     std::array<int32_t, 1> value{};
     MEMRI1(index, value, c, c, status);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
@@ -77,7 +78,7 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(table);
     auto fail = [&](const char* name) { CATERR(name); };
-    const int32_t names = MEMNR("geopazz");
+    const int32_t names = MEMNR(ARR::geopazz);
 
     const size_t cut = path.find_last_of(INSTALL.pathSeparator);
     const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geodata.h"
@@ -129,7 +130,7 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
     std::vector<int32_t> kinds;
     int32_t rows = 0;
     {
-        const int32_t rbn = MEMNR("georbn"), rbg = MEMNR("georbg");
+        const int32_t rbn = MEMNR(ARR::georbn), rbg = MEMNR(ARR::georbg);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(rbg, length, d1, d2, d3, d4, status);
         if (status == 0) {

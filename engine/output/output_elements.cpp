@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
@@ -33,15 +34,15 @@ struct VolumeArrays {
             if (status != 0 || (!required && !exists(name))) return;
             view = MEMORYMOD::lockView<const int32_t>(name, status);
         };
-        for (auto [name, view] : {std::pair{"geodx", &geodx}, {"geody", &geody}, {"divz", &divz}, {"divdz", &divdz},
-                                  {"sovh", &sovh}, {"sovratq", &sovratq}, {"pavkf", &pavkf},
-                                  {"pavleak", &pavleak}, {"pavs0", &pavs0}})
+        for (auto [name, view] : {std::pair{ARR::geodx, &geodx}, {ARR::geody, &geody}, {ARR::divz, &divz}, {ARR::divdz, &divdz},
+                                  {ARR::sovh, &sovh}, {ARR::sovratq, &sovratq}, {ARR::pavkf, &pavkf},
+                                  {ARR::pavleak, &pavleak}, {ARR::pavs0, &pavs0}})
             real(name, *view, true);
-        real("divdzm", divdzm, false);
-        real("pavgela", pavgela, false);
-        integer("pavbin", pavbin, false);
+        real(ARR::divdzm, divdzm, false);
+        real(ARR::pavgela, pavgela, false);
+        integer(ARR::pavbin, pavbin, false);
         integer("paviso", paviso, false);
-        if (RECHARGE_FUNCTIONS.allocated) integer("pavgwi", pavgwi, true);
+        if (RECHARGE_FUNCTIONS.allocated) integer(ARR::pavgwi, pavgwi, true);
         return status == 0;
     }
 };

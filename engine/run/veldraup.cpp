@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
@@ -69,7 +70,7 @@ bool deleteTemporaryArrays(int32_t& status) {
         const std::string array = line.substr(0, 8);
         const std::string prefix = array.substr(0, 3);
         const bool temporary = prefix == "bgv" || prefix == "brv" || prefix == "pav" || prefix == "sov" ||
-                               (prefix == "div" && FIXEDTEXT::trimRight(array) != "divizu");
+                               (prefix == "div" && FIXEDTEXT::trimRight(array) != ARR::divizu);
         if (temporary && !deleteIfThere(FIXEDTEXT::trimRight(array), status)) return false;
     }
     return true;
@@ -98,12 +99,12 @@ void endOfRunExports(int32_t& status) {
     OUTHGWX(status);
     if (status == 0) WRITEUNBOUND(status);
     if (status != 0 || control.flowRegime == 1) return;
-    const int32_t observations = std::max(SUBBLDWORK::dimension("pegtime", 1), 0);
-    if (observations < 1 || optimisationWellCount() != 0 || MEMNR("geotg") == 0) return;
-    const int32_t n = std::max(SUBBLDWORK::dimension("geotg", 1), 0);
+    const int32_t observations = std::max(SUBBLDWORK::dimension(ARR::pegtime, 1), 0);
+    if (observations < 1 || optimisationWellCount() != 0 || MEMNR(ARR::geotg) == 0) return;
+    const int32_t n = std::max(SUBBLDWORK::dimension(ARR::geotg, 1), 0);
     if (control.statistics) {
         std::vector<float> times(static_cast<size_t>(n));
-        MEMRDR(MEMNR("geotg"), times, status);
+        MEMRDR(MEMNR(ARR::geotg), times, status);
         if (status == 0) PRINT_STATS(n, times, -1, status);
     } else {
         const int32_t components = control.transport.nrho;

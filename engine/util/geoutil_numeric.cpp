@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
@@ -167,8 +168,8 @@ void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const i
 void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std::span<float> z,
            std::span<float> dz, int32_t& status) {
     status = 0;
-    MEMRDR(MEMNR("divz"), z, status);
-    if (status == 0) MEMRDR(MEMNR("divdz"), dz, status);
+    MEMRDR(MEMNR(ARR::divz), z, status);
+    if (status == 0) MEMRDR(MEMNR(ARR::divdz), dz, status);
     if (status != 0) {
         CATERR("zoben");
         return;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../build/build_fixture.h"
+#include "../modelbuild/build_fixture.h"
 #include "flow_driver.h"
 #include "subrun_flow.h"
 

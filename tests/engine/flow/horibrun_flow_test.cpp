@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../build/build_fixture.h"
+#include "../modelbuild/build_fixture.h"
 #include "subrun_flow.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../build/build_fixture.h"
+#include "../modelbuild/build_fixture.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "output.h"
