@@ -12,6 +12,7 @@
 #include "memorymanager_data.h"
 #include "memorymanager_internal.h"
 #include "memorysethandler.h"
+#include "subsystem.h"
 
 namespace MEMORYMANAGERMODULE {
 
@@ -455,3 +456,5 @@ void reset() {
 }
 
 }  // namespace MEMORY
+
+VELDRA_SUBSYSTEM(memory, MEMORY::reset)

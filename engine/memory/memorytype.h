@@ -245,11 +245,12 @@ struct PtrAccess {
     static bool owns(const Ptr<T, Rank>& p) {
         return p.own_ != nullptr;
     }
-    // Lets the reference observe the block, labelled with the variable.
+    // Lets the reference observe the block, labelled with the variable; a
+    // reference that owns this very block keeps owning it.
     template <class T, int Rank>
     static void point(Ptr<T, Rank>& p, const std::shared_ptr<Block<T>>& block, std::string_view name,
                       std::string_view path) {
-        p.own_.reset();
+        if (p.own_ != block) p.own_.reset();
         p.ref_ = block;
         p.set_ = true;
         p.name_.assign(name);

@@ -13,6 +13,7 @@
 #include "console_capture.h"
 #include "fixedtext.h"
 #include "memorymanager.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace memtest {
@@ -36,7 +37,7 @@ class MemoryTest : public ::testing::Test {
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
     static void clear() {
-        MEMORY::reset();
+        SUBSYSTEM::resetAll();
         ERRORLOGMOD::reset();
     }
     // The missing-variable message of the registry.

@@ -362,4 +362,25 @@ TEST_F(Registry, CleanUpDestroysTheEntriesAndKeepsTheCounts) {
     EXPECT_EQ(MEMORYLISTMODULE::COUNT(registry().memorylist), 1);
 }
 
+TEST_F(Registry, TheSubsystemIsRegisteredAndItsResetEmptiesEverything) {
+    bool registered = false;
+    for (const auto& e : SUBSYSTEM::entries()) registered = registered || e.name == "memory";
+    EXPECT_TRUE(registered);
+    Ptr<int32_t, 1> a;
+    ALLOCATE_INT1D(a, 3, "A", "P");
+    setStorageLimit(10);
+    {
+        ConsoleCapture console;
+        std::string errmsg;
+        MEM_SET_PRINT_OPTION(6, "SUMMARY", errmsg);
+    }
+    SUBSYSTEM::resetAll();
+    EXPECT_EQ(MEMORYLISTMODULE::COUNT(registry().memorylist), 0);
+    EXPECT_EQ(counts(), (std::array<int64_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(registry().iprmem, 0);
+    EXPECT_FALSE(a.associated());
+    ALLOCATE_INT1D(a, 100, "A", "P");  // the limit is gone
+    EXPECT_TRUE(a.associated());
+}
+
 }  // namespace

@@ -350,4 +350,22 @@ TEST_F(Share, ACheckedInArrayThatGoesAwayIsNoticed) {
     EXPECT_EQ(message(), kPrefix + "'A' in 'P' has no storage: it has been released.");
 }
 
+TEST_F(Share, TheOwnersReferenceKeepsItsStorageWhenPointedAtItAgain) {
+    auto own = Ptr<int32_t, 1>::make(2);
+    own(2) = 22;
+    CHECKIN_INT1D(own, "C", "P", "OWNER", "Q");
+    SETPTR_INT1D(own, "C", "P");
+    EXPECT_TRUE(own.ownsStorage());
+    Ptr<int32_t, 1> view;
+    SETPTR_INT1D(view, "C", "P");
+    EXPECT_EQ(view(2), 22);
+    Ptr<int32_t, 1> a;
+    ALLOCATE_INT1D(a, 1, "A", "P");
+    REASSIGNPTR_INT1D(own, "A", "P", "C", "P");
+    EXPECT_TRUE(own.ownsStorage());
+    EXPECT_EQ(own(2), 22);
+    SETPTR_INT1D(view, "A", "P");
+    EXPECT_EQ(view(2), 22);
+}
+
 }  // namespace
