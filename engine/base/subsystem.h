@@ -9,8 +9,9 @@
 //     VELDRA_SUBSYSTEM(transport, TRANSPORT::reset)
 //
 // SUBSYSTEM::resetAll() returns every linked record to its start state: the
-// tests call it between cases instead of lists of their own, and a run that
-// starts anew in the same process calls it before the input phase.
+// tests call it between cases instead of lists of their own, and a host
+// program that runs the engine again in the same process calls it between
+// the runs (after the first run's VELDRAEND has closed the work area).
 //
 // Order. Records reset in any order (their resets touch nothing but their
 // own records). The machinery below them resets after them, stage by

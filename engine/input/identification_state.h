@@ -1,4 +1,5 @@
-// What the parameter identification keeps between runs and its per-parameter list.
+// What the parameter identification keeps between runs and its per-parameter
+// list.
 #pragma once
 
 #include <array>

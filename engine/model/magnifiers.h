@@ -1,4 +1,5 @@
-// The magnifiers (local grid refinements) of the model and the names of their arrays.
+// The magnifiers (local grid refinements) of the model and the names of their
+// arrays.
 #pragma once
 
 #include <array>

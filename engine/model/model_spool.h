@@ -1,4 +1,5 @@
-// The model spool: where the model's tables lie and the size of its global grid.
+// The model spool: where the model's tables lie and the size of its global
+// grid.
 #pragma once
 
 #include <cstdint>

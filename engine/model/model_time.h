@@ -1,4 +1,5 @@
-// The times and units of the model: its reference date, the time settings of the control data set and the time origin.
+// The times and units of the model: its reference date, the time settings of
+// the control data set and the time origin.
 #pragma once
 
 #include <cstdint>
