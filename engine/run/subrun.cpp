@@ -24,6 +24,7 @@
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "utilit90.h"
+#include "walk.h"
 
 using namespace SUBBLDWORK;
 
