@@ -342,8 +342,9 @@ bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_
         !required(ARR::pavs0, a.pavs0, status))
         return false;
     if (MEMNR(ARR::geogwn) != 0) a.gwn = SUBBLDWORK::chunk<float>(S);
-    if (!required(ARR::pavha, a.pavha, status) || !optional(ARR::pavrh1, a.pavrh1, status) ||
-        !optional("paviso", a.paviso, status) || !optional(ARR::pavbin, a.pavbin, status) ||
+    if (!required(ARR::pavha, a.pavha, status) ||
+        !optional(ARR::componentName(ARR::FAMILY::pavrh, 1), a.pavrh1, status) ||
+        !optional(ARR::paviso, a.paviso, status) || !optional(ARR::pavbin, a.pavbin, status) ||
         !optional(ARR::pavboden, a.pavboden, status))
         return false;
     if (!a.pavbin.empty()) a.names = SUBBLDWORK::chunk<int32_t>(1000);
