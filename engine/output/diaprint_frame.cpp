@@ -105,7 +105,7 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
             if (M == 0) {
                 caption = choice.caption.substr(0, std::min(choice.caption.size(), static_cast<size_t>(L.titleWidth)));
             } else {
-                array = magnifierPrefix(M) + "print";
+                array = ARR::magnifierName(ARR::geoprint, M);
                 caption = FIXEDTEXT::trimRight(choice.caption) + ", " + entries[static_cast<size_t>(a - 1)];
                 if (caption.size() > static_cast<size_t>(L.titleWidth)) caption.resize(static_cast<size_t>(L.titleWidth));
             }
@@ -121,7 +121,7 @@ void endStep(const Listing& L, int32_t& status) {
     names.insert(names.end(), L.ownArrays.begin(), L.ownArrays.end());
     names.push_back(ARR::geoprint);
     for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M)
-        if (MAGNIFIERS.record[static_cast<size_t>(M)].lucode != 0) names.push_back(magnifierPrefix(M) + "print");
+        if (MAGNIFIERS.record[static_cast<size_t>(M)].lucode != 0) names.push_back(ARR::magnifierName(ARR::geoprint, M));
     for (const std::string& name : names) {
         const int32_t index = MEMNR(name);
         if (index == 0) continue;

@@ -126,10 +126,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     if (!written) return message(30);
 
     // 7. Optional arrays of the level.
-    const std::string prefix = level == 0 ? std::string("geo") : magnifierPrefix(level);
-    const bool gwn = !a.gwn.empty() && MEMNR(prefix + "gwn") != 0;
+    const std::string recharge = ARR::magnifierName(ARR::geogwn, level);
+    const bool gwn = !a.gwn.empty() && MEMNR(recharge) != 0;
     if (gwn) {
-        MEMRDR(MEMNR(prefix + "gwn"), a.gwn, status);
+        MEMRDR(MEMNR(recharge), a.gwn, status);
         if (status != 0) return fail();
     }
     const bool bin = !a.pavbin.empty() && MEMNR(ARR::geobln) != 0;
@@ -141,9 +141,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
         if (n > 0) MEMRI1(index, a.names.first(static_cast<size_t>(n)), 1, n, status);
         if (status != 0) return fail();
     }
-    const bool gwl = !a.gwl.empty() && MEMNR(prefix + "gwl") != 0;
+    const std::string aquifer = ARR::magnifierName(ARR::geogwl, level);
+    const bool gwl = !a.gwl.empty() && MEMNR(aquifer) != 0;
     if (gwl) {
-        MEMRDI(MEMNR(prefix + "gwl"), a.gwl, status);
+        MEMRDI(MEMNR(aquifer), a.gwl, status);
         if (status != 0) return fail();
     }
 
