@@ -15,6 +15,7 @@
 #include "binread.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "flow_state.h"
 #include "gangturn.h"
 #include "memory.h"
 #include "routine.h"

@@ -13,10 +13,11 @@
 
 #include "arrays.h"
 #include "console_capture.h"
+#include "current_interval.h"
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "install_all.h"
 #include "memory.h"
-#include "output.h"
 #include "subbld.h"
 #include "subinp.h"
 #include "subrun_step.h"
@@ -67,6 +68,7 @@ TEST(ArrayContract, TheExampleBuildsAndStepsWithTheRegisteredElements) {
     for (const char* item : {"filname", "talveron.cfg", "talveron"})
         fs::copy(source / item, folder.path() / item, fs::copy_options::recursive);
     resetCurrentFolder();
+    installAll();  // the service hooks, as the program fills them at start-up
     GEOREG();
     ConsoleCapture console;
     int32_t words = 0;
@@ -82,9 +84,7 @@ TEST(ArrayContract, TheExampleBuildsAndStepsWithTheRegisteredElements) {
     EXPECT_TRUE(holds(read, ARR::magnifierName(ARR::geokf, 1)));
 
     // The build, which also writes the initial state through the output.
-    BUILD_SERVICES.output = &OUTPUT;
     SUBBLD(status);
-    BUILD_SERVICES = BuildServices{};
     ASSERT_EQ(status, 0) << console.output();
     std::vector<std::string> built;
     EXPECT_EQ(listed(differences(built)), "") << "after the build";
