@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -64,14 +65,15 @@ TEST(ArrayRegister, EveryEntryIsCompleteAndListedOnce) {
     EXPECT_GT(ARR::entries().size(), 250u);
 }
 
-// The lists describe this system's arrays in its own words.
-TEST(ArrayRegister, MeaningsAreDocumentationOfThisSystem) {
+// The lists describe the arrays in words: no numbered references in place
+// of a meaning, and plain ASCII (texts of this system are Windows-1252).
+TEST(ArrayRegister, MeaningsAreWordsInAscii) {
+    const std::regex numbered("[0-9]+\\.[0-9]{3}");
     for (const ARR::Entry& e : ARR::entries()) {
         const std::string text = std::string(e.extents) + " " + std::string(e.meaning);
-        for (const char* word : {"Part ", "spec", "Unknown"})
-            EXPECT_EQ(text.find(word), std::string::npos) << e.name << ": " << text;
+        EXPECT_FALSE(std::regex_search(text, numbered)) << e.name << ": " << text;
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c < 127; }))
-            << e.name << " (texts are ASCII; the catalogue and the files are Windows-1252)";
+            << e.name << ": " << text;
     }
 }
 
