@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "fixedtext.h"
 #include "gracolour.h"
 #include "graprim.h"
 #include "graprim_local.h"
@@ -294,13 +295,14 @@ void GRATXTP(double x, double y, float angle, int32_t anchor, std::string_view t
     }
     if (d == nullptr || d->text == nullptr) return;
     if (DRAW.device == kDeviceDgn) {
-        std::string back;
+        // Spelt out, an umlaut takes two letters.
+        std::string back(2 * working.size(), ' ');
         if (DRAW.dgnUmlauts) {
             GEOASTOAT(working, back);
         } else {
             GEOASTOAN(working, back);
         }
-        return d->text(x, y, angle, anchor, back, colour);
+        return d->text(x, y, angle, anchor, FIXEDTEXT::trimRight(back), colour);
     }
     d->text(x, y, angle, anchor, working, colour);
 }

@@ -100,6 +100,9 @@ void readColourFile(std::array<int32_t, 256>& palette) {
         if (!line.empty() && line[0] == '*') continue;
         int32_t n = 0, c = 0, flagN = 0, flagC = 0;
         GEOINT(line, n, flagN);
+        // The two numbers may also be separated by a colon.
+        const size_t next = line.find_first_not_of(' ');
+        if (next != std::string::npos && line[next] == ':') line[next] = ' ';
         GEOINT(line, c, flagC);
         if (flagN != 0 || flagC != 0 || n < 1 || n > 89 || c < 1 || c > 89) continue;
         int32_t tens = c / 10;
