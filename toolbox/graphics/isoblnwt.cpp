@@ -105,23 +105,30 @@ void fail(int32_t& status) {
 
 std::string integer(int64_t value, size_t width) {
     std::string s = std::to_string(value);
-    if (s.size() >= width) return " " + s;  // too wide: wider, after a blank
+    if (s.size() >= width) return s;
     return std::string(width - s.size(), ' ') + s;
 }
 
-// A number in a fixed field, wider (after a blank) when it does not fit.
+// A number in a fixed field; wider when it does not fit.
 std::string fixed(double value, int32_t width, int32_t decimals) {
     char text[400];
     const int n = std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
     if (n < 0) return std::string(static_cast<size_t>(width), '*');
-    if (n >= width) return std::string(" ") + text;
     return text;
 }
 
+// A number in exponent form (1P, Ew.d); wider when it does not fit.
 std::string exponent(double value, int32_t width, int32_t decimals) {
     std::string s = exponentText(value, width, decimals);
-    if (s.find('*') != std::string::npos || s.empty() || s[0] != ' ') s = " " + exponentText(value, 0, decimals);
+    if (s.find('*') != std::string::npos) s = exponentText(value, 0, decimals);
     return s;
+}
+
+// Two fields of a line, a blank between them when the second fills its
+// field, so that the line reads back.
+std::string joined(const std::string& first, const std::string& second) {
+    if (!second.empty() && second[0] != ' ') return first + " " + second;
+    return first + second;
 }
 
 bool startsWith(std::string_view text, std::string_view head) {
@@ -306,8 +313,12 @@ void writeText(int32_t np, int32_t pen, float value, int32_t colour, int32_t sty
     Writer& w = g_writer;
     LineFileTables& t = LINEFILES;
     const bool point = kind == 2;
-    std::string header = integer(np, 6) + integer(pen, 4) + exponent(value, 13, 5) + integer(colour, 4) +
-                         integer(style, point ? 5 : 4) + integer(kind, point ? 5 : 4);
+    std::string header = integer(np, 6);
+    header = joined(header, integer(pen, 4));
+    header = joined(header, exponent(value, 13, 5));
+    header = joined(header, integer(colour, 4));
+    header = joined(header, integer(style, point ? 5 : 4));
+    header = joined(header, integer(kind, point ? 5 : 4));
     if (!FIXEDTEXT::isBlank(text)) header = FIXEDTEXT::fit(header, 40) + FIXEDTEXT::fit(text, 32);
     writeLine(header);
     if (point && std::abs(pen) >= 2) {
@@ -323,7 +334,7 @@ void writeText(int32_t np, int32_t pen, float value, int32_t colour, int32_t sty
         std::string line;
         switch (w.style) {
             case kCut: {
-                line = fixed(xk, 11, 3) + fixed(yk * w.cutDivisor, 12, 3);
+                line = joined(fixed(xk, 11, 3), fixed(yk * w.cutDivisor, 12, 3));
                 for (size_t col : {size_t{6}, size_t{18}})
                     if (line.size() > col && line[col] == ' ') line[col] = '0';
                 break;
@@ -332,15 +343,15 @@ void writeText(int32_t np, int32_t pen, float value, int32_t colour, int32_t sty
                 std::string date(10, ' ');
                 auto seconds = static_cast<float>(xk);
                 ::GEODAT(date, seconds, 2, w.baseDate);
-                line = " " + FIXEDTEXT::fit(date, 10) + " " + exponent(yk, 13, 6);
+                line = joined(" " + FIXEDTEXT::fit(date, 10) + " ", exponent(yk, 13, 6));
                 break;
             }
             case kExponent:
             case kObject:
-                line = exponent(xk, 15, 8) + exponent(yk, 16, 8);
+                line = joined(exponent(xk, 15, 8), exponent(yk, 16, 8));
                 break;
             default:
-                line = fixed(xk, 13, 5) + fixed(yk, 14, 5);
+                line = joined(fixed(xk, 13, 5), fixed(yk, 14, 5));
                 break;
         }
         writeLine(line);
