@@ -110,7 +110,11 @@ void GRACOL(int32_t colour) {
 void GRALPW(float width) {
     if (DRAW.device == kDeviceScreen) return GRWLPW(width);
     if (DRAW.device == kDeviceObject) return GRTLPW(width);
-    if (const PlotDevice* d = plotDevice(); d != nullptr && d->lineWidth != nullptr) d->lineWidth(width);
+    if (const PlotDevice* d = plotDevice(); d != nullptr && d->lineWidth != nullptr) {
+        // The class every device keeps, which the text routines restore.
+        DRAW.lineWidth = static_cast<int32_t>(width + 0.5f);
+        d->lineWidth(width);
+    }
 }
 
 void GRATXTH(float height) {
