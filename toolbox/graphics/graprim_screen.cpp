@@ -119,8 +119,13 @@ void markerShape(double x, double y, int32_t type, double s) {
 
 // The hatches of a fill style (1-4 one, 5 hatches 1 and 2, 6 hatches 3 and
 // 4) on a copy of the points, which the hatching may change.
+std::vector<double> g_hx, g_hy;
+
 void hatch(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour, int32_t style) {
-    std::vector<double> hx(x.begin(), x.begin() + n), hy(y.begin(), y.begin() + n);
+    std::vector<double>& hx = g_hx;
+    std::vector<double>& hy = g_hy;
+    hx.assign(x.begin(), x.begin() + n);
+    hy.assign(y.begin(), y.begin() + n);
     if (style >= 1 && style <= 4) {
         GRAPFLU(hx, hy, n, colour, style);
     } else if (style == 5 || style == 6) {

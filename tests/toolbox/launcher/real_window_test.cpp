@@ -7,12 +7,7 @@
 // program (the click is marked, "Exit" ends it with exit code 0).
 //
 // The test is skipped only when no X server can be started at all.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,160 +17,14 @@
 #include "plt_fltk.h"
 #include "talveron.h"
 #include "test_folder.h"
-
-// Xlib last: its macros would clash with the names of the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#undef None
-#undef Bool
-#undef Status
-
-extern char** environ;
+#include "x_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A started program: its process id, ended with SIGTERM when still running.
-class Process {
-  public:
-    Process() = default;
-    Process(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-            const std::string& folder, const std::string& output) {
-        std::vector<char*> argv;
-        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry(*e);
-            bool replaced = false;
-            for (const auto& extra : extraEnvironment)
-                replaced = replaced || entry.substr(0, entry.find('=')) == extra.substr(0, extra.find('='));
-            if (!replaced) env.push_back(entry);
-        }
-        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Process() { stop(); }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    Process& operator=(Process&& other) noexcept {
-        stop();
-        pid_ = other.pid_;
-        other.pid_ = 0;
-        return *this;
-    }
-
-    bool started() const { return pid_ > 0; }
-    // The exit status once the program has ended within the time, else -1.
-    int wait(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() > end) return -1;
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-    bool running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = 0;
-            return false;
-        }
-        return true;
-    }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        if (wait(5s) < 0) {
-            kill(pid_, SIGKILL);
-            wait(5s);
-        }
-        pid_ = 0;
-    }
-
-  private:
-    pid_t pid_ = 0;
-};
-
-// An X server of our own on the first free display number from 90 on.
-class XServer {
-  public:
-    explicit XServer(const std::string& log) {
-        if (!fs::exists("/usr/bin/Xvfb")) return;
-        for (int n = 90; n < 190 && display_ == nullptr; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            name_ = ":" + std::to_string(n);
-            process_ = Process({"/usr/bin/Xvfb", name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, "",
-                               log);
-            if (!process_.started()) return;
-            for (int k = 0; k < 200 && display_ == nullptr && process_.running(); ++k) {
-                std::this_thread::sleep_for(50ms);
-                display_ = XOpenDisplay(name_.c_str());
-            }
-            if (display_ == nullptr) process_.stop();
-        }
-    }
-    ~XServer() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-        process_.stop();
-    }
-    Display* display() const { return display_; }
-    const std::string& name() const { return name_; }
-
-    // The top-level window of that title, 0 until there is one.
-    Window find(const std::string& title) {
-        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, root, &root, &parent, &children, &count) == 0) return 0;
-        for (unsigned int k = 0; k < count && found == 0; ++k) {
-            char* name = nullptr;
-            if (XFetchName(display_, children[k], &name) != 0 && name != nullptr) {
-                if (title == name) found = children[k];
-                XFree(name);
-            }
-        }
-        if (children != nullptr) XFree(children);
-        return found;
-    }
-    // The pixels of a window's rectangle as the X server shows them.
-    PLATFORM::Raster capture(Window w, int x, int y, int width, int height) {
-        PLATFORM::Raster r(width, height);
-        XImage* image = XGetImage(display_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        if (image == nullptr) return PLATFORM::Raster();
-        for (int j = 0; j < height; ++j)
-            for (int i = 0; i < width; ++i)
-                r.set(i, j, static_cast<PLATFORM::Pixel>(XGetPixel(image, i, j) & 0xFFFFFFu));
-        XDestroyImage(image);
-        return r;
-    }
-
-  private:
-    Display* display_ = nullptr;
-    std::string name_;
-    Process process_;
-};
+using xtest::Process;
+using xtest::XServer;
 
 class RealWindow : public GraphicsFixture {
   protected:
@@ -228,12 +77,8 @@ class RealWindow : public GraphicsFixture {
             std::this_thread::sleep_for(200ms);
         }
     }
-    // Runs xdotool on the display; true when it succeeded.
     bool xdotool(const XServer& x, const std::vector<std::string>& arguments) {
-        std::vector<std::string> command{"xdotool"};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        Process p(command, {"DISPLAY=" + x.name()}, "", folder_->file("xdotool.txt"));
-        return p.started() && p.wait(20s) == 0;
+        return xtest::xdotool(x, arguments, folder_->file("xdotool.txt"));
     }
 
     std::unique_ptr<TestFolder> folder_;
@@ -275,8 +120,15 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
 
     // "Exit" in the File menu (Alt+F opens it; the first item that can be
     // chosen is Exit) ends the program normally.
-    ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "alt+f", "Down", "Return"}));
-    EXPECT_EQ(program.wait(30s), 0) << "the program wrote: " << fileContent(output);
+    // Tried again after a while, should a key have come before the menu
+    // was open.
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 5 && exitCode < 0; ++attempt) {
+        ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(w)}) || !program.running());
+        ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Return"}) || !program.running());
+        exitCode = program.wait(6s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
 }
 
 }  // namespace
