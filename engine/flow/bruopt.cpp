@@ -10,20 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "bruopt.h"
 #include "caterror.h"
 #include "console.h"
+#include "current_interval.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "safefile.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "well_targets.h"
 
 using namespace SUBRUNWORK;
 
@@ -53,11 +57,11 @@ std::string scientific(double value) {
 
 using Record = std::array<int32_t, 12>;
 bool readRecord(int32_t column, Record& r, int32_t& status) {
-    MEMRI2(MEMNR("georbg"), r, 1, 12, column, column, status);
+    MEMRI2(MEMNR(ARR::georbg), r, 1, 12, column, column, status);
     return status == 0;
 }
 bool writeRecord(int32_t column, const Record& r, int32_t& status) {
-    MEMWI2(MEMNR("georbg"), r, 1, 12, column, column, status);
+    MEMWI2(MEMNR(ARR::georbg), r, 1, 12, column, column, status);
     return status == 0;
 }
 
@@ -68,7 +72,7 @@ struct Series {
 };
 Series seriesOf(const Record& r) {
     Series s;
-    s.own = exists("georst") && r[2] != 1;
+    s.own = exists(ARR::georst) && r[2] != 1;
     s.first = r[4];
     s.count = r[3];
     return s;
@@ -78,9 +82,9 @@ Series seriesOf(const Record& r) {
 // last row, an end of 0 standing for the last time of the list.
 bool window(const Series& s, std::span<const float> contim, float& start, float& end, int32_t& status) {
     std::array<float, 1> t{};
-    MEMRR1(MEMNR("georst"), t, s.first, s.first, status);
+    MEMRR1(MEMNR(ARR::georst), t, s.first, s.first, status);
     start = t[0];
-    if (status == 0) MEMRR1(MEMNR("georst"), t, s.first + s.count - 1, s.first + s.count - 1, status);
+    if (status == 0) MEMRR1(MEMNR(ARR::georst), t, s.first + s.count - 1, s.first + s.count - 1, status);
     end = t[0] == 0.0f && !contim.empty() ? contim.back() : t[0];
     return status == 0;
 }
@@ -226,7 +230,7 @@ bool resultTable(std::span<const WellTarget> wells, std::span<const float> conti
     const auto ntl = static_cast<int32_t>(contim.size());
     const auto now = static_cast<int32_t>(wells.size());
     std::vector<float> optvbru(static_cast<size_t>(std::max(ntl - 1, 1)) * static_cast<size_t>(std::max(now, 1)));
-    MEMRDR(MEMNR("optvbru"), optvbru, status);
+    MEMRDR(MEMNR(ARR::optvbru), optvbru, status);
     if (status != 0) return false;
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
     const float tol = MODEL_TIME.tolerance;
@@ -248,9 +252,9 @@ bool resultTable(std::span<const WellTarget> wells, std::span<const float> conti
     for (int32_t k = 1; k <= now && status == 0; ++k) {
         const int32_t j = wells[static_cast<size_t>(k - 1)].well;
         std::string georbn(12, ' ');
-        MEMRC1(MEMNR("georbn"), georbn, nn + j, nn + j, status);
+        MEMRC1(MEMNR(ARR::georbn), georbn, nn + j, nn + j, status);
         nb[0] = 0;
-        if (status == 0 && exists("bgvbrz") && ntl >= 2) MEMRI2(MEMNR("bgvbrz"), nb, j, j, ntl - 1, ntl - 1, status);
+        if (status == 0 && exists(ARR::bgvbrz) && ntl >= 2) MEMRI2(MEMNR(ARR::bgvbrz), nb, j, j, ntl - 1, ntl - 1, status);
         Record r{};
         if (status != 0 || !readRecord(nn + j, r, status)) break;
         // A well without a series of its own has the window of the run.
@@ -299,37 +303,37 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     const auto now = static_cast<int32_t>(wells.size());
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
-    std::vector<float> contim(static_cast<size_t>(std::max(SUBBLDWORK::dimension("contim", 1), 0)));
-    if (!contim.empty()) MEMRR1(MEMNR("contim"), contim, 1, static_cast<int32_t>(contim.size()), status);
+    std::vector<float> contim(static_cast<size_t>(std::max(SUBBLDWORK::dimension(ARR::contim, 1), 0)));
+    if (!contim.empty()) MEMRR1(MEMNR(ARR::contim), contim, 1, static_cast<int32_t>(contim.size()), status);
     if (status != 0) return fail();
     const auto ntl = static_cast<int32_t>(contim.size());
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
     // 1. The rates chosen per interval, kept for the table.
-    if (!exists("optvbru")) {
+    if (!exists(ARR::optvbru)) {
         int32_t index = 0;
-        MEMDEF("optvbru", MEMORYMOD::kReal, 4, std::max(ntl - 1, 1), std::max(now, 1), 0, 0, index, status);
+        MEMDEF(ARR::optvbru, MEMORYMOD::kReal, 4, std::max(ntl - 1, 1), std::max(now, 1), 0, 0, index, status);
         if (status == 0) MEMWTR(index, std::vector<float>(MEMORYMOD::entry(index).elementCount(), 0.0f), status);
         if (status != 0) return fail();
     }
     // 2. Violations at the protection targets: the observation wells marked
     // -1 in "pivkop".
     const auto np = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
-    const int32_t marked = exists("pivkop") ? std::max(SUBBLDWORK::dimension("pivkop", 1), 0) : 0;
+    const int32_t marked = exists(ARR::pivkop) ? std::max(SUBBLDWORK::dimension(ARR::pivkop, 1), 0) : 0;
     std::vector<int32_t> pivkop(static_cast<size_t>(std::max(marked, np)), 0);
-    if (marked > 0) MEMRI1(MEMNR("pivkop"), pivkop, 1, marked, status);
+    if (marked > 0) MEMRI1(MEMNR(ARR::pivkop), pivkop, 1, marked, status);
     if (status != 0) return fail();
     // Their computed and measured heads come from the gauge values of the
     // interval, which need the records of the observation wells.
     const bool anyTarget = std::count(pivkop.begin(), pivkop.end(), -1) > 0;
-    if (anyTarget && (np < marked || !exists("geopeg96"))) {
+    if (anyTarget && (np < marked || !exists(ARR::geopeg96))) {
         flowStepMissing("SOVPEG", status);
         return fail();
     }
     pivkop.resize(static_cast<size_t>(np));
     // geopeg96 (NP, 2, 2): computed and measured heads, plane 2 the interval.
-    const int32_t ld = exists("geopeg96") ? std::max(SUBBLDWORK::dimension("geopeg96", 1), np) : np;
+    const int32_t ld = exists(ARR::geopeg96) ? std::max(SUBBLDWORK::dimension(ARR::geopeg96, 1), np) : np;
     std::vector<float> peg(4 * static_cast<size_t>(ld), kMissing);
-    if (np > 0 && exists("geopeg96")) MEMRR3(MEMNR("geopeg96"), peg, 1, ld, 1, 2, 1, 2, status);
+    if (np > 0 && exists(ARR::geopeg96)) MEMRR3(MEMNR(ARR::geopeg96), peg, 1, ld, 1, 2, 1, 2, status);
     if (status != 0) return fail();
     const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
     o.violations.assign(static_cast<size_t>(npt), 0.0f);
@@ -386,8 +390,8 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     // 5. The levels and rates of the wells and waters.
     std::vector<float> sovhr(static_cast<size_t>(c.nwb)), sovvr(static_cast<size_t>(c.nwb));
     if (c.nwb > 0) {
-        MEMRR1(MEMNR("sovhr"), sovhr, c.nn + 1, c.nn + c.nwb, status);
-        if (status == 0) MEMRR1(MEMNR("sovvr"), sovvr, c.nn + 1, c.nn + c.nwb, status);
+        MEMRR1(MEMNR(ARR::sovhr), sovhr, c.nn + 1, c.nn + c.nwb, status);
+        if (status == 0) MEMRR1(MEMNR(ARR::sovvr), sovvr, c.nn + 1, c.nn + c.nwb, status);
         if (status != 0) return fail();
     }
     for (int32_t j = 1; j <= c.nwb; ++j) {
@@ -449,7 +453,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         first += q * factor;
         second += qnew * factor;
     };
-    const int32_t georfw = MEMNR("georfw"), geohq = MEMNR("geohq");
+    const int32_t georfw = MEMNR(ARR::georfw), geohq = MEMNR(ARR::geohq);
     for (int32_t j = 1; j <= c.nwb; ++j) {
         const int32_t k = position(j);
         const auto s = static_cast<size_t>(j - 1);
@@ -481,7 +485,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
                         if (firstRow) {
                             std::vector<float> from(static_cast<size_t>(ntl - CURRENT_INTERVAL.row), rate);
                             if (!from.empty())
-                                MEMWR2(MEMNR("optvbru"), from, CURRENT_INTERVAL.row, ntl - 1, k, k, status);
+                                MEMWR2(MEMNR(ARR::optvbru), from, CURRENT_INTERVAL.row, ntl - 1, k, k, status);
                             if (status != 0) return fail();
                             firstRow = false;
                         }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "arrays.h"
 #include "bruopt.h"
 #include "caterror.h"
 #include "geoutil_text.h"
@@ -13,6 +14,7 @@
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
+#include "subsystem.h"
 
 using namespace SUBRUNWORK;
 
@@ -42,7 +44,7 @@ void BRUOPTPG(std::span<const double> solution, std::span<const float> bottoms,
         double value = 0.0;
         if (p.kind >= 1) {
             if (sovhr.empty()) {
-                sovhr = MEMORYMOD::lockView<const float>("sovhr", status);
+                sovhr = MEMORYMOD::lockView<const float>(ARR::sovhr, status);
                 if (status != 0) return CATERR("bruoptpg");
             }
             const int32_t entry = -p.volumes[0];
@@ -77,7 +79,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     if (status != 0) return fail();
     const auto np = MESSSTELLEN::PEGSTAMM.record.size();
     std::vector<int32_t> pivkop(np, 0);
-    if (exists("pivkop") && np > 0) MEMRI1(MEMNR("pivkop"), pivkop, 1, static_cast<int32_t>(np), status);
+    if (exists(ARR::pivkop) && np > 0) MEMRI1(MEMNR(ARR::pivkop), pivkop, 1, static_cast<int32_t>(np), status);
     if (status != 0) return fail();
     const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
     const int32_t leading = npt + 1, now = static_cast<int32_t>(wells.size());
@@ -85,12 +87,12 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     std::vector<double> copy(static_cast<size_t>(f.n)), trial(static_cast<size_t>(f.n));
     std::vector<double> base(np), tried(np);
     std::vector<float> bottoms(static_cast<size_t>(c.nv));
-    MEMRDD(MEMNR("solx"), copy, status);
-    if (status == 0) MEMRDR(MEMNR("divzmn"), bottoms, status);
+    MEMRDD(MEMNR(ARR::solx), copy, status);
+    if (status == 0) MEMRDR(MEMNR(ARR::divzmn), bottoms, status);
     if (status != 0) return fail();
     BRUOPTPG(copy, bottoms, MESSSTELLEN::PEGSTAMM.record, f.nW + f.nL, base, status);
     if (status != 0) return fail();
-    const int32_t georbg = MEMNR("georbg"), solrs = MEMNR("solrs"), solx = MEMNR("solx");
+    const int32_t georbg = MEMNR(ARR::georbg), solrs = MEMNR(ARR::solrs), solx = MEMNR(ARR::solx);
     // 2. and 3. One trial solve per optimisation well that can be tested.
     GEOWORK("Brunnenoptimierung", 0.0f);
     for (int32_t k = 1; k <= now; ++k) {
@@ -199,3 +201,5 @@ void BRUOPTIMB(std::span<float> matrix, std::span<const float> self, std::span<f
         }
     }
 }
+
+VELDRA_SUBSYSTEM(well_optimisation, resetWellOptimisation)

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "horibrun.h"
 #include "memory.h"
 #include "subinp_boundary.h"
@@ -38,7 +40,7 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
     const int32_t W = static_cast<int32_t>(segments.size());
     const int32_t nbn = BOUNDARY_COUNTS.ns;
     if (W < 1) return;
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(georbg, length, d1, d2, d3, d4, status);
     if (status != 0) return fail();
@@ -58,7 +60,7 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
                                lengths.size(), conductances.size(), slopes.size(), elevations.size(),
                                depths.size(), levels.size(), exchanges.size()});
     std::fill(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
-    const int32_t sovhrm = MEMNR("sovhrm"), sovvrm = MEMNR("sovvrm"), solx = MEMNR("solx");
+    const int32_t sovhrm = MEMNR(ARR::sovhrm), sovvrm = MEMNR(ARR::sovvrm), solx = MEMNR(ARR::solx);
     size_t first = 0;
     for (int32_t w = 1; w <= W; ++w) {
         const size_t count = static_cast<size_t>(std::max(segments[static_cast<size_t>(w - 1)], 0));
@@ -90,7 +92,7 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
                 if (status != 0) {
                     std::string name(12, ' ');
                     int32_t nameStatus = 0;
-                    MEMRC1(MEMNR("georbn"), name, nbn + w, nbn + w, nameStatus);
+                    MEMRC1(MEMNR(ARR::georbn), name, nbn + w, nbn + w, nameStatus);
                     CATLIN("HDD-Brunnen: " + name + " ");
                     return fail();
                 }
@@ -107,9 +109,9 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
         if (status != 0) return fail();
     }
     if (n == 0) return;
-    int32_t sovdrv = MEMNR("sovdrv");
+    int32_t sovdrv = MEMNR(ARR::sovdrv);
     if (sovdrv == 0) {
-        MEMDEF("sovdrv", MEMORYMOD::kReal, 4, static_cast<int32_t>(n), 0, 0, 0, sovdrv, status);
+        MEMDEF(ARR::sovdrv, MEMORYMOD::kReal, 4, static_cast<int32_t>(n), 0, 0, 0, sovdrv, status);
         if (status != 0) return fail();
     }
     MEMWR1(sovdrv, std::span<const float>(depths.first(n)), 1, static_cast<int32_t>(n), status);

@@ -10,16 +10,23 @@
 #include <string>
 #include <type_traits>
 
+#include "arrays.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "console.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "pavier_data.h"
+#include "recharge_input.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun_balances.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "utilit90.h"
 
@@ -152,7 +159,7 @@ bool RecordPass::faults(const ChangeRecord& r, bool anySign, int32_t& status) {
     const int32_t* rec = &records_[static_cast<size_t>(M - 1) * 8];
     int32_t coupling = pavindst_[static_cast<size_t>(M - 1)];
     int32_t entry = rec[0];
-    const int32_t fault = MEMNR("pavsto");
+    const int32_t fault = MEMNR(ARR::pavsto);
     for (int32_t d = 0; d < 3; ++d) {
         const float factor = faultFactor(r, d);
         for (int32_t k = 0; k < rec[1 + d]; ++k, ++entry) {
@@ -186,9 +193,9 @@ bool RecordPass::faults(const ChangeRecord& r, bool anySign, int32_t& status) {
 // undefined, is PTVIER 150.
 bool RecordPass::rechargeClass(int32_t M, float field, int32_t& status) {
     const int32_t n = static_cast<int32_t>(std::lround(field));
-    const bool table = exists("pavgwfi");
+    const bool table = exists(ARR::pavgwfi);
     const auto& functions = RECHARGE_FUNCTIONS.records;
-    const int32_t classes = table ? dimension("pavgwfi", 3) : static_cast<int32_t>(functions.size());
+    const int32_t classes = table ? dimension(ARR::pavgwfi, 3) : static_cast<int32_t>(functions.size());
     const bool defined = n >= 1 && n <= static_cast<int32_t>(functions.size()) &&
                          functions[static_cast<size_t>(n - 1)].defined;
     if (n > classes || (!table && n >= 1 && !defined)) {
@@ -198,7 +205,7 @@ bool RecordPass::rechargeClass(int32_t M, float field, int32_t& status) {
         if (status == 0) status = 4;
         return false;
     }
-    return putI("pavgwi", M, n, status);
+    return putI(ARR::pavgwi, M, n, status);
 }
 
 // kf at least 1e-15 and at most the kf upper limit; a value above the limit
@@ -220,10 +227,10 @@ float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
 }
 
 double RecordPass::stored(int32_t M, int32_t& status) {
-    const float ne = get(exists("sovne") ? "sovne" : "pavne", M, status);
-    const float A = get("divdf", M, status);
-    const double h = get<double>("solh", M, status);
-    const float z = get("divz", M, status), m = get("divdz", M, status), s0 = get("pavs0", M, status);
+    const float ne = get(exists(ARR::sovne) ? ARR::sovne : ARR::pavne, M, status);
+    const float A = get(ARR::divdf, M, status);
+    const double h = get<double>(ARR::solh, M, status);
+    const float z = get(ARR::divz, M, status), m = get(ARR::divdz, M, status), s0 = get(ARR::pavs0, M, status);
     return storedVolume(h, z, m, A, ne, s0);
 }
 
@@ -232,16 +239,16 @@ bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {
     if (anyFault(r)) return faults(r, false, status);
     changes_.fill(1.0f);
     const float recharge = r.gwn;
-    if (exists("pavgwi") && (recharge >= 1.0f || recharge == 0.0f) && !rechargeClass(M, recharge, status))
+    if (exists(ARR::pavgwi) && (recharge >= 1.0f || recharge == 0.0f) && !rechargeClass(M, recharge, status))
         return false;
     if (float kf = r.kf; kf > 0.0f) {
         kf = limitedKf(M, kf, status);
-        if (status != 0 || !put("pavkf", M, kf, false, status)) return false;
+        if (status != 0 || !put(ARR::pavkf, M, kf, false, status)) return false;
     }
-    if (const float ne = r.pe; ne > 0.0f && !put("pavne", M, ne, false, status)) return false;
-    if (const float ns = r.ps; ns > 0.0f && !put("pavns", M, ns, false, status)) return false;
-    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put("pavs0", M, s0, false, status)) return false;
-    if (const float leak = r.leak; leak > 0.0f && !put("pavleak", M, leak, false, status)) return false;
+    if (const float ne = r.pe; ne > 0.0f && !put(ARR::pavne, M, ne, false, status)) return false;
+    if (const float ns = r.ps; ns > 0.0f && !put(ARR::pavns, M, ns, false, status)) return false;
+    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put(ARR::pavs0, M, s0, false, status)) return false;
+    if (const float leak = r.leak; leak > 0.0f && !put(ARR::pavleak, M, leak, false, status)) return false;
     return true;
 }
 
@@ -257,40 +264,40 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     if (kfField == -1.0f) {
         // A terrain record: recharge class and terrain only.
         if (!rechargeClass(M, r.gwn, status)) return false;
-        return put("pavgela", M, r.gel, false, status);
+        return put(ARR::pavgela, M, r.gel, false, status);
     }
     PARAMETERS_CHANGED = true;
     const double before = stored(M, status);
     if (status != 0) return false;
     before_ += before;
-    const float h = static_cast<float>(get<double>("solh", M, status));
+    const float h = static_cast<float>(get<double>(ARR::solh, M, status));
     const float bottom = r.zu, thickness = r.thickness;
-    if (!put("divz", M, bottom, true, status) || !put("divdz", M, thickness, true, status)) return false;
-    if (exists("divdzm")) {
+    if (!put(ARR::divz, M, bottom, true, status) || !put(ARR::divdz, M, thickness, true, status)) return false;
+    if (exists(ARR::divdzm)) {
         const std::array<float, 3> layers{thickness, 0.0f, 0.0f};
         auto writeLayers = [&](int32_t v) {
-            if (status == 0) MEMWR1(MEMNR("divdzm"), layers, 3 * v - 2, 3 * v, status);
+            if (status == 0) MEMWR1(MEMNR(ARR::divdzm), layers, 3 * v - 2, 3 * v, status);
         };
         writeLayers(M);
         forCopies(M, writeLayers);
         if (status != 0) return false;
     }
-    if (!put("pavgela", M, kNoTerrain, false, status)) return false;
+    if (!put(ARR::pavgela, M, kNoTerrain, false, status)) return false;
     const float kf = limitedKf(M, r.kf, status);
-    if (status != 0 || !put("pavkf", M, kf, true, status)) return false;
+    if (status != 0 || !put(ARR::pavkf, M, kf, true, status)) return false;
     float ne = r.pe, ns = r.ps;
     float derivedNe = 0.0f, derivedNs = 0.0f;
     PAVKFN(kf, derivedNe, derivedNs);
     if (ne == 0.0f) ne = derivedNe;
     if (ns == 0.0f) ns = derivedNs;
-    if (!put("pavne", M, ne, true, status) || !put("pavns", M, ns, true, status)) return false;
-    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put("pavs0", M, s0, true, status))
+    if (!put(ARR::pavne, M, ne, true, status) || !put(ARR::pavns, M, ns, true, status)) return false;
+    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put(ARR::pavs0, M, s0, true, status))
         return false;
     const float headField = r.h;
     const float head = headField > -5e37f ? headField : std::max(h, bottom);
-    if (exists("traeig") && r.mig != 0.0f) {
+    if (exists(ARR::traeig) && r.mig != 0.0f) {
         const float c = r.mig;
-        for (std::string_view array : {"traeig", "traeigs"}) {
+        for (std::string_view array : {ARR::traeig, ARR::traeigs}) {
             const int32_t index = MEMNR(array);
             if (index == 0) continue;
             const int32_t rows = dimension(array, 1);
@@ -299,29 +306,29 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
             if (status != 0) return false;
         }
     }
-    if (exists("pavkfs")) {
+    if (exists(ARR::pavkfs)) {
         const std::array<float, 3> kfs{kf, kf, kf}, nes{ne, ne, ne};
-        MEMWR1(MEMNR("pavkfs"), kfs, 3 * M - 2, 3 * M, status);
-        if (status == 0) MEMWR1(MEMNR("pavnes"), nes, 3 * M - 2, 3 * M, status);
-        if (status != 0 || !put("pavkf", M, kf, false, status) || !put("sovne", M, ne, false, status) ||
-            !put("pavkfv", M, kf, false, status))
+        MEMWR1(MEMNR(ARR::pavkfs), kfs, 3 * M - 2, 3 * M, status);
+        if (status == 0) MEMWR1(MEMNR(ARR::pavnes), nes, 3 * M - 2, 3 * M, status);
+        if (status != 0 || !put(ARR::pavkf, M, kf, false, status) || !put(ARR::sovne, M, ne, false, status) ||
+            !put(ARR::pavkfv, M, kf, false, status))
             return false;
     }
     const float recharge = r.gwn;
     if (recharge >= 1.0f) {
         if (!rechargeClass(M, recharge, status)) return false;
     } else if (recharge > -100.0f) {
-        if (!exists("pavgwn")) {
+        if (!exists(ARR::pavgwn)) {
             int32_t index = 0;
             MEMORYMOD::store().zeroFill = true;
-            MEMDEF("pavgwn", MEMORYMOD::kReal, 4, DIVIERDATA.nvol, 0, 0, 0, index, status);
+            MEMDEF(ARR::pavgwn, MEMORYMOD::kReal, 4, DIVIERDATA.nvol, 0, 0, 0, index, status);
             MEMORYMOD::store().zeroFill = false;
             if (status != 0) return false;
         }
-        if (!put("pavgwn", M, recharge, true, status) || !put("pavrdf", M, 100.0f, false, status)) return false;
+        if (!put(ARR::pavgwn, M, recharge, true, status) || !put(ARR::pavrdf, M, 100.0f, false, status)) return false;
     }
-    if (!put("sovh", M, head, true, status) || !put<double>("solh", M, head, true, status) ||
-        !put("sovha", M, head, true, status) || !put<double>("solha", M, head, true, status))
+    if (!put(ARR::sovh, M, head, true, status) || !put<double>(ARR::solh, M, head, true, status) ||
+        !put(ARR::sovha, M, head, true, status) || !put<double>(ARR::solha, M, head, true, status))
         return false;
     if (const int32_t isotm = r.isoth; isotm > 0) {
         auto& topics = PAVIERDATA.isolineTopics;
@@ -333,15 +340,15 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         MOVITC(std::span<const int32_t>(&r.gwl, 1), code, 4);
         PAVIERDATA.volumeCodes.replace(static_cast<size_t>(M - 1) * 4, 4, code);
     }
-    if (const float leak = r.leak; leak > 0.0f && !put("pavleak", M, leak, false, status)) return false;
+    if (const float leak = r.leak; leak > 0.0f && !put(ARR::pavleak, M, leak, false, status)) return false;
     const float terrain = r.gel;
-    if (!put("pavgela", M, terrain == 0.0f ? kNoTerrain : terrain, false, status)) return false;
+    if (!put(ARR::pavgela, M, terrain == 0.0f ? kNoTerrain : terrain, false, status)) return false;
 
     const double after = stored(M, status);
     if (status != 0) return false;
     after_ += after;
     const double length = static_cast<double>(CURRENT_INTERVAL.t2) - CURRENT_INTERVAL.t1;
-    if (!put<double>("sovqzp", M, length > 0.0 ? (after - before) / length : 0.0, false, status)) return false;
+    if (!put<double>(ARR::sovqzp, M, length > 0.0 ? (after - before) / length : 0.0, false, status)) return false;
     WATER_BALANCE.releasedStorage += before - after;
     const std::string volume = name(M, status);
     if (status != 0) return false;
@@ -351,16 +358,16 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     CATMESS("PTVIER", 30, v, messageStatus);
     // The balance areas of the volume and the whole model are marked as
     // changed by a parameter step.
-    if (const int32_t bil = MEMNR("geobil96"); bil != 0) {
+    if (const int32_t bil = MEMNR(ARR::geobil96); bil != 0) {
         std::vector<int32_t> areas;
-        if (exists("pavbin")) {
+        if (exists(ARR::pavbin)) {
             std::array<int32_t, 3> bin{};
-            MEMRI1(MEMNR("pavbin"), bin, 3 * M - 2, 3 * M, status);
+            MEMRI1(MEMNR(ARR::pavbin), bin, 3 * M - 2, 3 * M, status);
             if (status != 0) return false;
             for (int32_t b : bin)
                 if (b != 0) areas.push_back(b);
         }
-        const int32_t rows = dimension("geobil96", 1), last = dimension("geobil96", 2);
+        const int32_t rows = dimension(ARR::geobil96, 1), last = dimension(ARR::geobil96, 2);
         areas.push_back(last);
         for (int32_t a : areas) {
             if (a < 1 || a > last) continue;
@@ -378,10 +385,10 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
 bool RecordPass::terrainCheck(const ChangeRecord& r, int32_t& status) {
     if (r.kf != -1.0f) return true;
     const int32_t M = r.key;
-    const float top = get("divz", M, status) + get("divdz", M, status);
+    const float top = get(ARR::divz, M, status) + get(ARR::divdz, M, status);
     if (status != 0) return false;
     if (!(r.gel < top)) return true;
-    if (!put("pavgela", M, top, false, status)) return false;
+    if (!put(ARR::pavgela, M, top, false, status)) return false;
     const std::string volume = name(M, status);
     if (status != 0) return false;
     CatValues v;
@@ -408,8 +415,8 @@ void PTREAD(std::span<int32_t> divindst, std::span<int32_t> divindex, std::span<
     status = 0;
     auto fail = [&]() { CATERR("ptread"); };
     PARAMETERS_CHANGED = false;
-    if (exists("divindem")) {
-        MEMCOP(MEMNR("divindem"), MEMNR("divindex"), status);
+    if (exists(ARR::divindem)) {
+        MEMCOP(MEMNR(ARR::divindem), MEMNR(ARR::divindex), status);
         if (status != 0) return fail();
     }
     const int32_t row = CURRENT_INTERVAL.row;
@@ -419,10 +426,10 @@ void PTREAD(std::span<int32_t> divindst, std::span<int32_t> divindex, std::span<
             if (r.outputTime == row && !pass.firstRow(r, status)) return fail();
         return;
     }
-    if (!exists("sovqzp")) {
+    if (!exists(ARR::sovqzp)) {
         int32_t index = 0;
         MEMORYMOD::store().zeroFill = true;
-        MEMDEF("sovqzp", MEMORYMOD::kDouble, 8, DIVIERDATA.nvol, 0, 0, 0, index, status);
+        MEMDEF(ARR::sovqzp, MEMORYMOD::kDouble, 8, DIVIERDATA.nvol, 0, 0, 0, index, status);
         MEMORYMOD::store().zeroFill = false;
         if (status != 0) return fail();
     }
@@ -431,8 +438,8 @@ void PTREAD(std::span<int32_t> divindst, std::span<int32_t> divindex, std::span<
     for (const auto& r : CHANGE_LIST.records)
         if (r.outputTime == row && !pass.terrainCheck(r, status)) return fail();
     if (!pass.sums(status)) return fail();
-    if (pass.anyApplied() && exists("solbuf")) {
-        MEMDEL(MEMNR("solbuf"), status);
+    if (pass.anyApplied() && exists(ARR::solbuf)) {
+        MEMDEL(MEMNR(ARR::solbuf), status);
         if (status != 0) return fail();
     }
 }
@@ -444,9 +451,9 @@ void PTVIER(int32_t& status) {
     const int32_t nv = DIVIERDATA.nvol;
     // 1. The records of the row.
     bool ok = inBlock("ptvier", status, [&]() {
-        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
-        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
-        auto pavindst = MEMORYMOD::lockView<const int32_t>("pavindst", status);
+        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
+        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
+        auto pavindst = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
         if (status != 0 || !enoughSpace("PTVIER", status)) return false;
         PTREAD(records, entries, pavindst, status);
         return status == 0;
@@ -454,8 +461,8 @@ void PTVIER(int32_t& status) {
     if (!ok) return fail();
     // 2. Coupling coefficients and geometry for the new elevations.
     ok = inBlock("divdco", status, [&]() {
-        auto records = MEMORYMOD::lockView<int32_t>("divindst", status);
-        auto entries = MEMORYMOD::lockView<int32_t>("divindex", status);
+        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
+        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
         if (status != 0) return false;
         auto z = chunk<float>(nv);
         auto thickness = chunk<float>(nv);
@@ -469,15 +476,15 @@ void PTVIER(int32_t& status) {
     });
     if (!ok) return fail();
     // 3. Vertical contacts (warnings only).
-    if (exists("pavleak")) {
+    if (exists(ARR::pavleak)) {
         ok = inBlock("pavtkl", status, [&]() {
-            auto leak = MEMORYMOD::lockView<float>("pavleak", status);
-            auto records = MEMORYMOD::lockView<const int32_t>("divindst", status);
-            auto entries = MEMORYMOD::lockView<const int32_t>("divindex", status);
-            auto z = MEMORYMOD::lockView<const float>("divz", status);
-            auto dz = MEMORYMOD::lockView<const float>("divdz", status);
-            auto df = MEMORYMOD::lockView<const float>("divdf", status);
-            auto kf = MEMORYMOD::lockView<const float>("pavkf", status);
+            auto leak = MEMORYMOD::lockView<float>(ARR::pavleak, status);
+            auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+            auto entries = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+            auto df = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+            auto kf = MEMORYMOD::lockView<const float>(ARR::pavkf, status);
             if (status != 0) return false;
             PAVTKL(leak, records, entries, z, dz, df, kf, status);
             status = 0;
@@ -489,7 +496,7 @@ void PTVIER(int32_t& status) {
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
     int32_t index = 0;
-    MEMDEF("solad", MEMORYMOD::kDouble, 8, std::max(c.nk(), 1), 0, 0, 0, index, status);
+    MEMDEF(ARR::solad, MEMORYMOD::kDouble, 8, std::max(c.nk(), 1), 0, 0, 0, index, status);
     if (status != 0) return fail();
     if (c.nw() != 0) {
         ok = inBlock("bgvind", status, [&]() {
@@ -503,8 +510,8 @@ void PTVIER(int32_t& status) {
         });
         if (!ok) return fail();
     } else {
-        MEMDEF("solind", MEMORYMOD::kInteger, 4, 2, std::max(c.nk(), 1), 0, 0, index, status);
-        if (status == 0 && c.nk() > 0) MEMCOP(MEMNR("divind"), index, status);
+        MEMDEF(ARR::solind, MEMORYMOD::kInteger, 4, 2, std::max(c.nk(), 1), 0, 0, index, status);
+        if (status == 0 && c.nk() > 0) MEMCOP(MEMNR(ARR::divind), index, status);
         if (status != 0) return fail();
     }
     // 5. Effective screens of the wells and waters for the new geometry.
@@ -516,7 +523,7 @@ void PTVIER(int32_t& status) {
         if (!ok) return fail();
     }
     // 6. Recharge per volume from the recharge classes.
-    if (exists("pavgwi")) {
+    if (exists(ARR::pavgwi)) {
         const GridExtents grid = gridExtents();
         ok = inBlock("pavgwci", status, [&]() {
             auto mask = chunk<uint8_t>(int64_t{magnifierCount() + 1} * std::max(grid.columns, 1) *
@@ -524,7 +531,7 @@ void PTVIER(int32_t& status) {
             auto classes = chunk<int32_t>(nv);
             auto rates = chunk<float>(nv);
             auto dz = chunk<float>(nv);
-            auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
             if (status != 0 || !enoughSpace("SOVIER", status)) return false;
             std::fill(mask.begin(), mask.end(), uint8_t{0});
             PAVGWCI(classes, rates, mask, grid.columns, grid.rows, divizu, dz, status);
@@ -533,7 +540,7 @@ void PTVIER(int32_t& status) {
         if (!ok) return fail();
     }
     // 7. The connection flows begin anew.
-    MEMDEF("sovrat", MEMORYMOD::kReal, 4, std::max(c.nr, 1), 0, 0, 0, index, status);
+    MEMDEF(ARR::sovrat, MEMORYMOD::kReal, 4, std::max(c.nr, 1), 0, 0, 0, index, status);
     if (status != 0) return fail();
     GEOTIME(2, "ptvier");
 }

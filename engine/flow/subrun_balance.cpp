@@ -8,20 +8,26 @@
 #include <cstdio>
 #include <string>
 
+#include "arrays.h"
+#include "bruopt.h"
 #include "caterror.h"
 #include "console.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "migdata.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "pavier_data.h"
 #include "routine.h"
-#include "subbld.h"
-#include "bruopt.h"
+#include "runsettings.h"
 #include "subrun_balances.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 using namespace SUBRUNWORK;
@@ -205,9 +211,9 @@ void termsTable(double dt) {
 // reaches lose theirs.
 bool leakyZone(std::span<const double> solh, std::span<const float> divz, std::span<const float> thickness,
                std::span<const float> divdf, int32_t subLayers, int32_t& status) {
-    if (!exists("sovwsag")) return true;
+    if (!exists(ARR::sovwsag)) return true;
     return inBlock("sovwsag", status, [&]() {
-        auto store = MEMORYMOD::lockView<float>("sovwsag", status);
+        auto store = MEMORYMOD::lockView<float>(ARR::sovwsag, status);
         if (status != 0) return false;
         const size_t nv = solh.size();
         const size_t rows = store.size() / kLeakySlices;
@@ -257,7 +263,7 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
                              false);
     }
     // 2. Densities apply when "trarho8" exists.
-    const bool densities = exists("trarho8") && trarho8.size() >= solh.size();
+    const bool densities = exists(ARR::trarho8) && trarho8.size() >= solh.size();
     const int32_t nv = static_cast<int32_t>(solh.size());
     const size_t n = solh.size();
     const double dt = static_cast<double>(CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1);
@@ -425,24 +431,26 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
 void SOVBIL(int32_t subLayers, int32_t& status) {
     status = 0;
     const int32_t nt = RUN.control.transport.nrho;
-    auto solh = MEMORYMOD::lockView<double>("solh", status);
-    auto solha = MEMORYMOD::lockView<const double>("solha", status);
-    auto divz = MEMORYMOD::lockView<const float>("divz", status);
+    auto solh = MEMORYMOD::lockView<double>(ARR::solh, status);
+    auto solha = MEMORYMOD::lockView<const double>(ARR::solha, status);
+    auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
     auto thickness = MEMORYMOD::lockView<const float>(
-        subLayers == 3 ? "divdzm" : exists("pavdzs") ? "pavdzs" : "divdz", status);
-    auto divdf = MEMORYMOD::lockView<const float>("divdf", status);
+        subLayers == 3 ? ARR::divdzm : exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz, status);
+    auto divdf = MEMORYMOD::lockView<const float>(ARR::divdf, status);
     auto porosity = MEMORYMOD::lockView<float>(porosityArray(), status);
-    auto pavnes = subLayers == 3 ? optionalView<const float>("pavnes", status) : std::span<const float>{};
-    auto pavns = MEMORYMOD::lockView<const float>("pavns", status);
-    auto pavs0 = MEMORYMOD::lockView<const float>("pavs0", status);
-    auto sovqk = RUN.control.grimexFirst ? optionalView<const float>("sovqk", status) : std::span<const float>{};
-    auto sovvol = nt >= 1 ? optionalView<double>("sovvol", status) : std::span<double>{};
-    auto sovvols = nt >= 1 ? optionalView<double>("sovvols", status) : std::span<double>{};
-    auto sovqnach = MEMORYMOD::lockView<const double>("sovqnach", status);
-    auto sovqvol = MEMORYMOD::lockView<const double>("sovqvol", status);
-    auto trarho8 = nt >= 1 ? optionalView<const double>("trarho8", status) : std::span<const double>{};
+    auto pavnes = subLayers == 3 ? optionalView<const float>(ARR::pavnes, status) : std::span<const float>{};
+    auto pavns = MEMORYMOD::lockView<const float>(ARR::pavns, status);
+    auto pavs0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
+    auto sovqk = RUN.control.grimexFirst ? optionalView<const float>(ARR::sovqk, status) : std::span<const float>{};
+    auto sovvol = nt >= 1 ? optionalView<double>(ARR::sovvol, status) : std::span<double>{};
+    auto sovvols = nt >= 1 ? optionalView<double>(ARR::sovvols, status) : std::span<double>{};
+    auto sovqnach = MEMORYMOD::lockView<const double>(ARR::sovqnach, status);
+    auto sovqvol = MEMORYMOD::lockView<const double>(ARR::sovqvol, status);
+    auto trarho8 = nt >= 1 ? optionalView<const double>(ARR::trarho8, status) : std::span<const double>{};
     if (status != 0) return CATERR("sovbil");
     const size_t n = static_cast<size_t>(DIVIERDATA.nvol);
     SOVBIL(solh.first(n), solha, divz, thickness, divdf, porosity, pavnes, pavns, pavs0, sovqk, sovvol, sovvols,
            sovqnach, sovqvol, trarho8, subLayers, status);
 }
+
+VELDRA_SUBSYSTEM(balances, resetBalances)

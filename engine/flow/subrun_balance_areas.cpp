@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "geoutil.h"
 #include "memory.h"
-#include "subbld.h"
 #include "subrun_balances.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
@@ -71,8 +72,8 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
     status = 0;
     auto fail = [&]() { CATERR("sovbik"); };
     const int32_t nv = static_cast<int32_t>(heads.size());
-    const bool areas = exists("pavbin") && pavbin.size() >= 3 * heads.size();
-    const bool densities = exists("trarho8") && trarho8.size() >= heads.size();
+    const bool areas = exists(ARR::pavbin) && pavbin.size() >= 3 * heads.size();
+    const bool densities = exists(ARR::trarho8) && trarho8.size() >= heads.size();
     const int32_t total = nba + 1;  // the row of the whole model
     const auto width = static_cast<size_t>(kColumns);
     auto cell = [&](int32_t row, int32_t column) -> double& {
@@ -97,18 +98,18 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         }
     };
     // 1. and 2. The start plane at the first row of a fresh run.
-    MEMRDD(MEMNR("solha"), heads, status);
+    MEMRDD(MEMNR(ARR::solha), heads, status);
     if (status != 0) return fail();
     if (startPlane()) {
-        MEMRDR(MEMNR("pavne"), porosity, status);
+        MEMRDR(MEMNR(ARR::pavne), porosity, status);
         if (status != 0) return fail();
         storedVolumes();
-        writePlane("geobil96", rows, kColumns, total, 1, status);
+        writePlane(ARR::geobil96, rows, kColumns, total, 1, status);
         if (status != 0) return fail();
         std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(total)), 0.0);
     }
     // 3. and 4. Stored volumes at the end of the interval.
-    MEMRDD(MEMNR("solh"), heads, status);
+    MEMRDD(MEMNR(ARR::solh), heads, status);
     if (status == 0) MEMRDR(MEMNR(porosityArray()), porosity, status);
     if (status != 0) return fail();
     storedVolumes();
@@ -125,7 +126,7 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
     }
     // 6. Flow components, with the storage change of a parameter step.
     std::span<double> sovqzp;
-    if (exists("sovqzp")) sovqzp = MEMORYMOD::lockView<double>("sovqzp", status);
+    if (exists(ARR::sovqzp)) sovqzp = MEMORYMOD::lockView<double>(ARR::sovqzp, status);
     if (status != 0) return fail();
     for (int32_t i = 1; i <= nv; ++i) {
         const size_t v = static_cast<size_t>(i - 1);
@@ -154,7 +155,7 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
     }
     flag(total);
     // 8. The rows of the step.
-    writePlane("geobil96", rows, kColumns, total, 2, status);
+    writePlane(ARR::geobil96, rows, kColumns, total, 2, status);
     if (status != 0) return fail();
 }
 
@@ -188,10 +189,10 @@ void SOVBIB(std::span<const int32_t> divindst, std::span<const int32_t> divindex
             std::span<const int32_t> pavbin, std::span<const int32_t> geoblki, std::span<double> pairs, int32_t kb,
             int32_t& status) {
     status = 0;
-    balancePairFlows(divindst, divindex, sovrat, exists("pavbin") ? pavbin : std::span<const int32_t>{}, geoblki,
+    balancePairFlows(divindst, divindex, sovrat, exists(ARR::pavbin) ? pavbin : std::span<const int32_t>{}, geoblki,
                      pairs, DIVIERDATA.nvol, kb);
-    writePlane("geobib96", pairs, 1, kb, 2, status);
-    if (status == 0 && startPlane()) writePlane("geobib96", pairs, 1, kb, 1, status);
+    writePlane(ARR::geobib96, pairs, 1, kb, 2, status);
+    if (status == 0 && startPlane()) writePlane(ARR::geobib96, pairs, 1, kb, 1, status);
     if (status != 0) CATERR("sovbib");
 }
 
@@ -200,22 +201,22 @@ void SOVBIB(std::span<const int32_t> divindst, std::span<const int32_t> divindex
 void SOVBIK(int32_t& status) {
     status = 0;
     const int32_t nv = DIVIERDATA.nvol;
-    const int32_t nba = std::max(dimension("geobln", 1), 0);
-    const int32_t kb = std::max(dimension("geoblki", 2), 0);
+    const int32_t nba = std::max(dimension(ARR::geobln, 1), 0);
+    const int32_t kb = std::max(dimension(ARR::geoblki, 2), 0);
     auto heads = chunk<double>(nv);
     auto porosity = chunk<float>(nv);
     auto rows = chunk<double>(std::max<int64_t>(kb, int64_t{kColumns} * (nba + 1)));
     if (!enoughSpace("SOVIER", status)) return CATERR("sovbik");
-    auto divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-    auto divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
-    auto sovrat = MEMORYMOD::lockView<const float>("sovrat", status);
-    auto sovratq = MEMORYMOD::lockView<const float>("sovratq", status);
-    auto pavbin = optionalView<const int32_t>("pavbin", status);
-    auto divz = MEMORYMOD::lockView<const float>("divz", status);
-    auto thickness = MEMORYMOD::lockView<const float>(exists("pavdzs") ? "pavdzs" : "divdz", status);
-    auto divdf = MEMORYMOD::lockView<const float>("divdf", status);
-    auto pavs0 = MEMORYMOD::lockView<const float>("pavs0", status);
-    auto trarho8 = optionalView<const double>("trarho8", status);
+    auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+    auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+    auto sovrat = MEMORYMOD::lockView<const float>(ARR::sovrat, status);
+    auto sovratq = MEMORYMOD::lockView<const float>(ARR::sovratq, status);
+    auto pavbin = optionalView<const int32_t>(ARR::pavbin, status);
+    auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
+    auto thickness = MEMORYMOD::lockView<const float>(exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz, status);
+    auto divdf = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+    auto pavs0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
+    auto trarho8 = optionalView<const double>(ARR::trarho8, status);
     if (status != 0) return CATERR("sovbik");
     SOVBIK(divindst, divindex, sovrat, sovratq, pavbin, heads, divz, thickness, divdf, porosity, pavs0, trarho8,
            rows, nba, status);
@@ -223,14 +224,14 @@ void SOVBIK(int32_t& status) {
 
 void SOVBIB(int32_t& status) {
     status = 0;
-    const int32_t kb = std::max(dimension("geoblki", 2), 0);
+    const int32_t kb = std::max(dimension(ARR::geoblki, 2), 0);
     auto pairs = chunk<double>(kb);
     if (!enoughSpace("SOVIER", status)) return CATERR("sovbib");
-    auto divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-    auto divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
-    auto sovrat = MEMORYMOD::lockView<const float>("sovrat", status);
-    auto pavbin = optionalView<const int32_t>("pavbin", status);
-    auto geoblki = MEMORYMOD::lockView<const int32_t>("geoblki", status);
+    auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+    auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+    auto sovrat = MEMORYMOD::lockView<const float>(ARR::sovrat, status);
+    auto pavbin = optionalView<const int32_t>(ARR::pavbin, status);
+    auto geoblki = MEMORYMOD::lockView<const int32_t>(ARR::geoblki, status);
     if (status != 0) return CATERR("sovbib");
     SOVBIB(divindst, divindex, sovrat, pavbin, geoblki, pairs, kb, status);
 }

@@ -9,10 +9,17 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_services.h"
+#include "flow_state.h"
 #include "geoutil.h"
-#include "subbld.h"
+#include "model_spool.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 
@@ -76,8 +83,8 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
     const int32_t maxbc = nfv > 0 ? static_cast<int32_t>(rgvrkl.size()) / nfv : 0;
     FlowState& state = FLOW_STATE;
     Context x;
-    x.georbg = MEMNR("georbg");
-    x.georbn = MEMNR("georbn");
+    x.georbg = MEMNR(ARR::georbg);
+    x.georbn = MEMNR(ARR::georbn);
     x.first = state.boundaryFirstCall;
     x.t1 = CURRENT_INTERVAL.t1;
     x.t2 = CURRENT_INTERVAL.t2;
@@ -92,11 +99,11 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
             return fail();
         }
     }
-    x.z = MEMORYMOD::lockView<const float>("divz", status);
+    x.z = MEMORYMOD::lockView<const float>(ARR::divz, status);
     x.ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
-    x.area = MEMORYMOD::lockView<const float>("divdf", status);
+    x.area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
     x.kf = MEMORYMOD::lockView<float>(conductivityArray(), status);
-    x.s0 = MEMORYMOD::lockView<float>("pavs0", status);
+    x.s0 = MEMORYMOD::lockView<float>(ARR::pavs0, status);
     if (status != 0) return fail();
     // 3.
     std::fill(kinds.begin(), kinds.end(), 0);
@@ -467,12 +474,12 @@ void RAVIER(CallbackFn callback, int32_t& status) {
         int32_t index = 0;
         if (status == 0 && !exists(name)) MEMDEF(name, type, 4, d1, d2, 0, 0, index, status);
     };
-    define("ravhql", MEMORYMOD::kInteger, nb, 0);
-    define("ravinr", MEMORYMOD::kInteger, nb, 0);
-    define("ravhri", MEMORYMOD::kReal, 2, nb);
-    define("ravvri", MEMORYMOD::kReal, 2, nb);
-    define("ravlri", MEMORYMOD::kReal, nb, 0);
-    if (ncomp >= 1) define("raveig", MEMORYMOD::kReal, nb, ncomp);
+    define(ARR::ravhql, MEMORYMOD::kInteger, nb, 0);
+    define(ARR::ravinr, MEMORYMOD::kInteger, nb, 0);
+    define(ARR::ravhri, MEMORYMOD::kReal, 2, nb);
+    define(ARR::ravvri, MEMORYMOD::kReal, 2, nb);
+    define(ARR::ravlri, MEMORYMOD::kReal, nb, 0);
+    if (ncomp >= 1) define(ARR::raveig, MEMORYMOD::kReal, nb, ncomp);
     if (status != 0) return fail();
     FLOW_STATE.boundaryArraysDefined = true;
     // 3.
@@ -487,18 +494,18 @@ void RAVIER(CallbackFn callback, int32_t& status) {
     AREABOPN("ravier", status);
     if (status != 0) return fail();
     const bool narrow = MODEL_SPOOL.m == 1 || MODEL_SPOOL.n == 1;
-    auto kinds = MEMORYMOD::lockView<int32_t>("ravhql", status);
-    auto rgvrkl = MEMORYMOD::lockView<const int32_t>("rgvrkl", status);
-    auto volumes = MEMORYMOD::lockView<int32_t>("ravinr", status);
-    auto heads = MEMORYMOD::lockView<float>("ravhri", status);
-    auto flows = MEMORYMOD::lockView<float>("ravvri", status);
-    auto leakance = MEMORYMOD::lockView<float>("ravlri", status);
-    auto raveig = optionalView<float>("raveig", status);
-    auto sovha = MEMORYMOD::lockView<const float>("sovha", status);
-    auto bottom = MEMORYMOD::lockView<const float>(narrow ? "divz" : "divzmn", status);
-    auto dz = MEMORYMOD::lockView<const float>("divdz", status);
-    auto previousHeads = optionalView<const float>("sovhr", status);
-    auto idFactors = optionalView<const float>("pidrafak", status);
+    auto kinds = MEMORYMOD::lockView<int32_t>(ARR::ravhql, status);
+    auto rgvrkl = MEMORYMOD::lockView<const int32_t>(ARR::rgvrkl, status);
+    auto volumes = MEMORYMOD::lockView<int32_t>(ARR::ravinr, status);
+    auto heads = MEMORYMOD::lockView<float>(ARR::ravhri, status);
+    auto flows = MEMORYMOD::lockView<float>(ARR::ravvri, status);
+    auto leakance = MEMORYMOD::lockView<float>(ARR::ravlri, status);
+    auto raveig = optionalView<float>(ARR::raveig, status);
+    auto sovha = MEMORYMOD::lockView<const float>(ARR::sovha, status);
+    auto bottom = MEMORYMOD::lockView<const float>(narrow ? ARR::divz : ARR::divzmn, status);
+    auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+    auto previousHeads = optionalView<const float>(ARR::sovhr, status);
+    auto idFactors = optionalView<const float>(ARR::pidrafak, status);
     if (status != 0) return fail();
     auto previous = chunk<float>(nb);
     auto factors = chunk<float>(nb);

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -36,8 +39,8 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     if (status != 0) return CATERR("sovlsr");
     const int32_t n = c.n, nB = c.nB, off = c.offset();
     // 1.
-    MEMRR1(MEMNR("sovhrm"), H, 1, nB, status);
-    if (status == 0) MEMRR1(MEMNR("sovvrm"), F, 1, nB, status);
+    MEMRR1(MEMNR(ARR::sovhrm), H, 1, nB, status);
+    if (status == 0) MEMRR1(MEMNR(ARR::sovvrm), F, 1, nB, status);
     if (status != 0) return CATERR("sovlsr");
     // 2. Net outflow of every node.
     for (int32_t i = 0; i < n; ++i) {
@@ -55,7 +58,7 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
     if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
     const double T0 = CURRENT_INTERVAL.t1, T1 = CURRENT_INTERVAL.t2;
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     bool counted = false;
     auto sovd2 = [&](int32_t g) -> double& { return at(sovd, n, g, 2); };
     auto sovrsAt = [&](int32_t g, int32_t col) -> double& { return at(sovrs, n, g, col); };
@@ -239,7 +242,7 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     } else if (code == kConditionSwitched) {
         return;
     }
-    MEMWR1(MEMNR("sovhr"), H.first(static_cast<size_t>(nB)), 1, nB, status);
-    if (status == 0) MEMWR1(MEMNR("sovvr"), F.first(static_cast<size_t>(nB)), 1, nB, status);
+    MEMWR1(MEMNR(ARR::sovhr), H.first(static_cast<size_t>(nB)), 1, nB, status);
+    if (status == 0) MEMWR1(MEMNR(ARR::sovvr), F.first(static_cast<size_t>(nB)), 1, nB, status);
     if (status != 0) CATERR("sovlsr");
 }

@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "flow_services.h"
+#include "flow_state.h"
+#include "model_spool.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 
@@ -20,7 +24,7 @@ void SOVLR(std::span<const int32_t> kinds, std::span<const int32_t> volumes, std
            std::span<float> conductance, double tStart, double tEnd, double tNow, double dt, int32_t& status) {
     status = 0;
     const bool narrow = MODEL_SPOOL.m < 2 || MODEL_SPOOL.n < 2;
-    auto extra = optionalView<const int32_t>("divextra", status);
+    auto extra = optionalView<const int32_t>(ARR::divextra, status);
     if (status != 0) return CATERR("sovlr");
     const double l = (tEnd - tNow - dt) / (tEnd - tStart);
     const bool first = FLOW_STATE.boundaryConductanceFirst;
@@ -92,28 +96,28 @@ struct Seepage {
 
 bool prepareSeepage(Seepage& s, const SovtkrArguments& a, int32_t& status) {
     if (s.ready) return true;
-    s.z = MEMORYMOD::lockView<const float>("divz", status);
-    s.dz = MEMORYMOD::lockView<const float>("divdz", status);
-    s.area = MEMORYMOD::lockView<const float>("divdf", status);
+    s.z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+    s.dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+    s.area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
     s.kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
-    s.indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-    s.index = MEMORYMOD::lockView<const int32_t>("divindex", status);
+    s.indst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+    s.index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
     if (status != 0) return false;
-    if (!exists("pavboden")) {
+    if (!exists(ARR::pavboden)) {
         CATMESS("RAVIER", 80, CatValues{}, status);
         if (status == 0) status = 4;
         return false;
     }
-    s.soil = MEMORYMOD::lockView<const int32_t>("pavboden", status);
+    s.soil = MEMORYMOD::lockView<const int32_t>(ARR::pavboden, status);
     if (status != 0) return false;
-    if (!exists("sovwsag")) {
+    if (!exists(ARR::sovwsag)) {
         int32_t index = 0;
-        MEMDEF("sovwsag", MEMORYMOD::kReal, 4, a.counts.ngrid, std::max(a.slices, 1), 0, 0, index, status);
+        MEMDEF(ARR::sovwsag, MEMORYMOD::kReal, 4, a.counts.ngrid, std::max(a.slices, 1), 0, 0, index, status);
         if (status != 0) return false;
-        s.store = MEMORYMOD::lockView<float>("sovwsag", status);
+        s.store = MEMORYMOD::lockView<float>(ARR::sovwsag, status);
         std::fill(s.store.begin(), s.store.end(), 0.0f);
     } else {
-        s.store = MEMORYMOD::lockView<float>("sovwsag", status);
+        s.store = MEMORYMOD::lockView<float>(ARR::sovwsag, status);
     }
     s.ready = status == 0;
     return s.ready;
@@ -271,7 +275,7 @@ void SOVTKR(const SovtkrArguments& a, int32_t& status) {
             int32_t section = 0;
             float s1 = h1, s2 = h2;
             if (coupled) {
-                int32_t index = MEMNR("georbg");
+                int32_t index = MEMNR(ARR::georbg);
                 std::array<int32_t, 1> word{};
                 MEMRI2(index, word, 2, 2, k, k, status);
                 if (status != 0) return fail();

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -29,7 +32,7 @@ void boundaryConcentrationSetUp(int32_t& status) {
     const int32_t ncomp = extraProperties();
     WatersState& ws = WATERS_STATE;
     // 1.
-    if (c.nW + c.nL + c.nR >= 1 && ncomp > 0 && !defineRealArray("brveig", c.nW + c.nL + c.nR, ncomp, 0.0f, status))
+    if (c.nW + c.nL + c.nR >= 1 && ncomp > 0 && !defineRealArray(ARR::brveig, c.nW + c.nL + c.nR, ncomp, 0.0f, status))
         return fail();
     // 2. The migration records, sized once by the kind-m conditions.
     if (ws.concentrationFirst && ncomp >= 1 && c.nB >= 1) {
@@ -103,7 +106,7 @@ void boundaryConcentrations(int32_t j, int32_t fv, std::span<int32_t> record, st
             if (at < raveig.size()) raveig[at] = start[static_cast<size_t>(k)];
         }
         if (river != 0 && !ws.riverConcentrationSet[static_cast<size_t>(river - 1)]) {
-            auto brveig = MEMORYMOD::lockView<float>("brveig", status);
+            auto brveig = MEMORYMOD::lockView<float>(ARR::brveig, status);
             if (status != 0) return fail();
             const size_t rows = brveig.size() / static_cast<size_t>(ncomp);
             const size_t row = static_cast<size_t>(c.nW + c.nL + river - 1);
@@ -146,7 +149,7 @@ void boundaryConcentrations(int32_t j, int32_t fv, std::span<int32_t> record, st
         m.upperFlow = realWord(record[7]);
     }
     if (active) {
-        auto factors = optionalView<const float>("pidrmfak", status);
+        auto factors = optionalView<const float>(ARR::pidrmfak, status);
         if (status != 0) return fail();
         const double factor = static_cast<size_t>(j) <= factors.size() ? factors[static_cast<size_t>(j - 1)] : 1.0;
         for (int32_t q = 0; q < std::min(ncomp, kMigrationComponents); ++q) {

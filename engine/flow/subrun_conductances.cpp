@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geodata.h"
-#include "subbld.h"
+#include "arrays.h"
+#include "divier_data.h"
+#include "flow_state.h"
+#include "model_spool.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -221,24 +225,24 @@ void SOVCRB(std::span<const double> head, std::span<double> conductance, std::sp
 void runConductances(int32_t& status) {
     status = 0;
     inBlock("sovcrb", status, [&]() {
-        const bool three = exists("divdzm");
-        auto head = MEMORYMOD::lockView<const double>("solh", status);
-        auto conductance = MEMORYMOD::lockView<double>("solad", status);
-        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
-        auto thickness = MEMORYMOD::lockView<const float>(three ? "divdzm" : "divdz", status);
-        auto floor = MEMORYMOD::lockView<float>("divzmn", status);
-        auto kf = MEMORYMOD::lockView<float>(three ? "sovkf" : "pavkf", status);
-        auto kfs = three ? MEMORYMOD::lockView<const float>("pavkfs", status) : std::span<const float>{};
-        auto kfv = MEMORYMOD::lockView<const float>(three ? "pavkfv" : "pavkf", status);
-        auto leak = optionalView<const float>("pavleak", status);
-        auto fault = MEMORYMOD::lockView<const float>("pavsto", status);
-        auto kfd = MEMORYMOD::lockView<float>("sovkfd", status);
-        auto kfed = RUN.control.darcy ? MEMORYMOD::lockView<float>("sovkfed", status) : std::span<float>{};
+        const bool three = exists(ARR::divdzm);
+        auto head = MEMORYMOD::lockView<const double>(ARR::solh, status);
+        auto conductance = MEMORYMOD::lockView<double>(ARR::solad, status);
+        auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        auto thickness = MEMORYMOD::lockView<const float>(three ? ARR::divdzm : ARR::divdz, status);
+        auto floor = MEMORYMOD::lockView<float>(ARR::divzmn, status);
+        auto kf = MEMORYMOD::lockView<float>(three ? ARR::sovkf : ARR::pavkf, status);
+        auto kfs = three ? MEMORYMOD::lockView<const float>(ARR::pavkfs, status) : std::span<const float>{};
+        auto kfv = MEMORYMOD::lockView<const float>(three ? ARR::pavkfv : ARR::pavkf, status);
+        auto leak = optionalView<const float>(ARR::pavleak, status);
+        auto fault = MEMORYMOD::lockView<const float>(ARR::pavsto, status);
+        auto kfd = MEMORYMOD::lockView<float>(ARR::sovkfd, status);
+        auto kfed = RUN.control.darcy ? MEMORYMOD::lockView<float>(ARR::sovkfed, status) : std::span<float>{};
         auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
-        auto ns = RUN.control.darcy ? MEMORYMOD::lockView<const float>("pavns", status) : std::span<const float>{};
-        auto indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-        auto index = MEMORYMOD::lockView<const int32_t>("divindex", status);
-        auto rho = optionalView<const double>("trarho8", status);
+        auto ns = RUN.control.darcy ? MEMORYMOD::lockView<const float>(ARR::pavns, status) : std::span<const float>{};
+        auto indst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        auto index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        auto rho = optionalView<const double>(ARR::trarho8, status);
         if (status != 0) return false;
         SOVCRB(head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns, indst,
                index, rho, three ? 3 : 1, status);
@@ -311,15 +315,15 @@ void SOVRHO(std::span<const int32_t> connections, std::span<const double> conduc
 void runDensityFlows(int32_t& status) {
     status = 0;
     int32_t countStatus = 0;
-    if (!exists("sovrho") || flowCounts(countStatus).m < 1) return;
+    if (!exists(ARR::sovrho) || flowCounts(countStatus).m < 1) return;
     inBlock("sovrho", status, [&]() {
-        auto solind = MEMORYMOD::lockView<const int32_t>("solind", status);
-        auto solad = MEMORYMOD::lockView<const double>("solad", status);
-        auto rho8 = optionalView<const double>("trarho8", status);
-        auto rho = rho8.empty() ? MEMORYMOD::lockView<const float>("pavrho", status) : std::span<const float>{};
-        auto head = MEMORYMOD::lockView<const double>("solh", status);
-        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
-        auto flow = MEMORYMOD::lockView<float>("sovrho", status);
+        auto solind = MEMORYMOD::lockView<const int32_t>(ARR::solind, status);
+        auto solad = MEMORYMOD::lockView<const double>(ARR::solad, status);
+        auto rho8 = optionalView<const double>(ARR::trarho8, status);
+        auto rho = rho8.empty() ? MEMORYMOD::lockView<const float>(ARR::pavrho, status) : std::span<const float>{};
+        auto head = MEMORYMOD::lockView<const double>(ARR::solh, status);
+        auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        auto flow = MEMORYMOD::lockView<float>(ARR::sovrho, status);
         if (status != 0) return false;
         SOVRHO(solind, solad, rho, rho8, head, bottom, flow, status);
         return true;

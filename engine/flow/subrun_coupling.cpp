@@ -11,9 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "arrays.h"
 #include "binread.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "flow_state.h"
 #include "memory.h"
 #include "routine.h"
 #include "subinp.h"
@@ -78,7 +80,7 @@ void wasim(int32_t iterations, int32_t& status) {
     const int32_t period = RUN.control.wasim;
     if (!(period == 1 || (period == 30 && iterations == 0))) return;
     const CouplingExchange& x = COUPLING_EXCHANGE;
-    if (!exists("gewzone") && !call(x.wasimZones, "WASZGRDR", "", status)) return;
+    if (!exists(ARR::gewzone) && !call(x.wasimZones, "WASZGRDR", "", status)) return;
     if (!call(x.wasimHeads, "WASHGRDW", "", status)) return;
     const std::string sep(1, INSTALL.pathSeparator);
     std::string folder;
@@ -86,7 +88,7 @@ void wasim(int32_t iterations, int32_t& status) {
     if (status != 0) return;
     partnerTurn(folder, "wasim", WATER_BALANCE.wasimWait, status);
     if (status != 0) return;
-    if (exists("gewzone") && !call(x.wasimDischarges, "WASITABR", folder, status)) return;
+    if (exists(ARR::gewzone) && !call(x.wasimDischarges, "WASITABR", folder, status)) return;
     call(x.wasimRecharge, "WASGGRDR", folder, status);
 }
 
@@ -139,7 +141,7 @@ void arcegmo(double tc, double& dt, CallbackFn callback, int32_t& status) {
     }
     dt = x.arcegmoStep;
     inBlock("arcegmo", status, [&]() {
-        if (!defineZeros("sovqabrs", c.ns, status)) return false;
+        if (!defineZeros(ARR::sovqabrs, c.ns, status)) return false;
         return call(x.arcegmoOutput, "EGMOOUT", tc, dt, status);
     });
 }

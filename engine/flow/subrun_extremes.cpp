@@ -5,10 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_services.h"
+#include "head_extreme_periods.h"
 #include "memory.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 
@@ -69,29 +73,29 @@ void headExtremes(int32_t& status) {
     const auto table = periods();
     auto fail = [&]() { CATERR("sovhgw"); };
     // 1. The recharge means come into being with their first interval.
-    if (!exists("pavqgqu")) {
-        if (!defineRechargeMean("pavqgqu", nv, status)) return fail();
+    if (!exists(ARR::pavqgqu)) {
+        if (!defineRechargeMean(ARR::pavqgqu, nv, status)) return fail();
         for (size_t k = 0; k < table.size(); ++k)
             if (!defineRechargeMean("pvqgqu" + std::to_string(k), nv, status)) return fail();
     }
-    auto head = MEMORYMOD::lockView<const float>("sovh", status);
-    const char* source = exists("pavgwnf") ? "pavgwnf" : exists("pavgwn") ? "pavgwn" : nullptr;
+    auto head = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+    const char* source = exists(ARR::pavgwnf) ? ARR::pavgwnf : exists(ARR::pavgwn) ? ARR::pavgwn : nullptr;
     std::span<const float> recharge, area;
     if (source != nullptr) {
         recharge = MEMORYMOD::lockView<const float>(source, status);
-        area = MEMORYMOD::lockView<const float>("divdf", status);
+        area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
     }
     if (status != 0) return fail();
     // 2. and 3. The run's statistics and their topology.
-    if (!updateSet("pavhmin", "pavhmax", "pavhqu", "pavqgqu", head, recharge, area, nv, status) ||
-        !topology("tohmin", "tohmax", "tohqu", status))
+    if (!updateSet(ARR::pavhmin, ARR::pavhmax, "pavhqu", ARR::pavqgqu, head, recharge, area, nv, status) ||
+        !topology(ARR::tohmin, ARR::tohmax, ARR::tohqu, status))
         return fail();
     // 4. The periods that hold the interval.
     for (size_t k = 0; k < table.size(); ++k) {
         if (!inside(table[k], CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2)) continue;
         const std::string n = std::to_string(k);
-        if (!updateSet("pvhmn" + n, "pvhmx" + n, "pvhqu" + n, "pvqgqu" + n, head, recharge, area, nv, status) ||
-            !topology("tohmn" + n, "tohmx" + n, "tohqu" + n, status))
+        if (!updateSet(ARR::pvhmn + n, ARR::pvhmx + n, "pvhqu" + n, "pvqgqu" + n, head, recharge, area, nv, status) ||
+            !topology(ARR::tohmn + n, ARR::tohmx + n, ARR::tohqu + n, status))
             return fail();
     }
 }
@@ -102,7 +106,7 @@ void lakeLevelExtremes(int32_t& status) {
     if (table.empty()) return;
     const StepCounts c = stepCounts(status);
     if (status != 0 || c.ns < 1) return;
-    const int32_t geoh96 = MEMNR("geoh96");
+    const int32_t geoh96 = MEMNR(ARR::geoh96);
     const int32_t rows = geoh96 != 0 ? MEMORYMOD::entry(geoh96).d1 : 0;
     const int32_t first = c.nn + c.nwb;
     std::vector<float> levels(static_cast<size_t>(c.ns), -1e38f);
@@ -116,7 +120,7 @@ void lakeLevelExtremes(int32_t& status) {
     if (CURRENT_INTERVAL.row == 1) {
         for (int32_t j = 1; j <= c.ns; ++j) {
             std::string name(12, ' ');
-            MEMRC1(MEMNR("georbn"), name, first + j, first + j, status);
+            MEMRC1(MEMNR(ARR::georbn), name, first + j, first + j, status);
             if (status != 0) return CATERR("sovier");
             names.push_back(name);
         }

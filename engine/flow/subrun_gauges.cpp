@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen_points.h"
-#include "output_rivers.h"
+#include "model_time.h"
+#include "river_discharges.h"
 #include "subbld_work.h"
 #include "subrun_balances.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 
@@ -183,14 +184,14 @@ void SOVPEG(int32_t& status) {
     std::vector<float> riverFlows;
     if (c.nf >= 1 && c.nfe >= 1) {
         const size_t S = static_cast<size_t>(c.nfe);
-        const size_t B = static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount("sovhr"), 1));
-        const size_t n = static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount("sovh"), 1));
+        const size_t B = static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount(ARR::sovhr), 1));
+        const size_t n = static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount(ARR::sovh), 1));
         std::vector<float> brvqflu(2 * static_cast<size_t>(c.nf)), brvqfab(2 * S), vr(B), hr(B), h(n), qe(S);
         std::vector<int32_t> schl(11 * S);
         riverFlows.assign(S, 0.0f);
-        const bool coupled = exists("sovqabfl");
+        const bool coupled = exists(ARR::sovqabfl);
         std::vector<float> qab(coupled ? S : 1);
-        if (coupled) MEMRR1(MEMNR("sovqabfl"), qab, 1, static_cast<int32_t>(S), status);
+        if (coupled) MEMRR1(MEMNR(ARR::sovqabfl), qab, 1, static_cast<int32_t>(S), status);
         if (status == 0) OUTFLU_Q(brvqflu, brvqfab, qab, vr, hr, schl, h, riverFlows, qe, status);
         if (status != 0) return fail();
         riverNodes.resize(S);
@@ -200,20 +201,20 @@ void SOVPEG(int32_t& status) {
     const float t = CURRENT_INTERVAL.t2;
     const bool first = r == 1 && FLOW_STEP.hydrographContinuation == 0;
     // 1. and 3. The computed heads and flows.
-    auto solh = MEMORYMOD::lockView<const double>("solh", status);
-    auto bottoms = MEMORYMOD::lockView<const float>("divzmn", status);
-    auto sovhr = optionalView<const float>("sovhr", status);
-    auto sovvr = optionalView<const float>("sovvr", status);
-    auto groups = optionalView<const float>("geoqgr", status);
+    auto solh = MEMORYMOD::lockView<const double>(ARR::solh, status);
+    auto bottoms = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
+    auto sovhr = optionalView<const float>(ARR::sovhr, status);
+    auto sovvr = optionalView<const float>(ARR::sovvr, status);
+    auto groups = optionalView<const float>(ARR::geoqgr, status);
     if (status != 0) return fail();
-    const int32_t groupCount = exists("geoqgr") ? SUBBLDWORK::dimension("geoqgr", 1) : 0;
+    const int32_t groupCount = exists(ARR::geoqgr) ? SUBBLDWORK::dimension(ARR::geoqgr, 1) : 0;
     std::vector<float> heads(static_cast<size_t>(np)), flows(static_cast<size_t>(np));
     for (int32_t i = 0; i < np; ++i)
         gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount, riverNodes,
               riverFlows, heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)]);
     // 4. and 5. The heads, kept for the hydrographs.
-    const int32_t sovpeg = realArray("sovpeg", np, 0, 0, status);
-    const int32_t geopeg96 = realArray("geopeg96", np, 2, 2, status);
+    const int32_t sovpeg = realArray(ARR::sovpeg, np, 0, 0, status);
+    const int32_t geopeg96 = realArray(ARR::geopeg96, np, 2, 2, status);
     if (status != 0) return fail();
     MEMWTR(sovpeg, heads, status);
     if (status == 0) MEMWR3(geopeg96, heads, 1, np, 1, 1, 2, 2, status);
@@ -227,7 +228,7 @@ void SOVPEG(int32_t& status) {
     const bool flowSwitch = FLOW_STEP.observationFlow;
     int32_t geopeq96 = 0;
     if (flowSwitch) {
-        const int32_t sovpeq = realArray("sovpeq", np, 0, 0, status);
+        const int32_t sovpeq = realArray(ARR::sovpeq, np, 0, 0, status);
         geopeq96 = realArray("geopeq96", np, 2, 2, status);
         if (status == 0) MEMWTR(sovpeq, flows, status);
         if (status == 0) MEMWR3(geopeq96, flows, 1, np, 1, 1, 2, 2, status);
@@ -238,8 +239,8 @@ void SOVPEG(int32_t& status) {
     const int32_t ntl = PEGBEWG.allocated && PEGBEWG.points == np ? PEGBEWG.times : 0;
     std::vector<float> times(static_cast<size_t>(np) * static_cast<size_t>(std::max(ntl, 0)), 0.0f);
     std::vector<float> flags(times.size(), static_cast<float>(kNoFlag));
-    if (ntl >= 1 && exists("pegtime")) MEMRDR(MEMNR("pegtime"), times, status);
-    if (status == 0 && ntl >= 1 && exists("pegbewer")) MEMRDR(MEMNR("pegbewer"), flags, status);
+    if (ntl >= 1 && exists(ARR::pegtime)) MEMRDR(MEMNR(ARR::pegtime), times, status);
+    if (status == 0 && ntl >= 1 && exists(ARR::pegbewer)) MEMRDR(MEMNR(ARR::pegbewer), flags, status);
     if (status != 0) return fail();
     const bool readings = ntl >= 1 && PEGBEWG.heads.size() >= static_cast<size_t>(np) * static_cast<size_t>(ntl);
     auto reading = [&](int32_t i, int32_t k) { return PEGBEWG.heads[static_cast<size_t>(i * ntl + k - 1)]; };
@@ -257,9 +258,9 @@ void SOVPEG(int32_t& status) {
     MEMWR3(geopeg96, kept, 1, np, 2, 2, 1, 1, status);
     if (status != 0) return fail();
     // 8. The texts of the head readings and the measured heads.
-    int32_t pasci = MEMNR("pasci");
+    int32_t pasci = MEMNR(ARR::pasci);
     if (pasci == 0) {
-        MEMDEF("pasci", 3, 10, 4, np, 0, 0, pasci, status);
+        MEMDEF(ARR::pasci, 3, 10, 4, np, 0, 0, pasci, status);
         if (status != 0) return fail();
     }
     std::string texts(40 * static_cast<size_t>(np), ' ');

@@ -6,8 +6,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "climate_stations.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "lakes.h"
+#include "model_time.h"
+#include "recharge_input.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 
@@ -89,20 +97,20 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
         flowStepMissing("READEVAW", status);
         return fail();
     }
-    const bool coupled = exists("sovqabrs");
+    const bool coupled = exists(ARR::sovqabrs);
     std::vector<float>& L = rel.levels;
     std::vector<float>& A = rel.areas;
     std::vector<float>& R = rel.rates;
     L.resize(static_cast<size_t>(n + 1));
     A.resize(static_cast<size_t>(n + 1));
     R.resize(static_cast<size_t>(n));
-    if (!readSeriesRows("geofst", s, n, 0, L, status) || !readSeriesRows("geofre", s, n, 0, A, status) ||
-        !readSeriesRows("geozre", s, n, 0, R, status))
+    if (!readSeriesRows(ARR::geofst, s, n, 0, L, status) || !readSeriesRows(ARR::geofre, s, n, 0, A, status) ||
+        !readSeriesRows(ARR::geozre, s, n, 0, R, status))
         return fail();
     float coupledInflow = 0.0f;
     if (coupled) {
         std::array<float, 1> q{};
-        if (!readSeriesRows("sovqabrs", b, 1, 0, q, status)) return fail();
+        if (!readSeriesRows(ARR::sovqabrs, b, 1, 0, q, status)) return fail();
         coupledInflow = q[0];
     }
     auto at = [](std::vector<float>& v, int32_t i) -> float& { return v[static_cast<size_t>(i - 1)]; };

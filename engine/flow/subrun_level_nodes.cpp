@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "flow_state.h"
+#include "lakes.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "water_couplings.h"
+#include "waters_list.h"
 
 using namespace SUBRUNWORK;
 
@@ -59,9 +64,9 @@ void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
         status = 1;
         return fail();
     }
-    auto sovhr = MEMORYMOD::lockView<const float>("sovhr", status);
-    auto solx = MEMORYMOD::lockView<double>("solx", status);
-    auto brvvrg = MEMORYMOD::lockView<float>("brvvrg", status);
+    auto sovhr = MEMORYMOD::lockView<const float>(ARR::sovhr, status);
+    auto solx = MEMORYMOD::lockView<double>(ARR::solx, status);
+    auto brvvrg = MEMORYMOD::lockView<float>(ARR::brvvrg, status);
     if (status != 0) return fail();
     std::vector<int32_t>& states = FLOW_STATE.nodeStates;
     if (states.size() < static_cast<size_t>(nWL)) states.resize(static_cast<size_t>(nWL), 0);
@@ -259,8 +264,8 @@ void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float acc
     WatersState& ws = WATERS_STATE;
     ws.relation.suppressTopCheck = false;
     if (nL < 1) return;
-    auto sovd = MEMORYMOD::lockView<double>("sovd", status);
-    auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
+    auto sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
+    auto sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
     if (status != 0) return fail();
     prepareLakeRecords(status);
     if (status != 0) return fail();
@@ -310,18 +315,18 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
     if (status != 0) return fail();
     const int32_t n = c.n, nB = c.nB, nW = c.nW, nL = c.nL, nWL = nW + nL, mWL = c.mW + c.mL;
     const double dt = t5;
-    auto solad = MEMORYMOD::lockView<double>("solad", status);
-    auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
-    auto sovd = MEMORYMOD::lockView<double>("sovd", status);
-    auto sovhr1 = MEMORYMOD::lockView<float>("sovhr1", status);
-    auto brvhrg = MEMORYMOD::lockView<const float>("brvhrg", status);
-    auto brvvrg = MEMORYMOD::lockView<const float>("brvvrg", status);
-    auto sovhr = MEMORYMOD::lockView<float>("sovhr", status);
-    auto sovvr = MEMORYMOD::lockView<float>("sovvr", status);
-    auto sovvrm = MEMORYMOD::lockView<float>("sovvrm", status);
+    auto solad = MEMORYMOD::lockView<double>(ARR::solad, status);
+    auto sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
+    auto sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
+    auto sovhr1 = MEMORYMOD::lockView<float>(ARR::sovhr1, status);
+    auto brvhrg = MEMORYMOD::lockView<const float>(ARR::brvhrg, status);
+    auto brvvrg = MEMORYMOD::lockView<const float>(ARR::brvvrg, status);
+    auto sovhr = MEMORYMOD::lockView<float>(ARR::sovhr, status);
+    auto sovvr = MEMORYMOD::lockView<float>(ARR::sovvr, status);
+    auto sovvrm = MEMORYMOD::lockView<float>(ARR::sovvrm, status);
     if (status != 0) return fail();
-    if (!defineRealArray("sovvrl", mWL, 0, 0.0f, status)) return fail();
-    auto sovvrl = MEMORYMOD::lockView<float>("sovvrl", status);
+    if (!defineRealArray(ARR::sovvrl, mWL, 0, 0.0f, status)) return fail();
+    auto sovvrl = MEMORYMOD::lockView<float>(ARR::sovvrl, status);
     if (status != 0) return fail();
     if (work.size() < static_cast<size_t>(nWL) || sovhr.size() < static_cast<size_t>(nB + nWL) ||
         solind.size() < 2 * static_cast<size_t>(mWL)) {
@@ -336,8 +341,8 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
     if (!enoughSpace("SOVIER", status)) return fail();
     std::fill(pipe.begin(), pipe.end(), 0.0f);
     std::fill(pipeAdd.begin(), pipeAdd.end(), 0.0f);
-    if (exists("bgvbso") && c.mW > 0) {
-        if (!readReals("bgvbso", pipe, status) || (exists("sovdrv") && !readReals("sovdrv", pipeAdd, status)))
+    if (exists(ARR::bgvbso) && c.mW > 0) {
+        if (!readReals(ARR::bgvbso, pipe, status) || (exists(ARR::sovdrv) && !readReals(ARR::sovdrv, pipeAdd, status)))
             return fail();
     }
     std::vector<int32_t>& states = FLOW_STATE.nodeStates;

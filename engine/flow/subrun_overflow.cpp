@@ -10,11 +10,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "model_time.h"
+#include "no_value.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "waters_list.h"
 
 using namespace SUBRUNWORK;
 
@@ -101,15 +107,15 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
     if (status != 0) return fail();
     std::fill(FLOW_STEP.lakeExchange.begin(), FLOW_STEP.lakeExchange.end(), 0.0);
     Rivers rivers;
-    if (exists("bgvschl")) {
-        rivers.schl = MEMORYMOD::lockView<const int32_t>("bgvschl", status);
-        if (exists("keycw") && exists("keycq")) {
-            rivers.keycw = MEMORYMOD::lockView<const float>("keycw", status);
-            rivers.keycq = MEMORYMOD::lockView<const float>("keycq", status);
+    if (exists(ARR::bgvschl)) {
+        rivers.schl = MEMORYMOD::lockView<const int32_t>(ARR::bgvschl, status);
+        if (exists(ARR::keycw) && exists(ARR::keycq)) {
+            rivers.keycw = MEMORYMOD::lockView<const float>(ARR::keycw, status);
+            rivers.keycq = MEMORYMOD::lockView<const float>(ARR::keycq, status);
             rivers.curveRows = static_cast<int32_t>(std::min(rivers.keycw.size(), rivers.keycq.size()));
         }
-        rivers.brvqflu = optionalView<const float>("brvqflu", status);
-        rivers.ravhri = optionalView<const float>("ravhri", status);
+        rivers.brvqflu = optionalView<const float>(ARR::brvqflu, status);
+        rivers.ravhri = optionalView<const float>(ARR::ravhri, status);
         if (status != 0) return fail();
     }
     // Work arrays of the call.

@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -103,7 +106,7 @@ void SOVRAT(std::span<const double> solad, std::span<const double> solx, std::sp
         sovqnach[static_cast<size_t>(i - 1)] += S;
     }
     // 5. Recharge.
-    if (const int32_t gw = MEMNR("sovqgw"); gw != 0) {
+    if (const int32_t gw = MEMNR(ARR::sovqgw); gw != 0) {
         MEMRDR(gw, sovq.first(N), status);
         if (status != 0) return CATERR("sovrat");
         for (size_t v = 0; v < N; ++v) {
@@ -163,22 +166,22 @@ void runRates(double dt, double T, int32_t& status) {
     const FlowCounts c = flowCounts(status);
     if (status != 0) return;
     inBlock("sovrat", status, [&]() {
-        auto solad = MEMORYMOD::lockView<const double>("solad", status);
-        auto solx = MEMORYMOD::lockView<const double>("solx", status);
-        auto sovrho = optionalView<const float>("sovrho", status);
-        auto sovq = MEMORYMOD::lockView<float>("sovq", status);
-        auto sovvr = optionalView<const float>("sovvr", status);
-        auto sovvrl = optionalView<const float>("sovvrl", status);
-        auto indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-        auto index = MEMORYMOD::lockView<const int32_t>("divindex", status);
-        auto ravinr = optionalView<const int32_t>("ravinr", status);
-        auto bgvinl = optionalView<const int32_t>("bgvinl", status);
-        auto sovrat = MEMORYMOD::lockView<float>("sovrat", status);
-        auto sovratq = MEMORYMOD::lockView<float>("sovratq", status);
-        auto arcegmq = optionalView<float>("arcegmq", status);
-        auto sovqk = optionalView<const float>("sovqk", status);
-        auto sovqnach = MEMORYMOD::lockView<double>("sovqnach", status);
-        auto sovqvol = MEMORYMOD::lockView<double>("sovqvol", status);
+        auto solad = MEMORYMOD::lockView<const double>(ARR::solad, status);
+        auto solx = MEMORYMOD::lockView<const double>(ARR::solx, status);
+        auto sovrho = optionalView<const float>(ARR::sovrho, status);
+        auto sovq = MEMORYMOD::lockView<float>(ARR::sovq, status);
+        auto sovvr = optionalView<const float>(ARR::sovvr, status);
+        auto sovvrl = optionalView<const float>(ARR::sovvrl, status);
+        auto indst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        auto index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        auto ravinr = optionalView<const int32_t>(ARR::ravinr, status);
+        auto bgvinl = optionalView<const int32_t>(ARR::bgvinl, status);
+        auto sovrat = MEMORYMOD::lockView<float>(ARR::sovrat, status);
+        auto sovratq = MEMORYMOD::lockView<float>(ARR::sovratq, status);
+        auto arcegmq = optionalView<float>(ARR::arcegmq, status);
+        auto sovqk = optionalView<const float>(ARR::sovqk, status);
+        auto sovqnach = MEMORYMOD::lockView<double>(ARR::sovqnach, status);
+        auto sovqvol = MEMORYMOD::lockView<double>(ARR::sovqvol, status);
         if (status != 0) return false;
         auto work = chunk<int32_t>(std::max(c.nL, 1));
         SOVRAT(solad, solx, sovrho, sovq, sovvr, sovvrl, indst, index, ravinr, work, bgvinl, sovrat, sovratq,

@@ -7,12 +7,18 @@
 #include <algorithm>
 #include <string>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "model_time.h"
 #include "modliste.h"
+#include "runsettings.h"
 #include "subbld.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
+#include "wells_waters_data.h"
 
 using namespace SUBRUNWORK;
 
@@ -124,15 +130,15 @@ void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<c
         FLOW_STATE.rechargeVolume += dt * sum;
     }
     // 6.
-    if (RUN.control.advanc && exists("pavleak")) {
+    if (RUN.control.advanc && exists(ARR::pavleak)) {
         inBlock("sovtkl", status, [&]() {
-            auto leak = MEMORYMOD::lockView<const float>("pavleak", status);
-            auto h0 = MEMORYMOD::lockView<const double>("solh0", status);
-            auto z = MEMORYMOD::lockView<const float>("divz", status);
-            auto dz = MEMORYMOD::lockView<const float>("divdz", status);
-            auto df = MEMORYMOD::lockView<const float>("divdf", status);
-            auto indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-            auto index = MEMORYMOD::lockView<const int32_t>("divindex", status);
+            auto leak = MEMORYMOD::lockView<const float>(ARR::pavleak, status);
+            auto h0 = MEMORYMOD::lockView<const double>(ARR::solh0, status);
+            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+            auto df = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+            auto indst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+            auto index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
             auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
             if (status != 0) return false;
             SOVTKL(leak, indst, index, h0, z, dz, df, ne, flow, dt, status);
@@ -150,17 +156,17 @@ void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<c
 void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset, int32_t& status) {
     status = 0;
     inBlock("sovgw", status, [&]() {
-        const bool own = exists("pavgwnf"), input = exists("pavgwn");
-        auto rate = own ? MEMORYMOD::lockView<const float>("pavgwnf", status)
-                        : optionalView<const float>("pavgwn", status);
-        auto area = MEMORYMOD::lockView<const float>("divdf", status);
-        auto idfactor = optionalView<const float>("pidgwn", status);
-        auto head = MEMORYMOD::lockView<const double>("solh", status);
-        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
-        auto ground = optionalView<const float>("pavgela", status);
-        auto flow = MEMORYMOD::lockView<float>("sovq", status);
-        auto flowgw = MEMORYMOD::lockView<float>("sovqgw", status);
-        auto levels = BOUNDARY_COUNTS.nl >= 1 ? optionalView<const float>("brvhba", status) : std::span<const float>{};
+        const bool own = exists(ARR::pavgwnf), input = exists(ARR::pavgwn);
+        auto rate = own ? MEMORYMOD::lockView<const float>(ARR::pavgwnf, status)
+                        : optionalView<const float>(ARR::pavgwn, status);
+        auto area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        auto idfactor = optionalView<const float>(ARR::pidgwn, status);
+        auto head = MEMORYMOD::lockView<const double>(ARR::solh, status);
+        auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        auto ground = optionalView<const float>(ARR::pavgela, status);
+        auto flow = MEMORYMOD::lockView<float>(ARR::sovq, status);
+        auto flowgw = MEMORYMOD::lockView<float>(ARR::sovqgw, status);
+        auto levels = BOUNDARY_COUNTS.nl >= 1 ? optionalView<const float>(ARR::brvhba, status) : std::span<const float>{};
         if (status != 0) return false;
         SOVGW(rate, area, idfactor, head, bottom, ground, flow, flowgw, levels, sovrs, time, dt, offset,
               !own && !input, status);

@@ -10,10 +10,19 @@
 #include <cstring>
 #include <string>
 
+#include "arrays.h"
+#include "build_services.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "divier_data.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "recharge_input.h"
+#include "runsettings.h"
 #include "subbld.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 
@@ -26,7 +35,7 @@ constexpr float kNoGround = -5e37f;
 // Start of a method: the input rates (or 0); true for a volume that the
 // method treats (thick enough, no input rate, a ground level).
 void startRates(std::span<float> rate, int32_t& status) {
-    auto input = optionalView<const float>("pavgwn", status);
+    auto input = optionalView<const float>(ARR::pavgwn, status);
     if (input.empty()) {
         std::fill(rate.begin(), rate.end(), 0.0f);
     } else {
@@ -45,9 +54,9 @@ float selectionTime(double time) {
 
 // Defines "pavgwnf" (one real per volume) unless it exists.
 bool defineRates(int32_t ngrid, int32_t& status) {
-    if (exists("pavgwnf")) return true;
+    if (exists(ARR::pavgwnf)) return true;
     int32_t index = 0;
-    MEMDEF("pavgwnf", MEMORYMOD::kReal, 4, std::max(ngrid, 1), 0, 0, 0, index, status);
+    MEMDEF(ARR::pavgwnf, MEMORYMOD::kReal, 4, std::max(ngrid, 1), 0, 0, 0, index, status);
     return status == 0;
 }
 
@@ -135,12 +144,12 @@ void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes
     const float t = selectionTime(time);
     std::fill(rate.begin(), rate.end(), 0.0f);
     // 2. Climate row.
-    auto climate = optionalView<const float>("gwfun", status);
+    auto climate = optionalView<const float>(ARR::gwfun, status);
     if (s.climateFirstCall) {
-        auto fuc = optionalView<const int32_t>("gwfuc", status);
+        auto fuc = optionalView<const int32_t>(ARR::gwfuc, status);
         if (status != 0) return;
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        if (!fuc.empty()) MEMDIM(MEMNR("gwfuc"), length, d1, d2, d3, d4, status);
+        if (!fuc.empty()) MEMDIM(MEMNR(ARR::gwfuc), length, d1, d2, d3, d4, status);
         const int32_t column = d2 - 3;
         if (column >= 1 && static_cast<size_t>(2 * column) <= fuc.size()) {
             s.climateFirstRow = fuc[static_cast<size_t>(2 * (column - 1))];
@@ -189,7 +198,7 @@ void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes
         std::copy_n(&worktable[static_cast<size_t>(6 * (chosen - 1))], 6, current[static_cast<size_t>(c - 1)].begin());
     }
     // 4.
-    auto upper = optionalView<const float>("pavgelo", status);
+    auto upper = optionalView<const float>(ARR::pavgelo, status);
     if (status != 0) return;
     std::string keyA(4, ' '), keyB(4, ' ');
     int32_t mode = 2;
@@ -264,11 +273,11 @@ void SOVGWD(std::span<float> rate, std::span<const double> head, std::span<const
 
 void runRechargeMethod(double time, double dt, int32_t& status) {
     status = 0;
-    const bool classes = exists("pavgwi"), classTables = exists("pavgwfi"), balance = exists("gwvert");
-    const bool tables = exists("pavgwf");
+    const bool classes = exists(ARR::pavgwi), classTables = exists(ARR::pavgwfi), balance = exists(ARR::gwvert);
+    const bool tables = exists(ARR::pavgwf);
     const int32_t ngrid = DIVIERDATA.nvol;
     auto fail = [&](std::string_view name) { CATERR(name); };
-    const bool three = exists("divdzm");
+    const bool three = exists(ARR::divdzm);
     // The arrays every method reads; kf only for the hand-down.
     struct Common {
         std::span<float> rate;
@@ -277,20 +286,20 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
         std::span<const int32_t> indst, index, divizu;
     };
     auto common = [&](Common& c) {
-        c.rate = MEMORYMOD::lockView<float>("pavgwnf", status);
-        c.head = MEMORYMOD::lockView<const double>("solh", status);
-        c.thickness = MEMORYMOD::lockView<const float>("divdz", status);
-        c.bottom = MEMORYMOD::lockView<const float>("divz", status);
-        c.kf = MEMORYMOD::lockView<const float>(three ? "sovkf" : "pavkf", status);
-        c.indst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-        c.index = MEMORYMOD::lockView<const int32_t>("divindex", status);
-        c.divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        c.rate = MEMORYMOD::lockView<float>(ARR::pavgwnf, status);
+        c.head = MEMORYMOD::lockView<const double>(ARR::solh, status);
+        c.thickness = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+        c.bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        c.kf = MEMORYMOD::lockView<const float>(three ? ARR::sovkf : ARR::pavkf, status);
+        c.indst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        c.index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        c.divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         return status == 0;
     };
     if (!classes && !tables) {
-        if (exists("pavgwn")) return;
+        if (exists(ARR::pavgwn)) return;
         inBlock("sov0", status, [&]() {
-            auto flow = MEMORYMOD::lockView<float>("sovq", status);
+            auto flow = MEMORYMOD::lockView<float>(ARR::sovq, status);
             if (status != 0) return false;
             std::fill(flow.begin(), flow.end(), 0.0f);
             return true;
@@ -302,11 +311,11 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
         inBlock("sovgwfv", status, [&]() {
             Common c;
             if (!common(c)) return false;
-            auto classTable = MEMORYMOD::lockView<const int32_t>("gwvert", status);
-            auto ground = MEMORYMOD::lockView<const float>("pavgela", status);
-            auto classOf = MEMORYMOD::lockView<const int32_t>("pavgwi", status);
-            auto store = MEMORYMOD::lockView<int32_t>("vermosp", status);
-            auto rows = MEMORYMOD::lockView<const float>("gwverm", status);
+            auto classTable = MEMORYMOD::lockView<const int32_t>(ARR::gwvert, status);
+            auto ground = MEMORYMOD::lockView<const float>(ARR::pavgela, status);
+            auto classOf = MEMORYMOD::lockView<const int32_t>(ARR::pavgwi, status);
+            auto store = MEMORYMOD::lockView<int32_t>(ARR::vermosp, status);
+            auto rows = MEMORYMOD::lockView<const float>(ARR::gwverm, status);
             if (status != 0) return false;
             auto work = chunk<float>(static_cast<int64_t>(rows.size()));
             if (!enoughSpace("SOVIER", status)) return false;
@@ -327,24 +336,24 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
         if (status != 0) return false;
         bool handDown = true, columnRule = true;
         if (classes && classTables) {
-            auto ground = MEMORYMOD::lockView<const float>("pavgela", status);
-            auto classOf = MEMORYMOD::lockView<const int32_t>("pavgwi", status);
-            auto table = MEMORYMOD::lockView<const float>("pavgwfi", status);
-            auto sealed = MEMORYMOD::lockView<const float>("pavrdf", status);
+            auto ground = MEMORYMOD::lockView<const float>(ARR::pavgela, status);
+            auto classOf = MEMORYMOD::lockView<const int32_t>(ARR::pavgwi, status);
+            auto table = MEMORYMOD::lockView<const float>(ARR::pavgwfi, status);
+            auto sealed = MEMORYMOD::lockView<const float>(ARR::pavrdf, status);
             if (status != 0) return false;
             SOVGWFI(ground, classOf, table, sealed.first(std::min(sealed.size(), table.size() / 14)), c.head,
                     c.thickness, c.rate, status);
         } else if (classes) {
-            auto ground = MEMORYMOD::lockView<const float>("pavgela", status);
-            auto classOf = MEMORYMOD::lockView<const int32_t>("pavgwi", status);
+            auto ground = MEMORYMOD::lockView<const float>(ARR::pavgela, status);
+            auto classOf = MEMORYMOD::lockView<const int32_t>(ARR::pavgwi, status);
             if (status != 0) return false;
             SOVGWFU(ground, classOf, c.head, c.thickness, time, c.rate, {}, status);
             columnRule = false;
             handDown = RUN.control.wasim == 0;
         } else {
-            auto ground = MEMORYMOD::lockView<const float>("pavgel", status);
-            auto table = MEMORYMOD::lockView<const float>("pavgwf", status);
-            auto sealed = MEMORYMOD::lockView<const float>("pavrdf", status);
+            auto ground = MEMORYMOD::lockView<const float>(ARR::pavgel, status);
+            auto table = MEMORYMOD::lockView<const float>(ARR::pavgwf, status);
+            auto sealed = MEMORYMOD::lockView<const float>(ARR::pavrdf, status);
             if (status != 0) return false;
             SOVGWF(ground, table, sealed, c.head, c.thickness, c.rate, status);
         }

@@ -5,15 +5,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
-#include "subbld.h"
 #include "subbld_work.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
@@ -43,28 +44,28 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
     status = 0;
     auto fail = [&]() { CATERR("sovrst"); };
     // Without the hydrograph arrays the run keeps no boundary hydrographs.
-    if (!exists("geoh96") || !exists("geoq96")) return;
+    if (!exists(ARR::geoh96) || !exists(ARR::geoq96)) return;
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
     const int32_t nt = c.nt;
-    MEMRDR(MEMNR("sovhr"), heads.first(static_cast<size_t>(nb)), status);
-    if (status == 0) MEMRDR(MEMNR("sovvr"), flows.first(static_cast<size_t>(nb)), status);
+    MEMRDR(MEMNR(ARR::sovhr), heads.first(static_cast<size_t>(nb)), status);
+    if (status == 0) MEMRDR(MEMNR(ARR::sovvr), flows.first(static_cast<size_t>(nb)), status);
     if (status != 0) return fail();
     if (nt > 0) {
-        if (!readIfPresent("raveig", raveig, status) || !readIfPresent("brveig", brveig, status)) return fail();
+        if (!readIfPresent(ARR::raveig, raveig, status) || !readIfPresent(ARR::brveig, brveig, status)) return fail();
     }
-    const bool nodeSpecies = nt > 0 && exists("raveig"), otherSpecies = nt > 0 && exists("brveig");
+    const bool nodeSpecies = nt > 0 && exists(ARR::raveig), otherSpecies = nt > 0 && exists(ARR::brveig);
     std::vector<int32_t> records;
     int32_t words = 0;
     if (c.nn > 0) {
-        words = dimension("georbg", 1);
-        records.assign(static_cast<size_t>(elementCount("georbg")), 0);
-        MEMRDI(MEMNR("georbg"), records, status);
+        words = dimension(ARR::georbg, 1);
+        records.assign(static_cast<size_t>(elementCount(ARR::georbg)), 0);
+        MEMRDI(MEMNR(ARR::georbg), records, status);
         if (status != 0) return fail();
     }
     std::vector<float> levels(static_cast<size_t>(c.nw()), 0.0f);
     if (c.ns > 0) {
-        MEMRDR(MEMNR("brvhba"), levels, status);
+        MEMRDR(MEMNR(ARR::brvhba), levels, status);
         if (status != 0) return fail();
     }
     const size_t B = static_cast<size_t>(nb);
@@ -99,10 +100,10 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
             species(k) = value;
         }
     }
-    MEMWR2(MEMNR("geoh96"), headRow.first(B), 1, nb, 2, 2, status);
-    if (status == 0) MEMWR2(MEMNR("geoq96"), flowRow.first(B), 1, nb, 2, 2, status);
+    MEMWR2(MEMNR(ARR::geoh96), headRow.first(B), 1, nb, 2, 2, status);
+    if (status == 0) MEMWR2(MEMNR(ARR::geoq96), flowRow.first(B), 1, nb, 2, 2, status);
     if (status == 0 && nt > 0) {
-        MEMWR3(MEMNR("geoeig96"), speciesRows.first(B * static_cast<size_t>(nt)), 1, nb, 1, nt, 2, 2, status);
+        MEMWR3(MEMNR(ARR::geoeig96), speciesRows.first(B * static_cast<size_t>(nt)), 1, nb, 1, nt, 2, 2, status);
     }
     if (status != 0) return fail();
 }
@@ -110,15 +111,15 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
 void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, double dt, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("sovvkum"); };
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     if (georbg == 0) return;
-    const int32_t words = dimension("georbg", 1);
+    const int32_t words = dimension(ARR::georbg, 1);
     const int32_t nn = static_cast<int32_t>(std::min(ravinr.size(), flows.size()));
     if (words < 8) return;
     std::vector<int32_t> record(static_cast<size_t>(words));
-    const char* porosityName = exists("pavnes") ? "pavnes" : "pavne";
-    const int32_t layers = exists("pavnes") ? 3 : 1;
-    const char* thicknessName = exists("pavdzs") ? "pavdzs" : "divdz";
+    const char* porosityName = exists(ARR::pavnes) ? ARR::pavnes : ARR::pavne;
+    const int32_t layers = exists(ARR::pavnes) ? 3 : 1;
+    const char* thicknessName = exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz;
     for (int32_t b = 1; b <= nn; ++b) {
         MEMRI2(georbg, record, 1, words, b, b, status);
         if (status != 0) return fail();
@@ -137,7 +138,7 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
             const int32_t M = ravinr[static_cast<size_t>(b - 1)];
             if (V > 0.0f && M >= 1) {
                 float A = 0.0f, m = 0.0f;
-                MEMRR1(MEMNR("divdf"), std::span<float>(&A, 1), M, M, status);
+                MEMRR1(MEMNR(ARR::divdf), std::span<float>(&A, 1), M, M, status);
                 if (status == 0) MEMRR1(MEMNR(thicknessName), std::span<float>(&m, 1), M, M, status);
                 if (status != 0) return fail();
                 const float f = A * m > 0.0f ? V / (A * m) : 0.0f;
@@ -184,7 +185,7 @@ void SOVQ(std::span<float> sovq, std::span<const int32_t> ravinr, std::span<cons
           std::span<const float> nodeFlows, std::span<const float> sovvrl, int32_t nn, int32_t nl,
           int32_t& status) {
     status = 0;
-    const int32_t index = MEMNR("sovq");
+    const int32_t index = MEMNR(ARR::sovq);
     MEMRDR(index, sovq, status);
     if (status != 0) return CATERR("sovq");
     const auto nv = static_cast<int32_t>(sovq.size());
@@ -234,12 +235,12 @@ void SOVVERD(std::span<float> scratch, std::span<float> sovh, std::span<float> k
     if (!s.compactionStarted) {
         std::fill(dkf.begin(), dkf.end(), 0.0f);
         std::fill(dnw.begin(), dnw.end(), 0.0f);
-        MEMRDR(MEMNR("sovha"), scratch.first(nv), status);
-        if (status == 0) defineReals("sovhvsp", scratch.first(nv), static_cast<int32_t>(nv), 0, status);
+        MEMRDR(MEMNR(ARR::sovha), scratch.first(nv), status);
+        if (status == 0) defineReals(ARR::sovhvsp, scratch.first(nv), static_cast<int32_t>(nv), 0, status);
         if (status != 0) return fail();
         s.compactionStarted = true;
     } else {
-        MEMRDR(MEMNR("sovhvsp"), scratch.first(nv), status);
+        MEMRDR(MEMNR(ARR::sovhvsp), scratch.first(nv), status);
         if (status != 0) return fail();
     }
     const double w = (t1 - t0) / 1800.0;

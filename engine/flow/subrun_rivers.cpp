@@ -11,11 +11,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "group_river_links.h"
+#include "no_value.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "waters_list.h"
+#include "well_river_couplings.h"
 
 using namespace SUBRUNWORK;
 
@@ -590,42 +598,42 @@ void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, flo
         x.t = t;
         x.dt = dt;
         x.phase = phase;
-        x.nK = static_cast<int32_t>(elementCount("bgvschl") / kSchlWords);
+        x.nK = static_cast<int32_t>(elementCount(ARR::bgvschl) / kSchlWords);
         const int32_t nB = counts.nB, nR = counts.nR, nK = x.nK;
         if (nK < 1) return true;
-        x.schl = MEMORYMOD::lockView<const int32_t>("bgvschl", status);
-        if (status == 0 && exists("keycq")) {
-            x.keycq = MEMORYMOD::lockView<const float>("keycq", status);
-            x.keycw = MEMORYMOD::lockView<const float>("keycw", status);
-            x.keyca = optionalView<const float>("keyca", status);
+        x.schl = MEMORYMOD::lockView<const int32_t>(ARR::bgvschl, status);
+        if (status == 0 && exists(ARR::keycq)) {
+            x.keycq = MEMORYMOD::lockView<const float>(ARR::keycq, status);
+            x.keycw = MEMORYMOD::lockView<const float>(ARR::keycw, status);
+            x.keyca = optionalView<const float>(ARR::keyca, status);
         }
-        x.brvqflu = MEMORYMOD::lockView<float>("brvqflu", status);
-        x.brvqfab = MEMORYMOD::lockView<float>("brvqfab", status);
-        x.ravhri = MEMORYMOD::lockView<float>("ravhri", status);
-        x.ravvri = MEMORYMOD::lockView<float>("ravvri", status);
-        x.sovlr = MEMORYMOD::lockView<float>("sovlr", status);
-        x.sovd = MEMORYMOD::lockView<double>("sovd", status);
-        x.sovrs = MEMORYMOD::lockView<double>("sovrs", status);
-        x.solx = MEMORYMOD::lockView<double>("solx", status);
-        x.divdf = MEMORYMOD::lockView<const float>("divdf", status);
-        x.sovhr = MEMORYMOD::lockView<float>("sovhr", status);
-        x.sovvr = MEMORYMOD::lockView<float>("sovvr", status);
-        if (status == 0 && exists("divlnvf"))
-            x.divlnvf = MEMORYMOD::lockViewBytes("divlnvf", MEMORYMOD::kLogical, 1, status);
-        x.sovqabfl = optionalView<const float>("sovqabfl", status);
-        if (status == 0 && exists("geoqgr")) {
-            x.geoqgr = MEMORYMOD::lockView<const float>("geoqgr", status);
-            x.groups = dimension("geoqgr", 1);
+        x.brvqflu = MEMORYMOD::lockView<float>(ARR::brvqflu, status);
+        x.brvqfab = MEMORYMOD::lockView<float>(ARR::brvqfab, status);
+        x.ravhri = MEMORYMOD::lockView<float>(ARR::ravhri, status);
+        x.ravvri = MEMORYMOD::lockView<float>(ARR::ravvri, status);
+        x.sovlr = MEMORYMOD::lockView<float>(ARR::sovlr, status);
+        x.sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
+        x.sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
+        x.solx = MEMORYMOD::lockView<double>(ARR::solx, status);
+        x.divdf = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        x.sovhr = MEMORYMOD::lockView<float>(ARR::sovhr, status);
+        x.sovvr = MEMORYMOD::lockView<float>(ARR::sovvr, status);
+        if (status == 0 && exists(ARR::divlnvf))
+            x.divlnvf = MEMORYMOD::lockViewBytes(ARR::divlnvf, MEMORYMOD::kLogical, 1, status);
+        x.sovqabfl = optionalView<const float>(ARR::sovqabfl, status);
+        if (status == 0 && exists(ARR::geoqgr)) {
+            x.geoqgr = MEMORYMOD::lockView<const float>(ARR::geoqgr, status);
+            x.groups = dimension(ARR::geoqgr, 1);
         }
-        if (status == 0 && exists("geoqfl")) {
-            x.geoqfl = MEMORYMOD::lockView<const float>("geoqfl", status);
+        if (status == 0 && exists(ARR::geoqfl)) {
+            x.geoqfl = MEMORYMOD::lockView<const float>(ARR::geoqfl, status);
             x.qflRows = static_cast<int32_t>(x.geoqfl.size() / static_cast<size_t>(nK));
         }
         if (status != 0) return false;
-        if (!defineRealArray("sovqfl", nK, 0, 0.0f, status) || !defineRealArray("sovstau", nR, 0, kNone, status))
+        if (!defineRealArray(ARR::sovqfl, nK, 0, 0.0f, status) || !defineRealArray(ARR::sovstau, nR, 0, kNone, status))
             return false;
-        x.sovqfl = MEMORYMOD::lockView<float>("sovqfl", status);
-        x.sovstau = MEMORYMOD::lockView<float>("sovstau", status);
+        x.sovqfl = MEMORYMOD::lockView<float>(ARR::sovqfl, status);
+        x.sovstau = MEMORYMOD::lockView<float>(ARR::sovstau, status);
         if (status != 0) return false;
         if (x.schl.size() < static_cast<size_t>(kSchlWords * nK) || x.brvqflu.size() < 2 * static_cast<size_t>(nR) ||
             x.brvqfab.size() < 2 * static_cast<size_t>(nK) || x.ravhri.size() < 2 * static_cast<size_t>(nB) ||
@@ -637,7 +645,7 @@ void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, flo
         x.idf = chunk<float>(nB);
         x.dry = chunk<uint8_t>(nR);
         if (!enoughSpace("SOVIER", status)) return false;
-        auto factors = optionalView<const float>("pidrafak", status);
+        auto factors = optionalView<const float>(ARR::pidrafak, status);
         if (status != 0) return false;
         for (int32_t b = 0; b < nB; ++b)
             x.idf[static_cast<size_t>(b)] = static_cast<size_t>(b) < factors.size() ? factors[static_cast<size_t>(b)] : 1.0f;

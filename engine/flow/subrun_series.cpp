@@ -10,8 +10,11 @@
 // times.
 #include <algorithm>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "flow_state.h"
+#include "model_time.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -101,7 +104,7 @@ void RAVRD(std::string_view name, std::span<const int32_t> record, float t1, flo
     prepareSeriesBuffer();
     std::span<float> T(FLOW_STATE.seriesTimes.data(), static_cast<size_t>(n));
     std::span<float> W(FLOW_STATE.seriesValues.data(), static_cast<size_t>(n));
-    if (!readSeriesRows("georst", first, n, 0, T, status) || !readSeriesRows("georfw", first, n, 0, W, status))
+    if (!readSeriesRows(ARR::georst, first, n, 0, T, status) || !readSeriesRows(ARR::georfw, first, n, 0, W, status))
         return CATERR("ravrd");
     const float eps = MODEL_TIME.tolerance;
     const float d = t2 - eps;
@@ -122,7 +125,7 @@ void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
     status = 0;
     const int32_t mode = record[2], n = record[3], first = record[4];
     if (!seriesFits(name, n, status)) return CATERR("ravrde");
-    if (!exists("georst") || !exists("georfe")) {
+    if (!exists(ARR::georst) || !exists(ARR::georfe)) {
         status = 1;
         return CATERR("ravrde");
     }
@@ -134,8 +137,8 @@ void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
     std::span<float> W(FLOW_STATE.seriesValues.data(), static_cast<size_t>(n));
     const float eps = MODEL_TIME.tolerance;
     for (size_t c = 0; c < values1.size() && c < values2.size(); ++c) {
-        if (!readSeriesRows("georst", first, n, 0, T, status) ||
-            !readSeriesRows("georfe", first, n, static_cast<int32_t>(c) + 1, W, status))
+        if (!readSeriesRows(ARR::georst, first, n, 0, T, status) ||
+            !readSeriesRows(ARR::georfe, first, n, static_cast<int32_t>(c) + 1, W, status))
             return CATERR("ravrde");
         if (n == 1) {
             values1[c] = values2[c] = W[0];

@@ -4,9 +4,12 @@
 // in their fixed order, each of which may ask for another iteration.
 #include <algorithm>
 
+#include "arrays.h"
 #include "caterror.h"
+#include "flow_state.h"
 #include "solamgcl.h"
 #include "solucg.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -51,19 +54,19 @@ namespace {
 bool boundaryEvaluation(std::span<const int32_t> solind, std::span<const double> solx, const FlowCounts& c,
                         double t5, double t6, int32_t& switches, int32_t& status) {
     return inBlock("sovlsr", status, [&]() {
-        auto kinds = MEMORYMOD::lockView<const int32_t>("ravhql", status);
-        auto heads = MEMORYMOD::lockView<float>("ravhri", status);
-        auto flows = MEMORYMOD::lockView<float>("ravvri", status);
-        auto volumes = MEMORYMOD::lockView<const int32_t>("ravinr", status);
-        auto conductance = MEMORYMOD::lockView<const float>("sovlr", status);
-        const bool copies = exists("sovrsm");
-        auto d = MEMORYMOD::lockView<const double>(copies ? "sovdm" : "sold", status);
-        auto rs = MEMORYMOD::lockView<const double>(copies ? "sovrsm" : "solrs", status);
-        auto solad = MEMORYMOD::lockView<const double>("solad", status);
-        auto sovd = MEMORYMOD::lockView<double>("sovd", status);
-        auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
-        auto floor = MEMORYMOD::lockView<const float>("divzmn", status);
-        auto sovhr1 = MEMORYMOD::lockView<float>("sovhr1", status);
+        auto kinds = MEMORYMOD::lockView<const int32_t>(ARR::ravhql, status);
+        auto heads = MEMORYMOD::lockView<float>(ARR::ravhri, status);
+        auto flows = MEMORYMOD::lockView<float>(ARR::ravvri, status);
+        auto volumes = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
+        auto conductance = MEMORYMOD::lockView<const float>(ARR::sovlr, status);
+        const bool copies = exists(ARR::sovrsm);
+        auto d = MEMORYMOD::lockView<const double>(copies ? ARR::sovdm : ARR::sold, status);
+        auto rs = MEMORYMOD::lockView<const double>(copies ? ARR::sovrsm : ARR::solrs, status);
+        auto solad = MEMORYMOD::lockView<const double>(ARR::solad, status);
+        auto sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
+        auto sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
+        auto floor = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
+        auto sovhr1 = MEMORYMOD::lockView<float>(ARR::sovhr1, status);
         if (status != 0) return false;
         auto H = chunk<float>(c.nB);
         auto F = chunk<float>(c.nB);
@@ -81,31 +84,31 @@ bool headEvaluation(std::span<double> solx, const FlowCounts& c, float admissibl
     return inBlock("sovlsa", status, [&]() {
         const bool three = nsub == 3;
         HeadArrays a;
-        a.thickness = MEMORYMOD::lockView<const float>(three              ? "divdzm"
-                                                       : exists("pavdzs") ? "pavdzs"
-                                                                          : "divdz",
+        a.thickness = MEMORYMOD::lockView<const float>(three              ? ARR::divdzm
+                                                       : exists(ARR::pavdzs) ? ARR::pavdzs
+                                                                          : ARR::divdz,
                                                        status);
-        a.bottom = MEMORYMOD::lockView<const float>("divz", status);
-        a.floor = MEMORYMOD::lockView<const float>("divzmn", status);
-        a.states = MEMORYMOD::lockView<int32_t>("sovzus", status);
-        a.solh = MEMORYMOD::lockView<double>("solh", status);
-        a.solh0 = MEMORYMOD::lockView<const double>("solh0", status);
+        a.bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        a.floor = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
+        a.states = MEMORYMOD::lockView<int32_t>(ARR::sovzus, status);
+        a.solh = MEMORYMOD::lockView<double>(ARR::solh, status);
+        a.solh0 = MEMORYMOD::lockView<const double>(ARR::solh0, status);
         a.solx = solx;
-        a.ground = optionalView<const float>("pavgela", status);
-        a.porosity = MEMORYMOD::lockView<const float>(three ? "pavnes" : "pavne", status);
-        a.s0 = MEMORYMOD::lockView<const float>("pavs0", status);
-        a.area = MEMORYMOD::lockView<const float>("divdf", status);
-        if (status == 0 && exists("pavlluft"))
-            a.dryFlags = MEMORYMOD::lockViewBytes("pavlluft", MEMORYMOD::kLogical, 1, status);
-        a.sovd = MEMORYMOD::lockView<double>("sovd", status);
-        a.sovrs = MEMORYMOD::lockView<double>("sovrs", status);
-        a.sovq = MEMORYMOD::lockView<float>("sovq", status);
-        a.sovqgw = optionalView<float>("sovqgw", status);
+        a.ground = optionalView<const float>(ARR::pavgela, status);
+        a.porosity = MEMORYMOD::lockView<const float>(three ? ARR::pavnes : ARR::pavne, status);
+        a.s0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
+        a.area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        if (status == 0 && exists(ARR::pavlluft))
+            a.dryFlags = MEMORYMOD::lockViewBytes(ARR::pavlluft, MEMORYMOD::kLogical, 1, status);
+        a.sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
+        a.sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
+        a.sovq = MEMORYMOD::lockView<float>(ARR::sovq, status);
+        a.sovqgw = optionalView<float>(ARR::sovqgw, status);
         if (c.nB >= 1) {
-            a.volumes = MEMORYMOD::lockView<const int32_t>("ravinr", status);
-            a.flows = MEMORYMOD::lockView<float>("ravvri", status);
-            a.sovhrm = MEMORYMOD::lockView<const float>("sovhrm", status);
-            a.sovvrm = MEMORYMOD::lockView<const float>("sovvrm", status);
+            a.volumes = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
+            a.flows = MEMORYMOD::lockView<float>(ARR::ravvri, status);
+            a.sovhrm = MEMORYMOD::lockView<const float>(ARR::sovhrm, status);
+            a.sovvrm = MEMORYMOD::lockView<const float>(ARR::sovvrm, status);
         }
         if (status != 0) return false;
         SOVLSA(a, admissible, t6, nsub, iteration, largest, node, FLOW_STATE.stepStatus, status);

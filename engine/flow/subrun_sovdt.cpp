@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 
@@ -41,7 +43,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
         const float a = kk < pipeadd.size() ? pipeadd[kk] : 0.0f;
         return static_cast<double>(e + a);
     };
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     // 3.
     GEOTIME(1, "sovdt");
     // 4.
@@ -49,7 +51,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
     for (size_t i = 0; i < N; ++i) sold[i] = sovd[i] * inverse + sovd[N + i];
     // 5.
     if (nfix != 0) {
-        MEMWTD(MEMNR("sovdm"), sold.first(N), status);
+        MEMWTD(MEMNR(ARR::sovdm), sold.first(N), status);
         if (status != 0) return CATERR("sovdt");
     }
     // 6.
@@ -70,7 +72,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
     // 8.
     if (nfix != 0) {
         // 9.
-        MEMWTD(MEMNR("sovrsm"), solrs.first(N), status);
+        MEMWTD(MEMNR(ARR::sovrsm), solrs.first(N), status);
         if (status != 0) return CATERR("sovdt");
         // 10.
         for (size_t i = 0; i < N; ++i) {
@@ -108,7 +110,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
                 if (ii < wellFixed.size() && wellFixed[ii] == 0) {
                     wellFixed[ii] = 1;
                     std::array<float, 1> level{};
-                    MEMRR1(MEMNR("sovhrm"), level, c.nB + i, c.nB + i, status);
+                    MEMRR1(MEMNR(ARR::sovhrm), level, c.nB + i, c.nB + i, status);
                     if (status != 0) return CATERR("sovdt");
                     u = std::min(static_cast<double>(level[0]), pipe(k));
                     solrs[ii] = u;
@@ -135,16 +137,16 @@ void runSovdt(double dt, int32_t& status) {
     const FlowCounts c = flowCounts(status);
     if (status != 0) return;
     inBlock("sovdt", status, [&]() {
-        auto solind = MEMORYMOD::lockView<const int32_t>("solind", status);
-        auto sovd = MEMORYMOD::lockView<const double>("sovd", status);
-        auto sovrs = MEMORYMOD::lockView<const double>("sovrs", status);
-        auto solad = MEMORYMOD::lockView<double>("solad", status);
-        auto sovhr1 = MEMORYMOD::lockView<const float>("sovhr1", status);
-        auto pipeelev = optionalView<const float>("bgvbso", status);
-        auto pipeadd = optionalView<const float>("sovdrv", status);
-        auto rho = optionalView<const float>("sovrho", status);
-        auto sold = MEMORYMOD::lockView<double>("sold", status);
-        auto solrs = MEMORYMOD::lockView<double>("solrs", status);
+        auto solind = MEMORYMOD::lockView<const int32_t>(ARR::solind, status);
+        auto sovd = MEMORYMOD::lockView<const double>(ARR::sovd, status);
+        auto sovrs = MEMORYMOD::lockView<const double>(ARR::sovrs, status);
+        auto solad = MEMORYMOD::lockView<double>(ARR::solad, status);
+        auto sovhr1 = MEMORYMOD::lockView<const float>(ARR::sovhr1, status);
+        auto pipeelev = optionalView<const float>(ARR::bgvbso, status);
+        auto pipeadd = optionalView<const float>(ARR::sovdrv, status);
+        auto rho = optionalView<const float>(ARR::sovrho, status);
+        auto sold = MEMORYMOD::lockView<double>(ARR::sold, status);
+        auto solrs = MEMORYMOD::lockView<double>(ARR::solrs, status);
         if (status != 0) return false;
         SOVDT(solind, sovd, sovrs, solad, sovhr1, pipeelev, pipeadd, rho, sold, solrs, dt, dt, c.m, c.n,
               c.nB + c.nW + c.nL, c.mW + c.mL, status);

@@ -7,12 +7,17 @@
 #include <cstring>
 #include <vector>
 
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "flow_services.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "routine.h"
-#include "subbld.h"
+#include "runsettings.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
@@ -83,61 +88,61 @@ bool initialise(const StepCounts& c, int32_t& status) {
     const int32_t nv = c.nv, ne = c.ne(), nk = c.nk(), nb = c.nb(), nw = c.nw(), nl = c.nl();
     using MEMORYMOD::kDouble;
     using MEMORYMOD::kInteger;
-    if (c.nt >= 1 && !defineDouble("sovvol", nv, status, 2)) return false;
-    if (!defineReal("sovh", nv, status) || !defineDouble("solha", nv, status) || !defineDouble("solh", nv, status) ||
-        !defineDouble("sold", ne, status) || !defineDouble("solrs", ne, status))
+    if (c.nt >= 1 && !defineDouble(ARR::sovvol, nv, status, 2)) return false;
+    if (!defineReal(ARR::sovh, nv, status) || !defineDouble(ARR::solha, nv, status) || !defineDouble(ARR::solh, nv, status) ||
+        !defineDouble(ARR::sold, ne, status) || !defineDouble(ARR::solrs, ne, status))
         return false;
     // Without wells and waters the couplings of the flow system are those of
     // the discretisation.
-    const bool couplings = exists("solind");
-    if (!define("solind", kInteger, 4, 2, std::max(nk, 1), status)) return false;
-    if (!couplings && nw == 0 && nk > 0 && !copy("divind", "solind", status)) return false;
-    if (!defineDouble("solad", nk, status) || !defineReal("sovrat", c.nr, status) ||
-        !defineReal("sovratq", 4, status, nv) || !defineReal("sovq", nv, status) ||
-        !defineDouble("sovqnach", nv, status) || !defineDouble("sovqvol", nv, status) ||
-        !defineReal("sovqgw", nv, status) || !defineDouble("solh0", nv, status) || !defineDouble("solx", ne, status) ||
-        !defineDouble("sovd", ne, status, 2) || !defineDouble("sovdm", ne, status) ||
-        !defineDouble("sovrs", ne, status, 3) || !defineDouble("sovrsm", ne, status) ||
-        !defineReal("sovhr1", ne, status, 2) || !define("sovzus", kInteger, 4, 2, nv, status) ||
-        !defineReal("sovqt", nv, status) || !defineReal("sovvx", nv, status) || !defineReal("sovvy", nv, status))
+    const bool couplings = exists(ARR::solind);
+    if (!define(ARR::solind, kInteger, 4, 2, std::max(nk, 1), status)) return false;
+    if (!couplings && nw == 0 && nk > 0 && !copy(ARR::divind, ARR::solind, status)) return false;
+    if (!defineDouble(ARR::solad, nk, status) || !defineReal(ARR::sovrat, c.nr, status) ||
+        !defineReal(ARR::sovratq, 4, status, nv) || !defineReal(ARR::sovq, nv, status) ||
+        !defineDouble(ARR::sovqnach, nv, status) || !defineDouble(ARR::sovqvol, nv, status) ||
+        !defineReal(ARR::sovqgw, nv, status) || !defineDouble(ARR::solh0, nv, status) || !defineDouble(ARR::solx, ne, status) ||
+        !defineDouble(ARR::sovd, ne, status, 2) || !defineDouble(ARR::sovdm, ne, status) ||
+        !defineDouble(ARR::sovrs, ne, status, 3) || !defineDouble(ARR::sovrsm, ne, status) ||
+        !defineReal(ARR::sovhr1, ne, status, 2) || !define(ARR::sovzus, kInteger, 4, 2, nv, status) ||
+        !defineReal(ARR::sovqt, nv, status) || !defineReal(ARR::sovvx, nv, status) || !defineReal(ARR::sovvy, nv, status))
         return false;
-    if (c.nlay >= 2 && !defineReal("sovvz", nv, status)) return false;
-    if (!defineReal("sovkfd", nv, status)) return false;
-    if (RUN.control.darcy && !defineReal("sovkfed", c.nke, status)) return false;
-    if (exists("pavkfs")) {
-        if (!defineReal("sovkf", nv, status) || !copy("pavkf", "sovkf", status) || !defineReal("sovne", nv, status) ||
-            !copy("pavne", "sovne", status))
+    if (c.nlay >= 2 && !defineReal(ARR::sovvz, nv, status)) return false;
+    if (!defineReal(ARR::sovkfd, nv, status)) return false;
+    if (RUN.control.darcy && !defineReal(ARR::sovkfed, c.nke, status)) return false;
+    if (exists(ARR::pavkfs)) {
+        if (!defineReal(ARR::sovkf, nv, status) || !copy(ARR::pavkf, ARR::sovkf, status) || !defineReal(ARR::sovne, nv, status) ||
+            !copy(ARR::pavne, ARR::sovne, status))
             return false;
     }
     FlowState& f = FLOW_STATE;
     FlowStepState& s = FLOW_STEP;
     if (c.nn != 0) {
-        if (!defineReal("sovlr", c.nn, status) || !record(f.boundaryStates, static_cast<size_t>(c.nn), status))
+        if (!defineReal(ARR::sovlr, c.nn, status) || !record(f.boundaryStates, static_cast<size_t>(c.nn), status))
             return false;
     }
     if (nb != 0) {
-        if (!exists("sovvrm") && (!defineReal("sovvrm", nb, status) || !defineReal("sovhrm", nb, status)))
+        if (!exists(ARR::sovvrm) && (!defineReal(ARR::sovvrm, nb, status) || !defineReal(ARR::sovhrm, nb, status)))
             return false;
-        if (!defineReal("sovvr", nb, status) || !zero("sovvr", status) || !defineReal("sovhr", nb, status) ||
-            !defineReal("sovvrt", nb, status))
+        if (!defineReal(ARR::sovvr, nb, status) || !zero(ARR::sovvr, status) || !defineReal(ARR::sovhr, nb, status) ||
+            !defineReal(ARR::sovvrt, nb, status))
             return false;
     }
     if (nw != 0) {
-        if (!record(f.nodeStates, static_cast<size_t>(nw), status) || !defineReal("sovvrl", nl, status) ||
-            !defineReal("sovvlt", nl, status))
+        if (!record(f.nodeStates, static_cast<size_t>(nw), status) || !defineReal(ARR::sovvrl, nl, status) ||
+            !defineReal(ARR::sovvlt, nl, status))
             return false;
     }
     if (c.ns != 0) {
         const auto ns = static_cast<size_t>(c.ns), nf = static_cast<size_t>(c.nf);
         if (!record(s.lakeState, 4 * ns, status)) return false;
-        const char* balance = exists("geobig99") ? "geobig99" : exists("geobig96") ? "geobig96" : nullptr;
+        const char* balance = exists(ARR::geobig99) ? ARR::geobig99 : exists(ARR::geobig96) ? ARR::geobig96 : nullptr;
         if (s.hydrographContinuation == 0 && balance != nullptr) {
             const int32_t rows = dimension(balance, 1), lakes = dimension(balance, 2);
             int32_t type = 0;
             MEMTYP(MEMNR(balance), type, status);
             if (status != 0) return false;
             for (int32_t i = 1; i <= c.ns && i <= lakes; ++i) {
-                const float level = realAt("geobgh", c.nwb + i, status);
+                const float level = realAt(ARR::geobgh, c.nwb + i, status);
                 const int32_t at = 2 + (i - 1) * rows;
                 if (status == 0 && type == MEMORYMOD::kDouble) {
                     const double value = level;
@@ -154,22 +159,22 @@ bool initialise(const StepCounts& c, int32_t& status) {
             return false;
     }
     if (c.nfe != 0) {
-        if (!defineReal("sovqfl", c.nfe, status) || !zero("sovqfl", status) || !defineReal("sovqflt", c.nfe, status) ||
-            !defineReal("sovstau", c.nf, status) || !record(s.riverTable, static_cast<size_t>(c.nf), status))
+        if (!defineReal(ARR::sovqfl, c.nfe, status) || !zero(ARR::sovqfl, status) || !defineReal(ARR::sovqflt, c.nfe, status) ||
+            !defineReal(ARR::sovstau, c.nf, status) || !record(s.riverTable, static_cast<size_t>(c.nf), status))
             return false;
     }
-    if (c.nt >= 1 && RUN.control.transport.tracer != 1 && !defineReal("sovrho", nk, status)) return false;
+    if (c.nt >= 1 && RUN.control.transport.tracer != 1 && !defineReal(ARR::sovrho, nk, status)) return false;
     if (c.np != 0) {
-        if (!defineReal("sovpeg", c.np, status)) return false;
-        if (s.observationFlow && !defineReal("sovpeq", c.np, status)) return false;
+        if (!defineReal(ARR::sovpeg, c.np, status)) return false;
+        if (s.observationFlow && !defineReal(ARR::sovpeq, c.np, status)) return false;
     }
     // The start vector: the levels of the wells and lakes (none below
     // -1e35), then the heads of the volumes.
     return inBlock("sovtmp", status, [&]() {
-        auto solx = MEMORYMOD::lockView<double>("solx", status);
-        auto solha = MEMORYMOD::lockView<double>("solha", status);
-        auto sovha = MEMORYMOD::lockView<const float>("sovha", status);
-        auto levels = optionalView<const float>("brvhba", status);
+        auto solx = MEMORYMOD::lockView<double>(ARR::solx, status);
+        auto solha = MEMORYMOD::lockView<double>(ARR::solha, status);
+        auto sovha = MEMORYMOD::lockView<const float>(ARR::sovha, status);
+        auto levels = optionalView<const float>(ARR::brvhba, status);
         if (status != 0) return false;
         for (int32_t i = 0; i < nw; ++i) {
             const float h = static_cast<size_t>(i) < levels.size() ? levels[static_cast<size_t>(i)] : 0.0f;
@@ -203,23 +208,23 @@ bool boundaryRows(const StepCounts& c, int32_t& status) {
 
 // Compaction of short-time mode.
 bool compaction(const StepCounts& c, int32_t& status) {
-    if (!exists("sovdkf") && (!defineReal("sovdkf", c.nv, status) || !defineReal("sovdnw", c.nv, status))) return false;
+    if (!exists(ARR::sovdkf) && (!defineReal(ARR::sovdkf, c.nv, status) || !defineReal(ARR::sovdnw, c.nv, status))) return false;
     return inBlock("sovverd", status, [&]() {
         auto scratch = chunk<float>(c.nv);
         if (!enoughSpace("SOVIER", status)) return false;
-        auto sovh = MEMORYMOD::lockView<float>("sovh", status);
-        auto kf = MEMORYMOD::lockView<float>("pavkf", status);
-        auto ne = MEMORYMOD::lockView<float>("pavne", status);
-        auto ns = MEMORYMOD::lockView<float>("pavns", status);
-        auto s0 = MEMORYMOD::lockView<const float>("pavs0", status);
-        auto area = MEMORYMOD::lockView<const float>("divdf", status);
-        auto dz = MEMORYMOD::lockView<float>("divdz", status);
-        auto z = MEMORYMOD::lockView<float>("divz", status);
-        auto ground = MEMORYMOD::lockView<float>("pavgela", status);
-        auto records = MEMORYMOD::lockView<const int32_t>("divindst", status);
-        auto entries = MEMORYMOD::lockView<const int32_t>("divindex", status);
-        auto dkf = MEMORYMOD::lockView<float>("sovdkf", status);
-        auto dnw = MEMORYMOD::lockView<float>("sovdnw", status);
+        auto sovh = MEMORYMOD::lockView<float>(ARR::sovh, status);
+        auto kf = MEMORYMOD::lockView<float>(ARR::pavkf, status);
+        auto ne = MEMORYMOD::lockView<float>(ARR::pavne, status);
+        auto ns = MEMORYMOD::lockView<float>(ARR::pavns, status);
+        auto s0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
+        auto area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        auto dz = MEMORYMOD::lockView<float>(ARR::divdz, status);
+        auto z = MEMORYMOD::lockView<float>(ARR::divz, status);
+        auto ground = MEMORYMOD::lockView<float>(ARR::pavgela, status);
+        auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        auto entries = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        auto dkf = MEMORYMOD::lockView<float>(ARR::sovdkf, status);
+        auto dnw = MEMORYMOD::lockView<float>(ARR::sovdnw, status);
         if (status != 0) return false;
         SOVVERD(scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, records, entries, dkf, dnw, status);
         return status == 0;
@@ -232,23 +237,23 @@ bool velocities(const StepCounts& c, int32_t& status) {
         auto countX = chunk<float>(c.nv), countY = chunk<float>(c.nv);
         if (!enoughSpace("SOVIER", status)) return false;
         auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
-        auto kfed = optionalView<const float>("sovkfed", status);
+        auto kfed = optionalView<const float>(ARR::sovkfed, status);
         auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
-        auto ns = MEMORYMOD::lockView<const float>("pavns", status);
-        auto head = MEMORYMOD::lockView<const double>("solh", status);
-        auto z = MEMORYMOD::lockView<const float>("divz", status);
-        auto fault = MEMORYMOD::lockView<const float>("pavsto", status);
-        auto density = optionalView<const float>(exists("trarho") ? "trarho" : "pavrho", status);
-        auto records = MEMORYMOD::lockView<const int32_t>("divindst", status);
-        auto entries = MEMORYMOD::lockView<const int32_t>("divindex", status);
-        auto vx = MEMORYMOD::lockView<float>("sovvx", status);
-        auto vy = MEMORYMOD::lockView<float>("sovvy", status);
+        auto ns = MEMORYMOD::lockView<const float>(ARR::pavns, status);
+        auto head = MEMORYMOD::lockView<const double>(ARR::solh, status);
+        auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        auto fault = MEMORYMOD::lockView<const float>(ARR::pavsto, status);
+        auto density = optionalView<const float>(exists(ARR::trarho) ? ARR::trarho : ARR::pavrho, status);
+        auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        auto entries = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        auto vx = MEMORYMOD::lockView<float>(ARR::sovvx, status);
+        auto vy = MEMORYMOD::lockView<float>(ARR::sovvy, status);
         if (status != 0) return false;
         SOVVXY(kf, kfed, ne, ns, head, z, fault, density, records, entries, vx, vy, countX, countY, status);
         if (c.nlay <= 1) return status == 0;
-        auto rat = MEMORYMOD::lockView<const float>("sovrat", status);
-        auto area = MEMORYMOD::lockView<const float>("divdf", status);
-        auto vz = MEMORYMOD::lockView<float>("sovvz", status);
+        auto rat = MEMORYMOD::lockView<const float>(ARR::sovrat, status);
+        auto area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        auto vz = MEMORYMOD::lockView<float>(ARR::sovvz, status);
         if (status != 0) return false;
         SOVVZ(rat, ns, ne, area, records, entries, vz, countX, status);
         return status == 0;
@@ -267,27 +272,27 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
     // 2. The lake levels reached become the lake levels of the next
     // interval, at least the lowest level of the lake.
     for (int32_t i = c.nwb + 1; i <= c.nw(); ++i) {
-        float h = realAt("sovhr", c.nn + i, status);
-        const float q = realAt("sovvr", c.nn + i, status);
+        float h = realAt(ARR::sovhr, c.nn + i, status);
+        const float q = realAt(ARR::sovvr, c.nn + i, status);
         if (status != 0) return false;
         if (h == 0.0f && q == 0.0f) continue;
         std::array<int32_t, 12> rec{};
-        MEMRI2(MEMNR("georbg"), rec, 1, 12, c.nn + i, c.nn + i, status);
-        const float bottom = status == 0 ? realAt("geofst", rec[11], status) : 0.0f;
+        MEMRI2(MEMNR(ARR::georbg), rec, 1, 12, c.nn + i, c.nn + i, status);
+        const float bottom = status == 0 ? realAt(ARR::geofst, rec[11], status) : 0.0f;
         if (status != 0) return false;
         if (bottom > h) {
             h = bottom;
-            setRealAt("sovhr", c.nn + i, h, status);
+            setRealAt(ARR::sovhr, c.nn + i, h, status);
         }
-        setRealAt("geobgh", i, h, status);
+        setRealAt(ARR::geobgh, i, h, status);
         if (status != 0) return false;
     }
     // 3.
     if (RUN.unattended && RUN.arcegmoSwitch == 0) GEOWORK("Geofiltration", 100.0f);
     // 4. The time means of the interval become its flows.
-    if (!copy("sovqt", "sovq", status)) return false;
-    if (nb != 0 && !copy("sovvrt", "sovvr", status)) return false;
-    if (c.nw() != 0 && !copy("sovvlt", "sovvrl", status)) return false;
+    if (!copy(ARR::sovqt, ARR::sovq, status)) return false;
+    if (nb != 0 && !copy(ARR::sovvrt, ARR::sovvr, status)) return false;
+    if (c.nw() != 0 && !copy(ARR::sovvlt, ARR::sovvrl, status)) return false;
     // 5. Exchange with a coupled Hydro_AS model.
     if (FLOW_SERVICES.hydroAsCoupling != nullptr && FLOW_SERVICES.hydroAsCoupling()) {
         flowStepMissing("HYDROAS", status);
@@ -303,10 +308,10 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
     if (nb != 0 && !inBlock("sovq", status, [&]() {
             auto sovq = chunk<float>(c.nv);
             if (!enoughSpace("SOVIER", status)) return false;
-            auto ravinr = optionalView<const int32_t>("ravinr", status);
-            auto bgvinl = optionalView<const int32_t>("bgvinl", status);
-            auto sovvr = MEMORYMOD::lockView<const float>("sovvr", status);
-            auto sovvrl = optionalView<const float>("sovvrl", status);
+            auto ravinr = optionalView<const int32_t>(ARR::ravinr, status);
+            auto bgvinl = optionalView<const int32_t>(ARR::bgvinl, status);
+            auto sovvr = MEMORYMOD::lockView<const float>(ARR::sovvr, status);
+            auto sovvrl = optionalView<const float>(ARR::sovvrl, status);
             if (status != 0) return false;
             SOVQ(sovq, ravinr, bgvinl, sovvr, sovvrl, c.nn, c.nl(), status);
             return status == 0;
@@ -315,7 +320,7 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
     // 8. Compaction in short-time mode.
     if (RUN.control.shortRun != 0 && !compaction(c, status)) return false;
     // 9. Water balance.
-    const int32_t subLayers = exists("divdzm") ? 3 : 1;
+    const int32_t subLayers = exists(ARR::divdzm) ? 3 : 1;
     if (!inBlock("sovbil", status, [&]() {
             SOVBIL(subLayers, status);
             return status == 0;
@@ -324,7 +329,7 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
     // 10. Balance areas and their exchanges.
     if (!inBlock("sovbik", status, [&]() {
             SOVBIK(status);
-            if (status == 0 && dimension("geoblki", 2) > 0) SOVBIB(status);
+            if (status == 0 && dimension(ARR::geoblki, 2) > 0) SOVBIB(status);
             return status == 0;
         }))
         return false;
@@ -334,8 +339,8 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
             s.lakeExchange[k] = s.lakeExchangeSum[k] / (t1 - t0);
     }
     // 12. Lake balances.
-    if (exists("geobig03")) {
-        const int32_t version = exists("geobig99") ? 6 : exists("geobig96") ? 5 : 7;
+    if (exists(ARR::geobig03)) {
+        const int32_t version = exists(ARR::geobig99) ? 6 : exists(ARR::geobig96) ? 5 : 7;
         if (!inBlock("sovbig", status, [&]() {
                 SOVBIG(version, status);
                 return status == 0;
@@ -376,8 +381,8 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
     float limit = 0.0f;
     // Before the first sub-step: the levels of the wells and lakes.
     for (int32_t i = 1; i <= c.nw(); ++i) {
-        setRealAt("sovhr", c.nn + i, realAt("brvhba", i, status), status);
-        if (i > c.nwb) setRealAt("brvhba", i, realAt("geobgh", i, status), status);
+        setRealAt(ARR::sovhr, c.nn + i, realAt(ARR::brvhba, i, status), status);
+        if (i > c.nwb) setRealAt(ARR::brvhba, i, realAt(ARR::geobgh, i, status), status);
         if (status != 0) return false;
     }
     if (RUN.unattended && RUN.arcegmoSwitch == 0) GEOWORK("Geofiltration", 0.0f);
@@ -386,7 +391,7 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         double dt = std::min(p.proposal, t1 - tc);
         if (control.wasim == 1) dt = 86400.0;
         if (RUN.arcegmoSwitch != 0) dt = 86400.0;
-        if (exists("gwvert")) dt = 86400.0;
+        if (exists(ARR::gwvert)) dt = 86400.0;
         if (grimex) dt = s.grimexStep;
         if (control.siwapro != 0) dt = 86400.0;
         // Attempts of the sub-step until one is accepted.
@@ -433,9 +438,9 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
             GEOWORK("Geofiltration", static_cast<float>(0.1 + 100.0 * (tc - t0) / (t1 - t0)));
         tc = std::min(t1, tc);
         if (std::fabs(tc - t1) < tolerance) return true;
-        if (!copy("solh", "solh0", status)) return false;
+        if (!copy(ARR::solh, ARR::solh0, status)) return false;
         for (int32_t j = 1; j <= c.ns; ++j) {
-            setRealAt("brvhba", c.nwb + j, realAt("sovhr", c.nn + c.nwb + j, status), status);
+            setRealAt(ARR::brvhba, c.nwb + j, realAt(ARR::sovhr, c.nn + c.nwb + j, status), status);
             if (status != 0) return false;
         }
         if (k >= kMostSubSteps) {
@@ -475,7 +480,7 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     const int32_t row = CURRENT_INTERVAL.row;
     if (row == 1) {
         if (!initialise(c, status)) return fail();
-    } else if (!copy("solh", "solha", status)) {
+    } else if (!copy(ARR::solh, ARR::solha, status)) {
         return fail();
     }
     auto& control = RUN.control;
@@ -488,7 +493,7 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     const SubStepProposal p =
         firstProposal(t1 - t0, row, firstStep, MODEL_TIME.dtInitialMax, control.dhMax, s.headChangeRate);
     if (row == 1 && firstStep) s.firstStep = false;
-    if (!copy("solha", "solh", status) || !copy("solha", "solh0", status)) return fail();
+    if (!copy(ARR::solha, ARR::solh, status) || !copy(ARR::solha, ARR::solh0, status)) return fail();
     if (!subSteps(c, t0, t1, p, callback, status)) return fail();
     if (!intervalEnd(c, t0, t1, status)) return fail();
 }
@@ -496,10 +501,10 @@ void SOVIER(CallbackFn callback, int32_t& status) {
 void GEOFIL(CallbackFn callback, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("geofil"); };
-    if (const int32_t index = MEMNR("pavstp"); index != 0) {
+    if (const int32_t index = MEMNR(ARR::pavstp); index != 0) {
         const int32_t row = CURRENT_INTERVAL.row;
         MEMORYMOD::LogicalWord step = 0;
-        if (row >= 1 && row <= elementCount("pavstp")) {
+        if (row >= 1 && row <= elementCount(ARR::pavstp)) {
             MEMRL1(index, std::span<MEMORYMOD::LogicalWord>(&step, 1), row, row, status);
             if (status != 0) return fail();
         }

@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <string>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console.h"
 #include "editfields.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
@@ -75,16 +79,16 @@ bool fixedTerms(double t0, double t1, double tc, double& dt, int32_t iterations,
     const FlowCounts f = flowCounts(status);
     if (status != 0) return false;
     if (!inBlock("sovtk", status, [&]() {
-            auto sovd = MEMORYMOD::lockView<double>("sovd", status);
-            auto sovrs = MEMORYMOD::lockView<double>("sovrs", status);
-            auto solad = MEMORYMOD::lockView<double>("solad", status);
+            auto sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
+            auto sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
+            auto solad = MEMORYMOD::lockView<double>(ARR::solad, status);
             if (status != 0) return false;
             SOVTK(sovd, sovrs, solad, t0, t1, tc, dt, nsub, f.offset(), f.mW + f.mL, callback, status);
             return status == 0;
         }))
         return false;
     // 8. Density terms.
-    if (exists("sovrho") && f.m >= 1) {
+    if (exists(ARR::sovrho) && f.m >= 1) {
         runDensityFlows(status);
         if (status != 0) return false;
     }
@@ -100,10 +104,10 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
     const auto nv = static_cast<size_t>(c.nv);
     // 1. Heads of the sub-step in single precision.
     if (!inBlock("sovtmp", status, [&]() {
-            auto solha = MEMORYMOD::lockView<const double>("solha", status);
-            auto solh = MEMORYMOD::lockView<const double>("solh", status);
-            auto sovha = MEMORYMOD::lockView<float>("sovha", status);
-            auto sovh = MEMORYMOD::lockView<float>("sovh", status);
+            auto solha = MEMORYMOD::lockView<const double>(ARR::solha, status);
+            auto solh = MEMORYMOD::lockView<const double>(ARR::solh, status);
+            auto sovha = MEMORYMOD::lockView<float>(ARR::sovha, status);
+            auto sovh = MEMORYMOD::lockView<float>(ARR::sovh, status);
             if (status != 0) return false;
             for (size_t v = 0; v < nv; ++v) {
                 sovha[v] = static_cast<float>(solha[v]);
@@ -121,8 +125,8 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
     }
     // 3. Volume counters of the boundary nodes.
     if (c.nn >= 1 && !inBlock("sovvr", status, [&]() {
-            auto ravinr = MEMORYMOD::lockView<const int32_t>("ravinr", status);
-            auto sovvr = MEMORYMOD::lockView<const float>("sovvr", status);
+            auto ravinr = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
+            auto sovvr = MEMORYMOD::lockView<const float>(ARR::sovvr, status);
             if (status != 0) return false;
             SOVVKUM(ravinr.first(static_cast<size_t>(c.nn)), sovvr.first(static_cast<size_t>(c.nn)), dt, status);
             return status == 0;
@@ -131,7 +135,7 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
     // 4. Time means of the flows over the interval: the boundary flows, then
     // those of the lakes, the volumes, the river elements and GRIMEX.
     const double T = t1 - t0;
-    if (c.nb() >= 1 && exists("sovvr") && exists("sovvrt")) {
+    if (c.nb() >= 1 && exists(ARR::sovvr) && exists(ARR::sovvrt)) {
         timeWeightedFlows(dt, t0, t1, status);
         if (status != 0) return false;
     }
@@ -141,10 +145,10 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
                 const char* mean;
                 bool present;
             };
-            const Mean means[] = {{"sovvrl", "sovvlt", c.nl() >= 1},
-                                  {"sovq", "sovqt", true},
-                                  {"sovqfl", "sovqflt", c.nfe >= 1},
-                                  {"sovqk", "sovqkt", RUN.control.grimexFirst}};
+            const Mean means[] = {{ARR::sovvrl, ARR::sovvlt, c.nl() >= 1},
+                                  {ARR::sovq, ARR::sovqt, true},
+                                  {ARR::sovqfl, ARR::sovqflt, c.nfe >= 1},
+                                  {ARR::sovqk, ARR::sovqkt, RUN.control.grimexFirst}};
             for (const Mean& m : means) {
                 if (!m.present || !exists(m.source) || !exists(m.mean)) continue;
                 auto source = MEMORYMOD::lockView<const float>(m.source, status);
@@ -230,7 +234,7 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
     auto fail = [&]() { CATERR("sovtzt"); };
     FlowStepState& s = FLOW_STEP;
     auto& control = RUN.control;
-    const int32_t nsub = exists("divdzm") ? 3 : 1;
+    const int32_t nsub = exists(ARR::divdzm) ? 3 : 1;
     FLOW_STATE.firstSubStep = first;
     // The fine pass never works coarser than 5e-4 m.
     control.epsm = std::min(control.epsm, 5.0e-4f);
@@ -258,8 +262,8 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
         limit = 1.0e35f;
         float accuracy = tolerance;
         if (!inBlock("sovlsg", status, [&]() {
-                auto solind = MEMORYMOD::lockView<const int32_t>("solind", status);
-                auto solx = MEMORYMOD::lockView<double>("solx", status);
+                auto solind = MEMORYMOD::lockView<const int32_t>(ARR::solind, status);
+                auto solx = MEMORYMOD::lockView<double>(ARR::solx, status);
                 if (status != 0) return false;
                 auto work = chunk<double>(std::max(c.nw(), 1));
                 if (!enoughSpace("SOVIER", status)) return false;

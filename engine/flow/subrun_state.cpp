@@ -1,20 +1,14 @@
 // Counts, shared state and services of the flow equations.
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "divier_data.h"
 #include "memory.h"
-#include "subbld.h"
+#include "model_time.h"
+#include "recharge_input.h"
 #include "subrun_flow.h"
-
-FlowState FLOW_STATE;
-FlowServices FLOW_SERVICES;
-WatersState WATERS_STATE;
-
-void resetFlowState() {
-    FLOW_STATE = FlowState{};
-    WATERS_STATE = WatersState{};
-}
 
 FlowCounts flowCounts(int32_t& status) {
     status = 0;
@@ -25,7 +19,7 @@ FlowCounts flowCounts(int32_t& status) {
     c.nL = BOUNDARY_COUNTS.nl;
     c.nR = BOUNDARY_COUNTS.nf;
     c.n = c.ngrid + c.nW + c.nL;
-    if (const int32_t index = MEMNR("bgvnrb"); index != 0 && c.nW + c.nL > 0) {
+    if (const int32_t index = MEMNR(ARR::bgvnrb); index != 0 && c.nW + c.nL > 0) {
         std::vector<int32_t> elements(static_cast<size_t>(c.nW + c.nL));
         MEMRI1(index, elements, 1, c.nW + c.nL, status);
         if (status != 0) return c;

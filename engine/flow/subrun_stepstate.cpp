@@ -2,14 +2,17 @@
 // the flow model.
 #include <algorithm>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "divier_data.h"
 #include "memory.h"
-#include "subbld.h"
+#include "model_spool.h"
+#include "runsettings.h"
 #include "subbld_work.h"
-#include "subrun_flow.h"
 #include "subrun_balances.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
+#include "subsystem.h"
 
 using namespace SUBBLDWORK;
 
@@ -39,8 +42,10 @@ StepCounts stepCounts(int32_t& status) {
     c.nr = DIVIERDATA.activeCouplings;
     c.nlay = MODEL_SPOOL.l;
     c.nt = RUN.control.transport.nrho;
-    c.nke = static_cast<int32_t>(elementCount("pavsto"));
-    c.nfe = std::max(dimension("bgvschl", 2), 0);
-    c.np = std::max(dimension("pegtime", 1), 0);
+    c.nke = static_cast<int32_t>(elementCount(ARR::pavsto));
+    c.nfe = std::max(dimension(ARR::bgvschl, 2), 0);
+    c.np = std::max(dimension(ARR::pegtime, 1), 0);
     return c;
 }
+
+VELDRA_SUBSYSTEM(flow_step, resetFlowStep)

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "flow_services.h"
+#include "flow_state.h"
+#include "runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
@@ -17,8 +20,8 @@ namespace {
 // Number of horizontal wells: wells whose record (word 2) gives a sub-kind
 // above 2.
 int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
-    if (c.nW == 0 || !exists("georbg")) return 0;
-    const int32_t index = MEMNR("georbg");
+    if (c.nW == 0 || !exists(ARR::georbg)) return 0;
+    const int32_t index = MEMNR(ARR::georbg);
     int32_t length = 0, words = 0, rows = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, words, rows, d3, d4, status);
     if (status != 0) return 0;
@@ -38,14 +41,14 @@ int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
 // levels are work vectors of mW reals.
 bool pipeTerms(const FlowCounts& c, std::span<const float> elevations, std::span<float> slopes,
                std::span<float> levels, int32_t& status) {
-    auto segments = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
-    auto volumes = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
-    auto radii = MEMORYMOD::lockView<const float>("bgvbrb", status);
-    auto lengths = MEMORYMOD::lockView<const float>("bgvbfl", status);
-    auto conductances = MEMORYMOD::lockView<float>("brvlrg", status);
-    auto solx = MEMORYMOD::lockView<const double>("solx", status);
-    auto depths = MEMORYMOD::lockView<float>("sovdrv", status);
-    auto exchanges = optionalView<float>("sovvbl", status);
+    auto segments = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
+    auto volumes = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
+    auto radii = MEMORYMOD::lockView<const float>(ARR::bgvbrb, status);
+    auto lengths = MEMORYMOD::lockView<const float>(ARR::bgvbfl, status);
+    auto conductances = MEMORYMOD::lockView<float>(ARR::brvlrg, status);
+    auto solx = MEMORYMOD::lockView<const double>(ARR::solx, status);
+    auto depths = MEMORYMOD::lockView<float>(ARR::sovdrv, status);
+    auto exchanges = optionalView<float>(ARR::sovvbl, status);
     if (status != 0) return false;
     if (exchanges.empty()) exchanges = chunk<float>(c.mW);
     if (!enoughSpace("SOVIER", status)) return false;
@@ -74,28 +77,28 @@ bool boundaryTerms(std::span<double> sovd, std::span<double> sovrs, std::span<do
         a.overflowExchange = RUN.control.grimexSecond;
         a.callback = callback;
         a.slices = FLOW_SERVICES.seepageSlices;
-        a.sovhr1 = MEMORYMOD::lockView<float>("sovhr1", status);
-        a.sovh = MEMORYMOD::lockView<const float>("sovh", status);
-        a.divz = MEMORYMOD::lockView<const float>("divz", status);
-        a.sovhrm = MEMORYMOD::lockView<float>("sovhrm", status);
-        a.sovvrm = MEMORYMOD::lockView<float>("sovvrm", status);
+        a.sovhr1 = MEMORYMOD::lockView<float>(ARR::sovhr1, status);
+        a.sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+        a.divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        a.sovhrm = MEMORYMOD::lockView<float>(ARR::sovhrm, status);
+        a.sovvrm = MEMORYMOD::lockView<float>(ARR::sovvrm, status);
         if (c.nB >= 1) {
-            a.ravhri = MEMORYMOD::lockView<float>("ravhri", status);
-            a.ravvri = MEMORYMOD::lockView<float>("ravvri", status);
-            a.ravlri = MEMORYMOD::lockView<float>("ravlri", status);
-            a.ravinr = MEMORYMOD::lockView<const int32_t>("ravinr", status);
-            a.ravhql = MEMORYMOD::lockView<const int32_t>("ravhql", status);
-            a.sovlr = MEMORYMOD::lockView<float>("sovlr", status);
+            a.ravhri = MEMORYMOD::lockView<float>(ARR::ravhri, status);
+            a.ravvri = MEMORYMOD::lockView<float>(ARR::ravvri, status);
+            a.ravlri = MEMORYMOD::lockView<float>(ARR::ravlri, status);
+            a.ravinr = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
+            a.ravhql = MEMORYMOD::lockView<const int32_t>(ARR::ravhql, status);
+            a.sovlr = MEMORYMOD::lockView<float>(ARR::sovlr, status);
         }
         if (c.nW + c.nL >= 1) {
-            a.bgvefuo = optionalView<const float>("bgvefuo", status);
-            a.bgvnrb = optionalView<const int32_t>("bgvnrb", status);
-            a.brvhrg = optionalView<const float>("brvhrg", status);
-            a.brvvrg = optionalView<const float>("brvvrg", status);
-            a.brvlrg = optionalView<const float>("brvlrg", status);
-            a.bgvinl = optionalView<const int32_t>("bgvinl", status);
+            a.bgvefuo = optionalView<const float>(ARR::bgvefuo, status);
+            a.bgvnrb = optionalView<const int32_t>(ARR::bgvnrb, status);
+            a.brvhrg = optionalView<const float>(ARR::brvhrg, status);
+            a.brvvrg = optionalView<const float>(ARR::brvvrg, status);
+            a.brvlrg = optionalView<const float>(ARR::brvlrg, status);
+            a.bgvinl = optionalView<const int32_t>(ARR::bgvinl, status);
         }
-        a.bgvbso = optionalView<const float>("bgvbso", status);
+        a.bgvbso = optionalView<const float>(ARR::bgvbso, status);
         if (status != 0) return false;
         if (c.nB >= 1) {
             a.kinds = chunk<int32_t>(c.nB);
@@ -104,9 +107,9 @@ bool boundaryTerms(std::span<double> sovd, std::span<double> sovrs, std::span<do
         std::span<float> levels;
         if (!a.bgvbso.empty()) {
             levels = chunk<float>(c.mW);
-            if (!exists("sovdrv")) {
+            if (!exists(ARR::sovdrv)) {
                 int32_t index = 0;
-                MEMDEF("sovdrv", MEMORYMOD::kReal, 4, std::max(c.mW, 1), 0, 0, 0, index, status);
+                MEMDEF(ARR::sovdrv, MEMORYMOD::kReal, 4, std::max(c.mW, 1), 0, 0, 0, index, status);
                 if (status != 0) return false;
             }
         }
@@ -146,20 +149,20 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
     // 4. Channel exchange with a coupled surface-water model.
     if (RUN.control.grimexFirst) {
         inBlock("grimex", status, [&]() {
-            if (!exists("sovqk")) {
+            if (!exists(ARR::sovqk)) {
                 int32_t index = 0;
-                MEMDEF("sovqk", MEMORYMOD::kReal, 4, c.ngrid, 0, 0, 0, index, status);
-                if (status == 0) MEMDEF("sovqkt", MEMORYMOD::kReal, 4, c.ngrid, 0, 0, 0, index, status);
+                MEMDEF(ARR::sovqk, MEMORYMOD::kReal, 4, c.ngrid, 0, 0, 0, index, status);
+                if (status == 0) MEMDEF(ARR::sovqkt, MEMORYMOD::kReal, 4, c.ngrid, 0, 0, 0, index, status);
                 if (status != 0) return false;
             }
             if (FLOW_SERVICES.grimexk == nullptr) {
                 flowStepMissing("GRIMEXK", status);
                 return false;
             }
-            auto z = MEMORYMOD::lockView<const float>("divz", status);
-            auto dz = MEMORYMOD::lockView<const float>("divdz", status);
-            auto heads = MEMORYMOD::lockView<const float>("sovh", status);
-            auto channel = MEMORYMOD::lockView<float>("sovqk", status);
+            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+            auto heads = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+            auto channel = MEMORYMOD::lockView<float>(ARR::sovqk, status);
             if (status != 0) return false;
             FLOW_SERVICES.grimexk(z, dz, heads, channel, sovrs, tNow, dt, offset, callback, status);
             return status == 0;
@@ -175,16 +178,16 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
     // 6.
     if (c.nB >= 1) {
         inBlock("sovlr", status, [&]() {
-            auto kinds = MEMORYMOD::lockView<const int32_t>("ravhql", status);
-            auto volumes = MEMORYMOD::lockView<const int32_t>("ravinr", status);
-            auto heads = MEMORYMOD::lockView<const float>("ravhri", status);
-            auto flows = MEMORYMOD::lockView<const float>("ravvri", status);
-            auto sovh = MEMORYMOD::lockView<const float>("sovh", status);
-            auto bottom = MEMORYMOD::lockView<const float>("divz", status);
-            auto thickness = MEMORYMOD::lockView<const float>("divdz", status);
+            auto kinds = MEMORYMOD::lockView<const int32_t>(ARR::ravhql, status);
+            auto volumes = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
+            auto heads = MEMORYMOD::lockView<const float>(ARR::ravhri, status);
+            auto flows = MEMORYMOD::lockView<const float>(ARR::ravvri, status);
+            auto sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+            auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            auto thickness = MEMORYMOD::lockView<const float>(ARR::divdz, status);
             auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
-            auto face = MEMORYMOD::lockView<const float>("divlrf", status);
-            auto conductance = MEMORYMOD::lockView<float>("sovlr", status);
+            auto face = MEMORYMOD::lockView<const float>(ARR::divlrf, status);
+            auto conductance = MEMORYMOD::lockView<float>(ARR::sovlr, status);
             if (status != 0) return false;
             SOVLR(kinds, volumes, heads, flows, sovh, bottom, thickness, kf, face, conductance, tStart, tEnd, tNow,
                   dt, status);
@@ -205,19 +208,19 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
 void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32_t offset, int32_t& status) {
     status = 0;
     const bool three = nsub == 3;
-    auto thickness = MEMORYMOD::lockView<const float>(three              ? "divdzm"
-                                                      : exists("pavdzs") ? "pavdzs"
-                                                                         : "divdz",
+    auto thickness = MEMORYMOD::lockView<const float>(three              ? ARR::divdzm
+                                                      : exists(ARR::pavdzs) ? ARR::pavdzs
+                                                                         : ARR::divdz,
                                                       status);
-    auto porosity = MEMORYMOD::lockView<const float>(three ? "pavnes" : "pavne", status);
-    auto s0 = MEMORYMOD::lockView<const float>("pavs0", status);
-    auto bottom = MEMORYMOD::lockView<const float>("divz", status);
-    auto floor = MEMORYMOD::lockView<const float>("divzmn", status);
-    auto area = MEMORYMOD::lockView<const float>("divdf", status);
-    auto kfd = MEMORYMOD::lockView<const float>("sovkfd", status);
-    auto h0 = MEMORYMOD::lockView<double>("solh0", status);
-    auto states = MEMORYMOD::lockView<int32_t>("sovzus", status);
-    auto rho = optionalView<const double>("trarho8", status);
+    auto porosity = MEMORYMOD::lockView<const float>(three ? ARR::pavnes : ARR::pavne, status);
+    auto s0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
+    auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
+    auto floor = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
+    auto area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+    auto kfd = MEMORYMOD::lockView<const float>(ARR::sovkfd, status);
+    auto h0 = MEMORYMOD::lockView<double>(ARR::solh0, status);
+    auto states = MEMORYMOD::lockView<int32_t>(ARR::sovzus, status);
+    auto rho = optionalView<const double>(ARR::trarho8, status);
     if (status != 0) return CATERR("sovtks");
     const size_t N = floor.size();
     const size_t layers = three ? 3 : 1;
@@ -276,14 +279,14 @@ void lakeLeakageFactors(int32_t& status) {
     const FlowCounts c = flowCounts(status);
     if (status != 0 || c.nL < 1) return;
     inBlock("sovlrg", status, [&]() {
-        auto levels = MEMORYMOD::lockView<const float>("geobgh", status);
-        auto counts = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
-        auto elements = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
-        auto heads = MEMORYMOD::lockView<const double>("solh", status);
-        auto bottom = MEMORYMOD::lockView<const float>("divz", status);
-        auto thickness = MEMORYMOD::lockView<const float>("divdz", status);
+        auto levels = MEMORYMOD::lockView<const float>(ARR::geobgh, status);
+        auto counts = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
+        auto elements = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
+        auto heads = MEMORYMOD::lockView<const double>(ARR::solh, status);
+        auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        auto thickness = MEMORYMOD::lockView<const float>(ARR::divdz, status);
         auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
-        auto factors = MEMORYMOD::lockView<float>("brvlrg", status);
+        auto factors = MEMORYMOD::lockView<float>(ARR::brvlrg, status);
         if (status != 0 || !enoughSpace("SOVIER", status)) return false;
         int32_t start = 1;
         for (int32_t N = 1; N <= c.nL; ++N) {
@@ -308,8 +311,8 @@ void lakeLeakageFactors(int32_t& status) {
 void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status) {
     status = 0;
     inBlock("sovvrs", status, [&]() {
-        auto flows = MEMORYMOD::lockView<const float>("sovvr", status);
-        auto means = MEMORYMOD::lockView<float>("sovvrt", status);
+        auto flows = MEMORYMOD::lockView<const float>(ARR::sovvr, status);
+        auto means = MEMORYMOD::lockView<float>(ARR::sovvrt, status);
         if (status != 0) return false;
         const auto count = static_cast<int32_t>(std::min(flows.size(), means.size()));
         SOVVRS(flows, means, count, dt, tEnd - tStart, FLOW_STATE.firstSubStep, status);

@@ -12,10 +12,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "lakes.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
+#include "water_couplings.h"
 
 using namespace SUBRUNWORK;
 
@@ -128,7 +134,7 @@ void BRVGST(std::span<int32_t> elements, std::span<int32_t> counts, std::span<co
     const int32_t nE = extraProperties();
     const float t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
     // The work arrays from the element lists and the given levels.
-    const int32_t inl = MEMNR("bgvinl"), nrb = MEMNR("bgvnrb"), bgh = MEMNR("geobgh");
+    const int32_t inl = MEMNR(ARR::bgvinl), nrb = MEMNR(ARR::bgvnrb), bgh = MEMNR(ARR::geobgh);
     if (inl == 0 || nrb == 0 || bgh == 0) {
         status = 1;
         return fail();
@@ -264,7 +270,7 @@ void BRVFST(std::span<int32_t> work, std::span<float> brvqflu, std::span<float> 
     }
     const int32_t nK = static_cast<int32_t>(std::min(work.size(), brvqfab.size() / 2));
     if (nK < 1) return;
-    const int32_t schl = MEMNR("bgvschl");
+    const int32_t schl = MEMNR(ARR::bgvschl);
     if (schl == 0) {
         status = 1;
         return fail();

@@ -5,8 +5,12 @@
 // 0), and no lookup reads before the first row or after the last.
 #include <algorithm>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "flow_state.h"
+#include "model_time.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -18,7 +22,7 @@ int32_t extraProperties() {
 }
 
 bool readRow(int32_t row, std::span<int32_t> words, int32_t& status) {
-    const int32_t index = MEMNR("georbg");
+    const int32_t index = MEMNR(ARR::georbg);
     if (index == 0) {
         status = 1;
         return false;
@@ -28,7 +32,7 @@ bool readRow(int32_t row, std::span<int32_t> words, int32_t& status) {
 }
 
 bool writeRowWords(int32_t row, int32_t first, std::span<const int32_t> words, int32_t& status) {
-    const int32_t index = MEMNR("georbg");
+    const int32_t index = MEMNR(ARR::georbg);
     if (index == 0) {
         status = 1;
         return false;
@@ -39,7 +43,7 @@ bool writeRowWords(int32_t row, int32_t first, std::span<const int32_t> words, i
 
 std::string rowName(int32_t row, int32_t& status) {
     std::string name(12, ' ');
-    const int32_t index = MEMNR("georbn");
+    const int32_t index = MEMNR(ARR::georbn);
     if (index == 0) return name;
     MEMRC1(index, name, row, row, status);
     name.resize(12, ' ');
@@ -83,8 +87,8 @@ void BRVRDHQ(std::string_view name, std::span<int32_t> record, float t1, float t
     auto T = times(n);
     auto W = values(n);
     std::span<int32_t> C(WATERS_STATE.seriesCodes.data(), static_cast<size_t>(n));
-    const int32_t codes = MEMNR("geohq");
-    if (!readSeriesRows("georst", first, n, 0, T, status) || !readSeriesRows("georfw", first, n, 0, W, status) ||
+    const int32_t codes = MEMNR(ARR::geohq);
+    if (!readSeriesRows(ARR::georst, first, n, 0, T, status) || !readSeriesRows(ARR::georfw, first, n, 0, W, status) ||
         codes == 0)
         return status = std::max(status, 1), CATERR("brvrdhq");
     MEMRI1(codes, C, first, first + n - 1, status);
@@ -158,7 +162,7 @@ void BRVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
     bufferRows = 0;  // the values no longer belong to the kind series
     const float eps = MODEL_TIME.tolerance;
     for (int32_t c = 1; c <= nE; ++c) {
-        if (!readSeriesRows("georst", first, n, 0, T, status) || !readSeriesRows("georfe", first, n, c, W, status))
+        if (!readSeriesRows(ARR::georst, first, n, 0, T, status) || !readSeriesRows(ARR::georfe, first, n, c, W, status))
             return CATERR("brvrde");
         if (T[0] >= t2 - eps || T[static_cast<size_t>(n - 1)] <= t1 + eps) {
             put(c, 0.0f);

@@ -11,12 +11,18 @@
 // the element arrays before it is used.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "no_value.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "well_factors.h"
 
 using namespace SUBRUNWORK;
 
@@ -27,12 +33,12 @@ constexpr float kTwoPi = 6.283185f;
 // The number of wells that each well stands for in the current interval
 // (column p of "bgvbrz"; 1 for every well without the array).
 bool wellCounts(std::span<int32_t> n, int32_t nW, int32_t& status) {
-    if (!exists("bgvbrz")) {
+    if (!exists(ARR::bgvbrz)) {
         std::fill(n.begin(), n.end(), 1);
         return true;
     }
-    const int32_t index = MEMNR("bgvbrz");
-    const int32_t columns = std::max(dimension("bgvbrz", 2), 1);
+    const int32_t index = MEMNR(ARR::bgvbrz);
+    const int32_t columns = std::max(dimension(ARR::bgvbrz, 2), 1);
     const int32_t p = std::clamp(CURRENT_INTERVAL.row, 1, columns);
     MEMRI2(index, n.first(static_cast<size_t>(nW)), 1, nW, p, p, status);
     return status == 0;
@@ -98,8 +104,8 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
         for (int32_t col = 0; col < nE; ++col)
             for (int32_t i = 0; i < nW; ++i) a.brveig[static_cast<size_t>(i) + eigRows * static_cast<size_t>(col)] = 0.0f;
     std::span<const float> eig96;
-    if (nE >= 1 && !a.geoinfi.empty() && exists("geoeig96")) {
-        eig96 = MEMORYMOD::lockView<const float>("geoeig96", status);
+    if (nE >= 1 && !a.geoinfi.empty() && exists(ARR::geoeig96)) {
+        eig96 = MEMORYMOD::lockView<const float>(ARR::geoeig96, status);
         if (status != 0) return fail();
     }
     const int32_t slot = std::min(CURRENT_INTERVAL.row, 2);
@@ -107,11 +113,11 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
     std::vector<int32_t>& states = FLOW_STATE.nodeStates;
     if (states.size() < static_cast<size_t>(nW + c.nL)) states.resize(static_cast<size_t>(nW + c.nL), 0);
     const int32_t objects = c.nB + nW + c.nL;
-    if (!defineRealArray("sovvrm", objects, 0, 0.0f, status) || !defineRealArray("sovhrm", objects, 0, 0.0f, status))
+    if (!defineRealArray(ARR::sovvrm, objects, 0, 0.0f, status) || !defineRealArray(ARR::sovhrm, objects, 0, 0.0f, status))
         return fail();
-    auto sovvrm = MEMORYMOD::lockView<float>("sovvrm", status);
-    auto sovhrm = MEMORYMOD::lockView<float>("sovhrm", status);
-    auto brvhba = MEMORYMOD::lockView<float>("brvhba", status);
+    auto sovvrm = MEMORYMOD::lockView<float>(ARR::sovvrm, status);
+    auto sovhrm = MEMORYMOD::lockView<float>(ARR::sovhrm, status);
+    auto brvhba = MEMORYMOD::lockView<float>(ARR::brvhba, status);
     if (status != 0) return fail();
 
     const float t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
@@ -328,13 +334,13 @@ void BRGVIED(std::span<float> bgvefuo, std::span<const float> bgvbso, std::span<
 
 void BRGVIED(int32_t& status) {
     status = 0;
-    auto efuo = MEMORYMOD::lockView<float>("bgvefuo", status);
-    auto bso = optionalView<const float>("bgvbso", status);
-    auto bfl = MEMORYMOD::lockView<const float>("bgvbfl", status);
-    auto inl = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
-    auto nrb = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
-    auto z = MEMORYMOD::lockView<const float>("divz", status);
-    auto dz = MEMORYMOD::lockView<const float>("divdz", status);
+    auto efuo = MEMORYMOD::lockView<float>(ARR::bgvefuo, status);
+    auto bso = optionalView<const float>(ARR::bgvbso, status);
+    auto bfl = MEMORYMOD::lockView<const float>(ARR::bgvbfl, status);
+    auto inl = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
+    auto nrb = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
+    auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+    auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
     if (status != 0) return CATERR("brgvied");
     BRGVIED(efuo, bso, bfl, inl, nrb, z, dz, status);
 }
@@ -349,63 +355,63 @@ void BRVIER(int32_t& status) {
     const int32_t nWL = nW + nL;
     // 2. Working levels from the given levels.
     if (nWL > 0) {
-        if (!defineRealArray("brvhba", nWL, 0, kNone, status)) return fail();
-        const int32_t bgh = MEMNR("geobgh");
+        if (!defineRealArray(ARR::brvhba, nWL, 0, kNone, status)) return fail();
+        const int32_t bgh = MEMNR(ARR::geobgh);
         if (bgh == 0) {
             status = 1;
             return fail();
         }
         std::vector<float> levels(static_cast<size_t>(nWL));
         MEMRR1(bgh, levels, 1, nWL, status);
-        if (status == 0) MEMWR1(MEMNR("brvhba"), levels, 1, nWL, status);
+        if (status == 0) MEMWR1(MEMNR(ARR::brvhba), levels, 1, nWL, status);
         if (status != 0) return fail();
     }
     auto waterArrays = [&]() {
-        if (exists("brvhrg")) return true;
-        return defineRealArray("brvhrg", 4, nWL, kNone, status) && defineRealArray("brvvrg", 4, nWL, kNone, status) &&
-               defineRealArray("brvlrg", c.mW + c.mL, 0, 0.0f, status);
+        if (exists(ARR::brvhrg)) return true;
+        return defineRealArray(ARR::brvhrg, 4, nWL, kNone, status) && defineRealArray(ARR::brvvrg, 4, nWL, kNone, status) &&
+               defineRealArray(ARR::brvlrg, c.mW + c.mL, 0, 0.0f, status);
     };
     auto properties = [&]() {
-        return nE < 1 || defineRealArray("brveig", nW + nL + nR, nE, 0.0f, status);
+        return nE < 1 || defineRealArray(ARR::brveig, nW + nL + nR, nE, 0.0f, status);
     };
     const char* kfName = conductivityArray();
     // 3. Wells.
     if (nW > 0) {
         const bool ok = inBlock("brvbru", status, [&]() {
             WellStepArrays a;
-            a.bgvnrb = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
-            a.bgvinl = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
+            a.bgvnrb = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
+            a.bgvinl = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
             if (status != 0) return false;
             a.wellCount = chunk<int32_t>(nW);
-            a.bgvfak = MEMORYMOD::lockView<const float>("bgvfak", status);
-            a.bgvbfl = MEMORYMOD::lockView<const float>("bgvbfl", status);
-            a.bgvkfb = MEMORYMOD::lockView<const float>("bgvkfb", status);
-            a.bgvefuo = MEMORYMOD::lockView<const float>("bgvefuo", status);
-            if (status == 0 && exists("bgvbso")) {
-                a.bgvbso = MEMORYMOD::lockView<const float>("bgvbso", status);
-                a.bgvbrb = optionalView<const float>("bgvbrb", status);
+            a.bgvfak = MEMORYMOD::lockView<const float>(ARR::bgvfak, status);
+            a.bgvbfl = MEMORYMOD::lockView<const float>(ARR::bgvbfl, status);
+            a.bgvkfb = MEMORYMOD::lockView<const float>(ARR::bgvkfb, status);
+            a.bgvefuo = MEMORYMOD::lockView<const float>(ARR::bgvefuo, status);
+            if (status == 0 && exists(ARR::bgvbso)) {
+                a.bgvbso = MEMORYMOD::lockView<const float>(ARR::bgvbso, status);
+                a.bgvbrb = optionalView<const float>(ARR::bgvbrb, status);
             }
             if (status != 0) return false;
-            if (!defineRealArray("sovhbl", c.mW, 0, 0.0f, status) || !defineRealArray("sovvbl", c.mW, 0, 0.0f, status))
+            if (!defineRealArray(ARR::sovhbl, c.mW, 0, 0.0f, status) || !defineRealArray(ARR::sovvbl, c.mW, 0, 0.0f, status))
                 return false;
-            a.sovhbl = MEMORYMOD::lockView<float>("sovhbl", status);
-            a.sovvbl = MEMORYMOD::lockView<float>("sovvbl", status);
-            a.sovh = MEMORYMOD::lockView<const float>("sovh", status);
-            a.divz = MEMORYMOD::lockView<const float>("divz", status);
-            a.divdf = MEMORYMOD::lockView<const float>("divdf", status);
+            a.sovhbl = MEMORYMOD::lockView<float>(ARR::sovhbl, status);
+            a.sovvbl = MEMORYMOD::lockView<float>(ARR::sovvbl, status);
+            a.sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+            a.divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            a.divdf = MEMORYMOD::lockView<const float>(ARR::divdf, status);
             a.kf = MEMORYMOD::lockView<const float>(kfName, status);
-            a.divdz = MEMORYMOD::lockView<const float>("divdz", status);
+            a.divdz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
             if (status != 0 || !properties()) return false;
             if (nE >= 1) {
-                a.brveig = MEMORYMOD::lockView<float>("brveig", status);
-                a.geoinfi = optionalView<const float>("geoinfi", status);
+                a.brveig = MEMORYMOD::lockView<float>(ARR::brveig, status);
+                a.geoinfi = optionalView<const float>(ARR::geoinfi, status);
             }
             if (status != 0 || !waterArrays()) return false;
-            a.brvhrg = MEMORYMOD::lockView<float>("brvhrg", status);
-            a.brvvrg = MEMORYMOD::lockView<float>("brvvrg", status);
-            a.brvlrg = MEMORYMOD::lockView<float>("brvlrg", status);
-            a.divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
-            a.divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
+            a.brvhrg = MEMORYMOD::lockView<float>(ARR::brvhrg, status);
+            a.brvvrg = MEMORYMOD::lockView<float>(ARR::brvvrg, status);
+            a.brvlrg = MEMORYMOD::lockView<float>(ARR::brvlrg, status);
+            a.divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+            a.divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
             if (status != 0) return false;
             // The element work arrays hold the elements of the largest well.
             int32_t largest = 1;
@@ -425,16 +431,16 @@ void BRVIER(int32_t& status) {
         const bool ok = inBlock("brvgew", status, [&]() {
             auto elements = chunk<int32_t>(c.mL);
             auto counts = chunk<int32_t>(nL);
-            auto sovh = MEMORYMOD::lockView<const float>("sovh", status);
-            auto divz = MEMORYMOD::lockView<const float>("divz", status);
-            auto divdz = MEMORYMOD::lockView<const float>("divdz", status);
+            auto sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+            auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            auto divdz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
             auto kf = MEMORYMOD::lockView<const float>(kfName, status);
             auto levels = chunk<float>(nL);
             if (status != 0 || !waterArrays() || !properties()) return false;
-            auto brvhrg = MEMORYMOD::lockView<float>("brvhrg", status);
-            auto brvvrg = MEMORYMOD::lockView<float>("brvvrg", status);
-            auto brvlrg = MEMORYMOD::lockView<float>("brvlrg", status);
-            auto brveig = optionalView<float>("brveig", status);
+            auto brvhrg = MEMORYMOD::lockView<float>(ARR::brvhrg, status);
+            auto brvvrg = MEMORYMOD::lockView<float>(ARR::brvvrg, status);
+            auto brvlrg = MEMORYMOD::lockView<float>(ARR::brvlrg, status);
+            auto brveig = optionalView<float>(ARR::brveig, status);
             if (status != 0 || !enoughSpace("BRVIER", status)) return false;
             BRVGST(elements, counts, sovh, divz, divdz, kf, levels, brvhrg, brvvrg, brvlrg, brveig, status);
             return status == 0;
@@ -444,13 +450,13 @@ void BRVIER(int32_t& status) {
     // 5. Rivers.
     if (nR > 0) {
         const bool ok = inBlock("brvflu", status, [&]() {
-            const int32_t nK = static_cast<int32_t>(elementCount("bgvschl") / 11);
+            const int32_t nK = static_cast<int32_t>(elementCount(ARR::bgvschl) / 11);
             auto work = chunk<int32_t>(nK);
-            if (!defineRealArray("brvqflu", 2, nR, kNone, status) ||
-                !defineRealArray("brvqfab", 2, std::max(nK, 1), 0.0f, status))
+            if (!defineRealArray(ARR::brvqflu, 2, nR, kNone, status) ||
+                !defineRealArray(ARR::brvqfab, 2, std::max(nK, 1), 0.0f, status))
                 return false;
-            auto brvqflu = MEMORYMOD::lockView<float>("brvqflu", status);
-            auto brvqfab = MEMORYMOD::lockView<float>("brvqfab", status);
+            auto brvqflu = MEMORYMOD::lockView<float>(ARR::brvqflu, status);
+            auto brvqfab = MEMORYMOD::lockView<float>(ARR::brvqfab, status);
             if (status != 0 || !enoughSpace("BRVIER", status)) return false;
             BRVFST(work.first(static_cast<size_t>(nK)), brvqflu, brvqfab, status);
             return status == 0;

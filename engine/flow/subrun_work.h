@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include "arrays.h"
 #include "memory.h"
 #include "subbld_work.h"
 #include "subinp_boundary.h"
-#include "subrun_flow.h"
 
 namespace SUBRUNWORK {
 
@@ -38,10 +38,10 @@ inline bool given(float value) {
 // The conductivities and porosities the flow step works with: the step's own
 // copies "sovkf" and "sovne" when they were made, else the parameter arrays.
 inline const char* conductivityArray() {
-    return exists("sovkf") ? "sovkf" : "pavkf";
+    return exists(ARR::sovkf) ? ARR::sovkf : ARR::pavkf;
 }
 inline const char* porosityArray() {
-    return exists("sovne") ? "sovne" : "pavne";
+    return exists(ARR::sovne) ? ARR::sovne : ARR::pavne;
 }
 
 // A real held bit for bit in a 4-byte record word, and back.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dbopen.h"
+#include "arrays.h"
 #include "fixedtext.h"
 #include "memory.h"
 #include "subinp.h"
@@ -30,7 +31,7 @@ int32_t packed4(std::string_view text) {
 
 void READBILA(Folder, Folder, int32_t& entry, std::span<int32_t> classes, int32_t& status) {
     status = 0;
-    const int32_t source = MEMNR("geobln");
+    const int32_t source = MEMNR(ARR::geobln);
     if (source == 0) {
         INPWAR(960, CatValues(), status);
         if (status > 0) {
@@ -92,8 +93,8 @@ void READBILA(Folder, Folder, int32_t& entry, std::span<int32_t> classes, int32_
                 // Room for every row but the template rows met so far; the
                 // balances of rows not taken have a blank name and no class.
                 const int32_t n = t.records - t.templates;
-                MEMDEF("geoblkn", MEMORYMOD::kInteger, 4, 3, n, 0, 0, names, s);
-                if (s <= 0) MEMDEF("geoblki", MEMORYMOD::kInteger, 4, 2, n, 0, 0, positions, s);
+                MEMDEF(ARR::geoblkn, MEMORYMOD::kInteger, 4, 3, n, 0, 0, names, s);
+                if (s <= 0) MEMDEF(ARR::geoblki, MEMORYMOD::kInteger, 4, 2, n, 0, 0, positions, s);
                 std::vector<int32_t> blank(static_cast<size_t>(3) * n, packed4("    "));
                 if (s <= 0) MEMWTI(names, blank, s);
                 blank.assign(static_cast<size_t>(2) * n, 0);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
 #include "memory.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "subinp.h"
 
@@ -101,7 +103,7 @@ std::vector<std::string> namedTexts(std::string_view name, int32_t& status) {
 }
 
 void NameIndex::load(int32_t& status) {
-    std::vector<std::string> names = namedTexts("georbn", status);
+    std::vector<std::string> names = namedTexts(ARR::georbn, status);
     if (status > 0) return;
     assign(std::move(names));
 }

@@ -11,19 +11,28 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "arrays.h"
+#include "boundary_coordinates.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "water_couplings.h"
+#include "well_geometry.h"
 
 namespace {
 
@@ -149,7 +158,7 @@ void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<fl
     //    the names.
     int32_t georbg = 0;
     if (nbound >= 1) {
-        MEMDEF("georbg", 3, 4, words, nbound, 0, 0, georbg, status);
+        MEMDEF(ARR::georbg, 3, 4, words, nbound, 0, 0, georbg, status);
         if (status > 0) {
             CATERR(kRoutine);
             return;
@@ -191,7 +200,7 @@ void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<fl
     for (int32_t j = 1; j <= std::min<int32_t>(index.size(), static_cast<int32_t>(names.size() / 12)); ++j)
         std::copy(index.name(j).begin(), index.name(j).end(),
                   names.begin() + static_cast<ptrdiff_t>(j - 1) * 12);
-    const int32_t geoflu = MEMNR("geoflu");
+    const int32_t geoflu = MEMNR(ARR::geoflu);
 
     // The state of the reading.
     std::string head;        // the current head's name
@@ -728,7 +737,7 @@ void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<fl
         }
         MEMORYMOD::store().zeroFill = true;
         const std::array<std::pair<const char*, int32_t>, 5> arrays = {
-            {{"geobrb", 1}, {"geobkf", 2}, {"geobfl", 3}, {"geobso", 4}, {"geopin", 5}}};
+            {{ARR::geobrb, 1}, {ARR::geobkf, 2}, {ARR::geobfl, 3}, {ARR::geobso, 4}, {ARR::geopin, 5}}};
         std::vector<float> values(static_cast<size_t>(e) * static_cast<size_t>(wells), 0.0f);
         for (const auto& [arrayName, table] : arrays) {
             int32_t at = 0;
@@ -771,7 +780,7 @@ void READRAS(Folder, Folder, int32_t& entry, std::span<char> names, std::span<fl
     if (!classes.empty()) {
         INPBSOR(classes, static_cast<int32_t>(classes.size()));
         int32_t at = 0;
-        MEMDEF("geobilgn", 1, 8, static_cast<int32_t>(classes.size()), 0, 0, 0, at, status);
+        MEMDEF(ARR::geobilgn, 1, 8, static_cast<int32_t>(classes.size()), 0, 0, 0, at, status);
         std::string text;
         for (const std::string& c : classes) text += c;
         if (status <= 0) MEMWC1(at, text, 1, static_cast<int32_t>(classes.size()), status);

@@ -6,19 +6,24 @@
 #include <unordered_set>
 
 #include "area.h"
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console.h"
 #include "dbopen.h"
 #include "egmoinp.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "water_couplings.h"
 
 namespace {
 
@@ -111,7 +116,7 @@ void NodeReader::gridActivity(std::span<float> thickness, int32_t& status) {
         if (k > 0 && !magnifierInUse(k)) continue;
         const Grid g = gridOf(k);
         const int64_t cells = int64_t{g.m} * g.n * g.l;
-        const std::string name = gridArrayName("geom", k);
+        const std::string name = gridArrayName(ARR::geom, k);
         const int32_t index = MEMNR(name);
         if (cells > static_cast<int64_t>(thickness.size()) || cells > ncellmax_) {
             status = 4;
@@ -494,7 +499,7 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
         names[static_cast<size_t>(bc.ns + bc.nw + bc.nl + i - 1)] = std::string(nameAt(reachNames, i));
     if (total >= 1) {
         int32_t index = 0;
-        MEMDEF("georbn", 1, 12, total, 0, 0, 0, index, status);
+        MEMDEF(ARR::georbn, 1, 12, total, 0, 0, 0, index, status);
         std::string text;
         text.reserve(static_cast<size_t>(total) * 12);
         for (const std::string& n : names) text += n;
@@ -516,7 +521,7 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
     }
     if (bc.nfe >= 1) {
         int32_t index = 0;
-        MEMDEF("geoflu", 4, 4, 6, bc.nfe, 0, 0, index, status);
+        MEMDEF(ARR::geoflu, 4, 4, 6, bc.nfe, 0, 0, index, status);
         if (status > 0) {
             CATERR(kRoutine);
             return;

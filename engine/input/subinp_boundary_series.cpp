@@ -10,16 +10,24 @@
 #include <cstdio>
 #include <functional>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
+#include "river_inflow.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_readers.h"
+#include "well_factors.h"
 
 namespace {
 
@@ -619,11 +627,11 @@ void SeriesReader::run(int32_t& status) {
     for (int32_t j = 1; j <= std::min<int32_t>(names_.size(), static_cast<int32_t>(buffer_.size() / 12)); ++j)
         for (size_t c = 0; c < 12; ++c)
             buffer_[static_cast<size_t>(j - 1) * 12 + c] = static_cast<std::byte>(names_.name(j)[c]);
-    georbg_ = MEMNR("georbg");
+    georbg_ = MEMNR(ARR::georbg);
     // The reach of every river element, from its column of "geoflu".
     reachHead_.assign(static_cast<size_t>(bc.nf) + 1, 0);
     reachOf_.assign(static_cast<size_t>(std::max(bc.nfe, 0)), 0);
-    const int32_t geoflu = MEMNR("geoflu");
+    const int32_t geoflu = MEMNR(ARR::geoflu);
     if (geoflu > 0 && bc.nfe >= 1) {
         std::vector<float> flows(6 * static_cast<size_t>(bc.nfe));
         MEMRDR(geoflu, flows, status);
@@ -728,30 +736,30 @@ void SeriesReader::run(int32_t& status) {
         if (status > 0) fail();
         return status <= 0;
     };
-    if (!levels_.empty() && !define("geobgh", levels_)) return;
-    for (std::string_view name : {"gngrbn", "gngtg", "gnght", "gngqt", "gngqf"}) {
+    if (!levels_.empty() && !define(ARR::geobgh, levels_)) return;
+    for (std::string_view name : {ARR::gngrbn, ARR::gngtg, ARR::gnght, "gngqt", ARR::gngqf}) {
         const int32_t index = MEMNR(name);
         if (index > 0) MEMDEL(index, status);
         if (status > 0) return fail();
     }
     if (!imports_.empty()) {
         int32_t index = 0;
-        MEMDEF("gngimpo", 1, 12, static_cast<int32_t>(imports_.size()), 0, 0, 0, index, status);
+        MEMDEF(ARR::gngimpo, 1, 12, static_cast<int32_t>(imports_.size()), 0, 0, 0, index, status);
         std::string text;
         for (const std::string& n : imports_) text += n;
         if (status <= 0) MEMWC1(index, text, 1, static_cast<int32_t>(imports_.size()), status);
         if (status > 0) return fail();
     }
     const Series& r = series_;
-    if (!define("georst", r.t) || !define("georfw", r.v) || !define("geohq", r.code)) return;
-    if (bc.nw >= 1 && !define("geornb", r.nb)) return;
+    if (!define(ARR::georst, r.t) || !define(ARR::georfw, r.v) || !define(ARR::geohq, r.code)) return;
+    if (bc.nw >= 1 && !define(ARR::geornb, r.nb)) return;
     if (nrho_ >= 1) {
         const int32_t rows = static_cast<int32_t>(r.size());
-        int32_t index = MEMNR("georfe");
+        int32_t index = MEMNR(ARR::georfe);
         if (rows == 0) {
             if (index > 0) MEMDEL(index, status);
         } else {
-            MEMDEF("georfe", 4, 4, rows, nrho_, 0, 0, index, status);
+            MEMDEF(ARR::georfe, 4, 4, rows, nrho_, 0, 0, index, status);
             for (int32_t c = 1; c <= nrho_ && status <= 0; ++c)
                 MEMWR2(index, r.conc[static_cast<size_t>(c - 1)], 1, rows, c, c, status);
         }

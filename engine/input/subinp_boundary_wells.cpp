@@ -7,18 +7,24 @@
 #include <cmath>
 #include <deque>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "well_geometry.h"
+#include "well_targets.h"
 
 namespace {
 
@@ -82,7 +88,7 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
     if (status > 0) return;
     // A table without name_ext has the older pname in its place.
     if (DBASE::DBFIELDL("name_ext") == 0) REQUESTFIELD(table, 8, {"pname", kFieldText, true});
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     bool warned = false;
     int32_t warnStatus = 0;
     for (int32_t r = 1; r <= table.records; ++r) {
@@ -158,7 +164,7 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     int32_t geoinfi = 0;
     if (bc.nw >= 1) {
-        MEMDEF("geoinfi", 4, 4, bc.nw, width, 0, 0, geoinfi, status);
+        MEMDEF(ARR::geoinfi, 4, 4, bc.nw, width, 0, 0, geoinfi, status);
         if (status <= 0)
             MEMWTR(geoinfi, std::vector<float>(static_cast<size_t>(bc.nw) * static_cast<size_t>(width), 0.0f),
                    status);

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "subinp.h"
 #include "subinp_grid.h"
@@ -86,7 +87,7 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
     for (int32_t k : list) {
         const int32_t zu = MEMNR(name("geozu", k));
         if (zu == 0) continue;
-        const int32_t z = defineLike(name("geoz", k), zu, status);
+        const int32_t z = defineLike(name(ARR::geoz, k), zu, status);
         if (status == 0) MEMCOP(zu, z, status);
         if (status == 0) deleteArray(name("geozu", k), status);
         if (status > 0) return fail();
@@ -102,16 +103,16 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
         elementCount(zo, d, length, status);
         deleteArray(name("geozo", k), status);
         if (status > 0) return fail();
-        missing(name("geoz", k), status);
+        missing(name(ARR::geoz, k), status);
         if (status > 0) return fail();
-        const std::span<float> bottom = readInto(MEMNR(name("geoz", k)), b, status);
+        const std::span<float> bottom = readInto(MEMNR(name(ARR::geoz, k)), b, status);
         if (status > 0) return fail();
         for (size_t cell = 0; cell < top.size(); ++cell) {
             const bool both = cell < bottom.size() && !isMissing(top[cell]) && !isMissing(bottom[cell]);
             top[cell] = both ? top[cell] - bottom[cell] : 0.0f;
         }
         int32_t m = 0;
-        MEMDEF(name("geom", k), MEMORYMOD::kReal, 4, d[0], d[1], d[2], d[3], m, status);
+        MEMDEF(name(ARR::geom, k), MEMORYMOD::kReal, 4, d[0], d[1], d[2], d[3], m, status);
         if (status == 0) MEMWTR(m, top, status);
         if (status > 0) return fail();
     }
@@ -126,7 +127,7 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
         if (status == 0) deleteArray(name("geom1", k), status);
         if (status > 0) return fail();
         for (float& v : sum) v = std::max(v, 0.0f);
-        for (const auto& [part, buffer] : {std::pair{"geom2", b}, std::pair{"geom3", c}}) {
+        for (const auto& [part, buffer] : {std::pair{ARR::geom2, b}, std::pair{ARR::geom3, c}}) {
             const int32_t index = MEMNR(name(part, k));
             if (index == 0) continue;
             const std::span<float> values = readInto(index, buffer, status);
@@ -135,7 +136,7 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
                 sum[cell] += std::max(values[cell], 0.0f);
         }
         int32_t m = 0;
-        MEMDEF(name("geom", k), MEMORYMOD::kReal, 4, d[0], d[1], d[2], d[3], m, status);
+        MEMDEF(name(ARR::geom, k), MEMORYMOD::kReal, 4, d[0], d[1], d[2], d[3], m, status);
         if (status == 0) MEMWTR(m, sum, status);
         if (status > 0) return fail();
     }
@@ -143,20 +144,20 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
     for (int32_t k : list) {
         const int32_t kf1 = MEMNR(name("geokf1", k));
         if (kf1 == 0) continue;
-        const int32_t kf = defineLike(name("geokf", k), kf1, status);
+        const int32_t kf = defineLike(name(ARR::geokf, k), kf1, status);
         if (status == 0) MEMCOP(kf1, kf, status);
         if (status == 0) deleteArray(name("geokf1", k), status);
         if (status > 0) return fail();
     }
 
     // The arrays that the build needs.
-    missing("geodx", status);
-    if (status == 0) missing("geody", status);
-    for (const char* array : {"geoz", "geom", "geokf"})
+    missing(ARR::geodx, status);
+    if (status == 0) missing(ARR::geody, status);
+    for (const char* array : {ARR::geoz, ARR::geom, ARR::geokf})
         for (int32_t k : list)
             if (status == 0) missing(name(array, k), status);
     for (int32_t k : list) {
-        if (status == 0 && MEMNR(name("geop", k)) == 0) missing(name("geoh", k), status);
+        if (status == 0 && MEMNR(name(ARR::geop, k)) == 0) missing(name(ARR::geoh, k), status);
     }
     if (status > 0) return fail();
 }

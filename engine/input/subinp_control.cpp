@@ -8,16 +8,19 @@
 #include <unordered_map>
 #include <utility>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "edit.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
@@ -41,8 +44,8 @@ namespace {
 // Standard tables: a row "#" + code switched "r" names the table
 // prefix + code part + ".dbf".
 constexpr std::string_view kSpoolCodes[] = {
-    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   "amaske", "gmaske",
-    "imaske", "mmaske", "pmaske", "rmaske", "smaske", "isochr", "bilanz", "terrai", "gwfunc",
+    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   ARR::amaske, "gmaske",
+    "imaske", "mmaske", "pmaske", "rmaske", ARR::smaske, "isochr", "bilanz", "terrai", "gwfunc",
     "klima",  "evapor", "lysime", "gwf",    "gwfi",   "gwfzei", "rast-d", "rabe-d", "infilt",
     "gruppe", "schlue", "brunne", "restlo", "gewaes", "pest-d", "pebe-d", "schutz", "stroml",
     "zone",   "kf-ide", "lk-ide", "gw-ide", "ne-ide", "s0-ide", "ra-ide", "di-ide", "re-ide",
@@ -565,3 +568,5 @@ void SPLPROOF(int32_t& status) {
         return;
     }
 }
+
+VELDRA_SUBSYSTEM(spool, resetSpool)

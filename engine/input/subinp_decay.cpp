@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "memory.h"
 #include "migdata.h"
@@ -90,7 +91,7 @@ void READLAMBC(Folder, Folder, int32_t& entry, int32_t& status) {
     const int32_t nrho = RUN.control.transport.nrho;
     if (nrho <= 0) return;
     // Constant decay rates ("#lambda") exclude the relations.
-    if (MEMNR("geozer") != 0) {
+    if (MEMNR(ARR::geozer) != 0) {
         CatValues values;
         values.a("#lamc", 8);
         INPWAR(120, values, status);

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "grid_outline.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -124,12 +128,12 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     GRID_OUTLINE.m = MODEL_SPOOL.m;
     GRID_OUTLINE.n = MODEL_SPOOL.n;
     GRID_OUTLINE.l = MODEL_SPOOL.l;
-    GRID_OUTLINE.xCentimetres = centimetreTable(MODEL_SPOOL.x0, "geodx", MODEL_SPOOL.m, status);
-    GRID_OUTLINE.yCentimetres = centimetreTable(MODEL_SPOOL.y0, "geody", MODEL_SPOOL.n, status);
+    GRID_OUTLINE.xCentimetres = centimetreTable(MODEL_SPOOL.x0, ARR::geodx, MODEL_SPOOL.m, status);
+    GRID_OUTLINE.yCentimetres = centimetreTable(MODEL_SPOOL.y0, ARR::geody, MODEL_SPOOL.n, status);
     if (status > 0) return;
     // 3. The magnifier structure, saved with the run.
     int32_t index = 0;
-    MEMDEF("geolup", 3, 4, kMagnifierBlockWords, 0, 0, 0, index, status);
+    MEMDEF(ARR::geolup, 3, 4, kMagnifierBlockWords, 0, 0, 0, index, status);
     if (status > 0) return;
     const auto block = magnifierBlock();
     MEMWTI(index, block, status);
@@ -148,7 +152,7 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
         std::any_of(doFlags.begin(), doFlags.end(), [](bool f) { return f; }))
         RUN.control.calculationKind = 4;
     // 7. Porosity overrides, for the global grid and then every magnifier.
-    const std::string_view pairs[3][2] = {{"geope", "geone"}, {"geops", "geons"}, {"geop0", "geos0"}};
+    const std::string_view pairs[3][2] = {{"geope", "geone"}, {"geops", ARR::geons}, {"geop0", "geos0"}};
     for (const auto& pair : pairs) {
         for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
             if (k > 0 && MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;

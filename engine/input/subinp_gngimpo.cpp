@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "subinp_readers.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -123,7 +126,7 @@ bool readRun(int32_t& status) {
     MEMRECRD(stem + "nam", names, static_cast<int32_t>(n), 1, status);
     if (status != 0) return false;
     int32_t index = 0;
-    MEMDEF("gngrbn", MEMORYMOD::kCharacter, 12, std::max(NS, 1), 0, 0, 0, index, status);
+    MEMDEF(ARR::gngrbn, MEMORYMOD::kCharacter, 12, std::max(NS, 1), 0, 0, 0, index, status);
     if (status != 0) return false;
     std::string text(static_cast<size_t>(std::max(NS, 1)) * 12, ' ');
     std::memcpy(text.data(), names.data(), static_cast<size_t>(NS) * 12);
@@ -131,7 +134,7 @@ bool readRun(int32_t& status) {
     if (status != 0) return false;
 
     // The times, in model time of this run.
-    if (!defineReal("gngtg", std::max(NT, 1), 0, index, status)) return false;
+    if (!defineReal(ARR::gngtg, std::max(NT, 1), 0, index, status)) return false;
     std::vector<float> times(static_cast<size_t>(std::max(NT, 1)), 0.0f);
     if (NT > 0 && unit == 6) {
         std::vector<int32_t> dates(static_cast<size_t>(NT) * 3);
@@ -161,7 +164,7 @@ bool readRun(int32_t& status) {
 
     // Heads and discharges, column t from record t.
     std::vector<float> column(static_cast<size_t>(std::max(NS, 1)));
-    for (const auto& [file, name] : {std::pair{"hra", "gnght"}, std::pair{"qra", "gngqt"}}) {
+    for (const auto& [file, name] : {std::pair{"hra", ARR::gnght}, std::pair{"qra", "gngqt"}}) {
         if (!defineReal(name, std::max(NS, 1), std::max(NT, 1), index, status)) return false;
         for (int32_t t = 1; t <= NT && NS > 0; ++t) {
             MEMRECRD(stem + file, column, NS, t, status);
@@ -189,7 +192,7 @@ bool readRun(int32_t& status) {
         }
         const int32_t F = g_import.riverSeries;
         if (F > 0) {
-            if (!defineReal("gngqf", F, std::max(NT, 1), index, status)) return false;
+            if (!defineReal(ARR::gngqf, F, std::max(NT, 1), index, status)) return false;
             std::vector<float> rivers(static_cast<size_t>(F));
             for (int32_t t = 1; t <= NT; ++t) {
                 MEMRECRD(stem + "qfl", rivers, F, t, status);
@@ -216,7 +219,7 @@ void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std
     auto fail = [] { CATERR("gngimpo"); };
     // The other run is read at the first call of a boundary series input,
     // and again after its arrays were deleted.
-    if (MEMNR("gngrbn") == 0 || g_import.series == 0) {
+    if (MEMNR(ARR::gngrbn) == 0 || g_import.series == 0) {
         AREABOPN("gngimpo", status);
         if (status != 0) return fail();
         const bool ok = readRun(status);
@@ -239,7 +242,7 @@ void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std
     const int32_t NS = g_import.series, NT = g_import.times;
     std::string all;
     all.assign(static_cast<size_t>(std::max(NS, 1)) * 12, ' ');
-    MEMRDC(MEMNR("gngrbn"), all, status);
+    MEMRDC(MEMNR(ARR::gngrbn), all, status);
     if (status != 0) return fail();
     const std::string wanted = key(name);
     int32_t m = 0;
@@ -249,10 +252,10 @@ void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std
 
     times.assign(static_cast<size_t>(NT), 0.0f);
     values.assign(static_cast<size_t>(NT), 0.0f);
-    MEMRDR(MEMNR("gngtg"), times, status);
+    MEMRDR(MEMNR(ARR::gngtg), times, status);
     if (status != 0) return fail();
     const bool river = flows && m <= g_import.riverSeries;
-    const int32_t source = MEMNR(heads ? "gnght" : river ? "gngqf" : "gngqt");
+    const int32_t source = MEMNR(heads ? ARR::gnght : river ? ARR::gngqf : "gngqt");
     for (int32_t t = 1; t <= NT; ++t) {
         std::array<float, 1> value{};
         MEMRR2(source, value, m, m, t, t, status);
@@ -297,3 +300,5 @@ void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std
     count = static_cast<int32_t>(kept);
     if (count == 0) placeholder();
 }
+
+VELDRA_SUBSYSTEM(hydrograph_import, resetHydrographImport)

@@ -5,14 +5,22 @@
 #include <cmath>
 
 #include "area.h"
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "migdata.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "runsettings.h"
+#include "subdivided_cells.h"
 #include "subinp.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 ParameterReaderState PARAMETER_READERS;
@@ -374,15 +382,15 @@ void inheritMagnifier(int32_t k, std::span<const InheritedArray> reals, std::spa
                 }
                 break;
         }
-        if (std::string_view(a.name) == "geoz") z = out;
-        if (std::string_view(a.name) == "geom") m = out;
+        if (std::string_view(a.name) == ARR::geoz) z = out;
+        if (std::string_view(a.name) == ARR::geom) m = out;
     }
     if (r.kteil >= 2 && !z.empty() && !m.empty()) restackBottoms(r, z, m);
     for (const char* name : integers) {
         if (MEMNR(name) == 0) continue;
         const std::span<const int32_t> global = lockedIntegers(name, status);
         if (status > 0) return;
-        const bool planes = std::string_view(name) == "geobin";
+        const bool planes = std::string_view(name) == ARR::geobin;
         const std::span<int32_t> out = gridIntegers(gridArrayName(name, k), g, planes ? 3 : 1, status);
         if (status > 0) return;
         if (planes) {
@@ -393,11 +401,11 @@ void inheritMagnifier(int32_t k, std::span<const InheritedArray> reals, std::spa
             inheritValues(k, global, out);
         }
     }
-    if (MEMNR("geocomf") != 0) {
+    if (MEMNR(ARR::geocomf) != 0) {
         constexpr size_t kWidth = 20;
-        const std::span<const char> global = lockedTexts("geocomf", kWidth, status);
+        const std::span<const char> global = lockedTexts(ARR::geocomf, kWidth, status);
         if (status > 0) return;
-        const std::span<char> out = gridTexts(gridArrayName("geocomf", k), kWidth, g, status);
+        const std::span<char> out = gridTexts(gridArrayName(ARR::geocomf, k), kWidth, g, status);
         if (status > 0) return;
         forEachParent(k, [&](size_t cell, size_t parent) {
             std::copy_n(global.begin() + static_cast<std::ptrdiff_t>(kWidth * parent), kWidth,
@@ -424,3 +432,5 @@ void inheritParameters(std::span<const InheritedArray> reals, std::span<const ch
     }
     if (status > 0) CATERR(routine);
 }
+
+VELDRA_SUBSYSTEM(grid_input, resetGridInput)

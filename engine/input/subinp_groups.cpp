@@ -4,13 +4,18 @@
 #include <algorithm>
 #include <map>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "group_river_links.h"
 #include "hash_table_instruction.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
@@ -113,12 +118,12 @@ void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
     std::sort(list.begin(), list.end());
     if (!list.empty()) {
         int32_t geogroun = 0;
-        MEMDEF("geogroun", 1, 8, static_cast<int32_t>(list.size()), 0, 0, 0, geogroun, status);
+        MEMDEF(ARR::geogroun, 1, 8, static_cast<int32_t>(list.size()), 0, 0, 0, geogroun, status);
         std::string text;
         for (const std::string& name : list) text += name;
         if (status <= 0) MEMWC1(geogroun, text, 1, static_cast<int32_t>(list.size()), status);
         int32_t geogroup = 0;
-        if (status <= 0) MEMDEF("geogroup", 3, 4, 3, members, 0, 0, geogroup, status);
+        if (status <= 0) MEMDEF(ARR::geogroup, 3, 4, 3, members, 0, 0, geogroup, status);
         std::vector<int32_t> numbers;
         numbers.reserve(3 * slots.size());
         for (const auto& s : slots) {
@@ -143,7 +148,7 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "readgruf";
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
-    const std::vector<std::string> groups = BOUNDARY::namedTexts("geogroun", status);
+    const std::vector<std::string> groups = BOUNDARY::namedTexts(ARR::geogroun, status);
     if (status > 0) {
         CATERR(kRoutine);
         return;
@@ -162,7 +167,7 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
     // The members of every group, in increasing boundary number.
     const int32_t members = bc.ns + bc.nw;
     std::vector<std::vector<int32_t>> memberList(groups.size() + 1);
-    const int32_t geogroup = MEMNR("geogroup");
+    const int32_t geogroup = MEMNR(ARR::geogroup);
     std::vector<int32_t> numbers(3 * static_cast<size_t>(std::max(members, 0)), 0);
     if (geogroup > 0 && members > 0) MEMRDI(geogroup, numbers, status);
     if (status > 0) {
@@ -181,7 +186,7 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
             memberList[static_cast<size_t>(number)].push_back(j);
         }
     }
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
 
     const bool calendar = MODEL_TIME.timeUnit == 6;
     InputTable table = tableOfEntry(kRoutine, entry);

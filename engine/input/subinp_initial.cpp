@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_grid.h"
@@ -33,7 +36,7 @@ int32_t components() {
 
 // The arrays of grid k: pressure and the density of component c (1-based).
 std::string pressureName(int32_t k) {
-    return gridArrayName("geop", k);
+    return gridArrayName(ARR::geop, k);
 }
 std::string densityName(int32_t k, int32_t c) {
     return gridArrayName(std::string("georh") + kComponentCodes[static_cast<size_t>(c - 1)], k);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "caterror.h"
+#include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "memory.h"
@@ -115,7 +116,7 @@ void readIsotherms(IsothermTable kind, int32_t& entry, int32_t& status) {
     for (size_t r = kElements - 1; r < records.size(); r += kElements) records[r] = -1.0f;
     int32_t index = 0;
     if (nisot > 0) {
-        MEMDEF("geoisoth", MEMORYMOD::kReal, 4, kElements, nisot, nrho, 0, index, status);
+        MEMDEF(ARR::geoisoth, MEMORYMOD::kReal, 4, kElements, nisot, nrho, 0, index, status);
         if (status > 0) {
             int32_t ignored = 0;
             TABLECLOSE(table, ignored);

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_section.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
@@ -33,7 +35,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
     if (bc.nf == 0) return;
     // The river elements' columns: the reader works on a copy, which it
     // writes back at the end (the arrays it defines may move "geoflu").
-    const int32_t geoflu = MEMNR("geoflu");
+    const int32_t geoflu = MEMNR(ARR::geoflu);
     std::vector<float> flows(6 * static_cast<size_t>(std::max(bc.nfe, 0)), 0.0f);
     MEMRDR(geoflu, flows, status);
     if (status > 0) {
@@ -203,9 +205,9 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
     }
     TABLECLOSE(table, status);
     if (status > 0) return;
-    for (const auto& [name, values] : {std::pair<const char*, const std::vector<float>*>{"keycq", &keycq},
-                                       {"keycw", &keycw},
-                                       {"keyca", &keyca}}) {
+    for (const auto& [name, values] : {std::pair<const char*, const std::vector<float>*>{ARR::keycq, &keycq},
+                                       {ARR::keycw, &keycw},
+                                       {ARR::keyca, &keyca}}) {
         if (!values->empty()) BOUNDARY::defineReals(name, *values, status);
         if (status > 0) break;
     }

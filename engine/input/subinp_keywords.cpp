@@ -15,12 +15,16 @@
 #include <string_view>
 
 #include "area.h"
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -185,7 +189,7 @@ void balanceClassList(int32_t& status) {
         while (count < 1000 && names[static_cast<size_t>(count)] != 0) ++count;
         if (count > 0) {
             int32_t index = 0;
-            MEMDEF("geobln", 3, 4, count, 0, 0, 0, index, status);
+            MEMDEF(ARR::geobln, 3, 4, count, 0, 0, 0, index, status);
             if (status == 0)
                 MEMWTI(index, std::span<const int32_t>(names.data(), static_cast<size_t>(count)), status);
             if (status == 0) MEMDEL(MEMNR("&bilnam"), status);
@@ -297,7 +301,7 @@ void keyCurves(int32_t& status) {
     AREABOPN("readkeyc", status);
     if (status > 0) return;
     int64_t dummy = 0;
-    const int32_t flows = MEMNR("geoflu");
+    const int32_t flows = MEMNR(ARR::geoflu);
     std::span<std::byte> storage =
         flows > 0 ? MEMORYMOD::storage(flows) : std::span<std::byte>(reinterpret_cast<std::byte*>(&dummy), 8);
     int32_t entry = WALK.entry;
@@ -339,11 +343,11 @@ void protectionAreas(int32_t& status) {
     closeBlock("input", status);
     if (readerFailed(status)) return;
     RUN.control.pathMode = 2;
-    if (MEMNR("geoisoc") != 0) return;
+    if (MEMNR(ARR::geoisoc) != 0) return;
     static constexpr float kIsochrones[] = {0.0f,        4320000.0f,   8640000.0f,  31557600.0f,
                                             63115200.0f, 315576000.0f, 948283200.0f};
     int32_t index = 0;
-    MEMDEF("geoisoc", 4, 4, 7, 0, 0, 0, index, status);
+    MEMDEF(ARR::geoisoc, 4, 4, 7, 0, 0, 0, index, status);
     if (status > 0) return;
     MEMWTR(index, kIsochrones, status);
 }
@@ -473,7 +477,7 @@ const Rule kRules[] = {
     {{}, nullptr},  // every keyword containing "#hextr": see HANDLEKEYWORD
     {{"#imaske"}, read<READIMAS>},
     {{"#infilt"}, read<READINFI>},
-    {{"#isochr"}, [](int32_t& s) { HANDLERS::timeList("geoisoc", true, s); }},
+    {{"#isochr"}, [](int32_t& s) { HANDLERS::timeList(ARR::geoisoc, true, s); }},
     {{"#isothe"}, HANDLERS::isotherms},
     {{"#iterat"}, HANDLERS::iterations},
     {{"#kf", "#kf1", "#kf2", "#kf3"}, indexRange<-1>},
@@ -510,7 +514,7 @@ const Rule kRules[] = {
     {{"#ne-ide"}, identify<4>},
     {{"#nopchk"}, HANDLERS::noParameterCheck},
     {{"#ntrans"}, HANDLERS::transportPorosity},
-    {{"#ns"}, [](int32_t& s) { porosity(0.0f, "geons", READINDNS, s); }},
+    {{"#ns"}, [](int32_t& s) { porosity(0.0f, ARR::geons, READINDNS, s); }},
     {{"#oldsta"}, HANDLERS::oldStatistics},
     {{"#optimi"}, read<READOPTI>},
     {{"#p"}, indexRange<-1>},
@@ -532,7 +536,7 @@ const Rule kRules[] = {
     {{"#restar"}, HANDLERS::restart},
     {{"#restlo"}, openPits},
     {{"#retard"}, indexRange<1>},
-    {{"#retten"}, [](int32_t& s) { HANDLERS::timeList("geosav", false, s); }},
+    {{"#retten"}, [](int32_t& s) { HANDLERS::timeList(ARR::geosav, false, s); }},
     {{"#re-ide"}, identify<8>},
     {{"#rh1", "#rh2", "#rh3", "#rh4", "#rh5", "#rh6", "#rh7", "#rh8", "#rh9", "#rha", "#rhb", "#rhc", "#rhd",
       "#rhe", "#rhf"},
@@ -567,7 +571,7 @@ const Rule kRules[] = {
     {{"#vermo"}, read<READVERM>},
     {{"#wasim"}, HANDLERS::wasim},
     {{"#z"}, indexRange<-1>},
-    {{"#zeit"}, [](int32_t& s) { HANDLERS::timeList("geoout", false, s); }},
+    {{"#zeit"}, [](int32_t& s) { HANDLERS::timeList(ARR::geoout, false, s); }},
     {{"#zeitei"}, HANDLERS::timeUnit},
     {{"#zo"}, indexRange<-1>},
     {{"#zone"}, read<READZONE>},

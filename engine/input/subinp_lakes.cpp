@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
+#include "climate_stations.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "lakes.h"
 #include "memory.h"
+#include "model_section.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
@@ -42,8 +47,8 @@ void READREST(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     BOUNDARY::NameIndex names;
     names.load(status);
-    const int32_t georbg = MEMNR("georbg");
-    const int32_t geobgh = MEMNR("geobgh");
+    const int32_t georbg = MEMNR(ARR::georbg);
+    const int32_t geobgh = MEMNR(ARR::geobgh);
     std::vector<float> levels(static_cast<size_t>(bc.nw + bc.nl), kNoValue);
     if (status <= 0 && bc.nl >= 1) MEMRDR(geobgh, levels, status);
     if (status > 0) {
@@ -232,9 +237,9 @@ void READREST(Folder, Folder, int32_t& entry, int32_t& status) {
     auto define = [&](std::string_view name, const std::vector<float>& values) {
         if (!values.empty() && status <= 0) BOUNDARY::defineReals(name, values, status);
     };
-    define("geofst", geofst);
-    define("geofre", geofre);
-    define("geozre", geozre);
+    define(ARR::geofst, geofst);
+    define(ARR::geofre, geofre);
+    define(ARR::geozre, geozre);
     if (status <= 0 && bc.nl >= 1) MEMWTR(geobgh, levels, status);
     if (status > 0) {
         CATERR(kRoutine);

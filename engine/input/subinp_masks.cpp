@@ -16,14 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
+#include "contour_jobs.h"
 #include "dbopen.h"
+#include "dummy_wells.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "graph_masks.h"
+#include "hash_table_instruction.h"
 #include "memory.h"
 #include "messstellen.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "storage.h"
 #include "subinp.h"
 #include "subinp_readers.h"
@@ -98,7 +103,7 @@ void READAMAS(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t& s) {
             // Elements of rows not taken stay blank, which selects no
             // boundary condition.
-            MEMDEF("amaske", MEMORYMOD::kCharacter, 12, t.records, 0, 0, 0, index, s);
+            MEMDEF(ARR::amaske, MEMORYMOD::kCharacter, 12, t.records, 0, 0, 0, index, s);
             if (s <= 0) MEMWTC(index, std::string(static_cast<size_t>(12) * t.records, ' '), s);
         },
         [&](int32_t i, int32_t& s) {

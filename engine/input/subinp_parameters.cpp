@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "migdata.h"
 #include "runsettings.h"
@@ -172,13 +174,13 @@ StandardRow standardRow() {
 
 // Arrays that a global standard table gives the magnifiers.
 constexpr InheritedArray kStandardReals[] = {
-    {"geoz", Inherit::Plain},      {"geom", Inherit::Thickness},     {"geom2", Inherit::Thickness},
-    {"geom3", Inherit::Thickness}, {"geokf", Inherit::Plain},        {"geokf2", Inherit::Plain},
-    {"geokf3", Inherit::Plain},    {"geogwn", Inherit::ZeroIfSplit}, {"geoh", Inherit::Plain},
+    {ARR::geoz, Inherit::Plain},      {ARR::geom, Inherit::Thickness},     {ARR::geom2, Inherit::Thickness},
+    {ARR::geom3, Inherit::Thickness}, {ARR::geokf, Inherit::Plain},        {ARR::geokf2, Inherit::Plain},
+    {ARR::geokf3, Inherit::Plain},    {ARR::geogwn, Inherit::ZeroIfSplit}, {ARR::geoh, Inherit::Plain},
     {"geope", Inherit::Plain},     {"geops", Inherit::Plain},        {"geop0", Inherit::Plain},
-    {"geontr", Inherit::Transport}};
-constexpr const char* kInheritedIntegers[] = {"geobin", "geoiso",   "geoisotm",
-                                              "geogwl", "geoboden", "geolambc"};
+    {ARR::geontr, Inherit::Transport}};
+constexpr const char* kInheritedIntegers[] = {ARR::geobin, ARR::geoiso,   ARR::geoisotm,
+                                              ARR::geogwl, ARR::geoboden, ARR::geolambc};
 
 // The second or third sub-layer of a standard table: its thickness and
 // conductivity arrays are named arrays from the start when an earlier global
@@ -360,28 +362,28 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     reader.lupeSlot = 0;
     reader.define = [&](int32_t& st) {
         a.plupe = gridReals(name("geoplupe"), g, 8, st);
-        if (st == 0) a.z = gridReals(name("geoz"), g, 1, st);
-        if (st == 0) a.m = gridReals(name("geom"), g, 1, st);
-        if (st == 0) a.kf = gridReals(name("geokf"), g, 1, st);
+        if (st == 0) a.z = gridReals(name(ARR::geoz), g, 1, st);
+        if (st == 0) a.m = gridReals(name(ARR::geom), g, 1, st);
+        if (st == 0) a.kf = gridReals(name(ARR::geokf), g, 1, st);
         if (st == 0)
-            second.open(name("geom2"), name("geokf2"), PARAMETER_READERS.m2, DBASE::DBFIELDL("m2") > 0, g,
+            second.open(name(ARR::geom2), name(ARR::geokf2), PARAMETER_READERS.m2, DBASE::DBFIELDL("m2") > 0, g,
                         a.m2, a.kf2, st);
         if (st == 0)
-            third.open(name("geom3"), name("geokf3"), PARAMETER_READERS.m3, DBASE::DBFIELDL("m3") > 0, g,
+            third.open(name(ARR::geom3), name(ARR::geokf3), PARAMETER_READERS.m3, DBASE::DBFIELDL("m3") > 0, g,
                        a.m3, a.kf3, st);
-        if (st == 0) a.gwn = gridReals(name("geogwn"), g, 1, st);
-        if (st == 0) a.h = gridReals(name("geoh"), g, 1, st);
-        if (st == 0) a.bin = gridIntegers(name("geobin"), g, 3, st);
-        if (st == 0) a.iso = gridIntegers(name("geoiso"), g, 1, st);
-        if (st == 0) a.gwl = gridIntegers(name("geogwl"), g, 1, st);
-        if (st == 0) a.boden = gridIntegers(name("geoboden"), g, 1, st);
-        if (st == 0) a.isotm = gridIntegers(name("geoisotm"), g, 1, st);
+        if (st == 0) a.gwn = gridReals(name(ARR::geogwn), g, 1, st);
+        if (st == 0) a.h = gridReals(name(ARR::geoh), g, 1, st);
+        if (st == 0) a.bin = gridIntegers(name(ARR::geobin), g, 3, st);
+        if (st == 0) a.iso = gridIntegers(name(ARR::geoiso), g, 1, st);
+        if (st == 0) a.gwl = gridIntegers(name(ARR::geogwl), g, 1, st);
+        if (st == 0) a.boden = gridIntegers(name(ARR::geoboden), g, 1, st);
+        if (st == 0) a.isotm = gridIntegers(name(ARR::geoisotm), g, 1, st);
         if (st == 0) a.pe = gridReals(name("geope"), g, 1, st);
         if (st == 0) a.ps = gridReals(name("geops"), g, 1, st);
         if (st == 0) a.p0 = gridReals(name("geop0"), g, 1, st);
-        if (st == 0) a.ntr = gridReals(name("geontr"), g, 1, st);
-        if (st == 0) a.lambc = gridIntegers(name("geolambc"), g, 1, st);
-        if (st == 0) a.comf = gridTexts(name("geocomf"), 20, g, st);
+        if (st == 0) a.ntr = gridReals(name(ARR::geontr), g, 1, st);
+        if (st == 0) a.lambc = gridIntegers(name(ARR::geolambc), g, 1, st);
+        if (st == 0) a.comf = gridTexts(name(ARR::geocomf), 20, g, st);
         if (st > 0) return;
         for (std::span<float> v : {a.z, a.m, a.gwn, a.pe, a.ps, a.p0, a.ntr}) fill(v, 0.0f);
         for (std::span<float> v : {a.kf, a.h}) fill(v, kMissing);
@@ -465,8 +467,8 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         std::memcpy(&record[7], &w.s0exp, 4);
     };
     reader.finish = [&](bool&, int32_t& st) {
-        second.close(name("geom2"), name("geokf2"), g, st);
-        if (st == 0) third.close(name("geom3"), name("geokf3"), g, st);
+        second.close(name(ARR::geom2), name(ARR::geokf2), g, st);
+        if (st == 0) third.close(name(ARR::geom3), name(ARR::geokf3), g, st);
         if (magnifier == 0) {
             PARAMETER_READERS.m2 = PARAMETER_READERS.m2 || second.seen;
             PARAMETER_READERS.m3 = PARAMETER_READERS.m3 || third.seen;
@@ -520,11 +522,11 @@ enum ExtendedSlot : int32_t {
 
 // Arrays that a global extended table gives the magnifiers.
 constexpr InheritedArray kExtendedReals[] = {
-    {"geoz", Inherit::Plain},           {"geom", Inherit::Thickness},     {"geokf", Inherit::Plain},
+    {ARR::geoz, Inherit::Plain},           {ARR::geom, Inherit::Thickness},     {ARR::geokf, Inherit::Plain},
     {"geostx", Inherit::Plain},         {"geosty", Inherit::Plain},       {"geostz", Inherit::ZeroIfSplit},
-    {"geoleaka", Inherit::ZeroIfSplit}, {"geone", Inherit::Plain},        {"geons", Inherit::Plain},
-    {"geos0", Inherit::Plain},          {"geogwn", Inherit::ZeroIfSplit}, {"geoh", Inherit::Plain},
-    {"georh1", Inherit::Plain},         {"geontr", Inherit::Transport}};
+    {"geoleaka", Inherit::ZeroIfSplit}, {"geone", Inherit::Plain},        {ARR::geons, Inherit::Plain},
+    {"geos0", Inherit::Plain},          {ARR::geogwn, Inherit::ZeroIfSplit}, {ARR::geoh, Inherit::Plain},
+    {"georh1", Inherit::Plain},         {ARR::geontr, Inherit::Transport}};
 
 struct ExtendedArrays {
     std::span<float> z, m, kf, st[3], leaka, ne, ns, ntr, s0, gwn, h, rh1;
@@ -582,8 +584,8 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     reader.lupeSlot = xLupe;
     reader.define = [&](int32_t& st) {
         given.assign(static_cast<size_t>(g.cells()), 0);
-        const char* reals[] = {"geoz",  "geom",  "geokf",  "geostx", "geosty", "geostz", "geoleaka",
-                               "geone", "geons", "geontr", "geos0",  "geogwn", "geoh",   "georh1"};
+        const char* reals[] = {ARR::geoz,  ARR::geom,  ARR::geokf,  "geostx", "geosty", "geostz", "geoleaka",
+                               "geone", ARR::geons, ARR::geontr, "geos0",  ARR::geogwn, ARR::geoh,   "georh1"};
         std::span<float>* views[] = {&a.z,  &a.m,  &a.kf,  &a.st[0], &a.st[1], &a.st[2], &a.leaka,
                                      &a.ne, &a.ns, &a.ntr, &a.s0,    &a.gwn,   &a.h,     &a.rh1};
         const float initial[] = {0, 0, kMissing, 1, 1, 1, 0, 0, 0, 0, 0, 0, kMissing, kMissing};
@@ -591,17 +593,17 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             *views[k] = gridReals(name(reals[k]), g, 1, st);
             fill(*views[k], initial[k]);
             // The integer arrays follow "geontr" in the order of definition.
-            if (st == 0 && std::string_view(reals[k]) == "geontr") {
-                a.lambc = gridIntegers(name("geolambc"), g, 1, st);
+            if (st == 0 && std::string_view(reals[k]) == ARR::geontr) {
+                a.lambc = gridIntegers(name(ARR::geolambc), g, 1, st);
                 fill(a.lambc, 1);
             }
         }
-        if (st == 0) a.bin = gridIntegers(name("geobin"), g, 3, st);
-        if (st == 0) a.iso = gridIntegers(name("geoiso"), g, 1, st);
-        if (st == 0) a.isotm = gridIntegers(name("geoisotm"), g, 1, st);
-        if (st == 0) a.gwl = gridIntegers(name("geogwl"), g, 1, st);
-        if (st == 0) a.boden = gridIntegers(name("geoboden"), g, 1, st);
-        if (st == 0) a.comf = gridTexts(name("geocomf"), 20, g, st);
+        if (st == 0) a.bin = gridIntegers(name(ARR::geobin), g, 3, st);
+        if (st == 0) a.iso = gridIntegers(name(ARR::geoiso), g, 1, st);
+        if (st == 0) a.isotm = gridIntegers(name(ARR::geoisotm), g, 1, st);
+        if (st == 0) a.gwl = gridIntegers(name(ARR::geogwl), g, 1, st);
+        if (st == 0) a.boden = gridIntegers(name(ARR::geoboden), g, 1, st);
+        if (st == 0) a.comf = gridTexts(name(ARR::geocomf), 20, g, st);
         if (st > 0) return;
         for (std::span<int32_t> v : {a.bin, a.iso, a.isotm}) fill(v, 0);
         for (std::span<int32_t> v : {a.gwl, a.boden}) fill(v, kFourBlanks);

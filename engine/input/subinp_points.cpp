@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <string>
 
+#include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -125,7 +129,7 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
         return;
     }
     int32_t index = 0;
-    MEMDEF("geoxyz", 4, 4, width, count, 0, 0, index, status);
+    MEMDEF(ARR::geoxyz, 4, 4, width, count, 0, 0, index, status);
     if (status == 0)
         MEMWTR(index, points.first(static_cast<size_t>(count) * static_cast<size_t>(width)), status);
     if (status > 0) {

@@ -26,12 +26,16 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "dbopen.h"
+#include "dummy_wells.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "storage.h"
 #include "subinp.h"
@@ -345,11 +349,11 @@ class ReadingsReader {
         if (status > 0) return;
         const int32_t lo = nextFree_;
         const int32_t hi = nextFree_ + m - 1;
-        MEMWR1(MEMNR("geopst"), std::span<const float>(time.data() + first, static_cast<size_t>(m)), lo, hi,
+        MEMWR1(MEMNR(ARR::geopst), std::span<const float>(time.data() + first, static_cast<size_t>(m)), lo, hi,
                status);
         for (int32_t k = 1; k <= components_ && status <= 0; ++k) {
             const std::vector<float>& c = series_.concentration[static_cast<size_t>(k - 1)];
-            MEMWR2(MEMNR("geogfw"), std::span<const float>(c.data() + first, static_cast<size_t>(m)), lo, hi,
+            MEMWR2(MEMNR(ARR::geogfw), std::span<const float>(c.data() + first, static_cast<size_t>(m)), lo, hi,
                    k, k, status);
         }
         if (status > 0) return;
@@ -361,7 +365,7 @@ class ReadingsReader {
     // size or to the need.
     void reserve(int32_t needed, int32_t m, int32_t& status) {
         int32_t positions = 0;
-        const int32_t index = MEMNR("geopst");
+        const int32_t index = MEMNR(ARR::geopst);
         if (index > 0) {
             int32_t length = 0, d2 = 0, d3 = 0, d4 = 0;
             MEMDIM(index, length, positions, d2, d3, d4, status);
@@ -369,16 +373,16 @@ class ReadingsReader {
         }
         if (index == 0) {
             define(std::max(m, kFirstPositions), status);
-        } else if (needed > positions || (components_ > 0 && MEMNR("geogfw") == 0)) {
+        } else if (needed > positions || (components_ > 0 && MEMNR(ARR::geogfw) == 0)) {
             resize(needed > positions ? std::max(needed, 2 * positions) : positions, status);
         }
     }
 
     void define(int32_t positions, int32_t& status) {
         int32_t index = 0;
-        MEMDEF("geopst", MEMORYMOD::kReal, 4, positions, 0, 0, 0, index, status);
+        MEMDEF(ARR::geopst, MEMORYMOD::kReal, 4, positions, 0, 0, 0, index, status);
         if (status <= 0 && components_ > 0)
-            MEMDEF("geogfw", MEMORYMOD::kReal, 4, positions, components_, 0, 0, index, status);
+            MEMDEF(ARR::geogfw, MEMORYMOD::kReal, 4, positions, components_, 0, 0, index, status);
     }
 
   public:
@@ -400,8 +404,8 @@ class ReadingsReader {
             if (status <= 0) MEMCOP(MEMNR("&inppew"), index, status);
             if (status <= 0) MEMDEL(MEMNR("&inppew"), status);
         };
-        one("geopst", 0);
-        if (status <= 0 && components_ > 0) one("geogfw", components_);
+        one(ARR::geopst, 0);
+        if (status <= 0 && components_ > 0) one(ARR::geogfw, components_);
     }
 
   private:

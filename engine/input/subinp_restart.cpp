@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -159,7 +161,7 @@ void TESTREST(int32_t& status) {
             const std::string heads = saved(label.empty() ? "" : "h_" + label);
             if (!fileThere(heads)) return restartImpossible(heads, status);
             const std::string topology = saved(label.empty() ? "" : "to" + label);
-            if (!fileThere(topology) && !fileThere(folder + sep + "topology"))
+            if (!fileThere(topology) && !fileThere(folder + sep + ARR::topology))
                 return restartImpossible(topology, status);
         }
     }

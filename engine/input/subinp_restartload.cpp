@@ -19,14 +19,21 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "inpgang.h"
+#include "magnifiers.h"
+#include "mean_head.h"
 #include "memory.h"
+#include "model_time.h"
+#include "output_masks.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "subdivided_cells.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "utilit90.h"
@@ -164,13 +171,13 @@ std::vector<Kind> restartKinds(const std::string& label) {
     std::vector<Kind> kinds;
     const int32_t migrants =
         std::clamp(RUN.control.transport.nrho, 0, static_cast<int32_t>(kMigrantCharacters.size()));
-    kinds.push_back(kindOf("qgqu", {"pavqgqu"}, "qgqu"));
+    kinds.push_back(kindOf("qgqu", {ARR::pavqgqu}, "qgqu"));
     if (migrants > 0) kinds.push_back(kindOf("ds" + label, {"trads"}, "ds"));
-    if (RUN.control.transport.tracer == 0) kinds.push_back(kindOf("r_" + label, {"pavrho", "trarho"}, "rho"));
+    if (RUN.control.transport.tracer == 0) kinds.push_back(kindOf("r_" + label, {ARR::pavrho, ARR::trarho}, "rho"));
     kinds.push_back(kindOf("hqu", {"pavhqu"}, "hqu", Missing::Skip, 1));
-    kinds.push_back(kindOf("hmin", {"pavhmin"}, "hmin"));
-    kinds.push_back(kindOf("hmax", {"pavhmax"}, "hmax"));
-    kinds.push_back(kindOf("h_" + label, {"pavha", "sovh"}, "h", Missing::Error));
+    kinds.push_back(kindOf("hmin", {ARR::pavhmin}, "hmin"));
+    kinds.push_back(kindOf("hmax", {ARR::pavhmax}, "hmax"));
+    kinds.push_back(kindOf("h_" + label, {ARR::pavha, ARR::sovh}, "h", Missing::Error));
     for (int32_t c = 1; c <= migrants; ++c) {
         const std::string m(1, kMigrantCharacters[static_cast<size_t>(c - 1)]);
         // With PHREEQC the last component is saved as the PHREEQC result.
@@ -287,8 +294,8 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
         CATERR("inplodi");
         return false;
     }
-    if (!ofLabel) topologyPath = path("topology");
-    const int32_t top = loadDump(topologyPath, {"topology"}, loaded, status);
+    if (!ofLabel) topologyPath = path(ARR::topology);
+    const int32_t top = loadDump(topologyPath, {ARR::topology}, loaded, status);
     if (status > 0) return false;
     Shape t = shapeOf(top, status);
     if (status > 0) {
@@ -329,8 +336,8 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
         std::string file;
         std::string name;
     };
-    const Own own[] = {{MEMNR("gwvert") != 0, "ve" + label, "vermosp"},
-                       {RUN.control.grimexFirst || RUN.control.grimexSecond, "ws" + label, "sovwsag"}};
+    const Own own[] = {{MEMNR(ARR::gwvert) != 0, "ve" + label, ARR::vermosp},
+                       {RUN.control.grimexFirst || RUN.control.grimexSecond, "ws" + label, ARR::sovwsag}};
     for (const Own& o : own) {
         if (!o.wanted) continue;
         const bool there = dumpExists(path(o.file), status);
@@ -399,7 +406,7 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
         return false;
     }
     if (withLakes) {
-        const int32_t index = loadDump(lakes, {"isosave"}, loaded, status);
+        const int32_t index = loadDump(lakes, {ARR::isosave}, loaded, status);
         if (status > 0) return false;
         run.lakes = true;
         const Shape s = shapeOf(index, status);
@@ -453,20 +460,20 @@ void lakeLevels(int32_t& status) {
     const int32_t b = BOUNDARY_COUNTS.ns;
     const int32_t c = BOUNDARY_COUNTS.nl;
     std::vector<float> levels(static_cast<size_t>(c), kMissing);
-    const std::vector<float> series = namedReals("geobgh", status);
+    const std::vector<float> series = namedReals(ARR::geobgh, status);
     if (status > 0) return;
     for (int32_t i = 1; i <= c; ++i) {
         if (a + i <= static_cast<int32_t>(series.size()))
             levels[static_cast<size_t>(i - 1)] = series[static_cast<size_t>(a + i - 1)];
     }
     std::vector<std::string> names(static_cast<size_t>(c), std::string(12, ' '));
-    const int32_t georbn = MEMNR("georbn");
+    const int32_t georbn = MEMNR(ARR::georbn);
     if (georbn != 0) {
         for (int32_t i = 1; i <= c && status == 0; ++i)
             MEMRC1(georbn, names[static_cast<size_t>(i - 1)], b + a + i, b + a + i, status);
         if (status > 0) return;
     }
-    const std::vector<float> columns = namedReals("isosave", status);
+    const std::vector<float> columns = namedReals(ARR::isosave, status);
     if (status > 0) return;
     for (size_t col = 0; col + 4 <= columns.size(); col += 4) {
         if (columns[col + 1] >= kMissingBelow) continue;
@@ -479,7 +486,7 @@ void lakeLevels(int32_t& status) {
         }
     }
     int32_t index = 0;
-    MEMDEF("georanf", 4, 4, c, 0, 0, 0, index, status);
+    MEMDEF(ARR::georanf, 4, 4, c, 0, 0, 0, index, status);
     if (status == 0) MEMWTR(index, levels, status);
 }
 
@@ -512,7 +519,7 @@ void INPLODI(std::span<float> topology, std::span<float> values, std::span<float
             return;
         }
     }
-    const int32_t top = MEMNR("topology");
+    const int32_t top = MEMNR(ARR::topology);
     if (top != 0) MEMDEL(top, status);
     if (status == 0 && run.lakes) lakeLevels(status);
     if (status > 0) CATERR("inplodi");
@@ -546,7 +553,7 @@ void INPLOD(std::span<float> topology, std::span<float> values, std::span<float>
         int32_t j = 0;
         int32_t l = 0;
         INDEXPK(2, key, k, i, j, l);
-        const int32_t index = MEMNR(gridArrayName("geoh", k));
+        const int32_t index = MEMNR(gridArrayName(ARR::geoh, k));
         if (index == 0) continue;
         const std::array<float, 1> value{head};
         MEMWR3(index, value, i, i, j, j, l, l, status);
@@ -564,7 +571,7 @@ void INPLODD(int32_t& status) {
     // Exact names in the saved-run folder, never a path beyond it: a name
     // holds no separator, and a label that cannot be built names nothing.
     const std::string label = startLabel();
-    std::vector<std::string> names = {"topology"};
+    std::vector<std::string> names = {ARR::topology};
     if (!label.empty() && label.find(INSTALL.pathSeparator) == std::string::npos) {
         for (const char* code : {"h_", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "ra", "rb", "rc",
                                  "rd", "re", "rf", "rp", "to"})
@@ -592,7 +599,7 @@ void RESTARTORFRESHSTART(int32_t& status) {
     if (RUN.control.freshStart) {
         // A run that saves results starts without the saved results of its
         // start time, unless it saves at given times.
-        if (SAVE_MASK.allocated && MEMNR("geosav") == 0) {
+        if (SAVE_MASK.allocated && MEMNR(ARR::geosav) == 0) {
             INPLODD(status);
             if (status > 0) return;
         }
@@ -617,8 +624,8 @@ void RESTARTORFRESHSTART(int32_t& status) {
     // saved with the state, or at the levels the user enters.
     const int32_t pits = BOUNDARY_COUNTS.nl;
     if (status == 0 && hydrographs == 0 && pits > 0) {
-        const std::vector<float> levels = namedReals("georanf", status);
-        const int32_t series = MEMNR("geobgh");
+        const std::vector<float> levels = namedReals(ARR::georanf, status);
+        const int32_t series = MEMNR(ARR::geobgh);
         if (status == 0 && !levels.empty() && series != 0) {
             const int32_t first = BOUNDARY_COUNTS.nw + 1;
             const int32_t count = std::min(pits, static_cast<int32_t>(levels.size()));

@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -290,8 +295,8 @@ void partialModel(int32_t& status) {
         low = origin + sum(first - 1);
         high = last < 1 ? origin : origin + sum(last);
     };
-    const std::vector<float> dx = namedReals("geodx", status);
-    const std::vector<float> dy = namedReals("geody", status);
+    const std::vector<float> dx = namedReals(ARR::geodx, status);
+    const std::vector<float> dy = namedReals(ARR::geody, status);
     if (status > 0) return;
     extent(dx, MODEL_SPOOL.x0, MODEL_SECTION.i1, MODEL_SECTION.i2, MODEL_SECTION.xLow, MODEL_SECTION.xHigh);
     extent(dy, MODEL_SPOOL.y0, MODEL_SECTION.j1, MODEL_SECTION.j2, MODEL_SECTION.yLow, MODEL_SECTION.yHigh);

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "subinp.h"
 #include "subinp_grid.h"
@@ -104,8 +105,8 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
     MODEL_SPOOL.y0 = y[0];
     const std::vector<float> dx = widths(x, "IS", mark);
     const std::vector<float> dy = widths(y, "JZ", mark);
-    writeReals("geodx", m, 0, 0, dx, status);
-    if (status == 0) writeReals("geody", n, 0, 0, dy, status);
+    writeReals(ARR::geodx, m, 0, 0, dx, status);
+    if (status == 0) writeReals(ARR::geody, n, 0, 0, dy, status);
     if (status > 0) return CATERR("readdxdy");
     status = mark ? -1 : 0;
 }

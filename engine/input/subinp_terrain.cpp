@@ -13,12 +13,18 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_grid.h"
@@ -153,8 +159,8 @@ void TerrainReader::globalRows(std::vector<float>& heights, std::vector<int32_t>
 
 void TerrainReader::magnifierRows(int32_t k, int32_t& status) {
     const GridShape g = gridShape(k);
-    const std::string heightName = gridArrayName("geogel", k);
-    const std::string numberName = gridArrayName("geogwi", k);
+    const std::string heightName = gridArrayName(ARR::geogel, k);
+    const std::string numberName = gridArrayName(ARR::geogwi, k);
     // The magnifier's values in a block of its own (warning 10 and the end
     // of the input when the work area has no room for them).
     const int64_t words = (g.cells() * 4 + 7) / 8;
@@ -266,8 +272,8 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
     records_.reserve(timed_ ? static_cast<size_t>(t_.records) : 0);
     globalRows(heights, numbers, status);
     if (status > 0) return fail();
-    writeReals("geogel", g.m, g.n, g.l, heights, status);
-    if (status == 0) writeIntegers("geogwi", g.m, g.n, g.l, numbers, status);
+    writeReals(ARR::geogel, g.m, g.n, g.l, heights, status);
+    if (status == 0) writeIntegers(ARR::geogwi, g.m, g.n, g.l, numbers, status);
     if (status > 0) return fail();
     const int32_t count = std::min(MAGNIFIERS.count, kMagnifierRecords);
     // Every magnifier first takes its parent cells' heights and numbers, the
@@ -280,8 +286,8 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
         inheritValues(k, std::span<const float>(heights), std::span<float>(ownHeights));
         inheritValues(k, std::span<const int32_t>(numbers), std::span<int32_t>(ownNumbers));
         for (int32_t& n : ownNumbers) n = -n;
-        writeReals(gridArrayName("geogel", k), mg.m, mg.n, mg.l, ownHeights, status);
-        if (status == 0) writeIntegers(gridArrayName("geogwi", k), mg.m, mg.n, mg.l, ownNumbers, status);
+        writeReals(gridArrayName(ARR::geogel, k), mg.m, mg.n, mg.l, ownHeights, status);
+        if (status == 0) writeIntegers(gridArrayName(ARR::geogwi, k), mg.m, mg.n, mg.l, ownNumbers, status);
         if (status > 0) {
             CATERR("readteli");
             return fail();

@@ -12,13 +12,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_time.h"
 #include "runsettings.h"
+#include "subdivided_cells.h"
 #include "subinp.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
@@ -98,22 +104,22 @@ struct CellArrays {
 
     void lookUp(int32_t k) {
         const auto index = [k](const char* name) { return MEMNR(gridArrayName(name, k)); };
-        z = index("geoz");
-        m = index("geom");
-        kf = index("geokf");
+        z = index(ARR::geoz);
+        m = index(ARR::geom);
+        kf = index(ARR::geokf);
         pe = index("geope");
         ps = index("geops");
         p0 = index("geop0");
-        isotm = index("geoisotm");
-        iso = index("geoiso");
+        isotm = index(ARR::geoisotm);
+        iso = index(ARR::geoiso);
         leaka = index("geoleaka");
-        gwn = index("geogwn");
-        h = index("geoh");
+        gwn = index(ARR::geogwn);
+        h = index(ARR::geoh);
         rh1 = index("georh1");
-        m2 = index("geom2");
-        m3 = index("geom3");
-        kf2 = index("geokf2");
-        kf3 = index("geokf3");
+        m2 = index(ARR::geom2);
+        m3 = index(ARR::geom3);
+        kf2 = index(ARR::geokf2);
+        kf3 = index(ARR::geokf3);
         looked = true;
     }
 };
@@ -296,7 +302,7 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
     if (!f_.pa0z) {
         // The porosities of the table stay for the parameter output only
         // while the keep switch holds.
-        for (const auto& [name, values] : {std::pair{"parzne", &parzne_}, std::pair{"parzns", &parzns_}}) {
+        for (const auto& [name, values] : {std::pair{ARR::parzne, &parzne_}, std::pair{ARR::parzns, &parzns_}}) {
             if (BUILD_INPUT.parameterCopy) {
                 writeReals(name, std::max<int32_t>(t.records, 1), 0, 0, *values, status);
             } else if (const int32_t index = MEMNR(name); index != 0) {
@@ -588,7 +594,7 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
         // texts of "geopazz" stay beside their records.
         const size_t first = CHANGE_LIST.records.size();
         std::string texts;
-        if (const int32_t old = MEMNR("geopazz"); old != 0) {
+        if (const int32_t old = MEMNR(ARR::geopazz); old != 0) {
             texts.assign(24 * first, ' ');
             MEMRDC(old, texts, status);
             if (status > 0) return;
@@ -621,7 +627,7 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
             texts.append(v.text.data() + 4, 24);
         }
         int32_t index = 0;
-        MEMDEF("geopazz", MEMORYMOD::kCharacter, 24, static_cast<int32_t>(CHANGE_LIST.records.size()), 0, 0, 0, index,
+        MEMDEF(ARR::geopazz, MEMORYMOD::kCharacter, 24, static_cast<int32_t>(CHANGE_LIST.records.size()), 0, 0, 0, index,
                status);
         if (status == 0) MEMWTC(index, texts, status);
         if (status > 0) return;

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "migdata.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -166,7 +168,7 @@ void diffusion(int32_t& status) {
 
 void decayConstants(int32_t& status) {
     if (transport().nrho <= 0) return;
-    componentList("geozer", status);
+    componentList(ARR::geozer, status);
     if (status > 0) return;
     decayRateLog();
 }
@@ -277,9 +279,9 @@ void TRANSPORTAFTERWALK(int32_t& status) {
     const int32_t kind = RUN.control.calculationKind;
     // Without transport the water has the density of its initial state, or
     // none at all: then every component is a tracer.
-    if (kind != 3 && MEMNR("georho") == 0) t.tracer = 1;
+    if (kind != 3 && MEMNR(ARR::georho) == 0) t.tracer = 1;
     if (kind == 1 || kind == 2) return;
-    if (MEMNR("geoldisp") != 0) {
+    if (MEMNR(ARR::geoldisp) != 0) {
         CATMESS("INPUT", 827, CatValues().r(t.verticalFactor).r(t.transversalFactor), status);
     } else {
         CATMESS("INPUT", 826,

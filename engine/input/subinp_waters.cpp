@@ -4,18 +4,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "routine.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 #include "utilit90.h"
+#include "waters_list.h"
+#include "well_river_couplings.h"
 
 namespace {
 
@@ -90,7 +96,7 @@ void READGEWA(Folder, Folder, int32_t& entry, std::span<int32_t> area, int32_t& 
         MOVCTI(names.name(j), area.subspan(static_cast<size_t>(j - 1) * 3, 3), 12);
     // The boundary records, for the junctions of rivers.
     std::vector<int32_t> records;
-    const int32_t georbg = MEMNR("georbg");
+    const int32_t georbg = MEMNR(ARR::georbg);
     const int32_t words = BOUNDARY::recordWords();
     if (georbg > 0) {
         records.resize(static_cast<size_t>(words) * static_cast<size_t>(std::max(bc.sum(), 0)));

@@ -22,12 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "dbopen.h"
+#include "dummy_wells.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_section.h"
+#include "protection_targets.h"
 #include "runsettings.h"
 #include "storage.h"
 #include "subinp.h"
@@ -231,7 +236,7 @@ void publishWells(Wells& wells, WellLayout layout, int32_t& status) {
         if (status > 0) return;
         MESSSTELLEN::MESSORT.record = std::move(wells.records);
         int32_t index = 0;
-        MEMDEF(layout == WellLayout::FreeField ? "ganglinv" : "ganglin", MEMORYMOD::kCharacter, 40,
+        MEMDEF(layout == WellLayout::FreeField ? ARR::ganglinv : ARR::ganglin, MEMORYMOD::kCharacter, 40,
                MESSSTELLEN::nmess, 0, 0, 0, index, status);
         if (status > 0) return;
         std::string all;
@@ -295,7 +300,7 @@ void READGRAD(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t& s) {
             // Columns of rows that are not taken stay blank: no well has a
             // blank name.
-            MEMDEF("namegrad", MEMORYMOD::kCharacter, 16, 2, t.records, 0, 0, index, s);
+            MEMDEF(ARR::namegrad, MEMORYMOD::kCharacter, 16, 2, t.records, 0, 0, index, s);
             if (s <= 0) MEMWTC(index, std::string(static_cast<size_t>(32) * t.records, ' '), s);
         },
         [&](int32_t i, int32_t& s) {

@@ -12,16 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "identification_state.h"
 #include "memory.h"
 #include "routine.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "utilit90.h"
+#include "zones.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ struct BoundaryNodes {
 
 BoundaryNodes boundaryNodes(int32_t& status) {
     BoundaryNodes nodes;
-    const int32_t names = MEMNR("georbn");
+    const int32_t names = MEMNR(ARR::georbn);
     if (names == 0) return nodes;
     int32_t length = 0;
     int32_t d[4] = {0, 0, 0, 0};
@@ -64,7 +66,7 @@ BoundaryNodes boundaryNodes(int32_t& status) {
             12);
         nodes.byName[name].push_back(j);
     }
-    const int32_t data = MEMNR("georbg");
+    const int32_t data = MEMNR(ARR::georbg);
     if (data == 0) return nodes;
     MEMDIM(data, length, d[0], d[1], d[2], d[3], status);
     if (status > 0 || d[0] < 1) return nodes;
@@ -211,7 +213,7 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
     const int32_t count = static_cast<int32_t>(zoneEntries.size() / kZoneEntryWords);
     if (count == 0) zoneEntries.assign(kZoneEntryWords, 0);
     int32_t index = 0;
-    MEMDEF("geozone", 3, 4, kZoneEntryWords, count, 0, 0, index, status);
+    MEMDEF(ARR::geozone, 3, 4, kZoneEntryWords, count, 0, 0, index, status);
     if (status == 0) MEMWTI(index, zoneEntries, status);
     if (status > 0) {
         CATERR("readzone");
@@ -233,7 +235,7 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
 
     // Every factor and bound 1.
     const int32_t largest = std::max(ZONES.largest, 1);
-    MEMDEF("geofakto", 4, 4, largest, kZoneKinds, 3, 0, index, status);
+    MEMDEF(ARR::geofakto, 4, 4, largest, kZoneKinds, 3, 0, index, status);
     if (status == 0) {
         const std::vector<float> ones(static_cast<size_t>(largest) * kZoneKinds * 3, 1.0f);
         MEMWTR(index, ones, status);
@@ -378,7 +380,7 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
     if (t.rejected > 0) warning = true;
 
     // Factors and bounds of the kind's zones.
-    const int32_t fakto = MEMNR("geofakto");
+    const int32_t fakto = MEMNR(ARR::geofakto);
     auto writePart = [&](const std::vector<float>& list, int32_t part) {
         if (zones > 0 && status == 0) MEMWR3(fakto, list, 1, zones, kind, kind, part, part, status);
     };

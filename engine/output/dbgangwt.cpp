@@ -12,19 +12,23 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "editfields.h"
 #include "fixedtext.h"
 #include "gangdata.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_time.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "subdivided_cells.h"
 
 namespace {
 
@@ -202,9 +206,9 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
     const bool calendar = MODEL_TIME.timeUnit >= 6;
 
     // 1. The text array and the field list.
-    int32_t textIndex = MEMNR("ganglin");
+    int32_t textIndex = MEMNR(ARR::ganglin);
     const bool numbered = textIndex != 0;
-    if (!numbered) textIndex = MEMNR("ganglinv");
+    if (!numbered) textIndex = MEMNR(ARR::ganglinv);
     if (textIndex == 0) {
         // Neither text array: the read of the array names it.
         std::string ignored;
@@ -225,8 +229,8 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
     Table table(path, fields);
 
     std::vector<std::string> seriesNames;
-    if (kind <= 3 && MEMNR("georbn") != 0) {
-        seriesNames = characterArray(MEMNR("georbn"), 12, status);
+    if (kind <= 3 && MEMNR(ARR::georbn) != 0) {
+        seriesNames = characterArray(MEMNR(ARR::georbn), 12, status);
         if (status != 0) return fail();
     }
     const auto& points = MESSSTELLEN::MESSORT;
@@ -369,9 +373,9 @@ void DBGANGWTALL(int32_t& status) {
     std::vector<float> pegbewer, geotg;
     AREABOPN("dbgangwt", status);
     if (status != 0) return fail();
-    readInts("divizu", divizu);
-    if (status == 0) readReals("pegbewer", pegbewer);
-    if (status == 0) readReals("geotg", geotg);
+    readInts(ARR::divizu, divizu);
+    if (status == 0) readReals(ARR::pegbewer, pegbewer);
+    if (status == 0) readReals(ARR::geotg, geotg);
     const int32_t NT = static_cast<int32_t>(geotg.size());
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     const std::array<int32_t, 4> counts{bc.nw, bc.nl + bc.nf, bc.ns, MESSSTELLEN::nmess};

@@ -3,12 +3,14 @@
 // the field viewer shows as bracketed codes.
 #include <algorithm>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "diaprint.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "subbld_work.h"
 
 namespace {
@@ -65,7 +67,7 @@ void DIPAUF(std::string_view source, std::string_view target, int32_t mode, std:
     // 1. and 2. The values; volumes thinner than 0.011 m have none.
     MEMRDR(MEMNR(source), values, status);
     if (status != 0) return fail();
-    MEMRDR(MEMNR("divdz"), grid, status);
+    MEMRDR(MEMNR(ARR::divdz), grid, status);
     if (status != 0) return fail();
     for (size_t v = 0; v < N; ++v)
         if (grid[v] < kThin) values[v] = kMissing;

@@ -8,14 +8,16 @@
 #include <filesystem>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "routine.h"
-#include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"
 
@@ -54,7 +56,7 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
         auto marks = chunk<uint8_t>(S);
         for (int32_t M = 1; M <= lupes; ++M)
             if (SUBBLDWORK::magnifier(M).coded) S = std::max(S, SUBBLDWORK::magnifier(M).cells());
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         if (status != 0) return false;
         auto values = chunk<float>(n);
         auto counts = chunk<int32_t>(S);

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "initial_output.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subbld_work.h"
@@ -47,9 +51,9 @@ struct Source {
 Source source(std::string_view prefix) {
     Source s;
     if (prefix == "out") {
-        s = {"contim", "outht", "outqt", "", 0};
+        s = {ARR::contim, "outht", "outqt", "", 0};
     } else {
-        s = {"geotg", "hrasav", "qrasav", std::string(prefix) + "eigt", 0};
+        s = {ARR::geotg, "hrasav", "qrasav", std::string(prefix) + "eigt", 0};
     }
     s.columns = static_cast<int32_t>(SUBBLDWORK::elementCount(s.times));
     return s;
@@ -130,7 +134,7 @@ void DIPG80(float factor, int32_t c, std::string_view prefix, int32_t firstColum
 
     // One line per series.
     const int32_t values = MEMNR(c == 1 ? src.heads : c == 2 ? src.flows : src.concentrations);
-    const int32_t names = MEMNR("georbn");
+    const int32_t names = MEMNR(ARR::georbn);
     const bool ph = c == C + 2 && phSwitch();
     for (int32_t j = firstSeries; j <= lastSeries; ++j) {
         std::string name(12, ' ');
@@ -177,8 +181,8 @@ void DIPCOR(int32_t& command, int32_t& status) {
     if (mode == 1) prompt = english ? "r, l, u, d, t, b, name: " : "r, l, u, d, t, b, Name: ";
     if (mode == 3) prompt = english ? "->, <-,..., t, b, name: " : "->, <-,..., t,b, Name:";
     if (mode >= 4) prompt = english ? "r, l, u, d, t, b | name: " : "r, l, u, d, t, b | Name: ";
-    const int32_t names = MEMNR("georbn");
-    const int32_t count = static_cast<int32_t>(SUBBLDWORK::elementCount("georbn"));
+    const int32_t names = MEMNR(ARR::georbn);
+    const int32_t count = static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::georbn));
     while (true) {
         const std::string word = DIAPRINT::navigationAnswer(prompt, true);
         command = DIAPRINT::navigationKey(word);

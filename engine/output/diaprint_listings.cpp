@@ -5,12 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "current_interval.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output_internal.h"
 #include "output_waters.h"
 #include "routine.h"
@@ -47,14 +53,14 @@ float flowFactor() {
 
 // Menu entries of the stored parameters, from "Unterkante" to "Speicherk.".
 void parameterEntries(std::vector<MenuEntry>& m) {
-    const bool layers = exists("divdzm");
+    const bool layers = exists(ARR::divdzm);
     m.push_back({text("Bottom", "Unterkante"), 30});
     m.push_back({text("Bottom GWL", "Sohle GWL"), 31});
-    if (exists("pavgela")) m.push_back({text("Terrain", "Terrain"), 32});
+    if (exists(ARR::pavgela)) m.push_back({text("Terrain", "Terrain"), 32});
     if (!layers) {
         m.push_back({text("Thickness", "Maechtigk.", "M\x84" "chtigk."), 4});
         m.push_back({text("Kf-value", "Kf-Wert"), 50});
-        if (exists("pavleak")) m.push_back({text("Leakage", "Leakage"), 54});
+        if (exists(ARR::pavleak)) m.push_back({text("Leakage", "Leakage"), 54});
         m.push_back({text("Porosity", "Porositaet", "Porosit\x84t"), 6});
         m.push_back({text("Ns-value", "Ns-Wert"), 64});
     } else {
@@ -69,7 +75,7 @@ void parameterEntries(std::vector<MenuEntry>& m) {
             const std::string d(1, static_cast<char>('0' + k));
             m.push_back({(INSTALL.language == 1 ? "Kf-value " : "Kf-Wert ") + d, 50 + k});
         }
-        if (exists("pavleak")) m.push_back({"Leakage", 54});
+        if (exists(ARR::pavleak)) m.push_back({"Leakage", 54});
         for (int32_t k = 1; k <= 3; ++k) {
             const std::string d(1, static_cast<char>('0' + k));
             m.push_back({INSTALL.language == 1 ? "Porosity " + d
@@ -86,17 +92,17 @@ Selected parameterSelection(int32_t code, Choice& c, int32_t& status) {
     const std::string d(1, static_cast<char>('0' + code % 10));
     switch (code) {
         case 30:
-            c = {"divz", text("Bottom in m", "Unterkante in m")};
+            c = {ARR::divz, text("Bottom in m", "Unterkante in m")};
             return Selected::Display;
         case 31:
-            c = {"divzmn", text("Bottom GWL in m", "Sohle GWL in m")};
+            c = {ARR::divzmn, text("Bottom GWL in m", "Sohle GWL in m")};
             return Selected::Display;
         case 32:
-            c = {"pavgela", "Terrain in m"};
+            c = {ARR::pavgela, "Terrain in m"};
             return Selected::Display;
         case 4:
         case 40:
-            c = {"divdz", text("Thickness in m", "Maechtigkeit in m", "M\x84" "chtigkeit in m")};
+            c = {ARR::divdz, text("Thickness in m", "Maechtigkeit in m", "M\x84" "chtigkeit in m")};
             return Selected::Display;
         case 41:
         case 42:
@@ -108,7 +114,7 @@ Selected parameterSelection(int32_t code, Choice& c, int32_t& status) {
         case 62:
         case 63: {
             const int32_t row = code % 10;
-            const char* array = code < 50 ? "divdzm" : code < 60 ? "pavkfs" : "pavnes";
+            const char* array = code < 50 ? ARR::divdzm : code < 60 ? ARR::pavkfs : ARR::pavnes;
             if (!DIAPRINT::derivedField(array, 1, status, [&](auto& in, int32_t& s) {
                     return DIAPRINT::readRow(array, row, in[0], s);
                 }))
@@ -128,22 +134,22 @@ Selected parameterSelection(int32_t code, Choice& c, int32_t& status) {
             return Selected::Display;
         }
         case 50:
-            c = {"pavkf", text("Kf-value in m/s", "Kf-Wert in m/s"), 1.0f, true};
+            c = {ARR::pavkf, text("Kf-value in m/s", "Kf-Wert in m/s"), 1.0f, true};
             return Selected::Display;
         case 54:
-            c = {"pavleak", text("Leakage-factor in m/s", "Leakage factor in m/s"), 1.0f, true};
+            c = {ARR::pavleak, text("Leakage-factor in m/s", "Leakage factor in m/s"), 1.0f, true};
             return Selected::Display;
         case 6:
-            c = {"pavne", text("Porosity in %", "Porositaet in %", "Porosit\x84t in %"), 100.0f};
+            c = {ARR::pavne, text("Porosity in %", "Porositaet in %", "Porosit\x84t in %"), 100.0f};
             return Selected::Display;
         case 64:
-            c = {"pavns",
+            c = {ARR::pavns,
                  text("Stagnating porosity in %", "Porositaet stagnierende Phase in %",
                       "Porosit\x84t stagnierende Phase in %"),
                  100.0f};
             return Selected::Display;
         case 7:
-            c = {"pavs0", text("Storage coefficient", "Speicherkoeffizient"), 1.0f, true};
+            c = {ARR::pavs0, text("Storage coefficient", "Speicherkoeffizient"), 1.0f, true};
             return Selected::Display;
         default:
             return Selected::None;
@@ -163,8 +169,8 @@ bool startUp(bool initial, int32_t& M, bool& ph, int32_t& status) {
             auto z = SUBBLDWORK::chunk<float>(n);
             auto rho = SUBBLDWORK::chunk<float>(n);
             if (!SUBBLDWORK::enoughSpace("OUTPUT", status)) return false;
-            if (!SUBBLDWORK::readReals(initial ? "pavha" : "sovh", h, status) ||
-                !SUBBLDWORK::readReals("divz", z, status) || !SUBBLDWORK::readReals(base + "rho", rho, status))
+            if (!SUBBLDWORK::readReals(initial ? ARR::pavha : ARR::sovh, h, status) ||
+                !SUBBLDWORK::readReals(ARR::divz, z, status) || !SUBBLDWORK::readReals(base + "rho", rho, status))
                 return false;
             // In the parameter listing the head is that of the fluid with its
             // own density; the result listing shows the head as computed.
@@ -192,7 +198,7 @@ bool startUp(bool initial, int32_t& M, bool& ph, int32_t& status) {
 // A field of the head (or the density model's head) and the elevations.
 bool headField(std::string_view block, std::string_view head, bool residual, int32_t& status) {
     return DIAPRINT::derivedField(block, 2, status, [&](auto& in, int32_t& s) {
-        if (!SUBBLDWORK::readReals(head, in[0], s) || !SUBBLDWORK::readReals("divz", in[1], s)) return false;
+        if (!SUBBLDWORK::readReals(head, in[0], s) || !SUBBLDWORK::readReals(ARR::divz, in[1], s)) return false;
         for (size_t v = 0; v < in[0].size(); ++v)
             in[0][v] = residual ? std::max(in[0][v] - in[1][v], 0.0f) : DIAPRINT::pressure(in[0][v], in[1][v], 1000.0f);
         return true;
@@ -206,7 +212,7 @@ void DIPRTB(int32_t& status) {
     int32_t M = 0;
     bool ph = false;
     if (!startUp(true, M, ph, status)) return CATERR("diprtb");
-    const bool density = exists("pavrho");
+    const bool density = exists(ARR::pavrho);
     DIAPRINT::Listing L;
     L.name = "diprtb";
     L.titleWidth = 52;
@@ -218,8 +224,8 @@ void DIPRTB(int32_t& status) {
         m.push_back({text("Pressure p", "Druck p"), 10});
         m.push_back({text("Res.-water", "Restwasser"), 2});
         parameterEntries(m);
-        if (exists("pavgwnf") || exists("pavgwn")) m.push_back({text("GW-resour.", "GW-Neubil."), 8});
-        if (exists("pavrho")) m.push_back({text("Density", "Dichte"), 90});
+        if (exists(ARR::pavgwnf) || exists(ARR::pavgwn)) m.push_back({text("GW-resour.", "GW-Neubil."), 8});
+        if (exists(ARR::pavrho)) m.push_back({text("Density", "Dichte"), 90});
         for (int32_t j = 1; j <= std::min(M, 15); ++j)
             if (exists(std::string("pavrh") + component(j)))
                 m.push_back({text("Density ", "Dichte ") + component(j), 90 + j});
@@ -230,23 +236,23 @@ void DIPRTB(int32_t& status) {
         const std::string unit = densityUnit();
         switch (code) {
             case 1:
-                c = {density ? "&hrho" : "pavha",
+                c = {density ? "&hrho" : ARR::pavha,
                      text("Piecometric head in m at begin", "Spiegelhoehe in m zum Beginn", "Spiegelh\x94he in m zum Beginn")};
                 return Selected::Display;
             case 10:
-                if (!density && !headField("p", "pavha", false, s)) return Selected::None;
+                if (!density && !headField("p", ARR::pavha, false, s)) return Selected::None;
                 c = {density ? "&p" : "&print", text("Pressure in kPa at begin", "Druck in kPa zum Beginn")};
                 return Selected::Display;
             case 2:
-                if (!headField("pavhmz", density ? "&hrho" : "pavha", true, s)) return Selected::None;
+                if (!headField("pavhmz", density ? "&hrho" : ARR::pavha, true, s)) return Selected::None;
                 c = {"&print", text("Residue water in m at begin", "Restwasser in m zum Beginn")};
                 return Selected::Display;
             case 8:
-                c = {exists("pavgwnf") ? "pavgwnf" : "pavgwn",
+                c = {exists(ARR::pavgwnf) ? ARR::pavgwnf : ARR::pavgwn,
                      text("Groundwater recharge in m/s", "Grundwasserneubildung in m/s"), 1.0f, true};
                 return Selected::Display;
             case 90:
-                c = {"pavrho", text("Density at begin in ", "Dichte zum Beginn in ") + unit, densityFactor(), true};
+                c = {ARR::pavrho, text("Density at begin in ", "Dichte zum Beginn in ") + unit, densityFactor(), true};
                 return Selected::Display;
             case 110:
                 c = {"&ph", text("pH-Value", "pH-Wert")};
@@ -288,7 +294,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
     int32_t M = 0;
     bool ph = false;
     if (!startUp(false, M, ph, status)) return CATERR("diprtr");
-    const bool density = exists("trarho");
+    const bool density = exists(ARR::trarho);
     const int32_t n = DIAPRINT::volumes();
     DIAPRINT::Listing L;
     L.name = "diprtr";
@@ -304,7 +310,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         m.push_back({text("Pressure p", "Druck p"), 10});
         m.push_back({text("Res.-water", "Restwasser"), 21});
         m.push_back({text("Changing h", "h-Aenderun", "h-\x8E" "nderung"), 22});
-        if (exists("sovwsag")) m.push_back({text("Saturation", "Saettigung", "S\x84ttigung"), 23});
+        if (exists(ARR::sovwsag)) m.push_back({text("Saturation", "Saettigung", "S\x84ttigung"), 23});
         if (x) m.push_back({text("Flow Qx", "Qx"), 31});
         if (y) m.push_back({text("Flow Qy", "Qy"), 32});
         if (z) m.push_back({text("Flow Qz", "Qz"), 33});
@@ -312,11 +318,11 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         if (y) m.push_back({text("Velocity_y", "Geschw. vy"), 35});
         if (z) m.push_back({text("Velocity_z", "Geschw. vz"), 36});
         m.push_back({text("Sources Qs", "Quellen Qs"), 4});
-        if (exists("pavgwnf") || exists("pavgwn")) m.push_back({"Qgwr", 5});
+        if (exists(ARR::pavgwnf) || exists(ARR::pavgwn)) m.push_back({"Qgwr", 5});
         if (BOUNDARY_COUNTS.ns > 0) m.push_back({text("Qboundary", "Qrand"), 6});
         if (BOUNDARY_COUNTS.nw > 0) m.push_back({text("Qf.well", "Qbrunnen"), 7});
         if (BOUNDARY_COUNTS.nl > 0) m.push_back({text("Qwaters", "Qgewaesser", "Qgew\x84sser"), 8});
-        if (exists("trarho")) m.push_back({text("Density", "Dichte"), 90});
+        if (exists(ARR::trarho)) m.push_back({text("Density", "Dichte"), 90});
         for (int32_t j = 1; j <= std::min(M, 15); ++j)
             if (exists(std::string("trarh") + component(j)))
                 m.push_back({text("Density ", "Dichte ") + component(j), 90 + j});
@@ -327,7 +333,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
     L.select = [&](int32_t code, Choice& c, int32_t& s) {
         const std::string unit = flowUnit();
         const float qf = flowFactor();
-        const std::string head = density ? "&hrho" : "sovh";
+        const std::string head = density ? "&hrho" : ARR::sovh;
         switch (code) {
             case 200:
                 DIPRTI(s);
@@ -342,7 +348,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
                 c = {head, text("Piecometric head in m", "Spiegelhoehe in m")};
                 return Selected::Display;
             case 10:
-                if (!density && !headField("p", "sovh", false, s)) return Selected::None;
+                if (!density && !headField("p", ARR::sovh, false, s)) return Selected::None;
                 c = {density ? "&p" : "&print", text("Pressure in kPa", "Druck in kPa")};
                 return Selected::Display;
             case 21:
@@ -351,7 +357,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
                 return Selected::Display;
             case 22:
                 if (!DIAPRINT::derivedField("sovhmh", 2, s, [&](auto& in, int32_t& e) {
-                        if (!SUBBLDWORK::readReals("sovh", in[0], e) || !SUBBLDWORK::readReals("sovha", in[1], e))
+                        if (!SUBBLDWORK::readReals(ARR::sovh, in[0], e) || !SUBBLDWORK::readReals(ARR::sovha, in[1], e))
                             return false;
                         for (int32_t v = 0; v < n; ++v) in[0][v] -= in[1][v];
                         return true;
@@ -361,10 +367,10 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
                                     "Aenderung Spiegelhoehe pro Zeitschritt in m")};
                 return Selected::Display;
             case 23:
-                if (!DIAPRINT::derivedField("sovwsag", 2, s, [&](auto& in, int32_t& e) {
+                if (!DIAPRINT::derivedField(ARR::sovwsag, 2, s, [&](auto& in, int32_t& e) {
                         // sovwsag is (n, L): one column per soil layer.
-                        const int32_t index = MEMNR("sovwsag");
-                        const int32_t layers = std::max(SUBBLDWORK::dimension("sovwsag", 2), 1);
+                        const int32_t index = MEMNR(ARR::sovwsag);
+                        const int32_t layers = std::max(SUBBLDWORK::dimension(ARR::sovwsag, 2), 1);
                         MEMRR2(index, in[0], 1, n, 1, 1, e);
                         for (int32_t k = 2; k <= layers && e == 0; ++k) {
                             MEMRR2(index, in[1], 1, n, k, k, e);
@@ -381,8 +387,8 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
             case 32:
             case 33: {
                 const int32_t direction = code - 31;
-                if (!DIAPRINT::derivedField("sovrat", 1, s, [&](auto& in, int32_t& e) {
-                        const int32_t rat = MEMNR("sovrat");
+                if (!DIAPRINT::derivedField(ARR::sovrat, 1, s, [&](auto& in, int32_t& e) {
+                        const int32_t rat = MEMNR(ARR::sovrat);
                         std::array<float, 1> flow{};
                         for (int32_t v = 0; v < n; ++v) {
                             const int32_t* d = &divindst[static_cast<size_t>(v) * 8];
@@ -425,15 +431,15 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
                 return Selected::Display;
             }
             case 4:
-                c = {"sovq", text("Sources and sinks in ", "Quellen und Senken in ") + unit, qf, true};
+                c = {ARR::sovq, text("Sources and sinks in ", "Quellen und Senken in ") + unit, qf, true};
                 return Selected::Display;
             case 5:
             case 6:
             case 7:
             case 8: {
                 const int32_t row = code - 4;
-                if (!DIAPRINT::derivedField("sovrat", 1, s, [&](auto& in, int32_t& e) {
-                        return DIAPRINT::readRow("sovratq", row, in[0], e);
+                if (!DIAPRINT::derivedField(ARR::sovrat, 1, s, [&](auto& in, int32_t& e) {
+                        return DIAPRINT::readRow(ARR::sovratq, row, in[0], e);
                     }))
                     return Selected::None;
                 static const char* const kEnglish[] = {"Ground water recharge in ", "Q due to boundary conditions in ",
@@ -444,7 +450,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
                 return Selected::Display;
             }
             case 90:
-                c = {"trarho", text("Density in ", "Dichte in ") + densityUnit(), densityFactor(), true};
+                c = {ARR::trarho, text("Density in ", "Dichte in ") + densityUnit(), densityFactor(), true};
                 return Selected::Display;
             case 109:
                 c = {"&ph", text("pH-Value", "pH-Wert")};

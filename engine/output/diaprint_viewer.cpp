@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "utilit90.h"
 
@@ -95,7 +98,7 @@ std::string titleLine(std::string_view title, float time, int32_t kind, int32_t 
 // and 3), else c itself.
 bool columnLabel(int32_t kind, int32_t c, int32_t& label, int32_t& status) {
     label = c;
-    const int32_t index = MEMNR("geonkn");
+    const int32_t index = MEMNR(ARR::geonkn);
     if (kind == 2 || index == 0) return true;
     std::array<int32_t, 1> value{};
     MEMRI1(index, value, c, c, status);

@@ -7,19 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "console.h"
 #include "dbopen.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "routine.h"
-#include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"
 
@@ -87,8 +90,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
 
     // 3. and 4. Widths and node lines.
     const int32_t count = DIVIERDATA.nvol;
-    MEMRDR(MEMNR("geodx"), a.dx, status);
-    if (status == 0) MEMRDR(MEMNR("geody"), a.dy, status);
+    MEMRDR(MEMNR(ARR::geodx), a.dx, status);
+    if (status == 0) MEMRDR(MEMNR(ARR::geody), a.dy, status);
     if (status != 0) {
         DBFClose(dbf);
         return fail();
@@ -131,10 +134,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
         MEMRDR(MEMNR(prefix + "gwn"), a.gwn, status);
         if (status != 0) return fail();
     }
-    const bool bin = !a.pavbin.empty() && MEMNR("geobln") != 0;
+    const bool bin = !a.pavbin.empty() && MEMNR(ARR::geobln) != 0;
     if (bin) {
         std::fill(a.names.begin(), a.names.end(), 0x20202020);
-        const int32_t index = MEMNR("geobln");
+        const int32_t index = MEMNR(ARR::geobln);
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
                                                                  static_cast<int64_t>(a.names.size())));
         if (n > 0) MEMRI1(index, a.names.first(static_cast<size_t>(n)), 1, n, status);
@@ -330,25 +333,25 @@ bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_
     a.dy = SUBBLDWORK::chunk<float>(MODEL_SPOOL.n);
     a.x = SUBBLDWORK::chunk<double>(mx + 1);
     a.y = SUBBLDWORK::chunk<double>(my + 1);
-    if (!required("divz", a.divz, status) || !required("divdz", a.divdz, status) ||
-        !required("pavgela", a.pavgela, status) || !required("pavkf", a.pavkf, status) ||
-        !required("pavsto", a.pavsto, status))
+    if (!required(ARR::divz, a.divz, status) || !required(ARR::divdz, a.divdz, status) ||
+        !required(ARR::pavgela, a.pavgela, status) || !required(ARR::pavkf, a.pavkf, status) ||
+        !required(ARR::pavsto, a.pavsto, status))
         return false;
     if (!SUBBLDWORK::allocate(leakage, static_cast<size_t>(N), 0.0f, "leakage copy", status)) return false;
-    if (!SUBBLDWORK::readReals("paraleak", leakage, status)) return false;
+    if (!SUBBLDWORK::readReals(ARR::paraleak, leakage, status)) return false;
     a.leakage = leakage;
-    if (!required("parane", a.parane, status) || !required("parans", a.parans, status) ||
-        !required("pavs0", a.pavs0, status))
+    if (!required(ARR::parane, a.parane, status) || !required(ARR::parans, a.parans, status) ||
+        !required(ARR::pavs0, a.pavs0, status))
         return false;
-    if (MEMNR("geogwn") != 0) a.gwn = SUBBLDWORK::chunk<float>(S);
-    if (!required("pavha", a.pavha, status) || !optional("pavrh1", a.pavrh1, status) ||
-        !optional("paviso", a.paviso, status) || !optional("pavbin", a.pavbin, status) ||
-        !optional("pavboden", a.pavboden, status))
+    if (MEMNR(ARR::geogwn) != 0) a.gwn = SUBBLDWORK::chunk<float>(S);
+    if (!required(ARR::pavha, a.pavha, status) || !optional(ARR::pavrh1, a.pavrh1, status) ||
+        !optional("paviso", a.paviso, status) || !optional(ARR::pavbin, a.pavbin, status) ||
+        !optional(ARR::pavboden, a.pavboden, status))
         return false;
     if (!a.pavbin.empty()) a.names = SUBBLDWORK::chunk<int32_t>(1000);
-    if (MEMNR("geogwl") != 0) a.gwl = SUBBLDWORK::chunk<int32_t>(S);
-    if (!required("divizu", a.divizu, status) || !required("divindst", a.divindst, status) ||
-        !required("divindex", a.divindex, status) || !required("pavindst", a.pavindst, status))
+    if (MEMNR(ARR::geogwl) != 0) a.gwl = SUBBLDWORK::chunk<int32_t>(S);
+    if (!required(ARR::divizu, a.divizu, status) || !required(ARR::divindst, a.divindst, status) ||
+        !required(ARR::divindex, a.divindex, status) || !required(ARR::pavindst, a.pavindst, status))
         return false;
     a.cover = SUBBLDWORK::chunk<int32_t>(std::max<int64_t>(int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n * MODEL_SPOOL.l, 1));
     a.index = SUBBLDWORK::chunk<int32_t>(int64_t{mx + 1} * (my + 1) * mz);
@@ -379,7 +382,7 @@ void OUTDBPN(int32_t& status) {
         return true;
     });
     if (!ok) return fail();
-    if (!OUTPUTWORK::deleteIfThere("parane", status) || !OUTPUTWORK::deleteIfThere("parans", status) ||
+    if (!OUTPUTWORK::deleteIfThere(ARR::parane, status) || !OUTPUTWORK::deleteIfThere(ARR::parans, status) ||
         !OUTPUTWORK::deleteIfThere("&lupe", status))
         return fail();
 
@@ -390,16 +393,16 @@ void OUTDBPN(int32_t& status) {
         const bool written = SUBBLDWORK::inBlock("outpa0z", status, [&] {
             std::span<const int32_t> divizu, divindst, pavindst;
             std::span<const float> contim, pavsto, parzne, parzns;
-            if (!required("divizu", divizu, status) || !required("contim", contim, status) ||
-                !required("divindst", divindst, status) || !required("pavsto", pavsto, status) ||
-                !required("pavindst", pavindst, status) || !required("parzne", parzne, status) ||
-                !required("parzns", parzns, status))
+            if (!required(ARR::divizu, divizu, status) || !required(ARR::contim, contim, status) ||
+                !required(ARR::divindst, divindst, status) || !required(ARR::pavsto, pavsto, status) ||
+                !required(ARR::pavindst, pavindst, status) || !required(ARR::parzne, parzne, status) ||
+                !required(ARR::parzns, parzns, status))
                 return false;
             OUTPA0Z(base + "pa0z.dbf", divizu, contim, divindst, pavindst, pavsto, leakage, parzne, parzns, status);
             return status == 0;
         });
         if (!written) return fail();
     }
-    if (!OUTPUTWORK::deleteIfThere("parzne", status) || !OUTPUTWORK::deleteIfThere("parzns", status)) return fail();
+    if (!OUTPUTWORK::deleteIfThere(ARR::parzne, status) || !OUTPUTWORK::deleteIfThere(ARR::parzns, status)) return fail();
     status = 0;
 }

@@ -7,17 +7,20 @@
 #include <type_traits>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "routine.h"
 #include "subbld_work.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -100,14 +103,14 @@ bool gatherRow(std::string_view source, int32_t r, std::string_view target, std:
 }
 
 bool prepare(std::span<const int32_t> divizu, const OldTableScratch& s, int32_t& status) {
-    const char* recharge = MEMNR("pavgwnf") != 0 ? "pavgwnf" : "pavgwn";
-    if (!gather("pavha", "geoh", divizu, s, status) || !gather(recharge, "geogwn", divizu, s, status) ||
-        !gather("divz", "geoz", divizu, s, status) || !gather("divdz", "geom", divizu, s, status) ||
-        !gather("pavkf", "geokf", divizu, s, status) || !gather("pavgela", "geogela", divizu, s, status))
+    const char* recharge = MEMNR(ARR::pavgwnf) != 0 ? ARR::pavgwnf : ARR::pavgwn;
+    if (!gather(ARR::pavha, ARR::geoh, divizu, s, status) || !gather(recharge, ARR::geogwn, divizu, s, status) ||
+        !gather(ARR::divz, ARR::geoz, divizu, s, status) || !gather(ARR::divdz, ARR::geom, divizu, s, status) ||
+        !gather(ARR::pavkf, ARR::geokf, divizu, s, status) || !gather(ARR::pavgela, "geogela", divizu, s, status))
         return false;
-    if (MEMNR("pavkfs") != 0) {
-        if (!gatherRow("divdzm", 2, "geom2", divizu, s, status) || !gatherRow("divdzm", 3, "geom3", divizu, s, status) ||
-            !gatherRow("pavkfs", 2, "geokf2", divizu, s, status) || !gatherRow("pavkfs", 3, "geokf3", divizu, s, status))
+    if (MEMNR(ARR::pavkfs) != 0) {
+        if (!gatherRow(ARR::divdzm, 2, ARR::geom2, divizu, s, status) || !gatherRow(ARR::divdzm, 3, ARR::geom3, divizu, s, status) ||
+            !gatherRow(ARR::pavkfs, 2, ARR::geokf2, divizu, s, status) || !gatherRow(ARR::pavkfs, 3, ARR::geokf3, divizu, s, status))
             return false;
         MEMDEL(MEMNR("&outf"), status);
         if (status != 0) return false;
@@ -147,7 +150,7 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     auto fail = [] { CATERR("outpar"); };
     const int32_t m = MODEL_SPOOL.m, n = MODEL_SPOOL.n, l = MODEL_SPOOL.l;
     const bool twoDigits = MODEL_SPOOL.codeForm == 2;
-    auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+    auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
     if (status != 0) return fail();
 
     // 1. The grid arrays of every level, once per run.
@@ -175,8 +178,8 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     if (status != 0) return fail();
 
     // 3. Corners.
-    MEMRDR(MEMNR("geodx"), s.dx, status);
-    if (status == 0) MEMRDR(MEMNR("geody"), s.dy, status);
+    MEMRDR(MEMNR(ARR::geodx), s.dx, status);
+    if (status == 0) MEMRDR(MEMNR(ARR::geody), s.dy, status);
     if (status != 0) return fail();
     const MagnifierRecord& lu = MAGNIFIERS.record[static_cast<size_t>(std::clamp(level, 0, kMagnifierRecords))];
     PARTABLE::nodeLines(MODEL_SPOOL.x0, s.dx, lu.i1, lu.iteil, columns, level, s.x);
@@ -196,15 +199,15 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
         !cells(p + "gela", s.gela, count, false, 0.0f, found, status) ||
         !cells(p + "bin", s.bin, count * 3, false, 0, bin, status) ||
         !cells(p + "iso", s.iso, count, false, 0, iso, status) ||
-        !cells(p + "plupe", s.carried, count * 8, false, 0, carried, status))
+        !cells(p + ARR::plupe, s.carried, count * 8, false, 0, carried, status))
         return fail();
     for (size_t c = 0; c < count; ++c) {
         if (s.gwn[c] * 1.0e9f > 99.9f) s.gwn[c] = 9.99e-8f;
         if (s.gwn[c] * 1.0e9f < -9.9f) s.gwn[c] = -9.9e-9f;
     }
-    if (bin && MEMNR("geobln") != 0) {
+    if (bin && MEMNR(ARR::geobln) != 0) {
         std::fill(s.names.begin(), s.names.end(), 0x20202020);
-        const int32_t index = MEMNR("geobln");
+        const int32_t index = MEMNR(ARR::geobln);
         const int32_t k = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
                                                                  static_cast<int64_t>(s.names.size())));
         if (k > 0) MEMRI1(index, s.names.first(static_cast<size_t>(k)), 1, k, status);
@@ -224,10 +227,10 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
 
     // Contact codes of the level's cells.
-    auto divz = MEMORYMOD::lockView<const float>("divz", status);
-    auto divdz = status == 0 ? MEMORYMOD::lockView<const float>("divdz", status) : std::span<const float>();
-    auto divindst = status == 0 ? MEMORYMOD::lockView<const int32_t>("divindst", status) : std::span<const int32_t>();
-    auto divindex = status == 0 ? MEMORYMOD::lockView<const int32_t>("divindex", status) : std::span<const int32_t>();
+    auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
+    auto divdz = status == 0 ? MEMORYMOD::lockView<const float>(ARR::divdz, status) : std::span<const float>();
+    auto divindst = status == 0 ? MEMORYMOD::lockView<const int32_t>(ARR::divindst, status) : std::span<const int32_t>();
+    auto divindex = status == 0 ? MEMORYMOD::lockView<const int32_t>(ARR::divindex, status) : std::span<const int32_t>();
     if (status != 0) return fail();
     std::fill_n(s.contact.begin(), count, 0);
     for (size_t v = 0; v < divizu.size(); ++v) {
@@ -360,7 +363,9 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
     OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
     if (status != 0) return fail();
-    const int32_t plupe = MEMNR(p + "plupe");
+    const int32_t plupe = MEMNR(p + ARR::plupe);
     if (plupe != 0) MEMDEL(plupe, status);
     if (status != 0) return fail();
 }
+
+VELDRA_SUBSYSTEM(parameter_tables, resetOutpar)

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
@@ -118,27 +120,27 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
                          false);
 
     // 3. The grid arrays.
-    std::span<const int32_t> divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+    std::span<const int32_t> divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
     if (status != 0) return fail();
     const int32_t N = static_cast<int32_t>(divizu.size());
-    const Gather gathers[] = {{"pavha", "geoh"},
-                              {exists("pavgwnf") ? "pavgwnf" : "pavgwn", "geogwn"},
-                              {"divz", "geoz"},
-                              {"divdz", "geom"},
-                              {"pavkf", "geokf"},
-                              {"pavgela", "geogel"}};
+    const Gather gathers[] = {{ARR::pavha, ARR::geoh},
+                              {exists(ARR::pavgwnf) ? ARR::pavgwnf : ARR::pavgwn, ARR::geogwn},
+                              {ARR::divz, ARR::geoz},
+                              {ARR::divdz, ARR::geom},
+                              {ARR::pavkf, ARR::geokf},
+                              {ARR::pavgela, ARR::geogel}};
     for (const Gather& g : gathers) {
         OUTGRID(g.source, g.target, divizu, s.source, s.counts, s.target, include, status);
         if (status != 0) return fail();
     }
-    if (exists("pavkfs")) {
+    if (exists(ARR::pavkfs)) {
         int32_t index = 0;
         MEMDEF("&outf", MEMORYMOD::kReal, 4, N, 0, 0, 0, index, status);
         if (status != 0) return fail();
-        if (!gatherEntry("divdzm", 2, "geom2", divizu, s, include, status) ||
-            !gatherEntry("divdzm", 3, "geom3", divizu, s, include, status) ||
-            !gatherEntry("pavkfs", 2, "geokf2", divizu, s, include, status) ||
-            !gatherEntry("pavkfs", 3, "geokf3", divizu, s, include, status))
+        if (!gatherEntry(ARR::divdzm, 2, ARR::geom2, divizu, s, include, status) ||
+            !gatherEntry(ARR::divdzm, 3, ARR::geom3, divizu, s, include, status) ||
+            !gatherEntry(ARR::pavkfs, 2, ARR::geokf2, divizu, s, include, status) ||
+            !gatherEntry(ARR::pavkfs, 3, ARR::geokf3, divizu, s, include, status))
             return fail();
         MEMDEL(MEMNR("&outf"), status);
         if (status != 0) return fail();
@@ -147,12 +149,12 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     // 4. Vertical contact of every global cell.
     const int32_t nx = MODEL_SPOOL.m, ny = MODEL_SPOOL.n, nz = MODEL_SPOOL.l;
     const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz);
-    std::span<const int32_t> divindst = MEMORYMOD::lockView<const int32_t>("divindst", status);
+    std::span<const int32_t> divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
     std::span<const int32_t> divindex;
     std::span<const float> divz, divdz;
-    if (status == 0) divindex = MEMORYMOD::lockView<const int32_t>("divindex", status);
-    if (status == 0) divz = MEMORYMOD::lockView<const float>("divz", status);
-    if (status == 0) divdz = MEMORYMOD::lockView<const float>("divdz", status);
+    if (status == 0) divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+    if (status == 0) divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
+    if (status == 0) divdz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
     if (status != 0) return fail();
     std::fill(s.contact.begin(), s.contact.begin() + static_cast<std::ptrdiff_t>(cells), 0);
     for (int32_t v = 1; v <= N; ++v) {
@@ -164,8 +166,8 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     }
 
     // 5. Node coordinates.
-    MEMRDR(MEMNR("geodx"), s.dx, status);
-    if (status == 0) MEMRDR(MEMNR("geody"), s.dy, status);
+    MEMRDR(MEMNR(ARR::geodx), s.dx, status);
+    if (status == 0) MEMRDR(MEMNR(ARR::geody), s.dy, status);
     if (status != 0) return fail();
     s.x[0] = MODEL_SPOOL.x0;
     for (int32_t i = 1; i <= nx; ++i) s.x[static_cast<size_t>(i)] = s.x[static_cast<size_t>(i - 1)] + s.dx[static_cast<size_t>(i - 1)];
@@ -173,22 +175,22 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     for (int32_t j = 1; j <= ny; ++j) s.y[static_cast<size_t>(j)] = s.y[static_cast<size_t>(j - 1)] + s.dy[static_cast<size_t>(j - 1)];
 
     // 6. The grid arrays read back.
-    if (!readGrid("geoz", s.z, cells, 0.0f, status) || !readGrid("geom", s.m, cells, 0.0f, status) ||
-        !readGrid("geokf", s.kf, cells, 0.0f, status) || !readGrid("geoh", s.h, cells, 0.0f, status) ||
-        !readGrid("geogel", s.gel, cells, 0.0f, status))
+    if (!readGrid(ARR::geoz, s.z, cells, 0.0f, status) || !readGrid(ARR::geom, s.m, cells, 0.0f, status) ||
+        !readGrid(ARR::geokf, s.kf, cells, 0.0f, status) || !readGrid(ARR::geoh, s.h, cells, 0.0f, status) ||
+        !readGrid(ARR::geogel, s.gel, cells, 0.0f, status))
         return fail();
     for (size_t p = 0; p < cells; ++p) s.m[p] = std::max(s.m[p], 0.0f);
     std::fill(s.isolation.begin(), s.isolation.begin() + static_cast<std::ptrdiff_t>(cells), 0);
-    if (exists("geoiso")) MEMRDI(MEMNR("geoiso"), s.isolation, status);
+    if (exists(ARR::geoiso)) MEMRDI(MEMNR(ARR::geoiso), s.isolation, status);
     std::fill(s.names.begin(), s.names.end(), 0);
     int32_t areaNames = 0;
-    if (status == 0 && exists("geobln")) {
-        areaNames = std::min<int32_t>(static_cast<int32_t>(MEMORYMOD::entry(MEMNR("geobln")).elementCount()),
+    if (status == 0 && exists(ARR::geobln)) {
+        areaNames = std::min<int32_t>(static_cast<int32_t>(MEMORYMOD::entry(MEMNR(ARR::geobln)).elementCount()),
                                       static_cast<int32_t>(s.names.size()));
-        MEMRI1(MEMNR("geobln"), s.names, 1, areaNames, status);
+        MEMRI1(MEMNR(ARR::geobln), s.names, 1, areaNames, status);
     }
     std::span<const int32_t> geobin;
-    if (status == 0 && exists("geobin")) geobin = MEMORYMOD::lockView<const int32_t>("geobin", status);
+    if (status == 0 && exists(ARR::geobin)) geobin = MEMORYMOD::lockView<const int32_t>(ARR::geobin, status);
     if (status != 0) return fail();
 
     // 7. The record count.

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
 #include "memory.h"
+#include "model_time.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
@@ -77,7 +80,7 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(table);
     auto fail = [&](const char* name) { CATERR(name); };
-    const int32_t names = MEMNR("geopazz");
+    const int32_t names = MEMNR(ARR::geopazz);
 
     const size_t cut = path.find_last_of(INSTALL.pathSeparator);
     const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);

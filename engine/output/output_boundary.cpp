@@ -5,17 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "dbopen.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_record.h"
 #include "runsettings.h"
-#include "subbld.h"
 
 namespace {
 
@@ -129,7 +133,7 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
     std::vector<int32_t> kinds;
     int32_t rows = 0;
     {
-        const int32_t rbn = MEMNR("georbn"), rbg = MEMNR("georbg");
+        const int32_t rbn = MEMNR(ARR::georbn), rbg = MEMNR(ARR::georbg);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(rbg, length, d1, d2, d3, d4, status);
         if (status == 0) {

@@ -6,25 +6,36 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console.h"
+#include "contour_jobs.h"
+#include "current_interval.h"
 #include "diaprint.h"
 #include "edit.h"
 #include "fixedtext.h"
 #include "gangdata.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "initial_output.h"
 #include "inpgang.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_time.h"
 #include "outpa00.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_internal.h"
+#include "output_masks.h"
+#include "output_run.h"
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "statistics_spans.h"
 #include "utilit90.h"
+#include "well_targets.h"
 
 namespace {
 
@@ -60,7 +71,7 @@ bool initialState(int32_t& status) {
             if (!deleteIfThere(gridArrayName(name, k), status)) return false;
         }
     }
-    if (exists("geosav") || exists("smaske")) {
+    if (exists(ARR::geosav) || exists(ARR::smaske)) {
         OUTSAV(true, kSaveOnly, status);
         return status == 0;
     }
@@ -75,19 +86,19 @@ bool initialState(int32_t& status) {
 // The hydrograph bookkeeping and the hydrograph files, when the output time
 // is the next hydrograph time.
 bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
-    const int32_t times = MEMNR("geotg");
+    const int32_t times = MEMNR(ARR::geotg);
     if (times == 0) return true;
     OutputRunState& run = OUTPUT_RUN;
     const int32_t c = GANGDATA::STATE.storedTimes;
     const int32_t p = c == 0 ? run.hydrographCounter + 1 : run.hydrographCounter + c;
-    if (p < 1 || p > dimension("geotg", 1)) return true;
+    if (p < 1 || p > dimension(ARR::geotg, 1)) return true;
     float time = 0.0f;
     MEMRR1(times, std::span<float>(&time, 1), p, p, status);
     if (status != 0) return false;
     if (!sameTime(time, CURRENT_INTERVAL.t2)) return true;
     // A model without the hydrograph arrays keeps no hydrographs: the time
     // is passed and nothing is written.
-    if (!exists("geoh96") || !exists("geoq96")) {
+    if (!exists(ARR::geoh96) || !exists(ARR::geoq96)) {
         ++run.hydrographCounter;
         return true;
     }
@@ -96,12 +107,12 @@ bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
         if (status != 0) return false;
     }
     ++run.hydrographCounter;
-    const int32_t NBL = std::max(dimension("geobln", 1), 0);
-    const int32_t NGR = std::max(dimension("geogroun", 1), 0);
+    const int32_t NBL = std::max(dimension(ARR::geobln, 1), 0);
+    const int32_t NGR = std::max(dimension(ARR::geogroun, 1), 0);
     const int32_t NBG = BOUNDARY_COUNTS.balanceClasses;
     if (n.nb() < 1 && NBL < 1 && n.np < 1 && NBG < 1) return true;
     // The work lengths of the hydrograph file writer.
-    const int64_t NBK = std::max(dimension("geoblki", 2), 0), NT = n.nt, NTL = dimension("contim", 1);
+    const int64_t NBK = std::max(dimension(ARR::geoblki, 2), 0), NT = n.nt, NTL = dimension(ARR::contim, 1);
     // Observation wells carry no concentration columns beyond the species.
     const int64_t NTX = 0;
     const int64_t a = int64_t{n.nb()} * 2 * NT;
@@ -126,7 +137,7 @@ bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
 bool saveDecision(OutputSwitches& mask, int32_t& status) {
     mask = OutputSwitches{};
     bool save = false;
-    if (const int32_t masks = MEMNR("smaske"); masks != 0) {
+    if (const int32_t masks = MEMNR(ARR::smaske); masks != 0) {
         const int32_t column = CURRENT_INTERVAL.row + 1;
         std::array<MEMORYMOD::LogicalWord, 6> words{};
         MEMRL2(masks, words, 1, 6, column, column, status);
@@ -137,10 +148,10 @@ bool saveDecision(OutputSwitches& mask, int32_t& status) {
     if (!save && OUTPUT_RUN.saveAll) {
         mask = kSaveOnly;
         save = true;
-    } else if (!save && exists("geosav")) {
-        const int32_t count = dimension("geosav", 1);
+    } else if (!save && exists(ARR::geosav)) {
+        const int32_t count = dimension(ARR::geosav, 1);
         std::vector<float> times(static_cast<size_t>(std::max(count, 1)));
-        if (count > 0) MEMRR1(MEMNR("geosav"), times, 1, count, status);
+        if (count > 0) MEMRR1(MEMNR(ARR::geosav), times, 1, count, status);
         if (status != 0) return false;
         for (int32_t k = 0; k < count; ++k) {
             if (sameTime(times[static_cast<size_t>(k)], CURRENT_INTERVAL.t2)) {
@@ -184,9 +195,9 @@ bool statistics(bool saved, const OUTPUTWORK::Counts& n, int32_t& status) {
         n.np < 1 || optimisationWells() > 0 || !MESSSTELLEN::PEGBEW.allocated)
         return true;
     return OUTPUTWORK::inBlock("print_st", status, [&]() {
-        const int32_t count = std::max(dimension("geotg", 1), 0);
+        const int32_t count = std::max(dimension(ARR::geotg, 1), 0);
         std::vector<float> times(static_cast<size_t>(std::max(count, 1)));
-        if (count > 0) MEMRR1(MEMNR("geotg"), times, 1, count, status);
+        if (count > 0) MEMRR1(MEMNR(ARR::geotg), times, 1, count, status);
         if (status != 0) return false;
         const int32_t at = GANGDATA::STATE.storedTimes + CURRENT_INTERVAL.row;
         const float now = at >= 1 && at <= count ? times[static_cast<size_t>(at - 1)] : CURRENT_INTERVAL.t2;
@@ -230,8 +241,8 @@ bool dialogue(bool initial, bool saved, int32_t& status) {
                     DIPRTB(status);
                 } else {
                     OUTPUTWORK::inBlock("diprtr", status, [&]() {
-                        auto records = MEMORYMOD::lockView<const int32_t>("divindst", status);
-                        auto entries = MEMORYMOD::lockView<const int32_t>("divindex", status);
+                        auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+                        auto entries = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
                         if (status == 0) DIPRTR(records, entries, status);
                         return status == 0;
                     });
@@ -296,7 +307,7 @@ void OUTPUT(int32_t& status) {
     }
     GEOBREAK();
     if (!RUN.unattended && !dialogue(initial, saved, status)) return fail();
-    for (const std::string_view name : {"geopazz", "parane", "parans", "paraleak"}) {
+    for (const std::string_view name : {ARR::geopazz, ARR::parane, ARR::parans, ARR::paraleak}) {
         if (!deleteIfThere(name, status)) return fail();
     }
     GEOTIME(2, "output");

@@ -4,15 +4,21 @@
 #include <cmath>
 #include <vector>
 
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "output.h"
 #include "output_internal.h"
 #include "outrmas.h"
+#include "pavier_data.h"
+#include "recharge_input.h"
 #include "runsettings.h"
-#include "subbld.h"
 
 namespace {
 
@@ -33,15 +39,15 @@ struct VolumeArrays {
             if (status != 0 || (!required && !exists(name))) return;
             view = MEMORYMOD::lockView<const int32_t>(name, status);
         };
-        for (auto [name, view] : {std::pair{"geodx", &geodx}, {"geody", &geody}, {"divz", &divz}, {"divdz", &divdz},
-                                  {"sovh", &sovh}, {"sovratq", &sovratq}, {"pavkf", &pavkf},
-                                  {"pavleak", &pavleak}, {"pavs0", &pavs0}})
+        for (auto [name, view] : {std::pair{ARR::geodx, &geodx}, {ARR::geody, &geody}, {ARR::divz, &divz}, {ARR::divdz, &divdz},
+                                  {ARR::sovh, &sovh}, {ARR::sovratq, &sovratq}, {ARR::pavkf, &pavkf},
+                                  {ARR::pavleak, &pavleak}, {ARR::pavs0, &pavs0}})
             real(name, *view, true);
-        real("divdzm", divdzm, false);
-        real("pavgela", pavgela, false);
-        integer("pavbin", pavbin, false);
+        real(ARR::divdzm, divdzm, false);
+        real(ARR::pavgela, pavgela, false);
+        integer(ARR::pavbin, pavbin, false);
         integer("paviso", paviso, false);
-        if (RECHARGE_FUNCTIONS.allocated) integer("pavgwi", pavgwi, true);
+        if (RECHARGE_FUNCTIONS.allocated) integer(ARR::pavgwi, pavgwi, true);
         return status == 0;
     }
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "memory.h"
 #include "output.h"
@@ -60,14 +61,14 @@ void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, 
         for (int32_t c = 0; c < 3; ++c)
             columns[static_cast<size_t>(j + count * c)] = rows[static_cast<size_t>(3 * j + c)];
     int32_t index = 0;
-    MEMDEF("perturb", MEMORYMOD::kReal, 4, count, 3, 0, 0, index, status);
+    MEMDEF(ARR::perturb, MEMORYMOD::kReal, 4, count, 3, 0, 0, index, status);
     if (status != 0) return fail();
     MEMWTR(index, columns, status);
     // 5. - 7. The file, its message, and the array gone again.
-    if (status == 0) MEMOUT("perturb", file, status);
+    if (status == 0) MEMOUT(ARR::perturb, file, status);
     if (status == 0) OUTPUTWORK::pathMessage("OUTPUT", 50, file, status);
     int32_t deleted = 0;
-    MEMDEL(MEMNR("perturb"), deleted);
+    MEMDEL(MEMNR(ARR::perturb), deleted);
     if (status == 0) status = deleted;
     if (status != 0) fail();
 }

@@ -11,18 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_coordinates.h"
 #include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "well_geometry.h"
 
 namespace {
 
@@ -136,7 +141,7 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
 
     // The file name: "isosave", or "is" and the label of the interval end
     // (in calendar time its day, counted from half a second after it).
-    std::string name = "isosave";
+    std::string name = ARR::isosave;
     if (!initial) {
         const float t = CURRENT_INTERVAL.t2;
         std::string label;
@@ -151,8 +156,8 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
         Records out(records, capacity);
         std::fill(w3.begin(), w3.end(), 0);
         std::fill(w4.begin(), w4.end(), 0);
-        if (!readIfThere("sovhr", w1, status) || !readIfThere("sovvr", w2, status) ||
-            !readIfThere("bgvinl", w3, status) || !readIfThere("bgvnrb", w4, status))
+        if (!readIfThere(ARR::sovhr, w1, status) || !readIfThere(ARR::sovvr, w2, status) ||
+            !readIfThere(ARR::bgvinl, w3, status) || !readIfThere(ARR::bgvnrb, w4, status))
             return fail();
         // The level index of the well and waters entries; every entry counts
         // as 2 while the flow step keeps none.
@@ -191,12 +196,12 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
         }
 
         // At the initial state the waters stand at their initial levels.
-        if (initial && MEMNR("geobgh") != 0 && static_cast<size_t>(NN) < w1.size()) {
-            if (!readIfThere("geobgh", w1.subspan(static_cast<size_t>(NN)), status)) return fail();
+        if (initial && MEMNR(ARR::geobgh) != 0 && static_cast<size_t>(NN) < w1.size()) {
+            if (!readIfThere(ARR::geobgh, w1.subspan(static_cast<size_t>(NN)), status)) return fail();
         }
 
         // Lakes: a record per model layer that the lake's elements reach.
-        const int32_t lakeNames = MEMNR("georbn");
+        const int32_t lakeNames = MEMNR(ARR::georbn);
         for (int32_t j = 1; j <= NS; ++j) {
             const int32_t elements =
                 static_cast<size_t>(NWB + j - 1) < w4.size() ? w4[static_cast<size_t>(NWB + j - 1)] : 0;
@@ -239,10 +244,10 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
 
         if (out.count() >= 1) {
             int32_t index = 0;
-            MEMDEF("isosave", MEMORYMOD::kReal, 4, 4, out.count(), 0, 0, index, status);
+            MEMDEF(ARR::isosave, MEMORYMOD::kReal, 4, 4, out.count(), 0, 0, index, status);
             if (status == 0) MEMWTR(index, out.words(), status);
             const std::string path = folders.save + name;
-            if (status == 0) MEMOUT("isosave", path, status);
+            if (status == 0) MEMOUT(ARR::isosave, path, status);
             if (status == 0) OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
             if (status != 0) return fail();
         }
@@ -250,7 +255,7 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
 
     // The gauge layers of the contour output.
     const std::string rest = name.substr(2);
-    if (!gaugeLayer("pasci", folders.save + "pe" + rest, status) ||
+    if (!gaugeLayer(ARR::pasci, folders.save + "pe" + rest, status) ||
         !gaugeLayer("masci", folders.save + "pm" + rest, status))
         return fail();
 }

@@ -6,17 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
 #include "gangdata.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "output.h"
 #include "output_gangline.h"
 #include "output_internal.h"
 #include "runsettings.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -153,13 +159,13 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     const int32_t B = bc.ns, W = bc.nw, L = bc.nl, R = bc.nf;
     const int32_t C = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     const int32_t E = std::max(RUN.control.transport.nrhm, 0);
-    const int32_t A = exists("geobln") ? static_cast<int32_t>(SUBBLDWORK::elementCount("geobln")) : 0;
-    const int32_t K = exists("geoblki") ? dimension("geoblki", 2) : 0;
-    const int32_t F = exists("geoqfl") ? dimension("geoqfl", 1) : 0;
+    const int32_t A = exists(ARR::geobln) ? static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::geobln)) : 0;
+    const int32_t K = exists(ARR::geoblki) ? dimension(ARR::geoblki, 2) : 0;
+    const int32_t F = exists(ARR::geoqfl) ? dimension(ARR::geoqfl, 1) : 0;
     const int32_t M = std::max(MESSSTELLEN::nmess, 0);
     std::string groupArray;
     int32_t b = 0;
-    for (const auto& [name, base] : {std::pair{"geobig03", 7}, {"geobig99", 6}, {"geobig96", 5}})
+    for (const auto& [name, base] : {std::pair{ARR::geobig03, 7}, {ARR::geobig99, 6}, {ARR::geobig96, 5}})
         if (groupArray.empty() && exists(name)) {
             groupArray = name;
             b = base;
@@ -167,9 +173,9 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     const int32_t groupRows = groupArray.empty() ? 0 : dimension(groupArray, 1);
     const int32_t P = groupArray.empty() ? 0 : std::max((groupRows - b - L - R) / 2, 0);
     const int32_t S = GANGDATA::STATE.storedTimes;
-    const int32_t rows = exists("contim") ? static_cast<int32_t>(SUBBLDWORK::elementCount("contim")) : 0;
+    const int32_t rows = exists(ARR::contim) ? static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::contim)) : 0;
     const int32_t T = rows + std::max(S - 1, 0);
-    const bool results = C > 0 && L > 0 && exists("tramares");
+    const bool results = C > 0 && L > 0 && exists(ARR::tramares);
     const bool discharges = M > 0 && GANGDATA::STATE.wellDischarge;
 
     // The turn on the files; given back on every way out.
@@ -258,10 +264,10 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     // 8. Names and times, once per process.
     if (first) {
         std::vector<int32_t> record;
-        if (!packNames("georbn", N, 12, record, status)) return leave();
+        if (!packNames(ARR::georbn, N, 12, record, status)) return leave();
         if (A > 0) {
             std::vector<int32_t> areas(static_cast<size_t>(A));
-            MEMRDI(MEMNR("geobln"), areas, status);
+            MEMRDI(MEMNR(ARR::geobln), areas, status);
             if (status != 0) return leave();
             record.insert(record.end(), areas.begin(), areas.end());
         }
@@ -277,20 +283,20 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
         MOVCTI(wellNames, std::span<int32_t>(record).subspan(at), 16 * M);
         if (K > 0) {
             std::vector<int32_t> triples(3 * static_cast<size_t>(K), 0);
-            if (exists("geoblkn")) MEMRI2(MEMNR("geoblkn"), triples, 1, 3, 1, K, status);
+            if (exists(ARR::geoblkn)) MEMRI2(MEMNR(ARR::geoblkn), triples, 1, 3, 1, K, status);
             if (status != 0) return leave();
             record.insert(record.end(), triples.begin(), triples.end());
         }
-        if (groupArray == "geobig03" && P >= 1 && !packNames("geobilgn", P, 8, record, status)) return leave();
-        if (!packNames("geogroun", G, 8, record, status)) return leave();
+        if (groupArray == ARR::geobig03 && P >= 1 && !packNames(ARR::geobilgn, P, 8, record, status)) return leave();
+        if (!packNames(ARR::geogroun, G, 8, record, status)) return leave();
         MEMRECWT(stem + "nam", std::span<const int32_t>(record), static_cast<int32_t>(record.size()), 1, status);
         if (status != 0) return leave();
 
         std::vector<float> times(static_cast<size_t>(std::max(T, 0)), 0.0f);
-        const int64_t given = exists("geotg") ? std::min<int64_t>(SUBBLDWORK::elementCount("geotg"), T) : 0;
+        const int64_t given = exists(ARR::geotg) ? std::min<int64_t>(SUBBLDWORK::elementCount(ARR::geotg), T) : 0;
         if (given > 0) {
-            std::vector<float> geotg(static_cast<size_t>(SUBBLDWORK::elementCount("geotg")));
-            MEMRDR(MEMNR("geotg"), geotg, status);
+            std::vector<float> geotg(static_cast<size_t>(SUBBLDWORK::elementCount(ARR::geotg)));
+            MEMRDR(MEMNR(ARR::geotg), geotg, status);
             if (status != 0) return leave();
             std::copy_n(geotg.begin(), given, times.begin());
         }
@@ -316,11 +322,11 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     // Heads: a current head of 0 without discharge is no value; a missing
     // or zero previous head takes the current one.
     const PlaneShape series{{N, 0, 0}};
-    if (!initialise("hra", none) || !planes("geoh96", series, index)) return leave();
+    if (!initialise("hra", none) || !planes(ARR::geoh96, series, index)) return leave();
     {
         const int32_t h96 = index;
         std::vector<float> q(static_cast<size_t>(N));
-        planeSection(MEMNR("geoq96"), series, 2, std::span<float>(q), 1, status);
+        planeSection(MEMNR(ARR::geoq96), series, 2, std::span<float>(q), 1, status);
         if (status != 0) return leave();
         for (size_t i = 0; i < static_cast<size_t>(N); ++i) {
             float& hc = planeB[i];
@@ -336,14 +342,14 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     }
     // Discharges, with the group sums of the boundary-condition nodes and
     // wells.
-    if (!initialise("qra", none) || !planes("geoq96", series, index)) return leave();
+    if (!initialise("qra", none) || !planes(ARR::geoq96, series, index)) return leave();
     filled(static_cast<size_t>(N));
     if (!pair4("qra", planeA, planeB) || !keep(index, series))
         return leave();
     if (G > 0) {
         std::vector<float> sums(2 * static_cast<size_t>(G), 0.0f);
         std::vector<int32_t> groups(3 * static_cast<size_t>(B + W), 0);
-        if (B + W > 0) MEMRI2(MEMNR("geogroup"), groups, 1, 3, 1, B + W, status);
+        if (B + W > 0) MEMRI2(MEMNR(ARR::geogroup), groups, 1, 3, 1, B + W, status);
         if (status != 0) return leave();
         for (size_t i = 0; i < static_cast<size_t>(B + W); ++i)
             for (size_t s = 0; s < 3; ++s) {
@@ -353,7 +359,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
                 if (planeB[i] > GANGLINE::kGroupLimit) sums[static_cast<size_t>(G + g - 1)] += planeB[i];
             }
         int32_t qgr = 0;
-        MEMDEF("geoqgr", MEMORYMOD::kReal, 4, G, 2, 0, 0, qgr, status);
+        MEMDEF(ARR::geoqgr, MEMORYMOD::kReal, 4, G, 2, 0, 0, qgr, status);
         if (status == 0) MEMWTR(qgr, sums, status);
         if (status == 0 && initialise("qgr", none))
             MEMRECWT(stem + "qgr", std::span<const float>(sums).subspan(static_cast<size_t>(G)), G, k, status);
@@ -361,14 +367,14 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     }
     if (F > 0) {
         const PlaneShape rivers{{F, 0, 0}};
-        if (!initialise("qfl", none) || !planes("geoqfl", rivers, index)) return leave();
+        if (!initialise("qfl", none) || !planes(ARR::geoqfl, rivers, index)) return leave();
         filled(static_cast<size_t>(F));
         if (!pair4("qfl", planeA, planeB) || !keep(index, rivers))
             return leave();
     }
     if (C > 0) {
         const PlaneShape eig{{N, C, 0}};
-        if (!initialise("eig", none) || !planes("geoeig96", eig, index)) return leave();
+        if (!initialise("eig", none) || !planes(ARR::geoeig96, eig, index)) return leave();
         const size_t n = static_cast<size_t>(eig.size());
         filled(n);
         if (!pair4("eig", planeA, planeB) || !keep(index, eig)) return leave();
@@ -376,12 +382,12 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     // Balances.
     if (K > 0) {
         const PlaneShape bib{{C + 1, K, 0}};
-        if (!initialise("bib", 0.0) || !planes8("geobib96", bib, index) || !pair8("bib", doubleA, doubleB) ||
+        if (!initialise("bib", 0.0) || !planes8(ARR::geobib96, bib, index) || !pair8("bib", doubleA, doubleB) ||
             !keep8(index, bib))
             return leave();
     }
     const PlaneShape bil{{6, A + 1, 0}};
-    if (!initialise("bil", 0.0) || !planes8("geobil96", bil, index) || !pair8("bil", doubleA, doubleB) ||
+    if (!initialise("bil", 0.0) || !planes8(ARR::geobil96, bil, index) || !pair8("bil", doubleA, doubleB) ||
         !keep8(index, bil))
         return leave();
     if (!groupArray.empty()) {
@@ -396,7 +402,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     if (results) {
         const int32_t g = CURRENT_INTERVAL.row;
         const int32_t n = 4 * L * C;
-        const int32_t mares = MEMNR("tramares");
+        const int32_t mares = MEMNR(ARR::tramares);
         std::span<float> slice = std::span<float>(planeA).first(static_cast<size_t>(n));
         if (!initialise("res", 0.0f)) return leave();
         MEMRR4(mares, slice, 1, 4, 1, L, 1, C, g, g, status);
@@ -428,7 +434,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     if (discharges && !gauges("peq", MESSSTELLEN::GEOPEQ96)) return leave();
     if (M > 0 && C > 0) {
         const PlaneShape pem{{M, 2, C + E}};
-        if (!initialise("pem", 0.0f) || !planes("geopem96", pem, index)) return leave();
+        if (!initialise("pem", 0.0f) || !planes(ARR::geopem96, pem, index)) return leave();
         if (!pair4("pem", planeA, planeB) || !keep(index, pem)) return leave();
     }
 
@@ -436,3 +442,5 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     g_firstCall = false;
     if (!turn.giveBack(status)) return fail();
 }
+
+VELDRA_SUBSYSTEM(hydrograph_writer, resetHydrographWriter)

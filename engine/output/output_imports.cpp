@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output_internal.h"
+#include "output_run.h"
 #include "output_savedrun.h"
 #include "safefile.h"
 #include "utilit90.h"
@@ -95,7 +99,7 @@ bool write(int32_t n, const std::string& resultFolder, const std::string& label,
     };
 
     // The names of the imports.
-    const int32_t imports = MEMNR("gngimpo");
+    const int32_t imports = MEMNR(ARR::gngimpo);
     std::vector<std::string> names(static_cast<size_t>(n));
     for (int32_t j = 1; j <= n; ++j) {
         if (!name13(imports, j, names[static_cast<size_t>(j - 1)], status)) return false;
@@ -110,12 +114,12 @@ bool write(int32_t n, const std::string& resultFolder, const std::string& label,
     // The present flow of each import: the flow of the first boundary node
     // of the same name.
     const int32_t nodes = BOUNDARY_COUNTS.ns;
-    const int32_t boundaryNames = MEMNR("georbn");
+    const int32_t boundaryNames = MEMNR(ARR::georbn);
     std::vector<std::string> nodeNames(static_cast<size_t>(std::max(nodes, 0)));
     for (int32_t i = 1; i <= nodes; ++i) {
         if (!name13(boundaryNames, i, nodeNames[static_cast<size_t>(i - 1)], status)) return false;
     }
-    const int32_t flows = MEMNR("sovvr");
+    const int32_t flows = MEMNR(ARR::sovvr);
     for (size_t j = 0; j < names.size(); ++j) {
         const auto found = std::find(nodeNames.begin(), nodeNames.end(), names[j]);
         if (found == nodeNames.end()) return writeFault(qiPath);

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "graph_masks.h"
 #include "inpgang.h"
 #include "memory.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
 #include "output_services.h"
@@ -54,9 +57,9 @@ bool gauges(bool initial, const OUTPUTWORK::Counts& n, int32_t& status) {
         auto w4 = OUTPUTWORK::chunk<int32_t>(n.nwb + n.ns);
         auto records = OUTPUTWORK::chunk<float>(4 * capacity);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         std::span<const int32_t> ravinr;
-        if (MEMNR("ravinr") != 0) ravinr = MEMORYMOD::lockView<const int32_t>("ravinr", status);
+        if (MEMNR(ARR::ravinr) != 0) ravinr = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
         if (status != 0) return false;
         OUTSAVH(w1, w2, divizu, ravinr, w3, w4, records, static_cast<int32_t>(capacity), initial, status);
         return status == 0;
@@ -76,7 +79,7 @@ bool hydrographsLoaded(int32_t& status) {
 // table.
 bool graphics(bool last, int32_t& status) {
     const bool requests = GMASKE.allocated || MMASKE.allocated;
-    const bool table = last && MEMNR("amaske") != 0;
+    const bool table = last && MEMNR(ARR::amaske) != 0;
     if (!requests && !table) return true;
     if (!hydrographsLoaded(status)) {
         if (status != 0) return false;
@@ -113,7 +116,7 @@ void OUTSAV(bool initial, const OutputSwitches& switches, int32_t& status) {
     {
         DumpSwitch dump;
         const bool arrays = OUTPUTWORK::inBlock("outsavi", status, [&]() {
-            const int32_t imports = std::max(SUBBLDWORK::dimension("gngimpo", 1), 0);
+            const int32_t imports = std::max(SUBBLDWORK::dimension(ARR::gngimpo, 1), 0);
             OUTSAVI(initial, switches, imports, status);
             return status == 0;
         });
@@ -130,6 +133,6 @@ void OUTSAV(bool initial, const OutputSwitches& switches, int32_t& status) {
     OUTWALK(status);
     if (status != 0) return fail();
     if (!switches[0]) return;
-    const bool last = CURRENT_INTERVAL.row == static_cast<int32_t>(SUBBLDWORK::elementCount("contim")) - 1;
+    const bool last = CURRENT_INTERVAL.row == static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::contim)) - 1;
     if (!graphics(last, status)) return fail();
 }

@@ -2,11 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "routine.h"
@@ -17,7 +18,7 @@ void OUTWALK(int32_t& status) {
     status = 0;
     auto fail = [&] { CATERR("outwalk"); };
     // 1., 2. The path-line points and their dimensions.
-    const int32_t points = MEMNR("walpoint");
+    const int32_t points = MEMNR(ARR::walpoint);
     if (points == 0) return;
     int32_t length = 0, d1 = 0, NP = 0, NM = 0, d4 = 0;
     MEMDIM(points, length, d1, NP, NM, d4, status);
@@ -43,7 +44,7 @@ void OUTWALK(int32_t& status) {
 
     if (k == 0) {
         // 5. The points of the first time mark, as they are.
-        MEMOUTB2(points, "walpoin", 1, d1, 1, NP, positions, status);
+        MEMOUTB2(points, ARR::walpoin, 1, d1, 1, NP, positions, status);
         if (status != 0) return fail();
     } else {
         // 6. The points of the time marks reached, in single precision.
@@ -71,11 +72,11 @@ void OUTWALK(int32_t& status) {
                 }
             }
         int32_t index = 0;
-        MEMDEF("walpoin", MEMORYMOD::kReal, 4, 5, NP, marks, 0, index, status);
+        MEMDEF(ARR::walpoin, MEMORYMOD::kReal, 4, 5, NP, marks, 0, index, status);
         if (status == 0) MEMWTR(index, reached, status);
-        if (status == 0) MEMOUTB3(index, "walpoin", 1, 5, 1, NP, 1, marks, positions, status);
+        if (status == 0) MEMOUTB3(index, ARR::walpoin, 1, 5, 1, NP, 1, marks, positions, status);
         int32_t deleted = 0;
-        if (index != 0) MEMDEL(MEMNR("walpoin"), deleted);
+        if (index != 0) MEMDEL(MEMNR(ARR::walpoin), deleted);
         if (status == 0) status = deleted;
         if (status != 0) return fail();
     }
@@ -84,9 +85,9 @@ void OUTWALK(int32_t& status) {
     if (status != 0) return fail();
     // 8. The random-walk particles or the time-mark table.
     if (k == 0) {
-        MEMOUTB2(MEMNR("rwapoint"), "rwapoin", 1, 10, 1, PARTICLES.randomWalkParticles, second, status);
+        MEMOUTB2(MEMNR(ARR::rwapoint), "rwapoin", 1, 10, 1, PARTICLES.randomWalkParticles, second, status);
     } else {
-        MEMOUTB2(MEMNR("waltim"), "waltimer", 1, k, 1, 2, second, status);
+        MEMOUTB2(MEMNR(ARR::waltim), "waltimer", 1, k, 1, 2, second, status);
     }
     if (status != 0) return fail();
     // 9. Its message.

@@ -7,12 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "head_extreme_periods.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "output_services.h"
 #include "output_topology.h"
@@ -95,7 +102,7 @@ class SavedArrays {
     SavedArrays(bool initial, const SAVEDRUN::Folders& folders, const OUTPUTWORK::Counts& counts, int32_t& status)
         : initial_(initial), folders_(folders), counts_(counts), status_(status) {
         label_ = SAVEDRUN::timeLabel(initial ? CURRENT_INTERVAL.t1 : CURRENT_INTERVAL.t2);
-        timeDependent_ = exists("pavstp") || RUN.control.shortRun == 1;
+        timeDependent_ = exists(ARR::pavstp) || RUN.control.shortRun == 1;
         tracer_ = RUN.control.transport.tracer == 1;
         phreeqc_ = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
         components_ = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
@@ -150,12 +157,12 @@ class SavedArrays {
         const int32_t kind = RUN.control.calculationKind;
         const int32_t first = initial_ ? 1 : (timeDependent_ ? 17 : 18);
         const int32_t last = initial_ ? 17 : (kind == 3 ? 43 : 28);
-        const int32_t NTL = static_cast<int32_t>(SUBBLDWORK::elementCount("contim"));
+        const int32_t NTL = static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::contim));
         const bool steadyEnd = RUN.control.flowRegime != 1 || CURRENT_INTERVAL.row + 1 == NTL;
         for (int32_t slot = first; slot <= last; ++slot) {
             bool ok = true;
             if (slot == 1) {
-                ok = heads("pavha", "pavrho");
+                ok = heads(ARR::pavha, ARR::pavrho);
             } else if (slot >= 2 && slot <= 16) {
                 const char c = componentCharacter(slot - 1);
                 const std::string array = std::string("pavrh") + c;
@@ -163,13 +170,13 @@ class SavedArrays {
             } else if (slot == 17) {
                 ok = topologyGroup();
             } else if (slot == 18) {
-                if (steadyEnd) ok = heads("sovh", "trarho");
+                if (steadyEnd) ok = heads(ARR::sovh, ARR::trarho);
             } else if (slot == 20) {
-                if (MODEL_SPOOL.m > 1 && steadyEnd) ok = write("sovvx", longName("vx", label_));
+                if (MODEL_SPOOL.m > 1 && steadyEnd) ok = write(ARR::sovvx, longName("vx", label_));
             } else if (slot == 21) {
-                if (MODEL_SPOOL.n > 1 && steadyEnd) ok = write("sovvy", longName("vy", label_));
+                if (MODEL_SPOOL.n > 1 && steadyEnd) ok = write(ARR::sovvy, longName("vy", label_));
             } else if (slot == 22) {
-                if (MODEL_SPOOL.l > 1 && steadyEnd) ok = write("sovvz", longName("vz", label_));
+                if (MODEL_SPOOL.l > 1 && steadyEnd) ok = write(ARR::sovvz, longName("vz", label_));
             } else if (slot >= 29 && slot <= 43) {
                 const int32_t k = slot - 28;
                 const char c = componentCharacter(k);
@@ -186,22 +193,22 @@ class SavedArrays {
     // fault factors, at the initial call the magnifier records and the
     // neighbour start table, and the observation-well master records.
     bool topologyGroup() {
-        const std::string to = timeDependent_ ? longName("to", label_) : "topology";
+        const std::string to = timeDependent_ ? longName("to", label_) : ARR::topology;
         const std::string fv = timeDependent_ ? longName("fv", label_) : "fvindex";
         const std::string pt = timeDependent_ ? longName("pt", label_) : "perturbation";
-        if (!write("topology", to) || !write("divindex", fv)) return false;
+        if (!write(ARR::topology, to) || !write(ARR::divindex, fv)) return false;
         const bool faults = OUTPUTWORK::inBlock("outstoxy", status_, [&]() {
-            auto sto = MEMORYMOD::lockView<const float>("pavsto", status_);
-            auto records = MEMORYMOD::lockView<const int32_t>("divindst", status_);
-            auto first = MEMORYMOD::lockView<const int32_t>("pavindst", status_);
+            auto sto = MEMORYMOD::lockView<const float>(ARR::pavsto, status_);
+            auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status_);
+            auto first = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status_);
             if (status_ != 0) return false;
             OUTSTOXY(sto, records, first, folders_.save + pt, status_);
             return status_ == 0;
         });
         if (!faults) return false;
         if (initial_) {
-            if (SUBBLDWORK::magnifierCount() > 0 && !write("geolup", "magnify")) return false;
-            if (!write("divindst", "divindst")) return false;
+            if (SUBBLDWORK::magnifierCount() > 0 && !write(ARR::geolup, "magnify")) return false;
+            if (!write(ARR::divindst, ARR::divindst)) return false;
         }
         if (counts_.np > 0) {
             const std::string path = folders_.save + "pegstamm";
@@ -215,10 +222,10 @@ class SavedArrays {
     // Running head extremes, those of the head-extreme periods that hold the
     // interval, and the mean inflow from recharge.
     bool extremes() {
-        if (!write("pavhmin", "hmin") || !write("pavhmax", "hmax") || !write("pavhqu", "hqu")) return false;
+        if (!write(ARR::pavhmin, "hmin") || !write(ARR::pavhmax, "hmax") || !write("pavhqu", "hqu")) return false;
         const bool depth = BUILD_INPUT.timeDependentParameters;
-        if (depth && exists("tohmin") &&
-            (!write("tohmin", "tohmin") || !write("tohmax", "tohmax") || !write("tohqu", "tohqu")))
+        if (depth && exists(ARR::tohmin) &&
+            (!write(ARR::tohmin, ARR::tohmin) || !write(ARR::tohmax, ARR::tohmax) || !write(ARR::tohqu, ARR::tohqu)))
             return false;
         const int32_t periods =
             BUILD_INPUT.headExtremePeriods ? static_cast<int32_t>(HEAD_EXTREME_PERIODS.size()) : 0;
@@ -229,17 +236,17 @@ class SavedArrays {
         for (int32_t k = 1; k <= periods; ++k) {
             if (!holds(k)) continue;
             const std::string n = std::to_string(k - 1);
-            if (!write("pvhmx" + n, SAVEDRUN::periodName("hmax_", k)) ||
-                !write("pvhmn" + n, SAVEDRUN::periodName("hmin_", k)) ||
+            if (!write(ARR::pvhmx + n, SAVEDRUN::periodName("hmax_", k)) ||
+                !write(ARR::pvhmn + n, SAVEDRUN::periodName("hmin_", k)) ||
                 !write("pvhqu" + n, SAVEDRUN::periodName("hqu_", k)))
                 return false;
-            if (depth && (!write("tohmn" + n, SAVEDRUN::periodName("tohmin_", k)) ||
-                          !write("tohmx" + n, SAVEDRUN::periodName("tohmax_", k)) ||
-                          !write("tohqu" + n, SAVEDRUN::periodName("tohqu_", k))))
+            if (depth && (!write(ARR::tohmn + n, SAVEDRUN::periodName("tohmin_", k)) ||
+                          !write(ARR::tohmx + n, SAVEDRUN::periodName("tohmax_", k)) ||
+                          !write(ARR::tohqu + n, SAVEDRUN::periodName("tohqu_", k))))
                 return false;
         }
-        if (!exists("pavqgqu")) return true;
-        if (!write("pavqgqu", "qgqu")) return false;
+        if (!exists(ARR::pavqgqu)) return true;
+        if (!write(ARR::pavqgqu, "qgqu")) return false;
         for (int32_t k = 1; k <= periods; ++k) {
             if (holds(k) && !write("pvqgqu" + std::to_string(k - 1), SAVEDRUN::periodName("qgqu_", k)))
                 return false;
@@ -251,13 +258,13 @@ class SavedArrays {
     // water, the transport start values as reals and the exchange table of
     // the geochemistry coupling.
     bool further() {
-        if (exists("vermosp") && !write("vermosp", shortName("ve", label_), PathEnd::First)) return false;
-        if (exists("sovwsag") && !write("sovwsag", shortName("ws", label_), PathEnd::First)) return false;
-        if (exists("sovvols")) {
-            if (!column("sovvols", 1, "trads", shortName("ds", label_))) return false;
+        if (exists(ARR::vermosp) && !write(ARR::vermosp, shortName("ve", label_), PathEnd::First)) return false;
+        if (exists(ARR::sovwsag) && !write(ARR::sovwsag, shortName("ws", label_), PathEnd::First)) return false;
+        if (exists(ARR::sovvols)) {
+            if (!column(ARR::sovvols, 1, "trads", shortName("ds", label_))) return false;
             for (int32_t k = 1; k <= components_; ++k) {
                 const char c = componentCharacter(k);
-                if (!column("traeigs", k, std::string("trarhos") + c, shortName(std::string("s") + c, label_)))
+                if (!column(ARR::traeigs, k, std::string("trarhos") + c, shortName(std::string("s") + c, label_)))
                     return false;
             }
         }
@@ -299,14 +306,14 @@ class SavedArrays {
 // The element topology of the run, built anew at every call when the grid
 // changes with time, else once.
 bool buildTopology(bool timeDependent, int32_t& status) {
-    if (!timeDependent && exists("topology")) return true;
+    if (!timeDependent && exists(ARR::topology)) return true;
     return OUTPUTWORK::inBlock("topology", status, [&]() {
         const int32_t nv = DIVIERDATA.nvol;
         int32_t index = 0;
-        MEMDEF("topology", MEMORYMOD::kReal, 4, 14, std::max(nv, 1), 0, 0, index, status);
+        MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 14, std::max(nv, 1), 0, 0, index, status);
         if (status != 0) return false;
-        auto table = MEMORYMOD::lockView<float>("topology", status);
-        auto divizu = MEMORYMOD::lockView<const int32_t>("divizu", status);
+        auto table = MEMORYMOD::lockView<float>(ARR::topology, status);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
         auto buffer = OUTPUTWORK::chunk<float>(nv);
         if (status != 0 || !OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
         OUTTOPO(table, divizu, buffer, status);
@@ -323,7 +330,7 @@ void OUTSAVI(bool initial, const OutputSwitches& switches, int32_t imports, int3
         if (status == 0) status = 4;
         CATERR("outsavi");
     };
-    const bool timeDependent = exists("pavstp") || RUN.control.shortRun == 1;
+    const bool timeDependent = exists(ARR::pavstp) || RUN.control.shortRun == 1;
     if (!buildTopology(timeDependent, status)) return fail();
     SAVEDRUN::Folders folders;
     if (!SAVEDRUN::folders(folders, status)) return fail();

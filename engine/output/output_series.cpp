@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "no_value.h"
 #include "output.h"
 #include "output_gangline.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "runsettings.h"
-
-OutputServices OUTPUT_SERVICES;
 
 namespace {
 
@@ -41,11 +42,11 @@ void OUTGNG(int32_t& status) {
         auto RAV = chunk<float>(int64_t{B} * C), BRV = chunk<float>(int64_t{N - B} * C);
         auto EIG = chunk<float>(int64_t{N} * C);
         std::span<int32_t> kinds = chunk<int32_t>(3 * int64_t{N});
-        const int32_t qfl = exists("geoqfl") ? MEMNR("geoqfl") : 0;
+        const int32_t qfl = exists(ARR::geoqfl) ? MEMNR(ARR::geoqfl) : 0;
         const int32_t F = qfl != 0 ? dimension(qfl, 1) : 0;
         auto rivers = chunk<float>(F);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
-        const int32_t h96 = MEMNR("geoh96"), q96 = MEMNR("geoq96");
+        const int32_t h96 = MEMNR(ARR::geoh96), q96 = MEMNR(ARR::geoq96);
 
         // 1. Heads of the previous time: gaps take the current value.
         MEMRR2(h96, H, 1, N, 1, 1, status);
@@ -59,7 +60,7 @@ void OUTGNG(int32_t& status) {
         if (status == 0) MEMRR2(q96, Q1, 1, N, 1, 1, status);
         if (status == 0) MEMRR2(q96, Q2, 1, N, 2, 2, status);
         if (status != 0) return false;
-        const int32_t e96 = C > 0 ? MEMNR("geoeig96") : 0;
+        const int32_t e96 = C > 0 ? MEMNR(ARR::geoeig96) : 0;
         if (OUTPUT_SERVICES.transportBoundaries != nullptr) {
             bool started = false;
             if (e96 != 0) MEMRR3(e96, EIG, 1, N, 1, C, 1, 1, status);
@@ -85,9 +86,9 @@ void OUTGNG(int32_t& status) {
         MEMWR2(q96, Q1, 1, N, 1, 1, status);
 
         // 5. and 6. The current values, with the unchanged-discharge flag.
-        if (status == 0) MEMRR1(MEMNR("sovhr"), H, 1, N, status);
-        if (status == 0) MEMRR1(MEMNR("sovvr"), Q, 1, N, status);
-        if (status == 0) MEMRI2(MEMNR("georbg"), kinds, 1, 3, 1, N, status);
+        if (status == 0) MEMRR1(MEMNR(ARR::sovhr), H, 1, N, status);
+        if (status == 0) MEMRR1(MEMNR(ARR::sovvr), Q, 1, N, status);
+        if (status == 0) MEMRI2(MEMNR(ARR::georbg), kinds, 1, 3, 1, N, status);
         if (status != 0) return false;
         for (int32_t i = 0; i < N; ++i) {
             const size_t k = static_cast<size_t>(i);
@@ -110,9 +111,9 @@ void OUTGNG(int32_t& status) {
                 MEMRR2(index, buffer, 1, rows, 1, C, status);
                 return status == 0;
             };
-            const bool rav = read("raveig", RAV, B);
+            const bool rav = read(ARR::raveig, RAV, B);
             if (status != 0) return false;
-            const bool brv = read("brveig", BRV, N - B);
+            const bool brv = read(ARR::brveig, BRV, N - B);
             if (status != 0) return false;
             for (int32_t c = 0; c < C; ++c)
                 for (int32_t i = 0; i < N; ++i) {
@@ -133,7 +134,7 @@ void OUTGNG(int32_t& status) {
         if (status == 0 && C > 0) MEMWR3(e96, EIG, 1, N, 1, C, 2, 2, status);
         if (status != 0) return false;
         if (F >= 1) {
-            MEMRR1(MEMNR("sovqflt"), rivers, 1, F, status);
+            MEMRR1(MEMNR(ARR::sovqflt), rivers, 1, F, status);
             if (status == 0) MEMWR2(qfl, rivers, 1, F, 2, 2, status);
         }
         return status == 0;

@@ -7,11 +7,16 @@
 #include <string>
 
 #include "area.h"
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "initial_output.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
@@ -47,22 +52,22 @@ bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
     auto reals = [&](const char* name, std::span<const float>& view) {
         if (status == 0) view = MEMORYMOD::lockView<const float>(name, status);
     };
-    ints("divizu", a.divizu);
-    ints("divindst", a.divindst);
-    ints("divindex", a.divindex);
-    if (exists("geobln")) ints("geobln", a.geobln);
-    reals("sovrat", a.sovrat);
-    reals("pavsto", a.pavsto);
-    ints("pavindst", a.pavindst);
+    ints(ARR::divizu, a.divizu);
+    ints(ARR::divindst, a.divindst);
+    ints(ARR::divindex, a.divindex);
+    if (exists(ARR::geobln)) ints(ARR::geobln, a.geobln);
+    reals(ARR::sovrat, a.sovrat);
+    reals(ARR::pavsto, a.pavsto);
+    ints(ARR::pavindst, a.pavindst);
     if (components >= 1 && status == 0) {
-        const char* name = exists("traeig") ? "traeig" : "rwaeig";
+        const char* name = exists(ARR::traeig) ? ARR::traeig : "rwaeig";
         a.components = MEMORYMOD::lockView<const double>(name, status);
     }
-    reals("sovvx", a.sovvx);
-    reals("sovvy", a.sovvy);
-    if (exists("sovvz")) reals("sovvz", a.sovvz);
-    reals(exists("sovne") ? "sovne" : "pavne", a.ne);
-    reals("pavns", a.pavns);
+    reals(ARR::sovvx, a.sovvx);
+    reals(ARR::sovvy, a.sovvy);
+    if (exists(ARR::sovvz)) reals(ARR::sovvz, a.sovvz);
+    reals(exists(ARR::sovne) ? ARR::sovne : ARR::pavne, a.ne);
+    reals(ARR::pavns, a.pavns);
     return status == 0;
 }
 
@@ -88,7 +93,7 @@ bool elementTables(const std::string& folder, int32_t result, int32_t number, in
         }
         const int32_t n = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
         const int64_t cells = int64_t{nc} * nr * nl;
-        const int64_t N = std::max<int64_t>(SUBBLDWORK::elementCount("divizu"), 0);
+        const int64_t N = std::max<int64_t>(SUBBLDWORK::elementCount(ARR::divizu), 0);
         ElementScratch s;
         s.dxGlobal = chunk<float>(MODEL_SPOOL.m);
         s.dyGlobal = chunk<float>(MODEL_SPOOL.n);

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "diaprint.h"
 #include "editfields.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output_internal.h"
 #include "output_rivers.h"
 #include "routine.h"
@@ -43,7 +46,7 @@ std::string dateOf(float t) {
 // The 12-character name of node i.
 std::string nodeName(int32_t i, int32_t& status) {
     std::string name(12, ' ');
-    MEMRC1(MEMNR("georbn"), name, i, i, status);
+    MEMRC1(MEMNR(ARR::georbn), name, i, i, status);
     return name;
 }
 
@@ -57,7 +60,7 @@ float nodeValue(std::string_view array, int32_t i, int32_t& status) {
 // Word 2 of the record of node i in "georbg": the kind of a filter well.
 int32_t wellKind(int32_t i, int32_t& status) {
     std::array<int32_t, 2> record{};
-    MEMRI2(MEMNR("georbg"), record, 1, 2, i, i, status);
+    MEMRI2(MEMNR(ARR::georbg), record, 1, 2, i, i, status);
     return record[1];
 }
 
@@ -96,8 +99,8 @@ bool watersPart(const WatersLayout& layout, const std::string& date, const FlowU
     for (int32_t w = 1; w <= G && !line.stopped(); ++w) {
         const int32_t t = B + W + w;
         const std::string code = nodeName(t, status).substr(0, 3);
-        const float h = nodeValue("sovhr", t, status);
-        float q = nodeValue("sovvr", t, status);
+        const float h = nodeValue(ARR::sovhr, t, status);
+        float q = nodeValue(ARR::sovvr, t, status);
         if (status != 0) return false;
         const std::string number = layout.console ? EDIT::I(w, 5) + "   " : EDIT::I(t, 6) + "  ";
         if (ws.kindOf(t - B) <= 1) {
@@ -138,16 +141,16 @@ bool watersPart(const WatersLayout& layout, const std::string& date, const FlowU
 bool riverPart(int32_t unit, std::string_view path, int32_t& status) {
     const BoundaryCounts& c = BOUNDARY_COUNTS;
     const int32_t B = c.ns, R = c.nf, S = c.nfe;
-    const int64_t n = std::max<int64_t>(SUBBLDWORK::elementCount("sovh"), 1);
+    const int64_t n = std::max<int64_t>(SUBBLDWORK::elementCount(ARR::sovh), 1);
     bool ok = OUTPUTWORK::inBlock("outflu", status, [&] {
         auto brvqflu = chunk<float>(2 * int64_t{R}), brvqfab = chunk<float>(2 * int64_t{S});
         auto vr = chunk<float>(B), hr = chunk<float>(B), h = chunk<float>(n);
         auto schl = chunk<int32_t>(11 * int64_t{S});
         auto qf = chunk<float>(S), qe = chunk<float>(S);
-        const bool coupled = OUTPUTWORK::exists("sovqabfl");
+        const bool coupled = OUTPUTWORK::exists(ARR::sovqabfl);
         auto qab = chunk<float>(coupled ? S : 1);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
-        if (coupled) MEMRR1(MEMNR("sovqabfl"), qab, 1, S, status);
+        if (coupled) MEMRR1(MEMNR(ARR::sovqabfl), qab, 1, S, status);
         if (status == 0) OUTFLU(brvqflu, brvqfab, qab, vr, hr, schl, h, qf, qe, unit, path, status);
         return status == 0;
     });
@@ -160,8 +163,8 @@ bool horizontalWellWithValues(int32_t& status) {
     for (int32_t i = 1; i <= c.nw; ++i) {
         const int32_t node = c.ns + i;
         if (wellKind(node, status) < 3) continue;
-        const float q = nodeValue("sovvr", node, status);
-        const float h = nodeValue("sovhr", node, status);
+        const float q = nodeValue(ARR::sovvr, node, status);
+        const float h = nodeValue(ARR::sovhr, node, status);
         if (status != 0) return false;
         if (defined(q) && !(q == 0.0f && h == 0.0f)) return true;
     }
@@ -172,12 +175,12 @@ bool horizontalWellWithValues(int32_t& status) {
 bool wellPart(int32_t unit, std::string_view path, int32_t& status) {
     const int32_t W = BOUNDARY_COUNTS.nw;
     return OUTPUTWORK::inBlock("outbru", status, [&] {
-        auto nrb = MEMORYMOD::lockView<const int32_t>("bgvnrb", status);
-        auto inl = MEMORYMOD::lockView<const int32_t>("bgvinl", status);
-        auto hbl = MEMORYMOD::lockView<const float>("sovhbl", status);
-        auto vrl = MEMORYMOD::lockView<const float>("sovvrl", status);
-        auto bso = MEMORYMOD::lockView<const float>("bgvbso", status);
-        auto sovh = MEMORYMOD::lockView<const float>("sovh", status);
+        auto nrb = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
+        auto inl = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
+        auto hbl = MEMORYMOD::lockView<const float>(ARR::sovhbl, status);
+        auto vrl = MEMORYMOD::lockView<const float>(ARR::sovvrl, status);
+        auto bso = MEMORYMOD::lockView<const float>(ARR::bgvbso, status);
+        auto sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
         if (status != 0) return false;
         auto levels = chunk<float>(W), discharges = chunk<float>(W);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
@@ -205,8 +208,8 @@ void OUTBRU(std::span<const int32_t> bgvnrb, int32_t, std::span<const int32_t> b
     }
     if (!any) return;
     if (W > 0) {
-        MEMRR1(MEMNR("sovhr"), levels, B + 1, B + W, status);
-        if (status == 0) MEMRR1(MEMNR("sovvr"), discharges, B + 1, B + W, status);
+        MEMRR1(MEMNR(ARR::sovhr), levels, B + 1, B + W, status);
+        if (status == 0) MEMRR1(MEMNR(ARR::sovvr), discharges, B + 1, B + W, status);
         if (status != 0) return fail();
     }
     // A well without values: no discharge, or level and discharge both 0.
@@ -311,7 +314,7 @@ void OUTPRTH(int32_t& status) {
     const BoundaryCounts& c = BOUNDARY_COUNTS;
     const int32_t G = c.nl, R = c.nf;
     auto fail = [&] { CATERR("outprth"); };
-    const bool wells = OUTPUTWORK::exists("bgvbso");
+    const bool wells = OUTPUTWORK::exists(ARR::bgvbso);
     if (G < 1 && R < 1) {
         const bool any = wells && horizontalWellWithValues(status);
         if (status != 0) return fail();

@@ -8,14 +8,19 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
+#include "boundary_counts.h"
+#include "build_input.h"
+#include "build_services.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "geoutil.h"
+#include "initial_output.h"
 #include "memory.h"
 #include "output.h"
 #include "routine.h"
 #include "runsettings.h"
-#include "subbld.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "utilit90.h"
@@ -31,7 +36,7 @@ bool english() {
 // The output-time list; without it the build did not finish (VELDRA 40
 // with "geobld").
 bool timeList(std::vector<float>& contim, int32_t& status) {
-    const int32_t index = MEMNR("contim");
+    const int32_t index = MEMNR(ARR::contim);
     if (index == 0) {
         CatValues v;
         v.a("geobld", 8);
@@ -39,7 +44,7 @@ bool timeList(std::vector<float>& contim, int32_t& status) {
         if (status == 0) status = 4;
         return false;
     }
-    contim.assign(static_cast<size_t>(elementCount("contim")), 0.0f);
+    contim.assign(static_cast<size_t>(elementCount(ARR::contim)), 0.0f);
     MEMRDR(index, contim, status);
     return status == 0;
 }
@@ -113,22 +118,22 @@ bool prepare(int32_t& status) {
             if (status == 0) status = 4;
             return false;
         }
-        const bool layered = exists("pavkfs");
+        const bool layered = exists(ARR::pavkfs);
         if (!inBlock("pidset", status, [&]() {
                 BUILD_SERVICES.pidset(layered ? 3 : 1, status);
                 return status == 0;
             }))
             return false;
         if (RUN.control.calculationKind == 2 || RUN.control.calculationKind == 4 || RUN.identificationMode) {
-            if (dimension("pegtime", 1) <= 0) RUN.control.calculationKind = 1;
+            if (dimension(ARR::pegtime, 1) <= 0) RUN.control.calculationKind = 1;
         }
         if (layered) {
             const bool ok = inBlock("sovneff", status, [&]() {
-                auto head = MEMORYMOD::lockView<const float>("sovha", status);
-                auto z = MEMORYMOD::lockView<const float>("divz", status);
-                auto p = MEMORYMOD::lockView<const float>("pavnes", status);
-                auto d = MEMORYMOD::lockView<const float>("divdzm", status);
-                auto ne = MEMORYMOD::lockView<float>("pavne", status);
+                auto head = MEMORYMOD::lockView<const float>(ARR::sovha, status);
+                auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+                auto p = MEMORYMOD::lockView<const float>(ARR::pavnes, status);
+                auto d = MEMORYMOD::lockView<const float>(ARR::divdzm, status);
+                auto ne = MEMORYMOD::lockView<float>(ARR::pavne, status);
                 if (status != 0) return false;
                 SOVNEFF(head, z, p, d, ne.first(static_cast<size_t>(nv)), status);
                 return status == 0;
@@ -137,9 +142,9 @@ bool prepare(int32_t& status) {
         }
     }
     WATER_BALANCE.startStorage = 0.0;
-    if (exists("pavrho") && RUN.control.transport.tracer == 0 && !defineCopy("trarho", "pavrho", nv, status))
+    if (exists(ARR::pavrho) && RUN.control.transport.tracer == 0 && !defineCopy(ARR::trarho, ARR::pavrho, nv, status))
         return false;
-    return defineCopy("sovh", "sovha", nv, status);
+    return defineCopy(ARR::sovh, ARR::sovha, nv, status);
 }
 
 // Transient loop over the rows of the time list.
@@ -147,7 +152,7 @@ bool transient(CallbackFn callback, int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
     const int32_t last = static_cast<int32_t>(contim.size()) - 1;
-    const int32_t np = std::max(dimension("pegtime", 1), 0);
+    const int32_t np = std::max(dimension(ARR::pegtime, 1), 0);
     for (int32_t row = 1; row <= last; ++row) {
         setInterval(contim[static_cast<size_t>(row - 1)], contim[static_cast<size_t>(row)], row);
         GEOCSP2(GEOFIL, "geofil", callback, status);
@@ -167,14 +172,14 @@ bool transient(CallbackFn callback, int32_t& status) {
         if (now != 0) {
             const StepCounts c = stepCounts(status);
             if (status != 0) return false;
-            const int64_t npt = std::max(dimension("pivkop", 1), 0);
+            const int64_t npt = std::max(dimension(ARR::pivkop, 1), 0);
             const std::array<int64_t, 7> sizes{8 * int64_t{c.nwb},      4 * int64_t{c.nwb},
                                                4 * int64_t{now} * (npt + 1), 4 * int64_t{now},
                                                4 * npt,                  4 * npt,
                                                8 * int64_t{np}};
             if (!withChunks("bruopt", sizes, status, [&](auto chunks) { BRUOPT(chunks, status); })) return false;
         }
-        if (!copyArray("sovh", "sovha", status)) return false;
+        if (!copyArray(ARR::sovh, ARR::sovha, status)) return false;
     }
     return true;
 }
@@ -258,14 +263,14 @@ bool steady(CallbackFn callback, int32_t& status) {
         if (status != 0) return false;
         if (oneStep) break;
         int32_t geotim = 0;
-        MEMDEF("geotim", MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
+        MEMDEF(ARR::geotim, MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
         if (status != 0) return false;
         std::array<int32_t, 3> words{};
         std::memcpy(&words[0], &CURRENT_INTERVAL.t1, 4);
         std::memcpy(&words[1], &CURRENT_INTERVAL.t2, 4);
         words[2] = CURRENT_INTERVAL.row;
         MEMWI1(geotim, words, 1, 3, status);
-        if (status != 0 || !copyArray("sovh", "sovha", status)) return false;
+        if (status != 0 || !copyArray(ARR::sovh, ARR::sovha, status)) return false;
         float error = 0.0f;
         GEOBIL(error, status);
         if (status != 0) return false;
@@ -276,14 +281,14 @@ bool steady(CallbackFn callback, int32_t& status) {
             worseOnce = true;
         }
         previous = x;
-        if (exists("sovne") && !copyArray("sovne", "pavne", status)) return false;
+        if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next
         // repetition.
         for (int32_t j = 1; j <= ns; ++j) {
             float level = 0.0f;
-            MEMRR1(MEMNR("sovhr"), std::span<float>(&level, 1), nn + nwb + j, nn + nwb + j, status);
+            MEMRR1(MEMNR(ARR::sovhr), std::span<float>(&level, 1), nn + nwb + j, nn + nwb + j, status);
             if (status == 0)
-                MEMWR1(MEMNR("geobgh"), std::span<const float>(&level, 1), nwb + j, nwb + j, status);
+                MEMWR1(MEMNR(ARR::geobgh), std::span<const float>(&level, 1), nwb + j, nwb + j, status);
             if (status != 0) return false;
         }
         WATER_BALANCE.startStorage = 0.0;

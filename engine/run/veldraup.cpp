@@ -8,17 +8,24 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
+#include "current_interval.h"
 #include "dbgangwt.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "install_all.h"
 #include "mcpu.h"
 #include "memalloc.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "modliste.h"
 #include "modPESTCMD.h"
 #include "output.h"
 #include "routine.h"
@@ -69,7 +76,7 @@ bool deleteTemporaryArrays(int32_t& status) {
         const std::string array = line.substr(0, 8);
         const std::string prefix = array.substr(0, 3);
         const bool temporary = prefix == "bgv" || prefix == "brv" || prefix == "pav" || prefix == "sov" ||
-                               (prefix == "div" && FIXEDTEXT::trimRight(array) != "divizu");
+                               (prefix == "div" && FIXEDTEXT::trimRight(array) != ARR::divizu);
         if (temporary && !deleteIfThere(FIXEDTEXT::trimRight(array), status)) return false;
     }
     return true;
@@ -98,12 +105,12 @@ void endOfRunExports(int32_t& status) {
     OUTHGWX(status);
     if (status == 0) WRITEUNBOUND(status);
     if (status != 0 || control.flowRegime == 1) return;
-    const int32_t observations = std::max(SUBBLDWORK::dimension("pegtime", 1), 0);
-    if (observations < 1 || optimisationWellCount() != 0 || MEMNR("geotg") == 0) return;
-    const int32_t n = std::max(SUBBLDWORK::dimension("geotg", 1), 0);
+    const int32_t observations = std::max(SUBBLDWORK::dimension(ARR::pegtime, 1), 0);
+    if (observations < 1 || optimisationWellCount() != 0 || MEMNR(ARR::geotg) == 0) return;
+    const int32_t n = std::max(SUBBLDWORK::dimension(ARR::geotg, 1), 0);
     if (control.statistics) {
         std::vector<float> times(static_cast<size_t>(n));
-        MEMRDR(MEMNR("geotg"), times, status);
+        MEMRDR(MEMNR(ARR::geotg), times, status);
         if (status == 0) PRINT_STATS(n, times, -1, status);
     } else {
         const int32_t components = control.transport.nrho;
@@ -123,15 +130,10 @@ void endOfRunExports(int32_t& status) {
         });
         if (status != 0) return;
     }
-    if (MODEL_TIME.hydrographExport == 0) return;
-    const StepCounts c = stepCounts(status);
-    if (status != 0) return;
-    SUBBLDWORK::inBlock("dbgangwt", status, [&]() {
-        const bool kinds[] = {c.nwb > 0, c.ns + BOUNDARY_COUNTS.nl > 0, c.nn > 0, observations > 0};
-        for (int32_t kind = 1; kind <= 4 && status == 0; ++kind)
-            if (kinds[kind - 1]) DBGANGWT(kind, status);
-        return status == 0;
-    });
+    // The hydrograph tables of the observation points from the series that
+    // the observation error listings loaded (nothing without them).
+    if (MODEL_TIME.hydrographExport == 0 || !GANGDATA::PEGSAV.allocated) return;
+    DBGANGWTALL(status);
 }
 
 // The figures of the run statistics, in 8-byte words, and the arrays.
@@ -280,6 +282,9 @@ bool VELDRAFAILED() {
 }
 
 void VELDRAUP(CallbackFn callback, int32_t& status) {
+    // A host program that enters the engine here gets the hooks as the
+    // engine's own start-up fills them.
+    installAll();
     VELDRARUN(callback, status);
     if (status > 0) CATERR("veldraup");
     VELDRAEND(status);
@@ -330,8 +335,6 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
-    // The build writes the initial state through the result output.
-    BUILD_SERVICES.output = &OUTPUT;
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {
@@ -343,13 +346,6 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     if (status > 0) return fail();
     endOfRunExports(status);
     if (status != 0) return fail();
-
-    // The hydrograph tables of the observation points from the series that
-    // the observation error listings loaded.
-    if (GANGDATA::PEGSAV.allocated) {
-        DBGANGWTALL(status);
-        if (status > 0) return fail();
-    }
 }
 
 void VELDRAEND(int32_t& status) {

@@ -11,6 +11,7 @@
 
 #include "amgcl.h"
 #include "amgclsolv.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "geoutil.h"
@@ -156,7 +157,7 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         }
 
         if (converged) {
-            MEMWTD(MEMNR("solx"), x, status);
+            MEMWTD(MEMNR(ARR::solx), x, status);
             if (status != 0) {
                 CATERR("solamgcl");
                 return;

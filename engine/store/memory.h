@@ -284,6 +284,12 @@ void MEMWTC(int32_t index, std::string_view text, int32_t& status);
 // status (REFOPN 40 with the name history, traceback "memview") and an
 // empty view, never a view of the wrong elements. A view of an array that
 // is not locked is refused the same way (REFOPN 98, "memview").
+//
+// A failure stays: a view asked for with a positive status is empty and
+// leaves the status as it is, so that a chain of look-ups on one status
+// ends with the first failure (and its message), never with a later
+// success. Kernels bind the arrays of their step through a Binding (below),
+// which also gives the extents of what it bound.
 
 namespace MEMORYMOD {
 
@@ -341,6 +347,59 @@ template <class T>
 std::span<typename ViewElement<T>::value> lockView(std::string_view name, int32_t& status) {
     return viewOf<T>(lockViewBytes(name, ViewElement<T>::type, ViewElement<T>::length, status));
 }
+
+// Extents d1 to d4 of an array (0 for a dimension it does not have).
+using Extents = std::array<int32_t, 4>;
+
+// The arrays of one kernel step, bound at once:
+//
+//     AREABOPN("sovcrb", status);
+//     MEMORYMOD::Binding bind(status);
+//     auto head = bind.view<const double>(ARR::solh);
+//     auto kf = bind.view<float>(ARR::pavkf);
+//     auto leak = bind.optional<const float>(ARR::pavleak);   // empty when absent
+//     const int32_t nvol = bind.extents(ARR::pavkf)[0];
+//     if (!bind.ok()) { CATERR("sovcrb"); ...close the block and return }
+//
+// The binding writes into the caller's status and keeps the first failure
+// (with its message): once a look-up failed, every later view is empty and
+// no later success clears the status. Views live as long as the block in
+// which they were taken (see above).
+class Binding {
+public:
+    explicit Binding(int32_t& status) : status_(status) {}
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+    // The locked view of a named array that must exist with elements of T.
+    template <class T>
+    std::span<typename ViewElement<T>::value> view(std::string_view name) {
+        return lockView<T>(name, status_);
+    }
+    // The same for an array that the step may go without: empty, and no
+    // failure, when the catalogue lacks it; a wrong element type is still
+    // a failure.
+    template <class T>
+    std::span<typename ViewElement<T>::value> optional(std::string_view name) {
+        if (status_ > 0 || !present(name)) return {};
+        return lockView<T>(name, status_);
+    }
+    // The view when the condition holds, else an empty one.
+    template <class T>
+    std::span<typename ViewElement<T>::value> viewIf(bool condition, std::string_view name) {
+        return condition ? view<T>(name) : std::span<typename ViewElement<T>::value>{};
+    }
+    // Extents of a named array that must exist (REFOPN 96 when it does not;
+    // zeros after a failure).
+    Extents extents(std::string_view name);
+    // True when the catalogue holds the named array.
+    static bool present(std::string_view name);
+    bool ok() const { return status_ <= 0; }
+    int32_t status() const { return status_; }
+
+private:
+    int32_t& status_;
+};
 
 }  // namespace MEMORYMOD
 

@@ -34,6 +34,8 @@ bool checkElements(int32_t index, int32_t type, int32_t length, int32_t& status)
 }  // namespace
 
 std::span<std::byte> viewBytes(int32_t index, int32_t type, int32_t length, int32_t& status) {
+    // A failure before stays: a later success never clears it.
+    if (status > 0) return {};
     if (!checkElements(index, type, length, status)) return {};
     if (!locked(index)) {
         CATMESS("REFOPN", 98, CatValues{}, status);
@@ -46,6 +48,7 @@ std::span<std::byte> viewBytes(int32_t index, int32_t type, int32_t length, int3
 }
 
 std::span<std::byte> lockViewBytes(std::string_view name, int32_t type, int32_t length, int32_t& status) {
+    if (status > 0) return {};
     // The type is checked before the lock is taken, so that a refused view
     // takes none of the block's locks.
     const int32_t index = find(packName(name));
@@ -57,6 +60,26 @@ std::span<std::byte> lockViewBytes(std::string_view name, int32_t type, int32_t 
         return {};
     }
     return viewBytes(index, type, length, status);
+}
+
+}  // namespace MEMORYMOD
+
+namespace MEMORYMOD {
+
+bool Binding::present(std::string_view name) { return find(packName(name)) != 0; }
+
+Extents Binding::extents(std::string_view name) {
+    if (status_ > 0) return {};
+    const int32_t index = find(packName(name));
+    if (index == 0) {
+        CatValues v;
+        v.a(name, 8);
+        CATMESS("REFOPN", 96, v, status_);
+        CATERR(kLabel);
+        return {};
+    }
+    const CatalogueEntry& e = entry(index);
+    return {e.d1, e.d2, e.d3, e.d4};
 }
 
 }  // namespace MEMORYMOD

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 
 // ===========================================================================
 // Global balance of a steady iteration
@@ -15,11 +17,11 @@ void GEOBIL(float& error, int32_t& status) {
     status = 0;
     // With densities the flows of the volumes do not balance by themselves;
     // the steady iteration then ends at once.
-    if (MEMNR("pavrho") != 0) {
+    if (MEMNR(ARR::pavrho) != 0) {
         error = 0.0f;
         return;
     }
-    const int32_t sovq = MEMNR("sovq");
+    const int32_t sovq = MEMNR(ARR::sovq);
     int32_t nv = 0, d2 = 0, d3 = 0, d4 = 0, length = 0;
     if (sovq != 0) MEMDM(sovq, length, nv, d2, d3, d4);
     AREABOPN("geobil", status);

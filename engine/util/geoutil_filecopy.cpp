@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "face.h"
@@ -21,6 +22,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "safefile.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 // ===========================================================================
@@ -180,7 +182,7 @@ void legendFileFailure(const LegendSource& source, const std::string& path, int3
 bool buildLegendTable(const LegendSource& source, int32_t& status) {
     std::string folder;
     int32_t sp = 0, blk = 0;
-    source.lookUp("geoout", folder, sp, blk, status);
+    source.lookUp(ARR::geoout, folder, sp, blk, status);
     if (status != 0) {
         CATERR("geotrans");
         return false;
@@ -206,9 +208,9 @@ bool buildLegendTable(const LegendSource& source, int32_t& status) {
     if (count == 0) return true;
 
     const int32_t n = static_cast<int32_t>(count);
-    MEMDEF("namgng", 1, 8, n, 0, 0, 0, g_legends.names, status);
-    if (status == 0) MEMDEF("txtleg", 1, 24, n, 0, 0, 0, g_legends.legends, status);
-    if (status == 0) MEMDEF("txtanl", 1, 24, n, 0, 0, 0, g_legends.annotations, status);
+    MEMDEF(ARR::namgng, 1, 8, n, 0, 0, 0, g_legends.names, status);
+    if (status == 0) MEMDEF(ARR::txtleg, 1, 24, n, 0, 0, 0, g_legends.legends, status);
+    if (status == 0) MEMDEF(ARR::txtanl, 1, 24, n, 0, 0, 0, g_legends.annotations, status);
     if (status != 0) {
         CATERR("geotrans");
         return false;
@@ -292,3 +294,5 @@ void GEOTRANS(std::string_view identifier, std::string& legend, std::string& nam
     name.assign(8, ' ');
     annotation.assign(24, ' ');
 }
+
+VELDRA_SUBSYSTEM(hydrograph_legends, resetGeotrans)

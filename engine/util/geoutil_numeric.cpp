@@ -16,13 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 // ===========================================================================
@@ -167,8 +169,8 @@ void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const i
 void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std::span<float> z,
            std::span<float> dz, int32_t& status) {
     status = 0;
-    MEMRDR(MEMNR("divz"), z, status);
-    if (status == 0) MEMRDR(MEMNR("divdz"), dz, status);
+    MEMRDR(MEMNR(ARR::divz), z, status);
+    if (status == 0) MEMRDR(MEMNR(ARR::divdz), dz, status);
     if (status != 0) {
         CATERR("zoben");
         return;
@@ -214,3 +216,5 @@ void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std:
         status = reported;
     }
 }
+
+VELDRA_SUBSYSTEM(random_numbers, resetRandom)

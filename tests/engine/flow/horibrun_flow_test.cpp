@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../build/build_fixture.h"
+#include "../modelbuild/build_fixture.h"
+#include "boundary_counts.h"
+#include "flow_state.h"
 #include "subrun_flow.h"
 
 namespace {

@@ -128,6 +128,7 @@ TEST_F(ViewTest, ATypeMismatchIsRefused) {
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"memadu", "memadr", "memview"}));
     ERRORLOGMOD::reset();
+    status = 0;
     EXPECT_TRUE(MEMORYMOD::view<double>(2011, status).empty());
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback(), std::vector<std::string>{"memview"});
@@ -145,6 +146,7 @@ TEST_F(ViewTest, AnUnlockedArrayHasNoView) {
     EXPECT_EQ(traceback(), std::vector<std::string>{"memview"});
 
     openBlock("kernel");
+    status = 0;
     EXPECT_EQ(MEMORYMOD::lockView<double>("heads", status).size(), 4u);
     EXPECT_EQ(MEMORYMOD::view<double>(index, status).size(), 4u);
     closeBlock("kernel");
@@ -190,6 +192,65 @@ TEST_F(ViewTest, TheViewStaysValidAcrossCompaction) {
     MEMRDD(above, marks, status);
     EXPECT_EQ(marks, std::vector<double>(100, 7.0));
     closeBlock("kernel");
+}
+
+}  // namespace
+
+namespace {
+
+// A chain of look-ups on one status ends with the first failure: the views
+// after it are empty, their arrays are not locked, and the status is the
+// failure's, whatever succeeds later. The binding keeps it the same way and
+// gives the extents of what it bound.
+TEST_F(ViewTest, AFailureStaysThroughTheLookUpsAfterIt) {
+    define("first", kReal, 4, 6);
+    define("third", kDouble, 8, 4, 2);
+    openBlock("kernel");
+    struct Case {
+        const char* label;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {Case{"missing first", {"absent", "first", "third"}},
+                          Case{"missing middle", {"first", "absent", "third"}},
+                          Case{"missing last", {"first", "third", "absent"}}}) {
+        SCOPED_TRACE(c.label);
+        int32_t status = 0;
+        bool failed = false;
+        for (const std::string& name : c.names) {
+            const size_t size = name == "third" ? MEMORYMOD::lockView<const double>(name, status).size()
+                                                : MEMORYMOD::lockView<const float>(name, status).size();
+            if (name == "absent") failed = true;
+            EXPECT_EQ(size == 0, failed) << name;
+            EXPECT_EQ(status > 0, failed) << name;
+        }
+        EXPECT_GT(status, 0);
+    }
+    closeBlock("kernel");
+
+    openBlock("bound");
+    int32_t status = 0;
+    MEMORYMOD::Binding bind(status);
+    auto a = bind.view<float>("first");
+    auto none = bind.optional<const float>("absent");
+    EXPECT_TRUE(bind.ok());
+    EXPECT_EQ(a.size(), 6u);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(bind.extents("third")[0], 4);
+    EXPECT_EQ(bind.extents("third")[1], 2);
+    auto wrong = bind.view<int32_t>("third");  // a double array seen as integers
+    EXPECT_TRUE(wrong.empty());
+    EXPECT_FALSE(bind.ok());
+    const int32_t failure = status;
+    EXPECT_TRUE(bind.view<const double>("third").empty());
+    EXPECT_EQ(bind.extents("first"), (MEMORYMOD::Extents{}));
+    EXPECT_EQ(status, failure);
+    closeBlock("bound");
+
+    int32_t missing = 0;
+    MEMORYMOD::Binding other(missing);
+    EXPECT_EQ(other.extents("absent"), (MEMORYMOD::Extents{}));
+    EXPECT_GT(missing, 0);
+    EXPECT_TRUE(mentions(96));
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// Clock and clock readers.
+#include "utilit90.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geoutil_text.h"
+#include "mcpu.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subsystem.h"
+
+
+// ---------------------------------------------------------------------------
+// Clock
+namespace {
+struct TimerRow {
+    std::string name;  // 10 characters
+    int32_t calls = 0;
+    double cpu = 0.0;
+    double wall = 0.0;
+    double startCpu = 0.0;
+    double startWall = 0.0;
+};
+std::vector<TimerRow> g_timers;
+
+double cpuSeconds() {
+    return MCPU() / 100.0;
+}
+
+double wallSeconds() {
+    int32_t h = 0, m = 0, s = 0, c = 0;
+    GIBTIM(h, m, s, c);
+    return h * 3600.0 + m * 60.0 + s + c / 100.0;
+}
+
+std::string timerName(std::string_view name) {
+    return FIXEDTEXT::fit(name, 10);
+}
+}  // namespace
+
+void resetGeotime() {
+    g_timers.clear();
+}
+
+void GEOTIME(int32_t code, std::string_view name) {
+    if (code == 3) {
+        auto both = [](const std::string& line) {
+            CONSOLE::writeLine(" " + line);
+            CATLIN(line);
+        };
+        both("");
+        both(" Veldra Rechenzeiten");
+        both(" Subroutine       Calls  CPU in s  Time in s");
+        for (const auto& row : g_timers) {
+            char buf[80];
+            std::snprintf(buf, sizeof buf, "%12d", row.calls);
+            std::string calls = buf;
+            if (calls.size() > 12) calls.assign(12, '*');
+            std::snprintf(buf, sizeof buf, "%10.2f", row.cpu);
+            std::string cpu = buf;
+            if (cpu.size() > 10) cpu.assign(10, '*');
+            std::snprintf(buf, sizeof buf, "%11.2f", row.wall);
+            std::string wall = buf;
+            if (wall.size() > 11) wall.assign(11, '*');
+            both(" " + row.name + calls + cpu + wall);
+        }
+        return;
+    }
+    if (code != 1 && code != 2) return;
+    const std::string key = timerName(name);
+    TimerRow* row = nullptr;
+    for (auto& r : g_timers) {
+        if (r.name == key) {
+            row = &r;
+            break;
+        }
+    }
+    if (code == 1) {
+        if (row == nullptr) {
+            g_timers.push_back(TimerRow{key});
+            row = &g_timers.back();
+        }
+        row->startCpu = cpuSeconds();
+        row->startWall = wallSeconds();
+        return;
+    }
+    if (row == nullptr) {
+        CONSOLE::writeFree("Error in GEOTIME: " + std::string(name));
+        ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue"
+                                         : "Geben Sie Enter ein, um fortzusetzen");
+        CONSOLE::stopProgram(1);
+    }
+    row->cpu += cpuSeconds() - row->startCpu;
+    double dt = wallSeconds() - row->startWall;
+    if (std::fabs(dt) < 1e-10) dt = 0.0;
+    for (int k = 0; k < 3 && dt < 0.0; ++k) dt += 86400.0;
+    row->calls += 1;
+    row->wall += dt;
+}
+
+void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    hour = local.tm_hour;
+    minute = local.tm_min;
+    second = local.tm_sec;
+    hundredths = static_cast<int32_t>(ms / 10);
+}
+
+void GIBDAT(int32_t& year, int32_t& month, int32_t& day) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+}
+
+// ---------------------------------------------------------------------------
+// Clock readers
+namespace {
+bool g_firstWatch = true;
+double g_watchOrigin = 0.0;
+float g_previousSeconds = 0.0f;
+}  // namespace
+
+void resetClock() {
+    g_firstWatch = true;
+    g_watchOrigin = 0.0;
+    g_previousSeconds = 0.0f;
+}
+
+void GIBTIMSC(float& seconds) {
+    float t = static_cast<float>(wallSeconds());
+    if (g_previousSeconds > t) t += 86400.0f;
+    g_previousSeconds = t;
+    seconds = t;
+}
+
+int32_t MUHR() {
+    if (g_firstWatch) {
+        g_firstWatch = false;
+        g_watchOrigin = wallSeconds();
+        return 0;
+    }
+    double x = wallSeconds() - g_watchOrigin;
+    if (std::fabs(x) < 0.001) x = 0.0;
+    if (x < 0.0) x += 86400.0;
+    return static_cast<int32_t>(x * 100.0 + 0.5);
+}
+
+void WARTE(float seconds) {
+    // The stopwatch reads hundredths of the time of day; the wait itself is
+    // measured on the steady clock so that it is never shorter than asked.
+    const auto target = static_cast<int32_t>(seconds * 100.0f);
+    MUHR();
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * static_cast<int64_t>(target));
+    while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+VELDRA_SUBSYSTEM_AT(clock, resetClock, kUnits)
+
+VELDRA_SUBSYSTEM_AT(phase_times, resetGeotime, kUnits)

@@ -1,0 +1,252 @@
+// Text packing and number texts.
+#include "utilit90.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geoutil_text.h"
+#include "mcpu.h"
+#include "routine.h"
+#include "runsettings.h"
+
+
+// ---------------------------------------------------------------------------
+// Text packing
+void MOVCTI(std::string_view text, std::span<int32_t> values, int32_t n) {
+    if (n <= 0) return;
+    auto charAt = [&](int32_t i) -> uint32_t {
+        if (i < static_cast<int32_t>(text.size())) return static_cast<unsigned char>(text[i]);
+        // Beyond the text: blanks, as from a blank-padded copy of it.
+        return ' ';
+    };
+    const int32_t groups = (n + 3) / 4;
+    for (int32_t g = 0; g < groups && g < static_cast<int32_t>(values.size()); ++g) {
+        uint32_t c[4] = {0, 0, 0, 0};
+        for (int32_t k = 0; k < 4; ++k) {
+            const int32_t i = g * 4 + k;
+            if (i < n) c[k] = charAt(i);
+        }
+        const int32_t low = static_cast<int32_t>(((c[0] & 0x7F) << 24) | (c[1] << 16) | (c[2] << 8) | c[3]);
+        values[g] = c[0] >= 128 ? -low : low;
+    }
+}
+
+void MOVITC(std::span<const int32_t> values, std::string& text, int32_t n) {
+    if (n <= 0) return;
+    if (static_cast<int32_t>(text.size()) < n) text.resize(n, ' ');
+    std::fill(text.begin(), text.begin() + n, ' ');
+    const int32_t groups = (n + 3) / 4;
+    for (int32_t g = 0; g < groups && g < static_cast<int32_t>(values.size()); ++g) {
+        const int32_t v = values[g];
+        if (v == 0) continue;
+        uint32_t m = v > 0 ? static_cast<uint32_t>(v) : static_cast<uint32_t>(-static_cast<int64_t>(v));
+        unsigned char c[4] = {
+            static_cast<unsigned char>((m >> 24) & 0xFF), static_cast<unsigned char>((m >> 16) & 0xFF),
+            static_cast<unsigned char>((m >> 8) & 0xFF), static_cast<unsigned char>(m & 0xFF)};
+        if (v < 0) c[0] = static_cast<unsigned char>(128 + c[0]);
+        for (int32_t k = 0; k < 4 && g * 4 + k < n; ++k) text[g * 4 + k] = static_cast<char>(c[k]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Number texts
+int32_t realWord(float value) {
+    int32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+namespace {
+
+float wordReal(int32_t word) {
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+// Writes one value with the edit descriptor of the kind into a field of
+// width w; false when the descriptor itself is invalid. A value too wide for
+// the field gives w asterisks.
+bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& field) {
+    if (w < 1) return false;
+    // The decimals of the real kinds are written into the descriptor as one
+    // digit: any other number makes the descriptor invalid. The integer kind
+    // has none.
+    if (kind != 1 && (d < 0 || d > 9)) return false;
+    std::string s;
+    char buf[128];
+    // The numbers are written by to_chars, which rounds as printf does and
+    // is much quicker; without decimals printf writes the point all the
+    // same ("1.E+03"). The reals are single-precision values, whose longest
+    // fixed form fits the buffer (a text that did not would be asterisks).
+    const auto written = [&buf](std::to_chars_result r) {
+        return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string(sizeof buf, '*');
+    };
+    if (kind == 1) {
+        s = written(std::to_chars(buf, buf + sizeof buf, word));
+    } else if (kind == 2) {
+        field = exponentText(wordReal(word), w, d);
+        return true;
+    } else {
+        const double x = wordReal(word);
+        if (std::isnan(x)) {
+            s = "NaN";
+        } else if (std::isinf(x)) {
+            s = x < 0 ? "-Infinity" : "Infinity";
+        } else {
+            if (d == 0) {
+                std::snprintf(buf, sizeof buf, "%#.*f", d, x);
+                s = buf;
+            } else {
+                s = written(std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d));
+            }
+            // The leading zero of a value below 1 is optional and is left
+            // out when the field is too narrow for it.
+            if (static_cast<int32_t>(s.size()) > w) {
+                if (s.rfind("0.", 0) == 0) {
+                    s.erase(0, 1);
+                } else if (s.rfind("-0.", 0) == 0) {
+                    s.erase(1, 1);
+                }
+            }
+        }
+    }
+    if (static_cast<int32_t>(s.size()) > w) {
+        field.assign(w, '*');
+    } else {
+        field.assign(w - s.size(), ' ');
+        field += s;
+    }
+    return true;
+}
+
+std::string encodeField(int32_t word, int32_t kind, int32_t width, int32_t decimals, bool& ok) {
+    ok = true;
+    const int32_t w = width >= 20 ? 20 : width;
+    std::string result(20, ' ');
+    if (kind < 1 || kind > 3) return result;
+    std::string field;
+    if (!formatField(word, kind, w, decimals, field)) {
+        ok = false;
+        return std::string(20, '*');
+    }
+    result.replace(0, field.size(), field);
+    return result;
+}
+
+}  // namespace
+
+std::string exponentText(double value, int32_t width, int32_t decimals) {
+    std::string s;
+    if (std::isnan(value)) {
+        s = "NaN";
+    } else if (std::isinf(value)) {
+        s = value < 0 ? "-Infinity" : "Infinity";
+    } else {
+        // to_chars rounds as printf does and is much quicker; without
+        // decimals printf writes the point all the same ("1.E+03").
+        char buf[400];
+        const int32_t d = std::clamp(decimals, 0, 60);
+        if (d == 0) {
+            std::snprintf(buf, sizeof buf, "%#.*E", d, value);
+            s = buf;
+        } else {
+            const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, d);
+            s.assign(buf, r.ptr);
+        }
+        const size_t e = s.find_first_of("eE");
+        if (e != std::string::npos) {
+            s[e] = 'E';
+            // An exponent of three digits takes the place of the letter E.
+            if (s.size() - e == 5) s.erase(e, 1);
+        }
+    }
+    if (width < 1) return s;
+    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string fractionExponentText(double value, int32_t width, int32_t decimals) {
+    const int32_t d = std::clamp(decimals, 1, 60);
+    if (!std::isfinite(value)) return exponentText(value, width, d);
+    std::string digits(static_cast<size_t>(d), '0');
+    int32_t exponent = 0;
+    if (value != 0.0) {
+        // The d significant digits, rounded, and the exponent of the first.
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, d - 1);
+        const std::string s(buf, r.ptr);
+        const size_t e = s.find('e');
+        digits = s.substr(0, 1) + (d > 1 ? s.substr(2, static_cast<size_t>(d - 1)) : std::string());
+        exponent = std::stoi(s.substr(e + 1)) + 1;
+    }
+    const std::string power = std::to_string(std::abs(exponent));
+    std::string tail = (exponent < 0 ? "-" : "+") + std::string(power.size() < 2 ? 2 - power.size() : 0, '0') + power;
+    if (tail.size() == 3) tail = "E" + tail;
+    std::string s = std::string(value < 0.0 ? "-" : "") + "0." + digits + tail;
+    if (width < 1) return s;
+    if (static_cast<int32_t>(s.size()) > width) s.erase(value < 0.0 ? 1 : 0, 1);
+    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals) {
+    bool ok = true;
+    std::string result = encodeField(word, kind, width, decimals, ok);
+    if (ok && kind == 3) {
+        const size_t point = result.find('.');
+        if (point != std::string::npos && point > 0 && result[point - 1] == ' ') result[point - 1] = '0';
+    }
+    return result;
+}
+
+std::string ENCODEN(int32_t word, int32_t kind, int32_t width, int32_t decimals) {
+    bool ok = true;
+    std::string result = encodeField(word, kind, width, decimals, ok);
+    if (ok && kind == 3 && result[1] == ' ') result = encodeField(word, kind, width, decimals + 1, ok);
+    return result;
+}
+
+void CAPSLK(std::string& text) {
+    FIXEDTEXT::toUpper(text);
+}
+
+void UNCAPSLK(std::string& text) {
+    FIXEDTEXT::toLower(text);
+}
+
+void MOVCTL(std::string_view text, std::span<unsigned char> bytes, int32_t n) {
+    if (n <= 0) return;
+    const size_t count = std::min({static_cast<size_t>(n), text.size(), bytes.size()});
+    std::memcpy(bytes.data(), text.data(), count);
+}
+
+void MOVLTC(std::span<const unsigned char> bytes, std::string& text, int32_t n) {
+    if (n <= 0) return;
+    const size_t count = std::min({static_cast<size_t>(n), text.size(), bytes.size()});
+    std::memcpy(text.data(), bytes.data(), count);
+}
+
+int64_t GETFILLN(std::string_view file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(FIXEDTEXT::trimRight(file), ec);
+    return ec ? 0 : static_cast<int64_t>(size);
+}

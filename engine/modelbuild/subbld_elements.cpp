@@ -1,0 +1,237 @@
+// Parameters per finite volume: conductivity, porosities, storage, leakage,
+// retardation and dispersivity, then the densities, heads, recharge rate,
+// ground levels, fault factors, isoline topics, texts and soil classes of
+// the steps in their own files.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "pavier_data.h"
+#include "routine.h"
+#include "subbld.h"
+#include "subbld_pavied.h"
+#include "subbld_work.h"
+#include "utilit90.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+// The larger of a value and a bound; a value that is not a number takes the
+// bound.
+float atLeast(float value, float bound) {
+    return value > bound ? value : bound;
+}
+// The value within [low, high]; a value that is not a number takes low.
+float within(float value, float low, float high) {
+    return value > low ? (value < high ? value : high) : low;
+}
+
+// The listing line of a volume whose conductivity is above the limit.
+void limitedConductivity(std::span<const int32_t> divizu, int32_t v, float kf) {
+    const std::string text = "Element: " + volumeName(divizu, v) + "  kf: ";
+    char number[32];
+    std::snprintf(number, sizeof number, "%#11.4G", static_cast<double>(kf));
+    std::string line = std::string(32 - std::min<size_t>(text.size(), 32), ' ') + text + number;
+    line = FIXEDTEXT::fit(line, 50);
+    CATLIN(line);
+    CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
+}
+
+// Sizes a table of the element-parameter data anew.
+template <class T>
+bool renew(std::vector<T>& table, size_t count, const T& fill, std::string_view what, int32_t& status) {
+    release(table);
+    return allocate(table, count, fill, what, status);
+}
+
+}  // namespace
+
+void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::span<int32_t> divindex,
+            std::span<int32_t> cells, std::span<float> w1, std::span<float> w2, std::span<float> w3,
+            std::span<float> w4, std::span<float> w5, std::span<float> w6, std::span<float> w7,
+            std::span<double> x, std::span<double> y, std::span<float> entries, int32_t G,
+            std::span<int32_t> drainage, int32_t& status) {
+    status = 0;
+    const int32_t N = static_cast<int32_t>(divizu.size());
+    const size_t n = divizu.size();
+    const ControlSettings& c = RUN.control;
+    const bool copies = BUILD_INPUT.parameterCopy;
+    const bool transport = c.calculationKind > 2;
+    PavierData& d = PAVIERDATA;
+    auto fail = [&]() { CATERR("pavied"); };
+    PAVIEDSTEPS::Work work{
+        divizu, divindst, divindex, cells, sameWords<float>(cells), {w1, w2, w3, w4, w5, w6, w7},
+        x,      y,        drainage};
+    std::span<float> cell1 = work.cells.first(static_cast<size_t>(std::max(G, 0)));
+    std::span<float> kf = w1.first(n), values = w2.first(n), basis = w3.first(n), other = w4.first(n);
+
+    // 1. Conductivity, at least the lower limit; above the upper limit it is
+    // cut back and listed (the value before the cut stays the basis of the
+    // porosities).
+    PAVRD(ARR::geokf, cell1, divizu, kf, status);
+    if (status != 0) return fail();
+    bool limited = false;
+    for (int32_t i = 1; i <= N; ++i) {
+        float& k = kf[static_cast<size_t>(i - 1)];
+        k = atLeast(k, c.kfMin);
+        basis[static_cast<size_t>(i - 1)] = k;
+        if (!(k > c.kfMax)) continue;
+        if (!limited) {
+            CatValues values140;
+            values140.r(c.kfMax);
+            int32_t messageStatus = 0;
+            CATMESS("PAVIER", 140, values140, messageStatus);
+        }
+        limitedConductivity(divizu, i, k);
+        k = c.kfMax;
+        limited = true;
+    }
+    // 2.
+    if (limited && !AFFIRM(INSTALL.language == 1 ? "Do you want to continue" : "Fortsetzen", true)) {
+        CATMESS("PAVIER", 80, CatValues{}, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    // 3.
+    defineReals(ARR::pavkf, kf, N, 0, status);
+    if (status != 0) return fail();
+    // 4.
+    if (!renew(d.porosityFromKf, 2 * n, uint8_t{0}, "the porosity origin flags", status)) return fail();
+    // 5. Effective porosity: as given, else (also where given as 0) from
+    // kf, with its origin flag; the values as read are kept on request.
+    auto porosity = [&](std::string_view input, std::string_view copy, size_t flag, std::span<float> result) {
+        if (!inputOr(input, cell1, divizu, 0.0f, result, status)) return false;
+        if (copies) defineReals(copy, result, N, 0, status);
+        if (status != 0) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (result[i] != 0.0f) continue;
+            float other = 0.0f;
+            PAVKFN(basis[i], flag == 0 ? result[i] : other, flag == 0 ? other : result[i]);
+            d.porosityFromKf[2 * i + flag] = 1;
+        }
+        return true;
+    };
+    if (!porosity("geone", ARR::parane, 0, values)) return fail();
+    for (float& ne : values) ne = within(ne, 0.001f, 1.0f);
+    defineReals(ARR::pavne, values, N, 0, status);
+    if (status != 0) return fail();
+    // 6. Storage coefficient.
+    if (!inputOr("geos0", cell1, divizu, 1e-4f, other, status)) return fail();
+    for (float& s : other)
+        if (s == 0.0f) s = 1e-4f;
+    std::span<float> dz = w5.first(n);
+    if (!readReals(ARR::divdz, dz, status)) return fail();
+    for (size_t i = 0; i < n; ++i) {
+        const float s = atLeast(other[i], 1e-15f);
+        if (dz[i] > kThin) {
+            other[i] = s > 0.1f ? 1.0f / dz[i] : s;
+        } else {
+            other[i] = std::min(0.01f, s);
+        }
+    }
+    defineReals(ARR::pavs0, other, N, 0, status);
+    if (status != 0) return fail();
+    // 7. Second porosity, at most what the effective porosity leaves.
+    std::span<float> ns = w6.first(n);
+    if (!porosity(ARR::geons, ARR::parans, 1, ns)) return fail();
+    for (size_t i = 0; i < n; ++i) {
+        ns[i] = atLeast(ns[i], 0.0f);
+        if (values[i] + ns[i] > 1.0f) ns[i] = 1.0f - values[i];
+    }
+    defineReals(ARR::pavns, ns, N, 0, status);
+    if (status != 0) return fail();
+    // 8. Transport porosity.
+    if (!renew(d.transportPorosity, n, 0.0f, "the transport porosity", status)) return fail();
+    if (exists(ARR::geontr)) {
+        PAVRD(ARR::geontr, cell1, divizu, d.transportPorosity, status);
+        if (status != 0) return fail();
+    } else {
+        std::copy(values.begin(), values.end(), d.transportPorosity.begin());
+    }
+    for (size_t i = 0; i < n; ++i) {
+        float& p = d.transportPorosity[i];
+        if (!std::isfinite(p)) p = values[i];
+        if (p > 1.0f) p -= 1.0f;
+    }
+    // 9. Leakage.
+    if (!inputOr("geoleaka", cell1, divizu, 0.0f, other, status)) return fail();
+    for (float& l : other) l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
+    defineReals(ARR::pavleak, other, N, 0, status);
+    if (status == 0) defineReals(ARR::paraleak, other, N, 0, status);
+    if (status != 0) return fail();
+    // 10. - 11. Retardation and longitudinal dispersivity.
+    struct Limited {
+        const char* input;
+        const char* array;
+        float low, high, otherwise;
+    };
+    for (const Limited& l : {Limited{"georetar", ARR::pavreta, 1.0f, 10000.0f, 1.0f},
+                             Limited{ARR::geoldisp, ARR::pavldis, 0.1f, 1000.0f, BUILD_INPUT.dispersivity}}) {
+        if (exists(l.input)) {
+            PAVRD(l.input, cell1, divizu, other, status);
+            if (status != 0) return fail();
+            for (float& v : other) v = within(v, l.low, l.high);
+        } else if (transport) {
+            std::fill(other.begin(), other.end(), l.otherwise);
+        } else {
+            continue;
+        }
+        defineReals(l.array, other, N, 0, status);
+        if (status != 0) return fail();
+    }
+    // 12. - 17.
+    if (!PAVIEDSTEPS::densities(work, status) || !PAVIEDSTEPS::transportStartValues(work, status) ||
+        !PAVIEDSTEPS::initialHeads(work, status) || !PAVIEDSTEPS::headExtremes(work, status))
+        return fail();
+    // 18. Recharge rate.
+    if (exists(ARR::geogwn)) {
+        PAVRD(ARR::geogwn, cell1, divizu, other, status);
+        if (status != 0) return fail();
+        for (float& r : other)
+            if (!std::isfinite(r)) r = 0.0f;
+        defineReals(ARR::pavgwn, other, N, 0, status);
+        if (status != 0) return fail();
+    }
+    // 19. - 20.
+    if (!PAVIEDSTEPS::groundLevels(work, status) || !PAVIEDSTEPS::drainageOrder(work, status)) return fail();
+    // 21. Fault factors.
+    const bool faults = inBlock("pavrds", status, [&]() {
+        auto index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        if (status != 0) return false;
+        auto starts = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
+        if (status != 0) return false;
+        PAVRDS(work.cells, cell1, divizu, divindst, entries, index, starts, status);
+        if (status != 0) return false;
+        // A model without couplings keeps one neutral factor.
+        static constexpr std::array<float, 1> kNeutral = {1.0f};
+        const std::span<const float> factors = entries.empty() ? std::span<const float>(kNeutral) : entries;
+        defineReals(ARR::pavsto, factors, static_cast<int32_t>(factors.size()), 0, status);
+        return status == 0;
+    });
+    if (!faults) return fail();
+    // 22. - 25.
+    std::span<int32_t> classes = drainage.first(n);
+    PAVRDC(cells, divizu, classes, status);
+    if (status == 0) PAVRDGWL(cells, divizu, status);
+    if (status == 0) PAVRDBOD(cells, divizu, classes, status);
+    if (status != 0) return fail();
+    if (exists(ARR::pavboden)) {
+        if (!readIntegers(ARR::pavboden, classes, status) || !readReals(ARR::pavne, values, status)) return fail();
+        PAVBODNE(classes, values, status);
+        defineReals(ARR::pavne, values, N, 0, status);
+        if (status != 0) return fail();
+    }
+    PAVRDCOMF(divizu, status);
+    if (status != 0) return fail();
+    // 26.
+    if (!renew(d.volumeBalance, n, 0.0, "the volume balance", status)) return fail();
+}

@@ -1,0 +1,248 @@
+// Boundary nodes: every boundary condition that sits in one model cell is
+// placed into the finite volume that contains it ("rgvrkl"), the nodes that
+// exchange water with Hydro_AS-2D become its coupled elements, and the
+// boundary condition control checks the values of every node over the time
+// list.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "boundary_coordinates.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "hydro_as_data.h"
+#include "no_value.h"
+#include "routine.h"
+#include "subbld.h"
+#include "subbld_work.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+// The packed cell index of a boundary node from its name: the magnifier
+// from character 4 (its code minus 32; a blank for the global grid), the
+// column, row and layer from characters 5 to 7, 8 to 10 and 11 to 12. False
+// when a field cannot be read.
+bool nodeKey(const std::string& name, int32_t& key) {
+    int32_t column = 0, row = 0, layer = 0;
+    if (name.size() < 12 || !readIntegerField(std::string_view(name).substr(4, 3), column) ||
+        !readIntegerField(std::string_view(name).substr(7, 3), row) ||
+        !readIntegerField(std::string_view(name).substr(10, 2), layer))
+        return false;
+    int32_t magnifier = static_cast<unsigned char>(name[3]) - 32;
+    INDEXPK(1, key, magnifier, column, row, layer);
+    return true;
+}
+
+// The centre volumes of the subdivided cells in ascending order.
+std::vector<int32_t> sortedCentres() {
+    std::vector<int32_t> centres;
+    for (int32_t v : DIVIERDATA.centreVolumes)
+        if (v >= 1) centres.push_back(v);
+    std::sort(centres.begin(), centres.end());
+    return centres;
+}
+
+// The sub-volume of the subdivided cell of centre volume v whose centre is
+// nearest to the point (the lower number on a tie).
+int32_t nearestSubVolume(int32_t v, double x, double y) {
+    const int32_t C = subdivisionFactor();
+    const int32_t first = v - (C / 2) * (C + 1);
+    double best = 1e38;
+    int32_t nearest = v;
+    for (int32_t s = first; s < first + C * C; ++s) {
+        if (s < 1 || s > static_cast<int32_t>(DIVIERDATA.xfv.size())) continue;
+        const double dx = x - DIVIERDATA.xfv[static_cast<size_t>(s - 1)];
+        const double dy = y - DIVIERDATA.yfv[static_cast<size_t>(s - 1)];
+        const double d = dx * dx + dy * dy;
+        if (d < best) {
+            best = d;
+            nearest = s;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
+namespace HYDRO_AS {
+
+void ASSIGNHYDRONODE2TLVELEMENT(int32_t volume, int32_t node, int32_t& status) {
+    status = 0;
+    const int32_t j = node >= 1 && static_cast<size_t>(node) <= ELEMENTS.elementOfNode.size()
+                          ? ELEMENTS.elementOfNode[static_cast<size_t>(node - 1)]
+                          : 0;
+    if (j < 1 || static_cast<size_t>(j) > ELEMENTS.meshNodes.size()) return;
+    std::vector<int32_t>& list = ELEMENTS.meshNodes[static_cast<size_t>(j - 1)];
+    list.clear();
+    if (volume < 1 || static_cast<size_t>(volume) > DIVIERDATA.xfv.size()) return;
+    const size_t v = static_cast<size_t>(volume - 1);
+    const double x = DIVIERDATA.xfv[v], y = DIVIERDATA.yfv[v];
+    const double hx = 0.5 * DIVIERDATA.dxfv[v], hy = 0.5 * DIVIERDATA.dyfv[v];
+    const size_t nodes = std::min(MESH.x.size(), MESH.y.size());
+    for (size_t k = 0; k < nodes; ++k) {
+        if (MESH.x[k] >= x - hx && MESH.x[k] < x + hx && MESH.y[k] >= y - hy && MESH.y[k] < y + hy)
+            list.push_back(static_cast<int32_t>(k + 1));
+    }
+    list.shrink_to_fit();
+}
+
+}  // namespace HYDRO_AS
+
+void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("rgvrkl"); };
+    const int32_t nbn = BOUNDARY_COUNTS.ns;
+    const int32_t maxper = std::max(BOUNDARY_COUNTS.maxbc, 1);
+    const int32_t nvol = static_cast<int32_t>(divizu.size());
+    HYDRO_AS::ELEMENTS = HYDRO_AS::CoupledElements{};
+
+    // 2. Sorted cell keys, an empty table.
+    CellKeyTable table;
+    if (!table.build(divizu, status)) return fail();
+    std::fill(placement.begin(), placement.end(), 0);
+    std::string names(static_cast<size_t>(nbn) * 12, ' ');
+    MEMRC1(MEMNR(ARR::georbn), names, 1, nbn, status);
+    if (status != 0) return fail();
+
+    // 3. The cell of every node.
+    std::vector<int32_t> keys(static_cast<size_t>(nbn));
+    for (int32_t i = 1; i <= nbn; ++i) {
+        if (!nodeKey(names.substr(static_cast<size_t>(i - 1) * 12, 12), keys[static_cast<size_t>(i - 1)])) {
+            CATMESS("RGVIER", 20, std::span<const int32_t>(), 0, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+    }
+
+    // 4. - 6. Its volume (the nearest sub-volume of a subdivided cell when
+    // the node has coordinates) and the first free slot there.
+    const std::vector<int32_t> centres = sortedCentres();
+    const BoundaryCoordinateList& coordinates = BOUNDARY_COORDINATES;
+    bool outside = false;
+    for (int32_t i = 1; i <= nbn; ++i) {
+        int32_t v = table.volume(keys[static_cast<size_t>(i - 1)]);
+        if (v != 0 && std::binary_search(centres.begin(), centres.end(), v) && coordinates.allocated &&
+            static_cast<size_t>(i) <= coordinates.records.size()) {
+            const BoundaryCoordinate& c = coordinates.records[static_cast<size_t>(i - 1)];
+            if (!(c.x < kNoValueLimit)) v = nearestSubVolume(v, c.x, c.y);
+        }
+        bool placed = false;
+        if (v >= 1 && v <= nvol) {
+            for (int32_t slot = 0; slot < maxper && !placed; ++slot) {
+                int32_t& entry = placement[static_cast<size_t>(v - 1) * static_cast<size_t>(maxper) +
+                                           static_cast<size_t>(slot)];
+                if (entry == 0) {
+                    entry = i;
+                    placed = true;
+                }
+            }
+        }
+        if (!placed) {
+            CatValues values;
+            values.a(names.substr(static_cast<size_t>(i - 1) * 12, 12), 12);
+            int32_t ignored = 0;
+            CATMESS("RGVIER", 60, values, ignored);
+            outside = true;
+        }
+    }
+    // 7.
+    if (outside) {
+        CATMESS("RGVIER", 70, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    // 8.
+    defineIntegers(ARR::rgvrkl, placement.first(static_cast<size_t>(maxper) * static_cast<size_t>(nvol)), maxper,
+                   nvol, status);
+    if (status != 0) return fail();
+
+    // The coupled elements: the nodes of object type 13, numbered by volume
+    // and slot.
+    HYDRO_AS::CoupledElements& e = HYDRO_AS::ELEMENTS;
+    if (!allocate(e.elementOfNode, static_cast<size_t>(nbn), 0, "the coupled element numbers", status))
+        return fail();
+    std::vector<int32_t> volumes;
+    const int32_t records = MEMNR(ARR::georbg);
+    for (int32_t v = 1; v <= nvol; ++v) {
+        for (int32_t slot = 0; slot < maxper; ++slot) {
+            const int32_t n = placement[static_cast<size_t>(v - 1) * static_cast<size_t>(maxper) +
+                                        static_cast<size_t>(slot)];
+            if (n == 0) break;
+            int32_t type = 0;
+            MEMRI2(records, std::span<int32_t>(&type, 1), 1, 1, n, n, status);
+            if (status != 0) return fail();
+            if (type != 13) continue;
+            volumes.push_back(v);
+            e.elementOfNode[static_cast<size_t>(n - 1)] = static_cast<int32_t>(volumes.size());
+        }
+    }
+    e.count = static_cast<int32_t>(volumes.size());
+    if (!allocate(e.meshNodes, volumes.size(), std::vector<int32_t>{}, "the Hydro_AS node lists", status) ||
+        !allocate(e.further, volumes.size(), 0, "the coupled elements", status))
+        return fail();
+
+    // The mesh nodes of Hydro_AS-2D in the volumes of the coupled elements.
+    if (HYDRO_AS::COUPLING && !volumes.empty()) {
+        const std::string caption =
+            FIXEDTEXT::fit(INSTALL.language == 1 ? "Join Hydro_AS-Veldra" : "Verschnitt Hydro_AS-Veldra", 30);
+        int32_t c = 0;
+        for (int32_t i = 1; i <= nbn; ++i) {
+            const int32_t j = e.elementOfNode[static_cast<size_t>(i - 1)];
+            if (j <= 0) continue;
+            ++c;
+            GEOWORK(caption, 100.0f * static_cast<float>(c) / static_cast<float>(volumes.size()));
+            HYDRO_AS::ASSIGNHYDRONODE2TLVELEMENT(volumes[static_cast<size_t>(j - 1)], i, status);
+            if (status != 0) return fail();
+        }
+        GEOWORK(caption, 100.0f);
+    }
+}
+
+void RGVIER(int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("rgvier"); };
+    const int32_t nbn = BOUNDARY_COUNTS.ns;
+    if (nbn <= 0) return;
+    const int32_t nvol = DIVIERDATA.nvol;
+    const int64_t maxper = std::max(BOUNDARY_COUNTS.maxbc, 1);
+
+    // 2. - 3. Placement.
+    bool ok = inBlock("rgvrkl", status, [&]() {
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        if (status != 0) return false;
+        auto placement = chunk<int32_t>(maxper * nvol);
+        if (!enoughSpace("RGVIER", status)) return false;
+        RGVRKL(divizu, placement, status);
+        return status == 0;
+    });
+    if (!ok) return fail();
+
+    // 4. The boundary condition control.
+    ok = inBlock("rgvcon", status, [&]() {
+        const int32_t rows = static_cast<int32_t>(elementCount(ARR::georst));
+        auto georbg = MEMORYMOD::lockView<int32_t>(ARR::georbg, status);
+        if (status != 0) return false;
+        auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        if (status != 0) return false;
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        if (status != 0) return false;
+        auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        if (status != 0) return false;
+        auto pavindst = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
+        if (status != 0) return false;
+        auto pavsto = MEMORYMOD::lockView<const float>(ARR::pavsto, status);
+        if (status != 0) return false;
+        auto kf = MEMORYMOD::lockView<const float>(exists(ARR::pavkfv) ? ARR::pavkfv : ARR::pavkf, status);
+        if (status != 0) return false;
+        RGVCON(kf, rows, divindst, divindex, georbg, pavindst, pavsto, divizu, status);
+        return status == 0;
+    });
+    if (!ok) return fail();
+}

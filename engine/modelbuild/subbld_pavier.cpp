@@ -1,0 +1,345 @@
+// The element parameter assembly: its steps in their fixed order, each in a
+// work-area block of its own name whose chunks are the step's scratch
+// space. Which steps run depends on the input arrays that exist.
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "arrays.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "caterror.h"
+#include "change_list.h"
+#include "divier_data.h"
+#include "identification_state.h"
+#include "model_time.h"
+#include "recharge_input.h"
+#include "subbld.h"
+#include "subbld_work.h"
+#include "transport_data.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+// PAVIER 120 in a transport run whose parameter tables name isotherms
+// without their definitions; the isotherms are then not used.
+void isothermsWithoutDefinitions() {
+    TransportData& t = TRANSPORT_DATA;
+    if (RUN.control.calculationKind != 3 || t.highestIsotherm <= 0 || t.isothermDefinitions) return;
+    int32_t messageStatus = 0;
+    CATMESS("PAVIER", 120, CatValues{}, messageStatus);
+    t.highestIsotherm = 0;
+}
+
+}  // namespace
+
+void PAVIER(int32_t& status) {
+    status = 0;
+    const int32_t N = DIVIERDATA.nvol;
+    const int64_t n = N;
+    const int32_t M = magnifierCount();
+    auto fail = [&]() { CATERR("pavier"); };
+    const GridExtents grid = gridExtents();
+    const int64_t G = grid.cells;
+    const int64_t E = DIVIERDATA.forwardConnections;
+
+    // 1. Parameters per volume.
+    bool ok = inBlock("pavied", status, [&]() {
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        if (status != 0) return false;
+        auto divindst = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
+        if (status != 0) return false;
+        auto divindex = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
+        if (status != 0) return false;
+        auto cells = chunk<int32_t>(3 * G);
+        std::array<std::span<float>, 7> w;
+        for (auto& a : w) a = chunk<float>(n);
+        auto x = chunk<double>(n);
+        auto y = chunk<double>(n);
+        auto entries = chunk<float>(E);
+        auto drainage = chunk<int32_t>(2 * n);
+        if (!enoughSpace("PAVIER", status)) return false;
+        PAVIED(divizu, divindst, divindex, cells, w[0], w[1], w[2], w[3], w[4], w[5], w[6], x, y, entries,
+               static_cast<int32_t>(G), drainage, status);
+        return status == 0;
+    });
+    if (!ok) return fail();
+
+    // 2. Sub-layer conductivities.
+    if (presentAnywhere(ARR::geokf2) || presentAnywhere(ARR::geokf3)) {
+        ok = inBlock("pavkfs", status, [&]() {
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            if (status != 0) return false;
+            auto cells = chunk<float>(G);
+            auto work1 = chunk<float>(n);
+            auto work2 = chunk<float>(n);
+            auto work3 = chunk<float>(n);
+            auto kfs = chunk<float>(3 * n);
+            auto nes = chunk<float>(3 * n);
+            auto dzm = chunk<float>(3 * n);
+            if (!enoughSpace("PAVIER", status)) return false;
+            PAVKFS(cells, work1, work2, work3, divizu, kfs, nes, dzm, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+    }
+
+    // 3. Vertical contacts (warnings only).
+    ok = inBlock("pavtkl", status, [&]() {
+        auto leak = MEMORYMOD::lockView<float>(ARR::pavleak, status);
+        if (status != 0) return false;
+        auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        if (status != 0) return false;
+        auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        if (status != 0) return false;
+        auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        if (status != 0) return false;
+        auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+        if (status != 0) return false;
+        auto df = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        if (status != 0) return false;
+        auto kf = MEMORYMOD::lockView<const float>(ARR::pavkf, status);
+        if (status != 0) return false;
+        PAVTKL(leak, divindst, divindex, z, dz, df, kf, status);
+        return true;
+    });
+    if (!ok) return fail();
+    status = 0;
+
+    // 4. Balance areas.
+    if (presentAnywhere(ARR::geobin)) {
+        ok = inBlock("pavrdi", status, [&]() {
+            auto cells = chunk<int32_t>(3 * G);
+            auto target = chunk<int32_t>(3 * n);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            if (status != 0 || !enoughSpace("PAVIER", status)) return false;
+            PAVRDI(cells, divizu, target, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+    }
+
+    // 5. - 8. Identifiers per volume.
+    auto identifierStep = [&](std::string_view name, int32_t& maximum, std::span<int32_t> external) {
+        return inBlock("pavrdm", status, [&]() {
+            auto cells = chunk<int32_t>(G);
+            std::span<int32_t> target = external;
+            if (target.empty()) target = chunk<int32_t>(n);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            if (status != 0 || !enoughSpace("PAVIER", status)) return false;
+            if (!external.empty()) {
+                PAVRDM2(name, maximum, cells, divizu, target.first(static_cast<size_t>(n)), status);
+            } else {
+                PAVRDM(name, maximum, cells, divizu, target.first(static_cast<size_t>(n)), status);
+            }
+            return status == 0;
+        });
+    };
+    TransportData& transport = TRANSPORT_DATA;
+    if (presentAnywhere(ARR::geoiso)) {
+        int32_t maximum = transport.highestIsotherm != 0 ? transport.highestIsotherm : 99;
+        if (!identifierStep(ARR::geoiso, maximum, {})) return fail();
+        transport.highestIsotherm = maximum;
+        isothermsWithoutDefinitions();
+    }
+    if (transport.decayTable && presentAnywhere(ARR::geolambc)) {
+        try {
+            std::vector<int32_t>().swap(transport.volumeDecayClasses);
+            transport.volumeDecayClasses.assign(static_cast<size_t>(std::max(N, 1)), 0);
+        } catch (const std::exception&) {
+            allocationFailed("the volume decay classes", static_cast<size_t>(N), status);
+            return fail();
+        }
+        int32_t maximum = static_cast<int32_t>(transport.decayRates.size());
+        if (!identifierStep(ARR::geolambc, maximum, transport.volumeDecayClasses)) return fail();
+        transport.volumeDecayClasses.resize(static_cast<size_t>(N));
+        isothermsWithoutDefinitions();
+    }
+    if (presentAnywhere(ARR::geoisotm)) {
+        int32_t maximum = 99;
+        if (!identifierStep(ARR::geoisotm, maximum, {})) return fail();
+    }
+    if (presentAnywhere(ARR::geogwi)) {
+        int32_t maximum = 0;
+        if (exists(ARR::gwvert)) {
+            maximum = dimension(ARR::gwvert, 2);
+        } else if (RECHARGE_FUNCTIONS.allocated) {
+            maximum = static_cast<int32_t>(RECHARGE_FUNCTIONS.records.size());
+        } else {
+            int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+            MEMDIM(MEMNR(ARR::geogwfi), length, d1, d2, d3, d4, status);
+            if (status != 0) return fail();
+            maximum = d3;
+        }
+        if (!identifierStep(ARR::geogwi, maximum, {})) return fail();
+    }
+
+    // 9. - 10. Time-dependent parameter steps and their ground levels.
+    if (BUILD_INPUT.timeDependentParameters) {
+        const int32_t R = static_cast<int32_t>(CHANGE_LIST.records.size());
+        const int32_t T = static_cast<int32_t>(elementCount(ARR::contim));
+        ok = inBlock("pavtim", status, [&]() {
+            auto keys = chunk<int32_t>(R);
+            auto marks = chunk<MEMORYMOD::LogicalWord>(T);
+            auto times = chunk<float>(T);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            if (status != 0 || !enoughSpace("PAVIER", status)) return false;
+            PAVTIM(divizu, keys, R, marks, times, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+        ok = inBlock("pavgel", status, [&]() {
+            auto ground = MEMORYMOD::lockView<float>(ARR::pavgela, status);
+            if (status != 0) return false;
+            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            if (status != 0) return false;
+            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+            if (status != 0) return false;
+            auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+            if (status != 0) return false;
+            auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+            if (status != 0) return false;
+            PAVGEL(ground, z, dz, divindst, divindex, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+    }
+
+    // 11. Terrain given for magnifiers needs the terrain of the global grid.
+    if (!exists(ARR::geogel)) {
+        for (int32_t b = 1; b <= M; ++b) {
+            if (!magnifier(b).coded || !exists(variantName(ARR::geogel, b))) continue;
+            CATMESS("PAVIER", 90, CatValues{}, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+    }
+
+    // 12. Recharge from depth tables per cell.
+    if (exists(ARR::geogwf)) {
+        ok = inBlock("pavgwf", status, [&]() {
+            auto z = chunk<float>(n);
+            auto dz = chunk<float>(n);
+            auto cells = chunk<float>(G);
+            auto cellTables = chunk<float>(14 * G);
+            auto ground = chunk<float>(n);
+            auto tables = chunk<float>(14 * n);
+            auto reduction = chunk<float>(n);
+            auto rates = chunk<float>(n);
+            auto head = chunk<float>(n);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            if (status != 0 || !enoughSpace("PAVIER", status)) return false;
+            PAVGWF(z, dz, cells, cellTables, ground, tables, reduction, rates, head, divizu, status);
+            return status == 0;
+        });
+        if (!ok) return fail();
+    }
+
+    // 13. - 15. Recharge classes and rates, one volume per grid column.
+    const int64_t maskSize = int64_t{M + 1} * std::max(grid.columns, 1) * std::max(grid.rows, 1);
+    auto columnPass = [&](std::string_view block, bool classes) {
+        return inBlock(block, status, [&]() {
+            auto mask = chunk<uint8_t>(maskSize);
+            auto first = chunk<int32_t>(n);
+            auto rates = chunk<float>(n);
+            auto dz = chunk<float>(n);
+            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            if (status != 0 || !enoughSpace("PAVIER", status)) return false;
+            std::fill(mask.begin(), mask.end(), uint8_t{0});
+            if (classes) {
+                PAVGWCI(first, rates, mask, grid.columns, grid.rows, divizu, dz, status);
+            } else {
+                PAVGWC(rates, mask, grid.columns, grid.rows, divizu, dz, status);
+            }
+            return status == 0;
+        });
+    };
+    if (exists(ARR::pavgwi)) {
+        if (!columnPass("pavgwci", true)) return fail();
+        const double start = MODEL_TIME.startTime;
+        if (exists(ARR::geogwfi)) {
+            const int64_t K = std::max(dimension(ARR::geogwfi, 3), 1);
+            ok = inBlock("pavgwfi", status, [&]() {
+                auto ground = chunk<float>(n);
+                auto classes = chunk<int32_t>(n);
+                auto head = chunk<float>(n);
+                auto dz = chunk<float>(n);
+                auto tables = chunk<float>(14 * K);
+                auto reduction = chunk<float>(K);
+                auto rates = chunk<float>(n);
+                if (!enoughSpace("PAVIER", status)) return false;
+                PAVGWFI(ground, classes, head, dz, tables, reduction, rates, status);
+                return status == 0;
+            });
+        } else if (exists(ARR::gwvert)) {
+            const int32_t V1 = dimension(ARR::gwvert, 2), V2 = dimension(ARR::gwverm, 2);
+            ok = inBlock("pavgwv", status, [&]() {
+                auto ground = chunk<float>(n);
+                auto classes = chunk<int32_t>(n);
+                auto elements = chunk<int32_t>(n);
+                auto head = chunk<float>(n);
+                auto dz = chunk<float>(n);
+                auto rates = chunk<float>(n);
+                auto classTable = chunk<int32_t>(2 * int64_t{V1});
+                auto classRecords = chunk<float>(6 * int64_t{V2});
+                if (!enoughSpace("PAVIER", status)) return false;
+                PAVGWV(ground, classes, elements, head, dz, rates, classTable, V1, classRecords, V2, start,
+                       86400.0f, status);
+                return status == 0;
+            });
+        } else {
+            ok = inBlock("pavgwfu", status, [&]() {
+                auto ground = chunk<float>(n);
+                auto classes = chunk<int32_t>(n);
+                auto head = chunk<float>(n);
+                auto dz = chunk<float>(n);
+                auto rates = chunk<float>(n);
+                if (!enoughSpace("PAVIER", status)) return false;
+                PAVGWFU(ground, classes, head, dz, rates, start, status);
+                return status == 0;
+            });
+        }
+        if (!ok) return fail();
+    }
+    if (!columnPass("pavgwfc", false)) return fail();
+
+    // 16. - 18. Parameter identification.
+    if (BUILD_INPUT.identificationParameters <= 0) return;
+    const int32_t k = exists(ARR::pavkfs) ? 3 : 1;
+    ok = inBlock("pavpar", status, [&]() {
+        auto table = chunk<float>((2 * int64_t{k} + 4) * n);
+        auto kf = chunk<float>(int64_t{k} * n);
+        auto s0 = chunk<float>(n);
+        auto ne = chunk<float>(int64_t{k} * n);
+        auto leak = chunk<float>(n);
+        auto dispersivity = chunk<float>(n);
+        auto retardation = chunk<float>(n);
+        if (!enoughSpace("PAVIER", status)) return false;
+        PAVPAR(table, kf, s0, ne, leak, dispersivity, retardation, k, status);
+        return status == 0;
+    });
+    if (!ok) return fail();
+    const int64_t Z = std::max<int64_t>(elementCount(ARR::geozone) / 15, 1);
+    ok = inBlock("pavzone", status, [&]() {
+        auto zones = chunk<int32_t>(15 * Z);
+        auto records = chunk<int32_t>(12 * Z);
+        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        if (status != 0 || !enoughSpace("PIVIER", status)) return false;
+        PAVZONE(zones, records, divizu, status);
+        return status == 0;
+    });
+    if (!ok) return fail();
+    std::fill(IDENTIFICATION_LIST.begin(), IDENTIFICATION_LIST.end(), 0);
+    ok = inBlock("pidset", status, [&]() {
+        if (BUILD_SERVICES.pidset == nullptr) {
+            ERRORLOGMOD::OUTMESS("The parameter identification is not part of this program.");
+            status = 1;
+            return false;
+        }
+        BUILD_SERVICES.pidset(k, status);
+        return status == 0;
+    });
+    if (!ok) return fail();
+    status = 0;
+}

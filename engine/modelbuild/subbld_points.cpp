@@ -1,0 +1,320 @@
+// Observation points build: the master record of every observation point
+// with its kind, groups and place (PIVIER, PIVGEW), the finite volume that
+// holds a point and its interpolation weights.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "hash_table_instruction.h"
+#include "messstellen_points.h"
+#include "model_spool.h"
+#include "routine.h"
+#include "subbld.h"
+#include "subbld_work.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+// Texts compare as Fortran compares them: the shorter padded with blanks.
+bool sameText(std::string_view a, std::string_view b) {
+    return FIXEDTEXT::trimmedView(a) == FIXEDTEXT::trimmedView(b);
+}
+
+// The nearest neighbour of volume v in direction group g (1 x+, 2 y+, 4 x-,
+// 5 y-) to the point, 0 when the group is empty.
+int32_t nearestNeighbour(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t v,
+                         int32_t g, double x, double y) {
+    const int32_t* rec = &divindst[static_cast<size_t>(v - 1) * 8];
+    int32_t start = rec[0];
+    for (int32_t k = 1; k < g; ++k) start += rec[k];
+    int32_t best = 0;
+    double nearest = 1e38;
+    for (int32_t p = start; p < start + rec[g]; ++p) {
+        if (p < 1 || static_cast<size_t>(p) > divindex.size()) break;
+        const int32_t n = divindex[static_cast<size_t>(p - 1)];
+        if (n <= 0) continue;
+        const double dx = DIVIERDATA.xfv[static_cast<size_t>(n - 1)] - x;
+        const double dy = DIVIERDATA.yfv[static_cast<size_t>(n - 1)] - y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d < nearest) {
+            nearest = d;
+            best = n;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int32_t containingVolume(float x, float y, int32_t m, int32_t L, std::span<const int32_t> divizu) {
+    const double px = x, py = y;
+    for (size_t v = 0; v < divizu.size(); ++v) {
+        const VolumeCell cell = unpackVolume(divizu[v]);
+        if ((m != 0 && m != cell.magnifier) || L != cell.s) continue;
+        const double wx = DIVIERDATA.dxfv[v], wy = DIVIERDATA.dyfv[v];
+        const double x0 = DIVIERDATA.xfv[v] - 0.5 * wx, y0 = DIVIERDATA.yfv[v] - 0.5 * wy;
+        if (x0 <= px && px < x0 + wx && y0 <= py && py < y0 + wy) return static_cast<int32_t>(v + 1);
+    }
+    return 0;
+}
+
+void interpolationWeights(float x, float y, int32_t V, bool whole, std::span<const int32_t> divindst,
+                          std::span<const int32_t> divindex, int32_t& count, std::span<int32_t, 3> volumes,
+                          std::span<float, 3> weights) {
+    count = 1;
+    volumes[0] = V;
+    volumes[1] = volumes[2] = 0;
+    weights[0] = 1.0f;
+    weights[1] = weights[2] = 0.0f;
+    if (whole) return;
+    const size_t v = static_cast<size_t>(V - 1);
+    const bool east = DIVIERDATA.xfv[v] <= x, north = DIVIERDATA.yfv[v] <= y;
+    const int32_t A = nearestNeighbour(divindst, divindex, V, east ? 1 : 4, x, y);
+    const int32_t B = nearestNeighbour(divindst, divindex, V, north ? 2 : 5, x, y);
+    const float x0 = static_cast<float>(DIVIERDATA.xfv[v]), y0 = static_cast<float>(DIVIERDATA.yfv[v]);
+    auto cx = [](int32_t n) { return static_cast<float>(DIVIERDATA.xfv[static_cast<size_t>(n - 1)]); };
+    auto cy = [](int32_t n) { return static_cast<float>(DIVIERDATA.yfv[static_cast<size_t>(n - 1)]); };
+    auto set = [&](int32_t n, std::initializer_list<int32_t> vs, std::initializer_list<float> ws) {
+        for (float w : ws)
+            if (!std::isfinite(w)) return false;
+        count = n;
+        std::copy(vs.begin(), vs.end(), volumes.begin());
+        std::copy(ws.begin(), ws.end(), weights.begin());
+        return true;
+    };
+    // Along one direction: the line through V and the neighbour.
+    auto line = [&](int32_t n, float c0, float cn, float p) {
+        const float d = cn - c0;
+        return d != 0.0f && set(2, {V, n}, {(cn - p) / d, (p - c0) / d});
+    };
+    bool placed = false;
+    if (A != 0 && B != 0) {
+        const float xA = cx(A), yA = cy(A), xB = cx(B), yB = cy(B);
+        const float D = (xB - x0) * (yA - y0) - (xA - x0) * (yB - y0);
+        if (D != 0.0f) {
+            const float wB = ((x - x0) * (yA - y0) + (xA - x0) * (y0 - y)) / D;
+            const float wA = -((xB - x0) * (y0 - y) + (x - x0) * (yB - y0)) / D;
+            const float wV = 1.0f - ((y0 - y) * (xA - xB) + (x - x0) * (yA - yB)) / D;
+            placed = east == north ? set(3, {V, B, A}, {wV, wB, wA}) : set(3, {V, A, B}, {wV, wA, wB});
+        }
+    }
+    // A degenerate triangle or a missing neighbour: along one direction.
+    if (!placed && A != 0) placed = line(A, x0, cx(A), x);
+    if (!placed && B != 0) placed = line(B, y0, cy(B), y);
+    if (!placed) return;
+    // A point on a centre takes that volume's value.
+    for (int32_t k = 0; k < count; ++k) {
+        if (cx(volumes[static_cast<size_t>(k)]) == x && cy(volumes[static_cast<size_t>(k)]) == y) {
+            for (int32_t i = 0; i < count; ++i) weights[static_cast<size_t>(i)] = i == k ? 1.0f : 0.0f;
+            break;
+        }
+    }
+}
+
+void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
+            std::span<const int32_t> divindex, std::span<int32_t> pivkop, std::span<float> contim,
+            std::span<uint8_t> flags, std::span<float> row1, std::span<float> row2, std::span<float> row3,
+            int32_t& status) {
+    using namespace MESSSTELLEN;
+    status = 0;
+    auto fail = [&]() { CATERR("pivgew"); };
+    auto error = [&](int32_t number, std::initializer_list<std::pair<std::string_view, int32_t>> texts) {
+        showTexts("PIVIER", number, texts, status);
+        fail();
+    };
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const int32_t P = static_cast<int32_t>(pivkop.size());
+
+    // 1. Master records.
+    ALLOCPEGSTAMM(P, status);
+    if (status != 0) return fail();
+
+    // 2. The boundary nodes of the river elements.
+    std::vector<int32_t> keyNodes;
+    if (bc.nf > 0 && exists(ARR::bgvschl)) {
+        const int32_t R = dimension(ARR::bgvschl, 2);
+        keyNodes.resize(static_cast<size_t>(R));
+        MEMRI2(MEMNR(ARR::bgvschl), keyNodes, 2, 2, 1, R, status);
+        if (status != 0) return fail();
+    }
+
+    // 3. Boundary objects and groups.
+    const int32_t objects = bc.sum();
+    std::vector<std::string> objectNames(static_cast<size_t>(objects));
+    for (int32_t l = 1; l <= objects; ++l) objectNames[static_cast<size_t>(l - 1)] = objectName(l);
+    const int32_t G = exists(ARR::geogroun) ? dimension(ARR::geogroun, 1) : 0;
+    std::vector<std::string> groupNames(static_cast<size_t>(G));
+    for (int32_t g = 1; g <= G; ++g) {
+        std::string name(static_cast<size_t>(MEMORYMOD::entry(MEMNR(ARR::geogroun)).elementLength()), ' ');
+        MEMRC1(MEMNR(ARR::geogroun), name, g, g, status);
+        if (status != 0) return fail();
+        groupNames[static_cast<size_t>(g - 1)] = name;
+    }
+
+    // 4. Progress.
+    Progress progress(INSTALL.language == 1 ? "Observation wells" : "Messstellenzuordnung");
+    progress.at(0.0f);
+    dischargeFlag = false;
+
+    // 5. Measurement groups.
+    MeasurementGroups& groups = GROUPS;
+    groups = MeasurementGroups{};
+    for (int32_t j = 1; j <= P; ++j) {
+        for (const std::string& slot : MESSORT.record[static_cast<size_t>(j - 1)].group) {
+            const std::string name = FIXEDTEXT::fit(slot, 8);
+            if (FIXEDTEXT::isBlank(name) || HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(groups.table, name))
+                continue;
+            groups.names.push_back(name);
+            HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(groups.table, name,
+                                                     static_cast<int32_t>(groups.names.size()));
+        }
+    }
+
+    // 6. The points.
+    bool warned = false;
+    auto& state = ERRORLOGMOD::state();
+    for (int32_t j = 1; j <= P; ++j) {
+        progress.at(0.1f + 100.0f * static_cast<float>(j) / static_cast<float>(P));
+        const T_MESSORT& in = MESSORT.record[static_cast<size_t>(j - 1)];
+        T_PEGSTAMM& out = PEGSTAMM.record[static_cast<size_t>(j - 1)];
+        out.name = FIXEDTEXT::fit(in.name, 16);
+        out.x = in.x;
+        out.y = in.y;
+        out.code = in.code;
+        const int32_t m = (in.code % 10000) / 100, L = (in.code % 10000) % 100;
+        for (size_t k = 0; k < 3; ++k) {
+            const std::string name = FIXEDTEXT::fit(in.group[k], 8);
+            int32_t number = 0;
+            if (!FIXEDTEXT::isBlank(name))
+                HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(groups.table, name, number);
+            out.groups[k] = number;
+        }
+        const std::string word = FIXEDTEXT::fit(in.namkop, 12);
+        const std::string lower = FIXEDTEXT::lowerCopy(word);
+        int32_t kind = kObservationWell, l = 0, g = 0;
+        if (FIXEDTEXT::isBlank(word)) {
+            kind = kObservationWell;
+        } else if (lower.find("schutzziel") != std::string::npos) {
+            kind = kProtectionTarget;
+        } else if (lower.find("irrelevant") != std::string::npos) {
+            kind = kIrrelevant;
+        } else if (lower.find("gruppe") != std::string::npos) {
+            kind = kGroupGauge;
+            if (G == 0) return error(80, {});
+            for (int32_t k = 1; k <= G && g == 0; ++k)
+                if (sameText(out.name, groupNames[static_cast<size_t>(k - 1)])) g = k;
+            if (g == 0) return error(90, {{out.name, 16}});
+        } else {
+            kind = kBoundaryGauge;
+            for (int32_t k = 1; k <= objects && l == 0; ++k)
+                if (sameText(word, objectNames[static_cast<size_t>(k - 1)])) l = k;
+            if (l == 0) {
+                std::string display = word;
+                int32_t shown = 0;
+                showTexts("PIVIER", 40, {{out.name, 16}, {GEORBNAME(display, MODEL_SPOOL.codeForm), 13}},
+                          shown);
+                warned = true;
+                continue;
+            }
+            if (l <= bc.ns + bc.nw || l > bc.ns + bc.nw + bc.nl) dischargeFlag = true;
+        }
+        out.kind = kind;
+        pivkop[static_cast<size_t>(j - 1)] = kind == kProtectionTarget ? -1
+                                             : kind == kGroupGauge     ? kGroupGauge
+                                                                       : 0;
+        const int32_t V = L != 0 ? containingVolume(in.x, in.y, m, L, divizu) : 0;
+        if (kind == kBoundaryGauge) {
+            out.count = 1;
+            out.volumes[0] = -l;
+            out.weights[0] = std::bit_cast<float>(V);
+        } else if (kind == kGroupGauge) {
+            out.count = 1;
+            out.volumes[0] = g;
+        } else if (V != 0) {
+            interpolationWeights(in.x, in.y, V, in.flag != 0, divindst, divindex, out.count, out.volumes,
+                                 out.weights);
+        } else {
+            state.noRepeats = true;
+            CatValues values;
+            values.i(j).a(out.name, 16).i(static_cast<int32_t>(std::lround(in.x)));
+            values.i(static_cast<int32_t>(std::lround(in.y))).i(L);
+            int32_t shown = 0;
+            CATMESS("PIVIER", 30, values, shown);
+            warned = true;
+        }
+    }
+
+    // 7. and 8.
+    progress.at(100.0f);
+    state.noRepeats = false;
+    if (warned) return error(20, {});
+
+    // 9. "pivkop".
+    defineIntegers(ARR::pivkop, pivkop, P, 0, status);
+    if (status != 0) return fail();
+
+    // 10. Gradient pairs.
+    if (exists(ARR::namegrad)) {
+        const int32_t N = dimension(ARR::namegrad, 2);
+        std::string names(static_cast<size_t>(32 * N), ' ');
+        MEMRC2(MEMNR(ARR::namegrad), names, 1, 2, 1, N, status);
+        if (status != 0) return fail();
+        auto point = [&](std::string_view name) {
+            for (int32_t j = 1; j <= P; ++j)
+                if (sameText(PEGSTAMM.record[static_cast<size_t>(j - 1)].name, name)) return j;
+            return 0;
+        };
+        bool missing = false;
+        for (int32_t n = 1; n <= N; ++n) {
+            const std::string_view first =
+                std::string_view(names).substr(static_cast<size_t>(32 * (n - 1)), 16);
+            const std::string_view second =
+                std::string_view(names).substr(static_cast<size_t>(32 * (n - 1) + 16), 16);
+            const int32_t a = point(first), b = point(second);
+            if (a != 0 && b != 0) {
+                pivkop[static_cast<size_t>(a - 1)] = b;
+            } else {
+                int32_t shown = 0;
+                showTexts("PIDENT", 120, {{first, 16}, {second, 16}}, shown);
+                missing = true;
+            }
+        }
+        if (missing) return error(20, {});
+        MEMWTI(MEMNR(ARR::pivkop), pivkop, status);
+        if (status != 0) return fail();
+    }
+
+    // 11. The readings at the output times.
+    matchReadings(contim, flags, row1, row2, row3, keyNodes, status);
+    if (status != 0) return fail();
+}
+
+void PIVIER(int32_t& status) {
+    status = 0;
+    using MESSSTELLEN::MESSORT;
+    const int32_t P = std::min<int32_t>(MESSSTELLEN::nmess, static_cast<int32_t>(MESSORT.record.size()));
+    if (P <= 0) return;
+    const int64_t T = elementCount(ARR::contim);
+    const bool ok = inBlock("pivier", status, [&]() {
+        CouplingArrays a;
+        if (!lockCouplingArrays(a, status)) return false;
+        auto pivkop = chunk<int32_t>(P);
+        auto contim = chunk<float>(T);
+        auto flags = chunk<uint8_t>(T);
+        auto row1 = chunk<float>(T), row2 = chunk<float>(T), row3 = chunk<float>(T);
+        if (!enoughSpace("PIVIER", status)) return false;
+        std::fill(pivkop.begin(), pivkop.end(), 0);
+        PIVGEW(a.divizu, a.divindst, a.divindex, pivkop, contim, flags, row1, row2, row3, status);
+        return status == 0;
+    });
+    if (!ok) CATERR("pivier");
+}

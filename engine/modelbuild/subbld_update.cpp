@@ -1,0 +1,274 @@
+// Discretisation update: thin volumes leave the flow, the volumes above and
+// below them are coupled directly, and the arrays that the flow equations
+// read are derived from the current elevations and thicknesses.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "geoutil.h"
+#include "model_spool.h"
+#include "no_value.h"
+#include "subbld.h"
+#include "subbld_work.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+// Position in the neighbour entries (1-based) of the first entry of a
+// direction group of a volume, and the group's count.
+int32_t groupStart(std::span<const int32_t> records, int32_t volume, int32_t group) {
+    const int32_t* rec = &records[static_cast<size_t>(volume - 1) * 8];
+    int32_t start = rec[0];
+    for (int32_t g = 0; g < group; ++g) start += rec[1 + g];
+    return start;
+}
+int32_t groupCount(std::span<const int32_t> records, int32_t volume, int32_t group) {
+    return records[static_cast<size_t>(volume - 1) * 8 + 1 + static_cast<size_t>(group)];
+}
+
+bool thin(std::span<const float> thickness, int32_t volume) {
+    return thickness[static_cast<size_t>(volume - 1)] < kThin;
+}
+
+// Relinks the entries of one vertical group of a volume: from the volume on,
+// the first level whose group holds a volume that is not thin gives the
+// entries, each position taking that level's entry when it is not thin,
+// else 0; the volume keeps its count. A level of thin volumes only leads on
+// through its first entry.
+void relink(int32_t volume, int32_t group, std::span<const int32_t> records, std::span<int32_t> entries,
+            std::span<const float> thickness) {
+    const int32_t N = static_cast<int32_t>(records.size() / 8);
+    int32_t level = volume;
+    for (int32_t steps = 0; steps <= N; ++steps) {
+        const int32_t count = groupCount(records, level, group);
+        if (count == 0) return;
+        const int32_t start = groupStart(records, level, group);
+        auto find = [&](int32_t p) {
+            const int32_t e = std::abs(entries[static_cast<size_t>(start + p - 1)]);
+            return e > 0 && e <= N && !thin(thickness, e) ? e : 0;
+        };
+        bool any = false;
+        for (int32_t p = 0; p < count && !any; ++p) any = find(p) != 0;
+        if (any) {
+            const int32_t own = groupCount(records, volume, group);
+            const int32_t target = groupStart(records, volume, group);
+            for (int32_t p = 0; p < own; ++p)
+                entries[static_cast<size_t>(target + p - 1)] = p < count ? find(p) : 0;
+            return;
+        }
+        level = std::abs(entries[static_cast<size_t>(start - 1)]);
+        if (level < 1 || level > N) return;
+    }
+}
+
+}  // namespace
+
+void DIVZOBEN(int32_t volume, std::span<const int32_t> records, std::span<int32_t> entries,
+              std::span<const float> thickness) {
+    relink(volume, 2, records, entries, thickness);
+}
+
+void DIVZUNTEN(int32_t volume, std::span<const int32_t> records, std::span<int32_t> entries,
+               std::span<const float> thickness) {
+    relink(volume, 5, records, entries, thickness);
+}
+
+void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<float> z,
+            std::span<float> thickness, std::span<int32_t> pairs, std::span<float> result,
+            std::span<float> ground, int32_t& status) {
+    status = 0;
+    DivierData& d = DIVIERDATA;
+    const int32_t N = static_cast<int32_t>(records.size() / 8);
+    auto fail = [&]() { CATERR("divdco"); };
+
+    // 1. Start from the complete coupling matrix when its copy exists.
+    if (const int32_t copy = MEMNR(ARR::divindem); copy != 0) {
+        MEMRDI(copy, entries, status);
+        if (status != 0) return fail();
+    }
+    if (!readReals(ARR::divz, z, status) || !readReals(ARR::divdz, thickness, status)) return fail();
+    const size_t used = std::min(static_cast<size_t>(std::max(d.neighbourEntries, 0)), entries.size());
+    for (size_t p = 0; p < used; ++p) entries[p] = std::abs(entries[p]);
+
+    // 2. Thin volumes lose their couplings; vertical entries pass over them.
+    int32_t errorStatus = 0;
+    auto deactivateGroup = [&](int32_t v, int32_t group, bool all) {
+        const int32_t start = groupStart(records, v, group);
+        for (int32_t p = start; p < start + groupCount(records, v, group); ++p) {
+            int32_t& e = entries[static_cast<size_t>(p - 1)];
+            if (all) {
+                e = -std::abs(e);
+            } else if (e > 0 && thin(thickness, e)) {
+                e = -e;
+            }
+        }
+    };
+    auto firstEntry = [&](int32_t v, int32_t group) -> int32_t* {
+        if (groupCount(records, v, group) == 0) return nullptr;
+        return &entries[static_cast<size_t>(groupStart(records, v, group) - 1)];
+    };
+    for (int32_t v = 1; v <= N; ++v) {
+        const bool thinVolume = thin(thickness, v);
+        const float dv = thickness[static_cast<size_t>(v - 1)];
+        for (int32_t group : {0, 1}) deactivateGroup(v, group, thinVolume);
+        if (thinVolume) {
+            deactivateGroup(v, 2, true);
+        } else {
+            DIVZOBEN(v, records, entries, thickness);
+            if (int32_t* Z = firstEntry(v, 2); Z != nullptr && *Z > 0) {
+                if (thin(thickness, *Z)) {
+                    *Z = -*Z;
+                } else if (z[static_cast<size_t>(v - 1)] - 0.05f + dv > z[static_cast<size_t>(*Z - 1)]) {
+                    std::array<int32_t, 6> names{};
+                    GEONAM(v, std::span<int32_t, 3>(names.data(), 3), status);
+                    if (status == 0) GEONAM(*Z, std::span<int32_t, 3>(names.data() + 3, 3), status);
+                    if (status != 0) return fail();
+                    int32_t messageStatus = 0;
+                    CATMESS("DIVIER", 130, names, 6, messageStatus);
+                    if (errorStatus == 0) errorStatus = std::max(messageStatus, 1);
+                }
+            }
+        }
+        for (int32_t group : {3, 4}) deactivateGroup(v, group, thinVolume);
+        if (thinVolume) {
+            deactivateGroup(v, 5, true);
+        } else {
+            DIVZUNTEN(v, records, entries, thickness);
+            if (int32_t* Z = firstEntry(v, 5); Z != nullptr && *Z > 0 && thin(thickness, *Z)) *Z = -*Z;
+        }
+    }
+    // 4.
+    if (errorStatus != 0) {
+        status = errorStatus;
+        return fail();
+    }
+
+    // 5. Active couplings, one pair per active forward entry.
+    int32_t A = 0;
+    for (int32_t v = 1; v <= N; ++v) {
+        int32_t* rec = &records[static_cast<size_t>(v - 1) * 8];
+        rec[7] = A + 1;
+        const int32_t forward = rec[1] + rec[2] + rec[3];
+        for (int32_t p = rec[0]; p < rec[0] + forward; ++p) {
+            const int32_t e = entries[static_cast<size_t>(p - 1)];
+            if (e <= 0) continue;
+            ++A;
+            if (v >= e || static_cast<size_t>(A) * 2 > pairs.size()) {
+                CATMESS("DIVIER", 140, CatValues{}, status);
+                return fail();
+            }
+            pairs[static_cast<size_t>(A - 1) * 2] = v;
+            pairs[static_cast<size_t>(A - 1) * 2 + 1] = e;
+        }
+    }
+    const int32_t none[2] = {0, 0};
+    defineIntegers(ARR::divind, A > 0 ? std::span<const int32_t>(pairs.first(static_cast<size_t>(A) * 2)) : none, 2,
+                   A, status);
+    if (status != 0) return fail();
+    d.activeCouplings = A;
+
+    // 6. Base of the stack of touching volumes below and including each one.
+    std::copy_n(z.begin(), N, result.begin());
+    for (int32_t v = 1; v <= N; ++v) {
+        const int32_t start = groupStart(records, v, 5);
+        for (int32_t p = start; p < start + groupCount(records, v, 5); ++p) {
+            const int32_t e = entries[static_cast<size_t>(p - 1)];
+            if (e <= 0 || e > N) continue;
+            const size_t ke = static_cast<size_t>(e - 1);
+            if (z[ke] + thickness[ke] > z[static_cast<size_t>(v - 1)] - 0.005f)
+                result[static_cast<size_t>(v - 1)] = result[ke];
+        }
+    }
+    defineReals(ARR::divzmn, result.first(static_cast<size_t>(N)), N, 0, status);
+    if (status != 0) return fail();
+
+    // 7. Ground levels pass down through the columns.
+    if (const int32_t gela = MEMNR(ARR::pavgela); gela != 0) {
+        MEMRDR(gela, ground, status);
+        if (status != 0) return fail();
+        for (int32_t v = 1; v <= N; ++v) {
+            float& g = ground[static_cast<size_t>(v - 1)];
+            if (thin(thickness, v)) {
+                g = kNoValue;
+            } else if (g < kNoValueLimit) {
+                g = z[static_cast<size_t>(v - 1)] + thickness[static_cast<size_t>(v - 1)];
+            }
+        }
+        for (int32_t v = N; v >= 1; --v) {
+            const float g = ground[static_cast<size_t>(v - 1)];
+            if (!(g > kNoValueLimit)) continue;
+            const int32_t start = groupStart(records, v, 5);
+            for (int32_t p = start; p < start + groupCount(records, v, 5); ++p) {
+                const int32_t e = std::abs(entries[static_cast<size_t>(p - 1)]);
+                if (e > 0 && e <= N && thickness[static_cast<size_t>(e - 1)] > kThin)
+                    ground[static_cast<size_t>(e - 1)] = g;
+            }
+        }
+        MEMWTR(gela, ground.first(static_cast<size_t>(N)), status);
+        if (status != 0) return fail();
+        if (const int32_t gel = MEMNR(ARR::pavgel); gel != 0) {
+            MEMRDR(gel, result, status);
+            if (status != 0) return fail();
+            for (int32_t v = 0; v < N; ++v)
+                if (result[static_cast<size_t>(v)] > kNoValueLimit)
+                    result[static_cast<size_t>(v)] = ground[static_cast<size_t>(v)];
+            MEMWTR(gel, result.first(static_cast<size_t>(N)), status);
+            if (status != 0) return fail();
+        }
+    }
+
+    // 8. Boundary factor of the open outer faces.
+    const ModelSpool& mg = MODEL_SPOOL;
+    auto widthX = [&](int32_t v) {
+        return static_cast<size_t>(v) <= d.dxfv.size() ? d.dxfv[static_cast<size_t>(v - 1)] : 0.0f;
+    };
+    auto widthY = [&](int32_t v) {
+        return static_cast<size_t>(v) <= d.dyfv.size() ? d.dyfv[static_cast<size_t>(v - 1)] : 0.0f;
+    };
+    std::vector<int32_t> extra;
+    const bool narrow = mg.m == 1 || mg.n == 1;
+    if (narrow && !allocate(extra, static_cast<size_t>(N), 0, "the opposite entries", status)) return fail();
+    for (int32_t v = 1; v <= N; ++v) {
+        const int32_t* rec = &records[static_cast<size_t>(v - 1) * 8];
+        float L = 0.0f, D = 0.0f;
+        // An open face pair along one axis: plus and minus group, face
+        // length, distance to the face, and the groups for "divextra".
+        auto faces = [&](int32_t plus, int32_t minus, float length, float distance) {
+            L = 0.0f;
+            D = 0.0f;
+            for (int32_t g : {plus, minus})
+                if (rec[1 + g] == 0) {
+                    L += length;
+                    D += distance;
+                }
+            if (!narrow) return;
+            int32_t& x = extra[static_cast<size_t>(v - 1)];
+            if (rec[1 + plus] == 0 && rec[1 + minus] > 0)
+                x = entries[static_cast<size_t>(groupStart(records, v, minus) - 1)];
+            if (rec[1 + minus] == 0 && rec[1 + plus] > 0)
+                x = entries[static_cast<size_t>(groupStart(records, v, plus) - 1)];
+        };
+        if (!narrow) {
+            faces(0, 3, widthY(v), widthX(v) / 2.0f);
+            const float lx = L, dxs = D;
+            faces(1, 4, widthX(v), widthY(v) / 2.0f);
+            L += lx;
+            D += dxs;
+        } else {
+            if (mg.m == 1) faces(1, 4, widthX(v), widthY(v) / 2.0f);
+            if (mg.n == 1) faces(0, 3, widthY(v), widthX(v) / 2.0f);
+        }
+        result[static_cast<size_t>(v - 1)] = D > 0.0f ? L / D : 0.0f;
+    }
+    defineReals(ARR::divlrf, result.first(static_cast<size_t>(N)), N, 0, status);
+    if (status != 0) return fail();
+    if (narrow) {
+        defineIntegers(ARR::divextra, extra, N, 0, status);
+        if (status != 0) return fail();
+    }
+}

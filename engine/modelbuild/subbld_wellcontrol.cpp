@@ -1,0 +1,322 @@
+// Control of the wells, waters and rivers: the level and flow of every such
+// object at every output time (BGVCON), from its series over each output
+// interval (BGVRD, BGVINT), its operating count, its optimisation rate and,
+// for rivers, the key curves of its first element.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "boundary_control.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "continued_hydrographs.h"
+#include "geoutil_text.h"
+#include "model_time.h"
+#include "no_value.h"
+#include "routine.h"
+#include "series_context.h"
+#include "subbld.h"
+#include "subbld_work.h"
+#include "subinp_boundary.h"
+#include "well_targets.h"
+#include "wells_waters_data.h"
+
+using namespace SUBBLDWORK;
+using BOUNDARY::realWord;
+using BOUNDARY::wordOf;
+
+namespace {
+
+constexpr int32_t kSeriesRows = 60000;
+constexpr float kNoLevel = -1e35f;  // a level or flow at or below it is none
+
+// The optimisation target of well w, nullptr when the well is not optimised.
+const WellTarget* target(int32_t w) {
+    for (const WellTarget& t : WELL_TARGETS)
+        if (t.well == w) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+float BGVINT(float t, int32_t i) {
+    const ObjectSeries& s = BGVSERIES;
+    const size_t a = static_cast<size_t>(i - 1), b = static_cast<size_t>(i);
+    if (b >= s.T.size() || s.kind[a] != s.kind[b]) return s.V[a];
+    const double dt = static_cast<double>(s.T[a]) - s.T[b];
+    // Two rows at one time: the value changes there.
+    if (dt == 0.0) return t < s.T[a] ? s.V[a] : s.V[b];
+    return static_cast<float>(s.V[a] + (static_cast<double>(s.V[a]) - s.V[b]) * (t - s.T[a]) / dt);
+}
+
+void BGVRD(std::string_view name, float t1, float t2, float& v1, float& v2, int32_t& status) {
+    status = 0;
+    ObjectSeries& s = BGVSERIES;
+    const int32_t Q = s.record.size() > 3 ? s.record[3] : 0;
+    v1 = kNoValue;
+    v2 = kNoValue;
+    // 1. At most 60000 rows.
+    if (Q > kSeriesRows) {
+        showTexts("RAVIER", 20, {{name, 12}}, status);
+        CATERR("bgvrd");
+        return;
+    }
+    const int32_t rows = std::min<int32_t>(Q, static_cast<int32_t>(s.T.size()));
+    if (rows <= 0) return;
+    std::vector<float>& T = s.T;
+    std::vector<float>& V = s.V;
+    const float tolerance = MODEL_TIME.tolerance;
+    const float endLess = static_cast<float>(static_cast<double>(t2) - tolerance);
+    const float startMore = static_cast<float>(static_cast<double>(t1) + tolerance);
+    // 2. Value codes: the current volume values.
+    if (endLess > T[0]) {
+        for (float& v : V) {
+            if (v == -2e35f) {
+                v = RGVSERIES.bottom;
+            } else if (v == -3e35f) {
+                v = RGVSERIES.ground;
+            } else if (v == -4e35f) {
+                v = RGVSERIES.head;
+                if (rows >= 2 && T[1] - tolerance > t1) T[0] = t1;
+            }
+        }
+    }
+    // 3. An interval before or after the series.
+    if (T[0] > endLess || startMore > T[static_cast<size_t>(rows - 1)]) return;
+    // 4. The row before the first row from row 2 on that lies at or after
+    // the interval's start.
+    int32_t h = std::max(rows - 1, 1);
+    for (int32_t k = 2; k <= rows; ++k) {
+        if (T[static_cast<size_t>(k - 1)] >= startMore) {
+            h = k - 1;
+            break;
+        }
+    }
+    const size_t a = static_cast<size_t>(h - 1);
+    if (s.record[2] == 2 && rows >= 2 && s.kind[a] == s.kind[a + 1]) {
+        v1 = BGVINT(t1, h);
+        v2 = BGVINT(t2, h);
+    } else {
+        v1 = V[a];
+        v2 = V[a];
+    }
+}
+
+float keyCurveLevel(std::span<const float> keycq, std::span<const float> keycw, int32_t s, int32_t n,
+                    float q) {
+    if (n < 1 || s < 1 || static_cast<size_t>(s + n - 1) > std::min(keycq.size(), keycw.size())) return 0.0f;
+    auto Q = [&](int32_t k) { return keycq[static_cast<size_t>(k - 1)]; };
+    auto W = [&](int32_t k) { return keycw[static_cast<size_t>(k - 1)]; };
+    const int32_t last = s + n - 1;
+    // Above the last discharge, and a curve of one point: its last level.
+    if (q > Q(last) || n == 1) return W(last);
+    int32_t k = last;
+    for (int32_t p = s + 1; p <= last; ++p) {
+        if (Q(p) >= q) {
+            k = p;
+            break;
+        }
+    }
+    const double dq = static_cast<double>(Q(k)) - Q(k - 1);
+    if (dq == 0.0) return W(k);
+    return static_cast<float>(W(k - 1) + (static_cast<double>(W(k)) - W(k - 1)) * (q - Q(k - 1)) / dq);
+}
+
+void BGVCON(int32_t rows, int32_t points, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("bgvcon"); };
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const int32_t nbn = bc.ns, nw = bc.nw, nl = bc.nl, nr = bc.nf;
+    const int32_t objects = nbn + nw + nl + nr;
+    const int32_t ntimes = static_cast<int32_t>(elementCount(ARR::contim));
+    std::vector<float> contim(static_cast<size_t>(ntimes));
+    if (ntimes > 0 && !readReals(ARR::contim, contim, status)) return fail();
+    const int32_t georbg = MEMNR(ARR::georbg);
+    std::vector<int32_t> record;
+
+    // 1. The levels of a continued run.
+    const ContinuedHydrographs& saved = CONTINUED_HYDROGRAPHS;
+    if (!saved.values.empty() && saved.continuation > 0) {
+        if (nl > 0 && exists(ARR::geobgh)) {
+            std::vector<float> start(static_cast<size_t>(elementCount(ARR::geobgh)));
+            if (!readReals(ARR::geobgh, start, status)) return fail();
+            for (int32_t j = 1; j <= nl; ++j) {
+                const float value = saved.atContinuation(nbn + nw + j);
+                if (value > kNoValueLimit && static_cast<size_t>(nw + j) <= start.size())
+                    start[static_cast<size_t>(nw + j - 1)] = value;
+            }
+            MEMWTR(MEMNR(ARR::geobgh), start, status);
+            if (status != 0) return fail();
+        }
+        for (int32_t n = 1; n <= nbn && nr > 0; ++n) {
+            BOUNDARY::readRecord(georbg, n, record, status);
+            if (status != 0) return fail();
+            const float value = saved.atContinuation(n);
+            if (record[0] != 9 || !(value > kNoValueLimit)) continue;
+            record[5] = wordOf(value);
+            BOUNDARY::writeRecord(georbg, n, record, status);
+            if (status != 0) return fail();
+        }
+    }
+
+    // 2. The series rows.
+    std::vector<float> times, values;
+    std::vector<int32_t> kinds;
+    if (rows > 0) {
+        times.resize(static_cast<size_t>(rows));
+        values.resize(static_cast<size_t>(rows));
+        kinds.resize(static_cast<size_t>(rows));
+        if (!readReals(ARR::georst, times, status) || !readReals(ARR::georfw, values, status) ||
+            !readIntegers(ARR::geohq, kinds, status))
+            return fail();
+    }
+
+    // 3. The control tables: the boundary nodes' rows stay as their control
+    // left them.
+    ControlTables& c = CONTROL_TABLES;
+    if (c.levels.empty() || c.objects != objects || c.rows != ntimes) {
+        if (!allocateControlTables(objects, nbn, ntimes, status)) return fail();
+    }
+    for (int32_t t = 1; t <= ntimes; ++t) {
+        for (int32_t n = nbn + 1; n <= objects; ++n) c.level(n, t) = c.flow(n, t) = kNoValue;
+    }
+    std::vector<int32_t> schl;
+    std::vector<float> keycq, keycw;
+    if (nr > 0) {
+        schl.resize(static_cast<size_t>(elementCount(ARR::bgvschl)));
+        keycq.resize(static_cast<size_t>(points));
+        keycw.resize(static_cast<size_t>(std::min<int64_t>(elementCount(ARR::keycw), points)));
+        if ((!schl.empty() && !readIntegers(ARR::bgvschl, schl, status)) ||
+            (points > 0 && (!readReals(ARR::keycq, keycq, status) || !readReals(ARR::keycw, keycw, status))))
+            return fail();
+    }
+    auto element = [&](int32_t e, int32_t w) { return schl[static_cast<size_t>(e - 1) * 11 + (w - 1)]; };
+    // The level of a river's first element for the flow q.
+    auto riverLevel = [&](int32_t r, float q) {
+        int32_t e = 1;
+        const int32_t nre = static_cast<int32_t>(schl.size() / 11);
+        for (int32_t k = 1; k < r && e <= nre; ++k) e += std::max(element(e, 3), 1);
+        if (e > nre) return kNoValue;
+        const float bed = realWord(element(e, 10));
+        if (!(q > 0.0f) || element(e, 5) <= 0) return bed;
+        const float first = bed + keyCurveLevel(keycq, keycw, element(e, 4), element(e, 5), q);
+        if (element(e, 7) <= 0) return first;
+        const float second = bed + keyCurveLevel(keycq, keycw, element(e, 6), element(e, 7), q);
+        return realWord(element(e, 8)) * first + realWord(element(e, 9)) * second;
+    };
+
+    // 4. Progress.
+    Progress progress(INSTALL.language == 1 ? "Wells/waters control" : "Brunnen/Gewaesser");
+    progress.at(0.0f);
+
+    // 5. The output intervals.
+    const bool counted = exists(ARR::bgvbrz);
+    std::vector<int32_t> operating(static_cast<size_t>(nw), 1);
+    bool replaced = false;
+    ObjectSeries& s = BGVSERIES;
+    for (int32_t g = 2; g <= ntimes; ++g) {
+        const float t1 = contim[static_cast<size_t>(g - 2)], t2 = contim[static_cast<size_t>(g - 1)];
+        progress.at(100.0f * static_cast<float>(g) / static_cast<float>(ntimes));
+        if (counted && nw > 0) {
+            MEMRI2(MEMNR(ARR::bgvbrz), operating, 1, nw, g - 1, g - 1, status);
+            if (status != 0) return fail();
+        }
+        for (int32_t l = 1; l <= nw + nl + nr; ++l) {
+            const int32_t n = nbn + l;
+            float h1 = kNoValue, h2 = kNoValue, q1 = kNoValue, q2 = kNoValue;
+            int32_t count = 1;
+            if (l <= nw) count = operating[static_cast<size_t>(l - 1)];
+            if (count > 0) {
+                if (l > nw) count = 1;
+                const std::string name = objectName(n);
+                BOUNDARY::readRecord(georbg, n, s.record, status);
+                if (status != 0) return fail();
+                std::vector<int32_t>& rec = s.record;
+                const int32_t Q = rec[3], R = rec[4];
+                s.T.clear();
+                s.V.clear();
+                s.kind.clear();
+                if (Q > 0 && Q <= kSeriesRows && R >= 1 && static_cast<int64_t>(R) + Q - 1 <= rows) {
+                    s.T.assign(times.begin() + (R - 1), times.begin() + (R - 1 + Q));
+                    s.V.assign(values.begin() + (R - 1), values.begin() + (R - 1 + Q));
+                    s.kind.assign(kinds.begin() + (R - 1), kinds.begin() + (R - 1 + Q));
+                    const float middle = (t1 + t2) / 2;
+                    int32_t type = s.kind.back();
+                    for (int32_t x = 1; x < Q; ++x) {
+                        if (s.T[static_cast<size_t>(x - 1)] < middle &&
+                            middle < s.T[static_cast<size_t>(x)]) {
+                            type = s.kind[static_cast<size_t>(x - 1)];
+                            break;
+                        }
+                    }
+                    rec[0] = type;
+                }
+                const WellTarget* optimised = l <= nw ? target(l) : nullptr;
+                const float w6 = realWord(rec[5]), w9 = realWord(rec[8]), w12 = realWord(rec[11]);
+                if (rec[0] == 6) {
+                    if (optimised != nullptr) {
+                        showTexts("BGVIER", 75, {{optimised->name, 12}}, status);
+                        return fail();
+                    }
+                    if (rec[2] == 1) {
+                        h1 = h2 = std::max({w9, w12, w6});
+                        q1 = q2 = 0.0f;
+                    } else {
+                        BGVRD(name, t1, t2, h1, h2, status);
+                        if (status != 0) return fail();
+                        for (auto [h, q] : {std::pair<float*, float*>{&h1, &q1}, {&h2, &q2}}) {
+                            if (*h > kNoLevel) {
+                                *h = std::max({w9, w12, *h});
+                                *q = 0.0f;
+                            }
+                        }
+                    }
+                } else if (rec[0] == 5) {
+                    if (rec[2] == 1) {
+                        q1 = q2 = w6;
+                        h1 = h2 = 0.0f;
+                    } else {
+                        BGVRD(name, t1, t2, q1, q2, status);
+                        if (status != 0) return fail();
+                        if (q1 > kNoLevel) h1 = 0.0f;
+                        if (q2 > kNoLevel) h2 = 0.0f;
+                    }
+                    if (rec[1] <= 3 && optimised != nullptr) {
+                        q1 = q2 = optimised->qmax;
+                        if (rec[2] == 1) {
+                            rec[5] = wordOf(optimised->qmax);
+                            BOUNDARY::writeRecord(georbg, n, rec, status);
+                            if (status != 0) return fail();
+                        } else if (Q > 0 && R >= 1 && static_cast<int64_t>(R) + Q - 1 <= rows) {
+                            std::fill_n(values.begin() + (R - 1), Q, optimised->qmax);
+                            replaced = true;
+                        }
+                    }
+                    if (l > nw + nl) {
+                        h1 = riverLevel(l - nw - nl, q1);
+                        h2 = riverLevel(l - nw - nl, q2);
+                    }
+                }
+                if (q1 > kNoLevel) q1 *= static_cast<float>(count);
+                if (q2 > kNoLevel) q2 *= static_cast<float>(count);
+            }
+            // Storing.
+            if (g == 2) {
+                c.level(n, 1) = h1;
+                c.flow(n, 1) = q1;
+            } else {
+                if (h1 > kNoLevel) c.level(n, g - 1) = h1;
+                if (q1 > kNoLevel) c.flow(n, g - 1) = q1;
+            }
+            c.level(n, g) = h2;
+            c.flow(n, g) = q2;
+        }
+    }
+    // The optimised wells' series carry their rates from now on.
+    if (replaced) {
+        MEMWTR(MEMNR(ARR::georfw), values, status);
+        if (status != 0) return fail();
+    }
+    progress.at(100.0f);
+}

@@ -1,0 +1,311 @@
+#include "subbld_work.h"
+
+#include <cerrno>
+#include <string>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "hash_table_instruction.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "routine.h"
+#include "sortsearch.h"
+#include "subbld.h"
+#include "subdivided_cells.h"
+#include "utilit90.h"
+
+namespace SUBBLDWORK {
+
+Magnifier magnifier(int32_t b) {
+    Magnifier g;
+    if (b < 1 || b >= static_cast<int32_t>(MAGNIFIERS.record.size())) return g;
+    const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(b)];
+    g.coded = r.lucode != 0;
+    g.fx = r.iteil;
+    g.fy = r.jteil;
+    g.fz = r.kteil;
+    g.x1 = r.i1;
+    g.y1 = r.j1;
+    g.z1 = r.k1;
+    g.ncol = r.nxlu;
+    g.nrow = r.nylu;
+    g.nlay = r.nzlu;
+    return g;
+}
+
+int32_t magnifierCount() {
+    return std::clamp<int32_t>(MAGNIFIERS.count, 0, static_cast<int32_t>(MAGNIFIERS.record.size()) - 1);
+}
+
+std::string variantName(std::string_view globalName, int32_t b) {
+    std::string name = FIXEDTEXT::fit(globalName, 8);
+    const int32_t code = MAGNIFIERS.record[static_cast<size_t>(b)].lucode;
+    MOVITC(std::span<const int32_t>(&code, 1), name, 3);
+    return FIXEDTEXT::fit(name, 8);
+}
+
+int32_t subdividedCount() {
+    if (SUBDIVIDED_CELLS.empty()) return 0;
+    return std::clamp<int32_t>(SUBDIVIDED_CELLS[0], 0, static_cast<int32_t>(SUBDIVIDED_CELLS.size()) - 1);
+}
+
+int32_t subdivisionFactor() {
+    return subdividedCount() > 0 ? RUN.control.magnifierKind : 0;
+}
+
+int32_t subdividedEntry(int32_t volume) {
+    if (subdividedCount() == 0 || !DIVIERDATA.subdividedIndexOpen) return 0;
+    bool missing = true;
+    int32_t e = 0;
+    HASH_TABLE_INSTRUCTION::GET_INT_INT_HASH(DIVIERDATA.subdividedIndex, volume, e, &missing);
+    return missing ? 0 : e;
+}
+
+int32_t subVolume(int32_t sx, int32_t sy, int32_t e) {
+    const int64_t r = RUN.control.magnifierKind;
+    return DIVIERDATA.subVolumes[static_cast<size_t>((sx - 1) + (sy - 1) * r + (e - 1) * r * r)];
+}
+
+VolumeCell unpackVolume(int32_t packed) {
+    VolumeCell v;
+    int32_t top = 0, c = 0, r = 0, s = 0;
+    INDEXPK(2, packed, top, c, r, s);
+    if (top > magnifierCount()) {
+        int32_t e = 0, sx = 0, sy = 0;
+        INDEXPX(2, packed, top, e, sx, sy);
+        v.entry = e;
+        v.sx = sx;
+        v.sy = sy;
+        // An entry outside the list names no cell.
+        int32_t cell = 0;
+        if (e >= 1 && e <= subdividedCount()) cell = SUBDIVIDED_CELLS[static_cast<size_t>(e)];
+        INDEXPK(2, cell, top, c, r, s);
+    }
+    v.magnifier = top;
+    v.c = c;
+    v.r = r;
+    v.s = s;
+    if (top == 0) {
+        v.i = c;
+        v.j = r;
+        v.k = s;
+    } else {
+        const Magnifier g = magnifier(top);
+        v.i = (c - 1) / std::max(g.fx, 1) + g.x1;
+        v.j = (r - 1) / std::max(g.fy, 1) + g.y1;
+        v.k = (s - 1) / std::max(g.fz, 1) + g.z1;
+    }
+    return v;
+}
+
+int32_t packCell(int32_t b, int32_t c, int32_t r, int32_t s) {
+    int32_t key = 0;
+    INDEXPK(1, key, b, c, r, s);
+    return key;
+}
+
+void allocationFailed(std::string_view what, size_t count, int32_t& status) {
+    ERRORLOGMOD::OUTMESS("Allocation of " + std::string(what) + " (" + std::to_string(count) +
+                         " elements) failed: not enough memory");
+    status = ENOMEM;
+}
+
+bool listingFolder(std::string_view subfolder, std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME("geoout", folder, sp, blk, status);
+    if (status != 0) return false;
+    const char separator = INSTALL.pathSeparator;
+    folder = FIXEDTEXT::trimRight(folder);
+    if (!folder.empty() && folder.back() == separator) folder.pop_back();
+    folder += separator;
+    folder += subfolder;
+    folder += separator;
+    return true;
+}
+
+bool enoughSpace(std::string_view section, int32_t& status) {
+    return AREA::enoughSpace(section, 10, status);
+}
+
+namespace {
+
+int32_t defineArray(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2,
+                    int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, type, length, d1, d2, 0, 0, index, status);
+    return index;
+}
+
+}  // namespace
+
+void defineIntegers(std::string_view name, std::span<const int32_t> values, int32_t d1, int32_t d2,
+                    int32_t& status) {
+    const int32_t index = defineArray(name, MEMORYMOD::kInteger, 4, d1, d2, status);
+    if (status == 0) MEMWTI(index, values, status);
+}
+
+void defineReals(std::string_view name, std::span<const float> values, int32_t d1, int32_t d2,
+                 int32_t& status) {
+    const int32_t index = defineArray(name, MEMORYMOD::kReal, 4, d1, d2, status);
+    if (status == 0) MEMWTR(index, values, status);
+}
+
+void defineLogicals(std::string_view name, std::span<const uint8_t> values, int32_t& status) {
+    const int32_t index =
+        defineArray(name, MEMORYMOD::kLogical, 1, static_cast<int32_t>(values.size()), 0, status);
+    if (status != 0) return;
+    std::vector<std::byte> bytes(values.size());
+    for (size_t k = 0; k < values.size(); ++k) bytes[k] = std::byte{values[k]};
+    MEMRW(MEMORYMOD::pool(), bytes, index, 2, MEMORYMOD::kLogical, status);
+}
+
+bool readReals(std::string_view name, std::span<float> buffer, int32_t& status) {
+    MEMRDR(MEMNR(name), buffer, status);
+    return status == 0;
+}
+
+bool readIntegers(std::string_view name, std::span<int32_t> buffer, int32_t& status) {
+    MEMRDI(MEMNR(name), buffer, status);
+    return status == 0;
+}
+
+bool exists(std::string_view name) {
+    return MEMNR(name) != 0;
+}
+
+bool deleteIfThere(std::string_view name, int32_t& status) {
+    const int32_t index = MEMNR(name);
+    if (index != 0) MEMDEL(index, status);
+    return status == 0;
+}
+
+bool presentAnywhere(std::string_view name) {
+    if (exists(name)) return true;
+    for (int32_t b = 1; b <= magnifierCount(); ++b)
+        if (magnifier(b).coded && exists(variantName(name, b))) return true;
+    return false;
+}
+
+bool inputOr(std::string_view name, std::span<float> buffer, std::span<const int32_t> divizu, float value,
+             std::span<float> target, int32_t& status) {
+    if (!exists(name)) {
+        std::fill(target.begin(), target.end(), value);
+        return true;
+    }
+    PAVRD(name, buffer, divizu, target, status);
+    return status == 0;
+}
+
+void showCount(std::string_view section, int32_t number, int32_t count) {
+    CatValues values;
+    values.i(count);
+    int32_t messageStatus = 0;
+    CATMESS(section, number, values, messageStatus);
+}
+
+void showTexts(std::string_view section, int32_t number,
+               std::initializer_list<std::pair<std::string_view, int32_t>> texts, int32_t& status) {
+    CatValues values;
+    for (const auto& [text, width] : texts) values.a(text, width);
+    CATMESS(section, number, values, status);
+}
+
+bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
+    arrays.divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+    if (status == 0) arrays.divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+    if (status == 0) arrays.divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+    return status == 0;
+}
+
+int64_t elementCount(std::string_view name) {
+    const int32_t index = MEMNR(name);
+    return index == 0 ? 0 : MEMORYMOD::entry(index).elementCount();
+}
+
+int32_t dimension(std::string_view name, int32_t d) {
+    const int32_t index = MEMNR(name);
+    if (index == 0) return 0;
+    const auto& e = MEMORYMOD::entry(index);
+    return d == 1 ? e.d1 : d == 2 ? e.d2 : d == 3 ? e.d3 : e.d4;
+}
+
+bool CellKeyTable::build(std::span<const int32_t> divizu, int32_t& status) {
+    if (!allocate(keys, divizu.size(), 0, "the sorted cell keys", status) ||
+        !allocate(volumes, divizu.size(), 0, "the sorted cell keys", status))
+        return false;
+    for (size_t v = 0; v < divizu.size(); ++v) {
+        keys[v] = divizu[v];
+        volumes[v] = static_cast<int32_t>(v + 1);
+    }
+    SORTSEARCH::QUICKSORT_I(keys, volumes);
+    return true;
+}
+
+int32_t CellKeyTable::volume(int32_t key) const {
+    const int32_t at = SORTSEARCH::BINARYSEARCH_I(keys, key);
+    return at >= 1 ? volumes[static_cast<size_t>(at - 1)] : 0;
+}
+
+void Progress::at(float percent) {
+    const int32_t whole = static_cast<int32_t>(percent);
+    if (whole == shown_) return;
+    shown_ = whole;
+    GEOWORK(caption_, percent);
+}
+
+GridExtents gridExtents() {
+    const ModelSpool& mg = MODEL_SPOOL;
+    GridExtents e{int64_t{mg.m} * mg.n * mg.l, mg.m, mg.n};
+    for (int32_t b = 1; b <= magnifierCount(); ++b) {
+        const Magnifier lu = magnifier(b);
+        if (!lu.coded) continue;
+        e.cells = std::max(e.cells, lu.cells());
+        e.columns = std::max(e.columns, lu.ncol);
+        e.rows = std::max(e.rows, lu.nrow);
+    }
+    e.cells = std::max<int64_t>(e.cells, 1);
+    return e;
+}
+
+void showObject(std::string_view section, int32_t number, int32_t n, int32_t& status) {
+    showTexts(section, number, {{objectName(n), 12}}, status);
+    if (status == 0) status = 4;
+}
+
+std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
+    if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return std::string(12, ' ');
+    return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
+}
+
+CentreVolumes::CentreVolumes() {
+    const auto& centres = DIVIERDATA.centreVolumes;
+    for (size_t e = 0; e < centres.size(); ++e)
+        if (centres[e] >= 1) entries_.emplace(centres[e], static_cast<int32_t>(e + 1));
+}
+
+int32_t CentreVolumes::entry(int32_t volume) const {
+    const auto found = entries_.find(volume);
+    return found == entries_.end() ? 0 : found->second;
+}
+
+std::vector<int32_t> CentreVolumes::subVolumes(int32_t e) const {
+    const int64_t R = RUN.control.magnifierKind;
+    std::vector<int32_t> volumes;
+    const size_t first = static_cast<size_t>((e - 1) * R * R);
+    for (int64_t p = 0; p < R * R && first + static_cast<size_t>(p) < DIVIERDATA.subVolumes.size(); ++p)
+        volumes.push_back(DIVIERDATA.subVolumes[first + static_cast<size_t>(p)]);
+    std::sort(volumes.begin(), volumes.end());
+    return volumes;
+}
+
+std::string objectName(int32_t j) {
+    std::string name(12, ' ');
+    int32_t status = 0;
+    MEMRC1(MEMNR(ARR::georbn), name, j, j, status);
+    return FIXEDTEXT::fit(name, 12);
+}
+
+}  // namespace SUBBLDWORK

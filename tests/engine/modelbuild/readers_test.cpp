@@ -1,0 +1,222 @@
+// Cell-to-volume readers: real values, identifiers, isoline topics, balance
+// areas and the texts and codes of the volumes, on a global grid with a
+// magnifier and a subdivided cell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "build_fixture.h"
+#include "build_input.h"
+#include "divier_data.h"
+#include "pavier_data.h"
+#include "subbld.h"
+#include "subbld_work.h"
+
+namespace {
+
+class Readers : public BuildFixture {
+  protected:
+    // Global cells 1 to 3 in one row; the magnifier splits cell 2 into two
+    // columns; cell 3 is split 3 x 3.
+    void model() {
+        grid(3, 1, 1);
+        magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+        RUN.control.magnifierKind = 3;
+        subdivide(0, 3, 1, 1);
+        discretise();
+    }
+    // Runs a reader inside a work-area block with buffers of its own.
+    template <class F>
+    void inBlock(F f) {
+        int32_t status = 0;
+        AREABOPN("readers", status);
+        f();
+        AREABCLS("readers", status);
+    }
+    std::vector<float> realValues(const std::string& name) {
+        std::vector<float> buffer(9), target(static_cast<size_t>(DIVIERDATA.nvol));
+        int32_t status = 0;
+        PAVRD(name, buffer, ints("divizu"), target, status);
+        EXPECT_EQ(status, 0);
+        return target;
+    }
+    int32_t centre() const { return DIVIERDATA.centreVolumes[0]; }
+};
+
+TEST_F(Readers, RealValuesOfTheCellsAndSubVolumeRecords) {
+    model();
+    writeReals("geokf", {1.0f, 2.0f, 3.0f});
+    // Restart records: sub-volume (1, 1) of cell 3, and a cell that is not
+    // subdivided (passed over).
+    std::array<float, 6> records{};
+    const std::array<int32_t, 4> keys = {pack(0, 3, 1, 1), 0, pack(0, 1, 1, 1), 0};
+    std::array<int32_t, 4> words = keys;
+    int32_t top = 2, entry = 1, u = 1, w = 1;
+    INDEXPX(1, words[1], top, entry, u, w);
+    words[3] = words[1];
+    for (size_t r = 0; r < 2; ++r) {
+        std::memcpy(&records[3 * r], &words[2 * r], 4);
+        std::memcpy(&records[3 * r + 1], &words[2 * r + 1], 4);
+        records[3 * r + 2] = 9.0f;
+    }
+    writeReals("lnvkf", std::vector<float>(records.begin(), records.end()), 3, 2);
+    const auto kf = realValues("geokf");
+    EXPECT_EQ(kf[static_cast<size_t>(volumeOf(0, 1, 1, 1) - 1)], 1.0f);
+    // A magnifier without an array of its own: 0, not the global cell's value.
+    EXPECT_EQ(kf[static_cast<size_t>(volumeOf(1, 1, 1, 1) - 1)], 0.0f);
+    EXPECT_EQ(kf[static_cast<size_t>(volumeOf(1, 2, 1, 1) - 1)], 0.0f);
+    for (int32_t sw = 1; sw <= 3; ++sw)
+        for (int32_t su = 1; su <= 3; ++su)
+            EXPECT_EQ(kf[static_cast<size_t>(subVolumeOf(1, su, sw) - 1)], su == 1 && sw == 1 ? 9.0f : 3.0f);
+    EXPECT_EQ(realValues("geone"), std::vector<float>(static_cast<size_t>(DIVIERDATA.nvol), 0.0f));
+}
+
+TEST_F(Readers, IdentifiersUpToTheirMaximum) {
+    model();
+    writeInts("geoiso", {2, 0, 2}, 3, 1, 1);
+    writeInts("lu!iso", {1, 0}, 2, 1, 1);
+    inBlock([&]() {
+        std::vector<int32_t> buffer(9), target(static_cast<size_t>(DIVIERDATA.nvol));
+        int32_t maximum = 2, status = 0;
+        PAVRDM("geoiso", maximum, buffer, ints("divizu"), target, status);
+        EXPECT_EQ(status, 0) << output();
+        EXPECT_EQ(maximum, 2);
+    });
+    const auto iso = ints("paviso");
+    EXPECT_EQ(iso[static_cast<size_t>(volumeOf(0, 1, 1, 1) - 1)], 2);
+    EXPECT_EQ(iso[static_cast<size_t>(volumeOf(1, 1, 1, 1) - 1)], 1);
+    EXPECT_EQ(iso[static_cast<size_t>(subVolumeOf(1, 3, 3) - 1)], 2);
+    EXPECT_EQ(output().find("PAVIER"), std::string::npos);
+}
+
+TEST_F(Readers, UndefinedIdentifiersAreListedAndEndTheBuild) {
+    model();
+    writeInts("geoiso", {3, 0, 1}, 3, 1, 1);
+    writeInts("lu!iso", {0, 4}, 2, 1, 1);
+    inBlock([&]() {
+        std::vector<int32_t> buffer(9), target(static_cast<size_t>(DIVIERDATA.nvol));
+        int32_t maximum = 2, status = 0;
+        PAVRDM("geoiso", maximum, buffer, ints("divizu"), target, status);
+        EXPECT_GT(status, 0);
+    });
+    const std::string out = output();
+    EXPECT_NE(out.find("Warning: Array geoiso  : Identifier   3 is not defined."), std::string::npos) << out;
+    EXPECT_NE(out.find("Grid point: 0   1  1 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Identifier   4 is not defined."), std::string::npos);
+    EXPECT_NE(out.find("Grid point: 1   2  1 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error: End of veldra because of the warnings listed above."), std::string::npos);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"pavrdm"}));
+}
+
+TEST_F(Readers, WithoutAnyIdentifierNoArrayAndMaximumZero) {
+    model();
+    writeInts("geoisotm", {0, 0, 0}, 3, 1, 1);
+    inBlock([&]() {
+        std::vector<int32_t> buffer(9), target(static_cast<size_t>(DIVIERDATA.nvol));
+        int32_t maximum = 99, status = 0;
+        PAVRDM("geoisotm", maximum, buffer, ints("divizu"), target, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(maximum, 0);
+        maximum = 99;
+        PAVRDM2("geoisotm", maximum, buffer, ints("divizu"), target, status);
+        EXPECT_EQ(maximum, 0);
+    });
+    EXPECT_FALSE(exists("pavisotm"));
+}
+
+TEST_F(Readers, RechargeIdentifiersFromTheRechargeRates) {
+    model();
+    BUILD_INPUT.rechargeIdentifiers = true;
+    writeInts("geogwi", {1, 0, 1}, 3, 1, 1);
+    writeReals("geogwn", {2.5f, 0.0f, 0.7f}, 3, 1, 1);
+    writeReals("lu!gwn", {2.5f, 1e-8f}, 2, 1, 1);
+    inBlock([&]() {
+        std::vector<int32_t> buffer(9), target(static_cast<size_t>(DIVIERDATA.nvol));
+        int32_t maximum = 5, status = 0;
+        PAVRDM("geogwi", maximum, buffer, ints("divizu"), target, status);
+        EXPECT_EQ(status, 0) << output();
+        EXPECT_EQ(maximum, 3);
+    });
+    const auto gwi = ints("pavgwi");
+    EXPECT_EQ(gwi[static_cast<size_t>(volumeOf(0, 1, 1, 1) - 1)], 3);
+    EXPECT_EQ(gwi[static_cast<size_t>(volumeOf(1, 1, 1, 1) - 1)], 3);
+    EXPECT_EQ(gwi[static_cast<size_t>(volumeOf(1, 2, 1, 1) - 1)], 0);
+    EXPECT_EQ(gwi[static_cast<size_t>(centre() - 1)], 1);  // 0.7 keeps the identifier
+    EXPECT_EQ(gwi[static_cast<size_t>(subVolumeOf(1, 1, 2) - 1)], 1);
+}
+
+TEST_F(Readers, IsolineTopicsAndBalanceAreas) {
+    model();
+    writeInts("geoisotm", {0, 0, 4}, 3, 1, 1);
+    writeInts("lu!isotm", {7, 0}, 2, 1, 1);
+    writeInts("geobin", {1, 2, 3, 0, 0, 0, 7, 8, 9}, 3, 3, 1, 1);
+    inBlock([&]() {
+        std::vector<int32_t> buffer(27), target(3 * static_cast<size_t>(DIVIERDATA.nvol));
+        int32_t status = 0;
+        PAVRDC(buffer, ints("divizu"), std::span<int32_t>(target).first(static_cast<size_t>(DIVIERDATA.nvol)),
+               status);
+        EXPECT_EQ(status, 0);
+        PAVRDI(buffer, ints("divizu"), target, status);
+        EXPECT_EQ(status, 0);
+    });
+    // Two volumes counted (the sub-volumes are not).
+    EXPECT_NE(output().find("Information:       2 grid points in isoline topics were found."),
+              std::string::npos)
+        << output();
+    const auto& topics = PAVIERDATA.isolineTopics;
+    EXPECT_EQ(topics[static_cast<size_t>(volumeOf(1, 1, 1, 1) - 1)], 7);
+    EXPECT_EQ(topics[static_cast<size_t>(subVolumeOf(1, 2, 1) - 1)], 4);
+    const auto bin = ints("pavbin");
+    const size_t v = static_cast<size_t>(subVolumeOf(1, 3, 3) - 1);
+    EXPECT_EQ(std::vector<int32_t>(bin.begin() + 3 * static_cast<std::ptrdiff_t>(v),
+                                   bin.begin() + 3 * static_cast<std::ptrdiff_t>(v) + 3),
+              (std::vector<int32_t>{7, 8, 9}));
+    const size_t first = static_cast<size_t>(volumeOf(0, 1, 1, 1) - 1);
+    EXPECT_EQ(bin[3 * first], 1);
+    EXPECT_EQ(bin[3 * first + 2], 3);
+}
+
+TEST_F(Readers, TextsAndCodesOfTheVolumes) {
+    model();
+    // Texts for the magnifier only; codes for the global grid.
+    int32_t index = define("lu!comf", kCharacter, 20, 2, 1, 1);
+    int32_t status = 0;
+    MEMWC3(index, std::string("first text of cell 1second text"), 1, 2, 1, 1, 1, 1, status);
+    ASSERT_EQ(status, 0);
+    std::array<int32_t, 3> codes{};
+    MOVCTI("ab  ", std::span(codes).subspan(0, 1), 4);
+    MOVCTI("Lts ", std::span(codes).subspan(2, 1), 4);
+    writeInts("geogwl", std::vector<int32_t>(codes.begin(), codes.end()), 3, 1, 1);
+    inBlock([&]() {
+        std::vector<int32_t> buffer(9);
+        PAVRDCOMF(ints("divizu"), status);
+        EXPECT_EQ(status, 0);
+        PAVRDGWL(buffer, ints("divizu"), status);
+        EXPECT_EQ(status, 0);
+    });
+    const PavierData& d = PAVIERDATA;
+    ASSERT_TRUE(d.textsAllocated);
+    auto text = [&](int32_t v) { return d.volumeTexts.substr(static_cast<size_t>(v - 1) * 20, 20); };
+    auto code = [&](int32_t v) { return d.volumeCodes.substr(static_cast<size_t>(v - 1) * 4, 4); };
+    EXPECT_EQ(text(volumeOf(1, 1, 1, 1)), "first text of cell 1");
+    EXPECT_EQ(text(volumeOf(1, 2, 1, 1)), "second text         ");
+    EXPECT_EQ(text(volumeOf(0, 1, 1, 1)), std::string(20, ' '));
+    EXPECT_EQ(code(volumeOf(0, 1, 1, 1)), "ab  ");
+    EXPECT_EQ(code(volumeOf(1, 1, 1, 1)), "    ");
+    EXPECT_EQ(code(subVolumeOf(1, 1, 3)), "Lts ");
+}
+
+TEST_F(Readers, WithoutTextsNoTables) {
+    model();
+    int32_t status = 0;
+    std::vector<int32_t> buffer(9);
+    PAVRDCOMF(ints("divizu"), status);
+    PAVRDGWL(buffer, ints("divizu"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(PAVIERDATA.textsAllocated);
+    EXPECT_FALSE(PAVIERDATA.codesAllocated);
+}
+
+}  // namespace

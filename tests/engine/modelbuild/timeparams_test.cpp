@@ -1,0 +1,170 @@
+// Time-dependent parameter steps tied to their volumes and time-list rows,
+// and the zone assignment of the parameter identification.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "build_fixture.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "change_list.h"
+#include "model_time.h"
+
+namespace {
+
+class TimeParameters : public BuildFixture {
+  protected:
+    void SetUp() override {
+        BuildFixture::SetUp();
+        BUILD_INPUT.timeDependentParameters = true;
+        MODEL_TIME.tolerance = 864.0f;
+    }
+    void record(float time, int32_t b, int32_t c, int32_t r, int32_t s) {
+        ChangeRecord rec;
+        rec.time = time;
+        rec.key = pack(b, c, r, s);
+        rec.outputTime = -7;
+        CHANGE_LIST.records.push_back(rec);
+    }
+    std::vector<bool> marks() {
+        std::vector<int32_t> words(static_cast<size_t>(elementCount("pavstp")));
+        int32_t status = 0;
+        MEMRDL(MEMNR("pavstp"), words, status);
+        std::vector<bool> result;
+        for (int32_t w : words) result.push_back(w != 0);
+        return result;
+    }
+    static int64_t elementCount(const std::string& name) {
+        return MEMORYMOD::entry(MEMNR(name)).elementCount();
+    }
+};
+
+struct StepCase {
+    const char* what;
+    float time;
+    int32_t row;  // 0: no row
+};
+
+TEST_F(TimeParameters, EachRecordGetsItsVolumeAndTheFirstRowWithinTheTolerance) {
+    grid(2, 1, 1);
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    // Rows 3 and 4 lie closer to each other than twice the tolerance.
+    writeReals("contim", {0.0f, 86400.0f, 172800.0f, 173500.0f, 259200.0f});
+    const StepCase cases[] = {
+        {"at the start", 0.0f, 1},          {"row time plus exactly the tolerance", 86400.0f + 864.0f, 2},
+        {"between two rows", 130000.0f, 0}, {"two rows within reach: the earlier", 173200.0f, 3},
+        {"the last row", 259200.0f, 5},
+    };
+    for (const auto& c : cases) record(c.time, 1, 2, 1, 1);
+    record(0.0f, 1, 2, 1, 1);  // the same cell and time again
+    record(259200.0f, 0, 1, 1, 1);
+    discretise();
+    ASSERT_EQ(pavier(), 0) << output();
+    const int32_t volume = volumeOf(1, 2, 1, 1);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        EXPECT_EQ(CHANGE_LIST.records[k].key, volume) << cases[k].what;
+        EXPECT_EQ(CHANGE_LIST.records[k].outputTime, cases[k].row) << cases[k].what;
+    }
+    EXPECT_EQ(CHANGE_LIST.records[5].key, volume);
+    EXPECT_EQ(CHANGE_LIST.records[5].outputTime, 1);
+    EXPECT_EQ(CHANGE_LIST.records[6].key, volumeOf(0, 1, 1, 1));
+    // Only rows that records name are marked.
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, true, false, true}));
+}
+
+TEST_F(TimeParameters, AnEmptyListMarksNoRow) {
+    grid(1, 1, 1);
+    writeReals("contim", {0.0f, 86400.0f});
+    discretise();
+    ASSERT_EQ(pavier(), 0) << output();
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false}));
+    EXPECT_TRUE(exists("tohmin"));
+}
+
+TEST_F(TimeParameters, RecordsOutsideTheModelEndTheBuild) {
+    grid(2, 1, 1);
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    writeReals("contim", {0.0f});
+    record(0.0f, 0, 1, 1, 1);
+    record(0.0f, 0, 2, 1, 1);  // covered by the magnifier: no volume
+    record(0.0f, 1, 5, 1, 1);
+    discretise();
+    EXPECT_GT(pavier(), 0);
+    const std::string out = output();
+    EXPECT_EQ(occurrences(out, "Error: Time-dependent values outside the model domain found:"), 2);
+    const size_t first = out.find("Local grid refinement number   0, i=   2, j=   1, k=   1.");
+    const size_t second = out.find("Local grid refinement number   1, i=   5, j=   1, k=   1.");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(second, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"pavtim", "pavier"}));
+    // The records stay as they were.
+    EXPECT_EQ(CHANGE_LIST.records[0].key, pack(0, 1, 1, 1));
+    EXPECT_FALSE(exists("pavstp"));
+}
+
+class Zones : public BuildFixture {
+  protected:
+    static void pidset(int32_t, int32_t& status) { status = 0; }
+    void SetUp() override {
+        BuildFixture::SetUp();
+        BUILD_SERVICES.pidset = &pidset;
+        BUILD_INPUT.identificationParameters = 1;
+    }
+    // Zone rows: cell key and the zone values 100 r + 1 .. 100 r + 11.
+    void zones(const std::vector<std::array<int32_t, 4>>& keys) {
+        std::vector<int32_t> rows;
+        for (size_t r = 0; r < keys.size(); ++r) {
+            rows.insert(rows.end(), keys[r].begin(), keys[r].end());
+            for (int32_t w = 1; w <= 11; ++w) rows.push_back(100 * static_cast<int32_t>(r + 1) + w);
+        }
+        writeInts("geozone", rows, 15, static_cast<int32_t>(keys.size()));
+        BUILD_INPUT.zoneRecords = static_cast<int32_t>(keys.size());
+    }
+};
+
+TEST_F(Zones, RowsOfCellsThatAreNoVolumeAreDropped) {
+    grid(2, 1, 1);
+    magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+    setThickness(0, 1, 1, 1, 0.0f);  // global cell 1 inactive
+    zones({{0, 1, 1, 1}, {1, 2, 1, 1}, {1, 3, 1, 1}, {1, 2, 1, 1}});
+    discretise();
+    ASSERT_EQ(pavier(), 0) << output();
+    const std::string out = output();
+    EXPECT_NE(out.find("Warning: Zones were found for the grid point   1,   1,   1. The"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Warning: Zones were found for the grid point   3,   1,   1,"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("local grid refinement   1. The grid point is however"), std::string::npos) << out;
+    const int32_t v = volumeOf(1, 2, 1, 1);
+    std::vector<int32_t> expected;
+    for (int32_t r : {2, 4}) {
+        expected.push_back(v);
+        for (int32_t w = 1; w <= 11; ++w) expected.push_back(100 * r + w);
+    }
+    EXPECT_EQ(ints("pivzone"), expected);
+    EXPECT_EQ(BUILD_INPUT.zoneRecords, 2);
+    EXPECT_FALSE(exists("geozone"));
+}
+
+TEST_F(Zones, WithoutAnyValidRowIdentificationIsImpossible) {
+    grid(1, 1, 1);
+    zones({{0, 2, 1, 1}});
+    discretise();
+    EXPECT_GT(pavier(), 0);
+    EXPECT_NE(output().find("Error: Parameter identification is impossible because no valid"),
+              std::string::npos);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"pavzone", "pavier"}));
+    EXPECT_TRUE(exists("geozone"));
+    EXPECT_FALSE(exists("pivzone"));
+}
+
+TEST_F(Zones, WithoutAZoneTableTheSetUpRunsAlone) {
+    grid(1, 1, 1);
+    discretise();
+    ASSERT_EQ(pavier(), 0) << output();
+    EXPECT_FALSE(exists("pivzone"));
+}
+
+}  // namespace
