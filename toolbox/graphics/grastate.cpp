@@ -3,6 +3,7 @@
 #include "fixedtext.h"
 #include "isoblnwt.h"
 #include "plt_window.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace TLV {
@@ -103,3 +104,5 @@ void resetGraphics() {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(graphics, TLV::resetGraphics)

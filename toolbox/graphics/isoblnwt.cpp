@@ -10,6 +10,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "safefile.h"
+#include "subsystem.h"
 #include "tlv_numbers.h"
 #include "utilit90.h"
 
@@ -399,3 +400,5 @@ void resetLineFileWriter() {
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM_AT(line_graphics_files, TLV::resetLineFileWriter, kOpenFiles)

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "plt_headless.h"
+#include "subsystem.h"
 #include "tlv_screen.h"
 
 namespace PLATFORM {
@@ -760,3 +761,5 @@ void initialise(Window& w) {
 }  // namespace
 
 }  // namespace PLATFORM
+
+VELDRA_SUBSYSTEM(window_run_time, PLATFORM::reset)
