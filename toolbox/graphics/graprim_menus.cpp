@@ -69,7 +69,7 @@ constexpr auto kLayerCallbacks = layerCallbacks(std::make_index_sequence<LayerTa
 
 // The layer items, the separators, the all-layer items and the refresh item.
 void appendLayerItems() {
-    const int32_t n = std::clamp(LAYERS.count, 0, LayerTable::kLayers);
+    const int32_t n = std::clamp(LAYERS.count.load(), 0, LayerTable::kLayers);
     for (int32_t i = 1; i <= n; ++i) {
         const bool shown = LAYERS.visible[static_cast<size_t>(i - 1)];
         int32_t f = kMenuEnabled | (shown ? kMenuChecked : kMenuUnchecked);
@@ -144,7 +144,7 @@ void GRWOPIWF() {
     flags(kMenuFile, 3, kMenuGreyed);
     for (int32_t menu : {kMenuEdit, kMenuView, kMenuChar, kMenuState}) flags(menu, 0, kMenuEnabled);
     appendLayerItems();
-    LAYERS.previousCount = std::clamp(LAYERS.count, 0, LayerTable::kLayers);
+    LAYERS.previousCount = std::clamp(LAYERS.count.load(), 0, LayerTable::kLayers);
     flags(kMenuWindow, 1, kMenuUnchecked);
     REQUESTS.fullMap = false;
     REQUESTS.menuEvent = false;
@@ -355,7 +355,7 @@ void switchLayer(int32_t layer) {
 void GRWLAYALL(bool& checked) {
     checked = true;
     LAYERS.changed = true;
-    const int32_t n = std::clamp(LAYERS.count, 0, LayerTable::kLayers);
+    const int32_t n = std::clamp(LAYERS.count.load(), 0, LayerTable::kLayers);
     // The coordinate grid (layer 1) keeps its state.
     for (int32_t i = 2; i <= n; ++i) {
         LAYERS.visible[static_cast<size_t>(i - 1)] = true;
@@ -367,7 +367,7 @@ void GRWLAYALL(bool& checked) {
 void GRWLAYNONE(bool& checked) {
     checked = true;
     LAYERS.changed = true;
-    const int32_t n = std::clamp(LAYERS.count, 0, LayerTable::kLayers);
+    const int32_t n = std::clamp(LAYERS.count.load(), 0, LayerTable::kLayers);
     for (int32_t i = 1; i <= n; ++i) {
         LAYERS.visible[static_cast<size_t>(i - 1)] = false;
         LAYERS.stored[static_cast<size_t>(i - 1)] = false;

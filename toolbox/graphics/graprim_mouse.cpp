@@ -62,7 +62,7 @@ bool hiddenLayer(const std::string& name, int32_t count) {
 void search(double x, double y, std::array<int32_t, 5>& hits) {
     hits.fill(0);
     size_t found = 0;
-    const int32_t n = std::clamp(LAYERS.count, 0, LayerTable::kLayers);
+    const int32_t n = std::clamp(LAYERS.count.load(), 0, LayerTable::kLayers);
     for (const VolumeRectangle& v : MOUSE.volumes) {
         if (!(v.left <= x && x < v.right && v.bottom <= y && y < v.top)) continue;
         int32_t key = v.cell, lupe = 0, is = 0, jz = 0, mg = 0;

@@ -111,7 +111,7 @@ struct ScreenWindowState {
 // The layers of the graphic shown (at most 32) and the coordinate grid.
 struct LayerTable {
     static constexpr int32_t kLayers = 32;
-    int32_t count = 0;
+    std::atomic<int32_t> count{0};
     std::array<std::string, kLayers> names;  // 32 characters
     std::array<std::atomic<bool>, kLayers> visible{};
     std::array<std::atomic<bool>, kLayers> stored{};

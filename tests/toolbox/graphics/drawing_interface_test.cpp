@@ -254,6 +254,19 @@ TEST_F(DrawingInterface, PlacedTextsByDevice) {
     GRATXTP(10, 10, 0.0f, 4, "ab", 1);
     EXPECT_EQ(calls(), std::vector<std::string>{"text"});
     EXPECT_EQ(g_calls[0].a, 4);
+    // A placed text of any length is drawn whole, also through the stroke
+    // font: 200 characters of one stroke each.
+    std::string longText;
+    for (int k = 0; k < 100; ++k) longText += "I|";
+    g_calls.clear();
+    GRATXTP(10, 10, 0.0f, 8, longText, 1);
+    const auto strokes = calls();
+    EXPECT_EQ(std::count(strokes.begin(), strokes.end(), "polyline"), 200);
+    DRAW.device = kDeviceDxf;
+    g_calls.clear();
+    GRATXTP(10, 10, 0.0f, 8, longText, 1);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].text.size(), 200u);
 }
 
 TEST_F(DrawingInterface, TheTextQuestionBelongsToTheScreen) {
