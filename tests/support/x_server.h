@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,8 +35,11 @@ using namespace std::chrono_literals;
 class Process {
   public:
     Process() = default;
+    // The program gets the arguments, the environment with the extra
+    // entries, the folder (empty: the current one), standard output and
+    // error in the file; with a descriptor given, it is its descriptor 3.
     Process(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-            const std::string& folder, const std::string& output) {
+            const std::string& folder, const std::string& output, int descriptor3 = -1) {
         std::vector<char*> argv;
         for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -57,6 +61,7 @@ class Process {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (descriptor3 >= 0) posix_spawn_file_actions_adddup2(&actions, descriptor3, 3);
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -109,24 +114,39 @@ class Process {
     pid_t pid_ = 0;
 };
 
-// An X server of our own on the first free display number from 90 on.
+// An X server of our own: Xvfb picks a free display itself and tells its
+// number through a pipe, so that tests running side by side never share
+// one.
 class XServer {
   public:
     explicit XServer(const std::string& log) {
         if (!fs::exists("/usr/bin/Xvfb")) return;
-        for (int n = 90; n < 190 && display_ == nullptr; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        int fds[2] = {-1, -1};
+        if (pipe(fds) != 0) return;
+        process_ = Process({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                           {}, "", log, fds[1]);
+        close(fds[1]);
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (process_.started() && std::chrono::steady_clock::now() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                if (!process_.running()) break;
                 continue;
-            name_ = ":" + std::to_string(n);
-            process_ = Process({"/usr/bin/Xvfb", name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, "",
-                               log);
-            if (!process_.started()) return;
-            for (int k = 0; k < 200 && display_ == nullptr && process_.running(); ++k) {
-                std::this_thread::sleep_for(50ms);
-                display_ = XOpenDisplay(name_.c_str());
             }
-            if (display_ == nullptr) process_.stop();
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1) break;
+            if (c == '\n') break;
+            number.push_back(c);
         }
+        close(fds[0]);
+        if (number.empty()) {
+            process_.stop();
+            return;
+        }
+        name_ = ":" + number;
+        display_ = XOpenDisplay(name_.c_str());
+        if (display_ == nullptr) process_.stop();
     }
     ~XServer() {
         if (display_ != nullptr) XCloseDisplay(display_);
