@@ -280,7 +280,7 @@ void WALKSET(int32_t ncol, int32_t npts, int32_t current, int32_t ntimes, int32_
                 continued = true;
             } else {
                 CatValues v;
-                v.a("walpoin", 64);
+                v.a(ARR::walpoin, 64);
                 int32_t messageStatus = 0;
                 CATMESS("WALK", 95, v, messageStatus);
             }
