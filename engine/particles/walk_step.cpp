@@ -29,6 +29,10 @@ constexpr double kShortestStep = 3600.0;    // s, unless less time remains
 constexpr double kVelocityFloor = 1e-20;    // added before dividing by the largest velocity
 constexpr double kGap = 0.1;                // m: largest vertical gap crossed; distance kept below the head
 constexpr double kWaterTableMargin = 0.1;   // m: head above the bottom for a start at the water table
+// m: the boxes of neighbouring volumes, from double centres and single-
+// precision widths, leave gaps of some micrometres between them; a start
+// point on a shared face lies in both within this tolerance.
+constexpr double kBoxTolerance = 1e-4;
 
 // The neighbour groups of a volume in the order of its "divindst" record:
 // +x, +y, upward, -x, -y, downward.
@@ -88,7 +92,7 @@ bool buildBuckets(const VolumeGeometry& g, size_t nvol, Buckets& b, int32_t& sta
     b.x1 = b.y1 = -1e300;
     double area = 0.0;
     for (size_t v = 0; v < nvol; ++v) {
-        const double hx = 0.5 * g.dx[v], hy = 0.5 * g.dy[v];
+        const double hx = 0.5 * g.dx[v] + kBoxTolerance, hy = 0.5 * g.dy[v] + kBoxTolerance;
         b.x0 = std::min(b.x0, g.xc[v] - hx);
         b.x1 = std::max(b.x1, g.xc[v] + hx);
         b.y0 = std::min(b.y0, g.yc[v] - hy);
@@ -115,7 +119,7 @@ bool buildBuckets(const VolumeGeometry& g, size_t nvol, Buckets& b, int32_t& sta
     if (!SUBBLDWORK::enoughSpace("WALK", status)) return false;
     std::fill(b.starts.begin(), b.starts.end(), 0);
     auto forBuckets = [&](size_t v, auto take) {
-        const double hx = 0.5 * g.dx[v], hy = 0.5 * g.dy[v];
+        const double hx = 0.5 * g.dx[v] + kBoxTolerance, hy = 0.5 * g.dy[v] + kBoxTolerance;
         const int32_t c0 = b.column(g.xc[v] - hx), c1 = b.column(g.xc[v] + hx);
         const int32_t r0 = b.row(g.yc[v] - hy), r1 = b.row(g.yc[v] + hy);
         for (int32_t r = r0; r <= r1; ++r)
@@ -155,14 +159,14 @@ int32_t takingVolume(const Buckets& b, const WalkModel& model, double code, doub
     for (int32_t e = b.starts[cell]; e < b.starts[cell + 1]; ++e) {
         const int32_t j = b.entries[static_cast<size_t>(e)];
         const size_t v = static_cast<size_t>(j - 1);
-        const double hx = 0.5 * g.dx[v], hy = 0.5 * g.dy[v];
+        const double hx = 0.5 * g.dx[v] + kBoxTolerance, hy = 0.5 * g.dy[v] + kBoxTolerance;
         if (x < g.xc[v] - hx || x > g.xc[v] + hx || y < g.yc[v] - hy || y > g.yc[v] + hy) continue;
         const double bottom = model.zb[v];
         if (z <= kAbsent) {
             if (locationCode(model.divizu[v]) % 100 == layer) return j;
         } else if (z == 0.0) {
             if (model.head[v] > bottom + kWaterTableMargin) return j;
-        } else if (z >= bottom && z <= bottom + model.m[v]) {
+        } else if (z >= bottom - kBoxTolerance && z <= bottom + model.m[v] + kBoxTolerance) {
             return j;
         }
     }
