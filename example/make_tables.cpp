@@ -280,9 +280,16 @@ int main(int argc, char** argv) {
     for (int is = 2; is < kColumns; ++is)
         nodes.push_back({"fls", "", std::to_string(is), std::to_string(kRiverRow), "1", "f", "", "k", "", "", "",
                          "", "100", "1", "-5", "1", "800", fixed(bed(is), 2), "river element"});
-    for (const Well& w : kWells)
+    // Each well: its head row (rate-controlled, a series of steps, radius
+    // 0.15 m) and one screen of 30 m in the lower aquifer, from 25 m to
+    // 55 m; the filter's own conductivity is not given, so the aquifer's
+    // counts.
+    for (const Well& w : kWells) {
         nodes.push_back({"brn", "1", std::to_string(w.is), std::to_string(w.jz), "0", "b", "q", "s", "", "", "",
-                         "", "", "1", "-4", "0.15", "1", "", "well of the field"});
+                         "", "", "", "", "0.15", "", "", "well of the field"});
+        nodes.push_back({"brn", "1", std::to_string(w.is), std::to_string(w.jz), "3", "b", "", "", "", "", "", "",
+                         "", "", "", "0.15", "30", "25", "screen, lower aquifer"});
+    }
     ok &= writeTable(data / "examrast.dbf",
                      boundaryNodeFields(),
                      nodes);
@@ -312,13 +319,16 @@ int main(int argc, char** argv) {
     for (int is = 2; is < kColumns; ++is)
         values.push_back({"fls", "", std::to_string(is), std::to_string(kRiverRow), "1", "20190101", "", "", "0",
                           "no lateral inflow"});
+    // Every row of a well gives its operating count NB: one well here. The
+    // full rate keeps the flow of a well's cell within the result tables'
+    // flow fields (11 characters with 6 decimals: above -1000 m3/d).
     for (const Well& w : kWells) {
         const std::string is = std::to_string(w.is);
         const std::string jz = std::to_string(w.jz);
-        values.push_back({"brn", "1", is, jz, "", "20190101", "", "q", "-300", "base rate"});
-        values.push_back({"brn", "1", is, jz, "", "20200401", "", "q", "-1200", "full rate"});
-        values.push_back({"brn", "1", is, jz, "", "20201001", "", "q", "-300", "base rate"});
-        values.push_back({"brn", "1", is, jz, "", "20201231", "", "q", "-300", ""});
+        values.push_back({"brn", "1", is, jz, "", "20190101", "1", "q", "-300", "base rate"});
+        values.push_back({"brn", "1", is, jz, "", "20200401", "1", "q", "-900", "full rate"});
+        values.push_back({"brn", "1", is, jz, "", "20201001", "1", "q", "-300", "base rate"});
+        values.push_back({"brn", "1", is, jz, "", "20201231", "1", "q", "-300", ""});
     }
     ok &= writeTable(data / "examrabe.dbf",
                      boundaryValueFields(),
