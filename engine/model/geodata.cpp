@@ -3,8 +3,7 @@
 #include <span>
 
 #include "gangdata.h"
-#include "messstellen.h"
-#include "messstellen_points.h"
+#include "subsystem.h"
 #include "stepresults.h"
 #include "utilit90.h"
 
@@ -166,8 +165,10 @@ void resetGeodata() {
     WELL_TARGETS.clear();
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
-    MESSSTELLEN::reset();
-    MESSSTELLEN::resetPoints();
+    // The observation-well records belong to the shared sources above this
+    // layer, which register their resets.
+    for (const SUBSYSTEM::Entry& e : SUBSYSTEM::entries())
+        if (e.name == "observation_wells" || e.name == "observation_points") e.reset();
     GANGDATA::reset();
     PROTECTION_TARGETS.clear();
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);

@@ -13,6 +13,7 @@
 #include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "messstellen_points.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_services.h"
@@ -205,10 +206,9 @@ class SavedArrays {
             if (!write(ARR::divindst, ARR::divindst)) return false;
         }
         if (counts_.np > 0) {
-            const std::string path = folders_.save + "pegstamm";
-            bool done = false;
-            OUTPUTWORK::callService(OUTPUT_SERVICES.pegstamm, "pegstamm", done, status_, path);
-            if (status_ != 0 || (done && !said(path))) return false;
+            const std::string path = folders_.save + ARR::pegstamm;
+            MESSSTELLEN::PEGTYPE2PEGST(path, status_);
+            if (status_ != 0 || !said(path)) return false;
         }
         return true;
     }
