@@ -14,6 +14,7 @@
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "output.h"
 #include "output_gangline.h"
 #include "output_internal.h"
@@ -266,9 +267,11 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
             if (status != 0) return leave();
             record.insert(record.end(), areas.begin(), areas.end());
         }
+        // The observation wells' names from their master records, which
+        // stay for the run (the location records are released by the build).
         std::string wellNames;
         for (int32_t j = 0; j < M; ++j) {
-            const auto& r = MESSSTELLEN::MESSORT.record;
+            const auto& r = MESSSTELLEN::PEGSTAMM.record;
             wellNames += FIXEDTEXT::fit(static_cast<size_t>(j) < r.size() ? std::string_view(r[static_cast<size_t>(j)].name)
                                                                            : std::string_view(),
                                         16);
@@ -435,5 +438,6 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
 
     // 10. The turn given back.
     g_firstCall = false;
+    GANGDATA::STATE.timesWritten = k;
     if (!turn.giveBack(status)) return fail();
 }

@@ -17,11 +17,13 @@
 #include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "inpgang.h"
 #include "mcpu.h"
 #include "memalloc.h"
 #include "memory.h"
 #include "modPESTCMD.h"
 #include "output.h"
+#include "output_gangline.h"
 #include "routine.h"
 #include "sensit.h"
 #include "subbld.h"
@@ -115,7 +117,7 @@ void endOfRunExports(int32_t& status) {
         });
     }
     if (status != 0) return;
-    const int32_t m = hydrographTimeCount();
+    const int32_t m = GANGDATA::STATE.timesWritten;
     if (m > 30000) return;
     if (!control.statistics) {
         SUBBLDWORK::inBlock("geoerr", status, [&]() {
@@ -125,14 +127,16 @@ void endOfRunExports(int32_t& status) {
         if (status != 0) return;
     }
     if (MODEL_TIME.hydrographExport == 0) return;
-    const StepCounts c = stepCounts(status);
-    if (status != 0) return;
-    SUBBLDWORK::inBlock("dbgangwt", status, [&]() {
-        const bool kinds[] = {c.nwb > 0, c.ns + BOUNDARY_COUNTS.nl > 0, c.nn > 0, observations > 0};
-        for (int32_t kind = 1; kind <= 4 && status == 0; ++kind)
-            if (kinds[kind - 1]) DBGANGWT(kind, status);
-        return status == 0;
-    });
+    // The hydrograph tables take the series of the observation points from
+    // the run's hydrograph files; the observation error listings load them,
+    // and without those listings they are loaded here.
+    if (!GANGDATA::PEGSAV.allocated) {
+        std::string stem;
+        if (!GANGLINE::familyStem(stem, status)) return;
+        READPEGGANG(stem + "peg", m, status);
+        if (status != 0) return;
+    }
+    DBGANGWTALL(status);
 }
 
 // The figures of the run statistics, in 8-byte words, and the arrays.
@@ -344,13 +348,6 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     if (status > 0) return fail();
     endOfRunExports(status);
     if (status != 0) return fail();
-
-    // The hydrograph tables of the observation points from the series that
-    // the observation error listings loaded.
-    if (GANGDATA::PEGSAV.allocated) {
-        DBGANGWTALL(status);
-        if (status > 0) return fail();
-    }
 }
 
 void VELDRAEND(int32_t& status) {
