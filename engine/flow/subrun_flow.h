@@ -308,6 +308,10 @@ constexpr int32_t kChangeTooLarge = 16;
 constexpr int32_t kLakeOutOfRange = 18;
 constexpr int32_t kSolverFailed = 20;
 
+// The solver of a system of n nodes: multigrid only in the final pass of
+// the iteration (the coarse passes take conjugate gradients), with the
+// multigrid switch on and more than 700000 nodes.
+bool multigridChosen(int32_t n, bool finalPass, bool switchedOn);
 // Solves the flow system of the named arrays ("sold", "solad", "solind",
 // "solrs", from the start heads "solx", into "solx") in the block "solucg":
 // by conjugate gradients, or by multigrid for a system of more than 700000
