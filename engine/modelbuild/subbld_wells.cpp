@@ -96,7 +96,8 @@ void reportIdleWell(int32_t w, const WellScratch& s, int32_t intervals) {
         if (s.operating[static_cast<size_t>(w - 1) + static_cast<size_t>(nw) * static_cast<size_t>(t - 1)] != 0)
             continue;
         int32_t shown = 0;
-        message(45, {{objectName(BOUNDARY_COUNTS.ns + w), 12}, {outputTimeText(s.contim[static_cast<size_t>(t - 1)]), 10}},
+        std::string name = objectName(BOUNDARY_COUNTS.ns + w);
+        message(45, {{GEORBNAME(name, MODEL_SPOOL.codeForm), 13}, {outputTimeText(s.contim[static_cast<size_t>(t - 1)]), 10}},
                 shown);
         return;
     }
