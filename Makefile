@@ -18,9 +18,12 @@ deps:
 example: all
 	cd example && ../build/release/engine/veldra run
 
-# Writes the dBase tables of the example project anew (they are committed).
+# Writes the dBase tables of the example project anew (they are committed),
+# and the values table of its variant without pumping, which the whole-run
+# case example-idle lays over the example.
 example-tables: all
 	build/release/example/make_example_tables example
+	build/release/example/make_example_tables --idle-wells tests/regression/example-idle/idle
 
 test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELDRA_SANITIZE=ON -DVELDRA_BENCH=ON -DVELDRA_WERROR=ON >/dev/null
