@@ -7,8 +7,9 @@
 #include <cstdio>
 
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
 #include "horibrun.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "editfields.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "messstellen.h"
 #include "messstellen_points.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "routine.h"

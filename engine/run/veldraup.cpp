@@ -12,15 +12,21 @@
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
+#include "current_interval.h"
 #include "dbgangwt.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
 #include "inpgang.h"
+#include "install_all.h"
 #include "mcpu.h"
 #include "memalloc.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "modliste.h"
 #include "modPESTCMD.h"
 #include "output.h"
 #include "output_gangline.h"
@@ -285,6 +291,9 @@ bool VELDRAFAILED() {
 }
 
 void VELDRAUP(CallbackFn callback, int32_t& status) {
+    // A host program that enters the engine here gets the hooks as the
+    // engine's own start-up fills them.
+    installAll();
     VELDRARUN(callback, status);
     if (status > 0) CATERR("veldraup");
     VELDRAEND(status);
@@ -335,8 +344,6 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
-    // The build writes the initial state through the result output.
-    BUILD_SERVICES.output = &OUTPUT;
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {

@@ -16,14 +16,26 @@
 #include <utility>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "boundary_fixture.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "change_list.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
+#include "flow_services.h"
+#include "flow_state.h"
 #include "input_fixture.h"
+#include "install_all.h"
+#include "model_spool.h"
 #include "output.h"
+#include "output_hooks.h"
+#include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun.h"
-#include "subrun_flow.h"
+#include "wells_waters_data.h"
 
 namespace textbook {
 
@@ -57,11 +69,6 @@ class Textbook : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        resetDivierData();
-        resetPavierData();
-        resetFlowState();
-        resetFlowStep();
-        BGVGEW::LISTS.clear();
         FLOW_SERVICES = FlowServices{};
         // The larger models need more room than the input tests.
         int32_t status = 0, words = 0;
@@ -71,13 +78,12 @@ class Textbook : public InputFixture {
         MEMOPN(words, status);
         ASSERT_EQ(status, 0);
     }
+    // The hooks are no records of the registry: a test that installs them
+    // empties them here.
     void TearDown() override {
-        resetDivierData();
-        resetPavierData();
-        resetFlowState();
-        resetFlowStep();
-        BGVGEW::LISTS.clear();
         BUILD_SERVICES = BuildServices{};
+        FLOW_SERVICES = FlowServices{};
+        OUTPUT_SERVICES = OutputServices{};
         InputFixture::TearDown();
     }
 
@@ -190,6 +196,34 @@ class Textbook : public InputFixture {
         return 0;
     }
     double head(int k, int is, int jz) { return doubles("solh")[static_cast<size_t>(volume(k, is, jz) - 1)]; }
+
+    // The two zones of the case above as one zone of 1e-4 m/s whose right half
+    // (columns 11 to 20) becomes 1e-3 m/s at one day from the time-dependent
+    // parameter table, run until end.
+    int32_t zonesThatChange(double end) {
+        constexpr double kDay = 86400.0;
+        parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
+            Cell c;
+            c.han = 95.0;
+            return c;
+        });
+        boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
+        // The later rows keep the bottom and thickness and leave the head
+        // (blank) as it is.
+        const std::vector<dbtest::Field> fields = {
+            {"LUPE", 'C', 1},  {"IS", 'N', 4},       {"JZ", 'N', 4},     {"MG", 'N', 3},
+            {"ZU", 'N', 9, 3}, {"M1", 'N', 9, 3},    {"KF1", 'N', 8, 3}, {"KE1", 'N', 3},
+            {"GWR", 'N', 8, 2}, {"HAN", 'N', 9, 3},  {"NE", 'N', 6, 3},  {"ZEIT", 'N', 10, 1},
+            {"COM", 'C', 20}};
+        std::vector<std::vector<std::string>> rows;
+        for (int is = 11; is <= 20; ++is)
+            rows.push_back({"", std::to_string(is), "1", "1", "0.000", "10.000", "1.000", "-3", "", "", "0.200",
+                            number(kDay, 1), "faster"});
+        projecttest::writeTable(data(code_ + "parz.dbf"), fields, rows);
+        return run({{"#ende", "", "", "", "", number(end, 1)},
+                    {"#dtmax", "", "", "", "", "3600"},
+                    {"#dtimax", "", "", "", "", "600"}});
+    }
 
     std::vector<projecttest::ControlRow> tables_;  // further table keywords of a test
 

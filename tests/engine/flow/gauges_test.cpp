@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "messstellen.h"
+#include "current_interval.h"
+#include "model_time.h"
 #include "observation_point.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "initial_output.h"
 #include "messstellen.h"
 #include "messstellen_points.h"
+#include "model_time.h"
+#include "output.h"
 #include "output_fixture.h"
 #include "stepresults.h"
 

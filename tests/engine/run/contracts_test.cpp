@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
 #include "gangdata.h"
 #include "inpgang.h"
 #include "messstellen_points.h"
