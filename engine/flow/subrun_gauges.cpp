@@ -272,7 +272,7 @@ void SOVPEG(int32_t& status) {
     // 8. The texts of the head readings and the measured heads.
     int32_t pasci = MEMNR(ARR::pasci);
     if (pasci == 0) {
-        MEMDEF(ARR::pasci, 3, 10, 4, np, 0, 0, pasci, status);
+        MEMDEF(ARR::pasci, MEMORYMOD::kCharacter, 10, 4, np, 0, 0, pasci, status);
         if (status != 0) return fail();
     }
     std::string texts(40 * static_cast<size_t>(np), ' ');
