@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
                          {"#rabe-d", "r", "", "", "", "", "", "examrabe.dbf: their values"},
                          {"#schlue", "r", "", "", "", "", "", "examschl.dbf: rating curves"},
                          {"#brunne", "r", "", "", "", "", "", "exambrun.dbf: the wells"},
-                         // Path lines of 2020 (pathLineTables below).
+                         // Path lines of 2020 (pathLineTables above).
                          {"#pathli", "r", "", "", "", "", "", "examstro.dbf: start points"},
                          {"#isochr", "r", "", "", "", "", "", "examisoc.dbf: monthly"},
                      });
