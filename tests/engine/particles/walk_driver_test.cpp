@@ -12,6 +12,7 @@
 #include "divier_data.h"
 #include "initial_output.h"
 #include "input_fixture.h"
+#include "memalloc.h"
 #include "model_time.h"
 #include "output.h"
 #include "particle_grid.h"
@@ -39,6 +40,9 @@ class WalkDriver : public InputFixture {
         RUN.control.pathMode = 1;
         grid.build(10, 1, 1);
         for (size_t v = 0; v < grid.head.size(); ++v) grid.head[v] = 100.0f - 0.1f * static_cast<float>(v);
+        defineModel();
+    }
+    void defineModel() {
         define("divindst", grid.divindst);
         define("divindex", grid.divindex);
         define("divizu", grid.divizu);
@@ -239,6 +243,33 @@ TEST_F(WalkDriver, ARestartContinuesTheSavedPathLines) {
         }
         EXPECT_EQ(MEMNR("walpoin"), 0);
     }
+}
+
+// A work area without room for the step's scratch lists: WALK 10 with the
+// missing kilobytes, and the run ends.
+TEST_F(WalkDriver, TooLittleRoomInTheWorkArea) {
+    RUN.control.flowRegime = 2;
+    times({0.0f, kDay});
+    starts({12.0f});
+    // A store of 3000 words whose array slots refuse every request once the
+    // model is in it.
+    int32_t status = 0, words = 0;
+    MEMCLS(status);
+    AREAREL(status);
+    AREAOD(8, words, status);
+    MEMOPN(3000, status);
+    ASSERT_EQ(status, 0);
+    defineModel();
+    times({0.0f, kDay});
+    starts({12.0f});
+    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
+    EXPECT_GT(row(1), 0);
+    // One list of 5000 words did not fit: 40000 bytes, 40 kbytes rounded up.
+    EXPECT_NE(output().find("Error: Insufficient memory -     40 kbytes are missing."), std::string::npos)
+        << output();
+    ASSERT_FALSE(tracebackNames().empty());
+    EXPECT_EQ(tracebackNames().back(), "walk");
+    MEMALLOCMOD::state().forcedStatus = 0;
 }
 
 }  // namespace
