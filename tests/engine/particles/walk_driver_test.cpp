@@ -272,4 +272,45 @@ TEST_F(WalkDriver, TooLittleRoomInTheWorkArea) {
     MEMALLOCMOD::state().forcedStatus = 0;
 }
 
+// In a run with dates the saved start times (column 5) are days as seconds
+// with 1 January 1900 = 86400 (the nearest day: noon of 2 January is
+// saved as 3 January); a restart turns them back into model time.
+TEST_F(WalkDriver, ARestartWithDatesTurnsTheStartTimesBackIntoModelTime) {
+    MODEL_TIME.timeUnit = 6;
+    std::string date = "01.01.2020";
+    double reference = 0.0;
+    GEODAD(date, reference, 1);
+    MODEL_REFERENCE_DATE = reference;
+    TIME_ORIGIN = 0.0;  // with dates, model time counts from the reference date
+    RUN.control.flowRegime = 2;
+    times({0.0f, kDay, 2.0f * kDay});
+    // Two points with five columns: one starts at once, one on the second
+    // day at noon.
+    int32_t status = 0;
+    define("geoxyz", std::vector<float>{0.0f, 12.0f, 5.0f, 5.0f, 0.0f, 0.0f, 47.5f, 5.0f, 5.0f, 1.5f * kDay}, 5,
+           2);
+    ASSERT_EQ(row(1), 0) << output();
+    ASSERT_EQ(row(2), 0) << output();
+    save();
+    EXPECT_TRUE(std::filesystem::exists(saved("wa202001.03"))) << output();
+    // The file holds the days as seconds since 1900 (in single precision).
+    std::string name;
+    MEMIN(name, saved("wa202001.03").string(), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(reals("walpoin")[4], reference, 256.0);
+    EXPECT_NEAR(reals("walpoin")[9], reference + 2.0 * kDay, 256.0);
+    MEMDEL(MEMNR("walpoin"), status);
+
+    newRun();
+    RUN.control.freshStart = false;
+    MODEL_REFERENCE_DATE = reference + 2.0 * kDay;  // the restart date
+    times({0.0f, kDay});
+    ASSERT_EQ(row(1), 0) << output();
+    // 1 January is two days before the restart date, 3 January the restart
+    // date itself.
+    EXPECT_EQ(at(5, 1, 1), -2.0 * kDay);
+    EXPECT_EQ(at(5, 2, 1), 0.0) << output();
+    EXPECT_EQ(at(5, 2, 3), 0.0);
+}
+
 }  // namespace
