@@ -120,7 +120,7 @@ bool readRestartDumps(int32_t npts, int32_t& status) {
     if (timesHeld != ARR::waltimer) return setAside();
     if (!loadDump(times, status)) return false;
     const int32_t n = SUBBLDWORK::dimension(ARR::waltimer, 1);
-    return inBlock("walktim", status, [&]() {
+    return inBlock("walkdump", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto list = bind.view<float>(ARR::waltimer);
         if (!bind.ok()) return false;
