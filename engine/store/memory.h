@@ -392,14 +392,51 @@ public:
     // Extents of a named array that must exist (REFOPN 96 when it does not;
     // zeros after a failure).
     Extents extents(std::string_view name);
+    // Checks that the bound view of the named array holds at least count
+    // elements, a count that the step takes from elsewhere (the model's
+    // counts, another array's extents): a shorter array is a failure
+    // (REFOPN 150 with its name, its element count and the count needed),
+    // never a read past its end. False after this or an earlier failure.
+    template <class S>
+    bool holds(std::string_view name, const S& view, int64_t count) {
+        return holdsCount(name, static_cast<int64_t>(view.size()), count);
+    }
+    // The same for an array the step may go without: an empty view passes.
+    template <class S>
+    bool holdsIfBound(std::string_view name, const S& view, int64_t count) {
+        return view.empty() ? ok() : holds(name, view, count);
+    }
     // True when the catalogue holds the named array.
     static bool present(std::string_view name);
     bool ok() const { return status_ <= 0; }
     int32_t status() const { return status_; }
 
 private:
+    bool holdsCount(std::string_view name, int64_t size, int64_t count);
     int32_t& status_;
 };
+
+// ---------------------------------------------------------------------------
+// Look-up switch for tests.
+//
+// Every look-up of an array by name (MEMNR, MEMADR, typed views, a
+// binding's views, extents and presence) passes through lookUp(). A test can
+// record the names that these look-ups ask for, and can make one name look
+// absent to them, as if its array had never been defined: MEMNR returns 0
+// for it, MEMADR, lockView and a binding fail with the missing array's
+// message (REFOPN 96). Definitions (MEMDEF) still see the array. No program
+// sets the switch; a test clears it with clearLookupProbe().
+struct LookupProbe {
+    bool recording = false;
+    std::vector<std::string> names;  // names asked for while recording, trimmed, each once
+    std::vector<std::string> found;  // those of them that were in the catalogue when asked for
+    std::string hidden;              // the name that looks absent (trimmed); empty: none
+};
+LookupProbe& lookupProbe();
+void clearLookupProbe();
+// Catalogue index of a packed name for a look-up by name, 0 if none (or
+// hidden by the probe); recorded by the probe.
+int32_t lookUp(const PackedName& name);
 
 }  // namespace MEMORYMOD
 

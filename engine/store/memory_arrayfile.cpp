@@ -206,9 +206,12 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
     }
     const int64_t records = (words + kRecordWords - 1) / kRecordWords;
     for (int64_t k = 1; k <= records; ++k) {
-        const int64_t first = kRecordWords * (k - 1);
-        const int64_t count = std::min(kRecordWords * k, words) - first;
-        std::memcpy(g_record.data(), chunk.data() + 8 * first, static_cast<size_t>(count) * 8);
+        // The array's bytes, and zeros after its last byte: never what the
+        // buffer or the scratch chunk held before.
+        const int64_t first = static_cast<int64_t>(kRecordBytes) * (k - 1);
+        const int64_t count = std::min(static_cast<int64_t>(kRecordBytes), bytes - first);
+        g_record.fill(std::byte{0});
+        std::memcpy(g_record.data(), chunk.data() + first, static_cast<size_t>(count));
         if (!writeRecord(f, 1 + k, g_record)) {
             fail(true, true);
             return;

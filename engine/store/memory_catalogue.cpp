@@ -113,6 +113,7 @@ Store& store() {
 }
 
 void configure(const Capacities& capacities) {
+    clearLookupProbe();
     g_store = Store{};
     g_store.capacities = capacities;
     prepare(g_store);
@@ -185,6 +186,37 @@ int32_t find(const PackedName& name) {
     if (name[0] == 0 && name[1] == 0) return lowestFree(s);
     const auto at = s.nameIndex.find(nameKey(name));
     return at == s.nameIndex.end() || at->second > s.entryCount ? 0 : at->second;
+}
+
+namespace {
+LookupProbe g_probe;
+}  // namespace
+
+LookupProbe& lookupProbe() {
+    return g_probe;
+}
+
+void clearLookupProbe() {
+    g_probe = LookupProbe{};
+}
+
+int32_t lookUp(const PackedName& name) {
+    if (g_probe.recording || !g_probe.hidden.empty()) {
+        std::string text;
+        MOVITC(name, text, 8);
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (!g_probe.hidden.empty() && text == g_probe.hidden) return 0;
+        const int32_t index = find(name);
+        if (g_probe.recording) {
+            auto once = [&](std::vector<std::string>& list) {
+                if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+            };
+            once(g_probe.names);
+            if (index != 0) once(g_probe.found);
+        }
+        return index;
+    }
+    return find(name);
 }
 
 // Packs the pool toward its bottom from the locked top on: every pool array
@@ -349,7 +381,7 @@ void MEMCLS(int32_t& status) {
 int32_t MEMNR(std::string_view name) {
     const PackedName packed = packName(name);
     recordHistory(packed);
-    return find(packed);
+    return lookUp(packed);
 }
 
 void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t length, int32_t d1,

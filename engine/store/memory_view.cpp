@@ -51,7 +51,7 @@ std::span<std::byte> lockViewBytes(std::string_view name, int32_t type, int32_t 
     if (status > 0) return {};
     // The type is checked before the lock is taken, so that a refused view
     // takes none of the block's locks.
-    const int32_t index = find(packName(name));
+    const int32_t index = lookUp(packName(name));
     if (index != 0 && !checkElements(index, type, length, status)) return {};
     int64_t address = 0;
     MEMADR(name, address, status);
@@ -66,11 +66,11 @@ std::span<std::byte> lockViewBytes(std::string_view name, int32_t type, int32_t 
 
 namespace MEMORYMOD {
 
-bool Binding::present(std::string_view name) { return find(packName(name)) != 0; }
+bool Binding::present(std::string_view name) { return lookUp(packName(name)) != 0; }
 
 Extents Binding::extents(std::string_view name) {
     if (status_ > 0) return {};
-    const int32_t index = find(packName(name));
+    const int32_t index = lookUp(packName(name));
     if (index == 0) {
         CatValues v;
         v.a(name, 8);
@@ -80,6 +80,18 @@ Extents Binding::extents(std::string_view name) {
     }
     const CatalogueEntry& e = entry(index);
     return {e.d1, e.d2, e.d3, e.d4};
+}
+
+bool Binding::holdsCount(std::string_view name, int64_t size, int64_t count) {
+    if (status_ > 0) return false;
+    if (size >= count) return true;
+    auto clamp = [](int64_t n) { return static_cast<int32_t>(std::clamp<int64_t>(n, 0, 99999999)); };
+    CatValues v;
+    v.a(name, 8).i(clamp(size)).i(clamp(count));
+    CATMESS("REFOPN", 150, v, status_);
+    if (status_ <= 0) status_ = 4;
+    CATERR(kLabel);
+    return false;
 }
 
 }  // namespace MEMORYMOD

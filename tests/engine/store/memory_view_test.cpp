@@ -254,3 +254,78 @@ TEST_F(ViewTest, AFailureStaysThroughTheLookUpsAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The binding refuses a view shorter than the count its step needs, with
+// the name and both counts, and keeps that failure like any other.
+TEST_F(ViewTest, AViewShorterThanTheStepNeedsIsAFailure) {
+    define("heads", kDouble, 8, 4);
+    openBlock("bound");
+    int32_t status = 0;
+    MEMORYMOD::Binding bind(status);
+    auto heads = bind.view<const double>("heads");
+    EXPECT_TRUE(bind.holds("heads", heads, 4));
+    auto none = bind.optional<const float>("absent");
+    EXPECT_TRUE(bind.holdsIfBound("absent", none, 100));
+    EXPECT_FALSE(bind.holds("heads", heads, 5));
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(mentions(150));
+    EXPECT_NE(output().find("Field heads    holds        4 elements,        5 are needed."), std::string::npos)
+        << output();
+    EXPECT_EQ(traceback(), std::vector<std::string>{"memview"});
+    const int32_t failure = status;
+    EXPECT_FALSE(bind.holds("heads", heads, 1));
+    EXPECT_EQ(status, failure);
+    closeBlock("bound");
+}
+
+// The look-up switch of the tests: a recorded look-up names each array
+// once, whether found or not; a hidden name is absent to every look-up
+// (MEMNR, MEMADR, views, bindings) but not to a definition, which still
+// finds the array it would replace.
+TEST_F(ViewTest, TheLookUpSwitchRecordsNamesAndHidesOne) {
+    define("first", kReal, 4, 6);
+    define("second", kInteger, 4, 2);
+    auto& probe = MEMORYMOD::lookupProbe();
+    probe.recording = true;
+    EXPECT_NE(MEMNR("first"), 0);
+    EXPECT_EQ(MEMNR("absent"), 0);
+    EXPECT_NE(MEMNR("first"), 0);
+    openBlock("kernel");
+    int32_t status = 0;
+    MEMORYMOD::Binding bind(status);
+    EXPECT_EQ(bind.view<const int32_t>("second").size(), 2u);
+    closeBlock("kernel");
+    EXPECT_EQ(probe.names, (std::vector<std::string>{"first", "absent", "second"}));
+    EXPECT_EQ(probe.found, (std::vector<std::string>{"first", "second"}));
+
+    MEMORYMOD::clearLookupProbe();
+    MEMORYMOD::lookupProbe().hidden = "first";
+    EXPECT_EQ(MEMNR("first"), 0);
+    EXPECT_FALSE(MEMORYMOD::Binding::present("first"));
+    openBlock("kernel");
+    int64_t address = 0;
+    MEMADR("first", address, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(mentions(96));
+    status = 0;
+    EXPECT_TRUE(MEMORYMOD::lockView<float>("first", status).empty());
+    EXPECT_GT(status, 0);
+    status = 0;
+    MEMORYMOD::Binding hidden(status);
+    EXPECT_TRUE(hidden.optional<float>("first").empty());
+    EXPECT_TRUE(hidden.ok());
+    EXPECT_TRUE(hidden.view<float>("first").empty());
+    EXPECT_FALSE(hidden.ok());
+    closeBlock("kernel");
+    int32_t index = 0;
+    status = 0;
+    MEMDEF("first", kReal, 4, 6, 0, 0, 0, index, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(index, 1);  // the array defined first, not a second one
+    MEMORYMOD::clearLookupProbe();
+    EXPECT_EQ(MEMNR("first"), 1);
+}
+
+}  // namespace
