@@ -287,7 +287,14 @@ void VELDRAUP(CallbackFn callback, int32_t& status) {
 }
 
 void VELDRARUN(CallbackFn callback, int32_t& status) {
-    auto fail = [&]() { CATERR("veldrarun"); };
+    if (VELDRASTART(status)) VELDRAMODEL(callback, status);
+}
+
+bool VELDRASTART(int32_t& status) {
+    auto fail = [&]() {
+        CATERR("veldrarun");
+        return false;
+    };
     GEOTIME(1, "veldrarun");
     resetCurrentFolder();
     GIBARG(status);
@@ -312,7 +319,7 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     bool stop = false;
     CMDARGS::PROCESSARGS(stop, status);
     if (status != 0) return fail();
-    if (stop) return;
+    if (stop) return false;
 
     GEOCSP(SUBINP, "subinp", status);
     if (status > 0) return fail();
@@ -331,6 +338,11 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
+    return true;
+}
+
+void VELDRAMODEL(CallbackFn callback, int32_t& status) {
+    auto fail = [&]() { CATERR("veldrarun"); };
     // The build writes the initial state through the result output.
     BUILD_SERVICES.output = &OUTPUT;
     GEOCSP(SUBBLD, "subbld", status);
