@@ -160,6 +160,15 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
         }
     };
     const int32_t index = src.section ? src.index : MEMNR(src.name);
+    if (!src.section && index == 0) {
+        // A whole array by its name: the name is the message.
+        CatValues v;
+        v.a(src.name, 8);
+        CATMESS("REFOPN", 96, v, status);
+        if (status <= 0) status = 4;
+        fail(false, false);
+        return;
+    }
     if (!validIndex(index) || entry(index).isFree()) {
         showHistoryMessage(14, status);
         CATERR("memdim");

@@ -472,6 +472,7 @@ void MEMINT(std::string_view /*name*/, std::span<int64_t> pool, int32_t index, i
 }
 
 void MEMDEL(int32_t index, int32_t& status) {
+    if (index == 0 && status > 0) return;  // a look-up that failed before
     if (!validIndex(index)) {
         const auto values = historyValues();
         CATMESS("REFOPN", 14, values, 14, status);

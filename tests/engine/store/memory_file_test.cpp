@@ -269,7 +269,8 @@ TEST_F(ArrayFileTest, WriterFailures) {
     const std::string file = path("none.bin");
     MEMOUTB("nothere", file, status);
     EXPECT_EQ(status, 4);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"memdim", "memoutb"}));
+    EXPECT_NE(output().find("Field nothere  is missing."), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memoutb"}));
     EXPECT_FALSE(std::filesystem::exists(file));
     ERRORLOGMOD::reset();
     MEMOUTB2(2011, "x", 1, 1, 1, 1, file, status);

@@ -1,6 +1,7 @@
 // Typed views of locked arrays: checked for the element type and the lock,
 // covering the array's elements from the first to the last, and staying put
 // while compaction moves the arrays around them.
+#include <functional>
 #include <numeric>
 
 #include "store_fixture.h"
@@ -326,6 +327,74 @@ TEST_F(ViewTest, TheLookUpSwitchRecordsNamesAndHidesOne) {
     EXPECT_EQ(index, 1);  // the array defined first, not a second one
     MEMORYMOD::clearLookupProbe();
     EXPECT_EQ(MEMNR("first"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Whole-array copies by name keep a failure like a binding: a missing array
+// is its name's message, a short one names both counts, and a chain of
+// them on one status ends with the first failure and its one message (the
+// store's operations take the index 0 of a failed look-up quietly).
+TEST_F(ViewTest, NamedCopiesKeepTheFirstFailure) {
+    const int32_t first = define("first", kReal, 4, 3);
+    define("second", kInteger, 4, 2);
+    std::vector<float> values{1.0f, 2.0f, 3.0f};
+    int32_t status = 0;
+    EXPECT_TRUE(MEMORYMOD::writeNamed("first", std::span<const float>(values), status));
+    std::vector<float> back(3);
+    EXPECT_TRUE(MEMORYMOD::readNamed("first", std::span<float>(back), 3, status));
+    EXPECT_EQ(back, values);
+
+    struct Case {
+        const char* label;
+        std::function<void(int32_t&)> chain;
+        int32_t message;
+        const char* text;
+    };
+    std::vector<int32_t> ints(4);
+    const std::vector<Case> cases = {
+        {"missing, then a success",
+         [&](int32_t& s) {
+             MEMORYMOD::readNamed("absent", std::span<float>(back), 1, s);
+             MEMORYMOD::readNamed("first", std::span<float>(back), 3, s);
+         },
+         96, "Field absent   is missing."},
+        {"short, then a success",
+         [&](int32_t& s) {
+             MEMORYMOD::readNamed("second", std::span<int32_t>(ints), 4, s);
+             MEMORYMOD::readNamed("first", std::span<float>(back), 3, s);
+         },
+         150, "Field second   holds        2 elements,        4 are needed."},
+        {"missing index, then store operations by index",
+         [&](int32_t& s) {
+             MEMRDR(MEMORYMOD::required("absent", s), back, s);
+             MEMRDR(MEMORYMOD::required("first", s), back, s);
+             MEMCOP(MEMORYMOD::required("first", s), MEMORYMOD::required("absent", s), s);
+             MEMDEL(MEMORYMOD::required("absent", s), s);
+         },
+         96, "Field absent   is missing."},
+        {"copy into a missing target",
+         [&](int32_t& s) {
+             MEMORYMOD::copyNamed("first", "absent", s);
+             MEMORYMOD::writeNamed("first", std::span<const float>(values), s);
+         },
+         96, "Field absent   is missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clearOutput();
+        ERRORLOGMOD::reset();
+        int32_t s = 0;
+        c.chain(s);
+        EXPECT_GT(s, 0);
+        EXPECT_TRUE(mentions(c.message)) << output();
+        EXPECT_NE(output().find(c.text), std::string::npos) << output();
+        EXPECT_EQ(output().find("Message", output().find("Message") + 1), std::string::npos)
+            << "one message only: " << output();
+    }
+    EXPECT_EQ(MEMNR("first"), first);  // nothing deleted after the failure
 }
 
 }  // namespace
