@@ -140,7 +140,7 @@ void DIVIER(int32_t& status) {
     if (BUILD_INPUT.timeDependentParameters) {
         int32_t copy = 0;
         MEMDEF(ARR::divindem, MEMORYMOD::kInteger, 4, std::max(d.neighbourEntries, 1), 0, 0, 0, copy, status);
-        if (status == 0) MEMCOP(MEMNR(ARR::divindex), copy, status);
+        if (status == 0) MEMCOP(MEMORYMOD::required(ARR::divindex, status), copy, status);
         if (status != 0) return fail();
     }
 

@@ -273,7 +273,8 @@ void PAVGEL(std::span<float> ground, std::span<const float> z, std::span<const f
         if (dz[k] > kThin && g > kNoValueLimit && g < z[k] - 0.1f + dz[k]) {
             const float found = g;
             g = z[k] + dz[k];
-            if (!shown) divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            if (!shown) divizu = bind.view<const int32_t>(ARR::divizu);
             status = 0;
             raisedGround(divizu, i, found, g);
             shown = true;

@@ -165,7 +165,8 @@ bool transportStartValues(Work& work, int32_t& status) {
     int32_t index = 0;
     MEMDEF(ARR::sovvols, MEMORYMOD::kDouble, 8, N, 2, 0, 0, index, status);
     if (status != 0) return false;
-    auto vols = MEMORYMOD::lockView<double>(ARR::sovvols, status);
+    MEMORYMOD::Binding bind(status);
+    auto vols = bind.view<double>(ARR::sovvols);
     if (status != 0) return false;
     std::fill(vols.begin(), vols.end(), 0.0);
     if (exists(ARR::geods)) {
@@ -175,7 +176,7 @@ bool transportStartValues(Work& work, int32_t& status) {
     }
     MEMDEF(ARR::traeigs, MEMORYMOD::kDouble, 8, N, components, 0, 0, index, status);
     if (status != 0) return false;
-    auto start = MEMORYMOD::lockView<double>(ARR::traeigs, status);
+    auto start = bind.view<double>(ARR::traeigs);
     if (status != 0) return false;
     std::fill(start.begin(), start.end(), 0.0);
     if (!exists(ARR::geors1)) return true;

@@ -158,13 +158,11 @@ void defineLogicals(std::string_view name, std::span<const uint8_t> values, int3
 }
 
 bool readReals(std::string_view name, std::span<float> buffer, int32_t& status) {
-    MEMRDR(MEMNR(name), buffer, status);
-    return status == 0;
+    return MEMORYMOD::readNamed(name, buffer, 0, status);
 }
 
 bool readIntegers(std::string_view name, std::span<int32_t> buffer, int32_t& status) {
-    MEMRDI(MEMNR(name), buffer, status);
-    return status == 0;
+    return MEMORYMOD::readNamed(name, buffer, 0, status);
 }
 
 bool exists(std::string_view name) {
@@ -209,10 +207,16 @@ void showTexts(std::string_view section, int32_t number,
 }
 
 bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
-    arrays.divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-    if (status == 0) arrays.divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-    if (status == 0) arrays.divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-    return status == 0;
+    MEMORYMOD::Binding bind(status);
+    arrays.divizu = bind.view<const int32_t>(ARR::divizu);
+    arrays.divindst = bind.view<const int32_t>(ARR::divindst);
+    arrays.divindex = bind.view<const int32_t>(ARR::divindex);
+    const int64_t nvol = DIVIERDATA.nvol;
+    if (!bind.holds(ARR::divizu, arrays.divizu, nvol) || !bind.holds(ARR::divindst, arrays.divindst, 8 * nvol))
+        return false;
+    arrays.divizu = arrays.divizu.first(static_cast<size_t>(nvol));
+    arrays.divindst = arrays.divindst.first(static_cast<size_t>(8 * nvol));
+    return true;
 }
 
 int64_t elementCount(std::string_view name) {
@@ -299,7 +303,7 @@ std::vector<int32_t> CentreVolumes::subVolumes(int32_t e) const {
 std::string objectName(int32_t j) {
     std::string name(12, ' ');
     int32_t status = 0;
-    MEMRC1(MEMNR(ARR::georbn), name, j, j, status);
+    MEMRC1(MEMORYMOD::required(ARR::georbn, status), name, j, j, status);
     return FIXEDTEXT::fit(name, 12);
 }
 
