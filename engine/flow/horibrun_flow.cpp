@@ -91,7 +91,7 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
                 if (status != 0) {
                     std::string name(12, ' ');
                     int32_t nameStatus = 0;
-                    MEMRC1(MEMNR(ARR::georbn), name, nbn + w, nbn + w, nameStatus);
+                    MEMRC1(MEMORYMOD::required(ARR::georbn, nameStatus), name, nbn + w, nbn + w, nameStatus);
                     CATLIN("HDD-Brunnen: " + name + " ");
                     return fail();
                 }

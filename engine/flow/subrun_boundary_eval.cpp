@@ -37,8 +37,8 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     if (status != 0) return CATERR("sovlsr");
     const int32_t n = c.n, nB = c.nB, off = c.offset();
     // 1.
-    MEMRR1(MEMNR(ARR::sovhrm), H, 1, nB, status);
-    if (status == 0) MEMRR1(MEMNR(ARR::sovvrm), F, 1, nB, status);
+    MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), H, 1, nB, status);
+    if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvrm, status), F, 1, nB, status);
     if (status != 0) return CATERR("sovlsr");
     // 2. Net outflow of every node.
     for (int32_t i = 0; i < n; ++i) {
@@ -240,7 +240,7 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     } else if (code == kConditionSwitched) {
         return;
     }
-    MEMWR1(MEMNR(ARR::sovhr), H.first(static_cast<size_t>(nB)), 1, nB, status);
-    if (status == 0) MEMWR1(MEMNR(ARR::sovvr), F.first(static_cast<size_t>(nB)), 1, nB, status);
+    MEMWR1(MEMORYMOD::required(ARR::sovhr, status), H.first(static_cast<size_t>(nB)), 1, nB, status);
+    if (status == 0) MEMWR1(MEMORYMOD::required(ARR::sovvr, status), F.first(static_cast<size_t>(nB)), 1, nB, status);
     if (status != 0) CATERR("sovlsr");
 }

@@ -1,4 +1,5 @@
 // Counts, shared state and services of the flow equations.
+#include <algorithm>
 #include <vector>
 
 #include "caterror.h"
@@ -7,6 +8,7 @@
 #include "memory.h"
 #include "subbld.h"
 #include "subrun_flow.h"
+#include "subrun_work.h"
 
 FlowState FLOW_STATE;
 FlowServices FLOW_SERVICES;
@@ -26,7 +28,10 @@ FlowCounts flowCounts(int32_t& status) {
     c.nL = BOUNDARY_COUNTS.nl;
     c.nR = BOUNDARY_COUNTS.nf;
     c.n = c.ngrid + c.nW + c.nL;
-    if (const int32_t index = MEMNR(ARR::bgvnrb); index != 0 && c.nW + c.nL > 0) {
+    if (c.nW + c.nL > 0) {
+        // The elements of each well and lake node.
+        const int32_t index = MEMORYMOD::required(ARR::bgvnrb, status);
+        if (index == 0) return c;
         std::vector<int32_t> elements(static_cast<size_t>(c.nW + c.nL));
         MEMRI1(index, elements, 1, c.nW + c.nL, status);
         if (status != 0) return c;
@@ -35,6 +40,47 @@ FlowCounts flowCounts(int32_t& status) {
     c.m = c.mW + c.mL + DIVIERDATA.activeCouplings;
     return c;
 }
+
+namespace SUBRUNWORK {
+
+int64_t referencedEntries(std::span<const int32_t> indst, int64_t N) {
+    int64_t end = 0;
+    const int64_t records = std::min<int64_t>(N, static_cast<int64_t>(indst.size() / 8));
+    for (int64_t v = 0; v < records; ++v) {
+        const int32_t* r = &indst[static_cast<size_t>(v) * 8];
+        int64_t last = r[0] - 1;
+        for (int32_t k = 1; k <= 6; ++k) last += std::max(r[k], 0);
+        end = std::max(end, last);
+    }
+    return end;
+}
+
+bool holdsFlowCounts(MEMORYMOD::Binding& bind, const FlowCounts& c, std::span<const int32_t> indst) {
+    const int64_t N = c.ngrid, objects = int64_t{c.nB} + c.nW + c.nL + c.nR;
+    return bind.eachHolds(N, {ARR::solh,   ARR::solh0,  ARR::solha,   ARR::divz,    ARR::divdz,    ARR::divzmn,
+                              ARR::divdf,  ARR::pavkf,  ARR::pavkfv,  ARR::sovkf,   ARR::pavne,    ARR::sovne,
+                              ARR::pavns,  ARR::pavs0,  ARR::pavleak, ARR::sovkfd,  ARR::sovh,     ARR::sovha,
+                              ARR::sovq,   ARR::sovqgw, ARR::sovqt,   ARR::sovqnach, ARR::sovqvol, ARR::trarho8,
+                              ARR::pavrho, ARR::pavgwn, ARR::divizu,  ARR::sovvx,   ARR::sovvy}) &&
+           bind.eachHolds(2 * N, {ARR::sovzus}) && bind.eachHolds(3 * N, {ARR::divdzm, ARR::pavkfs, ARR::pavnes}) &&
+           bind.eachHolds(4 * N, {ARR::sovratq}) && bind.eachHolds(8 * N, {ARR::divindst}) &&
+           bind.eachHolds(c.n, {ARR::sold, ARR::solrs, ARR::solx, ARR::sovdm, ARR::sovrsm}) &&
+           bind.eachHolds(2 * int64_t{c.n}, {ARR::sovd, ARR::sovhr1}) && bind.eachHolds(3 * int64_t{c.n}, {ARR::sovrs}) &&
+           bind.eachHolds(c.m, {ARR::solad}) && bind.eachHolds(2 * int64_t{c.m}, {ARR::solind}) &&
+           bind.eachHolds(c.nB, {ARR::sovlr}) &&
+           bind.eachHolds(objects, {ARR::sovhr, ARR::sovvr, ARR::sovvrt}) &&
+           bind.eachHolds(objects - c.nR, {ARR::sovhrm, ARR::sovvrm}) &&
+           (indst.empty() || bind.eachHolds(referencedEntries(indst, N), {ARR::divindex}));
+}
+
+bool holdsFlowCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst) {
+    if (!bind.ok()) return false;
+    int32_t countStatus = 0;
+    const FlowCounts c = flowCounts(countStatus);
+    return bind.keep(countStatus) && holdsFlowCounts(bind, c, indst);
+}
+
+}  // namespace SUBRUNWORK
 
 void flowStepMissing(std::string_view name, int32_t& status) {
     CatValues values;

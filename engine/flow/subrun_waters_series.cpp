@@ -52,8 +52,9 @@ bool defineRealArray(std::string_view name, int32_t d1, int32_t d2, float fill, 
     int32_t index = 0;
     MEMDEF(name, MEMORYMOD::kReal, 4, std::max(d1, 1), d2 > 0 ? d2 : 0, 0, 0, index, status);
     if (status != 0) return false;
-    auto view = MEMORYMOD::lockView<float>(name, status);
-    if (status != 0) return false;
+    MEMORYMOD::Binding bind(status);
+    auto view = bind.view<float>(name);
+    if (!holdsFlowCounts(bind)) return false;
     std::fill(view.begin(), view.end(), fill);
     return true;
 }

@@ -99,6 +99,22 @@ void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, floa
 // n >= 2 rows.
 int32_t segmentRow(std::span<const float> T, int32_t n, float e);
 
+// Checks the arrays that a flow step bound against the model's counts: the
+// per-volume arrays hold the grid's volumes (three per volume for those of
+// three sub-layers), the neighbour records eight per volume and the
+// neighbour entries every entry that the records name (when indst is
+// given), the per-node arrays the system nodes, the connections' arrays the
+// connections, the boundary objects' arrays the objects. An array that the
+// binding did not bind passes; one that holds less is a failure (REFOPN
+// 150), so that no step reads or writes past an array's end. False after a
+// failure of the binding.
+bool holdsFlowCounts(MEMORYMOD::Binding& bind, const FlowCounts& c, std::span<const int32_t> indst = {});
+// The same with the model's current counts (flowCounts).
+bool holdsFlowCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst = {});
+// The number of neighbour entries that the records of the first N volumes
+// name (the end of the last list), 0 for none.
+int64_t referencedEntries(std::span<const int32_t> indst, int64_t N);
+
 // View of a named array locked in the innermost block, empty when no array
 // of the name exists.
 template <class T>

@@ -90,6 +90,13 @@ class FlowFixture : public BuildFixture, public FlowDriver {
         conditions_ = conditions;
         defineBoundaries();
         defineFlowArrays();
+        // The hydrograph times of the time list, as the build's run control
+        // makes them.
+        if (exists("contim") && !exists("geotg")) {
+            int32_t status = 0;
+            CONGANG(status);
+            ASSERT_EQ(status, 0) << output();
+        }
     }
 
     // Connection number (1-based, in "solad") of the grid connection
