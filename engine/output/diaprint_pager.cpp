@@ -15,7 +15,7 @@ namespace {
 // Line l of "help", 80 characters; false after a failed read.
 bool helpLine(int32_t l, std::string& line, int32_t& status) {
     line.assign(80, ' ');
-    MEMRC1(MEMNR("help"), line, l, l, status);
+    MEMRC1(MEMORYMOD::required("help", status), line, l, l, status);
     return status == 0;
 }
 

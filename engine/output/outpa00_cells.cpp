@@ -88,8 +88,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
 
     // 3. and 4. Widths and node lines.
     const int32_t count = DIVIERDATA.nvol;
-    MEMRDR(MEMNR(ARR::geodx), a.dx, status);
-    if (status == 0) MEMRDR(MEMNR(ARR::geody), a.dy, status);
+    MEMRDR(MEMORYMOD::required(ARR::geodx, status), a.dx, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::geody, status), a.dy, status);
     if (status != 0) {
         DBFClose(dbf);
         return fail();
@@ -129,7 +129,7 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     const std::string prefix = level == 0 ? std::string("geo") : magnifierPrefix(level);
     const bool gwn = !a.gwn.empty() && MEMNR(prefix + "gwn") != 0;
     if (gwn) {
-        MEMRDR(MEMNR(prefix + "gwn"), a.gwn, status);
+        MEMRDR(MEMORYMOD::required(prefix + "gwn", status), a.gwn, status);
         if (status != 0) return fail();
     }
     const bool bin = !a.pavbin.empty() && MEMNR(ARR::geobln) != 0;
@@ -143,7 +143,7 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     }
     const bool gwl = !a.gwl.empty() && MEMNR(prefix + "gwl") != 0;
     if (gwl) {
-        MEMRDI(MEMNR(prefix + "gwl"), a.gwl, status);
+        MEMRDI(MEMORYMOD::required(prefix + "gwl", status), a.gwl, status);
         if (status != 0) return fail();
     }
 
@@ -305,7 +305,8 @@ namespace {
 // array is refused by the store with its message.
 template <class T>
 bool required(std::string_view name, std::span<const T>& view, int32_t& status) {
-    view = MEMORYMOD::lockView<const T>(name, status);
+    MEMORYMOD::Binding bind(status);
+    view = bind.view<const T>(name);
     return status == 0;
 }
 template <class T>

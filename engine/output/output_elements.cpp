@@ -28,11 +28,13 @@ struct VolumeArrays {
     bool read(int32_t& status) {
         auto real = [&](const char* name, std::span<const float>& view, bool required) {
             if (status != 0 || (!required && !exists(name))) return;
-            view = MEMORYMOD::lockView<const float>(name, status);
+            MEMORYMOD::Binding bind(status);
+            view = bind.view<const float>(name);
         };
         auto integer = [&](const char* name, std::span<const int32_t>& view, bool required) {
             if (status != 0 || (!required && !exists(name))) return;
-            view = MEMORYMOD::lockView<const int32_t>(name, status);
+            MEMORYMOD::Binding bind(status);
+            view = bind.view<const int32_t>(name);
         };
         for (auto [name, view] : {std::pair{ARR::geodx, &geodx}, {ARR::geody, &geody}, {ARR::divz, &divz}, {ARR::divdz, &divdz},
                                   {ARR::sovh, &sovh}, {ARR::sovratq, &sovratq}, {ARR::pavkf, &pavkf},

@@ -262,7 +262,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
         if (!packNames(ARR::georbn, N, 12, record, status)) return leave();
         if (A > 0) {
             std::vector<int32_t> areas(static_cast<size_t>(A));
-            MEMRDI(MEMNR(ARR::geobln), areas, status);
+            MEMRDI(MEMORYMOD::required(ARR::geobln, status), areas, status);
             if (status != 0) return leave();
             record.insert(record.end(), areas.begin(), areas.end());
         }
@@ -278,7 +278,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
         MOVCTI(wellNames, std::span<int32_t>(record).subspan(at), 16 * M);
         if (K > 0) {
             std::vector<int32_t> triples(3 * static_cast<size_t>(K), 0);
-            if (exists(ARR::geoblkn)) MEMRI2(MEMNR(ARR::geoblkn), triples, 1, 3, 1, K, status);
+            if (exists(ARR::geoblkn)) MEMRI2(MEMORYMOD::required(ARR::geoblkn, status), triples, 1, 3, 1, K, status);
             if (status != 0) return leave();
             record.insert(record.end(), triples.begin(), triples.end());
         }
@@ -291,7 +291,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
         const int64_t given = exists(ARR::geotg) ? std::min<int64_t>(SUBBLDWORK::elementCount(ARR::geotg), T) : 0;
         if (given > 0) {
             std::vector<float> geotg(static_cast<size_t>(SUBBLDWORK::elementCount(ARR::geotg)));
-            MEMRDR(MEMNR(ARR::geotg), geotg, status);
+            MEMRDR(MEMORYMOD::required(ARR::geotg, status), geotg, status);
             if (status != 0) return leave();
             std::copy_n(geotg.begin(), given, times.begin());
         }
@@ -344,7 +344,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     if (G > 0) {
         std::vector<float> sums(2 * static_cast<size_t>(G), 0.0f);
         std::vector<int32_t> groups(3 * static_cast<size_t>(B + W), 0);
-        if (B + W > 0) MEMRI2(MEMNR(ARR::geogroup), groups, 1, 3, 1, B + W, status);
+        if (B + W > 0) MEMRI2(MEMORYMOD::required(ARR::geogroup, status), groups, 1, 3, 1, B + W, status);
         if (status != 0) return leave();
         for (size_t i = 0; i < static_cast<size_t>(B + W); ++i)
             for (size_t s = 0; s < 3; ++s) {

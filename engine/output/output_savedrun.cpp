@@ -192,9 +192,10 @@ class SavedArrays {
         const std::string pt = timeDependent_ ? longName("pt", label_) : "perturbation";
         if (!write(ARR::topology, to) || !write(ARR::divindex, fv)) return false;
         const bool faults = OUTPUTWORK::inBlock("outstoxy", status_, [&]() {
-            auto sto = MEMORYMOD::lockView<const float>(ARR::pavsto, status_);
-            auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status_);
-            auto first = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status_);
+            MEMORYMOD::Binding bind(status_);
+            auto sto = bind.view<const float>(ARR::pavsto);
+            auto records = bind.view<const int32_t>(ARR::divindst);
+            auto first = bind.view<const int32_t>(ARR::pavindst);
             if (status_ != 0) return false;
             OUTSTOXY(sto, records, first, folders_.save + pt, status_);
             return status_ == 0;
@@ -306,8 +307,9 @@ bool buildTopology(bool timeDependent, int32_t& status) {
         int32_t index = 0;
         MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 14, std::max(nv, 1), 0, 0, index, status);
         if (status != 0) return false;
-        auto table = MEMORYMOD::lockView<float>(ARR::topology, status);
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto table = bind.view<float>(ARR::topology);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
         auto buffer = OUTPUTWORK::chunk<float>(nv);
         if (status != 0 || !OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
         OUTTOPO(table, divizu, buffer, status);

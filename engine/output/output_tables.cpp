@@ -43,10 +43,12 @@ struct DriverArrays {
 
 bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
     auto ints = [&](const char* name, std::span<const int32_t>& view) {
-        if (status == 0) view = MEMORYMOD::lockView<const int32_t>(name, status);
+        MEMORYMOD::Binding bind(status);
+        if (status == 0) view = bind.view<const int32_t>(name);
     };
     auto reals = [&](const char* name, std::span<const float>& view) {
-        if (status == 0) view = MEMORYMOD::lockView<const float>(name, status);
+        MEMORYMOD::Binding bind(status);
+        if (status == 0) view = bind.view<const float>(name);
     };
     ints(ARR::divizu, a.divizu);
     ints(ARR::divindst, a.divindst);
@@ -57,7 +59,8 @@ bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
     ints(ARR::pavindst, a.pavindst);
     if (components >= 1 && status == 0) {
         const char* name = exists(ARR::traeig) ? ARR::traeig : "rwaeig";
-        a.components = MEMORYMOD::lockView<const double>(name, status);
+        MEMORYMOD::Binding bind(status);
+        a.components = bind.view<const double>(name);
     }
     reals(ARR::sovvx, a.sovvx);
     reals(ARR::sovvy, a.sovvy);

@@ -62,7 +62,7 @@ bool parameterColumns(std::span<float> table, std::span<float> buffer, size_t n,
     for (size_t i = 0; i < n; ++i) table[kColumns * i + 10] = buffer[i];
     if (MEMNR(ARR::pavisotm) != 0) {
         const std::span<int32_t> classes(reinterpret_cast<int32_t*>(buffer.data()), buffer.size());
-        MEMRDI(MEMNR(ARR::pavisotm), classes, status);
+        MEMRDI(MEMORYMOD::required(ARR::pavisotm, status), classes, status);
         if (status != 0) return false;
         for (size_t i = 0; i < n; ++i) table[kColumns * i + 11] = static_cast<float>(classes[i]);
     } else {
