@@ -104,7 +104,7 @@ void endOfRunExports(int32_t& status) {
     const int32_t n = std::max(SUBBLDWORK::dimension(ARR::geotg, 1), 0);
     if (control.statistics) {
         std::vector<float> times(static_cast<size_t>(n));
-        MEMRDR(MEMNR(ARR::geotg), times, status);
+        MEMRDR(MEMORYMOD::required(ARR::geotg, status), times, status);
         if (status == 0) PRINT_STATS(n, times, -1, status);
     } else {
         const int32_t components = control.transport.nrho;
