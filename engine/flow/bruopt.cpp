@@ -453,7 +453,10 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         first += q * factor;
         second += qnew * factor;
     };
-    const int32_t georfw = MEMNR(ARR::georfw), geohq = MEMNR(ARR::geohq);
+    // The series values, needed by the first well with a series of its own;
+    // the kind codes of the rows when there are any.
+    int32_t georfw = 0;
+    const int32_t geohq = MEMNR(ARR::geohq);
     for (int32_t j = 1; j <= c.nwb; ++j) {
         const int32_t k = position(j);
         const auto s = static_cast<size_t>(j - 1);
@@ -476,6 +479,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
                     bool firstRow = true;
                     for (int32_t row = series.first; row < series.first + series.count; ++row) {
                         std::array<float, 1> v{};
+                        if (georfw == 0 && (georfw = MEMORYMOD::required(ARR::georfw, status)) == 0) return fail();
                         MEMRR1(georfw, v, row, row, status);
                         if (status != 0) return fail();
                         if (!(v[0] > -5e37f)) continue;
@@ -509,6 +513,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         } else {
             for (int32_t row = series.first; row < series.first + series.count; ++row) {
                 std::array<float, 1> v{};
+                if (georfw == 0 && (georfw = MEMORYMOD::required(ARR::georfw, status)) == 0) return fail();
                 MEMRR1(georfw, v, row, row, status);
                 if (status != 0) return fail();
                 if (!(v[0] > -5e37f)) continue;

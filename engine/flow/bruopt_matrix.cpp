@@ -93,7 +93,9 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     if (status != 0) return fail();
     BRUOPTPG(copy, bottoms, MESSSTELLEN::PEGSTAMM.record, f.nW + f.nL, base, status);
     if (status != 0) return fail();
-    const int32_t georbg = MEMNR(ARR::georbg), solrs = MEMNR(ARR::solrs), solx = MEMNR(ARR::solx);
+    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status), solrs = MEMORYMOD::required(ARR::solrs, status),
+                  solx = MEMORYMOD::required(ARR::solx, status);
+    if (status > 0) return fail();
     // 2. and 3. One trial solve per optimisation well that can be tested.
     GEOWORK("Brunnenoptimierung", 0.0f);
     for (int32_t k = 1; k <= now; ++k) {

@@ -160,7 +160,8 @@ bool RecordPass::faults(const ChangeRecord& r, bool anySign, int32_t& status) {
     const int32_t* rec = &records_[static_cast<size_t>(M - 1) * 8];
     int32_t coupling = pavindst_[static_cast<size_t>(M - 1)];
     int32_t entry = rec[0];
-    const int32_t fault = MEMNR(ARR::pavsto);
+    const int32_t fault = MEMORYMOD::required(ARR::pavsto, status);
+    if (fault == 0) return false;
     for (int32_t d = 0; d < 3; ++d) {
         const float factor = faultFactor(r, d);
         for (int32_t k = 0; k < rec[1 + d]; ++k, ++entry) {

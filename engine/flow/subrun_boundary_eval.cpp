@@ -58,7 +58,8 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
     if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
     const double T0 = CURRENT_INTERVAL.t1, T1 = CURRENT_INTERVAL.t2;
-    const int32_t georbg = MEMNR(ARR::georbg);
+    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
+    if (georbg == 0) return CATERR("sovlsr");
     bool counted = false;
     auto sovd2 = [&](int32_t g) -> double& { return at(sovd, n, g, 2); };
     auto sovrsAt = [&](int32_t g, int32_t col) -> double& { return at(sovrs, n, g, col); };

@@ -277,7 +277,7 @@ void SOVTKR(const SovtkrArguments& a, int32_t& status) {
             int32_t section = 0;
             float s1 = h1, s2 = h2;
             if (coupled) {
-                int32_t index = MEMNR(ARR::georbg);
+                const int32_t index = MEMORYMOD::required(ARR::georbg, status);
                 std::array<int32_t, 1> word{};
                 MEMRI2(index, word, 2, 2, k, k, status);
                 if (status != 0) return fail();

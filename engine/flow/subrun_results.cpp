@@ -185,7 +185,7 @@ void SOVQ(std::span<float> sovq, std::span<const int32_t> ravinr, std::span<cons
           std::span<const float> nodeFlows, std::span<const float> sovvrl, int32_t nn, int32_t nl,
           int32_t& status) {
     status = 0;
-    const int32_t index = MEMNR(ARR::sovq);
+    const int32_t index = MEMORYMOD::required(ARR::sovq, status);
     MEMRDR(index, sovq, status);
     if (status != 0) return CATERR("sovq");
     const auto nv = static_cast<int32_t>(sovq.size());

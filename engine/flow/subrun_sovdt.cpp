@@ -43,7 +43,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
         const float a = kk < pipeadd.size() ? pipeadd[kk] : 0.0f;
         return static_cast<double>(e + a);
     };
-    const int32_t georbg = MEMNR(ARR::georbg);
+    int32_t georbg = 0;  // the boundary records, needed by the wells' connections
     // 3.
     GEOTIME(1, "sovdt");
     // 4.
@@ -90,6 +90,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
             int32_t kind = 0;
             if (k <= c.mW) {
                 std::array<int32_t, 1> word{};
+                if (georbg == 0 && (georbg = MEMORYMOD::required(ARR::georbg, status)) == 0) return CATERR("sovdt");
                 MEMRI2(georbg, word, 2, 2, c.nB + i, c.nB + i, status);
                 if (status != 0) return CATERR("sovdt");
                 kind = word[0];

@@ -59,7 +59,7 @@ bool copy(std::string_view from, std::string_view to, int32_t& status) {
     return status == 0;
 }
 bool zero(std::string_view name, int32_t& status) {
-    const int32_t index = MEMNR(name);
+    const int32_t index = MEMORYMOD::required(name, status);
     std::vector<float> zeros(static_cast<size_t>(elementCount(name)), 0.0f);
     MEMWTR(index, zeros, status);
     return status == 0;

@@ -20,8 +20,9 @@ namespace {
 // Number of horizontal wells: wells whose record (word 2) gives a sub-kind
 // above 2.
 int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
-    if (c.nW == 0 || !exists(ARR::georbg)) return 0;
-    const int32_t index = MEMNR(ARR::georbg);
+    if (c.nW == 0) return 0;
+    const int32_t index = MEMORYMOD::required(ARR::georbg, status);
+    if (index == 0) return 0;
     int32_t length = 0, words = 0, rows = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, words, rows, d3, d4, status);
     if (status != 0) return 0;

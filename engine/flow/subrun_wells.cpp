@@ -31,14 +31,12 @@ namespace {
 constexpr float kTwoPi = 6.283185f;
 
 // The number of wells that each well stands for in the current interval
-// (column p of "bgvbrz"; 1 for every well without the array).
+// (column p of "bgvbrz", which the build makes for every model with wells).
 bool wellCounts(std::span<int32_t> n, int32_t nW, int32_t& status) {
-    if (!exists(ARR::bgvbrz)) {
-        std::fill(n.begin(), n.end(), 1);
-        return true;
-    }
-    const int32_t index = MEMNR(ARR::bgvbrz);
-    const int32_t columns = std::max(dimension(ARR::bgvbrz, 2), 1);
+    if (nW < 1) return true;
+    const int32_t index = MEMORYMOD::required(ARR::bgvbrz, status);
+    if (index == 0) return false;
+    const int32_t columns = std::max(MEMORYMOD::entry(index).d2, 1);
     const int32_t p = std::clamp(CURRENT_INTERVAL.row, 1, columns);
     MEMRI2(index, n.first(static_cast<size_t>(nW)), 1, nW, p, p, status);
     return status == 0;
@@ -359,11 +357,9 @@ void BRVIER(int32_t& status) {
     // 2. Working levels from the given levels.
     if (nWL > 0) {
         if (!defineRealArray(ARR::brvhba, nWL, 0, kNone, status)) return fail();
-        const int32_t bgh = MEMNR(ARR::geobgh);
-        if (bgh == 0) {
-            status = 1;
-            return fail();
-        }
+        // The given levels of the wells and lakes.
+        const int32_t bgh = MEMORYMOD::required(ARR::geobgh, status);
+        if (bgh == 0) return fail();
         std::vector<float> levels(static_cast<size_t>(nWL));
         MEMRR1(bgh, levels, 1, nWL, status);
         if (status == 0) MEMWR1(MEMORYMOD::required(ARR::brvhba, status), levels, 1, nWL, status);

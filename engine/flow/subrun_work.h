@@ -12,6 +12,8 @@
 #include "subbld_work.h"
 #include "subinp_boundary.h"
 
+struct FlowCounts;
+
 namespace SUBRUNWORK {
 
 using SUBBLDWORK::chunk;

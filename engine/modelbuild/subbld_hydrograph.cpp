@@ -7,6 +7,7 @@
 #include "boundary_counts.h"
 #include "caterror.h"
 #include "continued_hydrographs.h"
+#include "model_time.h"
 #include "run_control_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
