@@ -110,9 +110,11 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
     if (exists(ARR::bgvschl)) {
         MEMORYMOD::Binding bind(status);
         rivers.schl = bind.view<const int32_t>(ARR::bgvschl);
-        if (exists(ARR::keycw) && exists(ARR::keycq)) {
+        // The rating curves that the elements name must all be there.
+        if (const int64_t curveRows = SUBBLDWORK::keyCurveRows(rivers.schl); curveRows > 0) {
             rivers.keycw = bind.view<const float>(ARR::keycw);
             rivers.keycq = bind.view<const float>(ARR::keycq);
+            if (!bind.eachHolds(curveRows, {ARR::keycq, ARR::keycw})) return fail();
             rivers.curveRows = static_cast<int32_t>(std::min(rivers.keycw.size(), rivers.keycq.size()));
         }
         rivers.brvqflu = bind.optional<const float>(ARR::brvqflu);

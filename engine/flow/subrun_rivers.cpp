@@ -603,10 +603,12 @@ void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, flo
         if (nK < 1) return true;
         MEMORYMOD::Binding bind(status);
         x.schl = bind.view<const int32_t>(ARR::bgvschl);
-        if (status == 0 && exists(ARR::keycq)) {
+        // The rating curves that the elements name must all be there.
+        if (const int64_t curveRows = SUBBLDWORK::keyCurveRows(x.schl); curveRows > 0) {
             x.keycq = bind.view<const float>(ARR::keycq);
             x.keycw = bind.view<const float>(ARR::keycw);
             x.keyca = bind.optional<const float>(ARR::keyca);
+            if (!bind.eachHolds(curveRows, {ARR::keycq, ARR::keycw, ARR::keyca})) return false;
         }
         x.brvqflu = bind.view<float>(ARR::brvqflu);
         x.brvqfab = bind.view<float>(ARR::brvqfab);

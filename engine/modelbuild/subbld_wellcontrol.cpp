@@ -191,9 +191,13 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
         keycw.resize(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::keycw), points)));
         // The river elements' records exist when the rivers have elements.
         const bool elements = BOUNDARY_COUNTS.nfe > 0 || !schl.empty();
-        if ((elements && !readNamed(ARR::bgvschl, std::span<int32_t>(schl), 11, status)) ||
-            (points > 0 && (!readNamed(ARR::keycq, std::span<float>(keycq), points, status) ||
-                            !readNamed(ARR::keycw, std::span<float>(keycw), points, status))))
+        if (elements && !readNamed(ARR::bgvschl, std::span<int32_t>(schl), 11, status)) return fail();
+        // The rating curves that the elements name must all be there.
+        const int64_t curveRows = keyCurveRows(schl);
+        keycq.resize(static_cast<size_t>(std::max<int64_t>(points, curveRows)));
+        keycw.resize(std::max(keycw.size(), keycq.size()));
+        if (curveRows > 0 && (!readNamed(ARR::keycq, std::span<float>(keycq), curveRows, status) ||
+                              !readNamed(ARR::keycw, std::span<float>(keycw), curveRows, status)))
             return fail();
     }
     auto element = [&](int32_t e, int32_t w) { return schl[static_cast<size_t>(e - 1) * 11 + (w - 1)]; };

@@ -224,6 +224,17 @@ bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
     return true;
 }
 
+int64_t keyCurveRows(std::span<const int32_t> schl) {
+    int64_t rows = 0;
+    for (size_t e = 0; e + 11 <= schl.size(); e += 11) {
+        for (size_t w : {3u, 5u}) {
+            const int64_t first = schl[e + w], count = schl[e + w + 1];
+            if (first >= 1 && count >= 1) rows = std::max(rows, first - 1 + count);
+        }
+    }
+    return rows;
+}
+
 int64_t elementCount(std::string_view name) {
     const int32_t index = MEMNR(name);
     return index == 0 ? 0 : MEMORYMOD::entry(index).elementCount();

@@ -303,4 +303,11 @@ bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status);
 // cannot be read.
 std::string objectName(int32_t j);
 
+// The number of rating-curve rows ("keycq", "keycw", "keyca") that the
+// records of the river elements ("bgvschl", 11 words each: words 4 and 5
+// the first row and the row count of the first curve, 6 and 7 those of the
+// second) name, 0 when no element has a curve. The curve arrays must hold
+// at least as many rows.
+int64_t keyCurveRows(std::span<const int32_t> schl);
+
 }  // namespace SUBBLDWORK
