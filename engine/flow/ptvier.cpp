@@ -467,7 +467,7 @@ void PTVIER(int32_t& status) {
         MEMORYMOD::Binding bind(status);
         auto records = bind.view<int32_t>(ARR::divindst);
         auto entries = bind.view<int32_t>(ARR::divindex);
-        if (!SUBRUNWORK::holdsFlowCounts(bind)) return false;
+        if (!SUBRUNWORK::holdsFlowCounts(bind, records)) return false;
         auto z = chunk<float>(nv);
         auto thickness = chunk<float>(nv);
         auto pairs = chunk<int32_t>(2 * int64_t{DIVIERDATA.forwardConnections});
@@ -490,7 +490,7 @@ void PTVIER(int32_t& status) {
             auto dz = bind.view<const float>(ARR::divdz);
             auto df = bind.view<const float>(ARR::divdf);
             auto kf = bind.view<const float>(ARR::pavkf);
-            if (!SUBRUNWORK::holdsFlowCounts(bind)) return false;
+            if (!SUBRUNWORK::holdsFlowCounts(bind, records)) return false;
             PAVTKL(leak, records, entries, z, dz, df, kf, status);
             status = 0;
             return true;

@@ -104,7 +104,7 @@ bool prepareSeepage(Seepage& s, const SovtkrArguments& a, int32_t& status) {
     s.kf = bind.view<const float>(conductivityArray());
     s.indst = bind.view<const int32_t>(ARR::divindst);
     s.index = bind.view<const int32_t>(ARR::divindex);
-    if (!holdsFlowCounts(bind)) return false;
+    if (!holdsFlowCounts(bind, s.indst)) return false;
     if (!exists(ARR::pavboden)) {
         CATMESS("RAVIER", 80, CatValues{}, status);
         if (status == 0) status = 4;

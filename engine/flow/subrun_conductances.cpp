@@ -244,7 +244,7 @@ void runConductances(int32_t& status) {
         auto indst = bind.view<const int32_t>(ARR::divindst);
         auto index = bind.view<const int32_t>(ARR::divindex);
         auto rho = bind.optional<const double>(ARR::trarho8);
-        if (!holdsFlowCounts(bind)) return false;
+        if (!holdsFlowCounts(bind, indst)) return false;
         SOVCRB(head, conductance, bottom, thickness, floor, kf, kfs, kfv, leak, fault, kfd, kfed, ne, ns, indst,
                index, rho, three ? 3 : 1, status);
         return status == 0;

@@ -183,7 +183,7 @@ void runRates(double dt, double T, int32_t& status) {
         auto sovqk = bind.optional<const float>(ARR::sovqk);
         auto sovqnach = bind.view<double>(ARR::sovqnach);
         auto sovqvol = bind.view<double>(ARR::sovqvol);
-        if (!holdsFlowCounts(bind)) return false;
+        if (!holdsFlowCounts(bind, indst)) return false;
         auto work = chunk<int32_t>(std::max(c.nL, 1));
         SOVRAT(solad, solx, sovrho, sovq, sovvr, sovvrl, indst, index, ravinr, work, bgvinl, sovrat, sovratq,
                arcegmq, sovqk, sovqnach, sovqvol, dt, T, FLOW_STATE.firstSubStep, status);

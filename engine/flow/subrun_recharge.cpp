@@ -141,7 +141,7 @@ void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<c
             auto indst = bind.view<const int32_t>(ARR::divindst);
             auto index = bind.view<const int32_t>(ARR::divindex);
             auto ne = bind.view<const float>(porosityArray());
-            if (!holdsFlowCounts(bind)) return false;
+            if (!holdsFlowCounts(bind, indst)) return false;
             SOVTKL(leak, indst, index, h0, z, dz, df, ne, flow, dt, status);
             return true;
         });

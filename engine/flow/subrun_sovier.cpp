@@ -227,7 +227,7 @@ bool compaction(const StepCounts& c, int32_t& status) {
         auto entries = bind.view<const int32_t>(ARR::divindex);
         auto dkf = bind.view<float>(ARR::sovdkf);
         auto dnw = bind.view<float>(ARR::sovdnw);
-        if (!holdsFlowCounts(bind)) return false;
+        if (!holdsFlowCounts(bind, records)) return false;
         SOVVERD(scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, records, entries, dkf, dnw, status);
         return status == 0;
     });
@@ -251,7 +251,7 @@ bool velocities(const StepCounts& c, int32_t& status) {
         auto entries = bind.view<const int32_t>(ARR::divindex);
         auto vx = bind.view<float>(ARR::sovvx);
         auto vy = bind.view<float>(ARR::sovvy);
-        if (!holdsFlowCounts(bind)) return false;
+        if (!holdsFlowCounts(bind, records)) return false;
         SOVVXY(kf, kfed, ne, ns, head, z, fault, density, records, entries, vx, vy, countX, countY, status);
         if (c.nlay <= 1) return status == 0;
         auto rat = bind.view<const float>(ARR::sovrat);

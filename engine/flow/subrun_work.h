@@ -116,15 +116,6 @@ bool holdsFlowCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst = 
 // name (the end of the last list), 0 for none.
 int64_t referencedEntries(std::span<const int32_t> indst, int64_t N);
 
-// View of a named array locked in the innermost block, empty when no array
-// of the name exists.
-template <class T>
-auto optionalView(std::string_view name, int32_t& status) {
-    using View = decltype(MEMORYMOD::lockView<T>(name, status));
-    if (status != 0 || !exists(name)) return View{};
-    return MEMORYMOD::lockView<T>(name, status);
-}
-
 // Element (i, c) of an array of n rows (both 1-based), stored column after
 // column.
 template <class S>
