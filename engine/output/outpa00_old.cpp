@@ -208,7 +208,8 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
     if (bin && MEMNR(ARR::geobln) != 0) {
         std::fill(s.names.begin(), s.names.end(), 0x20202020);
-        const int32_t index = MEMNR(ARR::geobln);
+        const int32_t index = MEMORYMOD::required(ARR::geobln, status);
+        if (index == 0) return fail();
         const int32_t k = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
                                                                  static_cast<int64_t>(s.names.size())));
         if (k > 0) MEMRI1(index, s.names.first(static_cast<size_t>(k)), 1, k, status);

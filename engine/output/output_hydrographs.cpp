@@ -116,7 +116,7 @@ bool writePair(const std::string& file, int32_t n, int32_t k, std::span<const T>
 bool packNames(std::string_view array, int32_t count, int32_t take, std::vector<int32_t>& words, int32_t& status) {
     std::string texts;
     if (count > 0 && exists(array)) {
-        const int32_t index = MEMNR(array);
+        const int32_t index = MEMORYMOD::required(array, status);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(index, length, d1, d2, d3, d4, status);
         if (status != 0) return false;
@@ -402,7 +402,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     if (results) {
         const int32_t g = CURRENT_INTERVAL.row;
         const int32_t n = 4 * L * C;
-        const int32_t mares = MEMNR(ARR::tramares);
+        const int32_t mares = MEMORYMOD::required(ARR::tramares, status);
         std::span<float> slice = std::span<float>(planeA).first(static_cast<size_t>(n));
         if (!initialise("res", 0.0f)) return leave();
         MEMRR4(mares, slice, 1, 4, 1, L, 1, C, g, g, status);

@@ -282,7 +282,7 @@ class SavedArrays {
         const int32_t nv = DIVIERDATA.nvol;
         std::vector<double> values(static_cast<size_t>(std::max(nv, 1)));
         std::vector<float> reals(values.size());
-        const int32_t index = MEMNR(source);
+        const int32_t index = MEMORYMOD::required(source, status_);
         if (nv > 0) MEMRD2(index, values, 1, nv, k, k, status_);
         if (status_ != 0) return false;
         for (size_t v = 0; v < reals.size(); ++v) reals[v] = static_cast<float>(values[v]);

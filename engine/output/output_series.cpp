@@ -46,7 +46,7 @@ void OUTGNG(int32_t& status) {
         const int32_t F = qfl != 0 ? dimension(qfl, 1) : 0;
         auto rivers = chunk<float>(F);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
-        const int32_t h96 = MEMNR(ARR::geoh96), q96 = MEMNR(ARR::geoq96);
+        const int32_t h96 = MEMORYMOD::required(ARR::geoh96, status), q96 = MEMORYMOD::required(ARR::geoq96, status);
 
         // 1. Heads of the previous time: gaps take the current value.
         MEMRR2(h96, H, 1, N, 1, 1, status);
