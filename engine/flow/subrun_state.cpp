@@ -36,34 +36,19 @@ FlowCounts flowCounts(int32_t& status) {
 
 namespace SUBRUNWORK {
 
-int64_t referencedEntries(std::span<const int32_t> indst, int64_t N) {
-    int64_t end = 0;
-    const int64_t records = std::min<int64_t>(N, static_cast<int64_t>(indst.size() / 8));
-    for (int64_t v = 0; v < records; ++v) {
-        const int32_t* r = &indst[static_cast<size_t>(v) * 8];
-        int64_t last = r[0] - 1;
-        for (int32_t k = 1; k <= 6; ++k) last += std::max(r[k], 0);
-        end = std::max(end, last);
-    }
-    return end;
-}
-
 bool holdsFlowCounts(MEMORYMOD::Binding& bind, const FlowCounts& c, std::span<const int32_t> indst) {
     const int64_t N = c.ngrid, objects = int64_t{c.nB} + c.nW + c.nL + c.nR;
-    return bind.eachHolds(N, {ARR::solh,   ARR::solh0,  ARR::solha,   ARR::divz,    ARR::divdz,    ARR::divzmn,
-                              ARR::divdf,  ARR::pavkf,  ARR::pavkfv,  ARR::sovkf,   ARR::pavne,    ARR::sovne,
-                              ARR::pavns,  ARR::pavs0,  ARR::pavleak, ARR::sovkfd,  ARR::sovh,     ARR::sovha,
-                              ARR::sovq,   ARR::sovqgw, ARR::sovqt,   ARR::sovqnach, ARR::sovqvol, ARR::trarho8,
-                              ARR::pavrho, ARR::pavgwn, ARR::divizu,  ARR::sovvx,   ARR::sovvy}) &&
-           bind.eachHolds(2 * N, {ARR::sovzus}) && bind.eachHolds(3 * N, {ARR::divdzm, ARR::pavkfs, ARR::pavnes}) &&
-           bind.eachHolds(4 * N, {ARR::sovratq}) && bind.eachHolds(8 * N, {ARR::divindst}) &&
+    return SUBBLDWORK::holdsVolumeCounts(bind, indst) &&
+           bind.eachHolds(N, {ARR::solh, ARR::solh0, ARR::solha, ARR::sovkfd, ARR::sovh, ARR::sovha, ARR::sovq,
+                              ARR::sovqgw, ARR::sovqt, ARR::sovqnach, ARR::sovqvol, ARR::trarho8, ARR::sovvx,
+                              ARR::sovvy}) &&
+           bind.eachHolds(2 * N, {ARR::sovzus}) && bind.eachHolds(4 * N, {ARR::sovratq}) &&
            bind.eachHolds(c.n, {ARR::sold, ARR::solrs, ARR::solx, ARR::sovdm, ARR::sovrsm}) &&
            bind.eachHolds(2 * int64_t{c.n}, {ARR::sovd, ARR::sovhr1}) && bind.eachHolds(3 * int64_t{c.n}, {ARR::sovrs}) &&
            bind.eachHolds(c.m, {ARR::solad}) && bind.eachHolds(2 * int64_t{c.m}, {ARR::solind}) &&
            bind.eachHolds(c.nB, {ARR::sovlr}) &&
            bind.eachHolds(objects, {ARR::sovhr, ARR::sovvr, ARR::sovvrt}) &&
-           bind.eachHolds(objects - c.nR, {ARR::sovhrm, ARR::sovvrm}) &&
-           (indst.empty() || bind.eachHolds(referencedEntries(indst, N), {ARR::divindex}));
+           bind.eachHolds(objects - c.nR, {ARR::sovhrm, ARR::sovvrm});
 }
 
 bool holdsFlowCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst) {

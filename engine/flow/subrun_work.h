@@ -112,9 +112,6 @@ int32_t segmentRow(std::span<const float> T, int32_t n, float e);
 bool holdsFlowCounts(MEMORYMOD::Binding& bind, const FlowCounts& c, std::span<const int32_t> indst = {});
 // The same with the model's current counts (flowCounts).
 bool holdsFlowCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst = {});
-// The number of neighbour entries that the records of the first N volumes
-// name (the end of the last list), 0 for none.
-int64_t referencedEntries(std::span<const int32_t> indst, int64_t N);
 
 // Element (i, c) of an array of n rows (both 1-based), stored column after
 // column.

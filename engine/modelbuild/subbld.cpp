@@ -109,6 +109,7 @@ void luft(int32_t& status) {
         if (status != 0) return false;
         auto entries = bind.view<int32_t>(ARR::divindex);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         auto air = chunk<uint8_t>(N);
         if (!enoughSpace("BGVIER", status)) return false;
         const auto& lists = BGVGEW::LISTS;

@@ -94,6 +94,7 @@ void DIVIER(int32_t& status) {
     ok = inBlock("divdx3", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
         std::span<int32_t> geogit, luigit;
         if (!bindIndexes(bind, geogit, luigit) || !bind.holds(ARR::divizu, divizu, d.nvol)) return false;
         const int64_t blockSize = int64_t{fmax} * tmax * lmax;
@@ -116,6 +117,7 @@ void DIVIER(int32_t& status) {
         auto divizu = bind.view<int32_t>(ARR::divizu);
         auto records = bind.view<int32_t>(ARR::divindst);
         auto entries = bind.view<int32_t>(ARR::divindex);
+        if (!holdsVolumeCounts(bind)) return false;
         if (!bind.holds(ARR::divizu, divizu, d.nvol) || !bind.holds(ARR::divindst, records, 8 * int64_t{d.nvol}))
             return false;
         auto xWidths = chunk<float>(mg.m);
@@ -130,6 +132,7 @@ void DIVIER(int32_t& status) {
     ok = inBlock("divdx5", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
         if (!bind.holds(ARR::divizu, divizu, d.nvol)) return false;
         auto thickness = chunk<float>(d.nvol);
         auto grid = chunk<float>(d.maxany);
@@ -153,6 +156,7 @@ void DIVIER(int32_t& status) {
         MEMORYMOD::Binding bind(status);
         auto records = bind.view<int32_t>(ARR::divindst);
         auto entries = bind.view<int32_t>(ARR::divindex);
+        if (!holdsVolumeCounts(bind)) return false;
         if (!bind.holds(ARR::divindst, records, 8 * int64_t{d.nvol})) return false;
         auto z = chunk<float>(d.nvol);
         auto thickness = chunk<float>(d.nvol);

@@ -210,6 +210,7 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         if (status != 0) return false;
         auto starts = bind.view<const int32_t>(ARR::pavindst);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         PAVRDS(work.cells, cell1, divizu, divindst, entries, index, starts, status);
         if (status != 0) return false;
         // A model without couplings keeps one neutral factor.

@@ -181,6 +181,7 @@ bool transportStartValues(Work& work, int32_t& status) {
     if (status != 0) return false;
     auto start = bind.view<double>(ARR::traeigs);
     if (status != 0) return false;
+    if (!holdsVolumeCounts(bind)) return false;
     std::fill(start.begin(), start.end(), 0.0);
     if (!exists(ARR::geors1)) return true;
     for (int32_t k = 1; k <= components; ++k) {

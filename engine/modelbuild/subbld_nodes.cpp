@@ -219,6 +219,7 @@ void RGVIER(int32_t& status) {
     bool ok = inBlock("rgvrkl", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
         if (!bind.holds(ARR::divizu, divizu, nvol)) return false;
         divizu = divizu.first(static_cast<size_t>(nvol));
         auto placement = chunk<int32_t>(maxper * nvol);
@@ -240,6 +241,7 @@ void RGVIER(int32_t& status) {
         auto pavsto = bind.view<const float>(ARR::pavsto);
         const char* kfArray = exists(ARR::pavkfv) ? ARR::pavkfv : ARR::pavkf;
         auto kf = bind.view<const float>(kfArray);
+        if (!holdsVolumeCounts(bind)) return false;
         const int64_t words = std::max(bind.extents(ARR::georbg)[0], 14);
         if (!bind.holds(ARR::divizu, divizu, nvol) || !bind.holds(ARR::divindst, divindst, 8 * int64_t{nvol}) ||
             !bind.holds(kfArray, kf, nvol) || !bind.holds(ARR::pavindst, pavindst, nvol) ||

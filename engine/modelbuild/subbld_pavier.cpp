@@ -53,6 +53,7 @@ void PAVIER(int32_t& status) {
         if (status != 0) return false;
         auto divindex = bind.view<int32_t>(ARR::divindex);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         auto cells = chunk<int32_t>(3 * G);
         std::array<std::span<float>, 7> w;
         for (auto& a : w) a = chunk<float>(n);
@@ -73,6 +74,7 @@ void PAVIER(int32_t& status) {
             MEMORYMOD::Binding bind(status);
             auto divizu = bind.view<const int32_t>(ARR::divizu);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             auto cells = chunk<float>(G);
             auto work1 = chunk<float>(n);
             auto work2 = chunk<float>(n);
@@ -104,6 +106,7 @@ void PAVIER(int32_t& status) {
         if (status != 0) return false;
         auto kf = bind.view<const float>(ARR::pavkf);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         PAVTKL(leak, divindst, divindex, z, dz, df, kf, status);
         return true;
     });
@@ -117,6 +120,7 @@ void PAVIER(int32_t& status) {
             auto target = chunk<int32_t>(3 * n);
             MEMORYMOD::Binding bind(status);
             auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVRDI(cells, divizu, target, status);
             return status == 0;
@@ -132,6 +136,7 @@ void PAVIER(int32_t& status) {
             if (target.empty()) target = chunk<int32_t>(n);
             MEMORYMOD::Binding bind(status);
             auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             if (!external.empty()) {
                 PAVRDM2(name, maximum, cells, divizu, target.first(static_cast<size_t>(n)), status);
@@ -190,6 +195,7 @@ void PAVIER(int32_t& status) {
             auto times = chunk<float>(T);
             MEMORYMOD::Binding bind(status);
             auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVTIM(divizu, keys, R, marks, times, status);
             return status == 0;
@@ -207,6 +213,7 @@ void PAVIER(int32_t& status) {
             if (status != 0) return false;
             auto divindex = bind.view<const int32_t>(ARR::divindex);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             PAVGEL(ground, z, dz, divindst, divindex, status);
             return status == 0;
         });
@@ -237,6 +244,7 @@ void PAVIER(int32_t& status) {
             auto head = chunk<float>(n);
             MEMORYMOD::Binding bind(status);
             auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVGWF(z, dz, cells, cellTables, ground, tables, reduction, rates, head, divizu, status);
             return status == 0;
@@ -254,6 +262,7 @@ void PAVIER(int32_t& status) {
             auto dz = chunk<float>(n);
             MEMORYMOD::Binding bind(status);
             auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             std::fill(mask.begin(), mask.end(), uint8_t{0});
             if (classes) {
@@ -335,6 +344,7 @@ void PAVIER(int32_t& status) {
         auto records = chunk<int32_t>(12 * Z);
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
         if (status != 0 || !enoughSpace("PIVIER", status)) return false;
         PAVZONE(zones, records, divizu, status);
         return status == 0;

@@ -115,6 +115,7 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
             MEMORYMOD::Binding bind(status);
             auto rates = bind.view<const float>(gwn);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             forGridVolumes(divizu, b, [&](size_t v, size_t p) {
                 if (p >= rates.size()) return;
                 const float f = rates[p];

@@ -407,6 +407,7 @@ void BGVIER(int32_t& status) {
         const bool ok = inBlock("bgvied", status, [&]() {
             MEMORYMOD::Binding bind(status);
             auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             const int32_t d1 = bind.extents(ARR::geobrb)[0];
             if (!bind.holds(ARR::divizu, divizu, nvol) || MEMORYMOD::required(ARR::contim, status) == 0) return false;
             divizu = divizu.first(static_cast<size_t>(nvol));
@@ -448,6 +449,7 @@ void BGVIER(int32_t& status) {
             if (!lockCouplingArrays(a, status)) return false;
             MEMORYMOD::Binding bind(status);
             auto rgvrkl = bind.optional<const int32_t>(ARR::rgvrkl);
+            if (!holdsVolumeCounts(bind)) return false;
             if (!bind.holdsIfBound(ARR::rgvrkl, rgvrkl, int64_t{dimension(ARR::rgvrkl, 1)} * nvol)) return false;
             auto counts = chunk<int32_t>(nl);
             auto volumes = chunk<int32_t>(nse);

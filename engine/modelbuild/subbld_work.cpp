@@ -216,12 +216,35 @@ bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
     arrays.divizu = bind.view<const int32_t>(ARR::divizu);
     arrays.divindst = bind.view<const int32_t>(ARR::divindst);
     arrays.divindex = bind.view<const int32_t>(ARR::divindex);
+    if (!holdsVolumeCounts(bind)) return false;
     const int64_t nvol = DIVIERDATA.nvol;
     if (!bind.holds(ARR::divizu, arrays.divizu, nvol) || !bind.holds(ARR::divindst, arrays.divindst, 8 * nvol))
         return false;
     arrays.divizu = arrays.divizu.first(static_cast<size_t>(nvol));
     arrays.divindst = arrays.divindst.first(static_cast<size_t>(8 * nvol));
     return true;
+}
+
+int64_t referencedEntries(std::span<const int32_t> indst, int64_t N) {
+    int64_t end = 0;
+    const int64_t records = std::min<int64_t>(N, static_cast<int64_t>(indst.size() / 8));
+    for (int64_t v = 0; v < records; ++v) {
+        const int32_t* r = &indst[static_cast<size_t>(v) * 8];
+        int64_t last = r[0] - 1;
+        for (int32_t k = 1; k <= 6; ++k) last += std::max(r[k], 0);
+        end = std::max(end, last);
+    }
+    return end;
+}
+
+bool holdsVolumeCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst) {
+    const int64_t N = DIVIERDATA.nvol;
+    using namespace ARR;
+    return bind.eachHolds(N, {divizu, divz,   divdz,  divzmn, divdf,  divlrf, pavkf,  pavkfv, sovkf,  pavne,
+                              sovne,  pavns,  pavs0,  pavleak, pavha, pavgela, pavgelo, pavgwn, pavgwnf, pavrho,
+                              pavboden, pavlluft}) &&
+           bind.eachHolds(3 * N, {divdzm, pavkfs, pavnes}) && bind.eachHolds(8 * N, {divindst}) &&
+           (indst.empty() || bind.eachHolds(referencedEntries(indst, N), {divindex}));
 }
 
 int64_t keyCurveRows(std::span<const int32_t> schl) {

@@ -59,6 +59,7 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (status != 0) return false;
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         auto values = chunk<float>(n);
         auto counts = chunk<int32_t>(S);
         auto grid = chunk<float>(S);

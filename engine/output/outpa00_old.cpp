@@ -152,7 +152,7 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     const bool twoDigits = MODEL_SPOOL.codeForm == 2;
     MEMORYMOD::Binding bind(status);
     auto divizu = bind.view<const int32_t>(ARR::divizu);
-    if (status != 0) return fail();
+    if (!SUBBLDWORK::holdsVolumeCounts(bind)) return fail();
 
     // 1. The grid arrays of every level, once per run.
     if (!g_prepared) {

@@ -122,7 +122,7 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     // 3. The grid arrays.
     MEMORYMOD::Binding bind(status);
     std::span<const int32_t> divizu = bind.view<const int32_t>(ARR::divizu);
-    if (status != 0) return fail();
+    if (!SUBBLDWORK::holdsVolumeCounts(bind)) return fail();
     const int32_t N = static_cast<int32_t>(divizu.size());
     const Gather gathers[] = {{ARR::pavha, ARR::geoh},
                               {exists(ARR::pavgwnf) ? ARR::pavgwnf : ARR::pavgwn, ARR::geogwn},

@@ -250,7 +250,7 @@ bool dialogue(bool initial, bool saved, int32_t& status) {
                         MEMORYMOD::Binding bind(status);
                         auto records = bind.view<const int32_t>(ARR::divindst);
                         auto entries = bind.view<const int32_t>(ARR::divindex);
-                        if (status == 0) DIPRTR(records, entries, status);
+                        if (SUBBLDWORK::holdsVolumeCounts(bind, records)) DIPRTR(records, entries, status);
                         return status == 0;
                     });
                 }

@@ -62,6 +62,7 @@ bool gauges(bool initial, const OUTPUTWORK::Counts& n, int32_t& status) {
         std::span<const int32_t> ravinr;
         if (MEMNR(ARR::ravinr) != 0) ravinr = bind.view<const int32_t>(ARR::ravinr);
         if (status != 0) return false;
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         OUTSAVH(w1, w2, divizu, ravinr, w3, w4, records, static_cast<int32_t>(capacity), initial, status);
         return status == 0;
     });

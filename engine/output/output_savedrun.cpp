@@ -203,6 +203,7 @@ class SavedArrays {
             auto records = bind.view<const int32_t>(ARR::divindst);
             auto first = bind.view<const int32_t>(ARR::pavindst);
             if (status_ != 0) return false;
+            if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
             OUTSTOXY(sto, records, first, folders_.save + pt, status_);
             return status_ == 0;
         });
@@ -316,6 +317,7 @@ bool buildTopology(bool timeDependent, int32_t& status) {
         MEMORYMOD::Binding bind(status);
         auto table = bind.view<float>(ARR::topology);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         auto buffer = OUTPUTWORK::chunk<float>(nv);
         if (status != 0 || !OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
         OUTTOPO(table, divizu, buffer, status);

@@ -133,7 +133,7 @@ void updateExtremeGeometry(std::string_view records, bool first, int32_t& status
     MEMORYMOD::Binding bind(status);
     auto table = bind.view<float>(records);
     auto divizu = bind.view<const int32_t>(ARR::divizu);
-    if (!bind.ok()) return CATERR("outtopo");
+    if (!SUBBLDWORK::holdsVolumeCounts(bind)) return CATERR("outtopo");
     std::vector<float> buffer(divizu.size());
     OUTTOPO_HEXTR(table, divizu, buffer, first, status);
 }

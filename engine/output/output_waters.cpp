@@ -183,6 +183,7 @@ bool wellPart(int32_t unit, std::string_view path, int32_t& status) {
         auto bso = bind.view<const float>(ARR::bgvbso);
         auto sovh = bind.view<const float>(ARR::sovh);
         if (status != 0) return false;
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         auto levels = chunk<float>(W), discharges = chunk<float>(W);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
         OUTBRU(nrb, 0, inl, levels, discharges, hbl, vrl, bso, sovh, unit, path, status);

@@ -136,6 +136,7 @@ bool prepare(int32_t& status) {
                 auto d = bind.view<const float>(ARR::divdzm);
                 auto ne = bind.view<float>(ARR::pavne);
                 if (status != 0) return false;
+                if (!holdsVolumeCounts(bind)) return false;
                 SOVNEFF(head, z, p, d, ne.first(static_cast<size_t>(nv)), status);
                 return status == 0;
             });
