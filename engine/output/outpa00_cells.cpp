@@ -128,10 +128,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     if (!written) return message(30);
 
     // 7. Optional arrays of the level.
-    const std::string prefix = level == 0 ? std::string("geo") : magnifierPrefix(level);
-    const bool gwn = !a.gwn.empty() && MEMNR(prefix + "gwn") != 0;
+    const std::string recharge = ARR::magnifierName(ARR::geogwn, level);
+    const bool gwn = !a.gwn.empty() && MEMNR(recharge) != 0;
     if (gwn) {
-        MEMRDR(MEMORYMOD::required(prefix + "gwn", status), a.gwn, status);
+        MEMRDR(MEMORYMOD::required(recharge, status), a.gwn, status);
         if (status != 0) return fail();
     }
     const bool bin = !a.pavbin.empty() && MEMNR(ARR::geobln) != 0;
@@ -143,9 +143,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
         if (n > 0) MEMRI1(index, a.names.first(static_cast<size_t>(n)), 1, n, status);
         if (status != 0) return fail();
     }
-    const bool gwl = !a.gwl.empty() && MEMNR(prefix + "gwl") != 0;
+    const std::string aquifer = ARR::magnifierName(ARR::geogwl, level);
+    const bool gwl = !a.gwl.empty() && MEMNR(aquifer) != 0;
     if (gwl) {
-        MEMRDI(MEMORYMOD::required(prefix + "gwl", status), a.gwl, status);
+        MEMRDI(MEMORYMOD::required(aquifer, status), a.gwl, status);
         if (status != 0) return fail();
     }
 
@@ -327,8 +328,9 @@ bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_
     a.parans = bind.view<const float>(ARR::parans);
     a.pavs0 = bind.view<const float>(ARR::pavs0);
     a.pavha = bind.view<const float>(ARR::pavha);
-    a.pavrh1 = bind.optional<const float>(ARR::pavrh1);
-    a.paviso = bind.optional<const int32_t>("paviso");
+    const std::string firstComponent = ARR::componentName(ARR::FAMILY::pavrh, 1);
+    a.pavrh1 = bind.optional<const float>(firstComponent);
+    a.paviso = bind.optional<const int32_t>(ARR::paviso);
     a.pavbin = bind.optional<const int32_t>(ARR::pavbin);
     a.pavboden = bind.optional<const int32_t>(ARR::pavboden);
     a.divizu = bind.view<const int32_t>(ARR::divizu);
@@ -338,7 +340,7 @@ bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_
     // The copies of the parameters as read and the balance classes (three
     // per volume) are per volume like the parameters.
     if (!SUBBLDWORK::holdsVolumeCounts(bind, a.divindst) ||
-        !bind.eachHolds(N, {ARR::parane, ARR::parans, ARR::pavrh1, "paviso", ARR::pavindst}) ||
+        !bind.eachHolds(N, {ARR::parane, ARR::parans, firstComponent, ARR::paviso, ARR::pavindst}) ||
         !bind.eachHolds(3 * int64_t{N}, {ARR::pavbin}))
         return false;
     if (!SUBBLDWORK::allocate(leakage, static_cast<size_t>(N), 0.0f, "leakage copy", status)) return false;

@@ -44,10 +44,10 @@ struct VolumeArrays {
         divdzm = bind.optional<const float>(ARR::divdzm);
         pavgela = bind.optional<const float>(ARR::pavgela);
         pavbin = bind.optional<const int32_t>(ARR::pavbin);
-        paviso = bind.optional<const int32_t>("paviso");
+        paviso = bind.optional<const int32_t>(ARR::paviso);
         pavgwi = bind.viewIf<const int32_t>(RECHARGE_FUNCTIONS.allocated, ARR::pavgwi);
         const int64_t N = DIVIERDATA.nvol;
-        return SUBBLDWORK::holdsVolumeCounts(bind) && bind.eachHolds(N, {ARR::sovh, "paviso"}) &&
+        return SUBBLDWORK::holdsVolumeCounts(bind) && bind.eachHolds(N, {ARR::sovh, ARR::paviso}) &&
                bind.eachHolds(4 * N, {ARR::sovratq}) && bind.eachHolds(3 * N, {ARR::pavbin});
     }
 };

@@ -262,6 +262,6 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
     // interval.
     const bool observed = !initial && n.np > 0 && !MESSSTELLEN::PEGSTAMM.record.empty();
     if (!gaugeLayer(ARR::pasci, observed, folders.save + "pe" + rest, status) ||
-        !gaugeLayer("masci", false, folders.save + "pm" + rest, status))
+        !gaugeLayer(ARR::masci, false, folders.save + "pm" + rest, status))
         return fail();
 }

@@ -54,7 +54,7 @@ bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
     a.sovrat = bind.view<const float>(ARR::sovrat);
     a.pavsto = bind.view<const float>(ARR::pavsto);
     a.pavindst = bind.view<const int32_t>(ARR::pavindst);
-    if (components >= 1) a.components = bind.view<const double>(exists(ARR::traeig) ? ARR::traeig : "rwaeig");
+    if (components >= 1) a.components = bind.view<const double>(exists(ARR::traeig) ? ARR::traeig : ARR::rwaeig);
     a.sovvx = bind.view<const float>(ARR::sovvx);
     a.sovvy = bind.view<const float>(ARR::sovvy);
     a.sovvz = bind.optional<const float>(ARR::sovvz);

@@ -40,10 +40,9 @@ namespace {
 
 using namespace missingarrays;
 
-// The first magnifier's variant of a global input array: its magnifier
-// code "lu!" in place of "geo".
+// The model's magnifier's variant of a global input array.
 std::string magnified(std::string_view global) {
-    return "lu!" + std::string(global.substr(3));
+    return ARR::magnifierName(global, 1);
 }
 
 enum class Kind { Fails, Input, Without, Same };
@@ -74,9 +73,7 @@ std::vector<std::string> failingNames() {
         sovvlt, sovqt, sovqflt, sovrat, sovratq, sovqnach, sovqvol, pavqgqu, pavhmin, pavhmax, pavns, geobil96,
         sovvx, sovvy, sovvz,
         // Output: hydrograph times, save mask, gauge files, gauge layer.
-        geotg, smaske, isosave, pasci,
-        // Not in the register yet.
-        "pavhqu"};
+        geotg, smaske, isosave, pasci, pavhqu, pegstamm};
     for (std::string_view global : {ARR::geoz, ARR::geom}) names.push_back(magnified(global));
     return names;
 }
@@ -90,8 +87,8 @@ std::vector<Expectation> optionalArrays() {
     // takes its defaults for a parameter the tables do not give.
     const std::vector<std::pair<std::string, std::string>> columns = {
         {geokf, "conductivities (the lower limit of the run)"},
-        {"geone", "effective porosities (from the conductivities)"},
-        {"geos0", "storage coefficients (1e-4)"},
+        {geone, "effective porosities (from the conductivities)"},
+        {geos0, "storage coefficients (1e-4)"},
         {geons, "storage porosities"},
         {geontr, "transport porosities"},
         {geoh, "initial heads"},
@@ -102,11 +99,11 @@ std::vector<Expectation> optionalArrays() {
         {geocomf, "comments"},
         {geobin, "balance classes"},
         {geoiso, "isotherms"},
-        {"geope", "effective porosity overrides"},
-        {"geops", "storage porosity overrides"},
-        {"geop0", "storage coefficient overrides"},
+        {geope, "effective porosity overrides"},
+        {geops, "storage porosity overrides"},
+        {geop0, "storage coefficient overrides"},
         {geolambc, "decay classes"},
-        {"geoplupe", "corner values of the cells"},
+        {geoplupe, "corner values of the cells"},
     };
     for (const auto& [global, why] : columns) {
         input(global, why + " of the global grid");
@@ -120,7 +117,7 @@ std::vector<Expectation> optionalArrays() {
     input(geoh96, "the heads of a continued run's hydrographs (a fresh run)");
     input(geoq96, "the flows of a continued run's hydrographs (a fresh run)");
     input(geobln, "the balance areas");
-    input("veldra", "the run's text block of the control data set");
+    input(veldra, "the run's text block of the control data set");
     list.push_back({pavgwn, Kind::Without, {geogwn}, "recharge: the build makes it from the recharge column"});
     list.push_back({pavbin, Kind::Without, {geobin, magnified(geobin)},
                     "balance classes: made from the balance columns of the grids"});
@@ -128,7 +125,6 @@ std::vector<Expectation> optionalArrays() {
     list.push_back({paraleak, Kind::Same, {}, "a copy of the leakages that the output only deletes"});
     list.push_back({sovdrv, Kind::Same, {}, "the wells' pipe depths, made by the step when absent"});
     list.push_back({sovpeg, Kind::Same, {}, "the observation wells' heads, made by the step when absent"});
-    list.push_back({geopeg96, Kind::Same, {}, "the observation wells' hydrograph rows, made by the step when absent"});
     list.push_back({pavlluft, Kind::Same, {}, "the dry flags of air volumes, which this model does not have"});
     list.push_back({pavgelo, Kind::Same, {}, "the top volumes' ground level (the ground level of every volume "
                                              "is the same here)"});
