@@ -107,7 +107,6 @@ struct BuildInputSettings {
     // The global parameter table of the old parameter model offers the
     // change to the new one when the parameter tables are updated.
     bool offerNewModel = false;
-    float dispersivity = 10.0f;  // "#disper": default longitudinal dispersivity (m)
     // Accumulated averaging time of the mean heads; a restart sets it.
     float meanHeadWeight = 0.0f;
     // Identification parameters (above 0 when parameters are identified) and
@@ -240,15 +239,14 @@ extern double TIME_ORIGIN;
 
 
 // Transport data that the element parameters read and fill: the highest
-// isotherm number (0: no sorption isotherms), whether the isotherm entry of
-// a transport run is switched on, the decay rates by class (the table exists
-// when decayTable is set) and the decay class of every finite volume
-// (created by the element parameters).
+// isotherm number (the isotherm readers set it to the number of isotherm
+// classes; the element parameters to the highest number in the cells, and
+// to 0 when the isotherm entry of the control data set is switched off: 0
+// means no sorption isotherms) and the decay class of every finite volume
+// for the decay table of "#lamc" (MIGDATA::lambdac; created by the element
+// parameters).
 struct TransportData {
     int32_t highestIsotherm = 0;
-    bool isothermDefinitions = false;
-    bool decayTable = false;
-    std::vector<float> decayRates;
     std::vector<int32_t> volumeDecayClasses;
 };
 extern TransportData TRANSPORT_DATA;

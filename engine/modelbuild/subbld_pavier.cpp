@@ -7,6 +7,7 @@
 
 #include "caterror.h"
 #include "arrays.h"
+#include "migdata.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
@@ -18,7 +19,7 @@ namespace {
 // without their definitions; the isotherms are then not used.
 void isothermsWithoutDefinitions() {
     TransportData& t = TRANSPORT_DATA;
-    if (RUN.control.calculationKind != 3 || t.highestIsotherm <= 0 || t.isothermDefinitions) return;
+    if (RUN.control.calculationKind != 3 || t.highestIsotherm <= 0 || RUN.control.transport.isotherms) return;
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 120, CatValues{}, messageStatus);
     t.highestIsotherm = 0;
@@ -135,7 +136,7 @@ void PAVIER(int32_t& status) {
         transport.highestIsotherm = maximum;
         isothermsWithoutDefinitions();
     }
-    if (transport.decayTable && presentAnywhere(ARR::geolambc)) {
+    if (MIGDATA::lambdac.allocated && presentAnywhere(ARR::geolambc)) {
         try {
             std::vector<int32_t>().swap(transport.volumeDecayClasses);
             transport.volumeDecayClasses.assign(static_cast<size_t>(std::max(N, 1)), 0);
@@ -143,7 +144,7 @@ void PAVIER(int32_t& status) {
             allocationFailed("the volume decay classes", static_cast<size_t>(N), status);
             return fail();
         }
-        int32_t maximum = static_cast<int32_t>(transport.decayRates.size());
+        int32_t maximum = MIGDATA::lambdac.classes;
         if (!identifierStep(ARR::geolambc, maximum, transport.volumeDecayClasses)) return fail();
         transport.volumeDecayClasses.resize(static_cast<size_t>(N));
         isothermsWithoutDefinitions();
