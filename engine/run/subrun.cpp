@@ -19,6 +19,7 @@
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
+#include "transport.h"
 #include "utilit90.h"
 
 using namespace SUBBLDWORK;

@@ -18,13 +18,12 @@
 // callback is handed on to every flow step.
 void SUBRUN(CallbackFn callback, int32_t& status);
 
-// Transport, random-walk and path-line steps of an interval, the
-// identification loop and its bookkeeping, and the well-rate optimisation.
-// Their subsystems replace these; until then a run that asks for one ends
-// with VELDRA 40 naming the step.
+// Random-walk and path-line steps of an interval, the identification loop
+// and its bookkeeping, and the well-rate optimisation. Their subsystems
+// replace these; until then a run that asks for one ends with VELDRA 40
+// naming the step. (The transport step ZURIZIVE is transport.h's.)
 // (The particle steps are grouped: the input phase's walk state holds the
 // plain name WALK.)
-void ZURIZIVE(int32_t& status);
 namespace PARTICLES {
 void RWALK(int32_t& status);
 void WALK(int32_t& status);

@@ -1,5 +1,5 @@
 // Steps of the later subsystems that the time loop and the end of the run
-// call and that are not built yet. The transport, random-walk, path-line,
+// call and that are not built yet. The random-walk, path-line,
 // identification and optimisation steps end a run that asks for them with
 // VELDRA 40 naming the step; the result exports write nothing. Building a
 // step means moving its definition from here into its own subsystem.
@@ -19,9 +19,6 @@ void notStarted(std::string_view name, int32_t& status) {
 
 int32_t IDENTIFICATION_RESULTS = 0;
 
-void ZURIZIVE(int32_t& status) {
-    notStarted("zurizive", status);
-}
 void PARTICLES::RWALK(int32_t& status) {
     notStarted("rwalk", status);
 }

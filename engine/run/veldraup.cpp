@@ -28,6 +28,7 @@
 #include "subbld_work.h"
 #include "subinp.h"
 #include "subrun.h"
+#include "transport.h"
 #include "utilit90.h"
 
 namespace {
@@ -331,8 +332,11 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
-    // The build writes the initial state through the result output.
+    // The build writes the initial state through the result output; the
+    // hydrograph series read the transport boundary records through the
+    // transport's hooks.
     BUILD_SERVICES.output = &OUTPUT;
+    TRANSPORT::install();
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {
