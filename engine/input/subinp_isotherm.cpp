@@ -13,7 +13,6 @@
 #include "arrays.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "memory.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -112,7 +111,6 @@ void readIsotherms(IsothermTable kind, int32_t& entry, int32_t& status) {
     // as the default (flag -1: no row gave it).
     const int32_t nisot = table.records / nrho;
     transport.nisot = nisot;
-    TRANSPORT_DATA.highestIsotherm = nisot;
     // The decay rules of the transport tell the two tables apart.
     transport.monod = kind == IsothermTable::Monod;
     std::vector<float> records(static_cast<size_t>(kElements) * static_cast<size_t>(nisot) * static_cast<size_t>(nrho),

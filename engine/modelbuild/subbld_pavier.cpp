@@ -5,11 +5,19 @@
 #include <exception>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "caterror.h"
+#include "change_list.h"
+#include "divier_data.h"
+#include "identification_state.h"
 #include "migdata.h"
+#include "model_time.h"
+#include "recharge_input.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "transport_data.h"
 
 using namespace SUBBLDWORK;
 
@@ -130,6 +138,8 @@ void PAVIER(int32_t& status) {
         });
     };
     TransportData& transport = TRANSPORT_DATA;
+    // The isotherm classes that the isotherm readers defined.
+    transport.highestIsotherm = std::max(transport.highestIsotherm, RUN.control.transport.nisot);
     if (presentAnywhere(ARR::geoiso)) {
         int32_t maximum = transport.highestIsotherm != 0 ? transport.highestIsotherm : 99;
         if (!identifierStep(ARR::geoiso, maximum, {})) return fail();

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "caterror.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "migdata.h"
+#include "model_time.h"
 #include "transport.h"
-#include "transport_data.h"
+#include "transport_state.h"
 #include "utilit90.h"
 
 namespace MIGDATA {

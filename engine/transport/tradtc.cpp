@@ -12,7 +12,7 @@
 
 #include "caterror.h"
 #include "console.h"
-#include "geodata.h"
+#include "current_interval.h"
 #include "geoutil.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -52,8 +52,15 @@ Bound boundOf(const StabilityArrays& a, size_t i, size_t n, int32_t components, 
     auto along = [&](float q, float width, float factor) {
         return width > 0.0f ? std::fabs(q) * (0.5f + factor * alpha / width) : 0.0f;
     };
-    const float H = 2.0f * (0.5f * vm * Rmax * lambda + along(a.traqx[i], a.widthX[i], 1.0f) +
-                            along(a.traqy[i], a.widthY[i], 1.0f) + along(a.traqz[i], a.divdz[i], fz));
+    // The rate at which the volume's mass can leave it: decay, outflow and
+    // dispersion. The dispersion of the faces themselves, transverse and
+    // diffusive parts included, when the conductance is given; else the
+    // longitudinal dispersion of the volume's own discharges.
+    const float H = a.conductance.empty()
+                        ? 2.0f * (0.5f * vm * Rmax * lambda + along(a.traqx[i], a.widthX[i], 1.0f) +
+                                  along(a.traqy[i], a.widthY[i], 1.0f) + along(a.traqz[i], a.divdz[i], fz))
+                        : vm * Rmax * lambda + std::fabs(a.traqx[i]) + std::fabs(a.traqy[i]) +
+                              std::fabs(a.traqz[i]) + a.conductance[i];
     b.stored = vm * Rmin;
     b.lambda = lambda;
     if (H > 1e-15f) {
@@ -67,11 +74,6 @@ Bound boundOf(const StabilityArrays& a, size_t i, size_t n, int32_t components, 
 // ".mig"; empty when the path has none.
 std::string reportPath() {
     std::string path = ERRORLOGMOD::state().protocolPath;
-    if (path.empty()) {
-        int32_t sp = 0, blk = 0, status = 0;
-        FILENAME("catpro", path, sp, blk, status);
-        if (status != 0) return {};
-    }
     const size_t at = path.find(".mes");
     if (at == std::string::npos) return {};
     path.replace(at, 4, ".mig");
@@ -128,6 +130,44 @@ std::string fixed(float value, int width, int decimals) {
 }
 
 }  // namespace
+
+void dispersionConductance(std::span<const Logical> active, std::span<const int32_t> divindst,
+                           std::span<const int32_t> divindex, std::span<const float> trahmz,
+                           std::span<const float> tradis, std::span<const float> widthX, std::span<const float> widthY,
+                           std::span<const float> divdz, std::span<const float> totalPorosity, float diffusion,
+                           std::span<float> conductance) {
+    const size_t n = active.size(), K = trahmz.size();
+    std::fill(conductance.begin(), conductance.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+    for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
+        const size_t ii = static_cast<size_t>(i - 1);
+        if (active[ii] == 0) continue;
+        forwardCouplings(divindst, divindex, i, [&](int32_t d, int32_t j, int32_t L) {
+            const size_t jj = static_cast<size_t>(j - 1), l = static_cast<size_t>(L - 1);
+            if (active[jj] == 0) return;
+            float distance = 0.0f, area = 0.0f;
+            if (d == 0) {
+                distance = (widthX[ii] + widthX[jj]) / 2.0f;
+                area = trahmz[l] * std::min(widthY[ii], widthY[jj]);
+            } else if (d == 1) {
+                distance = (widthY[ii] + widthY[jj]) / 2.0f;
+                area = trahmz[l] * std::min(widthX[ii], widthX[jj]);
+            } else {
+                distance = (divdz[ii] + divdz[jj]) / 2.0f;
+                area = std::min(widthX[ii] * widthY[ii], widthX[jj] * widthY[jj]);
+            }
+            if (!(distance > 0.0f) || !(area > 0.0f)) return;
+            const float Dm = diffusion * (totalPorosity[ii] + totalPorosity[jj]) / 2.0f;
+            float coefficient = 0.0f;
+            for (int32_t c = 0; c < 3; ++c) {
+                const float D = tradis[static_cast<size_t>(c) * K + l];
+                coefficient += c == d ? std::max(D + Dm, 0.0f) : std::fabs(D);
+            }
+            const float g = coefficient * area / distance;
+            conductance[ii] += g;
+            conductance[jj] += g;
+        });
+    }
+}
 
 void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> combination, float& dt,
             int32_t& combined, int32_t& status) {

@@ -14,7 +14,7 @@
 
 #include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
 #include "migdata.h"
 #include "runsettings.h"
 #include "transport_kernels.h"

@@ -12,9 +12,10 @@
 #include <string>
 
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
 #include "geoutil.h"
 #include "migdata.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "subrun_step.h"
 #include "transport.h"
@@ -152,11 +153,18 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     state.parameterChangeMass = 0.0;
     if (PARAMETERS_CHANGED && std::fabs(state.massStart - state.massEnd) > 1e-8 * state.massStart)
         state.parameterChangeMass = state.massStart - state.massEnd;
+    // The dispersive conductance of every volume for the stability bound.
+    if (!a.conductance.empty()) {
+        float diffusion = 0.0f;
+        for (size_t k = 0; k < nc && k < a.geodif.size(); ++k) diffusion = std::max(diffusion, a.geodif[k]);
+        dispersionConductance(a.active, a.divindst, a.divindex, a.trahmz, a.tradis, a.widthX, a.widthY, a.divdz,
+                              a.totalPorosity, diffusion, a.conductance);
+    }
     // 10. - 11.
     GEOWORK("Geomigration", 0.0f);
     double t = t0;
     float DTS = std::min({kAcceptedLength, 0.1f * (t1 - t0), dtMax});
-    int32_t passes = 0, mostCombined = 0, lastCombined = 0;
+    int32_t passes = 0, accepted = 0, mostCombined = 0, lastCombined = 0;
     // The stagnant store changes in place; it is put aside before every
     // sub-step that may change it, so that a repeated sub-step starts from
     // it again.
@@ -322,6 +330,17 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
                 DTS = static_cast<float>(0.25 * DTU / ratio2);
                 rejected = DTS > kAcceptedLength;
             }
+            // The neighbours of a selected volume receive its solute in the
+            // next sub-step: their bound counts as well.
+            for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
+                const size_t ii = static_cast<size_t>(i - 1);
+                forwardCouplings(a.divindst, a.divindex, i, [&](int32_t, int32_t j, int32_t) {
+                    const size_t jj = static_cast<size_t>(j - 1);
+                    if (((a.selected[ii] | a.selected[jj]) & 1) == 0) return;
+                    a.selected[ii] |= 2;
+                    a.selected[jj] |= 2;
+                });
+            }
         }
         if (rejected) {
             // 9. Back to the state at the start of the sub-step.
@@ -335,6 +354,7 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             continue;
         }
         // 10. Acceptance.
+        ++accepted;
         state.growthLimit = std::min(1.5 * state.growthLimit, kLongestGrowth);
         std::copy_n(a.newConcentration.begin(), n * nc, a.traeig.begin());
         if (!linear) std::copy_n(a.newRetardation.begin(), n * nc, a.traret.begin());
@@ -356,6 +376,7 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
         b.records = a.records;
         b.divindst = a.divindst;
         b.divindex = a.divindex;
+        b.conductance = a.conductance;
         TRADTC(b, C, a.combination, DTS, lastCombined, status);
         if (status != 0) return fail();
         mostCombined = std::max(mostCombined, lastCombined);
@@ -389,6 +410,8 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     }
 
     // After the loop.
+    state.passes = passes;
+    state.accepted = accepted;
     GEOWORK("Geomigration", 100.0f);
     state.massEnd = C > 0 ? storedMass(a, n, 1) : 0.0;
     if (mostCombined > 0) {

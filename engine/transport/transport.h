@@ -46,8 +46,9 @@
 #include <cstdint>
 #include <span>
 
+#include "flow_state.h"
 #include "memory.h"
-#include "subrun_flow.h"
+#include "output_hooks.h"
 
 // The transport step of the current interval (CURRENT_INTERVAL: row g,
 // times t0 and t1): the section flags, at the first interval the
@@ -63,8 +64,11 @@ namespace TRANSPORT {
 //   OUTPUT_SERVICES.transportBoundaries  the transport boundary records of
 //                                        the current step for the
 //                                        hydrograph series
-// The program calls it at start-up (engine/run).
+// The program calls it at start-up (engine/run, installAll).
 void install();
+// The transport boundary records of the current flow step as the
+// hydrograph series step reads them: series, water rate, concentrations.
+std::span<const TransportBoundary> transportBoundaries();
 
 }  // namespace TRANSPORT
 

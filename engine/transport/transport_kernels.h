@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "memory.h"
-#include "subrun_flow.h"
-#include "transport_data.h"
+#include "flow_state.h"
+#include "transport_state.h"
 
 namespace TRANSPORT {
 
@@ -250,7 +250,23 @@ struct StabilityArrays {
     std::span<const float> traqx, traqy, traqz;
     std::span<const MigrationRecord> records;
     std::span<const int32_t> divindst, divindex;
+    // The dispersive conductance of every volume (dispersionConductance);
+    // without it the bound takes the longitudinal dispersion alone.
+    std::span<const float> conductance;
 };
+// The dispersive conductance of every active volume: over all its faces
+// towards active neighbours, the sum of the dispersion coefficients of the
+// face (its main term with the largest molecular diffusion of the
+// components, and the magnitudes of its cross terms) times the face area
+// over the distance of the centres (m3/s). An explicit sub-step moves at
+// most this conductance times the sub-step from a volume by dispersion; the
+// stability bound needs it whole, transverse dispersion and diffusion
+// included.
+void dispersionConductance(std::span<const Logical> active, std::span<const int32_t> divindst,
+                           std::span<const int32_t> divindex, std::span<const float> trahmz,
+                           std::span<const float> tradis, std::span<const float> widthX, std::span<const float> widthY,
+                           std::span<const float> divdz, std::span<const float> totalPorosity, float diffusion,
+                           std::span<float> conductance);
 // The sub-step length that every selected volume's bound allows (at least
 // the floor min((t1 - t0) / 100, 720 s)), the combination of volumes with a
 // very small bound with a vertical neighbour (combination: 2 per volume),
@@ -298,6 +314,7 @@ struct StepArrays {
     std::span<double> summed;            // work N
     std::span<int32_t> combination;      // work 2 N
     std::span<double> storeBackup;       // work N x (C + 1): the stagnant store before a sub-step
+    std::span<float> conductance;        // work N: the dispersive conductance of every volume
     std::span<const float> widthX, widthY;
     std::span<const double> solh;
     std::span<const float> transportPorosity;  // empty unless "#ntrans"
@@ -322,6 +339,11 @@ void TRAPRE(std::span<double> concentrations, std::span<float> scratch, std::spa
 // Every active volume needs an isotherm record when "geoisoth" exists: each
 // volume without one is named (TRANS 60), then TRANS 70 ends the run.
 void TESTISOTHERME(int32_t& status);
+
+// Opens the decay-rate log "lambda.log" in the folder "result" of the
+// output folder ("geoout"). A log that cannot be opened is named once
+// (TRANS 35, a warning) and stays off for the run.
+void openDecayRateLog(int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Stored mass.

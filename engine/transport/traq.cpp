@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "caterror.h"
-#include "geodata.h"
+#include "model_section.h"
+#include "model_spool.h"
 #include "subbld_work.h"
 #include "transport_kernels.h"
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geodata.h"
 #include "migdata.h"
 #include "modliste.h"
+#include "transport_data.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {

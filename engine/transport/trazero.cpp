@@ -50,19 +50,29 @@ struct FreundlichLangmuir {
     }
 };
 
+// atan(u) - atan(v) without the cancellation of two nearly equal angles
+// (for u near v it is atan((u - v) / (1 + u v))).
+double atanDifference(double u, double v) {
+    const double d = 1.0 + u * v;
+    return d > 0.0 ? std::atan((u - v) / d) : std::atan(u) - std::atan(v);
+}
+
 struct ArcTangent {
     static constexpr double kPi = 3.14159265;
-    double t, p, b, A;
-    ArcTangent(double t_, float p_, float b_)
-        : t(t_), p(p_), b(b_), A(static_cast<double>(std::atan(-p_ * b_))) {}
-    double total(double x) const { return x + t * (std::atan(p * (x - b)) - A) / kPi; }
+    double t, p, b;
+    // The angle at x = 0 in double precision, as the difference of both
+    // angles: x R(x) then vanishes at x = 0 (with atan(-p b) in single
+    // precision it would not, and R would grow without bound as x falls to
+    // 0).
+    ArcTangent(double t_, float p_, float b_) : t(t_), p(p_), b(b_) {}
+    double total(double x) const { return x + t * atanDifference(p * (x - b), -p * b) / kPi; }
     double slope(double x) const {
         const double u = p * (x - b);
         return 1.0 + t * p / (kPi * (1.0 + u * u));
     }
     double retardation(double x) const {
         if (x <= 0.0) return slope(0.0);
-        return 1.0 + t * (std::atan(p * (x - b)) - A) / (kPi * x);
+        return 1.0 + t * atanDifference(p * (x - b), -p * b) / (kPi * x);
     }
 };
 
@@ -109,7 +119,7 @@ Sorption solve(const Isotherm& g, double T, double c0, bool damp) {
         const double d = g.slope(x);
         double next = d > 0.0 && std::isfinite(d) ? x - F / d : std::numeric_limits<double>::quiet_NaN();
         if (damp && step <= kNewtonSteps && std::isfinite(next)) next = std::clamp(next, 0.9 * x, 1.1 * x);
-        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        if (!(next >= lo && next <= hi)) next = 0.5 * (lo + hi);
         // Bounds that have met leave no closer estimate in double precision.
         if (next == x || hi - lo <= 4.0 * std::numeric_limits<double>::epsilon() * hi) break;
         x = next;

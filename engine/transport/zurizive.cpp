@@ -10,9 +10,12 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "migdata.h"
+#include "pavier_data.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subbld.h"
@@ -47,9 +50,9 @@ bool defineArray(std::string_view name, int32_t type, int32_t length, int32_t d1
     return status == 0;
 }
 
-// The decay-rate log in the folder "result" of the output folder. A log
-// that cannot be opened is named once and stays off.
-void openLog(int32_t& status) {
+}  // namespace
+
+void TRANSPORT::openDecayRateLog(int32_t& status) {
     State& state = TRANSPORT_STATE;
     std::string folder;
     int32_t sp = 0, blk = 0;
@@ -70,6 +73,8 @@ void openLog(int32_t& status) {
     CATMESS("TRANS", 35, values, status);
 }
 
+namespace {
+
 // The arrays every call defines; the persistent ones on the first call.
 bool defineArrays(int32_t N, int32_t C, int32_t K, int32_t M, int32_t& status) {
     State& state = TRANSPORT_STATE;
@@ -86,7 +91,7 @@ bool defineArrays(int32_t N, int32_t C, int32_t K, int32_t M, int32_t& status) {
         if (M > 0 && !defineArray(ARR::trapeg, MEMORYMOD::kReal, 4, M, C + RUN.control.transport.nrhm, status))
             return false;
         if (MIGDATA::decayRateLog) {
-            openLog(status);
+            openDecayRateLog(status);
             if (status != 0) return false;
         }
     }
@@ -250,6 +255,7 @@ bool substeps(int32_t N, int32_t C, int32_t K, bool& linear, int32_t& status) {
         if (RUN.control.transport.phreeqcTable) a.summed = chunk<double>(n);
         a.combination = chunk<int32_t>(2 * n);
         a.storeBackup = chunk<double>(n * (C + 1));
+        a.conductance = chunk<float>(n);
         if (!enough(status)) return false;
         MEMORYMOD::Binding bind(status);
         a.active = bind.view<const MEMORYMOD::Logical>(ARR::traaus);

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
 #include "migdata.h"
+#include "pavier_data.h"
+#include "subsystem.h"
+#include "transport_data.h"
 
 namespace {
 
@@ -39,7 +43,7 @@ TEST_F(Assembly, IsothermNumbersOfTheCells) {
         MEMCLS(status);
         AREAREL(status);
         openStore();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         clearOutput();
         grid(2, 1, 1);

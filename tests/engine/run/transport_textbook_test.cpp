@@ -16,16 +16,18 @@
 #include <vector>
 
 #include "boundary_fixture.h"
+#include "build_services.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
+#include "flow_services.h"
 #include "input_fixture.h"
-#include "output.h"
+#include "install_all.h"
+#include "output_hooks.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
-#include "transport.h"
-#include "transport_data.h"
 
 namespace {
 
@@ -74,28 +76,20 @@ class TransportColumn : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        resetDivierData();
-        resetPavierData();
-        resetFlowState();
-        resetFlowStep();
-        TRANSPORT::reset();
-        BGVGEW::LISTS.clear();
-        FLOW_SERVICES = FlowServices{};
+        // The larger models need more room than the input tests.
         int32_t status = 0, words = 0;
         MEMCLS(status);
         AREAREL(status);
         AREAOD(64, words, status);
         MEMOPN(words, status);
         ASSERT_EQ(status, 0);
+        installAll();
     }
+    // The hooks are no records of the registry: they are emptied here.
     void TearDown() override {
-        resetDivierData();
-        resetPavierData();
-        resetFlowState();
-        resetFlowStep();
-        TRANSPORT::reset();
-        BGVGEW::LISTS.clear();
         BUILD_SERVICES = BuildServices{};
+        FLOW_SERVICES = FlowServices{};
+        OUTPUT_SERVICES = OutputServices{};
         InputFixture::TearDown();
     }
 

@@ -1,8 +1,8 @@
 // The module data of the transport, its reset and the hooks that the
 // transport fills.
-#include "transport_data.h"
+#include "transport_state.h"
 
-#include "output.h"
+#include "output_hooks.h"
 #include "subsystem.h"
 #include "transport.h"
 #include "utilit90.h"
@@ -17,10 +17,6 @@ void reset() {
     TRANSPORT_STATE = State{};
 }
 
-namespace {
-
-// The transport boundary records of the current flow step as the
-// hydrograph series step reads them.
 std::span<const TransportBoundary> transportBoundaries() {
     std::vector<TransportBoundary>& view = TRANSPORT_STATE.boundaryView;
     const std::vector<MigrationRecord>& records = WATERS_STATE.migration;
@@ -32,8 +28,6 @@ std::span<const TransportBoundary> transportBoundaries() {
     }
     return view;
 }
-
-}  // namespace
 
 void install() {
     OUTPUT_SERVICES.transportBoundaries = &transportBoundaries;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
-#include "subrun_flow.h"
+#include "flow_state.h"
+#include "output_hooks.h"
 
 namespace TRANSPORT {
 
@@ -76,6 +76,10 @@ struct State {
     // shown once.
     bool stabilityFirstCall = true;
     bool stabilityWarning = true;
+    // The passes of the last call of the sub-step loop (repeated sub-steps
+    // included) and its accepted sub-steps.
+    int32_t passes = 0;
+    int32_t accepted = 0;
 
     // The transport boundary records as the hydrograph series step reads
     // them (rebuilt on every request).

@@ -1,0 +1,11 @@
+#include "install_all.h"
+
+#include "coupling_install.h"
+#include "output_install.h"
+#include "transport.h"
+
+void installAll() {
+    RESULT_OUTPUT::install();
+    COUPLINGS::install();
+    TRANSPORT::install();
+}
