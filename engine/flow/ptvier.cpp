@@ -334,7 +334,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         auto& topics = PAVIERDATA.isolineTopics;
         if (static_cast<size_t>(M) <= topics.size()) topics[static_cast<size_t>(M - 1)] = isotm;
     }
-    if (const int32_t iso = r.isot; iso > 0 && !putI("paviso", M, iso, status)) return false;
+    if (const int32_t iso = r.isot; iso > 0 && !putI(ARR::paviso, M, iso, status)) return false;
     if (PAVIERDATA.codesAllocated && PAVIERDATA.volumeCodes.size() >= static_cast<size_t>(M) * 4) {
         std::string code;
         MOVITC(std::span<const int32_t>(&r.gwl, 1), code, 4);

@@ -737,7 +737,7 @@ void SeriesReader::run(int32_t& status) {
         return status <= 0;
     };
     if (!levels_.empty() && !define(ARR::geobgh, levels_)) return;
-    for (std::string_view name : {ARR::gngrbn, ARR::gngtg, ARR::gnght, "gngqt", ARR::gngqf}) {
+    for (std::string_view name : {ARR::gngrbn, ARR::gngtg, ARR::gnght, ARR::gngqt, ARR::gngqf}) {
         const int32_t index = MEMNR(name);
         if (index > 0) MEMDEL(index, status);
         if (status > 0) return fail();

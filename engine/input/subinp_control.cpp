@@ -44,8 +44,8 @@ namespace {
 // Standard tables: a row "#" + code switched "r" names the table
 // prefix + code part + ".dbf".
 constexpr std::string_view kSpoolCodes[] = {
-    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   ARR::amaske, "gmaske",
-    "imaske", "mmaske", "pmaske", "rmaske", ARR::smaske, "isochr", "bilanz", "terrai", "gwfunc",
+    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   "amaske", "gmaske",
+    "imaske", "mmaske", "pmaske", "rmaske", "smaske", "isochr", "bilanz", "terrai", "gwfunc",
     "klima",  "evapor", "lysime", "gwf",    "gwfi",   "gwfzei", "rast-d", "rabe-d", "infilt",
     "gruppe", "schlue", "brunne", "restlo", "gewaes", "pest-d", "pebe-d", "schutz", "stroml",
     "zone",   "kf-ide", "lk-ide", "gw-ide", "ne-ide", "s0-ide", "ra-ide", "di-ide", "re-ide",
@@ -370,7 +370,7 @@ std::string listingLine(const SpoolEntry& e) {
 // offers the listing in the line editor.
 void listSpool(int32_t& status) {
     int32_t index = 0;
-    MEMDEF("veldra", 1, 80, SPOOL_COUNT, 0, 0, 0, index, status);
+    MEMDEF(ARR::veldra, 1, 80, SPOOL_COUNT, 0, 0, 0, index, status);
     if (status > 0) return;
     CATLIN(INSTALL.language == 1 ? "Veldra control dataset:" : "Veldra-Steuer-Datei:");
     CATLIN("");
@@ -390,7 +390,7 @@ void listSpool(int32_t& status) {
     int32_t dummy = 0;
     MEMDEF("*dummy*", 1, 80, 1, 0, 0, 0, dummy, status);
     if (status > 0) return;
-    EDIT("veldra", 1, status);
+    EDIT(ARR::veldra, 1, status);
 }
 
 }  // namespace

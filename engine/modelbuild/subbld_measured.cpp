@@ -327,7 +327,7 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
 
     // 8. The output times with a reading.
     if (T > 0) flags[0] = 0;
-    defineLogicals("pivltim", flags, status);
+    defineLogicals(ARR::pivltim, flags, status);
     if (status != 0) return fail();
     MESSSTELLEN::flaggedTimes = static_cast<int32_t>(std::count(flags.begin(), flags.end(), 1));
 }

@@ -39,11 +39,11 @@ bool allGrids(std::string_view name, std::span<T> buffer, std::span<const int32_
     return true;
 }
 
-// The sub-volume values of the restart array "lnv" + characters 4 to 8 of
-// the name: records of (packed cell index, packed sub-cell index, value),
-// the indices held bit for bit.
+// The sub-volume values that a restart loaded beside the array of the
+// name: records of (packed cell index, packed sub-cell index, value), the
+// indices held bit for bit.
 void subVolumeRecords(std::string_view name, std::span<float> target, int32_t& status) {
-    const std::string lnv = "lnv" + std::string(name.substr(std::min<size_t>(3, name.size())));
+    const std::string lnv = ARR::restartName(name);
     if (!exists(lnv)) return;
     const int32_t records = dimension(lnv, 2);
     const int32_t R = RUN.control.magnifierKind;

@@ -64,7 +64,7 @@ int32_t optimisationWells() {
 bool initialState(int32_t& status) {
     OUTDBP(status);
     if (status != 0) return false;
-    for (const std::string_view name : {"geoleaka", "geobin  "}) {
+    for (const std::string_view name : {ARR::geoleaka, ARR::geobin}) {
         if (!deleteIfThere(name, status)) return false;
         for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
             if (MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;

@@ -46,7 +46,7 @@ struct VolumeArrays {
         real(ARR::divdzm, divdzm, false);
         real(ARR::pavgela, pavgela, false);
         integer(ARR::pavbin, pavbin, false);
-        integer("paviso", paviso, false);
+        integer(ARR::paviso, paviso, false);
         if (RECHARGE_FUNCTIONS.allocated) integer(ARR::pavgwi, pavgwi, true);
         return status == 0;
     }

@@ -256,6 +256,6 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
     // The gauge layers of the contour output.
     const std::string rest = name.substr(2);
     if (!gaugeLayer(ARR::pasci, folders.save + "pe" + rest, status) ||
-        !gaugeLayer("masci", folders.save + "pm" + rest, status))
+        !gaugeLayer(ARR::masci, folders.save + "pm" + rest, status))
         return fail();
 }

@@ -60,7 +60,7 @@ bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
     reals(ARR::pavsto, a.pavsto);
     ints(ARR::pavindst, a.pavindst);
     if (components >= 1 && status == 0) {
-        const char* name = exists(ARR::traeig) ? ARR::traeig : "rwaeig";
+        const char* name = exists(ARR::traeig) ? ARR::traeig : ARR::rwaeig;
         a.components = MEMORYMOD::lockView<const double>(name, status);
     }
     reals(ARR::sovvx, a.sovvx);

@@ -66,7 +66,7 @@ bool deleteTemporaryArrays(int32_t& status) {
     MEMDIM(listing, length, d1, d2, d3, d4, status);
     if (status != 0) return false;
     int32_t catalog = 0;
-    MEMDEF("catalog", MEMORYMOD::kCharacter, length, d1, d2, d3, d4, catalog, status);
+    MEMDEF(ARR::catalog, MEMORYMOD::kCharacter, length, d1, d2, d3, d4, catalog, status);
     if (status == 0) MEMCOP(listing, catalog, status);
     if (status != 0) return false;
     for (int32_t i = 1; i <= d1; ++i) {

@@ -15,7 +15,6 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "memory.h"
-#include "output_savedrun.h"
 #include "runsettings.h"
 #include "transport_kernels.h"
 
@@ -43,7 +42,7 @@ void TRAPOS(int32_t& status) {
     auto rho = bind.optional<float>(ARR::trarho);
     auto rho8 = bind.optional<double>(ARR::trarho8);
     for (int32_t k = 1; k <= C && bind.ok(); ++k) {
-        const std::string name = std::string("trarh") + SAVEDRUN::componentCharacter(k);
+        const std::string name = ARR::componentName(ARR::FAMILY::trarh, k);
         auto copy = bind.view<float>(name);
         if (!bind.ok()) break;
         const double* c = traeig.data() + static_cast<size_t>(k - 1) * n;

@@ -13,7 +13,6 @@
 #include "geoutil.h"
 #include "memory.h"
 #include "migdata.h"
-#include "output_savedrun.h"
 #include "pavier_data.h"
 #include "runsettings.h"
 #include "subbld.h"
@@ -25,10 +24,6 @@
 namespace TRANSPORT {
 
 namespace {
-
-std::string componentArray(std::string_view stem, int32_t k) {
-    return std::string(stem) + SAVEDRUN::componentCharacter(k);
-}
 
 // Defines a named array (its contents kept when it exists in that shape).
 bool define(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t& status) {
@@ -105,7 +100,7 @@ void TRAPRE(std::span<double> concentrations, std::span<float> scratch, std::spa
         if (status != 0) return fail();
     } else {
         for (int32_t k = 1; k <= C; ++k) {
-            MEMRDR(MEMNR(componentArray("pavrh", k)), scratch.first(n), status);
+            MEMRDR(MEMNR(ARR::componentName(ARR::FAMILY::pavrh, k)), scratch.first(n), status);
             if (status != 0) return fail();
             double* column = concentrations.data() + static_cast<size_t>(k - 1) * n;
             for (size_t i = 0; i < n; ++i) column[i] = scratch[i];
@@ -115,7 +110,7 @@ void TRAPRE(std::span<double> concentrations, std::span<float> scratch, std::spa
         if (status != 0) return fail();
     }
     for (int32_t k = 1; k <= C; ++k) {
-        const std::string name = componentArray("trarh", k);
+        const std::string name = ARR::componentName(ARR::FAMILY::trarh, k);
         if (!define(name, MEMORYMOD::kReal, 4, N, 0, status)) return fail();
         const double* column = concentrations.data() + static_cast<size_t>(k - 1) * n;
         for (size_t i = 0; i < n; ++i) scratch[i] = static_cast<float>(column[i]);

@@ -36,7 +36,7 @@ constexpr const char* kName = "zurizive";
 // A part of the step in its block: the body takes its chunks, the free
 // space is checked (TRANS 10), the body runs.
 template <class Body>
-bool part(std::string_view block, int32_t& status, Body body) {
+bool inBlock(std::string_view block, int32_t& status, Body body) {
     return SUBBLDWORK::inBlock(block, status, [&]() { return body() && status == 0; });
 }
 
@@ -101,7 +101,7 @@ bool defineArrays(int32_t N, int32_t C, int32_t K, int32_t M, int32_t& status) {
 
 // The transport section.
 bool section(int32_t& status) {
-    return part("trasec", status, [&]() {
+    return inBlock("trasec", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
         auto traaus = bind.view<MEMORYMOD::Logical>(ARR::traaus);
@@ -121,14 +121,14 @@ bool section(int32_t& status) {
 // The initialisation of the first interval.
 bool initialise(int32_t N, int32_t C, bool& linear, int32_t& status) {
     if (RUN.control.transport.phreeqcTable) {
-        const bool ok = part("traphre", status, [&]() {
+        const bool ok = inBlock("traphre", status, [&]() {
             if (!enough(status)) return false;
             TRAPHRD(status);
             return true;
         });
         if (!ok) return false;
     }
-    return part("trapre", status, [&]() {
+    return inBlock("trapre", status, [&]() {
         const int64_t n = N, nc = int64_t{N} * C;
         auto concentrations = chunk<double>(nc);
         auto scratch = chunk<float>(n);
@@ -142,7 +142,7 @@ bool initialise(int32_t N, int32_t C, bool& linear, int32_t& status) {
 
 // Mean discharges and coupling thicknesses.
 bool geometry(int32_t N, int32_t& status) {
-    return part("traq", status, [&]() {
+    return inBlock("traq", status, [&]() {
         auto wx = chunk<float>(N), wy = chunk<float>(N), wz = chunk<float>(N);
         if (!enough(status)) return false;
         MEMORYMOD::Binding bind(status);
@@ -164,7 +164,7 @@ bool geometry(int32_t N, int32_t& status) {
 
 // Dispersion coefficients.
 bool dispersion(int32_t N, int32_t& status) {
-    return part("tradis", status, [&]() {
+    return inBlock("tradis", status, [&]() {
         auto wx = chunk<float>(N), wy = chunk<float>(N), wz = chunk<float>(N);
         if (!enough(status)) return false;
         MEMORYMOD::Binding bind(status);
@@ -191,7 +191,7 @@ bool dispersion(int32_t N, int32_t& status) {
 
 // Boundary sources.
 bool sources(int32_t N, int32_t C, int32_t& status) {
-    return part("trarnd", status, [&]() {
+    return inBlock("trarnd", status, [&]() {
         auto scale = chunk<float>(3 * int64_t{N});
         if (!enough(status)) return false;
         const FlowCounts counts = flowCounts(status);
@@ -237,7 +237,7 @@ bool sources(int32_t N, int32_t C, int32_t& status) {
 
 // The sub-steps of every component.
 bool substeps(int32_t N, int32_t C, int32_t K, bool& linear, int32_t& status) {
-    return part("transk", status, [&]() {
+    return inBlock("transk", status, [&]() {
         const int64_t n = N, nc = int64_t{N} * C;
         StepArrays a;
         a.totalPorosity = chunk<float>(n);
@@ -363,9 +363,9 @@ void ZURIZIVE(int32_t& status) {
         !substeps(N, C, K, state.linear, status))
         return fail();
     // 11. - 13.
-    if (!part("trapos", status, [&]() { TRAPOS(status); return true; })) return fail();
-    if (MEMNR(ARR::geoblki) != 0 && !part("trabib", status, [&]() { TRABIB(status); return true; })) return fail();
-    if (M > 0 && !part("trapeg", status, [&]() { TRAPEG(status); return true; })) return fail();
+    if (!inBlock("trapos", status, [&]() { TRAPOS(status); return true; })) return fail();
+    if (MEMNR(ARR::geoblki) != 0 && !inBlock("trabib", status, [&]() { TRABIB(status); return true; })) return fail();
+    if (M > 0 && !inBlock("trapeg", status, [&]() { TRAPEG(status); return true; })) return fail();
     // 14. The decay-rate log ends with the last interval.
     if (g == T - 1 && state.logUnit != 0) {
         UNITS::close(state.logUnit);
