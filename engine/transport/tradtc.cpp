@@ -169,6 +169,15 @@ void dispersionConductance(std::span<const Logical> active, std::span<const int3
     }
 }
 
+void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<float> bounds) {
+    const size_t n = a.active.size();
+    const float fz = RUN.control.transport.verticalFactor;
+    for (size_t i = 0; i < n; ++i) {
+        const Bound b = boundOf(a, i, n, components, fz);
+        bounds[i] = b.bounded ? b.dt : -1.0f;
+    }
+}
+
 void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> combination, float& dt,
             int32_t& combined, int32_t& status) {
     status = 0;
@@ -247,9 +256,11 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
     }
 
     // 5. Combination and sub-step.
-    for (size_t i = 0; i < n; ++i) {
-        combination[2 * i] = static_cast<int32_t>(i + 1);
-        combination[2 * i + 1] = 0;
+    if (!a.listClear) {
+        for (size_t i = 0; i < n; ++i) {
+            combination[2 * i] = static_cast<int32_t>(i + 1);
+            combination[2 * i + 1] = 0;
+        }
     }
     // The volumes of transport boundary records are never combined.
     auto boundaryVolume = [&](size_t i) {
@@ -257,10 +268,19 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
             if (r.volume == static_cast<int32_t>(i + 1)) return true;
         return false;
     };
+    // The bound of a volume: as the interval fixed it, or formed anew.
+    auto boundAt = [&](size_t i) {
+        if (a.bounds.empty()) return boundOf(a, i, n, components, fz);
+        Bound b;
+        b.bounded = a.bounds[i] >= 0.0f;
+        b.dt = a.bounds[i];
+        return b;
+    };
     float Dmin = t1 - t0;
+    combined = 0;
     for (size_t i = 0; i < n; ++i) {
         if (a.selected[i] == 0) continue;
-        const Bound b = boundOf(a, i, n, components, fz);
+        const Bound b = boundAt(i);
         if (!b.bounded) continue;
         float bound = b.dt;
         if (bound < threshold && combination[2 * i + 1] == 0 && !boundaryVolume(i)) {
@@ -278,21 +298,19 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
                 const bool touching = list == 5 ? a.divz[i] - 0.1f < a.divz[ff] + a.divdz[ff]
                                                 : a.divdz[i] + a.divz[i] > a.divz[ff] - 0.1f;
                 if (!touching || combination[2 * ff] == 0 || combination[2 * ff + 1] != 0) return false;
-                const Bound other = boundOf(a, ff, n, components, fz);
+                const Bound other = boundAt(ff);
                 if (!other.bounded || !(other.dt > bound) || boundaryVolume(ff)) return false;
                 combination[2 * i] = 0;
                 combination[2 * ff + 1] = static_cast<int32_t>(i + 1);
                 bound = other.dt;
+                ++combined;
                 return true;
             };
             if (!tryPartner(5)) tryPartner(2);
         }
         Dmin = std::min(Dmin, bound);
     }
-    // 6.
-    combined = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (combination[2 * i] == 0) ++combined;
+    // 6. The combined volumes are counted as they are combined.
     // 7.
     if (Dmin < floor) {
         if (state.stabilityWarning) {

@@ -124,6 +124,58 @@ void TRAFLKAN(std::span<const Logical> traaus, std::span<const int32_t> divindst
     }
 }
 
+void prepareFaceWeights(std::span<const Logical> traaus, std::span<const int32_t> divindst,
+                        std::span<const int32_t> divindex, std::span<const float> widthX,
+                        std::span<const float> widthY, std::span<const float> divdz, std::span<const float> flow,
+                        const WeightChain& chain) {
+    const int32_t n = static_cast<int32_t>(traaus.size());
+    const std::array<std::span<const float>, 3> width{widthX, widthY, divdz};
+    for (int32_t j = 1; j <= n; ++j) {
+        const size_t jj = static_cast<size_t>(j - 1);
+        if (traaus[jj] == 0) continue;
+        forwardCouplings(divindst, divindex, j, [&](int32_t d, int32_t m, int32_t L) {
+            const size_t l = static_cast<size_t>(L - 1), mm = static_cast<size_t>(m - 1);
+            const std::span<const float> w = width[static_cast<size_t>(d)];
+            chain.beyond[l] = 0;
+            chain.distance[l] = 0.0;
+            if (flow[l] >= 0.0f) {
+                const int32_t e = firstEntry(divindst, divindex, j, 3 + d);
+                const int32_t Le = e > 0 ? firstCoupling(divindst, divindex, e, d) : 0;
+                if (e <= 0 || Le == 0 || !(flow[static_cast<size_t>(Le - 1)] > 0.0f)) return;
+                const size_t ee = static_cast<size_t>(e - 1);
+                const float xn = 0.5f * w[mm], xj = -0.5f * w[jj], xe = -0.5f * w[jj] - 0.5f * (w[jj] + w[ee]);
+                const double far = static_cast<double>(xe) - xj, near = static_cast<double>(xn) - xj;
+                if (far == 0.0 || near == 0.0) return;
+                chain.beyond[l] = e;
+                chain.distance[l] = near / far;
+            } else {
+                const int32_t e = firstEntry(divindst, divindex, m, d);
+                const int32_t Lm = firstCoupling(divindst, divindex, m, d);
+                if (e <= 0 || Lm == 0 || !(flow[static_cast<size_t>(Lm - 1)] < 0.0f)) return;
+                const size_t ee = static_cast<size_t>(e - 1);
+                const float xj = -0.5f * w[jj], xn = 0.5f * w[mm], xe = 0.5f * w[mm] + 0.5f * (w[mm] + w[ee]);
+                const double far = static_cast<double>(xe) - xn, near = static_cast<double>(xj) - xn;
+                if (far == 0.0 || near == 0.0) return;
+                chain.beyond[l] = e;
+                chain.distance[l] = near / far;
+            }
+        });
+    }
+}
+
+bool crossDispersion(std::span<const float> tradis, size_t couplings) {
+    // A coupling's coefficient along its own direction is not 0 whenever one
+    // across it is not (both carry the flow along the coupling): a coupling
+    // with two coefficients other than 0 has a cross term.
+    for (size_t l = 0; l < couplings; ++l) {
+        int32_t nonZero = 0;
+        for (size_t c = 0; c < 3; ++c)
+            if (tradis[c * couplings + l] != 0.0f) ++nonZero;
+        if (nonZero > 1) return true;
+    }
+    return false;
+}
+
 void TRAZEKAN(std::span<const Logical> traaus, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
               std::span<const float> divz, std::span<const float> widthX, std::span<const float> widthY,
               std::span<const float> divdz, std::span<const double> value, std::span<double> faces,

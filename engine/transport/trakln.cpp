@@ -99,63 +99,72 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
         return a.active[i] != 0 && r.concentration[kk] >= 0.0 ? i : n;
     };
 
-    // 1.
-    std::fill(a.kinds.begin(), a.kinds.begin() + static_cast<std::ptrdiff_t>(n), kNoBoundary);
-    std::copy(a.retardation.begin(), a.retardation.begin() + static_cast<std::ptrdiff_t>(n), Rn.begin());
+    // 1. - 2. Boundary kinds. The kinds are 0 but at the volumes of the
+    // records, which are cleared again on every way out.
+    auto clearKinds = [&]() {
+        for (const MigrationRecord& r : a.records)
+            if (r.volume >= 1 && static_cast<size_t>(r.volume) <= n) a.kinds[static_cast<size_t>(r.volume - 1)] = 0;
+    };
     if (k == 1) couplingTotal = 0.0;
-    // 2. Boundary kinds.
     for (const MigrationRecord& r : a.records) {
         const size_t i = recordVolume(r);
         if (i == n) continue;
         a.kinds[i] = r.value == 0.0 ? kPrescribed : (r.value > 0.0 ? kInflow : kOutflow);
     }
-    // 3. - 4. Face values and coupling weights.
-    TRAZEKAN(a.active, a.divindst, a.divindex, a.divz, a.widthX, a.widthY, a.divdz, C, a.faces, status);
-    if (status != 0) return fail();
-    if (RUN.control.transport.upwind != 0) {
-        TRAUPKAN(a.active, a.divindst, a.divindex, a.sovrat, a.weights, status);
-    } else {
-        TRAFLKAN(a.active, a.divindst, a.divindex, a.widthX, a.widthY, a.divdz, a.sovrat, C, a.weights, status);
+    // 3. Face values: only the cross terms of the dispersion read them. The
+    // weights of step 4 are formed where the advection needs them, from the
+    // coupling table (the same weights as TRAUPKAN and TRAFLKAN give).
+    if (a.crossTerms) {
+        TRAZEKAN(a.active, a.divindst, a.divindex, a.divz, a.widthX, a.widthY, a.divdz, C, a.faces, status);
+        if (status != 0) {
+            clearKinds();
+            return fail();
+        }
     }
-    if (status != 0) return fail();
-    // 5. Retarded water volume at the end of the sub-step.
-    for (size_t i = 0; i < n; ++i) v[i] = a.active[i] != 0 ? a.retardation[i] * endVolume(i) : 0.0;
 
-    // 6. Start mass: the stagnant store, decay, sources and sinks.
+    // 5. - 6. The retarded water volume at the end of the sub-step, and the
+    // start mass: the stagnant store, decay, sources and sinks.
     for (size_t i = 0; i < n; ++i) {
-        if (a.active[i] == 0) continue;
-        const double lambda = a.ratePairs[2 * i], second = a.ratePairs[2 * i + 1];
+        if (!linear) Rn[i] = a.retardation[i];
+        if (a.active[i] == 0) {
+            v[i] = 0.0;
+            continue;
+        }
         const double R = a.retardation[i];
+        v[i] = R * endVolume(i);
+        const double lambda = a.ratePairs[2 * i], second = a.ratePairs[2 * i + 1];
         // Decay over the sub-step removes the fraction lost = lambda dt, all
         // of the mass at most.
         const double lost = std::clamp(lambda * dt, 0.0, 1.0), kept = 1.0 - lost;
-        double& h = a.sovvols[i];
-        const double dh = a.sovvols[n + i];
-        double& Cs = a.stagnant[i];
-        const double area = static_cast<double>(a.stagnantPorosity[i]) * a.widthX[i] * a.widthY[i];
         double m = 0.0;
-        if (dh > 0.0) {
-            // Rising water takes up what the drained part held back.
-            const double d = dh * dt / DT;
-            Cs *= kept;
-            if (h > d) {
-                h -= d;
-                m = area * R * Cs * d;
+        if (a.store && (a.sovvols[n + i] != 0.0 || lambda != 0.0)) {
+            double& h = a.sovvols[i];
+            double& Cs = a.stagnant[i];
+            const double dh = a.sovvols[n + i];
+            const double area = static_cast<double>(a.stagnantPorosity[i]) * a.widthX[i] * a.widthY[i];
+            if (dh > 0.0) {
+                // Rising water takes up what the drained part held back.
+                const double d = dh * dt / DT;
+                Cs *= kept;
+                if (h > d) {
+                    h -= d;
+                    m = area * R * Cs * d;
+                } else {
+                    m = area * R * Cs * h;
+                    h = 0.0;
+                    Cs = 0.0;
+                }
+            } else if (dh < 0.0) {
+                // Falling water leaves part of its mass in the drained part.
+                const double d = -dh * dt / DT;
+                m = -area * R * C[i] * d;
+                Cs = (kept * Cs * h + C[i] * d) / (h + d);
+                h += d;
             } else {
-                m = area * R * Cs * h;
-                h = 0.0;
-                Cs = 0.0;
+                Cs *= kept;
             }
-        } else if (dh < 0.0) {
-            // Falling water leaves part of its mass in the drained part.
-            const double d = -dh * dt / DT;
-            m = -area * R * C[i] * d;
-            Cs = (kept * Cs * h + C[i] * d) / (h + d);
-            h += d;
-        } else {
-            Cs *= kept;
+            acc.stagnant[kk] -= m;
         }
-        acc.stagnant[kk] -= m;
         const double stored = C[i] * startVolume(i);
         double decayed = 0.0;
         if (lambda != 0.0) decayed = (second != 0.0 ? R : 1.0) * lost * stored;
@@ -186,11 +195,15 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
             if (M[i] + e < 0.0) {
                 std::string name(12, ' ');
                 MEMRC1(MEMNR(ARR::georbn), name, r.condition, r.condition, status);
-                if (status != 0) return fail();
+                if (status != 0) {
+                    clearKinds();
+                    return fail();
+                }
                 CatValues values;
                 values.a(name, 12);
                 CATMESS("TRANS", 65, values, status);
                 if (status == 0) status = 4;
+                clearKinds();
                 return fail();
             }
             M[i] += e;
@@ -200,92 +213,115 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
     }
 
     // 8. Advection. The fluxes use the start concentrations only; a
-    // transfer that would leave either mass negative is dropped.
-    for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
-        const size_t ii = static_cast<size_t>(i - 1);
-        const bool own = a.active[ii] != 0;
-        forwardCouplings(a.divindst, a.divindex, i, [&](int32_t, int32_t j, int32_t L) {
-            const size_t jj = static_cast<size_t>(j - 1), l = static_cast<size_t>(L - 1);
-            const double Q = a.sovrat[l];
-            const bool other = a.active[jj] != 0;
-            if (own && other) {
-                const double w = a.weights[l];
-                const double F = Q * dt * (w * C[ii] + (1.0 - w) * C[jj]);
-                if (M[ii] - F >= 0.0 && M[jj] + F >= 0.0) {
-                    M[ii] -= F;
-                    M[jj] += F;
-                }
-            } else if (own && Q > 0.0) {
-                // Out of the section: the volume's water takes its mass along.
-                const double e = dt * C[ii] * Q;
-                M[ii] -= e;
-                acc.leaving[kk] += e;
-            } else if (!own && other && Q < 0.0) {
-                // The same for water that leaves the section through a
-                // coupling owned by a volume outside it.
-                const double e = -dt * C[jj] * Q;
-                M[jj] -= e;
-                acc.leaving[kk] += e;
+    // transfer that would leave either mass negative is dropped. Masses
+    // change in the order of the couplings (by owning volume).
+    const CouplingTable& table = *a.couplings;
+    const bool upwind = table.chain.beyond.empty();
+    const double* c = C.data();
+    for (size_t l = 0; l < K; ++l) {
+        const size_t ii = static_cast<size_t>(table.owner[l] - 1), jj = static_cast<size_t>(table.neighbour[l] - 1);
+        const float Q = a.sovrat[l];
+        if (Q == 0.0f) continue;  // no flow, nothing carried
+        const bool own = a.active[ii] != 0, other = a.active[jj] != 0;
+        if (own && other) {
+            const double w = upwind ? (Q >= 0.0f ? 1.0 : 0.0) : chainWeight(table.chain, l, Q, c, ii, jj);
+            const double F = Q * dt * (w * c[ii] + (1.0 - w) * c[jj]);
+            if (M[ii] - F >= 0.0 && M[jj] + F >= 0.0) {
+                M[ii] -= F;
+                M[jj] += F;
             }
-        });
+        } else if (own && Q > 0.0f) {
+            // Out of the section: the volume's water takes its mass along.
+            const double e = dt * c[ii] * Q;
+            M[ii] -= e;
+            acc.leaving[kk] += e;
+        } else if (!own && other && Q < 0.0f) {
+            // The same for water that leaves the section through a coupling
+            // owned by a volume outside it.
+            const double e = -dt * c[jj] * Q;
+            M[jj] -= e;
+            acc.leaving[kk] += e;
+        }
     }
 
-    // 9. Dispersion and diffusion.
+    // 9. Dispersion and diffusion: the conductance of the coupling table for
+    // the difference along the coupling, and the cross terms from the
+    // gradients of the face values of C. With the geochemistry coupling the
+    // summed concentration drives it, and each component moves in its share.
     const double D = a.diffusion;
-    std::span<const double> X = chemistry ? a.summed : C;
+    const double* X = chemistry ? a.summed.data() : c;
     const std::span<const double> f = a.faces;
     auto gradient = [&](size_t i, int32_t d) -> double {
         const double w = d == 0 ? a.widthX[i] : (d == 1 ? a.widthY[i] : a.divdz[i]);
         return w > 0.0 ? (f[6 * i + static_cast<size_t>(d)] - f[6 * i + 3 + static_cast<size_t>(d)]) / w : 0.0;
     };
-    for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
-        const size_t ii = static_cast<size_t>(i - 1);
-        if (a.active[ii] == 0) continue;
-        forwardCouplings(a.divindst, a.divindex, i, [&](int32_t d, int32_t j, int32_t L) {
-            const size_t jj = static_cast<size_t>(j - 1), l = static_cast<size_t>(L - 1);
-            if (a.active[jj] == 0) return;
-            const float contact = a.trahmz[l];
-            if (chemistry && d == 2 && !(contact > 0.0f)) return;
-            const double Dd[3] = {a.tradis[l], a.tradis[K + l], a.tradis[2 * K + l]};
-            const double Dm = D * static_cast<double>((a.totalPorosity[ii] + a.totalPorosity[jj]) / 2.0f);
-            // The two directions across the coupling's own.
+    for (size_t l = 0; l < K; ++l) {
+        // The table holds no conductance where a volume is inactive (or a
+        // vertical coupling lacks contact with the geochemistry coupling).
+        const double g = D != 0.0 ? table.dispersion[l] + D * table.diffusion[l] : table.dispersion[l];
+        if (g == 0.0 && !a.crossTerms) continue;
+        const size_t ii = static_cast<size_t>(table.owner[l] - 1), jj = static_cast<size_t>(table.neighbour[l] - 1);
+        double cross = 0.0;
+        if (a.crossTerms) {
+            if (a.active[ii] == 0 || a.active[jj] == 0) continue;
+            const int32_t d = table.direction[l];
+            if (chemistry && d == 2 && !(a.trahmz[l] > 0.0f)) continue;
             const int32_t c1 = d == 0 ? 1 : 0, c2 = d == 2 ? 1 : 2;
-            const double cross = -0.5 * (Dd[c1] * (gradient(ii, c1) + gradient(jj, c1)) +
-                                         Dd[c2] * (gradient(ii, c2) + gradient(jj, c2)));
-            double distance = 0.0, area = 0.0;
-            if (d == 0) {
-                distance = static_cast<double>((a.widthX[ii] + a.widthX[jj]) / 2.0f);
-                area = static_cast<double>(contact) * std::min(a.widthY[ii], a.widthY[jj]);
-            } else if (d == 1) {
-                distance = static_cast<double>((a.widthY[ii] + a.widthY[jj]) / 2.0f);
-                area = static_cast<double>(contact) * std::min(a.widthX[ii], a.widthX[jj]);
-            } else {
-                distance = static_cast<double>((a.divdz[ii] + a.divdz[jj]) / 2.0f);
-                area = std::min(static_cast<double>(a.widthX[ii]) * a.widthY[ii],
-                                static_cast<double>(a.widthX[jj]) * a.widthY[jj]);
+            const double Dd1 = a.tradis[static_cast<size_t>(c1) * K + l], Dd2 = a.tradis[static_cast<size_t>(c2) * K + l];
+            if (Dd1 != 0.0 || Dd2 != 0.0) {
+                double area = 0.0;
+                if (d == 0) {
+                    area = static_cast<double>(a.trahmz[l]) * std::min(a.widthY[ii], a.widthY[jj]);
+                } else if (d == 1) {
+                    area = static_cast<double>(a.trahmz[l]) * std::min(a.widthX[ii], a.widthX[jj]);
+                } else {
+                    area = std::min(static_cast<double>(a.widthX[ii]) * a.widthY[ii],
+                                    static_cast<double>(a.widthX[jj]) * a.widthY[jj]);
+                }
+                cross = -0.5 * area *
+                        (Dd1 * (gradient(ii, c1) + gradient(jj, c1)) + Dd2 * (gradient(ii, c2) + gradient(jj, c2)));
             }
-            if (!(distance > 0.0) || area == 0.0) return;
-            double F = dt * area * (cross - (Dd[d] + Dm) * (X[jj] - X[ii]) / distance);
-            if (chemistry) {
-                const double h = F > 0.0 ? X[ii] : X[jj];
-                F = h > 0.0 ? F * (F > 0.0 ? C[ii] : C[jj]) / h : 0.0;
-            }
-            if (F > 0.0 ? F < M[ii] : M[jj] > -F) {
-                M[ii] -= F;
-                M[jj] += F;
-            }
-        });
+        }
+        if (g == 0.0 && cross == 0.0) continue;
+        double F = dt * (cross - g * (X[jj] - X[ii]));
+        if (chemistry) {
+            const double h = F > 0.0 ? X[ii] : X[jj];
+            F = h > 0.0 ? F * (F > 0.0 ? c[ii] : c[jj]) / h : 0.0;
+        }
+        if (F > 0.0 ? F < M[ii] : M[jj] > -F) {
+            M[ii] -= F;
+            M[jj] += F;
+        }
     }
 
     // 10. New concentrations, the phase split and the boundaries of
-    // prescribed or limited concentration.
+    // prescribed or limited concentration. A concentration below 1e-30
+    // becomes 0; the mass that lifting a negative one adds is booked as a
+    // correction.
+    double lowNew = 1e38, highNew = 0.0, lowOld = 1e38, highOld = 0.0;
+    auto settle = [&](size_t i) {
+        if (Cn[i] < 1e-30) {
+            if (Cn[i] < 0.0 && a.active[i] != 0 && v[i] > 0.0) acc.sources[kk] -= Cn[i] * v[i];
+            Cn[i] = 0.0;
+        }
+        if (a.active[i] == 0) return;
+        lowNew = std::min(lowNew, Cn[i]);
+        highNew = std::max(highNew, Cn[i]);
+        lowOld = std::min(lowOld, C[i]);
+        highOld = std::max(highOld, C[i]);
+    };
     for (size_t i = 0; i < n; ++i) {
-        const int32_t self = a.combination[2 * i], partner = a.combination[2 * i + 1];
+        const int32_t self = a.combined ? a.combination[2 * i] : static_cast<int32_t>(i + 1);
+        const int32_t partner = a.combined ? a.combination[2 * i + 1] : 0;
         // The volume combined into this one, n for none.
         const size_t p = partner > 0 && static_cast<size_t>(partner) <= n ? static_cast<size_t>(partner - 1) : n;
         if (a.active[i] == 0 || !(v[i] > 0.0)) {
             Cn[i] = C[i];
-            if (p < n) Cn[p] = C[p];
+            settle(i);
+            if (p < n) {
+                Cn[p] = C[p];
+                settle(p);
+            }
             continue;
         }
         if (self == 0) continue;  // combined into its partner, which sets it
@@ -297,9 +333,10 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
             Cn[i] = M[i] / v[i];
             if (p < n) Cn[p] = C[p];
         }
+        const uint8_t kind = a.kinds[i];
         // The split between water and solid of a non-linear isotherm.
         std::span<const float, kIsothermWords> record(kNoRecord, kIsothermWords);
-        const bool isotherm = isothermOf(a, i, record);
+        const bool isotherm = (!linear || kind == kPrescribed) && isothermOf(a, i, record);
         const bool wet = a.solh.empty() || a.solh[i] > a.divz[i];
         if (!linear && C[i] >= 1e-15 && isotherm) {
             const float nd = wet ? a.totalPorosity[i] : a.stagnantPorosity[i];
@@ -311,13 +348,13 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
                                              record[kLangmuir], T, Cn[i]);
             if (!s.converged) {
                 failedVolume = static_cast<int32_t>(i + 1);
-                return;
+                return clearKinds();
             }
             Cn[i] = s.x;
             if (p < n) Cn[p] = s.x;
             Rn[i] = s.retardation;
         }
-        if (a.kinds[i] == kPrescribed) {
+        if (kind == kPrescribed) {
             for (MigrationRecord& r : a.records) {
                 if (recordVolume(r) != i) continue;
                 const float cb = static_cast<float>(r.concentration[kk]);
@@ -325,7 +362,10 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
                                      ? a.retardation[i]
                                      : boundaryRetardation(record, cb, a.totalPorosity[i], a.stagnantPorosity[i], wet);
                 const int32_t sub = r.lowerFlow != 0.0 ? 3 : (r.upperFlow != 0.0 ? 2 : 1);
-                const double e = (static_cast<double>(Rb) * cb - static_cast<double>(Rn[i]) * Cn[i]) * volumeEnd;
+                // The retardation of the volume now (R' is kept only for
+                // non-linear isotherms).
+                const double Ri = linear ? a.retardation[i] : Rn[i];
+                const double e = (static_cast<double>(Rb) * cb - Ri * Cn[i]) * volumeEnd;
                 if (sub == 1 || (sub == 2 && e > 0.0) || (sub == 3 && e < 0.0)) {
                     Cn[i] = cb;
                     Rn[i] = Rb;
@@ -335,13 +375,13 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
                     (e > 0.0 ? acc.sources : acc.sinks)[kk] += e;
                 }
             }
-        } else if (a.kinds[i] == kInflow || a.kinds[i] == kOutflow) {
+        } else if (kind == kInflow || kind == kOutflow) {
             for (MigrationRecord& r : a.records) {
                 if (recordVolume(r) != i) continue;
                 double limit = 0.0;
-                if (a.kinds[i] == kInflow && r.upperFlow > 0.0 && Cn[i] > 1.00001 * r.upperFlow) {
+                if (kind == kInflow && r.upperFlow > 0.0 && Cn[i] > 1.00001 * r.upperFlow) {
                     limit = r.upperFlow;
-                } else if (a.kinds[i] == kOutflow && Cn[i] < 0.99999 * r.lowerFlow) {
+                } else if (kind == kOutflow && Cn[i] < 0.99999 * r.lowerFlow) {
                     limit = r.lowerFlow;
                 } else {
                     continue;
@@ -352,14 +392,16 @@ void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linea
                 r.second[kk] += e / DT;
             }
         }
+        settle(i);
+        if (p < n) settle(p);
     }
-    // Concentrations below 1e-30 become 0; the mass that lifting a negative
-    // one adds is booked as a correction.
-    for (size_t i = 0; i < n; ++i) {
-        if (Cn[i] >= 1e-30) continue;
-        if (Cn[i] < 0.0 && a.active[i] != 0 && v[i] > 0.0) acc.sources[kk] -= Cn[i] * v[i];
-        Cn[i] = 0.0;
+    if (a.extremes != nullptr) {
+        a.extremes[0] = lowNew;
+        a.extremes[1] = highNew;
+        a.extremes[2] = lowOld;
+        a.extremes[3] = highOld;
     }
+    clearKinds();
 }
 
 }  // namespace TRANSPORT

@@ -153,13 +153,58 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     state.parameterChangeMass = 0.0;
     if (PARAMETERS_CHANGED && std::fabs(state.massStart - state.massEnd) > 1e-8 * state.massStart)
         state.parameterChangeMass = state.massStart - state.massEnd;
-    // The dispersive conductance of every volume for the stability bound.
+    // What holds for the interval: the coupling table (with the chain table
+    // of the gradient-ratio weights), whether the dispersion has cross terms,
+    // the dispersive conductance of every volume and, when neither the
+    // retardation nor the decay rates change with the concentrations, the
+    // stability bound of every volume.
+    const size_t K = a.sovrat.size();
+    CouplingTable table = a.couplings;
+    if (table.owner.size() < K || table.neighbour.size() < K || table.direction.size() < K ||
+        table.dispersion.size() < K || table.diffusion.size() < K) {
+        CATMESS("TRANS", 110, CatValues{}, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    const bool upwind = RUN.control.transport.upwind != 0;
+    if (upwind || table.chain.beyond.size() < K || table.chain.distance.size() < K) table.chain = WeightChain{};
+    prepareCouplings(a.active, a.divindst, a.divindex, a.trahmz, a.tradis, a.widthX, a.widthY, a.divdz,
+                     a.totalPorosity, chemistry, table);
+    if (!upwind && !table.chain.beyond.empty())
+        prepareFaceWeights(a.active, a.divindst, a.divindex, a.widthX, a.widthY, a.divdz, a.sovrat, table.chain);
+    if (!upwind && table.chain.beyond.empty()) {
+        // Gradient-ratio weights need their chain table.
+        CATMESS("TRANS", 110, CatValues{}, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    const bool crossTerms = crossDispersion(a.tradis, K);
     if (!a.conductance.empty()) {
         float diffusion = 0.0f;
         for (size_t k = 0; k < nc && k < a.geodif.size(); ++k) diffusion = std::max(diffusion, a.geodif[k]);
         dispersionConductance(a.active, a.divindst, a.divindex, a.trahmz, a.tradis, a.widthX, a.widthY, a.divdz,
                               a.totalPorosity, diffusion, a.conductance);
     }
+    StabilityArrays stability;
+    stability.active = a.active;
+    stability.selected = a.selected;
+    stability.sovvol = a.sovvol;
+    stability.retardation = a.traret;
+    stability.pavldis = a.pavldis;
+    stability.rates = a.rates;
+    stability.widthX = a.widthX;
+    stability.widthY = a.widthY;
+    stability.divdz = a.divdz;
+    stability.divz = a.divz;
+    stability.travol = a.travol;
+    stability.traqx = a.traqx;
+    stability.traqy = a.traqy;
+    stability.traqz = a.traqz;
+    stability.records = a.records;
+    stability.divindst = a.divindst;
+    stability.divindex = a.divindex;
+    stability.conductance = a.conductance;
+    const bool staticBounds = a.bounds.size() >= n && a.isotherms.empty() && !MIGDATA::lambdac.allocated;
     // 10. - 11.
     GEOWORK("Geomigration", 0.0f);
     double t = t0;
@@ -185,6 +230,12 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     state.boundaryBackup = !a.records.empty();
 
     std::array<Extremes, kComponentTable> extremes{};
+    std::array<std::array<double, 4>, kComponentTable> found{};
+    // The committed concentrations and those of the sub-step being solved:
+    // an accepted sub-step swaps them, and the concentrations end in
+    // "traeig" after the loop.
+    std::span<double> committed = a.traeig, fresh = a.newConcentration.first(n * nc);
+    bool combinedBefore = false;  // the list was set to (i, 0) above
     while (t < t1) {
         // 1. - 2.
         ++passes;
@@ -203,7 +254,7 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             const double unit = MODEL_TIME.densityUnit > 4 ? 1000.0 : 1.0;
             for (size_t i = 0; i < n; ++i) {
                 double S = 0.0;
-                for (size_t k = 0; k < nc; ++k) S += unit * a.traeig[k * n + i];
+                for (size_t k = 0; k < nc; ++k) S += unit * committed[k * n + i];
                 a.summed[i] = S;
             }
         }
@@ -213,12 +264,16 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
         for (int32_t k = 1; k <= C && failedVolume == 0; ++k) {
             const size_t kk = static_cast<size_t>(k - 1);
             state.component = k;
-            const std::span<const double> concentration = a.traeig.subspan(kk * n, n);
-            const bool logged = decayRates(a, n, k, concentration, a.rates.subspan(kk * n, n));
+            const std::span<const double> concentration = committed.subspan(kk * n, n);
+            // The constant rates of a single component stay as filled for the
+            // first pass.
+            const bool constantOnly = a.isotherms.empty() && !MIGDATA::lambdac.allocated && C == 1;
+            bool logged = false;
+            if (!constantOnly || passes == 1) logged = decayRates(a, n, k, concentration, a.rates.subspan(kk * n, n));
             if (logged && std::fabs(t - t0) < 1e-4) {
                 // Active volumes hold water at the start and the end of the
                 // flow step; every one with a porosity is listed.
-                MIGDATA::WRITELAMBDALOG(static_cast<int32_t>(n), k, a.active, a.totalPorosity, a.traeig, a.ratePairs,
+                MIGDATA::WRITELAMBDALOG(static_cast<int32_t>(n), k, a.active, a.totalPorosity, committed, a.ratePairs,
                                         t1, status);
                 if (status != 0) return fail();
             }
@@ -242,7 +297,6 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             s.tradis = a.tradis;
             s.concentration = concentration;
             s.stagnant = a.traeigs.subspan(kk * n, n);
-            s.weights = a.weights;
             s.faces = a.faces;
             s.inflow = a.tramas.subspan(kk * n, n);
             s.outflow = a.travol;
@@ -251,13 +305,18 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             if (!a.isotherms.empty() && a.isotherms.size() >= (kk + 1) * R * kIsothermWords)
                 s.isotherms = a.isotherms.subspan(kk * R * kIsothermWords, R * kIsothermWords);
             s.newRetardation = a.newRetardation.subspan(kk * n, n);
-            s.newConcentration = a.newConcentration.subspan(kk * n, n);
+            s.newConcentration = fresh.subspan(kk * n, n);
             s.retardedVolume = a.workA;
             s.mass = a.workB;
             s.kinds = a.codes;
             if (chemistry) s.summed = a.summed;
             s.combination = a.combination;
             s.solh = a.solh;
+            s.couplings = &table;
+            s.crossTerms = crossTerms;
+            s.store = storeChanges;
+            s.combined = combinedBefore;
+            s.extremes = found[kk].data();
             TRAKLN(s, t, DTU, k, linear, subStepMass, failedVolume, status);
             if (status != 0) return fail();
         }
@@ -280,19 +339,13 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             rejected = true;
         }
         if (!rejected) {
-            // 6. Change statistics.
+            // 6. Change statistics, gathered by the solution step.
             for (size_t k = 0; k < nc; ++k) {
-                Extremes e;
-                const double* c0 = a.traeig.data() + k * n;
-                const double* c1 = a.newConcentration.data() + k * n;
-                for (size_t i = 0; i < n; ++i) {
-                    if (a.active[i] == 0) continue;
-                    e.maxNew = std::max(e.maxNew, c1[i]);
-                    e.minNew = std::min(e.minNew, c1[i]);
-                    e.maxOld = std::max(e.maxOld, c0[i]);
-                    e.minOld = std::min(e.minOld, c0[i]);
-                }
-                extremes[k] = e;
+                Extremes& e = extremes[k];
+                e.minNew = found[k][0];
+                e.maxNew = found[k][1];
+                e.minOld = found[k][2];
+                e.maxOld = found[k][3];
             }
             // 7. The range criterion.
             double ratio1 = 0.0;
@@ -315,12 +368,12 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
                 if (a.active[i] != 0) {
                     for (size_t k = 0; k < nc; ++k) {
                         const Extremes& e = extremes[k];
-                        const double c = a.newConcentration[k * n + i];
+                        const double c = fresh[k * n + i];
                         if (c - e.minNew > e.rangeNew() * 1e-5) flag = 1;
                         if (c - e.minNew > e.rangeNew() * 0.01) {
                             const double scale = std::fabs(e.maxOld) + std::fabs(e.maxNew);
                             if (scale > 0.0)
-                                ratio2 = std::max(ratio2, std::fabs(a.traeig[k * n + i] - c) / scale);
+                                ratio2 = std::max(ratio2, std::fabs(committed[k * n + i] - c) / scale);
                         }
                     }
                 }
@@ -332,14 +385,11 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             }
             // The neighbours of a selected volume receive its solute in the
             // next sub-step: their bound counts as well.
-            for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
-                const size_t ii = static_cast<size_t>(i - 1);
-                forwardCouplings(a.divindst, a.divindex, i, [&](int32_t, int32_t j, int32_t) {
-                    const size_t jj = static_cast<size_t>(j - 1);
-                    if (((a.selected[ii] | a.selected[jj]) & 1) == 0) return;
-                    a.selected[ii] |= 2;
-                    a.selected[jj] |= 2;
-                });
+            for (size_t l = 0; l < K; ++l) {
+                const size_t ii = static_cast<size_t>(table.owner[l] - 1), jj = static_cast<size_t>(table.neighbour[l] - 1);
+                if (((a.selected[ii] | a.selected[jj]) & 1) == 0) continue;
+                a.selected[ii] |= 2;
+                a.selected[jj] |= 2;
             }
         }
         if (rejected) {
@@ -356,29 +406,17 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
         // 10. Acceptance.
         ++accepted;
         state.growthLimit = std::min(1.5 * state.growthLimit, kLongestGrowth);
-        std::copy_n(a.newConcentration.begin(), n * nc, a.traeig.begin());
+        std::swap(committed, fresh);
         if (!linear) std::copy_n(a.newRetardation.begin(), n * nc, a.traret.begin());
-        StabilityArrays b;
-        b.active = a.active;
-        b.selected = a.selected;
-        b.sovvol = a.sovvol;
-        b.retardation = a.traret;
-        b.pavldis = a.pavldis;
-        b.rates = a.rates;
-        b.widthX = a.widthX;
-        b.widthY = a.widthY;
-        b.divdz = a.divdz;
-        b.divz = a.divz;
-        b.travol = a.travol;
-        b.traqx = a.traqx;
-        b.traqy = a.traqy;
-        b.traqz = a.traqz;
-        b.records = a.records;
-        b.divindst = a.divindst;
-        b.divindex = a.divindex;
-        b.conductance = a.conductance;
-        TRADTC(b, C, a.combination, DTS, lastCombined, status);
+        if (staticBounds && stability.bounds.empty()) {
+            // The rates of the constant rule are in place since the first pass.
+            stabilityBounds(stability, C, a.bounds);
+            stability.bounds = a.bounds;
+        }
+        stability.listClear = !combinedBefore;
+        TRADTC(stability, C, a.combination, DTS, lastCombined, status);
         if (status != 0) return fail();
+        combinedBefore = lastCombined > 0;
         mostCombined = std::max(mostCombined, lastCombined);
         DTS = std::min(DTS, dtMax);
         if (lastCombined > 0) {
@@ -393,8 +431,8 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
                     return v1 + (v2 - v1) * theta;
                 };
                 for (size_t k = 0; k < nc; ++k) {
-                    double& ci = a.traeig[k * n + i];
-                    double& cj = a.traeig[k * n + j];
+                    double& ci = committed[k * n + i];
+                    double& cj = committed[k * n + j];
                     if (ci == cj) continue;
                     const double wi = water(i) * a.traret[k * n + i], wj = water(j) * a.traret[k * n + j];
                     if (!(wi + wj > 0.0)) continue;
@@ -409,7 +447,8 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
         if (std::fabs(t - t1) <= 1.0) t = t1;
     }
 
-    // After the loop.
+    // After the loop: the concentrations in "traeig".
+    if (committed.data() != a.traeig.data()) std::copy(committed.begin(), committed.end(), a.traeig.begin());
     state.passes = passes;
     state.accepted = accepted;
     GEOWORK("Geomigration", 100.0f);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -110,6 +111,67 @@ void TRAFLKAN(std::span<const Logical> traaus, std::span<const int32_t> divindst
 // point 1 across the face, point 3 beyond point 2.
 double TRAFLGP(float x1, float x2, float x3, double c1, double c2, double c3);
 double TRAFLGM(float x1, float x2, float x3, double c1, double c2, double c3);
+// The gradient-ratio weights of TRAFLKAN depend on the concentrations only
+// through three volumes per coupling (the two it joins and the one beyond
+// its upstream end), which the flows fix for a whole interval. The chain
+// table holds, per coupling, that third volume (0 where the weight is
+// upwind whatever the concentrations) and the ratio of the two centre
+// distances of the gradient ratio; chainWeight forms TRAFLKAN's weight from
+// it and the concentrations.
+struct WeightChain {
+    std::span<int32_t> beyond;    // K
+    std::span<double> distance;   // K
+};
+void prepareFaceWeights(std::span<const Logical> traaus, std::span<const int32_t> divindst,
+                        std::span<const int32_t> divindex, std::span<const float> widthX,
+                        std::span<const float> widthY, std::span<const float> divdz, std::span<const float> flow,
+                        const WeightChain& chain);
+// The weight of coupling l (0-based) from owner j to neighbour m (0-based)
+// with flow Q.
+inline double chainWeight(const WeightChain& chain, size_t l, float Q, const double* C, size_t j, size_t m) {
+    const int32_t e = chain.beyond[l];
+    const double cj = C[j], cn = C[m];
+    if (Q >= 0.0f) {
+        if (e == 0) return 1.0;
+        if (std::fabs(cn - cj) < 1e-15) return 0.0;
+        const double r = (C[e - 1] - cj) / (cn - cj) * chain.distance[l];
+        return r > 0.0 && std::isfinite(r) ? 1.0 / (1.0 + r) : 1.0;
+    }
+    if (e == 0) return 0.0;
+    if (std::fabs(cj - cn) < 1e-15) return 1.0;
+    const double r = (C[e - 1] - cn) / (cj - cn) * chain.distance[l];
+    return r > 0.0 && std::isfinite(r) ? r / (1.0 + r) : 0.0;
+}
+
+// The couplings of the grid as one list for the passes of a sub-step,
+// prepared once per interval (the flows, the face thicknesses and the
+// dispersion coefficients hold for the interval): per coupling, in the
+// numbering of the couplings, the volume that owns it and its neighbour
+// (1-based), its direction, its dispersive conductance (the coefficient
+// along its direction times the face area over the distance of the centres,
+// m3/s) and the same factor for the molecular diffusion (the mean porosity
+// of both volumes times the face area over the distance, m; times a
+// component's diffusion coefficient it is that component's conductance),
+// and the chain table of the gradient-ratio weights (empty with upwind
+// weights).
+struct CouplingTable {
+    std::span<int32_t> owner, neighbour;
+    std::span<uint8_t> direction;
+    std::span<double> dispersion, diffusion;
+    WeightChain chain;
+};
+// Fills the table for the couplings whose both volumes are active (the
+// others get no conductance). With the geochemistry coupling a vertical
+// coupling without contact (trahmz not above 0) takes no part in the
+// dispersion.
+void prepareCouplings(std::span<const Logical> traaus, std::span<const int32_t> divindst,
+                      std::span<const int32_t> divindex, std::span<const float> trahmz, std::span<const float> tradis,
+                      std::span<const float> widthX, std::span<const float> widthY, std::span<const float> divdz,
+                      std::span<const float> totalPorosity, bool chemistry, const CouplingTable& table);
+// True when some coupling has a dispersion coefficient across its own
+// direction: only then do the face values of the concentrations enter the
+// dispersive fluxes.
+bool crossDispersion(std::span<const float> tradis, size_t couplings);
 // A per-volume value interpolated to the six faces of every active volume
 // (6 per volume: x+, y+, z+, x-, y-, z-); a face without neighbour keeps the
 // volume's own value.
@@ -212,8 +274,7 @@ struct SolutionArrays {
     std::span<const float> tradis;       // K x 3
     std::span<const double> concentration;  // column k of traeig
     std::span<double> stagnant;             // column k of traeigs
-    std::span<double> weights;              // K, work
-    std::span<double> faces;                // 6 N, work
+    std::span<double> faces;                // 6 N, work (read only with cross terms)
     std::span<const double> inflow;         // column k of tramas
     std::span<const double> outflow;        // travol
     std::span<MigrationRecord> records;     // transport boundary records
@@ -226,6 +287,18 @@ struct SolutionArrays {
     std::span<const double> summed;          // summed concentration of the geochemistry coupling
     std::span<const int32_t> combination;    // 2 per volume
     std::span<const double> solh;            // heads of the flow solution
+    // Prepared for the interval: the coupling table, and whether the
+    // dispersion has cross terms (else no face values are needed).
+    const CouplingTable* couplings = nullptr;
+    bool crossTerms = true;
+    // Whether the stagnant store can change (else it is passed over), and
+    // whether the combination list may hold a partner.
+    bool store = true;
+    bool combined = true;
+    // When given, the extremes of the new and of the start concentrations
+    // over the active volumes: smallest and largest new, smallest and
+    // largest start concentration.
+    double* extremes = nullptr;
 };
 // Advances component k over the sub-step [ts, ts + dt] of the interval
 // (CURRENT_INTERVAL). Adds the masses that cross the model boundary to the
@@ -253,7 +326,14 @@ struct StabilityArrays {
     // The dispersive conductance of every volume (dispersionConductance);
     // without it the bound takes the longitudinal dispersion alone.
     std::span<const float> conductance;
+    // The bound of every volume when it holds for the whole interval (below
+    // 0: none); empty when the bounds are formed at every call.
+    std::span<const float> bounds;
+    // The combination list holds no partner yet: every entry is (i, 0).
+    bool listClear = false;
 };
+// The bound of every volume (below 0 where it has none).
+void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<float> bounds);
 // The dispersive conductance of every active volume: over all its faces
 // towards active neighbours, the sum of the dispersion coefficients of the
 // face (its main term with the largest molecular diffusion of the
@@ -301,7 +381,6 @@ struct StepArrays {
     std::span<const float> pavldis;
     std::span<double> traeig;         // N x C
     std::span<double> traeigs;        // N x C
-    std::span<double> weights;        // work K
     std::span<double> faces;          // work 6 N
     std::span<const double> tramas;   // N x C
     std::span<const double> travol;   // N
@@ -315,6 +394,8 @@ struct StepArrays {
     std::span<int32_t> combination;      // work 2 N
     std::span<double> storeBackup;       // work N x (C + 1): the stagnant store before a sub-step
     std::span<float> conductance;        // work N: the dispersive conductance of every volume
+    CouplingTable couplings;             // work: the coupling table (chain empty with upwind weights)
+    std::span<float> bounds;             // work N: stability bounds that hold for the interval
     std::span<const float> widthX, widthY;
     std::span<const double> solh;
     std::span<const float> transportPorosity;  // empty unless "#ntrans"

@@ -245,7 +245,6 @@ bool substeps(int32_t N, int32_t C, int32_t K, bool& linear, int32_t& status) {
         a.newRetardation = chunk<float>(nc);
         a.ratePairs = chunk<float>(2 * n);
         a.rates = chunk<float>(nc);
-        a.weights = chunk<double>(K);
         a.faces = chunk<double>(6 * n);
         a.newConcentration = chunk<double>(nc);
         a.workA = chunk<double>(n);
@@ -256,6 +255,16 @@ bool substeps(int32_t N, int32_t C, int32_t K, bool& linear, int32_t& status) {
         a.combination = chunk<int32_t>(2 * n);
         a.storeBackup = chunk<double>(n * (C + 1));
         a.conductance = chunk<float>(n);
+        a.bounds = chunk<float>(n);
+        a.couplings.owner = chunk<int32_t>(K);
+        a.couplings.neighbour = chunk<int32_t>(K);
+        a.couplings.direction = chunk<uint8_t>(K);
+        a.couplings.dispersion = chunk<double>(K);
+        a.couplings.diffusion = chunk<double>(K);
+        if (RUN.control.transport.upwind == 0) {
+            a.couplings.chain.beyond = chunk<int32_t>(K);
+            a.couplings.chain.distance = chunk<double>(K);
+        }
         if (!enough(status)) return false;
         MEMORYMOD::Binding bind(status);
         a.active = bind.view<const MEMORYMOD::Logical>(ARR::traaus);

@@ -85,6 +85,40 @@ TEST_F(Kernels, GradientRatioWeightsAlongARow) {
     EXPECT_DOUBLE_EQ(w[0], 0.0);
 }
 
+TEST_F(Kernels, TheChainTableGivesTheWeightsOfTRAFLKAN) {
+    // A 6 x 5 x 3 grid of uneven widths with flows of both signs and an
+    // inactive volume: the weights formed from the chain table of the
+    // interval equal those of TRAFLKAN for every coupling.
+    BlockGrid g = blockGrid(6, 5, 3, 2.0f, 3.0f, 1.5f);
+    const size_t N = static_cast<size_t>(g.volumes()), K = static_cast<size_t>(g.couplings);
+    for (size_t i = 0; i < N; ++i) {
+        g.widthX[i] = 1.0f + static_cast<float>(i % 4);
+        g.widthY[i] = 2.0f + static_cast<float>(i % 3);
+    }
+    std::vector<float> flow(K);
+    for (size_t l = 0; l < K; ++l) flow[l] = std::sin(0.7f * static_cast<float>(l)) + (l % 5 == 0 ? 0.0f : 0.3f);
+    std::vector<double> C(N);
+    for (size_t i = 0; i < N; ++i) C[i] = std::cos(0.9 * static_cast<double>(i)) + (i % 7 == 0 ? 0.0 : 1.0);
+    std::vector<Logical> active = allActive(g);
+    active[10] = 0;
+    std::vector<double> expected(K, -1.0);
+    int32_t status = 0;
+    TRAFLKAN(active, g.divindst, g.divindex, g.widthX, g.widthY, g.divdz, flow, C, expected, status);
+    std::vector<int32_t> beyond(K);
+    std::vector<double> distance(K);
+    const WeightChain chain{beyond, distance};
+    prepareFaceWeights(active, g.divindst, g.divindex, g.widthX, g.widthY, g.divdz, flow, chain);
+    for (int32_t j = 1; j <= g.volumes(); ++j) {
+        if (active[static_cast<size_t>(j - 1)] == 0) continue;
+        forwardCouplings(g.divindst, g.divindex, j, [&](int32_t, int32_t m, int32_t L) {
+            const size_t l = static_cast<size_t>(L - 1);
+            EXPECT_NEAR(chainWeight(chain, l, flow[l], C.data(), static_cast<size_t>(j - 1), static_cast<size_t>(m - 1)),
+                        expected[l], 1e-12)
+                << "coupling " << L;
+        });
+    }
+}
+
 TEST_F(Kernels, UpwindWeightsOfEveryCouplingOfAnActiveVolume) {
     // Three volumes in a row and one above the first; the first volume's x+
     // slot is empty (a coupling switched off), so its only coupling is the

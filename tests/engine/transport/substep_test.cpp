@@ -132,9 +132,14 @@ class Box : public StoreFixture {
         a.effectivePorosity = ne_;
         a.pavns = ns_;
         std::vector<float> stagnant(N_), totalPorosity(N_), newRet(N_), pairs(2 * N_), rates(N_);
-        std::vector<double> weights(K_), faces(6 * N_), newC(N_), workA(N_), workB(N_), backup(2 * N_);
-        std::vector<float> conductance(N_);
+        std::vector<double> faces(6 * N_), newC(N_), workA(N_), workB(N_), backup(2 * N_), dispersion(K_),
+            diffusion(K_), distance(K_);
+        std::vector<float> conductance(N_), bounds(N_);
+        std::vector<int32_t> owner(K_), neighbour(K_), beyond(K_);
+        std::vector<uint8_t> direction(K_);
         a.conductance = conductance;
+        a.bounds = bounds;
+        a.couplings = CouplingTable{owner, neighbour, direction, dispersion, diffusion, WeightChain{beyond, distance}};
         std::vector<uint8_t> codes(N_), selected(N_);
         std::vector<int32_t> combination(2 * N_);
         a.stagnantPorosity = stagnant;
@@ -154,7 +159,6 @@ class Box : public StoreFixture {
         a.pavldis = alpha_;
         a.traeig = traeig;
         a.traeigs = traeigs_;
-        a.weights = weights;
         a.faces = faces;
         a.tramas = tramas_;
         a.travol = travol_;
