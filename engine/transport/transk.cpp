@@ -79,7 +79,8 @@ void intervalReport(float t0, float t1, int32_t passes, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit;
     CatValues values;
     if (unit <= 5) {
-        static constexpr const char* kLabels[] = {"s in", "m in", "h in", "d in", "a in"};
+        // The unit (the message's own text goes on with "in").
+        static constexpr const char* kLabels[] = {"s", "m", "h", "d", "a"};
         const double seconds = timeUnitFactor(unit);
         values.r(static_cast<float>(t0 / seconds)).r(static_cast<float>(t1 / seconds));
         values.a(kLabels[std::clamp(unit, 1, 5) - 1], 4).i(passes);
