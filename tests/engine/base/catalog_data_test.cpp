@@ -35,7 +35,7 @@ struct SectionSize {
 
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
-    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 20, 35, 18, 28},
+    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 11, 22, 11, 22},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 22, 91, 22, 90},   {"DEDADUR", 10, 12, 10, 12},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 707 && total(&SectionSize::englishLines) == 1148);
-static_assert(total(&SectionSize::germanMessages) == 693 && total(&SectionSize::germanLines) == 1118);
+static_assert(total(&SectionSize::englishMessages) == 708 && total(&SectionSize::englishLines) == 1150);
+static_assert(total(&SectionSize::germanMessages) == 694 && total(&SectionSize::germanLines) == 1120);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 707u : 693u) << language(english);
-        EXPECT_EQ(lines, english ? 1148u : 1118u) << language(english);
+        EXPECT_EQ(messages, english ? 708u : 694u) << language(english);
+        EXPECT_EQ(lines, english ? 1150u : 1120u) << language(english);
     }
 }
 
