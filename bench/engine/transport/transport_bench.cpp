@@ -1,7 +1,8 @@
-// One transport interval of one component on a block grid with a uniform
-// flow along x and dispersion on: the sub-step loop with every sub-step's
-// face values, face weights, explicit update, change criteria and
-// stability bound.
+// One transport interval of one component on the model of the solver
+// benchmark, 100 x 100 x 100 volumes of 10 m cubes, with a uniform flow
+// along x and dispersion on: the sub-step loop with every sub-step's face
+// weights, explicit update, change criteria and stability bound. It takes
+// about two seconds.
 //
 //   ns_per_volume_substep  the time of the interval per volume and pass of
 //                          the sub-step loop (repeated passes included)
@@ -10,16 +11,11 @@
 //                          bound of a sub-step
 //   ratio                  their ratio, which must stay below 3
 //   substeps               passes of the sub-step loop
-//
-// By default the grid has 100 x 100 x 10 volumes (a few seconds). The model
-// of the solver benchmark, 100 x 100 x 100 volumes, takes longer: run it
-// with VELDRA_BENCH_LARGE=1 build/bench/bench/transport_bench.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "area.h"
@@ -232,7 +228,7 @@ void transportInterval(benchmark::State& state, int32_t layers) {
 }
 
 void BM_TransportInterval(benchmark::State& state) {
-    transportInterval(state, std::getenv("VELDRA_BENCH_LARGE") != nullptr ? 100 : 10);
+    transportInterval(state, 100);
 }
 
 }  // namespace
