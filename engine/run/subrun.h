@@ -30,15 +30,13 @@ struct SteadyStop {
     bool after(float error, float epsst);
 };
 
-// Random-walk and path-line steps of an interval, the identification loop
-// and its bookkeeping, and the well-rate optimisation. Their subsystems
-// replace these; until then a run that asks for one ends with VELDRA 40
-// naming the step. (The transport step ZURIZIVE is transport.h's.)
-// (The particle steps are grouped: the input phase's walk state holds the
-// plain name WALK.)
+// Random-walk step of an interval, the identification loop and its
+// bookkeeping, and the well-rate optimisation. Their subsystems replace
+// these; until then a run that asks for one ends with VELDRA 40 naming the
+// step. (The transport step ZURIZIVE is transport.h's; the path-line step is
+// PARTICLES::WALK of the particles layer, walk.h.)
 namespace PARTICLES {
 void RWALK(int32_t& status);
-void WALK(int32_t& status);
 }  // namespace PARTICLES
 void PIDGNEW(CallbackFn callback, int32_t& status);
 // The heads at the observation points (two work chunks) and the well-rate
