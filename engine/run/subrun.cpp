@@ -23,6 +23,7 @@
 #include "runsettings.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
+#include "transport.h"
 #include "utilit90.h"
 #include "walk.h"
 

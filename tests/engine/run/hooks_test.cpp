@@ -19,6 +19,7 @@
 #include "output.h"
 #include "output_hooks.h"
 #include "output_topology.h"
+#include "transport.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ std::vector<Hook> hooks() {
         waiting("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive,
                 "model build (time-limited activity table of the boundary condition control)"),
         waiting("FLOW_SERVICES.grimexk", f.grimexk, "coupling (GRIMEX channel exchange GRIMEXK)"),
-        waiting("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, "transport"),
+        built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
+              "TRANSPORT::transportBoundaries (transport)"),
         waiting("OUTPUT_SERVICES.isolines", o.isolines, "contours (GEOISOLIN)"),
         waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
         waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),

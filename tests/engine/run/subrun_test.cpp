@@ -146,8 +146,6 @@ TEST_F(TimeLoop, FailuresEndTheRunPhase) {
     const Case cases[] = {
         {"a steady run of a time-dependent model", {0.0f, 1.0f, 2.0f}, 1, 1,
          "Steady state solution is impossible -"},
-        {"a transport step that this program does not hold", {0.0f, 86400.0f}, 2, 3,
-         "The subprocessor zurizive did not start."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +158,15 @@ TEST_F(TimeLoop, FailuresEndTheRunPhase) {
         EXPECT_NE(output().find(c.message), std::string::npos) << output();
         EXPECT_EQ(traceback().back(), "subrun");
     }
+}
+
+TEST_F(TimeLoop, ATransportRunTakesTheTransportStepAfterEveryFlowStep) {
+    // A model without components: the step has nothing to carry.
+    model({0.0f, 86400.0f, 172800.0f});
+    RUN.control.calculationKind = 3;
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 2);
+    EXPECT_EQ(occurrences(output(), ": ZURIZIVE "), 2u) << output();
 }
 
 TEST_F(TimeLoop, WithoutATimeListTheBuildDidNotFinish) {
