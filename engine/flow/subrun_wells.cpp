@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "routine.h"
 #include "caterror.h"
 #include "arrays.h"
 #include "geodata.h"
@@ -226,7 +227,7 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
                 BRVHB(w, a.brvhrg, a.brvvrg, brvhba, status);
             }
             if (status != 0) {
-                ERRORLOGMOD::OUTMESS(" Brunnen " + name);
+                ERRORLOGMOD::OUTMESS((INSTALL.language == 1 ? " Well " : " Brunnen ") + name);
                 return fail();
             }
             states[ii] = kind == 5 ? 5 : 2;
