@@ -115,13 +115,34 @@ double correction(double M, double h, double zb, double top, double T, double F,
     return 0.0;
 }
 
-// The storage message of the step (SOVIER 1 to 4).
+// The storage message of the step (SOVIER 1 to 4). A balance that is not
+// finite (heads that overflowed) ends the run with SOVIER 290 instead: the
+// steps after it would compute on values that mean nothing.
 void storageMessage(const StepBalance& b, float t2, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit, flowUnit = MODEL_TIME.flowUnit;
     const double flowFactor = timeUnitFactor(flowUnit);
     const std::string_view flowName = flowUnitText(flowUnit);
     const bool error = b.error != 0.0;
     CatValues v;
+    const bool finite = std::isfinite(b.end) && std::isfinite(b.change) && std::isfinite(b.sources) &&
+                        std::isfinite(b.inflow) && std::isfinite(b.outflow) &&
+                        std::fabs(b.end) < 3.0e38 && std::fabs(b.sources) < 3.0e38;
+    if (!finite) {
+        std::string when(10, ' ');
+        if (unit >= 6) {
+            float t = t2;
+            GEODAT(when, t, 2);
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "%10.4g", t2 / timeUnitFactor(unit));
+            when = text;
+        }
+        CatValues at;
+        at.a(when, 10);
+        CATMESS("SOVIER", 290, at, status);
+        if (status == 0) status = 4;
+        return;
+    }
     if (unit >= 6) {
         std::string date(10, ' ');
         float t = t2;
