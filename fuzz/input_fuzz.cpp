@@ -30,10 +30,8 @@
 
 #include "fuzz_support.h"
 #include "messstellen.h"
-#include "migdata.h"
 #include "subbld.h"
 #include "subinp.h"
-#include "subinp_grid.h"
 #include "subsystem.h"
 
 namespace {
@@ -196,21 +194,11 @@ void damage(std::string& b, const uint8_t* op, bool& headerDamaged) {
 }
 
 // Every module that the input and build phases fill, back at its start.
+// The service hooks stay empty: the build writes no initial output here.
 void resetPhases() {
     SUBSYSTEM::resetAll();
-    resetGeodata();
-    resetSpool();
-    resetGridInput();
-    resetInputWarnings();
-    resetGeowork();
-    MIGDATA::reset();
+    MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
     MESSSTELLEN::reset();
-    resetDivierData();
-    resetPavierData();
-    resetRunControlData();
-    resetBoundaryControl();
-    resetWellsWatersData();
-    BUILD_SERVICES = BuildServices{};
 }
 
 // Every real array of the store holds finite numbers.

@@ -10,17 +10,23 @@
 #include <string>
 #include <type_traits>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "change_list.h"
 #include "console.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "pavier_data.h"
+#include "recharge_input.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun_balances.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "utilit90.h"
 
@@ -328,7 +334,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         auto& topics = PAVIERDATA.isolineTopics;
         if (static_cast<size_t>(M) <= topics.size()) topics[static_cast<size_t>(M - 1)] = isotm;
     }
-    if (const int32_t iso = r.isot; iso > 0 && !putI("paviso", M, iso, status)) return false;
+    if (const int32_t iso = r.isot; iso > 0 && !putI(ARR::paviso, M, iso, status)) return false;
     if (PAVIERDATA.codesAllocated && PAVIERDATA.volumeCodes.size() >= static_cast<size_t>(M) * 4) {
         std::string code;
         MOVITC(std::span<const int32_t>(&r.gwl, 1), code, 4);

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_services.h"
+#include "head_extreme_periods.h"
 #include "memory.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 
@@ -73,7 +76,9 @@ void headExtremes(int32_t& status) {
     if (!exists(ARR::pavqgqu)) {
         if (!defineRechargeMean(ARR::pavqgqu, nv, status)) return fail();
         for (size_t k = 0; k < table.size(); ++k)
-            if (!defineRechargeMean("pvqgqu" + std::to_string(k), nv, status)) return fail();
+            if (!defineRechargeMean(ARR::periodName(ARR::FAMILY::pvqgqu, static_cast<int32_t>(k)), nv,
+                                    status))
+                return fail();
     }
     auto head = MEMORYMOD::lockView<const float>(ARR::sovh, status);
     const char* source = exists(ARR::pavgwnf) ? ARR::pavgwnf : exists(ARR::pavgwn) ? ARR::pavgwn : nullptr;
@@ -84,15 +89,18 @@ void headExtremes(int32_t& status) {
     }
     if (status != 0) return fail();
     // 2. and 3. The run's statistics and their topology.
-    if (!updateSet(ARR::pavhmin, ARR::pavhmax, "pavhqu", ARR::pavqgqu, head, recharge, area, nv, status) ||
+    if (!updateSet(ARR::pavhmin, ARR::pavhmax, ARR::pavhqu, ARR::pavqgqu, head, recharge, area, nv, status) ||
         !topology(ARR::tohmin, ARR::tohmax, ARR::tohqu, status))
         return fail();
     // 4. The periods that hold the interval.
     for (size_t k = 0; k < table.size(); ++k) {
         if (!inside(table[k], CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2)) continue;
-        const std::string n = std::to_string(k);
-        if (!updateSet(ARR::pvhmn + n, ARR::pvhmx + n, "pvhqu" + n, "pvqgqu" + n, head, recharge, area, nv, status) ||
-            !topology(ARR::tohmn + n, ARR::tohmx + n, ARR::tohqu + n, status))
+        const auto n = static_cast<int32_t>(k);
+        using ARR::periodName;
+        namespace F = ARR::FAMILY;
+        if (!updateSet(periodName(F::pvhmn, n), periodName(F::pvhmx, n), periodName(F::pvhqu, n),
+                       periodName(F::pvqgqu, n), head, recharge, area, nv, status) ||
+            !topology(periodName(F::tohmn, n), periodName(F::tohmx, n), periodName(F::tohqu, n), status))
             return fail();
     }
 }

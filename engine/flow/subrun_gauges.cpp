@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen_points.h"
+#include "model_time.h"
 #include "river_discharges.h"
 #include "subbld_work.h"
 #include "subrun_balances.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 
@@ -229,7 +229,7 @@ void SOVPEG(int32_t& status) {
     int32_t geopeq96 = 0;
     if (flowSwitch) {
         const int32_t sovpeq = realArray(ARR::sovpeq, np, 0, 0, status);
-        geopeq96 = realArray("geopeq96", np, 2, 2, status);
+        geopeq96 = realArray(ARR::geopeq96, np, 2, 2, status);
         if (status == 0) MEMWTR(sovpeq, flows, status);
         if (status == 0) MEMWR3(geopeq96, flows, 1, np, 1, 1, 2, 2, status);
         if (status == 0 && first) MEMWR3(geopeq96, flows, 1, np, 1, 1, 1, 1, status);
@@ -260,7 +260,7 @@ void SOVPEG(int32_t& status) {
     // 8. The texts of the head readings and the measured heads.
     int32_t pasci = MEMNR(ARR::pasci);
     if (pasci == 0) {
-        MEMDEF(ARR::pasci, 3, 10, 4, np, 0, 0, pasci, status);
+        MEMDEF(ARR::pasci, MEMORYMOD::kCharacter, 10, 4, np, 0, 0, pasci, status);
         if (status != 0) return fail();
     }
     std::string texts(40 * static_cast<size_t>(np), ' ');

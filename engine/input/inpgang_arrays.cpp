@@ -5,15 +5,16 @@
 #include <bit>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "fixedtext.h"
 #include "gangdata.h"
-#include "geodata.h"
 #include "inpgang.h"
 #include "inpgang_internal.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "storage.h"
 
@@ -192,7 +193,7 @@ void DELPEGANG(int32_t& status) {
 
 void OUTGNGD(int32_t& status) {
     status = 0;
-    for (const char* name : {ARR::geoeigt, "geobir"}) {
+    for (const char* name : {ARR::geoeigt, ARR::geobir}) {
         const int32_t index = MEMNR(name);
         if (index == 0) continue;
         MEMDEL(index, status);

@@ -10,17 +10,24 @@
 #include <cstdio>
 #include <functional>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
+#include "river_inflow.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_readers.h"
+#include "well_factors.h"
 
 namespace {
 
@@ -748,7 +755,7 @@ void SeriesReader::run(int32_t& status) {
         return status <= 0;
     };
     if (!levels_.empty() && !define(ARR::geobgh, levels_)) return;
-    for (std::string_view name : {ARR::gngrbn, ARR::gngtg, ARR::gnght, "gngqt", ARR::gngqf}) {
+    for (std::string_view name : {ARR::gngrbn, ARR::gngtg, ARR::gnght, ARR::gngqt, ARR::gngqf}) {
         const int32_t index = MEMNR(name);
         if (index > 0) MEMDEL(index, status);
         if (status > 0) return fail();

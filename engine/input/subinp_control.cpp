@@ -8,17 +8,19 @@
 #include <unordered_map>
 #include <utility>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "edit.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
@@ -42,8 +44,8 @@ namespace {
 // Standard tables: a row "#" + code switched "r" names the table
 // prefix + code part + ".dbf".
 constexpr std::string_view kSpoolCodes[] = {
-    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   ARR::amaske, "gmaske",
-    "imaske", "mmaske", "pmaske", "rmaske", ARR::smaske, "isochr", "bilanz", "terrai", "gwfunc",
+    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   "amaske", "gmaske",
+    "imaske", "mmaske", "pmaske", "rmaske", "smaske", "isochr", "bilanz", "terrai", "gwfunc",
     "klima",  "evapor", "lysime", "gwf",    "gwfi",   "gwfzei", "rast-d", "rabe-d", "infilt",
     "gruppe", "schlue", "brunne", "restlo", "gewaes", "pest-d", "pebe-d", "schutz", "stroml",
     "zone",   "kf-ide", "lk-ide", "gw-ide", "ne-ide", "s0-ide", "ra-ide", "di-ide", "re-ide",
@@ -368,7 +370,7 @@ std::string listingLine(const SpoolEntry& e) {
 // offers the listing in the line editor.
 void listSpool(int32_t& status) {
     int32_t index = 0;
-    MEMDEF("veldra", 1, 80, SPOOL_COUNT, 0, 0, 0, index, status);
+    MEMDEF(ARR::veldra, 1, 80, SPOOL_COUNT, 0, 0, 0, index, status);
     if (status > 0) return;
     CATLIN(INSTALL.language == 1 ? "Veldra control dataset:" : "Veldra-Steuer-Datei:");
     CATLIN("");
@@ -388,7 +390,7 @@ void listSpool(int32_t& status) {
     int32_t dummy = 0;
     MEMDEF("*dummy*", 1, 80, 1, 0, 0, 0, dummy, status);
     if (status > 0) return;
-    EDIT("veldra", 1, status);
+    EDIT(ARR::veldra, 1, status);
 }
 
 }  // namespace
@@ -599,3 +601,5 @@ void SPLPROOF(int32_t& status) {
         return;
     }
 }
+
+VELDRA_SUBSYSTEM(spool, resetSpool)

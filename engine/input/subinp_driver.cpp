@@ -9,8 +9,11 @@
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "grid_outline.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -156,7 +159,8 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
         std::any_of(doFlags.begin(), doFlags.end(), [](bool f) { return f; }))
         RUN.control.calculationKind = 4;
     // 7. Porosity overrides, for the global grid and then every magnifier.
-    const std::string_view pairs[3][2] = {{"geope", "geone"}, {"geops", ARR::geons}, {"geop0", "geos0"}};
+    const std::string_view pairs[3][2] = {
+        {ARR::geope, ARR::geone}, {ARR::geops, ARR::geons}, {ARR::geop0, ARR::geos0}};
     for (const auto& pair : pairs) {
         for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
             if (k > 0 && MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;

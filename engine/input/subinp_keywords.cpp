@@ -16,12 +16,15 @@
 
 #include "area.h"
 #include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
@@ -506,7 +509,7 @@ const Rule kRules[] = {
      }},
     {{"#mig-bo"}, HANDLERS::migBo},
     {{"#monodk"}, HANDLERS::monod},
-    {{"#ne"}, [](int32_t& s) { porosity(0.0f, "geone", READINDNE, s); }},
+    {{"#ne"}, [](int32_t& s) { porosity(0.0f, ARR::geone, READINDNE, s); }},
     {{"#nemin"}, HANDLERS::neMin},
     {{"#ne-ide"}, identify<4>},
     {{"#nopchk"}, HANDLERS::noParameterCheck},
@@ -523,7 +526,7 @@ const Rule kRules[] = {
     {{"#period"}, HANDLERS::periods},
     {{"#phreeq"}, HANDLERS::phreeqc},
     {{"#pmaske"}, read<READPMAS>},
-    {{"#print"}, [](int32_t& s) { HANDLERS::timeList("geoprt", false, s); }},
+    {{"#print"}, [](int32_t& s) { HANDLERS::timeList(ARR::geoprt, false, s); }},
     {{"#rl_lan"}, HANDLERS::rlLan},
     {{"#q-mass"}, HANDLERS::flowUnit},
     {{"#rabe-d"}, boundaryTimeSeries},
@@ -543,7 +546,7 @@ const Rule kRules[] = {
     {{"#rmaske"}, read<READRMAS>},
     {{"#rm-ide"}, identify<9>},
     {{"#run"}, HANDLERS::run},
-    {{"#s0"}, [](int32_t& s) { porosity(1e-4f, "geos0", READINDS0, s); }},
+    {{"#s0"}, [](int32_t& s) { porosity(1e-4f, ARR::geos0, READINDS0, s); }},
     {{"#tsta"}, read<READTSTATS>},
     {{"#tstopp"}, HANDLERS::stopTime},
     {{"#s0-ide"}, identify<5>},

@@ -15,11 +15,12 @@
 
 #include "area.h"
 #include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "migdata.h"
 #include "runsettings.h"
@@ -176,7 +177,7 @@ constexpr InheritedArray kStandardReals[] = {
     {ARR::geoz, Inherit::Plain},      {ARR::geom, Inherit::Thickness},     {ARR::geom2, Inherit::Thickness},
     {ARR::geom3, Inherit::Thickness}, {ARR::geokf, Inherit::Plain},        {ARR::geokf2, Inherit::Plain},
     {ARR::geokf3, Inherit::Plain},    {ARR::geogwn, Inherit::ZeroIfSplit}, {ARR::geoh, Inherit::Plain},
-    {"geope", Inherit::Plain},     {"geops", Inherit::Plain},        {"geop0", Inherit::Plain},
+    {ARR::geope, Inherit::Plain},     {ARR::geops, Inherit::Plain},        {ARR::geop0, Inherit::Plain},
     {ARR::geontr, Inherit::Transport}};
 constexpr const char* kInheritedIntegers[] = {ARR::geobin, ARR::geoiso,   ARR::geoisotm,
                                               ARR::geogwl, ARR::geoboden, ARR::geolambc};
@@ -408,7 +409,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     reader.routine = "readpara";
     reader.lupeSlot = 0;
     reader.define = [&](int32_t& st) {
-        a.plupe = gridReals(name("geoplupe"), g, 8, st);
+        a.plupe = gridReals(name(ARR::geoplupe), g, 8, st);
         if (st == 0) a.z = gridReals(name(ARR::geoz), g, 1, st);
         if (st == 0) a.m = gridReals(name(ARR::geom), g, 1, st);
         if (st == 0) a.kf = gridReals(name(ARR::geokf), g, 1, st);
@@ -425,9 +426,9 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (st == 0) a.gwl = gridIntegers(name(ARR::geogwl), g, 1, st);
         if (st == 0) a.boden = gridIntegers(name(ARR::geoboden), g, 1, st);
         if (st == 0) a.isotm = gridIntegers(name(ARR::geoisotm), g, 1, st);
-        if (st == 0) a.pe = gridReals(name("geope"), g, 1, st);
-        if (st == 0) a.ps = gridReals(name("geops"), g, 1, st);
-        if (st == 0) a.p0 = gridReals(name("geop0"), g, 1, st);
+        if (st == 0) a.pe = gridReals(name(ARR::geope), g, 1, st);
+        if (st == 0) a.ps = gridReals(name(ARR::geops), g, 1, st);
+        if (st == 0) a.p0 = gridReals(name(ARR::geop0), g, 1, st);
         if (st == 0) a.ntr = gridReals(name(ARR::geontr), g, 1, st);
         if (st == 0) a.lambc = gridIntegers(name(ARR::geolambc), g, 1, st);
         if (st == 0) a.comf = gridTexts(name(ARR::geocomf), 20, g, st);
@@ -575,13 +576,25 @@ enum ExtendedSlot : int32_t {
     xCom
 };
 
+// The start value of the first component, the one component of an
+// extended table.
+const std::string kFirstComponent = ARR::componentName(ARR::FAMILY::georh, 1);
+
 // Arrays that a global extended table gives the magnifiers.
-constexpr InheritedArray kExtendedReals[] = {
-    {ARR::geoz, Inherit::Plain},           {ARR::geom, Inherit::Thickness},     {ARR::geokf, Inherit::Plain},
-    {"geostx", Inherit::Plain},         {"geosty", Inherit::Plain},       {"geostz", Inherit::ZeroIfSplit},
-    {"geoleaka", Inherit::ZeroIfSplit}, {"geone", Inherit::Plain},        {ARR::geons, Inherit::Plain},
-    {"geos0", Inherit::Plain},          {ARR::geogwn, Inherit::ZeroIfSplit}, {ARR::geoh, Inherit::Plain},
-    {"georh1", Inherit::Plain},         {ARR::geontr, Inherit::Transport}};
+const InheritedArray kExtendedReals[] = {{ARR::geoz, Inherit::Plain},
+                                         {ARR::geom, Inherit::Thickness},
+                                         {ARR::geokf, Inherit::Plain},
+                                         {ARR::geostx, Inherit::Plain},
+                                         {ARR::geosty, Inherit::Plain},
+                                         {ARR::geostz, Inherit::ZeroIfSplit},
+                                         {ARR::geoleaka, Inherit::ZeroIfSplit},
+                                         {ARR::geone, Inherit::Plain},
+                                         {ARR::geons, Inherit::Plain},
+                                         {ARR::geos0, Inherit::Plain},
+                                         {ARR::geogwn, Inherit::ZeroIfSplit},
+                                         {ARR::geoh, Inherit::Plain},
+                                         {kFirstComponent.c_str(), Inherit::Plain},
+                                         {ARR::geontr, Inherit::Transport}};
 
 struct ExtendedArrays {
     std::span<float> z, m, kf, st[3], leaka, ne, ns, ntr, s0, gwn, h, rh1;
@@ -635,8 +648,13 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     reader.routine = "readparn";
     reader.lupeSlot = xLupe;
     reader.define = [&](int32_t& st) {
-        const char* reals[] = {ARR::geoz,  ARR::geom,  ARR::geokf,  "geostx", "geosty", "geostz", "geoleaka",
-                               "geone", ARR::geons, ARR::geontr, "geos0",  ARR::geogwn, ARR::geoh,   "georh1"};
+        const char* reals[] = {ARR::geoz,     ARR::geom,
+                               ARR::geokf,    ARR::geostx,
+                               ARR::geosty,   ARR::geostz,
+                               ARR::geoleaka, ARR::geone,
+                               ARR::geons,    ARR::geontr,
+                               ARR::geos0,    ARR::geogwn,
+                               ARR::geoh,     kFirstComponent.c_str()};
         std::span<float>* views[] = {&a.z,  &a.m,  &a.kf,  &a.st[0], &a.st[1], &a.st[2], &a.leaka,
                                      &a.ne, &a.ns, &a.ntr, &a.s0,    &a.gwn,   &a.h,     &a.rh1};
         const float initial[] = {0, 0, kMissing, 1, 1, 1, 0, 0, 0, 0, 0, 0, kMissing, kMissing};

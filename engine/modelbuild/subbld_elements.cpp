@@ -9,10 +9,12 @@
 #include <exception>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
+#include "pavier_data.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_pavied.h"
@@ -20,13 +22,6 @@
 #include "utilit90.h"
 
 using namespace SUBBLDWORK;
-
-PavierData PAVIERDATA;
-BuildServices BUILD_SERVICES;
-
-void resetPavierData() {
-    PAVIERDATA = PavierData{};
-}
 
 namespace {
 
@@ -125,12 +120,12 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         }
         return true;
     };
-    if (!porosity("geone", ARR::parane, 0, values)) return fail();
+    if (!porosity(ARR::geone, ARR::parane, 0, values)) return fail();
     for (float& ne : values) ne = within(ne, 0.001f, 1.0f);
     defineReals(ARR::pavne, values, N, 0, status);
     if (status != 0) return fail();
     // 6. Storage coefficient.
-    if (!inputOr("geos0", cell1, divizu, 1e-4f, other, status)) return fail();
+    if (!inputOr(ARR::geos0, cell1, divizu, 1e-4f, other, status)) return fail();
     for (float& s : other)
         if (s == 0.0f) s = 1e-4f;
     std::span<float> dz = w5.first(n);
@@ -168,7 +163,7 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         if (p > 1.0f) p -= 1.0f;
     }
     // 9. Leakage.
-    if (!inputOr("geoleaka", cell1, divizu, 0.0f, other, status)) return fail();
+    if (!inputOr(ARR::geoleaka, cell1, divizu, 0.0f, other, status)) return fail();
     for (float& l : other) l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
     defineReals(ARR::pavleak, other, N, 0, status);
     if (status == 0) defineReals(ARR::paraleak, other, N, 0, status);
@@ -179,7 +174,7 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         const char* array;
         float low, high, otherwise;
     };
-    for (const Limited& l : {Limited{"georetar", ARR::pavreta, 1.0f, 10000.0f, 1.0f},
+    for (const Limited& l : {Limited{ARR::georetar, ARR::pavreta, 1.0f, 10000.0f, 1.0f},
                              Limited{ARR::geoldisp, ARR::pavldis, 0.1f, 1000.0f, BUILD_INPUT.dispersivity}}) {
         if (exists(l.input)) {
             PAVRD(l.input, cell1, divizu, other, status);

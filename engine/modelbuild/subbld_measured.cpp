@@ -8,14 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "fixedtext.h"
+#include "graph_masks.h"
 #include "messstellen_points.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "routine.h"
 #include "storage.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "well_targets.h"
 
 using namespace SUBBLDWORK;
 
@@ -322,7 +327,7 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
 
     // 8. The output times with a reading.
     if (T > 0) flags[0] = 0;
-    defineLogicals("pivltim", flags, status);
+    defineLogicals(ARR::pivltim, flags, status);
     if (status != 0) return fail();
     MESSSTELLEN::flaggedTimes = static_cast<int32_t>(std::count(flags.begin(), flags.end(), 1));
 }

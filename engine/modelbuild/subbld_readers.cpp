@@ -3,16 +3,20 @@
 // its cell and every outer sub-volume that of its cell's centre volume.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
 #include "editfields.h"
 #include "fixedtext.h"
+#include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 
 using namespace SUBBLDWORK;
 
@@ -35,11 +39,11 @@ bool allGrids(std::string_view name, std::span<T> buffer, std::span<const int32_
     return true;
 }
 
-// The sub-volume values of the restart array "lnv" + characters 4 to 8 of
-// the name: records of (packed cell index, packed sub-cell index, value),
-// the indices held bit for bit.
+// The sub-volume values that a restart loaded beside the array of the
+// name: records of (packed cell index, packed sub-cell index, value), the
+// indices held bit for bit.
 void subVolumeRecords(std::string_view name, std::span<float> target, int32_t& status) {
-    const std::string lnv = "lnv" + std::string(name.substr(std::min<size_t>(3, name.size())));
+    const std::string lnv = ARR::restartName(name);
     if (!exists(lnv)) return;
     const int32_t records = dimension(lnv, 2);
     const int32_t R = RUN.control.magnifierKind;

@@ -12,11 +12,12 @@
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "routine.h"
-#include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"
 
@@ -64,7 +65,7 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
         DIPAUF(choice.array, "xxxprint", 0, divizu, values, counts, marks, grid, status);
         if (status != 0) return false;
         if (MAGNIFIERS.count == 0) {
-            show(choice, "geoprint", choice.caption, L.displayTime, grid, status);
+            show(choice, ARR::geoprint, choice.caption, L.displayTime, grid, status);
             return status == 0;
         }
         // The area menu: the magnifiers in use, then "global".
@@ -101,11 +102,11 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
             if (a < 1 || a > count) continue;
             const int32_t M = levels[static_cast<size_t>(a - 1)];
             std::string caption;
-            std::string array = "geoprint";
+            std::string array = ARR::geoprint;
             if (M == 0) {
                 caption = choice.caption.substr(0, std::min(choice.caption.size(), static_cast<size_t>(L.titleWidth)));
             } else {
-                array = magnifierPrefix(M) + "print";
+                array = ARR::magnifierName(ARR::geoprint, M);
                 caption = FIXEDTEXT::trimRight(choice.caption) + ", " + entries[static_cast<size_t>(a - 1)];
                 if (caption.size() > static_cast<size_t>(L.titleWidth)) caption.resize(static_cast<size_t>(L.titleWidth));
             }
@@ -119,9 +120,9 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
 void endStep(const Listing& L, int32_t& status) {
     std::vector<std::string> names{"&print"};
     names.insert(names.end(), L.ownArrays.begin(), L.ownArrays.end());
-    names.push_back("geoprint");
+    names.push_back(ARR::geoprint);
     for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M)
-        if (MAGNIFIERS.record[static_cast<size_t>(M)].lucode != 0) names.push_back(magnifierPrefix(M) + "print");
+        if (MAGNIFIERS.record[static_cast<size_t>(M)].lucode != 0) names.push_back(ARR::magnifierName(ARR::geoprint, M));
     for (const std::string& name : names) {
         const int32_t index = MEMNR(name);
         if (index == 0) continue;

@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "initial_output.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subbld_work.h"
@@ -50,7 +53,7 @@ Source source(std::string_view prefix) {
     if (prefix == "out") {
         s = {ARR::contim, "outht", "outqt", "", 0};
     } else {
-        s = {ARR::geotg, "hrasav", "qrasav", std::string(prefix) + "eigt", 0};
+        s = {ARR::geotg, "hrasav", "qrasav", ARR::geoeigt, 0};
     }
     s.columns = static_cast<int32_t>(SUBBLDWORK::elementCount(s.times));
     return s;

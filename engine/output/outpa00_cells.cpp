@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "change_list.h"
 #include "console.h"
 #include "dbopen.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "routine.h"
-#include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"
 
@@ -127,10 +129,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     if (!written) return message(30);
 
     // 7. Optional arrays of the level.
-    const std::string prefix = level == 0 ? std::string("geo") : magnifierPrefix(level);
-    const bool gwn = !a.gwn.empty() && MEMNR(prefix + "gwn") != 0;
+    const std::string recharge = ARR::magnifierName(ARR::geogwn, level);
+    const bool gwn = !a.gwn.empty() && MEMNR(recharge) != 0;
     if (gwn) {
-        MEMRDR(MEMNR(prefix + "gwn"), a.gwn, status);
+        MEMRDR(MEMNR(recharge), a.gwn, status);
         if (status != 0) return fail();
     }
     const bool bin = !a.pavbin.empty() && MEMNR(ARR::geobln) != 0;
@@ -142,9 +144,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
         if (n > 0) MEMRI1(index, a.names.first(static_cast<size_t>(n)), 1, n, status);
         if (status != 0) return fail();
     }
-    const bool gwl = !a.gwl.empty() && MEMNR(prefix + "gwl") != 0;
+    const std::string aquifer = ARR::magnifierName(ARR::geogwl, level);
+    const bool gwl = !a.gwl.empty() && MEMNR(aquifer) != 0;
     if (gwl) {
-        MEMRDI(MEMNR(prefix + "gwl"), a.gwl, status);
+        MEMRDI(MEMNR(aquifer), a.gwl, status);
         if (status != 0) return fail();
     }
 
@@ -343,8 +346,9 @@ bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_
         !required(ARR::pavs0, a.pavs0, status))
         return false;
     if (MEMNR(ARR::geogwn) != 0) a.gwn = SUBBLDWORK::chunk<float>(S);
-    if (!required(ARR::pavha, a.pavha, status) || !optional(ARR::pavrh1, a.pavrh1, status) ||
-        !optional("paviso", a.paviso, status) || !optional(ARR::pavbin, a.pavbin, status) ||
+    if (!required(ARR::pavha, a.pavha, status) ||
+        !optional(ARR::componentName(ARR::FAMILY::pavrh, 1), a.pavrh1, status) ||
+        !optional(ARR::paviso, a.paviso, status) || !optional(ARR::pavbin, a.pavbin, status) ||
         !optional(ARR::pavboden, a.pavboden, status))
         return false;
     if (!a.pavbin.empty()) a.names = SUBBLDWORK::chunk<int32_t>(1000);

@@ -7,18 +7,20 @@
 #include <type_traits>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "routine.h"
 #include "subbld_work.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -102,9 +104,12 @@ bool gatherRow(std::string_view source, int32_t r, std::string_view target, std:
 
 bool prepare(std::span<const int32_t> divizu, const OldTableScratch& s, int32_t& status) {
     const char* recharge = MEMNR(ARR::pavgwnf) != 0 ? ARR::pavgwnf : ARR::pavgwn;
-    if (!gather(ARR::pavha, ARR::geoh, divizu, s, status) || !gather(recharge, ARR::geogwn, divizu, s, status) ||
-        !gather(ARR::divz, ARR::geoz, divizu, s, status) || !gather(ARR::divdz, ARR::geom, divizu, s, status) ||
-        !gather(ARR::pavkf, ARR::geokf, divizu, s, status) || !gather(ARR::pavgela, "geogela", divizu, s, status))
+    if (!gather(ARR::pavha, ARR::geoh, divizu, s, status) ||
+        !gather(recharge, ARR::geogwn, divizu, s, status) ||
+        !gather(ARR::divz, ARR::geoz, divizu, s, status) ||
+        !gather(ARR::divdz, ARR::geom, divizu, s, status) ||
+        !gather(ARR::pavkf, ARR::geokf, divizu, s, status) ||
+        !gather(ARR::pavgela, ARR::geogela, divizu, s, status))
         return false;
     if (MEMNR(ARR::pavkfs) != 0) {
         if (!gatherRow(ARR::divdzm, 2, ARR::geom2, divizu, s, status) || !gatherRow(ARR::divdzm, 3, ARR::geom3, divizu, s, status) ||
@@ -184,20 +189,22 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     PARTABLE::nodeLines(MODEL_SPOOL.y0, s.dy, lu.j1, lu.jteil, rows, level, s.y);
 
     // 4. The level's cell arrays.
-    const std::string p = level == 0 ? std::string("geo") : magnifierPrefix(level);
+    auto p = [level](std::string_view global) { return ARR::magnifierName(global, level); };
     const size_t count = static_cast<size_t>(int64_t{columns} * rows * layers);
     bool found = false, bin = false, iso = false, carried = false;
-    if (!cells(p + "z", s.z, count, true, 0.0f, found, status) || !cells(p + "m", s.m, count, true, 0.0f, found, status) ||
-        !cells(p + "m2", s.m2, count, false, 0.0f, found, status) ||
-        !cells(p + "m3", s.m3, count, false, 0.0f, found, status) ||
-        !cells(p + "kf", s.kf, count, true, 0.0f, found, status) ||
-        !cells(p + "kf2", s.kf2, count, false, 0.0f, found, status) ||
-        !cells(p + "kf3", s.kf3, count, false, 0.0f, found, status) || !cells(p + "h", s.h, count, true, 0.0f, found, status) ||
-        !cells(p + "gwn", s.gwn, count, false, 0.0f, found, status) ||
-        !cells(p + "gela", s.gela, count, false, 0.0f, found, status) ||
-        !cells(p + "bin", s.bin, count * 3, false, 0, bin, status) ||
-        !cells(p + "iso", s.iso, count, false, 0, iso, status) ||
-        !cells(p + ARR::plupe, s.carried, count * 8, false, 0, carried, status))
+    if (!cells(p(ARR::geoz), s.z, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geom), s.m, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geom2), s.m2, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geom3), s.m3, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geokf), s.kf, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geokf2), s.kf2, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geokf3), s.kf3, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geoh), s.h, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geogwn), s.gwn, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geogela), s.gela, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geobin), s.bin, count * 3, false, 0, bin, status) ||
+        !cells(p(ARR::geoiso), s.iso, count, false, 0, iso, status) ||
+        !cells(p(ARR::geoplupe), s.carried, count * 8, false, 0, carried, status))
         return fail();
     for (size_t c = 0; c < count; ++c) {
         if (s.gwn[c] * 1.0e9f > 99.9f) s.gwn[c] = 9.99e-8f;
@@ -361,7 +368,9 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
     OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
     if (status != 0) return fail();
-    const int32_t plupe = MEMNR(p + ARR::plupe);
+    const int32_t plupe = MEMNR(p(ARR::geoplupe));
     if (plupe != 0) MEMDEL(plupe, status);
     if (status != 0) return fail();
 }
+
+VELDRA_SUBSYSTEM(parameter_tables, resetOutpar)

@@ -6,26 +6,36 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "console.h"
+#include "contour_jobs.h"
+#include "current_interval.h"
 #include "diaprint.h"
 #include "edit.h"
 #include "fixedtext.h"
 #include "gangdata.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "initial_output.h"
 #include "inpgang.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_time.h"
 #include "outpa00.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_internal.h"
+#include "output_masks.h"
+#include "output_run.h"
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "statistics_spans.h"
 #include "utilit90.h"
+#include "well_targets.h"
 
 namespace {
 
@@ -54,7 +64,7 @@ int32_t optimisationWells() {
 bool initialState(int32_t& status) {
     OUTDBP(status);
     if (status != 0) return false;
-    for (const std::string_view name : {"geoleaka", "geobin  "}) {
+    for (const std::string_view name : {ARR::geoleaka, ARR::geobin}) {
         if (!deleteIfThere(name, status)) return false;
         for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
             if (MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;

@@ -11,19 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_coordinates.h"
+#include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "well_geometry.h"
 
 namespace {
 
@@ -252,6 +256,6 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
     // The gauge layers of the contour output.
     const std::string rest = name.substr(2);
     if (!gaugeLayer(ARR::pasci, folders.save + "pe" + rest, status) ||
-        !gaugeLayer("masci", folders.save + "pm" + rest, status))
+        !gaugeLayer(ARR::masci, folders.save + "pm" + rest, status))
         return fail();
 }

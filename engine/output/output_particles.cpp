@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "routine.h"
@@ -85,7 +85,7 @@ void OUTWALK(int32_t& status) {
     if (status != 0) return fail();
     // 8. The random-walk particles or the time-mark table.
     if (k == 0) {
-        MEMOUTB2(MEMNR(ARR::rwapoint), "rwapoin", 1, 10, 1, PARTICLES.randomWalkParticles, second, status);
+        MEMOUTB2(MEMNR(ARR::rwapoint), ARR::rwapoin, 1, 10, 1, PARTICLES.randomWalkParticles, second, status);
     } else {
         MEMOUTB2(MEMNR(ARR::waltim), "waltimer", 1, k, 1, 2, second, status);
     }

@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "head_extreme_periods.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "output_services.h"
 #include "output_topology.h"
@@ -159,7 +165,7 @@ class SavedArrays {
                 ok = heads(ARR::pavha, ARR::pavrho);
             } else if (slot >= 2 && slot <= 16) {
                 const char c = componentCharacter(slot - 1);
-                const std::string array = std::string("pavrh") + c;
+                const std::string array = ARR::componentName(ARR::FAMILY::pavrh, slot - 1);
                 if (!phreeqc_ && exists(array)) ok = write(array, longName(std::string("r") + c, label_));
             } else if (slot == 17) {
                 ok = topologyGroup();
@@ -174,7 +180,7 @@ class SavedArrays {
             } else if (slot >= 29 && slot <= 43) {
                 const int32_t k = slot - 28;
                 const char c = componentCharacter(k);
-                const std::string array = std::string("trarh") + c;
+                const std::string array = ARR::componentName(ARR::FAMILY::trarh, k);
                 const std::string prefix = phreeqc_ && k == components_ ? std::string("rp") : std::string("r") + c;
                 if (exists(array)) ok = write(array, longName(prefix, label_));
             }
@@ -216,7 +222,8 @@ class SavedArrays {
     // Running head extremes, those of the head-extreme periods that hold the
     // interval, and the mean inflow from recharge.
     bool extremes() {
-        if (!write(ARR::pavhmin, "hmin") || !write(ARR::pavhmax, "hmax") || !write("pavhqu", "hqu")) return false;
+        if (!write(ARR::pavhmin, "hmin") || !write(ARR::pavhmax, "hmax") || !write(ARR::pavhqu, "hqu"))
+            return false;
         const bool depth = BUILD_INPUT.timeDependentParameters;
         if (depth && exists(ARR::tohmin) &&
             (!write(ARR::tohmin, ARR::tohmin) || !write(ARR::tohmax, ARR::tohmax) || !write(ARR::tohqu, ARR::tohqu)))
@@ -229,20 +236,22 @@ class SavedArrays {
         };
         for (int32_t k = 1; k <= periods; ++k) {
             if (!holds(k)) continue;
-            const std::string n = std::to_string(k - 1);
-            if (!write(ARR::pvhmx + n, SAVEDRUN::periodName("hmax_", k)) ||
-                !write(ARR::pvhmn + n, SAVEDRUN::periodName("hmin_", k)) ||
-                !write("pvhqu" + n, SAVEDRUN::periodName("hqu_", k)))
+            const int32_t n = k - 1;
+            namespace F = ARR::FAMILY;
+            if (!write(ARR::periodName(F::pvhmx, n), SAVEDRUN::periodName("hmax_", k)) ||
+                !write(ARR::periodName(F::pvhmn, n), SAVEDRUN::periodName("hmin_", k)) ||
+                !write(ARR::periodName(F::pvhqu, n), SAVEDRUN::periodName("hqu_", k)))
                 return false;
-            if (depth && (!write(ARR::tohmn + n, SAVEDRUN::periodName("tohmin_", k)) ||
-                          !write(ARR::tohmx + n, SAVEDRUN::periodName("tohmax_", k)) ||
-                          !write(ARR::tohqu + n, SAVEDRUN::periodName("tohqu_", k))))
+            if (depth && (!write(ARR::periodName(F::tohmn, n), SAVEDRUN::periodName("tohmin_", k)) ||
+                          !write(ARR::periodName(F::tohmx, n), SAVEDRUN::periodName("tohmax_", k)) ||
+                          !write(ARR::periodName(F::tohqu, n), SAVEDRUN::periodName("tohqu_", k))))
                 return false;
         }
         if (!exists(ARR::pavqgqu)) return true;
         if (!write(ARR::pavqgqu, "qgqu")) return false;
         for (int32_t k = 1; k <= periods; ++k) {
-            if (holds(k) && !write("pvqgqu" + std::to_string(k - 1), SAVEDRUN::periodName("qgqu_", k)))
+            if (holds(k) &&
+                !write(ARR::periodName(ARR::FAMILY::pvqgqu, k - 1), SAVEDRUN::periodName("qgqu_", k)))
                 return false;
         }
         return true;
@@ -255,10 +264,11 @@ class SavedArrays {
         if (exists(ARR::vermosp) && !write(ARR::vermosp, shortName("ve", label_), PathEnd::First)) return false;
         if (exists(ARR::sovwsag) && !write(ARR::sovwsag, shortName("ws", label_), PathEnd::First)) return false;
         if (exists(ARR::sovvols)) {
-            if (!column(ARR::sovvols, 1, "trads", shortName("ds", label_))) return false;
+            if (!column(ARR::sovvols, 1, ARR::trads, shortName("ds", label_))) return false;
             for (int32_t k = 1; k <= components_; ++k) {
                 const char c = componentCharacter(k);
-                if (!column(ARR::traeigs, k, std::string("trarhos") + c, shortName(std::string("s") + c, label_)))
+                if (!column(ARR::traeigs, k, ARR::componentName(ARR::FAMILY::trarhos, k),
+                            shortName(std::string("s") + c, label_)))
                     return false;
             }
         }

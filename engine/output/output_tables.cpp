@@ -8,11 +8,15 @@
 
 #include "area.h"
 #include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "initial_output.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
@@ -56,7 +60,7 @@ bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
     reals(ARR::pavsto, a.pavsto);
     ints(ARR::pavindst, a.pavindst);
     if (components >= 1 && status == 0) {
-        const char* name = exists(ARR::traeig) ? ARR::traeig : "rwaeig";
+        const char* name = exists(ARR::traeig) ? ARR::traeig : ARR::rwaeig;
         a.components = MEMORYMOD::lockView<const double>(name, status);
     }
     reals(ARR::sovvx, a.sovvx);

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "diaprint.h"
 #include "editfields.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output_internal.h"
 #include "output_rivers.h"
 #include "routine.h"
@@ -402,7 +404,7 @@ void DIAWATER(int32_t& status) {
     while (UNITS::readLine(in, text, 80)) lines.push_back(FIXEDTEXT::fit(text, 80));
     std::fclose(in);
     int32_t help = 0;
-    MEMDEF("help", MEMORYMOD::kCharacter, 80, static_cast<int32_t>(lines.size()), 0, 0, 0, help, status);
+    MEMDEF(ARR::help, MEMORYMOD::kCharacter, 80, static_cast<int32_t>(lines.size()), 0, 0, 0, help, status);
     for (size_t i = 0; i < lines.size() && status == 0; ++i)
         MEMWC1(help, lines[i], static_cast<int32_t>(i + 1), static_cast<int32_t>(i + 1), status);
     if (status == 0) HELPPRT(static_cast<int32_t>(lines.size()), status);

@@ -4,6 +4,7 @@
 
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace AMGCLSOLV {
@@ -59,3 +60,5 @@ void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening,
 }
 
 }  // namespace AMGCLSOLV
+
+VELDRA_SUBSYSTEM(multigrid_settings, AMGCLSOLV::reset)
