@@ -117,20 +117,28 @@ class RawMode {
 
 }  // namespace
 
-bool terminalOutput() {
-    if (g_terminalOut >= 0) return g_terminalOut == 1;
-    if (g_out != nullptr || isatty(STDOUT_FILENO) != 1) return false;
+bool underLauncher() {
     // A process started by an MPI launcher writes into the launcher's
     // forwarding terminal, whose lines end up wherever the launcher's own
     // output goes, often a pipe or a file.
     for (const char* launcher : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE"})
-        if (setInEnvironment(launcher)) return false;
-    return true;
+        if (setInEnvironment(launcher)) return true;
+    return false;
+}
+
+bool coloursWanted(bool terminal) {
+    // NO_COLOR set to any text: no colours, also on a terminal.
+    return terminal && !underLauncher() && !setInEnvironment("NO_COLOR");
+}
+
+bool terminalOutput() {
+    if (g_terminalOut >= 0) return g_terminalOut == 1;
+    return g_out == nullptr && isatty(STDOUT_FILENO) == 1 && !underLauncher();
 }
 
 bool colourOutput() {
-    // NO_COLOR set to any text: no colours, also on a terminal.
-    return terminalOutput() && !setInEnvironment("NO_COLOR");
+    if (g_terminalOut >= 0) return g_terminalOut == 1;
+    return coloursWanted(g_out == nullptr && isatty(STDOUT_FILENO) == 1);
 }
 
 std::string cp1252ToUtf8(std::string_view text) {

@@ -373,6 +373,17 @@ TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
     resetPavierData();
 }
 
+// The banner is written as bytes of the terminal's encoding: into a pipe or
+// a file it keeps its frame and letters and loses its colours.
+TEST_F(StartupTest, BannerIntoAFileHasNoColourSequences) {
+    projectInFolder(dir_);
+    console_.clear();
+    UVTZTIT("veldra");
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("Subprocessor VELDRA"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1B'), std::string::npos) << out;
+}
+
 TEST_F(StartupTest, HelpEndsTheProgramBeforeItTouchesAFile) {
     projectInFolder(dir_);
     std::ofstream(dir_ / "protokol.txt") << "the run before\n";
