@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "arrays.h"
@@ -138,8 +139,11 @@ void storageMessage(const StepBalance& b, float t2, int32_t& status) {
             float t = t2;
             GEODAT(when, t, 2);
         } else {
+            // The time in the model's unit and the unit's letter.
+            static constexpr std::array<char, 5> kLetters = {'s', 'm', 'h', 'd', 'a'};
             char text[32];
-            std::snprintf(text, sizeof text, "%10.4g", t2 / timeUnitFactor(unit));
+            std::snprintf(text, sizeof text, "%8.2f %c", t2 / timeUnitFactor(unit),
+                          kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)]);
             when = text;
         }
         CatValues at;
@@ -311,7 +315,9 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
             }
             const double V = storedVolume(solha[i], divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
             record[i] = V;
-            startSum += V * rho(i);
+            // A head without a value has no stored volume: the balance
+            // then has none either (and ends the run).
+            startSum += std::isfinite(solha[i]) ? V * rho(i) : std::numeric_limits<double>::quiet_NaN();
             if (ntrans) {
                 sovvol[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
                 sovvols[i] = 0.0;
@@ -381,7 +387,7 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
                 solh[i] = h + dh;
             }
             const double R = storedVolume(h + dh, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
-            endSum += R * rho(i);
+            endSum += std::isfinite(h + dh) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
             if (s.perVolume) {
                 const double E = std::fabs(B - (R - Vs));
                 if (E > 1.0) {
