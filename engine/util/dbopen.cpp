@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 
 #include "caterror.h"
 #include "console.h"
@@ -69,8 +68,9 @@ std::vector<int32_t> g_fieldOffset;
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
 // The program's way with the layer (empty: the engine's own).
 Dialect g_dialect;
-// The tables found under another case of their names, each told once.
-std::set<std::string> g_saidCase;
+// Set once a table was found under another case of its name and told (the
+// run is told once).
+bool g_toldCase = false;
 
 std::string first64(std::string_view name) {
     return std::string(name.substr(0, std::min<size_t>(64, name.size())));
@@ -806,7 +806,7 @@ void reset() {
     g_fieldOffset.clear();
     resetPassState();
     g_dialect = Dialect{};
-    g_saidCase.clear();
+    g_toldCase = false;
 }
 
 std::string TABLEPATH(std::string_view path, bool tell) {
@@ -828,7 +828,8 @@ std::string TABLEPATH(std::string_view path, bool tell) {
     // None, or several that differ only in case: the name stays as given.
     if (matches != 1) return given;
     const std::string found = (cut == std::string::npos ? std::string() : given.substr(0, cut + 1)) + match;
-    if (tell && g_saidCase.insert(found).second) {
+    if (tell && !g_toldCase) {
+        g_toldCase = true;
         int32_t messageStatus = 0;
         CatValues values;
         values.a(last64(found), 64);

@@ -496,8 +496,9 @@ TEST_F(DbaseRead, ZeroBytesAfterTheHeaderTerminatorAreAccepted) {
 }
 
 // A table written as EXAMPAR0.DBF is found for exampar0.dbf when no file of
-// the exact name exists, told once; the exact name wins when both exist,
-// and two names that differ only in case leave the name as it was given.
+// the exact name exists, told once a run; the exact name wins when both
+// exist, and two names that differ only in case leave the name as it was
+// given.
 TEST_F(DbaseRead, TableNamesAreFoundWithoutRegardToCase) {
     REQUIRE_SECTION("DBOPEN");
     writeTable("GRID.DBF", gridTable(2));
@@ -514,6 +515,11 @@ TEST_F(DbaseRead, TableNamesAreFoundWithoutRegardToCase) {
         ++told;
     EXPECT_EQ(told, 1u) << console();
     EXPECT_NE(console().find("GRID.DBF"), std::string::npos);
+    writeTable("OTHER.DBF", gridTable(2));
+    DBASE::DBOPEN(path("other.dbf"), status);
+    ASSERT_EQ(status, 0);
+    DBASE::DBCLOS(status);
+    EXPECT_EQ(console().find("OTHER.DBF"), std::string::npos) << console();
     EXPECT_EQ(DBASE::TABLEPATH(path("grid.dbf"), false), path("GRID.DBF"));
     writeTable("Grid.dbf", gridTable(3));
     EXPECT_EQ(DBASE::TABLEPATH(path("grid.dbf"), false), path("grid.dbf"));
