@@ -288,11 +288,11 @@ RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {
 // ---------------------------------------------------------------------------
 
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status) {
-    // Past the limit every further warning is an error without a word: the
-    // input phase is ending.
+    // Past the limit every further warning is an error without a word (and
+    // without a further traceback entry: a reader that reads on after a
+    // warning must not fill the traceback): the input phase is ending.
     if (g_warnings > kWarningLimit) {
         status = std::max(status, 4);
-        CATERR("inpwar");
         return;
     }
     // While the catalog diverts repeated messages into the .mes file, the
