@@ -6,6 +6,7 @@
 // the message.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -41,7 +42,7 @@ int runWithFileSizeLimit(rlim_t bytes, const fs::path& project, const fs::path& 
 }
 
 TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
-    const fs::path work = fs::temp_directory_path() / "veldra_full_disk";
+    const fs::path work = fs::temp_directory_path() / ("veldra_full_disk_" + std::to_string(::getpid()));
     fs::remove_all(work);
     const fs::path project = work / "project";
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);

@@ -6,6 +6,7 @@
 // a non-zero exit status, never with "Successful run", and that no file of
 // the project was changed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -168,7 +169,10 @@ class RefusedInputTest : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
     const RefusedCase& c = GetParam();
-    const fs::path work = fs::temp_directory_path() / ("veldra_refused_" + std::string(c.name));
+    // A folder of this process: test runs of several build trees on one
+    // machine do not meet.
+    const fs::path work =
+        fs::temp_directory_path() / ("veldra_refused_" + std::string(c.name) + "_" + std::to_string(::getpid()));
     fs::remove_all(work);
     const fs::path project = work / "project";
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);

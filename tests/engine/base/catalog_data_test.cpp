@@ -35,7 +35,7 @@ struct SectionSize {
 
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
-    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 20, 35, 18, 28},
+    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 14, 30, 14, 30},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 25, 98, 25, 97},   {"DEDADUR", 10, 12, 10, 12},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 718 && total(&SectionSize::englishLines) == 1171);
-static_assert(total(&SectionSize::germanMessages) == 704 && total(&SectionSize::germanLines) == 1143);
+static_assert(total(&SectionSize::englishMessages) == 719 && total(&SectionSize::englishLines) == 1173);
+static_assert(total(&SectionSize::germanMessages) == 705 && total(&SectionSize::germanLines) == 1145);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 718u : 704u) << language(english);
-        EXPECT_EQ(lines, english ? 1171u : 1143u) << language(english);
+        EXPECT_EQ(messages, english ? 719u : 705u) << language(english);
+        EXPECT_EQ(lines, english ? 1173u : 1145u) << language(english);
     }
 }
 
