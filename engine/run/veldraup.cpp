@@ -420,7 +420,7 @@ bool VELDRASTART(int32_t& status) {
         g_leftMenu = true;
         int32_t messageStatus = 0;
         CATMESS("VELDRA", 120, CatValues{}, messageStatus);
-        return;
+        return false;
     }
     if (status > 0) return fail();
 
