@@ -107,6 +107,7 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
     std::vector<Row> rows;     // the rows of the closed groups, in order
     std::vector<Row> group;    // the rows of the group being collected
     int32_t groupClass = 0;
+    float lastTime = 0.0f;  // the time of the group's last row as the table gives it
     bool open = false;
     bool failed = false;
     auto close = [&]() {
@@ -141,9 +142,7 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
                 groupClass = cls;
             }
             if (!group.empty()) {
-                float previous = 0.0f;
-                std::memcpy(&previous, &group.back()[0], sizeof previous);
-                if (time < previous) return;
+                if (time < lastTime) return;
                 if (group.size() == kGroupRows) {
                     warn(640, CatValues{}, s);
                     if (s > 0) return;
@@ -169,6 +168,7 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
             }
             float factor = static_cast<float>(1.0 - r[kReduction].realValue / 100.0);
             if (factor < 0.01f) factor = 0.0f;
+            lastTime = time;
             group.push_back({realWord(from), packed(upper), packed(lower), use, realWord(factor),
                              realWord(static_cast<float>(r[kAnnual].realValue))});
         },
