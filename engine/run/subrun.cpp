@@ -27,6 +27,17 @@
 
 using namespace SUBBLDWORK;
 
+bool SteadyStop::after(float error, float epsst) {
+    const float x = std::fabs(error);
+    if (epsst > x) return true;
+    if (!(x < previous)) {
+        if (worseOnce) return true;
+        worseOnce = true;
+    }
+    previous = x;
+    return false;
+}
+
 namespace {
 
 bool english() {
@@ -255,8 +266,7 @@ bool steady(CallbackFn callback, int32_t& status) {
     // that the flow step gives a limit below 1: a steady run always takes
     // its flow step.
     if (control.iterationLimit < 1) control.iterationLimit = 100;
-    float previous = 1e38f;
-    bool worseOnce = false;
+    SteadyStop stop;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
         setInterval(t1, t2, 1);
         GEOCSP2(GEOFIL, "geofil", callback, status);
@@ -274,13 +284,7 @@ bool steady(CallbackFn callback, int32_t& status) {
         float error = 0.0f;
         GEOBIL(error, status);
         if (status != 0) return false;
-        const float x = std::fabs(error);
-        if (control.epsst > x) break;
-        if (!(x < previous)) {
-            if (worseOnce) break;
-            worseOnce = true;
-        }
-        previous = x;
+        if (stop.after(error, control.epsst)) break;
         if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next
         // repetition.

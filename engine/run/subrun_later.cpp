@@ -52,6 +52,3 @@ void GEOERROR(int32_t, int32_t, int32_t& status) {
 void GEOERR(int32_t, int32_t& status) {
     status = 0;
 }
-int32_t hydrographTimeCount() {
-    return 0;
-}

@@ -147,3 +147,51 @@ TEST_F(TimeLoop, WithoutATimeListTheBuildDidNotFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stop rule of the steady iteration over given balance errors (%): the
+// repetition after which it ends, 0 when it goes on after the last.
+TEST(SteadyStop, EndsBelowTheAccuracyOrTheSecondTimeTheErrorFailsToFall) {
+    struct Case {
+        const char* what;
+        float epsst;
+        std::vector<float> errors;
+        size_t endsAfter;
+    };
+    const Case cases[] = {
+        {"falling errors go on", 0.01f, {5.0f, 3.0f, 2.0f, 1.0f}, 0},
+        {"below the accuracy", 0.01f, {5.0f, 3.0f, 0.005f, 1.0f}, 3},
+        {"two rises apart", 0.01f, {5.0f, 3.0f, 4.0f, 2.0f, 2.5f, 1.0f}, 5},
+        {"two rises in a row", 0.01f, {5.0f, 6.0f, 7.0f, 1.0f}, 3},
+        {"an equal error fails to fall", 0.01f, {5.0f, 5.0f, 4.0f, 4.0f}, 4},
+        {"the sign does not count", 0.01f, {-5.0f, 3.0f, -4.0f, -1.0f}, 0},
+        {"the first error below the accuracy", 1.0f, {0.5f}, 1},
+        {"an accuracy of 0 never converges", 0.0f, {0.0f, 0.0f, 0.0f}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteadyStop stop;
+        size_t ended = 0;
+        for (size_t k = 0; k < c.errors.size() && ended == 0; ++k)
+            if (stop.after(c.errors[k], c.epsst)) ended = k + 1;
+        EXPECT_EQ(ended, c.endsAfter);
+    }
+}
+
+// The solver of a system: multigrid only in the final pass, with the
+// switch on and more than 700000 nodes; exactly 700000 never.
+TEST(MultigridThreshold, OnlyTheFinalPassOfALargeSystemWithTheSwitchOn) {
+    struct Case {
+        int32_t n;
+        bool finalPass, switchedOn, multigrid;
+    };
+    for (const Case c : {Case{700001, true, true, true}, Case{700000, true, true, false},
+                         Case{3000000, false, true, false}, Case{3000000, true, false, false},
+                         Case{1, true, true, false}, Case{700001, false, false, false}}) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(multigridChosen(c.n, c.finalPass, c.switchedOn), c.multigrid);
+    }
+}
+
+}  // namespace
