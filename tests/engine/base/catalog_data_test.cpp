@@ -39,7 +39,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 11, 22, 11, 22},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 22, 91, 22, 90},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 268, 356, 267, 349},
+    {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 269, 357, 268, 350},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 19, 35, 19, 35},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 19, 36, 19, 35},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 706 && total(&SectionSize::englishLines) == 1147);
-static_assert(total(&SectionSize::germanMessages) == 692 && total(&SectionSize::germanLines) == 1116);
+static_assert(total(&SectionSize::englishMessages) == 707 && total(&SectionSize::englishLines) == 1148);
+static_assert(total(&SectionSize::germanMessages) == 693 && total(&SectionSize::germanLines) == 1117);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 706u : 692u) << language(english);
-        EXPECT_EQ(lines, english ? 1147u : 1116u) << language(english);
+        EXPECT_EQ(messages, english ? 707u : 693u) << language(english);
+        EXPECT_EQ(lines, english ? 1148u : 1117u) << language(english);
     }
 }
 
