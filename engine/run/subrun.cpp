@@ -24,6 +24,7 @@
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "utilit90.h"
+#include "walk.h"
 
 using namespace SUBBLDWORK;
 
@@ -213,11 +214,17 @@ bool steadyTransport(CallbackFn callback, int32_t& status) {
 }
 
 // Path lines after a steady run, with the output of the last interval.
+// The path-line step runs through its own time list with the interval's
+// variables; the output of the steady state gets the steady interval back,
+// its start as well (the head extremes of a period are saved when the
+// interval lies in it).
 bool steadyPathLines(int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
+    const float start = CURRENT_INTERVAL.t1;
     GEOCSB(PARTICLES::WALK, "walk", status);
     if (status != 0) return false;
+    CURRENT_INTERVAL.t1 = start;
     CURRENT_INTERVAL.t2 = contim.back();
     CURRENT_INTERVAL.row = static_cast<int32_t>(contim.size()) - 1;
     return output(status);

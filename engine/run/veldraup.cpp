@@ -182,12 +182,6 @@ void arcegmoTime() {
                " s");
 }
 
-// The time unit texts of the final reports, by time unit 1 to 5.
-std::string_view timeUnitText(int32_t unit) {
-    static constexpr std::string_view kTexts[] = {" s  ", " m  ", " h  ", " d  ", " a  "};
-    return unit >= 1 && unit <= 5 ? kTexts[unit - 1] : kTexts[0];
-}
-
 // The date of a model time, dd.mm.yyyy.
 std::string dateText(float time) {
     std::string date(10, ' ');
