@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 708 && total(&SectionSize::englishLines) == 1151);
-static_assert(total(&SectionSize::germanMessages) == 694 && total(&SectionSize::germanLines) == 1120);
+static_assert(total(&SectionSize::englishMessages) == 709 && total(&SectionSize::englishLines) == 1152);
+static_assert(total(&SectionSize::germanMessages) == 695 && total(&SectionSize::germanLines) == 1121);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 708u : 694u) << language(english);
-        EXPECT_EQ(lines, english ? 1151u : 1120u) << language(english);
+        EXPECT_EQ(messages, english ? 709u : 695u) << language(english);
+        EXPECT_EQ(lines, english ? 1152u : 1121u) << language(english);
     }
 }
 
