@@ -136,6 +136,7 @@ bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
 // of the save-time list.
 bool saveDecision(OutputSwitches& mask, int32_t& status) {
     mask = OutputSwitches{};
+    if (OUTPUT_RUN.savesHeld) return false;
     bool save = false;
     if (const int32_t masks = MEMNR(ARR::smaske); masks != 0) {
         const int32_t column = CURRENT_INTERVAL.row + 1;

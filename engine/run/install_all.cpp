@@ -2,8 +2,10 @@
 
 #include "coupling_install.h"
 #include "output_install.h"
+#include "pident.h"
 
 void installAll() {
     RESULT_OUTPUT::install();
     COUPLINGS::install();
+    PARAMETER_IDENTIFICATION::install();
 }

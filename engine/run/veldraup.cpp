@@ -30,6 +30,7 @@
 #include "modPESTCMD.h"
 #include "output.h"
 #include "output_gangline.h"
+#include "pident_data.h"
 #include "routine.h"
 #include "sensit.h"
 #include "subbld.h"
@@ -91,7 +92,7 @@ bool deleteTemporaryArrays(int32_t& status) {
 void endOfRunExports(int32_t& status) {
     const auto& control = RUN.control;
     if (RUN.identificationMode) {
-        WRTEOBFUNC(status);
+        SENSIT::WRTEOBFUNC(status);
         return;
     }
     if (RUN.pestMode) {
@@ -99,7 +100,7 @@ void endOfRunExports(int32_t& status) {
         return;
     }
     if (!deleteTemporaryArrays(status)) return;
-    if ((control.calculationKind == 2 || control.calculationKind == 4) && IDENTIFICATION_RESULTS > 0) {
+    if ((control.calculationKind == 2 || control.calculationKind == 4) && IDENTIFICATION_RUN.iterationsDone > 0) {
         int32_t messageStatus = 0;
         CATMESS("PIDENT", 150, CatValues{}, messageStatus);
         return;

@@ -19,6 +19,7 @@
 #include "output.h"
 #include "output_hooks.h"
 #include "output_topology.h"
+#include "pident.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::vector<Hook> hooks() {
     const OutputServices& o = OUTPUT_SERVICES;
     return {
         built("BUILD_SERVICES.output", b.output, &OUTPUT, "OUTPUT (result output)"),
-        waiting("BUILD_SERVICES.pidset", b.pidset, "identification (PIDSET)"),
+        built("BUILD_SERVICES.pidset", b.pidset, &PIDSET, "PIDSET (identification)"),
         waiting("BUILD_SERVICES.vermgwr", b.vermgwr, "recharge (soil-water balance VERMGWR)"),
         built("FLOW_SERVICES.hydroAsCoupling", f.hydroAsCoupling, &HYDRO_AS::coupled, "HYDRO_AS::coupled (coupling)"),
         waiting("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, "coupling (Hydro_AS exchange CALCEFFECTVALS)"),
@@ -109,6 +110,7 @@ TEST_F(Hooks, InstallingAgainChangesNothing) {
     EXPECT_EQ(BUILD_SERVICES.output, b.output);
     EXPECT_EQ(FLOW_SERVICES.topologyExtremes, f.topologyExtremes);
     EXPECT_EQ(FLOW_SERVICES.hydroAsCoupling, f.hydroAsCoupling);
+    EXPECT_EQ(BUILD_SERVICES.pidset, b.pidset);
 }
 
 }  // namespace
