@@ -1,9 +1,10 @@
 // Steps of the later subsystems that the time loop and the end of the run
-// call and that are not built yet. The transport and random-walk steps end
-// a run that asks for them with VELDRA 40 naming the step; the observation
-// error listings write nothing, and the observation statistics go to the
-// statistics' hook of the result output (OUTPUT_SERVICES.statistics), which
-// stays empty until the statistics install it. Building a step means moving its definition from
+// call and that are not built yet. The random-walk and optimisation steps
+// end a run that asks for them with VELDRA 40 naming the step; the
+// observation error listings write nothing, and the observation statistics
+// go to the statistics' hook of the result output
+// (OUTPUT_SERVICES.statistics), which stays empty until the statistics
+// install it. Building a step means moving its definition from
 // here into its own subsystem.
 #include "caterror.h"
 #include "output_hooks.h"
@@ -20,9 +21,6 @@ void notStarted(std::string_view name, int32_t& status) {
 
 }  // namespace
 
-void ZURIZIVE(int32_t& status) {
-    notStarted("zurizive", status);
-}
 void PARTICLES::RWALK(int32_t& status) {
     notStarted("rwalk", status);
 }
