@@ -61,9 +61,12 @@ void PIDENT(int32_t& status);
 // or below -5e37, or exactly 0); an exact match stores 1e-20.
 void PIDDH(int32_t& status);
 // The concentration deviation of the current step into "piddh"(:, t, r):
-// per point the root of the summed squared relative deviations of the
-// components with a measured value above 0, divided by their number, with
-// the sign of the largest one; 0 where no component was measured.
+// per point the root of the summed squared relative deviations
+// (measured - computed) / measured of the components with a measured value
+// above 0 ("pembeweg", row g + 1; computed: "trapeg"), divided by their
+// number, with the sign of the largest one; 0 where no component was
+// measured, 1e-20 for an exact match. A component beyond those measured
+// does not count.
 void PIDDR(int32_t& status);
 // The deviations of a sensitivity run of the ordinary time loop after the
 // output of the current row: run 1, heads, stored when the end of the row

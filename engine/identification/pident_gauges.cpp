@@ -1,6 +1,7 @@
 // The deviations between measured and computed values at the observation
 // points after a step of an identification or sensitivity run, stored as
 // one slab of "piddh".
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -100,13 +101,67 @@ void PIDDH(int32_t& status) {
 }
 
 void PIDDR(int32_t& status) {
-    // The concentrations at the observation points come with the solute
-    // transport, which is not part of the program yet.
-    CatValues v;
-    v.a("piddr", 8);
-    CATMESS("VELDRA", 40, v, status);
-    if (status == 0) status = 4;
-    CATERR("piddr");
+    status = 0;
+    const PIDENTDATA::Counts c = PIDENTDATA::counts();
+    const int32_t row = CURRENT_INTERVAL.row + 1;
+    inBlock("piddr", status, [&]() {
+        MEMORYMOD::Binding bind(status);
+        auto computed = bind.view<const float>(ARR::trapeg);
+        auto measured = bind.optional<const float>(ARR::pembeweg);
+        std::span<float> deviations = slab(bind, c, status);
+        if (status != 0) return false;
+        // The computed concentrations: NG x (components); the measured ones
+        // NG x rows x (measured components), of which there may be fewer
+        // than components: a component without a measured value does not
+        // count.
+        const int64_t computedColumns = bind.extents(ARR::trapeg)[1];
+        if (!bind.ok() || computed.size() < static_cast<size_t>(c.ng) * static_cast<size_t>(std::max<int64_t>(computedColumns, 1))) {
+            PIDENTDATA::wrongShape(status);
+            return false;
+        }
+        int64_t rows = 0, measuredColumns = 0;
+        if (!measured.empty()) {
+            const MEMORYMOD::Extents e = bind.extents(ARR::pembeweg);
+            rows = e[1];
+            measuredColumns = e[2] >= 1 ? e[2] : 1;
+            if (e[0] != c.ng || measured.size() < static_cast<size_t>(c.ng) * static_cast<size_t>(rows) *
+                                                      static_cast<size_t>(measuredColumns)) {
+                PIDENTDATA::wrongShape(status);
+                return false;
+            }
+        }
+        const int64_t components = std::min<int64_t>(c.nc, computedColumns);
+        float sign = 1.0f;
+        for (int32_t i = 1; i <= c.ng; ++i) {
+            int32_t n = 0;
+            float sum = 0.0f, largest = 0.0f;
+            for (int64_t j = 1; j <= components; ++j) {
+                float u = 0.0f;
+                if (j <= measuredColumns && row >= 1 && row <= rows)
+                    u = measured[static_cast<size_t>(i - 1) +
+                                 static_cast<size_t>(c.ng) * (static_cast<size_t>(row - 1) +
+                                                              static_cast<size_t>(rows) * static_cast<size_t>(j - 1))];
+                if (!(u > 0.0f)) continue;
+                const float v = computed[static_cast<size_t>(i - 1) + static_cast<size_t>(c.ng) * static_cast<size_t>(j - 1)];
+                const float e = (u - v) / u;
+                ++n;
+                sum += e * e;
+                if (std::fabs(e) > largest) {
+                    largest = std::fabs(e);
+                    sign = e < 0.0f ? -1.0f : 1.0f;
+                }
+            }
+            float d = 0.0f;
+            if (n > 0) {
+                d = sign * std::sqrt(sum) / static_cast<float>(n);
+                // A perfect match is still a measured value, as with heads.
+                if (d == 0.0f) d = 1e-20f;
+            }
+            deviations[static_cast<size_t>(i - 1)] = d;
+        }
+        return true;
+    });
+    if (status != 0) CATERR("piddr");
 }
 
 void PIDDHROW(int32_t& status) {

@@ -30,6 +30,7 @@
 #include "current_interval.h"
 #include "editfields.h"
 #include "fixedtext.h"
+#include "geoutil.h"
 #include "flow_state.h"
 #include "identification_state.h"
 #include "initial_output.h"
@@ -45,6 +46,8 @@
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
+#include "transport.h"
+#include "transport_state.h"
 #include "utilit90.h"
 #include "zones.h"
 
@@ -100,6 +103,7 @@ struct InitialState {
     WaterBalanceTotals balance;
     LakeBalanceState lakes;
     TransportMassTotals mass;
+    TRANSPORT::State transport;
     int32_t hydrographCounter = 1;
     bool gaugesSaved = false;
 
@@ -180,6 +184,7 @@ bool keepInitialState(InitialState& s, const PIDENTDATA::Counts& c, int32_t& sta
     s.balance = WATER_BALANCE;
     s.lakes = LAKE_BALANCE;
     s.mass = TRANSPORT_MASS;
+    s.transport = TRANSPORT::TRANSPORT_STATE;
     s.hydrographCounter = OUTPUT_RUN.hydrographCounter;
     return true;
 }
@@ -206,6 +211,19 @@ bool startRun(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
     WATER_BALANCE = s.balance;
     LAKE_BALANCE = s.lakes;
     TRANSPORT_MASS = s.mass;
+    // The transport's balances and sub-step lengths start as in the first
+    // run; what it set up once for the program run (its arrays, the open
+    // decay-rate log, the reports made once) stays as it is.
+    {
+        TRANSPORT::State& now = TRANSPORT::TRANSPORT_STATE;
+        TRANSPORT::State fresh = s.transport;
+        fresh.firstCall = now.firstCall;
+        fresh.logUnit = now.logUnit;
+        fresh.logDate = now.logDate;
+        fresh.stabilityFirstCall = now.stabilityFirstCall;
+        fresh.stabilityWarning = now.stabilityWarning;
+        now = std::move(fresh);
+    }
     OUTPUT_RUN.hydrographCounter = s.hydrographCounter;
     if (exists(ARR::pavrho) && RUN.control.transport.tracer == 0) {
         MEMDEF(ARR::trarho, MEMORYMOD::kReal, 4, c.nv, 0, 0, 0, index, status);
@@ -290,14 +308,10 @@ void listFactors(const PIDENTDATA::Counts& c, int32_t& status) {
     }
 }
 
-// The transport step of an interval of calculation kind 4. The solute
-// transport is not part of the program yet: the run ends with VELDRA 40
-// naming the step, as a transport run of the time loop does.
+// The transport step of an interval of calculation kind 4 (timed as in the
+// time loop).
 void transportStep(int32_t& status) {
-    CatValues v;
-    v.a("zurizive", 8);
-    CATMESS("VELDRA", 40, v, status);
-    if (status == 0) status = 4;
+    GEOCSB(ZURIZIVE, "zurizive", status);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "area.h"
 #include "example_project.h"
 #include "fixedtext.h"
@@ -314,19 +316,27 @@ class StoreOfTheTest : public ::testing::Test {
 
 class TwoZones : public StoreOfTheTest {
   protected:
+    // The projects of the suite lie in a folder of this process: ctest
+    // starts every case as a process of its own, several at once, and each
+    // makes the suite's runs anew. A failure here is reported as one (not
+    // as cases skipped), and every case then stops at ready_.
     static void SetUpTestSuite() {
-        const fs::path root = fs::current_path() / "identification";
+        root_ = new fs::path(fs::current_path() / ("identification-" + std::to_string(::getpid())));
         // The run with the true factors gives the measured heads.
-        truth_ = new Project(root / "truth");
-        ASSERT_TRUE(truth_->factors({{"far", 1.0, 0.1, 10.0}, {"west", kTrueWest, 0.1, 10.0}, {"east", kTrueEast, 0.1, 10.0}}));
-        ASSERT_TRUE(truth_->readings(std::vector<double>(kWells.size(), 101.0)));
-        ASSERT_TRUE(truth_->control(false, false, {}));
-        ASSERT_EQ(truth_->run(), 0) << truth_->console();
+        truth_ = new Project(*root_ / "truth");
+        EXPECT_TRUE(truth_->factors({{"far", 1.0, 0.1, 10.0}, {"west", kTrueWest, 0.1, 10.0}, {"east", kTrueEast, 0.1, 10.0}}));
+        EXPECT_TRUE(truth_->readings(std::vector<double>(kWells.size(), 101.0)));
+        EXPECT_TRUE(truth_->control(false, false, {}));
+        const int truthRun = truth_->run();
+        EXPECT_EQ(truthRun, 0) << truth_->console();
+        if (truthRun != 0) return;
         measured_ = new std::vector<double>(truth_->wellHeads());
         // The identification from the factors 2 and 0.5.
-        fitted_ = new Project(root / "fitted");
+        fitted_ = new Project(*root_ / "fitted");
         prepare(*fitted_);
-        ASSERT_EQ(fitted_->run(), 0) << fitted_->console();
+        const int fittedRun = fitted_->run();
+        EXPECT_EQ(fittedRun, 0) << fitted_->console();
+        ready_ = fittedRun == 0 && !::testing::Test::HasFailure();
     }
     static void TearDownTestSuite() {
         delete truth_;
@@ -334,22 +344,39 @@ class TwoZones : public StoreOfTheTest {
         delete measured_;
         truth_ = fitted_ = nullptr;
         measured_ = nullptr;
+        // The projects stay for a look after a failure.
+        std::error_code ec;
+        if (ready_ && !failed_) fs::remove_all(*root_, ec);
+        delete root_;
+        root_ = nullptr;
+        ready_ = false;
+        failed_ = false;
+    }
+    void TearDown() override {
+        if (HasFailure()) failed_ = true;
+        StoreOfTheTest::TearDown();
     }
     // A project that identifies kf from 2 and 0.5 against the measured
     // heads; epsg and epsp small enough that the identification runs until
     // the objective no longer falls.
     static void prepare(const Project& p) {
-        ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
-        ASSERT_TRUE(p.readings(*measured_));
-        ASSERT_TRUE(p.control(true, false,
+        EXPECT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
+        EXPECT_TRUE(p.readings(*measured_));
+        EXPECT_TRUE(p.control(true, false,
                               {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
                                {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
     }
 
+    static fs::path* root_;
+    static bool ready_;
+    static bool failed_;
     static Project* truth_;
     static Project* fitted_;
     static std::vector<double>* measured_;
 };
+fs::path* TwoZones::root_ = nullptr;
+bool TwoZones::ready_ = false;
+bool TwoZones::failed_ = false;
 Project* TwoZones::truth_ = nullptr;
 Project* TwoZones::fitted_ = nullptr;
 std::vector<double>* TwoZones::measured_ = nullptr;
@@ -358,7 +385,7 @@ std::vector<double>* TwoZones::measured_ = nullptr;
 // within 1e-5 m, the single precision of heads near 100 m and the
 // solver's accuracy.
 TEST_F(TwoZones, TheMeasuredHeadsAreTheClosedFormOfTheTrueFactors) {
-    ASSERT_NE(measured_, nullptr);
+    ASSERT_TRUE(ready_);
     const std::vector<double> h = steadyHeads({{"far", 1.0}, {"west", kTrueWest}, {"east", kTrueEast}});
     ASSERT_EQ(measured_->size(), kWells.size());
     for (size_t k = 0; k < kWells.size(); ++k)
@@ -369,7 +396,7 @@ TEST_F(TwoZones, TheMeasuredHeadsAreTheClosedFormOfTheTrueFactors) {
 }
 
 TEST_F(TwoZones, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
-    ASSERT_NE(fitted_, nullptr);
+    ASSERT_TRUE(ready_);
     const std::map<std::string, double> f = savedFactors(fitted_->folder());
     ASSERT_EQ(f.size(), 3u);
     EXPECT_NEAR(f.at("west"), kTrueWest, 1e-3 * kTrueWest) << fitted_->console();
@@ -392,7 +419,7 @@ TEST_F(TwoZones, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
 }
 
 TEST_F(TwoZones, AParameterThatNoWellSeesIsReportedAndKeepsItsFactor) {
-    ASSERT_NE(fitted_, nullptr);
+    ASSERT_TRUE(ready_);
     const std::string console = fitted_->console();
     EXPECT_NE(console.find("The objective function does not change with the"), std::string::npos) << console;
     EXPECT_NE(console.find("factor of zone kf-far"), std::string::npos) << console;
@@ -414,8 +441,8 @@ TEST_F(TwoZones, AParameterThatNoWellSeesIsReportedAndKeepsItsFactor) {
 // the factors and the history back and goes on; it ends with the factors
 // that the uninterrupted run ends with.
 TEST_F(TwoZones, AStoppedRunContinuedFromItsStateFilesEndsWhereTheUninterruptedRunEnds) {
-    ASSERT_NE(fitted_, nullptr);
-    Project p(fs::current_path() / "identification" / "continued");
+    ASSERT_TRUE(ready_);
+    Project p(*root_ / "continued");
     prepare(p);
     const fs::path blocked = p.folder() / "result" / "pident02.geo";
     fs::create_directories(blocked);
@@ -448,9 +475,9 @@ TEST_F(TwoZones, AStoppedRunContinuedFromItsStateFilesEndsWhereTheUninterruptedR
 // squared deviations of the run: the same as an identification that starts
 // from these factors computes for its first base run, and the closed form's.
 TEST_F(TwoZones, ASensitivityRunAppliesItsFactorFilesAndWritesTheObjective) {
-    ASSERT_NE(measured_, nullptr);
+    ASSERT_TRUE(ready_);
     const std::map<std::string, double> factors = {{"far", 1.0}, {"west", 1.1}, {"east", 0.9}};
-    Project p(fs::current_path() / "identification" / "sensitivity");
+    Project p(*root_ / "sensitivity");
     ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
     ASSERT_TRUE(p.readings(*measured_));
     ASSERT_TRUE(p.control(false, true, {}));
@@ -475,7 +502,7 @@ TEST_F(TwoZones, ASensitivityRunAppliesItsFactorFilesAndWritesTheObjective) {
 
     // An identification from the same factors that stops after its first
     // iteration: epsg makes every change of the objective too small.
-    Project q(fs::current_path() / "identification" / "same-factors");
+    Project q(*root_ / "same-factors");
     ASSERT_TRUE(q.factors({{"far", 1.0, 0.1, 10.0}, {"west", 1.1, 0.1, 10.0}, {"east", 0.9, 0.1, 10.0}}));
     ASSERT_TRUE(q.readings(*measured_));
     ASSERT_TRUE(q.control(true, false, {{"#epsg", "", "", "", "", "1", "6", "no reaction"}}));

@@ -351,6 +351,64 @@ TEST_F(Identification, HeadDeviationsAreStoredAtObservationTimes) {
     EXPECT_EQ(traceback(), (std::vector<std::string>{"piddh", "pident"}));
 }
 
+// Concentration deviations (calculation kind 4, two components): per point
+// the relative deviations e = (measured - computed) / measured of the
+// components measured above 0, root of their squares over their number,
+// with the sign of the largest.
+TEST_F(Identification, ConcentrationDeviationsAreRelativeAndSigned) {
+    RUN.control.calculationKind = 4;
+    RUN.control.transport.nrho = 2;
+    RUN.control.transport.nrhm = 0;
+    zones({{{"a"}, {}, {}, {}, {}, {}, {}, {}, {}}});
+    points({1.0f, 1.0f, 1.0f, 1.0f, 1.0f});
+    // Measured values of row 2 (row 1: none) and computed values per point
+    // and component.
+    const std::vector<float> u1 = {2.0f, 2.0f, 2.0f, 2.0f, 0.0f}, u2 = {0.0f, 4.0f, 4.0f, 0.0f, -1.0f};
+    const std::vector<float> v1 = {1.0f, 1.0f, 3.0f, 2.0f, 1.0f}, v2 = {5.0f, 6.0f, 4.0f, 9.0f, 1.0f};
+    std::vector<float> measured(5 * 2 * 2, -1e38f);
+    for (size_t i = 0; i < 5; ++i) {
+        measured[i + 5 * (1 + 2 * 0)] = u1[i];
+        measured[i + 5 * (1 + 2 * 1)] = u2[i];
+    }
+    reals(ARR::pembeweg, measured, 5, 2, 2);
+    std::vector<float> computed = v1;
+    computed.insert(computed.end(), v2.begin(), v2.end());
+    reals(ARR::trapeg, computed, 5, 2);
+    IDENTIFICATION_RUN.runIndex = 2;
+    IDENTIFICATION_RUN.observationTime = 0;
+    int32_t status = 0;
+    PIDENT(status);
+    ASSERT_EQ(status, 0) << output();
+    const std::vector<float> d = slab(1, 2);
+    // 1: only the first component measured, e = 0.5.
+    EXPECT_NEAR(d[0], 0.5f, 1e-6f);
+    // 2: e = 0.5 and -0.5, the first the largest: +sqrt(0.5) / 2.
+    EXPECT_NEAR(d[1], std::sqrt(0.5f) / 2.0f, 1e-6f);
+    // 3: e = -0.5 and 0: -0.5 / 2.
+    EXPECT_NEAR(d[2], -0.25f, 1e-6f);
+    // 4: an exact match is still a measured value.
+    EXPECT_EQ(d[3], 1e-20f);
+    // 5: nothing measured above 0.
+    EXPECT_EQ(d[4], 0.0f);
+
+    // Measured values of the first component only: the second does not
+    // count, and no value beyond the measured table is read.
+    MEMDEL(MEMNR(ARR::pembeweg), status);
+    reals(ARR::pembeweg, std::vector<float>(measured.begin(), measured.begin() + 10), 5, 2, 1);
+    IDENTIFICATION_RUN.observationTime = 0;
+    PIDENT(status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NEAR(slab(1, 2)[1], 0.5f, 1e-6f);
+    // Without computed concentrations the step fails with its traceback.
+    MEMDEL(MEMNR(ARR::trapeg), status);
+    IDENTIFICATION_RUN.observationTime = 0;
+    PIDENT(status);
+    EXPECT_GT(status, 0);
+    const std::vector<std::string> names = traceback();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"piddr", "pident"}));
+}
+
 // ---------------------------------------------------------------------------
 // The objective function.
 
