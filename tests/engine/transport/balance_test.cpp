@@ -376,6 +376,58 @@ TEST(BalanceAreas, TheMassBetweenTwoAreasIsTheFluxThroughTheirCommonFaces) {
     EXPECT_NEAR(work[1], 2.0 * static_cast<double>(5e-4f) * 0.7, 1e-15);
 }
 
+class BalanceAreaArrays : public StoreFixture {};
+
+TEST_F(BalanceAreaArrays, TheRatesGoIntoTheHydrographArray) {
+    // Two volumes in a row, area 1 and area 2, 1e-3 m3/s from the first to
+    // the second; one pair (1 -> 2); two components.
+    openStore();
+    const transporttest::BlockGrid g = transporttest::blockGrid(2, 1, 1, 10.0f, 10.0f, 1.0f);
+    DIVIERDATA.nvol = 2;
+    RUN.control.transport.nrho = 2;
+    auto put = [&](std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t d3,
+                   auto values) {
+        define(name, type, length, d1, d2, d3);
+        int32_t status = 0;
+        MEMORYMOD::Binding bind(status);
+        auto v = bind.view<typename decltype(values)::value_type>(name);
+        ASSERT_TRUE(bind.ok());
+        std::copy(values.begin(), values.end(), v.begin());
+    };
+    put(ARR::divindst, kInteger, 4, 16, 0, 0, g.divindst);
+    put(ARR::divindex, kInteger, 4, static_cast<int32_t>(g.divindex.size()), 0, 0, g.divindex);
+    put(ARR::sovrat, kReal, 4, 1, 0, 0, std::vector<float>{1e-3f});
+    put(ARR::pavbin, kInteger, 4, 3, 2, 0, std::vector<int32_t>{1, 0, 0, 2, 0, 0});
+    put(ARR::geoblki, kInteger, 4, 2, 1, 0, std::vector<int32_t>{1, 2});
+    put(ARR::traeig, kDouble, 8, 2, 2, 0, std::vector<double>{0.5, 0.0, 2.0, 0.0});
+    put(ARR::geobib96, kDouble, 8, 3, 1, 2, std::vector<double>(6, -1.0));
+    for (int32_t row : {1, 2}) {
+        SCOPED_TRACE(row);
+        CURRENT_INTERVAL.row = row;
+        const double c1 = row == 1 ? 0.5 : 1.0;
+        {
+            int32_t s0 = 0;
+            MEMORYMOD::Binding bind(s0);
+            bind.view<double>(ARR::traeig)[0] = c1;
+        }
+        int32_t status = 0;
+        AREABOPN("trabib", status);
+        TRABIB(ARR::traeig, status);
+        int32_t closing = 0;
+        AREABCLS("trabib", closing);
+        ASSERT_EQ(status, 0) << output();
+        int32_t bindStatus = 0;
+        MEMORYMOD::Binding bind(bindStatus);
+        auto bib = bind.view<const double>(ARR::geobib96);
+        // Row 1 (the water) belongs to the flow balance; rows 2 and 3 the
+        // components; plane 1 only at the first interval of a fresh run.
+        EXPECT_EQ(bib[0], -1.0);
+        EXPECT_NEAR(bib[3 + 1], static_cast<double>(1e-3f) * c1, 1e-15);
+        EXPECT_NEAR(bib[3 + 2], static_cast<double>(1e-3f) * 2.0, 1e-15);
+        EXPECT_NEAR(bib[1], static_cast<double>(1e-3f) * 0.5, 1e-15);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The concentration gauges.
 

@@ -58,8 +58,8 @@ std::vector<std::string> lines(const fs::path& file) {
     return out;
 }
 
-int32_t packed(int32_t column) {
-    int32_t key = 0, m = 0, c = column, r = 1, l = 1;
+int32_t packed(int32_t column, int32_t row = 1) {
+    int32_t key = 0, m = 0, c = column, r = row, l = 1;
     INDEXPK(1, key, m, c, r, l);
     return key;
 }
@@ -68,6 +68,7 @@ struct Row {
     int32_t is = 1;
     double ph = 7.0, ca = 40.08, mg = 24.312;
     std::string lupe = "0";
+    int32_t jz = 1;
 };
 
 class Geochemistry : public StoreFixture {
@@ -168,7 +169,7 @@ class Geochemistry : public StoreFixture {
             DBFWriteIntegerAttribute(dbf, r, 2, 0);
             DBFWriteStringAttribute(dbf, r, 3, row.lupe.c_str());
             DBFWriteIntegerAttribute(dbf, r, 4, row.is);
-            DBFWriteIntegerAttribute(dbf, r, 5, 1);
+            DBFWriteIntegerAttribute(dbf, r, 5, row.jz);
             DBFWriteIntegerAttribute(dbf, r, 6, 1);
             DBFWriteDoubleAttribute(dbf, r, 7, 0.0);
             const std::vector<double> values = {4.0, row.ph, row.ca, row.mg};
@@ -375,6 +376,55 @@ TEST_F(Geochemistry, TheStandInReactsTheChangedRowsAndTheResultsArrive) {
     EXPECT_EQ(third[0][0], -1.0);
     EXPECT_EQ(third[1][0], 2.0);
     EXPECT_NEAR(read<double>(ARR::traeig)[1], 0.5 * 0.06012, 1e-8);
+}
+
+TEST_F(Geochemistry, TheQuotedLayoutOfTheSelectedOutputReadsTheSame) {
+    writeTable({{1, 7.0, 40.08, 24.312}, {2, 6.0, 80.16, 48.624}});
+    installStandIn();
+    setenv("STANDIN_MODE", "quoted", 1);
+    ASSERT_EQ(setUpAndStep(), 0) << output();
+    EXPECT_EQ(TRANSPORT_STATE.chemistry.headingStyle, 2);
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(rows[0][1], 7.5, 1e-6);
+    EXPECT_NEAR(rows[1][1], 6.5, 1e-6);
+    EXPECT_NEAR(rows[0][2], 20.04, 1e-4);
+    EXPECT_NEAR(rows[1][3], 24.312, 1e-4);
+}
+
+TEST_F(Geochemistry, TwoThousandRowsRunInThreeBatches) {
+    // 2,000 wet volumes, one row each: batches of 999, 999 and 2 solutions,
+    // each with its own selected-output file.
+    const int32_t n = 2000;
+    DIVIERDATA.nvol = n;
+    DIVIERDATA.xfv.assign(n, 0.0);
+    DIVIERDATA.yfv.assign(n, 0.0);
+    int32_t status = 0;
+    for (const char* name : {ARR::sovvol, ARR::divz, ARR::divizu}) MEMDEL(MEMNR(name), status);
+    define(ARR::sovvol, kDouble, 8, n, 2);
+    define(ARR::divz, kReal, 4, n);
+    define(ARR::divizu, kInteger, 4, n);
+    fill<double>(ARR::sovvol, std::vector<double>(2 * n, 10.0));
+    std::vector<int32_t> keys;
+    std::vector<Row> rows;
+    for (int32_t v = 1; v <= n; ++v) {
+        const int32_t is = (v - 1) % 500 + 1, jz = (v - 1) / 500 + 1;
+        keys.push_back(packed(is, jz));
+        rows.push_back({is, 7.0, 40.08, 24.312, "0", jz});
+    }
+    fill<int32_t>(ARR::divizu, keys);
+    writeTable(rows);
+    installStandIn();
+    ASSERT_EQ(setUpAndStep(), 0) << output();
+    EXPECT_EQ(runs(), 3);
+    for (const char* pun : {"phreeq01.pun", "phreeq02.pun", "phreeq03.pun"})
+        EXPECT_TRUE(fs::exists(root_ / "result" / pun)) << pun;
+    EXPECT_EQ(lines(root_ / "result" / "phreeq03.pun").size(), 3u);  // heading and 2 solutions
+    const auto input = readFile(root_ / "result" / "phreeqc.inp");
+    EXPECT_NE(input.find("-file     phreeq03.pun"), std::string::npos);
+    EXPECT_NE(input.find("SOLUTION   2000\n"), std::string::npos);
+    const auto c = read<double>(ARR::traeig);
+    for (int32_t v : {1, 999, 1000, 1998, 1999, 2000}) EXPECT_NEAR(c[static_cast<size_t>(v - 1)], 0.02004, 1e-8) << v;
 }
 
 TEST_F(Geochemistry, EveryFailureOfTheOutsideProgramEndsTheRun) {

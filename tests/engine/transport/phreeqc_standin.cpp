@@ -21,6 +21,10 @@
 //   warn, error  as above, and a log "result/phreeqc.log" with a warning
 //                line, or with a line that names an error.
 //   wrongindex   as above, but every solution number is off by 1000.
+//   quoted       as above in PHREEQC's quoted layout: the ordinal in 5
+//                characters, headings in double quotes ("     pe" and
+//                "     ph" in 9 characters, the totals right-adjusted and the
+//                molalities left-adjusted in 12), the values under them.
 //   exchange     the file exchange: reads result/transport.out and writes
 //                result/transport.in with every concentration doubled.
 //   farvolume    as exchange, with one more record for volume 999999.
@@ -117,6 +121,36 @@ int table(const std::string& mode) {
     }
     if (mode == "nothing" || file.empty()) return 0;
     std::ofstream out("result/" + file);
+    if (mode == "quoted") {
+        auto text = [&](const char* format, auto v) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, format, v);
+            out << buffer;
+        };
+        out << " soln\"  index\"\"     pe\"\"     pH\"";
+        for (const auto& e : totals) text("\"%10s\"", e.c_str());
+        for (const auto& m : molalities) text("\"m_%-8s\"", m.c_str());
+        out << "\n";
+        int ordinal = 0;
+        for (const Solution& s : solutions) {
+            text("%5d", ++ordinal);
+            text("%9d", s.number);
+            text("%9.3f", 4.0);
+            text("%9.3f", s.ph + 0.5);
+            for (const auto& e : totals) {
+                const auto f = s.values.find(lower(e));
+                text("%12.4e", f == s.values.end() ? 0.0 : 0.5 * moles(lower(e), f->second));
+            }
+            for (const auto& m : molalities) {
+                std::string element = lower(m);
+                while (!element.empty() && !std::isalpha(static_cast<unsigned char>(element.back()))) element.pop_back();
+                const auto f = s.values.find(element);
+                text("%12.4e", f == s.values.end() ? 0.0 : 0.25 * moles(element, f->second));
+            }
+            out << "\n";
+        }
+        return 0;
+    }
     auto column = [&](const std::string& text) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%12s\t", text.c_str());
