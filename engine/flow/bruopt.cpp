@@ -19,6 +19,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "messstellen.h"
 #include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -325,16 +326,17 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     // Their computed and measured heads come from the gauge values of the
     // interval, which need the records of the observation wells.
     const bool anyTarget = std::count(pivkop.begin(), pivkop.end(), -1) > 0;
-    if (anyTarget && (np < marked || !exists(ARR::geopeg96))) {
+    MESSSTELLEN::GaugePlanes& peg = MESSSTELLEN::GEOPEG96;
+    if (anyTarget && (np < marked || !peg.allocated || peg.wells < np)) {
         flowStepMissing("SOVPEG", status);
         return fail();
     }
     pivkop.resize(static_cast<size_t>(np));
-    // geopeg96 (NP, 2, 2): computed and measured heads, plane 2 the interval.
-    const int32_t ld = exists(ARR::geopeg96) ? std::max(SUBBLDWORK::dimension(ARR::geopeg96, 1), np) : np;
-    std::vector<float> peg(4 * static_cast<size_t>(ld), kMissing);
-    if (np > 0 && exists(ARR::geopeg96)) MEMRR3(MEMNR(ARR::geopeg96), peg, 1, ld, 1, 2, 1, 2, status);
-    if (status != 0) return fail();
+    // The computed and measured heads of the interval (plane 2 of the gauge
+    // planes that the gauge values of the flow step fill).
+    auto gaugeValue = [&](int32_t i, int32_t value) {
+        return peg.allocated && i <= peg.wells ? peg.at(i, value, 2) : kMissing;
+    };
     const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
     o.violations.assign(static_cast<size_t>(npt), 0.0f);
     std::vector<std::string> targets;
@@ -343,8 +345,8 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     for (int32_t i = 1, t = 0; i <= np; ++i) {
         if (pivkop[static_cast<size_t>(i - 1)] != -1) continue;
         ++t;
-        const float computed = peg[static_cast<size_t>(i - 1 + 2 * ld)];
-        const float measured = peg[static_cast<size_t>(i - 1 + 3 * ld)];
+        const float computed = gaugeValue(i, 1);
+        const float measured = gaugeValue(i, 2);
         const float v = computed > -1e35f && measured > -1e35f ? computed - measured : 0.0f;
         if (!(v > kViolation)) continue;
         if (count == 0) CATMESS("TALVERON", 121, CatValues{}, status);
@@ -418,7 +420,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     std::vector<int32_t> list;
     for (const WellTarget& w : wells) list.push_back(w.well);
     std::vector<float> measuredHeads(static_cast<size_t>(np));
-    for (int32_t i = 0; i < np; ++i) measuredHeads[static_cast<size_t>(i)] = peg[static_cast<size_t>(i + 3 * ld)];
+    for (int32_t i = 0; i < np; ++i) measuredHeads[static_cast<size_t>(i)] = gaugeValue(i + 1, 2);
     int32_t rows = 0;
     if (!inBlock("bruwirk", status, [&]() {
             BRUWIRK(matrix, violations, wellPairs, wellRates, list, measuredHeads, rows, status);

@@ -133,9 +133,8 @@ void storageMessage(const StepBalance& b, float t2, int32_t& status) {
         GEODAT(date, t, 2);
         v.a(date, 10);
     } else {
-        static constexpr std::array<std::string_view, 5> kUnits = {" s  ", " m  ", " h  ", " d  ", " a  "};
         v.r(static_cast<float>(t2 / timeUnitFactor(unit)));
-        v.a(kUnits[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)], 4);
+        v.a(timeUnitText(unit), 4);
     }
     v.r(static_cast<float>(b.end)).r(static_cast<float>(b.change)).r(static_cast<float>(b.sources));
     v.r(static_cast<float>(b.inflow * flowFactor)).a(flowName, 4);

@@ -44,6 +44,16 @@ int32_t realArray(std::string_view name, int32_t d1, int32_t d2, int32_t d3, int
 using MESSSTELLEN::PEGBEWG;
 using MESSSTELLEN::T_PEGSTAMM;
 
+// The gauge planes of the observation wells, allocated for np wells when
+// the hydrograph files have not allocated them (a run without hydrograph
+// output) or allocated them for fewer wells.
+bool gaugePlanes(MESSSTELLEN::GaugePlanes& planes, int32_t np, void (*allocate)(int32_t, int32_t&),
+                 int32_t& status) {
+    if (planes.allocated && planes.wells >= np) return true;
+    allocate(np, status);
+    return status == 0;
+}
+
 // Head and flow of observation point i (0-based) by its kind.
 void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::span<const float> bottoms,
            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> groups,
@@ -212,28 +222,32 @@ void SOVPEG(int32_t& status) {
     for (int32_t i = 0; i < np; ++i)
         gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount, riverNodes,
               riverFlows, heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)]);
-    // 4. and 5. The heads, kept for the hydrographs.
+    // 4. and 5. The heads, kept for the hydrographs in the observation-well
+    // module's planes, which the hydrograph writer and the well
+    // optimisation read.
     const int32_t sovpeg = realArray(ARR::sovpeg, np, 0, 0, status);
-    const int32_t geopeg96 = realArray(ARR::geopeg96, np, 2, 2, status);
     if (status != 0) return fail();
     MEMWTR(sovpeg, heads, status);
-    if (status == 0) MEMWR3(geopeg96, heads, 1, np, 1, 1, 2, 2, status);
-    if (status == 0 && first) MEMWR3(geopeg96, heads, 1, np, 1, 1, 1, 1, status);
-    std::vector<float> kept(static_cast<size_t>(np));
-    if (status == 0) MEMRR3(geopeg96, kept, 1, np, 2, 2, 1, 1, status);
     if (status != 0) return fail();
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (heads[i] > -5e35f && kept[i] < -5e35f) kept[i] = heads[i];
+    MESSSTELLEN::GaugePlanes& peg = MESSSTELLEN::GEOPEG96;
+    if (!gaugePlanes(peg, np, MESSSTELLEN::ALLOCGEOPEG96, status)) return fail();
+    for (int32_t i = 1; i <= np; ++i) {
+        const float h = heads[static_cast<size_t>(i - 1)];
+        peg.at(i, 1, 2) = h;
+        if (first) peg.at(i, 1, 1) = h;
+        if (h > -5e35f && peg.at(i, 2, 1) < -5e35f) peg.at(i, 2, 1) = h;
+    }
     // 6. The flows with the observation-flow switch.
     const bool flowSwitch = FLOW_STEP.observationFlow;
-    int32_t geopeq96 = 0;
+    MESSSTELLEN::GaugePlanes& peq = MESSSTELLEN::GEOPEQ96;
     if (flowSwitch) {
         const int32_t sovpeq = realArray(ARR::sovpeq, np, 0, 0, status);
-        geopeq96 = realArray(ARR::geopeq96, np, 2, 2, status);
         if (status == 0) MEMWTR(sovpeq, flows, status);
-        if (status == 0) MEMWR3(geopeq96, flows, 1, np, 1, 1, 2, 2, status);
-        if (status == 0 && first) MEMWR3(geopeq96, flows, 1, np, 1, 1, 1, 1, status);
-        if (status != 0) return fail();
+        if (status != 0 || !gaugePlanes(peq, np, MESSSTELLEN::ALLOCGEOPEQ96, status)) return fail();
+        for (int32_t i = 1; i <= np; ++i) {
+            peq.at(i, 1, 2) = flows[static_cast<size_t>(i - 1)];
+            if (first) peq.at(i, 1, 1) = flows[static_cast<size_t>(i - 1)];
+        }
     }
     // The readings with their times and flags.
     const int32_t ntl = PEGBEWG.allocated && PEGBEWG.points == np ? PEGBEWG.times : 0;
@@ -252,11 +266,9 @@ void SOVPEG(int32_t& status) {
     if (first && readings && ntl >= 2) {
         for (int32_t i = 0; i < np; ++i) {
             const float v = reading(i, 2);
-            kept[static_cast<size_t>(i)] = flag(i, 2) != kNoFlag && v > kNoReading ? v - kFlagged : v;
+            peg.at(i + 1, 2, 1) = flag(i, 2) != kNoFlag && v > kNoReading ? v - kFlagged : v;
         }
     }
-    MEMWR3(geopeg96, kept, 1, np, 2, 2, 1, 1, status);
-    if (status != 0) return fail();
     // 8. The texts of the head readings and the measured heads.
     int32_t pasci = MEMNR(ARR::pasci);
     if (pasci == 0) {
@@ -281,8 +293,7 @@ void SOVPEG(int32_t& status) {
         put(i, 0, timeText(times[static_cast<size_t>((k - 1) * np + i)]));
         put(i, 1, value);
     }
-    MEMWR3(geopeg96, measured, 1, np, 2, 2, 2, 2, status);
-    if (status != 0) return fail();
+    for (int32_t i = 1; i <= np; ++i) peg.at(i, 2, 2) = measured[static_cast<size_t>(i - 1)];
     // 9. The flow readings.
     if (flowSwitch) {
         const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
@@ -302,8 +313,7 @@ void SOVPEG(int32_t& status) {
             }
             if (r + 1 <= ntl) measuredFlows[static_cast<size_t>(i)] = PEGBEWG.flows[i * ntl + r];
         }
-        MEMWR3(geopeq96, measuredFlows, 1, np, 2, 2, 2, 2, status);
-        if (status != 0) return fail();
+        for (int32_t i = 1; i <= np; ++i) peq.at(i, 2, 2) = measuredFlows[static_cast<size_t>(i - 1)];
     }
     if (flowSwitch) {
         MEMWC2(pasci, texts, 1, 4, 1, np, status);

@@ -21,10 +21,14 @@ constexpr int32_t kMultigridNodes = 700000;
 
 }  // namespace
 
+bool multigridChosen(int32_t n, bool finalPass, bool switchedOn) {
+    return finalPass && switchedOn && n > kMultigridNodes;
+}
+
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
                      int32_t& iterations, int32_t& status) {
     return inBlock("solucg", status, [&]() {
-        const bool multigrid = multigridAllowed && n > kMultigridNodes && RUN.control.multigrid;
+        const bool multigrid = multigridChosen(n, multigridAllowed, RUN.control.multigrid);
         const int64_t nn = std::max(n, 1), mm = std::max(m, 1);
         auto x = chunk<double>(nn);
         auto ad = chunk<double>(mm);

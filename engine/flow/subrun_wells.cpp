@@ -216,6 +216,7 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
         w.volumes = a.bgvinl.subspan(f0, cnt);
         w.efuo = a.bgvefuo.subspan(2 * f0, 2 * cnt);
         if (!a.bgvbso.empty() && a.bgvbso.size() >= f0 + cnt) w.pipe = a.bgvbso.subspan(f0, cnt);
+        if (!a.bgvbrb.empty() && a.bgvbrb.size() >= f0 + cnt) w.radius = a.bgvbrb.subspan(f0, cnt);
         w.length = a.bgvbfl.subspan(f0, cnt);
         w.smoothed = a.smoothed;
         w.divz = a.divz;

@@ -263,4 +263,15 @@ void defineReals(std::string_view name, std::span<const float> values, int32_t& 
     MEMWTR(index, values, status);
 }
 
+void defineIntegers(std::string_view name, std::span<const int32_t> values, int32_t& status) {
+    int32_t index = MEMNR(name);
+    if (values.empty()) {
+        if (index > 0) MEMDEL(index, status);
+        return;
+    }
+    MEMDEF(name, 3, 4, static_cast<int32_t>(values.size()), 0, 0, 0, index, status);
+    if (status > 0) return;
+    MEMWTI(index, values, status);
+}
+
 }  // namespace BOUNDARY

@@ -125,5 +125,7 @@ bool boundaryTableHas(std::string_view field);
 // unknown count keep them in memory and define their arrays once, at the
 // exact size.
 void defineReals(std::string_view name, std::span<const float> values, int32_t& status);
+// The same for an integer array (code words: kinds, control codes).
+void defineIntegers(std::string_view name, std::span<const int32_t> values, int32_t& status);
 
 }  // namespace BOUNDARY

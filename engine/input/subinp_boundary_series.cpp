@@ -53,14 +53,15 @@ struct Row {
 // The rows of all boundaries; the block in hand is the run of rows at the
 // end.
 struct Series {
-    std::vector<float> t, v, code, nb;
+    std::vector<float> t, v, nb;
+    std::vector<int32_t> code;  // the control code of each row, an integer code as every reader takes it
     std::vector<std::vector<float>> conc;  // one list per component
     bool attributes = false;               // nb is kept (the model has wells)
     size_t size() const { return t.size(); }
     void add(float time, float value, int32_t control, int32_t attribute, const std::vector<float>& c) {
         t.push_back(time);
         v.push_back(value);
-        code.push_back(static_cast<float>(control));
+        code.push_back(control);
         if (attributes) nb.push_back(static_cast<float>(attribute));
         for (size_t k = 0; k < conc.size(); ++k) conc[k].push_back(k < c.size() ? c[k] : 0.0f);
     }
@@ -68,16 +69,18 @@ struct Series {
     void repeat(size_t i, float time) {
         std::vector<float> c(conc.size());
         for (size_t k = 0; k < conc.size(); ++k) c[k] = conc[k][i];
-        add(time, v[i], static_cast<int32_t>(code[i]), attributes ? static_cast<int32_t>(nb[i]) : 0, c);
+        add(time, v[i], code[i], attributes ? static_cast<int32_t>(nb[i]) : 0, c);
     }
     // Drops the rows from n on.
     void truncate(size_t n) {
-        for (auto* list : {&t, &v, &code}) list->resize(n);
+        for (auto* list : {&t, &v}) list->resize(n);
+        code.resize(n);
         if (attributes) nb.resize(n);
         for (auto& c : conc) c.resize(n);
     }
     void reserve(size_t n) {
-        for (auto* list : {&t, &v, &code}) list->reserve(n);
+        for (auto* list : {&t, &v}) list->reserve(n);
+        code.reserve(n);
         if (attributes) nb.reserve(n);
         for (auto& c : conc) c.reserve(n);
     }
@@ -324,7 +327,8 @@ void SeriesReader::close(int32_t& status) {
         // Two rows with the value of that row and the concentrations of the
         // block's first two rows.
         const size_t second = std::min(first + 1, s.size() - 1);
-        const float v = s.v[nearest], code = s.code[nearest];
+        const float v = s.v[nearest];
+        const int32_t code = s.code[nearest];
         const float nb = s.attributes ? s.nb[nearest] : 0.0f;
         std::vector<std::vector<float>> conc(s.conc.size());
         for (size_t k = 0; k < s.conc.size(); ++k) conc[k] = {s.conc[k][first], s.conc[k][second]};
@@ -332,7 +336,7 @@ void SeriesReader::close(int32_t& status) {
         for (size_t i = 0; i < 2; ++i) {
             std::vector<float> c(conc.size());
             for (size_t k = 0; k < conc.size(); ++k) c[k] = conc[k][i];
-            s.add(i == 0 ? static_cast<float>(MODEL_TIME.startTime) : end, v, static_cast<int32_t>(code),
+            s.add(i == 0 ? static_cast<float>(MODEL_TIME.startTime) : end, v, code,
                   static_cast<int32_t>(nb), c);
         }
     }
@@ -751,7 +755,9 @@ void SeriesReader::run(int32_t& status) {
         if (status > 0) return fail();
     }
     const Series& r = series_;
-    if (!define(ARR::georst, r.t) || !define(ARR::georfw, r.v) || !define(ARR::geohq, r.code)) return;
+    if (!define(ARR::georst, r.t) || !define(ARR::georfw, r.v)) return;
+    BOUNDARY::defineIntegers(ARR::geohq, r.code, status);
+    if (status > 0) return fail();
     if (bc.nw >= 1 && !define(ARR::geornb, r.nb)) return;
     if (nrho_ >= 1) {
         const int32_t rows = static_cast<int32_t>(r.size());

@@ -3,6 +3,7 @@
 // flow system (BGVIND).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,35 @@ bool operatingCounts(int32_t w, const std::vector<int32_t>& record, const WellSc
         }
     }
     return true;
+}
+
+// The time of an output time as a message shows it: the date in a
+// calendar model, otherwise the time in the model's unit.
+std::string outputTimeText(float time) {
+    if (MODEL_TIME.timeUnit >= 6) {
+        std::string date(10, ' ');
+        GEODAT(date, time, 2);
+        return date;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
+    return text;
+}
+
+// A well whose operating count is 0 in an interval does not pump there (the
+// flow step switches it off without a word): one information line per such
+// well, with the start of the first interval it misses.
+void reportIdleWell(int32_t w, const WellScratch& s, int32_t intervals) {
+    const int32_t nw = BOUNDARY_COUNTS.nw;
+    for (int32_t t = 1; t <= intervals; ++t) {
+        if (s.operating[static_cast<size_t>(w - 1) + static_cast<size_t>(nw) * static_cast<size_t>(t - 1)] != 0)
+            continue;
+        int32_t shown = 0;
+        std::string name = objectName(BOUNDARY_COUNTS.ns + w);
+        message(45, {{GEORBNAME(name, MODEL_SPOOL.codeForm), 13}, {outputTimeText(s.contim[static_cast<size_t>(t - 1)]), 10}},
+                shown);
+        return;
+    }
 }
 
 // The well's elements under construction.
@@ -199,6 +229,7 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
     for (int32_t w = 1; w <= nw; ++w) {
         BOUNDARY::readRecord(georbg, nbn + w, record, status);
         if (status != 0 || !operatingCounts(w, record, s, intervals, status)) return fail();
+        reportIdleWell(w, s, intervals);
     }
 
     // 3. Elements.

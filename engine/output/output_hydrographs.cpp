@@ -15,6 +15,7 @@
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "model_spool.h"
 #include "model_time.h"
 #include "no_value.h"
@@ -271,9 +272,11 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
             if (status != 0) return leave();
             record.insert(record.end(), areas.begin(), areas.end());
         }
+        // The observation wells' names from their master records, which
+        // stay for the run (the location records are released by the build).
         std::string wellNames;
         for (int32_t j = 0; j < M; ++j) {
-            const auto& r = MESSSTELLEN::MESSORT.record;
+            const auto& r = MESSSTELLEN::PEGSTAMM.record;
             wellNames += FIXEDTEXT::fit(static_cast<size_t>(j) < r.size() ? std::string_view(r[static_cast<size_t>(j)].name)
                                                                            : std::string_view(),
                                         16);
@@ -440,6 +443,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
 
     // 10. The turn given back.
     g_firstCall = false;
+    GANGDATA::STATE.timesWritten = k;
     if (!turn.giveBack(status)) return fail();
 }
 

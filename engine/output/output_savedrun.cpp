@@ -16,6 +16,7 @@
 #include "geoutil.h"
 #include "head_extreme_periods.h"
 #include "memory.h"
+#include "messstellen_points.h"
 #include "model_spool.h"
 #include "model_time.h"
 #include "output.h"
@@ -211,10 +212,9 @@ class SavedArrays {
             if (!write(ARR::divindst, ARR::divindst)) return false;
         }
         if (counts_.np > 0) {
-            const std::string path = folders_.save + "pegstamm";
-            bool done = false;
-            OUTPUTWORK::callService(OUTPUT_SERVICES.pegstamm, "pegstamm", done, status_, path);
-            if (status_ != 0 || (done && !said(path))) return false;
+            const std::string path = folders_.save + ARR::pegstamm;
+            MESSSTELLEN::PEGTYPE2PEGST(path, status_);
+            if (status_ != 0 || !said(path)) return false;
         }
         return true;
     }

@@ -201,11 +201,9 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                 const size_t p = at(i, j, l);
                 if (!written(p)) continue;
                 w.row(r++);
-                if (calendar) {
-                    w.text(kZeit, std::to_string(time));
-                } else {
-                    w.integer(kZeit, time);
-                }
+                // The date column takes the date yyyymmdd as a number, as
+                // shapelib writes a date field; the time column the label.
+                w.integer(kZeit, time);
                 w.real(kXm, c.x[static_cast<size_t>(i - 1)]);
                 w.real(kYm, section ? c.zb[p] + 0.5 * c.m1[p] : c.y[static_cast<size_t>(j - 1)]);
                 if (pa00) {

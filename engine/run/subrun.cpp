@@ -24,8 +24,20 @@
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "utilit90.h"
+#include "walk.h"
 
 using namespace SUBBLDWORK;
+
+bool SteadyStop::after(float error, float epsst) {
+    const float x = std::fabs(error);
+    if (epsst > x) return true;
+    if (!(x < previous)) {
+        if (worseOnce) return true;
+        worseOnce = true;
+    }
+    previous = x;
+    return false;
+}
 
 namespace {
 
@@ -202,11 +214,17 @@ bool steadyTransport(CallbackFn callback, int32_t& status) {
 }
 
 // Path lines after a steady run, with the output of the last interval.
+// The path-line step runs through its own time list with the interval's
+// variables; the output of the steady state gets the steady interval back,
+// its start as well (the head extremes of a period are saved when the
+// interval lies in it).
 bool steadyPathLines(int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
+    const float start = CURRENT_INTERVAL.t1;
     GEOCSB(PARTICLES::WALK, "walk", status);
     if (status != 0) return false;
+    CURRENT_INTERVAL.t1 = start;
     CURRENT_INTERVAL.t2 = contim.back();
     CURRENT_INTERVAL.row = static_cast<int32_t>(contim.size()) - 1;
     return output(status);
@@ -255,8 +273,7 @@ bool steady(CallbackFn callback, int32_t& status) {
     // that the flow step gives a limit below 1: a steady run always takes
     // its flow step.
     if (control.iterationLimit < 1) control.iterationLimit = 100;
-    float previous = 1e38f;
-    bool worseOnce = false;
+    SteadyStop stop;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
         setInterval(t1, t2, 1);
         GEOCSP2(GEOFIL, "geofil", callback, status);
@@ -274,13 +291,7 @@ bool steady(CallbackFn callback, int32_t& status) {
         float error = 0.0f;
         GEOBIL(error, status);
         if (status != 0) return false;
-        const float x = std::fabs(error);
-        if (control.epsst > x) break;
-        if (!(x < previous)) {
-            if (worseOnce) break;
-            worseOnce = true;
-        }
-        previous = x;
+        if (stop.after(error, control.epsst)) break;
         if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next
         // repetition.

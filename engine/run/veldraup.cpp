@@ -19,6 +19,7 @@
 #include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "inpgang.h"
 #include "install_all.h"
 #include "mcpu.h"
 #include "memalloc.h"
@@ -28,6 +29,7 @@
 #include "modliste.h"
 #include "modPESTCMD.h"
 #include "output.h"
+#include "output_gangline.h"
 #include "routine.h"
 #include "sensit.h"
 #include "subbld.h"
@@ -121,7 +123,7 @@ void endOfRunExports(int32_t& status) {
         });
     }
     if (status != 0) return;
-    const int32_t m = hydrographTimeCount();
+    const int32_t m = GANGDATA::STATE.timesWritten;
     if (m > 30000) return;
     if (!control.statistics) {
         SUBBLDWORK::inBlock("geoerr", status, [&]() {
@@ -130,9 +132,16 @@ void endOfRunExports(int32_t& status) {
         });
         if (status != 0) return;
     }
-    // The hydrograph tables of the observation points from the series that
-    // the observation error listings loaded (nothing without them).
-    if (MODEL_TIME.hydrographExport == 0 || !GANGDATA::PEGSAV.allocated) return;
+    if (MODEL_TIME.hydrographExport == 0) return;
+    // The hydrograph tables take the series of the observation points from
+    // the run's hydrograph files; the observation error listings load them,
+    // and without those listings they are loaded here.
+    if (!GANGDATA::PEGSAV.allocated) {
+        std::string stem;
+        if (!GANGLINE::familyStem(stem, status)) return;
+        READPEGGANG(stem + "peg", m, status);
+        if (status != 0) return;
+    }
     DBGANGWTALL(status);
 }
 
@@ -171,12 +180,6 @@ void arcegmoTime() {
     std::snprintf(number, sizeof number, "%12.1f", static_cast<double>(seconds));
     reportLine(std::string(english() ? "             ArcEGMO-Time: " : "             ArcEGMO-Zeit: ") + number +
                " s");
-}
-
-// The time unit texts of the final reports, by time unit 1 to 5.
-std::string_view timeUnitText(int32_t unit) {
-    static constexpr std::string_view kTexts[] = {" s  ", " m  ", " h  ", " d  ", " a  "};
-    return unit >= 1 && unit <= 5 ? kTexts[unit - 1] : kTexts[0];
 }
 
 // The date of a model time, dd.mm.yyyy.

@@ -35,7 +35,7 @@ struct SectionSize {
 
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
-    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 20, 35, 18, 28},
+    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 11, 22, 11, 22},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 22, 91, 22, 90},   {"DEDADUR", 10, 12, 10, 12},
@@ -45,7 +45,7 @@ constexpr SectionSize kSections[] = {
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 25, 35, 25, 35},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
     {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 33, 74, 33, 74},   {"SPOOL", 12, 18, 12, 18},
-    {"TRANS", 28, 68, 28, 67},    {"WALK", 10, 13, 10, 13},
+    {"TRANS", 28, 68, 28, 67},    {"WALK", 11, 16, 11, 16},
 };
 
 void PrintTo(const SectionSize& size, std::ostream* os) {
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 705 && total(&SectionSize::englishLines) == 1145);
-static_assert(total(&SectionSize::germanMessages) == 691 && total(&SectionSize::germanLines) == 1114);
+static_assert(total(&SectionSize::englishMessages) == 707 && total(&SectionSize::englishLines) == 1150);
+static_assert(total(&SectionSize::germanMessages) == 693 && total(&SectionSize::germanLines) == 1119);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 705u : 691u) << language(english);
-        EXPECT_EQ(lines, english ? 1145u : 1114u) << language(english);
+        EXPECT_EQ(messages, english ? 707u : 693u) << language(english);
+        EXPECT_EQ(lines, english ? 1150u : 1119u) << language(english);
     }
 }
 

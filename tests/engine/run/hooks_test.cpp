@@ -26,7 +26,7 @@ namespace {
 // count of the unsaturated-zone store, which the same owner sets).
 static_assert(sizeof(BuildServices) == 3 * sizeof(void*), "a hook of BuildServices is not listed below");
 static_assert(sizeof(FlowServices) == 7 * sizeof(void*), "a hook of FlowServices is not listed below");
-static_assert(sizeof(OutputServices) == 7 * sizeof(void*), "a hook of OutputServices is not listed below");
+static_assert(sizeof(OutputServices) == 6 * sizeof(void*), "a hook of OutputServices is not listed below");
 
 struct Hook {
     std::string name;        // table.hook
@@ -66,7 +66,6 @@ std::vector<Hook> hooks() {
         waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
         waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
         waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
-        waiting("OUTPUT_SERVICES.pegstamm", o.pegstamm, "observation wells (MESSSTELLEN::PEGTYPE2PEGST)"),
         waiting("OUTPUT_SERVICES.statistics", o.statistics,
                 "identification (STATISTICS::PRINT_STATS; the end of a run calls it through this hook too)"),
     };
@@ -97,8 +96,7 @@ TEST_F(Hooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
     }
     // The stand-ins of the run layer for routines that the run calls itself
     // (no hook: the run lies above their owner) and that are not built yet.
-    waitingList += "  run: GEOERROR, GEOERR, hydrographTimeCount  wait for identification (observation error "
-                   "listings)\n";
+    waitingList += "  run: GEOERROR, GEOERR  wait for identification (observation error listings)\n";
     std::printf("Hooks still waiting for a subsystem that is not built yet:\n%s", waitingList.c_str());
     EXPECT_EQ(FLOW_SERVICES.seepageSlices, 0) << "the unsaturated zone sets it when it installs RAVSICK";
 }
