@@ -54,15 +54,17 @@ void showPath(std::string_view section, int32_t number, const std::string& path,
 }
 
 // The subfolders of a folder that can be projects: GETDIRNM's list without
-// the parent folder and without names that hold a ".".
+// the parent folder "<-" and without names that hold a ".".
 std::vector<std::string> projectList(const std::string& folder) {
     std::vector<std::string> names(512, std::string(8, ' '));
     int32_t count = 512;
     GETDIRNM(folder + kSep + "*.*", names, count);
     names.resize(static_cast<size_t>(count));
-    if (!names.empty() && FIXEDTEXT::trimRight(names[0]) == "<-") names.erase(names.begin());
+    // The parent folder is no project, wherever a name sorted before it.
     names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const std::string& n) { return n.find('.') != std::string::npos; }),
+                               [](const std::string& n) {
+                                   return FIXEDTEXT::trimRight(n) == "<-" || n.find('.') != std::string::npos;
+                               }),
                 names.end());
     if (names.empty()) names.push_back(std::string(8, ' '));
     return names;
