@@ -160,7 +160,7 @@ void TLVSATOP(std::string_view file, int32_t& status) {
     std::string topologyFile = folder + "to" + (base.size() > 2 ? base.substr(2) : std::string());
     std::error_code ec;
     const bool timed = std::filesystem::is_regular_file(topologyFile, ec);
-    if (ec) {
+    if (ec && ec != std::errc::no_such_file_or_directory) {
         pathMessage("TLVTOOLS", 30, topologyFile, status);
         return fail();
     }
