@@ -176,9 +176,11 @@ void interactivePass(int32_t& status) {
     if (status != 0) return;
     if (!defineArrays(LAUNCH.normalBlockSize, status)) return;
     TITLEDISPLAY();
-    if (REQUESTS.project) {
+    // The project dialog as often as the user asks for it in this pass.
+    while (REQUESTS.project && !REQUESTS.exit) {
         TLVPROJ(status);
         if (status != 0) return;
+        REQUESTS.project = false;
         ISOFALTER_RESET();
         TITLEDISPLAY();
     }
