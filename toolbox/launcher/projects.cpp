@@ -81,12 +81,15 @@ bool hasCatalogue(const std::string& folder) {
 }
 
 void refuseCode() {
-    DAFFIRM(english() ? "A project code has 1 to 8 characters, without blanks, \"/\" and \"..\"."
-                      : "Ein Projektcode hat 1 bis 8 Zeichen, ohne Leerzeichen, \"/\" und \"..\".",
+    DAFFIRM(english() ? "A project code has 1 to 8 characters, begins with no blank and holds no \"/\" or \"..\"."
+                      : "Ein Projektcode hat 1 bis 8 Zeichen, beginnt nicht mit einem Leerzeichen und enth\xE4lt "
+                        "kein \"/\" und kein \"..\".",
             1);
 }
 
 // The catalogue's lines for the project folder, the keys written first.
+constexpr std::string_view kOptionMarks[] = {" path(", " sp(", " blk("};
+
 constexpr std::string_view kKeys[] = {"caterr", "catpro", "veldra", "geodbs", "geoout",
                                       "geosav", "geotmp", "geols",  "memory", "prn:"};
 
@@ -107,6 +110,16 @@ std::string keptLines(const std::string& path) {
         kept += line + "\r\n";
     }
     return kept;
+}
+
+// True when a catalogue line can hold the path as its value: readers take
+// the value up to the first option mark (" path(", " sp(", " blk("), so
+// that blanks inside folder names are kept, but a path that holds such a
+// mark would be cut there.
+bool catalogueCanHold(const std::string& path) {
+    const std::string lower = FIXEDTEXT::lowerCopy(path);
+    return std::none_of(std::begin(kOptionMarks), std::end(kOptionMarks),
+                        [&](std::string_view mark) { return lower.find(mark) != std::string::npos; });
 }
 
 // The editor script of the project, when the installation names an editor.
@@ -134,11 +147,11 @@ void writeEditorScript(const std::string& folder, int32_t& status) {
 
 bool validProjectCode(std::string_view code) {
     const std::string c = FIXEDTEXT::trimRight(code);
-    if (c.empty() || c.size() > 8) return false;
+    if (c.empty() || c.size() > 8 || c[0] == ' ') return false;
     if (c.find("..") != std::string::npos || c == ".") return false;
     return std::none_of(c.begin(), c.end(), [](char ch) {
         const auto u = static_cast<unsigned char>(ch);
-        return ch == '/' || ch == '\\' || ch == ' ' || u < 32 || u == 127;
+        return ch == '/' || ch == '\\' || u < 32 || u == 127;
     });
 }
 
@@ -242,7 +255,7 @@ void TLVSTART(std::string_view code, int32_t& status) {
         return;
     }
     const std::string folder = projectFolder(c);
-    if (folder.find(' ') != std::string::npos) return showPath("TALVERON", 180, folder, "tlvstart", status);
+    if (!catalogueCanHold(folder)) return showPath("TALVERON", 180, folder, "tlvstart", status);
     const std::string catalogue = folder + kSep + "filname";
     std::error_code ec;
     const bool exists = fs::exists(catalogue, ec);

@@ -3,9 +3,12 @@
 //
 // A project is a folder directly below the installation root whose name is
 // the project code and which holds a project folder catalogue filname. A
-// project code has 1 to 8 characters without blanks, "/" and "..", and
-// keeps its letter case (folder names are case-sensitive here); a code
-// that breaks these rules never becomes a path.
+// project code has 1 to 8 characters, does not begin with a blank and holds
+// no "/", "\", ".." or control character; it keeps its letter case (folder
+// names are case-sensitive here). A code that breaks these rules never
+// becomes a path. Blanks inside a code, and in the installation's folder
+// names, are kept: the catalogue's readers take a value up to its first
+// option item.
 //
 // filname (lines ending in CR LF): the key in columns 1 to 9, the value
 // (one word) from column 10, optionally items path(...), sp(n), blk(n).
@@ -63,9 +66,10 @@ void TLVVPROJ(std::string& code, int32_t& status);
 // result, tmp, database, gangline, ganglinb, ganglinr, input, save when it
 // has no catalogue yet), or refreshes an existing one, then writes its
 // catalogue, its start files and its editor script. A folder that cannot
-// be made, a code that breaks the rules and a path with a blank (which the
-// catalogue cannot hold) are reported (TALVERON 30, 180); status positive
-// then ("tlvstart").
+// be made, a code that breaks the rules and a path that holds an option
+// mark " path(", " sp(" or " blk(" (which a catalogue line would cut
+// there) are reported (TALVERON 30, 180); status positive then
+// ("tlvstart").
 void TLVSTART(std::string_view code, int32_t& status);
 // Writes the catalogue of the project folder of the code, complete, in
 // place of the old one, keeping the lines of other keys of the old one.

@@ -14,6 +14,7 @@
 
 #include "launcher_fixture.h"
 #include "projects.h"
+#include "routine.h"
 #include "tlv_files.h"
 #include "tlvdata.h"
 #include "utilit90.h"
@@ -92,8 +93,9 @@ TEST_F(Projects, CreatingAProjectWritesItsFoldersCatalogueAndStartFiles) {
 }
 
 TEST_F(Projects, StartFilesStartTheRightProgramInTheRightFolder) {
-    // An installation whose folder names hold shell metacharacters.
-    const fs::path odd = installation_->path() / "in&st;a$l'l\"x" / "talveron";
+    // An installation whose folder names hold blanks and shell
+    // metacharacters, and a project code with them.
+    const fs::path odd = installation_->path() / "in &st;a$l'l\"x" / "talveron";
     fs::create_directories(odd);
     INSTALL.rootFolder = odd.string() + "/";
     const fs::path record = installation_->path() / "record";
@@ -103,9 +105,28 @@ TEST_F(Projects, StartFilesStartTheRightProgramInTheRightFolder) {
     writeContent(odd / "login.db", "lock");
     TLVCONFIG.editor = "tlvedit";
     int32_t status = -1;
-    TLVSTART("p&1;$x", status);
+    TLVSTART("p&1;$ x", status);
     ASSERT_EQ(status, 0);
-    const fs::path pf = odd / "p&1;$x";
+    const fs::path pf = odd / "p&1;$ x";
+    // The catalogue's readers give the folders back whole.
+    TLV::CATCLS();
+    enter(pf);
+    struct Key {
+        const char* key;
+        fs::path value;
+    };
+    const Key keys[] = {{"geodbs", pf / "database"}, {"geoout", pf}, {"geosav", pf}, {"geotmp", pf / "tmp"}};
+    for (const auto& k : keys) {
+        std::string value;
+        int32_t sp = 0, blk = 0, ierr = -1;
+        TLV::FILENAME(k.key, value, sp, blk, ierr);
+        EXPECT_EQ(ierr, 0) << k.key;
+        EXPECT_EQ(value, k.value.string()) << k.key;
+    }
+    std::string code;
+    int32_t error = 0;
+    ASSERT_TRUE(catalogueProjectCode((pf / "filname").string(), true, true, code, error));
+    EXPECT_EQ(code, "p&1;$ x");
     struct Case {
         const char* script;
         fs::path folder;
@@ -122,7 +143,7 @@ TEST_F(Projects, StartFilesStartTheRightProgramInTheRightFolder) {
     const fs::path editor = installation_->path() / "my editor";
     standIn(editor, record);
     TLVCONFIG.editor = editor.string();
-    TLVSTART("p&1;$x", status);
+    TLVSTART("p&1;$ x", status);
     ASSERT_EQ(status, 0);
     fs::remove(record);
     EXPECT_EQ(run({(pf / "dbase.sh").string()}), 0);
@@ -136,7 +157,8 @@ TEST_F(Projects, CodesThatCannotNameAProjectAreRefused) {
     };
     const Case cases[] = {{"proj1", true},  {"Proj1", true},      {"12345678", true}, {"", false},
                           {"   ", false},   {"123456789", false}, {"..", false},      {"a/b", false},
-                          {"../x", false},  {"a b", false},       {".", false},       {"x..y", false}};
+                          {"../x", false},  {"a b", true},        {" ab", false},     {".", false},
+                          {"x..y", false},  {"a\\b", false},      {"a\tb", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(validProjectCode(c.code), c.valid) << c.code;
         int32_t status = -1;
@@ -148,14 +170,15 @@ TEST_F(Projects, CodesThatCannotNameAProjectAreRefused) {
         }
     }
     EXPECT_FALSE(fs::exists(root_ / "filname"));
-    // An installation path with a blank cannot go into a catalogue.
-    INSTALL.rootFolder = root_.string() + "/with blank/";
-    fs::create_directories(root_ / "with blank");
+    // An installation path that holds an option mark of the catalogue's
+    // lines cannot go into a catalogue: its readers would cut it there.
+    INSTALL.rootFolder = root_.string() + "/with sp(2)/";
+    fs::create_directories(root_ / "with sp(2)");
     int32_t status = -1;
     TLVSTART("p1", status);
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(boxShown("The folder catalogue filname cannot hold a path with a blank"));
-    EXPECT_FALSE(fs::exists(root_ / "with blank" / "p1"));
+    EXPECT_TRUE(boxShown("The folder catalogue filname cannot hold a path with"));
+    EXPECT_FALSE(fs::exists(root_ / "with sp(2)" / "p1"));
     // A folder that cannot be made is reported.
     TLV::CATCLS();
     INSTALL.rootFolder = root_.string() + "/";
