@@ -365,6 +365,9 @@ void STARTPICTURE() {
     const double pixel = (DRAW.page.ymax - DRAW.page.ymin) / SCREENWIN.height;
     const auto small = static_cast<float>(REQUESTS.charHeight * pixel);
 
+    // The width of a wide line follows the character height: set first, so
+    // that every drawing of the picture is the same.
+    GRATXTH(small);
     GRALPW(2.0f);
     GRACOL(4);
     const double fx[5] = {20, 980, 980, 20, 20}, fy[5] = {20, 20, 680, 680, 20};

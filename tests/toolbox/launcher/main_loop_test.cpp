@@ -195,6 +195,33 @@ TEST_F(MainLoop, TheToolListRunsTheChosenToolOrSaysItIsNotThere) {
     EXPECT_EQ(g_seen.blockSize, LAUNCH.hydrographBlockSize);
 }
 
+TEST_F(MainLoop, CancelInTheToolListGoesBackToTheTitlePicture) {
+    start();
+    // Cancel, then a click on the picture: it is marked, and the tool list
+    // does not come back until "Tool... " is chosen again; Escape in the
+    // tool list is a Cancel too. The title picture drawn anew is the one
+    // drawn first.
+    PLATFORM::Raster first, again, marked;
+    window().action([&] { first = raster(); });
+    window().menu(kMenuFile, 1);
+    cancel();
+    window().action([&] { again = raster(); });
+    window().click(300, 275);
+    window().action([&] { marked = raster(); });
+    window().menu(kMenuFile, 1);
+    escape();
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(marked.at(300, 275), colour(2));
+    EXPECT_GT(drawnPixels(first), 30000);
+    EXPECT_TRUE(first == again);
+    size_t lists = 0;
+    for (const auto& d : window().shownDialogs) lists += d.templateId == 214 ? 1 : 0;
+    EXPECT_EQ(lists, 2u);
+    EXPECT_FALSE(REQUESTS.tool);
+}
+
 TEST_F(MainLoop, AFailedToolShowsTheTracebackAndTheLoopGoesOn) {
     start();
     registerTool("Tlvclip", fakeTool);
