@@ -1,13 +1,17 @@
 // Tool Tlvwator on a small project: the river levels of a results listing
 // into the boundary values of the records of kind "a" with the same full
 // boundary name, on listings and tables of cases; the whole program run
-// from the command line without a display. The table is read back by
-// shapelib and GDAL.
+// from the command line without a display, and the program's main loop in
+// which the user chooses the tool from the tool list and the listing in the
+// file selector. The table is read back by shapelib and GDAL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "graprim.h"
 #include "launcher_fixture.h"
+#include "parameters_install.h"
+#include "talveron.h"
 #include "tlv_arrays.h"
 #include "tlvwator.h"
 #include "tool_tables.h"
@@ -157,6 +161,66 @@ TEST_F(Tlvwator, TheProgramRunsTheToolFromTheCommandLine) {
         << fileContent(out);
     ASSERT_TRUE(tooltables::haveGdal());
     EXPECT_EQ(std::stod(tooltables::readWithGdal(table_, folder_)[0].at("randwert")), 99.5);
+}
+
+// The interactive program: "Tool... ", Tlvwator from the tool list, the
+// listing from the file selector (which starts in the project's folder
+// result and lists only names beginning with "w"), the report, "Exit".
+class TlvwatorFromTheToolList : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        PARAMETERS::install();
+        installation();
+        folder_ = project("proj1");
+        enter(folder_);
+    }
+    void TearDown() override {
+        SHUTDOWN();
+        LauncherFixture::TearDown();
+    }
+    fs::path folder_;
+};
+
+TEST_F(TlvwatorFromTheToolList, TheUserChoosesTheToolAndTheListing) {
+    writeContent(folder_ / "result" / "wlist",
+                 kHeader + "\r\n" + data("riv0 12 34 1", "88.25") + "\r\n" + data("riv0 13 34 1", "89.5") + "\r\n");
+    writeContent(folder_ / "result" / "other", "not a listing\r\n");
+    const fs::path table = folder_ / "database" / "projrabe.dbf";
+    tooltables::writeTable(table, kRabe,
+                           {{"riv", "", "12", "34", "1", "a", "1"}, {"riv", "0", "13", "34", "1", "b", "1"}});
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    int32_t item = 0, counted = 0;
+    for (const auto& t : LAUNCH.tools) {
+        if (t.hidden) continue;
+        ++counted;
+        if (FIXEDTEXT::trimRight(t.shortName) == "Tlvwator") item = counted;
+    }
+    ASSERT_GT(item, 0);
+    window().menu(kMenuFile, 1);
+    select(1082, item);
+    ok();
+    select(1053, 1);
+    ok();
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(MAINLOOP(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(window().shownDialogs[0].templateId, 214);
+    const auto& selector = window().shownDialogs[1];
+    EXPECT_EQ(selector.templateId, 208);
+    EXPECT_EQ(selector.items(1053), std::vector<std::string>{"wlist"});
+    EXPECT_EQ(selector.text(1050).substr(selector.text(1050).size() - 14), "/proj1/result/") << selector.text(1050);
+    EXPECT_TRUE(boxShown("1 records of projrabe.dbf have been changed"));
+    const auto records = tooltables::readWithShapelib(table);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("randwert"), "88.250");
+    EXPECT_EQ(records[1].at("randwert"), "1");
+    ASSERT_TRUE(tooltables::haveGdal());
+    EXPECT_EQ(std::stod(tooltables::readWithGdal(table, folder_)[0].at("randwert")), 88.25);
 }
 
 }  // namespace
