@@ -12,6 +12,7 @@ DrawingState DRAW;
 ScreenWindowState SCREENWIN;
 LayerTable LAYERS;
 MenuRequests REQUESTS;
+PlotState PLOT;
 MouseReadout MOUSE;
 ScreenPrimitives PRIMITIVES;
 
@@ -96,6 +97,7 @@ void resetGraphics() {
     REQUESTS.automaticAnswer = false;
     REQUESTS.firstBuild = true;
 
+    PLOT = PlotState{};
     MOUSE = MouseReadout{};
     PRIMITIVES = ScreenPrimitives{};
     g_services = GraphicsServices{};

@@ -138,6 +138,24 @@ struct MenuRequests {
     bool firstBuild = true;  // the menu bar has not been built yet
 };
 
+// The plot composition's shared state that the tool box's entry sets before
+// it shows its title graphic and before every tool runs.
+struct PlotState {
+    // The plot-kind state that the display of a graphic reads: five
+    // integers, set to 0, -1, 0, 0, 0 before the title graphic is composed.
+    std::array<int32_t, 5> plotKind{0, -1, 0, 0, 0};
+    int32_t graphicBlockFill = 0;  // used slots of the graphic block isoxgraf/isoygraf
+    // The name line of the current graphic, 64 characters packed four to a
+    // word; blanked at the start of every interactive pass.
+    std::array<int32_t, 16> nameText{};
+    // The map frame of the map pages (utm.cfg): on, its name ("utm32" or
+    // "utm33"), the count of its divisions (6 to 8) and its colour (1 to 91).
+    bool mapFrameOn = false;
+    std::string mapFrameName;
+    int32_t mapFrameCount = 7;
+    int32_t mapFrameColour = 7;
+};
+
 // A finite volume of a shown saved-results map.
 struct VolumeRectangle {
     double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
@@ -245,6 +263,7 @@ extern DrawingState DRAW;
 extern ScreenWindowState SCREENWIN;
 extern LayerTable LAYERS;
 extern MenuRequests REQUESTS;
+extern PlotState PLOT;
 extern MouseReadout MOUSE;
 extern ScreenPrimitives PRIMITIVES;
 GraphicsServices& graphicsServices();
