@@ -359,6 +359,12 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     tmp = FIXEDTEXT::trimRight(tmp);
     if (!tmp.empty() && tmp.back() == separator) tmp.pop_back();
     job.tempFolder = tmp;
+    {
+        // A missing temporary folder is made (the layer files are written
+        // there first).
+        std::error_code ec;
+        if (!tmp.empty()) std::filesystem::create_directories(tmp, ec);
+    }
     for (const char* layer : kTemporaryLayers) {
         const std::string path = tmp + separator + layer;
         FILEDELETE(path, status);
