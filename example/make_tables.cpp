@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
                      saves);
 
     // A contour map of the heads of the upper aquifer (layer 1) on 1 July
-    // 2020, every 0.25 m: the contour lines kept as the layer file
+    // 2020, every 0.2 m from 96.1 m: the contour lines kept as the layer file
     // result/isoline/h20200701_m01.lin and the contour grid exported beside
     // it as h20200701_m01.grd.
     ok &= writeTable(data / "examimas.dbf",
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
                       {"RESULT", 'N', 1, 0},
                       {"FNAME", 'C', 32, 0},
                       {"COM", 'C', 20, 0}},
-                     {{"20200701", "1", "0", "", "", "", "", "", "", "0.25", "1", "1", "0", "0", "0", "0", "",
+                     {{"20200701", "1", "0", "", "", "", "", "96.10", "99.90", "0.20", "1", "1", "0", "0", "0", "0", "",
                        "heads, upper aquifer"}});
 
     // The global grid and its layers.
