@@ -118,7 +118,7 @@ TEST_F(ContourGridTest, TheCellsLaidOverTheGridMarkTheirNodes) {
     // higher-numbered one, of refinement 2).
     EXPECT_EQ(std::vector<int32_t>(codes.begin(), codes.begin() + 5), (std::vector<int32_t>{0, 0, -3, 2, 2}));
     EXPECT_EQ(nodes[0], CONTOUR::kEmpty);
-    std::vector<float> none = {1.0f, 1.2e38f, 1.2e38f, 1.0f};
+    std::vector<float> none = {1.2e38f, 1.0f, 1.2e38f, 1.0f};
     ISORAY(none, cells, geometry, 0, gx, gy, nodes, codes, selection, status);
     EXPECT_EQ(codes[4], CONTOUR::kNoCell);
     EXPECT_EQ(nodes[4], CONTOUR::kOutside);
