@@ -143,6 +143,31 @@ class Chains {
 
 }  // namespace
 
+void chainContourSegments(TracingWork& work, double x1, double y1, float value, int32_t colour, int32_t type,
+                          int32_t width, int32_t& status) {
+    status = 0;
+    // Lines longer than the point buffers are written as several elements,
+    // each beginning where the one before ended.
+    Chains chains(work.segmentX, work.segmentY, work.segments);
+    std::vector<int32_t> lx, ly;
+    const size_t capacity = std::max<size_t>(std::min(work.pointX.size(), work.pointY.size()), 2);
+    while (!chains.empty()) {
+        chains.line(lx, ly);
+        size_t from = 0;
+        while (from + 1 < lx.size()) {
+            const size_t np = std::min(capacity, lx.size() - from);
+            for (size_t k = 0; k < np; ++k) {
+                work.pointX[k] = x1 + lx[from + k] / 1000.0;
+                work.pointY[k] = y1 + ly[from + k] / 1000.0;
+            }
+            ISOBLNWT(" ", static_cast<int32_t>(np), width, value, colour, type, 0, " ", work.pointX.first(np),
+                     work.pointY.first(np), status);
+            if (status > 0) return;
+            from += np - 1;
+        }
+    }
+}
+
 void ISOVIER(float level, float threshold, float ll, float lr, float ul, float ur, double x, double y, double w,
              double h, double x1, double y1, std::array<int32_t, 4>& skip, TracingWork& work, int32_t& status) {
     status = 0;
@@ -386,25 +411,7 @@ void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float
         }
     }
 
-    // Chaining and writing: lines longer than the point buffers are written
-    // as several elements, each beginning where the one before ended.
-    Chains chains(work.segmentX, work.segmentY, work.segments);
-    std::vector<int32_t> lx, ly;
-    const size_t capacity = std::max<size_t>(std::min(work.pointX.size(), work.pointY.size()), 2);
-    while (!chains.empty()) {
-        chains.line(lx, ly);
-        size_t from = 0;
-        while (from + 1 < lx.size()) {
-            const size_t np = std::min(capacity, lx.size() - from);
-            for (size_t k = 0; k < np; ++k) {
-                work.pointX[k] = X1 + lx[from + k] / 1000.0;
-                work.pointY[k] = Y1 + ly[from + k] / 1000.0;
-            }
-            ISOBLNWT(" ", static_cast<int32_t>(np), width, written, colour, type, 0, " ", work.pointX.first(np),
-                     work.pointY.first(np), status);
-            if (status > 0) return fail();
-            from += np - 1;
-        }
-    }
+    chainContourSegments(work, X1, Y1, written, colour, type, width, status);
+    if (status > 0) return fail();
     status = 0;
 }

@@ -228,6 +228,15 @@ struct TracingWork {
 // the line code (a code of 10 or more: type code / 10, width code % 10).
 void ISOLINXY(const ContourJobData& job, int32_t layer, TracingWork& work, float& level, int32_t colour,
               int32_t lineCode, bool& firstLevel, int32_t& status);
+// The segments of the store chained into lines and written into the open
+// line graphics file: a line begins at the first segment (in store order)
+// whose start no remaining segment ends within 1 mm of (else at the first
+// one) and goes on with the segment whose start lies nearest its end
+// (|dx| + |dy| at most 5 mm); x1 and y1 the origin of the millimetre
+// coordinates. A line of more points than the point buffers is written as
+// several elements, each beginning where the one before ended.
+void chainContourSegments(TracingWork& work, double x1, double y1, float value, int32_t colour, int32_t type,
+                          int32_t width, int32_t& status);
 // The segments of a level in one grid cell or cell quarter with corner
 // values ll, lr, ul, ur, lower-left corner (x, y) and size w by h;
 // skip: bottom, left, right, top edge may not be crossed (in and out).
