@@ -107,6 +107,58 @@ struct Well {
 };
 constexpr Well kWells[] = {{10, 12, "Well 1"}, {20, 12, "Well 2"}, {15, 20, "Well 3"}};
 
+// The path lines of the transient year 2020: the start points of "#pathli"
+// and the isochrone dates of "#isochr". The points start on 1 January 2020
+// (they wait through the year to the steady state): a ring of twelve points
+// 250 m around the middle of the wells in the lower aquifer (moving in
+// that layer), whose paths show which of them the wells draw in within the
+// year, and two points on the river at the water table. The isochrones are
+// the first day of every month and the end of the year.
+bool pathLineTables(const fs::path& data) {
+    double centreX = 0.0, centreY = 0.0;
+    for (const Well& w : kWells) {
+        centreX += (kLupeX0 + kLupeWidth * (w.is - 0.5)) / std::size(kWells);
+        centreY += (kLupeY0 + kLupeWidth * (w.jz - 0.5)) / std::size(kWells);
+    }
+    std::vector<Row> points;
+    for (int k = 0; k < 12; ++k) {
+        const double angle = 2.0 * 3.14159265358979 * k / 12.0;
+        points.push_back({fixed(centreX + 250.0 * std::cos(angle), 2), fixed(centreY + 250.0 * std::sin(angle), 2),
+                          "3", "", "20200101",
+                          k == 0 ? "ring around the wells" : ""});
+    }
+    for (int is : {20, 40})
+        points.push_back({fixed(kX0 + kWidth * (is - 0.5), 2), fixed(kY0 + kWidth * (kRiverRow - 0.5), 2), "0", "0",
+                          "20200101", "on the river"});
+    bool ok = writeTable(data / "examstro.dbf",
+                         {{"X", 'N', 12, 2},
+                          {"Y", 'N', 12, 2},
+                          {"MG", 'N', 3, 0},
+                          {"Z", 'N', 8, 2},
+                          {"DATUM", 'D', 8, 0},
+                          {"COM", 'C', 24, 0}},
+                         points);
+    std::vector<std::string> dates;
+    for (int month = 1; month <= 12; ++month) dates.push_back(fixed(20200001 + 100 * month, 0));
+    dates.push_back("20201231");
+    std::vector<Row> rows;
+    for (size_t k = 0; k < dates.size(); k += 5) {
+        Row r;
+        for (size_t j = k; j < k + 5; ++j) r.push_back(j < dates.size() ? dates[j] : "");
+        r.push_back(k == 0 ? "isochrones" : "");
+        rows.push_back(r);
+    }
+    ok &= writeTable(data / "examisoc.dbf",
+                     {{"DATUM1", 'D', 8, 0},
+                      {"DATUM2", 'D', 8, 0},
+                      {"DATUM3", 'D', 8, 0},
+                      {"DATUM4", 'D', 8, 0},
+                      {"DATUM5", 'D', 8, 0},
+                      {"COM", 'C', 20, 0}},
+                     rows);
+    return ok;
+}
+
 // The values table of the boundary nodes, the wells' rows with the
 // operating count given (text of the field NB).
 bool writeValues(const fs::path& data, const char* count) {
@@ -197,6 +249,9 @@ int main(int argc, char** argv) {
                          {"#rabe-d", "r", "", "", "", "", "", "examrabe.dbf: their values"},
                          {"#schlue", "r", "", "", "", "", "", "examschl.dbf: rating curves"},
                          {"#brunne", "r", "", "", "", "", "", "exambrun.dbf: the wells"},
+                         // Path lines of 2020 (pathLineTables above).
+                         {"#pathli", "r", "", "", "", "", "", "examstro.dbf: start points"},
+                         {"#isochr", "r", "", "", "", "", "", "examisoc.dbf: monthly"},
                      });
 
     // The output times: the end of the year to the steady state, then
@@ -410,5 +465,6 @@ int main(int argc, char** argv) {
                       {"NAME_EXT", 'C', 16, 0},
                       {"COM", 'C', 20, 0}},
                      wells);
+    ok &= pathLineTables(data);
     return ok ? 0 : 1;
 }

@@ -45,12 +45,13 @@ bool defineRechargeMean(const std::string& name, int32_t nv, int32_t& status) {
 bool updateSet(const std::string& lowest, const std::string& highest, const std::string& mean,
                const std::string& rechargeMean, std::span<const float> head, std::span<const float> recharge,
                std::span<const float> area, int32_t nv, int32_t& status) {
-    auto l = MEMORYMOD::lockView<float>(lowest, status);
-    auto h = MEMORYMOD::lockView<float>(highest, status);
-    auto m = MEMORYMOD::lockView<float>(mean, status);
+    MEMORYMOD::Binding bind(status);
+    auto l = bind.view<float>(lowest);
+    auto h = bind.view<float>(highest);
+    auto m = bind.view<float>(mean);
     const bool withRecharge = !recharge.empty();
-    auto q = withRecharge ? MEMORYMOD::lockView<float>(rechargeMean, status) : decltype(l){};
-    if (status != 0) return false;
+    auto q = withRecharge ? bind.view<float>(rechargeMean) : decltype(l){};
+    if (!holdsFlowCounts(bind)) return false;
     SOVHGW(l, h, m, head, q, recharge, area, withRecharge, nv);
     return true;
 }
@@ -80,12 +81,13 @@ void headExtremes(int32_t& status) {
                                     status))
                 return fail();
     }
-    auto head = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+    MEMORYMOD::Binding bind(status);
+    auto head = bind.view<const float>(ARR::sovh);
     const char* source = exists(ARR::pavgwnf) ? ARR::pavgwnf : exists(ARR::pavgwn) ? ARR::pavgwn : nullptr;
     std::span<const float> recharge, area;
     if (source != nullptr) {
-        recharge = MEMORYMOD::lockView<const float>(source, status);
-        area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        recharge = bind.view<const float>(source);
+        area = bind.view<const float>(ARR::divdf);
     }
     if (status != 0) return fail();
     // 2. and 3. The run's statistics and their topology.
@@ -125,7 +127,7 @@ void lakeLevelExtremes(int32_t& status) {
     if (CURRENT_INTERVAL.row == 1) {
         for (int32_t j = 1; j <= c.ns; ++j) {
             std::string name(12, ' ');
-            MEMRC1(MEMNR(ARR::georbn), name, first + j, first + j, status);
+            MEMRC1(MEMORYMOD::required(ARR::georbn, status), name, first + j, first + j, status);
             if (status != 0) return CATERR("sovier");
             names.push_back(name);
         }

@@ -201,7 +201,7 @@ void SOVPEG(int32_t& status) {
         riverFlows.assign(S, 0.0f);
         const bool coupled = exists(ARR::sovqabfl);
         std::vector<float> qab(coupled ? S : 1);
-        if (coupled) MEMRR1(MEMNR(ARR::sovqabfl), qab, 1, static_cast<int32_t>(S), status);
+        if (coupled) MEMRR1(MEMORYMOD::required(ARR::sovqabfl, status), qab, 1, static_cast<int32_t>(S), status);
         if (status == 0) OUTFLU_Q(brvqflu, brvqfab, qab, vr, hr, schl, h, riverFlows, qe, status);
         if (status != 0) return fail();
         riverNodes.resize(S);
@@ -211,11 +211,12 @@ void SOVPEG(int32_t& status) {
     const float t = CURRENT_INTERVAL.t2;
     const bool first = r == 1 && FLOW_STEP.hydrographContinuation == 0;
     // 1. and 3. The computed heads and flows.
-    auto solh = MEMORYMOD::lockView<const double>(ARR::solh, status);
-    auto bottoms = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
-    auto sovhr = optionalView<const float>(ARR::sovhr, status);
-    auto sovvr = optionalView<const float>(ARR::sovvr, status);
-    auto groups = optionalView<const float>(ARR::geoqgr, status);
+    MEMORYMOD::Binding bind(status);
+    auto solh = bind.view<const double>(ARR::solh);
+    auto bottoms = bind.view<const float>(ARR::divzmn);
+    auto sovhr = bind.optional<const float>(ARR::sovhr);
+    auto sovvr = bind.optional<const float>(ARR::sovvr);
+    auto groups = bind.optional<const float>(ARR::geoqgr);
     if (status != 0) return fail();
     const int32_t groupCount = exists(ARR::geoqgr) ? SUBBLDWORK::dimension(ARR::geoqgr, 1) : 0;
     std::vector<float> heads(static_cast<size_t>(np)), flows(static_cast<size_t>(np));
@@ -253,8 +254,8 @@ void SOVPEG(int32_t& status) {
     const int32_t ntl = PEGBEWG.allocated && PEGBEWG.points == np ? PEGBEWG.times : 0;
     std::vector<float> times(static_cast<size_t>(np) * static_cast<size_t>(std::max(ntl, 0)), 0.0f);
     std::vector<float> flags(times.size(), static_cast<float>(kNoFlag));
-    if (ntl >= 1 && exists(ARR::pegtime)) MEMRDR(MEMNR(ARR::pegtime), times, status);
-    if (status == 0 && ntl >= 1 && exists(ARR::pegbewer)) MEMRDR(MEMNR(ARR::pegbewer), flags, status);
+    if (ntl >= 1 && exists(ARR::pegtime)) MEMRDR(MEMORYMOD::required(ARR::pegtime, status), times, status);
+    if (status == 0 && ntl >= 1 && exists(ARR::pegbewer)) MEMRDR(MEMORYMOD::required(ARR::pegbewer, status), flags, status);
     if (status != 0) return fail();
     const bool readings = ntl >= 1 && PEGBEWG.heads.size() >= static_cast<size_t>(np) * static_cast<size_t>(ntl);
     auto reading = [&](int32_t i, int32_t k) { return PEGBEWG.heads[static_cast<size_t>(i * ntl + k - 1)]; };

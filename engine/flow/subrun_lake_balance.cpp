@@ -206,10 +206,10 @@ void SOVBIG(int32_t K, int32_t& status) {
     // 5. Levels, flows, element flows and element counts of the lakes.
     std::vector<float> levels(ns), flows(ns), elementFlows(static_cast<size_t>(std::max(c.nse, 0)));
     std::vector<int32_t> counts(ns);
-    MEMRR1(MEMNR(ARR::sovhr), levels, first + 1, first + NS, status);
-    if (status == 0) MEMRR1(MEMNR(ARR::sovvr), flows, first + 1, first + NS, status);
-    if (status == 0 && c.nse > 0) MEMRR1(MEMNR(ARR::sovvrl), elementFlows, c.nge + 1, c.nge + c.nse, status);
-    if (status == 0) MEMRI1(MEMNR(ARR::bgvnrb), counts, c.nwb + 1, c.nwb + NS, status);
+    MEMRR1(MEMORYMOD::required(ARR::sovhr, status), levels, first + 1, first + NS, status);
+    if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvr, status), flows, first + 1, first + NS, status);
+    if (status == 0 && c.nse > 0) MEMRR1(MEMORYMOD::required(ARR::sovvrl, status), elementFlows, c.nge + 1, c.nge + c.nse, status);
+    if (status == 0) MEMRI1(MEMORYMOD::required(ARR::bgvnrb, status), counts, c.nwb + 1, c.nwb + NS, status);
     if (status != 0) return fail();
     int32_t total = 0;
     for (int32_t n : counts) total += std::max(n, 0);
@@ -274,7 +274,7 @@ void SOVBIG(int32_t K, int32_t& status) {
         const bool far = ratio < 0.25 || ratio > 4.0;
         if ((!RUN.unattended && std::fabs(bilo[jj] - sum) > 0.01 * std::fabs(bilo[jj])) || far) {
             std::string lake(12, ' ');
-            MEMRC1(MEMNR(ARR::georbn), lake, first + j, first + j, status);
+            MEMRC1(MEMORYMOD::required(ARR::georbn, status), lake, first + j, first + j, status);
             if (status != 0) return fail();
             table.line(lake, bilo[jj], sum, ratio);
             if (far) {

@@ -105,15 +105,17 @@ void luft(int32_t& status) {
     AREABOPN("luft", status);
     if (status != 0) return;
     bool ok = [&]() {
-        auto dz = MEMORYMOD::lockView<float>(ARR::divdz, status);
+        MEMORYMOD::Binding bind(status);
+        auto dz = bind.view<float>(ARR::divdz);
         if (status != 0) return false;
-        auto s0 = MEMORYMOD::lockView<float>(ARR::pavs0, status);
+        auto s0 = bind.view<float>(ARR::pavs0);
         if (status != 0) return false;
         auto lengths = chunk<int32_t>(N);
-        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
+        auto records = bind.view<int32_t>(ARR::divindst);
         if (status != 0) return false;
-        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
+        auto entries = bind.view<int32_t>(ARR::divindex);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         auto air = chunk<uint8_t>(N);
         if (!enoughSpace("BGVIER", status)) return false;
         const auto& lists = BGVGEW::LISTS;
@@ -195,7 +197,7 @@ void SUBBLD(int32_t& status) {
     if (status > 0) return fail();
     int32_t sovha = 0;
     MEMDEF(ARR::sovha, MEMORYMOD::kReal, 4, N, 0, 0, 0, sovha, status);
-    if (status == 0) MEMCOP(MEMNR(ARR::pavha), sovha, status);
+    if (status == 0) MEMCOP(MEMORYMOD::required(ARR::pavha, status), sovha, status);
     if (status > 0) return fail();
     // A steady run (with or without transport) needs no initial heads beside
     // the old ones.

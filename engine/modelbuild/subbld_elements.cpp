@@ -205,10 +205,12 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     if (!PAVIEDSTEPS::groundLevels(work, status) || !PAVIEDSTEPS::drainageOrder(work, status)) return fail();
     // 21. Fault factors.
     const bool faults = inBlock("pavrds", status, [&]() {
-        auto index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        MEMORYMOD::Binding bind(status);
+        auto index = bind.view<const int32_t>(ARR::divindex);
         if (status != 0) return false;
-        auto starts = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
+        auto starts = bind.view<const int32_t>(ARR::pavindst);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         PAVRDS(work.cells, cell1, divizu, divindst, entries, index, starts, status);
         if (status != 0) return false;
         // A model without couplings keeps one neutral factor.

@@ -164,7 +164,8 @@ bool transportStartValues(Work& work, int32_t& status) {
     int32_t index = 0;
     MEMDEF(ARR::sovvols, MEMORYMOD::kDouble, 8, N, 2, 0, 0, index, status);
     if (status != 0) return false;
-    auto vols = MEMORYMOD::lockView<double>(ARR::sovvols, status);
+    MEMORYMOD::Binding bind(status);
+    auto vols = bind.view<double>(ARR::sovvols);
     if (status != 0) return false;
     std::fill(vols.begin(), vols.end(), 0.0);
     if (exists(ARR::geods)) {
@@ -174,8 +175,9 @@ bool transportStartValues(Work& work, int32_t& status) {
     }
     MEMDEF(ARR::traeigs, MEMORYMOD::kDouble, 8, N, components, 0, 0, index, status);
     if (status != 0) return false;
-    auto start = MEMORYMOD::lockView<double>(ARR::traeigs, status);
+    auto start = bind.view<double>(ARR::traeigs);
     if (status != 0) return false;
+    if (!holdsVolumeCounts(bind)) return false;
     std::fill(start.begin(), start.end(), 0.0);
     if (!exists(ARR::componentName(ARR::FAMILY::geors, 1))) return true;
     for (int32_t k = 1; k <= components; ++k) {

@@ -46,12 +46,14 @@ void PAVIER(int32_t& status) {
 
     // 1. Parameters per volume.
     bool ok = inBlock("pavied", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
+        auto divindst = bind.view<int32_t>(ARR::divindst);
         if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
+        auto divindex = bind.view<int32_t>(ARR::divindex);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         auto cells = chunk<int32_t>(3 * G);
         std::array<std::span<float>, 7> w;
         for (auto& a : w) a = chunk<float>(n);
@@ -69,8 +71,10 @@ void PAVIER(int32_t& status) {
     // 2. Sub-layer conductivities.
     if (presentAnywhere(ARR::geokf2) || presentAnywhere(ARR::geokf3)) {
         ok = inBlock("pavkfs", status, [&]() {
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             auto cells = chunk<float>(G);
             auto work1 = chunk<float>(n);
             auto work2 = chunk<float>(n);
@@ -87,20 +91,22 @@ void PAVIER(int32_t& status) {
 
     // 3. Vertical contacts (warnings only).
     ok = inBlock("pavtkl", status, [&]() {
-        auto leak = MEMORYMOD::lockView<float>(ARR::pavleak, status);
+        MEMORYMOD::Binding bind(status);
+        auto leak = bind.view<float>(ARR::pavleak);
         if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        auto divindst = bind.view<const int32_t>(ARR::divindst);
         if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        auto divindex = bind.view<const int32_t>(ARR::divindex);
         if (status != 0) return false;
-        auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        auto z = bind.view<const float>(ARR::divz);
         if (status != 0) return false;
-        auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+        auto dz = bind.view<const float>(ARR::divdz);
         if (status != 0) return false;
-        auto df = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        auto df = bind.view<const float>(ARR::divdf);
         if (status != 0) return false;
-        auto kf = MEMORYMOD::lockView<const float>(ARR::pavkf, status);
+        auto kf = bind.view<const float>(ARR::pavkf);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         PAVTKL(leak, divindst, divindex, z, dz, df, kf, status);
         return true;
     });
@@ -112,7 +118,9 @@ void PAVIER(int32_t& status) {
         ok = inBlock("pavrdi", status, [&]() {
             auto cells = chunk<int32_t>(3 * G);
             auto target = chunk<int32_t>(3 * n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVRDI(cells, divizu, target, status);
             return status == 0;
@@ -126,7 +134,9 @@ void PAVIER(int32_t& status) {
             auto cells = chunk<int32_t>(G);
             std::span<int32_t> target = external;
             if (target.empty()) target = chunk<int32_t>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             if (!external.empty()) {
                 PAVRDM2(name, maximum, cells, divizu, target.first(static_cast<size_t>(n)), status);
@@ -168,7 +178,7 @@ void PAVIER(int32_t& status) {
             maximum = static_cast<int32_t>(RECHARGE_FUNCTIONS.records.size());
         } else {
             int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-            MEMDIM(MEMNR(ARR::geogwfi), length, d1, d2, d3, d4, status);
+            MEMDIM(MEMORYMOD::required(ARR::geogwfi, status), length, d1, d2, d3, d4, status);
             if (status != 0) return fail();
             maximum = d3;
         }
@@ -183,23 +193,27 @@ void PAVIER(int32_t& status) {
             auto keys = chunk<int32_t>(R);
             auto marks = chunk<MEMORYMOD::LogicalWord>(T);
             auto times = chunk<float>(T);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVTIM(divizu, keys, R, marks, times, status);
             return status == 0;
         });
         if (!ok) return fail();
         ok = inBlock("pavgel", status, [&]() {
-            auto ground = MEMORYMOD::lockView<float>(ARR::pavgela, status);
+            MEMORYMOD::Binding bind(status);
+            auto ground = bind.view<float>(ARR::pavgela);
             if (status != 0) return false;
-            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            auto z = bind.view<const float>(ARR::divz);
             if (status != 0) return false;
-            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+            auto dz = bind.view<const float>(ARR::divdz);
             if (status != 0) return false;
-            auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+            auto divindst = bind.view<const int32_t>(ARR::divindst);
             if (status != 0) return false;
-            auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+            auto divindex = bind.view<const int32_t>(ARR::divindex);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             PAVGEL(ground, z, dz, divindst, divindex, status);
             return status == 0;
         });
@@ -228,7 +242,9 @@ void PAVIER(int32_t& status) {
             auto reduction = chunk<float>(n);
             auto rates = chunk<float>(n);
             auto head = chunk<float>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVGWF(z, dz, cells, cellTables, ground, tables, reduction, rates, head, divizu, status);
             return status == 0;
@@ -244,7 +260,9 @@ void PAVIER(int32_t& status) {
             auto first = chunk<int32_t>(n);
             auto rates = chunk<float>(n);
             auto dz = chunk<float>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             std::fill(mask.begin(), mask.end(), uint8_t{0});
             if (classes) {
@@ -324,7 +342,9 @@ void PAVIER(int32_t& status) {
     ok = inBlock("pavzone", status, [&]() {
         auto zones = chunk<int32_t>(15 * Z);
         auto records = chunk<int32_t>(12 * Z);
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
         if (status != 0 || !enoughSpace("PIVIER", status)) return false;
         PAVZONE(zones, records, divizu, status);
         return status == 0;

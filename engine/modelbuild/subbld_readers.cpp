@@ -112,8 +112,10 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
             if (b > 0 && !magnifier(b).coded) continue;
             const std::string gwn = b == 0 ? std::string(ARR::geogwn) : variantName(ARR::geogwn, b);
             if (!exists(gwn)) continue;
-            auto rates = MEMORYMOD::lockView<const float>(gwn, status);
+            MEMORYMOD::Binding bind(status);
+            auto rates = bind.view<const float>(gwn);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             forGridVolumes(divizu, b, [&](size_t v, size_t p) {
                 if (p >= rates.size()) return;
                 const float f = rates[p];

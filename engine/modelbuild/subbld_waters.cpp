@@ -181,7 +181,7 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
                 });
             if (s != 0) v = -1000000 - s;
         }
-        MEMWTI(MEMNR(ARR::pavindgl), drainage, status);
+        MEMWTI(MEMORYMOD::required(ARR::pavindgl, status), drainage, status);
         if (status != 0) return fail();
     }
 

@@ -56,8 +56,10 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
         auto marks = chunk<uint8_t>(S);
         for (int32_t M = 1; M <= lupes; ++M)
             if (SUBBLDWORK::magnifier(M).coded) S = std::max(S, SUBBLDWORK::magnifier(M).cells());
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (status != 0) return false;
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         auto values = chunk<float>(n);
         auto counts = chunk<int32_t>(S);
         auto grid = chunk<float>(S);

@@ -16,7 +16,7 @@ namespace {
 // Line l of "help", 80 characters; false after a failed read.
 bool helpLine(int32_t l, std::string& line, int32_t& status) {
     line.assign(80, ' ');
-    MEMRC1(MEMNR(ARR::help), line, l, l, status);
+    MEMRC1(MEMORYMOD::required(ARR::help, status), line, l, l, status);
     return status == 0;
 }
 

@@ -96,7 +96,7 @@ bool gather(std::string_view source, std::string_view target, std::span<const in
 bool gatherRow(std::string_view source, int32_t r, std::string_view target, std::span<const int32_t> divizu,
                const OldTableScratch& s, int32_t& status) {
     const int32_t N = static_cast<int32_t>(divizu.size());
-    MEMRR2(MEMNR(source), s.m.first(divizu.size()), r, r, 1, N, status);
+    MEMRR2(MEMORYMOD::required(source, status), s.m.first(divizu.size()), r, r, 1, N, status);
     if (status != 0) return false;
     SUBBLDWORK::defineReals("&outf", s.m.first(divizu.size()), N, 0, status);
     return status == 0 && gather("&outf", target, divizu, s, status);
@@ -115,7 +115,7 @@ bool prepare(std::span<const int32_t> divizu, const OldTableScratch& s, int32_t&
         if (!gatherRow(ARR::divdzm, 2, ARR::geom2, divizu, s, status) || !gatherRow(ARR::divdzm, 3, ARR::geom3, divizu, s, status) ||
             !gatherRow(ARR::pavkfs, 2, ARR::geokf2, divizu, s, status) || !gatherRow(ARR::pavkfs, 3, ARR::geokf3, divizu, s, status))
             return false;
-        MEMDEL(MEMNR("&outf"), status);
+        MEMDEL(MEMORYMOD::required("&outf", status), status);
         if (status != 0) return false;
     }
     return true;
@@ -153,8 +153,9 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     auto fail = [] { CATERR("outpar"); };
     const int32_t m = MODEL_SPOOL.m, n = MODEL_SPOOL.n, l = MODEL_SPOOL.l;
     const bool twoDigits = MODEL_SPOOL.codeForm == 2;
-    auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-    if (status != 0) return fail();
+    MEMORYMOD::Binding bind(status);
+    auto divizu = bind.view<const int32_t>(ARR::divizu);
+    if (!SUBBLDWORK::holdsVolumeCounts(bind)) return fail();
 
     // 1. The grid arrays of every level, once per run.
     if (!g_prepared) {
@@ -177,12 +178,12 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
         if (status != 0) return fail();
     }
     std::vector<int32_t> lupe(global);
-    MEMRDI(MEMNR("&lupe"), lupe, status);
+    MEMRDI(MEMORYMOD::required("&lupe", status), lupe, status);
     if (status != 0) return fail();
 
     // 3. Corners.
-    MEMRDR(MEMNR(ARR::geodx), s.dx, status);
-    if (status == 0) MEMRDR(MEMNR(ARR::geody), s.dy, status);
+    MEMRDR(MEMORYMOD::required(ARR::geodx, status), s.dx, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::geody, status), s.dy, status);
     if (status != 0) return fail();
     const MagnifierRecord& lu = MAGNIFIERS.record[static_cast<size_t>(std::clamp(level, 0, kMagnifierRecords))];
     PARTABLE::nodeLines(MODEL_SPOOL.x0, s.dx, lu.i1, lu.iteil, columns, level, s.x);
@@ -212,7 +213,8 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
     if (bin && MEMNR(ARR::geobln) != 0) {
         std::fill(s.names.begin(), s.names.end(), 0x20202020);
-        const int32_t index = MEMNR(ARR::geobln);
+        const int32_t index = MEMORYMOD::required(ARR::geobln, status);
+        if (index == 0) return fail();
         const int32_t k = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
                                                                  static_cast<int64_t>(s.names.size())));
         if (k > 0) MEMRI1(index, s.names.first(static_cast<size_t>(k)), 1, k, status);
@@ -232,10 +234,10 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
 
     // Contact codes of the level's cells.
-    auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    auto divdz = status == 0 ? MEMORYMOD::lockView<const float>(ARR::divdz, status) : std::span<const float>();
-    auto divindst = status == 0 ? MEMORYMOD::lockView<const int32_t>(ARR::divindst, status) : std::span<const int32_t>();
-    auto divindex = status == 0 ? MEMORYMOD::lockView<const int32_t>(ARR::divindex, status) : std::span<const int32_t>();
+    auto divz = bind.view<const float>(ARR::divz);
+    auto divdz = status == 0 ? bind.view<const float>(ARR::divdz) : std::span<const float>();
+    auto divindst = status == 0 ? bind.view<const int32_t>(ARR::divindst) : std::span<const int32_t>();
+    auto divindex = status == 0 ? bind.view<const int32_t>(ARR::divindex) : std::span<const int32_t>();
     if (status != 0) return fail();
     std::fill_n(s.contact.begin(), count, 0);
     for (size_t v = 0; v < divizu.size(); ++v) {

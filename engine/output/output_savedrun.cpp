@@ -199,10 +199,12 @@ class SavedArrays {
         const std::string pt = timeDependent_ ? longName("pt", label_) : "perturbation";
         if (!write(ARR::topology, to) || !write(ARR::divindex, fv)) return false;
         const bool faults = OUTPUTWORK::inBlock("outstoxy", status_, [&]() {
-            auto sto = MEMORYMOD::lockView<const float>(ARR::pavsto, status_);
-            auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status_);
-            auto first = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status_);
+            MEMORYMOD::Binding bind(status_);
+            auto sto = bind.view<const float>(ARR::pavsto);
+            auto records = bind.view<const int32_t>(ARR::divindst);
+            auto first = bind.view<const int32_t>(ARR::pavindst);
             if (status_ != 0) return false;
+            if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
             OUTSTOXY(sto, records, first, folders_.save + pt, status_);
             return status_ == 0;
         });
@@ -285,7 +287,7 @@ class SavedArrays {
         const int32_t nv = DIVIERDATA.nvol;
         std::vector<double> values(static_cast<size_t>(std::max(nv, 1)));
         std::vector<float> reals(values.size());
-        const int32_t index = MEMNR(source);
+        const int32_t index = MEMORYMOD::required(source, status_);
         if (nv > 0) MEMRD2(index, values, 1, nv, k, k, status_);
         if (status_ != 0) return false;
         for (size_t v = 0; v < reals.size(); ++v) reals[v] = static_cast<float>(values[v]);
@@ -316,8 +318,10 @@ bool buildTopologyTable(bool timeDependent, int32_t& status) {
         int32_t index = 0;
         MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 14, std::max(nv, 1), 0, 0, index, status);
         if (status != 0) return false;
-        auto table = MEMORYMOD::lockView<float>(ARR::topology, status);
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto table = bind.view<float>(ARR::topology);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         auto buffer = OUTPUTWORK::chunk<float>(nv);
         if (status != 0 || !OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
         OUTTOPO(table, divizu, buffer, status);

@@ -30,16 +30,14 @@ struct SteadyStop {
     bool after(float error, float epsst);
 };
 
-// Transport, random-walk and path-line steps of an interval, the
-// identification loop and its bookkeeping, and the well-rate optimisation.
-// Their subsystems replace these; until then a run that asks for one ends
-// with VELDRA 40 naming the step.
-// (The particle steps are grouped: the input phase's walk state holds the
-// plain name WALK.)
+// Transport and random-walk steps of an interval, the identification loop
+// and its bookkeeping, and the well-rate optimisation. Their subsystems
+// replace these; until then a run that asks for one ends with VELDRA 40
+// naming the step. (The path-line step is PARTICLES::WALK of the particles
+// layer, walk.h.)
 void ZURIZIVE(int32_t& status);
 namespace PARTICLES {
 void RWALK(int32_t& status);
-void WALK(int32_t& status);
 }  // namespace PARTICLES
 void PIDGNEW(CallbackFn callback, int32_t& status);
 // The heads at the observation points (two work chunks) and the well-rate

@@ -1,5 +1,5 @@
 // Steps of the later subsystems that the time loop and the end of the run
-// call and that are not built yet. The transport, random-walk, path-line,
+// call and that are not built yet. The transport, random-walk,
 // identification and optimisation steps end a run that asks for them with
 // VELDRA 40 naming the step; the observation error listings write nothing,
 // and the observation statistics go to the statistics' hook of the result
@@ -28,9 +28,6 @@ void ZURIZIVE(int32_t& status) {
 }
 void PARTICLES::RWALK(int32_t& status) {
     notStarted("rwalk", status);
-}
-void PARTICLES::WALK(int32_t& status) {
-    notStarted("walk", status);
 }
 void PIDGNEW(CallbackFn, int32_t& status) {
     notStarted("pidgnew", status);

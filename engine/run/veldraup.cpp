@@ -112,7 +112,7 @@ void endOfRunExports(int32_t& status) {
     const int32_t n = std::max(SUBBLDWORK::dimension(ARR::geotg, 1), 0);
     if (control.statistics) {
         std::vector<float> times(static_cast<size_t>(n));
-        MEMRDR(MEMNR(ARR::geotg), times, status);
+        MEMRDR(MEMORYMOD::required(ARR::geotg, status), times, status);
         if (status == 0) PRINT_STATS(n, times, -1, status);
     } else {
         const int32_t components = control.transport.nrho;
@@ -180,12 +180,6 @@ void arcegmoTime() {
     std::snprintf(number, sizeof number, "%12.1f", static_cast<double>(seconds));
     reportLine(std::string(english() ? "             ArcEGMO-Time: " : "             ArcEGMO-Zeit: ") + number +
                " s");
-}
-
-// The time unit texts of the final reports, by time unit 1 to 5.
-std::string_view timeUnitText(int32_t unit) {
-    static constexpr std::string_view kTexts[] = {" s  ", " m  ", " h  ", " d  ", " a  "};
-    return unit >= 1 && unit <= 5 ? kTexts[unit - 1] : kTexts[0];
 }
 
 // The date of a model time, dd.mm.yyyy.
@@ -300,7 +294,14 @@ void VELDRAUP(CallbackFn callback, int32_t& status) {
 }
 
 void VELDRARUN(CallbackFn callback, int32_t& status) {
-    auto fail = [&]() { CATERR("veldrarun"); };
+    if (VELDRASTART(status)) VELDRAMODEL(callback, status);
+}
+
+bool VELDRASTART(int32_t& status) {
+    auto fail = [&]() {
+        CATERR("veldrarun");
+        return false;
+    };
     GEOTIME(1, "veldrarun");
     resetCurrentFolder();
     GIBARG(status);
@@ -325,7 +326,7 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     bool stop = false;
     CMDARGS::PROCESSARGS(stop, status);
     if (status != 0) return fail();
-    if (stop) return;
+    if (stop) return false;
 
     GEOCSP(SUBINP, "subinp", status);
     if (status > 0) return fail();
@@ -344,6 +345,11 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
+    return true;
+}
+
+void VELDRAMODEL(CallbackFn callback, int32_t& status) {
+    auto fail = [&]() { CATERR("veldrarun"); };
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {

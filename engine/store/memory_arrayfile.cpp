@@ -160,6 +160,15 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
         }
     };
     const int32_t index = src.section ? src.index : MEMNR(src.name);
+    if (!src.section && index == 0) {
+        // A whole array by its name: the name is the message.
+        CatValues v;
+        v.a(src.name, 8);
+        CATMESS("REFOPN", 96, v, status);
+        if (status <= 0) status = 4;
+        fail(false, false);
+        return;
+    }
     if (!validIndex(index) || entry(index).isFree()) {
         showHistoryMessage(14, status);
         CATERR("memdim");
@@ -206,9 +215,12 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
     }
     const int64_t records = (words + kRecordWords - 1) / kRecordWords;
     for (int64_t k = 1; k <= records; ++k) {
-        const int64_t first = kRecordWords * (k - 1);
-        const int64_t count = std::min(kRecordWords * k, words) - first;
-        std::memcpy(g_record.data(), chunk.data() + 8 * first, static_cast<size_t>(count) * 8);
+        // The array's bytes, and zeros after its last byte: never what the
+        // buffer or the scratch chunk held before.
+        const int64_t first = static_cast<int64_t>(kRecordBytes) * (k - 1);
+        const int64_t count = std::min(static_cast<int64_t>(kRecordBytes), bytes - first);
+        g_record.fill(std::byte{0});
+        std::memcpy(g_record.data(), chunk.data() + first, static_cast<size_t>(count));
         if (!writeRecord(f, 1 + k, g_record)) {
             fail(true, true);
             return;

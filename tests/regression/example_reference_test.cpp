@@ -11,7 +11,11 @@
 //     small part of either;
 //   - the heads of the lower aquifer near the wells lie below those of the
 //     same run without pumping (../example-idle), most at the wells;
-//   - the observation wells report the heads of their volumes.
+//   - the observation wells report the heads of their volumes;
+//   - the path lines of 2020 start at the points of their table, rest
+//     through 2019, stay in their layer and grid, and the wells draw points
+//     of the ring around them in and keep them; the time marks hold the
+//     monthly isochrones of their table.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -22,6 +26,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +209,124 @@ TEST(ExampleReference, TheObservationWellsReportTheHeadsOfTheirVolumes) {
     const Cells magnifier = readCells(kExample / "result" / "db202007.01" / "examres1.dbf");
     EXPECT_NEAR(july[0], std::stod(global.at({20, 41, 1}).at("H")), 1e-3);
     EXPECT_NEAR(july[1], std::stod(magnifier.at({15, 15, 3}).at("H")), 1e-3);
+}
+
+// An array file of the save folder: a header record of 1024 bytes whose
+// header line (bytes 8 to 80, four characters to a word, each word's bytes
+// in reverse order) gives the name, the element type and length and the
+// extents; then the elements (here single precision).
+struct ArrayFile {
+    std::string name;
+    std::vector<int> extents;
+    std::vector<float> values;
+};
+ArrayFile readArray(const fs::path& file) {
+    ArrayFile a;
+    const std::string bytes = readFile(file);
+    EXPECT_GT(bytes.size(), 1024u) << file;
+    if (bytes.size() <= 1024) return a;
+    std::string line;
+    for (size_t w = 8; w < 80; w += 4)
+        for (size_t b = 0; b < 4; ++b) line += bytes[w + 3 - b];
+    std::istringstream words(line);
+    std::string star, type;
+    int length = 0;
+    words >> star >> a.name >> type >> length;
+    for (int d = 0, e = 0; d < 4 && words >> e; ++d)
+        if (e > 0) a.extents.push_back(e);
+    EXPECT_EQ(type, "r") << file;
+    EXPECT_EQ(length, 4) << file;
+    a.values.resize((bytes.size() - 1024) / 4);
+    std::memcpy(a.values.data(), bytes.data() + 1024, a.values.size() * 4);
+    return a;
+}
+
+TEST(ExampleReference, ThePathLinesStartAtTheirPointsAndTheWellsDrawThemIn) {
+    const ArrayFile points = readArray(kExample / "save" / "wa202012.31");
+    const ArrayFile marks = readArray(kExample / "save" / "wt202012.31");
+    ASSERT_EQ(points.name, "walpoin");
+    ASSERT_EQ(marks.name, "waltimer");
+    ASSERT_EQ(points.extents.size(), 3u);
+    const int npts = points.extents[1], nmarks = points.extents[2];
+    ASSERT_EQ(points.extents[0], 5);
+    ASSERT_EQ(marks.extents, (std::vector<int>{nmarks, 2}));
+    ASSERT_GE(points.values.size(), static_cast<size_t>(5 * npts * nmarks));
+    // The time marks: the output times (model time from 1 January 2019),
+    // the last the end of 2020 (730 days); the isochrones the first of each
+    // month of 2020 and its end, and the first mark.
+    constexpr double kDay = 86400.0;
+    EXPECT_EQ(nmarks, static_cast<int>(kRecords));
+    EXPECT_NEAR(marks.values[static_cast<size_t>(nmarks - 1)], 730.0 * kDay, 1.0);
+    int isochrones = 0;
+    for (int k = 0; k < nmarks; ++k) {
+        const float mark = marks.values[static_cast<size_t>(nmarks + k)];
+        if (mark < -5e37f) continue;
+        ++isochrones;
+        EXPECT_EQ(mark, marks.values[static_cast<size_t>(k)]);
+        EXPECT_TRUE(k == 0 || mark >= 365.0 * kDay - 1.0) << k;
+    }
+    EXPECT_EQ(isochrones, 14);
+
+    // The start points of the table.
+    DBFHandle dbf = DBFOpen((fs::path(REGRESSION_CASES).parent_path().parent_path() / "example" / "talveron" /
+                             "example" / "data" / "examstro.dbf")
+                                .string()
+                                .c_str(),
+                            "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), npts);
+    auto value = [&](int p, int column, int k) {
+        return static_cast<double>(points.values[static_cast<size_t>(column - 1 + 5 * (p + npts * k))]);
+    };
+    // The magnifier's cells of 100/3 m from (4592500, 5712500), the wells'
+    // cells among them.
+    auto wellOf = [&](int p, int k) {
+        for (size_t w = 0; w < std::size(kWells); ++w) {
+            const double x0 = 4592500.0 + (std::get<0>(kWells[w]) - 1) * 100.0 / 3.0;
+            const double y0 = 5712500.0 + (std::get<1>(kWells[w]) - 1) * 100.0 / 3.0;
+            const double x = value(p, 2, k), y = value(p, 3, k);
+            if (x >= x0 && x <= x0 + 100.0 / 3.0 && y >= y0 && y <= y0 + 100.0 / 3.0) return static_cast<int>(w);
+        }
+        return -1;
+    };
+    std::vector<int> drawn(std::size(kWells), 0);
+    for (int p = 0; p < npts; ++p) {
+        SCOPED_TRACE(p + 1);
+        const double x = DBFReadDoubleAttribute(dbf, p, DBFGetFieldIndex(dbf, "X"));
+        const double y = DBFReadDoubleAttribute(dbf, p, DBFGetFieldIndex(dbf, "Y"));
+        const int layer = DBFReadIntegerAttribute(dbf, p, DBFGetFieldIndex(dbf, "MG"));
+        int well = -1;
+        for (int k = 0; k < nmarks; ++k) {
+            // Through 2019 and on 1 January 2020 at the start point (the
+            // coordinates in single precision: within 0.5 m).
+            if (marks.values[static_cast<size_t>(k)] <= 365.0 * kDay + 1.0) {
+                EXPECT_NEAR(value(p, 2, k), x, 0.5) << k;
+                EXPECT_NEAR(value(p, 3, k), y, 0.5) << k;
+            }
+            if (layer == 3) {
+                // The ring moves in the lower aquifer of the magnifier.
+                EXPECT_EQ(value(p, 1, k), 103.0) << k;
+                EXPECT_LT(value(p, 4, k), -5e37) << k;
+                // A point that reached a well stays at it.
+                if (well >= 0) {
+                    EXPECT_EQ(wellOf(p, k), well) << k;
+                }
+                well = wellOf(p, k);
+            } else {
+                // The points on the river start at the water table of the
+                // upper aquifer; the river drains the aquifer there, and
+                // they stay in its cells of 100 m.
+                EXPECT_EQ(value(p, 1, k), 1.0) << k;
+                EXPECT_NEAR(value(p, 2, k), x, 50.0) << k;
+                EXPECT_NEAR(value(p, 3, k), y, 50.0) << k;
+                EXPECT_GT(value(p, 4, k), 90.0) << k;
+            }
+        }
+        if (well >= 0) ++drawn[static_cast<size_t>(well)];
+    }
+    DBFClose(dbf);
+    // Every well draws in points of the ring within the year.
+    for (size_t w = 0; w < drawn.size(); ++w) EXPECT_GT(drawn[w], 0) << "well " << w + 1;
 }
 
 }  // namespace

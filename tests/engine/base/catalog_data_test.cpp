@@ -43,9 +43,9 @@ constexpr SectionSize kSections[] = {
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 19, 35, 19, 35},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 19, 36, 19, 35},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
-    {"REFOPN", 25, 35, 25, 35},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
+    {"REFOPN", 26, 36, 26, 36},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
     {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 33, 74, 33, 74},   {"SPOOL", 12, 18, 12, 18},
-    {"TRANS", 28, 68, 28, 67},    {"WALK", 10, 13, 10, 13},
+    {"TRANS", 28, 68, 28, 67},    {"WALK", 11, 16, 11, 16},
 };
 
 void PrintTo(const SectionSize& size, std::ostream* os) {
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 706 && total(&SectionSize::englishLines) == 1147);
-static_assert(total(&SectionSize::germanMessages) == 692 && total(&SectionSize::germanLines) == 1116);
+static_assert(total(&SectionSize::englishMessages) == 708 && total(&SectionSize::englishLines) == 1151);
+static_assert(total(&SectionSize::germanMessages) == 694 && total(&SectionSize::germanLines) == 1120);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 706u : 692u) << language(english);
-        EXPECT_EQ(lines, english ? 1147u : 1116u) << language(english);
+        EXPECT_EQ(messages, english ? 708u : 694u) << language(english);
+        EXPECT_EQ(lines, english ? 1151u : 1120u) << language(english);
     }
 }
 

@@ -125,7 +125,7 @@ class SavedParticles : public SavedStructure {
 // No time mark reached: the first mark's points as they are and the
 // particles of the random walk in use.
 TEST_F(SavedParticles, NoTimeMarkReached) {
-    PARTICLES.randomWalkParticles = 3;
+    PARTICLE_COUNTS.randomWalkParticles = 3;
     int32_t status = -1;
     OUTWALK(status);
     ASSERT_EQ(status, 0) << output();
@@ -145,7 +145,7 @@ TEST_F(SavedParticles, NoTimeMarkReached) {
 // Two time marks reached: single-precision points of both marks and the
 // time-mark table; in a calendar model the day of each point.
 TEST_F(SavedParticles, TimeMarksReached) {
-    PARTICLES.timeMark = 2;
+    PARTICLE_COUNTS.timeMark = 2;
     int32_t status = -1;
     OUTWALK(status);
     ASSERT_EQ(status, 0) << output();

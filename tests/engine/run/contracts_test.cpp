@@ -105,6 +105,11 @@ TEST_F(Contracts, TheRowKindsOfAWellSeriesReachTheBuildAndTheFlowStep) {
     int32_t contim = 0;
     MEMDEF("contim", MEMORYMOD::kReal, 4, 3, 0, 0, 0, contim, status);
     MEMWTR(contim, std::vector<float>{0.0f, kDay, 2 * kDay}, status);
+    // The well's operating count in each interval, as the build's well
+    // elements leave it.
+    int32_t counts = 0;
+    MEMDEF("bgvbrz", MEMORYMOD::kInteger, 4, 1, 2, 0, 0, counts, status);
+    MEMWTI(counts, std::vector<int32_t>{1, 1}, status);
     BGVCON(3, 0, status);
     ASSERT_EQ(status, 0) << output();
     ControlTables& c = CONTROL_TABLES;

@@ -278,8 +278,10 @@ TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
     const auto inp = out.find(": SUBINP "), trace = out.find("CONZUO CONTRL");
     ASSERT_NE(inp, std::string::npos);
     EXPECT_LT(inp, trace);
-    EXPECT_NE(out.find("MEMRDR CONZUO CONTRL GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
-              std::string::npos);
+    EXPECT_NE(out.find("MEMNAMED CONZUO CONTRL GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Field geoz     is missing."), std::string::npos) << out;
     EXPECT_NE(out.find("Array geodx    is missing."), std::string::npos) << out;
     EXPECT_EQ(out.find(": SUBRUN "), std::string::npos);
     EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "current_interval.h"
 #include "initial_output.h"
 #include "model_time.h"
+#include "stepresults.h"
 #include "subrun.h"
 
 namespace {
@@ -110,6 +111,29 @@ TEST_F(TimeLoop, AnIterationLimitBelowOneStillTakesTheSteadyStep) {
     ASSERT_EQ(run(), 0) << output();
     EXPECT_EQ(flowSteps(), 1);
     EXPECT_EQ(RUN.control.iterationLimit, 100);
+}
+
+// After the steady state the path lines run through their own time list
+// (to 40 days here) with the interval's variables; the output of the
+// steady state then has the steady interval back, its start as well.
+TEST_F(TimeLoop, SteadyPathLinesLeaveTheSteadyIntervalToTheOutput) {
+    model({0.0f, 864000.0f});
+    RUN.control.flowRegime = 1;
+    RUN.control.pathMode = 1;
+    writeReals("geoisoc", {864000.0f, 3456000.0f});
+    writeReals("geoxyz", {0.0f, 15.0f, 5.0f, 5.0f}, 4, 1);
+    // The save folder, where a restart's path lines would be.
+    const std::filesystem::path dir = tempDir();
+    writeContent(dir / "filname", "geosav   " + (dir / "save").string() + "\n");
+    resetFilename();
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(CURRENT_INTERVAL.t1, 0.0f);
+    EXPECT_EQ(CURRENT_INTERVAL.t2, 864000.0f);
+    EXPECT_EQ(CURRENT_INTERVAL.row, 1);
+    const std::vector<float> marks = reals("waltim");
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks[marks.size() / 2 - 1], 3456000.0f);
+    EXPECT_EQ(PARTICLE_COUNTS.timeMark, static_cast<int32_t>(marks.size() / 2));
 }
 
 TEST_F(TimeLoop, FailuresEndTheRunPhase) {
