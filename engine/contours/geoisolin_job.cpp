@@ -509,12 +509,12 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     }
     // 22. Particles: path lines, or the particles of a random-walk run.
     if (MEMNR(ARR::walpoint) != 0) {
-        if (PARTICLES.randomWalkParticles == 0 && options.pathColour != 0) {
+        if (PARTICLE_COUNTS.randomWalkParticles == 0 && options.pathColour != 0) {
             AREABOPN("isowalk", status);
             if (status <= 0) runStep(CONTOUR_SERVICES.pathLines, "isowalk");
             int32_t closing = 0;
             AREABCLS("isowalk", closing);
-        } else if (PARTICLES.randomWalkParticles > 0 && options.walkColour != 0) {
+        } else if (PARTICLE_COUNTS.randomWalkParticles > 0 && options.walkColour != 0) {
             AREABOPN("isorwalk", status);
             if (status <= 0) {
                 MEMORYMOD::Binding bind(status);

@@ -85,26 +85,30 @@ TEST_F(ContourTracingTest, ACellGivesItsSegmentsWithTheHigherValuesOnTheirLeft) 
 // moved off them for the geometry and written with its own value; a closed
 // line ends where it began.
 TEST_F(ContourTracingTest, LevelsOnNodeValuesAndClosedLines) {
-    // A cone: h = distance from (500, 500), 10 x 10 cells of 100 m; the
-    // centre cell's value at (450, 450)... the level 141.4214 lies near no
-    // node; the level 50 equals four node values (x = 450 / 550, y = 500).
-    model(10, 10, 0.0, 0.0, 100.0, [](double x, double y) { return std::hypot(x - 500.0, y - 500.0); });
-    ContourJob topic = topicOfLayer("cone", 0.0f, 0.0f, 1.0f);
+    // A pyramid h = |x - 550| + |y - 550| on 11 x 11 cells of 100 m, its top
+    // on the middle cell's centre: the grid holds it exactly, every node
+    // value is a multiple of 50, the level 200 runs through nodes, the level
+    // 230 between them; both are closed diamonds.
+    model(11, 11, 0.0, 0.0, 100.0, [](double x, double y) { return std::fabs(x - 550.0) + std::fabs(y - 550.0); });
+    ContourJob topic = topicOfLayer("pyramid", 0.0f, 0.0f, 1.0f);
     options({});
-    std::ofstream(isolineFile("plan01.lvl")) << "50 250\n";
+    std::ofstream(isolineFile("plan01.lvl")) << "200 230\n";
     int32_t status = 0;
     ISOIPR(job(topic), status);
     ASSERT_EQ(status, 0) << output();
-    const auto lines = contourLines(readContourElements(isolineFile("cone.lin")));
+    const auto lines = contourLines(readContourElements(isolineFile("pyramid.lin")));
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const ContourElement& e) { return e.value == 50.0; }));
+    size_t onNodes = 0;
     for (const ContourElement& e : lines) {
-        EXPECT_TRUE(e.value == 50.0 || e.value == 250.0) << e.value;
-        if (e.value == 250.0 && e.np > 10) {
-            EXPECT_NEAR(e.x.front(), e.x.back(), 1e-3) << "a closed line";
-            EXPECT_NEAR(e.y.front(), e.y.back(), 1e-3);
-        }
+        ASSERT_TRUE(e.value == 200.0 || e.value == 230.0) << e.value;
+        if (e.np < 10) continue;
+        onNodes += e.value == 200.0;
+        EXPECT_NEAR(e.x.front(), e.x.back(), 1e-3) << "a closed line of " << e.value;
+        EXPECT_NEAR(e.y.front(), e.y.back(), 1e-3);
+        for (size_t k = 0; k < e.x.size(); ++k)
+            EXPECT_NEAR(std::fabs(e.x[k] - 550.0) + std::fabs(e.y[k] - 550.0), e.value, 2e-3);
     }
+    EXPECT_EQ(onNodes, 1u);
 }
 
 // Segments joined within 5 mm (|dx| + |dy|): 3 mm and 2 mm apart join, 3
