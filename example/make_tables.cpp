@@ -292,8 +292,8 @@ int main(int argc, char** argv) {
 
     // A contour map of the heads of the upper aquifer (layer 1) on 1 July
     // 2020, every 0.2 m from 96.1 m: the contour lines kept as the layer file
-    // result/isoline/h20200701_m01.lin and the contour grid exported beside
-    // it as h20200701_m01.grd.
+    // isoline/h20200701_m01.lin of the project and the contour grid exported
+    // beside it as h20200701_m01.grd.
     ok &= writeTable(data / "examimas.dbf",
                      {{"DATUM", 'D', 8, 0},
                       {"MGWL", 'N', 3, 0},

@@ -2,9 +2,14 @@
 // graphics subsystem (pit lakes, overlays, the reading, appending and
 // spooling of line graphics files), which lies above the contour lines.
 // That subsystem fills them in its install(); the program calls every
-// install() at start-up. A hook left empty skips its step: the job shows
-// the step as a subprocessor that did not end normally (VELDRA 30, a
-// warning) and goes on without it. The hooks are never reset.
+// install() at start-up. A hook left empty skips its step. An overlay
+// (aquifer extent, path lines, wells, rivers) is then left out of the map
+// without a word; a step without which the map would be wrong (residual
+// lakes in the grid, the barriers of an existing fault file) or a file the
+// topic asks for that cannot be made (the graphic file, the fault lines
+// appended) is shown as a subprocessor that did not end normally (VELDRA
+// 30, a warning), and the job goes on without it. The hooks are never
+// reset.
 #pragma once
 
 #include <cstdint>

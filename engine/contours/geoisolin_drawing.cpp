@@ -170,9 +170,11 @@ void GETWERT(float& lowest, float& highest, float& step, int32_t defaultColour, 
             count = 500;
             step = (highest - lowest) / 500.0f;
         }
-        float level = lowest;
+        // Each level from the lowest by k steps (an added step at a time
+        // would carry the rounding of every sum: the 17th level of 96.1 by
+        // 0.2 would be 99.2999).
         for (int64_t k = 0; k < count; ++k) {
-            if (k > 0) level += step;
+            float level = static_cast<float>(static_cast<double>(lowest) + static_cast<double>(k) * step);
             if (std::fabs(level) < 0.001f * std::fabs(step)) level = 0.0f;
             tables.levels.push_back(level);
         }
@@ -381,18 +383,9 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
         close();
         return fail();
     }
-    if (CONTOUR_SERVICES.wells != nullptr) {
-        CONTOUR_SERVICES.wells(job, status);
-    } else {
-        missingStep("isopewi");
-    }
-    if (status <= 0 && heads) {
-        if (CONTOUR_SERVICES.rivers != nullptr) {
-            CONTOUR_SERVICES.rivers(job, status);
-        } else {
-            missingStep("isopegfl");
-        }
-    }
+    // Overlays whose routines the program does not hold yet are left out.
+    if (CONTOUR_SERVICES.wells != nullptr) CONTOUR_SERVICES.wells(job, status);
+    if (status <= 0 && heads && CONTOUR_SERVICES.rivers != nullptr) CONTOUR_SERVICES.rivers(job, status);
     if (status > 0) {
         close();
         return fail();

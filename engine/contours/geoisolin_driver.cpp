@@ -134,8 +134,12 @@ void GEOISOLIN(ContourJob& topic, int32_t& status) {
         job.cellTable = SUBBLDWORK::chunk<float>(tableEntries);
         job.cells = SUBBLDWORK::chunk<CellRecord>(n);
         job.geometry = SUBBLDWORK::chunk<CellGeometry>(n);
-        job.blockX = SUBBLDWORK::chunk<double>(CONTOUR::kGraphicSlots);
-        job.blockY = SUBBLDWORK::chunk<double>(CONTOUR::kGraphicSlots);
+        // The graphic block (10,000,000 slots in x and y) holds the map only
+        // for its graphic file: it is taken when the topic asks for that.
+        if (topic.graphic == 1) {
+            job.blockX = SUBBLDWORK::chunk<double>(CONTOUR::kGraphicSlots);
+            job.blockY = SUBBLDWORK::chunk<double>(CONTOUR::kGraphicSlots);
+        }
         if (!AREA::enoughSpace("GEOISOL", 10, status)) {
             closeJob();
             return fail();

@@ -373,8 +373,13 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
             return fail();
         }
     }
-    auto runStep = [&](auto hook, std::string_view name, auto&&... arguments) {
-        if (hook == nullptr) return missingStep(name);
+    // A step of the line graphics: shown when missing only where the map
+    // would be wrong without it; an overlay is left out quietly.
+    auto runStep = [&](auto hook, std::string_view name, bool needed, auto&&... arguments) {
+        if (hook == nullptr) {
+            if (needed) missingStep(name);
+            return;
+        }
         hook(job, arguments..., status);
     };
     const bool lakes = BOUNDARY_COUNTS.nl > 0;
@@ -382,7 +387,7 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     if (lakes) {
         AREABOPN("isorebrd", status);
         if (status > 0) return fail();
-        runStep(CONTOUR_SERVICES.lakes, "isorebrd");
+        runStep(CONTOUR_SERVICES.lakes, "isorebrd", true);
         int32_t closing = 0;
         AREABCLS("isorebrd", closing);
         if (status > 0) return fail();
@@ -432,7 +437,7 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     // 16. Coverage.
     ISORAY(job.cellValues, job.cells, job.geometry, 0, gx, gy, nodeValues, job.nodeCodes, job.selection, status);
     // 17. Residual pits and lakes.
-    if (lakes) runStep(CONTOUR_SERVICES.pits, "isoreb", tmp + separator + "jso.res");
+    if (lakes) runStep(CONTOUR_SERVICES.pits, "isoreb", true, tmp + separator + "jso.res");
     if (status > 0) {
         closeNodes();
         return fail();
@@ -498,7 +503,7 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
         closeNodes();
         return fail();
     }
-    runStep(CONTOUR_SERVICES.aquiferExtent, "isobln", tmp + separator + "jso.bln");
+    runStep(CONTOUR_SERVICES.aquiferExtent, "isobln", false, tmp + separator + "jso.bln");
     {
         int32_t closing = 0;
         AREABCLS("isobln", closing);
@@ -511,7 +516,7 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     if (MEMNR(ARR::walpoint) != 0) {
         if (PARTICLE_COUNTS.randomWalkParticles == 0 && options.pathColour != 0) {
             AREABOPN("isowalk", status);
-            if (status <= 0) runStep(CONTOUR_SERVICES.pathLines, "isowalk");
+            if (status <= 0) runStep(CONTOUR_SERVICES.pathLines, "isowalk", false);
             int32_t closing = 0;
             AREABCLS("isowalk", closing);
         } else if (PARTICLE_COUNTS.randomWalkParticles > 0 && options.walkColour != 0) {

@@ -15,10 +15,14 @@
 //   - the path lines of 2020 start at the points of their table, rest
 //     through 2019, stay in their layer and grid, and the wells draw points
 //     of the ring around them in and keep them; the time marks hold the
-//     monthly isochrones of their table.
+//     monthly isochrones of their table;
+//   - the contour map of the upper aquifer on 1 July 2020 has the levels of
+//     its mask, and its lines lie where the heads of the result table of
+//     that day, interpolated between the cell centres, take their level.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -327,6 +331,63 @@ TEST(ExampleReference, ThePathLinesStartAtTheirPointsAndTheWellsDrawThemIn) {
     DBFClose(dbf);
     // Every well draws in points of the ring within the year.
     for (size_t w = 0; w < drawn.size(); ++w) EXPECT_GT(drawn[w], 0) << "well " << w + 1;
+}
+
+// The contour lines of the map: the levels 96.1 to 99.9 m every 0.2 m of
+// the contour mask; away from the magnifier and the half cell along the
+// border, the contour grid is the bilinear interpolation of the cell heads
+// between the cell centres, and the line points lie on its grid lines: the
+// heads of the result table (three decimals), interpolated there, give the
+// line's level within 2 mm.
+TEST(ExampleReference, TheContourLinesLieWhereTheHeadsTakeTheirLevel) {
+    const Cells cells = readCells(kExample / "result" / "db202007.01" / "examres0.dbf");
+    auto head = [&](int is, int jz, double& h) {
+        const auto it = cells.find({is, jz, 1});
+        if (it == cells.end() || it->second.at("H").empty()) return false;
+        h = std::stod(it->second.at("H"));
+        return true;
+    };
+    std::istringstream in(readFile(kExample / "isoline" / "h20200701_m01.lin"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    bool contours = false;
+    size_t checked = 0, levels = 0;
+    std::vector<double> seen;
+    for (size_t k = 0; k < lines.size();) {
+        std::istringstream header(lines[k].substr(0, 40));
+        int np = 0, pen = 0, colour = 0, type = 0, kind = 0;
+        double value = 0.0;
+        header >> np >> pen >> value >> colour >> type >> kind;
+        if (kind == -1) contours = lines[k].size() > 40 && lines[k].substr(40) == "contour lines";
+        ++k;
+        const bool line = contours && kind == 0 && np > 0;
+        if (line && std::find(seen.begin(), seen.end(), value) == seen.end()) {
+            seen.push_back(value);
+            const double step = (value - 96.1) / 0.2;
+            EXPECT_NEAR(step, std::round(step), 1e-4) << value;
+            ++levels;
+        }
+        for (int p = 0; p < np; ++p, ++k) {
+            if (!line) continue;
+            std::istringstream point(lines[k]);
+            double x = 0.0, y = 0.0;
+            point >> x >> y;
+            // The cell centres around the point (100 m cells from the origin).
+            const double u = (x - 4590000.0) / 100.0 - 0.5, v = (y - 5710000.0) / 100.0 - 0.5;
+            const int i = static_cast<int>(std::floor(u)) + 1, j = static_cast<int>(std::floor(v)) + 1;
+            double h11 = 0.0, h21 = 0.0, h12 = 0.0, h22 = 0.0;
+            if (u < 0.0 || v < 0.0 || i >= 60 || j >= 60) continue;
+            if (!head(i, j, h11) || !head(i + 1, j, h21) || !head(i, j + 1, h12) || !head(i + 1, j + 1, h22)) continue;
+            // The magnifier's block and its neighbours carry other grid lines.
+            if (i >= 24 && i <= 36 && j >= 24 && j <= 36) continue;
+            const double fu = u - std::floor(u), fv = v - std::floor(v);
+            const double h = (1 - fu) * (1 - fv) * h11 + fu * (1 - fv) * h21 + (1 - fu) * fv * h12 + fu * fv * h22;
+            EXPECT_NEAR(h, value, 2e-3) << "at " << x << ", " << y;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(levels, 20u);
+    EXPECT_GT(checked, 1000u);
 }
 
 }  // namespace

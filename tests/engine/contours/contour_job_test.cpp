@@ -39,10 +39,10 @@ TEST_F(ContourJobTest, APlaneGivesStraightLinesAtTheirAnalyticPlace) {
     ASSERT_EQ(status, 0) << output();
     const auto lines = contourLines(readContourElements(isolineFile("plane.lin")));
     ASSERT_FALSE(lines.empty());
-    // The levels as the job forms them (in single precision from the lowest
-    // by the step); the file holds them with six digits.
+    // The levels as the job forms them (the lowest and k steps, in single
+    // precision); the file holds them with six digits.
     std::vector<float> levels;
-    for (float L = -4.33f; levels.size() < 23; L += 0.4f) levels.push_back(L);
+    for (int k = 0; k < 23; ++k) levels.push_back(static_cast<float>(-4.33f + k * static_cast<double>(0.4f)));
     std::vector<int32_t> count(levels.size(), 0);
     size_t points = 0;
     for (const ContourElement& e : lines) {

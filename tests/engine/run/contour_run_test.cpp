@@ -182,20 +182,15 @@ class ContourRun : public StoreFixture {
 fs::path* ContourRun::folder_ = nullptr;
 int ContourRun::status_ = -1;
 
-// The run ends normally; the steps of the map that wait for the line
-// graphics (aquifer extent, wells, rivers) say so and are left out.
+// The run ends normally and writes the map, its grid and the options file
+// of the project; the overlays that wait for the line graphics are left out
+// without a word.
 TEST_F(ContourRun, TheRunWritesTheMapAndItsGrid) {
     ASSERT_EQ(status_, 0) << console();
     EXPECT_TRUE(fs::exists(folder() / "isoline" / "thiem.lin"));
     EXPECT_TRUE(fs::exists(folder() / "isoline" / "thiem.grd"));
     EXPECT_TRUE(fs::exists(folder() / "isoline" / "isoline.cfg"));
-    std::istringstream lines(console());
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("Abnormal end of subprocessor") == std::string::npos) continue;
-        EXPECT_TRUE(line.find("isobln") != std::string::npos || line.find("isopewi") != std::string::npos ||
-                    line.find("isopegfl") != std::string::npos)
-            << line;
-    }
+    EXPECT_EQ(console().find("Abnormal end"), std::string::npos) << console();
 }
 
 // The contour of every level is a circle around the well of the radius
