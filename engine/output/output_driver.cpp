@@ -173,7 +173,7 @@ bool saveDecision(OutputSwitches& mask, int32_t& status) {
 // The contour lines of every request of this output time.
 bool contourLines(int32_t& status) {
     if (!IMASKE.allocated) return true;
-    for (const ContourJob& job : IMASKE.entries) {
+    for (ContourJob& job : IMASKE.entries) {
         if (!sameTime(job.time, CURRENT_INTERVAL.t2)) continue;
         if (job.grid <= 0 && job.line <= 0 && job.graphic <= 0 && job.shape <= 0) continue;
         GEOTIME(1, "geoisolin");

@@ -1,9 +1,10 @@
 // Settings of the multigrid method of the flow solver, given on the command
-// line with "-amgcl".
+// line with "-amgcl", and the multigrid solve of the contour interpolation.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 
 namespace AMGCLSOLV {
@@ -29,5 +30,25 @@ void reset();
 void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening, std::string_view solver,
                        bool coarseEnoughGiven, std::string_view coarseEnoughText, bool epsilonGiven,
                        std::string_view epsilonText, bool report);
+
+}  // namespace AMGCLSOLV
+
+namespace AMGCLSOLV {
+
+// Solves the system of the contour interpolation with the multigrid
+// library: the matrix diag(d) + sum over the connections k = (p, q) of
+// ad(k) (e_p - e_q)(e_p - e_q)^T, held as for LINUCGD (d and ad come back
+// completed: every coefficient added to the diagonal of both its nodes and
+// negated). A row whose diagonal is then exactly 0 becomes an identity row
+// holding its start value. Entries of rhs and x above 1.2e38 count as 0 in
+// the solve, and only the entries of x whose start value was below 1.2e38
+// take the solution. Conjugate gradients with smoothed aggregation, coarse
+// enough at 2000 unknowns; tolerance (in: the relative residual asked for,
+// out: the one reached) and maxit (in: the limit, out: the iterations
+// done). report becomes 5 when the iterations reached the limit (or the
+// solve could not take place), else keeps the caller's value.
+void AMGCL_SOLVER_ISOL(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind,
+                       std::span<double> rhs, std::span<double> x, float& tolerance, int32_t n, int32_t m,
+                       int32_t& maxit, int32_t& report);
 
 }  // namespace AMGCLSOLV

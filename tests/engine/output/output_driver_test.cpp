@@ -298,7 +298,7 @@ TEST_F(Driver, InitialStateWithoutMasks) {
 // for a saved output time after the first.
 int32_t g_isolines = 0, g_statistics = 0;
 TEST_F(Driver, RequestsOfTheOutputTime) {
-    OUTPUT_SERVICES.isolines = [](const ContourJob&, int32_t& status) {
+    OUTPUT_SERVICES.isolines = [](ContourJob&, int32_t& status) {
         ++g_isolines;
         status = 0;
     };

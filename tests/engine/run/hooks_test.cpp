@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "build_services.h"
+#include "contour_services.h"
 #include "flow_services.h"
 #include "hydro_as.h"
 #include "install_all.h"
+#include "isolines.h"
 #include "output.h"
 #include "output_hooks.h"
 #include "output_topology.h"
@@ -31,6 +33,7 @@ namespace {
 static_assert(sizeof(BuildServices) == 3 * sizeof(void*), "a hook of BuildServices is not listed below");
 static_assert(sizeof(FlowServices) == 7 * sizeof(void*), "a hook of FlowServices is not listed below");
 static_assert(sizeof(OutputServices) == 6 * sizeof(void*), "a hook of OutputServices is not listed below");
+static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 
 struct Hook {
     std::string name;        // table.hook
@@ -53,6 +56,7 @@ std::vector<Hook> hooks() {
     const BuildServices& b = BUILD_SERVICES;
     const FlowServices& f = FLOW_SERVICES;
     const OutputServices& o = OUTPUT_SERVICES;
+    const ContourServices& c = CONTOUR_SERVICES;
     return {
         built("BUILD_SERVICES.output", b.output, &OUTPUT, "OUTPUT (result output)"),
         built("BUILD_SERVICES.pidset", b.pidset, &PIDSET, "PIDSET (identification)"),
@@ -67,12 +71,21 @@ std::vector<Hook> hooks() {
         waiting("FLOW_SERVICES.grimexk", f.grimexk, "coupling (GRIMEX channel exchange GRIMEXK)"),
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
               "TRANSPORT::transportBoundaries (transport)"),
-        waiting("OUTPUT_SERVICES.isolines", o.isolines, "contours (GEOISOLIN)"),
+        built("OUTPUT_SERVICES.isolines", o.isolines, &GEOISOLIN, "GEOISOLIN (contour lines)"),
         waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
         waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
         waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
         waiting("OUTPUT_SERVICES.statistics", o.statistics,
                 "identification (STATISTICS::PRINT_STATS; the end of a run calls it through this hook too)"),
+        waiting("CONTOUR_SERVICES.lakes", c.lakes, "line graphics (lake levels and pit contours ISOREST, ISOREBRD)"),
+        waiting("CONTOUR_SERVICES.pits", c.pits, "line graphics (residual pits in the contour grid ISOREB)"),
+        waiting("CONTOUR_SERVICES.aquiferExtent", c.aquiferExtent, "line graphics (aquifer-extent lines ISOBLN)"),
+        waiting("CONTOUR_SERVICES.pathLines", c.pathLines, "line graphics (path-line overlay ISOWALK)"),
+        waiting("CONTOUR_SERVICES.wells", c.wells, "line graphics (wells overlay ISOPEWI)"),
+        waiting("CONTOUR_SERVICES.rivers", c.rivers, "line graphics (river overlay ISOPEGFL)"),
+        waiting("CONTOUR_SERVICES.spool", c.spool, "line graphics (layer spooling ISOBLNSP)"),
+        waiting("CONTOUR_SERVICES.readElement", c.readElement, "line graphics (line graphics file reader ISOBLNRD)"),
+        waiting("CONTOUR_SERVICES.appendElement", c.appendElement, "line graphics (append ISOBLNAP)"),
     };
 }
 
