@@ -133,8 +133,6 @@ struct FlowStepState {
     bool compactionStarted = false;
     // Day of the month of the last ArcEGMO head output.
     int32_t arcegmoDay = 0;
-    // Sub-step length that a GRIMEX coupling fixes, s.
-    double grimexStep = 0.0;
     // Records allocated at the first row: lake state (4 per lake), lake
     // exchange tables of NS x (NS + NF) (the sub-step's and their sum over
     // the interval) and of NS x NF, river table (NF), lake rates (3 per

@@ -4,6 +4,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "ae_record.h"
 #include "amgcl.h"
 #include "cback.h"
 #include "cmdargs.h"
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
     SETPROGRAMICON();
     int32_t status = 0;
     SETANSICONSOLE(status);
-    PROGRAM_KIND = 2;
+    // The console engine: its own callback serves the couplings.
+    AE_RECORD.programKind = 2;
     // The routines of the upper subsystems into the hooks of the lower ones.
     installAll();
     CMDARGS::setCommandLine(argc, argv);
