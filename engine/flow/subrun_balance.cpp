@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "ae_record.h"
@@ -121,13 +122,37 @@ double correction(double M, double h, double zb, double top, double T, double F,
     return 0.0;
 }
 
-// The storage message of the step (SOVIER 1 to 4).
+// The storage message of the step (SOVIER 1 to 4). A balance that is not
+// finite (heads that overflowed) ends the run with SOVIER 290 instead: the
+// steps after it would compute on values that mean nothing.
 void storageMessage(const StepBalance& b, float t2, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit, flowUnit = MODEL_TIME.flowUnit;
     const double flowFactor = timeUnitFactor(flowUnit);
     const std::string_view flowName = flowUnitText(flowUnit);
     const bool error = b.error != 0.0;
     CatValues v;
+    const bool finite = std::isfinite(b.end) && std::isfinite(b.change) && std::isfinite(b.sources) &&
+                        std::isfinite(b.inflow) && std::isfinite(b.outflow) &&
+                        std::fabs(b.end) < 3.0e38 && std::fabs(b.sources) < 3.0e38;
+    if (!finite) {
+        std::string when(10, ' ');
+        if (unit >= 6) {
+            float t = t2;
+            GEODAT(when, t, 2);
+        } else {
+            // The time in the model's unit and the unit's letter.
+            static constexpr std::array<char, 5> kLetters = {'s', 'm', 'h', 'd', 'a'};
+            char text[32];
+            std::snprintf(text, sizeof text, "%8.2f %c", t2 / timeUnitFactor(unit),
+                          kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)]);
+            when = text;
+        }
+        CatValues at;
+        at.a(when, 10);
+        CATMESS("SOVIER", 290, at, status);
+        if (status == 0) status = 4;
+        return;
+    }
     if (unit >= 6) {
         std::string date(10, ' ');
         float t = t2;
@@ -291,7 +316,9 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
             }
             const double V = storedVolume(solha[i], divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
             record[i] = V;
-            startSum += V * rho(i);
+            // A head without a value has no stored volume: the balance
+            // then has none either (and ends the run).
+            startSum += std::isfinite(solha[i]) ? V * rho(i) : std::numeric_limits<double>::quiet_NaN();
             if (ntrans) {
                 sovvol[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
                 sovvols[i] = 0.0;
@@ -361,7 +388,7 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
                 solh[i] = h + dh;
             }
             const double R = storedVolume(h + dh, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
-            endSum += R * rho(i);
+            endSum += std::isfinite(h + dh) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
             if (s.perVolume) {
                 const double E = std::fabs(B - (R - Vs));
                 if (E > 1.0) {

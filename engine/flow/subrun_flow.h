@@ -342,8 +342,11 @@ void SOVGWFI(std::span<const float> groundlevel, std::span<const int32_t> classe
 void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functions, std::span<const double> head,
              std::span<const float> thickness, double time, std::span<float> rate, std::span<float> lysimeter,
              int32_t& status);
-void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes, std::span<int32_t> state,
-            std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
+// The soil-water balance: every volume with a recharge class and a
+// recharge element (its number in "pavvsp") gets the recharge that the
+// recharge model computes on the element's record of "vermosp" (state).
+void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes,
+            std::span<const int32_t> elements, std::span<int32_t> state, std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
             std::span<const int32_t> classrows, int32_t nclass, std::span<float> worktable, int32_t nrows,
             float time, float dt, int32_t& status);
 // Column rule: only the highest-numbered volume with recharge in each

@@ -131,8 +131,8 @@ void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functi
     }
 }
 
-void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes, std::span<int32_t> state,
-            std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
+void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes,
+            std::span<const int32_t> elements, std::span<int32_t> state, std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
             std::span<const int32_t> classrows, int32_t nclass, std::span<float> worktable, int32_t nrows,
             float time, float dt, int32_t& status) {
     status = 0;
@@ -203,11 +203,16 @@ void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes
     auto upper = bind.optional<const float>(ARR::pavgelo);
     if (status != 0) return;
     std::string keyA(4, ' '), keyB(4, ' ');
-    int32_t mode = 2;
+    // The records continue from step to step: the build has started them
+    // (or taken them from a saved run).
+    int32_t mode = 0;
+    const int32_t records = static_cast<int32_t>(state.size() / 13);
     for (size_t v = 0; v < rate.size(); ++v) {
         const float ground = v < upper.size() ? upper[v] : groundlevel[v];
         const int32_t c = classes[v];
+        const int32_t element = v < elements.size() ? elements[v] : 0;
         if (!(thickness[v] > kThin) || !(ground > kNoGround) || c < 1 || c > nclass) continue;
+        if (element < 1 || element > records) continue;
         const std::array<float, 6>& p = current[static_cast<size_t>(c - 1)];
         std::array<int32_t, 3> words{};
         std::memcpy(words.data(), &p[1], sizeof words);
@@ -215,9 +220,8 @@ void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes
         MOVITC(std::span<const int32_t>(&words[1], 1), keyB, 4);
         const float D = std::max(0.1f, ground - static_cast<float>(head[v]));
         float a1 = 0.0f, a2 = 0.0f;
-        const float r = BUILD_SERVICES.vermgwr(time, dt, rateA, rateB, p[5], keyA, keyB, words[2], D,
-                                               static_cast<int32_t>(v) + 1, state,
-                                               static_cast<int32_t>(state.size() / 13), a1, a2, mode);
+        const float r = BUILD_SERVICES.vermgwr(time, dt, rateA, rateB, p[5], keyA, keyB, words[2], D, element,
+                                               state, records, a1, a2, mode);
         if (a1 - a2 > 0.0f || p[4] > 0.01f) rate[v] = std::isfinite(r) ? r : 0.0f;
     }
 }
@@ -319,13 +323,14 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
             auto classTable = bind.view<const int32_t>(ARR::gwvert);
             auto ground = bind.view<const float>(ARR::pavgela);
             auto classOf = bind.view<const int32_t>(ARR::pavgwi);
+            auto elements = bind.view<const int32_t>(ARR::pavvsp);
             auto store = bind.view<int32_t>(ARR::vermosp);
             auto rows = bind.view<const float>(ARR::gwverm);
             if (!holdsFlowCounts(bind)) return false;
             auto work = chunk<float>(static_cast<int64_t>(rows.size()));
             if (!enoughSpace("SOVIER", status)) return false;
             std::copy(rows.begin(), rows.end(), work.begin());
-            SOVGWV(ground, classOf, store, c.head, c.thickness, c.rate, classTable,
+            SOVGWV(ground, classOf, elements, store, c.head, c.thickness, c.rate, classTable,
                    static_cast<int32_t>(classTable.size() / 2), work, static_cast<int32_t>(rows.size() / 6),
                    static_cast<float>(time), static_cast<float>(dt), status);
             return status == 0;

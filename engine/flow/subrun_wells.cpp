@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "routine.h"
 #include "arrays.h"
 #include "caterror.h"
 #include "current_interval.h"
@@ -232,7 +233,7 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
                 BRVHB(w, a.brvhrg, a.brvvrg, brvhba, status);
             }
             if (status != 0) {
-                ERRORLOGMOD::OUTMESS(" Brunnen " + name);
+                ERRORLOGMOD::OUTMESS((INSTALL.language == 1 ? " Well " : " Brunnen ") + name);
                 return fail();
             }
             states[ii] = kind == 5 ? 5 : 2;

@@ -184,6 +184,14 @@ float modelTime(double value, std::string_view date) {
     return static_cast<float>(value * timeUnitFactor(MODEL_TIME.timeUnit));
 }
 
+bool validDate(std::string_view date) {
+    std::string text = FIXEDTEXT::fit(date, 10);
+    if (FIXEDTEXT::isBlank(text)) return false;
+    double absolute = 0.0;
+    GEODAD(text, absolute, 1);
+    return absolute != 0.0;
+}
+
 double scaled(double value, int32_t exponent) {
     return exponent == 0 ? value : value * std::pow(10.0, exponent);
 }

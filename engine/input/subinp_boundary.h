@@ -106,6 +106,9 @@ double concentrationFactor();
 // unit, or for calendar time the date text (dd.mm.yyyy) converted, an empty
 // date giving 0.
 float modelTime(double value, std::string_view date);
+// Whether a date text (dd.mm.yyyy) is a date that exists; false for a blank
+// text.
+bool validDate(std::string_view date);
 // value * 10^exponent, the power taken when the exponent is not 0.
 double scaled(double value, int32_t exponent);
 

@@ -111,6 +111,9 @@ class SeriesReader {
     template <typename Use>
     void following(const std::string& key, Use use, int32_t& status);
     void warn(int32_t number, const CatValues& values = CatValues());
+    // The value of the row read last within its range; false after warning
+    // INPUT 3040.
+    bool inRange(double value, ValueRange range);
     // The display name of boundary j, 16 characters.
     std::string display(int32_t j) const;
     void sequenceError(int32_t j, float t);
@@ -171,6 +174,12 @@ class SeriesReader {
 void SeriesReader::warn(int32_t number, const CatValues& values) {
     INPWAR(number, values, warnStatus_);
     warned_ = true;
+}
+
+bool SeriesReader::inRange(double value, ValueRange range) {
+    if (VALUEINRANGE("randwert", value, range, warnStatus_)) return true;
+    warned_ = true;
+    return false;
 }
 
 std::string SeriesReader::display(int32_t j) const {
@@ -237,13 +246,22 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     row.is = q[kIs].intValue;
     row.jz = q[kJz].intValue;
     row.t = BOUNDARY::modelTime(q[kTime].realValue, q[kTime].textValue);
+    // A blank or impossible date would put the value at time 0.
+    if (MODEL_TIME.timeUnit == 6 && !BOUNDARY::validDate(q[kTime].textValue)) {
+        warn(400);
+        return false;
+    }
     row.nb = q[kNb].intValue;
     if (row.nb < 0) {
         warn(678);
         return false;
     }
     row.code = q[kHz].textValue.empty() ? ' ' : q[kHz].textValue[0];
-    row.v = static_cast<float>(q[kValue].realValue);
+    // A value beyond what the field can hold physically (the no-value mark
+    // included) would give the step no finite solution.
+    const double v = q[kValue].realValue;
+    if (!inRange(v, row.code == 'h' ? kHeadRange : kFlowRange)) return false;
+    row.v = static_cast<float>(v);
     row.conc.resize(static_cast<size_t>(nrho_));
     const double factor = BOUNDARY::concentrationFactor();
     for (int32_t c = 0; c < nrho_; ++c) {

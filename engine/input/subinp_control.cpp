@@ -455,6 +455,19 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     };
     SpoolEntry row;  // the current row, kept across the rows to spare its storage
     const size_t jnrWidth = static_cast<size_t>(std::clamp(DBASE::DBFIELDL("jnr"), 1, 100));
+    // Rows refused for their contents (each with its input warning): they
+    // end the reading with INPUT 45 like rows the table layer rejected.
+    int32_t refused = 0;
+    auto refuse = [&](int32_t number, const CatValues& values) {
+        INPWAR(number, values, status);
+        ++refused;
+    };
+    // The first active row of each keyword: a later row of the same keyword
+    // (or of its twin) with other values would silently replace its setting.
+    std::unordered_map<std::string, SpoolEntry> firstActive;
+    auto sameValues = [](const SpoolEntry& a, const SpoolEntry& b) {
+        return a.date == b.date && a.unit == b.unit && a.intValue == b.intValue && a.value == b.value;
+    };
     for (int32_t i = 1; i <= t.records; ++i) {
         if (SPOOL_COUNT >= kSpoolRowLimit) {
             CATMESS("SPOOL", 80, std::span<const int32_t>(), 0, status);
@@ -480,7 +493,14 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             for (auto& m : MAGNIFIERS.record) m.lucode = 0;
             MAGNIFIERS.count = 0;
         }
-        if (!active && jnr != "r") continue;  // switched off, or not switched at all
+        // A switch that is none of blank, j, y, n and r means nothing the
+        // user can rely on.
+        if (!active && jnr != "r" && jnr != "n") {
+            refuse(525, CatValues());
+            if (status > 0) return fail();
+            continue;
+        }
+        if (!active && jnr != "r") continue;  // switched off
 
         row.row = i;
         row.keyword = keyword;
@@ -489,11 +509,24 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.record.assign(DBASE::CURRENT_RECORD, 0, 64);
         row.date.assign(10, ' ');
         row.intValue = 0;
+        // A value beyond single precision (an exponent of 999) is no value.
+        if (!std::isfinite(static_cast<float>(row.value))) {
+            refuse(510, CatValues());
+            if (status > 0) return fail();
+            continue;
+        }
         if (active) {
-            if (key7 == "#run   ") RUN.unattended = true;
-            if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(r[4].textValue);
             row.date.assign(r[3].textValue, 0, 10);
             row.intValue = r[5].intValue;
+            const std::string primary = primaryKeyword(key7);
+            const auto [first, added] = firstActive.try_emplace(primary, row);
+            if (!added && !sameValues(first->second, row)) {
+                refuse(3041, CatValues().a(key7, 7));
+                if (status > 0) return fail();
+                continue;
+            }
+            if (key7 == "#run   ") RUN.unattended = true;
+            if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(r[4].textValue);
             if (!addEntry(row, status)) return fail();
         } else {
             resolveTables(row, status);
@@ -509,7 +542,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     eof.record = FIXEDTEXT::fit("#eof", 64);
     SPOOL_TABLE[static_cast<size_t>(++SPOOL_COUNT)] = eof;
 
-    if (t.rejected > 0) {
+    if (t.rejected > 0 || refused > 0) {
         CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
         if (status == 0) status = 4;
         CATERR("splrd");

@@ -175,7 +175,7 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         float low, high, otherwise;
     };
     for (const Limited& l : {Limited{ARR::georetar, ARR::pavreta, 1.0f, 10000.0f, 1.0f},
-                             Limited{ARR::geoldisp, ARR::pavldis, 0.1f, 1000.0f, BUILD_INPUT.dispersivity}}) {
+                             Limited{ARR::geoldisp, ARR::pavldis, 0.1f, 1000.0f, RUN.control.transport.longitudinalDispersivity}}) {
         if (exists(l.input)) {
             PAVRD(l.input, cell1, divizu, other, status);
             if (status != 0) return fail();

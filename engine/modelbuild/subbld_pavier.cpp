@@ -12,6 +12,7 @@
 #include "change_list.h"
 #include "divier_data.h"
 #include "identification_state.h"
+#include "migdata.h"
 #include "model_time.h"
 #include "recharge_input.h"
 #include "subbld.h"
@@ -26,7 +27,7 @@ namespace {
 // without their definitions; the isotherms are then not used.
 void isothermsWithoutDefinitions() {
     TransportData& t = TRANSPORT_DATA;
-    if (RUN.control.calculationKind != 3 || t.highestIsotherm <= 0 || t.isothermDefinitions) return;
+    if (RUN.control.calculationKind != 3 || t.highestIsotherm <= 0 || RUN.control.transport.isotherms) return;
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 120, CatValues{}, messageStatus);
     t.highestIsotherm = 0;
@@ -147,13 +148,15 @@ void PAVIER(int32_t& status) {
         });
     };
     TransportData& transport = TRANSPORT_DATA;
+    // The isotherm classes that the isotherm readers defined.
+    transport.highestIsotherm = std::max(transport.highestIsotherm, RUN.control.transport.nisot);
     if (presentAnywhere(ARR::geoiso)) {
         int32_t maximum = transport.highestIsotherm != 0 ? transport.highestIsotherm : 99;
         if (!identifierStep(ARR::geoiso, maximum, {})) return fail();
         transport.highestIsotherm = maximum;
         isothermsWithoutDefinitions();
     }
-    if (transport.decayTable && presentAnywhere(ARR::geolambc)) {
+    if (MIGDATA::lambdac.allocated && presentAnywhere(ARR::geolambc)) {
         try {
             std::vector<int32_t>().swap(transport.volumeDecayClasses);
             transport.volumeDecayClasses.assign(static_cast<size_t>(std::max(N, 1)), 0);
@@ -161,7 +164,7 @@ void PAVIER(int32_t& status) {
             allocationFailed("the volume decay classes", static_cast<size_t>(N), status);
             return fail();
         }
-        int32_t maximum = static_cast<int32_t>(transport.decayRates.size());
+        int32_t maximum = MIGDATA::lambdac.classes;
         if (!identifierStep(ARR::geolambc, maximum, transport.volumeDecayClasses)) return fail();
         transport.volumeDecayClasses.resize(static_cast<size_t>(N));
         isothermsWithoutDefinitions();

@@ -82,7 +82,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     OUTPUTFILES::StagingFolder staging;
     DBFHandle dbf = staging.create(path) ? DBFCreate(staging.path(file).c_str()) : nullptr;
     if (dbf == nullptr) {
-        CONSOLE::writeLine("Die Datei " + path + " konnte nicht erstellt werden");
+        CONSOLE::writeLine(INSTALL.language == 1 ? "The file " + path + " could not be created"
+                                                   : "Die Datei " + path + " konnte nicht erstellt werden");
         status = 1;
         return fail();
     }

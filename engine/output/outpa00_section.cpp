@@ -106,7 +106,7 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     // 1. The table.
     TableCopy copy;
     if (!copy.open(path)) {
-        CONSOLE::writeLine(" Fehler beim Oeffnen der Datei " + path);
+        CONSOLE::writeLine((INSTALL.language == 1 ? " Error during attempt to open " : " Fehler beim Oeffnen der Datei ") + path);
         return;
     }
     DBFHandle dbf = copy.handle();

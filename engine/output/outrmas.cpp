@@ -20,6 +20,7 @@
 #include "model_time.h"
 #include "output_files.h"
 #include "output_internal.h"
+#include "output_shapehooks.h"
 #include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -123,19 +124,23 @@ class Writer {
         }
     }
     void row(int r) { row_ = r; }
+    // Once a write of the files failed, nothing more is written (and no
+    // value is reported as not taken): the table is given up.
     void real(size_t k, double value) {
-        if (column_[k] < 0) return;
-        if (!DBFWriteDoubleAttribute(dbf_, row_, column_[k], value)) fieldMessage(d_[k].name, row_ + 1, realText(value));
+        if (column_[k] < 0 || SHAPEHOOKS::failed()) return;
+        if (!DBFWriteDoubleAttribute(dbf_, row_, column_[k], value) && !SHAPEHOOKS::failed())
+            fieldMessage(d_[k].name, row_ + 1, realText(value));
     }
     void integer(size_t k, int32_t value) {
-        if (column_[k] < 0) return;
-        if (!DBFWriteIntegerAttribute(dbf_, row_, column_[k], value))
+        if (column_[k] < 0 || SHAPEHOOKS::failed()) return;
+        if (!DBFWriteIntegerAttribute(dbf_, row_, column_[k], value) && !SHAPEHOOKS::failed())
             fieldMessage(d_[k].name, row_ + 1, std::to_string(value));
     }
     void text(size_t k, std::string_view value) {
-        if (column_[k] < 0) return;
+        if (column_[k] < 0 || SHAPEHOOKS::failed()) return;
         const std::string v(value);
-        if (!DBFWriteStringAttribute(dbf_, row_, column_[k], v.c_str())) fieldMessage(d_[k].name, row_ + 1, v);
+        if (!DBFWriteStringAttribute(dbf_, row_, column_[k], v.c_str()) && !SHAPEHOOKS::failed())
+            fieldMessage(d_[k].name, row_ + 1, v);
     }
     // A mantissa and exponent pair of columns.
     void scientific(size_t k, double value) {
@@ -175,9 +180,10 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     OUTPUTFILES::StagingFolder staging;
     SHPHandle shp = nullptr;
     DBFHandle dbf = nullptr;
+    SAHooks* hooks = SHAPEHOOKS::begin();
     if (staging.create(path)) {
-        shp = SHPCreate(staging.path("t").c_str(), SHPT_POLYGONZ);
-        dbf = DBFCreate(staging.path("t.dbf").c_str());
+        shp = SHPCreateLL(staging.path("t").c_str(), SHPT_POLYGONZ, hooks);
+        dbf = DBFCreateLL(staging.path("t.dbf").c_str(), "LDID/87", hooks);
     }
     if (shp == nullptr || dbf == nullptr) {
         if (shp != nullptr) SHPClose(shp);
@@ -195,7 +201,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     };
     auto written = [&](size_t p) { return c.m1[p] >= 0.011f; };
     int r = 0;
-    for (int32_t j = 1; j <= nJ; ++j)
+    for (int32_t j = 1; j <= nJ && !SHAPEHOOKS::failed(); ++j)
         for (int32_t i = 1; i <= nI; ++i)
             for (int32_t l = 1; l <= nK; ++l) {
                 const size_t p = at(i, j, l);
@@ -266,7 +272,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             }
 
     // The shapes, one per record, in the same order.
-    for (int32_t j = 1; j <= nJ; ++j)
+    for (int32_t j = 1; j <= nJ && !SHAPEHOOKS::failed(); ++j)
         for (int32_t i = 1; i <= nI; ++i)
             for (int32_t l = 1; l <= nK; ++l) {
                 const size_t p = at(i, j, l);
@@ -290,6 +296,17 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             }
     SHPClose(shp);
     DBFClose(dbf);
+    // A write that failed (a full disk, a file-size limit): the staged files
+    // go with the staging folder, no partial table takes the table's name,
+    // and the output step ends with the one message that names the table
+    // and the reason.
+    if (SHAPEHOOKS::failed()) {
+        CatValues values;
+        values.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64).a(SHAPEHOOKS::reason(), 64);
+        CATMESS("OUTPUT", 35, values, status);
+        if (status == 0) status = 4;
+        return CATERR("outrpara");
+    }
 
     // Into place: the table under its name, the shapes beside it.
     const std::string shapes = stem + ".shp";

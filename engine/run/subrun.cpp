@@ -18,11 +18,13 @@
 #include "geoutil.h"
 #include "initial_output.h"
 #include "memory.h"
+#include "model_time.h"
 #include "output.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
+#include "transport.h"
 #include "utilit90.h"
 #include "walk.h"
 
@@ -331,6 +333,14 @@ void SUBRUN(CallbackFn callback, int32_t& status) {
     if (control.flowRegime == 1 && kind != 2 && kind != 4) {
         ok = steady(callback, status);
     } else if (kind == 1 || kind == 3 || RUN.identificationMode) {
+        // A transient run must end after it begins: one without an end, or
+        // whose end lies on or before its begin, would run no step, or run
+        // backwards with balances of the wrong sign.
+        if (!(MODEL_TIME.runLength > MODEL_TIME.startTime)) {
+            CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
+            if (status <= 0) status = 4;
+            return fail();
+        }
         ok = transient(callback, status);
     } else {
         GEOCSP2(PIDGNEW, "pidgnew", callback, status);

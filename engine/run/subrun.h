@@ -30,12 +30,11 @@ struct SteadyStop {
     bool after(float error, float epsst);
 };
 
-// Transport and random-walk steps of an interval, the identification loop
-// and its bookkeeping, and the well-rate optimisation. Their subsystems
-// replace these; until then a run that asks for one ends with VELDRA 40
-// naming the step. (The path-line step is PARTICLES::WALK of the particles
-// layer, walk.h.)
-void ZURIZIVE(int32_t& status);
+// Random-walk step of an interval, the identification loop and its
+// bookkeeping, and the well-rate optimisation. Their subsystems replace
+// these; until then a run that asks for one ends with VELDRA 40 naming the
+// step. (The transport step ZURIZIVE is transport.h's; the path-line step is
+// PARTICLES::WALK of the particles layer, walk.h.)
 namespace PARTICLES {
 void RWALK(int32_t& status);
 }  // namespace PARTICLES

@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "area.h"
@@ -30,7 +35,9 @@
 #include "modPESTCMD.h"
 #include "output.h"
 #include "output_gangline.h"
+#include "output_savedrun.h"
 #include "routine.h"
+#include "runlock.h"
 #include "sensit.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -41,6 +48,85 @@
 
 namespace {
 bool g_failed = false;
+// Set when the user left the project menu with its exit.
+bool g_leftMenu = false;
+
+// Takes the lock of the current folder; false after VELDRA 100 when another
+// engine holds it.
+bool lockProjectFolder(int32_t& status) {
+    int64_t holder = 0;
+    std::string path;
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    if (RUNLOCK::acquire(ec ? std::string() : folder, holder, path) != RUNLOCK::Outcome::Held) return true;
+    std::string shown = path;
+    if (shown.size() > 64) shown = shown.substr(shown.size() - 64);
+    CatValues values;
+    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shown, 64);
+    CATMESS("VELDRA", 100, values, status);
+    if (status == 0) status = 4;
+    CATERR("lockproj");
+    return false;
+}
+
+// Makes a folder when it is missing and writes and removes a file in it;
+// false with the reason when either fails.
+bool folderTakesFiles(const std::string& folder, std::string& reason) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string probe = folder + (folder.empty() || folder.back() == INSTALL.pathSeparator ? "" : "/") +
+                        ".veldra-write-test.XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const bool written = ::write(fd, "x", 1) == 1;
+    const int error = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!written) reason = std::strerror(error);
+    return written;
+}
+
+// The folders that the output writes into (the saved run and the result
+// folders of "geosav", the result folder of "geoout", each when the project
+// names it and not as "dummy") take files; false after VELDRA 110 naming the
+// first that does not.
+bool checkOutputFolders(int32_t& status) {
+    std::vector<std::string> folders;
+    std::string value;
+    if (LOGICALNAMEGIVEN("geosav", value)) {
+        SAVEDRUN::Folders f;
+        if (!SAVEDRUN::folders(f, status)) {
+            CATERR("chkoutfo");
+            return false;
+        }
+        if (!f.dummy) folders = {f.save, f.result};
+    }
+    if (LOGICALNAMEGIVEN("geoout", value) && FIXEDTEXT::lowerCopy(value).find("dummy") == std::string::npos) {
+        std::string folder;
+        if (!SUBBLDWORK::listingFolder("result", folder, status)) {
+            CATERR("chkoutfo");
+            return false;
+        }
+        folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) {
+        std::string reason;
+        if (folderTakesFiles(folder, reason)) continue;
+        const auto tail = [](const std::string& text) {
+            return text.size() > 64 ? text.substr(text.size() - 64) : text;
+        };
+        CatValues values;
+        values.a(tail(folder), 64).a(tail(reason), 64);
+        CATMESS("VELDRA", 110, values, status);
+        if (status == 0) status = 4;
+        CATERR("chkoutfo");
+        return false;
+    }
+    return true;
+}
 
 bool english() {
     return INSTALL.language == 1;
@@ -286,10 +372,28 @@ bool VELDRAFAILED() {
 }
 
 void VELDRAUP(CallbackFn callback, int32_t& status) {
+    g_leftMenu = false;
+    g_failed = false;
+    // The command line is read and checked before anything else: the help
+    // and a refused command line end the program here, before the banner,
+    // the project choice and the protocol, so that no file is touched.
+    bool stop = false;
+    CMDARGS::READARGS(stop, status);
+    if (stop) {
+        status = 0;
+        return;
+    }
     // A host program that enters the engine here gets the hooks as the
     // engine's own start-up fills them.
     installAll();
     VELDRARUN(callback, status);
+    // Leaving the project menu ends the program without a run: there is
+    // nothing to report and no protocol was opened.
+    if (g_leftMenu) {
+        RUNLOCK::release();
+        status = 0;
+        return;
+    }
     if (status > 0) CATERR("veldraup");
     VELDRAEND(status);
 }
@@ -305,12 +409,20 @@ bool VELDRASTART(int32_t& status) {
     };
     GEOTIME(1, "veldrarun");
     resetCurrentFolder();
-    GIBARG(status);
     WATER_BALANCE = WaterBalanceTotals{};
     COUPLING_EXCHANGE.arcegmoLast = COUPLING_EXCHANGE.arcegmoTotal = 0.0;
     UVTZTIT(VELDRA_PROGRAM_NAME);
 
-    TLVPROJC(status);
+    // One engine at a time in a project folder: the lock is taken before
+    // the project choice and the protocol touch any file.
+    if (!lockProjectFolder(status)) return fail();
+
+    if (!TLVPROJC(status)) {
+        g_leftMenu = true;
+        int32_t messageStatus = 0;
+        CATMESS("VELDRA", 120, CatValues{}, messageStatus);
+        return false;
+    }
     if (status > 0) return fail();
 
     const std::string code = FIXEDTEXT::fit(INSTALL.projectCode, 8);
@@ -328,6 +440,10 @@ bool VELDRASTART(int32_t& status) {
     CMDARGS::PROCESSARGS(stop, status);
     if (status != 0) return fail();
     if (stop) return false;
+
+    // The folders of the results and the saved run must take files: a run
+    // learns it now, not at its first output after its first year.
+    if (!checkOutputFolders(status)) return fail();
 
     GEOCSP(SUBINP, "subinp", status);
     if (status > 0) return fail();
@@ -392,6 +508,7 @@ void VELDRAEND(int32_t& status) {
     GEOTIME(2, "veldrarun");
     GEOTIME(3, "");
     ERRORLOGMOD::CATCLS();
+    RUNLOCK::release();
     status = 0;
 }
 
@@ -417,8 +534,8 @@ void GIBARG(int32_t& status) {
 
 void SETCONSOLETITLE(std::string_view title) {
     // The terminal's window title, set by the operating-system command
-    // sequence; nothing when the output is no terminal.
-    if (isatty(STDOUT_FILENO) != 1) return;
+    // sequence; nothing when the output is no terminal that the user watches.
+    if (!CONSOLE::terminalOutput()) return;
     CONSOLE::writeRaw("\x1B]0;" + CONSOLE::cp1252ToUtf8(FIXEDTEXT::trimRight(title)) + "\x07");
 }
 

@@ -194,7 +194,8 @@ std::vector<Literal> literalsOf(const std::string& source) {
 // Literals that equal an array name and still are no array:
 // - the labels of routines and work-area blocks, and the keys of the
 //   logical file-name table: the arguments of these routines;
-const std::set<std::string_view> kLabelRoutines = {"CATERR", "AREABOPN", "AREABCLS", "inBlock", "FILENAME"};
+const std::set<std::string_view> kLabelRoutines = {"CATERR",   "AREABOPN", "AREABCLS",
+                                                   "inBlock", "FILENAME", "LOGICALNAMEGIVEN"};
 // - file names and the program's name, where they stand (file below
 //   engine/, literal).
 const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {

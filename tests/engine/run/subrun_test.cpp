@@ -3,6 +3,7 @@
 // failures that end the run phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "../flow/step_fixture.h"
@@ -33,6 +34,9 @@ class TimeLoop : public StepFixture {
         cellValue("geoh", 0, 99.0f);
         writeReals("contim", times);
         build({condition(1, 1, 100.0f), condition(1, 20, 90.0f)});
+        // The run ends after its begin (at least a day after it).
+        MODEL_TIME.startTime = 0.0;
+        MODEL_TIME.runLength = std::max(static_cast<double>(times.back()), 86400.0);
     }
     int32_t run() {
         int32_t status = 0;
@@ -146,8 +150,6 @@ TEST_F(TimeLoop, FailuresEndTheRunPhase) {
     const Case cases[] = {
         {"a steady run of a time-dependent model", {0.0f, 1.0f, 2.0f}, 1, 1,
          "Steady state solution is impossible -"},
-        {"a transport step that this program does not hold", {0.0f, 86400.0f}, 2, 3,
-         "The subprocessor zurizive did not start."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,6 +160,32 @@ TEST_F(TimeLoop, FailuresEndTheRunPhase) {
         RUN.control.calculationKind = c.kind;
         EXPECT_GT(run(), 0);
         EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        EXPECT_EQ(traceback().back(), "subrun");
+    }
+}
+
+TEST_F(TimeLoop, ATransportRunTakesTheTransportStepAfterEveryFlowStep) {
+    // A model without components: the step has nothing to carry.
+    model({0.0f, 86400.0f, 172800.0f});
+    RUN.control.calculationKind = 3;
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 2);
+    EXPECT_EQ(occurrences(output(), ": ZURIZIVE "), 2u) << output();
+}
+
+// A transient run whose end lies on or before its begin (or that has no
+// end) would take no step or run backwards: the run phase refuses it before
+// its first step.
+TEST_F(TimeLoop, AnEndOnOrBeforeTheBeginIsRefused) {
+    for (const double end : {0.0, -86400.0}) {
+        TearDown();
+        SetUp();
+        model({0.0f, 86400.0f});
+        MODEL_TIME.runLength = end;
+        EXPECT_GT(run(), 0) << end;
+        EXPECT_NE(output().find("Error: The end of the run does not lie after its begin."), std::string::npos)
+            << output();
+        EXPECT_EQ(flowSteps(), 0);
         EXPECT_EQ(traceback().back(), "subrun");
     }
 }
