@@ -40,6 +40,7 @@ struct AeData {
     // grid id and the position k; the number of grid elements per distinct
     // FGW id, in order of first appearance.
     std::vector<int32_t> fgwGridId, fgwPosition, perFgwId;
+    std::vector<int32_t> fgwIds;  // the distinct FGW ids, in order of first appearance
     // River inflows from ArcEGMO (kind 4, f07) and the two river elements
     // each feeds (0 = none).
     std::vector<double> riverInflow;

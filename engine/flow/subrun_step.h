@@ -94,6 +94,7 @@ struct WaterBalanceTotals {
     double importRms = 0.0;        // root mean square of the last import-flow difference table, m3/s
     double importRmsMax = 0.0;     // its running maximum: the influence on imported boundaries
     double wasimWait = 0.0, siwaproWait = 0.0;  // waiting times, s
+    double coupledRiverInflow = 0.0;  // river and lake inflows handed over by a coupled model, m3
 };
 extern WaterBalanceTotals WATER_BALANCE;
 
