@@ -19,6 +19,7 @@
 #include "fixedtext.h"
 #include "flow_state.h"
 #include "geoutil.h"
+#include "gangturn.h"
 #include "geoutil_text.h"
 #include "model_time.h"
 #include "routine.h"
@@ -269,8 +270,9 @@ void GEOCONTARC(int32_t& status) {
     AETEMPFOLDER(folder, status);
     if (status > 0) return CATERR("geoconta");
     // A turn of the engine that ArcEGMO gave and nobody took back.
-    const std::string answer = folder + "veldra.inf";
-    if (FILEXIST(answer, "veldra")) {
+    const std::string engine(GANGTURN::kEngine.stem);
+    const std::string answer = folder + engine + ".inf";
+    if (FILEXIST(answer, engine)) {
         int32_t deleted = 0;
         FILEDELETE(answer, deleted);
         std::error_code ec;

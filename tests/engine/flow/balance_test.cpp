@@ -299,6 +299,7 @@ TEST_F(WaterBalance, UnattendedRunsAskNothingAndCheckNothing) {
 // not 0, as a rate in the flow unit, with the run totals they carry.
 TEST_F(WaterBalance, TableOfTermsAndTheirRunTotals) {
     RUN.unattended = true;
+    AE_RECORD.programKind = 2;  // the console engine
     FLOW_STATE.rechargeVolume = 864.0;         // 0.01 m3/s over the day
     FLOW_STATE.baseflow = 0.002;               // m3/s
     FLOW_STATE.baseflowArcegmo = 0.003;        // printed only under a host program

@@ -208,6 +208,8 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     // that PETSc is started with
     {"run/veldraup.h", "veldra  "},
     {"solver/amgcl.cpp", "veldra"},
+    // the field "name" of ArcEGMO's river segment table
+    {"coupling/egmotab.cpp", "name"},
 };
 
 // A name that the register knows: an array, a family's prefix or a name
