@@ -19,6 +19,10 @@
 #include "install_all.h"
 #include "isolines.h"
 #include "output.h"
+#include "efl_heads.h"
+#include "egmo_setup.h"
+#include "egmotab.h"
+#include "grimexk.h"
 #include "output_hooks.h"
 #include "output_topology.h"
 #include "pident.h"
@@ -30,8 +34,8 @@ namespace {
 
 // The tables hold nothing but their hooks (the flow services also the slice
 // count of the unsaturated-zone store, which the same owner sets).
-static_assert(sizeof(BuildServices) == 3 * sizeof(void*), "a hook of BuildServices is not listed below");
-static_assert(sizeof(FlowServices) == 7 * sizeof(void*), "a hook of FlowServices is not listed below");
+static_assert(sizeof(BuildServices) == 5 * sizeof(void*), "a hook of BuildServices is not listed below");
+static_assert(sizeof(FlowServices) == 17 * sizeof(void*), "a hook of FlowServices is not listed below");
 static_assert(sizeof(OutputServices) == 6 * sizeof(void*), "a hook of OutputServices is not listed below");
 static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 
@@ -61,6 +65,9 @@ std::vector<Hook> hooks() {
         built("BUILD_SERVICES.output", b.output, &OUTPUT, "OUTPUT (result output)"),
         built("BUILD_SERVICES.pidset", b.pidset, &PIDSET, "PIDSET (identification)"),
         built("BUILD_SERVICES.vermgwr", b.vermgwr, &VERMGWR, "VERMGWR (recharge, soil-water balance)"),
+        built("BUILD_SERVICES.egmotab", b.egmotab, &EGMOTAB, "EGMOTAB (coupling, ArcEGMO coupling table)"),
+        built("BUILD_SERVICES.elementaryAreas", b.elementaryAreas, &ELEMENTARYAREASBUILD,
+              "ELEMENTARYAREASBUILD (coupling, CREATE_EFL_NZ and CALC_H_DATA)"),
         built("FLOW_SERVICES.hydroAsCoupling", f.hydroAsCoupling, &HYDRO_AS::coupled, "HYDRO_AS::coupled (coupling)"),
         waiting("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, "coupling (Hydro_AS exchange CALCEFFECTVALS)"),
         built("FLOW_SERVICES.ravsick", f.ravsick, &RAVSICK, "RAVSICK (recharge, unsaturated zone)"),
@@ -68,7 +75,17 @@ std::vector<Hook> hooks() {
               "updateExtremeGeometry (result output, OUTTOPO_HEXTR)"),
         waiting("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive,
                 "model build (time-limited activity table of the boundary condition control)"),
-        waiting("FLOW_SERVICES.grimexk", f.grimexk, "coupling (GRIMEX channel exchange GRIMEXK)"),
+        built("FLOW_SERVICES.grimexk", f.grimexk, &GRIMEXK, "GRIMEXK (coupling, GRIMEX channel exchange)"),
+        built("FLOW_SERVICES.arcegmoInput", f.arcegmoInput, &EGMOINP, "EGMOINP (coupling, ArcEGMO)"),
+        built("FLOW_SERVICES.arcegmoOutput", f.arcegmoOutput, &EGMOOUT, "EGMOOUT (coupling, ArcEGMO)"),
+        built("FLOW_SERVICES.elementaryHeads", f.elementaryHeads, &CALC_H_DATA, "CALC_H_DATA (coupling)"),
+        built("FLOW_SERVICES.writeElementaryHeads", f.writeElementaryHeads, &WRITE_H_DATA, "WRITE_H_DATA (coupling)"),
+        waiting("FLOW_SERVICES.wasimZones", f.wasimZones, "coupling (WaSiM WASZGRDR)"),
+        waiting("FLOW_SERVICES.wasimHeads", f.wasimHeads, "coupling (WaSiM WASHGRDW)"),
+        waiting("FLOW_SERVICES.wasimDischarges", f.wasimDischarges, "coupling (WaSiM WASITABR)"),
+        waiting("FLOW_SERVICES.wasimRecharge", f.wasimRecharge, "coupling (WaSiM WASGGRDR)"),
+        waiting("FLOW_SERVICES.siwaproHeads", f.siwaproHeads, "coupling (SiWaPro SIWAHWT)"),
+        waiting("FLOW_SERVICES.siwaproRecharge", f.siwaproRecharge, "coupling (SiWaPro SIWAGWNRD)"),
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
               "TRANSPORT::transportBoundaries (transport)"),
         built("OUTPUT_SERVICES.isolines", o.isolines, &GEOISOLIN, "GEOISOLIN (contour lines)"),
