@@ -12,6 +12,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <type_traits>
 
 #include "amgcl_internal.h"
@@ -20,6 +21,16 @@
 namespace AMGCL {
 
 World g_world;
+
+namespace {
+
+// The solvers made and not destroyed (first process), and whether the
+// library has ended.
+std::set<Solver*> g_live;
+bool g_finished = false;
+int64_t g_built = 0;
+
+}  // namespace
 
 void say(const std::string& text) {
     if (firstProcess()) CONSOLE::writeFree("amgcl: " + text);
@@ -71,10 +82,18 @@ int launcherRank() {
 void finishLibrary() {
     PetscBool initialised = PETSC_FALSE;
     if (PetscInitialized(&initialised) == 0 && initialised) {
+        // Solvers still kept (a hierarchy kept for the next system) give
+        // their parts up before the library ends; the helping processes
+        // release theirs when they are told that the run has ended.
+        for (Solver* s : g_live) {
+            destroyParts(s);
+            s->failed = true;
+        }
         if (shared() && firstProcess()) releaseHelpers();
         MpiHoldings holdings;
         PetscFinalize();
     }
+    g_finished = true;
 }
 
 // Starts PETSc once per process. Options of the user's environment and
@@ -575,12 +594,8 @@ bool buildHierarchy(Solver* s) {
     }
     if (!allSucceeded(code == 0)) return fail(s, code, "matrix");
     // Shared, the matrix holds copies of each process's rows: the first
-    // process gives the whole of them up.
-    if (s->distributed) {
-        PARALLEL::Buffer<PetscInt>().swap(s->rowStarts);
-        PARALLEL::Buffer<PetscInt>().swap(s->columns);
-        PARALLEL::Buffer<PetscScalar>().swap(s->values);
-    }
+    // process gives their values up and keeps the pattern.
+    if (s->distributed) PARALLEL::Buffer<PetscScalar>().swap(s->values);
     if (s->symmetric) {
         code = MatSetOption(s->matrix, MAT_SYMMETRIC, PETSC_TRUE);
         if (code == 0) code = MatSetOption(s->matrix, MAT_SYMMETRY_ETERNAL, PETSC_TRUE);
@@ -596,6 +611,8 @@ bool buildHierarchy(Solver* s) {
     if (code == 0) code = KSPSetFromOptions(s->ksp);
     if (code == 0) code = KSPSetUp(s->ksp);
     if (code == 0) code = finishLevels(s->ksp, s->setup.relaxation);
+    // New values of the matrix (AMGCL_SOLVER_UPDATE) keep the hierarchy.
+    if (code == 0) code = KSPSetReusePreconditioner(s->ksp, PETSC_TRUE);
     PetscInt unused = 0;
     if (code == 0) {
         PetscInt left = 0;
@@ -615,6 +632,7 @@ bool buildHierarchy(Solver* s) {
         return false;
     }
     s->ready = true;
+    ++g_built;
     return true;
 }
 
@@ -796,7 +814,65 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
         PARALLEL::Buffer<int32_t>().swap(columns);
     }
     s->values = std::move(values);
+    const size_t entries = static_cast<size_t>(s->rowStarts[static_cast<size_t>(s->n)]);
+    s->setupValues.resize(entries);
+    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(s->values[e]);
+    });
+    g_live.insert(s);
     return s;
+}
+
+Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
+                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
+                           double change) {
+    Solver* const s = solver;
+    if (s == nullptr || s->failed || !s->ready || g_finished || s->n != n || n <= 0) return Update::NewPattern;
+    if (!wellFormed(n, rowStarts, columns, values)) return Update::NewPattern;
+    toSortedRows(n, rowStarts, columns, values);
+    const size_t rows = static_cast<size_t>(n);
+    const size_t entries = static_cast<size_t>(rowStarts[rows]);
+    if (entries != s->setupValues.size() || s->rowStarts.size() < rows + 1) return Update::NewPattern;
+    // Pattern, then the change of every value, on several threads for large
+    // matrices.
+    const int32_t parts = PARALLEL::partsFor(entries, 10 * kRowGrain);
+    std::vector<char> differs(static_cast<size_t>(parts), 0), changed(static_cast<size_t>(parts), 0);
+    PARALLEL::forParts(rows + 1, parts, [&](int32_t p, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            if (rowStarts[i] != s->rowStarts[i]) differs[static_cast<size_t>(p)] = 1;
+    });
+    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
+    PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) {
+            if (columns[e] != s->columns[e]) differs[static_cast<size_t>(p)] = 1;
+            const double before = s->setupValues[e];
+            // Within the share of its value at the set-up (a value that is
+            // not a number is a change).
+            if (!(std::fabs(values[e] - before) <= change * std::fabs(before))) changed[static_cast<size_t>(p)] = 1;
+        }
+    });
+    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
+    // A hierarchy built on a symmetric graph needs a symmetric matrix.
+    if (s->symmetric && !isSymmetric(n, rowStarts, columns, values)) return Update::NewPattern;
+    if (std::find(changed.begin(), changed.end(), 1) != changed.end()) return Update::Changed;
+    if (s->distributed) {
+        if (!shareUpdate(s, std::span<const double>(values.data(), entries))) return Update::Changed;
+        return Update::Kept;
+    }
+    // The matrix works on the solver's own values: taking them tells it
+    // that they change.
+    PetscScalar* a = nullptr;
+    if (MatSeqAIJGetArray(s->matrix, &a) != 0) return Update::Changed;
+    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(begin),
+                  values.begin() + static_cast<std::ptrdiff_t>(end), a + begin);
+    });
+    MatSeqAIJRestoreArray(s->matrix, &a);
+    return Update::Kept;
+}
+
+void AMGCL_SOLVER_SET_TOLERANCE(Solver* solver, double tolerance) {
+    if (solver != nullptr && tolerance >= 0.0) solver->setup.tolerance = tolerance;
 }
 
 void AMGCL_SOLVER_REPORT(Solver* solver) {
@@ -893,6 +969,12 @@ Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std:
 
 void AMGCL_SOLVER_DESTROY(Solver* solver) {
     if (solver == nullptr) return;
+    g_live.erase(solver);
+    // After the library has ended, its objects are gone with it.
+    if (g_finished) {
+        delete solver;
+        return;
+    }
     if (solver->distributed) shareDestroy(solver);
     destroyParts(solver);
     delete solver;
@@ -917,6 +999,10 @@ void joinParallelRun() {
 
 int32_t processCount() {
     return g_world.size;
+}
+
+int64_t hierarchiesBuilt() {
+    return g_built;
 }
 
 }  // namespace AMGCL

@@ -86,6 +86,8 @@ struct Setup {
 struct SplitRows {
     PARALLEL::Buffer<PetscInt> ownStarts, ownColumns, otherStarts, otherColumns;
     PARALLEL::Buffer<PetscScalar> ownValues, otherValues;
+    // Per row: its other entries left of its own columns.
+    PARALLEL::Buffer<PetscInt> before;
 };
 
 struct Solver {
@@ -94,10 +96,15 @@ struct Solver {
     bool ready = false;
     Setup setup;
     // The matrix in 0-based sorted rows; PETSc works on these arrays. On a
-    // process that helps the first, empty.
+    // process that helps the first, empty; shared, the first process keeps
+    // the rows and columns (to compare the pattern of a later matrix with)
+    // but gives the values up once they are sent.
     PARALLEL::Buffer<PetscInt> rowStarts;
     PARALLEL::Buffer<PetscInt> columns;
     PARALLEL::Buffer<PetscScalar> values;
+    // The values the hierarchy was built from, in the order of the sorted
+    // rows (first process): a later matrix is measured against them.
+    std::vector<float> setupValues;
     // A(i,j) = A(j,i) exactly, checked for aggregation: GAMG then builds its
     // graph without adding the transpose.
     bool symmetric = false;
@@ -150,8 +157,13 @@ void shareSetUp(Solver* s);
 // Every process receives its block of rows from the first, split at the
 // columns it owns.
 SplitRows distributeRows(const Solver* s);
-// The first process tells the others that a solve, a report or the end of
-// the solver follows.
+// The first process sends new values of the matrix (in the order of its
+// sorted rows) to the processes that hold its rows, which put them into
+// their matrices, the hierarchy staying as it is. False when a process
+// could not.
+bool shareUpdate(Solver* s, std::span<const double> values);
+// The first process tells the others that a solve (with the tolerance the
+// solver holds now), a report or the end of the solver follows.
 void shareSolve(const Solver* solver);
 void shareReport(const Solver* solver);
 void shareDestroy(const Solver* solver);

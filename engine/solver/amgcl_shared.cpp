@@ -21,7 +21,7 @@ namespace AMGCL {
 
 namespace {
 
-enum Command : int64_t { kFinish = 0, kSetUp = 1, kSolve = 2, kReport = 3, kDestroy = 4 };
+enum Command : int64_t { kFinish = 0, kSetUp = 1, kSolve = 2, kReport = 3, kDestroy = 4, kUpdate = 5 };
 
 struct Header {
     int64_t command = kFinish;
@@ -167,7 +167,10 @@ void completeAll(std::vector<MPI_Request>& requests) {
 
 enum Tag : int { kRowStartsTag = 11, kColumnsTag = 12, kValuesTag = 13, kVectorTag = 14 };
 
-RowBlock scatterRows(const Solver* s) {
+// The number of entries and the first entry of every process's block of
+// rows, from the row starts of the first process; every process learns the
+// counts.
+std::pair<std::vector<int>, std::vector<int>> entryBlocks(const Solver* s) {
     const int size = g_world.size;
     const auto [rowCounts, rowFirsts] = rowBlocks(s->n);
     std::vector<int> entryCounts(static_cast<size_t>(size)), entryFirsts(static_cast<size_t>(size));
@@ -178,6 +181,12 @@ RowBlock scatterRows(const Solver* s) {
             static_cast<int>(s->rowStarts[static_cast<size_t>(end)] - s->rowStarts[static_cast<size_t>(begin)]);
     }
     MPI_Bcast(entryCounts.data(), size, MPI_INT, 0, PETSC_COMM_WORLD);
+    return {entryCounts, entryFirsts};
+}
+
+RowBlock scatterRows(const Solver* s) {
+    const auto [rowCounts, rowFirsts] = rowBlocks(s->n);
+    const auto [entryCounts, entryFirsts] = entryBlocks(s);
     const int entries = entryCounts[static_cast<size_t>(g_world.rank)];
     RowBlock block;
     block.starts.resize(static_cast<size_t>(s->owned) + 1);
@@ -204,6 +213,7 @@ SplitRows splitRows(const RowBlock& block, PetscInt first, PetscInt owned) {
     const size_t rows = static_cast<size_t>(owned);
     split.ownStarts.resize(rows + 1);
     split.otherStarts.resize(rows + 1);
+    split.before.resize(rows);
     size_t own = 0, other = 0;
     for (const PetscInt c : block.columns) {
         if (c >= first && c < first + owned) {
@@ -230,6 +240,12 @@ SplitRows splitRows(const RowBlock& block, PetscInt first, PetscInt owned) {
                 split.otherValues[other++] = block.values[static_cast<size_t>(e)];
             }
         }
+        // Sorted by column, a row holds the columns left of this process's
+        // first, then its own, then those right of them.
+        PetscInt left = 0;
+        for (PetscInt e = split.otherStarts[i]; e < static_cast<PetscInt>(other); ++e)
+            if (split.otherColumns[static_cast<size_t>(e)] < first) ++left;
+        split.before[i] = left;
     }
     split.ownStarts[rows] = static_cast<PetscInt>(own);
     split.otherStarts[rows] = static_cast<PetscInt>(other);
@@ -292,6 +308,55 @@ SplitRows distributeRows(const Solver* s) {
     return splitRows(scatterRows(s), s->first, s->owned);
 }
 
+namespace {
+
+// Every process receives the new values of its block of rows, in the order
+// of the entries first sent, and puts them into its split rows, which the
+// matrix works on: the entries of each row left of its own columns, its own,
+// then those right of them.
+bool receiveValues(Solver* s, std::span<const double> values) {
+    const auto [entryCounts, entryFirsts] = entryBlocks(s);
+    PARALLEL::Buffer<PetscScalar> block(static_cast<size_t>(entryCounts[static_cast<size_t>(g_world.rank)]));
+    std::vector<MPI_Request> requests;
+    postScatter(values.data(), entryCounts, entryFirsts, block.data(), MPIU_SCALAR, sizeof(PetscScalar),
+                kValuesTag, requests);
+    completeAll(requests);
+    Mat own = nullptr, other = nullptr;
+    PetscScalar* ownValues = nullptr;
+    PetscScalar* otherValues = nullptr;
+    PetscErrorCode code = MatMPIAIJGetSeqAIJ(s->matrix, &own, &other, nullptr);
+    // Taking the arrays tells the matrix that its values change.
+    if (code == 0) code = MatSeqAIJGetArray(own, &ownValues);
+    if (code == 0) code = MatSeqAIJGetArray(other, &otherValues);
+    if (code == 0) {
+        const SplitRows& r = s->split;
+        size_t e = 0;
+        for (size_t i = 0; i < static_cast<size_t>(s->owned); ++i) {
+            const PetscInt otherBegin = r.otherStarts[i], otherEnd = r.otherStarts[i + 1];
+            const PetscInt left = otherBegin + r.before[i];
+            for (PetscInt k = otherBegin; k < left; ++k) otherValues[k] = block[e++];
+            for (PetscInt k = r.ownStarts[i]; k < r.ownStarts[i + 1]; ++k) ownValues[k] = block[e++];
+            for (PetscInt k = left; k < otherEnd; ++k) otherValues[k] = block[e++];
+        }
+    }
+    if (ownValues != nullptr) MatSeqAIJRestoreArray(own, &ownValues);
+    if (otherValues != nullptr) MatSeqAIJRestoreArray(other, &otherValues);
+    // The assembly marks the whole matrix as changed; nothing moves in it.
+    if (code == 0) code = MatAssemblyBegin(s->matrix, MAT_FINAL_ASSEMBLY);
+    if (code == 0) code = MatAssemblyEnd(s->matrix, MAT_FINAL_ASSEMBLY);
+    return allSucceeded(code == 0);
+}
+
+}  // namespace
+
+bool shareUpdate(Solver* s, std::span<const double> values) {
+    Header header;
+    header.command = kUpdate;
+    header.id = s->id;
+    sendCommand(header);
+    return receiveValues(s, values);
+}
+
 // A process other than the first: the solvers it helps with, by number,
 // until the first process ends. Such a process runs nothing but the
 // library, whose transports keep what they take until the process ends.
@@ -321,11 +386,14 @@ void serveSolves() {
         if (found == solvers.end()) continue;
         Solver* s = found->second;
         if (header.command == kSolve) {
+            s->setup.tolerance = header.tolerance;
             if (!makeVectors(s)) continue;
             scatterVector({}, s->b, s->n);
             scatterVector({}, s->x, s->n);
             iterate(s);
             gatherVector(s->x, {}, s->n);
+        } else if (header.command == kUpdate) {
+            receiveValues(s, {});
         } else if (header.command == kReport) {
             levelSizes(s);
         } else if (header.command == kDestroy) {
@@ -349,6 +417,7 @@ void shareSolve(const Solver* solver) {
     Header header;
     header.command = kSolve;
     header.id = solver->id;
+    header.tolerance = solver->setup.tolerance;
     sendCommand(header);
 }
 

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "amgcl.h"
 #include "flow_system_fixture.h"
 
 namespace {
@@ -150,4 +152,174 @@ TEST_F(Solamgcl, MissingArrayEndsWithTheTraceback) {
     EXPECT_GT(r.status, 0);
     EXPECT_EQ(traceback().back(), "solamgcl");
     EXPECT_EQ(r.code, -1);
+}
+
+// |b - Ax| / |b| over the free rows of a system (those with a connection
+// other than 0), computed here.
+double freeResidual(const FlowSystem& s, const std::vector<double>& x) {
+    std::vector<double> r(s.rs);
+    std::vector<char> free(s.d.size(), 0);
+    for (size_t i = 0; i < s.d.size(); ++i) r[i] -= s.d[i] * x[i];
+    for (size_t k = 0; k < s.ad.size(); ++k) {
+        const double c = std::max(s.ad[k], 0.0);
+        const size_t i = static_cast<size_t>(s.ind[2 * k] - 1), j = static_cast<size_t>(s.ind[2 * k + 1] - 1);
+        r[i] -= c * (x[i] - x[j]);
+        r[j] -= c * (x[j] - x[i]);
+        if (c != 0.0) free[i] = free[j] = 1;
+    }
+    double r2 = 0.0, b2 = 0.0;
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (free[i] == 0) continue;
+        r2 += r[i] * r[i];
+        b2 += s.rs[i] * s.rs[i];
+    }
+    return std::sqrt(r2 / b2);
+}
+
+// The system with its free heads started near the solution (as the heads
+// of the iteration before are): off by up to 0.5 mm.
+FlowSystem startedNear(FlowSystem s, const std::vector<double>& solution) {
+    for (size_t i = 0; i < s.x.size(); ++i)
+        if (s.x[i] == 95.0) s.x[i] = solution[i] + 0.0005 * std::sin(static_cast<double>(i));
+    return s;
+}
+
+// The heads of a system with given heads as the given-head step leaves it
+// (weakly coupled to them), started near the solution. The given heads'
+// right-hand sides (metres) outweigh the free rows' flows: measured against
+// |b| of every row, the start heads passed the stop test and the solve
+// returned them after 0 iterations, as far off as they started. The residual and its norm are those of the
+// free rows now, the solve iterates to the tolerance (5e-5 m, the default
+// accuracy, makes 1e-5), and the given heads are their heads exactly.
+TEST_F(Solamgcl, GivenHeadsNeitherCountInTheResidualNorInItsNorm) {
+    const FlowSystem plain = givenHeadSystem(12, 9, 4, 0.01);
+    const std::vector<double> reference = cgHeads(plain);
+    const FlowSystem s = startedNear(plain, reference);
+    store(s);
+    const DriverResult r = runAmg(s.n(), s.m(), 5e-5f);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.code, kSolverConverged);
+    EXPECT_GT(r.iterations, 0);
+    EXPECT_GT(r.tol, 0.0f);
+    EXPECT_LE(r.tol, 1e-5f);
+    const std::vector<double> heads = storedHeads(s.n());
+    EXPECT_LE(freeResidual(s, heads), 1e-5);
+    EXPECT_NEAR(freeResidual(s, heads), r.tol, 1e-7);
+    EXPECT_LT(largestDifference(heads, reference), 1e-4);
+    for (int32_t i = 0; i < s.n(); ++i) {
+        if (s.d[static_cast<size_t>(i)] == 1.0 && s.rs[static_cast<size_t>(i)] >= 90.0) {
+            EXPECT_EQ(heads[static_cast<size_t>(i)], s.rs[static_cast<size_t>(i)]) << i + 1;
+        }
+    }
+}
+
+// The hierarchy is kept for the next system: a second solve of the same
+// matrix sets nothing up, and neither does one of values close to the
+// first; another pattern, a value far from the first, other settings and the
+// rebuild setting "always" each build a new one. Every solve iterates to
+// its tolerance.
+TEST_F(Solamgcl, TheHierarchyIsKeptWhileItServes) {
+    const FlowSystem s = givenHeadSystem(12, 9, 4);
+    struct Case {
+        const char* name;
+        std::function<void(FlowSystem&)> change;
+        std::function<void()> settings;
+        int64_t newHierarchies;
+    };
+    const auto scale = [](double factor) {
+        return [factor](FlowSystem& t) {
+            for (double& a : t.ad)
+                if (a > 0.0) a *= factor;
+        };
+    };
+    const Case cases[] = {
+        {"same matrix", [](FlowSystem&) {}, [] {}, 0},
+        {"values within half", scale(1.3), [] {}, 0},
+        {"a value doubled", [](FlowSystem& t) { t.ad[40] = 2.0 * std::max(t.ad[40], 1e-3) + 1.0; }, [] {}, 1},
+        {"another pattern", [](FlowSystem& t) { t.connect(20, 90, 0.5); }, [] {}, 1},
+        {"other settings", [](FlowSystem&) {},
+         [] { AMGCLSOLV::SET_AMGCL_OPTIONS("ilu0", "", "", false, "", false, "", false); }, 1},
+        {"rebuild always", [](FlowSystem&) {}, [] { AMGCLSOLV::SET_REBUILD("always"); }, 1},
+    };
+    for (const Case& c : cases) {
+        AMGCLSOLV::reset();
+        store(s);
+        ASSERT_EQ(runAmg(s.n(), s.m(), 5e-5f).code, kSolverConverged) << c.name;
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        FlowSystem next = s;
+        c.change(next);
+        c.settings();
+        const std::vector<double> reference = cgHeads(next);
+        store(next);
+        const DriverResult r = runAmg(next.n(), next.m(), 5e-5f);
+        EXPECT_EQ(r.code, kSolverConverged) << c.name;
+        EXPECT_GT(r.iterations, 0) << c.name;
+        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, c.newHierarchies) << c.name;
+        const std::vector<double> heads = storedHeads(next.n());
+        EXPECT_LE(freeResidual(next, heads), 1e-5) << c.name;
+        EXPECT_LT(largestDifference(heads, reference), 2e-3) << c.name;
+    }
+}
+
+// A solve on a kept hierarchy that takes many more iterations than the
+// first one on it (here: a much finer tolerance) has the next system set up
+// anew; with a large share it keeps the hierarchy.
+TEST_F(Solamgcl, IterationGrowthRebuildsForTheNextSystem) {
+    const FlowSystem s = givenHeadSystem(12, 9, 4);
+    for (const char* share : {"0.5", "100"}) {
+        AMGCLSOLV::reset();
+        AMGCLSOLV::SET_REBUILD(share);
+        store(s);
+        const DriverResult coarse = runAmg(s.n(), s.m(), 0.01f);
+        ASSERT_EQ(coarse.code, kSolverConverged);
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        store(s);
+        const DriverResult fine = runAmg(s.n(), s.m(), 1e-9f);
+        ASSERT_EQ(fine.code, kSolverConverged);
+        EXPECT_GT(fine.iterations, 2 * coarse.iterations + 2) << share;
+        EXPECT_EQ(AMGCL::hierarchiesBuilt(), built) << share;
+        store(s);
+        ASSERT_EQ(runAmg(s.n(), s.m(), 0.01f).code, kSolverConverged);
+        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, std::string(share) == "0.5" ? 1 : 0) << share;
+    }
+}
+
+// A solve on a kept hierarchy that does not converge is repeated from the
+// same start on a new one: here the second system has lost its weak given
+// heads (the same pattern, every diagonal within a tenth of its value) and
+// has no solution, so neither attempt converges.
+TEST_F(Solamgcl, ASolveThatFailsOnAKeptHierarchyIsRepeatedOnANewOne) {
+    const FlowSystem s = givenHeadSystem(12, 9, 4, 0.01);
+    store(s);
+    ASSERT_EQ(runAmg(s.n(), s.m(), 5e-5f).code, kSolverConverged);
+    const int64_t built = AMGCL::hierarchiesBuilt();
+    FlowSystem closed = s;
+    for (size_t k = 0; k < closed.ad.size(); ++k) {
+        if (closed.ad[k] >= 0.0) continue;
+        const double c = -1e20 * closed.ad[k];
+        for (const int32_t end : {closed.ind[2 * k], closed.ind[2 * k + 1]}) {
+            const size_t i = static_cast<size_t>(end - 1);
+            if (closed.d[i] == 1.0) continue;
+            closed.d[i] -= c;
+            closed.rs[i] = 1e-3;
+        }
+    }
+    // Every full diagonal stays within a tenth: the kept hierarchy takes the
+    // new values, and the one new hierarchy is that of the repeated solve.
+    for (size_t i = 0; i < s.d.size(); ++i) {
+        double before = s.d[i], after = closed.d[i];
+        for (size_t k = 0; k < s.ad.size(); ++k) {
+            if (s.ind[2 * k] != static_cast<int32_t>(i + 1) && s.ind[2 * k + 1] != static_cast<int32_t>(i + 1)) continue;
+            before += std::max(s.ad[k], 0.0);
+            after += std::max(closed.ad[k], 0.0);
+        }
+        ASSERT_LE(std::fabs(after - before), 0.1 * before) << i + 1;
+    }
+    store(closed);
+    const DriverResult r = runAmg(closed.n(), closed.m(), 5e-5f);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.code, kSolverNotConverged);
+    EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, 1);
+    EXPECT_GT(r.iterations, 0);
+    EXPECT_EQ(storedHeads(closed.n()), closed.x);
 }
