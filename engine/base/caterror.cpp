@@ -25,6 +25,14 @@ State& state() {
     return g_state;
 }
 
+void setMessageText(std::string_view text) {
+    g_state.messageText = FIXEDTEXT::fit(text, kMessageTextLength);
+}
+
+const std::string& messageText() {
+    return g_state.messageText;
+}
+
 void reset() {
     if (g_state.protocolUnit != 0) UNITS::close(g_state.protocolUnit);
     g_state = State{};

@@ -73,6 +73,9 @@ enum class LineFault { None, MissingValues, BadField, OpenField };
 LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, std::span<const int32_t> values,
                    int32_t count, int32_t& consumed, std::string_view kinds, FieldFault& fieldFault);
 
+// Length of the shared message text.
+inline constexpr size_t kMessageTextLength = 300;
+
 // Another program's way of showing the catalog's messages: when set,
 // CATMESS hands every message to catmess, and CATERR hands the traceback to
 // traceback (the names entered so far, the program's name last) instead of
@@ -103,9 +106,20 @@ struct State {
     int32_t protocolUnit = 0;                 // 0 while no protocol file is open
     std::string protocolPath;                 // lower case
     Dialect dialect;                          // the engine's own while empty
+    // The shared message text (kMessageTextLength characters, blank-padded):
+    // routines compose a message here before they show it; the registry
+    // modules compose their failures here and show nothing.
+    std::string messageText = std::string(kMessageTextLength, ' ');
 };
 
 State& state();
+
+// Replaces the whole shared message text: the text, cut or blank-padded to
+// kMessageTextLength characters.
+void setMessageText(std::string_view text);
+// The shared message text (kMessageTextLength characters).
+const std::string& messageText();
+
 // Returns the module to its start state and closes an open protocol (tests).
 void reset();
 
