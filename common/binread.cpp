@@ -12,6 +12,7 @@
 #include "console.h"
 #include "fixedtext.h"
 #include "safefile.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -337,3 +338,5 @@ void resetTextLineFiles() {
     g_toolboxWriter = LineWriter{};
     g_engineWriter = LineWriter{};
 }
+
+VELDRA_SUBSYSTEM_AT(text_line_files, resetTextLineFiles, kOpenFiles)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "storage.h"
+#include "subsystem.h"
 
 namespace MESSSTELLEN {
 
@@ -66,3 +67,5 @@ void reset() {
 }
 
 }  // namespace MESSSTELLEN
+
+VELDRA_SUBSYSTEM(observation_wells, MESSSTELLEN::reset)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "storage.h"
+#include "subsystem.h"
 
 namespace MESSSTELLEN {
 
@@ -59,3 +60,5 @@ void resetPoints() {
 }
 
 }  // namespace MESSSTELLEN
+
+VELDRA_SUBSYSTEM(observation_points, MESSSTELLEN::resetPoints)

@@ -5,12 +5,13 @@
 
 #include "catertxt.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
 #include "geoutil_text.h"
 #include "routine.h"
-#include "utilit90.h"
 #include "runsettings.h"
+#include "subsystem.h"
+#include "utilit90.h"
 
 #ifndef VELDRA_COMPILER_NAME
 #define VELDRA_COMPILER_NAME "GNU C++ compiler"
@@ -567,3 +568,5 @@ CatValues& CatValues::a(std::string_view text, int32_t width) {
     count_ += words;
     return *this;
 }
+
+VELDRA_SUBSYSTEM_AT(messages, ERRORLOGMOD::reset, kOpenFiles)

@@ -23,6 +23,7 @@
 #include "fixedtext.h"
 #include "mcpu.h"
 #include "routine.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -613,3 +614,5 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result) {
     out += t;
     result = FIXEDTEXT::fit(out, length);
 }
+
+VELDRA_SUBSYSTEM(progress, resetGeowork)

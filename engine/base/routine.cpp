@@ -12,6 +12,7 @@
 #include "console.h"
 #include "fixedtext.h"
 #include "geoutil_text.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 InstallSettings INSTALL;
@@ -260,3 +261,5 @@ void GEOREG() {
     // 10. Version label.
     INSTALL.versionLabel = "2023/64Bit";
 }
+
+VELDRA_SUBSYSTEM_AT(install_settings, resetInstallSettings, kUnits)

@@ -1,6 +1,7 @@
 #include "runsettings.h"
 
 #include "caterror.h"
+#include "subsystem.h"
 
 RunSettings RUN;
 
@@ -18,3 +19,5 @@ void chooseSolverKind(int32_t kind, int32_t& status) {
     RUN.control.multigrid = true;
     CATMESS("SOLVER", 110, CatValues(), status);
 }
+
+VELDRA_SUBSYSTEM(run_settings, resetRunSettings)

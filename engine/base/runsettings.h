@@ -63,7 +63,7 @@ struct TransportSettings {
 // there: the unattended mode ("#run") and the ArcEGMO layer ("#arcegm") in
 // RunSettings below, the coloured console ("#colout") in the message
 // catalog's state, the partial model ("#teilmo") in the model section and
-// the projection ("#epsgis") in the model data (geodata.h).
+// the projection ("#epsgis") in the projection record (projection.h).
 struct ControlSettings {
     bool advanc = true;                // "#advanc": false
     std::string alternativeHeadField;  // "#alt-ha": field of the alternative heads, 10 characters
@@ -117,7 +117,7 @@ struct ControlSettings {
     bool freshStart = true;       // "#restar": false
     TransportSettings transport;
     // Run switch that the parameter tables copy into their parameter copy
-    // switch (geodata.h); no keyword of the control data set sets it.
+    // switch (build_input.h); no keyword of the control data set sets it.
     bool keepPorosities = false;
 };
 

@@ -13,25 +13,36 @@ std::vector<Entry>& registry() {
     return entries;
 }
 
+void resetStage(Stage stage) {
+    for (const Entry& e : registry()) {
+        if (e.stage == stage && e.reset != nullptr) e.reset();
+    }
+}
+
 }  // namespace
 
-bool add(std::string_view name, void (*reset)()) {
+bool add(std::string_view name, void (*reset)(), Stage stage) {
     for (Entry& e : registry()) {
         if (e.name == name) {
             e.reset = reset;
+            e.stage = stage;
             return true;
         }
     }
-    registry().push_back({name, reset});
+    registry().push_back({name, reset, stage});
     return true;
 }
 
 void resetAll() {
-    for (const Entry& e : registry()) {
-        if (e.reset != nullptr) e.reset();
-    }
+    for (Stage s : {Stage::kRecords, Stage::kOpenFiles, Stage::kStore, Stage::kArea, Stage::kUnits}) resetStage(s);
 }
 
-std::span<const Entry> entries() { return registry(); }
+void resetRecords() {
+    resetStage(Stage::kRecords);
+}
+
+std::span<const Entry> entries() {
+    return registry();
+}
 
 }  // namespace SUBSYSTEM

@@ -26,6 +26,7 @@
 #include "mcpu.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "subsystem.h"
 
 
 // ---------------------------------------------------------------------------
@@ -180,3 +181,7 @@ void WARTE(float seconds) {
         std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * static_cast<int64_t>(target));
     while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
+
+VELDRA_SUBSYSTEM_AT(clock, resetClock, kUnits)
+
+VELDRA_SUBSYSTEM_AT(phase_times, resetGeotime, kUnits)

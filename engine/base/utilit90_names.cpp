@@ -1,5 +1,6 @@
 // Logical file names, the installation folder and folder listings.
 #include "utilit90.h"
+#include "subsystem.h"
 #include "utilit90_internal.h"
 
 #include <spawn.h>
@@ -327,3 +328,7 @@ void lookUpLogicalName(std::string_view folder, std::string_view name, std::stri
     if (key == "geosav") cutSuffix("save");
     if (!value.empty() && (value.back() == '/' || value.back() == '\\')) value.pop_back();
 }
+
+VELDRA_SUBSYSTEM_AT(current_folder, resetCurrentFolder, kUnits)
+
+VELDRA_SUBSYSTEM_AT(file_names, resetFilename, kUnits)

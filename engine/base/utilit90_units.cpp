@@ -1,5 +1,6 @@
 // File units: free unit numbers, connecting, closing and the first-64-characters message values.
 #include "utilit90.h"
+#include "subsystem.h"
 #include "utilit90_internal.h"
 
 #include <spawn.h>
@@ -215,3 +216,5 @@ bool FILEXIST(std::string_view file, std::string_view text) {
     if (!first.empty() && first.back() == '\r') first.pop_back();
     return FIXEDTEXT::fit(first, 10) == FIXEDTEXT::fit(text, 10);
 }
+
+VELDRA_SUBSYSTEM_AT(file_units, UNITS::reset, kUnits)

@@ -60,3 +60,7 @@ void READHYDRONODES(int32_t& status) {
 }
 
 }  // namespace HYDRO_AS
+
+bool HYDRO_AS::coupled() {
+    return COUPLING;
+}

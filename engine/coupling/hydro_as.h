@@ -18,5 +18,7 @@ void INITHYDROCOUPLING(std::string_view exchangeFolder, std::string_view modelFo
                        std::string_view outputSystem, int32_t& status);
 // Reads the mesh nodes of the Hydro_AS model at start.
 void READHYDRONODES(int32_t& status);
+// Whether the coupling was prepared (the flow step's hook asks it).
+bool coupled();
 
 }  // namespace HYDRO_AS

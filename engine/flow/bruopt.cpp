@@ -10,21 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "bruopt.h"
 #include "arrays.h"
+#include "bruopt.h"
 #include "caterror.h"
 #include "console.h"
+#include "current_interval.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "safefile.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "well_targets.h"
 
 using namespace SUBRUNWORK;
 

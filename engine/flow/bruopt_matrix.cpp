@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "bruopt.h"
 #include "arrays.h"
+#include "bruopt.h"
 #include "caterror.h"
 #include "geoutil_text.h"
 #include "memory.h"
@@ -14,6 +14,7 @@
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
+#include "subsystem.h"
 
 using namespace SUBRUNWORK;
 
@@ -200,3 +201,5 @@ void BRUOPTIMB(std::span<float> matrix, std::span<const float> self, std::span<f
         }
     }
 }
+
+VELDRA_SUBSYSTEM(well_optimisation, resetWellOptimisation)

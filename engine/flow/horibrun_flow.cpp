@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "flow_state.h"
 #include "horibrun.h"
 #include "memory.h"
 #include "subinp_boundary.h"

@@ -10,17 +10,23 @@
 #include <string>
 #include <type_traits>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "change_list.h"
 #include "console.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "pavier_data.h"
+#include "recharge_input.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun_balances.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "utilit90.h"
 

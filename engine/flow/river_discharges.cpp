@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "group_river_links.h"
 #include "memory.h"
 #include "stepresults.h"
+#include "well_river_couplings.h"
 
 namespace RIVERDISCHARGES {
 

@@ -1,6 +1,6 @@
 // Discharges of the rivers after a flow step, section by section.
 //
-// Rivers are the nf river reaches of the boundary counts (geodata.h); their
+// Rivers are the nf river reaches of the boundary counts (boundary_counts.h); their
 // S sections are the first nfe boundary conditions, consecutive from the
 // head to the end of each river, the rivers in order. The section record of
 // section k is column k of "bgvschl" (11 integers): word 2 its boundary

@@ -8,21 +8,26 @@
 #include <cstdio>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "bruopt.h"
+#include "caterror.h"
 #include "console.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "migdata.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "pavier_data.h"
 #include "routine.h"
-#include "subbld.h"
-#include "bruopt.h"
+#include "runsettings.h"
 #include "subrun_balances.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 using namespace SUBRUNWORK;
@@ -447,3 +452,5 @@ void SOVBIL(int32_t subLayers, int32_t& status) {
     SOVBIL(solh.first(n), solha, divz, thickness, divdf, porosity, pavnes, pavns, pavs0, sovqk, sovvol, sovvols,
            sovqnach, sovqvol, trarho8, subLayers, status);
 }
+
+VELDRA_SUBSYSTEM(balances, resetBalances)

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "geoutil.h"
 #include "memory.h"
-#include "subbld.h"
 #include "subrun_balances.h"
 #include "subrun_step.h"
 #include "subrun_work.h"

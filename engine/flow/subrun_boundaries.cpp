@@ -10,10 +10,16 @@
 
 #include "area.h"
 #include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_services.h"
+#include "flow_state.h"
 #include "geoutil.h"
-#include "subbld.h"
+#include "model_spool.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

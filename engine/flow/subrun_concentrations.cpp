@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geodata.h"
 #include "arrays.h"
-#include "subbld.h"
+#include "divier_data.h"
+#include "flow_state.h"
+#include "model_spool.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

@@ -11,10 +11,11 @@
 #include <string>
 #include <thread>
 
-#include "binread.h"
 #include "arrays.h"
+#include "binread.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "flow_state.h"
 #include "memory.h"
 #include "routine.h"
 #include "subinp.h"

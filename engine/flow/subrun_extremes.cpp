@@ -5,11 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_services.h"
+#include "head_extreme_periods.h"
 #include "memory.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen_points.h"
+#include "model_time.h"
 #include "river_discharges.h"
 #include "subbld_work.h"
 #include "subrun_balances.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 

@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "caterror.h"
+#include "flow_state.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

@@ -6,9 +6,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "climate_stations.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "lakes.h"
+#include "model_time.h"
+#include "recharge_input.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "flow_state.h"
+#include "lakes.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "water_couplings.h"
+#include "waters_list.h"
 
 using namespace SUBRUNWORK;
 

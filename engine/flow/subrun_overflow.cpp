@@ -10,12 +10,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "model_time.h"
+#include "no_value.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "waters_list.h"
 
 using namespace SUBRUNWORK;
 

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

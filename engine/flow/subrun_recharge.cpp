@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "model_time.h"
 #include "modliste.h"
+#include "runsettings.h"
 #include "subbld.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
+#include "wells_waters_data.h"
 
 using namespace SUBRUNWORK;
 

@@ -10,11 +10,19 @@
 #include <cstring>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "build_services.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "recharge_input.h"
+#include "runsettings.h"
 #include "subbld.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 #include "utilit90.h"
 

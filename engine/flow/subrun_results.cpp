@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "console.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
-#include "subbld.h"
 #include "subbld_work.h"
-#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"

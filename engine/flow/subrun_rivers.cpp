@@ -11,12 +11,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "group_river_links.h"
+#include "no_value.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "waters_list.h"
+#include "well_river_couplings.h"
 
 using namespace SUBRUNWORK;
 

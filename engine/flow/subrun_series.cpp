@@ -10,9 +10,11 @@
 // times.
 #include <algorithm>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "flow_state.h"
+#include "model_time.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

@@ -4,10 +4,12 @@
 // in their fixed order, each of which may ask for another iteration.
 #include <algorithm>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "flow_state.h"
 #include "solamgcl.h"
 #include "solucg.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

@@ -7,13 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "flow_services.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "routine.h"
-#include "subbld.h"
+#include "runsettings.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"

@@ -7,15 +7,18 @@
 #include <cstdio>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "console.h"
 #include "editfields.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"

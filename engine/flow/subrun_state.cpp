@@ -1,21 +1,14 @@
 // Counts, shared state and services of the flow equations.
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "divier_data.h"
 #include "memory.h"
-#include "subbld.h"
+#include "model_time.h"
+#include "recharge_input.h"
 #include "subrun_flow.h"
-
-FlowState FLOW_STATE;
-FlowServices FLOW_SERVICES;
-WatersState WATERS_STATE;
-
-void resetFlowState() {
-    FLOW_STATE = FlowState{};
-    WATERS_STATE = WatersState{};
-}
 
 FlowCounts flowCounts(int32_t& status) {
     status = 0;

@@ -1,6 +1,6 @@
 // Flow time stepping: one flow step per interval of the output-time list
 // "contim", from the interval start to the interval end of the current
-// interval (CURRENT_INTERVAL, geodata.h).
+// interval (CURRENT_INTERVAL, current_interval.h).
 //
 // GEOFIL is the step: the time-dependent parameter step of its row, the
 // boundary conditions and the wells and waters of the interval, then SOVIER.
@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "runsettings.h"
+#include "subrun_flow.h"
 
 // ===========================================================================
 // Counts, water-balance totals and the state of the stepping

@@ -2,15 +2,17 @@
 // the flow model.
 #include <algorithm>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "divier_data.h"
 #include "memory.h"
-#include "subbld.h"
+#include "model_spool.h"
+#include "runsettings.h"
 #include "subbld_work.h"
-#include "subrun_flow.h"
 #include "subrun_balances.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
+#include "subsystem.h"
 
 using namespace SUBBLDWORK;
 
@@ -45,3 +47,5 @@ StepCounts stepCounts(int32_t& status) {
     c.np = std::max(dimension(ARR::pegtime, 1), 0);
     return c;
 }
+
+VELDRA_SUBSYSTEM(flow_step, resetFlowStep)

@@ -1,8 +1,9 @@
 // Flow velocities of the finite volumes at the end of an interval.
 #include <algorithm>
 
+#include "divier_data.h"
 #include "migdata.h"
-#include "subbld.h"
+#include "pavier_data.h"
 #include "subrun_step.h"
 
 namespace {

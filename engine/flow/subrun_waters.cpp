@@ -12,11 +12,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "flow_state.h"
 #include "geoutil.h"
+#include "lakes.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
+#include "water_couplings.h"
 
 using namespace SUBRUNWORK;
 

@@ -5,9 +5,12 @@
 // 0), and no lookup reads before the first row or after the last.
 #include <algorithm>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "flow_state.h"
+#include "model_time.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

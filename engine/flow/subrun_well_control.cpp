@@ -7,7 +7,8 @@
 #include <cstdio>
 
 #include "caterror.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "subrun_flow.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;

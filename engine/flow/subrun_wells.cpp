@@ -11,13 +11,18 @@
 // the element arrays before it is used.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "no_value.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "well_factors.h"
 
 using namespace SUBRUNWORK;
 

@@ -11,7 +11,6 @@
 #include "memory.h"
 #include "subbld_work.h"
 #include "subinp_boundary.h"
-#include "subrun_flow.h"
 
 namespace SUBRUNWORK {
 

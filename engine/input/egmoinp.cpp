@@ -10,6 +10,7 @@
 #include "routine.h"
 #include "subinp_boundary.h"
 #include "subinp_reader.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 ArcegmoInflows ARCEGMO_INFLOWS;
@@ -152,3 +153,5 @@ void EGMORAND(std::span<char> names, int32_t capacity, int32_t& status) {
     if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(status);
     if (status > 0) CATERR(kRoutine);
 }
+
+VELDRA_SUBSYSTEM(arcegmo_inflows, resetArcegmoInflows)

@@ -5,15 +5,16 @@
 #include <bit>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "fixedtext.h"
 #include "gangdata.h"
-#include "geodata.h"
 #include "inpgang.h"
 #include "inpgang_internal.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "storage.h"
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "subsystem.h"
+
 namespace MIGDATA {
 
 bool decayRateLog = false;
@@ -42,3 +44,5 @@ void reset() {
 }
 
 }  // namespace MIGDATA
+
+VELDRA_SUBSYSTEM(transport_input, MIGDATA::reset)

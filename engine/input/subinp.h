@@ -10,7 +10,8 @@
 // the walk derives what depends on several entries.
 //
 // Shared data: the model spool state, magnifiers, times and grid copies are
-// in geodata.h; the run settings in runsettings.h (RUN.control); the spool
+// records of their own (model_spool.h, magnifiers.h, model_time.h,
+// grid_outline.h, ...); the run settings in runsettings.h (RUN.control); the spool
 // table and the walk state below. The common pattern of the table readers
 // and the input warning INPWAR are in subinp_reader.h; the readers that the
 // keywords call are declared in subinp_readers.h.

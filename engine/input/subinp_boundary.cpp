@@ -7,9 +7,10 @@
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
 #include "memory.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "subinp.h"
 

@@ -11,20 +11,28 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_coordinates.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "water_couplings.h"
+#include "well_geometry.h"
 
 namespace {
 

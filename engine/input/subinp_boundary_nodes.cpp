@@ -7,19 +7,23 @@
 
 #include "area.h"
 #include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console.h"
 #include "dbopen.h"
 #include "egmoinp.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "water_couplings.h"
 
 namespace {
 

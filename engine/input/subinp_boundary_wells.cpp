@@ -7,19 +7,24 @@
 #include <cmath>
 #include <deque>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "well_geometry.h"
+#include "well_targets.h"
 
 namespace {
 

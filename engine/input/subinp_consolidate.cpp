@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "caterror.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "subinp.h"
 #include "subinp_grid.h"

@@ -8,17 +8,19 @@
 #include <unordered_map>
 #include <utility>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "edit.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
@@ -566,3 +568,5 @@ void SPLPROOF(int32_t& status) {
         return;
     }
 }
+
+VELDRA_SUBSYSTEM(spool, resetSpool)

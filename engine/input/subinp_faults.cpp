@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
-#include "dbopen.h"
 #include "arrays.h"
+#include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "routine.h"
 #include "subinp.h"

@@ -13,11 +13,13 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "subinp_readers.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -298,3 +300,5 @@ void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std
     count = static_cast<int32_t>(kept);
     if (count == 0) placeholder();
 }
+
+VELDRA_SUBSYSTEM(hydrograph_import, resetHydrographImport)

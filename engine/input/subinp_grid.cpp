@@ -6,14 +6,21 @@
 
 #include "area.h"
 #include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "dbopen.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "migdata.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "runsettings.h"
+#include "subdivided_cells.h"
 #include "subinp.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 ParameterReaderState PARAMETER_READERS;
@@ -425,3 +432,5 @@ void inheritParameters(std::span<const InheritedArray> reals, std::span<const ch
     }
     if (status > 0) CATERR(routine);
 }
+
+VELDRA_SUBSYSTEM(grid_input, resetGridInput)

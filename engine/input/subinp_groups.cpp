@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <map>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "group_river_links.h"
 #include "hash_table_instruction.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_grid.h"

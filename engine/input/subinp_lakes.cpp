@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "climate_stations.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "lakes.h"
 #include "memory.h"
+#include "model_section.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"

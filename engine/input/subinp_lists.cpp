@@ -8,8 +8,9 @@
 
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "model_time.h"
+#include "statistics_spans.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"

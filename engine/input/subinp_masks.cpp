@@ -16,15 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "contour_jobs.h"
 #include "dbopen.h"
+#include "dummy_wells.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "graph_masks.h"
+#include "hash_table_instruction.h"
 #include "memory.h"
 #include "messstellen.h"
 #include "routine.h"
+#include "runsettings.h"
 #include "storage.h"
 #include "subinp.h"
 #include "subinp_readers.h"

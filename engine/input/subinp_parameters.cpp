@@ -15,11 +15,12 @@
 
 #include "area.h"
 #include "arrays.h"
+#include "build_input.h"
 #include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "migdata.h"
 #include "runsettings.h"

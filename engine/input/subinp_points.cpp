@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <string>
 
-#include "dbopen.h"
 #include "arrays.h"
+#include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"

@@ -5,10 +5,14 @@
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "subinp.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -323,3 +327,5 @@ std::vector<std::span<std::byte>> OPENREADERBLOCK(std::string_view name, std::in
         areas.push_back(AREA::bytes(address, static_cast<size_t>(size)));
     return areas;
 }
+
+VELDRA_SUBSYSTEM(input_warnings, resetInputWarnings)

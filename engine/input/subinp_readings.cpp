@@ -26,13 +26,16 @@
 #include <string>
 #include <vector>
 
-#include "dbopen.h"
 #include "arrays.h"
+#include "dbopen.h"
+#include "dummy_wells.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "storage.h"
 #include "subinp.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "dbopen.h"
-#include "geodata.h"
+#include "model_time.h"
+#include "output_masks.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_readers.h"

@@ -6,7 +6,8 @@
 
 #include "caterror.h"
 #include "dbopen.h"
-#include "geodata.h"
+#include "magnifiers.h"
+#include "model_section.h"
 #include "subinp.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"

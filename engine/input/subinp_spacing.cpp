@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "subinp.h"
 #include "subinp_grid.h"

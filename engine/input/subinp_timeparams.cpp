@@ -12,14 +12,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "change_list.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_time.h"
 #include "runsettings.h"
+#include "subdivided_cells.h"
 #include "subinp.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"

@@ -4,19 +4,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "routine.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 #include "utilit90.h"
+#include "waters_list.h"
+#include "well_river_couplings.h"
 
 namespace {
 

@@ -22,13 +22,17 @@
 #include <string>
 #include <vector>
 
-#include "dbopen.h"
 #include "arrays.h"
+#include "dbopen.h"
+#include "dummy_wells.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_section.h"
+#include "protection_targets.h"
 #include "runsettings.h"
 #include "storage.h"
 #include "subinp.h"

@@ -12,17 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "identification_state.h"
 #include "memory.h"
 #include "routine.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "utilit90.h"
+#include "zones.h"
 
 namespace {
 

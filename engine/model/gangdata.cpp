@@ -1,5 +1,7 @@
 #include "gangdata.h"
 
+#include "subsystem.h"
+
 namespace GANGDATA {
 
 HydrographState STATE;
@@ -11,3 +13,5 @@ void reset() {
 }
 
 }  // namespace GANGDATA
+
+VELDRA_SUBSYSTEM(hydrograph_series, GANGDATA::reset)

@@ -1,5 +1,7 @@
 #include "hydro_as_data.h"
 
+#include "subsystem.h"
+
 namespace HYDRO_AS {
 
 bool COUPLING = false;
@@ -15,3 +17,5 @@ void reset() {
 }
 
 }  // namespace HYDRO_AS
+
+VELDRA_SUBSYSTEM(hydro_as, HYDRO_AS::reset)

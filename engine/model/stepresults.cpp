@@ -1,5 +1,7 @@
 #include "stepresults.h"
 
+#include "subsystem.h"
+
 WatersStepState WATERS_STEP;
 HeadExtremes HEAD_EXTREMES;
 std::vector<uint8_t> UNASSIGNED_WELLS;
@@ -11,3 +13,5 @@ void resetStepResults() {
     UNASSIGNED_WELLS.clear();
     PARTICLES = ParticleCounts{};
 }
+
+VELDRA_SUBSYSTEM(step_results, resetStepResults)

@@ -11,7 +11,7 @@
 
 // ---------------------------------------------------------------------------
 // Surface waters and rivers after the current flow step. Waters are the nl
-// surface waters of the boundary counts (geodata.h), rivers its nf river
+// surface waters of the boundary counts (boundary_counts.h), rivers its nf river
 // reaches. A table that is not allocated is absent.
 struct WatersStepState {
     // Kind of every well and water, element node - ns - 1 (wells first): a

@@ -8,19 +8,19 @@
 #include <string_view>
 
 #include "arrays.h"
+#include "boundary_control.h"
+#include "build_services.h"
 #include "caterror.h"
+#include "divier_data.h"
 #include "geoutil.h"
+#include "initial_output.h"
+#include "modliste.h"
 #include "runsettings.h"
 #include "subbld_work.h"
 #include "utilit90.h"
+#include "wells_waters_data.h"
 
 using namespace SUBBLDWORK;
-
-DivierData DIVIERDATA;
-
-void resetDivierData() {
-    DIVIERDATA = DivierData{};
-}
 
 namespace {
 

@@ -29,51 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hash_table_instruction.h"
 #include "memory.h"
-#include "modliste.h"
-
-// Shared discretisation data, alive for the run unless stated.
-struct DivierData {
-    int32_t nvol = 0;        // number of finite volumes
-    int32_t systemSize = 0;  // nvol + wells + surface waters
-    // Leading dimension of "luigit": the largest magnifier columns x rows x
-    // layers over the magnifiers with a code; maxany = max(maxcells, m n l).
-    int32_t maxcells = 0;
-    int32_t maxany = 0;
-    int32_t neighbourEntries = 0;    // entries of the complete coupling matrix
-    int32_t forwardConnections = 0;  // x+, y+ and z+ entries of the complete matrix
-    int32_t activeCouplings = 0;     // pairs of "divind" after the last update
-
-    // Subdivided cells: the index from the volume number of a centre volume
-    // to its entry in the subdivided-cell list (alive while the driver runs),
-    // the volume numbers of the sub-volumes (sx, sy, entry) at
-    // (sx - 1) + (sy - 1) R + (entry - 1) R R, the outer sub-volumes of each
-    // entry in numbering order, and the centre volume of each entry (entry e
-    // at e - 1).
-    HASH_TABLE_INSTRUCTION::HASH_TABLE subdividedIndex;
-    bool subdividedIndexOpen = false;
-    std::vector<int32_t> subVolumes;
-    std::vector<TYPEDLISTMODULE::LIST_INT> outerVolumes;
-    std::vector<int32_t> centreVolumes;
-
-    // Plan geometry of the volumes: widths along x and y, centre coordinates.
-    std::vector<float> dxfv, dyfv;
-    std::vector<double> xfv, yfv;
-
-    // The cell block that the block search answered last (packed cell index
-    // of its global cell, 0 for none) and its extents; the block itself lies
-    // in the caller's cache array.
-    int32_t blockCacheKey = 0;
-    int32_t blockCacheEx = 0, blockCacheEy = 0, blockCacheEz = 0;
-
-    bool adjustmentNoticeShown = false;  // the notice of further thickness changes was shown
-    int32_t couplingListings = 0;        // coupling-matrix listings written in this run
-};
-extern DivierData DIVIERDATA;
-
-// Returns the discretisation data to its start state (tests).
-void resetDivierData();
 
 // ---------------------------------------------------------------------------
 // Phase and driver.
@@ -196,42 +152,6 @@ void WRTIDRWLK(std::span<const int32_t> divizu, int32_t& status);
 // or below -5e37 is missing; the build writes -1e38 for a missing value.
 // Every quotient is guarded: no array of the assembly receives an infinite
 // or undefined value.
-
-// Element-parameter data kept outside the work area, alive for the run.
-struct PavierData {
-    // Two flags per volume: element 2 (v - 1) tells that the effective
-    // porosity, element 2 (v - 1) + 1 that the second porosity of volume v
-    // was derived from its conductivity.
-    std::vector<uint8_t> porosityFromKf;
-    std::vector<float> transportPorosity;  // transport porosity per volume
-    std::vector<double> volumeBalance;     // volume balance store (filled by the water balance)
-    std::vector<int32_t> isolineTopics;    // isoline-topic number per volume (when any is given)
-    // Text (20 characters, field "comf") and code (4 characters, field "gwl")
-    // of every volume, volume after volume; allocated when the input gives them.
-    std::string volumeTexts, volumeCodes;
-    bool textsAllocated = false, codesAllocated = false;
-    double modelArea = 0.0;  // plan area of the top volumes (m2)
-};
-extern PavierData PAVIERDATA;
-void resetPavierData();
-
-// Services of later subsystems that the build calls: the identification
-// set-up (k sub-layer columns of kf and ne in "pidpar"), the layered
-// soil-water-balance recharge model (returns the recharge rate in m/s of
-// one recharge element for one period; it resets mode after its first
-// call) and the result output, which writes the initial state at the end of
-// the build. Each subsystem installs its routine; an assembly that needs
-// one that is not installed ends with a positive status, and without the
-// result output the build writes no initial state.
-struct BuildServices {
-    void (*output)(int32_t& status) = nullptr;
-    void (*pidset)(int32_t k, int32_t& status) = nullptr;
-    float (*vermgwr)(double time, float period, float climateA, float climateB, float parameter,
-                     std::string_view codeA, std::string_view codeB, int32_t code, float depth, int32_t element,
-                     std::span<int32_t> state, int32_t elements, float& resultA, float& resultB,
-                     int32_t& mode) = nullptr;
-};
-extern BuildServices BUILD_SERVICES;
 
 // The element parameter assembly: runs the steps below in order, each in a
 // work-area block of its name whose chunks are its scratch space, and stops
@@ -426,15 +346,6 @@ void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> to
             int32_t nl, std::span<float> values, std::span<int32_t> layers, int32_t& order, float threshold,
             int32_t& status);
 
-// What the run control leaves for the rest of the run besides its named
-// arrays.
-struct RunControlData {
-    int32_t timeListLength = 0;    // rows of "contim"
-    int32_t hydrographCursor = 1;  // advanced by the output at each hydrograph time
-};
-extern RunControlData RUNCONTROL;
-void resetRunControlData();
-
 // The run-control builder: checks that "geokf2", "geom2", "geokf3" and
 // "geom3" are used together (CONTRL 180), checks the layer geometry of the
 // main grid and of every magnifier in use (CONZUO; the layer order flag is
@@ -476,22 +387,6 @@ void CONGANG(int32_t& status);
 // Boundary nodes and their control
 // ===========================================================================
 
-// What a boundary series is evaluated for, set by the caller before each
-// RGVRD: the current object record (the object's column of "georbg", which
-// the caller may change, 14 + c words), the bottom elevation, ground level
-// and initial head of the object's finite volume, and the series arrays
-// "georst" and "georfw" read whole (empty: RGVRD reads the rows from the
-// named arrays). T and V are RGVRD's work arrays: the object's times and
-// values.
-struct SeriesContext {
-    std::vector<int32_t> record;
-    float bottom = 0.0f, ground = 0.0f, head = 0.0f;
-    std::vector<float> times, values;
-    std::vector<float> T, V;
-};
-extern SeriesContext RGVSERIES;
-void resetSeriesContext();
-
 // The values that the series of the current object record (word 3 the
 // kind: 2 linear, other stepwise; word 4 the row count n, at most 60000,
 // RAVIER 20 beyond; word 5 the first row) prescribes at ta and at tb. Value
@@ -530,46 +425,6 @@ namespace HYDRO_AS {
 void ASSIGNHYDRONODE2TLVELEMENT(int32_t volume, int32_t node, int32_t& status);
 }  // namespace HYDRO_AS
 
-// Control tables of the boundary condition control, shared with the wells
-// and waters control, kept until the end of the build: the level and the
-// flow of every boundary object at every row of "contim" (-1e38 where
-// none; rows 1 .. nbn filled by RGVCON, the wells, waters and rivers by
-// their control), the mine flags of the boundary nodes (-1 where a mine
-// node is in force at a row or the next, else 0), and the drainage marks of
-// the rows of "pavindgl" (minus the river element a top volume drains to).
-struct ControlTables {
-    int32_t objects = 0, nodes = 0, rows = 0;
-    std::vector<float> levels, flows;  // object n, row j at (n - 1) + (j - 1) objects
-    std::vector<int32_t> mineFlags;    // node n, row j at (n - 1) + (j - 1) nodes
-    std::vector<int32_t> drainageMarks;
-    float& level(int32_t n, int32_t j) { return levels[at(n, j, objects)]; }
-    float& flow(int32_t n, int32_t j) { return flows[at(n, j, objects)]; }
-    int32_t& mineFlag(int32_t n, int32_t j) { return mineFlags[at(n, j, nodes)]; }
-
-  private:
-    static size_t at(int32_t n, int32_t j, int32_t first) {
-        return static_cast<size_t>(n - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(first);
-    }
-};
-extern ControlTables CONTROL_TABLES;
-
-// The flooding nodes (object type 12) for the GRIMEX coupling, kept for the
-// run: their count and, with "#grimex" 2 or 3, per node j (numbered by
-// volume and slot) the corners of its volume (x, y and the volume's top),
-// a second table, zeros and the volume's top.
-struct GrimexFlooding {
-    int32_t count = 0;
-    std::vector<double> corners;  // (count, 4, 3)
-    std::vector<double> second;   // (2, count)
-    std::vector<double> zeros, tops;
-    double& corner(int32_t j, int32_t c, int32_t d) {
-        return corners[static_cast<size_t>(j - 1) + static_cast<size_t>(c - 1) * static_cast<size_t>(count) +
-                       static_cast<size_t>(d - 1) * 4 * static_cast<size_t>(count)];
-    }
-};
-extern GrimexFlooding GRIMEX_FLOODING;
-void resetBoundaryControl();
-
 // The boundary condition control: evaluates every boundary node over every
 // interval of "contim" (level and flow at its start and end, by object
 // type, from its constant or its series), checks them against its volume
@@ -599,27 +454,6 @@ void RGVCON(std::span<const float> kf, int32_t seriesRows, std::span<const int32
 // first, in well order, then the waters'), every river element its key
 // curves, and the flow system its connection list "solind", in which the
 // wells and waters are unknowns 1 .. nw + nl before the volumes.
-
-// What the wells and waters build keeps for the run besides its arrays.
-struct WellsWatersData {
-    int32_t nwe = 0;      // well elements
-    int32_t nsolind = 0;  // connections of "solind": volume connections + well and water elements
-    // Per water: the river and key-curve term that the flow step writes, 0
-    // after the build.
-    std::vector<float> riverTerm;
-    // Climate means of the residual lakes: 8 words per output interval and
-    // climate station, word 2 the mean daily climate value cut at 0, word 3
-    // the mean itself, words 4 to 3 + c the mean evaporation values; word w of
-    // interval g and station s at (w - 1) + 8 (g - 1) + 8 intervals (s - 1).
-    int32_t intervals = 0, stations = 0;
-    std::vector<float> climateMeans;
-    float& mean(int32_t w, int32_t g, int32_t s) {
-        return climateMeans[static_cast<size_t>(w - 1) + 8 * static_cast<size_t>(g - 1) +
-                            8 * static_cast<size_t>(intervals) * static_cast<size_t>(s - 1)];
-    }
-};
-extern WellsWatersData BGVIERDATA;
-void resetWellsWatersData();
 
 // Allocates the control tables anew for the objects (nodes of them boundary
 // nodes, whose mine flags they keep) and rows of "contim", every value
@@ -674,11 +508,6 @@ void BGVKEYC(std::span<const int32_t> geoflu, std::span<const int32_t> rgvrkl, i
              std::span<int32_t> result, int32_t& status);
 
 namespace BGVGEW {
-// The volume waters lists: per finite volume (element v - 1 for volume v)
-// the waters (positive numbers) and flooding nodes (negative node numbers)
-// that touch it. Empty when no volume has any.
-extern std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
-
 // Surface waters: each water's finite volumes from its coupling rows (levels
 // raised to its lowest level), written to "bgvinl" and "bgvnrb" behind the
 // wells', the drainage marks of the waters in "pavindgl" and the volume
@@ -690,17 +519,6 @@ void BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, std::spa
 }  // namespace BGVGEW
 // Climate means of the residual lakes per output interval and station.
 void BGVGEWKL(int32_t& status);
-
-// The series rows of one object as the wells and waters control loaded
-// them (times, values, row kinds), with the record it evaluates. The value
-// codes stand for the volume values that the boundary condition control
-// left in RGVSERIES.
-struct ObjectSeries {
-    std::vector<int32_t> record;
-    std::vector<float> T, V;
-    std::vector<int32_t> kind;
-};
-extern ObjectSeries BGVSERIES;
 
 // The control of the wells, waters and rivers: their levels and flows at
 // every output time into the control tables, with the levels of a continued

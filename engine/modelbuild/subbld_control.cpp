@@ -12,25 +12,24 @@
 #include <vector>
 
 #include "arrays.h"
+#include "boundary_control.h"
+#include "boundary_counts.h"
 #include "caterror.h"
+#include "change_list.h"
 #include "console.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "model_spool.h"
+#include "no_value.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "series_context.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
 using namespace SUBBLDWORK;
 using RGVCONWORK::Walk;
-
-ControlTables CONTROL_TABLES;
-GrimexFlooding GRIMEX_FLOODING;
-
-void resetBoundaryControl() {
-    CONTROL_TABLES = ControlTables{};
-    GRIMEX_FLOODING = GrimexFlooding{};
-}
 
 bool allocateControlTables(int32_t objects, int32_t nodes, int32_t rows, int32_t& status) {
     ControlTables& t = CONTROL_TABLES;

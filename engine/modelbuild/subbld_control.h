@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "geodata.h"
+#include "change_list.h"
 #include "subinp_boundary.h"
 
 namespace RGVCONWORK {

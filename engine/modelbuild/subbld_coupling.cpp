@@ -11,10 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "divier_data.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_work.h"

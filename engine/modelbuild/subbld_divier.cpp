@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "hash_table_instruction.h"
+#include "model_spool.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -9,10 +9,12 @@
 #include <exception>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
+#include "pavier_data.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_pavied.h"
@@ -20,13 +22,6 @@
 #include "utilit90.h"
 
 using namespace SUBBLDWORK;
-
-PavierData PAVIERDATA;
-BuildServices BUILD_SERVICES;
-
-void resetPavierData() {
-    PAVIERDATA = PavierData{};
-}
 
 namespace {
 

@@ -7,10 +7,13 @@
 #include <string>
 #include <unordered_map>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 
 using namespace SUBBLDWORK;
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "caterror.h"
+#include "model_spool.h"
+#include "no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "console.h"
+#include "divier_data.h"
 #include "geoutil.h"
+#include "model_spool.h"
+#include "no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -9,9 +9,13 @@
 #include <numeric>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "change_list.h"
 #include "console.h"
+#include "no_value.h"
+#include "pavier_data.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_pavied.h"

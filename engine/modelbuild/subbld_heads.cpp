@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "no_value.h"
 #include "runsettings.h"
 #include "subbld.h"
 #include "subbld_pavied.h"

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "continued_hydrographs.h"
+#include "run_control_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

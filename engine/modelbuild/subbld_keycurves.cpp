@@ -6,11 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp_boundary.h"
+#include "waters_list.h"
 
 using namespace SUBBLDWORK;
 using BOUNDARY::realWord;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "caterror.h"
+#include "divier_data.h"
 #include "editfields.h"
 #include "fixedtext.h"
 #include "geoisolin.h"

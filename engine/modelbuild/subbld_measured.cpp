@@ -8,14 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "fixedtext.h"
+#include "graph_masks.h"
 #include "messstellen_points.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "routine.h"
 #include "storage.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "well_targets.h"
 
 using namespace SUBBLDWORK;
 

@@ -7,11 +7,16 @@
 #include <cmath>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "change_list.h"
 #include "console.h"
 #include "geoutil_text.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "runsettings.h"
+#include "series_context.h"
 #include "subbld.h"
 #include "subbld_control.h"
 #include "subbld_work.h"

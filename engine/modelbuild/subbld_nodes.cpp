@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_coordinates.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "hydro_as_data.h"
+#include "no_value.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_work.h"

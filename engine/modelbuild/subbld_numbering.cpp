@@ -4,11 +4,19 @@
 #include <cmath>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "divier_data.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "modliste.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 
 using namespace SUBBLDWORK;
 

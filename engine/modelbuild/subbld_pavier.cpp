@@ -5,10 +5,18 @@
 #include <exception>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "caterror.h"
+#include "change_list.h"
+#include "divier_data.h"
+#include "identification_state.h"
+#include "model_time.h"
+#include "recharge_input.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "transport_data.h"
 
 using namespace SUBBLDWORK;
 

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
 #include "messstellen_points.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_work.h"

@@ -3,16 +3,20 @@
 // its cell and every outer sub-volume that of its cell's centre volume.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
 #include "editfields.h"
 #include "fixedtext.h"
+#include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 
 using namespace SUBBLDWORK;
 

@@ -8,8 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_services.h"
+#include "caterror.h"
+#include "divier_data.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
+#include "recharge_input.h"
 #include "routine.h"
 #include "subbld.h"
 #include "subbld_work.h"

@@ -8,22 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "contour_jobs.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "hydro_as_data.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "output_masks.h"
+#include "recharge_input.h"
+#include "run_control_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"
 
 using namespace SUBBLDWORK;
-
-RunControlData RUNCONTROL;
-
-void resetRunControlData() {
-    RUNCONTROL = RunControlData{};
-}
 
 namespace {
 

@@ -4,18 +4,15 @@
 #include <algorithm>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "model_time.h"
+#include "no_value.h"
+#include "series_context.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
 using namespace SUBBLDWORK;
-
-SeriesContext RGVSERIES;
-
-void resetSeriesContext() {
-    RGVSERIES = SeriesContext{};
-}
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "divier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

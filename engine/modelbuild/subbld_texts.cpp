@@ -5,8 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"

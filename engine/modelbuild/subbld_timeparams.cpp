@@ -3,8 +3,10 @@
 // which it applies, and the rows at which any record applies are marked.
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "change_list.h"
+#include "model_time.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "change_list.h"
+#include "climate_stations.h"
 #include "console.h"
+#include "model_time.h"
+#include "recharge_input.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "waters_list.h"
 
 using namespace SUBBLDWORK;
 

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "divier_data.h"
 #include "geoutil.h"
+#include "model_spool.h"
+#include "no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
 

@@ -7,13 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "climate_stations.h"
 #include "geoutil.h"
+#include "lakes.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "modliste.h"
 #include "storage.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp_boundary.h"
+#include "water_couplings.h"
+#include "wells_waters_data.h"
 
 using namespace SUBBLDWORK;
 

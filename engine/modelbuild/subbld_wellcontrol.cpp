@@ -6,19 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_control.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "continued_hydrographs.h"
 #include "geoutil_text.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "routine.h"
+#include "series_context.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp_boundary.h"
+#include "well_targets.h"
+#include "wells_waters_data.h"
 
 using namespace SUBBLDWORK;
 using BOUNDARY::realWord;
 using BOUNDARY::wordOf;
-
-ObjectSeries BGVSERIES;
 
 namespace {
 

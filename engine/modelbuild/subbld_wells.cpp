@@ -6,29 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "climate_stations.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "horibrun.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp_boundary.h"
+#include "well_geometry.h"
+#include "wells_waters_data.h"
 
 using namespace SUBBLDWORK;
 using BOUNDARY::realWord;
 using BOUNDARY::wordOf;
-
-WellsWatersData BGVIERDATA;
-namespace BGVGEW {
-std::vector<TYPEDLISTMODULE::LIST_INT> LISTS;
-}
-
-void resetWellsWatersData() {
-    BGVIERDATA = WellsWatersData{};
-    BGVSERIES = ObjectSeries{};
-    BGVGEW::LISTS.clear();
-}
 
 namespace {
 

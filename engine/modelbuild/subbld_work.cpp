@@ -5,11 +5,16 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "hash_table_instruction.h"
+#include "magnifiers.h"
+#include "model_spool.h"
 #include "routine.h"
 #include "sortsearch.h"
 #include "subbld.h"
+#include "subdivided_cells.h"
 #include "utilit90.h"
 
 namespace SUBBLDWORK {

@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "area.h"
-#include "geodata.h"
-#include "memory.h"
+#include "divier_data.h"
 #include "geoutil.h"
+#include "memory.h"
+#include "model_spool.h"
 #include "runsettings.h"
-#include "subbld.h"
 
 namespace SUBBLDWORK {
 
 // A volume thinner than this is thin. A real value at or below
-// kNoValueLimit (geodata.h) is missing, and the build writes kNoValue for it.
+// kNoValueLimit (no_value.h) is missing, and the build writes kNoValue for it.
 constexpr float kThin = 0.011f;
 
 // Runs one step in a work-area block of the given name: opens the block,

@@ -2,8 +2,9 @@
 // table whose cell is a finite volume become the volume's zone records.
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
 #include "fixedtext.h"
 #include "routine.h"
 #include "subbld.h"

@@ -13,19 +13,22 @@
 
 #include "area.h"
 #include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "editfields.h"
 #include "fixedtext.h"
 #include "gangdata.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_time.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "subdivided_cells.h"
 
 namespace {
 

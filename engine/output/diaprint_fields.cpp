@@ -3,13 +3,14 @@
 // the field viewer shows as bracketed codes.
 #include <algorithm>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "diaprint.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "subbld_work.h"
 
 namespace {

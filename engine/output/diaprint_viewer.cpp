@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "routine.h"
 #include "utilit90.h"
 

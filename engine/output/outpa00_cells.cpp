@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
+#include "change_list.h"
 #include "console.h"
 #include "dbopen.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "routine.h"
-#include "subbld.h"
 #include "subbld_work.h"
 #include "utilit90.h"
 

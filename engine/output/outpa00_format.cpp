@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "geodata.h"
 #include "outpa00.h"
+#include "subdivided_cells.h"
 
 namespace PARTABLE {
 

@@ -3,9 +3,9 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "subbld_work.h"
 

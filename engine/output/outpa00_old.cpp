@@ -7,18 +7,20 @@
 #include <type_traits>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
 #include "routine.h"
 #include "subbld_work.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -365,3 +367,5 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     if (plupe != 0) MEMDEL(plupe, status);
     if (status != 0) return fail();
 }
+
+VELDRA_SUBSYSTEM(parameter_tables, resetOutpar)

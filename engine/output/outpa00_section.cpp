@@ -6,12 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "build_input.h"
+#include "caterror.h"
+#include "change_list.h"
 #include "console.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
 #include "memory.h"
+#include "model_time.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"

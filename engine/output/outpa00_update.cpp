@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "build_input.h"
 #include "caterror.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_internal.h"
 #include "routine.h"

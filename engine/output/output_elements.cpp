@@ -4,16 +4,21 @@
 #include <cmath>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "build_input.h"
+#include "caterror.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "output.h"
 #include "output_internal.h"
 #include "outrmas.h"
+#include "pavier_data.h"
+#include "recharge_input.h"
 #include "runsettings.h"
-#include "subbld.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "editfields.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "messstellen.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "routine.h"

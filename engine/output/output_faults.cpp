@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "memory.h"
 #include "output.h"
 #include "output_internal.h"

@@ -47,6 +47,7 @@
 #include <string>
 #include <string_view>
 
+
 namespace GANGLINE {
 
 constexpr int32_t kHeaderWords = 18;

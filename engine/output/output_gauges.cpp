@@ -11,19 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_coordinates.h"
+#include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 #include "subrun_work.h"
 #include "utilit90.h"
+#include "well_geometry.h"
 
 namespace {
 

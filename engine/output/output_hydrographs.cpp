@@ -6,18 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "current_interval.h"
 #include "fixedtext.h"
 #include "gangdata.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "output.h"
 #include "output_gangline.h"
 #include "output_internal.h"
 #include "runsettings.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -437,3 +442,5 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     g_firstCall = false;
     if (!turn.giveBack(status)) return fail();
 }
+
+VELDRA_SUBSYSTEM(hydrograph_writer, resetHydrographWriter)

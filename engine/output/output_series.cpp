@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caterror.h"
 #include "arrays.h"
-#include "geodata.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "no_value.h"
 #include "output.h"
 #include "output_gangline.h"
+#include "output_hooks.h"
 #include "output_internal.h"
 #include "runsettings.h"
-
-OutputServices OUTPUT_SERVICES;
 
 namespace {
 

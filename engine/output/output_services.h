@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "caterror.h"
-#include "output.h"
 #include "subrun_step.h"
 
 namespace OUTPUTWORK {

@@ -4,14 +4,16 @@
 #include <algorithm>
 #include <bit>
 #include <string_view>
+#include <vector>
 
 #include "arrays.h"
 #include "caterror.h"
-#include "geodata.h"
+#include "divier_data.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
-#include "subbld.h"
 #include "subbld_work.h"
+#include "subdivided_cells.h"
 
 namespace {
 
@@ -124,4 +126,14 @@ void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std:
     if (!fold(ARR::divz, 6) || !foldThickness() || !parameterColumns(table, buffer, n, status) ||
         !fold(ARR::divzmn, 12) || !fold(ARR::pavgela, 13))
         CATERR("outtopo");
+}
+
+void updateExtremeGeometry(std::string_view records, bool first, int32_t& status) {
+    status = 0;
+    MEMORYMOD::Binding bind(status);
+    auto table = bind.view<float>(records);
+    auto divizu = bind.view<const int32_t>(ARR::divizu);
+    if (!bind.ok()) return CATERR("outtopo");
+    std::vector<float> buffer(divizu.size());
+    OUTTOPO_HEXTR(table, divizu, buffer, first, status);
 }

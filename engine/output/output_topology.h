@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 // Fills all 14 columns of every element. divizu: the packed cell index of
 // every finite volume; buffer: scratch of one real per finite volume, into
@@ -38,3 +39,11 @@ void OUTTOPO(std::span<float> table, std::span<const int32_t> divizu, std::span<
 // (a later thickness above 0.011 replaces it).
 void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std::span<float> buffer, bool minimum,
                    int32_t& status);
+
+// The extreme-geometry table records (a named array of 14 reals per finite
+// volume) after a flow step, as the flow step's hook asks for it: minimum
+// mode for the first table of a set ("tohmin", "tohmn" + period), maximum
+// mode for the other two. Reads "divizu" and takes a scratch buffer of one
+// real per finite volume for the call. "outtopo" on the traceback after a
+// failure.
+void updateExtremeGeometry(std::string_view records, bool first, int32_t& status);

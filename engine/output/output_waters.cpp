@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "arrays.h"
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "diaprint.h"
 #include "editfields.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output_internal.h"
 #include "output_rivers.h"
 #include "routine.h"

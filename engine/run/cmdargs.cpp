@@ -6,11 +6,13 @@
 #include "amgclsolv.h"
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "modliste.h"
 #include "modPESTCMD.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace CMDARGS {
@@ -349,3 +351,5 @@ void PRINTALLARGS() {
 }
 
 }  // namespace CMDARGS
+
+VELDRA_SUBSYSTEM(command_line, CMDARGS::reset)

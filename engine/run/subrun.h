@@ -43,11 +43,12 @@ void WRTEOBFUNC(int32_t& status);
 
 // End-of-run exports of a normal run after the extreme heads and the
 // unassigned observation wells (OUTHGWX and WRITEUNBOUND of the result
-// output): observation statistics and hydrograph tables. Their subsystems
-// replace these; until then they write nothing and succeed.
+// output): the observation statistics, through the statistics' hook of the
+// result output (nothing while it is empty), and the older observation
+// error listings, which their subsystem replaces; until then these write
+// nothing and succeed.
 void PRINT_STATS(int32_t n, std::span<const float> times, int32_t final, int32_t& status);
 void GEOERROR(int32_t s, int32_t n, int32_t& status);
 void GEOERR(int32_t m, int32_t& status);
-void DBGANGWT(int32_t kind, int32_t& status);
 // Number of hydrograph times written by the hydrograph writer.
 int32_t hydrographTimeCount();

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "bruopt.h"
-#include "geodata.h"
 #include "subrun.h"
+#include "well_targets.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "amgcl.h"
 #include "cback.h"
 #include "cmdargs.h"
+#include "install_all.h"
 #include "veldraup.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     int32_t status = 0;
     SETANSICONSOLE(status);
     PROGRAM_KIND = 2;
+    // The routines of the upper subsystems into the hooks of the lower ones.
+    installAll();
     CMDARGS::setCommandLine(argc, argv);
     VELDRAUP(CBACK, status);
     // A run that ended with an error, or whose arguments were rejected, exits

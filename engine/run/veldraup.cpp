@@ -12,14 +12,20 @@
 #include "caterror.h"
 #include "cmdargs.h"
 #include "console.h"
+#include "current_interval.h"
 #include "dbgangwt.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "install_all.h"
 #include "mcpu.h"
 #include "memalloc.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "modliste.h"
 #include "modPESTCMD.h"
 #include "output.h"
 #include "routine.h"
@@ -124,15 +130,10 @@ void endOfRunExports(int32_t& status) {
         });
         if (status != 0) return;
     }
-    if (MODEL_TIME.hydrographExport == 0) return;
-    const StepCounts c = stepCounts(status);
-    if (status != 0) return;
-    SUBBLDWORK::inBlock("dbgangwt", status, [&]() {
-        const bool kinds[] = {c.nwb > 0, c.ns + BOUNDARY_COUNTS.nl > 0, c.nn > 0, observations > 0};
-        for (int32_t kind = 1; kind <= 4 && status == 0; ++kind)
-            if (kinds[kind - 1]) DBGANGWT(kind, status);
-        return status == 0;
-    });
+    // The hydrograph tables of the observation points from the series that
+    // the observation error listings loaded (nothing without them).
+    if (MODEL_TIME.hydrographExport == 0 || !GANGDATA::PEGSAV.allocated) return;
+    DBGANGWTALL(status);
 }
 
 // The figures of the run statistics, in 8-byte words, and the arrays.
@@ -281,6 +282,9 @@ bool VELDRAFAILED() {
 }
 
 void VELDRAUP(CallbackFn callback, int32_t& status) {
+    // A host program that enters the engine here gets the hooks as the
+    // engine's own start-up fills them.
+    installAll();
     VELDRARUN(callback, status);
     if (status > 0) CATERR("veldraup");
     VELDRAEND(status);
@@ -331,8 +335,6 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
-    // The build writes the initial state through the result output.
-    BUILD_SERVICES.output = &OUTPUT;
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {
@@ -344,13 +346,6 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     if (status > 0) return fail();
     endOfRunExports(status);
     if (status != 0) return fail();
-
-    // The hydrograph tables of the observation points from the series that
-    // the observation error listings loaded.
-    if (GANGDATA::PEGSAV.allocated) {
-        DBGANGWTALL(status);
-        if (status > 0) return fail();
-    }
 }
 
 void VELDRAEND(int32_t& status) {

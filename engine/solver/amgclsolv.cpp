@@ -5,6 +5,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "solamgcl.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace AMGCLSOLV {
@@ -75,3 +76,5 @@ void SET_REBUILD(std::string_view text) {
 }
 
 }  // namespace AMGCLSOLV
+
+VELDRA_SUBSYSTEM(multigrid_settings, AMGCLSOLV::reset)

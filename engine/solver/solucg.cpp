@@ -9,7 +9,7 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "console.h"
-#include "geodata.h"
+#include "current_interval.h"
 #include "geoutil.h"
 #include "linucgd.h"
 #include "memory.h"

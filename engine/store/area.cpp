@@ -11,6 +11,7 @@
 #include "fixedtext.h"
 #include "memalloc.h"
 #include "memory.h"
+#include "subsystem.h"
 
 namespace AREA {
 namespace {
@@ -300,3 +301,5 @@ void AREAFR(int64_t& freeWords) {
     freeWords = static_cast<int64_t>(st.areaSize) - top + 1;
     if (st.refusedWords > 0) freeWords = std::min(freeWords, -st.refusedWords);
 }
+
+VELDRA_SUBSYSTEM_AT(work_area, AREA::reset, kArea)

@@ -10,6 +10,7 @@
 #include "fixedtext.h"
 #include "memory.h"
 #include "routine.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace EDITMOD {
@@ -933,3 +934,5 @@ void EDIT(std::string_view name, int32_t startLine, int32_t& status) {
         CATERR("edit");
     }
 }
+
+VELDRA_SUBSYSTEM_AT(line_editor, EDITMOD::reset, kStore)

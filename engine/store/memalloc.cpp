@@ -13,6 +13,7 @@
 #include "geoutil_text.h"
 #include "memory.h"
 #include "routine.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace MEMALLOCMOD {
@@ -157,3 +158,5 @@ void MEMDEALLOC(int32_t slot, int32_t count) {
     st.used[slot] = 0;
     GEOTIME(2, "memdealloc");
 }
+
+VELDRA_SUBSYSTEM_AT(array_slots, MEMALLOCMOD::reset, kStore)

@@ -11,6 +11,7 @@
 #include "memalloc.h"
 #include "memory.h"
 #include "memory_internal.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace MEMORYMOD {
@@ -502,3 +503,5 @@ void MEMROI(std::span<int64_t> pool, int32_t& status) {
     compact(AREA::wordAddress(pool.data()));
     status = 0;
 }
+
+VELDRA_SUBSYSTEM_AT(named_arrays, MEMORYMOD::reset, kStore)

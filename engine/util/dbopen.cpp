@@ -15,7 +15,9 @@
 #include "console.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "model_time.h"
 #include "safefile.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace DBASE {
@@ -1364,3 +1366,5 @@ void DBOPENS(std::string_view source, std::string_view copyName, int32_t& status
 }
 
 }  // namespace DBASE
+
+VELDRA_SUBSYSTEM_AT(dbase_tables, DBASE::reset, kOpenFiles)

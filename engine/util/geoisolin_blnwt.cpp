@@ -9,6 +9,7 @@
 #include "fixedtext.h"
 #include "geoisolin.h"
 #include "safefile.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 namespace {
@@ -93,3 +94,5 @@ void resetIsoblnwt() {
     SAFEFILE::discard(g_writer.file);
     g_writer = Writer{};
 }
+
+VELDRA_SUBSYSTEM_AT(line_graphics_writer, resetIsoblnwt, kOpenFiles)

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "geodata.h"
 #include "geoutil_text.h"
 #include "runsettings.h"
 
@@ -22,7 +21,7 @@
 // Time is counted in seconds. Absolute times count whole days from 1900 so
 // that 1 January 1900 is 86400 s; model time is the absolute time minus the
 // model reference date. Dates are written as the 10-character text
-// dd.mm.yyyy. The model reference date is MODEL_REFERENCE_DATE (geodata.h);
+// dd.mm.yyyy. The model reference date is MODEL_REFERENCE_DATE (model_time.h);
 // ArcEGMO couplings cut times to whole days (RUN.arcegmoSwitch).
 
 // True for years divisible by 4 and not by 100, or divisible by 400.
@@ -93,7 +92,8 @@ void resetGeotrans();
 // ===========================================================================
 
 // The grid-key routines read the magnifier geometry, model section,
-// subdivided-cell table and boundary node counts of geodata.h.
+// subdivided-cell table and boundary node counts (magnifiers.h,
+// model_section.h, subdivided_cells.h, boundary_counts.h).
 
 // Packed cell index: mode 1 packs magnifier, column, row and layer into key,
 // any other mode unpacks key. Narrow mode: column bits 0-9, row 10-19, layer

@@ -7,6 +7,7 @@
 #include "caterror.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_time.h"
 
 // ===========================================================================
 // Global balance of a steady iteration

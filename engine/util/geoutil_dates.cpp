@@ -21,6 +21,7 @@
 #include "geoutil.h"
 #include "mcpu.h"
 #include "memory.h"
+#include "model_time.h"
 #include "routine.h"
 #include "utilit90.h"
 

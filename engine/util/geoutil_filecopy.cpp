@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "caterror.h"
 #include "console.h"
 #include "face.h"
 #include "fixedtext.h"
@@ -22,6 +22,7 @@
 #include "memory.h"
 #include "routine.h"
 #include "safefile.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 // ===========================================================================
@@ -293,3 +294,5 @@ void GEOTRANS(std::string_view identifier, std::string& legend, std::string& nam
     name.assign(8, ' ');
     annotation.assign(24, ' ');
 }
+
+VELDRA_SUBSYSTEM(hydrograph_legends, resetGeotrans)

@@ -14,15 +14,19 @@
 #include <utility>
 #include <vector>
 
-#include "caterror.h"
 #include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
 #include "console.h"
 #include "face.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "mcpu.h"
 #include "memory.h"
+#include "model_section.h"
 #include "routine.h"
+#include "subdivided_cells.h"
 #include "utilit90.h"
 
 // ===========================================================================

@@ -19,11 +19,12 @@
 #include "arrays.h"
 #include "caterror.h"
 #include "console.h"
-#include "fixedtext.h"
 #include "face.h"
+#include "fixedtext.h"
 #include "mcpu.h"
 #include "memory.h"
 #include "routine.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 // ===========================================================================
@@ -215,3 +216,5 @@ void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std:
         status = reported;
     }
 }
+
+VELDRA_SUBSYSTEM(random_numbers, resetRandom)

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "fixedtext.h"
 #include "input_fixture.h"
 #include "magnifier_record.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "subinp_boundary.h"
 #include "subinp_readers.h"
 

@@ -14,6 +14,7 @@
 #include "console.h"
 #include "console_capture.h"
 #include "dbopen.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "utilit90.h"
 
@@ -186,16 +187,8 @@ inline bool catalogHas(const char* section) {
 // console captured.
 class DbaseTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        DBASE::reset();
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-    }
-    void TearDown() override {
-        DBASE::reset();
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-    }
+    void SetUp() override { SUBSYSTEM::resetAll(); }
+    void TearDown() override { SUBSYSTEM::resetAll(); }
     std::string path(const std::string& name) const { return folder_.file(name); }
     std::string console() const { return console_.output(); }
     // The traceback entries, upper case, in order.

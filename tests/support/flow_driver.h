@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "area.h"
-#include "geodata.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_state.h"
 #include "memory.h"
-#include "subbld.h"
+#include "runsettings.h"
 #include "subrun_flow.h"
 
 class FlowDriver {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "amgclsolv.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "runsettings.h"
 #include "solamgcl.h"
@@ -164,16 +163,7 @@ class FlowSystemFixture : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
-        resetRunSettings();
-        AMGCLSOLV::reset();
         openStore();
-    }
-    void TearDown() override {
-        resetRunSettings();
-        resetGeodata();
-        AMGCLSOLV::reset();
-        StoreFixture::TearDown();
     }
 
     // Defines and fills the named arrays of the system (arrays of no

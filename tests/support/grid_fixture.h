@@ -12,6 +12,9 @@
 #include "fixedtext.h"
 #include "input_fixture.h"
 #include "magnifier_record.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
@@ -89,17 +92,13 @@ class GridFixture : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        resetGridInput();
         MODEL_SPOOL.dataFolder = data("").parent_path().string();
         MODEL_SPOOL.sharedFolder = shared("").parent_path().string();
         MODEL_SPOOL.sharedGiven = true;
         MODEL_SPOOL.codeForm = 1;
         MODEL_SPOOL.tablePrefix = "demo";
     }
-    void TearDown() override {
-        resetGridInput();
-        InputFixture::TearDown();
-    }
+    void TearDown() override { InputFixture::TearDown(); }
     // The global grid; the model section is the whole grid.
     void grid(int m, int n, int l) {
         MODEL_SPOOL.m = m;

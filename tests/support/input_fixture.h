@@ -16,38 +16,31 @@
 #include "console_capture.h"
 #include "dbopen.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "memalloc.h"
 #include "memory.h"
 #include "migdata.h"
+#include "model_section.h"
+#include "model_spool.h"
 #include "project_fixture.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subinp.h"
 #include "subinp_grid.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "utilit90.h"
 
 class InputFixture : public ::testing::Test {
   public:
-    // Every module of the input phase and below in its start state.
+    // Every module that the test links in its start state (the registry's
+    // order: the records, then the open tables and the protocol, the store,
+    // the work area and the file units), the store with the engine's
+    // capacities.
     static void resetAll() {
-        ERRORLOGMOD::reset();
-        UNITS::reset();
-        DBASE::reset();
-        AREA::reset();
+        SUBSYSTEM::resetAll();
         MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
-        MEMALLOCMOD::reset();
-        resetGeotime();
-        resetGeowork();
-        resetInstallSettings();
-        resetFilename();
-        resetGeodata();
-        resetRunSettings();
-        resetSpool();
-        resetInputWarnings();
-        MIGDATA::reset();
     }
 
   protected:

@@ -17,6 +17,7 @@
 #include "memalloc.h"
 #include "memory.h"
 #include "routine.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "traceback_names.h"
 #include "utilit90.h"
@@ -31,25 +32,23 @@ using MEMORYMOD::kReal;
 
 class StoreFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ERRORLOGMOD::reset();
-        AREA::reset();
+    // Every module that the test links in its start state, through the
+    // registry of the subsystems (subsystem.h), and the store with the
+    // engine's capacities.
+    static void resetModules() {
+        SUBSYSTEM::resetAll();
         MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
-        MEMALLOCMOD::reset();
-        resetGeotime();
-        UNITS::reset();
-        resetInstallSettings();
     }
 
+    void SetUp() override { resetModules(); }
+
+    // The store is closed before the work area is released, and both before
+    // the registry resets the modules.
     void TearDown() override {
         int32_t status = 0;
         MEMCLS(status);
         AREAREL(status);
-        MEMALLOCMOD::reset();
-        AREA::reset();
-        MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
-        UNITS::reset();
-        ERRORLOGMOD::reset();
+        resetModules();
         folder_.reset();
     }
 

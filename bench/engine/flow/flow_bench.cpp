@@ -21,14 +21,18 @@
 #include <string>
 #include <vector>
 
-#include "petsc_start.h"
 #include "area.h"
-#include "geodata.h"
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_state.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "petsc_start.h"
 #include "runsettings.h"
-#include "subbld.h"
 #include "subrun_flow.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ void buildModel() {
     using MEMORYMOD::kReal;
     const int32_t side = kSide, N = side * side * side;
     const auto id = [&](int32_t i, int32_t j, int32_t l) { return 1 + i + side * (j + side * l); };
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     resetDivierData();
     resetRunSettings();
     resetFlowState();

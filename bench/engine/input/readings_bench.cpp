@@ -17,8 +17,9 @@
 
 #include "bench_tables.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "messstellen.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "subinp.h"
 #include "subinp_readers.h"
 

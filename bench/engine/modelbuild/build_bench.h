@@ -14,17 +14,20 @@
 
 #include "area.h"
 #include "console.h"
-#include "geodata.h"
+#include "divier_data.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
 #include "runsettings.h"
 #include "subbld.h"
+#include "subsystem.h"
 #include "utilit90.h"
 
 // A global grid of n x n columns and rows and a number of layers, with one
 // magnifier of 3 x 3 x 1 cells per global cell over the middle quarter of
 // the plan (global columns and rows n/4 + 1 .. n/4 + n/2) and all layers.
 inline void magnifierModel(int32_t n, int32_t layers) {
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     resetDivierData();
     MODEL_SPOOL = ModelSpool{};
     MODEL_SPOOL.m = n;

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "area.h"
-#include "console.h"
-#include "geodata.h"
 #include "build_bench.h"
+#include "console.h"
+#include "divier_data.h"
+#include "magnifiers.h"
 #include "memory.h"
 #include "runsettings.h"
 #include "subbld.h"

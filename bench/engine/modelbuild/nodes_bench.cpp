@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "area.h"
+#include "boundary_counts.h"
 #include "build_bench.h"
-#include "geodata.h"
+#include "divier_data.h"
 #include "memory.h"
 #include "subbld.h"
 

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "area.h"
+#include "boundary_counts.h"
 #include "build_bench.h"
-#include "geodata.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "subbld.h"
+#include "wells_waters_data.h"
 
 namespace {
 

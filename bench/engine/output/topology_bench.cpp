@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "area.h"
-#include "geodata.h"
+#include "divier_data.h"
 #include "geoutil.h"
 #include "memory.h"
 #include "output_topology.h"
-#include "subbld.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void measure(int32_t n, double& update, double& copy) {
     int32_t words = 0, status = 0;
     AREAOD(128, words, status);
     MEMOPN(words, status);
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     resetDivierData();
     DivierData& d = DIVIERDATA;
     d.nvol = n;

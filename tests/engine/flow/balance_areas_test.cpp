@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "divier_data.h"
+#include "model_time.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"
 

@@ -8,6 +8,11 @@
 #include <cmath>
 #include <sstream>
 
+#include "current_interval.h"
+#include "flow_state.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "pavier_data.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"
 

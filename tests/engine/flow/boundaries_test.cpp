@@ -5,7 +5,12 @@
 
 #include <cstring>
 
+#include "current_interval.h"
 #include "flow_fixture.h"
+#include "flow_services.h"
+#include "flow_state.h"
+#include "model_time.h"
+#include "subrun_flow.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 // limits, and the switch counter.
 #include <gtest/gtest.h>
 
+#include "current_interval.h"
 #include "flow_fixture.h"
+#include "flow_state.h"
 
 namespace {
 

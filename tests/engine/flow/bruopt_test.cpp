@@ -11,15 +11,19 @@
 #include <cmath>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "bruopt.h"
+#include "current_interval.h"
 #include "dbopen.h"
+#include "divier_data.h"
+#include "flow_system_fixture.h"
+#include "model_time.h"
+#include "observation_point.h"
+#include "runsettings.h"
+#include "subrun_flow.h"
 #include "test_folder.h"
 #include "utilit90.h"
-#include "flow_system_fixture.h"
-#include "observation_point.h"
-#include "geodata.h"
-#include "subbld.h"
-#include "subrun_flow.h"
+#include "well_targets.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "flow_fixture.h"
+#include "subrun_flow.h"
 
 namespace {
 

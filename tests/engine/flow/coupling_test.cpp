@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "flow_state.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"
 #include "test_folder.h"

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "build_input.h"
+#include "current_interval.h"
+#include "head_extreme_periods.h"
 #include "step_fixture.h"
 #include "subrun_step.h"
 

@@ -13,7 +13,12 @@
 #include <vector>
 
 #include "../modelbuild/build_fixture.h"
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "flow_driver.h"
+#include "flow_services.h"
+#include "flow_state.h"
 #include "subrun_flow.h"
 
 // Inputs are single-precision values (conductivities, porosities, areas):
@@ -45,12 +50,10 @@ class FlowFixture : public BuildFixture, public FlowDriver {
         ASSERT_EQ(status, 0);
         MEMOPN(words, status);
         ASSERT_EQ(status, 0);
-        resetFlowState();
         FLOW_SERVICES = FlowServices{};
         CURRENT_INTERVAL = OutputInterval{};
     }
     void TearDown() override {
-        resetFlowState();
         FLOW_SERVICES = FlowServices{};
         BuildFixture::TearDown();
     }

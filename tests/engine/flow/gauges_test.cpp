@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "current_interval.h"
+#include "model_time.h"
 #include "observation_point.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"

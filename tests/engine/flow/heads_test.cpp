@@ -3,7 +3,10 @@
 // whose top volume falls dry and wets again, and the recharge cut.
 #include <gtest/gtest.h>
 
+#include "current_interval.h"
 #include "flow_fixture.h"
+#include "flow_state.h"
+#include "subrun_flow.h"
 
 namespace {
 

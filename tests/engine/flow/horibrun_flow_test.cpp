@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../modelbuild/build_fixture.h"
+#include "boundary_counts.h"
+#include "flow_state.h"
 #include "subrun_flow.h"
 
 namespace {

@@ -7,8 +7,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "current_interval.h"
+#include "flow_state.h"
+#include "lakes.h"
+#include "model_time.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
+#include "water_couplings.h"
 #include "waters_fixture.h"
+#include "waters_list.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 // sinks of every volume, and the report of heads below -500 m.
 #include <gtest/gtest.h>
 
+#include "current_interval.h"
 #include "flow_fixture.h"
+#include "flow_state.h"
+#include "subrun_flow.h"
 
 namespace {
 

@@ -4,8 +4,15 @@
 // functions, the column rule and the hand-down.
 #include <gtest/gtest.h>
 
+#include "boundary_counts.h"
 #include "flow_fixture.h"
+#include "flow_state.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "modliste.h"
+#include "recharge_input.h"
+#include "subbld.h"
+#include "subrun_flow.h"
 
 namespace {
 

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "flow_state.h"
 #include "step_fixture.h"
 
 namespace {

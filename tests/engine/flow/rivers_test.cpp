@@ -7,7 +7,11 @@
 
 #include <cmath>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "flow_state.h"
 #include "waters_fixture.h"
+#include "waters_list.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "current_interval.h"
 #include "flow_fixture.h"
+#include "subrun_flow.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "subrun_flow.h"
 
 namespace {
 

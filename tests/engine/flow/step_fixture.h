@@ -1,27 +1,17 @@
-// Fixture of the flow stepping tests: the flow equation fixture with the
-// stepping state and the transport switches reset around every test.
+// Fixture of the flow stepping tests: the flow equation fixture (whose
+// store fixture resets every module, the stepping state and the transport
+// switches among them, around every test) with the steps of the time loop.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "current_interval.h"
 #include "flow_fixture.h"
 #include "migdata.h"
 #include "subrun_step.h"
 
 class StepFixture : public FlowFixture {
-  public:
-    void SetUp() override {
-        FlowFixture::SetUp();
-        resetFlowStep();
-        MIGDATA::reset();
-    }
-    void TearDown() override {
-        resetFlowStep();
-        MIGDATA::reset();
-        FlowFixture::TearDown();
-    }
-
   protected:
     // One flow step over [t1, t2] at the row, as the time loop runs it.
     static int32_t flowStep(float t1, float t2, int32_t row) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "fixedtext.h"
+#include "model_time.h"
 #include "step_fixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "current_interval.h"
 #include "flow_fixture.h"
 
 namespace {

@@ -6,8 +6,15 @@
 
 #include <cstring>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
 #include "flow_fixture.h"
+#include "flow_state.h"
+#include "lakes.h"
 #include "subrun_step.h"
+#include "water_couplings.h"
+#include "waters_list.h"
+#include "well_factors.h"
 
 class WatersFixture : public FlowFixture {
   protected:

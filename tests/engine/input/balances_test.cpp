@@ -5,6 +5,7 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "model_spool.h"
 #include "subinp_readers.h"
 
 namespace {

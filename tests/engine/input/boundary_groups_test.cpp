@@ -2,6 +2,10 @@
 // river elements: the sorted group names, the group numbers of every
 // boundary, the links with their members' checks, and every message.
 #include "boundary_fixture.h"
+#include "group_river_links.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 
 namespace {
 

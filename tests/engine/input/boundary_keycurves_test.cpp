@@ -2,6 +2,9 @@
 // point and units, the links in "geoflu", curves of elements that occur
 // twice, partial models, and every message.
 #include "boundary_fixture.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 
 namespace {
 

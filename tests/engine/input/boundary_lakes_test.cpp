@@ -2,6 +2,10 @@
 // points, global rows, the records of the lakes, the raised head limits and
 // initial levels, evaporation factors, and every message.
 #include "boundary_fixture.h"
+#include "climate_stations.h"
+#include "lakes.h"
+#include "model_section.h"
+#include "model_spool.h"
 
 namespace {
 

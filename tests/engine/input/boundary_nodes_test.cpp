@@ -4,9 +4,15 @@
 // every message that a bad table gives.
 #include <cstring>
 
+#include "boundary_coordinates.h"
+#include "boundary_counts.h"
 #include "boundary_fixture.h"
 #include "egmoinp.h"
 #include "geoutil.h"
+#include "magnifiers.h"
+#include "model_time.h"
+#include "water_couplings.h"
+#include "well_geometry.h"
 
 namespace {
 

@@ -4,6 +4,10 @@
 // window, one-row series, stationary runs, concentrations and dates, and
 // every message a bad table gives.
 #include "boundary_fixture.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "river_inflow.h"
+#include "well_factors.h"
 
 namespace {
 

@@ -1,7 +1,13 @@
 // The waters table: lakes and reaches leading to other waters and reaches,
 // junctions of rivers, couplings of wells with river elements, the order of
 // the waters list and every message.
+#include "boundary_counts.h"
 #include "boundary_fixture.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "waters_list.h"
+#include "well_river_couplings.h"
 
 namespace {
 

@@ -1,8 +1,14 @@
 // The tables of the wells: head points and paths of the well geometry list,
 // infiltration links between wells and the targets of the well-rate
 // optimisation, with their messages.
+#include "boundary_counts.h"
 #include "boundary_fixture.h"
 #include "messstellen.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "well_geometry.h"
+#include "well_targets.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // conductivity become the arrays that the build reads, and the arrays still
 // missing are named.
 #include "grid_fixture.h"
+#include "magnifiers.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "magnifiers.h"
+#include "model_spool.h"
 
 namespace {
 

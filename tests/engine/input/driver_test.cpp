@@ -8,9 +8,15 @@
 #include <sstream>
 #include <tuple>
 
+#include "boundary_counts.h"
 #include "fixedtext.h"
+#include "grid_outline.h"
 #include "input_fixture.h"
+#include "magnifiers.h"
 #include "messstellen.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
 
 namespace {
 

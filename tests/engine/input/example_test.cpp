@@ -8,8 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "build_input.h"
 #include "input_fixture.h"
+#include "magnifiers.h"
 #include "messstellen.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "well_geometry.h"
 
 namespace {
 

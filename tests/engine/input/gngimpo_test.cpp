@@ -1,16 +1,19 @@
 // Hydrographs of another saved run imported as boundary time series: the
 // series reproduced, names with a "0" in their fourth character, points
 // without values, the extension to the run's end, and the refusals.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "geodata.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "store_fixture.h"
 #include "subinp_readers.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ class HydrographImport : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         resetHydrographImport();
         openStore();
@@ -29,7 +32,7 @@ class HydrographImport : public StoreFixture {
     }
     void TearDown() override {
         resetHydrographImport();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         StoreFixture::TearDown();
     }

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "grid_fixture.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "model_time.h"
 
 namespace {
 

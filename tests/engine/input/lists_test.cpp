@@ -4,6 +4,11 @@
 // span, and the points of path lines and protection zones.
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "magnifiers.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "statistics_spans.h"
 #include "subinp_readers.h"
 
 namespace {

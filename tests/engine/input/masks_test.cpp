@@ -2,9 +2,16 @@
 // of the boundary graphs ("#gmaske"), the contour jobs ("#imaske") and the
 // observation graphs ("#mmaske").
 
+#include "contour_jobs.h"
+#include "dummy_wells.h"
 #include "fixedtext.h"
+#include "graph_masks.h"
+#include "hash_table_instruction.h"
 #include "input_fixture.h"
+#include "magnifiers.h"
 #include "messstellen.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "subinp_readers.h"
 
 namespace {

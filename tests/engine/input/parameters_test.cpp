@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "build_input.h"
 #include "grid_fixture.h"
+#include "magnifiers.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "subdivided_cells.h"
 
 namespace {
 

@@ -4,9 +4,14 @@
 // the arrays of the reading times.
 #include <cmath>
 
+#include "dummy_wells.h"
 #include "fixedtext.h"
+#include "hash_table_instruction.h"
 #include "input_fixture.h"
 #include "messstellen.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "no_value.h"
 #include "subinp_readers.h"
 
 namespace {

@@ -4,8 +4,14 @@
 #include <fstream>
 #include <functional>
 
+#include "boundary_counts.h"
+#include "change_list.h"
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "magnifiers.h"
+#include "mean_head.h"
+#include "model_time.h"
+#include "output_masks.h"
 #include "subinp_readers.h"
 
 namespace {

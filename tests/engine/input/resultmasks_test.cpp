@@ -3,6 +3,9 @@
 // of a mask by the next table of its kind.
 #include "fixedtext.h"
 #include "input_fixture.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "output_masks.h"
 #include "subinp_readers.h"
 
 namespace {

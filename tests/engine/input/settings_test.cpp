@@ -4,6 +4,9 @@
 #include <functional>
 
 #include "input_fixture.h"
+#include "model_section.h"
+#include "model_time.h"
+#include "projection.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "input_fixture.h"
+#include "model_spool.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "fixedtext.h"
 #include "input_fixture.h"
 #include "migdata.h"
+#include "model_spool.h"
 #include "subinp_handlers.h"
 #include "subinp_readers.h"
 

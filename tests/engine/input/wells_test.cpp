@@ -3,9 +3,16 @@
 // model, ignored wells and protection targets, and the counts that the
 // tables may reach.
 
+#include "dummy_wells.h"
 #include "fixedtext.h"
+#include "hash_table_instruction.h"
 #include "input_fixture.h"
+#include "magnifiers.h"
 #include "messstellen.h"
+#include "model_section.h"
+#include "model_spool.h"
+#include "no_value.h"
+#include "protection_targets.h"
 #include "subinp_readers.h"
 
 namespace {

@@ -5,8 +5,11 @@
 #include <bit>
 
 #include "fixedtext.h"
+#include "identification_state.h"
 #include "input_fixture.h"
+#include "model_spool.h"
 #include "subinp_readers.h"
+#include "zones.h"
 
 namespace {
 

@@ -10,8 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "boundary_control.h"
+#include "boundary_counts.h"
 #include "build_fixture.h"
+#include "divier_data.h"
 #include "hydro_as_data.h"
+#include "model_time.h"
+#include "run_control_data.h"
+#include "series_context.h"
+#include "subbld.h"
 
 namespace boundarytest {
 

@@ -12,36 +12,36 @@
 #include <type_traits>
 #include <vector>
 
-#include "geodata.h"
+#include "boundary_control.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "divier_data.h"
 #include "geoisolin.h"
 #include "geoutil.h"
 #include "magnifier_record.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "pavier_data.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "store_fixture.h"
 #include "subbld.h"
+#include "subdivided_cells.h"
 #include "utilit90.h"
+#include "wells_waters_data.h"
 
 class BuildFixture : public StoreFixture {
   public:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
-        resetDivierData();
-        resetRunSettings();
         RUN.unattended = true;
         INSTALL.language = 1;
         openStore();
     }
+    // The hooks are no records of the registry: a test that fills one
+    // empties it here.
     void TearDown() override {
-        resetGeodata();
-        resetDivierData();
-        resetRunSettings();
-        resetPavierData();
-        resetIsoblnwt();
         BUILD_SERVICES = BuildServices{};
-        resetWellsWatersData();
-        resetBoundaryControl();
         StoreFixture::TearDown();
     }
 

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
 #include "boundary_fixture.h"
+#include "change_list.h"
+#include "divier_data.h"
+#include "model_time.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -30,7 +35,7 @@ class Control : public boundarytest::BoundaryFixture {
     }
     // Another model in place of the one of the set-up.
     void remodel(int32_t m, int32_t n, int32_t l, const std::vector<float>& days) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         MODEL_TIME.timeUnit = 4;
         MODEL_TIME.tolerance = 864.0f;

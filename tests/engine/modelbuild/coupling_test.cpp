@@ -11,6 +11,13 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "divier_data.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "subbld.h"
+#include "subdivided_cells.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -384,7 +391,7 @@ TEST_F(HandCounted, SingleLayerWithoutRefinementsReadsTheGridDirectly) {
 // on.
 TEST_F(HandCounted, UnequalDivisionsAcrossAFace) {
     for (int32_t language : {1, 2}) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         ERRORLOGMOD::reset();
         clearOutput();
@@ -442,7 +449,7 @@ TEST_F(HandCounted, ArraysInSlotsGiveTheSameMatrix) {
     int32_t status = 0;
     MEMCLS(status);
     AREAREL(status);
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     resetDivierData();
     openStore(200);
     model();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
+#include "subsystem.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +120,7 @@ TEST_F(Faults, SubdividedCellsCarryTheirCellsFaces) {
     // Global cell 2 of three is split 3 x 3; two layers.
     for (const bool table : {true, false}) {
         SCOPED_TRACE(table ? "fault table" : "parameter table");
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         int32_t status = 0;
         MEMCLS(status);

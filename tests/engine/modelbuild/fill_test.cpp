@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "subbld.h"
 
 namespace {
 

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
+#include "model_spool.h"
+#include "subbld.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -68,7 +72,7 @@ TEST_F(Geometry, OverlapsWithTheVolumeAbove) {
         bool message;
     };
     for (const Case& c : {Case{10.01f, 10.01f, false}, Case{10.02f, 10.0f, true}, Case{0.011f, 0.011f, false}}) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         clearOutput();
         grid(1, 1, 2);
@@ -152,7 +156,7 @@ TEST_F(Geometry, SubLayers) {
         {"first clearly negative", true, true, 6.0f, 4.02f, 0.0f, true},
     };
     for (const Case& c : cases) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         ERRORLOGMOD::reset();
         clearOutput();

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "change_list.h"
+#include "pavier_data.h"
 
 namespace {
 

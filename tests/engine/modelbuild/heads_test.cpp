@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "divier_data.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ TEST_F(Heads, WithoutComponentValuesOrWithConstantDensityNoDensity) {
     RUN.control.transport.nrho = 3;
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_FALSE(exists("pavrho"));
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     resetDivierData();
     grid(1, 1, 1);
     RUN.control.transport.nrho = 1;

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
 #include "objects_fixture.h"
+#include "subbld.h"
+#include "waters_list.h"
 
 namespace {
 

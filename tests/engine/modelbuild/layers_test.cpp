@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "run_control_data.h"
+#include "subbld.h"
 
 namespace {
 

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "subbld.h"
+#include "subdivided_cells.h"
 
 namespace fs = std::filesystem;
 
@@ -93,8 +97,12 @@ TEST_F(Listings, MagnifierTenInBothLayouts) {
     auto text = lines(tempDir() / "input" / "comatrix.txt");
     ASSERT_EQ(text.size(), 3u);
     EXPECT_EQ(text[2], "      2   a  1  1 1                                               1  1 1                           ");
+    // The same model again in the same run (the listing count goes on): its
+    // grid records anew, the layout wide.
     RUN.magnifierMode = MagnifierMode::Wide;
-    resetGeodata();
+    resetModelSpool();
+    resetMagnifiers();
+    resetSubdividedCells();
     grid(2, 1, 1);
     magnifier(10, 2, 2, 1, 1, 1, 1, 1, 1, 1);
     answerYes();

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "divier_data.h"
 #include "objects_fixture.h"
+#include "subbld.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "graph_masks.h"
 #include "objects_fixture.h"
+#include "well_targets.h"
 
 namespace {
 

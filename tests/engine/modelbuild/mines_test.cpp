@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "boundary_fixture.h"
+#include "build_input.h"
+#include "change_list.h"
+#include "divier_data.h"
+#include "model_time.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -133,7 +138,7 @@ TEST_F(Mines, NoLinking) {
          }},
     };
     for (const Case& c : cases) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         MODEL_TIME.timeUnit = 4;
         MODEL_TIME.tolerance = 864.0f;

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
+#include "boundary_coordinates.h"
 #include "boundary_fixture.h"
+#include "divier_data.h"
+#include "subbld.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -46,7 +51,7 @@ TEST_F(Nodes, NodesOutsideTheModel) {
         {"a magnifier that does not exist", nodeName("AAA", 1, 1, 1, '!')},
     };
     for (const Case& c : cases) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         ERRORLOGMOD::reset();
         clearOutput();

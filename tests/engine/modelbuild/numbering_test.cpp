@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
+#include "magnifiers.h"
+#include "modliste.h"
+#include "subbld.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -145,7 +150,7 @@ TEST_F(Numbering, ModelsTheBuildCannotHoldEndIt) {
         {"128 magnifier layers", [](MagnifierRecord& r) { r.kteil = 128, r.nzlu = 128; }},
     };
     for (const Case& c : cases) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         ERRORLOGMOD::reset();
         clearOutput();
         grid(3, 1, 1);
@@ -158,7 +163,7 @@ TEST_F(Numbering, ModelsTheBuildCannotHoldEndIt) {
             << c.name;
         EXPECT_EQ(traceback(), (std::vector<std::string>{"divdx1", "divier"})) << c.name;
     }
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     ERRORLOGMOD::reset();
     grid(3, 1, 1);
     subdivide(0, 2, 1, 1);  // no factor given
@@ -168,7 +173,7 @@ TEST_F(Numbering, ModelsTheBuildCannotHoldEndIt) {
     // 31 magnifiers in the narrow layout leave no magnifier field for the
     // outer sub-volumes; the wide layout has room.
     for (bool wide : {false, true}) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         ERRORLOGMOD::reset();
         RUN.magnifierMode = wide ? MagnifierMode::Wide : MagnifierMode::Narrow;
         grid(3, 1, 1);
@@ -184,7 +189,7 @@ TEST_F(Numbering, GridBeyondThePackedFields) {
     // 1024 columns fit the narrow layout's field only up to 1023; 128
     // layers no layout.
     for (auto [m, l] : {std::pair{1024, 1}, std::pair{1, 128}}) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         ERRORLOGMOD::reset();
         grid(m, 1, l);
         int32_t status = 0;
@@ -192,7 +197,7 @@ TEST_F(Numbering, GridBeyondThePackedFields) {
         EXPECT_GT(status, 0) << m << " " << l;
         EXPECT_EQ(traceback(), (std::vector<std::string>{"divdx1", "divier"}));
     }
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     grid(1023, 1, 1);
     discretise();
     EXPECT_EQ(DIVIERDATA.nvol, 1023);

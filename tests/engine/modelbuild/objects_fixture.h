@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "build_fixture.h"
+#include "divier_data.h"
 #include "messstellen_points.h"
+#include "model_time.h"
+#include "series_context.h"
+#include "subbld.h"
 
 class ObjectsFixture : public BuildFixture {
   public:

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "divier_data.h"
+#include "pavier_data.h"
+#include "subsystem.h"
+#include "transport_data.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ TEST_F(Assembly, IsothermNumbersOfTheCells) {
         MEMCLS(status);
         AREAREL(status);
         openStore();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         clearOutput();
         grid(2, 1, 1);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_services.h"
+#include "model_time.h"
+#include "recharge_input.h"
 
 namespace {
 

@@ -12,8 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "build_fixture.h"
+#include "change_list.h"
+#include "climate_stations.h"
+#include "continued_hydrographs.h"
+#include "contour_jobs.h"
 #include "hydro_as_data.h"
+#include "model_time.h"
+#include "output_masks.h"
+#include "recharge_input.h"
+#include "run_control_data.h"
+#include "subbld.h"
+#include "waters_list.h"
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "model_time.h"
+#include "series_context.h"
+#include "subbld.h"
 
 namespace {
 

@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
+#include "boundary_counts.h"
 #include "build_fixture.h"
+#include "build_services.h"
+#include "divier_data.h"
+#include "initial_output.h"
+#include "model_time.h"
+#include "modliste.h"
+#include "subbld.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -54,7 +63,7 @@ TEST_F(BuildPhase, StepsRunInOrderAndTheOldHeadsAreKept) {
 
 TEST_F(BuildPhase, TransientRunsKeepTheInitialHeads) {
     for (int32_t kind : {1, 3}) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         grid(1, 1, 1);
         RUN.control.flowRegime = 2;

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "identification_state.h"
 
 namespace {
 

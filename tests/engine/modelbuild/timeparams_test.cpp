@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "change_list.h"
+#include "model_time.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "build_fixture.h"
+#include "build_input.h"
+#include "divier_data.h"
+#include "subbld.h"
 #include "subbld_work.h"
 
 namespace {

@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "climate_stations.h"
+#include "lakes.h"
+#include "modliste.h"
 #include "objects_fixture.h"
+#include "subbld.h"
+#include "water_couplings.h"
+#include "wells_waters_data.h"
 
 namespace {
 

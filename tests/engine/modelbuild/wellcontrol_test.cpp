@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
+#include "continued_hydrographs.h"
 #include "objects_fixture.h"
+#include "subbld.h"
+#include "well_targets.h"
 
 namespace {
 

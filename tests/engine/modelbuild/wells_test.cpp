@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "boundary_control.h"
+#include "divier_data.h"
 #include "objects_fixture.h"
+#include "subbld.h"
+#include "well_geometry.h"
+#include "wells_waters_data.h"
 
 namespace {
 

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "dbgangwt.h"
 #include "gangdata.h"
+#include "magnifiers.h"
 #include "messstellen.h"
+#include "model_time.h"
 #include "output_fixture.h"
 #include "run_program.h"
 

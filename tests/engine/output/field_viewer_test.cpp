@@ -10,9 +10,12 @@
 
 #include "diaprint.h"
 #include "fixedtext.h"
-#include "geodata.h"
 #include "geoutil.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "store_fixture.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -20,13 +23,13 @@ class FieldViewer : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         openStore();
         INSTALL.language = 1;
         INSTALL.keyMode = 1;
     }
     void TearDown() override {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         StoreFixture::TearDown();
     }
 
@@ -171,7 +174,7 @@ TEST_F(FieldViewer, RefinedCellsByMode) {
         float refined;
     };
     for (const Case& k : {Case{0, 3.1e35f}, Case{1, 10.0f}, Case{2, 5.0f}}) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         model(3, 1, 1);
         lupe(1, 1, 1, 1, 1, 2, 1);
         lupe(3, 3, 3, 1, 1, 2, 1);

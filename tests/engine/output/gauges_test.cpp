@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "geodata.h"
+#include "boundary_coordinates.h"
+#include "boundary_counts.h"
+#include "model_time.h"
+#include "output.h"
 #include "saved_fixture.h"
 #include "utilit90.h"
 

@@ -15,11 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
 #include "gangdata.h"
 #include "messstellen.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
 #include "output_gangline.h"
+#include "output_hooks.h"
 
 class HydrographFixture : public OutputFixture {
   protected:

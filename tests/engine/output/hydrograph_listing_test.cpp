@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "diaprint.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "model_time.h"
 #include "runsettings.h"
 #include "store_fixture.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ class HydrographListing : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         openStore();
         INSTALL.language = 1;
@@ -26,7 +28,7 @@ class HydrographListing : public StoreFixture {
         MODEL_TIME.timeUnit = 4;
     }
     void TearDown() override {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         StoreFixture::TearDown();
     }

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "hydrograph_fixture.h"
+#include "boundary_counts.h"
 #include "dbgangwt.h"
+#include "hydrograph_fixture.h"
 #include "inpgang.h"
 #include "inpgang_internal.h"
 #include "memalloc.h"
+#include "model_time.h"
+#include "output.h"
 
 namespace {
 

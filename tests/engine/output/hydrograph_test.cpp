@@ -8,7 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "boundary_counts.h"
 #include "hydrograph_fixture.h"
+#include "model_time.h"
+#include "no_value.h"
+#include "output.h"
+#include "output_hooks.h"
 
 namespace {
 

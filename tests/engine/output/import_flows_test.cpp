@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "geoutil.h"
+#include "model_time.h"
+#include "output.h"
+#include "output_run.h"
 #include "saved_fixture.h"
 
 namespace {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "diaprint.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output_fixture.h"
 
 namespace {

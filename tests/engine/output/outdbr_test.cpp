@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "magnifiers.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
 #include "run_program.h"

@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "divier_data.h"
+#include "magnifiers.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_fixture.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -66,7 +70,7 @@ TEST_F(Outgrid, MagnifierVolumesGiveTheirMeanToTheCellTheyRefine) {
     };
     const Case cases[] = {{6.0f, true, 3.0f}, {-1.0e38f, true, 2.0f}, {6.0f, false, PARTABLE::kMissing}};
     for (const Case& k : cases) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         grid(2, 1, 1);
         magnifier(1, 2, 2, 1, 1, 1, 1, 2, 2, 1);

@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "divier_data.h"
+#include "model_spool.h"
 #include "outpa00.h"
 #include "output_fixture.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ class Outparu : public OutputFixture {
     }
 
     void model(bool withMagnifier) {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetDivierData();
         grid(3, 1, 2);
         MODEL_SPOOL.x0 = 500.0;

@@ -17,11 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "geodata.h"
+#include "boundary_coordinates.h"
+#include "contour_jobs.h"
+#include "initial_output.h"
+#include "magnifiers.h"
 #include "messstellen.h"
+#include "output.h"
 #include "output_gangline.h"
+#include "output_hooks.h"
+#include "output_masks.h"
+#include "output_run.h"
+#include "runsettings.h"
 #include "safefile.h"
 #include "saved_fixture.h"
+#include "statistics_spans.h"
 #include "utilit90.h"
 
 namespace {

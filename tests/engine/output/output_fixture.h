@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../modelbuild/build_fixture.h"
+#include "divier_data.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "output.h"
@@ -34,7 +35,6 @@ class OutputFixture : public BuildFixture {
         resetHydrographWriter();
     }
     void TearDown() override {
-        resetHydrographWriter();
         HYDROTURN::WAIT = GANGTURN::WaitSettings{};
         BuildFixture::TearDown();
     }

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "../modelbuild/build_fixture.h"
+#include "boundary_counts.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output_rivers.h"
 #include "river_discharges.h"
 #include "stepresults.h"
+#include "well_river_couplings.h"
 
 namespace {
 

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "../modelbuild/build_fixture.h"
+#include "divier_data.h"
+#include "magnifiers.h"
 #include "output_topology.h"
+#include "subdivided_cells.h"
 
 namespace {
 

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "divier_data.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -165,7 +170,7 @@ TEST_F(Outradbf, DatedLayoutAndTableMode) {
 // Two-character magnifier codes widen LUPE to two characters; a magnifier
 // volume shows its number there.
 TEST_F(Outradbf, WideMagnifierCodes) {
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     resetDivierData();
     RUN.magnifierMode = MagnifierMode::Wide;
     grid(2, 1, 1);

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "geodata.h"
+#include "graph_masks.h"
+#include "output.h"
 #include "saved_fixture.h"
 #include "stepresults.h"
 

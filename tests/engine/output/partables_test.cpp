@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "build_input.h"
+#include "change_list.h"
 #include "dbopen.h"
+#include "divier_data.h"
 #include "failed_write.h"
 #include "geoutil.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "outpa00.h"
 #include "output_fixture.h"
 #include "subinp.h"

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "divier_data.h"
 #include "failed_write.h"
+#include "head_extreme_periods.h"
+#include "model_time.h"
+#include "output.h"
 #include "output_savedrun.h"
 #include "saved_fixture.h"
 #include "subbld_work.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -28,7 +33,7 @@ class SavedArrays : public SavedRunFixture {
 };
 
 TEST(SavedRunNames, LabelsAndForms) {
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
     struct Case {
         int32_t unit;
         float time;
@@ -62,7 +67,7 @@ TEST(SavedRunNames, LabelsAndForms) {
     EXPECT_EQ(SAVEDRUN::periodName("hmax_", 1), "hmax_20210101_20211231");
     MODEL_TIME.timeUnit = 4;
     EXPECT_EQ(SAVEDRUN::periodName("hmax_", 1), "hmax_0_364");
-    resetGeodata();
+    SUBSYSTEM::resetRecords();
 }
 
 // The initial call saves the start values and the grid of the run.

@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "console_capture.h"
-#include "output.h"
+#include "current_interval.h"
+#include "model_time.h"
 #include "output_fixture.h"
+#include "output_hooks.h"
 #include "subrun_work.h"
 #include "test_folder.h"
 #include "traceback_names.h"
+#include "well_geometry.h"
 
 class SavedRunFixture : public OutputFixture {
   protected:

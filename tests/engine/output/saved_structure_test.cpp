@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "initial_output.h"
 #include "messstellen.h"
+#include "model_time.h"
+#include "output.h"
 #include "output_fixture.h"
 #include "stepresults.h"
 

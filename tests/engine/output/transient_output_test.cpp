@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
 #include "gangdata.h"
+#include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
 #include "output_gangline.h"

@@ -18,6 +18,7 @@
 #include "binread.h"
 #include "gangturn.h"
 #include "hydrograph_fixture.h"
+#include "output.h"
 
 namespace {
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "model_spool.h"
+#include "model_time.h"
 #include "output_fixture.h"
 #include "output_waters.h"
 #include "stepresults.h"

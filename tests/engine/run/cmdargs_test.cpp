@@ -1,6 +1,7 @@
 // Command line: collection of the arguments, the option scan as a table of
 // cases, the actions and the help text.
 #include "cmdargs.h"
+#include "modliste.h"
 
 #include <gtest/gtest.h>
 

@@ -4,16 +4,20 @@
 
 #include <filesystem>
 
+#include "boundary_counts.h"
 #include "caterror.h"
 #include "console_capture.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
-#include "geodata.h"
+#include "model_time.h"
 #include "output.h"
 #include "routine.h"
-#include "store_fixture.h"
-#include "subbld.h"
+#include "runsettings.h"
 #include "stepresults.h"
+#include "store_fixture.h"
 #include "subrun_step.h"
+#include "subsystem.h"
 #include "test_folder.h"
 #include "utilit90.h"
 #include "veldraup.h"
@@ -24,7 +28,7 @@ class EndOfRun : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         resetDivierData();
         resetFlowStep();
@@ -38,7 +42,7 @@ class EndOfRun : public StoreFixture {
     void TearDown() override {
         resetStepResults();
         resetFlowStep();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         resetRunSettings();
         resetDivierData();
         StoreFixture::TearDown();

@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "../flow/step_fixture.h"
+#include "current_interval.h"
+#include "initial_output.h"
+#include "model_time.h"
 #include "subrun.h"
 
 namespace {

@@ -16,14 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "boundary_fixture.h"
+#include "build_input.h"
+#include "build_services.h"
+#include "change_list.h"
+#include "current_interval.h"
+#include "divier_data.h"
 #include "fixedtext.h"
+#include "flow_services.h"
+#include "flow_state.h"
 #include "input_fixture.h"
+#include "install_all.h"
+#include "model_spool.h"
 #include "output.h"
+#include "output_hooks.h"
+#include "pavier_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subrun.h"
-#include "subrun_flow.h"
+#include "wells_waters_data.h"
 
 namespace {
 
@@ -57,11 +69,6 @@ class Textbook : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        resetDivierData();
-        resetPavierData();
-        resetFlowState();
-        resetFlowStep();
-        BGVGEW::LISTS.clear();
         FLOW_SERVICES = FlowServices{};
         // The larger models need more room than the input tests.
         int32_t status = 0, words = 0;
@@ -71,13 +78,12 @@ class Textbook : public InputFixture {
         MEMOPN(words, status);
         ASSERT_EQ(status, 0);
     }
+    // The hooks are no records of the registry: a test that installs them
+    // empties them here.
     void TearDown() override {
-        resetDivierData();
-        resetPavierData();
-        resetFlowState();
-        resetFlowStep();
-        BGVGEW::LISTS.clear();
         BUILD_SERVICES = BuildServices{};
+        FLOW_SERVICES = FlowServices{};
+        OUTPUT_SERVICES = OutputServices{};
         InputFixture::TearDown();
     }
 
@@ -185,6 +191,8 @@ class Textbook : public InputFixture {
         return 0;
     }
     double head(int k, int is, int jz) { return doubles("solh")[static_cast<size_t>(volume(k, is, jz) - 1)]; }
+
+    int32_t zonesThatChange(double end);
 
   private:
     bool magnifier_ = false;
@@ -477,6 +485,34 @@ namespace {
 // it, keeps the old conductivity (no interval starts at its end); a run
 // past it takes the new one from the interval that starts at the day, which
 // is a time of the time list.
+// The two zones of the case above as one zone of 1e-4 m/s whose right half
+// (columns 11 to 20) becomes 1e-3 m/s at one day from the time-dependent
+// parameter table, run until end.
+int32_t Textbook::zonesThatChange(double end) {
+    constexpr double kDay = 86400.0;
+    parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
+        Cell c;
+        c.han = 95.0;
+        return c;
+    });
+    boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
+    // The later rows keep the bottom and thickness and leave the head
+    // (blank) as it is.
+    const std::vector<dbtest::Field> fields = {
+        {"LUPE", 'C', 1},  {"IS", 'N', 4},       {"JZ", 'N', 4},     {"MG", 'N', 3},
+        {"ZU", 'N', 9, 3}, {"M1", 'N', 9, 3},    {"KF1", 'N', 8, 3}, {"KE1", 'N', 3},
+        {"GWR", 'N', 8, 2}, {"HAN", 'N', 9, 3},  {"NE", 'N', 6, 3},  {"ZEIT", 'N', 10, 1},
+        {"COM", 'C', 20}};
+    std::vector<std::vector<std::string>> rows;
+    for (int is = 11; is <= 20; ++is)
+        rows.push_back({"", std::to_string(is), "1", "1", "0.000", "10.000", "1.000", "-3", "", "", "0.200",
+                        number(kDay, 1), "faster"});
+    projecttest::writeTable(data(code_ + "parz.dbf"), fields, rows);
+    return run({{"#ende", "", "", "", "", number(end, 1)},
+                {"#dtmax", "", "", "", "", "3600"},
+                {"#dtimax", "", "", "", "", "600"}});
+}
+
 TEST_F(Textbook, ConductivityChangesAtItsTimeFromTheTimeDependentTable) {
     constexpr double kDay = 86400.0;
     struct Case {
@@ -487,30 +523,7 @@ TEST_F(Textbook, ConductivityChangesAtItsTimeFromTheTimeDependentTable) {
         SCOPED_TRACE(c.end);
         TearDown();
         SetUp();
-        parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
-            Cell c;
-            c.han = 95.0;
-            return c;
-        });
-        boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
-        // The later rows keep the bottom and thickness and leave the head
-        // (blank) as it is.
-        const std::vector<dbtest::Field> fields = {
-            {"LUPE", 'C', 1},  {"IS", 'N', 4},       {"JZ", 'N', 4},     {"MG", 'N', 3},
-            {"ZU", 'N', 9, 3}, {"M1", 'N', 9, 3},    {"KF1", 'N', 8, 3}, {"KE1", 'N', 3},
-            {"GWR", 'N', 8, 2}, {"HAN", 'N', 9, 3},  {"NE", 'N', 6, 3},  {"ZEIT", 'N', 10, 1},
-            {"COM", 'C', 20}};
-        std::vector<std::vector<std::string>> rows;
-        for (int is = 11; is <= 20; ++is)
-            rows.push_back({"", std::to_string(is), "1", "1", "0.000", "10.000", "1.000", "-3", "", "", "0.200",
-                            number(kDay, 1), "faster"});
-        projecttest::writeTable(data(code_ + "parz.dbf"), fields, rows);
-
-        ASSERT_EQ(run({{"#ende", "", "", "", "", number(c.end, 1)},
-                       {"#dtmax", "", "", "", "", "3600"},
-                       {"#dtimax", "", "", "", "", "600"}}),
-                  0)
-            << output();
+        ASSERT_EQ(zonesThatChange(c.end), 0) << output();
         const std::vector<float> kf = reals("pavkf");
         EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 10, 1) - 1)], 1e-4f);
         EXPECT_FLOAT_EQ(kf[static_cast<size_t>(volume(0, 11, 1) - 1)], static_cast<float>(c.kfRight));
@@ -568,6 +581,79 @@ TEST_F(Textbook, ATransientRunSavesTheOutputTimesItsMasksSelect) {
     ASSERT_EQ(status, 0) << output();
     EXPECT_EQ(FIXEDTEXT::trimRight(name), "sovh");
     EXPECT_EQ(reals("sovh"), end);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The extreme geometry of a model whose parameters change during the run.
+//
+// The build fills the extreme-geometry tables "tohmin", "tohmax" and "tohqu"
+// (14 values per finite volume) with 1e38 and -1e38; the flow step updates
+// them after every step through the hook that the result output installs.
+// After the run each table holds every element's geometry as the input
+// gives it: the global grid, its column, row 1 and layer 1, the centre
+// 5 m + 10 m (column - 1) along x, the bottom at 0 m, the widths of 10 m,
+// the thickness of 10 m (the heads of 90 m to 100 m stand above the top), and
+// the conductivity at the end of the run: 1e-4 m/s on the left, 1e-3 m/s on
+// the right after its change at one day.
+TEST_F(Textbook, ExtremeGeometryFollowsTheFlowSteps) {
+    installAll();
+    ASSERT_EQ(zonesThatChange(2.0 * 86400.0), 0) << output();
+    for (const char* name : {"tohmin", "tohmax", "tohqu"}) {
+        SCOPED_TRACE(name);
+        const std::vector<float> t = reals(name);
+        ASSERT_EQ(t.size(), 14u * 20u);
+        for (int is = 1; is <= 20; ++is) {
+            SCOPED_TRACE(is);
+            const size_t e = 14 * static_cast<size_t>(volume(0, is, 1) - 1);
+            const std::vector<float> expected = {0.0f,  static_cast<float>(is), 1.0f,  1.0f, 5.0f + 10.0f * static_cast<float>(is - 1),
+                                                 t[e + 5], 0.0f, 10.0f, 10.0f, 10.0f, is <= 10 ? 1e-4f : 1e-3f};
+            for (size_t c = 0; c < expected.size(); ++c) EXPECT_FLOAT_EQ(t[e + c], expected[c]) << "column " << c + 1;
+            for (size_t c = 0; c < 14; ++c) EXPECT_LT(std::fabs(t[e + c]), 1e37f) << "column " << c + 1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A second run in the same process. Between the runs the fixture closes the
+// store, releases the work area and has the registry return every module to
+// its start state (SUBSYSTEM::resetAll); the second run of the same model
+// then gives exactly the results of the first: nothing of the first run (its
+// change records, counts, flow state, time list, extremes) is left to
+// disturb it.
+TEST_F(Textbook, ASecondRunInTheSameProcessRepeatsTheFirst) {
+    auto results = [] {
+        return std::vector<std::vector<float>>{reals("sovh"),   reals("sovvr"), reals("pavkf"),
+                                               reals("contim"), reals("tohmin"), reals("tohmax")};
+    };
+    installAll();
+    ASSERT_EQ(zonesThatChange(2.0 * 86400.0), 0) << output();
+    const auto first = results();
+    const std::vector<double> firstHeads = doubles("solh");
+    ASSERT_FALSE(CHANGE_LIST.records.empty());
+    ASSERT_GT(DIVIERDATA.nvol, 0);
+
+    TearDown();
+    EXPECT_EQ(DIVIERDATA.nvol, 0);
+    EXPECT_TRUE(CHANGE_LIST.records.empty());
+    EXPECT_FALSE(BUILD_INPUT.timeDependentParameters);
+    EXPECT_EQ(MODEL_SPOOL.m, 0);
+    EXPECT_TRUE(FLOW_STATE.firstSubStep);
+    EXPECT_EQ(BOUNDARY_COUNTS.sum(), 0);
+    EXPECT_EQ(CURRENT_INTERVAL.row, 1);
+
+    SetUp();
+    installAll();
+    ASSERT_EQ(zonesThatChange(2.0 * 86400.0), 0) << output();
+    const auto second = results();
+    for (size_t k = 0; k < first.size(); ++k) {
+        EXPECT_FALSE(first[k].empty()) << k;
+        EXPECT_EQ(second[k], first[k]) << k;
+    }
+    EXPECT_EQ(doubles("solh"), firstHeads);
 }
 
 }  // namespace

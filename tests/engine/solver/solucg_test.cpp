@@ -1,3 +1,4 @@
+#include "current_interval.h"
 #include "solucg.h"
 
 #include <gtest/gtest.h>

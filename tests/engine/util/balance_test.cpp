@@ -1,9 +1,10 @@
 // The global balance of a steady iteration.
 #include <gtest/gtest.h>
 
-#include "geodata.h"
 #include "geoutil.h"
+#include "model_time.h"
 #include "store_fixture.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -11,12 +12,12 @@ class BalanceTest : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         INSTALL.language = 1;
         openStore();
     }
     void TearDown() override {
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         StoreFixture::TearDown();
     }
     void flows(const std::vector<float>& q) {

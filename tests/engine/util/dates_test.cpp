@@ -4,12 +4,14 @@
 #include <string>
 
 #include "geoutil.h"
+#include "model_time.h"
+#include "subsystem.h"
 
 namespace {
 
 class Dates : public ::testing::Test {
   protected:
-    void TearDown() override { resetGeodata(); resetRunSettings(); }
+    void TearDown() override { SUBSYSTEM::resetRecords(); resetRunSettings(); }
 };
 
 double readDate(std::string text) {

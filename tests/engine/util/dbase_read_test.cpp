@@ -5,6 +5,7 @@
 
 #include "dbase_fixture.h"
 #include "geoutil.h"
+#include "model_time.h"
 
 namespace {
 

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "geoutil.h"
+#include "magnifiers.h"
+#include "model_section.h"
+#include "subdivided_cells.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -12,11 +16,11 @@ class GridKeys : public ::testing::Test {
   protected:
     void SetUp() override {
         RUN.magnifierMode = MagnifierMode::Narrow;
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
     }
     void TearDown() override {
         RUN.magnifierMode = MagnifierMode::Narrow;
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
     }
 };
 

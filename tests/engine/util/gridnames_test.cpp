@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "boundary_counts.h"
 #include "geoutil.h"
+#include "magnifiers.h"
 #include "store_fixture.h"
+#include "subdivided_cells.h"
+#include "subsystem.h"
 
 namespace {
 
@@ -14,12 +18,12 @@ class GridNames : public StoreFixture {
     void SetUp() override {
         StoreFixture::SetUp();
         RUN.magnifierMode = MagnifierMode::Narrow;
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         openStore();
     }
     void TearDown() override {
         RUN.magnifierMode = MagnifierMode::Narrow;
-        resetGeodata();
+        SUBSYSTEM::resetRecords();
         StoreFixture::TearDown();
     }
     // The packed cell indices of the finite volumes as "divizu".

@@ -1,0 +1,3 @@
+#include "flow_services.h"
+
+FlowServices FLOW_SERVICES;

@@ -1,0 +1,49 @@
+// The service hooks through which the flow equations call the couplings and
+// the unsaturated zone. The hooks are filled by the owners' install() at
+// start-up (engine/run, installAll), never reset.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "runsettings.h"
+
+// Routines of the couplings and of the unsaturated zone that the flow
+// equations call; their owners install them. A step that needs one that is
+// not installed shows SOVIER 300 and fails.
+struct FlowServices {
+    // The Hydro_AS coupling is configured.
+    bool (*hydroAsCoupling)() = nullptr;
+    // Wetted area and mean water level of the element of boundary condition j
+    // at the groundwater head h.
+    void (*calcEffectVals)(int32_t j, float h, float& area, float& level) = nullptr;
+    // Seepage through the unsaturated zone below a boundary (see SOVTKR):
+    // volume, boundary head (may be replaced), conductance, heads of the grid
+    // volumes, "divz", "divdz", "divdf", conductivity, "divindst",
+    // "divindex", "pavboden", "sovwsag", dt; out: code (2 disconnected, 3
+    // connected), infiltration leaving the boundary, seepage reaching the
+    // groundwater (m3/s), receiving volume, status.
+    void (*ravsick)(int32_t volume, float& hb, float c, std::span<const float> heads, std::span<const float> z,
+                    std::span<const float> dz, std::span<const float> area, std::span<const float> kf,
+                    std::span<const int32_t> indst, std::span<const int32_t> index,
+                    std::span<const int32_t> soil, std::span<float> store, float dt, int32_t& code,
+                    float& infiltration, float& seepage, int32_t& receiver, int32_t& status) = nullptr;
+    // Slices of the unsaturated-zone store "sovwsag" per volume.
+    int32_t seepageSlices = 0;
+    // Updates the element-topology records of one head statistic (the
+    // named array of the records; first for the first of the three arrays
+    // of a set). Installed by the topology output once it has set up the
+    // element topology; until then the head extremes keep no topology.
+    void (*topologyExtremes)(std::string_view records, bool first, int32_t& status) = nullptr;
+    // Whether a time-limited head condition (kind t) is switched on in a row
+    // of the output-time list; without it such conditions are always on.
+    bool (*timeLimitedActive)(int32_t condition, int32_t row) = nullptr;
+    // Channel exchange with a coupled surface-water model: hands the heads
+    // over and adds each volume's channel discharge to "sovqk" and column 2
+    // of "sovrs".
+    void (*grimexk)(std::span<const float> z, std::span<const float> dz, std::span<const float> heads,
+                    std::span<float> channel, std::span<double> sovrs, double tNow, double dt, int32_t offset,
+                    CallbackFn callback, int32_t& status) = nullptr;
+};
+extern FlowServices FLOW_SERVICES;

@@ -1,0 +1,149 @@
+// The state of the flow equations that lives from one step to the next for
+// the whole run: that of the flow step and that of the wells, waters and
+// rivers steps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Overflow exchange of a coupled surface-water model ("#grimex" 2 or 3): per
+// coupled river section the water depths at the start and the end of the
+// interval, a base elevation, and the infiltration the seepage boundaries
+// hand back.
+struct OverflowExchange {
+    int32_t sections = 0;             // coupled river sections (counted by the river build)
+    std::vector<float> depths;        // 2 per section: start, end
+    std::vector<float> base;          // per section
+    std::vector<float> infiltration;  // per section
+};
+
+// State of the flow equations that lives from one call to the next for the
+// whole run. The flow time stepping allocates the lists (the steps here size
+// them when they find them too short) and sets the first-sub-step flag and
+// the pass of the non-linear iteration.
+struct FlowState {
+    // Boundary state list: the current state of every boundary condition
+    // (negative: the same state switched off).
+    std::vector<int32_t> boundaryStates;
+    // Well and waters state list: one integer per well and lake node (1 =
+    // switched off).
+    std::vector<int32_t> nodeStates;
+    // Set before the first sub-step of an output interval, cleared after
+    // each completed sub-step.
+    bool firstSubStep = true;
+    // Pass of the non-linear iteration: 0 coarse, 1 final, 2 extra final
+    // pass with horizontal wells.
+    int32_t pass = 0;
+    double rechargeVolume = 0.0;     // recharge volume of the sub-steps, m3 (read and cleared by the balance)
+    double cutRechargeVolume = 0.0;  // recharge cut where heads rose above ground, m3
+    double baseflow = 0.0;           // "Baseflow" total
+    double baseflowArcegmo = 0.0;    // "Baseflow to ArcEGMO" total
+    // Centre of the volume of the last one-time parameter change (kind g);
+    // the first value stays below -5e37 until one happens.
+    std::array<double, 2> changePosition{-1e38, -1e38};
+    OverflowExchange overflow;
+    // Exchange sums of an outside model coupled to the rivers: two lists of
+    // key-point numbers with a sum per entry. While active, the river
+    // evaluation clears the sums in its phase 1 and adds, in its phase 4,
+    // the head discharge of a river at its first key point and the given
+    // inflow of each key point to the entries of that key point.
+    struct RiverExchangeSums {
+        bool active = false;
+        std::array<std::vector<int32_t>, 2> keyPoints;
+        std::array<std::vector<double>, 2> sums;
+    } riverExchange;
+    // River key points (their flows lead the boundary flows of the baseflow
+    // total) and the ArcEGMO exchange entries, each with up to two boundary
+    // conditions (0 = none).
+    int32_t keyPoints = 0;
+    std::vector<std::array<int32_t, 2>> arcegmoEntries;
+    std::string callbackAction = std::string(30, ' ');  // action word of the coupling callback
+
+    // Conductances: minimum saturated thickness and density factor.
+    double minimumSaturation = 0.01;
+    double densityFactor = 1.0;
+    // Boundary conductance step: true until its first call of the run.
+    bool boundaryConductanceFirst = true;
+    // Boundary step: arrays not defined yet, and the first call of its worker.
+    bool boundaryArraysDefined = false;
+    bool boundaryFirstCall = true;
+    // Substitutes of the series markers set by the last condition that set
+    // them: volume bottom, volume top, current head.
+    std::array<float, 3> markerSubstitutes{};
+    // Series buffer shared by the series lookups (allocated once).
+    std::vector<float> seriesTimes, seriesValues;
+    // Solve step: waters phase and repeat flag, status of the evaluations.
+    int32_t watersPhase = 1;
+    bool watersRepeat = false;
+    int32_t stepStatus = 0;
+    // Head evaluation: the change of the last evaluation that ran the state
+    // loop, and the recharge cuts of the sub-step.
+    float lastStateChange = 0.0f;
+    int32_t rechargeCuts = 0;
+    // Flow rates: heads below -500 m were reported.
+    bool lowHeadsReported = false;
+    // Soil-water balance: climate series position.
+    bool climateFirstCall = true;
+    int32_t climateFirstRow = 0, climateRows = 0, climateIndex = 2;
+    std::vector<float> climateTimes;
+};
+extern FlowState FLOW_STATE;
+
+// Working state of the lake level relation: the lake loaded last, its
+// record words 1 .. 12, the top-check suppression flag, the lowest and top
+// level of the last evaluation, the mean depth per lake and the largest
+// excess above a table top (lake 0: none).
+struct LakeRelation {
+    int32_t lake = 0;
+    std::array<int32_t, 12> record{};
+    bool suppressTopCheck = false;
+    float zmin = 0.0f, zmax = 0.0f;
+    std::vector<float> meanDepth;
+    int32_t excessLake = 0;
+    float excess = 0.0f;
+    // The working table of the last evaluation: levels, areas, rates and
+    // the volume up to each row.
+    std::vector<float> levels, areas, rates;
+    std::vector<double> volumes;
+};
+
+// A migration boundary record of a kind-m condition (272 bytes in the
+// layout the transport reads).
+constexpr int32_t kMigrationComponents = 15;
+struct MigrationRecord {
+    int32_t condition = 0;  // 0 while the record stays empty in this step
+    int32_t volume = 0;
+    double value = 0.0;     // value of the condition at t1
+    std::array<double, kMigrationComponents> concentration{};
+    std::array<double, kMigrationComponents> second{};
+    double lowerFlow = 0.0, upperFlow = 0.0;
+};
+
+// State of the wells, waters and rivers steps that lives for the whole run.
+struct WatersState {
+    LakeRelation relation;
+    bool wellStepFirst = true;
+    // Current level per lake, kept by the lake coupling.
+    std::vector<float> lakeLevels;
+    // Kind codes of the series buffer.
+    std::vector<int32_t> seriesCodes;
+    // Rivers: target of each river (0 none, j key point, -e lake coupling
+    // record e), the inflow from each lake stored at the last phase-4
+    // evaluation (nR x nL), the start and end discharges and flags of the
+    // evaluations.
+    std::vector<int32_t> riverTargets;
+    std::vector<float> storedLakeInflow;
+    bool riversFirstRun = true;
+    bool firstCouplingEvaluation = true;
+    // Boundary concentrations: migration records and the river flags.
+    bool concentrationFirst = true;
+    std::vector<MigrationRecord> migration;
+    std::vector<uint8_t> riverConcentrationSet;
+    int32_t migrationNext = 0;
+};
+extern WatersState WATERS_STATE;
+
+// Returns both records to their start (tests, and a run that starts anew).
+void resetFlowState();

@@ -1,0 +1,11 @@
+#include "boundary_coordinates.h"
+
+#include "subsystem.h"
+
+BoundaryCoordinateList BOUNDARY_COORDINATES;
+
+void resetBoundaryCoordinates() {
+    BOUNDARY_COORDINATES = BoundaryCoordinateList{};
+}
+
+VELDRA_SUBSYSTEM(boundary_coordinates, resetBoundaryCoordinates)

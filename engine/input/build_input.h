@@ -1,0 +1,43 @@
+// What the parameter input tells the model build.
+#pragma once
+
+#include <cstdint>
+
+// What the parameter input tells the model build (the transport counts are
+// in the run settings, RUN.control.transport).
+struct BuildInputSettings {
+    bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
+    // 1: the volume above has the next higher layer number; 2: the next
+    // lower one (also a model of fewer than 2 layers).
+    int32_t layerOrder = 1;
+    bool timeDependentParameters = false;  // the list of time-dependent parameter sets exists
+    // With one component, component 2 is carried as well when positive.
+    int32_t secondComponent = 0;
+    // No density is built from the component values (constant density).
+    bool constantDensity = false;
+    // The porosities of the parameter tables are kept as read ("parane",
+    // "parans"); set from the restart switch of the parameter table.
+    bool parameterCopy = false;
+    // The parameter table carries recharge-function identifiers (field igwf).
+    bool rechargeIdentifiers = false;
+    // The global parameter table of the old parameter model offers the
+    // change to the new one when the parameter tables are updated.
+    bool offerNewModel = false;
+    float dispersivity = 10.0f;  // "#disper": default longitudinal dispersivity (m)
+    // Accumulated averaging time of the mean heads; a restart sets it.
+    float meanHeadWeight = 0.0f;
+    // Identification parameters (above 0 when parameters are identified) and
+    // the rows of the zone table "geozone".
+    int32_t identificationParameters = 0;
+    int32_t zoneRecords = 0;
+    // The head-extreme period table ("#hextr") exists, and its rows.
+    bool headExtremePeriods = false;
+    int32_t headExtremeRows = 0;
+    // The highest recharge-function number of the terrain table.
+    int32_t highestRechargeFunction = 0;
+};
+extern BuildInputSettings BUILD_INPUT;
+
+// Returns the records of this header to their start state (registered with
+// the subsystem registry).
+void resetBuildInput();

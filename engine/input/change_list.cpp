@@ -1,0 +1,11 @@
+#include "change_list.h"
+
+#include "subsystem.h"
+
+ChangeList CHANGE_LIST;
+
+void resetChangeList() {
+    CHANGE_LIST = ChangeList{};
+}
+
+VELDRA_SUBSYSTEM(change_list, resetChangeList)

@@ -1,0 +1,11 @@
+#include "contour_jobs.h"
+
+#include "subsystem.h"
+
+ContourJobs IMASKE;
+
+void resetContourJobs() {
+    IMASKE = ContourJobs{};
+}
+
+VELDRA_SUBSYSTEM(contour_jobs, resetContourJobs)

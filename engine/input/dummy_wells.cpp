@@ -1,0 +1,12 @@
+#include "dummy_wells.h"
+
+#include "hash_table_instruction.h"
+#include "subsystem.h"
+
+HASH_TABLE_INSTRUCTION::HASH_TABLE DUMMY_WELLS;
+
+void resetDummyWells() {
+    HASH_TABLE_INSTRUCTION::DESTROY_HASH(DUMMY_WELLS);
+}
+
+VELDRA_SUBSYSTEM(dummy_wells, resetDummyWells)

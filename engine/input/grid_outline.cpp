@@ -1,0 +1,11 @@
+#include "grid_outline.h"
+
+#include "subsystem.h"
+
+GridOutline GRID_OUTLINE;
+
+void resetGridOutline() {
+    GRID_OUTLINE = GridOutline{};
+}
+
+VELDRA_SUBSYSTEM(grid_outline, resetGridOutline)

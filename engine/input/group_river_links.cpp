@@ -1,0 +1,11 @@
+#include "group_river_links.h"
+
+#include "subsystem.h"
+
+std::vector<GroupRiverLink> GRUFLU;
+
+void resetGroupRiverLinks() {
+    GRUFLU.clear();
+}
+
+VELDRA_SUBSYSTEM(group_river_links, resetGroupRiverLinks)

@@ -1,0 +1,11 @@
+#include "projection.h"
+
+#include "subsystem.h"
+
+int32_t PROJECTION_CODE = 0;
+
+void resetProjection() {
+    PROJECTION_CODE = 0;
+}
+
+VELDRA_SUBSYSTEM(projection, resetProjection)

@@ -1,0 +1,50 @@
+// The recharge input: recharge functions, factor series and time list.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Recharge functions by class (one record per recharge class): the depth
+// points of the rate table, its time rows and per row one rate per depth
+// point, and in the table layout without the fields "gwfn" and "gwff" one
+// more rate per row, the rate above the first depth point.
+struct T_GWFU {
+    bool defined = false;
+    int32_t points = 0;
+    std::vector<float> depths;
+    int32_t rows = 0;
+    std::vector<float> times;
+    std::vector<float> rates;  // points rates per row, row after row
+    std::vector<float> above;  // one per row (layout without "gwfn" and "gwff")
+};
+struct RechargeFunctions {
+    bool allocated = false;  // the records exist
+    std::vector<T_GWFU> records;
+    bool withoutFactorFields = false;  // the table had neither "gwfn" nor "gwff"
+    bool climateRead = false;          // climate data were read
+};
+extern RechargeFunctions RECHARGE_FUNCTIONS;
+
+// Factor series of the recharge: model times (s) and the factors that hold
+// from each time on; scales positive recharge rates. Filled by the recharge
+// factor table; empty while none is given (the periodic factors of
+// "#period" in MODEL_TIME then take its place).
+struct RechargeFactorSeries {
+    std::vector<float> times;
+    std::vector<float> factors;
+};
+extern RechargeFactorSeries RECHARGE_FACTOR_SERIES;
+
+// Recharge time list ("#gwfzei"): mode 0 none, 1 a list of up to 5000 times
+// (model seconds; those at or before the start are the start), 2 one row per
+// year, count of them.
+struct RechargeTimeList {
+    int32_t mode = 0;
+    int32_t count = 0;
+    std::vector<float> times;  // mode 1: the count times
+};
+extern RechargeTimeList RECHARGE_TIMES;
+
+// Returns the records of this header to their start state (registered with
+// the subsystem registry).
+void resetRechargeInput();

@@ -1,0 +1,11 @@
+#include "statistics_spans.h"
+
+#include "subsystem.h"
+
+StatisticsSpans STATISTICS_SPANS;
+
+void resetStatisticsSpans() {
+    STATISTICS_SPANS = StatisticsSpans{};
+}
+
+VELDRA_SUBSYSTEM(statistics_spans, resetStatisticsSpans)

@@ -1,0 +1,11 @@
+#include "water_couplings.h"
+
+#include "subsystem.h"
+
+WaterCouplingList WATER_COUPLINGS;
+
+void resetWaterCouplings() {
+    WATER_COUPLINGS = WaterCouplingList{};
+}
+
+VELDRA_SUBSYSTEM(water_couplings, resetWaterCouplings)

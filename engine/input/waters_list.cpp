@@ -1,0 +1,11 @@
+#include "waters_list.h"
+
+#include "subsystem.h"
+
+std::vector<WatersRecord> WATERS;
+
+void resetWatersList() {
+    WATERS.clear();
+}
+
+VELDRA_SUBSYSTEM(waters_list, resetWatersList)

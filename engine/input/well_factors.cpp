@@ -1,0 +1,11 @@
+#include "well_factors.h"
+
+#include "subsystem.h"
+
+std::vector<WellFactorTable> WELL_FACTORS;
+
+void resetWellFactors() {
+    WELL_FACTORS.clear();
+}
+
+VELDRA_SUBSYSTEM(well_factors, resetWellFactors)

@@ -1,0 +1,11 @@
+#include "well_targets.h"
+
+#include "subsystem.h"
+
+std::vector<WellTarget> WELL_TARGETS;
+
+void resetWellTargets() {
+    WELL_TARGETS.clear();
+}
+
+VELDRA_SUBSYSTEM(well_targets, resetWellTargets)

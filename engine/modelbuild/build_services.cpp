@@ -1,0 +1,3 @@
+#include "build_services.h"
+
+BuildServices BUILD_SERVICES;

@@ -1,0 +1,11 @@
+#include "divier_data.h"
+
+#include "subsystem.h"
+
+DivierData DIVIERDATA;
+
+void resetDivierData() {
+    DIVIERDATA = DivierData{};
+}
+
+VELDRA_SUBSYSTEM(discretisation, resetDivierData)

@@ -1,0 +1,11 @@
+#include "initial_output.h"
+
+#include "subsystem.h"
+
+bool INITIAL_OUTPUT = false;
+
+void resetInitialOutput() {
+    INITIAL_OUTPUT = false;
+}
+
+VELDRA_SUBSYSTEM(initial_output, resetInitialOutput)

@@ -1,0 +1,11 @@
+#include "pavier_data.h"
+
+#include "subsystem.h"
+
+PavierData PAVIERDATA;
+
+void resetPavierData() {
+    PAVIERDATA = PavierData{};
+}
+
+VELDRA_SUBSYSTEM(element_parameters, resetPavierData)

@@ -1,0 +1,13 @@
+// What the run control leaves for the rest of the run.
+#pragma once
+
+#include <cstdint>
+
+// What the run control leaves for the rest of the run besides its named
+// arrays.
+struct RunControlData {
+    int32_t timeListLength = 0;    // rows of "contim"
+    int32_t hydrographCursor = 1;  // advanced by the output at each hydrograph time
+};
+extern RunControlData RUNCONTROL;
+void resetRunControlData();

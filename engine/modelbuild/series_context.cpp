@@ -1,0 +1,11 @@
+#include "series_context.h"
+
+#include "subsystem.h"
+
+SeriesContext RGVSERIES;
+
+void resetSeriesContext() {
+    RGVSERIES = SeriesContext{};
+}
+
+VELDRA_SUBSYSTEM(boundary_series, resetSeriesContext)

@@ -1,0 +1,11 @@
+#include "transport_data.h"
+
+#include "subsystem.h"
+
+TransportData TRANSPORT_DATA;
+
+void resetTransportData() {
+    TRANSPORT_DATA = TransportData{};
+}
+
+VELDRA_SUBSYSTEM(transport_data, resetTransportData)

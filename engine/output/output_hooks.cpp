@@ -1,0 +1,3 @@
+#include "output_hooks.h"
+
+OutputServices OUTPUT_SERVICES;

@@ -1,0 +1,15 @@
+#include "output_install.h"
+
+#include "build_services.h"
+#include "flow_services.h"
+#include "output.h"
+#include "output_topology.h"
+
+namespace RESULT_OUTPUT {
+
+void install() {
+    BUILD_SERVICES.output = &OUTPUT;
+    FLOW_SERVICES.topologyExtremes = &updateExtremeGeometry;
+}
+
+}  // namespace RESULT_OUTPUT

@@ -1,0 +1,11 @@
+#include "output_run.h"
+
+#include "subsystem.h"
+
+OutputRunState OUTPUT_RUN;
+
+void resetOutputRun() {
+    OUTPUT_RUN = OutputRunState{};
+}
+
+VELDRA_SUBSYSTEM(output_run, resetOutputRun)

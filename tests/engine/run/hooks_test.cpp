@@ -1,0 +1,116 @@
+// The service hooks of the linked program. Lower layers reach routines of
+// upper subsystems through tables of hooks; installAll(), which the program
+// calls at start-up, has every subsystem fill its own. This test lists every
+// hook of every table: each hook whose routine the program holds with that
+// routine, which installAll() must have put there (so that no built routine
+// is left unreachable), and each hook whose routine is not built yet with
+// the subsystem it waits for, which stays empty and is printed. A hook added
+// to a table fails the size checks below until it is listed here.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "build_services.h"
+#include "flow_services.h"
+#include "hydro_as.h"
+#include "install_all.h"
+#include "output.h"
+#include "output_hooks.h"
+#include "output_topology.h"
+
+namespace {
+
+// The tables hold nothing but their hooks (the flow services also the slice
+// count of the unsaturated-zone store, which the same owner sets).
+static_assert(sizeof(BuildServices) == 3 * sizeof(void*), "a hook of BuildServices is not listed below");
+static_assert(sizeof(FlowServices) == 7 * sizeof(void*), "a hook of FlowServices is not listed below");
+static_assert(sizeof(OutputServices) == 7 * sizeof(void*), "a hook of OutputServices is not listed below");
+
+struct Hook {
+    std::string name;        // table.hook
+    bool filled = false;     // installAll() left it filled
+    bool expected = false;   // its routine is in the program
+    bool right = false;      // filled with the routine named
+    std::string routine;     // the routine that fills it, or the subsystem it waits for
+};
+
+template <class Fn>
+Hook built(const std::string& name, Fn hook, Fn routine, const std::string& routineName) {
+    return {name, hook != nullptr, true, hook == routine, routineName};
+}
+template <class Fn>
+Hook waiting(const std::string& name, Fn hook, const std::string& subsystem) {
+    return {name, hook != nullptr, false, hook == nullptr, subsystem};
+}
+
+std::vector<Hook> hooks() {
+    const BuildServices& b = BUILD_SERVICES;
+    const FlowServices& f = FLOW_SERVICES;
+    const OutputServices& o = OUTPUT_SERVICES;
+    return {
+        built("BUILD_SERVICES.output", b.output, &OUTPUT, "OUTPUT (result output)"),
+        waiting("BUILD_SERVICES.pidset", b.pidset, "identification (PIDSET)"),
+        waiting("BUILD_SERVICES.vermgwr", b.vermgwr, "recharge (soil-water balance VERMGWR)"),
+        built("FLOW_SERVICES.hydroAsCoupling", f.hydroAsCoupling, &HYDRO_AS::coupled, "HYDRO_AS::coupled (coupling)"),
+        waiting("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, "coupling (Hydro_AS exchange CALCEFFECTVALS)"),
+        waiting("FLOW_SERVICES.ravsick", f.ravsick, "recharge (unsaturated zone RAVSICK)"),
+        built("FLOW_SERVICES.topologyExtremes", f.topologyExtremes, &updateExtremeGeometry,
+              "updateExtremeGeometry (result output, OUTTOPO_HEXTR)"),
+        waiting("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive,
+                "model build (time-limited activity table of the boundary condition control)"),
+        waiting("FLOW_SERVICES.grimexk", f.grimexk, "coupling (GRIMEX channel exchange GRIMEXK)"),
+        waiting("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, "transport"),
+        waiting("OUTPUT_SERVICES.isolines", o.isolines, "contours (GEOISOLIN)"),
+        waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
+        waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
+        waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
+        waiting("OUTPUT_SERVICES.pegstamm", o.pegstamm, "observation wells (MESSSTELLEN::PEGTYPE2PEGST)"),
+        waiting("OUTPUT_SERVICES.statistics", o.statistics,
+                "identification (STATISTICS::PRINT_STATS; the end of a run calls it through this hook too)"),
+    };
+}
+
+class Hooks : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        BUILD_SERVICES = BuildServices{};
+        FLOW_SERVICES = FlowServices{};
+        OUTPUT_SERVICES = OutputServices{};
+    }
+};
+
+TEST_F(Hooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
+    installAll();
+    std::string waitingList;
+    for (const Hook& h : hooks()) {
+        if (h.expected) {
+            EXPECT_TRUE(h.filled) << h.name << " is empty: installAll() does not install " << h.routine;
+            EXPECT_TRUE(h.right) << h.name << " holds another routine than " << h.routine;
+        } else {
+            // A hook that got filled has its routine built: list it above
+            // with that routine.
+            EXPECT_FALSE(h.filled) << h.name << " is filled: list it with its routine";
+            waitingList += "  " + h.name + "  waits for " + h.routine + "\n";
+        }
+    }
+    // The stand-ins of the run layer for routines that the run calls itself
+    // (no hook: the run lies above their owner) and that are not built yet.
+    waitingList += "  run: GEOERROR, GEOERR, hydrographTimeCount  wait for identification (observation error "
+                   "listings)\n";
+    std::printf("Hooks still waiting for a subsystem that is not built yet:\n%s", waitingList.c_str());
+    EXPECT_EQ(FLOW_SERVICES.seepageSlices, 0) << "the unsaturated zone sets it when it installs RAVSICK";
+}
+
+TEST_F(Hooks, InstallingAgainChangesNothing) {
+    installAll();
+    const BuildServices b = BUILD_SERVICES;
+    const FlowServices f = FLOW_SERVICES;
+    installAll();
+    EXPECT_EQ(BUILD_SERVICES.output, b.output);
+    EXPECT_EQ(FLOW_SERVICES.topologyExtremes, f.topologyExtremes);
+    EXPECT_EQ(FLOW_SERVICES.hydroAsCoupling, f.hydroAsCoupling);
+}
+
+}  // namespace
