@@ -825,7 +825,7 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
 
 Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
                            PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
-                           double change) {
+                           double ratio) {
     Solver* const s = solver;
     if (s == nullptr || s->failed || !s->ready || g_finished || s->n != n || n <= 0) return Update::NewPattern;
     if (!wellFormed(n, rowStarts, columns, values)) return Update::NewPattern;
@@ -845,10 +845,16 @@ Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&
     PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
         for (size_t e = begin; e < end; ++e) {
             if (columns[e] != s->columns[e]) differs[static_cast<size_t>(p)] = 1;
-            const double before = s->setupValues[e];
-            // Within the share of its value at the set-up (a value that is
-            // not a number is a change).
-            if (!(std::fabs(values[e] - before) <= change * std::fabs(before))) changed[static_cast<size_t>(p)] = 1;
+            // Within a factor of ratio of its value at the set-up, of the
+            // same sign; an entry that is 0 before or after (a connection
+            // that falls dry or wet) is left to the iterations (a value
+            // that is not a number is a change).
+            const double before = s->setupValues[e], now = values[e];
+            const double a = std::fabs(before), b = std::fabs(now);
+            const bool close = ratio >= 1.0 && (a == 0.0 || b == 0.0 ||
+                                                (std::signbit(before) == std::signbit(now) && b <= ratio * a &&
+                                                 a <= ratio * b));
+            if (!close) changed[static_cast<size_t>(p)] = 1;
         }
     });
     if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;

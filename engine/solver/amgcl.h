@@ -113,13 +113,15 @@ enum class Update {
 // 1-based rows as for AMGCL_SOLVER_CREATE_F (taken over and released). When
 // the matrix has the pattern of the solver's own (n, rows and columns once
 // sorted, entries at the same position added up; symmetric as before when
-// the hierarchy rests on a symmetric graph) and no value differs from its
-// value at the set-up by more than change times that value's magnitude, its
-// values replace the solver's and the next solve iterates on them with the
-// hierarchy as it is: Kept. A negative change keeps nothing. Shared over
-// several processes, the new values go out to the processes of their rows.
+// the hierarchy rests on a symmetric graph) and every value lies within a
+// factor of ratio of its value at the set-up, with the same sign (an entry
+// that is 0 before or after counts as close), its values replace the
+// solver's and the next solve iterates on them with the hierarchy as it
+// is: Kept. A ratio below 1 keeps nothing. Shared
+// over several processes, the new values go out to the processes of their
+// rows.
 Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
-                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values, double change);
+                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values, double ratio);
 // The tolerance ("solver.tol") of the solver's next solves.
 void AMGCL_SOLVER_SET_TOLERANCE(Solver* solver, double tolerance);
 

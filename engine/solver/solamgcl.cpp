@@ -28,9 +28,17 @@ namespace {
 
 constexpr int32_t kIterationLimit = 1000;
 
-// A kept hierarchy serves a further system while no matrix value has moved
-// by more than this share of its value at the set-up.
-constexpr double kValueChange = 0.5;
+// A kept hierarchy serves a further system while every matrix value stays
+// within this factor of its value at the set-up (the storage terms of the
+// diagonal follow the time step, conductances the saturated thickness); how
+// well it serves is watched through the iterations.
+constexpr double kValueRatio = 100.0;
+
+// The smallest residual asked for, relative to the right-hand side of the
+// free rows, well above the rounding of the terms of an equation: a
+// floating block of volumes (no storage, no boundary), whose heads are
+// determined up to a common value, gets no closer.
+constexpr double kRounding = 1e-11;
 
 // Stops a named timer when it goes out of scope.
 class Timer {
@@ -177,17 +185,37 @@ Rows compressedRows(const FreeRows& f) {
     return r;
 }
 
-bool converged(const AMGCL::Convergence& result, float tolerance, const FreeRows& f) {
+bool converged(const AMGCL::Convergence& result, float tolerance, std::span<const double> x) {
     return std::isfinite(result.residual) && static_cast<float>(result.residual) <= tolerance &&
-           allFinite(std::span<const double>(f.x.data(), f.x.size()), f.n);
+           allFinite(x, static_cast<int32_t>(x.size()));
+}
+
+// The imbalance rs - A x of the free rows at their start heads.
+PARALLEL::Buffer<double> startImbalance(const FreeRows& f) {
+    PARALLEL::Buffer<double> r(static_cast<size_t>(f.n));
+    for (size_t i = 0; i < r.size(); ++i) r[i] = f.rs[i] - f.d[i] * f.x[i];
+    for (size_t k = 0; k < f.ad.size(); ++k) {
+        const size_t i = static_cast<size_t>(f.ind[2 * k] - 1), j = static_cast<size_t>(f.ind[2 * k + 1] - 1);
+        r[i] -= f.ad[k] * f.x[j];
+        r[j] -= f.ad[k] * f.x[i];
+    }
+    return r;
 }
 
 // Solves the free system with the kept solver when its hierarchy still
 // serves (same parameters and pattern, values close to those it was built
 // on, no call for a rebuild), else with a solver set up anew, which is kept
 // for the next system. A solve on a kept hierarchy that does not converge
-// is repeated from the same start on a new one.
-AMGCL::Convergence solveFree(FreeRows& f, float tolerance, bool report) {
+// is repeated on a new one.
+//
+// The stop test is that of a solve for the change of the heads from their
+// start (A dx = rs - A x): the residual is measured against the imbalance of
+// the start heads. Measured against |rs|, the test would rest on what the right-hand
+// side holds besides the balance: the storage of the heads of the step
+// before (storage over time step times those heads) outweighs the flows
+// there, and grows with the height of the heads above their datum; a
+// start a centimetre off passed such a test untouched.
+AMGCL::Convergence solveFree(FreeRows& f, float& tolerance, bool report) {
     const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
     ParameterSet set;
     setAmgclParameters(set.params, tolerance);
@@ -198,9 +226,8 @@ AMGCL::Convergence solveFree(FreeRows& f, float tolerance, bool report) {
     if (g_kept.solver != nullptr && !g_kept.rebuild && share >= 0.0 && g_kept.parameters == parameters) {
         Rows r = compressedRows(f);
         reused = AMGCL::AMGCL_SOLVER_UPDATE(g_kept.solver, f.n, std::move(r.starts), std::move(r.columns),
-                                            std::move(r.values), kValueChange) == AMGCL::Update::Kept;
+                                            std::move(r.values), kValueRatio) == AMGCL::Update::Kept;
     }
-    const std::vector<double> start(f.x.begin(), f.x.end());
     const auto setUpAnew = [&]() {
         releaseKept();
         Rows r = compressedRows(f);
@@ -211,22 +238,46 @@ AMGCL::Convergence solveFree(FreeRows& f, float tolerance, bool report) {
         g_kept.parameters = parameters;
     };
     if (!reused) setUpAnew();
-    AMGCL::AMGCL_SOLVER_SET_TOLERANCE(g_kept.solver, tolerance);
+    // The stop test of the library is relative to |rs|: the tolerance goes
+    // to it scaled by the imbalance of the start heads over |rs|, and its
+    // residual comes back scaled the other way. The residual need not fall
+    // below what the arithmetic of the equations' terms allows: kRounding
+    // times their right-hand side.
+    const PARALLEL::Buffer<double> imbalance = startImbalance(f);
+    double start = 0.0, terms = 0.0;
+    for (size_t i = 0; i < imbalance.size(); ++i) {
+        start += imbalance[i] * imbalance[i];
+        terms += f.rs[i] * f.rs[i];
+    }
+    start = std::sqrt(start);
+    terms = std::sqrt(terms);
+    AMGCL::Convergence result;
+    // Start heads that balance exactly are the solution: no iteration, a
+    // residual of 0 (the library's own answer for a right-hand side of 0).
+    if (start == 0.0) return result;
+    const double scale = terms > 0.0 ? start / terms : 1.0;
+    tolerance = static_cast<float>(std::max<double>(tolerance, kRounding / std::max(scale, 1e-300)));
+    AMGCL::AMGCL_SOLVER_SET_TOLERANCE(g_kept.solver, tolerance * scale);
     if (report) AMGCL::AMGCL_SOLVER_REPORT(g_kept.solver);
+    const std::span<const double> rhs(f.rs.data(), f.rs.size());
     std::span<double> x(f.x.data(), f.x.size());
-    AMGCL::Convergence result =
-        AMGCL::AMGCL_SOLVER_SOLVE(g_kept.solver, std::span<const double>(f.rs.data(), f.rs.size()), x);
-    if (reused && !converged(result, tolerance, f)) {
-        std::copy(start.begin(), start.end(), f.x.begin());
+    const std::vector<double> heads(f.x.begin(), f.x.end());
+    const auto solve = [&]() {
+        AMGCL::Convergence r = AMGCL::AMGCL_SOLVER_SOLVE(g_kept.solver, rhs, x);
+        r.residual /= scale;
+        return r;
+    };
+    result = solve();
+    if (reused && !converged(result, tolerance, x)) {
+        std::copy(heads.begin(), heads.end(), f.x.begin());
         setUpAnew();
+        AMGCL::AMGCL_SOLVER_SET_TOLERANCE(g_kept.solver, tolerance * scale);
         reused = false;
         const int32_t before = result.iterations;
-        result = AMGCL::AMGCL_SOLVER_SOLVE(g_kept.solver, std::span<const double>(f.rs.data(), f.rs.size()), x);
+        result = solve();
         result.iterations += before;
         g_kept.firstIterations = result.iterations - before;
-        return result;
-    }
-    if (!reused) {
+    } else if (!reused) {
         g_kept.firstIterations = result.iterations;
     } else if (result.iterations > (1.0 + share) * g_kept.firstIterations + 2.0) {
         g_kept.rebuild = true;
@@ -295,7 +346,8 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
 
         const AMGCLSOLV::Settings& settings = AMGCLSOLV::SETTINGS;
         AMGCL::Convergence result;
-        if (f.n > 0) result = solveFree(f, tolA, settings.report);
+        float reached = tolA;
+        if (f.n > 0) result = solveFree(f, reached, settings.report);
         for (size_t r = 0; r < f.node.size(); ++r) x[f.node[r]] = f.x[r];
         const float residual = static_cast<float>(result.residual);
         tol = residual;
@@ -305,7 +357,7 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         }
         // Converged only with a finite residual within the tolerance and a
         // solution of finite numbers.
-        const bool done = std::isfinite(residual) && residual <= tolA && allFinite(x, n);
+        const bool done = std::isfinite(residual) && residual <= reached && allFinite(x, n);
         iter = result.iterations;
 
         if (!RUN.unattended && RUN.control.textDump &&

@@ -19,21 +19,26 @@ struct Params;
 // A node whose every connection has the value 0 (a node with a given head:
 // the given-head step moved its couplings to the right-hand sides of its
 // neighbours) is an equation of its own, solved as rs / d; the library
-// solves the system of the other nodes, the free rows. Its tolerance is 0.2
-// tol, at most 1e-4, a residual |b - Ax| / |b| of the free rows, at most
-// 1000 iterations: the given heads, whose right-hand sides are heads of
-// metres where the free rows hold flows, neither count in the residual nor
-// in the norm it is measured against.
+// solves the system of the other nodes, the free rows, with the stop test
+// of a solve for the change of their heads from the start heads (A dx = rs -
+// A x). Its tolerance is 0.2
+// tol, at most 1e-4, a residual relative to the imbalance of the free rows at
+// their start heads, at most 1000 iterations: neither the given heads (whose
+// right-hand sides are heads of metres where the free rows hold flows) nor
+// the storage of the heads of the step before count in the norm the
+// residual is measured against. A residual of 1e-11 times the right-hand
+// side of the free rows, where the rounding of the equations' terms sets
+// in, counts as converged too.
 //
 // The library's solver with its hierarchy is kept for the next call. The
 // next system is solved on it while it has the same parameters and pattern
-// and none of its values moved by more than half from the value the
-// hierarchy was built on; it is built anew for the next system once a solve
-// on it took more than (1 + share) times the iterations of the first solve on
-// it and two more (share: the rebuild setting of -amgcl, amgclsolv.h; a
-// negative share builds it for every system), and at once when a solve on a
-// kept hierarchy does not converge (the solve is then repeated from the same
-// start on the new one).
+// and each of its values stays within a factor of 100 of the value the
+// hierarchy was built on (entries that fall to 0 or rise from it aside); it
+// is built anew for the next system once a solve on it took more than (1 +
+// share) times the iterations of the first solve on it and two more (share:
+// the rebuild setting of -amgcl, amgclsolv.h; a negative share builds it
+// for every system), and at once when a solve on a kept hierarchy does not
+// converge (the solve is then repeated on the new one).
 //
 // code 0: converged, "solx" receives x, tol the library's residual.
 // code 20: not converged - the residual is not a finite number or above the

@@ -410,11 +410,12 @@ TEST(AmgclLibrary, ReportShowsTheLevels) {
 }
 
 // A solver handed the matrix of a further system: rows of the same pattern
-// in another order (unsorted, an entry split in two) and values close to
-// those it was built on go in, and its next solve solves the new system on
-// the hierarchy it has; another pattern, a value far off, a matrix that is
-// no longer symmetric, a solver without a hierarchy and a negative share
-// change nothing, and it still solves its own system.
+// in another order (unsorted, an entry split in two) and values within the
+// ratio of those it was built on go in (here 1.2 times them), and its next
+// solve solves the new system on the hierarchy it has; another pattern, a
+// value beyond the ratio, a matrix that is no longer symmetric, a solver
+// without a hierarchy and a ratio below 1 change nothing, and it still
+// solves its own system.
 TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
     ConsoleCapture console;
     const FlowSystem first = gridSystem(10, 8, 3, 11);
@@ -450,7 +451,7 @@ TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
     Csr otherPattern = b;
     otherPattern.col[1] = otherPattern.col[1] == 2 ? 3 : 2;
     Csr farOff = b;
-    farOff.val[0] *= 3.0;
+    farOff.val[0] *= 5.0;
     Csr lopsided = b;
     lopsided.val[1] *= 1.01;
     struct Case {
@@ -461,12 +462,13 @@ TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
         AMGCL::Update expected;
     };
     const Case cases[] = {
-        {"close values", shuffled(b), 0.5, true, AMGCL::Update::Kept},
-        {"another pattern", otherPattern, 0.5, true, AMGCL::Update::NewPattern},
-        {"a value far off", farOff, 0.5, true, AMGCL::Update::Changed},
-        {"not symmetric", lopsided, 0.5, true, AMGCL::Update::NewPattern},
-        {"no hierarchy yet", b, 0.5, false, AMGCL::Update::NewPattern},
-        {"nothing kept", b, -1.0, true, AMGCL::Update::Changed},
+        {"close values", shuffled(b), 1.5, true, AMGCL::Update::Kept},
+        {"another pattern", otherPattern, 4.0, true, AMGCL::Update::NewPattern},
+        {"a value five times", farOff, 4.0, true, AMGCL::Update::Changed},
+        {"values beyond the ratio", b, 1.1, true, AMGCL::Update::Changed},
+        {"not symmetric", lopsided, 4.0, true, AMGCL::Update::NewPattern},
+        {"no hierarchy yet", b, 4.0, false, AMGCL::Update::NewPattern},
+        {"nothing kept", b, 0.5, true, AMGCL::Update::Changed},
     };
     for (const Case& c : cases) {
         AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();

@@ -63,7 +63,9 @@ TEST_F(Solamgcl, EverySettingCombinationGivesTheSameHeads) {
                         ++combinations;
                         EXPECT_EQ(r.status, 0) << where;
                         EXPECT_EQ(r.code, kSolverConverged) << where << "\n" << output();
-                        EXPECT_LE(r.tol, 1e-10f) << where;
+                        // 1e-10 of the start's imbalance, or 1e-11 of |b|
+                        // where that is more.
+                        EXPECT_LE(r.tol, 1e-9f) << where;
                         EXPECT_LT(largestDifference(storedHeads(s.n()), reference), 1e-6) << where;
                         clearOutput();
                     }
@@ -154,24 +156,28 @@ TEST_F(Solamgcl, MissingArrayEndsWithTheTraceback) {
     EXPECT_EQ(r.code, -1);
 }
 
-// |b - Ax| / |b| over the free rows of a system (those with a connection
-// other than 0), computed here.
+// |b - Ax| / |b - A x0| over the free rows of a system (those with a
+// connection other than 0), x0 its start heads, computed here.
 double freeResidual(const FlowSystem& s, const std::vector<double>& x) {
-    std::vector<double> r(s.rs);
+    const auto imbalance = [&](const std::vector<double>& heads, std::vector<char>& free) {
+        std::vector<double> r(s.rs);
+        for (size_t i = 0; i < s.d.size(); ++i) r[i] -= s.d[i] * heads[i];
+        for (size_t k = 0; k < s.ad.size(); ++k) {
+            const double c = std::max(s.ad[k], 0.0);
+            const size_t i = static_cast<size_t>(s.ind[2 * k] - 1), j = static_cast<size_t>(s.ind[2 * k + 1] - 1);
+            r[i] -= c * (heads[i] - heads[j]);
+            r[j] -= c * (heads[j] - heads[i]);
+            if (c != 0.0) free[i] = free[j] = 1;
+        }
+        return r;
+    };
     std::vector<char> free(s.d.size(), 0);
-    for (size_t i = 0; i < s.d.size(); ++i) r[i] -= s.d[i] * x[i];
-    for (size_t k = 0; k < s.ad.size(); ++k) {
-        const double c = std::max(s.ad[k], 0.0);
-        const size_t i = static_cast<size_t>(s.ind[2 * k] - 1), j = static_cast<size_t>(s.ind[2 * k + 1] - 1);
-        r[i] -= c * (x[i] - x[j]);
-        r[j] -= c * (x[j] - x[i]);
-        if (c != 0.0) free[i] = free[j] = 1;
-    }
+    const std::vector<double> r = imbalance(x, free), r0 = imbalance(s.x, free);
     double r2 = 0.0, b2 = 0.0;
     for (size_t i = 0; i < r.size(); ++i) {
         if (free[i] == 0) continue;
         r2 += r[i] * r[i];
-        b2 += s.rs[i] * s.rs[i];
+        b2 += r0[i] * r0[i];
     }
     return std::sqrt(r2 / b2);
 }
@@ -188,9 +194,11 @@ FlowSystem startedNear(FlowSystem s, const std::vector<double>& solution) {
 // (weakly coupled to them), started near the solution. The given heads'
 // right-hand sides (metres) outweigh the free rows' flows: measured against
 // |b| of every row, the start heads passed the stop test and the solve
-// returned them after 0 iterations, as far off as they started. The residual and its norm are those of the
-// free rows now, the solve iterates to the tolerance (5e-5 m, the default
-// accuracy, makes 1e-5), and the given heads are their heads exactly.
+// returned them after 0 iterations, as far off as they started. The
+// residual is that of the free rows now, measured against their imbalance
+// at the start heads; the solve iterates to the tolerance (5e-5 m, the
+// default accuracy, makes 1e-5), and the given heads are their heads
+// exactly.
 TEST_F(Solamgcl, GivenHeadsNeitherCountInTheResidualNorInItsNorm) {
     const FlowSystem plain = givenHeadSystem(12, 9, 4, 0.01);
     const std::vector<double> reference = cgHeads(plain);
@@ -213,9 +221,53 @@ TEST_F(Solamgcl, GivenHeadsNeitherCountInTheResidualNorInItsNorm) {
     }
 }
 
+// A step with storage: the right-hand side holds the storage of the heads
+// of the step before, which outweighs the flows and grows with the height
+// of the heads above their datum. The stop test measures the imbalance of
+// the start heads, not |b|: from a start 5 mm off the solve iterates to the
+// tolerance, and the same system a thousand metres higher (given heads, old
+// and start heads) takes the same iterations to the same heads a thousand
+// metres higher.
+TEST_F(Solamgcl, TheStopTestDoesNotRestOnTheHeightOfTheHeads) {
+    const auto system = [](double datum) {
+        FlowSystem t = givenHeadSystem(12, 9, 4, 0.01);
+        for (size_t i = 0; i < t.d.size(); ++i) {
+            if (t.d[i] == 1.0 && t.rs[i] >= 90.0) {
+                t.rs[i] += datum;
+                t.x[i] += datum;
+                continue;
+            }
+            // Storage over the time step, and the rise of the given heads
+            // on the right-hand sides of their neighbours.
+            t.rs[i] += t.d[i] * datum + 0.05 * (95.0 + datum);
+            t.d[i] += 0.05;
+        }
+        return t;
+    };
+    FlowSystem low = system(0.0), high = system(1000.0);
+    const std::vector<double> reference = cgHeads(low);
+    for (size_t i = 0; i < low.x.size(); ++i) {
+        if (low.d[i] == 1.0 && low.rs[i] >= 90.0) continue;
+        low.x[i] = reference[i] + 0.005 * std::sin(static_cast<double>(i));
+        high.x[i] = low.x[i] + 1000.0;
+    }
+    store(low);
+    const DriverResult a = runAmg(low.n(), low.m(), 5e-5f);
+    ASSERT_EQ(a.code, kSolverConverged);
+    EXPECT_GT(a.iterations, 0);
+    const std::vector<double> lowHeads = storedHeads(low.n());
+    EXPECT_LT(largestDifference(lowHeads, reference), 1e-4);
+    store(high);
+    const DriverResult b = runAmg(high.n(), high.m(), 5e-5f);
+    ASSERT_EQ(b.code, kSolverConverged);
+    EXPECT_EQ(b.iterations, a.iterations);
+    const std::vector<double> highHeads = storedHeads(high.n());
+    for (size_t i = 0; i < highHeads.size(); ++i) ASSERT_NEAR(highHeads[i] - 1000.0, lowHeads[i], 1e-6) << i;
+}
+
 // The hierarchy is kept for the next system: a second solve of the same
-// matrix sets nothing up, and neither does one of values close to the
-// first; another pattern, a value far from the first, other settings and the
+// matrix sets nothing up, and neither does one of values within a factor of
+// 100 of the first; another pattern, a value beyond, other settings and the
 // rebuild setting "always" each build a new one. Every solve iterates to
 // its tolerance.
 TEST_F(Solamgcl, TheHierarchyIsKeptWhileItServes) {
@@ -234,8 +286,8 @@ TEST_F(Solamgcl, TheHierarchyIsKeptWhileItServes) {
     };
     const Case cases[] = {
         {"same matrix", [](FlowSystem&) {}, [] {}, 0},
-        {"values within half", scale(1.3), [] {}, 0},
-        {"a value doubled", [](FlowSystem& t) { t.ad[40] = 2.0 * std::max(t.ad[40], 1e-3) + 1.0; }, [] {}, 1},
+        {"values within a factor of 100", scale(30.0), [] {}, 0},
+        {"a value 200 times", [](FlowSystem& t) { t.ad[40] = 200.0 * std::max(t.ad[40], 1e-3); }, [] {}, 1},
         {"another pattern", [](FlowSystem& t) { t.connect(20, 90, 0.5); }, [] {}, 1},
         {"other settings", [](FlowSystem&) {},
          [] { AMGCLSOLV::SET_AMGCL_OPTIONS("ilu0", "", "", false, "", false, "", false); }, 1},
@@ -276,7 +328,7 @@ TEST_F(Solamgcl, IterationGrowthRebuildsForTheNextSystem) {
         store(s);
         const DriverResult fine = runAmg(s.n(), s.m(), 1e-9f);
         ASSERT_EQ(fine.code, kSolverConverged);
-        EXPECT_GT(fine.iterations, 2 * coarse.iterations + 2) << share;
+        EXPECT_GT(fine.iterations, 1.5 * coarse.iterations + 2) << share;
         EXPECT_EQ(AMGCL::hierarchiesBuilt(), built) << share;
         store(s);
         ASSERT_EQ(runAmg(s.n(), s.m(), 0.01f).code, kSolverConverged);
