@@ -104,13 +104,16 @@ int32_t g_unsynced = 0;
 std::vector<Pending> g_pending;
 SyncWaits g_waits;
 
-// One wait for the disk, counted and timed.
+// One wait for the disk, counted and timed (also in the run's clock table,
+// under "disksync").
 template <typename Sync>
 bool timedSync(Sync sync) {
+    GEOTIME(1, "disksync");
     const auto start = std::chrono::steady_clock::now();
     const bool ok = sync();
     g_waits.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++g_waits.count;
+    GEOTIME(2, "disksync");
     return ok;
 }
 

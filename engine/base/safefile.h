@@ -132,6 +132,7 @@ bool place(const std::string& file, const std::string& target);
 
 // The waits for the disk of this process so far: their count (each sync of
 // a file or of a file system) and their seconds (benchmarks and tests).
+// The run's clock table shows them under "disksync".
 struct SyncWaits {
     int64_t count = 0;
     double seconds = 0.0;
