@@ -1,4 +1,5 @@
-# Entry points: `make example` runs the engine on the bundled example project,
+# Entry points: `make example` runs the engine on the bundled example project
+# (`make example-picture` then draws its heads),
 # `make test` builds everything (the benchmarks too, warnings as errors) and
 # runs every test, `make bench` runs the quick benchmarks and `make
 # bench-large` those of large models and whole runs, `make fuzz` runs every
@@ -7,7 +8,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps example example-tables test bench bench-build bench-large fuzz clean
+.PHONY: all deps example example-tables example-picture test bench bench-build bench-large fuzz clean
 
 all: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF >/dev/null
@@ -19,9 +20,17 @@ deps:
 example: all
 	cd example && ../build/release/engine/veldra run
 
-# Writes the dBase tables of the example project anew (they are committed).
+# Draws the heads of the example's lower aquifer on 1 July 2020 from its
+# saved run (committed beside the README, which shows it).
+example-picture: example
+	build/release/example/example_picture example h_202007.01 3 example/heads_lower_aquifer_20200701.png
+
+# Writes the dBase tables of the example project anew (they are committed),
+# and the values table of its variant without pumping, which the whole-run
+# case example-idle lays over the example.
 example-tables: all
 	build/release/example/make_example_tables example
+	build/release/example/make_example_tables --idle-wells tests/regression/example-idle/idle
 
 test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELDRA_SANITIZE=ON -DVELDRA_BENCH=ON -DVELDRA_WERROR=ON >/dev/null

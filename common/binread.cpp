@@ -247,6 +247,18 @@ void BINWRITE(std::string_view name, std::string_view text, int32_t& status) {
 
 }  // namespace TLV
 
+namespace {
+
+// The engine's messages of the line writer name no file: the line after
+// the message names it with the operating system's reason.
+void nameTheFile(std::string_view name, int error) {
+    const std::string line = "  " + FIXEDTEXT::trimRight(name) + ": " + std::strerror(error != 0 ? error : EIO);
+    CONSOLE::writeLine(line);
+    CATLIN(line);
+}
+
+}  // namespace
+
 void BINWRITE(std::string_view name, std::string_view text, int32_t& status) {
     status = 0;
     LineWriter& w = g_engineWriter;
@@ -263,15 +275,21 @@ void BINWRITE(std::string_view name, std::string_view text, int32_t& status) {
             fail("BINWRITE", 20, nullptr, "binwrite", status);
             return;
         }
+        errno = 0;
         if (!writeLine(w, text)) {
+            const int error = errno;
             giveUp(w);
             fail("BINWRITE", 30, nullptr, "binwrite", status);
+            nameTheFile(w.name, error);
             return;
         }
     }
     if (!closing) return;
+    errno = 0;
     if (!finishFile(w)) {
+        const int error = errno;
         fail("BINWRITE", 40, nullptr, "binwrite", status);
+        nameTheFile(w.name, error);
         return;
     }
     w.name.assign(kNameLength, ' ');

@@ -5,9 +5,11 @@
 // of each well; the engine's input phase fills them (the well table gives
 // names, place and weight, the readings table the position of each well's
 // series of readings) and the observation build turns them into observation
-// points. The measurement records hold each well's readings. Wells are
-// numbered from 1 in the order of the table; record j - 1 of a vector is
-// well j.
+// points, the master records of messstellen_points.h, which stay for the
+// run (the build releases the location records unless a measurement mask
+// or the well optimisation needs them). The measurement records hold each
+// well's readings. Wells are numbered from 1 in the order of the table;
+// record j - 1 of a vector is well j.
 //
 // The module only allocates and releases; the meaning of every member is
 // that of the readers that fill it.
@@ -42,17 +44,6 @@ struct T_MESSORT {
     int32_t count = 0;  // number of the well's readings there
     int8_t weight = 0;  // the well's weight, kept in one byte
     int8_t flag = 0;    // not set by the readers
-    // What the observation build makes of the record (the engine's
-    // observation points): the point type (1 or more a gauge of a boundary
-    // condition, well or water; 0 an observation well, -1 an inactive one,
-    // -2 a well of the second kind), the reference number (the element of
-    // an observation well, minus the hydrograph series number of a gauge),
-    // the element of a gauge, and the finite volumes the point is assigned
-    // to (the first one first).
-    int32_t type = 0;
-    int32_t reference = 0;
-    int32_t element = 0;
-    std::vector<int32_t> volumes;
 };
 
 // The measurement record of one well: its m stored readings. A member

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hash_table_instruction.h"
@@ -125,6 +126,38 @@ void ALLOCPEGSTAMM(int32_t count, int32_t& status);
 // output times, the discharges and their ratings only with the flag;
 // "allocpegbewg" on failure.
 void ALLOCPEGBEWG(int32_t P, int32_t T, bool discharges, int32_t& status);
+
+// The master records saved with a run's results, as the integer array
+// "pegstamm" (one dimension), the records one after another, each of
+// 10 + 2k words (k = count, at most 3):
+//   1-4        the name, 16 characters packed four to a word (MOVCTI)
+//   5, 6       x and y (the bits of the single-precision values)
+//   7          code
+//   8          kind (0 or below: the point draws on finite volumes)
+//   9          k
+//   10 + 2(i - 1), 11 + 2(i - 1)   volume and weight (bits) of entry i
+//   10 + 2k    the position of the next record's first word
+// The array holds one word more than its records, so the last pointer
+// equals its length; the groups are not saved. An older layout with
+// 12-character names (records of 9 + 2k words: name in 3 words, then x, y,
+// code, kind, k, the pairs and the pointer) is still read.
+//
+// The packed words of the records, and the records of packed words (either
+// layout); false, with records empty, for words that are neither layout (a
+// record past the end, more than 3 entries, a pointer out of place).
+std::vector<int32_t> packMasterRecords(const std::vector<T_PEGSTAMM>& records);
+bool unpackMasterRecords(std::vector<int32_t> words, std::vector<T_PEGSTAMM>& records);
+// Packs the master records into "pegstamm", saves it to the file (an
+// existing file is deleted first; MEMOUT chooses the array file form) and
+// deletes the array again; "pegtype2pegst" on the traceback after a failed
+// step.
+void PEGTYPE2PEGST(std::string_view file, int32_t& status);
+// Loads the saved array from the file and rebuilds the master records from
+// it (allocated anew for the wells counted; groups 0); the loaded array is
+// deleted. A file that holds no integer "pegstamm" of either layout is
+// REFOPN 88 with the file's name; "pegst2pegtype" on the traceback after
+// a failed step.
+void PEGST2PEGTYPE(std::string_view file, int32_t& status);
 
 // Returns the observation points to their start state (tests).
 void resetPoints();

@@ -8,6 +8,8 @@
 // monthly output times.
 //
 //   make_example_tables [example folder]     (default: the current folder)
+//   make_example_tables --idle-wells <folder>  the values table of the
+//                                              example without pumping
 //
 // The tables are committed; run this (make example-tables) after changing
 // them here.
@@ -105,9 +107,108 @@ struct Well {
 };
 constexpr Well kWells[] = {{10, 12, "Well 1"}, {20, 12, "Well 2"}, {15, 20, "Well 3"}};
 
+// The path lines of the transient year 2020: the start points of "#pathli"
+// and the isochrone dates of "#isochr". The points start on 1 January 2020
+// (they wait through the year to the steady state): a ring of twelve points
+// 250 m around the middle of the wells in the lower aquifer (moving in
+// that layer), whose paths show which of them the wells draw in within the
+// year, and two points on the river at the water table. The isochrones are
+// the first day of every month and the end of the year.
+bool pathLineTables(const fs::path& data) {
+    double centreX = 0.0, centreY = 0.0;
+    for (const Well& w : kWells) {
+        centreX += (kLupeX0 + kLupeWidth * (w.is - 0.5)) / std::size(kWells);
+        centreY += (kLupeY0 + kLupeWidth * (w.jz - 0.5)) / std::size(kWells);
+    }
+    std::vector<Row> points;
+    for (int k = 0; k < 12; ++k) {
+        const double angle = 2.0 * 3.14159265358979 * k / 12.0;
+        points.push_back({fixed(centreX + 250.0 * std::cos(angle), 2), fixed(centreY + 250.0 * std::sin(angle), 2),
+                          "3", "", "20200101",
+                          k == 0 ? "ring around the wells" : ""});
+    }
+    for (int is : {20, 40})
+        points.push_back({fixed(kX0 + kWidth * (is - 0.5), 2), fixed(kY0 + kWidth * (kRiverRow - 0.5), 2), "0", "0",
+                          "20200101", "on the river"});
+    bool ok = writeTable(data / "examstro.dbf",
+                         {{"X", 'N', 12, 2},
+                          {"Y", 'N', 12, 2},
+                          {"MG", 'N', 3, 0},
+                          {"Z", 'N', 8, 2},
+                          {"DATUM", 'D', 8, 0},
+                          {"COM", 'C', 24, 0}},
+                         points);
+    std::vector<std::string> dates;
+    for (int month = 1; month <= 12; ++month) dates.push_back(fixed(20200001 + 100 * month, 0));
+    dates.push_back("20201231");
+    std::vector<Row> rows;
+    for (size_t k = 0; k < dates.size(); k += 5) {
+        Row r;
+        for (size_t j = k; j < k + 5; ++j) r.push_back(j < dates.size() ? dates[j] : "");
+        r.push_back(k == 0 ? "isochrones" : "");
+        rows.push_back(r);
+    }
+    ok &= writeTable(data / "examisoc.dbf",
+                     {{"DATUM1", 'D', 8, 0},
+                      {"DATUM2", 'D', 8, 0},
+                      {"DATUM3", 'D', 8, 0},
+                      {"DATUM4", 'D', 8, 0},
+                      {"DATUM5", 'D', 8, 0},
+                      {"COM", 'C', 20, 0}},
+                     rows);
+    return ok;
+}
+
+// The values table of the boundary nodes, the wells' rows with the
+// operating count given (text of the field NB).
+bool writeValues(const fs::path& data, const char* count) {
+    // Their values: the fixed heads for the whole run; the river's initial
+    // head and its inflow, high in spring and low in late summer; no lateral
+    // inflow on the elements; the wells at a base rate, at full rate from
+    // April to September 2020. The river's inflow and the wells' rates are
+    // series of steps ("s"): each value holds from its date to the next.
+    std::vector<Row> values;
+    for (int jz = 1; jz <= kRows; ++jz) {
+        for (const char* mg : {"1", "3"}) {
+            values.push_back({"wst", "", "1", std::to_string(jz), mg, "20190101", "", "", fixed(kWestHead, 1),
+                              "west"});
+            values.push_back({"ost", "", std::to_string(kColumns), std::to_string(jz), mg, "20190101", "", "",
+                              fixed(kEastHead, 1), "east"});
+        }
+    }
+    values.push_back({"fls", "", "", "", "", "20190101", "", "a", "98.5", "initial head of the river"});
+    const char* inflow[] = {"86400",  "103680", "120960", "112320", "86400", "69120",
+                            "51840",  "43200",  "51840",  "69120",  "77760", "86400"};
+    values.push_back({"fls", "", "", "", "", "20190101", "", "q", "86400", "mean inflow 1 m3/s"});
+    for (int month = 1; month <= 12; ++month)
+        values.push_back({"fls", "", "", "", "", fixed(20200001 + 100 * month, 0), "", "q", inflow[month - 1],
+                          month == 1 ? "inflow of the month" : ""});
+    values.push_back({"fls", "", "", "", "", "20201231", "", "q", "86400", ""});
+    for (int is = 2; is < kColumns; ++is)
+        values.push_back({"fls", "", std::to_string(is), std::to_string(kRiverRow), "1", "20190101", "", "", "0",
+                          "no lateral inflow"});
+    // Every row of a well gives its operating count NB: one well here (0
+    // switches the wells off, the variant of the example without pumping). The
+    // full rate keeps the flow of a well's cell within the result tables'
+    // flow fields (11 characters with 6 decimals: above -1000 m3/d).
+    for (const Well& w : kWells) {
+        const std::string is = std::to_string(w.is);
+        const std::string jz = std::to_string(w.jz);
+        values.push_back({"brn", "1", is, jz, "", "20190101", count, "q", "-300", "base rate"});
+        values.push_back({"brn", "1", is, jz, "", "20200401", count, "q", "-900", "full rate"});
+        values.push_back({"brn", "1", is, jz, "", "20201001", count, "q", "-300", "base rate"});
+        values.push_back({"brn", "1", is, jz, "", "20201231", count, "q", "-300", ""});
+    }
+    return writeTable(data / "examrabe.dbf", boundaryValueFields(), values);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The variant without pumping: only its values table, in the folder
+    // given (the overlay of the whole-run case that compares with it).
+    if (argc > 2 && std::string(argv[1]) == "--idle-wells")
+        return writeValues(fs::path(argv[2]) / "talveron" / "example" / "data", "0") ? 0 : 1;
     const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::current_path();
     const fs::path data = root / "talveron" / "example" / "data";
     const fs::path shared = root / "talveron" / "database";
@@ -147,6 +248,9 @@ int main(int argc, char** argv) {
                          {"#rabe-d", "r", "", "", "", "", "", "examrabe.dbf: their values"},
                          {"#schlue", "r", "", "", "", "", "", "examschl.dbf: rating curves"},
                          {"#brunne", "r", "", "", "", "", "", "exambrun.dbf: the wells"},
+                         // Path lines of 2020 (pathLineTables above).
+                         {"#pathli", "r", "", "", "", "", "", "examstro.dbf: start points"},
+                         {"#isochr", "r", "", "", "", "", "", "examisoc.dbf: monthly"},
                      });
 
     // The output times: the end of the year to the steady state, then
@@ -280,49 +384,21 @@ int main(int argc, char** argv) {
     for (int is = 2; is < kColumns; ++is)
         nodes.push_back({"fls", "", std::to_string(is), std::to_string(kRiverRow), "1", "f", "", "k", "", "", "",
                          "", "100", "1", "-5", "1", "800", fixed(bed(is), 2), "river element"});
-    for (const Well& w : kWells)
+    // Each well: its head row (rate-controlled, a series of steps, radius
+    // 0.15 m) and one screen of 30 m in the lower aquifer, from 25 m to
+    // 55 m; the filter's own conductivity is not given, so the aquifer's
+    // counts.
+    for (const Well& w : kWells) {
         nodes.push_back({"brn", "1", std::to_string(w.is), std::to_string(w.jz), "0", "b", "q", "s", "", "", "",
-                         "", "", "1", "-4", "0.15", "1", "", "well of the field"});
+                         "", "", "", "", "0.15", "", "", "well of the field"});
+        nodes.push_back({"brn", "1", std::to_string(w.is), std::to_string(w.jz), "3", "b", "", "", "", "", "", "",
+                         "", "", "", "0.15", "30", "25", "screen, lower aquifer"});
+    }
     ok &= writeTable(data / "examrast.dbf",
                      boundaryNodeFields(),
                      nodes);
 
-    // Their values: the fixed heads for the whole run; the river's initial
-    // head and its inflow, high in spring and low in late summer; no lateral
-    // inflow on the elements; the wells at a base rate, at full rate from
-    // April to September 2020. The river's inflow and the wells' rates are
-    // series of steps ("s"): each value holds from its date to the next.
-    std::vector<Row> values;
-    for (int jz = 1; jz <= kRows; ++jz) {
-        for (const char* mg : {"1", "3"}) {
-            values.push_back({"wst", "", "1", std::to_string(jz), mg, "20190101", "", "", fixed(kWestHead, 1),
-                              "west"});
-            values.push_back({"ost", "", std::to_string(kColumns), std::to_string(jz), mg, "20190101", "", "",
-                              fixed(kEastHead, 1), "east"});
-        }
-    }
-    values.push_back({"fls", "", "", "", "", "20190101", "", "a", "98.5", "initial head of the river"});
-    const char* inflow[] = {"86400",  "103680", "120960", "112320", "86400", "69120",
-                            "51840",  "43200",  "51840",  "69120",  "77760", "86400"};
-    values.push_back({"fls", "", "", "", "", "20190101", "", "q", "86400", "mean inflow 1 m3/s"});
-    for (int month = 1; month <= 12; ++month)
-        values.push_back({"fls", "", "", "", "", fixed(20200001 + 100 * month, 0), "", "q", inflow[month - 1],
-                          month == 1 ? "inflow of the month" : ""});
-    values.push_back({"fls", "", "", "", "", "20201231", "", "q", "86400", ""});
-    for (int is = 2; is < kColumns; ++is)
-        values.push_back({"fls", "", std::to_string(is), std::to_string(kRiverRow), "1", "20190101", "", "", "0",
-                          "no lateral inflow"});
-    for (const Well& w : kWells) {
-        const std::string is = std::to_string(w.is);
-        const std::string jz = std::to_string(w.jz);
-        values.push_back({"brn", "1", is, jz, "", "20190101", "", "q", "-300", "base rate"});
-        values.push_back({"brn", "1", is, jz, "", "20200401", "", "q", "-1200", "full rate"});
-        values.push_back({"brn", "1", is, jz, "", "20201001", "", "q", "-300", "base rate"});
-        values.push_back({"brn", "1", is, jz, "", "20201231", "", "q", "-300", ""});
-    }
-    ok &= writeTable(data / "examrabe.dbf",
-                     boundaryValueFields(),
-                     values);
+    ok &= writeValues(data, "1");
 
     // The river's rating curve on every element: depth over discharge
     // (m3/d), from a dry bed to bank-full.
@@ -362,5 +438,6 @@ int main(int argc, char** argv) {
                       {"NAME_EXT", 'C', 16, 0},
                       {"COM", 'C', 20, 0}},
                      wells);
+    ok &= pathLineTables(data);
     return ok ? 0 : 1;
 }

@@ -27,17 +27,15 @@ struct System {
     std::vector<int32_t> ind;
 };
 
-// The 7-point system of nx x ny x nz cubes of 10 m: log-normal
-// conductivities over three orders of magnitude, two horizontal bands of
-// three layers a thousand times less conductive (at 30 % and 66 % of the
-// depth), fixed heads on the west and east faces.
-inline System makeSystem(int32_t nx = 100, int32_t ny = 100, int32_t nz = 100) {
-    System s;
-    s.n = nx * ny * nz;
+// The conductivities of the block of nx x ny x nz cubes (m/s), the first
+// index fastest, layer l = 0 the lowest: log-normal over three orders of
+// magnitude, two horizontal bands of three layers a thousand times less
+// conductive (at 30 % and 66 % of the depth).
+inline std::vector<double> conductivities(int32_t nx, int32_t ny, int32_t nz) {
     const int32_t band1 = nz * 30 / 100, band2 = nz * 66 / 100;
     std::mt19937 random(2024);
     std::normal_distribution<double> normal(0.0, 0.5);
-    std::vector<double> k(static_cast<size_t>(s.n));
+    std::vector<double> k(static_cast<size_t>(nx) * ny * nz);
     const auto id = [&](int32_t i, int32_t j, int32_t l) { return i + nx * (j + ny * l); };
     for (int32_t l = 0; l < nz; ++l)
         for (int32_t j = 0; j < ny; ++j)
@@ -48,6 +46,16 @@ inline System makeSystem(int32_t nx = 100, int32_t ny = 100, int32_t nz = 100) {
                 if ((l >= band1 && l < band1 + 3) || (l >= band2 && l < band2 + 3)) value *= 1e-3;
                 k[static_cast<size_t>(id(i, j, l))] = value;
             }
+    return k;
+}
+
+// The 7-point system of nx x ny x nz cubes of 10 m with those
+// conductivities, fixed heads on the west and east faces.
+inline System makeSystem(int32_t nx = 100, int32_t ny = 100, int32_t nz = 100) {
+    System s;
+    s.n = nx * ny * nz;
+    const std::vector<double> k = conductivities(nx, ny, nz);
+    const auto id = [&](int32_t i, int32_t j, int32_t l) { return i + nx * (j + ny * l); };
     s.d.assign(static_cast<size_t>(s.n), 0.0);
     s.rs.assign(static_cast<size_t>(s.n), 0.0);
     s.x.assign(static_cast<size_t>(s.n), 95.0);

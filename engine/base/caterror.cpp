@@ -255,23 +255,14 @@ void CATINI(std::string_view programName, bool openProtocol) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     if (ec) protocolFailure("catpro");
+    // The previous protocol becomes the backup, replacing an older one
+    // without a question: runs one after the other (scripts, "#run") keep
+    // the last two protocols and never wait for an answer.
     if (exists) {
         std::string backup = path;
         backup.back() = 'm';
-        const bool backupExists = std::filesystem::exists(backup, ec);
-        if (ec) protocolFailure("catpro");
-        bool moveToBackup = true;
-        if (backupExists) {
-            const bool english = INSTALL.language == 1;
-            moveToBackup =
-                AFFIRMW(backup + (english ? " exists, overwrite" : " existiert, ueberschreiben"), true);
-        }
-        if (moveToBackup) {
-            FILRENAM(path, backup, status);
-            if (status > 0) protocolFailure("catpro");
-        } else if (std::remove(path.c_str()) != 0) {
-            protocolFailure("catpro");
-        }
+        FILRENAM(path, backup, status);
+        if (status > 0) protocolFailure("catpro");
     }
     if (!UNITS::open(unit, path, "w")) protocolFailure("catpro");
     st.protocolUnit = unit;

@@ -25,6 +25,8 @@ void CATERR(std::string_view name);
 
 // Blanks the traceback, sets the program name and, with openProtocol, opens
 // the protocol file named by the logical name "catpro" and writes its banner.
+// A protocol of an earlier run becomes the backup (the name with its last
+// character replaced by "m"), replacing an older backup without a question.
 void CATINI(std::string_view programName, bool openProtocol);
 
 // Writes one line (without trailing blanks) to the protocol file when open.

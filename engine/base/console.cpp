@@ -56,17 +56,16 @@ std::ostream& out() {
 // -1: decide by standard output; 0 or 1: set by a test.
 int g_terminalOut = -1;
 
-// Colour sequences go only to a terminal: standard output that is a terminal,
-// or a test stream declared to stand for one.
-bool colourOutput() {
-    if (g_terminalOut >= 0) return g_terminalOut == 1;
-    return g_out == nullptr && isatty(STDOUT_FILENO) == 1;
+// Set when an environment variable of the name is set to a text that is
+// not empty.
+bool setInEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
 }
 
 // The text without its Select Graphic Rendition sequences (ESC [ digits and
-// semicolons m) when the output is not a terminal; as it is otherwise.
-std::string forOutput(std::string_view text) {
-    if (text.find('\x1B') == std::string_view::npos || colourOutput()) return cp1252ToUtf8(text);
+// semicolons m); other bytes stay as they are.
+std::string withoutColours(std::string_view text) {
     std::string plain;
     plain.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -80,7 +79,14 @@ std::string forOutput(std::string_view text) {
         }
         plain.push_back(text[i]);
     }
-    return cp1252ToUtf8(plain);
+    return plain;
+}
+
+// The text converted for the output, its colour sequences left out when the
+// output takes none.
+std::string forOutput(std::string_view text) {
+    if (text.find('\x1B') == std::string_view::npos || colourOutput()) return cp1252ToUtf8(text);
+    return cp1252ToUtf8(withoutColours(text));
 }
 
 // Switches the terminal into non-canonical mode without echo for the
@@ -110,6 +116,30 @@ class RawMode {
 };
 
 }  // namespace
+
+bool underLauncher() {
+    // A process started by an MPI launcher writes into the launcher's
+    // forwarding terminal, whose lines end up wherever the launcher's own
+    // output goes, often a pipe or a file.
+    for (const char* launcher : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE"})
+        if (setInEnvironment(launcher)) return true;
+    return false;
+}
+
+bool coloursWanted(bool terminal) {
+    // NO_COLOR set to any text: no colours, also on a terminal.
+    return terminal && !underLauncher() && !setInEnvironment("NO_COLOR");
+}
+
+bool terminalOutput() {
+    if (g_terminalOut >= 0) return g_terminalOut == 1;
+    return g_out == nullptr && isatty(STDOUT_FILENO) == 1 && !underLauncher();
+}
+
+bool colourOutput() {
+    if (g_terminalOut >= 0) return g_terminalOut == 1;
+    return coloursWanted(g_out == nullptr && isatty(STDOUT_FILENO) == 1);
+}
 
 std::string cp1252ToUtf8(std::string_view text) {
     std::string result;
@@ -207,7 +237,11 @@ void write(std::string_view text) {
 }
 
 void writeRaw(std::string_view bytes) {
-    out() << bytes;
+    if (bytes.find('\x1B') == std::string_view::npos || colourOutput()) {
+        out() << bytes;
+    } else {
+        out() << withoutColours(bytes);
+    }
     out().flush();
 }
 

@@ -16,7 +16,23 @@
 namespace CONSOLE {
 
 // Colour and style sequences (ECMA-48 Select Graphic Rendition) in a text
-// reach only a terminal: written into a pipe or a file, they are left out.
+// reach only a terminal: written into a pipe or a file, under an MPI
+// launcher or with the environment variable NO_COLOR set (to any text), they
+// are left out, by every writer below.
+
+// True when standard output is a terminal that the user watches (not under
+// an MPI launcher, whose forwarding terminal may end in a pipe or a file).
+// Terminal control (window title, clearing the screen) goes only there.
+bool terminalOutput();
+// True when colour sequences reach the output: a terminal as above, and
+// NO_COLOR is not set.
+bool colourOutput();
+// The rule of both, by the environment: output to a terminal takes colours
+// unless NO_COLOR is set (to any text) or an MPI launcher started the
+// process.
+bool coloursWanted(bool terminal);
+// True when an MPI launcher (Open MPI, or a PMI/PMIx one) started the process.
+bool underLauncher();
 
 // Writes a Windows-1252 text and a line end.
 void writeLine(std::string_view text);
@@ -54,8 +70,8 @@ std::string utf8ToCp1252(std::string_view text);
 // restores standard input and output). A redirected input is never
 // interactive.
 void redirect(std::istream* in, std::ostream* out);
-// Test hook: 1 treats the output as a terminal (colour sequences kept), 0 as
-// a file, -1 decides by standard output again.
+// Test hook: 1 treats the output as a terminal that takes colours, 0 as a
+// file, -1 decides by standard output and the environment again.
 void setTerminalOutput(int terminal);
 
 }  // namespace CONSOLE

@@ -42,6 +42,11 @@ struct TransportSettings {
     int32_t upwind = 0;      // "#upwind": 1
     bool migBo = false;      // "#mig-bo"
     bool isotherms = false;  // a transport run with an isotherm table ("#isothe")
+    // "geoisoth" holds the Monod table ("#monodk"), read after any isotherm
+    // table, whose records give the Monod decay rates.
+    bool monod = false;
+    // Concentration of each component in the areal inflow ("#gwfeig").
+    std::array<float, kMaxComponents> rechargeConcentrations{};
     // PHREEQC coupling: the file exchange ("#phreeq" given in the row) or the
     // table coupling ("#phreeq" with a table); at most one is on.
     bool phreeqc = false;

@@ -59,6 +59,9 @@ bool FILEXIST(std::string_view file, std::string_view text);
 // table lacks is an error (FILNAM 10), except "arcegmo" (empty value,
 // status 0); a missing table FILNAM 1, a bad line FILNAM 20.
 void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& blk, int32_t& status);
+// FILENAME without its messages: true with the value when the table gives
+// the name a value, false (value empty) otherwise.
+bool LOGICALNAMEGIVEN(std::string_view name, std::string& value);
 // FILENAME with the table looked for first in the given folder (the current
 // folder for FILENAME), then as PATHNAME finds it.
 void lookUpLogicalName(std::string_view folder, std::string_view name, std::string& value, int32_t& sp,

@@ -68,7 +68,7 @@ void GEOTIME(int32_t code, std::string_view name) {
             CATLIN(line);
         };
         both("");
-        both(" Veldra Rechenzeiten");
+        both(INSTALL.language == 1 ? " Veldra computing times" : " Veldra Rechenzeiten");
         both(" Subroutine       Calls  CPU in s  Time in s");
         for (const auto& row : g_timers) {
             char buf[80];

@@ -220,7 +220,7 @@ void INSKEY(std::string& key) {
 }
 
 void CLS() {
-    if (isatty(STDOUT_FILENO) == 1) CONSOLE::writeRaw("\x1B[H\x1B[2J");
+    if (CONSOLE::terminalOutput()) CONSOLE::writeRaw("\x1B[H\x1B[2J");
 }
 
 void CLEARTXT() {

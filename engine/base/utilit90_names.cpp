@@ -66,7 +66,14 @@ std::string programInstallationFolder() {
     return installationFolderOf(exe.parent_path().string());
 }
 
+// Set while a lookup only asks whether a name is there (LOGICALNAMEGIVEN).
+bool g_quietLookup = false;
+
 void filnamError(int32_t number, std::span<int32_t, 16> words, int32_t count, int32_t& status) {
+    if (g_quietLookup) {
+        status = 4;
+        return;
+    }
     CATMESS("FILNAM", number, words, count, status);
     CATERR("filename");
 }
@@ -217,6 +224,15 @@ void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& c
     }
 }
 
+bool LOGICALNAMEGIVEN(std::string_view name, std::string& value) {
+    int32_t sp = 0, blk = 0, status = 0;
+    g_quietLookup = true;
+    FILENAME(name, value, sp, blk, status);
+    g_quietLookup = false;
+    if (status != 0) value.clear();
+    return status == 0;
+}
+
 void FILENAME(std::string_view name, std::string& value, int32_t& sp, int32_t& blk, int32_t& status) {
     std::string cwd;
     GIBCWD(cwd);
@@ -285,8 +301,22 @@ void lookUpLogicalName(std::string_view folder, std::string_view name, std::stri
         filnamError(20, words, 16, status);
         return;
     }
-    const size_t end = text.find(' ', start);
-    value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // The value ends where the line's options begin (" path(", " sp(",
+    // " blk("), or at the end of the line, so that a folder name may hold
+    // blanks; a value in double quotes ends at its closing quote.
+    size_t end = std::string::npos;
+    if (text[start] == '"' && text.find('"', start + 1) != std::string::npos) {
+        const size_t close = text.find('"', start + 1);
+        value = text.substr(start + 1, close - start - 1);
+        end = close + 1 < text.size() ? close + 1 : std::string::npos;
+    } else {
+        const std::string lowerText = FIXEDTEXT::lowerCopy(text);
+        for (const char* option : {" path(", " sp(", " blk("}) {
+            const size_t at = lowerText.find(option, start);
+            if (at != std::string::npos) end = std::min(end, at);
+        }
+        value = FIXEDTEXT::trimRight(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    }
 
     // Optional items follow the value, each after a blank: a value that
     // holds "sp(" or "path(" inside a folder name sets no option.

@@ -19,6 +19,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "messstellen.h"
 #include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -57,11 +58,11 @@ std::string scientific(double value) {
 
 using Record = std::array<int32_t, 12>;
 bool readRecord(int32_t column, Record& r, int32_t& status) {
-    MEMRI2(MEMNR(ARR::georbg), r, 1, 12, column, column, status);
+    MEMRI2(MEMORYMOD::required(ARR::georbg, status), r, 1, 12, column, column, status);
     return status == 0;
 }
 bool writeRecord(int32_t column, const Record& r, int32_t& status) {
-    MEMWI2(MEMNR(ARR::georbg), r, 1, 12, column, column, status);
+    MEMWI2(MEMORYMOD::required(ARR::georbg, status), r, 1, 12, column, column, status);
     return status == 0;
 }
 
@@ -82,9 +83,9 @@ Series seriesOf(const Record& r) {
 // last row, an end of 0 standing for the last time of the list.
 bool window(const Series& s, std::span<const float> contim, float& start, float& end, int32_t& status) {
     std::array<float, 1> t{};
-    MEMRR1(MEMNR(ARR::georst), t, s.first, s.first, status);
+    MEMRR1(MEMORYMOD::required(ARR::georst, status), t, s.first, s.first, status);
     start = t[0];
-    if (status == 0) MEMRR1(MEMNR(ARR::georst), t, s.first + s.count - 1, s.first + s.count - 1, status);
+    if (status == 0) MEMRR1(MEMORYMOD::required(ARR::georst, status), t, s.first + s.count - 1, s.first + s.count - 1, status);
     end = t[0] == 0.0f && !contim.empty() ? contim.back() : t[0];
     return status == 0;
 }
@@ -230,7 +231,7 @@ bool resultTable(std::span<const WellTarget> wells, std::span<const float> conti
     const auto ntl = static_cast<int32_t>(contim.size());
     const auto now = static_cast<int32_t>(wells.size());
     std::vector<float> optvbru(static_cast<size_t>(std::max(ntl - 1, 1)) * static_cast<size_t>(std::max(now, 1)));
-    MEMRDR(MEMNR(ARR::optvbru), optvbru, status);
+    MEMRDR(MEMORYMOD::required(ARR::optvbru, status), optvbru, status);
     if (status != 0) return false;
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
     const float tol = MODEL_TIME.tolerance;
@@ -252,9 +253,9 @@ bool resultTable(std::span<const WellTarget> wells, std::span<const float> conti
     for (int32_t k = 1; k <= now && status == 0; ++k) {
         const int32_t j = wells[static_cast<size_t>(k - 1)].well;
         std::string georbn(12, ' ');
-        MEMRC1(MEMNR(ARR::georbn), georbn, nn + j, nn + j, status);
+        MEMRC1(MEMORYMOD::required(ARR::georbn, status), georbn, nn + j, nn + j, status);
         nb[0] = 0;
-        if (status == 0 && exists(ARR::bgvbrz) && ntl >= 2) MEMRI2(MEMNR(ARR::bgvbrz), nb, j, j, ntl - 1, ntl - 1, status);
+        if (status == 0 && exists(ARR::bgvbrz) && ntl >= 2) MEMRI2(MEMORYMOD::required(ARR::bgvbrz, status), nb, j, j, ntl - 1, ntl - 1, status);
         Record r{};
         if (status != 0 || !readRecord(nn + j, r, status)) break;
         // A well without a series of its own has the window of the run.
@@ -304,7 +305,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
     std::vector<float> contim(static_cast<size_t>(std::max(SUBBLDWORK::dimension(ARR::contim, 1), 0)));
-    if (!contim.empty()) MEMRR1(MEMNR(ARR::contim), contim, 1, static_cast<int32_t>(contim.size()), status);
+    if (!contim.empty()) MEMRR1(MEMORYMOD::required(ARR::contim, status), contim, 1, static_cast<int32_t>(contim.size()), status);
     if (status != 0) return fail();
     const auto ntl = static_cast<int32_t>(contim.size());
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
@@ -320,21 +321,22 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     const auto np = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
     const int32_t marked = exists(ARR::pivkop) ? std::max(SUBBLDWORK::dimension(ARR::pivkop, 1), 0) : 0;
     std::vector<int32_t> pivkop(static_cast<size_t>(std::max(marked, np)), 0);
-    if (marked > 0) MEMRI1(MEMNR(ARR::pivkop), pivkop, 1, marked, status);
+    if (marked > 0) MEMRI1(MEMORYMOD::required(ARR::pivkop, status), pivkop, 1, marked, status);
     if (status != 0) return fail();
     // Their computed and measured heads come from the gauge values of the
     // interval, which need the records of the observation wells.
     const bool anyTarget = std::count(pivkop.begin(), pivkop.end(), -1) > 0;
-    if (anyTarget && (np < marked || !exists(ARR::geopeg96))) {
+    MESSSTELLEN::GaugePlanes& peg = MESSSTELLEN::GEOPEG96;
+    if (anyTarget && (np < marked || !peg.allocated || peg.wells < np)) {
         flowStepMissing("SOVPEG", status);
         return fail();
     }
     pivkop.resize(static_cast<size_t>(np));
-    // geopeg96 (NP, 2, 2): computed and measured heads, plane 2 the interval.
-    const int32_t ld = exists(ARR::geopeg96) ? std::max(SUBBLDWORK::dimension(ARR::geopeg96, 1), np) : np;
-    std::vector<float> peg(4 * static_cast<size_t>(ld), kMissing);
-    if (np > 0 && exists(ARR::geopeg96)) MEMRR3(MEMNR(ARR::geopeg96), peg, 1, ld, 1, 2, 1, 2, status);
-    if (status != 0) return fail();
+    // The computed and measured heads of the interval (plane 2 of the gauge
+    // planes that the gauge values of the flow step fill).
+    auto gaugeValue = [&](int32_t i, int32_t value) {
+        return peg.allocated && i <= peg.wells ? peg.at(i, value, 2) : kMissing;
+    };
     const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
     o.violations.assign(static_cast<size_t>(npt), 0.0f);
     std::vector<std::string> targets;
@@ -343,8 +345,8 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     for (int32_t i = 1, t = 0; i <= np; ++i) {
         if (pivkop[static_cast<size_t>(i - 1)] != -1) continue;
         ++t;
-        const float computed = peg[static_cast<size_t>(i - 1 + 2 * ld)];
-        const float measured = peg[static_cast<size_t>(i - 1 + 3 * ld)];
+        const float computed = gaugeValue(i, 1);
+        const float measured = gaugeValue(i, 2);
         const float v = computed > -1e35f && measured > -1e35f ? computed - measured : 0.0f;
         if (!(v > kViolation)) continue;
         if (count == 0) CATMESS("TALVERON", 121, CatValues{}, status);
@@ -390,8 +392,8 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     // 5. The levels and rates of the wells and waters.
     std::vector<float> sovhr(static_cast<size_t>(c.nwb)), sovvr(static_cast<size_t>(c.nwb));
     if (c.nwb > 0) {
-        MEMRR1(MEMNR(ARR::sovhr), sovhr, c.nn + 1, c.nn + c.nwb, status);
-        if (status == 0) MEMRR1(MEMNR(ARR::sovvr), sovvr, c.nn + 1, c.nn + c.nwb, status);
+        MEMRR1(MEMORYMOD::required(ARR::sovhr, status), sovhr, c.nn + 1, c.nn + c.nwb, status);
+        if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvr, status), sovvr, c.nn + 1, c.nn + c.nwb, status);
         if (status != 0) return fail();
     }
     for (int32_t j = 1; j <= c.nwb; ++j) {
@@ -418,7 +420,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
     std::vector<int32_t> list;
     for (const WellTarget& w : wells) list.push_back(w.well);
     std::vector<float> measuredHeads(static_cast<size_t>(np));
-    for (int32_t i = 0; i < np; ++i) measuredHeads[static_cast<size_t>(i)] = peg[static_cast<size_t>(i + 3 * ld)];
+    for (int32_t i = 0; i < np; ++i) measuredHeads[static_cast<size_t>(i)] = gaugeValue(i + 1, 2);
     int32_t rows = 0;
     if (!inBlock("bruwirk", status, [&]() {
             BRUWIRK(matrix, violations, wellPairs, wellRates, list, measuredHeads, rows, status);
@@ -453,7 +455,10 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         first += q * factor;
         second += qnew * factor;
     };
-    const int32_t georfw = MEMNR(ARR::georfw), geohq = MEMNR(ARR::geohq);
+    // The series values, needed by the first well with a series of its own;
+    // the kind codes of the rows when there are any.
+    int32_t georfw = 0;
+    const int32_t geohq = MEMNR(ARR::geohq);
     for (int32_t j = 1; j <= c.nwb; ++j) {
         const int32_t k = position(j);
         const auto s = static_cast<size_t>(j - 1);
@@ -476,6 +481,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
                     bool firstRow = true;
                     for (int32_t row = series.first; row < series.first + series.count; ++row) {
                         std::array<float, 1> v{};
+                        if (georfw == 0 && (georfw = MEMORYMOD::required(ARR::georfw, status)) == 0) return fail();
                         MEMRR1(georfw, v, row, row, status);
                         if (status != 0) return fail();
                         if (!(v[0] > -5e37f)) continue;
@@ -485,7 +491,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
                         if (firstRow) {
                             std::vector<float> from(static_cast<size_t>(ntl - CURRENT_INTERVAL.row), rate);
                             if (!from.empty())
-                                MEMWR2(MEMNR(ARR::optvbru), from, CURRENT_INTERVAL.row, ntl - 1, k, k, status);
+                                MEMWR2(MEMORYMOD::required(ARR::optvbru, status), from, CURRENT_INTERVAL.row, ntl - 1, k, k, status);
                             if (status != 0) return fail();
                             firstRow = false;
                         }
@@ -509,6 +515,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         } else {
             for (int32_t row = series.first; row < series.first + series.count; ++row) {
                 std::array<float, 1> v{};
+                if (georfw == 0 && (georfw = MEMORYMOD::required(ARR::georfw, status)) == 0) return fail();
                 MEMRR1(georfw, v, row, row, status);
                 if (status != 0) return fail();
                 if (!(v[0] > -5e37f)) continue;

@@ -71,8 +71,8 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
 // One step of the optimisation after a transient interval, for the
 // optimisation wells of WELL_TARGETS (their entries j among the wells and
 // waters, their names and limiting rates): the violations at the protection
-// targets from the computed and measured heads of "geopeg96" (shown above
-// 0.05 m), and when a well is inside its time window the response matrix
+// targets from the computed and measured heads of the gauge planes
+// MESSSTELLEN::GEOPEG96 (shown above 0.05 m), and when a well is inside its time window the response matrix
 // and its file "schum<step>.txt", the choice, the new rates in the boundary
 // data of the wells ("georbg" words 1, 6 and 7, "georfw", "geohq") and in
 // "optvbru", and the protocol of the step; after the last interval the

@@ -44,7 +44,8 @@ void BRUOPTPG(std::span<const double> solution, std::span<const float> bottoms,
         double value = 0.0;
         if (p.kind >= 1) {
             if (sovhr.empty()) {
-                sovhr = MEMORYMOD::lockView<const float>(ARR::sovhr, status);
+                MEMORYMOD::Binding bind(status);
+                sovhr = bind.view<const float>(ARR::sovhr);
                 if (status != 0) return CATERR("bruoptpg");
             }
             const int32_t entry = -p.volumes[0];
@@ -79,7 +80,7 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     if (status != 0) return fail();
     const auto np = MESSSTELLEN::PEGSTAMM.record.size();
     std::vector<int32_t> pivkop(np, 0);
-    if (exists(ARR::pivkop) && np > 0) MEMRI1(MEMNR(ARR::pivkop), pivkop, 1, static_cast<int32_t>(np), status);
+    if (exists(ARR::pivkop) && np > 0) MEMRI1(MEMORYMOD::required(ARR::pivkop, status), pivkop, 1, static_cast<int32_t>(np), status);
     if (status != 0) return fail();
     const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
     const int32_t leading = npt + 1, now = static_cast<int32_t>(wells.size());
@@ -87,12 +88,14 @@ void BRUWIRK(std::span<float> matrix, std::span<float> rowViolations, std::span<
     std::vector<double> copy(static_cast<size_t>(f.n)), trial(static_cast<size_t>(f.n));
     std::vector<double> base(np), tried(np);
     std::vector<float> bottoms(static_cast<size_t>(c.nv));
-    MEMRDD(MEMNR(ARR::solx), copy, status);
-    if (status == 0) MEMRDR(MEMNR(ARR::divzmn), bottoms, status);
+    MEMRDD(MEMORYMOD::required(ARR::solx, status), copy, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::divzmn, status), bottoms, status);
     if (status != 0) return fail();
     BRUOPTPG(copy, bottoms, MESSSTELLEN::PEGSTAMM.record, f.nW + f.nL, base, status);
     if (status != 0) return fail();
-    const int32_t georbg = MEMNR(ARR::georbg), solrs = MEMNR(ARR::solrs), solx = MEMNR(ARR::solx);
+    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status), solrs = MEMORYMOD::required(ARR::solrs, status),
+                  solx = MEMORYMOD::required(ARR::solx, status);
+    if (status > 0) return fail();
     // 2. and 3. One trial solve per optimisation well that can be tested.
     GEOWORK("Brunnenoptimierung", 0.0f);
     for (int32_t k = 1; k <= now; ++k) {

@@ -40,7 +40,8 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
     const int32_t W = static_cast<int32_t>(segments.size());
     const int32_t nbn = BOUNDARY_COUNTS.ns;
     if (W < 1) return;
-    const int32_t georbg = MEMNR(ARR::georbg);
+    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
+    if (georbg == 0) return fail();
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(georbg, length, d1, d2, d3, d4, status);
     if (status != 0) return fail();
@@ -60,7 +61,9 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
                                lengths.size(), conductances.size(), slopes.size(), elevations.size(),
                                depths.size(), levels.size(), exchanges.size()});
     std::fill(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
-    const int32_t sovhrm = MEMNR(ARR::sovhrm), sovvrm = MEMNR(ARR::sovvrm), solx = MEMNR(ARR::solx);
+    const int32_t sovhrm = MEMORYMOD::required(ARR::sovhrm, status), sovvrm = MEMORYMOD::required(ARR::sovvrm, status),
+                  solx = MEMORYMOD::required(ARR::solx, status);
+    if (status > 0) return fail();
     size_t first = 0;
     for (int32_t w = 1; w <= W; ++w) {
         const size_t count = static_cast<size_t>(std::max(segments[static_cast<size_t>(w - 1)], 0));
@@ -92,7 +95,7 @@ void SOVDRV(std::span<const int32_t> segments, int32_t total, std::span<const in
                 if (status != 0) {
                     std::string name(12, ' ');
                     int32_t nameStatus = 0;
-                    MEMRC1(MEMNR(ARR::georbn), name, nbn + w, nbn + w, nameStatus);
+                    MEMRC1(MEMORYMOD::required(ARR::georbn, nameStatus), name, nbn + w, nbn + w, nameStatus);
                     CATLIN("HDD-Brunnen: " + name + " ");
                     return fail();
                 }

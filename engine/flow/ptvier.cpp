@@ -28,6 +28,7 @@
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
+#include "subrun_work.h"
 #include "utilit90.h"
 
 using namespace SUBBLDWORK;
@@ -159,7 +160,8 @@ bool RecordPass::faults(const ChangeRecord& r, bool anySign, int32_t& status) {
     const int32_t* rec = &records_[static_cast<size_t>(M - 1) * 8];
     int32_t coupling = pavindst_[static_cast<size_t>(M - 1)];
     int32_t entry = rec[0];
-    const int32_t fault = MEMNR(ARR::pavsto);
+    const int32_t fault = MEMORYMOD::required(ARR::pavsto, status);
+    if (fault == 0) return false;
     for (int32_t d = 0; d < 3; ++d) {
         const float factor = faultFactor(r, d);
         for (int32_t k = 0; k < rec[1 + d]; ++k, ++entry) {
@@ -276,7 +278,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     if (exists(ARR::divdzm)) {
         const std::array<float, 3> layers{thickness, 0.0f, 0.0f};
         auto writeLayers = [&](int32_t v) {
-            if (status == 0) MEMWR1(MEMNR(ARR::divdzm), layers, 3 * v - 2, 3 * v, status);
+            if (status == 0) MEMWR1(MEMORYMOD::required(ARR::divdzm, status), layers, 3 * v - 2, 3 * v, status);
         };
         writeLayers(M);
         forCopies(M, writeLayers);
@@ -308,8 +310,8 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     }
     if (exists(ARR::pavkfs)) {
         const std::array<float, 3> kfs{kf, kf, kf}, nes{ne, ne, ne};
-        MEMWR1(MEMNR(ARR::pavkfs), kfs, 3 * M - 2, 3 * M, status);
-        if (status == 0) MEMWR1(MEMNR(ARR::pavnes), nes, 3 * M - 2, 3 * M, status);
+        MEMWR1(MEMORYMOD::required(ARR::pavkfs, status), kfs, 3 * M - 2, 3 * M, status);
+        if (status == 0) MEMWR1(MEMORYMOD::required(ARR::pavnes, status), nes, 3 * M - 2, 3 * M, status);
         if (status != 0 || !put(ARR::pavkf, M, kf, false, status) || !put(ARR::sovne, M, ne, false, status) ||
             !put(ARR::pavkfv, M, kf, false, status))
             return false;
@@ -334,7 +336,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         auto& topics = PAVIERDATA.isolineTopics;
         if (static_cast<size_t>(M) <= topics.size()) topics[static_cast<size_t>(M - 1)] = isotm;
     }
-    if (const int32_t iso = r.isot; iso > 0 && !putI("paviso", M, iso, status)) return false;
+    if (const int32_t iso = r.isot; iso > 0 && !putI(ARR::paviso, M, iso, status)) return false;
     if (PAVIERDATA.codesAllocated && PAVIERDATA.volumeCodes.size() >= static_cast<size_t>(M) * 4) {
         std::string code;
         MOVITC(std::span<const int32_t>(&r.gwl, 1), code, 4);
@@ -362,7 +364,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         std::vector<int32_t> areas;
         if (exists(ARR::pavbin)) {
             std::array<int32_t, 3> bin{};
-            MEMRI1(MEMNR(ARR::pavbin), bin, 3 * M - 2, 3 * M, status);
+            MEMRI1(MEMORYMOD::required(ARR::pavbin, status), bin, 3 * M - 2, 3 * M, status);
             if (status != 0) return false;
             for (int32_t b : bin)
                 if (b != 0) areas.push_back(b);
@@ -416,7 +418,7 @@ void PTREAD(std::span<int32_t> divindst, std::span<int32_t> divindex, std::span<
     auto fail = [&]() { CATERR("ptread"); };
     PARAMETERS_CHANGED = false;
     if (exists(ARR::divindem)) {
-        MEMCOP(MEMNR(ARR::divindem), MEMNR(ARR::divindex), status);
+        MEMCOP(MEMORYMOD::required(ARR::divindem, status), MEMORYMOD::required(ARR::divindex, status), status);
         if (status != 0) return fail();
     }
     const int32_t row = CURRENT_INTERVAL.row;
@@ -439,7 +441,7 @@ void PTREAD(std::span<int32_t> divindst, std::span<int32_t> divindex, std::span<
         if (r.outputTime == row && !pass.terrainCheck(r, status)) return fail();
     if (!pass.sums(status)) return fail();
     if (pass.anyApplied() && exists(ARR::solbuf)) {
-        MEMDEL(MEMNR(ARR::solbuf), status);
+        MEMDEL(MEMORYMOD::required(ARR::solbuf, status), status);
         if (status != 0) return fail();
     }
 }
@@ -451,9 +453,10 @@ void PTVIER(int32_t& status) {
     const int32_t nv = DIVIERDATA.nvol;
     // 1. The records of the row.
     bool ok = inBlock("ptvier", status, [&]() {
-        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
-        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
-        auto pavindst = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
+        MEMORYMOD::Binding bind(status);
+        auto records = bind.view<int32_t>(ARR::divindst);
+        auto entries = bind.view<int32_t>(ARR::divindex);
+        auto pavindst = bind.view<const int32_t>(ARR::pavindst);
         if (status != 0 || !enoughSpace("PTVIER", status)) return false;
         PTREAD(records, entries, pavindst, status);
         return status == 0;
@@ -461,9 +464,10 @@ void PTVIER(int32_t& status) {
     if (!ok) return fail();
     // 2. Coupling coefficients and geometry for the new elevations.
     ok = inBlock("divdco", status, [&]() {
-        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
-        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto records = bind.view<int32_t>(ARR::divindst);
+        auto entries = bind.view<int32_t>(ARR::divindex);
+        if (!SUBRUNWORK::holdsFlowCounts(bind, records)) return false;
         auto z = chunk<float>(nv);
         auto thickness = chunk<float>(nv);
         auto pairs = chunk<int32_t>(2 * int64_t{DIVIERDATA.forwardConnections});
@@ -478,14 +482,15 @@ void PTVIER(int32_t& status) {
     // 3. Vertical contacts (warnings only).
     if (exists(ARR::pavleak)) {
         ok = inBlock("pavtkl", status, [&]() {
-            auto leak = MEMORYMOD::lockView<float>(ARR::pavleak, status);
-            auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-            auto entries = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
-            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-            auto df = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-            auto kf = MEMORYMOD::lockView<const float>(ARR::pavkf, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto leak = bind.view<float>(ARR::pavleak);
+            auto records = bind.view<const int32_t>(ARR::divindst);
+            auto entries = bind.view<const int32_t>(ARR::divindex);
+            auto z = bind.view<const float>(ARR::divz);
+            auto dz = bind.view<const float>(ARR::divdz);
+            auto df = bind.view<const float>(ARR::divdf);
+            auto kf = bind.view<const float>(ARR::pavkf);
+            if (!SUBRUNWORK::holdsFlowCounts(bind, records)) return false;
             PAVTKL(leak, records, entries, z, dz, df, kf, status);
             status = 0;
             return true;
@@ -511,7 +516,7 @@ void PTVIER(int32_t& status) {
         if (!ok) return fail();
     } else {
         MEMDEF(ARR::solind, MEMORYMOD::kInteger, 4, 2, std::max(c.nk(), 1), 0, 0, index, status);
-        if (status == 0 && c.nk() > 0) MEMCOP(MEMNR(ARR::divind), index, status);
+        if (status == 0 && c.nk() > 0) MEMCOP(MEMORYMOD::required(ARR::divind, status), index, status);
         if (status != 0) return fail();
     }
     // 5. Effective screens of the wells and waters for the new geometry.
@@ -531,7 +536,8 @@ void PTVIER(int32_t& status) {
             auto classes = chunk<int32_t>(nv);
             auto rates = chunk<float>(nv);
             auto dz = chunk<float>(nv);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
             if (status != 0 || !enoughSpace("SOVIER", status)) return false;
             std::fill(mask.begin(), mask.end(), uint8_t{0});
             PAVGWCI(classes, rates, mask, grid.columns, grid.rows, divizu, dz, status);

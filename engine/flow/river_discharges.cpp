@@ -33,7 +33,7 @@ void riverExtents(Rivers& rv) {
 // The name of boundary node (position in "georbn") i, 12 characters.
 std::string nodeName(int32_t i, int32_t& status) {
     std::string name(12, ' ');
-    MEMRC1(MEMNR(ARR::georbn), name, i, i, status);
+    MEMRC1(MEMORYMOD::required(ARR::georbn, status), name, i, i, status);
     return name;
 }
 
@@ -54,12 +54,12 @@ void placeLabel(Labels& labels, int32_t k, const std::string& label) {
 // Fills the buffers from the named arrays; false after a failed read.
 bool fillBuffers(std::span<float> brvqflu, std::span<float> brvqfab, std::span<float> vr, std::span<float> hr,
                  std::span<int32_t> schl, std::span<float> h, const Rivers& rv, int32_t& status) {
-    if (rv.R > 0) MEMRDR(MEMNR(ARR::brvqflu), brvqflu, status);
-    if (status == 0 && rv.S > 0) MEMRDR(MEMNR(ARR::brvqfab), brvqfab, status);
-    if (status == 0 && rv.B > 0) MEMRR1(MEMNR(ARR::sovvr), vr, 1, rv.B, status);
-    if (status == 0 && rv.B > 0) MEMRR1(MEMNR(ARR::sovhr), hr, 1, rv.B, status);
-    if (status == 0 && rv.S > 0) MEMRDI(MEMNR(ARR::bgvschl), schl, status);
-    if (status == 0) MEMRDR(MEMNR(ARR::sovh), h, status);
+    if (rv.R > 0) MEMRDR(MEMORYMOD::required(ARR::brvqflu, status), brvqflu, status);
+    if (status == 0 && rv.S > 0) MEMRDR(MEMORYMOD::required(ARR::brvqfab, status), brvqfab, status);
+    if (status == 0 && rv.B > 0) MEMRR1(MEMORYMOD::required(ARR::sovvr, status), vr, 1, rv.B, status);
+    if (status == 0 && rv.B > 0) MEMRR1(MEMORYMOD::required(ARR::sovhr, status), hr, 1, rv.B, status);
+    if (status == 0 && rv.S > 0) MEMRDI(MEMORYMOD::required(ARR::bgvschl, status), schl, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::sovh, status), h, status);
     return status == 0;
 }
 

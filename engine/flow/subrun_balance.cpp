@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "arrays.h"
@@ -120,22 +121,45 @@ double correction(double M, double h, double zb, double top, double T, double F,
     return 0.0;
 }
 
-// The storage message of the step (SOVIER 1 to 4).
+// The storage message of the step (SOVIER 1 to 4). A balance that is not
+// finite (heads that overflowed) ends the run with SOVIER 290 instead: the
+// steps after it would compute on values that mean nothing.
 void storageMessage(const StepBalance& b, float t2, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit, flowUnit = MODEL_TIME.flowUnit;
     const double flowFactor = timeUnitFactor(flowUnit);
     const std::string_view flowName = flowUnitText(flowUnit);
     const bool error = b.error != 0.0;
     CatValues v;
+    const bool finite = std::isfinite(b.end) && std::isfinite(b.change) && std::isfinite(b.sources) &&
+                        std::isfinite(b.inflow) && std::isfinite(b.outflow) &&
+                        std::fabs(b.end) < 3.0e38 && std::fabs(b.sources) < 3.0e38;
+    if (!finite) {
+        std::string when(10, ' ');
+        if (unit >= 6) {
+            float t = t2;
+            GEODAT(when, t, 2);
+        } else {
+            // The time in the model's unit and the unit's letter.
+            static constexpr std::array<char, 5> kLetters = {'s', 'm', 'h', 'd', 'a'};
+            char text[32];
+            std::snprintf(text, sizeof text, "%8.2f %c", t2 / timeUnitFactor(unit),
+                          kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)]);
+            when = text;
+        }
+        CatValues at;
+        at.a(when, 10);
+        CATMESS("SOVIER", 290, at, status);
+        if (status == 0) status = 4;
+        return;
+    }
     if (unit >= 6) {
         std::string date(10, ' ');
         float t = t2;
         GEODAT(date, t, 2);
         v.a(date, 10);
     } else {
-        static constexpr std::array<std::string_view, 5> kUnits = {" s  ", " m  ", " h  ", " d  ", " a  "};
         v.r(static_cast<float>(t2 / timeUnitFactor(unit)));
-        v.a(kUnits[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)], 4);
+        v.a(timeUnitText(unit), 4);
     }
     v.r(static_cast<float>(b.end)).r(static_cast<float>(b.change)).r(static_cast<float>(b.sources));
     v.r(static_cast<float>(b.inflow * flowFactor)).a(flowName, 4);
@@ -213,8 +237,9 @@ bool leakyZone(std::span<const double> solh, std::span<const float> divz, std::s
                std::span<const float> divdf, int32_t subLayers, int32_t& status) {
     if (!exists(ARR::sovwsag)) return true;
     return inBlock("sovwsag", status, [&]() {
-        auto store = MEMORYMOD::lockView<float>(ARR::sovwsag, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto store = bind.view<float>(ARR::sovwsag);
+        if (!holdsFlowCounts(bind)) return false;
         const size_t nv = solh.size();
         const size_t rows = store.size() / kLeakySlices;
         if (rows < nv) return true;
@@ -290,7 +315,9 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
             }
             const double V = storedVolume(solha[i], divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
             record[i] = V;
-            startSum += V * rho(i);
+            // A head without a value has no stored volume: the balance
+            // then has none either (and ends the run).
+            startSum += std::isfinite(solha[i]) ? V * rho(i) : std::numeric_limits<double>::quiet_NaN();
             if (ntrans) {
                 sovvol[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
                 sovvols[i] = 0.0;
@@ -360,7 +387,7 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
                 solh[i] = h + dh;
             }
             const double R = storedVolume(h + dh, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
-            endSum += R * rho(i);
+            endSum += std::isfinite(h + dh) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
             if (s.perVolume) {
                 const double E = std::fabs(B - (R - Vs));
                 if (E > 1.0) {
@@ -431,22 +458,22 @@ void SOVBIL(std::span<double> solh, std::span<const double> solha, std::span<con
 void SOVBIL(int32_t subLayers, int32_t& status) {
     status = 0;
     const int32_t nt = RUN.control.transport.nrho;
-    auto solh = MEMORYMOD::lockView<double>(ARR::solh, status);
-    auto solha = MEMORYMOD::lockView<const double>(ARR::solha, status);
-    auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    auto thickness = MEMORYMOD::lockView<const float>(
-        subLayers == 3 ? ARR::divdzm : exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz, status);
-    auto divdf = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-    auto porosity = MEMORYMOD::lockView<float>(porosityArray(), status);
-    auto pavnes = subLayers == 3 ? optionalView<const float>(ARR::pavnes, status) : std::span<const float>{};
-    auto pavns = MEMORYMOD::lockView<const float>(ARR::pavns, status);
-    auto pavs0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
-    auto sovqk = RUN.control.grimexFirst ? optionalView<const float>(ARR::sovqk, status) : std::span<const float>{};
-    auto sovvol = nt >= 1 ? optionalView<double>(ARR::sovvol, status) : std::span<double>{};
-    auto sovvols = nt >= 1 ? optionalView<double>(ARR::sovvols, status) : std::span<double>{};
-    auto sovqnach = MEMORYMOD::lockView<const double>(ARR::sovqnach, status);
-    auto sovqvol = MEMORYMOD::lockView<const double>(ARR::sovqvol, status);
-    auto trarho8 = nt >= 1 ? optionalView<const double>(ARR::trarho8, status) : std::span<const double>{};
+    MEMORYMOD::Binding bind(status);
+    auto solh = bind.view<double>(ARR::solh);
+    auto solha = bind.view<const double>(ARR::solha);
+    auto divz = bind.view<const float>(ARR::divz);
+    auto thickness = bind.view<const float>(subLayers == 3 ? ARR::divdzm : exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz);
+    auto divdf = bind.view<const float>(ARR::divdf);
+    auto porosity = bind.view<float>(porosityArray());
+    auto pavnes = subLayers == 3 ? bind.optional<const float>(ARR::pavnes) : std::span<const float>{};
+    auto pavns = bind.view<const float>(ARR::pavns);
+    auto pavs0 = bind.view<const float>(ARR::pavs0);
+    auto sovqk = RUN.control.grimexFirst ? bind.optional<const float>(ARR::sovqk) : std::span<const float>{};
+    auto sovvol = nt >= 1 ? bind.optional<double>(ARR::sovvol) : std::span<double>{};
+    auto sovvols = nt >= 1 ? bind.optional<double>(ARR::sovvols) : std::span<double>{};
+    auto sovqnach = bind.view<const double>(ARR::sovqnach);
+    auto sovqvol = bind.view<const double>(ARR::sovqvol);
+    auto trarho8 = nt >= 1 ? bind.optional<const double>(ARR::trarho8) : std::span<const double>{};
     if (status != 0) return CATERR("sovbil");
     const size_t n = static_cast<size_t>(DIVIERDATA.nvol);
     SOVBIL(solh.first(n), solha, divz, thickness, divdf, porosity, pavnes, pavns, pavs0, sovqk, sovvol, sovvols,

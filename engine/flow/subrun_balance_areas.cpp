@@ -98,10 +98,10 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         }
     };
     // 1. and 2. The start plane at the first row of a fresh run.
-    MEMRDD(MEMNR(ARR::solha), heads, status);
+    MEMRDD(MEMORYMOD::required(ARR::solha, status), heads, status);
     if (status != 0) return fail();
     if (startPlane()) {
-        MEMRDR(MEMNR(ARR::pavne), porosity, status);
+        MEMRDR(MEMORYMOD::required(ARR::pavne, status), porosity, status);
         if (status != 0) return fail();
         storedVolumes();
         writePlane(ARR::geobil96, rows, kColumns, total, 1, status);
@@ -109,8 +109,8 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(total)), 0.0);
     }
     // 3. and 4. Stored volumes at the end of the interval.
-    MEMRDD(MEMNR(ARR::solh), heads, status);
-    if (status == 0) MEMRDR(MEMNR(porosityArray()), porosity, status);
+    MEMRDD(MEMORYMOD::required(ARR::solh, status), heads, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(porosityArray(), status), porosity, status);
     if (status != 0) return fail();
     storedVolumes();
     // 5. Exchange with the other areas.
@@ -126,7 +126,8 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
     }
     // 6. Flow components, with the storage change of a parameter step.
     std::span<double> sovqzp;
-    if (exists(ARR::sovqzp)) sovqzp = MEMORYMOD::lockView<double>(ARR::sovqzp, status);
+    MEMORYMOD::Binding bind(status);
+    if (exists(ARR::sovqzp)) sovqzp = bind.view<double>(ARR::sovqzp);
     if (status != 0) return fail();
     for (int32_t i = 1; i <= nv; ++i) {
         const size_t v = static_cast<size_t>(i - 1);
@@ -207,16 +208,17 @@ void SOVBIK(int32_t& status) {
     auto porosity = chunk<float>(nv);
     auto rows = chunk<double>(std::max<int64_t>(kb, int64_t{kColumns} * (nba + 1)));
     if (!enoughSpace("SOVIER", status)) return CATERR("sovbik");
-    auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-    auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-    auto sovrat = MEMORYMOD::lockView<const float>(ARR::sovrat, status);
-    auto sovratq = MEMORYMOD::lockView<const float>(ARR::sovratq, status);
-    auto pavbin = optionalView<const int32_t>(ARR::pavbin, status);
-    auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    auto thickness = MEMORYMOD::lockView<const float>(exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz, status);
-    auto divdf = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-    auto pavs0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
-    auto trarho8 = optionalView<const double>(ARR::trarho8, status);
+    MEMORYMOD::Binding bind(status);
+    auto divindst = bind.view<const int32_t>(ARR::divindst);
+    auto divindex = bind.view<const int32_t>(ARR::divindex);
+    auto sovrat = bind.view<const float>(ARR::sovrat);
+    auto sovratq = bind.view<const float>(ARR::sovratq);
+    auto pavbin = bind.optional<const int32_t>(ARR::pavbin);
+    auto divz = bind.view<const float>(ARR::divz);
+    auto thickness = bind.view<const float>(exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz);
+    auto divdf = bind.view<const float>(ARR::divdf);
+    auto pavs0 = bind.view<const float>(ARR::pavs0);
+    auto trarho8 = bind.optional<const double>(ARR::trarho8);
     if (status != 0) return CATERR("sovbik");
     SOVBIK(divindst, divindex, sovrat, sovratq, pavbin, heads, divz, thickness, divdf, porosity, pavs0, trarho8,
            rows, nba, status);
@@ -227,11 +229,12 @@ void SOVBIB(int32_t& status) {
     const int32_t kb = std::max(dimension(ARR::geoblki, 2), 0);
     auto pairs = chunk<double>(kb);
     if (!enoughSpace("SOVIER", status)) return CATERR("sovbib");
-    auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-    auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-    auto sovrat = MEMORYMOD::lockView<const float>(ARR::sovrat, status);
-    auto pavbin = optionalView<const int32_t>(ARR::pavbin, status);
-    auto geoblki = MEMORYMOD::lockView<const int32_t>(ARR::geoblki, status);
+    MEMORYMOD::Binding bind(status);
+    auto divindst = bind.view<const int32_t>(ARR::divindst);
+    auto divindex = bind.view<const int32_t>(ARR::divindex);
+    auto sovrat = bind.view<const float>(ARR::sovrat);
+    auto pavbin = bind.optional<const int32_t>(ARR::pavbin);
+    auto geoblki = bind.view<const int32_t>(ARR::geoblki);
     if (status != 0) return CATERR("sovbib");
     SOVBIB(divindst, divindex, sovrat, pavbin, geoblki, pairs, kb, status);
 }

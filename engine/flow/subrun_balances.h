@@ -90,9 +90,11 @@ void renameFlag(const std::string& from, const std::string& to, int32_t& status)
 // master records MESSSTELLEN::PEGSTAMM, their readings the measurement
 // tables PEGBEWG, whose per-point value takes the dry flag -1 of a dry
 // gauge inside the range of its readings): the computed heads into "sovpeg" and
-// plane 2 of "geopeg96" (NP, 2, 2) (and, with the observation-flow switch,
-// the flows into "sovpeq" and "geopeq96"), the reading nearest in time to
-// the interval end as the time and value texts of "pasci" (10 characters,
+// plane 2 of the observation-well module's gauge planes MESSSTELLEN::
+// GEOPEG96 (and, with the observation-flow switch, the flows into "sovpeq"
+// and GEOPEQ96; the planes are allocated for NP wells when the hydrograph
+// files did not allocate them), the reading nearest in time to the
+// interval end as the time and value texts of "pasci" (10 characters,
 // 4 x NP), and the readings of the interval end into the measured column.
 // Reads "solh", "divzmn", "sovhr", "sovvr", "geoqgr", "contim", "pegtime"
 // and "pegbewer" (NP x rows: the time and the flag code of each reading, 32

@@ -99,11 +99,12 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
             return fail();
         }
     }
-    x.z = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    x.ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
-    x.area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-    x.kf = MEMORYMOD::lockView<float>(conductivityArray(), status);
-    x.s0 = MEMORYMOD::lockView<float>(ARR::pavs0, status);
+    MEMORYMOD::Binding bind(status);
+    x.z = bind.view<const float>(ARR::divz);
+    x.ne = bind.view<const float>(porosityArray());
+    x.area = bind.view<const float>(ARR::divdf);
+    x.kf = bind.view<float>(conductivityArray());
+    x.s0 = bind.view<float>(ARR::pavs0);
     if (status != 0) return fail();
     // 3.
     std::fill(kinds.begin(), kinds.end(), 0);
@@ -494,18 +495,19 @@ void RAVIER(CallbackFn callback, int32_t& status) {
     AREABOPN("ravier", status);
     if (status != 0) return fail();
     const bool narrow = MODEL_SPOOL.m == 1 || MODEL_SPOOL.n == 1;
-    auto kinds = MEMORYMOD::lockView<int32_t>(ARR::ravhql, status);
-    auto rgvrkl = MEMORYMOD::lockView<const int32_t>(ARR::rgvrkl, status);
-    auto volumes = MEMORYMOD::lockView<int32_t>(ARR::ravinr, status);
-    auto heads = MEMORYMOD::lockView<float>(ARR::ravhri, status);
-    auto flows = MEMORYMOD::lockView<float>(ARR::ravvri, status);
-    auto leakance = MEMORYMOD::lockView<float>(ARR::ravlri, status);
-    auto raveig = optionalView<float>(ARR::raveig, status);
-    auto sovha = MEMORYMOD::lockView<const float>(ARR::sovha, status);
-    auto bottom = MEMORYMOD::lockView<const float>(narrow ? ARR::divz : ARR::divzmn, status);
-    auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-    auto previousHeads = optionalView<const float>(ARR::sovhr, status);
-    auto idFactors = optionalView<const float>(ARR::pidrafak, status);
+    MEMORYMOD::Binding bind(status);
+    auto kinds = bind.view<int32_t>(ARR::ravhql);
+    auto rgvrkl = bind.view<const int32_t>(ARR::rgvrkl);
+    auto volumes = bind.view<int32_t>(ARR::ravinr);
+    auto heads = bind.view<float>(ARR::ravhri);
+    auto flows = bind.view<float>(ARR::ravvri);
+    auto leakance = bind.view<float>(ARR::ravlri);
+    auto raveig = bind.optional<float>(ARR::raveig);
+    auto sovha = bind.view<const float>(ARR::sovha);
+    auto bottom = bind.view<const float>(narrow ? ARR::divz : ARR::divzmn);
+    auto dz = bind.view<const float>(ARR::divdz);
+    auto previousHeads = bind.optional<const float>(ARR::sovhr);
+    auto idFactors = bind.optional<const float>(ARR::pidrafak);
     if (status != 0) return fail();
     auto previous = chunk<float>(nb);
     auto factors = chunk<float>(nb);

@@ -39,8 +39,8 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     if (status != 0) return CATERR("sovlsr");
     const int32_t n = c.n, nB = c.nB, off = c.offset();
     // 1.
-    MEMRR1(MEMNR(ARR::sovhrm), H, 1, nB, status);
-    if (status == 0) MEMRR1(MEMNR(ARR::sovvrm), F, 1, nB, status);
+    MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), H, 1, nB, status);
+    if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvrm, status), F, 1, nB, status);
     if (status != 0) return CATERR("sovlsr");
     // 2. Net outflow of every node.
     for (int32_t i = 0; i < n; ++i) {
@@ -58,7 +58,8 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
     if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
     const double T0 = CURRENT_INTERVAL.t1, T1 = CURRENT_INTERVAL.t2;
-    const int32_t georbg = MEMNR(ARR::georbg);
+    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
+    if (georbg == 0) return CATERR("sovlsr");
     bool counted = false;
     auto sovd2 = [&](int32_t g) -> double& { return at(sovd, n, g, 2); };
     auto sovrsAt = [&](int32_t g, int32_t col) -> double& { return at(sovrs, n, g, col); };
@@ -242,7 +243,7 @@ void SOVLSR(std::span<const double> solx, std::span<const int32_t> kinds, std::s
     } else if (code == kConditionSwitched) {
         return;
     }
-    MEMWR1(MEMNR(ARR::sovhr), H.first(static_cast<size_t>(nB)), 1, nB, status);
-    if (status == 0) MEMWR1(MEMNR(ARR::sovvr), F.first(static_cast<size_t>(nB)), 1, nB, status);
+    MEMWR1(MEMORYMOD::required(ARR::sovhr, status), H.first(static_cast<size_t>(nB)), 1, nB, status);
+    if (status == 0) MEMWR1(MEMORYMOD::required(ARR::sovvr, status), F.first(static_cast<size_t>(nB)), 1, nB, status);
     if (status != 0) CATERR("sovlsr");
 }

@@ -24,7 +24,8 @@ void SOVLR(std::span<const int32_t> kinds, std::span<const int32_t> volumes, std
            std::span<float> conductance, double tStart, double tEnd, double tNow, double dt, int32_t& status) {
     status = 0;
     const bool narrow = MODEL_SPOOL.m < 2 || MODEL_SPOOL.n < 2;
-    auto extra = optionalView<const int32_t>(ARR::divextra, status);
+    MEMORYMOD::Binding bind(status);
+    auto extra = bind.optional<const int32_t>(ARR::divextra);
     if (status != 0) return CATERR("sovlr");
     const double l = (tEnd - tNow - dt) / (tEnd - tStart);
     const bool first = FLOW_STATE.boundaryConductanceFirst;
@@ -96,28 +97,29 @@ struct Seepage {
 
 bool prepareSeepage(Seepage& s, const SovtkrArguments& a, int32_t& status) {
     if (s.ready) return true;
-    s.z = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    s.dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-    s.area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-    s.kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
-    s.indst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-    s.index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-    if (status != 0) return false;
+    MEMORYMOD::Binding bind(status);
+    s.z = bind.view<const float>(ARR::divz);
+    s.dz = bind.view<const float>(ARR::divdz);
+    s.area = bind.view<const float>(ARR::divdf);
+    s.kf = bind.view<const float>(conductivityArray());
+    s.indst = bind.view<const int32_t>(ARR::divindst);
+    s.index = bind.view<const int32_t>(ARR::divindex);
+    if (!holdsFlowCounts(bind, s.indst)) return false;
     if (!exists(ARR::pavboden)) {
         CATMESS("RAVIER", 80, CatValues{}, status);
         if (status == 0) status = 4;
         return false;
     }
-    s.soil = MEMORYMOD::lockView<const int32_t>(ARR::pavboden, status);
+    s.soil = bind.view<const int32_t>(ARR::pavboden);
     if (status != 0) return false;
     if (!exists(ARR::sovwsag)) {
         int32_t index = 0;
         MEMDEF(ARR::sovwsag, MEMORYMOD::kReal, 4, a.counts.ngrid, std::max(a.slices, 1), 0, 0, index, status);
         if (status != 0) return false;
-        s.store = MEMORYMOD::lockView<float>(ARR::sovwsag, status);
+        s.store = bind.view<float>(ARR::sovwsag);
         std::fill(s.store.begin(), s.store.end(), 0.0f);
     } else {
-        s.store = MEMORYMOD::lockView<float>(ARR::sovwsag, status);
+        s.store = bind.view<float>(ARR::sovwsag);
     }
     s.ready = status == 0;
     return s.ready;
@@ -275,7 +277,7 @@ void SOVTKR(const SovtkrArguments& a, int32_t& status) {
             int32_t section = 0;
             float s1 = h1, s2 = h2;
             if (coupled) {
-                int32_t index = MEMNR(ARR::georbg);
+                const int32_t index = MEMORYMOD::required(ARR::georbg, status);
                 std::array<int32_t, 1> word{};
                 MEMRI2(index, word, 2, 2, k, k, status);
                 if (status != 0) return fail();

@@ -106,7 +106,8 @@ void boundaryConcentrations(int32_t j, int32_t fv, std::span<int32_t> record, st
             if (at < raveig.size()) raveig[at] = start[static_cast<size_t>(k)];
         }
         if (river != 0 && !ws.riverConcentrationSet[static_cast<size_t>(river - 1)]) {
-            auto brveig = MEMORYMOD::lockView<float>(ARR::brveig, status);
+            MEMORYMOD::Binding bind(status);
+            auto brveig = bind.view<float>(ARR::brveig);
             if (status != 0) return fail();
             const size_t rows = brveig.size() / static_cast<size_t>(ncomp);
             const size_t row = static_cast<size_t>(c.nW + c.nL + river - 1);
@@ -149,7 +150,8 @@ void boundaryConcentrations(int32_t j, int32_t fv, std::span<int32_t> record, st
         m.upperFlow = realWord(record[7]);
     }
     if (active) {
-        auto factors = optionalView<const float>(ARR::pidrmfak, status);
+        MEMORYMOD::Binding bind(status);
+        auto factors = bind.optional<const float>(ARR::pidrmfak);
         if (status != 0) return fail();
         const double factor = static_cast<size_t>(j) <= factors.size() ? factors[static_cast<size_t>(j - 1)] : 1.0;
         for (int32_t q = 0; q < std::min(ncomp, kMigrationComponents); ++q) {

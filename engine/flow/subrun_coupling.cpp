@@ -16,6 +16,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "flow_state.h"
+#include "gangturn.h"
 #include "memory.h"
 #include "routine.h"
 #include "subinp.h"
@@ -121,7 +122,7 @@ void arcegmo(double tc, double& dt, CallbackFn callback, int32_t& status) {
     const StepCounts c = stepCounts(status);
     if (status != 0) return;
     if (!inBlock("arcegmo", status, [&]() {
-            if (!defineZeros("sovwsa", c.nv, status)) return false;
+            if (!defineZeros(ARR::sovwsa, c.nv, status)) return false;
             return call(x.arcegmoInput, "EGMOINP", tc, dt, status);
         }))
         return;
@@ -173,7 +174,10 @@ void partnerTurn(const std::string& folder, std::string_view partner, double& wa
     status = 0;
     const std::string name(partner);
     const std::string ini = folder + name + ".ini", inf = folder + name + ".inf";
-    const std::string answer = folder + "veldra.inf";
+    // The engine answers under its own marker: its name as the file's stem
+    // and as its first line.
+    const std::string engine(GANGTURN::kEngine.stem);
+    const std::string answer = folder + engine + ".inf";
     // The partner's flag comes into being in one step, complete.
     BINWRITE(ini, name, status);
     if (status == 0) BINWRITE(ini, "#eof", status);
@@ -185,7 +189,7 @@ void partnerTurn(const std::string& folder, std::string_view partner, double& wa
     const auto limit = std::chrono::duration<double>(std::max(RUN.partnerWaitLimit, 0.0f));
     while (true) {
         std::this_thread::sleep_for(kPoll);
-        if (FILEXIST(answer, "veldra")) break;
+        if (FILEXIST(answer, engine)) break;
         bool escape = false;
         const bool person = PERSONATCONSOLE();
         if (person) ESCKEY(escape);

@@ -45,12 +45,13 @@ bool defineRechargeMean(const std::string& name, int32_t nv, int32_t& status) {
 bool updateSet(const std::string& lowest, const std::string& highest, const std::string& mean,
                const std::string& rechargeMean, std::span<const float> head, std::span<const float> recharge,
                std::span<const float> area, int32_t nv, int32_t& status) {
-    auto l = MEMORYMOD::lockView<float>(lowest, status);
-    auto h = MEMORYMOD::lockView<float>(highest, status);
-    auto m = MEMORYMOD::lockView<float>(mean, status);
+    MEMORYMOD::Binding bind(status);
+    auto l = bind.view<float>(lowest);
+    auto h = bind.view<float>(highest);
+    auto m = bind.view<float>(mean);
     const bool withRecharge = !recharge.empty();
-    auto q = withRecharge ? MEMORYMOD::lockView<float>(rechargeMean, status) : decltype(l){};
-    if (status != 0) return false;
+    auto q = withRecharge ? bind.view<float>(rechargeMean) : decltype(l){};
+    if (!holdsFlowCounts(bind)) return false;
     SOVHGW(l, h, m, head, q, recharge, area, withRecharge, nv);
     return true;
 }
@@ -76,26 +77,32 @@ void headExtremes(int32_t& status) {
     if (!exists(ARR::pavqgqu)) {
         if (!defineRechargeMean(ARR::pavqgqu, nv, status)) return fail();
         for (size_t k = 0; k < table.size(); ++k)
-            if (!defineRechargeMean("pvqgqu" + std::to_string(k), nv, status)) return fail();
+            if (!defineRechargeMean(ARR::periodName(ARR::FAMILY::pvqgqu, static_cast<int32_t>(k)), nv,
+                                    status))
+                return fail();
     }
-    auto head = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+    MEMORYMOD::Binding bind(status);
+    auto head = bind.view<const float>(ARR::sovh);
     const char* source = exists(ARR::pavgwnf) ? ARR::pavgwnf : exists(ARR::pavgwn) ? ARR::pavgwn : nullptr;
     std::span<const float> recharge, area;
     if (source != nullptr) {
-        recharge = MEMORYMOD::lockView<const float>(source, status);
-        area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        recharge = bind.view<const float>(source);
+        area = bind.view<const float>(ARR::divdf);
     }
     if (status != 0) return fail();
     // 2. and 3. The run's statistics and their topology.
-    if (!updateSet(ARR::pavhmin, ARR::pavhmax, "pavhqu", ARR::pavqgqu, head, recharge, area, nv, status) ||
+    if (!updateSet(ARR::pavhmin, ARR::pavhmax, ARR::pavhqu, ARR::pavqgqu, head, recharge, area, nv, status) ||
         !topology(ARR::tohmin, ARR::tohmax, ARR::tohqu, status))
         return fail();
     // 4. The periods that hold the interval.
     for (size_t k = 0; k < table.size(); ++k) {
         if (!inside(table[k], CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2)) continue;
-        const std::string n = std::to_string(k);
-        if (!updateSet(ARR::pvhmn + n, ARR::pvhmx + n, "pvhqu" + n, "pvqgqu" + n, head, recharge, area, nv, status) ||
-            !topology(ARR::tohmn + n, ARR::tohmx + n, ARR::tohqu + n, status))
+        const auto n = static_cast<int32_t>(k);
+        using ARR::periodName;
+        namespace F = ARR::FAMILY;
+        if (!updateSet(periodName(F::pvhmn, n), periodName(F::pvhmx, n), periodName(F::pvhqu, n),
+                       periodName(F::pvqgqu, n), head, recharge, area, nv, status) ||
+            !topology(periodName(F::tohmn, n), periodName(F::tohmx, n), periodName(F::tohqu, n), status))
             return fail();
     }
 }
@@ -120,7 +127,7 @@ void lakeLevelExtremes(int32_t& status) {
     if (CURRENT_INTERVAL.row == 1) {
         for (int32_t j = 1; j <= c.ns; ++j) {
             std::string name(12, ' ');
-            MEMRC1(MEMNR(ARR::georbn), name, first + j, first + j, status);
+            MEMRC1(MEMORYMOD::required(ARR::georbn, status), name, first + j, first + j, status);
             if (status != 0) return CATERR("sovier");
             names.push_back(name);
         }

@@ -185,6 +185,10 @@ constexpr int32_t kChangeTooLarge = 16;
 constexpr int32_t kLakeOutOfRange = 18;
 constexpr int32_t kSolverFailed = 20;
 
+// The solver of a system of n nodes: multigrid only in the final pass of
+// the iteration (the coarse passes take conjugate gradients), with the
+// multigrid switch on and more than 700000 nodes.
+bool multigridChosen(int32_t n, bool finalPass, bool switchedOn);
 // Solves the flow system of the named arrays ("sold", "solad", "solind",
 // "solrs", from the start heads "solx", into "solx") in the block "solucg":
 // by conjugate gradients, or by multigrid for a system of more than 700000
@@ -338,8 +342,11 @@ void SOVGWFI(std::span<const float> groundlevel, std::span<const int32_t> classe
 void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functions, std::span<const double> head,
              std::span<const float> thickness, double time, std::span<float> rate, std::span<float> lysimeter,
              int32_t& status);
-void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes, std::span<int32_t> state,
-            std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
+// The soil-water balance: every volume with a recharge class and a
+// recharge element (its number in "pavvsp") gets the recharge that the
+// recharge model computes on the element's record of "vermosp" (state).
+void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes,
+            std::span<const int32_t> elements, std::span<int32_t> state, std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
             std::span<const int32_t> classrows, int32_t nclass, std::span<float> worktable, int32_t nrows,
             float time, float dt, int32_t& status);
 // Column rule: only the highest-numbered volume with recharge in each
@@ -429,15 +436,22 @@ struct WellControl {
     std::span<const int32_t> volumes;  // v(e) of its elements
     std::span<const float> efuo;     // (b, u) per element
     std::span<const float> pipe;     // s(e) (empty for vertical wells)
+    std::span<const float> radius;   // pipe radius of each element (horizontal wells)
     std::span<const float> length;   // L(e)
     std::span<const float> smoothed, divz;  // per volume
-    std::span<const float> C;        // element conductances
+    std::span<float> C;              // element conductances (a dry pipe segment's becomes 0)
     std::span<float> W;              // wetted lengths or active flags
     std::span<float> headsOut, flowsOut;  // "sovhbl", "sovvbl" of its elements
     float level = 0.0f, rate = 0.0f;      // out: the well's level hw and rate Q
 };
 // Rate of a vertical well at level h, with the wetted lengths written to W.
 double wellRate(const WellControl& w, float h);
+// Rate of a horizontal well at the pump-end level h: the pipe hydraulics of
+// the well (HORIBRUN) with its element conductances, pipe radii,
+// elevations and lengths, its roughness (record word 13) and the smoothed
+// heads; the level and exchange of every pipe segment go to headsOut and
+// flowsOut, and a segment that runs dry loses its conductance.
+double pipeRate(const WellControl& w, float h);
 // The level at which the well gives the target rate Q (in: start level hw,
 // target Q; out: the level found and the rate there).
 void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status);

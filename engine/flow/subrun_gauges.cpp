@@ -44,6 +44,16 @@ int32_t realArray(std::string_view name, int32_t d1, int32_t d2, int32_t d3, int
 using MESSSTELLEN::PEGBEWG;
 using MESSSTELLEN::T_PEGSTAMM;
 
+// The gauge planes of the observation wells, allocated for np wells when
+// the hydrograph files have not allocated them (a run without hydrograph
+// output) or allocated them for fewer wells.
+bool gaugePlanes(MESSSTELLEN::GaugePlanes& planes, int32_t np, void (*allocate)(int32_t, int32_t&),
+                 int32_t& status) {
+    if (planes.allocated && planes.wells >= np) return true;
+    allocate(np, status);
+    return status == 0;
+}
+
 // Head and flow of observation point i (0-based) by its kind.
 void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::span<const float> bottoms,
            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> groups,
@@ -191,7 +201,7 @@ void SOVPEG(int32_t& status) {
         riverFlows.assign(S, 0.0f);
         const bool coupled = exists(ARR::sovqabfl);
         std::vector<float> qab(coupled ? S : 1);
-        if (coupled) MEMRR1(MEMNR(ARR::sovqabfl), qab, 1, static_cast<int32_t>(S), status);
+        if (coupled) MEMRR1(MEMORYMOD::required(ARR::sovqabfl, status), qab, 1, static_cast<int32_t>(S), status);
         if (status == 0) OUTFLU_Q(brvqflu, brvqfab, qab, vr, hr, schl, h, riverFlows, qe, status);
         if (status != 0) return fail();
         riverNodes.resize(S);
@@ -201,46 +211,51 @@ void SOVPEG(int32_t& status) {
     const float t = CURRENT_INTERVAL.t2;
     const bool first = r == 1 && FLOW_STEP.hydrographContinuation == 0;
     // 1. and 3. The computed heads and flows.
-    auto solh = MEMORYMOD::lockView<const double>(ARR::solh, status);
-    auto bottoms = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
-    auto sovhr = optionalView<const float>(ARR::sovhr, status);
-    auto sovvr = optionalView<const float>(ARR::sovvr, status);
-    auto groups = optionalView<const float>(ARR::geoqgr, status);
+    MEMORYMOD::Binding bind(status);
+    auto solh = bind.view<const double>(ARR::solh);
+    auto bottoms = bind.view<const float>(ARR::divzmn);
+    auto sovhr = bind.optional<const float>(ARR::sovhr);
+    auto sovvr = bind.optional<const float>(ARR::sovvr);
+    auto groups = bind.optional<const float>(ARR::geoqgr);
     if (status != 0) return fail();
     const int32_t groupCount = exists(ARR::geoqgr) ? SUBBLDWORK::dimension(ARR::geoqgr, 1) : 0;
     std::vector<float> heads(static_cast<size_t>(np)), flows(static_cast<size_t>(np));
     for (int32_t i = 0; i < np; ++i)
         gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount, riverNodes,
               riverFlows, heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)]);
-    // 4. and 5. The heads, kept for the hydrographs.
+    // 4. and 5. The heads, kept for the hydrographs in the observation-well
+    // module's planes, which the hydrograph writer and the well
+    // optimisation read.
     const int32_t sovpeg = realArray(ARR::sovpeg, np, 0, 0, status);
-    const int32_t geopeg96 = realArray(ARR::geopeg96, np, 2, 2, status);
     if (status != 0) return fail();
     MEMWTR(sovpeg, heads, status);
-    if (status == 0) MEMWR3(geopeg96, heads, 1, np, 1, 1, 2, 2, status);
-    if (status == 0 && first) MEMWR3(geopeg96, heads, 1, np, 1, 1, 1, 1, status);
-    std::vector<float> kept(static_cast<size_t>(np));
-    if (status == 0) MEMRR3(geopeg96, kept, 1, np, 2, 2, 1, 1, status);
     if (status != 0) return fail();
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (heads[i] > -5e35f && kept[i] < -5e35f) kept[i] = heads[i];
+    MESSSTELLEN::GaugePlanes& peg = MESSSTELLEN::GEOPEG96;
+    if (!gaugePlanes(peg, np, MESSSTELLEN::ALLOCGEOPEG96, status)) return fail();
+    for (int32_t i = 1; i <= np; ++i) {
+        const float h = heads[static_cast<size_t>(i - 1)];
+        peg.at(i, 1, 2) = h;
+        if (first) peg.at(i, 1, 1) = h;
+        if (h > -5e35f && peg.at(i, 2, 1) < -5e35f) peg.at(i, 2, 1) = h;
+    }
     // 6. The flows with the observation-flow switch.
     const bool flowSwitch = FLOW_STEP.observationFlow;
-    int32_t geopeq96 = 0;
+    MESSSTELLEN::GaugePlanes& peq = MESSSTELLEN::GEOPEQ96;
     if (flowSwitch) {
         const int32_t sovpeq = realArray(ARR::sovpeq, np, 0, 0, status);
-        geopeq96 = realArray("geopeq96", np, 2, 2, status);
         if (status == 0) MEMWTR(sovpeq, flows, status);
-        if (status == 0) MEMWR3(geopeq96, flows, 1, np, 1, 1, 2, 2, status);
-        if (status == 0 && first) MEMWR3(geopeq96, flows, 1, np, 1, 1, 1, 1, status);
-        if (status != 0) return fail();
+        if (status != 0 || !gaugePlanes(peq, np, MESSSTELLEN::ALLOCGEOPEQ96, status)) return fail();
+        for (int32_t i = 1; i <= np; ++i) {
+            peq.at(i, 1, 2) = flows[static_cast<size_t>(i - 1)];
+            if (first) peq.at(i, 1, 1) = flows[static_cast<size_t>(i - 1)];
+        }
     }
     // The readings with their times and flags.
     const int32_t ntl = PEGBEWG.allocated && PEGBEWG.points == np ? PEGBEWG.times : 0;
     std::vector<float> times(static_cast<size_t>(np) * static_cast<size_t>(std::max(ntl, 0)), 0.0f);
     std::vector<float> flags(times.size(), static_cast<float>(kNoFlag));
-    if (ntl >= 1 && exists(ARR::pegtime)) MEMRDR(MEMNR(ARR::pegtime), times, status);
-    if (status == 0 && ntl >= 1 && exists(ARR::pegbewer)) MEMRDR(MEMNR(ARR::pegbewer), flags, status);
+    if (ntl >= 1 && exists(ARR::pegtime)) MEMRDR(MEMORYMOD::required(ARR::pegtime, status), times, status);
+    if (status == 0 && ntl >= 1 && exists(ARR::pegbewer)) MEMRDR(MEMORYMOD::required(ARR::pegbewer, status), flags, status);
     if (status != 0) return fail();
     const bool readings = ntl >= 1 && PEGBEWG.heads.size() >= static_cast<size_t>(np) * static_cast<size_t>(ntl);
     auto reading = [&](int32_t i, int32_t k) { return PEGBEWG.heads[static_cast<size_t>(i * ntl + k - 1)]; };
@@ -252,15 +267,13 @@ void SOVPEG(int32_t& status) {
     if (first && readings && ntl >= 2) {
         for (int32_t i = 0; i < np; ++i) {
             const float v = reading(i, 2);
-            kept[static_cast<size_t>(i)] = flag(i, 2) != kNoFlag && v > kNoReading ? v - kFlagged : v;
+            peg.at(i + 1, 2, 1) = flag(i, 2) != kNoFlag && v > kNoReading ? v - kFlagged : v;
         }
     }
-    MEMWR3(geopeg96, kept, 1, np, 2, 2, 1, 1, status);
-    if (status != 0) return fail();
     // 8. The texts of the head readings and the measured heads.
     int32_t pasci = MEMNR(ARR::pasci);
     if (pasci == 0) {
-        MEMDEF(ARR::pasci, 3, 10, 4, np, 0, 0, pasci, status);
+        MEMDEF(ARR::pasci, MEMORYMOD::kCharacter, 10, 4, np, 0, 0, pasci, status);
         if (status != 0) return fail();
     }
     std::string texts(40 * static_cast<size_t>(np), ' ');
@@ -281,8 +294,7 @@ void SOVPEG(int32_t& status) {
         put(i, 0, timeText(times[static_cast<size_t>((k - 1) * np + i)]));
         put(i, 1, value);
     }
-    MEMWR3(geopeg96, measured, 1, np, 2, 2, 2, 2, status);
-    if (status != 0) return fail();
+    for (int32_t i = 1; i <= np; ++i) peg.at(i, 2, 2) = measured[static_cast<size_t>(i - 1)];
     // 9. The flow readings.
     if (flowSwitch) {
         const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
@@ -302,8 +314,7 @@ void SOVPEG(int32_t& status) {
             }
             if (r + 1 <= ntl) measuredFlows[static_cast<size_t>(i)] = PEGBEWG.flows[i * ntl + r];
         }
-        MEMWR3(geopeq96, measuredFlows, 1, np, 2, 2, 2, 2, status);
-        if (status != 0) return fail();
+        for (int32_t i = 1; i <= np; ++i) peq.at(i, 2, 2) = measuredFlows[static_cast<size_t>(i - 1)];
     }
     if (flowSwitch) {
         MEMWC2(pasci, texts, 1, 4, 1, np, status);

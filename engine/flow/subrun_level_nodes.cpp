@@ -64,9 +64,10 @@ void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
         status = 1;
         return fail();
     }
-    auto sovhr = MEMORYMOD::lockView<const float>(ARR::sovhr, status);
-    auto solx = MEMORYMOD::lockView<double>(ARR::solx, status);
-    auto brvvrg = MEMORYMOD::lockView<float>(ARR::brvvrg, status);
+    MEMORYMOD::Binding bind(status);
+    auto sovhr = bind.view<const float>(ARR::sovhr);
+    auto solx = bind.view<double>(ARR::solx);
+    auto brvvrg = bind.view<float>(ARR::brvvrg);
     if (status != 0) return fail();
     std::vector<int32_t>& states = FLOW_STATE.nodeStates;
     if (states.size() < static_cast<size_t>(nWL)) states.resize(static_cast<size_t>(nWL), 0);
@@ -264,8 +265,9 @@ void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float acc
     WatersState& ws = WATERS_STATE;
     ws.relation.suppressTopCheck = false;
     if (nL < 1) return;
-    auto sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
-    auto sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
+    MEMORYMOD::Binding bind(status);
+    auto sovd = bind.view<double>(ARR::sovd);
+    auto sovrs = bind.view<double>(ARR::sovrs);
     if (status != 0) return fail();
     prepareLakeRecords(status);
     if (status != 0) return fail();
@@ -315,18 +317,19 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
     if (status != 0) return fail();
     const int32_t n = c.n, nB = c.nB, nW = c.nW, nL = c.nL, nWL = nW + nL, mWL = c.mW + c.mL;
     const double dt = t5;
-    auto solad = MEMORYMOD::lockView<double>(ARR::solad, status);
-    auto sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
-    auto sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
-    auto sovhr1 = MEMORYMOD::lockView<float>(ARR::sovhr1, status);
-    auto brvhrg = MEMORYMOD::lockView<const float>(ARR::brvhrg, status);
-    auto brvvrg = MEMORYMOD::lockView<const float>(ARR::brvvrg, status);
-    auto sovhr = MEMORYMOD::lockView<float>(ARR::sovhr, status);
-    auto sovvr = MEMORYMOD::lockView<float>(ARR::sovvr, status);
-    auto sovvrm = MEMORYMOD::lockView<float>(ARR::sovvrm, status);
+    MEMORYMOD::Binding bind(status);
+    auto solad = bind.view<double>(ARR::solad);
+    auto sovrs = bind.view<double>(ARR::sovrs);
+    auto sovd = bind.view<double>(ARR::sovd);
+    auto sovhr1 = bind.view<float>(ARR::sovhr1);
+    auto brvhrg = bind.view<const float>(ARR::brvhrg);
+    auto brvvrg = bind.view<const float>(ARR::brvvrg);
+    auto sovhr = bind.view<float>(ARR::sovhr);
+    auto sovvr = bind.view<float>(ARR::sovvr);
+    auto sovvrm = bind.view<float>(ARR::sovvrm);
     if (status != 0) return fail();
     if (!defineRealArray(ARR::sovvrl, mWL, 0, 0.0f, status)) return fail();
-    auto sovvrl = MEMORYMOD::lockView<float>(ARR::sovvrl, status);
+    auto sovvrl = bind.view<float>(ARR::sovvrl);
     if (status != 0) return fail();
     if (work.size() < static_cast<size_t>(nWL) || sovhr.size() < static_cast<size_t>(nB + nWL) ||
         solind.size() < 2 * static_cast<size_t>(mWL)) {

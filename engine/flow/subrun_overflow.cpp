@@ -108,14 +108,17 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
     std::fill(FLOW_STEP.lakeExchange.begin(), FLOW_STEP.lakeExchange.end(), 0.0);
     Rivers rivers;
     if (exists(ARR::bgvschl)) {
-        rivers.schl = MEMORYMOD::lockView<const int32_t>(ARR::bgvschl, status);
-        if (exists(ARR::keycw) && exists(ARR::keycq)) {
-            rivers.keycw = MEMORYMOD::lockView<const float>(ARR::keycw, status);
-            rivers.keycq = MEMORYMOD::lockView<const float>(ARR::keycq, status);
+        MEMORYMOD::Binding bind(status);
+        rivers.schl = bind.view<const int32_t>(ARR::bgvschl);
+        // The rating curves that the elements name must all be there.
+        if (const int64_t curveRows = SUBBLDWORK::keyCurveRows(rivers.schl); curveRows > 0) {
+            rivers.keycw = bind.view<const float>(ARR::keycw);
+            rivers.keycq = bind.view<const float>(ARR::keycq);
+            if (!bind.eachHolds(curveRows, {ARR::keycq, ARR::keycw})) return fail();
             rivers.curveRows = static_cast<int32_t>(std::min(rivers.keycw.size(), rivers.keycq.size()));
         }
-        rivers.brvqflu = optionalView<const float>(ARR::brvqflu, status);
-        rivers.ravhri = optionalView<const float>(ARR::ravhri, status);
+        rivers.brvqflu = bind.optional<const float>(ARR::brvqflu);
+        rivers.ravhri = bind.optional<const float>(ARR::ravhri);
         if (status != 0) return fail();
     }
     // Work arrays of the call.

@@ -132,15 +132,16 @@ void SOVGW(std::span<const float> rate, std::span<const float> area, std::span<c
     // 6.
     if (RUN.control.advanc && exists(ARR::pavleak)) {
         inBlock("sovtkl", status, [&]() {
-            auto leak = MEMORYMOD::lockView<const float>(ARR::pavleak, status);
-            auto h0 = MEMORYMOD::lockView<const double>(ARR::solh0, status);
-            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
-            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-            auto df = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-            auto indst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-            auto index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-            auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto leak = bind.view<const float>(ARR::pavleak);
+            auto h0 = bind.view<const double>(ARR::solh0);
+            auto z = bind.view<const float>(ARR::divz);
+            auto dz = bind.view<const float>(ARR::divdz);
+            auto df = bind.view<const float>(ARR::divdf);
+            auto indst = bind.view<const int32_t>(ARR::divindst);
+            auto index = bind.view<const int32_t>(ARR::divindex);
+            auto ne = bind.view<const float>(porosityArray());
+            if (!holdsFlowCounts(bind, indst)) return false;
             SOVTKL(leak, indst, index, h0, z, dz, df, ne, flow, dt, status);
             return true;
         });
@@ -157,17 +158,18 @@ void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset
     status = 0;
     inBlock("sovgw", status, [&]() {
         const bool own = exists(ARR::pavgwnf), input = exists(ARR::pavgwn);
-        auto rate = own ? MEMORYMOD::lockView<const float>(ARR::pavgwnf, status)
-                        : optionalView<const float>(ARR::pavgwn, status);
-        auto area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-        auto idfactor = optionalView<const float>(ARR::pidgwn, status);
-        auto head = MEMORYMOD::lockView<const double>(ARR::solh, status);
-        auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
-        auto ground = optionalView<const float>(ARR::pavgela, status);
-        auto flow = MEMORYMOD::lockView<float>(ARR::sovq, status);
-        auto flowgw = MEMORYMOD::lockView<float>(ARR::sovqgw, status);
-        auto levels = BOUNDARY_COUNTS.nl >= 1 ? optionalView<const float>(ARR::brvhba, status) : std::span<const float>{};
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto rate = own ? bind.view<const float>(ARR::pavgwnf)
+                        : bind.optional<const float>(ARR::pavgwn);
+        auto area = bind.view<const float>(ARR::divdf);
+        auto idfactor = bind.optional<const float>(ARR::pidgwn);
+        auto head = bind.view<const double>(ARR::solh);
+        auto bottom = bind.view<const float>(ARR::divz);
+        auto ground = bind.optional<const float>(ARR::pavgela);
+        auto flow = bind.view<float>(ARR::sovq);
+        auto flowgw = bind.view<float>(ARR::sovqgw);
+        auto levels = BOUNDARY_COUNTS.nl >= 1 ? bind.optional<const float>(ARR::brvhba) : std::span<const float>{};
+        if (!holdsFlowCounts(bind)) return false;
         SOVGW(rate, area, idfactor, head, bottom, ground, flow, flowgw, levels, sovrs, time, dt, offset,
               !own && !input, status);
         return status == 0;

@@ -35,7 +35,8 @@ constexpr float kNoGround = -5e37f;
 // Start of a method: the input rates (or 0); true for a volume that the
 // method treats (thick enough, no input rate, a ground level).
 void startRates(std::span<float> rate, int32_t& status) {
-    auto input = optionalView<const float>(ARR::pavgwn, status);
+    MEMORYMOD::Binding bind(status);
+    auto input = bind.optional<const float>(ARR::pavgwn);
     if (input.empty()) {
         std::fill(rate.begin(), rate.end(), 0.0f);
     } else {
@@ -130,8 +131,8 @@ void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functi
     }
 }
 
-void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes, std::span<int32_t> state,
-            std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
+void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes,
+            std::span<const int32_t> elements, std::span<int32_t> state, std::span<const double> head, std::span<const float> thickness, std::span<float> rate,
             std::span<const int32_t> classrows, int32_t nclass, std::span<float> worktable, int32_t nrows,
             float time, float dt, int32_t& status) {
     status = 0;
@@ -144,12 +145,13 @@ void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes
     const float t = selectionTime(time);
     std::fill(rate.begin(), rate.end(), 0.0f);
     // 2. Climate row.
-    auto climate = optionalView<const float>(ARR::gwfun, status);
+    MEMORYMOD::Binding bind(status);
+    auto climate = bind.optional<const float>(ARR::gwfun);
     if (s.climateFirstCall) {
-        auto fuc = optionalView<const int32_t>(ARR::gwfuc, status);
+        auto fuc = bind.optional<const int32_t>(ARR::gwfuc);
         if (status != 0) return;
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        if (!fuc.empty()) MEMDIM(MEMNR(ARR::gwfuc), length, d1, d2, d3, d4, status);
+        if (!fuc.empty()) MEMDIM(MEMORYMOD::required(ARR::gwfuc, status), length, d1, d2, d3, d4, status);
         const int32_t column = d2 - 3;
         if (column >= 1 && static_cast<size_t>(2 * column) <= fuc.size()) {
             s.climateFirstRow = fuc[static_cast<size_t>(2 * (column - 1))];
@@ -198,14 +200,19 @@ void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes
         std::copy_n(&worktable[static_cast<size_t>(6 * (chosen - 1))], 6, current[static_cast<size_t>(c - 1)].begin());
     }
     // 4.
-    auto upper = optionalView<const float>(ARR::pavgelo, status);
+    auto upper = bind.optional<const float>(ARR::pavgelo);
     if (status != 0) return;
     std::string keyA(4, ' '), keyB(4, ' ');
-    int32_t mode = 2;
+    // The records continue from step to step: the build has started them
+    // (or taken them from a saved run).
+    int32_t mode = 0;
+    const int32_t records = static_cast<int32_t>(state.size() / 13);
     for (size_t v = 0; v < rate.size(); ++v) {
         const float ground = v < upper.size() ? upper[v] : groundlevel[v];
         const int32_t c = classes[v];
+        const int32_t element = v < elements.size() ? elements[v] : 0;
         if (!(thickness[v] > kThin) || !(ground > kNoGround) || c < 1 || c > nclass) continue;
+        if (element < 1 || element > records) continue;
         const std::array<float, 6>& p = current[static_cast<size_t>(c - 1)];
         std::array<int32_t, 3> words{};
         std::memcpy(words.data(), &p[1], sizeof words);
@@ -213,9 +220,8 @@ void SOVGWV(std::span<const float> groundlevel, std::span<const int32_t> classes
         MOVITC(std::span<const int32_t>(&words[1], 1), keyB, 4);
         const float D = std::max(0.1f, ground - static_cast<float>(head[v]));
         float a1 = 0.0f, a2 = 0.0f;
-        const float r = BUILD_SERVICES.vermgwr(time, dt, rateA, rateB, p[5], keyA, keyB, words[2], D,
-                                               static_cast<int32_t>(v) + 1, state,
-                                               static_cast<int32_t>(state.size() / 13), a1, a2, mode);
+        const float r = BUILD_SERVICES.vermgwr(time, dt, rateA, rateB, p[5], keyA, keyB, words[2], D, element,
+                                               state, records, a1, a2, mode);
         if (a1 - a2 > 0.0f || p[4] > 0.01f) rate[v] = std::isfinite(r) ? r : 0.0f;
     }
 }
@@ -286,21 +292,23 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
         std::span<const int32_t> indst, index, divizu;
     };
     auto common = [&](Common& c) {
-        c.rate = MEMORYMOD::lockView<float>(ARR::pavgwnf, status);
-        c.head = MEMORYMOD::lockView<const double>(ARR::solh, status);
-        c.thickness = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-        c.bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
-        c.kf = MEMORYMOD::lockView<const float>(three ? ARR::sovkf : ARR::pavkf, status);
-        c.indst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-        c.index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-        c.divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        c.rate = bind.view<float>(ARR::pavgwnf);
+        c.head = bind.view<const double>(ARR::solh);
+        c.thickness = bind.view<const float>(ARR::divdz);
+        c.bottom = bind.view<const float>(ARR::divz);
+        c.kf = bind.view<const float>(three ? ARR::sovkf : ARR::pavkf);
+        c.indst = bind.view<const int32_t>(ARR::divindst);
+        c.index = bind.view<const int32_t>(ARR::divindex);
+        c.divizu = bind.view<const int32_t>(ARR::divizu);
         return status == 0;
     };
     if (!classes && !tables) {
         if (exists(ARR::pavgwn)) return;
         inBlock("sov0", status, [&]() {
-            auto flow = MEMORYMOD::lockView<float>(ARR::sovq, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto flow = bind.view<float>(ARR::sovq);
+            if (!holdsFlowCounts(bind)) return false;
             std::fill(flow.begin(), flow.end(), 0.0f);
             return true;
         });
@@ -311,16 +319,18 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
         inBlock("sovgwfv", status, [&]() {
             Common c;
             if (!common(c)) return false;
-            auto classTable = MEMORYMOD::lockView<const int32_t>(ARR::gwvert, status);
-            auto ground = MEMORYMOD::lockView<const float>(ARR::pavgela, status);
-            auto classOf = MEMORYMOD::lockView<const int32_t>(ARR::pavgwi, status);
-            auto store = MEMORYMOD::lockView<int32_t>(ARR::vermosp, status);
-            auto rows = MEMORYMOD::lockView<const float>(ARR::gwverm, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto classTable = bind.view<const int32_t>(ARR::gwvert);
+            auto ground = bind.view<const float>(ARR::pavgela);
+            auto classOf = bind.view<const int32_t>(ARR::pavgwi);
+            auto elements = bind.view<const int32_t>(ARR::pavvsp);
+            auto store = bind.view<int32_t>(ARR::vermosp);
+            auto rows = bind.view<const float>(ARR::gwverm);
+            if (!holdsFlowCounts(bind)) return false;
             auto work = chunk<float>(static_cast<int64_t>(rows.size()));
             if (!enoughSpace("SOVIER", status)) return false;
             std::copy(rows.begin(), rows.end(), work.begin());
-            SOVGWV(ground, classOf, store, c.head, c.thickness, c.rate, classTable,
+            SOVGWV(ground, classOf, elements, store, c.head, c.thickness, c.rate, classTable,
                    static_cast<int32_t>(classTable.size() / 2), work, static_cast<int32_t>(rows.size() / 6),
                    static_cast<float>(time), static_cast<float>(dt), status);
             return status == 0;
@@ -336,25 +346,28 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
         if (status != 0) return false;
         bool handDown = true, columnRule = true;
         if (classes && classTables) {
-            auto ground = MEMORYMOD::lockView<const float>(ARR::pavgela, status);
-            auto classOf = MEMORYMOD::lockView<const int32_t>(ARR::pavgwi, status);
-            auto table = MEMORYMOD::lockView<const float>(ARR::pavgwfi, status);
-            auto sealed = MEMORYMOD::lockView<const float>(ARR::pavrdf, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto ground = bind.view<const float>(ARR::pavgela);
+            auto classOf = bind.view<const int32_t>(ARR::pavgwi);
+            auto table = bind.view<const float>(ARR::pavgwfi);
+            auto sealed = bind.view<const float>(ARR::pavrdf);
+            if (!holdsFlowCounts(bind)) return false;
             SOVGWFI(ground, classOf, table, sealed.first(std::min(sealed.size(), table.size() / 14)), c.head,
                     c.thickness, c.rate, status);
         } else if (classes) {
-            auto ground = MEMORYMOD::lockView<const float>(ARR::pavgela, status);
-            auto classOf = MEMORYMOD::lockView<const int32_t>(ARR::pavgwi, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto ground = bind.view<const float>(ARR::pavgela);
+            auto classOf = bind.view<const int32_t>(ARR::pavgwi);
+            if (!holdsFlowCounts(bind)) return false;
             SOVGWFU(ground, classOf, c.head, c.thickness, time, c.rate, {}, status);
             columnRule = false;
             handDown = RUN.control.wasim == 0;
         } else {
-            auto ground = MEMORYMOD::lockView<const float>(ARR::pavgel, status);
-            auto table = MEMORYMOD::lockView<const float>(ARR::pavgwf, status);
-            auto sealed = MEMORYMOD::lockView<const float>(ARR::pavrdf, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto ground = bind.view<const float>(ARR::pavgel);
+            auto table = bind.view<const float>(ARR::pavgwf);
+            auto sealed = bind.view<const float>(ARR::pavrdf);
+            if (!holdsFlowCounts(bind)) return false;
             SOVGWF(ground, table, sealed, c.head, c.thickness, c.rate, status);
         }
         if (status != 0) return false;

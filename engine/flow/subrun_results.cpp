@@ -48,8 +48,8 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
     const int32_t nt = c.nt;
-    MEMRDR(MEMNR(ARR::sovhr), heads.first(static_cast<size_t>(nb)), status);
-    if (status == 0) MEMRDR(MEMNR(ARR::sovvr), flows.first(static_cast<size_t>(nb)), status);
+    MEMRDR(MEMORYMOD::required(ARR::sovhr, status), heads.first(static_cast<size_t>(nb)), status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::sovvr, status), flows.first(static_cast<size_t>(nb)), status);
     if (status != 0) return fail();
     if (nt > 0) {
         if (!readIfPresent(ARR::raveig, raveig, status) || !readIfPresent(ARR::brveig, brveig, status)) return fail();
@@ -60,12 +60,12 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
     if (c.nn > 0) {
         words = dimension(ARR::georbg, 1);
         records.assign(static_cast<size_t>(elementCount(ARR::georbg)), 0);
-        MEMRDI(MEMNR(ARR::georbg), records, status);
+        MEMRDI(MEMORYMOD::required(ARR::georbg, status), records, status);
         if (status != 0) return fail();
     }
     std::vector<float> levels(static_cast<size_t>(c.nw()), 0.0f);
     if (c.ns > 0) {
-        MEMRDR(MEMNR(ARR::brvhba), levels, status);
+        MEMRDR(MEMORYMOD::required(ARR::brvhba, status), levels, status);
         if (status != 0) return fail();
     }
     const size_t B = static_cast<size_t>(nb);
@@ -100,10 +100,10 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
             species(k) = value;
         }
     }
-    MEMWR2(MEMNR(ARR::geoh96), headRow.first(B), 1, nb, 2, 2, status);
-    if (status == 0) MEMWR2(MEMNR(ARR::geoq96), flowRow.first(B), 1, nb, 2, 2, status);
+    MEMWR2(MEMORYMOD::required(ARR::geoh96, status), headRow.first(B), 1, nb, 2, 2, status);
+    if (status == 0) MEMWR2(MEMORYMOD::required(ARR::geoq96, status), flowRow.first(B), 1, nb, 2, 2, status);
     if (status == 0 && nt > 0) {
-        MEMWR3(MEMNR(ARR::geoeig96), speciesRows.first(B * static_cast<size_t>(nt)), 1, nb, 1, nt, 2, 2, status);
+        MEMWR3(MEMORYMOD::required(ARR::geoeig96, status), speciesRows.first(B * static_cast<size_t>(nt)), 1, nb, 1, nt, 2, 2, status);
     }
     if (status != 0) return fail();
 }
@@ -138,8 +138,8 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
             const int32_t M = ravinr[static_cast<size_t>(b - 1)];
             if (V > 0.0f && M >= 1) {
                 float A = 0.0f, m = 0.0f;
-                MEMRR1(MEMNR(ARR::divdf), std::span<float>(&A, 1), M, M, status);
-                if (status == 0) MEMRR1(MEMNR(thicknessName), std::span<float>(&m, 1), M, M, status);
+                MEMRR1(MEMORYMOD::required(ARR::divdf, status), std::span<float>(&A, 1), M, M, status);
+                if (status == 0) MEMRR1(MEMORYMOD::required(thicknessName, status), std::span<float>(&m, 1), M, M, status);
                 if (status != 0) return fail();
                 const float f = A * m > 0.0f ? V / (A * m) : 0.0f;
                 if (CURRENT_INTERVAL.row == 1) WATER_BALANCE.porosityReduction += A * f * m;
@@ -147,9 +147,9 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
                 std::array<float, 3> n{};
                 const int32_t first = (M - 1) * layers + 1, last = M * layers;
                 auto part = std::span<float>(n).first(static_cast<size_t>(layers));
-                MEMRR1(MEMNR(porosityName), part, first, last, status);
+                MEMRR1(MEMORYMOD::required(porosityName, status), part, first, last, status);
                 for (float& p : part) p -= f;
-                if (status == 0) MEMWR1(MEMNR(porosityName), part, first, last, status);
+                if (status == 0) MEMWR1(MEMORYMOD::required(porosityName, status), part, first, last, status);
                 if (status != 0) return fail();
             }
         }
@@ -185,7 +185,7 @@ void SOVQ(std::span<float> sovq, std::span<const int32_t> ravinr, std::span<cons
           std::span<const float> nodeFlows, std::span<const float> sovvrl, int32_t nn, int32_t nl,
           int32_t& status) {
     status = 0;
-    const int32_t index = MEMNR(ARR::sovq);
+    const int32_t index = MEMORYMOD::required(ARR::sovq, status);
     MEMRDR(index, sovq, status);
     if (status != 0) return CATERR("sovq");
     const auto nv = static_cast<int32_t>(sovq.size());
@@ -235,12 +235,12 @@ void SOVVERD(std::span<float> scratch, std::span<float> sovh, std::span<float> k
     if (!s.compactionStarted) {
         std::fill(dkf.begin(), dkf.end(), 0.0f);
         std::fill(dnw.begin(), dnw.end(), 0.0f);
-        MEMRDR(MEMNR(ARR::sovha), scratch.first(nv), status);
+        MEMRDR(MEMORYMOD::required(ARR::sovha, status), scratch.first(nv), status);
         if (status == 0) defineReals(ARR::sovhvsp, scratch.first(nv), static_cast<int32_t>(nv), 0, status);
         if (status != 0) return fail();
         s.compactionStarted = true;
     } else {
-        MEMRDR(MEMNR(ARR::sovhvsp), scratch.first(nv), status);
+        MEMRDR(MEMORYMOD::required(ARR::sovhvsp, status), scratch.first(nv), status);
         if (status != 0) return fail();
     }
     const double w = (t1 - t0) / 1800.0;

@@ -601,39 +601,42 @@ void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, flo
         x.nK = static_cast<int32_t>(elementCount(ARR::bgvschl) / kSchlWords);
         const int32_t nB = counts.nB, nR = counts.nR, nK = x.nK;
         if (nK < 1) return true;
-        x.schl = MEMORYMOD::lockView<const int32_t>(ARR::bgvschl, status);
-        if (status == 0 && exists(ARR::keycq)) {
-            x.keycq = MEMORYMOD::lockView<const float>(ARR::keycq, status);
-            x.keycw = MEMORYMOD::lockView<const float>(ARR::keycw, status);
-            x.keyca = optionalView<const float>(ARR::keyca, status);
+        MEMORYMOD::Binding bind(status);
+        x.schl = bind.view<const int32_t>(ARR::bgvschl);
+        // The rating curves that the elements name must all be there.
+        if (const int64_t curveRows = SUBBLDWORK::keyCurveRows(x.schl); curveRows > 0) {
+            x.keycq = bind.view<const float>(ARR::keycq);
+            x.keycw = bind.view<const float>(ARR::keycw);
+            x.keyca = bind.optional<const float>(ARR::keyca);
+            if (!bind.eachHolds(curveRows, {ARR::keycq, ARR::keycw, ARR::keyca})) return false;
         }
-        x.brvqflu = MEMORYMOD::lockView<float>(ARR::brvqflu, status);
-        x.brvqfab = MEMORYMOD::lockView<float>(ARR::brvqfab, status);
-        x.ravhri = MEMORYMOD::lockView<float>(ARR::ravhri, status);
-        x.ravvri = MEMORYMOD::lockView<float>(ARR::ravvri, status);
-        x.sovlr = MEMORYMOD::lockView<float>(ARR::sovlr, status);
-        x.sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
-        x.sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
-        x.solx = MEMORYMOD::lockView<double>(ARR::solx, status);
-        x.divdf = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-        x.sovhr = MEMORYMOD::lockView<float>(ARR::sovhr, status);
-        x.sovvr = MEMORYMOD::lockView<float>(ARR::sovvr, status);
+        x.brvqflu = bind.view<float>(ARR::brvqflu);
+        x.brvqfab = bind.view<float>(ARR::brvqfab);
+        x.ravhri = bind.view<float>(ARR::ravhri);
+        x.ravvri = bind.view<float>(ARR::ravvri);
+        x.sovlr = bind.view<float>(ARR::sovlr);
+        x.sovd = bind.view<double>(ARR::sovd);
+        x.sovrs = bind.view<double>(ARR::sovrs);
+        x.solx = bind.view<double>(ARR::solx);
+        x.divdf = bind.view<const float>(ARR::divdf);
+        x.sovhr = bind.view<float>(ARR::sovhr);
+        x.sovvr = bind.view<float>(ARR::sovvr);
         if (status == 0 && exists(ARR::divlnvf))
             x.divlnvf = MEMORYMOD::lockViewBytes(ARR::divlnvf, MEMORYMOD::kLogical, 1, status);
-        x.sovqabfl = optionalView<const float>(ARR::sovqabfl, status);
+        x.sovqabfl = bind.optional<const float>(ARR::sovqabfl);
         if (status == 0 && exists(ARR::geoqgr)) {
-            x.geoqgr = MEMORYMOD::lockView<const float>(ARR::geoqgr, status);
+            x.geoqgr = bind.view<const float>(ARR::geoqgr);
             x.groups = dimension(ARR::geoqgr, 1);
         }
         if (status == 0 && exists(ARR::geoqfl)) {
-            x.geoqfl = MEMORYMOD::lockView<const float>(ARR::geoqfl, status);
+            x.geoqfl = bind.view<const float>(ARR::geoqfl);
             x.qflRows = static_cast<int32_t>(x.geoqfl.size() / static_cast<size_t>(nK));
         }
-        if (status != 0) return false;
+        if (!holdsFlowCounts(bind)) return false;
         if (!defineRealArray(ARR::sovqfl, nK, 0, 0.0f, status) || !defineRealArray(ARR::sovstau, nR, 0, kNone, status))
             return false;
-        x.sovqfl = MEMORYMOD::lockView<float>(ARR::sovqfl, status);
-        x.sovstau = MEMORYMOD::lockView<float>(ARR::sovstau, status);
+        x.sovqfl = bind.view<float>(ARR::sovqfl);
+        x.sovstau = bind.view<float>(ARR::sovstau);
         if (status != 0) return false;
         if (x.schl.size() < static_cast<size_t>(kSchlWords * nK) || x.brvqflu.size() < 2 * static_cast<size_t>(nR) ||
             x.brvqfab.size() < 2 * static_cast<size_t>(nK) || x.ravhri.size() < 2 * static_cast<size_t>(nB) ||
@@ -645,7 +648,7 @@ void SOVFL(double t, double dt, int32_t& code, int32_t& node, float& change, flo
         x.idf = chunk<float>(nB);
         x.dry = chunk<uint8_t>(nR);
         if (!enoughSpace("SOVIER", status)) return false;
-        auto factors = optionalView<const float>(ARR::pidrafak, status);
+        auto factors = bind.optional<const float>(ARR::pidrafak);
         if (status != 0) return false;
         for (int32_t b = 0; b < nB; ++b)
             x.idf[static_cast<size_t>(b)] = static_cast<size_t>(b) < factors.size() ? factors[static_cast<size_t>(b)] : 1.0f;

@@ -41,11 +41,8 @@ bool seriesFits(std::string_view name, int32_t rows, int32_t& status) {
 
 bool readSeriesRows(std::string_view array, int32_t first, int32_t n, int32_t column, std::span<float> buffer,
                     int32_t& status) {
-    const int32_t index = MEMNR(array);
-    if (index == 0) {
-        status = 1;
-        return false;
-    }
+    const int32_t index = MEMORYMOD::required(array, status);
+    if (index == 0) return false;
     if (column == 0) {
         MEMRR1(index, buffer.first(static_cast<size_t>(n)), first, first + n - 1, status);
     } else {

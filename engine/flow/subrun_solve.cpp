@@ -21,10 +21,14 @@ constexpr int32_t kMultigridNodes = 700000;
 
 }  // namespace
 
+bool multigridChosen(int32_t n, bool finalPass, bool switchedOn) {
+    return finalPass && switchedOn && n > kMultigridNodes;
+}
+
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
                      int32_t& iterations, int32_t& status) {
     return inBlock("solucg", status, [&]() {
-        const bool multigrid = multigridAllowed && n > kMultigridNodes && RUN.control.multigrid;
+        const bool multigrid = multigridChosen(n, multigridAllowed, RUN.control.multigrid);
         const int64_t nn = std::max(n, 1), mm = std::max(m, 1);
         auto x = chunk<double>(nn);
         auto ad = chunk<double>(mm);
@@ -54,20 +58,21 @@ namespace {
 bool boundaryEvaluation(std::span<const int32_t> solind, std::span<const double> solx, const FlowCounts& c,
                         double t5, double t6, int32_t& switches, int32_t& status) {
     return inBlock("sovlsr", status, [&]() {
-        auto kinds = MEMORYMOD::lockView<const int32_t>(ARR::ravhql, status);
-        auto heads = MEMORYMOD::lockView<float>(ARR::ravhri, status);
-        auto flows = MEMORYMOD::lockView<float>(ARR::ravvri, status);
-        auto volumes = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
-        auto conductance = MEMORYMOD::lockView<const float>(ARR::sovlr, status);
+        MEMORYMOD::Binding bind(status);
+        auto kinds = bind.view<const int32_t>(ARR::ravhql);
+        auto heads = bind.view<float>(ARR::ravhri);
+        auto flows = bind.view<float>(ARR::ravvri);
+        auto volumes = bind.view<const int32_t>(ARR::ravinr);
+        auto conductance = bind.view<const float>(ARR::sovlr);
         const bool copies = exists(ARR::sovrsm);
-        auto d = MEMORYMOD::lockView<const double>(copies ? ARR::sovdm : ARR::sold, status);
-        auto rs = MEMORYMOD::lockView<const double>(copies ? ARR::sovrsm : ARR::solrs, status);
-        auto solad = MEMORYMOD::lockView<const double>(ARR::solad, status);
-        auto sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
-        auto sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
-        auto floor = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
-        auto sovhr1 = MEMORYMOD::lockView<float>(ARR::sovhr1, status);
-        if (status != 0) return false;
+        auto d = bind.view<const double>(copies ? ARR::sovdm : ARR::sold);
+        auto rs = bind.view<const double>(copies ? ARR::sovrsm : ARR::solrs);
+        auto solad = bind.view<const double>(ARR::solad);
+        auto sovd = bind.view<double>(ARR::sovd);
+        auto sovrs = bind.view<double>(ARR::sovrs);
+        auto floor = bind.view<const float>(ARR::divzmn);
+        auto sovhr1 = bind.view<float>(ARR::sovhr1);
+        if (!holdsFlowCounts(bind)) return false;
         auto H = chunk<float>(c.nB);
         auto F = chunk<float>(c.nB);
         auto balance = chunk<double>(c.n);
@@ -84,33 +89,35 @@ bool headEvaluation(std::span<double> solx, const FlowCounts& c, float admissibl
     return inBlock("sovlsa", status, [&]() {
         const bool three = nsub == 3;
         HeadArrays a;
-        a.thickness = MEMORYMOD::lockView<const float>(three              ? ARR::divdzm
+        MEMORYMOD::Binding bind(status);
+        a.thickness = bind.view<const float>(three              ? ARR::divdzm
                                                        : exists(ARR::pavdzs) ? ARR::pavdzs
-                                                                          : ARR::divdz,
-                                                       status);
-        a.bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
-        a.floor = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
-        a.states = MEMORYMOD::lockView<int32_t>(ARR::sovzus, status);
-        a.solh = MEMORYMOD::lockView<double>(ARR::solh, status);
-        a.solh0 = MEMORYMOD::lockView<const double>(ARR::solh0, status);
+                                                                          : ARR::divdz);
+        a.bottom = bind.view<const float>(ARR::divz);
+        a.floor = bind.view<const float>(ARR::divzmn);
+        a.states = bind.view<int32_t>(ARR::sovzus);
+        a.solh = bind.view<double>(ARR::solh);
+        a.solh0 = bind.view<const double>(ARR::solh0);
         a.solx = solx;
-        a.ground = optionalView<const float>(ARR::pavgela, status);
-        a.porosity = MEMORYMOD::lockView<const float>(three ? ARR::pavnes : ARR::pavne, status);
-        a.s0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
-        a.area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        a.ground = bind.optional<const float>(ARR::pavgela);
+        a.porosity = bind.view<const float>(three ? ARR::pavnes : ARR::pavne);
+        a.s0 = bind.view<const float>(ARR::pavs0);
+        a.area = bind.view<const float>(ARR::divdf);
+        // The dry flags of the build's air volumes; a model built without
+        // them has none.
         if (status == 0 && exists(ARR::pavlluft))
             a.dryFlags = MEMORYMOD::lockViewBytes(ARR::pavlluft, MEMORYMOD::kLogical, 1, status);
-        a.sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
-        a.sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
-        a.sovq = MEMORYMOD::lockView<float>(ARR::sovq, status);
-        a.sovqgw = optionalView<float>(ARR::sovqgw, status);
+        a.sovd = bind.view<double>(ARR::sovd);
+        a.sovrs = bind.view<double>(ARR::sovrs);
+        a.sovq = bind.view<float>(ARR::sovq);
+        a.sovqgw = bind.optional<float>(ARR::sovqgw);
         if (c.nB >= 1) {
-            a.volumes = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
-            a.flows = MEMORYMOD::lockView<float>(ARR::ravvri, status);
-            a.sovhrm = MEMORYMOD::lockView<const float>(ARR::sovhrm, status);
-            a.sovvrm = MEMORYMOD::lockView<const float>(ARR::sovvrm, status);
+            a.volumes = bind.view<const int32_t>(ARR::ravinr);
+            a.flows = bind.view<float>(ARR::ravvri);
+            a.sovhrm = bind.view<const float>(ARR::sovhrm);
+            a.sovvrm = bind.view<const float>(ARR::sovvrm);
         }
-        if (status != 0) return false;
+        if (!holdsFlowCounts(bind) || !bind.holdsIfBound(ARR::pavlluft, a.dryFlags, DIVIERDATA.nvol)) return false;
         SOVLSA(a, admissible, t6, nsub, iteration, largest, node, FLOW_STATE.stepStatus, status);
         return status == 0;
     });

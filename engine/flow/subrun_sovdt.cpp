@@ -43,7 +43,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
         const float a = kk < pipeadd.size() ? pipeadd[kk] : 0.0f;
         return static_cast<double>(e + a);
     };
-    const int32_t georbg = MEMNR(ARR::georbg);
+    int32_t georbg = 0;  // the boundary records, needed by the wells' connections
     // 3.
     GEOTIME(1, "sovdt");
     // 4.
@@ -51,7 +51,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
     for (size_t i = 0; i < N; ++i) sold[i] = sovd[i] * inverse + sovd[N + i];
     // 5.
     if (nfix != 0) {
-        MEMWTD(MEMNR(ARR::sovdm), sold.first(N), status);
+        MEMWTD(MEMORYMOD::required(ARR::sovdm, status), sold.first(N), status);
         if (status != 0) return CATERR("sovdt");
     }
     // 6.
@@ -72,7 +72,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
     // 8.
     if (nfix != 0) {
         // 9.
-        MEMWTD(MEMNR(ARR::sovrsm), solrs.first(N), status);
+        MEMWTD(MEMORYMOD::required(ARR::sovrsm, status), solrs.first(N), status);
         if (status != 0) return CATERR("sovdt");
         // 10.
         for (size_t i = 0; i < N; ++i) {
@@ -90,6 +90,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
             int32_t kind = 0;
             if (k <= c.mW) {
                 std::array<int32_t, 1> word{};
+                if (georbg == 0 && (georbg = MEMORYMOD::required(ARR::georbg, status)) == 0) return CATERR("sovdt");
                 MEMRI2(georbg, word, 2, 2, c.nB + i, c.nB + i, status);
                 if (status != 0) return CATERR("sovdt");
                 kind = word[0];
@@ -110,7 +111,7 @@ void SOVDT(std::span<const int32_t> solind, std::span<const double> sovd, std::s
                 if (ii < wellFixed.size() && wellFixed[ii] == 0) {
                     wellFixed[ii] = 1;
                     std::array<float, 1> level{};
-                    MEMRR1(MEMNR(ARR::sovhrm), level, c.nB + i, c.nB + i, status);
+                    MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), level, c.nB + i, c.nB + i, status);
                     if (status != 0) return CATERR("sovdt");
                     u = std::min(static_cast<double>(level[0]), pipe(k));
                     solrs[ii] = u;
@@ -137,17 +138,18 @@ void runSovdt(double dt, int32_t& status) {
     const FlowCounts c = flowCounts(status);
     if (status != 0) return;
     inBlock("sovdt", status, [&]() {
-        auto solind = MEMORYMOD::lockView<const int32_t>(ARR::solind, status);
-        auto sovd = MEMORYMOD::lockView<const double>(ARR::sovd, status);
-        auto sovrs = MEMORYMOD::lockView<const double>(ARR::sovrs, status);
-        auto solad = MEMORYMOD::lockView<double>(ARR::solad, status);
-        auto sovhr1 = MEMORYMOD::lockView<const float>(ARR::sovhr1, status);
-        auto pipeelev = optionalView<const float>(ARR::bgvbso, status);
-        auto pipeadd = optionalView<const float>(ARR::sovdrv, status);
-        auto rho = optionalView<const float>(ARR::sovrho, status);
-        auto sold = MEMORYMOD::lockView<double>(ARR::sold, status);
-        auto solrs = MEMORYMOD::lockView<double>(ARR::solrs, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto solind = bind.view<const int32_t>(ARR::solind);
+        auto sovd = bind.view<const double>(ARR::sovd);
+        auto sovrs = bind.view<const double>(ARR::sovrs);
+        auto solad = bind.view<double>(ARR::solad);
+        auto sovhr1 = bind.view<const float>(ARR::sovhr1);
+        auto pipeelev = bind.optional<const float>(ARR::bgvbso);
+        auto pipeadd = bind.optional<const float>(ARR::sovdrv);
+        auto rho = bind.optional<const float>(ARR::sovrho);
+        auto sold = bind.view<double>(ARR::sold);
+        auto solrs = bind.view<double>(ARR::solrs);
+        if (!holdsFlowCounts(bind)) return false;
         SOVDT(solind, sovd, sovrs, solad, sovhr1, pipeelev, pipeadd, rho, sold, solrs, dt, dt, c.m, c.n,
               c.nB + c.nW + c.nL, c.mW + c.mL, status);
         return status == 0;

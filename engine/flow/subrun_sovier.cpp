@@ -55,11 +55,11 @@ bool defineDouble(std::string_view name, int32_t n, int32_t& status, int32_t d2 
     return define(name, MEMORYMOD::kDouble, 8, n, d2, status);
 }
 bool copy(std::string_view from, std::string_view to, int32_t& status) {
-    MEMCOP(MEMNR(from), MEMNR(to), status);
+    MEMCOP(MEMORYMOD::required(from, status), MEMORYMOD::required(to, status), status);
     return status == 0;
 }
 bool zero(std::string_view name, int32_t& status) {
-    const int32_t index = MEMNR(name);
+    const int32_t index = MEMORYMOD::required(name, status);
     std::vector<float> zeros(static_cast<size_t>(elementCount(name)), 0.0f);
     MEMWTR(index, zeros, status);
     return status == 0;
@@ -75,11 +75,11 @@ bool record(std::vector<T>& v, size_t n, int32_t& status) {
 // Element i (1-based) of a real named array, and back.
 float realAt(std::string_view name, int32_t i, int32_t& status) {
     float value = 0.0f;
-    MEMRR1(MEMNR(name), std::span<float>(&value, 1), i, i, status);
+    MEMRR1(MEMORYMOD::required(name, status), std::span<float>(&value, 1), i, i, status);
     return value;
 }
 void setRealAt(std::string_view name, int32_t i, float value, int32_t& status) {
-    MEMWR1(MEMNR(name), std::span<const float>(&value, 1), i, i, status);
+    MEMWR1(MEMORYMOD::required(name, status), std::span<const float>(&value, 1), i, i, status);
 }
 
 // The flow-solution arrays and shared records of the first row, and the
@@ -139,16 +139,16 @@ bool initialise(const StepCounts& c, int32_t& status) {
         if (s.hydrographContinuation == 0 && balance != nullptr) {
             const int32_t rows = dimension(balance, 1), lakes = dimension(balance, 2);
             int32_t type = 0;
-            MEMTYP(MEMNR(balance), type, status);
+            MEMTYP(MEMORYMOD::required(balance, status), type, status);
             if (status != 0) return false;
             for (int32_t i = 1; i <= c.ns && i <= lakes; ++i) {
                 const float level = realAt(ARR::geobgh, c.nwb + i, status);
                 const int32_t at = 2 + (i - 1) * rows;
                 if (status == 0 && type == MEMORYMOD::kDouble) {
                     const double value = level;
-                    MEMWD1(MEMNR(balance), std::span<const double>(&value, 1), at, at, status);
+                    MEMWD1(MEMORYMOD::required(balance, status), std::span<const double>(&value, 1), at, at, status);
                 } else if (status == 0) {
-                    MEMWR1(MEMNR(balance), std::span<const float>(&level, 1), at, at, status);
+                    MEMWR1(MEMORYMOD::required(balance, status), std::span<const float>(&level, 1), at, at, status);
                 }
                 if (status != 0) return false;
             }
@@ -171,11 +171,12 @@ bool initialise(const StepCounts& c, int32_t& status) {
     // The start vector: the levels of the wells and lakes (none below
     // -1e35), then the heads of the volumes.
     return inBlock("sovtmp", status, [&]() {
-        auto solx = MEMORYMOD::lockView<double>(ARR::solx, status);
-        auto solha = MEMORYMOD::lockView<double>(ARR::solha, status);
-        auto sovha = MEMORYMOD::lockView<const float>(ARR::sovha, status);
-        auto levels = optionalView<const float>(ARR::brvhba, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto solx = bind.view<double>(ARR::solx);
+        auto solha = bind.view<double>(ARR::solha);
+        auto sovha = bind.view<const float>(ARR::sovha);
+        auto levels = bind.optional<const float>(ARR::brvhba);
+        if (!holdsFlowCounts(bind)) return false;
         for (int32_t i = 0; i < nw; ++i) {
             const float h = static_cast<size_t>(i) < levels.size() ? levels[static_cast<size_t>(i)] : 0.0f;
             solx[static_cast<size_t>(i)] = h < -1e35f ? 0.0 : h;
@@ -212,20 +213,21 @@ bool compaction(const StepCounts& c, int32_t& status) {
     return inBlock("sovverd", status, [&]() {
         auto scratch = chunk<float>(c.nv);
         if (!enoughSpace("SOVIER", status)) return false;
-        auto sovh = MEMORYMOD::lockView<float>(ARR::sovh, status);
-        auto kf = MEMORYMOD::lockView<float>(ARR::pavkf, status);
-        auto ne = MEMORYMOD::lockView<float>(ARR::pavne, status);
-        auto ns = MEMORYMOD::lockView<float>(ARR::pavns, status);
-        auto s0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
-        auto area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-        auto dz = MEMORYMOD::lockView<float>(ARR::divdz, status);
-        auto z = MEMORYMOD::lockView<float>(ARR::divz, status);
-        auto ground = MEMORYMOD::lockView<float>(ARR::pavgela, status);
-        auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-        auto entries = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-        auto dkf = MEMORYMOD::lockView<float>(ARR::sovdkf, status);
-        auto dnw = MEMORYMOD::lockView<float>(ARR::sovdnw, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto sovh = bind.view<float>(ARR::sovh);
+        auto kf = bind.view<float>(ARR::pavkf);
+        auto ne = bind.view<float>(ARR::pavne);
+        auto ns = bind.view<float>(ARR::pavns);
+        auto s0 = bind.view<const float>(ARR::pavs0);
+        auto area = bind.view<const float>(ARR::divdf);
+        auto dz = bind.view<float>(ARR::divdz);
+        auto z = bind.view<float>(ARR::divz);
+        auto ground = bind.view<float>(ARR::pavgela);
+        auto records = bind.view<const int32_t>(ARR::divindst);
+        auto entries = bind.view<const int32_t>(ARR::divindex);
+        auto dkf = bind.view<float>(ARR::sovdkf);
+        auto dnw = bind.view<float>(ARR::sovdnw);
+        if (!holdsFlowCounts(bind, records)) return false;
         SOVVERD(scratch, sovh, kf, ne, ns, s0, area, dz, z, ground, records, entries, dkf, dnw, status);
         return status == 0;
     });
@@ -236,24 +238,25 @@ bool velocities(const StepCounts& c, int32_t& status) {
     return inBlock("sovvxy", status, [&]() {
         auto countX = chunk<float>(c.nv), countY = chunk<float>(c.nv);
         if (!enoughSpace("SOVIER", status)) return false;
-        auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
-        auto kfed = optionalView<const float>(ARR::sovkfed, status);
-        auto ne = MEMORYMOD::lockView<const float>(porosityArray(), status);
-        auto ns = MEMORYMOD::lockView<const float>(ARR::pavns, status);
-        auto head = MEMORYMOD::lockView<const double>(ARR::solh, status);
-        auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
-        auto fault = MEMORYMOD::lockView<const float>(ARR::pavsto, status);
-        auto density = optionalView<const float>(exists(ARR::trarho) ? ARR::trarho : ARR::pavrho, status);
-        auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-        auto entries = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-        auto vx = MEMORYMOD::lockView<float>(ARR::sovvx, status);
-        auto vy = MEMORYMOD::lockView<float>(ARR::sovvy, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto kf = bind.view<const float>(conductivityArray());
+        auto kfed = bind.optional<const float>(ARR::sovkfed);
+        auto ne = bind.view<const float>(porosityArray());
+        auto ns = bind.view<const float>(ARR::pavns);
+        auto head = bind.view<const double>(ARR::solh);
+        auto z = bind.view<const float>(ARR::divz);
+        auto fault = bind.view<const float>(ARR::pavsto);
+        auto density = bind.optional<const float>(exists(ARR::trarho) ? ARR::trarho : ARR::pavrho);
+        auto records = bind.view<const int32_t>(ARR::divindst);
+        auto entries = bind.view<const int32_t>(ARR::divindex);
+        auto vx = bind.view<float>(ARR::sovvx);
+        auto vy = bind.view<float>(ARR::sovvy);
+        if (!holdsFlowCounts(bind, records)) return false;
         SOVVXY(kf, kfed, ne, ns, head, z, fault, density, records, entries, vx, vy, countX, countY, status);
         if (c.nlay <= 1) return status == 0;
-        auto rat = MEMORYMOD::lockView<const float>(ARR::sovrat, status);
-        auto area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-        auto vz = MEMORYMOD::lockView<float>(ARR::sovvz, status);
+        auto rat = bind.view<const float>(ARR::sovrat);
+        auto area = bind.view<const float>(ARR::divdf);
+        auto vz = bind.view<float>(ARR::sovvz);
         if (status != 0) return false;
         SOVVZ(rat, ns, ne, area, records, entries, vz, countX, status);
         return status == 0;
@@ -277,7 +280,7 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
         if (status != 0) return false;
         if (h == 0.0f && q == 0.0f) continue;
         std::array<int32_t, 12> rec{};
-        MEMRI2(MEMNR(ARR::georbg), rec, 1, 12, c.nn + i, c.nn + i, status);
+        MEMRI2(MEMORYMOD::required(ARR::georbg, status), rec, 1, 12, c.nn + i, c.nn + i, status);
         const float bottom = status == 0 ? realAt(ARR::geofst, rec[11], status) : 0.0f;
         if (status != 0) return false;
         if (bottom > h) {
@@ -308,11 +311,12 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
     if (nb != 0 && !inBlock("sovq", status, [&]() {
             auto sovq = chunk<float>(c.nv);
             if (!enoughSpace("SOVIER", status)) return false;
-            auto ravinr = optionalView<const int32_t>(ARR::ravinr, status);
-            auto bgvinl = optionalView<const int32_t>(ARR::bgvinl, status);
-            auto sovvr = MEMORYMOD::lockView<const float>(ARR::sovvr, status);
-            auto sovvrl = optionalView<const float>(ARR::sovvrl, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto ravinr = bind.optional<const int32_t>(ARR::ravinr);
+            auto bgvinl = bind.optional<const int32_t>(ARR::bgvinl);
+            auto sovvr = bind.view<const float>(ARR::sovvr);
+            auto sovvrl = bind.optional<const float>(ARR::sovvrl);
+            if (!holdsFlowCounts(bind)) return false;
             SOVQ(sovq, ravinr, bgvinl, sovvr, sovvrl, c.nn, c.nl(), status);
             return status == 0;
         }))

@@ -79,10 +79,11 @@ bool fixedTerms(double t0, double t1, double tc, double& dt, int32_t iterations,
     const FlowCounts f = flowCounts(status);
     if (status != 0) return false;
     if (!inBlock("sovtk", status, [&]() {
-            auto sovd = MEMORYMOD::lockView<double>(ARR::sovd, status);
-            auto sovrs = MEMORYMOD::lockView<double>(ARR::sovrs, status);
-            auto solad = MEMORYMOD::lockView<double>(ARR::solad, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto sovd = bind.view<double>(ARR::sovd);
+            auto sovrs = bind.view<double>(ARR::sovrs);
+            auto solad = bind.view<double>(ARR::solad);
+            if (!holdsFlowCounts(bind)) return false;
             SOVTK(sovd, sovrs, solad, t0, t1, tc, dt, nsub, f.offset(), f.mW + f.mL, callback, status);
             return status == 0;
         }))
@@ -104,11 +105,12 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
     const auto nv = static_cast<size_t>(c.nv);
     // 1. Heads of the sub-step in single precision.
     if (!inBlock("sovtmp", status, [&]() {
-            auto solha = MEMORYMOD::lockView<const double>(ARR::solha, status);
-            auto solh = MEMORYMOD::lockView<const double>(ARR::solh, status);
-            auto sovha = MEMORYMOD::lockView<float>(ARR::sovha, status);
-            auto sovh = MEMORYMOD::lockView<float>(ARR::sovh, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto solha = bind.view<const double>(ARR::solha);
+            auto solh = bind.view<const double>(ARR::solh);
+            auto sovha = bind.view<float>(ARR::sovha);
+            auto sovh = bind.view<float>(ARR::sovh);
+            if (!holdsFlowCounts(bind)) return false;
             for (size_t v = 0; v < nv; ++v) {
                 sovha[v] = static_cast<float>(solha[v]);
                 sovh[v] = static_cast<float>(solh[v]);
@@ -125,9 +127,10 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
     }
     // 3. Volume counters of the boundary nodes.
     if (c.nn >= 1 && !inBlock("sovvr", status, [&]() {
-            auto ravinr = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
-            auto sovvr = MEMORYMOD::lockView<const float>(ARR::sovvr, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto ravinr = bind.view<const int32_t>(ARR::ravinr);
+            auto sovvr = bind.view<const float>(ARR::sovvr);
+            if (!holdsFlowCounts(bind)) return false;
             SOVVKUM(ravinr.first(static_cast<size_t>(c.nn)), sovvr.first(static_cast<size_t>(c.nn)), dt, status);
             return status == 0;
         }))
@@ -151,9 +154,10 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
                                   {ARR::sovqk, ARR::sovqkt, RUN.control.grimexFirst}};
             for (const Mean& m : means) {
                 if (!m.present || !exists(m.source) || !exists(m.mean)) continue;
-                auto source = MEMORYMOD::lockView<const float>(m.source, status);
-                auto mean = MEMORYMOD::lockView<float>(m.mean, status);
-                if (status != 0) return false;
+                MEMORYMOD::Binding bind(status);
+                auto source = bind.view<const float>(m.source);
+                auto mean = bind.view<float>(m.mean);
+                if (!holdsFlowCounts(bind)) return false;
                 const auto count = static_cast<int32_t>(std::min(source.size(), mean.size()));
                 SOVVRS(source, mean, count, dt, T, first, status);
                 if (status != 0) return false;
@@ -262,9 +266,10 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
         limit = 1.0e35f;
         float accuracy = tolerance;
         if (!inBlock("sovlsg", status, [&]() {
-                auto solind = MEMORYMOD::lockView<const int32_t>(ARR::solind, status);
-                auto solx = MEMORYMOD::lockView<double>(ARR::solx, status);
-                if (status != 0) return false;
+                MEMORYMOD::Binding bind(status);
+                auto solind = bind.view<const int32_t>(ARR::solind);
+                auto solx = bind.view<double>(ARR::solx);
+                if (!holdsFlowCounts(bind)) return false;
                 auto work = chunk<double>(std::max(c.nw(), 1));
                 if (!enoughSpace("SOVIER", status)) return false;
                 SOVLSG(solind, solx, work.first(static_cast<size_t>(c.nw())), tc, t5, t6, limit, largest, accuracy,

@@ -209,13 +209,32 @@ void BRGVIED(int32_t& status);
 
 // Balances and gauges at the end of an interval: head and lake-level
 // extremes, the water balance, the balance areas and their exchanges, the
-// lake balances and the observation wells (SOVPEG, subrun_balances.h). The
-// lake balances are not built yet: they do nothing and succeed.
+// lake balances and the observation wells (SOVPEG, subrun_balances.h).
 void headExtremes(int32_t& status);
 void SOVBIL(int32_t subLayers, int32_t& status);
 void SOVBIK(int32_t& status);
 void SOVBIB(int32_t& status);
-void SOVBIG(int32_t version, int32_t& status);
+// The balance of every residual pit lake over the interval, in the lake
+// balance array of layout K ("geobig96" 5, "geobig99" 6, "geobig03" 7
+// lake columns; rows of K + NS + NF + 2 NBG 8-byte values per lake, plane
+// 1 the start row of the last output time, plane 2 the interval's): the
+// lake side bilo (volume lost, inflow and evaporation or, with the climate
+// stations, the three interval lake rates, the lake's flow, less its
+// exchanges with lakes and rivers), the aquifer side bilu (its element
+// flows), the element flows scaled by bilo / bilu (not when the ratio lies
+// outside 0.25 .. 4: SOVIER 220), a diagnostic line where they differ by
+// more than 1 % (unless unattended) and the balance-group sums of the
+// element flows (groups from the waters' element codes). A lake without a
+// start level in geoh96 starts at its first interval that has one.
+void SOVBIG(int32_t K, int32_t& status);
+// What the lake balance keeps from interval to interval, one entry per
+// lake: the volume at the start of the next interval and the lake and
+// aquifer sides of the last balance.
+struct LakeBalanceState {
+    std::vector<double> volume, upper, lower;
+};
+extern LakeBalanceState LAKE_BALANCE;
+void resetLakeBalance();
 void lakeLevelExtremes(int32_t& status);
 // The lake levels of an interval t1 .. t2 (cut to whole millimetres here)
 // into the lake records of every head-extreme period that holds the

@@ -20,8 +20,9 @@ namespace {
 // Number of horizontal wells: wells whose record (word 2) gives a sub-kind
 // above 2.
 int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
-    if (c.nW == 0 || !exists(ARR::georbg)) return 0;
-    const int32_t index = MEMNR(ARR::georbg);
+    if (c.nW == 0) return 0;
+    const int32_t index = MEMORYMOD::required(ARR::georbg, status);
+    if (index == 0) return 0;
     int32_t length = 0, words = 0, rows = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, words, rows, d3, d4, status);
     if (status != 0) return 0;
@@ -41,15 +42,16 @@ int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
 // levels are work vectors of mW reals.
 bool pipeTerms(const FlowCounts& c, std::span<const float> elevations, std::span<float> slopes,
                std::span<float> levels, int32_t& status) {
-    auto segments = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
-    auto volumes = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
-    auto radii = MEMORYMOD::lockView<const float>(ARR::bgvbrb, status);
-    auto lengths = MEMORYMOD::lockView<const float>(ARR::bgvbfl, status);
-    auto conductances = MEMORYMOD::lockView<float>(ARR::brvlrg, status);
-    auto solx = MEMORYMOD::lockView<const double>(ARR::solx, status);
-    auto depths = MEMORYMOD::lockView<float>(ARR::sovdrv, status);
-    auto exchanges = optionalView<float>(ARR::sovvbl, status);
-    if (status != 0) return false;
+    MEMORYMOD::Binding bind(status);
+    auto segments = bind.view<const int32_t>(ARR::bgvnrb);
+    auto volumes = bind.view<const int32_t>(ARR::bgvinl);
+    auto radii = bind.view<const float>(ARR::bgvbrb);
+    auto lengths = bind.view<const float>(ARR::bgvbfl);
+    auto conductances = bind.view<float>(ARR::brvlrg);
+    auto solx = bind.view<const double>(ARR::solx);
+    auto depths = bind.view<float>(ARR::sovdrv);
+    auto exchanges = bind.optional<float>(ARR::sovvbl);
+    if (!holdsFlowCounts(bind)) return false;
     if (exchanges.empty()) exchanges = chunk<float>(c.mW);
     if (!enoughSpace("SOVIER", status)) return false;
     const size_t wells = std::min(segments.size(), static_cast<size_t>(c.nW));
@@ -77,29 +79,30 @@ bool boundaryTerms(std::span<double> sovd, std::span<double> sovrs, std::span<do
         a.overflowExchange = RUN.control.grimexSecond;
         a.callback = callback;
         a.slices = FLOW_SERVICES.seepageSlices;
-        a.sovhr1 = MEMORYMOD::lockView<float>(ARR::sovhr1, status);
-        a.sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
-        a.divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
-        a.sovhrm = MEMORYMOD::lockView<float>(ARR::sovhrm, status);
-        a.sovvrm = MEMORYMOD::lockView<float>(ARR::sovvrm, status);
+        MEMORYMOD::Binding bind(status);
+        a.sovhr1 = bind.view<float>(ARR::sovhr1);
+        a.sovh = bind.view<const float>(ARR::sovh);
+        a.divz = bind.view<const float>(ARR::divz);
+        a.sovhrm = bind.view<float>(ARR::sovhrm);
+        a.sovvrm = bind.view<float>(ARR::sovvrm);
         if (c.nB >= 1) {
-            a.ravhri = MEMORYMOD::lockView<float>(ARR::ravhri, status);
-            a.ravvri = MEMORYMOD::lockView<float>(ARR::ravvri, status);
-            a.ravlri = MEMORYMOD::lockView<float>(ARR::ravlri, status);
-            a.ravinr = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
-            a.ravhql = MEMORYMOD::lockView<const int32_t>(ARR::ravhql, status);
-            a.sovlr = MEMORYMOD::lockView<float>(ARR::sovlr, status);
+            a.ravhri = bind.view<float>(ARR::ravhri);
+            a.ravvri = bind.view<float>(ARR::ravvri);
+            a.ravlri = bind.view<float>(ARR::ravlri);
+            a.ravinr = bind.view<const int32_t>(ARR::ravinr);
+            a.ravhql = bind.view<const int32_t>(ARR::ravhql);
+            a.sovlr = bind.view<float>(ARR::sovlr);
         }
         if (c.nW + c.nL >= 1) {
-            a.bgvefuo = optionalView<const float>(ARR::bgvefuo, status);
-            a.bgvnrb = optionalView<const int32_t>(ARR::bgvnrb, status);
-            a.brvhrg = optionalView<const float>(ARR::brvhrg, status);
-            a.brvvrg = optionalView<const float>(ARR::brvvrg, status);
-            a.brvlrg = optionalView<const float>(ARR::brvlrg, status);
-            a.bgvinl = optionalView<const int32_t>(ARR::bgvinl, status);
+            a.bgvefuo = bind.optional<const float>(ARR::bgvefuo);
+            a.bgvnrb = bind.optional<const int32_t>(ARR::bgvnrb);
+            a.brvhrg = bind.optional<const float>(ARR::brvhrg);
+            a.brvvrg = bind.optional<const float>(ARR::brvvrg);
+            a.brvlrg = bind.optional<const float>(ARR::brvlrg);
+            a.bgvinl = bind.optional<const int32_t>(ARR::bgvinl);
         }
-        a.bgvbso = optionalView<const float>(ARR::bgvbso, status);
-        if (status != 0) return false;
+        a.bgvbso = bind.optional<const float>(ARR::bgvbso);
+        if (!holdsFlowCounts(bind)) return false;
         if (c.nB >= 1) {
             a.kinds = chunk<int32_t>(c.nB);
             a.givenHead = chunk<int32_t>(c.nB);
@@ -159,11 +162,12 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
                 flowStepMissing("GRIMEXK", status);
                 return false;
             }
-            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
-            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-            auto heads = MEMORYMOD::lockView<const float>(ARR::sovh, status);
-            auto channel = MEMORYMOD::lockView<float>(ARR::sovqk, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto z = bind.view<const float>(ARR::divz);
+            auto dz = bind.view<const float>(ARR::divdz);
+            auto heads = bind.view<const float>(ARR::sovh);
+            auto channel = bind.view<float>(ARR::sovqk);
+            if (!holdsFlowCounts(bind)) return false;
             FLOW_SERVICES.grimexk(z, dz, heads, channel, sovrs, tNow, dt, offset, callback, status);
             return status == 0;
         });
@@ -178,17 +182,18 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
     // 6.
     if (c.nB >= 1) {
         inBlock("sovlr", status, [&]() {
-            auto kinds = MEMORYMOD::lockView<const int32_t>(ARR::ravhql, status);
-            auto volumes = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
-            auto heads = MEMORYMOD::lockView<const float>(ARR::ravhri, status);
-            auto flows = MEMORYMOD::lockView<const float>(ARR::ravvri, status);
-            auto sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
-            auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
-            auto thickness = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-            auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
-            auto face = MEMORYMOD::lockView<const float>(ARR::divlrf, status);
-            auto conductance = MEMORYMOD::lockView<float>(ARR::sovlr, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto kinds = bind.view<const int32_t>(ARR::ravhql);
+            auto volumes = bind.view<const int32_t>(ARR::ravinr);
+            auto heads = bind.view<const float>(ARR::ravhri);
+            auto flows = bind.view<const float>(ARR::ravvri);
+            auto sovh = bind.view<const float>(ARR::sovh);
+            auto bottom = bind.view<const float>(ARR::divz);
+            auto thickness = bind.view<const float>(ARR::divdz);
+            auto kf = bind.view<const float>(conductivityArray());
+            auto face = bind.view<const float>(ARR::divlrf);
+            auto conductance = bind.view<float>(ARR::sovlr);
+            if (!holdsFlowCounts(bind)) return false;
             SOVLR(kinds, volumes, heads, flows, sovh, bottom, thickness, kf, face, conductance, tStart, tEnd, tNow,
                   dt, status);
             return status == 0;
@@ -208,19 +213,19 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
 void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32_t offset, int32_t& status) {
     status = 0;
     const bool three = nsub == 3;
-    auto thickness = MEMORYMOD::lockView<const float>(three              ? ARR::divdzm
+    MEMORYMOD::Binding bind(status);
+    auto thickness = bind.view<const float>(three              ? ARR::divdzm
                                                       : exists(ARR::pavdzs) ? ARR::pavdzs
-                                                                         : ARR::divdz,
-                                                      status);
-    auto porosity = MEMORYMOD::lockView<const float>(three ? ARR::pavnes : ARR::pavne, status);
-    auto s0 = MEMORYMOD::lockView<const float>(ARR::pavs0, status);
-    auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    auto floor = MEMORYMOD::lockView<const float>(ARR::divzmn, status);
-    auto area = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-    auto kfd = MEMORYMOD::lockView<const float>(ARR::sovkfd, status);
-    auto h0 = MEMORYMOD::lockView<double>(ARR::solh0, status);
-    auto states = MEMORYMOD::lockView<int32_t>(ARR::sovzus, status);
-    auto rho = optionalView<const double>(ARR::trarho8, status);
+                                                                         : ARR::divdz);
+    auto porosity = bind.view<const float>(three ? ARR::pavnes : ARR::pavne);
+    auto s0 = bind.view<const float>(ARR::pavs0);
+    auto bottom = bind.view<const float>(ARR::divz);
+    auto floor = bind.view<const float>(ARR::divzmn);
+    auto area = bind.view<const float>(ARR::divdf);
+    auto kfd = bind.view<const float>(ARR::sovkfd);
+    auto h0 = bind.view<double>(ARR::solh0);
+    auto states = bind.view<int32_t>(ARR::sovzus);
+    auto rho = bind.optional<const double>(ARR::trarho8);
     if (status != 0) return CATERR("sovtks");
     const size_t N = floor.size();
     const size_t layers = three ? 3 : 1;
@@ -279,14 +284,15 @@ void lakeLeakageFactors(int32_t& status) {
     const FlowCounts c = flowCounts(status);
     if (status != 0 || c.nL < 1) return;
     inBlock("sovlrg", status, [&]() {
-        auto levels = MEMORYMOD::lockView<const float>(ARR::geobgh, status);
-        auto counts = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
-        auto elements = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
-        auto heads = MEMORYMOD::lockView<const double>(ARR::solh, status);
-        auto bottom = MEMORYMOD::lockView<const float>(ARR::divz, status);
-        auto thickness = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-        auto kf = MEMORYMOD::lockView<const float>(conductivityArray(), status);
-        auto factors = MEMORYMOD::lockView<float>(ARR::brvlrg, status);
+        MEMORYMOD::Binding bind(status);
+        auto levels = bind.view<const float>(ARR::geobgh);
+        auto counts = bind.view<const int32_t>(ARR::bgvnrb);
+        auto elements = bind.view<const int32_t>(ARR::bgvinl);
+        auto heads = bind.view<const double>(ARR::solh);
+        auto bottom = bind.view<const float>(ARR::divz);
+        auto thickness = bind.view<const float>(ARR::divdz);
+        auto kf = bind.view<const float>(conductivityArray());
+        auto factors = bind.view<float>(ARR::brvlrg);
         if (status != 0 || !enoughSpace("SOVIER", status)) return false;
         int32_t start = 1;
         for (int32_t N = 1; N <= c.nL; ++N) {
@@ -311,9 +317,10 @@ void lakeLeakageFactors(int32_t& status) {
 void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status) {
     status = 0;
     inBlock("sovvrs", status, [&]() {
-        auto flows = MEMORYMOD::lockView<const float>(ARR::sovvr, status);
-        auto means = MEMORYMOD::lockView<float>(ARR::sovvrt, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto flows = bind.view<const float>(ARR::sovvr);
+        auto means = bind.view<float>(ARR::sovvrt);
+        if (!holdsFlowCounts(bind)) return false;
         const auto count = static_cast<int32_t>(std::min(flows.size(), means.size()));
         SOVVRS(flows, means, count, dt, tEnd - tStart, FLOW_STATE.firstSubStep, status);
         return status == 0;

@@ -134,11 +134,9 @@ void BRVGST(std::span<int32_t> elements, std::span<int32_t> counts, std::span<co
     const int32_t nE = extraProperties();
     const float t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
     // The work arrays from the element lists and the given levels.
-    const int32_t inl = MEMNR(ARR::bgvinl), nrb = MEMNR(ARR::bgvnrb), bgh = MEMNR(ARR::geobgh);
-    if (inl == 0 || nrb == 0 || bgh == 0) {
-        status = 1;
-        return fail();
-    }
+    const int32_t inl = MEMORYMOD::required(ARR::bgvinl, status), nrb = MEMORYMOD::required(ARR::bgvnrb, status),
+                  bgh = MEMORYMOD::required(ARR::geobgh, status);
+    if (inl == 0 || nrb == 0 || bgh == 0) return fail();
     if (c.mL > 0) MEMRI1(inl, elements.first(static_cast<size_t>(c.mL)), c.mW + 1, c.mW + c.mL, status);
     if (status == 0) MEMRI1(nrb, counts.first(static_cast<size_t>(c.nL)), c.nW + 1, c.nW + c.nL, status);
     if (status == 0) MEMRR1(bgh, levels.first(static_cast<size_t>(c.nL)), c.nW + 1, c.nW + c.nL, status);
@@ -270,11 +268,8 @@ void BRVFST(std::span<int32_t> work, std::span<float> brvqflu, std::span<float> 
     }
     const int32_t nK = static_cast<int32_t>(std::min(work.size(), brvqfab.size() / 2));
     if (nK < 1) return;
-    const int32_t schl = MEMNR(ARR::bgvschl);
-    if (schl == 0) {
-        status = 1;
-        return fail();
-    }
+    const int32_t schl = MEMORYMOD::required(ARR::bgvschl, status);
+    if (schl == 0) return fail();
     MEMRI2(schl, work.first(static_cast<size_t>(nK)), 2, 2, 1, nK, status);
     if (status != 0) return fail();
     for (int32_t j = 1; j <= nK; ++j) {

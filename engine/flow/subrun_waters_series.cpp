@@ -22,21 +22,15 @@ int32_t extraProperties() {
 }
 
 bool readRow(int32_t row, std::span<int32_t> words, int32_t& status) {
-    const int32_t index = MEMNR(ARR::georbg);
-    if (index == 0) {
-        status = 1;
-        return false;
-    }
+    const int32_t index = MEMORYMOD::required(ARR::georbg, status);
+    if (index == 0) return false;
     MEMRI2(index, words, 1, static_cast<int32_t>(words.size()), row, row, status);
     return status == 0;
 }
 
 bool writeRowWords(int32_t row, int32_t first, std::span<const int32_t> words, int32_t& status) {
-    const int32_t index = MEMNR(ARR::georbg);
-    if (index == 0) {
-        status = 1;
-        return false;
-    }
+    const int32_t index = MEMORYMOD::required(ARR::georbg, status);
+    if (index == 0) return false;
     MEMWI2(index, words, first, first + static_cast<int32_t>(words.size()) - 1, row, row, status);
     return status == 0;
 }
@@ -55,8 +49,9 @@ bool defineRealArray(std::string_view name, int32_t d1, int32_t d2, float fill, 
     int32_t index = 0;
     MEMDEF(name, MEMORYMOD::kReal, 4, std::max(d1, 1), d2 > 0 ? d2 : 0, 0, 0, index, status);
     if (status != 0) return false;
-    auto view = MEMORYMOD::lockView<float>(name, status);
-    if (status != 0) return false;
+    MEMORYMOD::Binding bind(status);
+    auto view = bind.view<float>(name);
+    if (!holdsFlowCounts(bind)) return false;
     std::fill(view.begin(), view.end(), fill);
     return true;
 }
@@ -87,10 +82,10 @@ void BRVRDHQ(std::string_view name, std::span<int32_t> record, float t1, float t
     auto T = times(n);
     auto W = values(n);
     std::span<int32_t> C(WATERS_STATE.seriesCodes.data(), static_cast<size_t>(n));
-    const int32_t codes = MEMNR(ARR::geohq);
-    if (!readSeriesRows(ARR::georst, first, n, 0, T, status) || !readSeriesRows(ARR::georfw, first, n, 0, W, status) ||
-        codes == 0)
-        return status = std::max(status, 1), CATERR("brvrdhq");
+    if (!readSeriesRows(ARR::georst, first, n, 0, T, status) || !readSeriesRows(ARR::georfw, first, n, 0, W, status))
+        return CATERR("brvrdhq");
+    const int32_t codes = MEMORYMOD::required(ARR::geohq, status);
+    if (codes == 0) return CATERR("brvrdhq");
     MEMRI1(codes, C, first, first + n - 1, status);
     if (status != 0) return CATERR("brvrdhq");
     bufferRows = n;

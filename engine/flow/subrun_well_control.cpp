@@ -8,6 +8,7 @@
 
 #include "caterror.h"
 #include "current_interval.h"
+#include "horibrun.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 
@@ -48,10 +49,26 @@ void switchOff(const WellControl& w, std::span<float> brvhrg, std::span<float> b
     brvvrg[4 * static_cast<size_t>(w.well - 1)] = kNone;
 }
 
-// The rate of a horizontal well needs the pipe hydraulics of the wells
-// build.
-bool pipeHydraulics(int32_t& status) {
-    flowStepMissing("HORIBRUN", status);
+// Active flags of a horizontal well's elements: every element with a
+// volume, or (above) only those whose pipe lies below the level h.
+void activeElements(const WellControl& w) {
+    for (int32_t e = 0; e < w.count; ++e)
+        w.W[static_cast<size_t>(e)] = w.volumes[static_cast<size_t>(e)] >= 1 ? 1.0f : 0.0f;
+}
+void elementsBelow(const WellControl& w, float h) {
+    for (int32_t e = 0; e < w.count; ++e) {
+        const size_t ee = static_cast<size_t>(e);
+        w.W[ee] = w.volumes[ee] >= 1 && h > w.pipe[ee] ? 1.0f : 0.0f;
+    }
+}
+
+// A horizontal well needs its pipe data for every element.
+bool pipeData(const WellControl& w, int32_t& status) {
+    const size_t n = static_cast<size_t>(w.count);
+    if (w.pipe.size() >= n && w.radius.size() >= n && w.length.size() >= n && w.C.size() >= n &&
+        w.headsOut.size() >= n && w.flowsOut.size() >= n)
+        return true;
+    tooManyElements(status);
     return false;
 }
 
@@ -91,6 +108,13 @@ void contradiction(const WellControl& w, float zb, float l9, float l10, int32_t&
 
 }  // namespace
 
+double pipeRate(const WellControl& w, float h) {
+    float total = 0.0f;
+    HORIBRUN(w.count, w.volumes, w.C, w.radius, w.pipe, w.length, word(w, 13), w.smoothed, w.headsOut,
+             w.flowsOut, h, total);
+    return total;
+}
+
 double wellRate(const WellControl& w, float h) {
     double Q = 0.0;
     for (int32_t e = 0; e < w.count; ++e) {
@@ -110,20 +134,29 @@ double wellRate(const WellControl& w, float h) {
 
 void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status) {
     status = 0;
-    if (horizontal(w)) {
-        pipeHydraulics(status);
-        return CATERR("brvhbv");
-    }
+    const bool pipe = horizontal(w);
+    if (pipe && !pipeData(w, status)) return CATERR("brvhbv");
     const double target = Q;
     const float zb = wellBottom(w);
+    // The rate at a level: a vertical well through its wetted lengths, a
+    // horizontal well through its pipe with every element active.
+    auto rate = [&](double level) {
+        if (!pipe) return wellRate(w, static_cast<float>(level));
+        std::fill(w.W.begin(), w.W.begin() + w.count, 1.0f);
+        return pipeRate(w, static_cast<float>(level));
+    };
     double M = 1000.0;
-    for (int32_t e = 0; e < w.count; ++e) {
-        const size_t ee = static_cast<size_t>(e);
-        if (w.volumes[ee] >= 1 && w.C[ee] > 0.0f) M = std::min(M, static_cast<double>(w.length[ee]));
+    if (pipe) {
+        M = 0.1;
+    } else {
+        for (int32_t e = 0; e < w.count; ++e) {
+            const size_t ee = static_cast<size_t>(e);
+            if (w.volumes[ee] >= 1 && w.C[ee] > 0.0f) M = std::min(M, static_cast<double>(w.length[ee]));
+        }
+        if (!(M > 0.0)) M = 1000.0;  // a filter without length moves the level in whole metres
     }
-    if (!(M > 0.0)) M = 1000.0;  // a filter without length moves the level in whole metres
     double h = hw;
-    double q = wellRate(w, static_cast<float>(h));
+    double q = rate(h);
     double below = 0.0, above = 0.0;  // levels with q < target and q >= target
     auto finish = [&](double level, double rate) {
         hw = static_cast<float>(level);
@@ -140,9 +173,9 @@ void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status) {
             }
             below = h;
             h += M;
-            if (w.count > 0 && *std::min_element(w.W.begin(), w.W.begin() + w.count) < 0.0f)
+            if (!pipe && w.count > 0 && *std::min_element(w.W.begin(), w.W.begin() + w.count) < 0.0f)
                 debugLines(w, static_cast<float>(Q), static_cast<float>(target), static_cast<float>(q), h, below, M);
-            q = wellRate(w, static_cast<float>(h));
+            q = rate(h);
         }
         above = h;
     } else {
@@ -156,7 +189,7 @@ void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status) {
             }
             above = h;
             h = std::max(static_cast<double>(zb), h - M);
-            q = wellRate(w, static_cast<float>(h));
+            q = rate(h);
             if (q < target) break;
             if (h <= zb) return finish(h, q);  // the well runs at its bottom
         }
@@ -171,7 +204,7 @@ void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status) {
             return CATERR("brvhbv");
         }
         h = 0.5 * (below + above);
-        q = wellRate(w, static_cast<float>(h));
+        q = rate(h);
         if (std::fabs(q - target) <= 1e-6 || std::fabs(h - previous) <= 5e-5) break;
         previous = h;
         (q < target ? below : above) = h;
@@ -209,11 +242,15 @@ void BRVHB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
     vrg[0] = vrg[1] = kNone;
     vrg[2] = q7;
     vrg[3] = q8;
-    if (horizontal(w)) {
-        pipeHydraulics(status);
-        return CATERR("brvhb");
+    const bool pipe = horizontal(w);
+    float Q = 0.0f;
+    if (pipe) {
+        if (!pipeData(w, status)) return CATERR("brvhb");
+        activeElements(w);
+        Q = static_cast<float>(pipeRate(w, hw));
+    } else {
+        Q = static_cast<float>(wellRate(w, hw));
     }
-    float Q = static_cast<float>(wellRate(w, hw));
     auto search = [&](float target) {
         Q = target;
         BRVHBV(w, hw, Q, status);
@@ -221,7 +258,7 @@ void BRVHB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
     };
     if (limitGiven(q8) && (Q < q7 || Q > q8)) {
         if (!limitGiven(l10)) {
-            if (wet(w, false)) {
+            if (wet(w, pipe)) {
                 if (!search(0.0f)) return CATERR("brvhb");
             } else {
                 switchOff(w, brvhrg, brvvrg);
@@ -229,12 +266,12 @@ void BRVHB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
         } else {
             const float target = Q < q7 ? q7 : q8;
             Q = target;
-            if (target <= 0.0f && !wet(w, false)) {
+            if (target <= 0.0f && !wet(w, pipe)) {
                 switchOff(w, brvhrg, brvvrg);
             } else {
                 if (!search(target)) return CATERR("brvhb");
                 if (hw < std::max(zb, l9) || hw > l10) {
-                    if (wet(w, false)) {
+                    if (wet(w, pipe)) {
                         if (!search(0.0f)) return CATERR("brvhb");
                     } else {
                         switchOff(w, brvhrg, brvvrg);
@@ -304,10 +341,8 @@ void BRVQB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
         switchOff(w, brvhrg, brvvrg);
         return end();
     }
-    if (horizontal(w)) {
-        pipeHydraulics(status);
-        return CATERR("brvqb");
-    }
+    const bool pipe = horizontal(w);
+    if (pipe && !pipeData(w, status)) return CATERR("brvqb");
     auto search = [&](float rate) {
         Q = rate;
         BRVHBV(w, hw, Q, status);
@@ -329,7 +364,13 @@ void BRVQB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
     } else if (A && B) {
         if (hw < l9 || hw > l10) {
             hw = hw < l9 ? l9 : l10;
-            const float rate = static_cast<float>(wellRate(w, hw));
+            float rate = 0.0f;
+            if (pipe) {
+                elementsBelow(w, hw);
+                rate = static_cast<float>(pipeRate(w, hw));
+            } else {
+                rate = static_cast<float>(wellRate(w, hw));
+            }
             Q = rate;
             if (rate < q7 || rate > q8) ok = release();
         }

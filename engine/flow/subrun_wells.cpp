@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "routine.h"
 #include "arrays.h"
 #include "caterror.h"
 #include "current_interval.h"
@@ -31,14 +32,12 @@ namespace {
 constexpr float kTwoPi = 6.283185f;
 
 // The number of wells that each well stands for in the current interval
-// (column p of "bgvbrz"; 1 for every well without the array).
+// (column p of "bgvbrz", which the build makes for every model with wells).
 bool wellCounts(std::span<int32_t> n, int32_t nW, int32_t& status) {
-    if (!exists(ARR::bgvbrz)) {
-        std::fill(n.begin(), n.end(), 1);
-        return true;
-    }
-    const int32_t index = MEMNR(ARR::bgvbrz);
-    const int32_t columns = std::max(dimension(ARR::bgvbrz, 2), 1);
+    if (nW < 1) return true;
+    const int32_t index = MEMORYMOD::required(ARR::bgvbrz, status);
+    if (index == 0) return false;
+    const int32_t columns = std::max(MEMORYMOD::entry(index).d2, 1);
     const int32_t p = std::clamp(CURRENT_INTERVAL.row, 1, columns);
     MEMRI2(index, n.first(static_cast<size_t>(nW)), 1, nW, p, p, status);
     return status == 0;
@@ -105,7 +104,8 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
             for (int32_t i = 0; i < nW; ++i) a.brveig[static_cast<size_t>(i) + eigRows * static_cast<size_t>(col)] = 0.0f;
     std::span<const float> eig96;
     if (nE >= 1 && !a.geoinfi.empty() && exists(ARR::geoeig96)) {
-        eig96 = MEMORYMOD::lockView<const float>(ARR::geoeig96, status);
+        MEMORYMOD::Binding bind(status);
+        eig96 = bind.view<const float>(ARR::geoeig96);
         if (status != 0) return fail();
     }
     const int32_t slot = std::min(CURRENT_INTERVAL.row, 2);
@@ -115,9 +115,10 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
     const int32_t objects = c.nB + nW + c.nL;
     if (!defineRealArray(ARR::sovvrm, objects, 0, 0.0f, status) || !defineRealArray(ARR::sovhrm, objects, 0, 0.0f, status))
         return fail();
-    auto sovvrm = MEMORYMOD::lockView<float>(ARR::sovvrm, status);
-    auto sovhrm = MEMORYMOD::lockView<float>(ARR::sovhrm, status);
-    auto brvhba = MEMORYMOD::lockView<float>(ARR::brvhba, status);
+    MEMORYMOD::Binding bind(status);
+    auto sovvrm = bind.view<float>(ARR::sovvrm);
+    auto sovhrm = bind.view<float>(ARR::sovhrm);
+    auto brvhba = bind.view<float>(ARR::brvhba);
     if (status != 0) return fail();
 
     const float t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
@@ -216,6 +217,7 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
         w.volumes = a.bgvinl.subspan(f0, cnt);
         w.efuo = a.bgvefuo.subspan(2 * f0, 2 * cnt);
         if (!a.bgvbso.empty() && a.bgvbso.size() >= f0 + cnt) w.pipe = a.bgvbso.subspan(f0, cnt);
+        if (!a.bgvbrb.empty() && a.bgvbrb.size() >= f0 + cnt) w.radius = a.bgvbrb.subspan(f0, cnt);
         w.length = a.bgvbfl.subspan(f0, cnt);
         w.smoothed = a.smoothed;
         w.divz = a.divz;
@@ -231,7 +233,7 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
                 BRVHB(w, a.brvhrg, a.brvvrg, brvhba, status);
             }
             if (status != 0) {
-                ERRORLOGMOD::OUTMESS(" Brunnen " + name);
+                ERRORLOGMOD::OUTMESS((INSTALL.language == 1 ? " Well " : " Brunnen ") + name);
                 return fail();
             }
             states[ii] = kind == 5 ? 5 : 2;
@@ -334,13 +336,14 @@ void BRGVIED(std::span<float> bgvefuo, std::span<const float> bgvbso, std::span<
 
 void BRGVIED(int32_t& status) {
     status = 0;
-    auto efuo = MEMORYMOD::lockView<float>(ARR::bgvefuo, status);
-    auto bso = optionalView<const float>(ARR::bgvbso, status);
-    auto bfl = MEMORYMOD::lockView<const float>(ARR::bgvbfl, status);
-    auto inl = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
-    auto nrb = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
-    auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+    MEMORYMOD::Binding bind(status);
+    auto efuo = bind.view<float>(ARR::bgvefuo);
+    auto bso = bind.optional<const float>(ARR::bgvbso);
+    auto bfl = bind.view<const float>(ARR::bgvbfl);
+    auto inl = bind.view<const int32_t>(ARR::bgvinl);
+    auto nrb = bind.view<const int32_t>(ARR::bgvnrb);
+    auto z = bind.view<const float>(ARR::divz);
+    auto dz = bind.view<const float>(ARR::divdz);
     if (status != 0) return CATERR("brgvied");
     BRGVIED(efuo, bso, bfl, inl, nrb, z, dz, status);
 }
@@ -356,14 +359,12 @@ void BRVIER(int32_t& status) {
     // 2. Working levels from the given levels.
     if (nWL > 0) {
         if (!defineRealArray(ARR::brvhba, nWL, 0, kNone, status)) return fail();
-        const int32_t bgh = MEMNR(ARR::geobgh);
-        if (bgh == 0) {
-            status = 1;
-            return fail();
-        }
+        // The given levels of the wells and lakes.
+        const int32_t bgh = MEMORYMOD::required(ARR::geobgh, status);
+        if (bgh == 0) return fail();
         std::vector<float> levels(static_cast<size_t>(nWL));
         MEMRR1(bgh, levels, 1, nWL, status);
-        if (status == 0) MEMWR1(MEMNR(ARR::brvhba), levels, 1, nWL, status);
+        if (status == 0) MEMWR1(MEMORYMOD::required(ARR::brvhba, status), levels, 1, nWL, status);
         if (status != 0) return fail();
     }
     auto waterArrays = [&]() {
@@ -379,39 +380,40 @@ void BRVIER(int32_t& status) {
     if (nW > 0) {
         const bool ok = inBlock("brvbru", status, [&]() {
             WellStepArrays a;
-            a.bgvnrb = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
-            a.bgvinl = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            a.bgvnrb = bind.view<const int32_t>(ARR::bgvnrb);
+            a.bgvinl = bind.view<const int32_t>(ARR::bgvinl);
+            if (!holdsFlowCounts(bind)) return false;
             a.wellCount = chunk<int32_t>(nW);
-            a.bgvfak = MEMORYMOD::lockView<const float>(ARR::bgvfak, status);
-            a.bgvbfl = MEMORYMOD::lockView<const float>(ARR::bgvbfl, status);
-            a.bgvkfb = MEMORYMOD::lockView<const float>(ARR::bgvkfb, status);
-            a.bgvefuo = MEMORYMOD::lockView<const float>(ARR::bgvefuo, status);
+            a.bgvfak = bind.view<const float>(ARR::bgvfak);
+            a.bgvbfl = bind.view<const float>(ARR::bgvbfl);
+            a.bgvkfb = bind.view<const float>(ARR::bgvkfb);
+            a.bgvefuo = bind.view<const float>(ARR::bgvefuo);
             if (status == 0 && exists(ARR::bgvbso)) {
-                a.bgvbso = MEMORYMOD::lockView<const float>(ARR::bgvbso, status);
-                a.bgvbrb = optionalView<const float>(ARR::bgvbrb, status);
+                a.bgvbso = bind.view<const float>(ARR::bgvbso);
+                a.bgvbrb = bind.view<const float>(ARR::bgvbrb);
             }
             if (status != 0) return false;
             if (!defineRealArray(ARR::sovhbl, c.mW, 0, 0.0f, status) || !defineRealArray(ARR::sovvbl, c.mW, 0, 0.0f, status))
                 return false;
-            a.sovhbl = MEMORYMOD::lockView<float>(ARR::sovhbl, status);
-            a.sovvbl = MEMORYMOD::lockView<float>(ARR::sovvbl, status);
-            a.sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
-            a.divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
-            a.divdf = MEMORYMOD::lockView<const float>(ARR::divdf, status);
-            a.kf = MEMORYMOD::lockView<const float>(kfName, status);
-            a.divdz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+            a.sovhbl = bind.view<float>(ARR::sovhbl);
+            a.sovvbl = bind.view<float>(ARR::sovvbl);
+            a.sovh = bind.view<const float>(ARR::sovh);
+            a.divz = bind.view<const float>(ARR::divz);
+            a.divdf = bind.view<const float>(ARR::divdf);
+            a.kf = bind.view<const float>(kfName);
+            a.divdz = bind.view<const float>(ARR::divdz);
             if (status != 0 || !properties()) return false;
             if (nE >= 1) {
-                a.brveig = MEMORYMOD::lockView<float>(ARR::brveig, status);
-                a.geoinfi = optionalView<const float>(ARR::geoinfi, status);
+                a.brveig = bind.view<float>(ARR::brveig);
+                a.geoinfi = bind.optional<const float>(ARR::geoinfi);
             }
             if (status != 0 || !waterArrays()) return false;
-            a.brvhrg = MEMORYMOD::lockView<float>(ARR::brvhrg, status);
-            a.brvvrg = MEMORYMOD::lockView<float>(ARR::brvvrg, status);
-            a.brvlrg = MEMORYMOD::lockView<float>(ARR::brvlrg, status);
-            a.divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-            a.divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+            a.brvhrg = bind.view<float>(ARR::brvhrg);
+            a.brvvrg = bind.view<float>(ARR::brvvrg);
+            a.brvlrg = bind.view<float>(ARR::brvlrg);
+            a.divindst = bind.view<const int32_t>(ARR::divindst);
+            a.divindex = bind.view<const int32_t>(ARR::divindex);
             if (status != 0) return false;
             // The element work arrays hold the elements of the largest well.
             int32_t largest = 1;
@@ -431,16 +433,17 @@ void BRVIER(int32_t& status) {
         const bool ok = inBlock("brvgew", status, [&]() {
             auto elements = chunk<int32_t>(c.mL);
             auto counts = chunk<int32_t>(nL);
-            auto sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
-            auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
-            auto divdz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
-            auto kf = MEMORYMOD::lockView<const float>(kfName, status);
+            MEMORYMOD::Binding bind(status);
+            auto sovh = bind.view<const float>(ARR::sovh);
+            auto divz = bind.view<const float>(ARR::divz);
+            auto divdz = bind.view<const float>(ARR::divdz);
+            auto kf = bind.view<const float>(kfName);
             auto levels = chunk<float>(nL);
             if (status != 0 || !waterArrays() || !properties()) return false;
-            auto brvhrg = MEMORYMOD::lockView<float>(ARR::brvhrg, status);
-            auto brvvrg = MEMORYMOD::lockView<float>(ARR::brvvrg, status);
-            auto brvlrg = MEMORYMOD::lockView<float>(ARR::brvlrg, status);
-            auto brveig = optionalView<float>(ARR::brveig, status);
+            auto brvhrg = bind.view<float>(ARR::brvhrg);
+            auto brvvrg = bind.view<float>(ARR::brvvrg);
+            auto brvlrg = bind.view<float>(ARR::brvlrg);
+            auto brveig = bind.optional<float>(ARR::brveig);
             if (status != 0 || !enoughSpace("BRVIER", status)) return false;
             BRVGST(elements, counts, sovh, divz, divdz, kf, levels, brvhrg, brvvrg, brvlrg, brveig, status);
             return status == 0;
@@ -455,8 +458,9 @@ void BRVIER(int32_t& status) {
             if (!defineRealArray(ARR::brvqflu, 2, nR, kNone, status) ||
                 !defineRealArray(ARR::brvqfab, 2, std::max(nK, 1), 0.0f, status))
                 return false;
-            auto brvqflu = MEMORYMOD::lockView<float>(ARR::brvqflu, status);
-            auto brvqfab = MEMORYMOD::lockView<float>(ARR::brvqfab, status);
+            MEMORYMOD::Binding bind(status);
+            auto brvqflu = bind.view<float>(ARR::brvqflu);
+            auto brvqfab = bind.view<float>(ARR::brvqfab);
             if (status != 0 || !enoughSpace("BRVIER", status)) return false;
             BRVFST(work.first(static_cast<size_t>(nK)), brvqflu, brvqfab, status);
             return status == 0;

@@ -12,6 +12,8 @@
 #include "subbld_work.h"
 #include "subinp_boundary.h"
 
+struct FlowCounts;
+
 namespace SUBRUNWORK {
 
 using SUBBLDWORK::chunk;
@@ -98,14 +100,18 @@ void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, floa
 // n >= 2 rows.
 int32_t segmentRow(std::span<const float> T, int32_t n, float e);
 
-// View of a named array locked in the innermost block, empty when no array
-// of the name exists.
-template <class T>
-auto optionalView(std::string_view name, int32_t& status) {
-    using View = decltype(MEMORYMOD::lockView<T>(name, status));
-    if (status != 0 || !exists(name)) return View{};
-    return MEMORYMOD::lockView<T>(name, status);
-}
+// Checks the arrays that a flow step bound against the model's counts: the
+// per-volume arrays hold the grid's volumes (three per volume for those of
+// three sub-layers), the neighbour records eight per volume and the
+// neighbour entries every entry that the records name (when indst is
+// given), the per-node arrays the system nodes, the connections' arrays the
+// connections, the boundary objects' arrays the objects. An array that the
+// binding did not bind passes; one that holds less is a failure (REFOPN
+// 150), so that no step reads or writes past an array's end. False after a
+// failure of the binding.
+bool holdsFlowCounts(MEMORYMOD::Binding& bind, const FlowCounts& c, std::span<const int32_t> indst = {});
+// The same with the model's current counts (flowCounts).
+bool holdsFlowCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst = {});
 
 // Element (i, c) of an array of n rows (both 1-based), stored column after
 // column.

@@ -23,7 +23,6 @@ struct BuildInputSettings {
     // The global parameter table of the old parameter model offers the
     // change to the new one when the parameter tables are updated.
     bool offerNewModel = false;
-    float dispersivity = 10.0f;  // "#disper": default longitudinal dispersivity (m)
     // Accumulated averaging time of the mean heads; a restart sets it.
     float meanHeadWeight = 0.0f;
     // Identification parameters (above 0 when parameters are identified) and

@@ -193,7 +193,7 @@ void DELPEGANG(int32_t& status) {
 
 void OUTGNGD(int32_t& status) {
     status = 0;
-    for (const char* name : {ARR::geoeigt, "geobir"}) {
+    for (const char* name : {ARR::geoeigt, ARR::geobir}) {
         const int32_t index = MEMNR(name);
         if (index == 0) continue;
         MEMDEL(index, status);

@@ -278,8 +278,8 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string_vi
             if (status != 0) return fail();
         }
     }
-    if (!readDoublePlanes(companion(file, "bil"), "geobir", 6, NB1, NT, values, status)) return fail();
-    if (NK > 0 && !readDoublePlanes(companion(file, "bib"), "geobik", NM1 + 1, NK, NT, values, status))
+    if (!readDoublePlanes(companion(file, "bil"), ARR::geobir, 6, NB1, NT, values, status)) return fail();
+    if (NK > 0 && !readDoublePlanes(companion(file, "bib"), ARR::geobik, NM1 + 1, NK, NT, values, status))
         return fail();
     if (NW > 0) {
         READPEGGANG(companion(file, "peg"), NT, status);

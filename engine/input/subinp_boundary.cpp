@@ -184,6 +184,14 @@ float modelTime(double value, std::string_view date) {
     return static_cast<float>(value * timeUnitFactor(MODEL_TIME.timeUnit));
 }
 
+bool validDate(std::string_view date) {
+    std::string text = FIXEDTEXT::fit(date, 10);
+    if (FIXEDTEXT::isBlank(text)) return false;
+    double absolute = 0.0;
+    GEODAD(text, absolute, 1);
+    return absolute != 0.0;
+}
+
 double scaled(double value, int32_t exponent) {
     return exponent == 0 ? value : value * std::pow(10.0, exponent);
 }
@@ -261,6 +269,17 @@ void defineReals(std::string_view name, std::span<const float> values, int32_t& 
     MEMDEF(name, 4, 4, static_cast<int32_t>(values.size()), 0, 0, 0, index, status);
     if (status > 0) return;
     MEMWTR(index, values, status);
+}
+
+void defineIntegers(std::string_view name, std::span<const int32_t> values, int32_t& status) {
+    int32_t index = MEMNR(name);
+    if (values.empty()) {
+        if (index > 0) MEMDEL(index, status);
+        return;
+    }
+    MEMDEF(name, 3, 4, static_cast<int32_t>(values.size()), 0, 0, 0, index, status);
+    if (status > 0) return;
+    MEMWTI(index, values, status);
 }
 
 }  // namespace BOUNDARY

@@ -106,6 +106,9 @@ double concentrationFactor();
 // unit, or for calendar time the date text (dd.mm.yyyy) converted, an empty
 // date giving 0.
 float modelTime(double value, std::string_view date);
+// Whether a date text (dd.mm.yyyy) is a date that exists; false for a blank
+// text.
+bool validDate(std::string_view date);
 // value * 10^exponent, the power taken when the exponent is not 0.
 double scaled(double value, int32_t exponent);
 
@@ -125,5 +128,7 @@ bool boundaryTableHas(std::string_view field);
 // unknown count keep them in memory and define their arrays once, at the
 // exact size.
 void defineReals(std::string_view name, std::span<const float> values, int32_t& status);
+// The same for an integer array (code words: kinds, control codes).
+void defineIntegers(std::string_view name, std::span<const int32_t> values, int32_t& status);
 
 }  // namespace BOUNDARY

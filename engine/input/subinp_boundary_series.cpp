@@ -53,14 +53,15 @@ struct Row {
 // The rows of all boundaries; the block in hand is the run of rows at the
 // end.
 struct Series {
-    std::vector<float> t, v, code, nb;
+    std::vector<float> t, v, nb;
+    std::vector<int32_t> code;  // the control code of each row, an integer code as every reader takes it
     std::vector<std::vector<float>> conc;  // one list per component
     bool attributes = false;               // nb is kept (the model has wells)
     size_t size() const { return t.size(); }
     void add(float time, float value, int32_t control, int32_t attribute, const std::vector<float>& c) {
         t.push_back(time);
         v.push_back(value);
-        code.push_back(static_cast<float>(control));
+        code.push_back(control);
         if (attributes) nb.push_back(static_cast<float>(attribute));
         for (size_t k = 0; k < conc.size(); ++k) conc[k].push_back(k < c.size() ? c[k] : 0.0f);
     }
@@ -68,16 +69,18 @@ struct Series {
     void repeat(size_t i, float time) {
         std::vector<float> c(conc.size());
         for (size_t k = 0; k < conc.size(); ++k) c[k] = conc[k][i];
-        add(time, v[i], static_cast<int32_t>(code[i]), attributes ? static_cast<int32_t>(nb[i]) : 0, c);
+        add(time, v[i], code[i], attributes ? static_cast<int32_t>(nb[i]) : 0, c);
     }
     // Drops the rows from n on.
     void truncate(size_t n) {
-        for (auto* list : {&t, &v, &code}) list->resize(n);
+        for (auto* list : {&t, &v}) list->resize(n);
+        code.resize(n);
         if (attributes) nb.resize(n);
         for (auto& c : conc) c.resize(n);
     }
     void reserve(size_t n) {
-        for (auto* list : {&t, &v, &code}) list->reserve(n);
+        for (auto* list : {&t, &v}) list->reserve(n);
+        code.reserve(n);
         if (attributes) nb.reserve(n);
         for (auto& c : conc) c.reserve(n);
     }
@@ -108,6 +111,9 @@ class SeriesReader {
     template <typename Use>
     void following(const std::string& key, Use use, int32_t& status);
     void warn(int32_t number, const CatValues& values = CatValues());
+    // The value of the row read last within its range; false after warning
+    // INPUT 3040.
+    bool inRange(double value, ValueRange range);
     // The display name of boundary j, 16 characters.
     std::string display(int32_t j) const;
     void sequenceError(int32_t j, float t);
@@ -168,6 +174,12 @@ class SeriesReader {
 void SeriesReader::warn(int32_t number, const CatValues& values) {
     INPWAR(number, values, warnStatus_);
     warned_ = true;
+}
+
+bool SeriesReader::inRange(double value, ValueRange range) {
+    if (VALUEINRANGE("randwert", value, range, warnStatus_)) return true;
+    warned_ = true;
+    return false;
 }
 
 std::string SeriesReader::display(int32_t j) const {
@@ -234,13 +246,22 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     row.is = q[kIs].intValue;
     row.jz = q[kJz].intValue;
     row.t = BOUNDARY::modelTime(q[kTime].realValue, q[kTime].textValue);
+    // A blank or impossible date would put the value at time 0.
+    if (MODEL_TIME.timeUnit == 6 && !BOUNDARY::validDate(q[kTime].textValue)) {
+        warn(400);
+        return false;
+    }
     row.nb = q[kNb].intValue;
     if (row.nb < 0) {
         warn(678);
         return false;
     }
     row.code = q[kHz].textValue.empty() ? ' ' : q[kHz].textValue[0];
-    row.v = static_cast<float>(q[kValue].realValue);
+    // A value beyond what the field can hold physically (the no-value mark
+    // included) would give the step no finite solution.
+    const double v = q[kValue].realValue;
+    if (!inRange(v, row.code == 'h' ? kHeadRange : kFlowRange)) return false;
+    row.v = static_cast<float>(v);
     row.conc.resize(static_cast<size_t>(nrho_));
     const double factor = BOUNDARY::concentrationFactor();
     for (int32_t c = 0; c < nrho_; ++c) {
@@ -324,7 +345,8 @@ void SeriesReader::close(int32_t& status) {
         // Two rows with the value of that row and the concentrations of the
         // block's first two rows.
         const size_t second = std::min(first + 1, s.size() - 1);
-        const float v = s.v[nearest], code = s.code[nearest];
+        const float v = s.v[nearest];
+        const int32_t code = s.code[nearest];
         const float nb = s.attributes ? s.nb[nearest] : 0.0f;
         std::vector<std::vector<float>> conc(s.conc.size());
         for (size_t k = 0; k < s.conc.size(); ++k) conc[k] = {s.conc[k][first], s.conc[k][second]};
@@ -332,7 +354,7 @@ void SeriesReader::close(int32_t& status) {
         for (size_t i = 0; i < 2; ++i) {
             std::vector<float> c(conc.size());
             for (size_t k = 0; k < conc.size(); ++k) c[k] = conc[k][i];
-            s.add(i == 0 ? static_cast<float>(MODEL_TIME.startTime) : end, v, static_cast<int32_t>(code),
+            s.add(i == 0 ? static_cast<float>(MODEL_TIME.startTime) : end, v, code,
                   static_cast<int32_t>(nb), c);
         }
     }
@@ -737,7 +759,7 @@ void SeriesReader::run(int32_t& status) {
         return status <= 0;
     };
     if (!levels_.empty() && !define(ARR::geobgh, levels_)) return;
-    for (std::string_view name : {ARR::gngrbn, ARR::gngtg, ARR::gnght, "gngqt", ARR::gngqf}) {
+    for (std::string_view name : {ARR::gngrbn, ARR::gngtg, ARR::gnght, ARR::gngqt, ARR::gngqf}) {
         const int32_t index = MEMNR(name);
         if (index > 0) MEMDEL(index, status);
         if (status > 0) return fail();
@@ -751,7 +773,9 @@ void SeriesReader::run(int32_t& status) {
         if (status > 0) return fail();
     }
     const Series& r = series_;
-    if (!define(ARR::georst, r.t) || !define(ARR::georfw, r.v) || !define(ARR::geohq, r.code)) return;
+    if (!define(ARR::georst, r.t) || !define(ARR::georfw, r.v)) return;
+    BOUNDARY::defineIntegers(ARR::geohq, r.code, status);
+    if (status > 0) return fail();
     if (bc.nw >= 1 && !define(ARR::geornb, r.nb)) return;
     if (nrho_ >= 1) {
         const int32_t rows = static_cast<int32_t>(r.size());

@@ -85,23 +85,23 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
 
     // 1. The bottom given as "zu".
     for (int32_t k : list) {
-        const int32_t zu = MEMNR(name("geozu", k));
+        const int32_t zu = MEMNR(name(ARR::geozu, k));
         if (zu == 0) continue;
         const int32_t z = defineLike(name(ARR::geoz, k), zu, status);
         if (status == 0) MEMCOP(zu, z, status);
-        if (status == 0) deleteArray(name("geozu", k), status);
+        if (status == 0) deleteArray(name(ARR::geozu, k), status);
         if (status > 0) return fail();
     }
     // 2. The thickness from the top "zo" and the bottom.
     for (int32_t k : list) {
-        const int32_t zo = MEMNR(name("geozo", k));
+        const int32_t zo = MEMNR(name(ARR::geozo, k));
         if (zo == 0) continue;
         const std::span<float> top = readInto(zo, a, status);
         if (status > 0) return fail();
         int32_t d[4] = {0, 0, 0, 0};
         int32_t length = 0;
         elementCount(zo, d, length, status);
-        deleteArray(name("geozo", k), status);
+        deleteArray(name(ARR::geozo, k), status);
         if (status > 0) return fail();
         missing(name(ARR::geoz, k), status);
         if (status > 0) return fail();
@@ -118,13 +118,13 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
     }
     // 3. The thickness as the sum of the sub-layers, negative ones as 0.
     for (int32_t k : list) {
-        const int32_t m1 = MEMNR(name("geom1", k));
+        const int32_t m1 = MEMNR(name(ARR::geom1, k));
         if (m1 == 0) continue;
         int32_t d[4] = {0, 0, 0, 0};
         int32_t length = 0;
         elementCount(m1, d, length, status);
         const std::span<float> sum = readInto(m1, a, status);
-        if (status == 0) deleteArray(name("geom1", k), status);
+        if (status == 0) deleteArray(name(ARR::geom1, k), status);
         if (status > 0) return fail();
         for (float& v : sum) v = std::max(v, 0.0f);
         for (const auto& [part, buffer] : {std::pair{ARR::geom2, b}, std::pair{ARR::geom3, c}}) {
@@ -142,11 +142,11 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
     }
     // 4. The conductivity of the first sub-layer.
     for (int32_t k : list) {
-        const int32_t kf1 = MEMNR(name("geokf1", k));
+        const int32_t kf1 = MEMNR(name(ARR::geokf1, k));
         if (kf1 == 0) continue;
         const int32_t kf = defineLike(name(ARR::geokf, k), kf1, status);
         if (status == 0) MEMCOP(kf1, kf, status);
-        if (status == 0) deleteArray(name("geokf1", k), status);
+        if (status == 0) deleteArray(name(ARR::geokf1, k), status);
         if (status > 0) return fail();
     }
 

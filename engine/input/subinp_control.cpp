@@ -44,8 +44,8 @@ namespace {
 // Standard tables: a row "#" + code switched "r" names the table
 // prefix + code part + ".dbf".
 constexpr std::string_view kSpoolCodes[] = {
-    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   ARR::amaske, "gmaske",
-    "imaske", "mmaske", "pmaske", "rmaske", ARR::smaske, "isochr", "bilanz", "terrai", "gwfunc",
+    "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   "amaske", "gmaske",
+    "imaske", "mmaske", "pmaske", "rmaske", "smaske", "isochr", "bilanz", "terrai", "gwfunc",
     "klima",  "evapor", "lysime", "gwf",    "gwfi",   "gwfzei", "rast-d", "rabe-d", "infilt",
     "gruppe", "schlue", "brunne", "restlo", "gewaes", "pest-d", "pebe-d", "schutz", "stroml",
     "zone",   "kf-ide", "lk-ide", "gw-ide", "ne-ide", "s0-ide", "ra-ide", "di-ide", "re-ide",
@@ -370,7 +370,7 @@ std::string listingLine(const SpoolEntry& e) {
 // offers the listing in the line editor.
 void listSpool(int32_t& status) {
     int32_t index = 0;
-    MEMDEF("veldra", 1, 80, SPOOL_COUNT, 0, 0, 0, index, status);
+    MEMDEF(ARR::veldra, 1, 80, SPOOL_COUNT, 0, 0, 0, index, status);
     if (status > 0) return;
     CATLIN(INSTALL.language == 1 ? "Veldra control dataset:" : "Veldra-Steuer-Datei:");
     CATLIN("");
@@ -390,7 +390,7 @@ void listSpool(int32_t& status) {
     int32_t dummy = 0;
     MEMDEF("*dummy*", 1, 80, 1, 0, 0, 0, dummy, status);
     if (status > 0) return;
-    EDIT("veldra", 1, status);
+    EDIT(ARR::veldra, 1, status);
 }
 
 }  // namespace
@@ -455,6 +455,19 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     };
     SpoolEntry row;  // the current row, kept across the rows to spare its storage
     const size_t jnrWidth = static_cast<size_t>(std::clamp(DBASE::DBFIELDL("jnr"), 1, 100));
+    // Rows refused for their contents (each with its input warning): they
+    // end the reading with INPUT 45 like rows the table layer rejected.
+    int32_t refused = 0;
+    auto refuse = [&](int32_t number, const CatValues& values) {
+        INPWAR(number, values, status);
+        ++refused;
+    };
+    // The first active row of each keyword: a later row of the same keyword
+    // (or of its twin) with other values would silently replace its setting.
+    std::unordered_map<std::string, SpoolEntry> firstActive;
+    auto sameValues = [](const SpoolEntry& a, const SpoolEntry& b) {
+        return a.date == b.date && a.unit == b.unit && a.intValue == b.intValue && a.value == b.value;
+    };
     for (int32_t i = 1; i <= t.records; ++i) {
         if (SPOOL_COUNT >= kSpoolRowLimit) {
             CATMESS("SPOOL", 80, std::span<const int32_t>(), 0, status);
@@ -480,7 +493,14 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             for (auto& m : MAGNIFIERS.record) m.lucode = 0;
             MAGNIFIERS.count = 0;
         }
-        if (!active && jnr != "r") continue;  // switched off, or not switched at all
+        // A switch that is none of blank, j, y, n and r means nothing the
+        // user can rely on.
+        if (!active && jnr != "r" && jnr != "n") {
+            refuse(525, CatValues());
+            if (status > 0) return fail();
+            continue;
+        }
+        if (!active && jnr != "r") continue;  // switched off
 
         row.row = i;
         row.keyword = keyword;
@@ -489,11 +509,24 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.record.assign(DBASE::CURRENT_RECORD, 0, 64);
         row.date.assign(10, ' ');
         row.intValue = 0;
+        // A value beyond single precision (an exponent of 999) is no value.
+        if (!std::isfinite(static_cast<float>(row.value))) {
+            refuse(510, CatValues());
+            if (status > 0) return fail();
+            continue;
+        }
         if (active) {
-            if (key7 == "#run   ") RUN.unattended = true;
-            if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(r[4].textValue);
             row.date.assign(r[3].textValue, 0, 10);
             row.intValue = r[5].intValue;
+            const std::string primary = primaryKeyword(key7);
+            const auto [first, added] = firstActive.try_emplace(primary, row);
+            if (!added && !sameValues(first->second, row)) {
+                refuse(3041, CatValues().a(key7, 7));
+                if (status > 0) return fail();
+                continue;
+            }
+            if (key7 == "#run   ") RUN.unattended = true;
+            if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(r[4].textValue);
             if (!addEntry(row, status)) return fail();
         } else {
             resolveTables(row, status);
@@ -509,7 +542,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     eof.record = FIXEDTEXT::fit("#eof", 64);
     SPOOL_TABLE[static_cast<size_t>(++SPOOL_COUNT)] = eof;
 
-    if (t.rejected > 0) {
+    if (t.rejected > 0 || refused > 0) {
         CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
         if (status == 0) status = 4;
         CATERR("splrd");

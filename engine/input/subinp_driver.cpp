@@ -78,12 +78,19 @@ namespace {
 // widths count as 0).
 std::vector<int64_t> centimetreTable(double origin, std::string_view widthsName, int32_t count,
                                      int32_t& status) {
+    // Whole centimetres of a length, held to +-1e15 cm (far beyond any grid
+    // the readers accept), so that no conversion overflows.
+    const auto centimetres = [](double metres) {
+        const double cm = std::trunc(100.0 * metres);
+        return std::isfinite(cm) ? static_cast<int64_t>(std::clamp(cm, -1.0e15, 1.0e15)) : int64_t{0};
+    };
     std::vector<int64_t> table(static_cast<size_t>(std::max(count, 0)) + 1, 0);
-    table[0] = static_cast<int64_t>(std::trunc(100.0 * origin));
+    table[0] = centimetres(origin);
     const std::vector<float> widths = namedReals(widthsName, status);
     for (size_t i = 1; i < table.size(); ++i) {
         const float width = i - 1 < widths.size() ? widths[i - 1] : 0.0f;
-        table[i] = table[i - 1] + 100 * static_cast<int64_t>(std::trunc(width));
+        const int64_t step = 100 * (centimetres(std::trunc(static_cast<double>(width))) / 100);
+        table[i] = std::clamp<int64_t>(table[i - 1] + step, -2'000'000'000'000'000, 2'000'000'000'000'000);
     }
     return table;
 }
@@ -152,7 +159,8 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
         std::any_of(doFlags.begin(), doFlags.end(), [](bool f) { return f; }))
         RUN.control.calculationKind = 4;
     // 7. Porosity overrides, for the global grid and then every magnifier.
-    const std::string_view pairs[3][2] = {{"geope", "geone"}, {"geops", ARR::geons}, {"geop0", "geos0"}};
+    const std::string_view pairs[3][2] = {
+        {ARR::geope, ARR::geone}, {ARR::geops, ARR::geons}, {ARR::geop0, ARR::geos0}};
     for (const auto& pair : pairs) {
         for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
             if (k > 0 && MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;

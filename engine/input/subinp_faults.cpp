@@ -23,7 +23,7 @@ enum FaultSlot : int32_t { kLupe = 1, kIs, kJz, kMg, kStox, kStoy, kStoz };
 
 // The fault array of grid k: "geosto" or the magnifier's code and "sto".
 std::string faultArray(int32_t k) {
-    return k == 0 ? std::string(ARR::geosto) : magnifierPrefix(k) + "sto";
+    return ARR::magnifierName(ARR::geosto, k);
 }
 
 bool defined(int32_t k) {

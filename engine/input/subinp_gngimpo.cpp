@@ -164,7 +164,7 @@ bool readRun(int32_t& status) {
 
     // Heads and discharges, column t from record t.
     std::vector<float> column(static_cast<size_t>(std::max(NS, 1)));
-    for (const auto& [file, name] : {std::pair{"hra", ARR::gnght}, std::pair{"qra", "gngqt"}}) {
+    for (const auto& [file, name] : {std::pair{"hra", ARR::gnght}, std::pair{"qra", ARR::gngqt}}) {
         if (!defineReal(name, std::max(NS, 1), std::max(NT, 1), index, status)) return false;
         for (int32_t t = 1; t <= NT && NS > 0; ++t) {
             MEMRECRD(stem + file, column, NS, t, status);
@@ -255,7 +255,7 @@ void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std
     MEMRDR(MEMNR(ARR::gngtg), times, status);
     if (status != 0) return fail();
     const bool river = flows && m <= g_import.riverSeries;
-    const int32_t source = MEMNR(heads ? ARR::gnght : river ? ARR::gngqf : "gngqt");
+    const int32_t source = MEMNR(heads ? ARR::gnght : river ? ARR::gngqf : ARR::gngqt);
     for (int32_t t = 1; t <= NT; ++t) {
         std::array<float, 1> value{};
         MEMRR2(source, value, m, m, t, t, status);

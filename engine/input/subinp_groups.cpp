@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "routine.h"
 #include "arrays.h"
 #include "boundary_counts.h"
 #include "caterror.h"
@@ -226,9 +227,11 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
             int32_t number = 0;
             HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(groupIndex, group, number, &missing);
             if (missing) {
-                ERRORLOGMOD::OUTMESS("Gruppe " + group +
-                                     " existiert nicht. Eintrag wird \xFC"
-                                     "bersprungen.");
+                ERRORLOGMOD::OUTMESS(INSTALL.language == 1
+                                         ? "Group " + group + " does not exist. The entry is skipped."
+                                         : "Gruppe " + group +
+                                               " existiert nicht. Eintrag wird \xFC"
+                                               "bersprungen.");
                 warned = true;
                 return;
             }

@@ -39,7 +39,7 @@ std::string pressureName(int32_t k) {
     return gridArrayName(ARR::geop, k);
 }
 std::string densityName(int32_t k, int32_t c) {
-    return gridArrayName(std::string("georh") + kComponentCodes[static_cast<size_t>(c - 1)], k);
+    return gridArrayName(ARR::componentName(ARR::FAMILY::georh, c), k);
 }
 
 // Slots: lupe, is, jz, mg, p, pe, then per component its mantissa and its

@@ -111,6 +111,8 @@ void readIsotherms(IsothermTable kind, int32_t& entry, int32_t& status) {
     // as the default (flag -1: no row gave it).
     const int32_t nisot = table.records / nrho;
     transport.nisot = nisot;
+    // The decay rules of the transport tell the two tables apart.
+    transport.monod = kind == IsothermTable::Monod;
     std::vector<float> records(static_cast<size_t>(kElements) * static_cast<size_t>(nisot) * static_cast<size_t>(nrho),
                                0.0f);
     for (size_t r = kElements - 1; r < records.size(); r += kElements) records[r] = -1.0f;

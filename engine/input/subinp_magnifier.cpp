@@ -226,6 +226,23 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
     }
     TABLECLOSE(t, status);
     if (status > 0) return;
+    // Two magnifiers that refine the same global cell would give it two
+    // sets of cells.
+    const auto overlap = [](const MagnifierRecord& a, const MagnifierRecord& b) {
+        return a.i1 <= b.i2 && b.i1 <= a.i2 && a.j1 <= b.j2 && b.j1 <= a.j2 && a.k1 <= b.k2 && b.k1 <= a.k2;
+    };
+    for (int32_t a = 1; a <= MAGNIFIERS.count && status <= 0; ++a) {
+        const MagnifierRecord& ra = MAGNIFIERS.record[static_cast<size_t>(a)];
+        if (ra.lucode == 0) continue;
+        for (int32_t b = a + 1; b <= MAGNIFIERS.count; ++b) {
+            const MagnifierRecord& rb = MAGNIFIERS.record[static_cast<size_t>(b)];
+            if (rb.lucode == 0 || !overlap(ra, rb)) continue;
+            CatValues values;
+            values.a(ra.luname, 8).a(rb.luname, 8);
+            INPWAR(3043, values, status);
+            if (status > 0) return CATERR("readlupe");
+        }
+    }
     if (t.rejected > 0) {
         CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
         if (status == 0) status = 4;

@@ -198,7 +198,11 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             int32_t k = 0;
             bool missing = true;
             if (named) HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(jobs, file, k, &missing);
-            const float time = fieldTime(1);
+            float time = 0.0f;
+            if (!FIELDTIME(1, time, s)) {
+                t.warned = true;
+                return;
+            }
             if (missing) {
                 ContourJob& job = IMASKE.entries[static_cast<size_t>(i - 1)];
                 job.time = time;

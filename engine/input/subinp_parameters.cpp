@@ -177,7 +177,7 @@ constexpr InheritedArray kStandardReals[] = {
     {ARR::geoz, Inherit::Plain},      {ARR::geom, Inherit::Thickness},     {ARR::geom2, Inherit::Thickness},
     {ARR::geom3, Inherit::Thickness}, {ARR::geokf, Inherit::Plain},        {ARR::geokf2, Inherit::Plain},
     {ARR::geokf3, Inherit::Plain},    {ARR::geogwn, Inherit::ZeroIfSplit}, {ARR::geoh, Inherit::Plain},
-    {"geope", Inherit::Plain},     {"geops", Inherit::Plain},        {"geop0", Inherit::Plain},
+    {ARR::geope, Inherit::Plain},     {ARR::geops, Inherit::Plain},        {ARR::geop0, Inherit::Plain},
     {ARR::geontr, Inherit::Transport}};
 constexpr const char* kInheritedIntegers[] = {ARR::geobin, ARR::geoiso,   ARR::geoisotm,
                                               ARR::geogwl, ARR::geoboden, ARR::geolambc};
@@ -246,6 +246,11 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
         return CATERR(routine);
     }
     bool named = false;  // the reading routines have added the reader's name
+    // One byte per cell: the cell had its row. The first row of a cell wins;
+    // a cell given twice is counted and refused after the table, and so is a
+    // cell not given at all, unless the parameter check is off ("#nopchk").
+    std::vector<uint8_t> given(static_cast<size_t>(std::max<int64_t>(g.cells(), 0)), 0);
+    int32_t duplicates = 0;
     [&]() {
         reader.define(status);
         if (status > 0) return;
@@ -268,13 +273,32 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
                 continue;
             }
             if (is == g.m + 1 || jz == g.n + 1) continue;
-            reader.row(is, jz, mg, g.at(is, jz, mg), mark, status);
+            const size_t c = g.at(is, jz, mg);
+            if (given[c] != 0) {
+                ++duplicates;
+                continue;
+            }
+            given[c] = 1;
+            reader.row(is, jz, mg, c, mark, status);
             if (status > 0) return;
         }
         TABLECLOSE(t, status);
         if (status > 0) {
             named = true;
             return;
+        }
+        if (duplicates > 0) {
+            INPWAR(532, CatValues().i(duplicates), status);
+            if (status > 0) return;
+            mark = true;
+        }
+        if (RUN.control.parameterCheck) {
+            const auto missing = std::count(given.begin(), given.end(), uint8_t{0});
+            if (missing > 0) {
+                INPWAR(3045, CatValues().i(static_cast<int32_t>(std::min<int64_t>(missing, 999999))), status);
+                if (status > 0) return;
+                mark = true;
+            }
         }
         reader.finish(mark, status);
         if (status > 0) return;
@@ -316,6 +340,30 @@ void thicknessWarnings(float thickness, bool& mark, int32_t& status) {
         INPWAR(911, std::span<const int32_t>(), 0, shown);
         mark = true;
     }
+}
+
+// A value of a row and the range it must lie in; with zeroMeansAbsent a 0
+// stands for a value not given (the default then holds).
+struct RowValue {
+    std::string_view field;
+    double value;
+    ValueRange range;
+    bool zeroMeansAbsent = false;
+};
+
+// Checks the values of a cell's row: each value that lies outside what its
+// field can hold physically gets warning INPUT 3040; false when one did
+// (the row is then not used further).
+bool physicalValues(std::initializer_list<RowValue> values, bool& mark, int32_t& status) {
+    bool all = true;
+    for (const RowValue& v : values) {
+        if (v.zeroMeansAbsent && v.value == 0.0) continue;
+        if (VALUEINRANGE(v.field, v.value, v.range, status)) continue;
+        mark = true;
+        all = false;
+        if (status > 0) return false;
+    }
+    return all;
 }
 
 void warn550(bool& mark, int32_t& status) {
@@ -361,7 +409,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     reader.routine = "readpara";
     reader.lupeSlot = 0;
     reader.define = [&](int32_t& st) {
-        a.plupe = gridReals(name("geoplupe"), g, 8, st);
+        a.plupe = gridReals(name(ARR::geoplupe), g, 8, st);
         if (st == 0) a.z = gridReals(name(ARR::geoz), g, 1, st);
         if (st == 0) a.m = gridReals(name(ARR::geom), g, 1, st);
         if (st == 0) a.kf = gridReals(name(ARR::geokf), g, 1, st);
@@ -378,9 +426,9 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (st == 0) a.gwl = gridIntegers(name(ARR::geogwl), g, 1, st);
         if (st == 0) a.boden = gridIntegers(name(ARR::geoboden), g, 1, st);
         if (st == 0) a.isotm = gridIntegers(name(ARR::geoisotm), g, 1, st);
-        if (st == 0) a.pe = gridReals(name("geope"), g, 1, st);
-        if (st == 0) a.ps = gridReals(name("geops"), g, 1, st);
-        if (st == 0) a.p0 = gridReals(name("geop0"), g, 1, st);
+        if (st == 0) a.pe = gridReals(name(ARR::geope), g, 1, st);
+        if (st == 0) a.ps = gridReals(name(ARR::geops), g, 1, st);
+        if (st == 0) a.p0 = gridReals(name(ARR::geop0), g, 1, st);
         if (st == 0) a.ntr = gridReals(name(ARR::geontr), g, 1, st);
         if (st == 0) a.lambc = gridIntegers(name(ARR::geolambc), g, 1, st);
         if (st == 0) a.comf = gridTexts(name(ARR::geocomf), 20, g, st);
@@ -423,6 +471,13 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
                 if (st > 0) return;
             }
         }
+        if (!physicalValues({{"zu", w.zu, kHeadRange},
+                             {"gwr", w.gwr, kRechargeRange},
+                             {headField(), w.han, kHeadRange},
+                             {"ne", w.ne, kPorosityRange, true},
+                             {"ns", w.ns, kPorosityRange, true}},
+                            mark, st))
+            return;
         if (w.gwr != 0.0) {
             recharge = true;
             a.gwn[c] = static_cast<float>(w.gwr) * 1e-9f;
@@ -446,6 +501,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             warn550(mark, st);
             if (st > 0) return;
         }
+        if (!physicalValues({{"s0", a.p0[c], kStorageRange}}, mark, st)) return;
         if (w.nt > 0.0) {
             a.ntr[c] = static_cast<float>(w.nt);
         } else if (MIGDATA::transportPorosity && thickness > 0.0f) {
@@ -520,13 +576,25 @@ enum ExtendedSlot : int32_t {
     xCom
 };
 
+// The start value of the first component, the one component of an
+// extended table.
+const std::string kFirstComponent = ARR::componentName(ARR::FAMILY::georh, 1);
+
 // Arrays that a global extended table gives the magnifiers.
-constexpr InheritedArray kExtendedReals[] = {
-    {ARR::geoz, Inherit::Plain},           {ARR::geom, Inherit::Thickness},     {ARR::geokf, Inherit::Plain},
-    {"geostx", Inherit::Plain},         {"geosty", Inherit::Plain},       {"geostz", Inherit::ZeroIfSplit},
-    {"geoleaka", Inherit::ZeroIfSplit}, {"geone", Inherit::Plain},        {ARR::geons, Inherit::Plain},
-    {"geos0", Inherit::Plain},          {ARR::geogwn, Inherit::ZeroIfSplit}, {ARR::geoh, Inherit::Plain},
-    {"georh1", Inherit::Plain},         {ARR::geontr, Inherit::Transport}};
+const InheritedArray kExtendedReals[] = {{ARR::geoz, Inherit::Plain},
+                                         {ARR::geom, Inherit::Thickness},
+                                         {ARR::geokf, Inherit::Plain},
+                                         {ARR::geostx, Inherit::Plain},
+                                         {ARR::geosty, Inherit::Plain},
+                                         {ARR::geostz, Inherit::ZeroIfSplit},
+                                         {ARR::geoleaka, Inherit::ZeroIfSplit},
+                                         {ARR::geone, Inherit::Plain},
+                                         {ARR::geons, Inherit::Plain},
+                                         {ARR::geos0, Inherit::Plain},
+                                         {ARR::geogwn, Inherit::ZeroIfSplit},
+                                         {ARR::geoh, Inherit::Plain},
+                                         {kFirstComponent.c_str(), Inherit::Plain},
+                                         {ARR::geontr, Inherit::Transport}};
 
 struct ExtendedArrays {
     std::span<float> z, m, kf, st[3], leaka, ne, ns, ntr, s0, gwn, h, rh1;
@@ -576,16 +644,17 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
 
     ExtendedArrays a;
     BalanceClasses classes;
-    // One byte per cell: the cell had a row already (the first row wins).
-    std::vector<uint8_t> given;
-    int32_t duplicates = 0;
     CellTableReader reader;
     reader.routine = "readparn";
     reader.lupeSlot = xLupe;
     reader.define = [&](int32_t& st) {
-        given.assign(static_cast<size_t>(g.cells()), 0);
-        const char* reals[] = {ARR::geoz,  ARR::geom,  ARR::geokf,  "geostx", "geosty", "geostz", "geoleaka",
-                               "geone", ARR::geons, ARR::geontr, "geos0",  ARR::geogwn, ARR::geoh,   "georh1"};
+        const char* reals[] = {ARR::geoz,     ARR::geom,
+                               ARR::geokf,    ARR::geostx,
+                               ARR::geosty,   ARR::geostz,
+                               ARR::geoleaka, ARR::geone,
+                               ARR::geons,    ARR::geontr,
+                               ARR::geos0,    ARR::geogwn,
+                               ARR::geoh,     kFirstComponent.c_str()};
         std::span<float>* views[] = {&a.z,  &a.m,  &a.kf,  &a.st[0], &a.st[1], &a.st[2], &a.leaka,
                                      &a.ne, &a.ns, &a.ntr, &a.s0,    &a.gwn,   &a.h,     &a.rh1};
         const float initial[] = {0, 0, kMissing, 1, 1, 1, 0, 0, 0, 0, 0, 0, kMissing, kMissing};
@@ -612,11 +681,6 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         reader.m = a.m;
     };
     reader.row = [&](int32_t is, int32_t jz, int32_t mg, size_t c, bool& mark, int32_t& st) {
-        if (given[c] != 0) {
-            ++duplicates;
-            return;
-        }
-        given[c] = 1;
         const std::string_view com = text(xCom, 20);
         // Outside the model section every value is 0 and every text blank.
         const bool inside = GEOPARD(magnifier, is, jz, mg);
@@ -669,6 +733,13 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             warn5501("LEAKE", mark, st);
         }
         if (st > 0) return;
+        if (!physicalValues({{"zu", v(xZu), kHeadRange},
+                             {"gwr", v(xGwr), kRechargeRange},
+                             {headField(), v(xHan), kHeadRange},
+                             {"ne", v(xNe), kPorosityRange, true},
+                             {"ns", v(xNs), kPorosityRange, true}},
+                            mark, st))
+            return;
         if (v(xNe) != 0.0) a.ne[c] = static_cast<float>(v(xNe));
         if (v(xNs) != 0.0) a.ns[c] = static_cast<float>(v(xNs));
         if (v(xNt) > 0.0) {
@@ -682,6 +753,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             warn5501("S0E", mark, st);
             if (st > 0) return;
         }
+        if (!physicalValues({{"s0", a.s0[c], kStorageRange}}, mark, st)) return;
         if (v(xGwr) != 0.0) {
             recharge = true;
             a.gwn[c] = static_cast<float>(v(xGwr)) * 1e-9f;
@@ -695,13 +767,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         a.gwl[c] = packed4(s(xGwl, 4));
         a.boden[c] = packed4(s(xBoden, 4));
     };
-    reader.finish = [&](bool& mark, int32_t& st) {
-        if (duplicates == 0) return;
-        CatValues values;
-        values.i(duplicates);
-        CATMESS("INPUT", 532, values, st);
-        mark = true;
-    };
+    reader.finish = [](bool&, int32_t&) {};
     bool mark = false;
     readCellTable(reader, t, magnifier, g, kExtendedReals, classes, mark, status);
 }

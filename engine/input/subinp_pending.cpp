@@ -49,10 +49,6 @@ void READTEXTR(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readtextr", status);
 }
 
-void READVERM(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readverm", status);
-}
-
 void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,
              int32_t& status) {
     READERPENDING("readgwf", status);

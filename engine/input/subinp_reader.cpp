@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "area.h"
@@ -52,7 +53,9 @@ bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message) {
         SPOOLPATHERROR(message, path, status);
         return false;
     }
-    return std::filesystem::exists(st);
+    if (std::filesystem::exists(st)) return true;
+    // A table whose name differs only in case counts: the opener finds it.
+    return DBASE::TABLEPATH(path, false) != FIXEDTEXT::trimRight(path);
 }
 
 void SPOOLPATHERROR(int32_t message, std::string_view path, int32_t& status) {
@@ -246,6 +249,32 @@ float fieldTime(int32_t slot) {
     return time;
 }
 
+bool FIELDTIME(int32_t slot, float& time, int32_t& status) {
+    time = fieldTime(slot);
+    if (MODEL_TIME.timeUnit != 6) return true;
+    const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(std::clamp(slot, 1, DBASE::kMaxRequests))];
+    std::string date = FIXEDTEXT::fit(r.textValue, 10);
+    double absolute = 0.0;
+    if (!r.missing && !FIXEDTEXT::isBlank(date)) GEODAD(date, absolute, 1);
+    if (absolute != 0.0) return true;
+    INPWAR(400, CatValues(), status);
+    return false;
+}
+
+bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_t& status) {
+    if (std::isfinite(value) && value >= range.low && value <= range.high) return true;
+    std::string name(field);
+    CAPSLK(name);
+    CatValues values;
+    const auto shown = [](double v) {
+        if (std::isnan(v)) return 0.0f;
+        return static_cast<float>(std::clamp(v, -3.0e38, 3.0e38));
+    };
+    values.a(name, 10).r(shown(value)).r(shown(range.low)).r(shown(range.high));
+    INPWAR(3040, values, status);
+    return false;
+}
+
 RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {
     int32_t parsed = 0;
     GEOLUPRD(lupe, magnifier, code, parsed);
@@ -259,6 +288,13 @@ RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {
 // ---------------------------------------------------------------------------
 
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status) {
+    // Past the limit every further warning is an error without a word (and
+    // without a further traceback entry: a reader that reads on after a
+    // warning must not fill the traceback): the input phase is ending.
+    if (g_warnings > kWarningLimit) {
+        status = std::max(status, 4);
+        return;
+    }
     // While the catalog diverts repeated messages into the .mes file, the
     // record line goes to the protocol only.
     const bool diverting = ERRORLOGMOD::state().repeat;
@@ -279,11 +315,15 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int3
     }
     ++g_warnings;
     if (g_warnings <= kWarningLimit) return;
-    int32_t ignored = 0;
-    CATMESS("INPUT", 45, std::span<const int32_t>(), 0, ignored);
+    // The warning past the limit ends the input phase as an error: the
+    // reader stops, and the run ends through its end-of-run reports (the
+    // protocol closed, the lock of the folder given up) with a non-zero exit
+    // status.
+    CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
+    if (status <= 0) status = 4;
+    CATERR("inpwar");
     // The pause waits only when somebody can answer at the console.
     ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
-    CONSOLE::stopProgram(1);
 }
 
 void INPWAR(int32_t number, const CatValues& values, int32_t& status) {

@@ -140,6 +140,31 @@ FieldRequest timeColumn();
 // as seconds after the start date (0 for a blank or invalid date).
 float fieldTime(int32_t slot);
 
+// The same with the date checked: for a run in calendar dates a blank or
+// impossible date (31.02.2020) gives warning INPUT 400 for the row read last
+// and false (the row is not to be used; the caller notes the warning),
+// where fieldTime would give time 0. Times of a run in time units pass.
+bool FIELDTIME(int32_t slot, float& time, int32_t& status);
+
+// The ranges of values that an input field can hold physically. A value
+// outside (or not finite, or the no-value mark -1e38 where a value is
+// required) is refused with VALUEINRANGE.
+struct ValueRange {
+    double low, high;
+};
+inline constexpr ValueRange kHeadRange{-1.0e5, 1.0e5};           // heads, levels, elevations in m
+inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid coordinates in m
+inline constexpr ValueRange kRechargeRange{-1.0e6, 1.0e6};       // recharge in 1e-9 m/s
+inline constexpr ValueRange kPorosityRange{1.0e-6, 1.0};         // porosities, above 0 up to 1
+inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
+inline constexpr ValueRange kFlowRange{-1.0e9, 1.0e9};           // flows in the table's unit
+
+// True when the value is finite and lies in the range; otherwise warning
+// INPUT 3040 names the field (upper case, as the table shows it), the value
+// and the range for the row read last, and the result is false (status
+// positive only when the message ends the run).
+bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_t& status);
+
 // Where a row's magnifier field (parsed by GEOLUPRD) places the row.
 enum class RowGrid {
     Known,        // the global grid (0) or a defined magnifier

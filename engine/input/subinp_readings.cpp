@@ -177,6 +177,14 @@ class ReadingsReader {
     }
 
     void row(int32_t& status) {
+        // A date that is written but impossible is no reading at time 0: the
+        // row is not taken. (A blank date stands for a reading without time.)
+        float time = 0.0f;
+        if (MODEL_TIME.timeUnit == 6 && !FIXEDTEXT::isBlank(DBASE::REQUEST[kTime].textValue) &&
+            !FIELDTIME(kTime, time, status)) {
+            t_.warned = true;
+            return;
+        }
         takeReading(components_, reading_);
         const std::string previous = previous_;
         previous_ = reading_.name;

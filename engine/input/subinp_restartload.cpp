@@ -144,23 +144,24 @@ Shape shapeOf(int32_t index, int32_t& status) {
 }
 
 // One kind of saved values: the dump's name, the names of the arrays it may
-// hold, and the suffix of the arrays it goes into.
+// hold, and the global array it goes into (its magnifier variants for the
+// magnifiers).
 enum class Missing { Skip, Error, Warn };
 struct Kind {
     std::string file;                   // name of the dump in the saved-run folder
     std::vector<std::string> expected;  // array names the dump may hold
-    std::string suffix;                 // "h": "geoh" and "lu!h" ...
+    std::string target;                 // ARR::geoh: "geoh" and "lu!h" ...
     Missing missing = Missing::Skip;
     int32_t extra = 0;  // values after those of the elements ("hqu": the mean-head weight)
     std::string array;  // the dump's array, once loaded
 };
 
-Kind kindOf(std::string file, std::vector<std::string> expected, std::string suffix,
+Kind kindOf(std::string file, std::vector<std::string> expected, std::string target,
             Missing missing = Missing::Skip, int32_t extra = 0) {
     Kind k;
     k.file = std::move(file);
     k.expected = std::move(expected);
-    k.suffix = std::move(suffix);
+    k.target = std::move(target);
     k.missing = missing;
     k.extra = extra;
     return k;
@@ -171,25 +172,30 @@ std::vector<Kind> restartKinds(const std::string& label) {
     std::vector<Kind> kinds;
     const int32_t migrants =
         std::clamp(RUN.control.transport.nrho, 0, static_cast<int32_t>(kMigrantCharacters.size()));
-    kinds.push_back(kindOf("qgqu", {ARR::pavqgqu}, "qgqu"));
-    if (migrants > 0) kinds.push_back(kindOf("ds" + label, {"trads"}, "ds"));
-    if (RUN.control.transport.tracer == 0) kinds.push_back(kindOf("r_" + label, {ARR::pavrho, ARR::trarho}, "rho"));
-    kinds.push_back(kindOf("hqu", {"pavhqu"}, "hqu", Missing::Skip, 1));
-    kinds.push_back(kindOf("hmin", {ARR::pavhmin}, "hmin"));
-    kinds.push_back(kindOf("hmax", {ARR::pavhmax}, "hmax"));
-    kinds.push_back(kindOf("h_" + label, {ARR::pavha, ARR::sovh}, "h", Missing::Error));
+    using ARR::componentName;
+    namespace F = ARR::FAMILY;
+    kinds.push_back(kindOf("qgqu", {ARR::pavqgqu}, ARR::geoqgqu));
+    if (migrants > 0) kinds.push_back(kindOf("ds" + label, {ARR::trads}, ARR::geods));
+    if (RUN.control.transport.tracer == 0)
+        kinds.push_back(kindOf("r_" + label, {ARR::pavrho, ARR::trarho}, ARR::georho));
+    kinds.push_back(kindOf("hqu", {ARR::pavhqu}, ARR::geohqu, Missing::Skip, 1));
+    kinds.push_back(kindOf("hmin", {ARR::pavhmin}, ARR::geohmin));
+    kinds.push_back(kindOf("hmax", {ARR::pavhmax}, ARR::geohmax));
+    kinds.push_back(kindOf("h_" + label, {ARR::pavha, ARR::sovh}, ARR::geoh, Missing::Error));
     for (int32_t c = 1; c <= migrants; ++c) {
         const std::string m(1, kMigrantCharacters[static_cast<size_t>(c - 1)]);
         // With PHREEQC the last component is saved as the PHREEQC result.
         const bool phreeqc = RUN.control.transport.phreeqc && c == migrants;
-        kinds.push_back(kindOf((phreeqc ? std::string("rp") : "r" + m) + label,
-                               phreeqc ? std::vector<std::string>{"trarh" + m}
-                                       : std::vector<std::string>{"pavrh" + m, "trarh" + m},
-                               "rh" + m, Missing::Warn));
+        kinds.push_back(
+            kindOf((phreeqc ? std::string("rp") : "r" + m) + label,
+                   phreeqc ? std::vector<std::string>{componentName(F::trarh, c)}
+                           : std::vector<std::string>{componentName(F::pavrh, c), componentName(F::trarh, c)},
+                   componentName(F::georh, c), Missing::Warn));
     }
     for (int32_t c = 1; c <= migrants; ++c) {
         const std::string m(1, kMigrantCharacters[static_cast<size_t>(c - 1)]);
-        kinds.push_back(kindOf("s" + m + label, {"trarhos" + m}, "rs" + m, Missing::Warn));
+        kinds.push_back(kindOf("s" + m + label, {componentName(F::trarhos, c)}, componentName(F::geors, c),
+                               Missing::Warn));
     }
     return kinds;
 }
@@ -207,7 +213,7 @@ std::vector<int32_t> grids() {
 // The array of a kind for grid k and its extents: those of an existing
 // array, else those of the grid.
 std::string targetName(const Kind& kind, int32_t k) {
-    return gridArrayName("geo" + kind.suffix, k);
+    return gridArrayName(kind.target, k);
 }
 std::array<int32_t, 3> targetExtents(const Kind& kind, int32_t k, int32_t& status) {
     const int32_t index = MEMNR(targetName(kind, k));
@@ -418,7 +424,7 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
 
 // Puts the values of one kind into its arrays: the cells of each grid,
 // -1e38 where nothing was saved, and the cells of the automatic refinement
-// in "lnv" + suffix.
+// in the restart array of the kind's target.
 void distribute(const Kind& kind, const SavedRun& run, std::span<const float> values, std::span<float> grid,
                 int32_t& status) {
     for (int32_t k : grids()) {
@@ -448,7 +454,7 @@ void distribute(const Kind& kind, const SavedRun& run, std::span<const float> va
     if (refined.empty()) return;
     int32_t index = 0;
     const int32_t count = static_cast<int32_t>(refined.size() / 3);
-    MEMDEF("lnv" + kind.suffix, 4, 4, 3, count, 0, 0, index, status);
+    MEMDEF(ARR::restartName(kind.target), 4, 4, 3, count, 0, 0, index, status);
     if (status == 0) MEMWR2(index, refined, 1, 3, 1, count, status);
 }
 

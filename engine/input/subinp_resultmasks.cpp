@@ -13,37 +13,43 @@
 
 namespace {
 
-// The mask time of the row read last (the first column), in model seconds.
-float maskTime() {
-    return fieldTime(1);
-}
-
 int32_t flag(int32_t slot) {
     return DBASE::REQUEST[static_cast<size_t>(slot)].intValue != 0 ? 1 : 0;
 }
 
-// Reads a mask table into the entries of the rows used; the status is -1
-// when the table layer rejected a row.
+// Reads a mask table into the entries of the rows used: the mask time of a
+// row is its first column, in model seconds. A row whose date is blank or
+// impossible is not taken (warning INPUT 400): its output would never
+// happen. The status is -1 after such warnings or rejected rows.
 template <class Entry>
-std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(), int32_t& status) {
+std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(float time), int32_t& status) {
     std::vector<Entry> entries;
     READTABLE(
-        t, [&](int32_t, int32_t&) { entries.push_back(entryOfRow()); }, status);
+        t,
+        [&](int32_t, int32_t& s) {
+            float time = 0.0f;
+            if (!FIELDTIME(1, time, s)) {
+                t.warned = true;
+                return;
+            }
+            entries.push_back(entryOfRow(time));
+        },
+        status);
     if (status <= 0) status = READERSTATUS(t);
     return entries;
 }
 
-ResultMaskEntry printRow() {
+ResultMaskEntry printRow(float time) {
     ResultMaskEntry e;
-    e.time = maskTime();
+    e.time = time;
     e.result = DBASE::REQUEST[2].intValue != 0 ? 1 : 0;
     return e;
 }
 
-ResultMaskEntry resultRow() {
+ResultMaskEntry resultRow(float time) {
     const auto& r = DBASE::REQUEST;
     ResultMaskEntry e;
-    e.time = maskTime();
+    e.time = time;
     e.result = r[2].intValue;
     e.rand = r[3].intValue;
     e.lakecon = r[4].intValue != 0;
@@ -51,9 +57,9 @@ ResultMaskEntry resultRow() {
     return e;
 }
 
-SaveMaskEntry saveRow() {
+SaveMaskEntry saveRow(float time) {
     SaveMaskEntry e;
-    e.time = maskTime();
+    e.time = time;
     // A steady plain flow run without path lines saves at its start or its
     // end only.
     const double start = MODEL_TIME.startTime;

@@ -1,6 +1,7 @@
 // Run settings of the control data set: their defaults and the keywords
 // that change them.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -55,6 +56,21 @@ namespace {
 
 float realValue() {
     return static_cast<float>(current().value);
+}
+
+// The most iterations of a flow step that "#iterat" may ask for.
+constexpr int32_t kMostIterations = 1000000;
+
+// An accuracy or a head change: a finite value above 0, else warning 510
+// and the setting keeps its value (an accuracy of 0, below 0 or infinite
+// would never, or always, be met).
+void positiveSetting(float& setting, int32_t& status) {
+    const float v = realValue();
+    if (!std::isfinite(v) || !(v > 0.0f)) {
+        warn(510, status);
+        return;
+    }
+    setting = v;
 }
 
 std::string lowerUnit() {
@@ -114,16 +130,16 @@ void darcy(int32_t&) {
     RUN.control.darcy = true;
 }
 
-void dhMax(int32_t&) {
-    RUN.control.dhMax = realValue();
+void dhMax(int32_t& status) {
+    positiveSetting(RUN.control.dhMax, status);
 }
 
-void dhOpt(int32_t&) {
-    RUN.control.dhOpt = realValue();
+void dhOpt(int32_t& status) {
+    positiveSetting(RUN.control.dhOpt, status);
 }
 
-void epsg(int32_t&) {
-    RUN.control.epsg = realValue();
+void epsg(int32_t& status) {
+    positiveSetting(RUN.control.epsg, status);
 }
 
 void epsgis(int32_t&) {
@@ -137,20 +153,24 @@ void epsgis(int32_t&) {
     }
 }
 
-void epsm(int32_t&) {
-    RUN.control.epsm = realValue();
+void epsm(int32_t& status) {
+    positiveSetting(RUN.control.epsm, status);
 }
 
-void epsp(int32_t&) {
-    RUN.control.epsp = realValue();
+void epsp(int32_t& status) {
+    positiveSetting(RUN.control.epsp, status);
 }
 
-void epsst(int32_t&) {
-    RUN.control.epsst = realValue();
+void epsst(int32_t& status) {
+    positiveSetting(RUN.control.epsst, status);
 }
 
-void epsv(int32_t&) {
+void epsv(int32_t& status) {
     const float v = realValue();
+    if (!std::isfinite(v) || v < 0.0f) {
+        warn(510, status);
+        return;
+    }
     if (v != 0.0f) {
         RUN.control.epsv = std::max(1e-5f, v);
     } else {
@@ -176,8 +196,14 @@ void grimex(int32_t& status) {
     }
 }
 
-void iterations(int32_t&) {
-    RUN.control.iterationLimit = current().intValue;
+void iterations(int32_t& status) {
+    // At least one iteration, and no more than a run could ever wait for.
+    const int32_t n = current().intValue;
+    if (n < 1 || n > kMostIterations) {
+        warn(525, status);
+        return;
+    }
+    RUN.control.iterationLimit = n;
 }
 
 void kfMax(int32_t& status) {
@@ -266,7 +292,7 @@ void swxMax(int32_t&) {
         return;
     }
     RUN.control.swxMax = 0.0f;
-    CONSOLE::writeFree("Vorgabe f\xFCr #swxmax wird ignoriert");
+    CONSOLE::writeFree(INSTALL.language == 1 ? "The value of #swxmax is ignored" : "Vorgabe f\xFCr #swxmax wird ignoriert");
 }
 
 void swxMin(int32_t&) {
@@ -275,7 +301,7 @@ void swxMin(int32_t&) {
         return;
     }
     RUN.control.swxMin = 0.0f;
-    CONSOLE::writeFree("Vorgabe f\xFCr #swxmin wird ignoriert");
+    CONSOLE::writeFree(INSTALL.language == 1 ? "The value of #swxmin is ignored" : "Vorgabe f\xFCr #swxmin wird ignoriert");
 }
 
 void partialModel(int32_t& status) {

@@ -20,14 +20,14 @@
 
 namespace {
 
-// The widths between consecutive grid lines; a negative width shows error
-// 561 with the text "IS: i -> i + 1" (or "JZ: ..."), without ending the
-// reading.
+// The widths between consecutive grid lines; grid lines that do not
+// increase (a width of 0 or below) show error 561 with the text
+// "IS: i -> i + 1" (or "JZ: ..."), without ending the reading.
 std::vector<float> widths(const std::vector<double>& lines, const char* axis, bool& mark) {
     std::vector<float> w(lines.size() - 1, 0.0f);
     for (size_t i = 0; i < w.size(); ++i) {
         w[i] = static_cast<float>(lines[i + 1] - lines[i]);
-        if (w[i] >= 0.0f) continue;
+        if (w[i] > 0.0f) continue;
         char text[32];
         std::snprintf(text, sizeof text, "%s: %3d -> %3d  ", axis, static_cast<int>(i + 1),
                       static_cast<int>(i + 2));
@@ -75,6 +75,13 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
                 return;
             }
             if (mg != 1) return;
+            // A coordinate that no grid can have (the no-value mark -1e38
+            // among them) would overflow the cell tables in centimetres.
+            if (!VALUEINRANGE("x", DBASE::REQUEST[1].realValue, kCoordinateRange, st) ||
+                !VALUEINRANGE("y", DBASE::REQUEST[2].realValue, kCoordinateRange, st)) {
+                mark = true;
+                return;
+            }
             if (jz == 1) {
                 x[static_cast<size_t>(is - 1)] = DBASE::REQUEST[1].realValue;
                 xGiven[static_cast<size_t>(is - 1)] = true;

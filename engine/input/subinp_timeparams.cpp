@@ -103,19 +103,19 @@ struct CellArrays {
     int32_t m2 = 0, m3 = 0, kf2 = 0, kf3 = 0;
 
     void lookUp(int32_t k) {
-        const auto index = [k](const char* name) { return MEMNR(gridArrayName(name, k)); };
+        const auto index = [k](std::string_view name) { return MEMNR(gridArrayName(name, k)); };
         z = index(ARR::geoz);
         m = index(ARR::geom);
         kf = index(ARR::geokf);
-        pe = index("geope");
-        ps = index("geops");
-        p0 = index("geop0");
+        pe = index(ARR::geope);
+        ps = index(ARR::geops);
+        p0 = index(ARR::geop0);
         isotm = index(ARR::geoisotm);
         iso = index(ARR::geoiso);
-        leaka = index("geoleaka");
+        leaka = index(ARR::geoleaka);
         gwn = index(ARR::geogwn);
         h = index(ARR::geoh);
-        rh1 = index("georh1");
+        rh1 = index(ARR::componentName(ARR::FAMILY::georh, 1));
         m2 = index(ARR::geom2);
         m3 = index(ARR::geom3);
         kf2 = index(ARR::geokf2);

@@ -3,6 +3,7 @@
 // named arrays, and the flow and density units get their codes.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "area.h"
@@ -41,11 +42,11 @@ float stepTime(double value) {
 }
 
 // Sets a largest time step from the current entry. A step that is not above
-// 0 is refused with the input warning and the setting keeps its value: the
-// run divides time spans by these steps.
+// 0 or not finite is refused with the input warning and the setting keeps
+// its value: the run divides time spans by these steps.
 void setStep(float& setting, double value, int32_t& status) {
     const float step = stepTime(value);
-    if (!(step > 0.0f)) {
+    if (!(step > 0.0f) || !std::isfinite(step)) {
         warn(525, status);
         return;
     }

@@ -156,14 +156,14 @@ void migration(int32_t& status) {
     }
     if (status > 0 || t.nrho == 0) return;
     const std::vector<float> ones(static_cast<size_t>(t.nrho), 1.0f);
-    componentArray("geor", ones, status);
+    componentArray(ARR::geor, ones, status);
     if (status > 0) return;
     const std::vector<float> zeros(static_cast<size_t>(t.nrho), 0.0f);
-    componentArray("geodif", zeros, status);
+    componentArray(ARR::geodif, zeros, status);
 }
 
 void diffusion(int32_t& status) {
-    componentList("geodif", status);
+    componentList(ARR::geodif, status);
 }
 
 void decayConstants(int32_t& status) {

@@ -255,7 +255,7 @@ namespace {
 // characters; arrays of another row count restore nothing.
 void savedFactors(const std::string& path, int32_t kind, std::vector<float>& factor,
                   const std::vector<float>& lower, const std::vector<float>& upper, int32_t& status) {
-    const int32_t index = LOADSAVED(path, {"pident"}, "readidf", status);
+    const int32_t index = LOADSAVED(path, {ARR::pident}, "readidf", status);
     if (status > 0) return;
     int32_t length = 0;
     int32_t d[4] = {0, 0, 0, 0};
@@ -298,14 +298,14 @@ void savedFactors(const std::string& path, int32_t kind, std::vector<float>& fac
 // The iteration history of an earlier identification (pidguete.geo): one
 // record of 26 reals per iteration, as many as the history holds.
 void savedHistory(const std::string& path, int32_t& status) {
-    const int32_t index = LOADSAVED(path, {"pidguete"}, "readidf", status);
+    const int32_t index = LOADSAVED(path, {ARR::pidguete}, "readidf", status);
     if (status > 0) return;
     int32_t length = 0;
     int32_t d[4] = {0, 0, 0, 0};
     MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
     if (status == 0 && (length != 4 || d[0] != kHistoryWords)) {
         CatValues values;
-        values.a("pidguete", 8).a(pathTail64(path), 64);
+        values.a(ARR::pidguete, 8).a(pathTail64(path), 64);
         CATMESS("INPUT", 28, values, status);
         if (status == 0) status = 4;
     }

@@ -1,58 +1,237 @@
 // The register of named arrays.
 #include "arrays.h"
 
-#include <array>
+#include <cctype>
 
 namespace ARR {
 namespace {
 
-#define VELDRA_ARRAY(n, e, x, m) Entry{#n, Element::e, x, kOwner, m},
-constexpr std::string_view kInput = "input", kModelbuild = "modelbuild", kFlow = "flow", kOutput = "output",
-                           kTransport = "transport", kParticles = "particles", kRecharge = "recharge",
-                           kContours = "contours", kIdentification = "identification", kOther = "other";
+// The elements as the lists write them.
+namespace element {
+constexpr ElementType Integer{Element::Integer, 4};
+constexpr ElementType Integer2{Element::Integer2, 2};
+constexpr ElementType Real{Element::Real, 4};
+constexpr ElementType Double{Element::Double, 8};
+constexpr ElementType Logical{Element::Logical, 4};
+constexpr ElementType Logical1{Element::Logical1, 1};
+constexpr ElementType LikeBase{Element::LikeBase, 0};
+constexpr ElementType Character(int32_t length) {
+    return {Element::Character, length};
+}
+}  // namespace element
+
+#define VELDRA_ARRAY(n, e, x, m) Entry{#n, element::e, x, kOwner, m},
+#define VELDRA_ARRAY_FAMILY(p, e, r, x, m)
 const Entry kEntries[] = {
-#define kOwner kInput
+#define kOwner "input"
 #include "arrays_input.inc"
 #undef kOwner
-#define kOwner kModelbuild
+#define kOwner "modelbuild"
 #include "arrays_modelbuild.inc"
 #undef kOwner
-#define kOwner kFlow
+#define kOwner "flow"
 #include "arrays_flow.inc"
 #undef kOwner
-#define kOwner kOutput
+#define kOwner "output"
 #include "arrays_output.inc"
 #undef kOwner
-#define kOwner kTransport
-#include "arrays_transport.inc"
+#define kOwner "run"
+#include "arrays_run.inc"
 #undef kOwner
-#define kOwner kParticles
-#include "arrays_particles.inc"
+#define kOwner "util"
+#include "arrays_util.inc"
 #undef kOwner
-#define kOwner kRecharge
-#include "arrays_recharge.inc"
+#define kOwner "solver"
+#include "arrays_solver.inc"
 #undef kOwner
-#define kOwner kContours
-#include "arrays_contours.inc"
-#undef kOwner
-#define kOwner kIdentification
+#define kOwner "identification"
 #include "arrays_identification.inc"
 #undef kOwner
-#define kOwner kOther
-#include "arrays_other.inc"
+#define kOwner "coupling"
+#include "arrays_coupling.inc"
+#undef kOwner
+#define kOwner "transport"
+#include "arrays_transport.inc"
+#undef kOwner
+#define kOwner "particles"
+#include "arrays_particles.inc"
 #undef kOwner
 };
 #undef VELDRA_ARRAY
+#undef VELDRA_ARRAY_FAMILY
+
+#define VELDRA_ARRAY(n, e, x, m)
+#define VELDRA_ARRAY_FAMILY(p, e, r, x, m) Family{#p, element::e, Rule::r, x, kOwner, m},
+const Family kFamilies[] = {
+#define kOwner "input"
+#include "arrays_input.inc"
+#undef kOwner
+#define kOwner "modelbuild"
+#include "arrays_modelbuild.inc"
+#undef kOwner
+#define kOwner "flow"
+#include "arrays_flow.inc"
+#undef kOwner
+#define kOwner "output"
+#include "arrays_output.inc"
+#undef kOwner
+#define kOwner "run"
+#include "arrays_run.inc"
+#undef kOwner
+#define kOwner "util"
+#include "arrays_util.inc"
+#undef kOwner
+#define kOwner "solver"
+#include "arrays_solver.inc"
+#undef kOwner
+#define kOwner "identification"
+#include "arrays_identification.inc"
+#undef kOwner
+#define kOwner "coupling"
+#include "arrays_coupling.inc"
+#undef kOwner
+#define kOwner "transport"
+#include "arrays_transport.inc"
+#undef kOwner
+#define kOwner "particles"
+#include "arrays_particles.inc"
+#undef kOwner
+};
+#undef VELDRA_ARRAY
+#undef VELDRA_ARRAY_FAMILY
+
+// The characters of components 1 to 17 in the names of a component family
+// (16 and 17 occur only in the names of saved states).
+constexpr std::string_view kComponentCharacters = "123456789abcdefp6";
+
+std::string_view trimmed(std::string_view name) {
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    return name;
+}
+
+bool isDecimal(std::string_view text) {
+    if (text.empty() || (text.size() > 1 && text.front() == '0')) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The name of the global array that a magnifier variant varies, or that a
+// restart array belongs to.
+std::string globalName(std::string_view variant) {
+    return "geo" + std::string(variant.substr(3));
+}
 
 }  // namespace
 
+namespace {
+
+// A magnifier variant and a restart array belong to a global array of the
+// register (or of a family of its own).
+bool knownGlobal(std::string_view name) {
+    const std::string global = globalName(name);
+    if (find(global) != nullptr) return true;
+    const Family* f = familyOf(global);
+    return f != nullptr && f->rule != Rule::Magnifier && f->rule != Rule::Restart;
+}
+
+}  // namespace
+
+int32_t ElementType::typeCode() const {
+    switch (kind) {
+        case Element::Character:
+            return 1;
+        case Element::Logical:
+        case Element::Logical1:
+            return 2;
+        case Element::Integer:
+        case Element::Integer2:
+            return 3;
+        case Element::Real:
+            return 4;
+        case Element::Double:
+            return 5;
+        case Element::LikeBase:
+            break;
+    }
+    return 0;
+}
+
 std::span<const Entry> entries() { return kEntries; }
+std::span<const Family> families() {
+    return kFamilies;
+}
 
 const Entry* find(std::string_view name) {
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    name = trimmed(name);
     for (const Entry& e : kEntries)
         if (e.name == name) return &e;
     return nullptr;
+}
+
+bool Family::builds(std::string_view name) const {
+    name = trimmed(name);
+    if (!name.starts_with(prefix)) return false;
+    const std::string_view rest = name.substr(prefix.size());
+    switch (rule) {
+        case Rule::Magnifier:
+            // The character of a magnifier (code 33 for magnifier 1 and up),
+            // then the rest of the global array's name.
+            return rest.size() >= 2 && static_cast<unsigned char>(rest.front()) > 32 && knownGlobal(name);
+        case Rule::Restart:
+            return !rest.empty() && knownGlobal(name);
+        case Rule::Component:
+            return rest.size() == 1 && kComponentCharacters.find(rest.front()) != std::string_view::npos;
+        case Rule::Period:
+            return isDecimal(rest);
+    }
+    return false;
+}
+
+const Family* familyOf(std::string_view name) {
+    name = trimmed(name);
+    if (name.empty() || find(name) != nullptr) return nullptr;
+    for (const Family& f : kFamilies)
+        if (f.builds(name)) return &f;
+    return nullptr;
+}
+
+bool elementOf(std::string_view name, ElementType& element) {
+    name = trimmed(name);
+    if (const Entry* e = find(name)) {
+        element = e->element;
+        return true;
+    }
+    const Family* f = familyOf(name);
+    if (f == nullptr) return false;
+    if (f->element.kind != Element::LikeBase) {
+        element = f->element;
+        return true;
+    }
+    // A magnifier variant has the elements of its global array.
+    return elementOf(globalName(name), element);
+}
+
+std::string magnifierPrefix(int32_t k) {
+    return std::string(FAMILY::lu) + static_cast<char>(32 + k);
+}
+
+std::string magnifierName(std::string_view name, int32_t k) {
+    if (k == 0 || name.size() < 3) return std::string(name);
+    return magnifierPrefix(k) + std::string(name.substr(3));
+}
+
+std::string restartName(std::string_view name) {
+    return std::string(FAMILY::lnv) + std::string(name.substr(name.size() < 3 ? name.size() : 3));
+}
+
+std::string componentName(std::string_view prefix, int32_t k) {
+    const bool known = k >= 1 && k <= static_cast<int32_t>(kComponentCharacters.size());
+    return std::string(prefix) + (known ? kComponentCharacters[static_cast<size_t>(k - 1)] : '?');
+}
+
+std::string periodName(std::string_view prefix, int32_t window) {
+    return std::string(prefix) + std::to_string(window);
 }
 
 }  // namespace ARR

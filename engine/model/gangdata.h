@@ -24,6 +24,9 @@ struct HydrographState {
     // files it continues.
     int32_t areasPlusOne = 1;
     int32_t balanceGroups = 0;
+    // The latest output time (record) that the writer of this run wrote,
+    // 0 before its first call: the number of output times the files hold.
+    int32_t timesWritten = 0;
 };
 extern HydrographState STATE;
 

@@ -1,5 +1,6 @@
 #include "magnifiers.h"
 
+#include "arrays.h"
 #include "model_spool.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -13,12 +14,11 @@ int32_t magnifierCode(int32_t k) {
 }
 
 std::string magnifierPrefix(int32_t k) {
-    return std::string("lu") + static_cast<char>(32 + k);
+    return ARR::magnifierPrefix(k);
 }
 
 std::string gridArrayName(std::string_view name, int32_t k) {
-    if (k == 0 || name.size() < 3) return std::string(name);
-    return magnifierPrefix(k) + std::string(name.substr(3));
+    return ARR::magnifierName(name, k);
 }
 
 std::array<int32_t, kMagnifierBlockWords> magnifierBlock() {

@@ -25,6 +25,11 @@ double timeStepFactor(int32_t unit) {
     return unit == 6 ? 86400.0 : timeUnitFactor(unit);
 }
 
+std::string_view timeUnitText(int32_t unit) {
+    static constexpr std::string_view kTexts[] = {" s  ", " m  ", " h  ", " d  ", " a  "};
+    return unit >= 1 && unit <= 5 ? kTexts[unit - 1] : kTexts[0];
+}
+
 std::string_view flowUnitText(int32_t unit) {
     static constexpr std::string_view kTexts[] = {"m3/s", "m3/m", "m3/h", "m3/d", "m3/a"};
     return unit >= 1 && unit <= 5 ? kTexts[unit - 1] : kTexts[0];

@@ -46,6 +46,9 @@ extern double TIME_ORIGIN;
 
 // Seconds per time unit 1 to 5 (1 for any other unit).
 double timeUnitFactor(int32_t unit);
+// The 4-character text of time unit 1 to 5 (" s  ", " m  ", " h  ", " d  ",
+// " a  "; " s  " for any other), as messages and reports show a time in it.
+std::string_view timeUnitText(int32_t unit);
 // Seconds per step unit: 60, 3600, 86400, 31557600 for units 2 to 5, a day
 // for calendar time, 1 for seconds.
 double timeStepFactor(int32_t unit);

@@ -5,13 +5,13 @@
 WatersStepState WATERS_STEP;
 HeadExtremes HEAD_EXTREMES;
 std::vector<uint8_t> UNASSIGNED_WELLS;
-ParticleCounts PARTICLES;
+ParticleCounts PARTICLE_COUNTS;
 
 void resetStepResults() {
     WATERS_STEP = WatersStepState{};
     HEAD_EXTREMES = HeadExtremes{};
     UNASSIGNED_WELLS.clear();
-    PARTICLES = ParticleCounts{};
+    PARTICLE_COUNTS = ParticleCounts{};
 }
 
 VELDRA_SUBSYSTEM(step_results, resetStepResults)

@@ -88,13 +88,14 @@ extern std::vector<uint8_t> UNASSIGNED_WELLS;
 
 // ---------------------------------------------------------------------------
 // Particle steps: the number of the last time mark of the path lines reached
-// at the current output time (0 when none is), and the random-walk
-// particles in use.
+// at the current output time (0 when none is; the path lines' current time
+// index, which their step sets and advances, engine/particles/walk.h), and
+// the random-walk particles in use.
 struct ParticleCounts {
     int32_t timeMark = 0;
     int32_t randomWalkParticles = 0;
 };
-extern ParticleCounts PARTICLES;
+extern ParticleCounts PARTICLE_COUNTS;
 
 // Returns every record of this file to its start state.
 void resetStepResults();

@@ -333,7 +333,13 @@ void HORIBRUN(int32_t n, std::span<const int32_t> f, std::span<float> c, std::sp
     if (n < 1) return;
     const size_t nodes = static_cast<size_t>(n) + 1;
     auto at = [](int32_t i) { return static_cast<size_t>(i - 1); };
-    auto head = [&](int32_t i) { return static_cast<double>(h[static_cast<size_t>(f[at(i)] - 1)]); };
+    // The aquifer head at segment i; a segment without a volume of the head
+    // array stands at its pipe (it exchanges nothing).
+    auto head = [&](int32_t i) {
+        const int32_t v = f[at(i)];
+        return v >= 1 && static_cast<size_t>(v) <= h.size() ? static_cast<double>(h[static_cast<size_t>(v - 1)])
+                                                            : static_cast<double>(z[at(i)]);
+    };
     // Node elevations.
     std::vector<double> b(nodes), y(nodes), H(nodes), Hp(nodes), S(nodes, 0.0);
     b[0] = z[0];

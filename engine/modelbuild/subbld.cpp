@@ -25,23 +25,24 @@ using namespace SUBBLDWORK;
 namespace {
 
 // Input arrays that the build consumes, in the order of their deletion.
+// "geohgw", "outht" and "outqt" are deleted where an older data set left
+// them; nothing of this system defines them.
 constexpr std::array<std::string_view, 9> kGridArrays = {ARR::geoz,   ARR::geom,   ARR::geom2, ARR::geom3, ARR::geoh,
                                                         ARR::geogel, "geohgw", ARR::geodx, ARR::geody};
-constexpr std::array<std::string_view, 27> kParameterArrays = {
-    ARR::geokf,   ARR::geokf2,   ARR::geokf3,   "geone",   ARR::geons,   "geos0",    ARR::geogwf,  ARR::geosto,  "geostx",
-    "geosty",  "geostz",   ARR::geordf,   ARR::geogwi,  ARR::geogit,  ARR::geoiso,   ARR::geoboden, ARR::geoisotm, "geoqgqu",
-    "geohmin", "geohmax",  ARR::geohqu,   "geope",   "geops",   "georh1",   ARR::geontr,  ARR::geocomf, ARR::geolambc};
-constexpr std::array<std::string_view, 31> kTransportArrays = {
-    "georh1",  "georh2",  "georh3",  "georh4",  "georh5",  "georh6",  "georh7",  "georh8",
-    "georh9",  "georha",  "georhb",  "georhc",  "georhd",  "georhe",  "georhf",  "georho1",
-    "georho2", "georho3", "georho4", "georho5", "georho6", "georho7", "georho8", "georho9",
-    "georhoa", "georhob", "georhoc", "georhod", "georhoe", "georhof", "georetar"};
-constexpr std::array<std::string_view, 15> kSourceArrays = {ARR::geors1, "geors2", "geors3", "geors4", "geors5",
-                                                           "geors6", "geors7", "geors8", "geors9", "georsa",
-                                                           "georsb", "georsc", "georsd", "georse", "georsf"};
-constexpr std::array<std::string_view, 12> kRunArrays = {ARR::geods,  "veldra", "outht",    "outqt",
-                                                        ARR::geobin, ARR::geoboden, ARR::geoisotm, ARR::geogwn,
-                                                        ARR::geogwl, "geoplupe", "geogela",  "geop0"};
+const std::array<std::string, 27> kParameterArrays = {
+    ARR::geokf,    ARR::geokf2,  ARR::geokf3,  ARR::geone,
+    ARR::geons,    ARR::geos0,   ARR::geogwf,  ARR::geosto,
+    ARR::geostx,   ARR::geosty,  ARR::geostz,  ARR::geordf,
+    ARR::geogwi,   ARR::geogit,  ARR::geoiso,  ARR::geoboden,
+    ARR::geoisotm, ARR::geoqgqu, ARR::geohmin, ARR::geohmax,
+    ARR::geohqu,   ARR::geope,   ARR::geops,   ARR::componentName(ARR::FAMILY::georh, 1),
+    ARR::geontr,   ARR::geocomf, ARR::geolambc};
+// The transport inputs of components 1 to 15 (of every component, whatever
+// the model's count).
+constexpr int32_t kComponentInputs = 15;
+constexpr std::array<std::string_view, 12> kRunArrays = {
+    ARR::geods,    ARR::veldra, "outht",     "outqt",       ARR::geobin,  ARR::geoboden,
+    ARR::geoisotm, ARR::geogwn, ARR::geogwl, ARR::geoplupe, ARR::geogela, ARR::geop0};
 
 // Deletes the named array when it exists.
 using SUBBLDWORK::deleteIfThere;
@@ -69,10 +70,15 @@ bool deleteParameterInput(int32_t& status) {
     for (std::string_view name : kParameterArrays)
         if (!deleteWithVariants(name, status)) return false;
     if (RUN.control.transport.nrho > 0) {
-        for (std::string_view name : kTransportArrays)
-            if (!deleteWithVariants(name, status)) return false;
-        for (std::string_view name : kSourceArrays)
-            if (!deleteWithVariants(name, status)) return false;
+        using ARR::componentName;
+        namespace F = ARR::FAMILY;
+        for (int32_t c = 1; c <= kComponentInputs; ++c)
+            if (!deleteWithVariants(componentName(F::georh, c), status)) return false;
+        for (int32_t c = 1; c <= kComponentInputs; ++c)
+            if (!deleteWithVariants(componentName(F::georho, c), status)) return false;
+        if (!deleteWithVariants(ARR::georetar, status)) return false;
+        for (int32_t c = 1; c <= kComponentInputs; ++c)
+            if (!deleteWithVariants(componentName(F::geors, c), status)) return false;
         if (!deleteIfThere(ARR::geods, status)) return false;
     }
     return true;
@@ -99,15 +105,17 @@ void luft(int32_t& status) {
     AREABOPN("luft", status);
     if (status != 0) return;
     bool ok = [&]() {
-        auto dz = MEMORYMOD::lockView<float>(ARR::divdz, status);
+        MEMORYMOD::Binding bind(status);
+        auto dz = bind.view<float>(ARR::divdz);
         if (status != 0) return false;
-        auto s0 = MEMORYMOD::lockView<float>(ARR::pavs0, status);
+        auto s0 = bind.view<float>(ARR::pavs0);
         if (status != 0) return false;
         auto lengths = chunk<int32_t>(N);
-        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
+        auto records = bind.view<int32_t>(ARR::divindst);
         if (status != 0) return false;
-        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
+        auto entries = bind.view<int32_t>(ARR::divindex);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         auto air = chunk<uint8_t>(N);
         if (!enoughSpace("BGVIER", status)) return false;
         const auto& lists = BGVGEW::LISTS;
@@ -189,7 +197,7 @@ void SUBBLD(int32_t& status) {
     if (status > 0) return fail();
     int32_t sovha = 0;
     MEMDEF(ARR::sovha, MEMORYMOD::kReal, 4, N, 0, 0, 0, sovha, status);
-    if (status == 0) MEMCOP(MEMNR(ARR::pavha), sovha, status);
+    if (status == 0) MEMCOP(MEMORYMOD::required(ARR::pavha, status), sovha, status);
     if (status > 0) return fail();
     // A steady run (with or without transport) needs no initial heads beside
     // the old ones.

@@ -69,7 +69,7 @@ std::string caption() {
 // Reads a real per-volume array into a local copy.
 bool copyOf(std::string_view name, int32_t nvol, std::vector<float>& copy, int32_t& status) {
     if (!allocate(copy, static_cast<size_t>(nvol), 0.0f, name, status)) return false;
-    return readReals(name, copy, status);
+    return MEMORYMOD::readNamed(name, std::span<float>(copy), nvol, status);
 }
 
 // The state of one volume during the walk.
@@ -130,13 +130,15 @@ bool Control::setUp(int32_t seriesRows) {
     }
     if (!allocate(w_.rgvrkl, static_cast<size_t>(w_.maxper) * static_cast<size_t>(N), 0, "the placement",
                   status_) ||
-        !readIntegers(ARR::rgvrkl, w_.rgvrkl, status_))
+        !MEMORYMOD::readNamed(ARR::rgvrkl, std::span<int32_t>(w_.rgvrkl), int64_t{w_.maxper} * N, status_))
         return false;
     const BoundaryCounts& c = BOUNDARY_COUNTS;
     firstRiver_ = c.ns + c.nw + c.nl + 1;
     if (c.nf > 0) {
         std::string names(static_cast<size_t>(c.nf) * 12, ' ');
-        MEMRC1(MEMNR(ARR::georbn), names, firstRiver_, firstRiver_ + c.nf - 1, status_);
+        const int32_t index = MEMORYMOD::required(ARR::georbn, status_);
+        if (index == 0) return false;
+        MEMRC1(index, names, firstRiver_, firstRiver_ + c.nf - 1, status_);
         if (status_ != 0) return false;
         for (int32_t r = 0; r < c.nf; ++r) rivers_.push_back(names.substr(static_cast<size_t>(r) * 12, 12));
     }
@@ -152,7 +154,8 @@ bool Control::setUp(int32_t seriesRows) {
         if (!allocate(RGVSERIES.times, static_cast<size_t>(seriesRows), 0.0f, "the series times", status_) ||
             !allocate(RGVSERIES.values, static_cast<size_t>(seriesRows), 0.0f, "the series values",
                       status_) ||
-            !readReals(ARR::georst, RGVSERIES.times, status_) || !readReals(ARR::georfw, RGVSERIES.values, status_))
+            !MEMORYMOD::readNamed(ARR::georst, std::span<float>(RGVSERIES.times), seriesRows, status_) ||
+            !MEMORYMOD::readNamed(ARR::georfw, std::span<float>(RGVSERIES.values), seriesRows, status_))
             return false;
     }
 
@@ -201,7 +204,9 @@ void Control::conflict(int32_t v, bool& flag, int32_t message) {
 
 bool Control::river(int32_t n, int32_t& object) {
     std::string name(12, ' ');
-    MEMRC1(MEMNR(ARR::georbn), name, n, n, status_);
+    const int32_t index = MEMORYMOD::required(ARR::georbn, status_);
+    if (index == 0) return false;
+    MEMRC1(index, name, n, n, status_);
     if (status_ != 0) return false;
     const std::string key = name.substr(0, 3) + std::string(9, ' ');
     for (size_t r = 0; r < rivers_.size(); ++r) {
@@ -545,7 +550,7 @@ void RGVCON(std::span<const float> kf, int32_t seriesRows, std::span<const int32
     Control control(walk, status);
     const int32_t T = static_cast<int32_t>(elementCount(ARR::contim));
     const bool ok = allocate(walk.contim, static_cast<size_t>(T), 0.0f, "the time list", status) &&
-                    readReals(ARR::contim, walk.contim, status) && control.setUp(seriesRows) && control.walk() &&
+                    MEMORYMOD::readNamed(ARR::contim, std::span<float>(walk.contim), 1, status) && control.setUp(seriesRows) && control.walk() &&
                     control.finish(divizu, divindst, pavsto, divindex, pavindst);
     if (!ok) {
         if (status == 0) status = 4;

@@ -66,16 +66,20 @@ void DIVIER(int32_t& status) {
     });
     if (!ok) return fail();
 
-    // 2. Numbering.
-    int32_t placeholder = 0;
+    // 2. Numbering. The grid index holds every cell of the global grid, the
+    // magnifiers' index (only with magnifiers) every cell of each.
+    auto bindIndexes = [&](MEMORYMOD::Binding& bind, std::span<int32_t>& geogit, std::span<int32_t>& luigit) {
+        geogit = bind.view<int32_t>(ARR::geogit);
+        luigit = bind.viewIf<int32_t>(nlupe >= 1, ARR::luigit);
+        return bind.holds(ARR::geogit, geogit, cells) &&
+               bind.holdsIfBound(ARR::luigit, luigit, maxcells * nlupe);
+    };
     ok = inBlock("divdx2", status, [&]() {
         auto index = chunk<int32_t>(d.nvol);
         if (!enoughSpace("DIVIER", status)) return false;
-        auto geogit = MEMORYMOD::lockView<int32_t>(ARR::geogit, status);
-        if (status != 0) return false;
-        std::span<int32_t> luigit(&placeholder, 1);
-        if (exists(ARR::luigit)) luigit = MEMORYMOD::lockView<int32_t>(ARR::luigit, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        std::span<int32_t> geogit, luigit;
+        if (!bindIndexes(bind, geogit, luigit)) return false;
         DIVDX2(index, geogit, luigit, d.maxcells, status);
         return status == 0;
     });
@@ -88,13 +92,11 @@ void DIVIER(int32_t& status) {
         tmax *= R;
     }
     ok = inBlock("divdx3", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<int32_t>(ARR::divizu, status);
-        if (status != 0) return false;
-        auto geogit = MEMORYMOD::lockView<int32_t>(ARR::geogit, status);
-        if (status != 0) return false;
-        std::span<int32_t> luigit(&placeholder, 1);
-        if (exists(ARR::luigit)) luigit = MEMORYMOD::lockView<int32_t>(ARR::luigit, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
+        std::span<int32_t> geogit, luigit;
+        if (!bindIndexes(bind, geogit, luigit) || !bind.holds(ARR::divizu, divizu, d.nvol)) return false;
         const int64_t blockSize = int64_t{fmax} * tmax * lmax;
         auto own = chunk<int32_t>(blockSize);
         auto neighbour = chunk<int32_t>(blockSize);
@@ -111,12 +113,13 @@ void DIVIER(int32_t& status) {
 
     // 4. Widths, centres, elevations and thicknesses.
     ok = inBlock("divdx4", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<int32_t>(ARR::divizu, status);
-        if (status != 0) return false;
-        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
-        if (status != 0) return false;
-        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<int32_t>(ARR::divizu);
+        auto records = bind.view<int32_t>(ARR::divindst);
+        auto entries = bind.view<int32_t>(ARR::divindex);
+        if (!holdsVolumeCounts(bind)) return false;
+        if (!bind.holds(ARR::divizu, divizu, d.nvol) || !bind.holds(ARR::divindst, records, 8 * int64_t{d.nvol}))
+            return false;
         auto xWidths = chunk<float>(mg.m);
         auto yWidths = chunk<float>(mg.n);
         if (!enoughSpace("DIVIER", status)) return false;
@@ -127,8 +130,10 @@ void DIVIER(int32_t& status) {
 
     // 5. Sub-layers.
     ok = inBlock("divdx5", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<int32_t>(ARR::divizu, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
+        if (!bind.holds(ARR::divizu, divizu, d.nvol)) return false;
         auto thickness = chunk<float>(d.nvol);
         auto grid = chunk<float>(d.maxany);
         auto sublayers = chunk<float>(3 * int64_t{d.nvol});
@@ -142,16 +147,17 @@ void DIVIER(int32_t& status) {
     if (BUILD_INPUT.timeDependentParameters) {
         int32_t copy = 0;
         MEMDEF(ARR::divindem, MEMORYMOD::kInteger, 4, std::max(d.neighbourEntries, 1), 0, 0, 0, copy, status);
-        if (status == 0) MEMCOP(MEMNR(ARR::divindex), copy, status);
+        if (status == 0) MEMCOP(MEMORYMOD::required(ARR::divindex, status), copy, status);
         if (status != 0) return fail();
     }
 
     // 7. Discretisation update.
     ok = inBlock("divdco", status, [&]() {
-        auto records = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
-        if (status != 0) return false;
-        auto entries = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto records = bind.view<int32_t>(ARR::divindst);
+        auto entries = bind.view<int32_t>(ARR::divindex);
+        if (!holdsVolumeCounts(bind)) return false;
+        if (!bind.holds(ARR::divindst, records, 8 * int64_t{d.nvol})) return false;
         auto z = chunk<float>(d.nvol);
         auto thickness = chunk<float>(d.nvol);
         auto pairs = chunk<int32_t>(2 * int64_t{d.forwardConnections});

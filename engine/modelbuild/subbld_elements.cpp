@@ -120,12 +120,12 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         }
         return true;
     };
-    if (!porosity("geone", ARR::parane, 0, values)) return fail();
+    if (!porosity(ARR::geone, ARR::parane, 0, values)) return fail();
     for (float& ne : values) ne = within(ne, 0.001f, 1.0f);
     defineReals(ARR::pavne, values, N, 0, status);
     if (status != 0) return fail();
     // 6. Storage coefficient.
-    if (!inputOr("geos0", cell1, divizu, 1e-4f, other, status)) return fail();
+    if (!inputOr(ARR::geos0, cell1, divizu, 1e-4f, other, status)) return fail();
     for (float& s : other)
         if (s == 0.0f) s = 1e-4f;
     std::span<float> dz = w5.first(n);
@@ -163,7 +163,7 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         if (p > 1.0f) p -= 1.0f;
     }
     // 9. Leakage.
-    if (!inputOr("geoleaka", cell1, divizu, 0.0f, other, status)) return fail();
+    if (!inputOr(ARR::geoleaka, cell1, divizu, 0.0f, other, status)) return fail();
     for (float& l : other) l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
     defineReals(ARR::pavleak, other, N, 0, status);
     if (status == 0) defineReals(ARR::paraleak, other, N, 0, status);
@@ -174,8 +174,8 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
         const char* array;
         float low, high, otherwise;
     };
-    for (const Limited& l : {Limited{"georetar", ARR::pavreta, 1.0f, 10000.0f, 1.0f},
-                             Limited{ARR::geoldisp, ARR::pavldis, 0.1f, 1000.0f, BUILD_INPUT.dispersivity}}) {
+    for (const Limited& l : {Limited{ARR::georetar, ARR::pavreta, 1.0f, 10000.0f, 1.0f},
+                             Limited{ARR::geoldisp, ARR::pavldis, 0.1f, 1000.0f, RUN.control.transport.longitudinalDispersivity}}) {
         if (exists(l.input)) {
             PAVRD(l.input, cell1, divizu, other, status);
             if (status != 0) return fail();
@@ -205,10 +205,12 @@ void PAVIED(std::span<const int32_t> divizu, std::span<int32_t> divindst, std::s
     if (!PAVIEDSTEPS::groundLevels(work, status) || !PAVIEDSTEPS::drainageOrder(work, status)) return fail();
     // 21. Fault factors.
     const bool faults = inBlock("pavrds", status, [&]() {
-        auto index = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        MEMORYMOD::Binding bind(status);
+        auto index = bind.view<const int32_t>(ARR::divindex);
         if (status != 0) return false;
-        auto starts = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
+        auto starts = bind.view<const int32_t>(ARR::pavindst);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         PAVRDS(work.cells, cell1, divizu, divindst, entries, index, starts, status);
         if (status != 0) return false;
         // A model without couplings keeps one neutral factor.

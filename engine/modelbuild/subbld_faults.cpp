@@ -116,7 +116,7 @@ void PAVRDS(std::span<float> cells3, std::span<float> cells1, std::span<const in
     } else {
         // 4. The parameter table: one array per direction; values that are
         // missing or 1 leave the factor.
-        static constexpr std::array<std::string_view, 3> kNames = {"geostx", "geosty", "geostz"};
+        static constexpr std::array<std::string_view, 3> kNames = {ARR::geostx, ARR::geosty, ARR::geostz};
         for (int32_t d = 0; d < 3; ++d) {
             const std::string_view name = kNames[static_cast<size_t>(d)];
             for (int32_t b = 0; b <= magnifierCount(); ++b) {

@@ -277,8 +277,12 @@ void PAVGEL(std::span<float> ground, std::span<const float> z, std::span<const f
         if (dz[k] > kThin && g > kNoValueLimit && g < z[k] - 0.1f + dz[k]) {
             const float found = g;
             g = z[k] + dz[k];
-            if (!shown) divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-            status = 0;
+            if (!shown) {
+                // The cell keys name the volumes of the warnings.
+                MEMORYMOD::Binding bind(status);
+                divizu = bind.view<const int32_t>(ARR::divizu);
+                if (!bind.holds(ARR::divizu, divizu, N)) return CATERR("pavgel");
+            }
             raisedGround(divizu, i, found, g);
             shown = true;
         }

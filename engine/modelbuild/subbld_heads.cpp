@@ -20,11 +20,6 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-// The digit of component k (1 to 15): 1 to 9, then a to f.
-char componentDigit(int32_t k) {
-    return "0123456789abcdef"[std::clamp(k, 0, 15)];
-}
-
 // Marks values that are not finite numbers as missing.
 void missingIfNotFinite(std::span<float> values) {
     for (float& v : values)
@@ -105,15 +100,16 @@ bool densities(Work& work, int32_t& status) {
     const size_t n = static_cast<size_t>(N);
     const int32_t components = RUN.control.transport.nrho;
     const bool second = BUILD_INPUT.secondComponent > 0;
-    auto component = [](std::string_view stem, int32_t k) { return std::string(stem) + componentDigit(k); };
+    using ARR::componentName;
+    namespace F = ARR::FAMILY;
     // 1. - 2.
     if (components == 1) {
-        if (!defineFilled(ARR::pavrh1, N, 0, 0.0f, status)) return false;
-        if (second && !defineFilled(ARR::pavrh2, N, 0, 0.0f, status)) return false;
+        if (!defineFilled(componentName(F::pavrh, 1), N, 0, 0.0f, status)) return false;
+        if (second && !defineFilled(componentName(F::pavrh, 2), N, 0, 0.0f, status)) return false;
         if (!BUILD_INPUT.constantDensity && !defineFilled(ARR::pavrho, N, 0, 1000.0f, status)) return false;
     } else {
         for (int32_t k = 1; k <= components; ++k)
-            if (!defineFilled(component("pavrh", k), N, 0, 0.0f, status)) return false;
+            if (!defineFilled(componentName(F::pavrh, k), N, 0, 0.0f, status)) return false;
     }
     // 3.
     centres(work);
@@ -121,14 +117,14 @@ bool densities(Work& work, int32_t& status) {
     const int32_t K = second && components == 1 ? 2 : components;
     std::span<float> values = work.w[0].first(n), sum = work.w[1].first(n), other = work.w[2].first(n);
     for (int32_t k = 1; k <= K; ++k) {
-        std::string name = component("georh", k);
-        if (!exists(name)) name = component(ARR::georho, k);
+        std::string name = componentName(F::georh, k);
+        if (!exists(name)) name = componentName(F::georho, k);
         if (!exists(name)) continue;
         PAVRD(name, work.cells, work.divizu, values, status);
         if (status != 0) return false;
         for (float& v : values)
             if (!(v >= kNoValueLimit) || !std::isfinite(v)) v = 0.0f;
-        defineReals(component("pavrh", k), values, N, 0, status);
+        defineReals(componentName(F::pavrh, k), values, N, 0, status);
         if (status != 0) return false;
         if (BUILD_INPUT.constantDensity) continue;
         if (components == 1) {
@@ -136,7 +132,7 @@ bool densities(Work& work, int32_t& status) {
         } else {
             std::fill(sum.begin(), sum.end(), 0.0f);
             for (int32_t j = 1; j <= components; ++j) {
-                const std::string array = component("pavrh", j);
+                const std::string array = componentName(F::pavrh, j);
                 if (!exists(array)) continue;
                 if (!readReals(array, other, status)) return false;
                 for (size_t v = 0; v < n; ++v) sum[v] += other[v];
@@ -168,7 +164,8 @@ bool transportStartValues(Work& work, int32_t& status) {
     int32_t index = 0;
     MEMDEF(ARR::sovvols, MEMORYMOD::kDouble, 8, N, 2, 0, 0, index, status);
     if (status != 0) return false;
-    auto vols = MEMORYMOD::lockView<double>(ARR::sovvols, status);
+    MEMORYMOD::Binding bind(status);
+    auto vols = bind.view<double>(ARR::sovvols);
     if (status != 0) return false;
     std::fill(vols.begin(), vols.end(), 0.0);
     if (exists(ARR::geods)) {
@@ -178,12 +175,13 @@ bool transportStartValues(Work& work, int32_t& status) {
     }
     MEMDEF(ARR::traeigs, MEMORYMOD::kDouble, 8, N, components, 0, 0, index, status);
     if (status != 0) return false;
-    auto start = MEMORYMOD::lockView<double>(ARR::traeigs, status);
+    auto start = bind.view<double>(ARR::traeigs);
     if (status != 0) return false;
+    if (!holdsVolumeCounts(bind)) return false;
     std::fill(start.begin(), start.end(), 0.0);
-    if (!exists(ARR::geors1)) return true;
+    if (!exists(ARR::componentName(ARR::FAMILY::geors, 1))) return true;
     for (int32_t k = 1; k <= components; ++k) {
-        PAVRD(std::string("geors") + componentDigit(k), work.cells, work.divizu, values, status);
+        PAVRD(ARR::componentName(ARR::FAMILY::geors, k), work.cells, work.divizu, values, status);
         if (status != 0) return false;
         for (size_t v = 0; v < n; ++v) start[static_cast<size_t>(k - 1) * n + v] = startValue(values[v]);
     }
@@ -255,16 +253,16 @@ bool headExtremes(Work& work, int32_t& status) {
     std::span<float> h = work.w[0].first(n), values = work.w[1].first(n);
     const bool records = BUILD_INPUT.timeDependentParameters;
     if (!readReals(ARR::pavha, h, status)) return false;
-    if (!givenOr(work, "geohmin", h, values, status)) return false;
+    if (!givenOr(work, ARR::geohmin, h, values, status)) return false;
     defineReals(ARR::pavhmin, values, N, 0, status);
     if (status != 0) return false;
-    if (!givenOr(work, "geohmax", h, values, status)) return false;
+    if (!givenOr(work, ARR::geohmax, h, values, status)) return false;
     defineReals(ARR::pavhmax, values, N, 0, status);
     if (status != 0) return false;
     if (!exists(ARR::geohqu)) BUILD_INPUT.meanHeadWeight = 1.0f;
     if (!givenOr(work, ARR::geohqu, h, values, status)) return false;
     const float weight = BUILD_INPUT.meanHeadWeight;
-    if (!defineWithWeight("pavhqu", values, weight, status)) return false;
+    if (!defineWithWeight(ARR::pavhqu, values, weight, status)) return false;
     if (records &&
         (!defineFilled(ARR::tohmin, 14, N, 1e38f, status) || !defineFilled(ARR::tohmax, 14, N, -1e38f, status) ||
          !defineFilled(ARR::tohqu, 14, N, -1e38f, status)))
@@ -272,14 +270,14 @@ bool headExtremes(Work& work, int32_t& status) {
     // Per period of the head-extreme period table.
     if (!BUILD_INPUT.headExtremePeriods) return true;
     for (int32_t i = 0; i < BUILD_INPUT.headExtremeRows; ++i) {
-        const std::string period = std::to_string(i);
-        if (!defineFilled(ARR::pvhmx + period, N, 0, -1e38f, status) ||
-            !defineFilled(ARR::pvhmn + period, N, 0, 1e38f, status) ||
-            !defineWithWeight("pvhqu" + period, values, weight, status))
+        namespace F = ARR::FAMILY;
+        if (!defineFilled(ARR::periodName(F::pvhmx, i), N, 0, -1e38f, status) ||
+            !defineFilled(ARR::periodName(F::pvhmn, i), N, 0, 1e38f, status) ||
+            !defineWithWeight(ARR::periodName(F::pvhqu, i), values, weight, status))
             return false;
-        if (records && (!defineFilled(ARR::tohmn + period, 14, N, 1e38f, status) ||
-                        !defineFilled(ARR::tohmx + period, 14, N, -1e38f, status) ||
-                        !defineFilled(ARR::tohqu + period, 14, N, -1e38f, status)))
+        if (records && (!defineFilled(ARR::periodName(F::tohmn, i), 14, N, 1e38f, status) ||
+                        !defineFilled(ARR::periodName(F::tohmx, i), 14, N, -1e38f, status) ||
+                        !defineFilled(ARR::periodName(F::tohqu, i), 14, N, -1e38f, status)))
             return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "boundary_counts.h"
 #include "caterror.h"
 #include "continued_hydrographs.h"
+#include "model_time.h"
 #include "run_control_data.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -20,7 +21,11 @@ void CONGANG(int32_t& status) {
     const BoundaryCounts& c = BOUNDARY_COUNTS;
     if (c.ns == 0 && c.nw == 0 && c.nl == 0 && c.nf == 0) return;
 
-    const int32_t source = exists(ARR::contgang) ? MEMNR(ARR::contgang) : MEMNR(ARR::contim);
+    // The raster of the hydrograph interval when there is one (the time list
+    // made it), else the output times.
+    const int32_t interval = MODEL_TIME.hydrographInterval;
+    const int32_t source = MEMORYMOD::required(interval >= 1 && interval <= 6 ? ARR::contgang : ARR::contim, status);
+    if (source == 0) return fail();
     int32_t length = 0, n = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(source, length, n, d2, d3, d4, status);
     if (status != 0) return fail();
@@ -39,7 +44,7 @@ void CONGANG(int32_t& status) {
     // A continued run: the earlier times first, then this run's from its
     // second on (its first, the start, is the last of the earlier run).
     std::vector<float> all(static_cast<size_t>(m + std::max(n - 1, 0)));
-    MEMRR1(MEMNR(ARR::geotg), std::span<float>(all).first(static_cast<size_t>(m)), 1, m, status);
+    MEMRR1(MEMORYMOD::required(ARR::geotg, status), std::span<float>(all).first(static_cast<size_t>(m)), 1, m, status);
     if (status != 0) return fail();
     for (int32_t i = 2; i <= n; ++i) all[static_cast<size_t>(m + i - 2)] = times[static_cast<size_t>(i - 1)];
     MEMDEF(ARR::geotg, MEMORYMOD::kReal, 4, static_cast<int32_t>(all.size()), 0, 0, 0, index, status);

@@ -42,11 +42,14 @@ void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> to
     const size_t cells = static_cast<size_t>(std::max(nc, 0)) * static_cast<size_t>(std::max(nr, 0)) *
                          static_cast<size_t>(std::max(nl, 0));
 
-    // 1. Bottoms and tops, from bottoms and thicknesses or as given.
-    if (MEMNR(prefix + "z") != 0) {
-        MEMRDR(MEMNR(prefix + "z"), bottoms, status);
-        if (status == 0) MEMRDR(MEMNR(prefix + "m"), tops, status);
-        if (status != 0) return fail();
+    // 1. Bottoms and tops, from bottoms and thicknesses or as given; a grid
+    // without either pair misses its bottoms.
+    const bool given = MEMNR(prefix + "z") == 0 && MEMNR(prefix + "zu") != 0;
+    if (!given) {
+        const int64_t n = static_cast<int64_t>(cells);
+        if (!MEMORYMOD::readNamed(prefix + "z", bottoms, n, status) ||
+            !MEMORYMOD::readNamed(prefix + "m", tops, n, status))
+            return fail();
         for (size_t e = 0; e < cells; ++e) {
             const float thickness = tops[e];
             if (thickness < threshold) {
@@ -56,9 +59,10 @@ void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> to
             }
         }
     } else {
-        MEMRDR(MEMNR(prefix + "zu"), bottoms, status);
-        if (status == 0) MEMRDR(MEMNR(prefix + "zo"), tops, status);
-        if (status != 0) return fail();
+        const int64_t n = static_cast<int64_t>(cells);
+        if (!MEMORYMOD::readNamed(prefix + "zu", bottoms, n, status) ||
+            !MEMORYMOD::readNamed(prefix + "zo", tops, n, status))
+            return fail();
     }
 
     // The layers of a cell that are present, in layer order: their numbers

@@ -49,7 +49,10 @@ class Readings {
     // Reading times from "geopst".
     bool loadTimes(std::vector<float>& times, int32_t& status) const {
         times.resize(static_cast<size_t>(count()));
-        if (count() > 0) MEMRR1(MEMNR(ARR::geopst), times, in_.first, in_.first + count() - 1, status);
+        if (count() <= 0) return status <= 0;
+        const int32_t index = MEMORYMOD::required(ARR::geopst, status);
+        if (index == 0) return false;
+        MEMRR1(index, times, in_.first, in_.first + count() - 1, status);
         return status == 0;
     }
     float head(int32_t i) const { return at(record_ ? record_->heads : std::nullopt, i, kNoValue); }
@@ -114,10 +117,12 @@ class Matcher {
 // Writes row j of a real named array of (P, T) or (P, T, C) at component c.
 bool writeRow(std::string_view name, int32_t j, int32_t c, std::span<const float> row, int32_t& status) {
     const int32_t T = static_cast<int32_t>(row.size());
+    const int32_t index = MEMORYMOD::required(name, status);
+    if (index == 0) return false;
     if (c == 0) {
-        MEMWR2(MEMNR(name), row, j, j, 1, T, status);
+        MEMWR2(index, row, j, j, 1, T, status);
     } else {
-        MEMWR3(MEMNR(name), row, j, j, 1, T, c, c, status);
+        MEMWR3(index, row, j, j, 1, T, c, c, status);
     }
     return status == 0;
 }
@@ -283,7 +288,8 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
         ratings.times = T;
         ratings.points = P;
         ratings.components = C;
-        const int32_t geogfw = MEMNR(ARR::geogfw);
+        const int32_t geogfw = MEMORYMOD::required(ARR::geogfw, status);
+        if (geogfw == 0) return fail();
         std::vector<float> concentrations;
         for (int32_t c = 1; c <= C; ++c) {
             for (int32_t j = 1; j <= P; ++j) {
@@ -320,14 +326,14 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
     // 7. The raw readings are released unless something still needs them.
     if (!keepReadings()) {
         MESSSTELLEN::DEALLOCMESSORT(status);
-        if (status == 0 && exists(ARR::geopst)) MEMDEL(MEMNR(ARR::geopst), status);
+        if (status == 0 && exists(ARR::geopst)) MEMDEL(MEMORYMOD::required(ARR::geopst, status), status);
         if (status != 0) return fail();
         PEGBEW = MESSSTELLEN::MeasurementRecords{};
     }
 
     // 8. The output times with a reading.
     if (T > 0) flags[0] = 0;
-    defineLogicals("pivltim", flags, status);
+    defineLogicals(ARR::pivltim, flags, status);
     if (status != 0) return fail();
     MESSSTELLEN::flaggedTimes = static_cast<int32_t>(std::count(flags.begin(), flags.end(), 1));
 }

@@ -217,7 +217,7 @@ bool Mines::handOver(Walk& walk, int32_t& status) {
         int32_t copy = 0;
         MEMDEF(ARR::divindem, MEMORYMOD::kInteger, 4, static_cast<int32_t>(walk.divindex.size()), 0, 0, 0, copy,
                status);
-        if (status == 0) MEMCOP(MEMNR(ARR::divindex), copy, status);
+        if (status == 0) MEMCOP(MEMORYMOD::required(ARR::divindex, status), copy, status);
         if (status != 0) return false;
     }
     return true;

@@ -108,7 +108,10 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
     if (!table.build(divizu, status)) return fail();
     std::fill(placement.begin(), placement.end(), 0);
     std::string names(static_cast<size_t>(nbn) * 12, ' ');
-    MEMRC1(MEMNR(ARR::georbn), names, 1, nbn, status);
+    const int32_t nameArray = MEMORYMOD::required(ARR::georbn, status);
+    const int32_t records = MEMORYMOD::required(ARR::georbg, status);
+    if (nameArray == 0 || records == 0) return fail();
+    MEMRC1(nameArray, names, 1, nbn, status);
     if (status != 0) return fail();
 
     // 3. The cell of every node.
@@ -169,7 +172,6 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
     if (!allocate(e.elementOfNode, static_cast<size_t>(nbn), 0, "the coupled element numbers", status))
         return fail();
     std::vector<int32_t> volumes;
-    const int32_t records = MEMNR(ARR::georbg);
     for (int32_t v = 1; v <= nvol; ++v) {
         for (int32_t slot = 0; slot < maxper; ++slot) {
             const int32_t n = placement[static_cast<size_t>(v - 1) * static_cast<size_t>(maxper) +
@@ -215,8 +217,11 @@ void RGVIER(int32_t& status) {
 
     // 2. - 3. Placement.
     bool ok = inBlock("rgvrkl", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
+        if (!bind.holds(ARR::divizu, divizu, nvol)) return false;
+        divizu = divizu.first(static_cast<size_t>(nvol));
         auto placement = chunk<int32_t>(maxper * nvol);
         if (!enoughSpace("RGVIER", status)) return false;
         RGVRKL(divizu, placement, status);
@@ -226,22 +231,24 @@ void RGVIER(int32_t& status) {
 
     // 4. The boundary condition control.
     ok = inBlock("rgvcon", status, [&]() {
+        MEMORYMOD::Binding bind(status);
         const int32_t rows = static_cast<int32_t>(elementCount(ARR::georst));
-        auto georbg = MEMORYMOD::lockView<int32_t>(ARR::georbg, status);
-        if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-        if (status != 0) return false;
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-        if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-        if (status != 0) return false;
-        auto pavindst = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status);
-        if (status != 0) return false;
-        auto pavsto = MEMORYMOD::lockView<const float>(ARR::pavsto, status);
-        if (status != 0) return false;
-        auto kf = MEMORYMOD::lockView<const float>(exists(ARR::pavkfv) ? ARR::pavkfv : ARR::pavkf, status);
-        if (status != 0) return false;
-        RGVCON(kf, rows, divindst, divindex, georbg, pavindst, pavsto, divizu, status);
+        auto georbg = bind.view<int32_t>(ARR::georbg);
+        auto divindst = bind.view<const int32_t>(ARR::divindst);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
+        auto divindex = bind.view<const int32_t>(ARR::divindex);
+        auto pavindst = bind.view<const int32_t>(ARR::pavindst);
+        auto pavsto = bind.view<const float>(ARR::pavsto);
+        const char* kfArray = exists(ARR::pavkfv) ? ARR::pavkfv : ARR::pavkf;
+        auto kf = bind.view<const float>(kfArray);
+        if (!holdsVolumeCounts(bind)) return false;
+        const int64_t words = std::max(bind.extents(ARR::georbg)[0], 14);
+        if (!bind.holds(ARR::divizu, divizu, nvol) || !bind.holds(ARR::divindst, divindst, 8 * int64_t{nvol}) ||
+            !bind.holds(kfArray, kf, nvol) || !bind.holds(ARR::pavindst, pavindst, nvol) ||
+            !bind.holds(ARR::georbg, georbg, words * nbn))
+            return false;
+        RGVCON(kf, rows, divindst, divindex, georbg, pavindst, pavsto, divizu.first(static_cast<size_t>(nvol)),
+               status);
         return status == 0;
     });
     if (!ok) return fail();

@@ -12,6 +12,7 @@
 #include "change_list.h"
 #include "divier_data.h"
 #include "identification_state.h"
+#include "migdata.h"
 #include "model_time.h"
 #include "recharge_input.h"
 #include "subbld.h"
@@ -26,7 +27,7 @@ namespace {
 // without their definitions; the isotherms are then not used.
 void isothermsWithoutDefinitions() {
     TransportData& t = TRANSPORT_DATA;
-    if (RUN.control.calculationKind != 3 || t.highestIsotherm <= 0 || t.isothermDefinitions) return;
+    if (RUN.control.calculationKind != 3 || t.highestIsotherm <= 0 || RUN.control.transport.isotherms) return;
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 120, CatValues{}, messageStatus);
     t.highestIsotherm = 0;
@@ -46,12 +47,14 @@ void PAVIER(int32_t& status) {
 
     // 1. Parameters per volume.
     bool ok = inBlock("pavied", status, [&]() {
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<int32_t>(ARR::divindst, status);
+        auto divindst = bind.view<int32_t>(ARR::divindst);
         if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<int32_t>(ARR::divindex, status);
+        auto divindex = bind.view<int32_t>(ARR::divindex);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         auto cells = chunk<int32_t>(3 * G);
         std::array<std::span<float>, 7> w;
         for (auto& a : w) a = chunk<float>(n);
@@ -69,8 +72,10 @@ void PAVIER(int32_t& status) {
     // 2. Sub-layer conductivities.
     if (presentAnywhere(ARR::geokf2) || presentAnywhere(ARR::geokf3)) {
         ok = inBlock("pavkfs", status, [&]() {
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             auto cells = chunk<float>(G);
             auto work1 = chunk<float>(n);
             auto work2 = chunk<float>(n);
@@ -87,20 +92,22 @@ void PAVIER(int32_t& status) {
 
     // 3. Vertical contacts (warnings only).
     ok = inBlock("pavtkl", status, [&]() {
-        auto leak = MEMORYMOD::lockView<float>(ARR::pavleak, status);
+        MEMORYMOD::Binding bind(status);
+        auto leak = bind.view<float>(ARR::pavleak);
         if (status != 0) return false;
-        auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+        auto divindst = bind.view<const int32_t>(ARR::divindst);
         if (status != 0) return false;
-        auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+        auto divindex = bind.view<const int32_t>(ARR::divindex);
         if (status != 0) return false;
-        auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+        auto z = bind.view<const float>(ARR::divz);
         if (status != 0) return false;
-        auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+        auto dz = bind.view<const float>(ARR::divdz);
         if (status != 0) return false;
-        auto df = MEMORYMOD::lockView<const float>(ARR::divdf, status);
+        auto df = bind.view<const float>(ARR::divdf);
         if (status != 0) return false;
-        auto kf = MEMORYMOD::lockView<const float>(ARR::pavkf, status);
+        auto kf = bind.view<const float>(ARR::pavkf);
         if (status != 0) return false;
+        if (!holdsVolumeCounts(bind)) return false;
         PAVTKL(leak, divindst, divindex, z, dz, df, kf, status);
         return true;
     });
@@ -112,7 +119,9 @@ void PAVIER(int32_t& status) {
         ok = inBlock("pavrdi", status, [&]() {
             auto cells = chunk<int32_t>(3 * G);
             auto target = chunk<int32_t>(3 * n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVRDI(cells, divizu, target, status);
             return status == 0;
@@ -126,7 +135,9 @@ void PAVIER(int32_t& status) {
             auto cells = chunk<int32_t>(G);
             std::span<int32_t> target = external;
             if (target.empty()) target = chunk<int32_t>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             if (!external.empty()) {
                 PAVRDM2(name, maximum, cells, divizu, target.first(static_cast<size_t>(n)), status);
@@ -137,13 +148,15 @@ void PAVIER(int32_t& status) {
         });
     };
     TransportData& transport = TRANSPORT_DATA;
+    // The isotherm classes that the isotherm readers defined.
+    transport.highestIsotherm = std::max(transport.highestIsotherm, RUN.control.transport.nisot);
     if (presentAnywhere(ARR::geoiso)) {
         int32_t maximum = transport.highestIsotherm != 0 ? transport.highestIsotherm : 99;
         if (!identifierStep(ARR::geoiso, maximum, {})) return fail();
         transport.highestIsotherm = maximum;
         isothermsWithoutDefinitions();
     }
-    if (transport.decayTable && presentAnywhere(ARR::geolambc)) {
+    if (MIGDATA::lambdac.allocated && presentAnywhere(ARR::geolambc)) {
         try {
             std::vector<int32_t>().swap(transport.volumeDecayClasses);
             transport.volumeDecayClasses.assign(static_cast<size_t>(std::max(N, 1)), 0);
@@ -151,7 +164,7 @@ void PAVIER(int32_t& status) {
             allocationFailed("the volume decay classes", static_cast<size_t>(N), status);
             return fail();
         }
-        int32_t maximum = static_cast<int32_t>(transport.decayRates.size());
+        int32_t maximum = MIGDATA::lambdac.classes;
         if (!identifierStep(ARR::geolambc, maximum, transport.volumeDecayClasses)) return fail();
         transport.volumeDecayClasses.resize(static_cast<size_t>(N));
         isothermsWithoutDefinitions();
@@ -168,7 +181,7 @@ void PAVIER(int32_t& status) {
             maximum = static_cast<int32_t>(RECHARGE_FUNCTIONS.records.size());
         } else {
             int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-            MEMDIM(MEMNR(ARR::geogwfi), length, d1, d2, d3, d4, status);
+            MEMDIM(MEMORYMOD::required(ARR::geogwfi, status), length, d1, d2, d3, d4, status);
             if (status != 0) return fail();
             maximum = d3;
         }
@@ -183,23 +196,27 @@ void PAVIER(int32_t& status) {
             auto keys = chunk<int32_t>(R);
             auto marks = chunk<MEMORYMOD::LogicalWord>(T);
             auto times = chunk<float>(T);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVTIM(divizu, keys, R, marks, times, status);
             return status == 0;
         });
         if (!ok) return fail();
         ok = inBlock("pavgel", status, [&]() {
-            auto ground = MEMORYMOD::lockView<float>(ARR::pavgela, status);
+            MEMORYMOD::Binding bind(status);
+            auto ground = bind.view<float>(ARR::pavgela);
             if (status != 0) return false;
-            auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
+            auto z = bind.view<const float>(ARR::divz);
             if (status != 0) return false;
-            auto dz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+            auto dz = bind.view<const float>(ARR::divdz);
             if (status != 0) return false;
-            auto divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+            auto divindst = bind.view<const int32_t>(ARR::divindst);
             if (status != 0) return false;
-            auto divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
+            auto divindex = bind.view<const int32_t>(ARR::divindex);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             PAVGEL(ground, z, dz, divindst, divindex, status);
             return status == 0;
         });
@@ -228,7 +245,9 @@ void PAVIER(int32_t& status) {
             auto reduction = chunk<float>(n);
             auto rates = chunk<float>(n);
             auto head = chunk<float>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             PAVGWF(z, dz, cells, cellTables, ground, tables, reduction, rates, head, divizu, status);
             return status == 0;
@@ -244,7 +263,9 @@ void PAVIER(int32_t& status) {
             auto first = chunk<int32_t>(n);
             auto rates = chunk<float>(n);
             auto dz = chunk<float>(n);
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
             if (status != 0 || !enoughSpace("PAVIER", status)) return false;
             std::fill(mask.begin(), mask.end(), uint8_t{0});
             if (classes) {
@@ -324,7 +345,9 @@ void PAVIER(int32_t& status) {
     ok = inBlock("pavzone", status, [&]() {
         auto zones = chunk<int32_t>(15 * Z);
         auto records = chunk<int32_t>(12 * Z);
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (!holdsVolumeCounts(bind)) return false;
         if (status != 0 || !enoughSpace("PIVIER", status)) return false;
         PAVZONE(zones, records, divizu, status);
         return status == 0;

@@ -140,10 +140,10 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
 
     // 2. The boundary nodes of the river elements.
     std::vector<int32_t> keyNodes;
-    if (bc.nf > 0 && exists(ARR::bgvschl)) {
-        const int32_t R = dimension(ARR::bgvschl, 2);
-        keyNodes.resize(static_cast<size_t>(R));
-        MEMRI2(MEMNR(ARR::bgvschl), keyNodes, 2, 2, 1, R, status);
+    if (const int32_t schl = bc.nf > 0 ? MEMNR(ARR::bgvschl) : 0; schl != 0) {
+        const int32_t R = MEMORYMOD::entry(schl).d2;
+        keyNodes.resize(static_cast<size_t>(std::max(R, 0)));
+        if (R > 0) MEMRI2(schl, keyNodes, 2, 2, 1, R, status);
         if (status != 0) return fail();
     }
 
@@ -151,11 +151,12 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
     const int32_t objects = bc.sum();
     std::vector<std::string> objectNames(static_cast<size_t>(objects));
     for (int32_t l = 1; l <= objects; ++l) objectNames[static_cast<size_t>(l - 1)] = objectName(l);
-    const int32_t G = exists(ARR::geogroun) ? dimension(ARR::geogroun, 1) : 0;
+    const int32_t groupArray = MEMNR(ARR::geogroun);
+    const int32_t G = groupArray != 0 ? MEMORYMOD::entry(groupArray).d1 : 0;
     std::vector<std::string> groupNames(static_cast<size_t>(G));
     for (int32_t g = 1; g <= G; ++g) {
-        std::string name(static_cast<size_t>(MEMORYMOD::entry(MEMNR(ARR::geogroun)).elementLength()), ' ');
-        MEMRC1(MEMNR(ARR::geogroun), name, g, g, status);
+        std::string name(static_cast<size_t>(MEMORYMOD::entry(groupArray).elementLength()), ' ');
+        MEMRC1(groupArray, name, g, g, status);
         if (status != 0) return fail();
         groupNames[static_cast<size_t>(g - 1)] = name;
     }
@@ -263,10 +264,10 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
     if (status != 0) return fail();
 
     // 10. Gradient pairs.
-    if (exists(ARR::namegrad)) {
-        const int32_t N = dimension(ARR::namegrad, 2);
+    if (const int32_t pairs = MEMNR(ARR::namegrad); pairs != 0) {
+        const int32_t N = MEMORYMOD::entry(pairs).d2;
         std::string names(static_cast<size_t>(32 * N), ' ');
-        MEMRC2(MEMNR(ARR::namegrad), names, 1, 2, 1, N, status);
+        MEMRC2(pairs, names, 1, 2, 1, N, status);
         if (status != 0) return fail();
         auto point = [&](std::string_view name) {
             for (int32_t j = 1; j <= P; ++j)
@@ -289,8 +290,7 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
             }
         }
         if (missing) return error(20, {});
-        MEMWTI(MEMNR(ARR::pivkop), pivkop, status);
-        if (status != 0) return fail();
+        if (!MEMORYMOD::writeNamed(ARR::pivkop, std::span<const int32_t>(pivkop), status)) return fail();
     }
 
     // 11. The readings at the output times.
@@ -304,6 +304,10 @@ void PIVIER(int32_t& status) {
     const int32_t P = std::min<int32_t>(MESSSTELLEN::nmess, static_cast<int32_t>(MESSORT.record.size()));
     if (P <= 0) return;
     const int64_t T = elementCount(ARR::contim);
+    if (MEMORYMOD::required(ARR::contim, status) == 0) {
+        CATERR("pivier");
+        return;
+    }
     const bool ok = inBlock("pivier", status, [&]() {
         CouplingArrays a;
         if (!lockCouplingArrays(a, status)) return false;

@@ -39,11 +39,11 @@ bool allGrids(std::string_view name, std::span<T> buffer, std::span<const int32_
     return true;
 }
 
-// The sub-volume values of the restart array "lnv" + characters 4 to 8 of
-// the name: records of (packed cell index, packed sub-cell index, value),
-// the indices held bit for bit.
+// The sub-volume values that a restart loaded beside the array of the
+// name: records of (packed cell index, packed sub-cell index, value), the
+// indices held bit for bit.
 void subVolumeRecords(std::string_view name, std::span<float> target, int32_t& status) {
-    const std::string lnv = "lnv" + std::string(name.substr(std::min<size_t>(3, name.size())));
+    const std::string lnv = ARR::restartName(name);
     if (!exists(lnv)) return;
     const int32_t records = dimension(lnv, 2);
     const int32_t R = RUN.control.magnifierKind;
@@ -112,8 +112,10 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
             if (b > 0 && !magnifier(b).coded) continue;
             const std::string gwn = b == 0 ? std::string(ARR::geogwn) : variantName(ARR::geogwn, b);
             if (!exists(gwn)) continue;
-            auto rates = MEMORYMOD::lockView<const float>(gwn, status);
+            MEMORYMOD::Binding bind(status);
+            auto rates = bind.view<const float>(gwn);
             if (status != 0) return false;
+            if (!holdsVolumeCounts(bind)) return false;
             forGridVolumes(divizu, b, [&](size_t v, size_t p) {
                 if (p >= rates.size()) return;
                 const float f = rates[p];

@@ -210,11 +210,11 @@ void PAVGWFI(std::span<float> ground, std::span<int32_t> classes, std::span<floa
     const int32_t K = dimension(ARR::geogwfi, 3);
     int32_t target = 0;
     MEMDEF(ARR::pavgwfi, MEMORYMOD::kReal, 4, 7, 2, std::max(K, 1), 0, target, status);
-    if (status == 0) MEMCOP(MEMNR(ARR::geogwfi), target, status);
-    if (status == 0) MEMDEL(MEMNR(ARR::geogwfi), status);
+    if (status == 0) MEMCOP(MEMORYMOD::required(ARR::geogwfi, status), target, status);
+    if (status == 0) MEMDEL(MEMORYMOD::required(ARR::geogwfi, status), status);
     if (status == 0) MEMDEF(ARR::pavrdf, MEMORYMOD::kReal, 4, std::max(K, 1), 0, 0, 0, target, status);
-    if (status == 0) MEMCOP(MEMNR(ARR::geordf), target, status);
-    if (status == 0) MEMDEL(MEMNR(ARR::geordf), status);
+    if (status == 0) MEMCOP(MEMORYMOD::required(ARR::geordf, status), target, status);
+    if (status == 0) MEMDEL(MEMORYMOD::required(ARR::geordf, status), status);
     if (status != 0) return fail();
     if (!readReals(ARR::pavgwfi, tables, status) || !readReals(ARR::pavrdf, reduction, status) ||
         !readReals(ARR::pavgela, ground, status) || !readIntegers(ARR::pavgwi, classes, status) ||
@@ -378,7 +378,8 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
         MEMDEF(ARR::vermosp, MEMORYMOD::kInteger, 4, 13, std::max(E, 1), 0, 0, index, status);
         if (status != 0) return fail();
     }
-    auto state = MEMORYMOD::lockView<int32_t>(ARR::vermosp, status);
+    MEMORYMOD::Binding bind(status);
+    auto state = bind.view<int32_t>(ARR::vermosp);
     if (status != 0) return fail();
     if (mode == 1) std::fill(state.begin(), state.end(), 0);
     if (!state.empty()) std::memcpy(&state[0], &first, sizeof first);
@@ -427,7 +428,7 @@ void PAVGWV(std::span<float> ground, std::span<int32_t> classes, std::span<int32
             classRecords[static_cast<size_t>(6 * (c - 1)) + w] =
                 classRecords[static_cast<size_t>(6 * (current - 1)) + w];
     }
-    MEMWTR(MEMNR(ARR::gwverm), classRecords.first(6 * static_cast<size_t>(std::max(V2, 0))), status);
+    MEMWTR(MEMORYMOD::required(ARR::gwverm, status), classRecords.first(6 * static_cast<size_t>(std::max(V2, 0))), status);
     if (status != 0 || !explicitRates(rates.first(n), status)) return fail();
     // 5. - 6.
     Progress progress(INSTALL.language == 1 ? "Initiation of vermo memory" : "Initialisierung Vermo");
@@ -505,6 +506,6 @@ void PAVGWC(std::span<float> rates, std::span<uint8_t> mask, int32_t columns, in
             flag = 1;
         }
     }
-    MEMWTR(MEMNR(ARR::pavgwnf), rates.first(n), status);
+    MEMWTR(MEMORYMOD::required(ARR::pavgwnf, status), rates.first(n), status);
     if (status != 0) fail();
 }

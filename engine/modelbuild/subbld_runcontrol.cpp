@@ -223,7 +223,7 @@ void printMask(std::span<const float> contim, int32_t& status) {
             mask[25 * (n - 1) + static_cast<size_t>(item - 1)] =
                 std::byte{remembered[static_cast<size_t>(item)] ? uint8_t{1} : uint8_t{0}};
     }
-    defineMask("pmaske", mask, 25, static_cast<int32_t>(n), status);
+    defineMask(ARR::pmaske, mask, 25, static_cast<int32_t>(n), status);
     if (status == 0) MEMDEL(source, status);
 }
 
@@ -364,7 +364,7 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
     } else if (!mergeArray(ARR::geoout, L, count, B, start, end, status)) {
         return fail();
     }
-    for (const char* name : {ARR::geosav, "geoprt"})
+    for (const char* name : {ARR::geosav, ARR::geoprt})
         if (exists(name) && !mergeArray(name, L, count, B, start, end, status)) return fail();
     if (exists(ARR::geoisoc) && RUN.control.pathMode > 0 && RUN.control.flowRegime != 1 &&
         !mergeArray(ARR::geoisoc, L, count, B, start, end, status))

@@ -31,7 +31,7 @@ bool seriesRows(std::string_view name, const std::vector<float>& copy, int32_t f
         std::copy_n(copy.begin() + (first - 1), n, rows.begin());
         return true;
     }
-    MEMRR1(MEMNR(name), rows, first, first + n - 1, status);
+    MEMRR1(MEMORYMOD::required(name, status), rows, first, first + n - 1, status);
     return status == 0;
 }
 

@@ -155,7 +155,7 @@ void PAVPAR(std::span<float> table, std::span<float> kf, std::span<float> s0, st
     if (exists(ARR::pavldis)) {
         if (!readReals(ARR::pavldis, dispersivity, status)) return fail();
     } else {
-        std::fill_n(dispersivity.begin(), N, BUILD_INPUT.dispersivity);
+        std::fill_n(dispersivity.begin(), N, RUN.control.transport.longitudinalDispersivity);
     }
     if (exists(ARR::pavreta)) {
         if (!readReals(ARR::pavreta, retardation, status)) return fail();

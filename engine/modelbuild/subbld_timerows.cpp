@@ -68,9 +68,11 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
     auto fail = [&]() { CATERR("contra"); };
 
     // 1. Boundary objects with a time series.
-    if (exists(ARR::georbg)) {
-        const int32_t records = MEMNR(ARR::georbg);
-        const int32_t objects = BOUNDARY_COUNTS.sum();
+    const int32_t objects = BOUNDARY_COUNTS.sum();
+    if (objects > 0) {
+        const int32_t records = MEMORYMOD::required(ARR::georbg, status);
+        if (records == 0) return fail();
+        int32_t series = 0;  // the series rows, needed by the first object with a series
         for (int32_t i = 1; i <= objects; ++i) {
             std::array<int32_t, 5> rows{};
             MEMRI2(records, rows, 1, 5, i, i, status);
@@ -79,13 +81,15 @@ void CONTRA(std::span<float> L, int32_t& count, std::span<float> B, int32_t& sta
             const int32_t nzst = rows[3];
             if (nzst < 1) {
                 std::string name(12, ' ');
-                MEMRC1(MEMNR(ARR::georbn), name, i, i, status);
+                if (const int32_t names = MEMORYMOD::required(ARR::georbn, status); names != 0)
+                    MEMRC1(names, name, i, i, status);
                 CONSOLE::writeFree("Boundary " + name + ": nzst incorrect");
                 CATMESS("CONTRL", 160, std::span<const int32_t>(), 0, status);
                 if (status == 0) status = 4;
                 return fail();
             }
-            if (!mergeSection(L, count, B, MEMNR(ARR::georst), 0, rows[4], rows[4] + nzst - 1, status))
+            if (series == 0 && (series = MEMORYMOD::required(ARR::georst, status)) == 0) return fail();
+            if (!mergeSection(L, count, B, series, 0, rows[4], rows[4] + nzst - 1, status))
                 return fail();
         }
     }

@@ -98,6 +98,7 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
 
     // 3. Elements of the waters.
     BGVIERDATA.riverTerm.assign(static_cast<size_t>(nl), 0.0f);
+    BGVIERDATA.lakeElementCodes.clear();
     const int32_t georbg = MEMNR(ARR::georbg);
     std::vector<int32_t> record;
     bool faulty = false;
@@ -128,6 +129,7 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
             const int32_t v = table.volume(key);
             if (v != 0 && found < static_cast<int32_t>(volumes.size())) {
                 volumes[static_cast<size_t>(found++)] = v;
+                BGVIERDATA.lakeElementCodes.push_back(rows.code[static_cast<size_t>(row)]);
                 ++count;
             } else {
                 int32_t shown = 0;
@@ -179,7 +181,7 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
                 });
             if (s != 0) v = -1000000 - s;
         }
-        MEMWTI(MEMNR(ARR::pavindgl), drainage, status);
+        MEMWTI(MEMORYMOD::required(ARR::pavindgl, status), drainage, status);
         if (status != 0) return fail();
     }
 

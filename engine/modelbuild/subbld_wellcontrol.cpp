@@ -131,23 +131,22 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     const int32_t objects = nbn + nw + nl + nr;
     const int32_t ntimes = static_cast<int32_t>(elementCount(ARR::contim));
     std::vector<float> contim(static_cast<size_t>(ntimes));
-    if (ntimes > 0 && !readReals(ARR::contim, contim, status)) return fail();
-    const int32_t georbg = MEMNR(ARR::georbg);
+    if (!MEMORYMOD::readNamed(ARR::contim, std::span<float>(contim), ntimes, status)) return fail();
+    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
+    if (georbg == 0) return fail();
     std::vector<int32_t> record;
 
     // 1. The levels of a continued run.
     const ContinuedHydrographs& saved = CONTINUED_HYDROGRAPHS;
     if (!saved.values.empty() && saved.continuation > 0) {
-        if (nl > 0 && exists(ARR::geobgh)) {
+        if (nl > 0) {
             std::vector<float> start(static_cast<size_t>(elementCount(ARR::geobgh)));
-            if (!readReals(ARR::geobgh, start, status)) return fail();
+            if (!MEMORYMOD::readNamed(ARR::geobgh, std::span<float>(start), nw + nl, status)) return fail();
             for (int32_t j = 1; j <= nl; ++j) {
                 const float value = saved.atContinuation(nbn + nw + j);
-                if (value > kNoValueLimit && static_cast<size_t>(nw + j) <= start.size())
-                    start[static_cast<size_t>(nw + j - 1)] = value;
+                if (value > kNoValueLimit) start[static_cast<size_t>(nw + j - 1)] = value;
             }
-            MEMWTR(MEMNR(ARR::geobgh), start, status);
-            if (status != 0) return fail();
+            if (!MEMORYMOD::writeNamed(ARR::geobgh, std::span<const float>(start), status)) return fail();
         }
         for (int32_t n = 1; n <= nbn && nr > 0; ++n) {
             BOUNDARY::readRecord(georbg, n, record, status);
@@ -167,8 +166,10 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
         times.resize(static_cast<size_t>(rows));
         values.resize(static_cast<size_t>(rows));
         kinds.resize(static_cast<size_t>(rows));
-        if (!readReals(ARR::georst, times, status) || !readReals(ARR::georfw, values, status) ||
-            !readIntegers(ARR::geohq, kinds, status))
+        using MEMORYMOD::readNamed;
+        if (!readNamed(ARR::georst, std::span<float>(times), rows, status) ||
+            !readNamed(ARR::georfw, std::span<float>(values), rows, status) ||
+            !readNamed(ARR::geohq, std::span<int32_t>(kinds), rows, status))
             return fail();
     }
 
@@ -184,11 +185,19 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     std::vector<int32_t> schl;
     std::vector<float> keycq, keycw;
     if (nr > 0) {
+        using MEMORYMOD::readNamed;
         schl.resize(static_cast<size_t>(elementCount(ARR::bgvschl)));
         keycq.resize(static_cast<size_t>(points));
-        keycw.resize(static_cast<size_t>(std::min<int64_t>(elementCount(ARR::keycw), points)));
-        if ((!schl.empty() && !readIntegers(ARR::bgvschl, schl, status)) ||
-            (points > 0 && (!readReals(ARR::keycq, keycq, status) || !readReals(ARR::keycw, keycw, status))))
+        keycw.resize(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::keycw), points)));
+        // The river elements' records exist when the rivers have elements.
+        const bool elements = BOUNDARY_COUNTS.nfe > 0 || !schl.empty();
+        if (elements && !readNamed(ARR::bgvschl, std::span<int32_t>(schl), 11, status)) return fail();
+        // The rating curves that the elements name must all be there.
+        const int64_t curveRows = keyCurveRows(schl);
+        keycq.resize(static_cast<size_t>(std::max<int64_t>(points, curveRows)));
+        keycw.resize(std::max(keycw.size(), keycq.size()));
+        if (curveRows > 0 && (!readNamed(ARR::keycq, std::span<float>(keycq), curveRows, status) ||
+                              !readNamed(ARR::keycw, std::span<float>(keycw), curveRows, status)))
             return fail();
     }
     auto element = [&](int32_t e, int32_t w) { return schl[static_cast<size_t>(e - 1) * 11 + (w - 1)]; };
@@ -211,15 +220,17 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     progress.at(0.0f);
 
     // 5. The output intervals.
-    const bool counted = exists(ARR::bgvbrz);
+    // The operating counts of the wells, one column per output interval.
+    const int32_t counts = nw > 0 ? MEMORYMOD::required(ARR::bgvbrz, status) : 0;
+    if (status > 0) return fail();
     std::vector<int32_t> operating(static_cast<size_t>(nw), 1);
     bool replaced = false;
     ObjectSeries& s = BGVSERIES;
     for (int32_t g = 2; g <= ntimes; ++g) {
         const float t1 = contim[static_cast<size_t>(g - 2)], t2 = contim[static_cast<size_t>(g - 1)];
         progress.at(100.0f * static_cast<float>(g) / static_cast<float>(ntimes));
-        if (counted && nw > 0) {
-            MEMRI2(MEMNR(ARR::bgvbrz), operating, 1, nw, g - 1, g - 1, status);
+        if (counts != 0) {
+            MEMRI2(counts, operating, 1, nw, g - 1, g - 1, status);
             if (status != 0) return fail();
         }
         for (int32_t l = 1; l <= nw + nl + nr; ++l) {
@@ -315,8 +326,7 @@ void BGVCON(int32_t rows, int32_t points, int32_t& status) {
     }
     // The optimised wells' series carry their rates from now on.
     if (replaced) {
-        MEMWTR(MEMNR(ARR::georfw), values, status);
-        if (status != 0) return fail();
+        if (!MEMORYMOD::writeNamed(ARR::georfw, std::span<const float>(values), status)) return fail();
     }
     progress.at(100.0f);
 }

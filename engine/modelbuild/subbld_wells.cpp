@@ -3,6 +3,7 @@
 // flow system (BGVIND).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,11 @@ bool operatingCounts(int32_t w, const std::vector<int32_t>& record, const WellSc
         return false;
     }
     if (Q < 0) return true;
-    MEMRR1(MEMNR(ARR::georst), s.times, R, R + Q - 1, status);
-    if (status == 0) MEMRR1(MEMNR(ARR::geornb), s.values, R, R + Q - 1, status);
+    const int32_t times = MEMORYMOD::required(ARR::georst, status);
+    const int32_t values = MEMORYMOD::required(ARR::geornb, status);
+    if (times == 0 || values == 0) return false;
+    MEMRR1(times, s.times, R, R + Q - 1, status);
+    if (status == 0) MEMRR1(values, s.values, R, R + Q - 1, status);
     if (status != 0) return false;
     const float tolerance = MODEL_TIME.tolerance;
     if (!(s.times[static_cast<size_t>(Q - 1)] > tolerance + s.contim[0])) return true;
@@ -67,6 +71,35 @@ bool operatingCounts(int32_t w, const std::vector<int32_t>& record, const WellSc
         }
     }
     return true;
+}
+
+// The time of an output time as a message shows it: the date in a
+// calendar model, otherwise the time in the model's unit.
+std::string outputTimeText(float time) {
+    if (MODEL_TIME.timeUnit >= 6) {
+        std::string date(10, ' ');
+        GEODAT(date, time, 2);
+        return date;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
+    return text;
+}
+
+// A well whose operating count is 0 in an interval does not pump there (the
+// flow step switches it off without a word): one information line per such
+// well, with the start of the first interval it misses.
+void reportIdleWell(int32_t w, const WellScratch& s, int32_t intervals) {
+    const int32_t nw = BOUNDARY_COUNTS.nw;
+    for (int32_t t = 1; t <= intervals; ++t) {
+        if (s.operating[static_cast<size_t>(w - 1) + static_cast<size_t>(nw) * static_cast<size_t>(t - 1)] != 0)
+            continue;
+        int32_t shown = 0;
+        std::string name = objectName(BOUNDARY_COUNTS.ns + w);
+        message(45, {{GEORBNAME(name, MODEL_SPOOL.codeForm), 13}, {outputTimeText(s.contim[static_cast<size_t>(t - 1)]), 10}},
+                shown);
+        return;
+    }
 }
 
 // The well's elements under construction.
@@ -184,21 +217,25 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
     CellKeyTable table;
     if (!table.build(divizu, status)) return fail();
     const bool withBottoms = exists(ARR::geobso);
-    if (!readReals(ARR::geobfl, s.bfl, status) || !readReals(ARR::geobkf, s.bkf, status) ||
-        !readReals(ARR::geobrb, s.brb, status) || !readReals(ARR::contim, s.contim, status) ||
-        !readIntegers(ARR::geopin, s.keys, status) || !readReals(ARR::divz, s.z, status) ||
-        !readReals(ARR::divdz, s.dz, status))
+    const int64_t cells = int64_t{nw} * d1, nvol = static_cast<int64_t>(divizu.size());
+    using MEMORYMOD::readNamed;
+    if (!readNamed(ARR::geobfl, s.bfl, cells, status) || !readNamed(ARR::geobkf, s.bkf, cells, status) ||
+        !readNamed(ARR::geobrb, s.brb, cells, status) || !readNamed(ARR::contim, s.contim, ntimes, status) ||
+        !readNamed(ARR::geopin, s.keys, cells, status) || !readNamed(ARR::divz, s.z, nvol, status) ||
+        !readNamed(ARR::divdz, s.dz, nvol, status))
         return fail();
-    if (withBottoms && !readReals(ARR::geobso, s.bso, status)) return fail();
+    if (withBottoms && !readNamed(ARR::geobso, s.bso, cells, status)) return fail();
     if (!withBottoms) std::fill(s.bso.begin(), s.bso.end(), kNoValue);
     std::fill(s.operating.begin(), s.operating.end(), 0);
-    const int32_t georbg = MEMNR(ARR::georbg);
+    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
+    if (georbg == 0) return fail();
 
     // 2. Operating counts.
     std::vector<int32_t> record;
     for (int32_t w = 1; w <= nw; ++w) {
         BOUNDARY::readRecord(georbg, nbn + w, record, status);
         if (status != 0 || !operatingCounts(w, record, s, intervals, status)) return fail();
+        reportIdleWell(w, s, intervals);
     }
 
     // 3. Elements.
@@ -359,11 +396,16 @@ void BGVIND(std::span<int32_t> pairs, std::span<int32_t> counts, std::span<int32
     }
     const size_t behind = 2 * static_cast<size_t>(elements);
     if (ndivind > 0) {
-        MEMRI2(MEMNR(ARR::divind), pairs.subspan(behind), 1, 2, 1, ndivind, status);
+        const int32_t divind = MEMORYMOD::required(ARR::divind, status);
+        if (divind == 0) return fail();
+        MEMRI2(divind, pairs.subspan(behind), 1, 2, 1, ndivind, status);
         if (status != 0) return fail();
     }
-    if (nobj > 0) MEMRI1(MEMNR(ARR::bgvnrb), counts, 1, nobj, status);
-    if (status == 0 && elements > 0) MEMRI1(MEMNR(ARR::bgvinl), list, 1, elements, status);
+    const int32_t bgvnrb = nobj > 0 ? MEMORYMOD::required(ARR::bgvnrb, status) : 0;
+    const int32_t bgvinl = elements > 0 ? MEMORYMOD::required(ARR::bgvinl, status) : 0;
+    if (status > 0) return fail();
+    if (nobj > 0) MEMRI1(bgvnrb, counts, 1, nobj, status);
+    if (status == 0 && elements > 0) MEMRI1(bgvinl, list, 1, elements, status);
     if (status != 0) return fail();
     size_t p = 0;
     for (int32_t i = 1; i <= nobj; ++i) {
@@ -393,10 +435,13 @@ void BGVIER(int32_t& status) {
 
     // 1. The wells' elements.
     if (nw != 0) {
-        const int32_t d1 = dimension(ARR::geobrb, 1);
         const bool ok = inBlock("bgvied", status, [&]() {
-            auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-            if (status != 0) return false;
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            if (!holdsVolumeCounts(bind)) return false;
+            const int32_t d1 = bind.extents(ARR::geobrb)[0];
+            if (!bind.holds(ARR::divizu, divizu, nvol) || MEMORYMOD::required(ARR::contim, status) == 0) return false;
+            divizu = divizu.first(static_cast<size_t>(nvol));
             const int64_t cells = int64_t{nw} * d1;
             // A layer position of a horizontal well in a subdivided cell
             // gives up to (3 C) div 2 elements.
@@ -433,11 +478,10 @@ void BGVIER(int32_t& status) {
         const bool ok = inBlock("bgvgew", status, [&]() {
             CouplingArrays a;
             if (!lockCouplingArrays(a, status)) return false;
-            std::span<const int32_t> rgvrkl;
-            if (exists(ARR::rgvrkl)) {
-                rgvrkl = MEMORYMOD::lockView<const int32_t>(ARR::rgvrkl, status);
-                if (status != 0) return false;
-            }
+            MEMORYMOD::Binding bind(status);
+            auto rgvrkl = bind.optional<const int32_t>(ARR::rgvrkl);
+            if (!holdsVolumeCounts(bind)) return false;
+            if (!bind.holdsIfBound(ARR::rgvrkl, rgvrkl, int64_t{dimension(ARR::rgvrkl, 1)} * nvol)) return false;
             auto counts = chunk<int32_t>(nl);
             auto volumes = chunk<int32_t>(nse);
             if (!enoughSpace("BGVIER", status)) return false;
@@ -455,15 +499,18 @@ void BGVIER(int32_t& status) {
 
     // 3. The key curves of the river elements.
     if (nr > 0) {
-        const int32_t nre = dimension(ARR::geoflu, 2);
+        const int32_t flu = MEMORYMOD::required(ARR::geoflu, status);
+        if (flu == 0) return fail();
+        const int32_t nre = MEMORYMOD::entry(flu).d2;
         const int32_t maxper = dimension(ARR::rgvrkl, 1);
         const bool ok = inBlock("bgvkeyc", status, [&]() {
             auto geoflu = chunk<int32_t>(6 * int64_t{nre});
             auto rgvrkl = chunk<int32_t>(int64_t{maxper} * nvol);
             auto result = chunk<int32_t>(11 * int64_t{nre});
             if (!enoughSpace("BGVIER", status)) return false;
-            if (nre > 0 && !readIntegers(ARR::geoflu, geoflu, status)) return false;
-            if (maxper > 0 && !readIntegers(ARR::rgvrkl, rgvrkl, status)) return false;
+            if (nre > 0 && !MEMORYMOD::readNamed(ARR::geoflu, geoflu, 6 * int64_t{nre}, status)) return false;
+            if (maxper > 0 && !MEMORYMOD::readNamed(ARR::rgvrkl, rgvrkl, int64_t{maxper} * nvol, status))
+                return false;
             BGVKEYC(geoflu.first(6 * static_cast<size_t>(nre)),
                     rgvrkl.first(static_cast<size_t>(maxper) * static_cast<size_t>(nvol)), maxper, result,
                     status);
@@ -473,7 +520,9 @@ void BGVIER(int32_t& status) {
     }
 
     // 4. The connection list of the flow system.
-    const int32_t ndivind = dimension(ARR::divind, 2);
+    const int32_t divind = MEMORYMOD::required(ARR::divind, status);
+    if (divind == 0) return fail();
+    const int32_t ndivind = MEMORYMOD::entry(divind).d2;
     const int32_t elements = BGVIERDATA.nwe + (nl >= 1 ? nse : 0);
     BGVIERDATA.nsolind = ndivind + elements;
     const int32_t nobj = nw + nl;

@@ -163,13 +163,11 @@ void defineLogicals(std::string_view name, std::span<const uint8_t> values, int3
 }
 
 bool readReals(std::string_view name, std::span<float> buffer, int32_t& status) {
-    MEMRDR(MEMNR(name), buffer, status);
-    return status == 0;
+    return MEMORYMOD::readNamed(name, buffer, 0, status);
 }
 
 bool readIntegers(std::string_view name, std::span<int32_t> buffer, int32_t& status) {
-    MEMRDI(MEMNR(name), buffer, status);
-    return status == 0;
+    return MEMORYMOD::readNamed(name, buffer, 0, status);
 }
 
 bool exists(std::string_view name) {
@@ -214,10 +212,50 @@ void showTexts(std::string_view section, int32_t number,
 }
 
 bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status) {
-    arrays.divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-    if (status == 0) arrays.divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-    if (status == 0) arrays.divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-    return status == 0;
+    MEMORYMOD::Binding bind(status);
+    arrays.divizu = bind.view<const int32_t>(ARR::divizu);
+    arrays.divindst = bind.view<const int32_t>(ARR::divindst);
+    arrays.divindex = bind.view<const int32_t>(ARR::divindex);
+    if (!holdsVolumeCounts(bind)) return false;
+    const int64_t nvol = DIVIERDATA.nvol;
+    if (!bind.holds(ARR::divizu, arrays.divizu, nvol) || !bind.holds(ARR::divindst, arrays.divindst, 8 * nvol))
+        return false;
+    arrays.divizu = arrays.divizu.first(static_cast<size_t>(nvol));
+    arrays.divindst = arrays.divindst.first(static_cast<size_t>(8 * nvol));
+    return true;
+}
+
+int64_t referencedEntries(std::span<const int32_t> indst, int64_t N) {
+    int64_t end = 0;
+    const int64_t records = std::min<int64_t>(N, static_cast<int64_t>(indst.size() / 8));
+    for (int64_t v = 0; v < records; ++v) {
+        const int32_t* r = &indst[static_cast<size_t>(v) * 8];
+        int64_t last = r[0] - 1;
+        for (int32_t k = 1; k <= 6; ++k) last += std::max(r[k], 0);
+        end = std::max(end, last);
+    }
+    return end;
+}
+
+bool holdsVolumeCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst) {
+    const int64_t N = DIVIERDATA.nvol;
+    using namespace ARR;
+    return bind.eachHolds(N, {divizu, divz,   divdz,  divzmn, divdf,  divlrf, pavkf,  pavkfv, sovkf,  pavne,
+                              sovne,  pavns,  pavs0,  pavleak, pavha, pavgela, pavgelo, pavgwn, pavgwnf, pavrho,
+                              pavboden, pavlluft}) &&
+           bind.eachHolds(3 * N, {divdzm, pavkfs, pavnes}) && bind.eachHolds(8 * N, {divindst}) &&
+           (indst.empty() || bind.eachHolds(referencedEntries(indst, N), {divindex}));
+}
+
+int64_t keyCurveRows(std::span<const int32_t> schl) {
+    int64_t rows = 0;
+    for (size_t e = 0; e + 11 <= schl.size(); e += 11) {
+        for (size_t w : {3u, 5u}) {
+            const int64_t first = schl[e + w], count = schl[e + w + 1];
+            if (first >= 1 && count >= 1) rows = std::max(rows, first - 1 + count);
+        }
+    }
+    return rows;
 }
 
 int64_t elementCount(std::string_view name) {
@@ -304,7 +342,7 @@ std::vector<int32_t> CentreVolumes::subVolumes(int32_t e) const {
 std::string objectName(int32_t j) {
     std::string name(12, ' ');
     int32_t status = 0;
-    MEMRC1(MEMNR(ARR::georbn), name, j, j, status);
+    MEMRC1(MEMORYMOD::required(ARR::georbn, status), name, j, j, status);
     return FIXEDTEXT::fit(name, 12);
 }
 

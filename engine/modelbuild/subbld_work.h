@@ -290,6 +290,18 @@ class CentreVolumes {
     std::unordered_map<int32_t, int32_t> entries_;
 };
 
+// Checks the arrays that a step of the build or the output bound against
+// the model's volumes (DIVIERDATA.nvol): the per-volume arrays hold every
+// volume (three per volume for those of three sub-layers), the neighbour
+// records eight per volume, and the neighbour entries every entry that the
+// records name (when indst is given). An array that the binding did not bind
+// passes; one that holds less is a failure (REFOPN 150). False after a
+// failure of the binding.
+bool holdsVolumeCounts(MEMORYMOD::Binding& bind, std::span<const int32_t> indst = {});
+// The number of neighbour entries that the records of the first N volumes
+// name (the end of the last list), 0 for none.
+int64_t referencedEntries(std::span<const int32_t> indst, int64_t N);
+
 // The arrays of the coupling matrix, locked in the innermost work-area
 // block: the packed cell index of every volume ("divizu") and the neighbour
 // records and entries ("divindst", "divindex"). False after the store's
@@ -302,5 +314,12 @@ bool lockCouplingArrays(CouplingArrays& arrays, int32_t& status);
 // The 12-character name of boundary object j ("georbn"); blanks when it
 // cannot be read.
 std::string objectName(int32_t j);
+
+// The number of rating-curve rows ("keycq", "keycw", "keyca") that the
+// records of the river elements ("bgvschl", 11 words each: words 4 and 5
+// the first row and the row count of the first curve, 6 and 7 those of the
+// second) name, 0 when no element has a curve. The curve arrays must hold
+// at least as many rows.
+int64_t keyCurveRows(std::span<const int32_t> schl);
 
 }  // namespace SUBBLDWORK

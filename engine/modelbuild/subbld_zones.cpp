@@ -58,6 +58,6 @@ void PAVZONE(std::span<int32_t> zones, std::span<int32_t> records, std::span<con
     defineIntegers(ARR::pivzone, records.first(static_cast<size_t>(K) * 12), 12, K, status);
     if (status != 0) return fail();
     BUILD_INPUT.zoneRecords = K;
-    MEMDEL(MEMNR(ARR::geozone), status);
+    MEMDEL(MEMORYMOD::required(ARR::geozone, status), status);
     if (status != 0) fail();
 }

@@ -5,15 +5,14 @@
 #include <vector>
 
 // Transport data that the element parameters read and fill: the highest
-// isotherm number (0: no sorption isotherms), whether the isotherm entry of
-// a transport run is switched on, the decay rates by class (the table exists
-// when decayTable is set) and the decay class of every finite volume
-// (created by the element parameters).
+// isotherm number (the number of isotherm classes the isotherm readers
+// defined, RUN.control.transport.nisot, until the element parameters set it
+// to the highest number in the cells, or to 0 when the isotherm entry of
+// the control data set is not switched on: 0 means no sorption isotherms)
+// and the decay class of every finite volume for the decay table of "#lamc"
+// (MIGDATA::lambdac; created by the element parameters).
 struct TransportData {
     int32_t highestIsotherm = 0;
-    bool isothermDefinitions = false;
-    bool decayTable = false;
-    std::vector<float> decayRates;
     std::vector<int32_t> volumeDecayClasses;
 };
 extern TransportData TRANSPORT_DATA;

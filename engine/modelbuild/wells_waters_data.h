@@ -21,6 +21,11 @@ struct WellsWatersData {
     // interval g and station s at (w - 1) + 8 (g - 1) + 8 intervals (s - 1).
     int32_t intervals = 0, stations = 0;
     std::vector<float> climateMeans;
+    // The element table of the waters: per water element, in the order of
+    // the elements (water 1's first), the code of its coupling row, water
+    // number x 1000 + balance group (the group is the code modulo 1000; 0
+    // for none). The lake balance reads the groups.
+    std::vector<int32_t> lakeElementCodes;
     float& mean(int32_t w, int32_t g, int32_t s) {
         return climateMeans[static_cast<size_t>(w - 1) + 8 * static_cast<size_t>(g - 1) +
                             8 * static_cast<size_t>(intervals) * static_cast<size_t>(s - 1)];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,7 @@
 #include "magnifiers.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "model_time.h"
 #include "output_files.h"
 #include "output_internal.h"
@@ -114,31 +116,38 @@ struct Place {
     std::string internalName;
     double idx = 0.0;
 };
-Place placeOf(const MESSSTELLEN::T_MESSORT& point, int32_t kind, std::span<const int32_t> divizu,
+// The point's kind and references come from its master record: the first
+// volume is the finite volume of an observation well, or minus the series
+// number of a gauge, whose first weight holds the number of the volume that
+// contains it (as the bits of an integer).
+Place placeOf(const MESSSTELLEN::T_PEGSTAMM& point, int32_t kind, std::span<const int32_t> divizu,
               std::span<const std::string> seriesNames) {
     Place p;
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     const bool narrow = RUN.magnifierMode == MagnifierMode::Narrow;
     std::array<int32_t, 4> cell{};
-    if (point.type >= 1) {
-        const int32_t s = -point.reference;
+    const int32_t type = point.kind;
+    const int32_t reference = point.count >= 1 ? point.volumes[0] : 0;
+    const int32_t element = point.count >= 1 ? std::bit_cast<int32_t>(point.weights[0]) : 0;
+    if (type >= 1) {
+        const int32_t s = -reference;
         const int32_t wells = bc.ns + bc.nw;
         p.belongs = (kind == 1 && s > bc.ns && s <= wells) || (kind == 2 && s > wells) || (kind == 3 && s >= 1 && s <= bc.ns);
         if (!p.belongs) return p;
         const std::string n = s >= 1 && static_cast<size_t>(s) <= seriesNames.size()
                                   ? FIXEDTEXT::fit(seriesNames[static_cast<size_t>(s - 1)], 12)
                                   : std::string(12, ' ');
-        if (point.element < 1 || !cellOf(divizu, point.element, cell)) {
+        if (element < 1 || !cellOf(divizu, element, cell)) {
             p.internalName = n.substr(0, 3) + "  " + n.substr(4);
             return p;
         }
         p.internalName = n.substr(0, 3) +
                          (narrow ? std::string(1, magnifierCharacter(cell[0])) : EDIT::I(cell[0], 2)) + n.substr(4);
     } else {
-        p.belongs = kind == 4 && point.type >= -2;
+        p.belongs = kind == 4 && type >= -2;
         if (!p.belongs) return p;
-        const std::string prefix = point.type == -2 ? "sch" : "mes";
-        cellOf(divizu, point.reference, cell);
+        const std::string prefix = type == -2 ? "sch" : "mes";
+        cellOf(divizu, reference, cell);
         p.internalName = narrow ? prefix + magnifierCharacter(cell[0]) + EDIT::I(cell[1], 3) + EDIT::I(cell[2], 3) +
                                       EDIT::I(cell[3], 2)
                                 : prefix + EDIT::I(cell[0], 2) + EDIT::I(cell[1], 3) + EDIT::I(cell[2], 3) +
@@ -233,13 +242,15 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
         seriesNames = characterArray(MEMNR(ARR::georbn), 12, status);
         if (status != 0) return fail();
     }
-    const auto& points = MESSSTELLEN::MESSORT;
+    const auto& points = MESSSTELLEN::PEGSTAMM;
     const int32_t NC = NW > 0 ? static_cast<int32_t>(pegbewer.size()) / NW : 0;
     const double g = dischargeFactor(MODEL_TIME.flowUnit);
     const double u = concentrationDivisor(MODEL_TIME.densityUnit);
     const bool measuredOnly = MODEL_TIME.hydrographExport == 2;
+    // A time level that the loaded series do not hold has no value.
     auto series = [](GANGDATA::SavedSeries& s, int32_t p, int32_t v, int32_t i, int32_t rank) -> float {
-        if (!s.allocated || s.rank != rank) return -1.0e38f;
+        if (!s.allocated || s.rank != rank || p > s.extent[0] || i > s.extent[static_cast<size_t>(rank - 1)])
+            return -1.0e38f;
         return rank == 3 ? s.at(p, v, i) : s.at(p, v, 1, i);
     };
     // A value that cannot be formatted ends the table; what was written of
@@ -254,7 +265,7 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
 
     int r = 0;
     for (int32_t p = 1; p <= NW && points.allocated && static_cast<size_t>(p) <= points.record.size(); ++p) {
-        const MESSSTELLEN::T_MESSORT& point = points.record[static_cast<size_t>(p - 1)];
+        const MESSSTELLEN::T_PEGSTAMM& point = points.record[static_cast<size_t>(p - 1)];
         const Place place = placeOf(point, kind, divizu, seriesNames);
         if (!place.belongs) continue;
         for (int32_t i = 1; i <= NT && static_cast<size_t>(i) <= geotg.size(); ++i) {
@@ -268,7 +279,7 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
             // The mark of the measured value.
             const int32_t level = i - (NT - NC);
             char mark = ' ';
-            if (point.type == -1) {
+            if (point.kind == -1) {
                 mark = 'i';
             } else if (m >= kDefined) {
                 const bool current = level >= 1 && level <= NC;

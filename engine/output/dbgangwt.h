@@ -25,7 +25,8 @@
 #include <cstdint>
 #include <span>
 
-// Writes the table of one kind from the observation-point records, the
+// Writes the table of one kind from the observation points' master records
+// (MESSSTELLEN::PEGSTAMM, which the build keeps for the whole run), the
 // saved series of the points (GANGDATA PEGSAV, PEQSAV, PEMSAV, filled by
 // READPEGGANG) and the output times geotg (NT of them); divizu: the packed
 // cell index of every finite volume; pegbewer: the marks of the measured

@@ -65,9 +65,9 @@ void DIPAUF(std::string_view source, std::string_view target, int32_t mode, std:
     const size_t cells = static_cast<size_t>(int64_t{m} * n * l);
 
     // 1. and 2. The values; volumes thinner than 0.011 m have none.
-    MEMRDR(MEMNR(source), values, status);
+    MEMRDR(MEMORYMOD::required(source, status), values, status);
     if (status != 0) return fail();
-    MEMRDR(MEMNR(ARR::divdz), grid, status);
+    MEMRDR(MEMORYMOD::required(ARR::divdz, status), grid, status);
     if (status != 0) return fail();
     for (size_t v = 0; v < N; ++v)
         if (grid[v] < kThin) values[v] = kMissing;

@@ -56,8 +56,10 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
         auto marks = chunk<uint8_t>(S);
         for (int32_t M = 1; M <= lupes; ++M)
             if (SUBBLDWORK::magnifier(M).coded) S = std::max(S, SUBBLDWORK::magnifier(M).cells());
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (status != 0) return false;
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         auto values = chunk<float>(n);
         auto counts = chunk<int32_t>(S);
         auto grid = chunk<float>(S);
@@ -65,7 +67,7 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
         DIPAUF(choice.array, "xxxprint", 0, divizu, values, counts, marks, grid, status);
         if (status != 0) return false;
         if (MAGNIFIERS.count == 0) {
-            show(choice, "geoprint", choice.caption, L.displayTime, grid, status);
+            show(choice, ARR::geoprint, choice.caption, L.displayTime, grid, status);
             return status == 0;
         }
         // The area menu: the magnifiers in use, then "global".
@@ -102,11 +104,11 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
             if (a < 1 || a > count) continue;
             const int32_t M = levels[static_cast<size_t>(a - 1)];
             std::string caption;
-            std::string array = "geoprint";
+            std::string array = ARR::geoprint;
             if (M == 0) {
                 caption = choice.caption.substr(0, std::min(choice.caption.size(), static_cast<size_t>(L.titleWidth)));
             } else {
-                array = magnifierPrefix(M) + "print";
+                array = ARR::magnifierName(ARR::geoprint, M);
                 caption = FIXEDTEXT::trimRight(choice.caption) + ", " + entries[static_cast<size_t>(a - 1)];
                 if (caption.size() > static_cast<size_t>(L.titleWidth)) caption.resize(static_cast<size_t>(L.titleWidth));
             }
@@ -120,9 +122,9 @@ void display(const Listing& L, const Choice& choice, bool& end, int32_t& status)
 void endStep(const Listing& L, int32_t& status) {
     std::vector<std::string> names{"&print"};
     names.insert(names.end(), L.ownArrays.begin(), L.ownArrays.end());
-    names.push_back("geoprint");
+    names.push_back(ARR::geoprint);
     for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M)
-        if (MAGNIFIERS.record[static_cast<size_t>(M)].lucode != 0) names.push_back(magnifierPrefix(M) + "print");
+        if (MAGNIFIERS.record[static_cast<size_t>(M)].lucode != 0) names.push_back(ARR::magnifierName(ARR::geoprint, M));
     for (const std::string& name : names) {
         const int32_t index = MEMNR(name);
         if (index == 0) continue;

@@ -53,7 +53,7 @@ Source source(std::string_view prefix) {
     if (prefix == "out") {
         s = {ARR::contim, "outht", "outqt", "", 0};
     } else {
-        s = {ARR::geotg, "hrasav", "qrasav", std::string(prefix) + "eigt", 0};
+        s = {ARR::geotg, "hrasav", "qrasav", ARR::geoeigt, 0};
     }
     s.columns = static_cast<int32_t>(SUBBLDWORK::elementCount(s.times));
     return s;

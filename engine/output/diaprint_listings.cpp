@@ -158,19 +158,21 @@ Selected parameterSelection(int32_t code, Choice& c, int32_t& status) {
 
 // ---------------------------------------------------------------------------
 // Start-up of the parameter and the result listing: the density model and
-// the geochemistry condition. base is "pav" or "tra"; M receives the number
-// of components listed as partial densities.
+// the geochemistry condition: of the parameters (initial) or of the
+// transport state; M receives the number of components listed as partial
+// densities.
 bool startUp(bool initial, int32_t& M, bool& ph, int32_t& status) {
-    const std::string base = initial ? "pav" : "tra";
+    const std::string_view density = initial ? ARR::pavrho : ARR::trarho;
+    const std::string_view partial = initial ? ARR::FAMILY::pavrh : ARR::FAMILY::trarh;
     const int32_t n = DIAPRINT::volumes();
-    if (exists(base + "rho")) {
+    if (exists(density)) {
         const bool ok = SUBBLDWORK::inBlock("p", status, [&] {
             auto h = SUBBLDWORK::chunk<float>(n);
             auto z = SUBBLDWORK::chunk<float>(n);
             auto rho = SUBBLDWORK::chunk<float>(n);
             if (!SUBBLDWORK::enoughSpace("OUTPUT", status)) return false;
             if (!SUBBLDWORK::readReals(initial ? ARR::pavha : ARR::sovh, h, status) ||
-                !SUBBLDWORK::readReals(ARR::divz, z, status) || !SUBBLDWORK::readReals(base + "rho", rho, status))
+                !SUBBLDWORK::readReals(ARR::divz, z, status) || !SUBBLDWORK::readReals(density, rho, status))
                 return false;
             // In the parameter listing the head is that of the fluid with its
             // own density; the result listing shows the head as computed.
@@ -190,7 +192,7 @@ bool startUp(bool initial, int32_t& M, bool& ph, int32_t& status) {
     if (status != 0) return false;
     if (ph) {
         M = C - 1;
-        if (!DIAPRINT::phField(base + "rh" + component(std::min(C, 15)), status)) return false;
+        if (!DIAPRINT::phField(ARR::componentName(partial, std::min(C, 15)), status)) return false;
     }
     return true;
 }
@@ -227,7 +229,7 @@ void DIPRTB(int32_t& status) {
         if (exists(ARR::pavgwnf) || exists(ARR::pavgwn)) m.push_back({text("GW-resour.", "GW-Neubil."), 8});
         if (exists(ARR::pavrho)) m.push_back({text("Density", "Dichte"), 90});
         for (int32_t j = 1; j <= std::min(M, 15); ++j)
-            if (exists(std::string("pavrh") + component(j)))
+            if (exists(ARR::componentName(ARR::FAMILY::pavrh, j)))
                 m.push_back({text("Density ", "Dichte ") + component(j), 90 + j});
         if (ph) m.push_back({text("pH-Value", "pH-Wert"), 110});
         return m;
@@ -262,7 +264,7 @@ void DIPRTB(int32_t& status) {
         }
         if (code >= 91 && code <= 105) {
             const char k = component(code - 90);
-            c = {std::string("pavrh") + k,
+            c = {ARR::componentName(ARR::FAMILY::pavrh, code - 90),
                  INSTALL.language == 1 ? std::string("Partdensity ") + k + " at begin in " + unit
                                        : std::string("Partialdichte ") + k + " zum Beginn in " + unit,
                  densityFactor(), true};
@@ -324,7 +326,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         if (BOUNDARY_COUNTS.nl > 0) m.push_back({text("Qwaters", "Qgewaesser", "Qgew\x84sser"), 8});
         if (exists(ARR::trarho)) m.push_back({text("Density", "Dichte"), 90});
         for (int32_t j = 1; j <= std::min(M, 15); ++j)
-            if (exists(std::string("trarh") + component(j)))
+            if (exists(ARR::componentName(ARR::FAMILY::trarh, j)))
                 m.push_back({text("Density ", "Dichte ") + component(j), 90 + j});
         if (ph) m.push_back({text("pH-Value", "pH-Wert"), 109});
         if (BOUNDARY_COUNTS.nl + BOUNDARY_COUNTS.nf > 0) m.push_back({text("Waters", "Gewaesser", "Gew\x84sser"), 110});
@@ -460,7 +462,7 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
         }
         if (code >= 91 && code <= 105) {
             const char k = component(code - 90);
-            const std::string array = std::string("trarh") + k;
+            const std::string array = ARR::componentName(ARR::FAMILY::trarh, code - 90);
             if (!exists(array)) {
                 CATMESS("OUTPUT", 90, CatValues{}, s);
                 if (s == 0) s = 4;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
@@ -15,7 +16,7 @@ namespace {
 // Line l of "help", 80 characters; false after a failed read.
 bool helpLine(int32_t l, std::string& line, int32_t& status) {
     line.assign(80, ' ');
-    MEMRC1(MEMNR("help"), line, l, l, status);
+    MEMRC1(MEMORYMOD::required(ARR::help, status), line, l, l, status);
     return status == 0;
 }
 

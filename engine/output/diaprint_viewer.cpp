@@ -192,7 +192,7 @@ void browse(const Cells& cells, const char* routine, std::string_view name, std:
         switch (command) {
             case 0:
                 CLS();
-                MEMDEL(MEMNR(kDisplay), status);
+                MEMDEL(MEMORYMOD::required(kDisplay, status), status);
                 if (status != 0) return fail();
                 return;
             case -1:

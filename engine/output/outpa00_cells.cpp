@@ -82,7 +82,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     OUTPUTFILES::StagingFolder staging;
     DBFHandle dbf = staging.create(path) ? DBFCreate(staging.path(file).c_str()) : nullptr;
     if (dbf == nullptr) {
-        CONSOLE::writeLine("Die Datei " + path + " konnte nicht erstellt werden");
+        CONSOLE::writeLine(INSTALL.language == 1 ? "The file " + path + " could not be created"
+                                                   : "Die Datei " + path + " konnte nicht erstellt werden");
         status = 1;
         return fail();
     }
@@ -90,8 +91,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
 
     // 3. and 4. Widths and node lines.
     const int32_t count = DIVIERDATA.nvol;
-    MEMRDR(MEMNR(ARR::geodx), a.dx, status);
-    if (status == 0) MEMRDR(MEMNR(ARR::geody), a.dy, status);
+    MEMRDR(MEMORYMOD::required(ARR::geodx, status), a.dx, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::geody, status), a.dy, status);
     if (status != 0) {
         DBFClose(dbf);
         return fail();
@@ -128,10 +129,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     if (!written) return message(30);
 
     // 7. Optional arrays of the level.
-    const std::string prefix = level == 0 ? std::string("geo") : magnifierPrefix(level);
-    const bool gwn = !a.gwn.empty() && MEMNR(prefix + "gwn") != 0;
+    const std::string recharge = ARR::magnifierName(ARR::geogwn, level);
+    const bool gwn = !a.gwn.empty() && MEMNR(recharge) != 0;
     if (gwn) {
-        MEMRDR(MEMNR(prefix + "gwn"), a.gwn, status);
+        MEMRDR(MEMORYMOD::required(recharge, status), a.gwn, status);
         if (status != 0) return fail();
     }
     const bool bin = !a.pavbin.empty() && MEMNR(ARR::geobln) != 0;
@@ -143,9 +144,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
         if (n > 0) MEMRI1(index, a.names.first(static_cast<size_t>(n)), 1, n, status);
         if (status != 0) return fail();
     }
-    const bool gwl = !a.gwl.empty() && MEMNR(prefix + "gwl") != 0;
+    const std::string aquifer = ARR::magnifierName(ARR::geogwl, level);
+    const bool gwl = !a.gwl.empty() && MEMNR(aquifer) != 0;
     if (gwl) {
-        MEMRDI(MEMNR(prefix + "gwl"), a.gwl, status);
+        MEMRDI(MEMORYMOD::required(aquifer, status), a.gwl, status);
         if (status != 0) return fail();
     }
 
@@ -301,22 +303,6 @@ bool PARTABLE::dataFolder(std::string& folder, int32_t& status) {
     return true;
 }
 
-namespace {
-
-// A named array as a read-only view locked in the open block; a missing
-// array is refused by the store with its message.
-template <class T>
-bool required(std::string_view name, std::span<const T>& view, int32_t& status) {
-    view = MEMORYMOD::lockView<const T>(name, status);
-    return status == 0;
-}
-template <class T>
-bool optional(std::string_view name, std::span<const T>& view, int32_t& status) {
-    if (MEMNR(name) == 0) return true;
-    return required(name, view, status);
-}
-
-}  // namespace
 
 bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_t& status) {
     int32_t mx = MODEL_SPOOL.m, my = MODEL_SPOOL.n, mz = MODEL_SPOOL.l;
@@ -333,26 +319,37 @@ bool takeCellTableArrays(CellTableArrays& a, std::vector<float>& leakage, int32_
     a.dy = SUBBLDWORK::chunk<float>(MODEL_SPOOL.n);
     a.x = SUBBLDWORK::chunk<double>(mx + 1);
     a.y = SUBBLDWORK::chunk<double>(my + 1);
-    if (!required(ARR::divz, a.divz, status) || !required(ARR::divdz, a.divdz, status) ||
-        !required(ARR::pavgela, a.pavgela, status) || !required(ARR::pavkf, a.pavkf, status) ||
-        !required(ARR::pavsto, a.pavsto, status))
+    MEMORYMOD::Binding bind(status);
+    a.divz = bind.view<const float>(ARR::divz);
+    a.divdz = bind.view<const float>(ARR::divdz);
+    a.pavgela = bind.view<const float>(ARR::pavgela);
+    a.pavkf = bind.view<const float>(ARR::pavkf);
+    a.pavsto = bind.view<const float>(ARR::pavsto);
+    a.parane = bind.view<const float>(ARR::parane);
+    a.parans = bind.view<const float>(ARR::parans);
+    a.pavs0 = bind.view<const float>(ARR::pavs0);
+    a.pavha = bind.view<const float>(ARR::pavha);
+    const std::string firstComponent = ARR::componentName(ARR::FAMILY::pavrh, 1);
+    a.pavrh1 = bind.optional<const float>(firstComponent);
+    a.paviso = bind.optional<const int32_t>(ARR::paviso);
+    a.pavbin = bind.optional<const int32_t>(ARR::pavbin);
+    a.pavboden = bind.optional<const int32_t>(ARR::pavboden);
+    a.divizu = bind.view<const int32_t>(ARR::divizu);
+    a.divindst = bind.view<const int32_t>(ARR::divindst);
+    a.divindex = bind.view<const int32_t>(ARR::divindex);
+    a.pavindst = bind.view<const int32_t>(ARR::pavindst);
+    // The copies of the parameters as read and the balance classes (three
+    // per volume) are per volume like the parameters.
+    if (!SUBBLDWORK::holdsVolumeCounts(bind, a.divindst) ||
+        !bind.eachHolds(N, {ARR::parane, ARR::parans, firstComponent, ARR::paviso, ARR::pavindst}) ||
+        !bind.eachHolds(3 * int64_t{N}, {ARR::pavbin}))
         return false;
     if (!SUBBLDWORK::allocate(leakage, static_cast<size_t>(N), 0.0f, "leakage copy", status)) return false;
-    if (!SUBBLDWORK::readReals(ARR::paraleak, leakage, status)) return false;
+    if (!MEMORYMOD::readNamed(ARR::paraleak, std::span<float>(leakage), N, status)) return false;
     a.leakage = leakage;
-    if (!required(ARR::parane, a.parane, status) || !required(ARR::parans, a.parans, status) ||
-        !required(ARR::pavs0, a.pavs0, status))
-        return false;
     if (MEMNR(ARR::geogwn) != 0) a.gwn = SUBBLDWORK::chunk<float>(S);
-    if (!required(ARR::pavha, a.pavha, status) || !optional(ARR::pavrh1, a.pavrh1, status) ||
-        !optional("paviso", a.paviso, status) || !optional(ARR::pavbin, a.pavbin, status) ||
-        !optional(ARR::pavboden, a.pavboden, status))
-        return false;
     if (!a.pavbin.empty()) a.names = SUBBLDWORK::chunk<int32_t>(1000);
     if (MEMNR(ARR::geogwl) != 0) a.gwl = SUBBLDWORK::chunk<int32_t>(S);
-    if (!required(ARR::divizu, a.divizu, status) || !required(ARR::divindst, a.divindst, status) ||
-        !required(ARR::divindex, a.divindex, status) || !required(ARR::pavindst, a.pavindst, status))
-        return false;
     a.cover = SUBBLDWORK::chunk<int32_t>(std::max<int64_t>(int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n * MODEL_SPOOL.l, 1));
     a.index = SUBBLDWORK::chunk<int32_t>(int64_t{mx + 1} * (my + 1) * mz);
     if (!SUBBLDWORK::enoughSpace("OUTPUT", status)) return false;
@@ -391,12 +388,16 @@ void OUTDBPN(int32_t& status) {
     // written.
     if (CHANGE_LIST.allocated) {
         const bool written = SUBBLDWORK::inBlock("outpa0z", status, [&] {
-            std::span<const int32_t> divizu, divindst, pavindst;
-            std::span<const float> contim, pavsto, parzne, parzns;
-            if (!required(ARR::divizu, divizu, status) || !required(ARR::contim, contim, status) ||
-                !required(ARR::divindst, divindst, status) || !required(ARR::pavsto, pavsto, status) ||
-                !required(ARR::pavindst, pavindst, status) || !required(ARR::parzne, parzne, status) ||
-                !required(ARR::parzns, parzns, status))
+            MEMORYMOD::Binding bind(status);
+            auto divizu = bind.view<const int32_t>(ARR::divizu);
+            auto contim = bind.view<const float>(ARR::contim);
+            auto divindst = bind.view<const int32_t>(ARR::divindst);
+            auto pavsto = bind.view<const float>(ARR::pavsto);
+            auto pavindst = bind.view<const int32_t>(ARR::pavindst);
+            auto parzne = bind.view<const float>(ARR::parzne);
+            auto parzns = bind.view<const float>(ARR::parzns);
+            if (!SUBBLDWORK::holdsVolumeCounts(bind) ||
+                !bind.eachHolds(DIVIERDATA.nvol, {ARR::pavindst}))
                 return false;
             OUTPA0Z(base + "pa0z.dbf", divizu, contim, divindst, pavindst, pavsto, leakage, parzne, parzns, status);
             return status == 0;

@@ -96,7 +96,7 @@ bool gather(std::string_view source, std::string_view target, std::span<const in
 bool gatherRow(std::string_view source, int32_t r, std::string_view target, std::span<const int32_t> divizu,
                const OldTableScratch& s, int32_t& status) {
     const int32_t N = static_cast<int32_t>(divizu.size());
-    MEMRR2(MEMNR(source), s.m.first(divizu.size()), r, r, 1, N, status);
+    MEMRR2(MEMORYMOD::required(source, status), s.m.first(divizu.size()), r, r, 1, N, status);
     if (status != 0) return false;
     SUBBLDWORK::defineReals("&outf", s.m.first(divizu.size()), N, 0, status);
     return status == 0 && gather("&outf", target, divizu, s, status);
@@ -104,15 +104,18 @@ bool gatherRow(std::string_view source, int32_t r, std::string_view target, std:
 
 bool prepare(std::span<const int32_t> divizu, const OldTableScratch& s, int32_t& status) {
     const char* recharge = MEMNR(ARR::pavgwnf) != 0 ? ARR::pavgwnf : ARR::pavgwn;
-    if (!gather(ARR::pavha, ARR::geoh, divizu, s, status) || !gather(recharge, ARR::geogwn, divizu, s, status) ||
-        !gather(ARR::divz, ARR::geoz, divizu, s, status) || !gather(ARR::divdz, ARR::geom, divizu, s, status) ||
-        !gather(ARR::pavkf, ARR::geokf, divizu, s, status) || !gather(ARR::pavgela, "geogela", divizu, s, status))
+    if (!gather(ARR::pavha, ARR::geoh, divizu, s, status) ||
+        !gather(recharge, ARR::geogwn, divizu, s, status) ||
+        !gather(ARR::divz, ARR::geoz, divizu, s, status) ||
+        !gather(ARR::divdz, ARR::geom, divizu, s, status) ||
+        !gather(ARR::pavkf, ARR::geokf, divizu, s, status) ||
+        !gather(ARR::pavgela, ARR::geogela, divizu, s, status))
         return false;
     if (MEMNR(ARR::pavkfs) != 0) {
         if (!gatherRow(ARR::divdzm, 2, ARR::geom2, divizu, s, status) || !gatherRow(ARR::divdzm, 3, ARR::geom3, divizu, s, status) ||
             !gatherRow(ARR::pavkfs, 2, ARR::geokf2, divizu, s, status) || !gatherRow(ARR::pavkfs, 3, ARR::geokf3, divizu, s, status))
             return false;
-        MEMDEL(MEMNR("&outf"), status);
+        MEMDEL(MEMORYMOD::required("&outf", status), status);
         if (status != 0) return false;
     }
     return true;
@@ -150,8 +153,9 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     auto fail = [] { CATERR("outpar"); };
     const int32_t m = MODEL_SPOOL.m, n = MODEL_SPOOL.n, l = MODEL_SPOOL.l;
     const bool twoDigits = MODEL_SPOOL.codeForm == 2;
-    auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-    if (status != 0) return fail();
+    MEMORYMOD::Binding bind(status);
+    auto divizu = bind.view<const int32_t>(ARR::divizu);
+    if (!SUBBLDWORK::holdsVolumeCounts(bind)) return fail();
 
     // 1. The grid arrays of every level, once per run.
     if (!g_prepared) {
@@ -174,32 +178,34 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
         if (status != 0) return fail();
     }
     std::vector<int32_t> lupe(global);
-    MEMRDI(MEMNR("&lupe"), lupe, status);
+    MEMRDI(MEMORYMOD::required("&lupe", status), lupe, status);
     if (status != 0) return fail();
 
     // 3. Corners.
-    MEMRDR(MEMNR(ARR::geodx), s.dx, status);
-    if (status == 0) MEMRDR(MEMNR(ARR::geody), s.dy, status);
+    MEMRDR(MEMORYMOD::required(ARR::geodx, status), s.dx, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::geody, status), s.dy, status);
     if (status != 0) return fail();
     const MagnifierRecord& lu = MAGNIFIERS.record[static_cast<size_t>(std::clamp(level, 0, kMagnifierRecords))];
     PARTABLE::nodeLines(MODEL_SPOOL.x0, s.dx, lu.i1, lu.iteil, columns, level, s.x);
     PARTABLE::nodeLines(MODEL_SPOOL.y0, s.dy, lu.j1, lu.jteil, rows, level, s.y);
 
     // 4. The level's cell arrays.
-    const std::string p = level == 0 ? std::string("geo") : magnifierPrefix(level);
+    auto p = [level](std::string_view global) { return ARR::magnifierName(global, level); };
     const size_t count = static_cast<size_t>(int64_t{columns} * rows * layers);
     bool found = false, bin = false, iso = false, carried = false;
-    if (!cells(p + "z", s.z, count, true, 0.0f, found, status) || !cells(p + "m", s.m, count, true, 0.0f, found, status) ||
-        !cells(p + "m2", s.m2, count, false, 0.0f, found, status) ||
-        !cells(p + "m3", s.m3, count, false, 0.0f, found, status) ||
-        !cells(p + "kf", s.kf, count, true, 0.0f, found, status) ||
-        !cells(p + "kf2", s.kf2, count, false, 0.0f, found, status) ||
-        !cells(p + "kf3", s.kf3, count, false, 0.0f, found, status) || !cells(p + "h", s.h, count, true, 0.0f, found, status) ||
-        !cells(p + "gwn", s.gwn, count, false, 0.0f, found, status) ||
-        !cells(p + "gela", s.gela, count, false, 0.0f, found, status) ||
-        !cells(p + "bin", s.bin, count * 3, false, 0, bin, status) ||
-        !cells(p + "iso", s.iso, count, false, 0, iso, status) ||
-        !cells(p + ARR::plupe, s.carried, count * 8, false, 0, carried, status))
+    if (!cells(p(ARR::geoz), s.z, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geom), s.m, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geom2), s.m2, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geom3), s.m3, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geokf), s.kf, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geokf2), s.kf2, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geokf3), s.kf3, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geoh), s.h, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geogwn), s.gwn, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geogela), s.gela, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geobin), s.bin, count * 3, false, 0, bin, status) ||
+        !cells(p(ARR::geoiso), s.iso, count, false, 0, iso, status) ||
+        !cells(p(ARR::geoplupe), s.carried, count * 8, false, 0, carried, status))
         return fail();
     for (size_t c = 0; c < count; ++c) {
         if (s.gwn[c] * 1.0e9f > 99.9f) s.gwn[c] = 9.99e-8f;
@@ -207,7 +213,8 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
     if (bin && MEMNR(ARR::geobln) != 0) {
         std::fill(s.names.begin(), s.names.end(), 0x20202020);
-        const int32_t index = MEMNR(ARR::geobln);
+        const int32_t index = MEMORYMOD::required(ARR::geobln, status);
+        if (index == 0) return fail();
         const int32_t k = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
                                                                  static_cast<int64_t>(s.names.size())));
         if (k > 0) MEMRI1(index, s.names.first(static_cast<size_t>(k)), 1, k, status);
@@ -227,10 +234,10 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
 
     // Contact codes of the level's cells.
-    auto divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    auto divdz = status == 0 ? MEMORYMOD::lockView<const float>(ARR::divdz, status) : std::span<const float>();
-    auto divindst = status == 0 ? MEMORYMOD::lockView<const int32_t>(ARR::divindst, status) : std::span<const int32_t>();
-    auto divindex = status == 0 ? MEMORYMOD::lockView<const int32_t>(ARR::divindex, status) : std::span<const int32_t>();
+    auto divz = bind.view<const float>(ARR::divz);
+    auto divdz = status == 0 ? bind.view<const float>(ARR::divdz) : std::span<const float>();
+    auto divindst = status == 0 ? bind.view<const int32_t>(ARR::divindst) : std::span<const int32_t>();
+    auto divindex = status == 0 ? bind.view<const int32_t>(ARR::divindex) : std::span<const int32_t>();
     if (status != 0) return fail();
     std::fill_n(s.contact.begin(), count, 0);
     for (size_t v = 0; v < divizu.size(); ++v) {
@@ -363,7 +370,7 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     }
     OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
     if (status != 0) return fail();
-    const int32_t plupe = MEMNR(p + ARR::plupe);
+    const int32_t plupe = MEMNR(p(ARR::geoplupe));
     if (plupe != 0) MEMDEL(plupe, status);
     if (status != 0) return fail();
 }

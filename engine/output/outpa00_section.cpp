@@ -46,9 +46,9 @@ bool gatherEntry(std::string_view source, int32_t e, std::string_view target, st
                  const CrossSectionScratch& s, bool include, int32_t& status) {
     const int32_t N = static_cast<int32_t>(divizu.size());
     std::span<float> entries = s.target.first(divizu.size());
-    MEMRR2(MEMNR(source), entries, e, e, 1, N, status);
+    MEMRR2(MEMORYMOD::required(source, status), entries, e, e, 1, N, status);
     if (status != 0) return false;
-    MEMWTR(MEMNR("&outf"), entries, status);
+    MEMWTR(MEMORYMOD::required("&outf", status), entries, status);
     if (status != 0) return false;
     OUTGRID("&outf", target, divizu, s.source, s.counts, s.target, include, status);
     return status == 0;
@@ -106,7 +106,7 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     // 1. The table.
     TableCopy copy;
     if (!copy.open(path)) {
-        CONSOLE::writeLine(" Fehler beim Oeffnen der Datei " + path);
+        CONSOLE::writeLine((INSTALL.language == 1 ? " Error during attempt to open " : " Fehler beim Oeffnen der Datei ") + path);
         return;
     }
     DBFHandle dbf = copy.handle();
@@ -120,8 +120,9 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
                          false);
 
     // 3. The grid arrays.
-    std::span<const int32_t> divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
-    if (status != 0) return fail();
+    MEMORYMOD::Binding bind(status);
+    std::span<const int32_t> divizu = bind.view<const int32_t>(ARR::divizu);
+    if (!SUBBLDWORK::holdsVolumeCounts(bind)) return fail();
     const int32_t N = static_cast<int32_t>(divizu.size());
     const Gather gathers[] = {{ARR::pavha, ARR::geoh},
                               {exists(ARR::pavgwnf) ? ARR::pavgwnf : ARR::pavgwn, ARR::geogwn},
@@ -142,19 +143,19 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
             !gatherEntry(ARR::pavkfs, 2, ARR::geokf2, divizu, s, include, status) ||
             !gatherEntry(ARR::pavkfs, 3, ARR::geokf3, divizu, s, include, status))
             return fail();
-        MEMDEL(MEMNR("&outf"), status);
+        MEMDEL(MEMORYMOD::required("&outf", status), status);
         if (status != 0) return fail();
     }
 
     // 4. Vertical contact of every global cell.
     const int32_t nx = MODEL_SPOOL.m, ny = MODEL_SPOOL.n, nz = MODEL_SPOOL.l;
     const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz);
-    std::span<const int32_t> divindst = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
+    std::span<const int32_t> divindst = bind.view<const int32_t>(ARR::divindst);
     std::span<const int32_t> divindex;
     std::span<const float> divz, divdz;
-    if (status == 0) divindex = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-    if (status == 0) divz = MEMORYMOD::lockView<const float>(ARR::divz, status);
-    if (status == 0) divdz = MEMORYMOD::lockView<const float>(ARR::divdz, status);
+    if (status == 0) divindex = bind.view<const int32_t>(ARR::divindex);
+    if (status == 0) divz = bind.view<const float>(ARR::divz);
+    if (status == 0) divdz = bind.view<const float>(ARR::divdz);
     if (status != 0) return fail();
     std::fill(s.contact.begin(), s.contact.begin() + static_cast<std::ptrdiff_t>(cells), 0);
     for (int32_t v = 1; v <= N; ++v) {
@@ -166,8 +167,8 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     }
 
     // 5. Node coordinates.
-    MEMRDR(MEMNR(ARR::geodx), s.dx, status);
-    if (status == 0) MEMRDR(MEMNR(ARR::geody), s.dy, status);
+    MEMRDR(MEMORYMOD::required(ARR::geodx, status), s.dx, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::geody, status), s.dy, status);
     if (status != 0) return fail();
     s.x[0] = MODEL_SPOOL.x0;
     for (int32_t i = 1; i <= nx; ++i) s.x[static_cast<size_t>(i)] = s.x[static_cast<size_t>(i - 1)] + s.dx[static_cast<size_t>(i - 1)];
@@ -181,16 +182,16 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
         return fail();
     for (size_t p = 0; p < cells; ++p) s.m[p] = std::max(s.m[p], 0.0f);
     std::fill(s.isolation.begin(), s.isolation.begin() + static_cast<std::ptrdiff_t>(cells), 0);
-    if (exists(ARR::geoiso)) MEMRDI(MEMNR(ARR::geoiso), s.isolation, status);
+    if (exists(ARR::geoiso)) MEMRDI(MEMORYMOD::required(ARR::geoiso, status), s.isolation, status);
     std::fill(s.names.begin(), s.names.end(), 0);
     int32_t areaNames = 0;
     if (status == 0 && exists(ARR::geobln)) {
         areaNames = std::min<int32_t>(static_cast<int32_t>(MEMORYMOD::entry(MEMNR(ARR::geobln)).elementCount()),
                                       static_cast<int32_t>(s.names.size()));
-        MEMRI1(MEMNR(ARR::geobln), s.names, 1, areaNames, status);
+        MEMRI1(MEMORYMOD::required(ARR::geobln, status), s.names, 1, areaNames, status);
     }
     std::span<const int32_t> geobin;
-    if (status == 0 && exists(ARR::geobin)) geobin = MEMORYMOD::lockView<const int32_t>(ARR::geobin, status);
+    if (status == 0 && exists(ARR::geobin)) geobin = bind.view<const int32_t>(ARR::geobin);
     if (status != 0) return fail();
 
     // 7. The record count.

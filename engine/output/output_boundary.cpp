@@ -133,7 +133,7 @@ void OUTRADBF(std::span<const int32_t> keys, std::span<const int32_t> nodeVolume
     std::vector<int32_t> kinds;
     int32_t rows = 0;
     {
-        const int32_t rbn = MEMNR(ARR::georbn), rbg = MEMNR(ARR::georbg);
+        const int32_t rbn = MEMORYMOD::required(ARR::georbn, status), rbg = MEMORYMOD::required(ARR::georbg, status);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(rbg, length, d1, d2, d3, d4, status);
         if (status == 0) {

@@ -65,14 +65,14 @@ int32_t optimisationWells() {
 bool initialState(int32_t& status) {
     OUTDBP(status);
     if (status != 0) return false;
-    for (const std::string_view name : {"geoleaka", "geobin  "}) {
+    for (const std::string_view name : {ARR::geoleaka, ARR::geobin}) {
         if (!deleteIfThere(name, status)) return false;
         for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
             if (MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;
             if (!deleteIfThere(gridArrayName(name, k), status)) return false;
         }
     }
-    if (exists(ARR::geosav) || exists(ARR::smaske)) {
+    if (exists(ARR::geosav) || SAVE_MASK.allocated || IMASKE.allocated) {
         OUTSAV(true, kSaveOnly, status);
         return status == 0;
     }
@@ -87,12 +87,15 @@ bool initialState(int32_t& status) {
 // The hydrograph bookkeeping and the hydrograph files, when the output time
 // is the next hydrograph time.
 bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
-    const int32_t times = MEMNR(ARR::geotg);
-    if (times == 0) return true;
+    // The hydrograph times exist whenever the model has boundary objects
+    // (the build made them); a model without any keeps no hydrographs.
+    if (BOUNDARY_COUNTS.sum() == 0 && !exists(ARR::geotg)) return true;
+    const int32_t times = MEMORYMOD::required(ARR::geotg, status);
+    if (times == 0) return false;
     OutputRunState& run = OUTPUT_RUN;
     const int32_t c = GANGDATA::STATE.storedTimes;
     const int32_t p = c == 0 ? run.hydrographCounter + 1 : run.hydrographCounter + c;
-    if (p < 1 || p > dimension(ARR::geotg, 1)) return true;
+    if (p < 1 || p > MEMORYMOD::entry(times).d1) return true;
     float time = 0.0f;
     MEMRR1(times, std::span<float>(&time, 1), p, p, status);
     if (status != 0) return false;
@@ -138,7 +141,10 @@ bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
 bool saveDecision(OutputSwitches& mask, int32_t& status) {
     mask = OutputSwitches{};
     bool save = false;
-    if (const int32_t masks = MEMNR(ARR::smaske); masks != 0) {
+    // The save mask exists when the control read one (the build made it).
+    const int32_t masks = SAVE_MASK.allocated || IMASKE.allocated ? MEMORYMOD::required(ARR::smaske, status) : 0;
+    if (status > 0) return false;
+    if (masks != 0) {
         const int32_t column = CURRENT_INTERVAL.row + 1;
         std::array<MEMORYMOD::LogicalWord, 6> words{};
         MEMRL2(masks, words, 1, 6, column, column, status);
@@ -152,7 +158,7 @@ bool saveDecision(OutputSwitches& mask, int32_t& status) {
     } else if (!save && exists(ARR::geosav)) {
         const int32_t count = dimension(ARR::geosav, 1);
         std::vector<float> times(static_cast<size_t>(std::max(count, 1)));
-        if (count > 0) MEMRR1(MEMNR(ARR::geosav), times, 1, count, status);
+        if (count > 0) MEMRR1(MEMORYMOD::required(ARR::geosav, status), times, 1, count, status);
         if (status != 0) return false;
         for (int32_t k = 0; k < count; ++k) {
             if (sameTime(times[static_cast<size_t>(k)], CURRENT_INTERVAL.t2)) {
@@ -198,7 +204,7 @@ bool statistics(bool saved, const OUTPUTWORK::Counts& n, int32_t& status) {
     return OUTPUTWORK::inBlock("print_st", status, [&]() {
         const int32_t count = std::max(dimension(ARR::geotg, 1), 0);
         std::vector<float> times(static_cast<size_t>(std::max(count, 1)));
-        if (count > 0) MEMRR1(MEMNR(ARR::geotg), times, 1, count, status);
+        if (count > 0) MEMRR1(MEMORYMOD::required(ARR::geotg, status), times, 1, count, status);
         if (status != 0) return false;
         const int32_t at = GANGDATA::STATE.storedTimes + CURRENT_INTERVAL.row;
         const float now = at >= 1 && at <= count ? times[static_cast<size_t>(at - 1)] : CURRENT_INTERVAL.t2;
@@ -242,9 +248,10 @@ bool dialogue(bool initial, bool saved, int32_t& status) {
                     DIPRTB(status);
                 } else {
                     OUTPUTWORK::inBlock("diprtr", status, [&]() {
-                        auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status);
-                        auto entries = MEMORYMOD::lockView<const int32_t>(ARR::divindex, status);
-                        if (status == 0) DIPRTR(records, entries, status);
+                        MEMORYMOD::Binding bind(status);
+                        auto records = bind.view<const int32_t>(ARR::divindst);
+                        auto entries = bind.view<const int32_t>(ARR::divindex);
+                        if (SUBBLDWORK::holdsVolumeCounts(bind, records)) DIPRTR(records, entries, status);
                         return status == 0;
                     });
                 }

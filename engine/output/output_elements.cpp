@@ -31,24 +31,24 @@ struct VolumeArrays {
     std::span<const int32_t> pavbin, pavgwi, paviso;
 
     bool read(int32_t& status) {
-        auto real = [&](const char* name, std::span<const float>& view, bool required) {
-            if (status != 0 || (!required && !exists(name))) return;
-            view = MEMORYMOD::lockView<const float>(name, status);
-        };
-        auto integer = [&](const char* name, std::span<const int32_t>& view, bool required) {
-            if (status != 0 || (!required && !exists(name))) return;
-            view = MEMORYMOD::lockView<const int32_t>(name, status);
-        };
-        for (auto [name, view] : {std::pair{ARR::geodx, &geodx}, {ARR::geody, &geody}, {ARR::divz, &divz}, {ARR::divdz, &divdz},
-                                  {ARR::sovh, &sovh}, {ARR::sovratq, &sovratq}, {ARR::pavkf, &pavkf},
-                                  {ARR::pavleak, &pavleak}, {ARR::pavs0, &pavs0}})
-            real(name, *view, true);
-        real(ARR::divdzm, divdzm, false);
-        real(ARR::pavgela, pavgela, false);
-        integer(ARR::pavbin, pavbin, false);
-        integer("paviso", paviso, false);
-        if (RECHARGE_FUNCTIONS.allocated) integer(ARR::pavgwi, pavgwi, true);
-        return status == 0;
+        MEMORYMOD::Binding bind(status);
+        geodx = bind.view<const float>(ARR::geodx);
+        geody = bind.view<const float>(ARR::geody);
+        divz = bind.view<const float>(ARR::divz);
+        divdz = bind.view<const float>(ARR::divdz);
+        sovh = bind.view<const float>(ARR::sovh);
+        sovratq = bind.view<const float>(ARR::sovratq);
+        pavkf = bind.view<const float>(ARR::pavkf);
+        pavleak = bind.view<const float>(ARR::pavleak);
+        pavs0 = bind.view<const float>(ARR::pavs0);
+        divdzm = bind.optional<const float>(ARR::divdzm);
+        pavgela = bind.optional<const float>(ARR::pavgela);
+        pavbin = bind.optional<const int32_t>(ARR::pavbin);
+        paviso = bind.optional<const int32_t>(ARR::paviso);
+        pavgwi = bind.viewIf<const int32_t>(RECHARGE_FUNCTIONS.allocated, ARR::pavgwi);
+        const int64_t N = DIVIERDATA.nvol;
+        return SUBBLDWORK::holdsVolumeCounts(bind) && bind.eachHolds(N, {ARR::sovh, ARR::paviso}) &&
+               bind.eachHolds(4 * N, {ARR::sovratq}) && bind.eachHolds(3 * N, {ARR::pavbin});
     }
 };
 

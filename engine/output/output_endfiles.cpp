@@ -9,6 +9,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
@@ -83,7 +84,9 @@ void WRITEUNBOUND(int32_t& status) {
     status = 0;
     // 1. Nothing unless some well could not be assigned.
     const auto& flags = UNASSIGNED_WELLS;
-    const auto& wells = MESSSTELLEN::MESSORT;
+    // The wells' names and volumes from their master records, which stay for
+    // the run.
+    const auto& wells = MESSSTELLEN::PEGSTAMM;
     bool any = false;
     for (uint8_t f : flags) any = any || f != 0;
     if (!any) return;
@@ -114,10 +117,10 @@ void WRITEUNBOUND(int32_t& status) {
     const int32_t nodes = BOUNDARY_NODES.a + BOUNDARY_NODES.b;
     for (size_t j = 0; j < flags.size(); ++j) {
         if (flags[j] == 0) continue;
-        const MESSSTELLEN::T_MESSORT* well = wells.allocated && j < wells.record.size() ? &wells.record[j] : nullptr;
+        const MESSSTELLEN::T_PEGSTAMM* well = wells.allocated && j < wells.record.size() ? &wells.record[j] : nullptr;
         std::string volume(14, ' ');
-        if (well != nullptr && !well->volumes.empty()) {
-            GEONAG(well->volumes.front() + nodes, volume, status);
+        if (well != nullptr && well->count >= 1) {
+            GEONAG(well->volumes[0] + nodes, volume, status);
             if (status != 0) {
                 SAFEFILE::discard(file);
                 return CATERR("writeunbound");

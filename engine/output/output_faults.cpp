@@ -68,7 +68,7 @@ void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, 
     if (status == 0) MEMOUT(ARR::perturb, file, status);
     if (status == 0) OUTPUTWORK::pathMessage("OUTPUT", 50, file, status);
     int32_t deleted = 0;
-    MEMDEL(MEMNR(ARR::perturb), deleted);
+    MEMDEL(MEMORYMOD::required(ARR::perturb, deleted), deleted);
     if (status == 0) status = deleted;
     if (status != 0) fail();
 }

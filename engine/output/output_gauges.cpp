@@ -18,6 +18,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "memory.h"
+#include "messstellen_points.h"
 #include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
@@ -109,8 +110,10 @@ bool readIfThere(std::string_view name, std::span<T> buffer, int32_t& status) {
 }
 
 // Writes a gauge-layer array under the name, or removes a file of that
-// name that an earlier run left when the array does not exist.
-bool gaugeLayer(std::string_view array, const std::string& path, int32_t& status) {
+// name that an earlier run left when the array does not exist. An array
+// that the flow step made (needed) must exist.
+bool gaugeLayer(std::string_view array, bool needed, const std::string& path, int32_t& status) {
+    if (needed && MEMORYMOD::required(array, status) == 0) return false;
     if (MEMNR(array) != 0) {
         MEMOUT(array, path, status);
         if (status == 0) OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
@@ -255,7 +258,10 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
 
     // The gauge layers of the contour output.
     const std::string rest = name.substr(2);
-    if (!gaugeLayer(ARR::pasci, folders.save + "pe" + rest, status) ||
-        !gaugeLayer("masci", folders.save + "pm" + rest, status))
+    // The observation wells' gauge layer is made by the flow step of every
+    // interval.
+    const bool observed = !initial && n.np > 0 && !MESSSTELLEN::PEGSTAMM.record.empty();
+    if (!gaugeLayer(ARR::pasci, observed, folders.save + "pe" + rest, status) ||
+        !gaugeLayer(ARR::masci, false, folders.save + "pm" + rest, status))
         return fail();
 }

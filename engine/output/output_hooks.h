@@ -22,9 +22,8 @@ struct TransportBoundary {
 // installed by its subsystem: the transport boundary records of the current
 // step (none while the transport does not install its routine), the contour
 // lines of a request, the hydrograph graphics of the graph mask and of the
-// observation-well mask, the boundary hydrograph table of "amaske", the
-// observation-well master records of the saved run and the observed-versus-
-// computed statistics. The output driver shows a service that it needs and
+// observation-well mask, the boundary hydrograph table of "amaske" and the
+// observed-versus-computed statistics. The output driver shows a service that it needs and
 // that is not installed as a subprocessor that did not end normally
 // (VELDRA 30, a warning) and goes on without it.
 struct OutputServices {
@@ -33,7 +32,6 @@ struct OutputServices {
     void (*graphs)(int32_t& status) = nullptr;
     void (*wellGraphs)(int32_t& status) = nullptr;
     void (*boundaryTable)(int32_t& status) = nullptr;
-    void (*pegstamm)(std::string_view path, int32_t& status) = nullptr;
     void (*statistics)(int32_t n, std::span<const float> times, bool final, int32_t& status) = nullptr;
 };
 extern OutputServices OUTPUT_SERVICES;

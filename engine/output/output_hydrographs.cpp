@@ -15,6 +15,7 @@
 #include "geoutil.h"
 #include "memory.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "model_spool.h"
 #include "model_time.h"
 #include "no_value.h"
@@ -116,7 +117,7 @@ bool writePair(const std::string& file, int32_t n, int32_t k, std::span<const T>
 bool packNames(std::string_view array, int32_t count, int32_t take, std::vector<int32_t>& words, int32_t& status) {
     std::string texts;
     if (count > 0 && exists(array)) {
-        const int32_t index = MEMNR(array);
+        const int32_t index = MEMORYMOD::required(array, status);
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(index, length, d1, d2, d3, d4, status);
         if (status != 0) return false;
@@ -267,13 +268,15 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
         if (!packNames(ARR::georbn, N, 12, record, status)) return leave();
         if (A > 0) {
             std::vector<int32_t> areas(static_cast<size_t>(A));
-            MEMRDI(MEMNR(ARR::geobln), areas, status);
+            MEMRDI(MEMORYMOD::required(ARR::geobln, status), areas, status);
             if (status != 0) return leave();
             record.insert(record.end(), areas.begin(), areas.end());
         }
+        // The observation wells' names from their master records, which
+        // stay for the run (the location records are released by the build).
         std::string wellNames;
         for (int32_t j = 0; j < M; ++j) {
-            const auto& r = MESSSTELLEN::MESSORT.record;
+            const auto& r = MESSSTELLEN::PEGSTAMM.record;
             wellNames += FIXEDTEXT::fit(static_cast<size_t>(j) < r.size() ? std::string_view(r[static_cast<size_t>(j)].name)
                                                                            : std::string_view(),
                                         16);
@@ -283,7 +286,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
         MOVCTI(wellNames, std::span<int32_t>(record).subspan(at), 16 * M);
         if (K > 0) {
             std::vector<int32_t> triples(3 * static_cast<size_t>(K), 0);
-            if (exists(ARR::geoblkn)) MEMRI2(MEMNR(ARR::geoblkn), triples, 1, 3, 1, K, status);
+            if (exists(ARR::geoblkn)) MEMRI2(MEMORYMOD::required(ARR::geoblkn, status), triples, 1, 3, 1, K, status);
             if (status != 0) return leave();
             record.insert(record.end(), triples.begin(), triples.end());
         }
@@ -296,7 +299,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
         const int64_t given = exists(ARR::geotg) ? std::min<int64_t>(SUBBLDWORK::elementCount(ARR::geotg), T) : 0;
         if (given > 0) {
             std::vector<float> geotg(static_cast<size_t>(SUBBLDWORK::elementCount(ARR::geotg)));
-            MEMRDR(MEMNR(ARR::geotg), geotg, status);
+            MEMRDR(MEMORYMOD::required(ARR::geotg, status), geotg, status);
             if (status != 0) return leave();
             std::copy_n(geotg.begin(), given, times.begin());
         }
@@ -349,7 +352,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     if (G > 0) {
         std::vector<float> sums(2 * static_cast<size_t>(G), 0.0f);
         std::vector<int32_t> groups(3 * static_cast<size_t>(B + W), 0);
-        if (B + W > 0) MEMRI2(MEMNR(ARR::geogroup), groups, 1, 3, 1, B + W, status);
+        if (B + W > 0) MEMRI2(MEMORYMOD::required(ARR::geogroup, status), groups, 1, 3, 1, B + W, status);
         if (status != 0) return leave();
         for (size_t i = 0; i < static_cast<size_t>(B + W); ++i)
             for (size_t s = 0; s < 3; ++s) {
@@ -402,7 +405,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     if (results) {
         const int32_t g = CURRENT_INTERVAL.row;
         const int32_t n = 4 * L * C;
-        const int32_t mares = MEMNR(ARR::tramares);
+        const int32_t mares = MEMORYMOD::required(ARR::tramares, status);
         std::span<float> slice = std::span<float>(planeA).first(static_cast<size_t>(n));
         if (!initialise("res", 0.0f)) return leave();
         MEMRR4(mares, slice, 1, 4, 1, L, 1, C, g, g, status);
@@ -440,6 +443,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
 
     // 10. The turn given back.
     g_firstCall = false;
+    GANGDATA::STATE.timesWritten = k;
     if (!turn.giveBack(status)) return fail();
 }
 

@@ -99,7 +99,7 @@ bool write(int32_t n, const std::string& resultFolder, const std::string& label,
     };
 
     // The names of the imports.
-    const int32_t imports = MEMNR(ARR::gngimpo);
+    const int32_t imports = MEMORYMOD::required(ARR::gngimpo, status);
     std::vector<std::string> names(static_cast<size_t>(n));
     for (int32_t j = 1; j <= n; ++j) {
         if (!name13(imports, j, names[static_cast<size_t>(j - 1)], status)) return false;
@@ -114,12 +114,13 @@ bool write(int32_t n, const std::string& resultFolder, const std::string& label,
     // The present flow of each import: the flow of the first boundary node
     // of the same name.
     const int32_t nodes = BOUNDARY_COUNTS.ns;
-    const int32_t boundaryNames = MEMNR(ARR::georbn);
+    const int32_t boundaryNames = MEMORYMOD::required(ARR::georbn, status);
     std::vector<std::string> nodeNames(static_cast<size_t>(std::max(nodes, 0)));
     for (int32_t i = 1; i <= nodes; ++i) {
         if (!name13(boundaryNames, i, nodeNames[static_cast<size_t>(i - 1)], status)) return false;
     }
-    const int32_t flows = MEMNR(ARR::sovvr);
+    const int32_t flows = MEMORYMOD::required(ARR::sovvr, status);
+    if (status > 0) return false;
     for (size_t j = 0; j < names.size(); ++j) {
         const auto found = std::find(nodeNames.begin(), nodeNames.end(), names[j]);
         if (found == nodeNames.end()) return writeFault(qiPath);

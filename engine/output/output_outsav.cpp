@@ -57,10 +57,12 @@ bool gauges(bool initial, const OUTPUTWORK::Counts& n, int32_t& status) {
         auto w4 = OUTPUTWORK::chunk<int32_t>(n.nwb + n.ns);
         auto records = OUTPUTWORK::chunk<float>(4 * capacity);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
         std::span<const int32_t> ravinr;
-        if (MEMNR(ARR::ravinr) != 0) ravinr = MEMORYMOD::lockView<const int32_t>(ARR::ravinr, status);
+        if (MEMNR(ARR::ravinr) != 0) ravinr = bind.view<const int32_t>(ARR::ravinr);
         if (status != 0) return false;
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         OUTSAVH(w1, w2, divizu, ravinr, w3, w4, records, static_cast<int32_t>(capacity), initial, status);
         return status == 0;
     });

@@ -23,7 +23,7 @@ void OUTWALK(int32_t& status) {
     int32_t length = 0, d1 = 0, NP = 0, NM = 0, d4 = 0;
     MEMDIM(points, length, d1, NP, NM, d4, status);
     if (status != 0) return fail();
-    const int32_t k = PARTICLES.timeMark;
+    const int32_t k = PARTICLE_COUNTS.timeMark;
     const char separator = INSTALL.pathSeparator;
     // 3. The save folder; "dummy" saves nothing.
     std::string folder;
@@ -76,7 +76,7 @@ void OUTWALK(int32_t& status) {
         if (status == 0) MEMWTR(index, reached, status);
         if (status == 0) MEMOUTB3(index, ARR::walpoin, 1, 5, 1, NP, 1, marks, positions, status);
         int32_t deleted = 0;
-        if (index != 0) MEMDEL(MEMNR(ARR::walpoin), deleted);
+        if (index != 0) MEMDEL(MEMORYMOD::required(ARR::walpoin, deleted), deleted);
         if (status == 0) status = deleted;
         if (status != 0) return fail();
     }
@@ -85,9 +85,10 @@ void OUTWALK(int32_t& status) {
     if (status != 0) return fail();
     // 8. The random-walk particles or the time-mark table.
     if (k == 0) {
-        MEMOUTB2(MEMNR(ARR::rwapoint), "rwapoin", 1, 10, 1, PARTICLES.randomWalkParticles, second, status);
+        MEMOUTB2(MEMORYMOD::required(ARR::rwapoint, status), ARR::rwapoin, 1, 10, 1,
+                 PARTICLE_COUNTS.randomWalkParticles, second, status);
     } else {
-        MEMOUTB2(MEMNR(ARR::waltim), "waltimer", 1, k, 1, 2, second, status);
+        MEMOUTB2(MEMORYMOD::required(ARR::waltim, status), ARR::waltimer, 1, k, 1, 2, second, status);
     }
     if (status != 0) return fail();
     // 9. Its message.

@@ -16,6 +16,7 @@
 #include "geoutil.h"
 #include "head_extreme_periods.h"
 #include "memory.h"
+#include "messstellen_points.h"
 #include "model_spool.h"
 #include "model_time.h"
 #include "output.h"
@@ -165,7 +166,7 @@ class SavedArrays {
                 ok = heads(ARR::pavha, ARR::pavrho);
             } else if (slot >= 2 && slot <= 16) {
                 const char c = componentCharacter(slot - 1);
-                const std::string array = std::string("pavrh") + c;
+                const std::string array = ARR::componentName(ARR::FAMILY::pavrh, slot - 1);
                 if (!phreeqc_ && exists(array)) ok = write(array, longName(std::string("r") + c, label_));
             } else if (slot == 17) {
                 ok = topologyGroup();
@@ -180,7 +181,7 @@ class SavedArrays {
             } else if (slot >= 29 && slot <= 43) {
                 const int32_t k = slot - 28;
                 const char c = componentCharacter(k);
-                const std::string array = std::string("trarh") + c;
+                const std::string array = ARR::componentName(ARR::FAMILY::trarh, k);
                 const std::string prefix = phreeqc_ && k == components_ ? std::string("rp") : std::string("r") + c;
                 if (exists(array)) ok = write(array, longName(prefix, label_));
             }
@@ -198,10 +199,12 @@ class SavedArrays {
         const std::string pt = timeDependent_ ? longName("pt", label_) : "perturbation";
         if (!write(ARR::topology, to) || !write(ARR::divindex, fv)) return false;
         const bool faults = OUTPUTWORK::inBlock("outstoxy", status_, [&]() {
-            auto sto = MEMORYMOD::lockView<const float>(ARR::pavsto, status_);
-            auto records = MEMORYMOD::lockView<const int32_t>(ARR::divindst, status_);
-            auto first = MEMORYMOD::lockView<const int32_t>(ARR::pavindst, status_);
+            MEMORYMOD::Binding bind(status_);
+            auto sto = bind.view<const float>(ARR::pavsto);
+            auto records = bind.view<const int32_t>(ARR::divindst);
+            auto first = bind.view<const int32_t>(ARR::pavindst);
             if (status_ != 0) return false;
+            if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
             OUTSTOXY(sto, records, first, folders_.save + pt, status_);
             return status_ == 0;
         });
@@ -211,10 +214,9 @@ class SavedArrays {
             if (!write(ARR::divindst, ARR::divindst)) return false;
         }
         if (counts_.np > 0) {
-            const std::string path = folders_.save + "pegstamm";
-            bool done = false;
-            OUTPUTWORK::callService(OUTPUT_SERVICES.pegstamm, "pegstamm", done, status_, path);
-            if (status_ != 0 || (done && !said(path))) return false;
+            const std::string path = folders_.save + ARR::pegstamm;
+            MESSSTELLEN::PEGTYPE2PEGST(path, status_);
+            if (status_ != 0 || !said(path)) return false;
         }
         return true;
     }
@@ -222,7 +224,8 @@ class SavedArrays {
     // Running head extremes, those of the head-extreme periods that hold the
     // interval, and the mean inflow from recharge.
     bool extremes() {
-        if (!write(ARR::pavhmin, "hmin") || !write(ARR::pavhmax, "hmax") || !write("pavhqu", "hqu")) return false;
+        if (!write(ARR::pavhmin, "hmin") || !write(ARR::pavhmax, "hmax") || !write(ARR::pavhqu, "hqu"))
+            return false;
         const bool depth = BUILD_INPUT.timeDependentParameters;
         if (depth && exists(ARR::tohmin) &&
             (!write(ARR::tohmin, ARR::tohmin) || !write(ARR::tohmax, ARR::tohmax) || !write(ARR::tohqu, ARR::tohqu)))
@@ -235,20 +238,22 @@ class SavedArrays {
         };
         for (int32_t k = 1; k <= periods; ++k) {
             if (!holds(k)) continue;
-            const std::string n = std::to_string(k - 1);
-            if (!write(ARR::pvhmx + n, SAVEDRUN::periodName("hmax_", k)) ||
-                !write(ARR::pvhmn + n, SAVEDRUN::periodName("hmin_", k)) ||
-                !write("pvhqu" + n, SAVEDRUN::periodName("hqu_", k)))
+            const int32_t n = k - 1;
+            namespace F = ARR::FAMILY;
+            if (!write(ARR::periodName(F::pvhmx, n), SAVEDRUN::periodName("hmax_", k)) ||
+                !write(ARR::periodName(F::pvhmn, n), SAVEDRUN::periodName("hmin_", k)) ||
+                !write(ARR::periodName(F::pvhqu, n), SAVEDRUN::periodName("hqu_", k)))
                 return false;
-            if (depth && (!write(ARR::tohmn + n, SAVEDRUN::periodName("tohmin_", k)) ||
-                          !write(ARR::tohmx + n, SAVEDRUN::periodName("tohmax_", k)) ||
-                          !write(ARR::tohqu + n, SAVEDRUN::periodName("tohqu_", k))))
+            if (depth && (!write(ARR::periodName(F::tohmn, n), SAVEDRUN::periodName("tohmin_", k)) ||
+                          !write(ARR::periodName(F::tohmx, n), SAVEDRUN::periodName("tohmax_", k)) ||
+                          !write(ARR::periodName(F::tohqu, n), SAVEDRUN::periodName("tohqu_", k))))
                 return false;
         }
         if (!exists(ARR::pavqgqu)) return true;
         if (!write(ARR::pavqgqu, "qgqu")) return false;
         for (int32_t k = 1; k <= periods; ++k) {
-            if (holds(k) && !write("pvqgqu" + std::to_string(k - 1), SAVEDRUN::periodName("qgqu_", k)))
+            if (holds(k) &&
+                !write(ARR::periodName(ARR::FAMILY::pvqgqu, k - 1), SAVEDRUN::periodName("qgqu_", k)))
                 return false;
         }
         return true;
@@ -261,10 +266,11 @@ class SavedArrays {
         if (exists(ARR::vermosp) && !write(ARR::vermosp, shortName("ve", label_), PathEnd::First)) return false;
         if (exists(ARR::sovwsag) && !write(ARR::sovwsag, shortName("ws", label_), PathEnd::First)) return false;
         if (exists(ARR::sovvols)) {
-            if (!column(ARR::sovvols, 1, "trads", shortName("ds", label_))) return false;
+            if (!column(ARR::sovvols, 1, ARR::trads, shortName("ds", label_))) return false;
             for (int32_t k = 1; k <= components_; ++k) {
                 const char c = componentCharacter(k);
-                if (!column(ARR::traeigs, k, std::string("trarhos") + c, shortName(std::string("s") + c, label_)))
+                if (!column(ARR::traeigs, k, ARR::componentName(ARR::FAMILY::trarhos, k),
+                            shortName(std::string("s") + c, label_)))
                     return false;
             }
         }
@@ -281,7 +287,7 @@ class SavedArrays {
         const int32_t nv = DIVIERDATA.nvol;
         std::vector<double> values(static_cast<size_t>(std::max(nv, 1)));
         std::vector<float> reals(values.size());
-        const int32_t index = MEMNR(source);
+        const int32_t index = MEMORYMOD::required(source, status_);
         if (nv > 0) MEMRD2(index, values, 1, nv, k, k, status_);
         if (status_ != 0) return false;
         for (size_t v = 0; v < reals.size(); ++v) reals[v] = static_cast<float>(values[v]);
@@ -312,8 +318,10 @@ bool buildTopology(bool timeDependent, int32_t& status) {
         int32_t index = 0;
         MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 14, std::max(nv, 1), 0, 0, index, status);
         if (status != 0) return false;
-        auto table = MEMORYMOD::lockView<float>(ARR::topology, status);
-        auto divizu = MEMORYMOD::lockView<const int32_t>(ARR::divizu, status);
+        MEMORYMOD::Binding bind(status);
+        auto table = bind.view<float>(ARR::topology);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         auto buffer = OUTPUTWORK::chunk<float>(nv);
         if (status != 0 || !OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
         OUTTOPO(table, divizu, buffer, status);

@@ -46,7 +46,7 @@ void OUTGNG(int32_t& status) {
         const int32_t F = qfl != 0 ? dimension(qfl, 1) : 0;
         auto rivers = chunk<float>(F);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
-        const int32_t h96 = MEMNR(ARR::geoh96), q96 = MEMNR(ARR::geoq96);
+        const int32_t h96 = MEMORYMOD::required(ARR::geoh96, status), q96 = MEMORYMOD::required(ARR::geoq96, status);
 
         // 1. Heads of the previous time: gaps take the current value.
         MEMRR2(h96, H, 1, N, 1, 1, status);
@@ -86,9 +86,9 @@ void OUTGNG(int32_t& status) {
         MEMWR2(q96, Q1, 1, N, 1, 1, status);
 
         // 5. and 6. The current values, with the unchanged-discharge flag.
-        if (status == 0) MEMRR1(MEMNR(ARR::sovhr), H, 1, N, status);
-        if (status == 0) MEMRR1(MEMNR(ARR::sovvr), Q, 1, N, status);
-        if (status == 0) MEMRI2(MEMNR(ARR::georbg), kinds, 1, 3, 1, N, status);
+        if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovhr, status), H, 1, N, status);
+        if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvr, status), Q, 1, N, status);
+        if (status == 0) MEMRI2(MEMORYMOD::required(ARR::georbg, status), kinds, 1, 3, 1, N, status);
         if (status != 0) return false;
         for (int32_t i = 0; i < N; ++i) {
             const size_t k = static_cast<size_t>(i);
@@ -134,7 +134,7 @@ void OUTGNG(int32_t& status) {
         if (status == 0 && C > 0) MEMWR3(e96, EIG, 1, N, 1, C, 2, 2, status);
         if (status != 0) return false;
         if (F >= 1) {
-            MEMRR1(MEMNR(ARR::sovqflt), rivers, 1, F, status);
+            MEMRR1(MEMORYMOD::required(ARR::sovqflt, status), rivers, 1, F, status);
             if (status == 0) MEMWR2(qfl, rivers, 1, F, 2, 2, status);
         }
         return status == 0;

@@ -46,29 +46,23 @@ struct DriverArrays {
 };
 
 bool lookUp(DriverArrays& a, int32_t components, int32_t& status) {
-    auto ints = [&](const char* name, std::span<const int32_t>& view) {
-        if (status == 0) view = MEMORYMOD::lockView<const int32_t>(name, status);
-    };
-    auto reals = [&](const char* name, std::span<const float>& view) {
-        if (status == 0) view = MEMORYMOD::lockView<const float>(name, status);
-    };
-    ints(ARR::divizu, a.divizu);
-    ints(ARR::divindst, a.divindst);
-    ints(ARR::divindex, a.divindex);
-    if (exists(ARR::geobln)) ints(ARR::geobln, a.geobln);
-    reals(ARR::sovrat, a.sovrat);
-    reals(ARR::pavsto, a.pavsto);
-    ints(ARR::pavindst, a.pavindst);
-    if (components >= 1 && status == 0) {
-        const char* name = exists(ARR::traeig) ? ARR::traeig : "rwaeig";
-        a.components = MEMORYMOD::lockView<const double>(name, status);
-    }
-    reals(ARR::sovvx, a.sovvx);
-    reals(ARR::sovvy, a.sovvy);
-    if (exists(ARR::sovvz)) reals(ARR::sovvz, a.sovvz);
-    reals(exists(ARR::sovne) ? ARR::sovne : ARR::pavne, a.ne);
-    reals(ARR::pavns, a.pavns);
-    return status == 0;
+    MEMORYMOD::Binding bind(status);
+    a.divizu = bind.view<const int32_t>(ARR::divizu);
+    a.divindst = bind.view<const int32_t>(ARR::divindst);
+    a.divindex = bind.view<const int32_t>(ARR::divindex);
+    a.geobln = bind.optional<const int32_t>(ARR::geobln);
+    a.sovrat = bind.view<const float>(ARR::sovrat);
+    a.pavsto = bind.view<const float>(ARR::pavsto);
+    a.pavindst = bind.view<const int32_t>(ARR::pavindst);
+    if (components >= 1) a.components = bind.view<const double>(exists(ARR::traeig) ? ARR::traeig : ARR::rwaeig);
+    a.sovvx = bind.view<const float>(ARR::sovvx);
+    a.sovvy = bind.view<const float>(ARR::sovvy);
+    a.sovvz = bind.optional<const float>(ARR::sovvz);
+    a.ne = bind.view<const float>(exists(ARR::sovne) ? ARR::sovne : ARR::pavne);
+    a.pavns = bind.view<const float>(ARR::pavns);
+    // The velocities are per volume like the parameters.
+    return SUBBLDWORK::holdsVolumeCounts(bind, a.divindst) &&
+           bind.eachHolds(DIVIERDATA.nvol, {ARR::sovvx, ARR::sovvy, ARR::sovvz, ARR::pavindst});
 }
 
 // The element result tables of every grid, in the block "outrdbf".

@@ -64,7 +64,7 @@ bool parameterColumns(std::span<float> table, std::span<float> buffer, size_t n,
     for (size_t i = 0; i < n; ++i) table[kColumns * i + 10] = buffer[i];
     if (MEMNR(ARR::pavisotm) != 0) {
         const std::span<int32_t> classes(reinterpret_cast<int32_t*>(buffer.data()), buffer.size());
-        MEMRDI(MEMNR(ARR::pavisotm), classes, status);
+        MEMRDI(MEMORYMOD::required(ARR::pavisotm, status), classes, status);
         if (status != 0) return false;
         for (size_t i = 0; i < n; ++i) table[kColumns * i + 11] = static_cast<float>(classes[i]);
     } else {
@@ -133,7 +133,7 @@ void updateExtremeGeometry(std::string_view records, bool first, int32_t& status
     MEMORYMOD::Binding bind(status);
     auto table = bind.view<float>(records);
     auto divizu = bind.view<const int32_t>(ARR::divizu);
-    if (!bind.ok()) return CATERR("outtopo");
+    if (!SUBBLDWORK::holdsVolumeCounts(bind)) return CATERR("outtopo");
     std::vector<float> buffer(divizu.size());
     OUTTOPO_HEXTR(table, divizu, buffer, first, status);
 }

@@ -46,21 +46,21 @@ std::string dateOf(float t) {
 // The 12-character name of node i.
 std::string nodeName(int32_t i, int32_t& status) {
     std::string name(12, ' ');
-    MEMRC1(MEMNR(ARR::georbn), name, i, i, status);
+    MEMRC1(MEMORYMOD::required(ARR::georbn, status), name, i, i, status);
     return name;
 }
 
 // One real of a node array ("sovhr", "sovvr").
 float nodeValue(std::string_view array, int32_t i, int32_t& status) {
     std::array<float, 1> value{};
-    MEMRR1(MEMNR(array), value, i, i, status);
+    MEMRR1(MEMORYMOD::required(array, status), value, i, i, status);
     return value[0];
 }
 
 // Word 2 of the record of node i in "georbg": the kind of a filter well.
 int32_t wellKind(int32_t i, int32_t& status) {
     std::array<int32_t, 2> record{};
-    MEMRI2(MEMNR(ARR::georbg), record, 1, 2, i, i, status);
+    MEMRI2(MEMORYMOD::required(ARR::georbg, status), record, 1, 2, i, i, status);
     return record[1];
 }
 
@@ -150,7 +150,7 @@ bool riverPart(int32_t unit, std::string_view path, int32_t& status) {
         const bool coupled = OUTPUTWORK::exists(ARR::sovqabfl);
         auto qab = chunk<float>(coupled ? S : 1);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
-        if (coupled) MEMRR1(MEMNR(ARR::sovqabfl), qab, 1, S, status);
+        if (coupled) MEMRR1(MEMORYMOD::required(ARR::sovqabfl, status), qab, 1, S, status);
         if (status == 0) OUTFLU(brvqflu, brvqfab, qab, vr, hr, schl, h, qf, qe, unit, path, status);
         return status == 0;
     });
@@ -175,13 +175,15 @@ bool horizontalWellWithValues(int32_t& status) {
 bool wellPart(int32_t unit, std::string_view path, int32_t& status) {
     const int32_t W = BOUNDARY_COUNTS.nw;
     return OUTPUTWORK::inBlock("outbru", status, [&] {
-        auto nrb = MEMORYMOD::lockView<const int32_t>(ARR::bgvnrb, status);
-        auto inl = MEMORYMOD::lockView<const int32_t>(ARR::bgvinl, status);
-        auto hbl = MEMORYMOD::lockView<const float>(ARR::sovhbl, status);
-        auto vrl = MEMORYMOD::lockView<const float>(ARR::sovvrl, status);
-        auto bso = MEMORYMOD::lockView<const float>(ARR::bgvbso, status);
-        auto sovh = MEMORYMOD::lockView<const float>(ARR::sovh, status);
+        MEMORYMOD::Binding bind(status);
+        auto nrb = bind.view<const int32_t>(ARR::bgvnrb);
+        auto inl = bind.view<const int32_t>(ARR::bgvinl);
+        auto hbl = bind.view<const float>(ARR::sovhbl);
+        auto vrl = bind.view<const float>(ARR::sovvrl);
+        auto bso = bind.view<const float>(ARR::bgvbso);
+        auto sovh = bind.view<const float>(ARR::sovh);
         if (status != 0) return false;
+        if (!SUBBLDWORK::holdsVolumeCounts(bind)) return false;
         auto levels = chunk<float>(W), discharges = chunk<float>(W);
         if (!OUTPUTWORK::enoughSpace("OUTPUT", status)) return false;
         OUTBRU(nrb, 0, inl, levels, discharges, hbl, vrl, bso, sovh, unit, path, status);
@@ -208,8 +210,8 @@ void OUTBRU(std::span<const int32_t> bgvnrb, int32_t, std::span<const int32_t> b
     }
     if (!any) return;
     if (W > 0) {
-        MEMRR1(MEMNR(ARR::sovhr), levels, B + 1, B + W, status);
-        if (status == 0) MEMRR1(MEMNR(ARR::sovvr), discharges, B + 1, B + W, status);
+        MEMRR1(MEMORYMOD::required(ARR::sovhr, status), levels, B + 1, B + W, status);
+        if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvr, status), discharges, B + 1, B + W, status);
         if (status != 0) return fail();
     }
     // A well without values: no discharge, or level and discharge both 0.
@@ -404,7 +406,7 @@ void DIAWATER(int32_t& status) {
     while (UNITS::readLine(in, text, 80)) lines.push_back(FIXEDTEXT::fit(text, 80));
     std::fclose(in);
     int32_t help = 0;
-    MEMDEF("help", MEMORYMOD::kCharacter, 80, static_cast<int32_t>(lines.size()), 0, 0, 0, help, status);
+    MEMDEF(ARR::help, MEMORYMOD::kCharacter, 80, static_cast<int32_t>(lines.size()), 0, 0, 0, help, status);
     for (size_t i = 0; i < lines.size() && status == 0; ++i)
         MEMWC1(help, lines[i], static_cast<int32_t>(i + 1), static_cast<int32_t>(i + 1), status);
     if (status == 0) HELPPRT(static_cast<int32_t>(lines.size()), status);

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -230,11 +232,9 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                 const size_t p = at(i, j, l);
                 if (!written(p)) continue;
                 w.row(r++);
-                if (calendar) {
-                    w.text(kZeit, std::to_string(time));
-                } else {
-                    w.integer(kZeit, time);
-                }
+                // The date column takes the date yyyymmdd as a number, as
+                // shapelib writes a date field; the time column the label.
+                w.integer(kZeit, time);
                 w.real(kXm, c.x[static_cast<size_t>(i - 1)]);
                 w.real(kYm, section ? c.zb[p] + 0.5 * c.m1[p] : c.y[static_cast<size_t>(j - 1)]);
                 if (pa00) {
@@ -294,19 +294,33 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                 w.real(kRh + static_cast<size_t>(n), idx);
                 const std::string_view comment(c.comments.data() + 20 * p, 20);
                 if (comment.find_last_not_of(' ') != std::string_view::npos) w.text(kRh + static_cast<size_t>(n) + 1, comment);
+                errno = 0;
                 if (!records_.append()) {
                     recordsWritten = false;
                     break;
                 }
             }
-    recordsWritten = records_.finish() && recordsWritten;
-    recordsWritten = std::fclose(dbf) == 0 && recordsWritten;
+    // The first failure of the table's writes, in the words of the system.
+    std::string reason;
+    const auto noteFailure = [&reason](bool ok) {
+        if (!ok && reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
+        return ok;
+    };
+    noteFailure(recordsWritten);
+    if (recordsWritten) {
+        errno = 0;
+        recordsWritten = noteFailure(records_.finish());
+    }
+    errno = 0;
+    recordsWritten = noteFailure(std::fclose(dbf) == 0) && recordsWritten;
 
     // The shapes, one per record, in the same order: one object whose
     // vertices change from cell to cell.
     double xs[5] = {}, ys[5] = {}, zs[5] = {};
     SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, xs, ys, zs);
-    bool shapesWritten = shape != nullptr;
+    // A table that could not be written ends the output with its message:
+    // its shapes are not made.
+    bool shapesWritten = shape != nullptr && recordsWritten;
     for (int32_t j = 1; j <= nJ && shapesWritten; ++j)
         for (int32_t i = 1; i <= nI && shapesWritten; ++i)
             for (int32_t l = 1; l <= nK; ++l) {
@@ -338,8 +352,23 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
             }
     if (shape != nullptr) SHPDestroyObject(shape);
     SHPClose(shp);
+    // shapelib's first complaint, or the first failed write of its files
+    // (also one it does not look at, when it closes them).
     const std::string shapeError = SHAPEIO::takeError();
     if (!shapeError.empty()) shapesWritten = false;
+    if (!shapesWritten && reason.empty()) reason = shape == nullptr ? std::strerror(ENOMEM) : shapeError;
+    // A write that failed (a full disk, a file-size limit): the staged files
+    // go with the staging folder, no partial table takes the table's name,
+    // and the output step ends with the one message that names the table
+    // and the reason.
+    if (!recordsWritten || !shapesWritten) {
+        if (reason.empty()) reason = std::strerror(EIO);
+        CatValues values;
+        values.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64).a(reason, 64);
+        CATMESS("OUTPUT", 35, values, status);
+        if (status == 0) status = 4;
+        return CATERR("outrpara");
+    }
 
     // Into place: the table under its name, the shapes beside it.
     const std::string shapes = stem + ".shp";
@@ -350,7 +379,6 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         if (status != 0) return CATERR("outrpara");
     }
     if (!placed) {
-        if (!shapeError.empty()) showLine(shapeError);
         OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
         if (status == 0) status = 4;
         return CATERR("outrpara");

@@ -1,6 +1,7 @@
 #include "cmdargs.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "amgclsolv.h"
@@ -14,6 +15,7 @@
 #include "modPESTCMD.h"
 #include "subsystem.h"
 #include "utilit90.h"
+#include "veldraup.h"
 
 namespace CMDARGS {
 
@@ -192,6 +194,86 @@ Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
         ++i;  // an argument that matches nothing leaves the state as it is
     }
     return s;
+}
+
+std::string FIRSTUNKNOWN(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
+    const int32_t n = TYPEDLISTMODULE::LENGTH_CHAR(arguments);
+    auto item = [&](int32_t i) { return FIXEDTEXT::trimRight(TYPEDLISTMODULE::ITEM_CHAR(arguments, i)); };
+    auto isPestWord = [](const std::string& word) {
+        for (const PestWord& p : kPestWords)
+            if (word == p.word) return true;
+        return false;
+    };
+    // The settings of a sub-scan with the number of values each takes.
+    struct Setting {
+        std::string_view word;
+        int32_t values;
+    };
+    static constexpr Setting kAmgcl[] = {
+        {"relax", 1}, {"coarse", 1}, {"solver", 1}, {"eps_precon", 1}, {"coarse_enough", 1}, {"report", 0}};
+    static constexpr Setting kHydroAs[] = {{"-xdir", 1},   {"-dt", 1},      {"-2dmdir", 1},
+                                           {"-coord", 2},  {"-noseep", 0},  {"-keepdat", 0}};
+    // Every argument after the option at position i belongs to its
+    // sub-scan: each must be one of its settings with its values.
+    auto subScan = [&](int32_t i, std::span<const Setting> settings) -> std::string {
+        if (i == n) return item(i);
+        int32_t j = i + 1;
+        while (j <= n) {
+            const std::string word = item(j);
+            const Setting* found = nullptr;
+            for (const Setting& s : settings)
+                if (word == s.word) found = &s;
+            if (found == nullptr || j + found->values > n) return word;
+            j += 1 + found->values;
+        }
+        return "";
+    };
+    for (int32_t i = 1; i <= n; ++i) {
+        const std::string arg = item(i);
+        if (arg == "-help" || arg == "run") continue;
+        if (arg == "-pest") {
+            if (i == n) return arg;
+            if (!isPestWord(item(i + 1))) return arg + " " + item(i + 1);
+            ++i;
+            continue;
+        }
+        if (arg == "-amgcl") return subScan(i, kAmgcl);
+        if (arg == "-hydro_as") return subScan(i, kHydroAs);
+        return arg.empty() ? std::string("\"\"") : arg;
+    }
+    return "";
+}
+
+void READARGS(bool& stop, int32_t& status) {
+    stop = false;
+    status = 0;
+    auto refuse = [&](std::string_view first) {
+        stop = true;
+        REJECTED = true;
+        CONSOLE::writeFree(first);
+        CONSOLE::writeFree("To print all available arguments use -help as argument.");
+        CONSOLE::writeFree("");
+    };
+    int32_t collected = 0;
+    GIBARG(collected);
+    // GIBARG has named the argument that is too long.
+    if (collected != 0) return refuse("The command-line arguments were not read.");
+    if (TYPEDLISTMODULE::LENGTH_CHAR(ARGUMENTS) == 0) return;
+    const std::string unknown = FIRSTUNKNOWN(ARGUMENTS);
+    if (!unknown.empty()) return refuse("Unknown or incomplete command-line argument: " + unknown);
+    const Scan s = SCANARGS(ARGUMENTS);
+    if (s.incorrect) {
+        const int32_t at = TYPEDLISTMODULE::INDEXOF_CHAR(ARGUMENTS, "-dt");
+        const int32_t n = TYPEDLISTMODULE::LENGTH_CHAR(ARGUMENTS);
+        const std::string value =
+            at >= 1 && at < n ? FIXEDTEXT::trimRight(TYPEDLISTMODULE::ITEM_CHAR(ARGUMENTS, at + 1)) : "";
+        return refuse("Incorrect value of -dt (a time span in seconds above 0): " + value);
+    }
+    if (!s.recognised) return refuse("The command-line arguments given are incomplete.");
+    if (s.action == Action::Help) {
+        stop = true;
+        PRINTALLARGS();
+    }
 }
 
 void PROCESSARGS(bool& stop, int32_t& status) {

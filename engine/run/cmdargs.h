@@ -49,6 +49,22 @@ Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments);
 // without its phases and the program exits with a non-zero status.
 extern bool REJECTED;
 
+// The first argument of the list that no option takes, as the user typed it
+// in lower case: a word that is no option, an option without the value it
+// needs ("-amgcl" or "-pest" at the end, "relax" without its value), a word
+// after "-pest" that is none of its four words, or a word after "-amgcl" or
+// "-hydro_as" that none of their settings takes. Empty when every argument
+// is taken. An unreadable "-dt" value is the scan's business (SCANARGS).
+std::string FIRSTUNKNOWN(const TYPEDLISTMODULE::LIST_CHAR& arguments);
+
+// Reads and checks the command line before the run touches any file (the
+// program entry calls it first): collects the arguments (GIBARG), refuses a
+// command line with an overlong argument, an argument that no option takes
+// (named on the console) or no valid option state, and prints the help when
+// it is asked for. stop: the run ends here, without banner, protocol or any
+// other file (after the help, or with REJECTED set); status stays 0.
+void READARGS(bool& stop, int32_t& status);
+
 // Scans the argument list and carries out the action decided: the help, the
 // PEST switches or files, the Hydro_AS set-up or the multigrid settings.
 // stop: end the run without the phases; status other than 0: a failure.

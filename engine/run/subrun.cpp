@@ -18,14 +18,28 @@
 #include "geoutil.h"
 #include "initial_output.h"
 #include "memory.h"
+#include "model_time.h"
 #include "output.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
+#include "transport.h"
 #include "utilit90.h"
+#include "walk.h"
 
 using namespace SUBBLDWORK;
+
+bool SteadyStop::after(float error, float epsst) {
+    const float x = std::fabs(error);
+    if (epsst > x) return true;
+    if (!(x < previous)) {
+        if (worseOnce) return true;
+        worseOnce = true;
+    }
+    previous = x;
+    return false;
+}
 
 namespace {
 
@@ -51,7 +65,7 @@ bool timeList(std::vector<float>& contim, int32_t& status) {
 
 // Copies named array from into named array to (both must exist).
 bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
-    MEMCOP(MEMNR(from), MEMNR(to), status);
+    MEMCOP(MEMORYMOD::required(from, status), MEMORYMOD::required(to, status), status);
     return status == 0;
 }
 
@@ -59,7 +73,7 @@ bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
 bool defineCopy(std::string_view name, std::string_view source, int32_t n, int32_t& status) {
     int32_t index = 0;
     MEMDEF(name, MEMORYMOD::kReal, 4, n, 0, 0, 0, index, status);
-    if (status == 0) MEMCOP(MEMNR(source), index, status);
+    if (status == 0) MEMCOP(MEMORYMOD::required(source, status), index, status);
     return status == 0;
 }
 
@@ -129,12 +143,14 @@ bool prepare(int32_t& status) {
         }
         if (layered) {
             const bool ok = inBlock("sovneff", status, [&]() {
-                auto head = MEMORYMOD::lockView<const float>(ARR::sovha, status);
-                auto z = MEMORYMOD::lockView<const float>(ARR::divz, status);
-                auto p = MEMORYMOD::lockView<const float>(ARR::pavnes, status);
-                auto d = MEMORYMOD::lockView<const float>(ARR::divdzm, status);
-                auto ne = MEMORYMOD::lockView<float>(ARR::pavne, status);
+                MEMORYMOD::Binding bind(status);
+                auto head = bind.view<const float>(ARR::sovha);
+                auto z = bind.view<const float>(ARR::divz);
+                auto p = bind.view<const float>(ARR::pavnes);
+                auto d = bind.view<const float>(ARR::divdzm);
+                auto ne = bind.view<float>(ARR::pavne);
                 if (status != 0) return false;
+                if (!holdsVolumeCounts(bind)) return false;
                 SOVNEFF(head, z, p, d, ne.first(static_cast<size_t>(nv)), status);
                 return status == 0;
             });
@@ -202,11 +218,17 @@ bool steadyTransport(CallbackFn callback, int32_t& status) {
 }
 
 // Path lines after a steady run, with the output of the last interval.
+// The path-line step runs through its own time list with the interval's
+// variables; the output of the steady state gets the steady interval back,
+// its start as well (the head extremes of a period are saved when the
+// interval lies in it).
 bool steadyPathLines(int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
+    const float start = CURRENT_INTERVAL.t1;
     GEOCSB(PARTICLES::WALK, "walk", status);
     if (status != 0) return false;
+    CURRENT_INTERVAL.t1 = start;
     CURRENT_INTERVAL.t2 = contim.back();
     CURRENT_INTERVAL.row = static_cast<int32_t>(contim.size()) - 1;
     return output(status);
@@ -255,8 +277,7 @@ bool steady(CallbackFn callback, int32_t& status) {
     // that the flow step gives a limit below 1: a steady run always takes
     // its flow step.
     if (control.iterationLimit < 1) control.iterationLimit = 100;
-    float previous = 1e38f;
-    bool worseOnce = false;
+    SteadyStop stop;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
         setInterval(t1, t2, 1);
         GEOCSP2(GEOFIL, "geofil", callback, status);
@@ -274,21 +295,15 @@ bool steady(CallbackFn callback, int32_t& status) {
         float error = 0.0f;
         GEOBIL(error, status);
         if (status != 0) return false;
-        const float x = std::fabs(error);
-        if (control.epsst > x) break;
-        if (!(x < previous)) {
-            if (worseOnce) break;
-            worseOnce = true;
-        }
-        previous = x;
+        if (stop.after(error, control.epsst)) break;
         if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next
         // repetition.
         for (int32_t j = 1; j <= ns; ++j) {
             float level = 0.0f;
-            MEMRR1(MEMNR(ARR::sovhr), std::span<float>(&level, 1), nn + nwb + j, nn + nwb + j, status);
+            MEMRR1(MEMORYMOD::required(ARR::sovhr, status), std::span<float>(&level, 1), nn + nwb + j, nn + nwb + j, status);
             if (status == 0)
-                MEMWR1(MEMNR(ARR::geobgh), std::span<const float>(&level, 1), nwb + j, nwb + j, status);
+                MEMWR1(MEMORYMOD::required(ARR::geobgh, status), std::span<const float>(&level, 1), nwb + j, nwb + j, status);
             if (status != 0) return false;
         }
         WATER_BALANCE.startStorage = 0.0;
@@ -318,6 +333,14 @@ void SUBRUN(CallbackFn callback, int32_t& status) {
     if (control.flowRegime == 1 && kind != 2 && kind != 4) {
         ok = steady(callback, status);
     } else if (kind == 1 || kind == 3 || RUN.identificationMode) {
+        // A transient run must end after it begins: one without an end, or
+        // whose end lies on or before its begin, would run no step, or run
+        // backwards with balances of the wrong sign.
+        if (!(MODEL_TIME.runLength > MODEL_TIME.startTime)) {
+            CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
+            if (status <= 0) status = 4;
+            return fail();
+        }
         ok = transient(callback, status);
     } else {
         GEOCSP2(PIDGNEW, "pidgnew", callback, status);

@@ -18,16 +18,25 @@
 // callback is handed on to every flow step.
 void SUBRUN(CallbackFn callback, int32_t& status);
 
-// Transport, random-walk and path-line steps of an interval, the
-// identification loop and its bookkeeping, and the well-rate optimisation.
-// Their subsystems replace these; until then a run that asks for one ends
-// with VELDRA 40 naming the step.
-// (The particle steps are grouped: the input phase's walk state holds the
-// plain name WALK.)
-void ZURIZIVE(int32_t& status);
+// The stop rule of the steady iteration, given the balance error of each
+// repetition in percent: it ends when the error's magnitude is below the
+// accuracy epsst, or the second time that it fails to fall below the
+// error before (equal counts as failing; the two times need not follow each
+// other).
+struct SteadyStop {
+    float previous = 1e38f;
+    bool worseOnce = false;
+    // True when the iteration ends after a repetition with this error.
+    bool after(float error, float epsst);
+};
+
+// Random-walk step of an interval, the identification loop and its
+// bookkeeping, and the well-rate optimisation. Their subsystems replace
+// these; until then a run that asks for one ends with VELDRA 40 naming the
+// step. (The transport step ZURIZIVE is transport.h's; the path-line step is
+// PARTICLES::WALK of the particles layer, walk.h.)
 namespace PARTICLES {
 void RWALK(int32_t& status);
-void WALK(int32_t& status);
 }  // namespace PARTICLES
 void PIDGNEW(CallbackFn callback, int32_t& status);
 // The heads at the observation points (two work chunks) and the well-rate
@@ -46,9 +55,8 @@ void WRTEOBFUNC(int32_t& status);
 // output): the observation statistics, through the statistics' hook of the
 // result output (nothing while it is empty), and the older observation
 // error listings, which their subsystem replaces; until then these write
-// nothing and succeed.
+// nothing and succeed. The hydrograph tables that follow them are the
+// result output's (DBGANGWTALL).
 void PRINT_STATS(int32_t n, std::span<const float> times, int32_t final, int32_t& status);
 void GEOERROR(int32_t s, int32_t n, int32_t& status);
 void GEOERR(int32_t m, int32_t& status);
-// Number of hydrograph times written by the hydrograph writer.
-int32_t hydrographTimeCount();

@@ -1,7 +1,7 @@
 // Steps of the later subsystems that the time loop and the end of the run
-// call and that are not built yet. The transport, random-walk, path-line,
-// identification and optimisation steps end a run that asks for them with
-// VELDRA 40 naming the step; the observation error listings write nothing,
+// call and that are not built yet. The random-walk, identification and
+// optimisation steps end a run that asks for them with VELDRA 40 naming the
+// step; the observation error listings write nothing,
 // and the observation statistics go to the statistics' hook of the result
 // output (OUTPUT_SERVICES.statistics), which stays empty until the
 // statistics install it. Building a step means moving its definition from
@@ -23,14 +23,8 @@ void notStarted(std::string_view name, int32_t& status) {
 
 int32_t IDENTIFICATION_RESULTS = 0;
 
-void ZURIZIVE(int32_t& status) {
-    notStarted("zurizive", status);
-}
 void PARTICLES::RWALK(int32_t& status) {
     notStarted("rwalk", status);
-}
-void PARTICLES::WALK(int32_t& status) {
-    notStarted("walk", status);
 }
 void PIDGNEW(CallbackFn, int32_t& status) {
     notStarted("pidgnew", status);
@@ -51,7 +45,4 @@ void GEOERROR(int32_t, int32_t, int32_t& status) {
 }
 void GEOERR(int32_t, int32_t& status) {
     status = 0;
-}
-int32_t hydrographTimeCount() {
-    return 0;
 }

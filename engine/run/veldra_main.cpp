@@ -4,6 +4,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include <csignal>
+
 #include "amgcl.h"
 #include "cback.h"
 #include "cmdargs.h"
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
     _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
 #endif
+    // A file that reaches the process's file-size limit fails its write
+    // like a full disk (the writer reports it) instead of ending the
+    // process by the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     SETPROGRAMICON();
     int32_t status = 0;
     SETANSICONSOLE(status);

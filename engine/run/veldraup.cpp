@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "area.h"
@@ -19,6 +24,7 @@
 #include "gangdata.h"
 #include "geoutil.h"
 #include "hydro_as.h"
+#include "inpgang.h"
 #include "install_all.h"
 #include "mcpu.h"
 #include "memalloc.h"
@@ -28,7 +34,10 @@
 #include "modliste.h"
 #include "modPESTCMD.h"
 #include "output.h"
+#include "output_gangline.h"
+#include "output_savedrun.h"
 #include "routine.h"
+#include "runlock.h"
 #include "sensit.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -38,6 +47,85 @@
 
 namespace {
 bool g_failed = false;
+// Set when the user left the project menu with its exit.
+bool g_leftMenu = false;
+
+// Takes the lock of the current folder; false after VELDRA 100 when another
+// engine holds it.
+bool lockProjectFolder(int32_t& status) {
+    int64_t holder = 0;
+    std::string path;
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    if (RUNLOCK::acquire(ec ? std::string() : folder, holder, path) != RUNLOCK::Outcome::Held) return true;
+    std::string shown = path;
+    if (shown.size() > 64) shown = shown.substr(shown.size() - 64);
+    CatValues values;
+    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shown, 64);
+    CATMESS("VELDRA", 100, values, status);
+    if (status == 0) status = 4;
+    CATERR("lockproj");
+    return false;
+}
+
+// Makes a folder when it is missing and writes and removes a file in it;
+// false with the reason when either fails.
+bool folderTakesFiles(const std::string& folder, std::string& reason) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string probe = folder + (folder.empty() || folder.back() == INSTALL.pathSeparator ? "" : "/") +
+                        ".veldra-write-test.XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const bool written = ::write(fd, "x", 1) == 1;
+    const int error = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!written) reason = std::strerror(error);
+    return written;
+}
+
+// The folders that the output writes into (the saved run and the result
+// folders of "geosav", the result folder of "geoout", each when the project
+// names it and not as "dummy") take files; false after VELDRA 110 naming the
+// first that does not.
+bool checkOutputFolders(int32_t& status) {
+    std::vector<std::string> folders;
+    std::string value;
+    if (LOGICALNAMEGIVEN("geosav", value)) {
+        SAVEDRUN::Folders f;
+        if (!SAVEDRUN::folders(f, status)) {
+            CATERR("chkoutfo");
+            return false;
+        }
+        if (!f.dummy) folders = {f.save, f.result};
+    }
+    if (LOGICALNAMEGIVEN("geoout", value) && FIXEDTEXT::lowerCopy(value).find("dummy") == std::string::npos) {
+        std::string folder;
+        if (!SUBBLDWORK::listingFolder("result", folder, status)) {
+            CATERR("chkoutfo");
+            return false;
+        }
+        folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) {
+        std::string reason;
+        if (folderTakesFiles(folder, reason)) continue;
+        const auto tail = [](const std::string& text) {
+            return text.size() > 64 ? text.substr(text.size() - 64) : text;
+        };
+        CatValues values;
+        values.a(tail(folder), 64).a(tail(reason), 64);
+        CATMESS("VELDRA", 110, values, status);
+        if (status == 0) status = 4;
+        CATERR("chkoutfo");
+        return false;
+    }
+    return true;
+}
 
 bool english() {
     return INSTALL.language == 1;
@@ -66,7 +154,7 @@ bool deleteTemporaryArrays(int32_t& status) {
     MEMDIM(listing, length, d1, d2, d3, d4, status);
     if (status != 0) return false;
     int32_t catalog = 0;
-    MEMDEF("catalog", MEMORYMOD::kCharacter, length, d1, d2, d3, d4, catalog, status);
+    MEMDEF(ARR::catalog, MEMORYMOD::kCharacter, length, d1, d2, d3, d4, catalog, status);
     if (status == 0) MEMCOP(listing, catalog, status);
     if (status != 0) return false;
     for (int32_t i = 1; i <= d1; ++i) {
@@ -110,7 +198,7 @@ void endOfRunExports(int32_t& status) {
     const int32_t n = std::max(SUBBLDWORK::dimension(ARR::geotg, 1), 0);
     if (control.statistics) {
         std::vector<float> times(static_cast<size_t>(n));
-        MEMRDR(MEMNR(ARR::geotg), times, status);
+        MEMRDR(MEMORYMOD::required(ARR::geotg, status), times, status);
         if (status == 0) PRINT_STATS(n, times, -1, status);
     } else {
         const int32_t components = control.transport.nrho;
@@ -121,7 +209,7 @@ void endOfRunExports(int32_t& status) {
         });
     }
     if (status != 0) return;
-    const int32_t m = hydrographTimeCount();
+    const int32_t m = GANGDATA::STATE.timesWritten;
     if (m > 30000) return;
     if (!control.statistics) {
         SUBBLDWORK::inBlock("geoerr", status, [&]() {
@@ -130,9 +218,16 @@ void endOfRunExports(int32_t& status) {
         });
         if (status != 0) return;
     }
-    // The hydrograph tables of the observation points from the series that
-    // the observation error listings loaded (nothing without them).
-    if (MODEL_TIME.hydrographExport == 0 || !GANGDATA::PEGSAV.allocated) return;
+    if (MODEL_TIME.hydrographExport == 0) return;
+    // The hydrograph tables take the series of the observation points from
+    // the run's hydrograph files; the observation error listings load them,
+    // and without those listings they are loaded here.
+    if (!GANGDATA::PEGSAV.allocated) {
+        std::string stem;
+        if (!GANGLINE::familyStem(stem, status)) return;
+        READPEGGANG(stem + "peg", m, status);
+        if (status != 0) return;
+    }
     DBGANGWTALL(status);
 }
 
@@ -171,12 +266,6 @@ void arcegmoTime() {
     std::snprintf(number, sizeof number, "%12.1f", static_cast<double>(seconds));
     reportLine(std::string(english() ? "             ArcEGMO-Time: " : "             ArcEGMO-Zeit: ") + number +
                " s");
-}
-
-// The time unit texts of the final reports, by time unit 1 to 5.
-std::string_view timeUnitText(int32_t unit) {
-    static constexpr std::string_view kTexts[] = {" s  ", " m  ", " h  ", " d  ", " a  "};
-    return unit >= 1 && unit <= 5 ? kTexts[unit - 1] : kTexts[0];
 }
 
 // The date of a model time, dd.mm.yyyy.
@@ -282,24 +371,57 @@ bool VELDRAFAILED() {
 }
 
 void VELDRAUP(CallbackFn callback, int32_t& status) {
+    g_leftMenu = false;
+    g_failed = false;
+    // The command line is read and checked before anything else: the help
+    // and a refused command line end the program here, before the banner,
+    // the project choice and the protocol, so that no file is touched.
+    bool stop = false;
+    CMDARGS::READARGS(stop, status);
+    if (stop) {
+        status = 0;
+        return;
+    }
     // A host program that enters the engine here gets the hooks as the
     // engine's own start-up fills them.
     installAll();
     VELDRARUN(callback, status);
+    // Leaving the project menu ends the program without a run: there is
+    // nothing to report and no protocol was opened.
+    if (g_leftMenu) {
+        RUNLOCK::release();
+        status = 0;
+        return;
+    }
     if (status > 0) CATERR("veldraup");
     VELDRAEND(status);
 }
 
 void VELDRARUN(CallbackFn callback, int32_t& status) {
-    auto fail = [&]() { CATERR("veldrarun"); };
+    if (VELDRASTART(status)) VELDRAMODEL(callback, status);
+}
+
+bool VELDRASTART(int32_t& status) {
+    auto fail = [&]() {
+        CATERR("veldrarun");
+        return false;
+    };
     GEOTIME(1, "veldrarun");
     resetCurrentFolder();
-    GIBARG(status);
     WATER_BALANCE = WaterBalanceTotals{};
     COUPLING_TIMERS.fill(0.0f);
     UVTZTIT(VELDRA_PROGRAM_NAME);
 
-    TLVPROJC(status);
+    // One engine at a time in a project folder: the lock is taken before
+    // the project choice and the protocol touch any file.
+    if (!lockProjectFolder(status)) return fail();
+
+    if (!TLVPROJC(status)) {
+        g_leftMenu = true;
+        int32_t messageStatus = 0;
+        CATMESS("VELDRA", 120, CatValues{}, messageStatus);
+        return false;
+    }
     if (status > 0) return fail();
 
     const std::string code = FIXEDTEXT::fit(INSTALL.projectCode, 8);
@@ -316,7 +438,11 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
     bool stop = false;
     CMDARGS::PROCESSARGS(stop, status);
     if (status != 0) return fail();
-    if (stop) return;
+    if (stop) return false;
+
+    // The folders of the results and the saved run must take files: a run
+    // learns it now, not at its first output after its first year.
+    if (!checkOutputFolders(status)) return fail();
 
     GEOCSP(SUBINP, "subinp", status);
     if (status > 0) return fail();
@@ -335,6 +461,11 @@ void VELDRARUN(CallbackFn callback, int32_t& status) {
         PESTCOUPLING::READVALFILE(status);
         if (status != 0) return fail();
     }
+    return true;
+}
+
+void VELDRAMODEL(CallbackFn callback, int32_t& status) {
+    auto fail = [&]() { CATERR("veldrarun"); };
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {
@@ -376,6 +507,7 @@ void VELDRAEND(int32_t& status) {
     GEOTIME(2, "veldrarun");
     GEOTIME(3, "");
     ERRORLOGMOD::CATCLS();
+    RUNLOCK::release();
     status = 0;
 }
 
@@ -401,8 +533,8 @@ void GIBARG(int32_t& status) {
 
 void SETCONSOLETITLE(std::string_view title) {
     // The terminal's window title, set by the operating-system command
-    // sequence; nothing when the output is no terminal.
-    if (isatty(STDOUT_FILENO) != 1) return;
+    // sequence; nothing when the output is no terminal that the user watches.
+    if (!CONSOLE::terminalOutput()) return;
     CONSOLE::writeRaw("\x1B]0;" + CONSOLE::cp1252ToUtf8(FIXEDTEXT::trimRight(title)) + "\x07");
 }
 

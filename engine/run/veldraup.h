@@ -15,8 +15,16 @@ inline constexpr std::string_view VELDRA_PROGRAM_NAME = "veldra  ";
 // is 0 on return (the failure was reported); VELDRAFAILED tells whether the
 // run ended with an error.
 void VELDRAUP(CallbackFn callback, int32_t& status);
-// Start-up sequence and the three timed phases.
+// Start-up sequence and the three timed phases: VELDRASTART, then, unless
+// it ended the run, VELDRAMODEL.
 void VELDRARUN(CallbackFn callback, int32_t& status);
+// The start-up (project, protocol, work area and store, command line) and
+// the input phase with what follows it. False when the run ends here: after
+// a failure (status positive, traced) or when the command line asked only
+// for its answer.
+bool VELDRASTART(int32_t& status);
+// The build phase, the run phase and the exports at the end of the run.
+void VELDRAMODEL(CallbackFn callback, int32_t& status);
 // Final reports: closes the work area, tells whether the run ended normally,
 // prints the clock table and closes the protocol. status is 0 on return.
 void VELDRAEND(int32_t& status);

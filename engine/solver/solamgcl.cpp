@@ -370,7 +370,7 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         }
 
         if (done) {
-            MEMWTD(MEMNR(ARR::solx), x, status);
+            MEMWTD(MEMORYMOD::required(ARR::solx, status), x, status);
             if (status != 0) {
                 CATERR("solamgcl");
                 return;

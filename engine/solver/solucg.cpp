@@ -77,11 +77,11 @@ void writePivotFile(int32_t n, int32_t m, int32_t& status) {
     std::vector<double> d(static_cast<size_t>(n)), rs(static_cast<size_t>(n)), x(static_cast<size_t>(n));
     std::vector<double> ad(static_cast<size_t>(m));
     std::vector<int32_t> ind(2 * static_cast<size_t>(m));
-    MEMRDD(MEMNR(ARR::sold), d, status);
-    if (status == 0) MEMRDD(MEMNR(ARR::solrs), rs, status);
-    if (status == 0) MEMRDI(MEMNR(ARR::solind), ind, status);
-    if (status == 0) MEMRDD(MEMNR(ARR::solad), ad, status);
-    if (status == 0) MEMRDD(MEMNR(ARR::solx), x, status);
+    MEMRDD(MEMORYMOD::required(ARR::sold, status), d, status);
+    if (status == 0) MEMRDD(MEMORYMOD::required(ARR::solrs, status), rs, status);
+    if (status == 0) MEMRDI(MEMORYMOD::required(ARR::solind, status), ind, status);
+    if (status == 0) MEMRDD(MEMORYMOD::required(ARR::solad, status), ad, status);
+    if (status == 0) MEMRDD(MEMORYMOD::required(ARR::solx, status), x, status);
     if (status != 0) return;
 
     // The connections of each node in list order: first the node's own
@@ -122,18 +122,18 @@ void writePivotFile(int32_t n, int32_t m, int32_t& status) {
 
 void readEquationSystem(std::span<double> x, std::span<double> ad, std::span<double> d, std::span<double> rs,
                         std::span<int32_t> ind, int32_t& status) {
-    MEMRDD(MEMNR(ARR::sold), d, status);
-    if (status == 0) MEMRDD(MEMNR(ARR::solrs), rs, status);
-    if (status == 0) MEMRDI(MEMNR(ARR::solind), ind, status);
-    if (status == 0) MEMRDD(MEMNR(ARR::solad), ad, status);
+    MEMRDD(MEMORYMOD::required(ARR::sold, status), d, status);
+    if (status == 0) MEMRDD(MEMORYMOD::required(ARR::solrs, status), rs, status);
+    if (status == 0) MEMRDI(MEMORYMOD::required(ARR::solind, status), ind, status);
+    if (status == 0) MEMRDD(MEMORYMOD::required(ARR::solad, status), ad, status);
     if (status != 0) return;
     for (double& a : ad) a = std::max(a, 0.0);
-    MEMRDD(MEMNR(ARR::solx), x, status);
+    MEMRDD(MEMORYMOD::required(ARR::solx, status), x, status);
 }
 
 void largestHeadChange(std::span<const double> x, std::span<double> start, int32_t n, float& change,
                        int32_t& node, int32_t& status) {
-    MEMRDD(MEMNR(ARR::solx), start, status);
+    MEMRDD(MEMORYMOD::required(ARR::solx, status), start, status);
     if (status != 0) return;
     double largest = -1.0;
     node = n > 0 ? 1 : 0;
@@ -170,7 +170,7 @@ void writeEquationDump(std::string_view suffix, std::span<const double> d, std::
                        std::span<const int32_t> ind, std::span<const double> rs, std::span<const double> x,
                        int32_t n, int32_t m, int32_t& status) {
     std::vector<double> start(static_cast<size_t>(n));
-    MEMRDD(MEMNR(ARR::solx), start, status);
+    MEMRDD(MEMORYMOD::required(ARR::solx, status), start, status);
     if (status != 0) return;
     const std::string tail = std::string(suffix) + ".txt";
     std::string name, other;
@@ -239,7 +239,7 @@ void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std:
     // A converged solve must hold finite heads only.
     if (solverStatus == 0 && !allFinite(x, n)) solverStatus = 5;
     if (solverStatus == 0) {
-        MEMWTD(MEMNR(ARR::solx), x, status);
+        MEMWTD(MEMORYMOD::required(ARR::solx, status), x, status);
         if (status != 0) {
             CATERR("solucg");
             return;

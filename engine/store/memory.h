@@ -22,10 +22,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace MEMORYMOD {
@@ -374,7 +376,9 @@ public:
     // The locked view of a named array that must exist with elements of T.
     template <class T>
     std::span<typename ViewElement<T>::value> view(std::string_view name) {
-        return lockView<T>(name, status_);
+        auto v = lockView<T>(name, status_);
+        remember(name, static_cast<int64_t>(v.size()));
+        return v;
     }
     // The same for an array that the step may go without: empty, and no
     // failure, when the catalogue lacks it; a wrong element type is still
@@ -382,7 +386,7 @@ public:
     template <class T>
     std::span<typename ViewElement<T>::value> optional(std::string_view name) {
         if (status_ > 0 || !present(name)) return {};
-        return lockView<T>(name, status_);
+        return view<T>(name);
     }
     // The view when the condition holds, else an empty one.
     template <class T>
@@ -392,14 +396,93 @@ public:
     // Extents of a named array that must exist (REFOPN 96 when it does not;
     // zeros after a failure).
     Extents extents(std::string_view name);
+    // Checks that the bound view of the named array holds at least count
+    // elements, a count that the step takes from elsewhere (the model's
+    // counts, another array's extents): a shorter array is a failure
+    // (REFOPN 150 with its name, its element count and the count needed),
+    // never a read past its end. False after this or an earlier failure.
+    template <class S>
+    bool holds(std::string_view name, const S& view, int64_t count) {
+        return holdsCount(name, static_cast<int64_t>(view.size()), count);
+    }
+    // The same for an array the step may go without: an empty view passes.
+    template <class S>
+    bool holdsIfBound(std::string_view name, const S& view, int64_t count) {
+        return view.empty() ? ok() : holds(name, view, count);
+    }
+    // The same check for each of the named arrays that this binding bound
+    // (an optional array that was absent, or one the step did not bind,
+    // passes): count elements in each.
+    bool eachHolds(int64_t count, std::initializer_list<std::string_view> names);
+    // Keeps the failure of a check that the step made itself (its message
+    // shown) as the binding's failure, unless an earlier one is kept.
+    bool keep(int32_t failure) {
+        if (failure > 0 && status_ <= 0) status_ = failure;
+        return ok();
+    }
     // True when the catalogue holds the named array.
     static bool present(std::string_view name);
     bool ok() const { return status_ <= 0; }
     int32_t status() const { return status_; }
 
 private:
+    bool holdsCount(std::string_view name, int64_t size, int64_t count);
+    void remember(std::string_view name, int64_t size);
     int32_t& status_;
+    // The names bound so far with the element counts of their views.
+    std::vector<std::pair<std::string, int64_t>> bound_;
 };
+
+// ---------------------------------------------------------------------------
+// Named arrays that a step copies out or in whole (rather than viewing them
+// through a binding). Like a binding, these keep a failure before them: with
+// a positive status they do nothing and leave it.
+
+// Catalogue index of a named array that the step needs: 0 after an earlier
+// failure, and 0 with REFOPN 96 (the array's name) when the catalogue lacks
+// it. The store's operations by index take an index of 0 while the status
+// is positive for such a failed look-up: they do nothing and leave the
+// status (no second message), so that a chain of operations on one status,
+// each with its index from required(), ends with the first failure.
+int32_t required(std::string_view name, int32_t& status);
+// Reads the named array whole into the first elements of the buffer. The
+// array must exist (REFOPN 96) and hold at least count elements (REFOPN 150;
+// count is what the step goes on to use) and at most the buffer's (REFOPN
+// 40). False after a failure.
+bool readNamed(std::string_view name, std::span<int32_t> buffer, int64_t count, int32_t& status);
+bool readNamed(std::string_view name, std::span<float> buffer, int64_t count, int32_t& status);
+bool readNamed(std::string_view name, std::span<double> buffer, int64_t count, int32_t& status);
+// Writes the first elements of the buffer whole into the named array, which
+// must exist (REFOPN 96) and hold no more elements than the buffer (REFOPN
+// 40). False after a failure.
+bool writeNamed(std::string_view name, std::span<const int32_t> buffer, int32_t& status);
+bool writeNamed(std::string_view name, std::span<const float> buffer, int32_t& status);
+bool writeNamed(std::string_view name, std::span<const double> buffer, int32_t& status);
+// Copies the named source array into the named target (MEMCOP), both of
+// which must exist. False after a failure.
+bool copyNamed(std::string_view source, std::string_view target, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Look-up switch for tests.
+//
+// Every look-up of an array by name (MEMNR, MEMADR, typed views, a
+// binding's views, extents and presence) passes through lookUp(). A test can
+// record the names that these look-ups ask for, and can make one name look
+// absent to them, as if its array had never been defined: MEMNR returns 0
+// for it, MEMADR, lockView and a binding fail with the missing array's
+// message (REFOPN 96). Definitions (MEMDEF) still see the array. No program
+// sets the switch; a test clears it with clearLookupProbe().
+struct LookupProbe {
+    bool recording = false;
+    std::vector<std::string> names;  // names asked for while recording, trimmed, each once
+    std::vector<std::string> found;  // those of them that were in the catalogue when asked for
+    std::string hidden;              // the name that looks absent (trimmed); empty: none
+};
+LookupProbe& lookupProbe();
+void clearLookupProbe();
+// Catalogue index of a packed name for a look-up by name, 0 if none (or
+// hidden by the probe); recorded by the probe.
+int32_t lookUp(const PackedName& name);
 
 }  // namespace MEMORYMOD
 

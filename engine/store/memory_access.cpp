@@ -37,6 +37,9 @@ void showHistoryMessage(int32_t number, int32_t& status) {
 // catalogue, or of a free entry, names no array.
 bool checkIndex(int32_t index, const char* label, int32_t& status) {
     if (validIndex(index) && !entry(index).isFree()) return true;
+    // The index of a look-up that failed before (required): its message was
+    // shown, and the failure stays.
+    if (index == 0 && status > 0) return false;
     showHistoryMessage(12, status);
     CATERR(label);
     return false;
@@ -321,7 +324,8 @@ namespace MEMORYMOD {
 void transferWhole(int64_t base, std::byte* buffer, size_t bufferBytes, int32_t index, int32_t direction,
                    int32_t type, int32_t& status) {
     if (!validIndex(index) || entry(index).isFree()) {
-        status = 0;
+        // Nothing moves; a failed look-up before keeps its failure.
+        if (!(index == 0 && status > 0)) status = 0;
         return;
     }
     GEOTIME(1, "memrw");

@@ -160,6 +160,15 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
         }
     };
     const int32_t index = src.section ? src.index : MEMNR(src.name);
+    if (!src.section && index == 0) {
+        // A whole array by its name: the name is the message.
+        CatValues v;
+        v.a(src.name, 8);
+        CATMESS("REFOPN", 96, v, status);
+        if (status <= 0) status = 4;
+        fail(false, false);
+        return;
+    }
     if (!validIndex(index) || entry(index).isFree()) {
         showHistoryMessage(14, status);
         CATERR("memdim");
@@ -204,9 +213,11 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
         fail(false, true);
         return;
     }
-    // The data follow in records of 1 KB, the last one filled up with
-    // zeros: the whole records in one write, straight from the chunk.
-    const size_t data = static_cast<size_t>(words) * 8;
+    // The data follow in records of 1 KB: the whole records in one write,
+    // straight from the chunk, then the last one with the array's bytes and
+    // zeros after its last byte (never what the buffer or the scratch chunk
+    // held before).
+    const size_t data = static_cast<size_t>(bytes);
     const size_t whole = data / kRecordBytes * kRecordBytes;
     bool written = append(f, chunk.data(), whole);
     if (written && whole < data) {

@@ -114,6 +114,7 @@ Store& store() {
 }
 
 void configure(const Capacities& capacities) {
+    clearLookupProbe();
     g_store = Store{};
     g_store.capacities = capacities;
     prepare(g_store);
@@ -186,6 +187,37 @@ int32_t find(const PackedName& name) {
     if (name[0] == 0 && name[1] == 0) return lowestFree(s);
     const auto at = s.nameIndex.find(nameKey(name));
     return at == s.nameIndex.end() || at->second > s.entryCount ? 0 : at->second;
+}
+
+namespace {
+LookupProbe g_probe;
+}  // namespace
+
+LookupProbe& lookupProbe() {
+    return g_probe;
+}
+
+void clearLookupProbe() {
+    g_probe = LookupProbe{};
+}
+
+int32_t lookUp(const PackedName& name) {
+    if (g_probe.recording || !g_probe.hidden.empty()) {
+        std::string text;
+        MOVITC(name, text, 8);
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (!g_probe.hidden.empty() && text == g_probe.hidden) return 0;
+        const int32_t index = find(name);
+        if (g_probe.recording) {
+            auto once = [&](std::vector<std::string>& list) {
+                if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+            };
+            once(g_probe.names);
+            if (index != 0) once(g_probe.found);
+        }
+        return index;
+    }
+    return find(name);
 }
 
 // Packs the pool toward its bottom from the locked top on: every pool array
@@ -350,7 +382,7 @@ void MEMCLS(int32_t& status) {
 int32_t MEMNR(std::string_view name) {
     const PackedName packed = packName(name);
     recordHistory(packed);
-    return find(packed);
+    return lookUp(packed);
 }
 
 void MEMDF(std::span<int64_t> pool, std::string_view name, int32_t type, int32_t length, int32_t d1,
@@ -441,6 +473,7 @@ void MEMINT(std::string_view /*name*/, std::span<int64_t> pool, int32_t index, i
 }
 
 void MEMDEL(int32_t index, int32_t& status) {
+    if (index == 0 && status > 0) return;  // a look-up that failed before
     if (!validIndex(index)) {
         const auto values = historyValues();
         CATMESS("REFOPN", 14, values, 14, status);

@@ -18,6 +18,7 @@ using namespace MEMORYMOD;
 
 void MEMDIM(int32_t index, int32_t& length, int32_t& d1, int32_t& d2, int32_t& d3, int32_t& d4,
             int32_t& status) {
+    if (index == 0 && status > 0) return;  // a look-up that failed before
     if (!MEMORYMOD::validIndex(index)) {
         MEMORYMOD::showHistoryMessage(14, status);
         CATERR("memdim");
@@ -37,6 +38,7 @@ void MEMDM(int32_t index, int32_t& length, int32_t& d1, int32_t& d2, int32_t& d3
 }
 
 void MEMTYP(int32_t index, int32_t& type, int32_t& status) {
+    if (index == 0 && status > 0) return;  // a look-up that failed before
     if (!MEMORYMOD::validIndex(index)) {
         MEMORYMOD::showHistoryMessage(12, status);
         CATERR("memtyp");
@@ -170,6 +172,7 @@ void MEMCAT(int32_t& status) {
 // Array copy
 
 void MEMCOP(int32_t source, int32_t target, int32_t& status) {
+    if ((source == 0 || target == 0) && status > 0) return;  // a look-up that failed before
     if (!MEMORYMOD::validIndex(source) || !MEMORYMOD::validIndex(target)) {
         MEMORYMOD::showHistoryMessage(52, status);
         CATERR("memcop");

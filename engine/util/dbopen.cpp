@@ -68,6 +68,9 @@ std::vector<int32_t> g_fieldOffset;
 std::array<unsigned char, kMaxRecordLength + 2> g_block{};
 // The program's way with the layer (empty: the engine's own).
 Dialect g_dialect;
+// Set once a table was found under another case of its name and told (the
+// run is told once).
+bool g_toldCase = false;
 
 std::string first64(std::string_view name) {
     return std::string(name.substr(0, std::min<size_t>(64, name.size())));
@@ -112,6 +115,22 @@ void failWith(int32_t number, std::string_view name, std::string_view trace, int
 // The same for a message of the file copy (TALVERON section).
 void failCopy(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
     failIn("TALVERON", number, name, trace, status);
+}
+
+// A record's deletion flag is a blank (a live record) or "*" (deleted);
+// any other byte means that the records are not where the header puts
+// them, or that the table is damaged.
+bool validMark(char mark) {
+    return mark == ' ' || mark == static_cast<char>(kDeleted);
+}
+
+// Refuses record i of the open table for its deletion flag (DBOPEN 75).
+void badMark(int32_t i, std::string_view trace, int32_t& status) {
+    CatValues values;
+    values.a(last64(TABLE.fileName), 64).i(i);
+    CATMESS("DBOPEN", 75, values, status);
+    if (status == 0) status = 4;
+    CATERR(trace);
 }
 
 // --- file access -----------------------------------------------------------
@@ -264,21 +283,27 @@ bool copyInto(const std::string& source, int64_t limit, int32_t& which) {
 
 // --- header and field table -------------------------------------------------
 
-// Fills the field table from the header bytes (at least H of them) and
-// widens lupe and kz (widening > 0) and namkop (widening 2) there and in the
-// descriptors. The field table ends at H div 32 - 1 descriptors or at the
-// header terminator. Returns 0, or the number of the message that refuses the
-// table: 20 for more fields than the field table holds, 30 when the widths
-// do not fill the record.
+// Fills the field table from the header bytes (H of them) and widens lupe
+// and kz (widening > 0) and namkop (widening 2) there and in the
+// descriptors. The field list ends at the header terminator, which must lie
+// inside the header, followed by nothing but zero bytes up to H (dBase III
+// PLUS writes one, other programs a zero-filled block): a header length that
+// does not fit the field list would shift every record. Returns 0, or the
+// number of the message that refuses the table: 20 for more fields than the
+// field table holds, 25 for a header without its terminator or of a length
+// that does not fit the field list, 30 when the widths do not fill the record.
 int32_t loadFields(std::vector<unsigned char>& head, int32_t widening) {
     const int32_t h = static_cast<int32_t>(head.size());
-    int32_t count = h / 32 - 1;
-    for (int32_t j = 1; j <= count; ++j) {
-        if (head[32 * j] == kHeaderEnd) {
+    int32_t count = -1;
+    for (int32_t j = 1; 32 * j < h; ++j) {
+        if (head[static_cast<size_t>(32 * j)] == kHeaderEnd) {
             count = j - 1;
             break;
         }
     }
+    if (count < 0) return 25;
+    for (int32_t k = 32 * (count + 1) + 1; k < h; ++k)
+        if (head[static_cast<size_t>(k)] != 0) return 25;
     if (count > kMaxFields) return 20;
     int64_t sum = 0;
     for (int32_t j = 1; j <= count; ++j) {
@@ -339,9 +364,11 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
         failWith(50, first64(fileName), trace, status);
         return;
     }
-    TABLE.fileName = std::string(fileName);
-    const std::string shown = first64(fileName);
-    const std::string path = FIXEDTEXT::trimRight(TABLE.fileName);
+    // A table copied from a system that writes names in capitals is found
+    // under its own name when the name given does not exist.
+    TABLE.fileName = TABLEPATH(fileName, true);
+    const std::string shown = first64(TABLE.fileName);
+    const std::string path = TABLE.fileName;
     auto refuse = [&](int32_t number) {
         closeUnit();
         g_file.access = Access::None;
@@ -391,6 +418,11 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     std::fill(TABLE.recordBuffer.begin(), TABLE.recordBuffer.end(), ' ');
     const int64_t last = h + (static_cast<int64_t>(count) - 1) * l;
     if (!readAt(last, g_block.data(), static_cast<size_t>(l))) return refuse(10);
+    if (!validMark(static_cast<char>(g_block[0]))) {
+        closeUnit();
+        g_file.access = Access::None;
+        return badMark(static_cast<int32_t>(count), trace, status);
+    }
     if (g_block[0] != kDeleted || opener == Opener::BlocksKeepDeleted) {
         std::memcpy(TABLE.recordBuffer.data(), g_block.data() + 1, static_cast<size_t>(l - 1));
     }
@@ -602,6 +634,10 @@ void typedRead(int32_t i, int32_t n, bool stream, int32_t& status) {
         failWith(70, last64(TABLE.fileName), "dbreader", status);
         return;
     }
+    if (mark != '?' && !validMark(mark)) {
+        badMark(i, "dbreader", status);
+        return;
+    }
     if (mark == '?') {
         failWith(80, last64(TABLE.fileName), "dbreader", status);
         return;
@@ -770,6 +806,36 @@ void reset() {
     g_fieldOffset.clear();
     resetPassState();
     g_dialect = Dialect{};
+    g_toldCase = false;
+}
+
+std::string TABLEPATH(std::string_view path, bool tell) {
+    namespace fs = std::filesystem;
+    const std::string given = FIXEDTEXT::trimRight(path);
+    std::error_code ec;
+    if (given.empty() || fs::exists(given, ec) || ec) return given;
+    const size_t cut = given.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? std::string(".") : given.substr(0, cut + 1);
+    const std::string wanted = FIXEDTEXT::lowerCopy(cut == std::string::npos ? given : given.substr(cut + 1));
+    std::string match;
+    int32_t matches = 0;
+    for (fs::directory_iterator it(folder.empty() ? "/" : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (FIXEDTEXT::lowerCopy(name) != wanted) continue;
+        match = name;
+        ++matches;
+    }
+    // None, or several that differ only in case: the name stays as given.
+    if (matches != 1) return given;
+    const std::string found = (cut == std::string::npos ? std::string() : given.substr(0, cut + 1)) + match;
+    if (tell && !g_toldCase) {
+        g_toldCase = true;
+        int32_t messageStatus = 0;
+        CatValues values;
+        values.a(last64(found), 64);
+        CATMESS("DBOPEN", 95, values, messageStatus);
+    }
+    return found;
 }
 
 void useDialect(const Dialect& dialect) {
@@ -823,6 +889,10 @@ void DPARCHK(int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status
         status = 1;
         return;
     }
+    if (mark != '?' && !validMark(mark)) {
+        badMark(record, "dbreader", status);
+        return;
+    }
     const std::string_view text(CURRENT_RECORD.data(), static_cast<size_t>(TABLE.recordLength));
     const int32_t wanted[3] = {is, jz, mg};
     const char* names[3] = {"is", "jz", "mg"};
@@ -866,6 +936,11 @@ void DBREADL(std::string& text, bool& end, int32_t& status) {
             failWith(10, first64(TABLE.fileName), "dbreadl", status);
             return;
         }
+        if (!validMark(mark)) {
+            closeTable();
+            badMark(TABLE.blockPosition - q - 1, "dbreadl", status);
+            return;
+        }
     }
     if (end && !closeTable()) failWith(10, first64(TABLE.fileName), "dbreadl", status);
 }
@@ -878,8 +953,11 @@ void DBREAD(int32_t record, std::string& text, int32_t& status) {
     }
     text.assign(static_cast<size_t>(TABLE.recordLength), ' ');
     char mark = ' ';
-    if (!fetchRecord(record, false, text.data(), mark))
+    if (!fetchRecord(record, false, text.data(), mark)) {
         failWith(10, first64(TABLE.fileName), "dbread", status);
+        return;
+    }
+    if (mark != '?' && !validMark(mark)) badMark(record, "dbread", status);
 }
 
 bool DBRECORD(int32_t record, std::string& text, char& flag) {

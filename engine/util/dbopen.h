@@ -94,6 +94,15 @@ struct Dialect {
 };
 void useDialect(const Dialect& dialect);
 
+// The path under which a table is found: the path itself when the file
+// exists, else the one file of its folder whose name equals the given name
+// without regard to case (a project copied from a system that writes table
+// names in capitals), else the path as given. With tell, the first table of
+// the run found so shows DBOPEN 95 (an information, with its name); the
+// others are found without a word. The openers below look tables up this
+// way.
+std::string TABLEPATH(std::string_view path, bool tell);
+
 // ---------------------------------------------------------------------------
 // Opening and closing.
 

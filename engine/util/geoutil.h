@@ -380,6 +380,9 @@ std::vector<std::string> UVTZTITLINES(std::string_view programName);
 
 // Project choice at start: when the current folder is not the project's
 // folder, asks whether to keep the project, else offers the project folders
-// of the current folder and copies the chosen project's file-name table
-// into it. Status above 0 only when the copy failed.
-void TLVPROJC(int32_t& status);
+// of the current folder (those that hold a file-name table "filname") and
+// copies the chosen project's file-name table into it. Returns false when
+// the user left the menu with its exit ("e"): the program then ends without
+// a run. "0" (return) and the end of input keep the project. Status above 0
+// only when the copy failed.
+bool TLVPROJC(int32_t& status);

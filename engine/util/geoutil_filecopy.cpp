@@ -81,7 +81,8 @@ namespace {
 void reportToConsole(SettingsProblem problem, std::string_view file, int32_t error) {
     const std::string path(file);
     if (problem == SettingsProblem::invalidLine) {
-        ERRORLOGMOD::OUTMESS("Datei " + path + ": Ung\xFCltige Zeile");
+        ERRORLOGMOD::OUTMESS(INSTALL.language == 1 ? "File " + path + ": invalid line"
+                                                 : "Datei " + path + ": Ung\xFCltige Zeile");
         return;
     }
     ERRORLOGMOD::OUTMESS(path + ": " + std::strerror(error));

@@ -332,7 +332,7 @@ namespace {
 // Element n of the packed indices "divizu"; false after a failed read.
 bool packedIndexOf(int32_t n, int32_t& packed, int32_t& status) {
     std::array<int32_t, 1> value{};
-    MEMRI1(MEMNR(ARR::divizu), value, n, n, status);
+    MEMRI1(MEMORYMOD::required(ARR::divizu, status), value, n, n, status);
     packed = value[0];
     return status == 0;
 }
@@ -361,7 +361,7 @@ void GEONAG(int32_t n, std::string& name, int32_t& status) {
     const BoundaryNodeCounts& nodes = BOUNDARY_NODES;
     if (n <= nodes.a + nodes.b) {
         const int32_t element = n < 0 ? -n : n + nodes.c;
-        MEMRC1(MEMNR(ARR::georbn), name, element, element, status);
+        MEMRC1(MEMORYMOD::required(ARR::georbn, status), name, element, element, status);
         if (status != 0) CATERR("geonag");
         return;
     }

@@ -169,8 +169,8 @@ void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const i
 void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std::span<float> z,
            std::span<float> dz, int32_t& status) {
     status = 0;
-    MEMRDR(MEMNR(ARR::divz), z, status);
-    if (status == 0) MEMRDR(MEMNR(ARR::divdz), dz, status);
+    MEMRDR(MEMORYMOD::required(ARR::divz, status), z, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::divdz, status), dz, status);
     if (status != 0) {
         CATERR("zoben");
         return;

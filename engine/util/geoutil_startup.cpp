@@ -226,7 +226,7 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-void TLVPROJC(int32_t& status) {
+bool TLVPROJC(int32_t& status) {
     status = 0;
     std::string cwd;
     GIBCWD(cwd);
@@ -234,12 +234,12 @@ void TLVPROJC(int32_t& status) {
     std::string folder = FIXEDTEXT::fit(cwd, 256);
     UNCAPSLK(code8);
     UNCAPSLK(folder);
-    if (folder.find(code8) != std::string::npos) return;
+    if (folder.find(code8) != std::string::npos) return true;
 
     const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
     const std::string question = english() ? "Do you want to choose the project " + code
                                            : "Wollen Sie das Projekt " + code + " bearbeiten";
-    if (AFFIRMW(question, true)) return;
+    if (AFFIRMW(question, true)) return true;
 
     const char sep = INSTALL.pathSeparator;
     std::string base = FIXEDTEXT::trimRight(cwd);
@@ -249,23 +249,30 @@ void TLVPROJC(int32_t& status) {
     GETDIRNM(base + sep + "*.*", names, count);
     names.resize(static_cast<size_t>(std::max(count, 0)));
     if (!names.empty() && FIXEDTEXT::trimRight(names[0]) == "<-") names.erase(names.begin());
-    std::erase_if(names, [](const std::string& n) {
-        return n.find('.') != std::string::npos || FIXEDTEXT::trimRight(n).empty();
+    // Only project folders are offered: a folder of results, saved runs or
+    // the installation, or one whose name holds a dot, has no table of its
+    // own.
+    std::erase_if(names, [&](const std::string& n) {
+        const std::string name = FIXEDTEXT::trimRight(n);
+        return name.empty() || name == "<-" || n.find('.') != std::string::npos ||
+               !fileExists(base + sep + name + sep + "filname");
     });
 
     const std::string title = english() ? "Select project" : "W\xE4hlen Sie das zu bearbeitende Projekt aus";
     std::string chosen;
     while (true) {
         const int32_t k = DIASEL(title, names, static_cast<int32_t>(names.size()));
-        if (k < 1) return;
+        if (k < 0) return false;
+        if (k == 0) return true;
         const std::string name = FIXEDTEXT::trimRight(names[static_cast<size_t>(k - 1)]);
         if (fileExists(base + sep + name + sep + "filname")) {
             chosen = name;
             break;
         }
-        if (CONSOLE::atEnd()) return;
+        if (CONSOLE::atEnd()) return true;
     }
     INSTALL.projectCode = chosen;
     GEOCOPY(base + sep + chosen + sep + "filname", base + sep + "filname", status);
     if (status > 0) CATERR("tlvprojc");
+    return true;
 }

@@ -236,6 +236,29 @@ TEST_F(TextLineFiles, TheEngineWriter) {
     EXPECT_NE(console_.output().find("file cannot be opened"), std::string::npos);
 }
 
+// A disk that fills while the engine's writer writes: the message names no
+// file, so the line after it names the file and the reason; the file it
+// would have replaced stays as it was.
+TEST_F(TextLineFiles, TheEngineWriterNamesTheFileThatCouldNotBeWritten) {
+    const std::string file = path("listing.txt");
+    int32_t written = -1;
+    BINWRITE(file, "old", written);
+    BINWRITE(file, "#eof", written);
+    ASSERT_EQ(written, 0);
+    const std::string line(300, 'x');
+    expectFailedWriteKeepsFile("engine writer", file, 1000, [&] {
+        int32_t status = 0;
+        for (int k = 0; k < 40 && status == 0; ++k) BINWRITE(file, line, status);
+        if (status == 0) BINWRITE(file, "#eof", status);
+        return status;
+    });
+    const std::string out = console_.output();
+    EXPECT_TRUE(out.find("file cannot be written") != std::string::npos ||
+                out.find("file cannot be closed") != std::string::npos)
+        << out;
+    EXPECT_NE(out.find(file + ": File too large"), std::string::npos) << out;
+}
+
 TEST_F(TextLineFiles, ManyFilesAtOnce) {
     int32_t a = 0, b = 0, status = -1;
     BINWRITM(path("a.txt"), a, "", status);  // a blank first text only opens

@@ -51,6 +51,8 @@ std::optional<Kind> kindOf(std::string_view key) {
     if (key == "dbf") return Kind::Dbase;
     if (key == "array") return Kind::ArrayFile;
     if (key == "arraytext") return Kind::ArrayText;
+    if (key == "reals") return Kind::Reals;
+    if (key == "doubles") return Kind::Doubles;
     return std::nullopt;
 }
 
@@ -99,6 +101,10 @@ bool parseCase(std::string_view text, Case& result, std::string& error) {
             if (args.size() != 1 || std::filesystem::path(args[0]).is_absolute())
                 return fail("project takes one folder relative to the case folder");
             result.project = args[0];
+        } else if (key == "overlay") {
+            if (args.size() != 1 || !insideFolder(args[0]))
+                return fail("overlay takes one folder inside the case folder");
+            result.overlay = args[0];
         } else if (key == "absolute" || key == "relative") {
             double v = 0.0;
             if (args.size() != 1 || !readTolerance(args[0], v))
@@ -114,13 +120,24 @@ bool parseCase(std::string_view text, Case& result, std::string& error) {
             check.kind = *kind;
             check.file = args[0];
             OwnTolerance t;
+            const bool records = check.kind == Kind::Reals || check.kind == Kind::Doubles;
             for (size_t k = 1; k < args.size(); ++k) {
                 const size_t eq = args[k].find('=');
                 const std::string name = args[k].substr(0, eq);
+                if (records && name == "record" && eq != std::string::npos) {
+                    char* e = nullptr;
+                    const std::string s = args[k].substr(eq + 1);
+                    const long long v = std::strtoll(s.c_str(), &e, 10);
+                    if (s.empty() || e != s.c_str() + s.size() || v < 1)
+                        return fail("record takes the number of values of a record, 1 or more");
+                    check.record = v;
+                    continue;
+                }
                 double v = 0.0;
                 if (eq == std::string::npos || (name != "absolute" && name != "relative") ||
                     !readTolerance(args[k].substr(eq + 1), v))
-                    return fail("\"" + args[k] + "\" is not absolute=x or relative=y");
+                    return fail("\"" + args[k] + "\" is not absolute=x or relative=y" +
+                                (records ? " or record=n" : ""));
                 (name == "absolute" ? t.absolute : t.relative) = v;
             }
             result.files.push_back(check);

@@ -529,6 +529,29 @@ Outcome compareArrayText(const FileCheck& check, const std::string& expectedByte
         [&](int64_t k) { return wordValue(g.values[k]); });
 }
 
+// A record file of 4-byte reals or 8-byte doubles, value by value.
+template <typename T>
+Outcome compareRecords(const FileCheck& check, const std::string& expectedBytes, const std::string& gotBytes) {
+    if (expectedBytes.size() != gotBytes.size())
+        return valueDifference(check, "length", "bytes", std::to_string(expectedBytes.size()),
+                               std::to_string(gotBytes.size()));
+    if (expectedBytes.size() % sizeof(T) != 0)
+        return problem(check, "not a file of " + std::to_string(sizeof(T)) + "-byte values");
+    const size_t n = expectedBytes.size() / sizeof(T);
+    for (size_t k = 0; k < n; ++k) {
+        const double e = fromBytes<T>(expectedBytes.data() + k * sizeof(T));
+        const double g = fromBytes<T>(gotBytes.data() + k * sizeof(T));
+        if (withinTolerance(e, g, check.tolerance)) continue;
+        const int digits = sizeof(T) == 4 ? 9 : 17;
+        std::string where = "value " + std::to_string(k + 1);
+        if (check.record > 0)
+            where = "record " + std::to_string(k / static_cast<size_t>(check.record) + 1) + ", value " +
+                    std::to_string(k % static_cast<size_t>(check.record) + 1);
+        return valueDifference(check, where, "", numberText(e, digits), numberText(g, digits));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Outcome compareFiles(const FileCheck& check, const std::filesystem::path& expected,
@@ -548,6 +571,10 @@ Outcome compareFiles(const FileCheck& check, const std::filesystem::path& expect
             return compareArrayFile(check, e, g);
         case Kind::ArrayText:
             return compareArrayText(check, e, g);
+        case Kind::Reals:
+            return compareRecords<float>(check, e, g);
+        case Kind::Doubles:
+            return compareRecords<double>(check, e, g);
         default:
             return compareText(check, e, g);
     }

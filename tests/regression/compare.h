@@ -1,6 +1,6 @@
 // Comparison of the files a whole run writes with their reference copies.
 //
-// Four kinds of file are compared value by value:
+// Six kinds of file are compared value by value:
 //  - dBase tables: the field layout exactly, then record by record the
 //    deletion flag and every field; numeric fields (N, F) as numbers within
 //    the tolerance, all others byte for byte. The header's date of the last
@@ -11,6 +11,12 @@
 //    values (numbers, T and F) or, for a character array, the lines.
 //    For both array forms the header's name, type, element length and
 //    extents must agree; its date and time are not compared.
+//  - record files of 4-byte or 8-byte values (the hydrograph files): the
+//    length exactly, then value by value, little-endian reals (4 bytes) or
+//    doubles (8 bytes) within the tolerance, named by their index and
+//    their record when the case gives the record length in values
+//    ("reals save/gangline.hra record=302"); without a record length the
+//    values are counted from the start of the file.
 //  - text files: line by line; where two lines differ, word by word, numbers
 //    within the tolerance and other words exactly (so a number that grows by
 //    a digit may shift the columns after it). Parts of lines that a mask (a
@@ -55,7 +61,7 @@ std::string describe(const Difference& difference);
 // Empty when the files agree.
 using Outcome = std::optional<Difference>;
 
-enum class Kind { Text, Dbase, ArrayFile, ArrayText };
+enum class Kind { Text, Dbase, ArrayFile, ArrayText, Reals, Doubles };
 
 // A file that a case compares.
 struct FileCheck {
@@ -63,6 +69,7 @@ struct FileCheck {
     std::string file;                // relative to the project folder
     Tolerance tolerance;             // the case's, or the file's own
     std::vector<std::string> masks;  // text files: regular expressions left out of lines
+    int64_t record = 0;              // record files: values per record (0: not given)
 };
 
 // Compares the run's file got with the reference expected.

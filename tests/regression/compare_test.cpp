@@ -107,6 +107,38 @@ TEST_F(CompareTest, MissingFileOnEitherSide) {
 }
 
 // ---------------------------------------------------------------------------
+// Record files of reals and doubles (the hydrograph files)
+
+TEST_F(CompareTest, RecordFilesValueByValueNamedByRecord) {
+    auto write = [](const std::string& path, auto values) {
+        std::string bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(values[0]));
+        writeContent(path, bytes);
+    };
+    write(reference("g.hra"), std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f});
+    write(run("g.hra"), std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.5f, 6.0f});
+    EXPECT_FALSE(compare(Kind::Reals, "g.hra", {0.5, 0}));
+    // Without a record length the values count from the start; with one,
+    // the record and the value in it.
+    expectDifference(compare(Kind::Reals, "g.hra", {0.1, 0}), "value 5", "", "5", "5.5");
+    FileCheck check;
+    check.kind = Kind::Reals;
+    check.file = "g.hra";
+    check.tolerance = {0.1, 0};
+    check.record = 3;
+    expectDifference(compareFiles(check, reference("g.hra"), run("g.hra")), "record 2, value 2", "", "5", "5.5");
+    // Doubles, and a file of another length.
+    write(reference("g.bil"), std::vector<double>{1e-12, 0.25});
+    write(run("g.bil"), std::vector<double>{1e-12, 0.25 + 1e-15});
+    EXPECT_FALSE(compare(Kind::Doubles, "g.bil", {0, 1e-12}));
+    expectDifference(compare(Kind::Doubles, "g.bil", {0, 0}), "value 2", "", "0.25", "0.250000000000001");
+    write(run("g.bil"), std::vector<double>{1e-12});
+    expectDifference(compare(Kind::Doubles, "g.bil"), "length", "bytes", "16", "8");
+    writeContent(reference("odd"), "12345");
+    writeContent(run("odd"), "12345");
+    expectProblem(compare(Kind::Reals, "odd"), "", "not a file of 4-byte values");
+}
+
+// ---------------------------------------------------------------------------
 // Text files
 
 TEST_F(CompareTest, TextNumbersWithinToleranceEvenWhenColumnsShift) {

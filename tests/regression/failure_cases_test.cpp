@@ -4,6 +4,8 @@
 // does, and checks that the run ends with the catalog message and a
 // non-zero exit status, by itself (no signal, no hang), and that every file
 // of the project is as it was before the run.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,7 +108,9 @@ class FailureCaseTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureCaseTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
     const FailureCase& c = GetParam();
-    const fs::path work = fs::temp_directory_path() / ("veldra_failure_" + std::string(c.name));
+    // The process number keeps test runs of several build trees apart.
+    const fs::path work =
+        fs::temp_directory_path() / ("veldra_failure_" + std::string(c.name) + "_" + std::to_string(::getpid()));
     fs::remove_all(work);
     const fs::path project = work / "project";
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compare.h"
@@ -66,12 +67,17 @@ TEST(ParallelRun, WritesTheFilesOfARunOnOneProcess) {
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, shared);
     const std::vector<std::string> mpi = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
                                           "ASAN_OPTIONS=detect_leaks=0"};
-    std::string error;
+    // The two runs are independent of each other: they run side by side.
+    std::string error, errorShared;
+    int statusShared = -1;
+    std::thread sharedRun([&] {
+        statusShared = regression::runProgram({MPIEXEC_PROGRAM, "-n", "2", "--oversubscribe", VELDRA_PROGRAM, "run"},
+                                              shared, folder.path() / "shared.txt", errorShared, mpi);
+    });
     const int statusAlone = regression::runProgram({VELDRA_PROGRAM, "run"}, alone, folder.path() / "alone.txt", error);
+    sharedRun.join();
     ASSERT_NE(statusAlone, -1) << error;
-    const int statusShared =
-        regression::runProgram({MPIEXEC_PROGRAM, "-n", "2", "--oversubscribe", VELDRA_PROGRAM, "run"}, shared,
-                               folder.path() / "shared.txt", error, mpi);
+    ASSERT_NE(statusShared, -1) << errorShared;
     EXPECT_EQ(statusShared, statusAlone) << fileContent(folder.path() / "shared.txt");
 
     const std::set<std::string> files = filesBelow(alone);

@@ -5,7 +5,8 @@
 //   regress --veldra <program> --case <case folder> --work <work folder> [--update]
 //
 // The work folder is emptied, the project is copied into <work>/run (the
-// case file and the reference left out), every file the case compares is
+// case file and the reference left out), the case's overlay folder laid over
+// the copy, every file the case compares is
 // removed from the copy (so that a file left over from an earlier run cannot
 // stand in for one this run does not write), and the program runs there with
 // its input from /dev/null and its console output in <work>/console.txt.
@@ -166,6 +167,12 @@ int main(int argc, char** argv) {
     if (ec) return cannot("cannot empty the work folder " + o.work.string() + ": " + ec.message());
     const fs::path run = o.work / "run";
     if (!copyProject(project, o.caseFolder, run, error)) return cannot(error);
+    if (!c.overlay.empty()) {
+        const fs::path overlay = o.caseFolder / c.overlay;
+        if (!fs::is_directory(overlay, ec)) return cannot("no overlay folder " + overlay.string());
+        fs::copy(overlay, run, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec) return cannot("cannot lay " + overlay.string() + " over the project: " + ec.message());
+    }
     for (const auto& f : c.files) fs::remove(run / f.file, ec);
 
     std::vector<std::string> command = c.command;

@@ -100,4 +100,26 @@ TEST_F(RegressTest, StaleFilesExitStatusAndWorkFolderChecked) {
     EXPECT_TRUE(said("case.cfg runs talveron, which the harness was not given")) << output_;
 }
 
+// A case that varies a shared project: its overlay folder's files replace
+// the project's in the run's copy (and join it), the project stays as it
+// was; a missing overlay folder stops the case.
+TEST_F(RegressTest, AnOverlayVariesASharedProject) {
+    const fs::path project = folder_.path() / "shared";
+    fs::create_directories(project / "data");
+    fs::create_directories(caseFolder() / "idle" / "data");
+    writeContent(project / "data" / "rate.txt", "1.000\n");
+    writeContent(project / "data" / "kept.txt", "kept\n");
+    writeContent(caseFolder() / "case.cfg",
+                 "project ../shared\noverlay idle\nrun veldra run\nabsolute 0\nrelative 0\ntext out.txt\n");
+    writeContent(caseFolder() / "idle" / "data" / "rate.txt", "0.000\n");
+    writeContent(caseFolder() / "idle" / "extra.txt", "extra\n");
+    engine("cat data/rate.txt data/kept.txt extra.txt > out.txt\n");
+    ASSERT_EQ(regress({"--update"}), 0) << output_;
+    EXPECT_EQ(fileContent(caseFolder() / "reference" / "out.txt"), "0.000\nkept\nextra\n");
+    EXPECT_EQ(fileContent(project / "data" / "rate.txt"), "1.000\n");
+    fs::remove_all(caseFolder() / "idle");
+    EXPECT_EQ(regress(), 2);
+    EXPECT_TRUE(said("no overlay folder")) << output_;
+}
+
 }  // namespace

@@ -147,6 +147,24 @@ inline std::vector<DamagedTable> damagedTables() {
         cases.push_back({"field table running past the header", b, 10});
     }
     {
+        // A header length that does not fit the field list moves where the
+        // records begin: one byte short, the terminator becomes the first
+        // deletion flag; one byte long, the first field byte does.
+        auto b = base;
+        set16(b, 8, 32 * 2 + 32);
+        cases.push_back({"header one byte short", b, 25});
+        set16(b, 8, 32 * 2 + 34);
+        cases.push_back({"header one byte long", b, 25});
+        b = base;
+        b[32 * 3] = ' ';
+        cases.push_back({"header terminator missing", b, 25});
+    }
+    {
+        auto b = base;
+        b[32 * 3 + 1 + 11] = 'x';  // the second (last) record's deletion flag
+        cases.push_back({"deletion flag neither blank nor *", b, 75});
+    }
+    {
         auto b = base;
         b.resize(b.size() - 4);  // the last record loses its tail and the end mark
         cases.push_back({"truncated last record", b, 10});

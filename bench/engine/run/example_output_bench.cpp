@@ -33,7 +33,9 @@ struct Row {
 // The rows of the engine's clock table by routine name.
 std::map<std::string, Row> clockTable(const std::string& console) {
     std::map<std::string, Row> rows;
-    const size_t start = console.find("Veldra Rechenzeiten");
+    // Its title in the language of the installation.
+    size_t start = console.find("Veldra computing times");
+    if (start == std::string::npos) start = console.find("Veldra Rechenzeiten");
     if (start == std::string::npos) return rows;
     std::istringstream lines(console.substr(start));
     std::string line;

@@ -221,7 +221,9 @@ std::map<std::string, double> phaseTimes(const std::string& console) {
 // The engine's clock table, from its title to the first blank line, and
 // its rows: calls and wall time by routine.
 std::string clockTable(const std::string& console) {
-    const size_t start = console.find("Veldra Rechenzeiten");
+    // Its title in the language of the installation.
+    size_t start = console.find("Veldra computing times");
+    if (start == std::string::npos) start = console.find("Veldra Rechenzeiten");
     if (start == std::string::npos) return "(no clock table)\n";
     const size_t lineStart = console.rfind('\n', start) + 1;
     const size_t end = console.find("\n\n", start);

@@ -35,17 +35,17 @@ struct SectionSize {
 
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
-    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 20, 35, 18, 28},
+    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
-    {"DBOPEN", 11, 22, 11, 22},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 22, 91, 22, 90},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 268, 356, 267, 349},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 19, 35, 19, 35},   {"PAVIER", 25, 36, 25, 36},
+    {"DBOPEN", 14, 30, 14, 30},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
+    {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 25, 98, 25, 97},   {"DEDADUR", 10, 12, 10, 12},
+    {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 274, 363, 273, 358},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 20, 38, 20, 39},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 19, 36, 19, 35},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
-    {"REFOPN", 25, 35, 25, 35},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
-    {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 33, 74, 33, 74},   {"SPOOL", 12, 18, 12, 18},
-    {"TRANS", 28, 68, 28, 67},    {"WALK", 10, 13, 10, 13},
+    {"REFOPN", 26, 36, 26, 36},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
+    {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 12, 18, 12, 18},
+    {"TRANS", 30, 71, 30, 71},    {"WALK", 11, 16, 11, 16},
 };
 
 void PrintTo(const SectionSize& size, std::ostream* os) {
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 705 && total(&SectionSize::englishLines) == 1145);
-static_assert(total(&SectionSize::germanMessages) == 691 && total(&SectionSize::germanLines) == 1114);
+static_assert(total(&SectionSize::englishMessages) == 724 && total(&SectionSize::englishLines) == 1181);
+static_assert(total(&SectionSize::germanMessages) == 710 && total(&SectionSize::germanLines) == 1154);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 705u : 691u) << language(english);
-        EXPECT_EQ(lines, english ? 1145u : 1114u) << language(english);
+        EXPECT_EQ(messages, english ? 724u : 710u) << language(english);
+        EXPECT_EQ(lines, english ? 1181u : 1154u) << language(english);
     }
 }
 
@@ -461,7 +461,7 @@ TEST(CatalogProviders, ShorterSectionLeavesLaterElementsAsTheyWere) {
     CatalogLines lines;
     int32_t count = 0;
     CATERTXTE("DBOPEN", lines, count);
-    ASSERT_EQ(count, 22);
+    ASSERT_EQ(count, 30);
     const CatalogLines dbopen = lines;
     CATERTXTE("AREA", lines, count);
     ASSERT_EQ(count, 4);

@@ -407,25 +407,21 @@ TEST_F(ProtocolTest, PreviousProtocolBecomesTheBackupWithoutAQuestion) {
     EXPECT_EQ(fileContent("model.mes").find("old run"), std::string::npos);
 }
 
-TEST_F(ProtocolTest, ExistingBackupIsReplacedOnlyWhenTheUserAgrees) {
-    struct Case {
-        const char* answer;
-        const char* backupAfter;
-    };
-    const Case cases[] = {
-        {"\n", "old run\n"}, {"y\n", "old run\n"}, {"n\n", "older run\n"}, {"", "old run\n"}};
-    for (const auto& c : cases) {
+TEST_F(ProtocolTest, ExistingBackupIsReplacedWithoutAQuestion) {
+    // Third and later runs in a row: the backup of the run before last goes,
+    // whatever stands on the input, and nothing is asked.
+    for (const char* typed : {"", "n\n", "y\n"}) {
         ERRORLOGMOD::reset();
         UNITS::reset();
         table("model.mes");
         std::ofstream("model.mes") << "old run\n";
         std::ofstream("model.mem") << "older run\n";
-        console_.feed(c.answer);
+        console_.feed(typed);
         console_.clear();
         CATINI("veldra", true);
         ERRORLOGMOD::CATCLS();
-        EXPECT_EQ(fileContent("model.mem"), c.backupAfter) << c.answer;
-        EXPECT_NE(console_.output().find("model.mem exists, overwrite (Y/n) ?"), std::string::npos);
+        EXPECT_EQ(fileContent("model.mem"), "old run\n") << typed;
+        EXPECT_EQ(console_.output(), "") << typed;
         EXPECT_EQ(fileContent("model.mes").find("old run"), std::string::npos);
         EXPECT_NE(fileContent("model.mes").find("Protocol from"), std::string::npos);
     }

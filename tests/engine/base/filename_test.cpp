@@ -69,7 +69,13 @@ TEST_F(FilenameTest, LookupsAsATableOfCases) {
         {"geotmp /data/blk(1)/tmp/\n", "geotmp", "/data/blk(1)/tmp", 0, 0, 0},
         {"geoout /data/wasp(2)/out sp(4)\n", "geoout", "/data/wasp(2)/out", 4, 0, 0},
         {"geodbs /d/path(/x\n", "geodbs", "/d/path(/x", 0, 0, 0},
-        {"geotmp /tmp/x xsp(0)\n", "geotmp", "/tmp/x", 0, 0, 0},
+        // a folder name with blanks: the value runs to the first option
+        // (or the end of the line), or stands in double quotes
+        {"geotmp /tmp/x xsp(0)\n", "geotmp", "/tmp/x xsp(0)", 0, 0, 0},
+        {"geodbs   ./My Project/data/   path(./talveron/database/) sp(2)\n", "geodbs", "./My Project/data", 2, 0,
+         0},
+        {"geosav   /home/ann/Model runs/save   \n", "geosav", "/home/ann/Model runs", 0, 0, 0},
+        {"catpro   \"/home/ann/Model runs/prot.txt\"  sp(1)\n", "catpro", "/home/ann/Model runs/prot.txt", 1, 0, 0},
         // a key without value is wrong only when it is asked for
         {"geotmp    \ncatpro prot.txt\n", "catpro", "prot.txt", 0, 0, 0},
         {"geotmp    \ncatpro prot.txt\n", "geotmp", "", 0, 0, 4},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "current_interval.h"
@@ -225,6 +226,34 @@ TEST_F(WaterBalance, StorageMessageAndRunTotals) {
     ASSERT_EQ(run(w), 0);
     EXPECT_NE(output().find("Message    4 in SOVIER"), std::string::npos) << output();
     EXPECT_NE(output().find("Storage of aquifer at 02.01.1900"), std::string::npos) << output();
+}
+
+// A step whose heads or flows overflowed (an infinite or undefined value)
+// gives a balance that is not finite: it ends the run with SOVIER 290 and
+// shows no storage message of numbers that mean nothing.
+TEST_F(WaterBalance, ABalanceThatIsNotFiniteEndsTheRun) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double startHead, inflow;
+    };
+    const Case cases[] = {{"start head infinite", inf, 0.0},
+                          {"start head undefined", nan, 0.0},
+                          {"inflow infinite", 5.0, inf},
+                          {"inflow undefined", 5.0, nan},
+                          {"inflow beyond single precision", 5.0, 1.0e300}};
+    for (const Case& c : cases) {
+        clearOutput();
+        Volumes v(2, 5.0, 6.0);
+        v.ha[1] = c.startHead;
+        v.qvol[1] = c.inflow;
+        EXPECT_GT(run(v), 0) << c.what;
+        const std::string text = output();
+        EXPECT_NE(text.find("Message  290 in SOVIER"), std::string::npos) << c.what << text;
+        EXPECT_NE(text.find("Error: The water balance is not finite at     1.00 d:"), std::string::npos)
+            << c.what << text;
+        EXPECT_EQ(text.find("Information: Storage of aquifer"), std::string::npos) << c.what << text;
+    }
 }
 
 // Warning 130 names every volume whose own balance misses by more than 1 m3,

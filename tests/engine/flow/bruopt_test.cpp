@@ -23,6 +23,7 @@
 #include "subrun_flow.h"
 #include "test_folder.h"
 #include "utilit90.h"
+#include "messstellen.h"
 #include "well_targets.h"
 
 namespace {
@@ -320,18 +321,18 @@ class OptimisationStep : public Optimisation {
     void TearDown() override {
         WELL_TARGETS.clear();
         MESSSTELLEN::resetPoints();
+        MESSSTELLEN::reset();
         resetFilename();
         Optimisation::TearDown();
     }
-    // geopeg96 (2 wells, computed/measured, 2 planes): plane 2 of the target.
+    // The gauge planes of the observation-well module (2 wells, computed
+    // and measured, 2 planes): plane 2 of the target.
     void setMeasured(float measured, float computed = 0.0f) {
-        std::vector<float> peg(8, -1e38f);
-        peg[4] = computed != 0.0f ? computed : target_;
-        peg[6] = measured;
         int32_t status = 0;
-        const int32_t index = MEMNR("geopeg96") != 0 ? MEMNR("geopeg96") : define("geopeg96", kReal, 4, 2, 2, 2);
-        MEMWTR(index, peg, status);
+        if (!MESSSTELLEN::GEOPEG96.allocated) MESSSTELLEN::ALLOCGEOPEG96(2, status);
         ASSERT_EQ(status, 0);
+        MESSSTELLEN::GEOPEG96.at(1, 1, 2) = computed != 0.0f ? computed : target_;
+        MESSSTELLEN::GEOPEG96.at(1, 2, 2) = measured;
     }
     int32_t run(int32_t row) {
         CURRENT_INTERVAL.row = row;
@@ -421,7 +422,7 @@ TEST_F(OptimisationStep, NoViolationPrintsNothingAndTheLastIntervalWritesTheTabl
 // optimise.
 TEST_F(OptimisationStep, TargetsNeedTheGaugeValues) {
     int32_t status = 0;
-    MEMDEL(MEMNR("geopeg96"), status);
+    MESSSTELLEN::GEOPEG96 = MESSSTELLEN::GaugePlanes{};
     EXPECT_GT(run(1), 0);
     EXPECT_NE(output().find("SOVPEG"), std::string::npos);
     setMeasured(target_ - 0.3f);

@@ -250,3 +250,32 @@ TEST(Leakage, HalfTheDrainableWaterAtMostAndFreeDrainageOntoAnUnsaturatedVolume)
 }
 
 }  // namespace
+
+namespace {
+
+// An array of the step shorter than the model's counts is a failure that
+// names it, never a read or write past its end (the test build checks
+// every access): the heads, a parameter, the connections' conductances
+// and the neighbour entries, each cut to half its length in turn.
+TEST_F(Conductances, AnArrayShorterThanTheModelEndsTheStepWithItsName) {
+    for (const char* name : {"solh", "pavkf", "solad", "divindex"}) {
+        SCOPED_TRACE(name);
+        const int32_t index = MEMNR(name);
+        ASSERT_NE(index, 0);
+        const MEMORYMOD::CatalogueEntry saved = MEMORYMOD::entry(index);
+        // The same array with its first extent cut to a half.
+        MEMORYMOD::entry(index).d1 = saved.d1 / 2;
+        clearOutput();
+        int32_t status = 0;
+        runConductances(status);
+        MEMORYMOD::entry(index) = saved;
+        EXPECT_GT(status, 0);
+        std::string field = name;
+        field.resize(8, ' ');
+        EXPECT_NE(output().find("Message  150 in REFOPN"), std::string::npos) << output();
+        EXPECT_NE(output().find("Field " + field + " holds"), std::string::npos) << output();
+    }
+    run();  // the arrays as they were: the step succeeds again
+}
+
+}  // namespace

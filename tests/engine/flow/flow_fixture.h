@@ -93,6 +93,22 @@ class FlowFixture : public BuildFixture, public FlowDriver {
         conditions_ = conditions;
         defineBoundaries();
         defineFlowArrays();
+        // The wells' operating counts, one well each in every interval, as
+        // the build's well elements leave them unless a test gives its own.
+        if (BOUNDARY_COUNTS.nw > 0 && !exists("bgvbrz")) {
+            const int32_t nw = BOUNDARY_COUNTS.nw;
+            const int32_t rows = exists("contim") ? static_cast<int32_t>(reals("contim").size()) : 0;
+            const int32_t intervals = std::max(rows - 1, 1);
+            BuildFixture::writeInts("bgvbrz", std::vector<int32_t>(static_cast<size_t>(nw * intervals), 1), nw,
+                                    intervals);
+        }
+        // The hydrograph times of the time list, as the build's run control
+        // makes them.
+        if (exists("contim") && !exists("geotg")) {
+            int32_t status = 0;
+            CONGANG(status);
+            ASSERT_EQ(status, 0) << output();
+        }
     }
 
     // Connection number (1-based, in "solad") of the grid connection

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "messstellen.h"
 #include "current_interval.h"
 #include "model_time.h"
 #include "observation_point.h"
@@ -90,11 +91,15 @@ class Gauges : public StepFixture {
     }
     void TearDown() override {
         MESSSTELLEN::resetPoints();
+        MESSSTELLEN::reset();
         StepFixture::TearDown();
     }
-    // Element (i, c, plane) of "geopeg96".
+    // Value c of well i in plane p of the observation-well module's gauge
+    // planes, which the hydrograph writer reads.
     float peg(int32_t i, int32_t c, int32_t plane) {
-        return floats("geopeg96")[static_cast<size_t>((plane - 1) * 10 + (c - 1) * 5 + i - 1)];
+        EXPECT_TRUE(MESSSTELLEN::GEOPEG96.allocated);
+        EXPECT_EQ(MESSSTELLEN::GEOPEG96.wells, 5);
+        return MESSSTELLEN::GEOPEG96.at(i, c, plane);
     }
     std::string pasci(int32_t slot, int32_t i) {
         std::string text(40 * 5, ' ');

@@ -166,6 +166,7 @@ TEST_F(ResultsTest, BoundaryRowsMarkEmptyEntriesAndTakeSpecialHeads) {
     auto rec = records({1, 12, 1, 5, 6});
     rec[14 + 11] = bits(33.5f);
     writeIntegers("georbg", rec, 14, 5);
+    writeIntegers("bgvnrb", {0, 0});  // the well and the lake without elements
     writeReals("sovhr", {10.0f, 11.0f, 0.0f, 12.0f, 13.0f});
     writeReals("sovvr", {0.1f, 0.2f, 0.0f, -0.3f, 0.4f});
     writeReals("brvhba", {99.0f, 14.0f});

@@ -124,9 +124,8 @@ TEST_F(Wells, TheLevelSearchFindsTheLevelOfTheRateOrStopsAtTheBottom) {
     const float bottom = 2.0f;
     std::memcpy(&record[11], &bottom, 4);
     const std::vector<int32_t> volumes = {1};
-    const std::vector<float> efuo = {0.0f, 10.0f}, length = {10.0f}, smoothed = {5.0f}, z = {0.0f},
-                             C = {1e-3f};
-    std::vector<float> W(1), out(1);
+    const std::vector<float> efuo = {0.0f, 10.0f}, length = {10.0f}, smoothed = {5.0f}, z = {0.0f};
+    std::vector<float> C = {1e-3f}, W(1), out(1);
     WellControl w;
     w.name = "brn";
     w.record = record;
@@ -151,6 +150,74 @@ TEST_F(Wells, TheLevelSearchFindsTheLevelOfTheRateOrStopsAtTheBottom) {
         EXPECT_NEAR(hw, c.level, 1e-3) << c.start << " " << c.target;
         EXPECT_NEAR(Q, c.rate, 1e-5) << c.start << " " << c.target;
     }
+}
+
+// The control steps of a horizontal well go through its pipe hydraulics.
+// One pipe segment of 50 m at 2 m above the bottom of a volume whose
+// smoothed head is 16 m, radius 0.1 m, element conductance C: a pipe that
+// runs full below its pump-end level h exchanges C (h - 16) with the
+// aquifer (the level of every node is h). The rate-controlled step finds
+// the level of the target rate, h = 16 + Q / C (within the search's
+// accuracy, 5e-5 m or 1e-6 m3/s); the level-controlled step takes the rate
+// of its level; the segment's level and exchange go to the per-element
+// arrays.
+TEST_F(Wells, AHorizontalWellControlledByRateOrLevelThroughItsPipe) {
+    constexpr float kC = 6.82e-3f, kHead = 16.0f;
+    auto word = [](float v) {
+        int32_t w = 0;
+        std::memcpy(&w, &v, 4);
+        return w;
+    };
+    std::vector<int32_t> record(14, 0);
+    record[1] = 3;
+    record[6] = word(-1e38f);
+    record[7] = word(1e38f);
+    record[8] = word(-1e38f);
+    record[9] = word(1e38f);
+    record[11] = word(2.0f);   // lowest pipe elevation
+    record[12] = word(1e-3f);  // roughness
+    const std::vector<int32_t> volumes = {1};
+    const std::vector<float> pipe = {2.0f}, radius = {0.1f}, length = {50.0f}, smoothed = {kHead}, z = {0.0f},
+                             efuo = {0.0f, 0.0f};
+    std::vector<float> C = {kC}, W(1), heads(1), flows(1);
+    std::vector<float> hrg(4), vrg(4), hba = {-1e38f}, vrm(1);
+    WellControl w;
+    w.name = "hdd";
+    w.record = record;
+    w.well = 1;
+    w.count = 1;
+    w.volumes = volumes;
+    w.efuo = efuo;
+    w.pipe = pipe;
+    w.radius = radius;
+    w.length = length;
+    w.smoothed = smoothed;
+    w.divz = z;
+    w.C = C;
+    w.W = W;
+    w.headsOut = heads;
+    w.flowsOut = flows;
+    // By rate: 5 l/s out of the aquifer.
+    record[0] = 5;
+    record[2] = 1;
+    record[5] = word(-0.005f);
+    int32_t status = 0;
+    BRVQB(w, hrg, vrg, hba, vrm, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NEAR(w.level, kHead - 0.005f / kC, 2e-4);
+    EXPECT_NEAR(w.rate, -0.005f, 1e-6);
+    EXPECT_NEAR(hba[0], w.level, 1e-6);
+    EXPECT_NEAR(flows[0], w.rate, 1e-6);
+    EXPECT_NEAR(heads[0], w.level, 1e-4);
+    EXPECT_EQ(W[0], 1.0f);
+    // By level: 15 m.
+    record[0] = 6;
+    record[5] = word(15.0f);
+    BRVHB(w, hrg, vrg, hba, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(w.level, 15.0f);
+    EXPECT_NEAR(w.rate, kC * (15.0f - kHead), 1e-6);
+    EXPECT_NEAR(flows[0], kC * (15.0f - kHead), 1e-6);
 }
 
 TEST_F(Wells, ARateControlledWellGoesOnAtItsLowerLevelLimit) {

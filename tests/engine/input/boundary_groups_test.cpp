@@ -195,10 +195,8 @@ TEST_F(GroupsTest, LinkMessages) {
                         {"grp_long_name", "ra1", "", "1", "1", "1", "", "", ""}}),
               -1);
     EXPECT_NE(output().find("boundary condition lft   1  4 1  in group B"), std::string::npos) << output();
-    EXPECT_EQ(occurrences("Gruppe nope existiert nicht. Eintrag wird \xC3\xBC"
-                          "bersprungen."),
-              1u);
-    EXPECT_EQ(occurrences("Gruppe grp_long_nam existiert nicht."), 1u);
+    EXPECT_EQ(occurrences("Group nope does not exist. The entry is skipped."), 1u);
+    EXPECT_EQ(occurrences("Group grp_long_nam does not exist."), 1u);
     EXPECT_NE(output().find("The boundary condition ra1   5  1 1 is not a river section."),
               std::string::npos);
     EXPECT_NE(output().find("Well or permanent boundary condition data are incorrect."), std::string::npos);

@@ -85,8 +85,10 @@ TEST_F(BoundarySeriesTest, ConstantsSeriesLevelsAndFactors) {
     EXPECT_EQ(word(2, 1), 1);
     EXPECT_FLOAT_EQ(realWord(2, 6), 12.5f);
     // Runs of rows in table order.
-    const std::vector<float> t = reals("georst"), v = reals("georfw"), hq = reals("geohq"),
-                             nb = reals("geornb");
+    const std::vector<float> t = reals("georst"), v = reals("georfw"), nb = reals("geornb");
+    // The control codes are integer words, as the well, waters and river
+    // steps read them.
+    const std::vector<int32_t> hq = integers("geohq");
     const std::vector<float> times = {0, 5 * kDay,  0, 10 * kDay, 0, 10 * kDay,
                                       0, 10 * kDay, 0, 10 * kDay, 0, 10 * kDay};
     EXPECT_EQ(t, times);
@@ -103,13 +105,13 @@ TEST_F(BoundarySeriesTest, ConstantsSeriesLevelsAndFactors) {
     EXPECT_FLOAT_EQ(realWord(8, 6), 15.0f);
     EXPECT_EQ(word(8, 5), 5);
     EXPECT_FLOAT_EQ(v[5], 2.0f);
-    EXPECT_FLOAT_EQ(hq[4], 5.0f);
+    EXPECT_EQ(hq[4], 5);
     EXPECT_FLOAT_EQ(RIVER_INFLOW_WINDOW.t2, 10 * kDay);
     // The river element's constant inflow: two rows over the inflow window.
     EXPECT_EQ(word(1, 3), 3);
     EXPECT_EQ(word(1, 5), 7);
     EXPECT_FLOAT_EQ(v[7], 0.1f);
-    EXPECT_FLOAT_EQ(hq[6], 9.0f);
+    EXPECT_EQ(hq[6], 9);
     // The well: factor points and rows with their attribute nb.
     ASSERT_EQ(WELL_FACTORS.size(), 1u);
     EXPECT_FLOAT_EQ(WELL_FACTORS[0].time[1], 5 * kDay);
@@ -145,7 +147,7 @@ TEST_F(BoundarySeriesTest, RowsWithoutAValueStoreNone) {
                         {.name = "riv", .time = "1", .hz = "h", .value = "55"}}),
               -1);
     EXPECT_EQ(reals("georfw"), (std::vector<float>{1.0f, 0.0f}));
-    EXPECT_EQ(reals("geohq"), (std::vector<float>{5.0f, 0.0f}));
+    EXPECT_EQ(integers("geohq"), (std::vector<int32_t>{5, 0}));
 }
 
 TEST_F(BoundarySeriesTest, TableOfTemplatesOnly) {

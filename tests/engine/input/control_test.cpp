@@ -44,18 +44,16 @@ class ControlTest : public InputFixture {
 
 TEST_F(ControlTest, RowValuesAndSwitches) {
     control({{"#ANISOT", "", "", "", "3", "1.5", "3"},
-             {"#anisot", "J", "", "", "", "1.5", "0"},
-             {"#anisot", "Y", "", "", "", "1.5"},
+             {"#couran", "J", "", "", "", "1.5", "0"},
+             {"#nemin", "Y", "", "", "", "1.5"},
              {"#anisot", "N", "", "", "", "9"},
-             {"#anisot", "ja", "", "", "", "9"},
-             {"#anisot", "x", "", "", "", "9"},
              {"#anisot", "", "", "", "", "9", "", "MUSTER"},
              {"#beginn", "", "20100315", "dd.mm.yy"}});
     int32_t status = 0;
     read(status);
     ASSERT_EQ(status, 0) << output();
     ASSERT_EQ(spoolKeywords(),
-              (std::vector<std::string>{"#anisot", "#anisot", "#anisot", "#beginn", "#eof"}));
+              (std::vector<std::string>{"#anisot", "#couran", "#nemin", "#beginn", "#eof"}));
     const SpoolEntry& first = SPOOL_TABLE[1];
     EXPECT_EQ(first.row, 1);
     EXPECT_EQ(first.intValue, 3);
@@ -67,15 +65,48 @@ TEST_F(ControlTest, RowValuesAndSwitches) {
     EXPECT_EQ(SPOOL_TABLE[4].date, "15.03.2010");
     EXPECT_EQ(SPOOL_TABLE[4].unit, "dd.mm.yy  ");
     // The closing entry carries the record count.
-    EXPECT_EQ(SPOOL_TABLE[5].row, 8);
+    EXPECT_EQ(SPOOL_TABLE[5].row, 6);
     EXPECT_EQ(SPOOL_TABLE[5].record.substr(0, 5), "#eof ");
+}
+
+// Rows the reading refuses, each with its warning, ending the reading with
+// INPUT 45: a switch that is none of blank, j, y, n and r; a value beyond
+// single precision; a keyword given again (also through its twin) with
+// other values. The same keyword again with the same values is harmless.
+TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
+    struct Case {
+        std::vector<ControlRow> rows;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"#anisot", "ja", "", "", "", "0.5"}}, "Message  525 in INPUT"},
+        {{{"#anisot", "x", "", "", "", "0.5"}}, "Message  525 in INPUT"},
+        {{{"#epsg", "", "", "", "", "1", "999"}}, "Message  510 in INPUT"},
+        {{{"#anisot", "", "", "", "", "0.5"}, {"#anisot", "", "", "", "", "0.6"}}, "Message 3041 in INPUT"},
+        {{{"#ende", "", "20101231"}, {"#end", "", "20111231"}}, "Message 3041 in INPUT"},
+        {{{"#iterat", "", "", "", "10"}, {"#iterat", "j", "", "", "20"}}, "Message 3041 in INPUT"},
+    };
+    for (const Case& c : cases) {
+        control(c.rows);
+        ERRORLOGMOD::reset();
+        console_.clear();
+        int32_t status = 0;
+        read(status);
+        EXPECT_GT(status, 0) << c.message;
+        EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        EXPECT_NE(output().find("Message   45 in INPUT"), std::string::npos) << output();
+    }
+    control({{"#anisot", "", "", "", "", "0.5"}, {"#anisot", "y", "", "", "", "0.5"}, {"#run"}, {"#run"}});
+    int32_t status = 0;
+    read(status);
+    EXPECT_EQ(status, 0) << output();
 }
 
 TEST_F(ControlTest, EntriesAreSortedByClassKeepingTheirOrder) {
     control({{"#zeit", "", "", "", "", "1"},
              {"#kf-ide"},
              {"#beginn", "", "", "", "", "1"},
-             {"#zeit", "", "", "", "", "2"},
+             {"#smaske", "", "", "", "", "2"},
              {"#run"},
              {"#zeitei", "", "", "d"},
              {"#eof"},
@@ -83,7 +114,7 @@ TEST_F(ControlTest, EntriesAreSortedByClassKeepingTheirOrder) {
     int32_t status = 0;
     read(status);
     ASSERT_EQ(status, 0) << output();
-    EXPECT_EQ(spoolKeywords(), (std::vector<std::string>{"#run", "#zeitei", "#beginn", "#zeit", "#zeit",
+    EXPECT_EQ(spoolKeywords(), (std::vector<std::string>{"#run", "#zeitei", "#beginn", "#zeit", "#smaske",
                                                          "#kf-ide", "#eof", "#statio", "#eof"}));
     EXPECT_DOUBLE_EQ(SPOOL_TABLE[4].value, 1.0);
     EXPECT_DOUBLE_EQ(SPOOL_TABLE[5].value, 2.0);

@@ -461,19 +461,19 @@ TEST_F(DriverTest, DamagedControlDataSets) {
     }
 }
 
-TEST_F(DriverTest, MoreThanAHundredWarningsEndTheProgram) {
-    std::vector<ControlRow> rows(101, ControlRow{"#anisot", "", "", "", "", "5"});
+// The 101st warning ends the input phase as an error: the run then ends
+// through its end-of-run reports with the traceback of the reader.
+TEST_F(DriverTest, MoreThanAHundredWarningsEndTheInputPhase) {
+    std::vector<ControlRow> rows(102, ControlRow{"#anisot", "", "", "", "", "5"});
     rows.insert(rows.begin(), ControlRow{"#run"});
     control(rows);
-    EXPECT_EXIT(
-        {
-            std::istringstream in("");
-            std::ostream err(std::cerr.rdbuf());
-            CONSOLE::redirect(&in, &err);
-            int32_t status = 0;
-            SUBINP(status);
-        },
-        ::testing::ExitedWithCode(1), "End of veldra because of the warnings listed above");
+    int32_t status = 0;
+    SUBINP(status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(console_.output().find("End of veldra because of the warnings listed above"), std::string::npos);
+    EXPECT_EQ(ERRORLOGMOD::state().traceback[0], "INPWAR  ");
+    EXPECT_NE(std::find(ERRORLOGMOD::state().traceback.begin(), ERRORLOGMOD::state().traceback.end(), "SUBINP  "),
+              ERRORLOGMOD::state().traceback.end());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // grid, magnifier, observation and boundary data that the build reads.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +103,50 @@ TEST(ExampleProject, InputPhaseReadsItsTables) {
     ASSERT_TRUE(WELL_GEOMETRY.allocated);
     EXPECT_EQ(WELL_GEOMETRY.records[0].name, "Well 1          ");
     EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[0].x[0], 4592816.67f);
+    MEMCLS(status);
+    AREAREL(status);
+    InputFixture::resetAll();
+}
+
+// A project copied from a system that writes table names in capitals: the
+// input phase finds every table under its own name, tells so once, and
+// reads the same model.
+TEST(ExampleProject, TableNamesInCapitalsAreFoundAndToldOnce) {
+    TestFolder folder("example_capitals");
+    const fs::path source = fs::path(VELDRA_TEST_DATA).parent_path().parent_path() / "example";
+    for (const char* item : {"filname", "talveron.cfg", "talveron"})
+        fs::copy(source / item, folder.path() / item, fs::copy_options::recursive);
+    std::vector<std::string> renamed;
+    for (const fs::path& dir : {folder.path() / "talveron" / "example" / "data", folder.path() / "talveron" / "database"}) {
+        for (const auto& item : fs::directory_iterator(dir)) {
+            std::string upper = item.path().filename().string();
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            fs::rename(item.path(), dir / upper);
+            renamed.push_back(upper);
+        }
+    }
+    InputFixture::resetAll();
+    resetCurrentFolder();
+    GEOREG();
+    ConsoleCapture console;
+    int32_t words = 0;
+    int32_t status = 0;
+    AREAOD(16, words, status);
+    MEMOPN(words, status);
+    SUBINP(status);
+    const std::string out = console.output();
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(MODEL_SPOOL.m, 60);
+    EXPECT_EQ(MAGNIFIERS.count, 1);
+    EXPECT_EQ(BOUNDARY_COUNTS.nw, 3);
+    size_t messages = 0;
+    for (size_t at = out.find("Message   95 in DBOPEN"); at != std::string::npos;
+         at = out.find("Message   95 in DBOPEN", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 1u) << out;
+    // The first table the input phase opens: the global parameter table,
+    // for the model's dimensions.
+    EXPECT_NE(out.find("talveron/example/data/EXAMPAR0.DBF"), std::string::npos) << out;
     MEMCLS(status);
     AREAREL(status);
     InputFixture::resetAll();

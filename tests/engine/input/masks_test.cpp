@@ -228,11 +228,22 @@ TEST_F(MasksTest, ContourJobFailures) {
     GEODAD(start, MODEL_REFERENCE_DATE, 1);
     MODEL_TIME.timeUnit = 6;
     ASSERT_EQ(read(READIMAS, "#imaske", without(without(calendar, "SHP"), "FNAME"),
-                   {{{"DATUM", "20200103"}, {"LIN", "1"}}, {{"LIN", "1"}}}),
+                   {{{"DATUM", "20200103"}, {"LIN", "1"}}}),
               0);
     EXPECT_FLOAT_EQ(IMASKE.entries[0].time, 2 * 86400.0f);
-    EXPECT_EQ(IMASKE.entries[1].time, 0.0f);  // a blank date
     EXPECT_EQ(IMASKE.entries[0].shape, 0);
+    // A blank or impossible date is no time 0: the row is not taken, with
+    // warning INPUT 400.
+    for (const char* date : {"", "20200230"}) {
+        IMASKE = ContourJobs{};
+        console_.clear();
+        EXPECT_EQ(read(READIMAS, "#imaske", without(without(calendar, "SHP"), "FNAME"),
+                       {{{"DATUM", "20200103"}, {"LIN", "1"}}, {{"DATUM", date}, {"LIN", "1"}}}),
+                  -1)
+            << date;
+        EXPECT_NE(output().find("Date is incorrect."), std::string::npos) << date;
+        EXPECT_EQ(IMASKE.entries[1].file, ContourJob{}.file) << date;
+    }
 }
 
 // ---------------------------------------------------------------------------

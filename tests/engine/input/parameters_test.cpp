@@ -241,7 +241,7 @@ TEST_F(ParameterTest, RowsAndFieldsWithTheirWarnings) {
          {"M1", "-1"},
          {"KF1", "1"},
          {"KE1", "50"},
-         {"HAN", "4"}},  // later row of cell 3: 911, and kf beyond the range: 550
+         {"HAN", "4"}},  // later row of cell 3: a cell given twice (532), not used
     };
     RUN.control.parameterCheck = false;
     const int32_t status = read(rows, 0, 3, 1, 1);
@@ -257,8 +257,8 @@ TEST_F(ParameterTest, RowsAndFieldsWithTheirWarnings) {
     EXPECT_FLOAT_EQ(reals("geop0")[0], 0.0f);  // s0 = 0 whatever its power
     EXPECT_FLOAT_EQ(reals("geoz")[1], 6.0f);   // thickness 0: z, m and plane 3 only
     EXPECT_FLOAT_EQ(reals("geom")[1], 0.0f);
-    EXPECT_FLOAT_EQ(reals("geom")[2], -1.0f);  // the later row wins, error 911 shown
-    EXPECT_FLOAT_EQ(reals("geoz")[2], 8.0f);
+    EXPECT_FLOAT_EQ(reals("geom")[2], 0.005f);  // the first row of a cell wins
+    EXPECT_FLOAT_EQ(reals("geoz")[2], 7.0f);
     EXPECT_EQ(integers("geobin")[3 + 2], 2);  // "thin" after the umlaut name
     EXPECT_EQ(integers("geobin")[0], 1);      // the umlaut name is still a class
     // Only the lower-case "x" marks a cell.
@@ -268,8 +268,9 @@ TEST_F(ParameterTest, RowsAndFieldsWithTheirWarnings) {
     EXPECT_EQ(i, 1);
     EXPECT_EQ(occurrences("Message   15 in INPUT"), 1u) << output();
     EXPECT_EQ(occurrences("Message  909 in INPUT"), 1u);
-    EXPECT_EQ(occurrences("Message  911 in INPUT"), 1u);
-    EXPECT_EQ(occurrences("Message  550 in INPUT"), 3u);  // kf missing, key outside, kf too large
+    EXPECT_EQ(occurrences("Message  911 in INPUT"), 0u);
+    EXPECT_EQ(occurrences("Message  532 in INPUT"), 1u);
+    EXPECT_EQ(occurrences("Message  550 in INPUT"), 2u);  // kf missing, key outside
     EXPECT_EQ(BUILD_INPUT.layerOrder, 2);                 // one layer
 }
 

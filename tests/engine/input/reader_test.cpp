@@ -166,23 +166,26 @@ TEST_F(ReaderTest, BlockWithoutRoomEndsWithTheMemoryError) {
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(ReaderTest, HundredWarningsPassTheNextEndsTheProgram) {
+TEST_F(ReaderTest, HundredWarningsPassTheNextEndsTheInputPhase) {
     // (Repeated warnings are diverted into the protocol after the fourth;
     // message 45 is another message and shows.)
     int32_t status = 0;
     for (int32_t k = 1; k <= 100; ++k) INPWAR(400, std::span<const int32_t>(), 0, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(inputWarningCount(), 100);
-    EXPECT_EXIT(
-        {
-            std::istringstream in("");
-            std::ostream err(std::cerr.rdbuf());
-            CONSOLE::redirect(&in, &err);
-            int32_t s = 0;
-            INPWAR(400, std::span<const int32_t>(), 0, s);
-        },
-        ::testing::ExitedWithCode(1),
-        "Message   45 in INPUT   :\n.*End of veldra because of the warnings listed above");
+    // The 101st ends the input phase: an error status after message 45;
+    // every warning after it is an error without a word.
+    console_.clear();
+    int32_t s = 0;
+    INPWAR(400, std::span<const int32_t>(), 0, s);
+    EXPECT_GT(s, 0);
+    EXPECT_NE(console_.output().find("Message   45 in INPUT   :"), std::string::npos) << console_.output();
+    EXPECT_NE(console_.output().find("End of veldra because of the warnings listed above"), std::string::npos);
+    console_.clear();
+    s = 0;
+    INPWAR(400, std::span<const int32_t>(), 0, s);
+    EXPECT_GT(s, 0);
+    EXPECT_EQ(console_.output(), "");
 }
 
 }  // namespace

@@ -52,7 +52,6 @@ TEST_F(MaskTest, MaskTimesInEveryUnit) {
     const Case cases[] = {
         {1, "7.5", 7.5f},      {2, "2", 120.0f},      {3, "0.5", 1800.0f},
         {4, "2.5", 216000.0f}, {5, "1", 31557600.0f}, {6, "20010315", 73 * 86400.0f},
-        {6, "20010229", 0.0f},  // no such day
     };
     std::string reference = "01.01.2001";
     GEODAD(reference, MODEL_REFERENCE_DATE, 1);
@@ -61,6 +60,16 @@ TEST_F(MaskTest, MaskTimesInEveryUnit) {
         EXPECT_EQ(printMask({{c.time, "1", ""}}), 0) << c.unit << " " << c.time;
         ASSERT_EQ(RESULT_MASK.entries.size(), 1u);
         EXPECT_FLOAT_EQ(RESULT_MASK.entries[0].time, c.seconds) << c.unit << " " << c.time;
+    }
+    // A day that does not exist, or no date, is no mask time (it would be
+    // time 0, and the output it asks for would never come): the row is not
+    // taken, with warning INPUT 400.
+    for (const char* date : {"20010229", ""}) {
+        console_.clear();
+        EXPECT_EQ(printMask({{"20010315", "1", ""}, {date, "1", ""}}), -1) << date;
+        ASSERT_EQ(RESULT_MASK.entries.size(), 1u) << date;
+        EXPECT_FLOAT_EQ(RESULT_MASK.entries[0].time, 73 * 86400.0f);
+        EXPECT_NE(output().find("Message  400 in INPUT"), std::string::npos) << output();
     }
 }
 

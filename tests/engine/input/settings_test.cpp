@@ -146,9 +146,13 @@ TEST_F(SettingsTest, AlternativeHeads) {
     EXPECT_NE(output().find("Field name is empty for alternative HAN"), std::string::npos);
 }
 
-TEST_F(SettingsTest, SiWaProLimitsAreIgnoredInGermanOnly) {
+TEST_F(SettingsTest, SiWaProLimitsAreIgnoredInTheRunsLanguage) {
     EXPECT_EQ(runInput({{"#swxmin", "", "", "", "", "1"}}), 0);
-    EXPECT_NE(output().find("Vorgabe f\xC3\xBCr #swxmin wird ignoriert"), std::string::npos);
+    EXPECT_NE(output().find("The value of #swxmin is ignored"), std::string::npos) << output();
+    INSTALL.language = 2;
+    EXPECT_EQ(runInput({{"#swxmax", "", "", "", "", "1"}}), 0);
+    EXPECT_NE(output().find("Vorgabe f\xC3\xBCr #swxmax wird ignoriert"), std::string::npos) << output();
+    INSTALL.language = 1;
 }
 
 TEST_F(SettingsTest, CalculationKindFromTheIdentificationKeywords) {

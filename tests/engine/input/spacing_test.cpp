@@ -45,14 +45,32 @@ TEST_F(SpacingTest, WidthsAndOriginFromTheGridLines) {
     EXPECT_EQ(inputWarningCount(), 0);  // shown directly, not as an input warning
 }
 
-TEST_F(SpacingTest, LaterRowOfANodeWinsAndZeroWidthStands) {
+TEST_F(SpacingTest, LaterRowOfANodeWinsAndGridLinesMustIncrease) {
     grid(2, 1, 1);
     EXPECT_EQ(read({node(1, 1, 1, "0", "0"), node(2, 1, 1, "10", ""), node(3, 1, 1, "30", ""),
-                    node(2, 1, 1, "0", ""), node(1, 2, 1, "", "20")}),
+                    node(2, 1, 1, "5", ""), node(1, 2, 1, "", "20")}),
               0)
         << output();
-    EXPECT_EQ(reals("geodx"), (std::vector<float>{0.0f, 30.0f}));
+    EXPECT_EQ(reals("geodx"), (std::vector<float>{5.0f, 25.0f}));
     EXPECT_EQ(reals("geody"), (std::vector<float>{20.0f}));
+    // A width of 0 (two grid lines on one coordinate) or below is refused
+    // with error 561; the widths are written all the same.
+    for (const char* x2 : {"0", "-5"}) {
+        console_.clear();
+        EXPECT_EQ(read({node(1, 1, 1, "0", "0"), node(2, 1, 1, x2, ""), node(3, 1, 1, "30", ""),
+                        node(1, 2, 1, "", "20")}),
+                  -1)
+            << x2;
+        EXPECT_NE(output().find("coordinates result in negative step width: IS:   1 ->   2"), std::string::npos)
+            << output();
+    }
+    // Coordinates that no grid has (the no-value mark among them).
+    console_.clear();
+    EXPECT_EQ(read({node(1, 1, 1, "-1.0E+38", "0"), node(2, 1, 1, "10", ""), node(3, 1, 1, "30", ""),
+                    node(1, 2, 1, "", "20")}),
+              -1);
+    EXPECT_NE(output().find("Field X         : the value -1.00000E+38 lies outside"), std::string::npos)
+        << output();
 }
 
 TEST_F(SpacingTest, BadTablesWriteNothing) {

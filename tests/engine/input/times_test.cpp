@@ -198,10 +198,10 @@ TEST_F(TimesTest, CalendarEdgeCases) {
          {{"#zeitei", "", "", "h"}, {"#gangli", "", "", "s_all"}},
          [] { return MODEL_TIME.hydrographExport == 0 && MODEL_TIME.hydrographInterval == 0; },
          0},
-        {"a later time list replaces the earlier",
+        {"a second time list of other times is refused, not silently taken",
          {{"#zeit", "", "", "", "", "1"}, {"#time", "", "", "", "", "2"}},
-         [] { return array("geoout") == std::vector<float>{2.0f}; },
-         0},
+         [] { return MEMNR("geoout") == 0; },
+         1},
     };
     for (const Case& c : cases) {
         runInput(c.rows);

@@ -114,8 +114,8 @@ TEST_F(LayerCheck, BottomAndTopForm) {
 
 TEST_F(LayerCheck, MissingLayerArrays) {
     EXPECT_GT(check(1, 1, 2), 0);
-    EXPECT_NE(output().find("Read / write with incorrect field number"), std::string::npos);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"memrdr", "conzuo"}));
+    EXPECT_NE(output().find("Field geoz     is missing."), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memnamed", "conzuo"}));
 }
 
 // Through the run control: a contradiction in a magnifier ends the build

@@ -210,8 +210,8 @@ TEST_F(Numbering, MissingThicknessArraysStopTheBuild) {
     MEMDEL(MEMNR("lu!m"), status);
     DIVIER(status);
     EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("Read / write with incorrect field number"), std::string::npos);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"memrdr", "divdx1", "divier"}));
+    EXPECT_NE(output().find("Field lu!m     is missing."), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memnamed", "divdx1", "divier"}));
 }
 
 TEST_F(Numbering, WorkAreaWithoutRoomForTheScratchOfAStep) {

@@ -7,6 +7,7 @@
 
 #include "build_fixture.h"
 #include "divier_data.h"
+#include "migdata.h"
 #include "pavier_data.h"
 #include "subsystem.h"
 #include "transport_data.h"
@@ -48,7 +49,7 @@ TEST_F(Assembly, IsothermNumbersOfTheCells) {
         grid(2, 1, 1);
         RUN.control.calculationKind = c.kind;
         TRANSPORT_DATA.highestIsotherm = c.defined;
-        TRANSPORT_DATA.isothermDefinitions = c.switchedOn;
+        RUN.control.transport.isotherms = c.switchedOn;
         writeInts("geoiso", {1, 2}, 2, 1, 1);
         ASSERT_EQ(assemble(), 0) << output();
         EXPECT_EQ(output().find("Isotherms in parameter files found but missing their definitions.") !=
@@ -63,30 +64,32 @@ TEST_F(Assembly, DecayClassesOfTheVolumes) {
     grid(3, 1, 1);
     RUN.control.calculationKind = 3;
     writeInts("geolambc", {2, 0, 1}, 3, 1, 1);
-    // Without decay rates the classes are not read.
+    // Without the decay table of "#lamc" the classes are not read.
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_TRUE(TRANSPORT_DATA.volumeDecayClasses.empty());
-    // With them every volume gets its class; isotherms read without their
+    // With it every volume gets its class; isotherms read without their
     // entry switched on are dropped here too.
-    TRANSPORT_DATA.decayTable = true;
-    TRANSPORT_DATA.decayRates = {1e-8f, 2e-8f};
+    std::string text;
+    ASSERT_TRUE(MIGDATA::createLambdac(2, 1, text)) << text;
     TRANSPORT_DATA.highestIsotherm = 3;
     ASSERT_EQ(pavier(), 0) << output();
     EXPECT_EQ(TRANSPORT_DATA.volumeDecayClasses, (std::vector<int32_t>{2, 0, 1}));
     EXPECT_EQ(TRANSPORT_DATA.highestIsotherm, 0);
     EXPECT_NE(output().find("Isotherms in parameter files found but missing their definitions."),
               std::string::npos);
+    MIGDATA::reset();
 }
 
 TEST_F(Assembly, DecayClassBeyondTheTableEndsTheBuild) {
     grid(2, 1, 1);
-    TRANSPORT_DATA.decayTable = true;
-    TRANSPORT_DATA.decayRates = {1e-8f};
+    std::string text;
+    ASSERT_TRUE(MIGDATA::createLambdac(1, 1, text)) << text;
     writeInts("geolambc", {1, 2}, 2, 1, 1);
     EXPECT_GT(assemble(), 0);
     EXPECT_NE(output().find("Warning: Array geolambc: Identifier   2 is not defined."), std::string::npos)
         << output();
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavrdm2", "pavier"}));
+    MIGDATA::reset();
 }
 
 TEST_F(Assembly, SubLayerConductivityOfOneMagnifierServesTheWholeModel) {

@@ -520,14 +520,20 @@ TEST_F(HydrographTimes, OfAFreshAndOfAContinuedRun) {
     ASSERT_EQ(congang(), 0);
     EXPECT_EQ(reals("geotg"), (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));
 
-    // The hydrograph raster when there is one.
+    // The hydrograph raster when there is one (monthly).
     writeReals("contgang", {0.0f, 2.0f, 3.0f});
+    MODEL_TIME.hydrographInterval = 3;
     ASSERT_EQ(congang(), 0);
     EXPECT_EQ(reals("geotg"), (std::vector<float>{0.0f, 2.0f, 3.0f}));
-
-    // A continued run: five earlier times, then the source from its second on.
+    // A hydrograph interval whose raster is missing is a failure, not the
+    // output times instead.
     int32_t status = 0;
     MEMDEL(MEMNR("contgang"), status);
+    EXPECT_GT(congang(), 0);
+    EXPECT_NE(output().find("Field contgang is missing."), std::string::npos) << output();
+    MODEL_TIME.hydrographInterval = 0;
+
+    // A continued run: five earlier times, then the source from its second on.
     writeReals("geotg", {-5.0f, -4.0f, -3.0f, -2.0f, 0.0f});
     CONTINUED_HYDROGRAPHS.count = 5;
     ASSERT_EQ(congang(), 0);
@@ -543,6 +549,7 @@ TEST_F(HydrographTimes, OfAFreshAndOfAContinuedRun) {
 TEST_F(HydrographTimes, BuiltByTheRunControl) {
     grid(1, 1, 1);
     BOUNDARY_COUNTS.ns = 1;
+    writeInts("georbg", std::vector<int32_t>(14, 0), 14, 1);  // one node without a series
     MODEL_TIME.dtMax = 40.0f * kDay;
     int32_t status = 0;
     CONTRL(status);

@@ -149,7 +149,7 @@ TEST_F(BuildPhase, FailedDiscretisationEndsThePhase) {
     MEMDEL(MEMNR("geom"), status);
     MEMDEL(MEMNR("geoz"), status);
     EXPECT_GT(build(), 0);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"memrdr", "divdx1", "divier", "geocsb", "subbld"}));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memnamed", "divdx1", "divier", "geocsb", "subbld"}));
     EXPECT_EQ(output().find(": PAVIER"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 // of rivers, optimised wells and a continued run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ constexpr float kNone = -1e38f;
 class WellControl : public ObjectsFixture {
   protected:
     int32_t control() {
+        // The wells' operating counts, one per output interval, as the
+        // build's well elements leave them: one well each unless a test
+        // gives its own.
+        const int32_t nw = BOUNDARY_COUNTS.nw;
+        if (nw > 0 && !exists("bgvbrz")) {
+            const int32_t intervals = std::max<int32_t>(static_cast<int32_t>(reals("contim").size()) - 1, 1);
+            writeInts("bgvbrz", std::vector<int32_t>(static_cast<size_t>(nw * intervals), 1), nw, intervals);
+        }
         int32_t status = 0;
         BGVCON(static_cast<int32_t>(exists("georst") ? reals("georst").size() : 0),
                static_cast<int32_t>(exists("keycq") ? reals("keycq").size() : 0), status);

@@ -150,6 +150,13 @@ TEST_F(Wells, OperatingCountsFollowTheSeriesOfTheWell) {
     // Interval t takes the count of the row that holds the interval's start
     // plus the tolerance; the last row's count is never taken.
     EXPECT_EQ(ints("bgvbrz"), (std::vector<int32_t>{0, 3, 0, 2, 3, 0, 0, 3, 0}));
+    // A well that does not pump in an interval is named once, with the
+    // start of the first such interval: wells 1 and 3, not well 2.
+    EXPECT_EQ(occurrences(output(), "does not pump from"), 2) << output();
+    EXPECT_NE(output().find("The filter well w1"), std::string::npos);
+    EXPECT_NE(output().find("The filter well w3"), std::string::npos);
+    EXPECT_EQ(output().find("The filter well w2"), std::string::npos);
+    EXPECT_NE(output().find("on: its operating count nb is 0."), std::string::npos);
 }
 
 TEST_F(Wells, WellsInASubdividedCellGoToTheirSubVolumes) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "gangdata.h"
 #include "magnifiers.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "model_time.h"
 #include "output_fixture.h"
 #include "run_program.h"
@@ -53,7 +55,7 @@ class DbgangwtTest : public OutputFixture {
         // second kind, gauges of the well, of the water and of the boundary
         // condition.
         int32_t status = 0;
-        MESSSTELLEN::ALLOCMESSORT(NW, status);
+        MESSSTELLEN::ALLOCPEGSTAMM(NW, status);
         MESSSTELLEN::nmess = NW;
         point(1, "pegel eins", 0, 1, 0, 20103);
         point(2, "pegel aus", -1, 2, 0, 1);
@@ -67,6 +69,7 @@ class DbgangwtTest : public OutputFixture {
     }
     void TearDown() override {
         MESSSTELLEN::reset();
+        MESSSTELLEN::resetPoints();
         GANGDATA::reset();
         OutputFixture::TearDown();
     }
@@ -76,12 +79,17 @@ class DbgangwtTest : public OutputFixture {
         INDEXPK(1, key, L, is, jz, mg);
         return key;
     }
+    // A point's master record as the observation build leaves it: an
+    // observation well with its finite volume, or a gauge with minus its
+    // series number and the volume that holds it (the bits of an integer in
+    // the first weight).
     void point(int32_t p, const std::string& name, int32_t type, int32_t reference, int32_t element, int32_t code) {
-        auto& r = MESSSTELLEN::MESSORT.record[static_cast<size_t>(p - 1)];
+        auto& r = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(p - 1)];
         r.name = FIXEDTEXT::fit(name, 16);
-        r.type = type;
-        r.reference = reference;
-        r.element = element;
+        r.kind = type;
+        r.count = 1;
+        r.volumes[0] = reference;
+        r.weights[0] = std::bit_cast<float>(element);
         r.code = code;
         r.x = 4500000.0f + static_cast<float>(p);
         r.y = 5600000.5f;
@@ -252,7 +260,7 @@ TEST_F(DbgangwtTest, DatesTextsAndMeasuredTimes) {
     EXPECT_EQ(t.at(0, "FELD3"), "abc");
     EXPECT_EQ(t.at(0, "TEXT"), "STOCKTEXT LANG");
     // No gauge of a kind: no table, no message.
-    MESSSTELLEN::MESSORT.record[3].type = 0;
+    MESSSTELLEN::PEGSTAMM.record[3].kind = 0;
     std::filesystem::remove(table("brun.dbf"));
     clearOutput();
     ASSERT_EQ(write(1), 0);

@@ -19,6 +19,7 @@
 #include "current_interval.h"
 #include "gangdata.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
@@ -73,6 +74,10 @@ class HydrographFixture : public OutputFixture {
         MESSSTELLEN::ALLOCMESSORT(M, status);
         MESSSTELLEN::MESSORT.record[0].name = "pegel eins      ";
         MESSSTELLEN::MESSORT.record[1].name = "pegel zwei      ";
+        // The master records that the observation build keeps for the run.
+        MESSSTELLEN::ALLOCPEGSTAMM(M, status);
+        MESSSTELLEN::PEGSTAMM.record[0].name = "pegel eins      ";
+        MESSSTELLEN::PEGSTAMM.record[1].name = "pegel zwei      ";
         MESSSTELLEN::ALLOCGEOPEG96(M, status);
         MESSSTELLEN::ALLOCGEOPEQ96(M, status);
         GANGDATA::STATE.wellDischarge = true;

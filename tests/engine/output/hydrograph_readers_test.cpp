@@ -182,7 +182,10 @@ TEST_F(HydrographReaders, HydrographTableFromTheRunsFiles) {
     int32_t key = 0, L = 0, is = 2, jz = 3, mg = 1;
     INDEXPK(1, key, L, is, jz, mg);
     writeInts("divizu", {key});
-    for (auto& r : MESSSTELLEN::MESSORT.record) r.reference = 1;
+    for (auto& r : MESSSTELLEN::PEGSTAMM.record) {
+        r.count = 1;
+        r.volumes[0] = 1;
+    }
     names("ganglinv", {"", ""}, 40);
     writeReals("pegbewer", std::vector<float>(M * rows, static_cast<float>(' ')), M, rows);
     MODEL_TIME.hydrographExport = 1;

@@ -29,6 +29,7 @@ class ImportFlows : public SavedRunFixture {
         interval(1, 0.0f, 365.0f);
         BOUNDARY_COUNTS.ns = 3;
         BOUNDARY_COUNTS.nw = 1;
+        writeInts("bgvnrb", {0});  // the well's elements: none here
         names("georbn",
               {boundaryNodeName("rnd", 0, 1, 1, 1), boundaryNodeName("fix", 0, 2, 1, 1),
                boundaryNodeName("rnd", 0, 2, 1, 1), "brn   1  1 1"},

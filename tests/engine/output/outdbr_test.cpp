@@ -291,6 +291,35 @@ TEST_F(Outdbr, MagnifierTablesAndTheFlowsBetweenTheGrids) {
     EXPECT_NE(global.rows[0].at("QXP"), "");
 }
 
+// A calendar model dates every record: the date field holds the output
+// date, which an independent reader (shapelib) reads back as the date.
+TEST_F(Outdbr, ACalendarModelDatesEveryRecord) {
+    grid(2, 1, 1);
+    discretise();
+    results(0);
+    MODEL_TIME.timeUnit = 6;
+    std::string date = "01.07.2020";
+    double absolute = 0.0;
+    MODEL_REFERENCE_DATE = 0.0;
+    GEODAD(date, absolute, 1);
+    MODEL_REFERENCE_DATE = absolute - 3.0 * 86400.0;  // the output time t2 is 1 July 2020
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    const std::string file = (tempDir() / "result" / "db202007.01" / "testres0.dbf").string();
+    const Table t = read(file);
+    ASSERT_EQ(t.rows.size(), 2u);
+    ASSERT_EQ(t.names[0], "DATUM");
+    EXPECT_EQ(t.types[0], 'D');
+    DBFHandle dbf = DBFOpen(file.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(t.rows[static_cast<size_t>(r)].at("DATUM"), "20200701");
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, r, 0), 20200701);
+    }
+    DBFClose(dbf);
+}
+
 // Boundary results alone write no element table; element tables that find
 // no room for their scratch arrays end with OUTPUT 10 and the block closed.
 TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {

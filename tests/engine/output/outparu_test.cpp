@@ -264,7 +264,7 @@ TEST_F(Outparu, TablesTheUpdateRefusesOrAccepts) {
 
     clearOutput();
     EXPECT_EQ(update("none.dbf"), 0);
-    EXPECT_NE(output().find(" Fehler beim Oeffnen der Datei " + path("none.dbf")), std::string::npos) << output();
+    EXPECT_NE(output().find(" Error during attempt to open " + path("none.dbf")), std::string::npos) << output();
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ class Driver : public SavedRunFixture {
 
     // The save mask of the run: switch 1 of each output time's column.
     void saveMask(const std::vector<bool>& save) {
+        SAVE_MASK.allocated = true;  // the save mask that the build made the array of
         std::vector<std::byte> bytes(6 * save.size(), std::byte{0});
         for (size_t j = 0; j < save.size(); ++j) bytes[6 * j] = std::byte{save[j] ? uint8_t{1} : uint8_t{0}};
         const int32_t index = define("smaske", kLogical, 1, 6, static_cast<int32_t>(save.size()));

@@ -47,7 +47,7 @@ TEST_F(Outsav, ArrayFilesForTheSavedRun) {
 TEST_F(Outsav, ParticlesAtLaterOutputTimesOnly) {
     doubles("walpoint", {1, 2, 3, 4, 5, 6, 7, 8}, 4, 2);
     writeReals("rwapoint", std::vector<float>(20, 0.5f), 10, 2);
-    PARTICLES.randomWalkParticles = 2;
+    PARTICLE_COUNTS.randomWalkParticles = 2;
     ASSERT_EQ(outsav(true), 0) << output();
     EXPECT_FALSE(fs::exists(save_ / "wa0"));
     ASSERT_EQ(outsav(false), 0) << output();

@@ -14,6 +14,7 @@
 #include "current_interval.h"
 #include "initial_output.h"
 #include "messstellen.h"
+#include "messstellen_points.h"
 #include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
@@ -32,6 +33,7 @@ class SavedStructure : public OutputFixture {
     void TearDown() override {
         resetStepResults();
         MESSSTELLEN::reset();
+        MESSSTELLEN::resetPoints();
         OutputFixture::TearDown();
     }
     // Loads an array file; its name, dimensions and values (as reals).
@@ -123,7 +125,7 @@ class SavedParticles : public SavedStructure {
 // No time mark reached: the first mark's points as they are and the
 // particles of the random walk in use.
 TEST_F(SavedParticles, NoTimeMarkReached) {
-    PARTICLES.randomWalkParticles = 3;
+    PARTICLE_COUNTS.randomWalkParticles = 3;
     int32_t status = -1;
     OUTWALK(status);
     ASSERT_EQ(status, 0) << output();
@@ -143,7 +145,7 @@ TEST_F(SavedParticles, NoTimeMarkReached) {
 // Two time marks reached: single-precision points of both marks and the
 // time-mark table; in a calendar model the day of each point.
 TEST_F(SavedParticles, TimeMarksReached) {
-    PARTICLES.timeMark = 2;
+    PARTICLE_COUNTS.timeMark = 2;
     int32_t status = -1;
     OUTWALK(status);
     ASSERT_EQ(status, 0) << output();
@@ -256,8 +258,9 @@ TEST_F(SavedStructure, UnassignedWells) {
     EXPECT_EQ(fileContent(file), "older\n");
     EXPECT_EQ(output().find("successfully"), std::string::npos);
 
-    MESSSTELLEN::ALLOCMESSORT(3, status);
-    for (int32_t j = 0; j < 3; ++j) MESSSTELLEN::MESSORT.record[static_cast<size_t>(j)].name =
+    // The wells as their master records keep them for the run.
+    MESSSTELLEN::ALLOCPEGSTAMM(3, status);
+    for (int32_t j = 0; j < 3; ++j) MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(j)].name =
         FIXEDTEXT::fit("pegel " + std::to_string(j + 1), 16);
     UNASSIGNED_WELLS = {1, 0, 1};
     // Well 3 was assigned volume 2 (node 2 + the wells and waters).
@@ -267,7 +270,8 @@ TEST_F(SavedStructure, UnassignedWells) {
     writeInts("divizu", {key1, key2});
     BOUNDARY_NODES.a = 1;
     BOUNDARY_NODES.b = 1;
-    MESSSTELLEN::MESSORT.record[2].volumes = {2, 1};
+    MESSSTELLEN::PEGSTAMM.record[2].count = 2;
+    MESSSTELLEN::PEGSTAMM.record[2].volumes = {2, 1, 0};
     std::string volume(14, ' ');
     GEONAG(4, volume, status);
     ASSERT_EQ(status, 0) << output();

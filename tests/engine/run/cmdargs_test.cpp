@@ -131,6 +131,71 @@ TEST_F(CmdArgsTest, ScanAsATableOfCases) {
     }
 }
 
+// Every argument must be taken by an option: the first one that is not is
+// named (the rest of the scan's rules stay as the table above has them).
+TEST_F(CmdArgsTest, FirstArgumentThatNoOptionTakes) {
+    const std::string hx = "-hydro_as";
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{}, ""},
+        {{"run"}, ""},
+        {{"-help", "run"}, ""},
+        {{"RUN", "-HELP"}, ""},
+        {{"-pest", "write-bat"}, ""},
+        {{"-amgcl", "relax", "ilu0", "report", "coarse_enough", "2000"}, ""},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "x", "-coord", "gk4", "utm33", "-noseep", "-keepdat"}, ""},
+        {{"runn"}, "runn"},
+        {{"run", "-foo"}, "-foo"},
+        {{"run", "run"}, ""},
+        {{"-pest"}, "-pest"},
+        {{"-pest", "other"}, "-pest other"},
+        {{"-amgcl"}, "-amgcl"},
+        {{"-amgcl", "other", "relax", "ilu0"}, "other"},
+        {{"-amgcl", "relax"}, "relax"},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "5", "-coord", "gk4"}, "-coord"},
+        {{hx, "-xdir", "a", "-2dmdir", "b", "-dt", "5", "run"}, "run"},
+    };
+    for (const auto& [args, first] : cases) {
+        collect(args);
+        EXPECT_EQ(CMDARGS::FIRSTUNKNOWN(CMDARGS::ARGUMENTS), first) << (args.empty() ? "" : args[0]);
+    }
+}
+
+TEST_F(CmdArgsTest, ReadArgsPrintsTheHelpOrRefusesBeforeAnythingElse) {
+    bool stop = false;
+    int32_t status = 0;
+    const auto readArgs = [&](std::vector<std::string> args) {
+        std::vector<char*> argv;
+        std::string program = "veldra";
+        argv.push_back(program.data());
+        for (auto& a : args) argv.push_back(a.data());
+        CMDARGS::setCommandLine(static_cast<int>(argv.size()), argv.data());
+        console_.clear();
+        CMDARGS::REJECTED = false;
+        CMDARGS::READARGS(stop, status);
+    };
+    readArgs({"run"});
+    EXPECT_FALSE(stop);
+    EXPECT_EQ(console_.output(), "");
+    readArgs({"-help"});
+    EXPECT_TRUE(stop);
+    EXPECT_FALSE(CMDARGS::REJECTED);
+    EXPECT_EQ(console_.output().find("Available command-line switches for Veldra"), 0u);
+    readArgs({"run", "-x"});
+    EXPECT_TRUE(stop);
+    EXPECT_TRUE(CMDARGS::REJECTED);
+    EXPECT_EQ(console_.output(),
+              " Unknown or incomplete command-line argument: -x\n"
+              " To print all available arguments use -help as argument.\n \n");
+    readArgs({std::string(301, 'a')});
+    EXPECT_TRUE(stop);
+    EXPECT_TRUE(CMDARGS::REJECTED);
+    EXPECT_NE(console_.output().find("at argument: 1"), std::string::npos);
+    readArgs({"-hydro_as", "-xdir", "a", "-2dmdir", "b"});
+    EXPECT_TRUE(CMDARGS::REJECTED);
+    EXPECT_NE(console_.output().find("The command-line arguments given are incomplete."), std::string::npos);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(CmdArgsTest, ScanKeepsTheValues) {
     collect(
         {"-hydro_as", "-xdir", "/X/Dir", "-noseep", "-2dmdir", "m", "-dt", "1,5", "-coord", "gk4", "gk9"});

@@ -19,6 +19,9 @@
 #include "output.h"
 #include "output_hooks.h"
 #include "output_topology.h"
+#include "sickv.h"
+#include "transport.h"
+#include "vermgwr.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ namespace {
 // count of the unsaturated-zone store, which the same owner sets).
 static_assert(sizeof(BuildServices) == 3 * sizeof(void*), "a hook of BuildServices is not listed below");
 static_assert(sizeof(FlowServices) == 7 * sizeof(void*), "a hook of FlowServices is not listed below");
-static_assert(sizeof(OutputServices) == 7 * sizeof(void*), "a hook of OutputServices is not listed below");
+static_assert(sizeof(OutputServices) == 6 * sizeof(void*), "a hook of OutputServices is not listed below");
 
 struct Hook {
     std::string name;        // table.hook
@@ -52,21 +55,21 @@ std::vector<Hook> hooks() {
     return {
         built("BUILD_SERVICES.output", b.output, &OUTPUT, "OUTPUT (result output)"),
         waiting("BUILD_SERVICES.pidset", b.pidset, "identification (PIDSET)"),
-        waiting("BUILD_SERVICES.vermgwr", b.vermgwr, "recharge (soil-water balance VERMGWR)"),
+        built("BUILD_SERVICES.vermgwr", b.vermgwr, &VERMGWR, "VERMGWR (recharge, soil-water balance)"),
         built("FLOW_SERVICES.hydroAsCoupling", f.hydroAsCoupling, &HYDRO_AS::coupled, "HYDRO_AS::coupled (coupling)"),
         waiting("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, "coupling (Hydro_AS exchange CALCEFFECTVALS)"),
-        waiting("FLOW_SERVICES.ravsick", f.ravsick, "recharge (unsaturated zone RAVSICK)"),
+        built("FLOW_SERVICES.ravsick", f.ravsick, &RAVSICK, "RAVSICK (recharge, unsaturated zone)"),
         built("FLOW_SERVICES.topologyExtremes", f.topologyExtremes, &updateExtremeGeometry,
               "updateExtremeGeometry (result output, OUTTOPO_HEXTR)"),
         waiting("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive,
                 "model build (time-limited activity table of the boundary condition control)"),
         waiting("FLOW_SERVICES.grimexk", f.grimexk, "coupling (GRIMEX channel exchange GRIMEXK)"),
-        waiting("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, "transport"),
+        built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
+              "TRANSPORT::transportBoundaries (transport)"),
         waiting("OUTPUT_SERVICES.isolines", o.isolines, "contours (GEOISOLIN)"),
         waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
         waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
         waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
-        waiting("OUTPUT_SERVICES.pegstamm", o.pegstamm, "observation wells (MESSSTELLEN::PEGTYPE2PEGST)"),
         waiting("OUTPUT_SERVICES.statistics", o.statistics,
                 "identification (STATISTICS::PRINT_STATS; the end of a run calls it through this hook too)"),
     };
@@ -97,10 +100,9 @@ TEST_F(Hooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
     }
     // The stand-ins of the run layer for routines that the run calls itself
     // (no hook: the run lies above their owner) and that are not built yet.
-    waitingList += "  run: GEOERROR, GEOERR, hydrographTimeCount  wait for identification (observation error "
-                   "listings)\n";
+    waitingList += "  run: GEOERROR, GEOERR  wait for identification (observation error listings)\n";
     std::printf("Hooks still waiting for a subsystem that is not built yet:\n%s", waitingList.c_str());
-    EXPECT_EQ(FLOW_SERVICES.seepageSlices, 0) << "the unsaturated zone sets it when it installs RAVSICK";
+    EXPECT_EQ(FLOW_SERVICES.seepageSlices, kSeepageSublayers) << "the unsaturated zone sets it with RAVSICK";
 }
 
 TEST_F(Hooks, InstallingAgainChangesNothing) {
@@ -109,6 +111,8 @@ TEST_F(Hooks, InstallingAgainChangesNothing) {
     const FlowServices f = FLOW_SERVICES;
     installAll();
     EXPECT_EQ(BUILD_SERVICES.output, b.output);
+    EXPECT_EQ(BUILD_SERVICES.vermgwr, b.vermgwr);
+    EXPECT_EQ(FLOW_SERVICES.ravsick, f.ravsick);
     EXPECT_EQ(FLOW_SERVICES.topologyExtremes, f.topologyExtremes);
     EXPECT_EQ(FLOW_SERVICES.hydroAsCoupling, f.hydroAsCoupling);
 }

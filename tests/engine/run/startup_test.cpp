@@ -1,6 +1,10 @@
 // Start-up: timed phase calls, banner, project choice and whole runs of the
 // run driver in a project folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,7 @@
 #include "pavier_data.h"
 #include "project_fixture.h"
 #include "routine.h"
+#include "runlock.h"
 #include "subrun.h"
 #include "test_folder.h"
 #include "utilit90.h"
@@ -206,32 +211,55 @@ TEST_F(StartupTest, ProjectChoiceCopiesTheChosenTable) {
     std::string table;
     for (int i = 0; i < 5000; ++i) table.push_back(static_cast<char>('a' + i % 26));
     writeFile("beta/filname", table);
-    writeFile("alpha/other", "x");  // no table: refused
+    writeFile("alpha/other", "x");  // no table: not a project
     fs::create_directories("old.run");
     writeFile("old.run/filname", "x");
     writeFile("filname", "geodbs /old/one/database\nmore lines that are longer than the new table\n");
     INSTALL.projectCode = "gamma";
-    console_.feed("n\n1\n2\n");  // do not keep gamma; alpha is refused, beta taken
+    console_.feed("n\n1\n");  // do not keep gamma; beta is the only project offered
     int32_t status = 0;
-    TLVPROJC(status);
+    EXPECT_TRUE(TLVPROJC(status));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(INSTALL.projectCode, "beta");
     EXPECT_EQ(fileContent("filname"), table);
     EXPECT_NE(console_.output().find("Do you want to choose the project gamma (Y/n) ?"), std::string::npos);
     EXPECT_EQ(console_.output().find("old.run"), std::string::npos);
-    EXPECT_NE(console_.output().find("  1:   alpha   "), std::string::npos);
+    EXPECT_EQ(console_.output().find("alpha"), std::string::npos);
+    EXPECT_NE(console_.output().find("  1:   beta    "), std::string::npos);
 }
 
-TEST_F(StartupTest, ProjectChoiceRefusesTheParentAfterADigitFolder) {
-    writeFile("2nd/other", "x");
+// The menu offers project folders only: folders of results, saved runs and
+// the installation, and the parent folder, hold no file-name table.
+TEST_F(StartupTest, ProjectMenuListsOnlyProjects) {
+    for (const char* folder : {"2nd", "result", "save", "talveron", "gangline"}) fs::create_directories(folder);
+    writeFile("talveron/database/x.dbf", "x");
+    writeFile("beta/filname", "geodbs /b\n");
+    writeFile("zeta/filname", "geodbs /z\n");
+    INSTALL.projectCode = "gamma";
+    console_.feed("n\n2\n");
+    int32_t status = 0;
+    EXPECT_TRUE(TLVPROJC(status));
+    EXPECT_EQ(INSTALL.projectCode, "zeta");
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("  1:   beta    "), std::string::npos) << out;
+    EXPECT_NE(out.find("  2:   zeta    "), std::string::npos) << out;
+    for (const char* other : {"2nd", "result", "save", "talveron", "gangline", "<-"})
+        EXPECT_EQ(out.find(other), std::string::npos) << other << out;
+}
+
+// "e" leaves the menu and the program: no run, the project unchanged; "0"
+// returns to the project there was.
+TEST_F(StartupTest, ProjectMenuExitEndsWithoutARun) {
     writeFile("beta/filname", "geodbs /b\n");
     INSTALL.projectCode = "gamma";
-    console_.feed("n\n2\n1\n3\n");  // the parent and 2nd are refused, beta taken
+    console_.feed("n\ne\n");
     int32_t status = 0;
-    TLVPROJC(status);
+    EXPECT_FALSE(TLVPROJC(status));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(INSTALL.projectCode, "beta");
-    EXPECT_NE(console_.output().find("  1:   2nd       2:   <-        3:   beta"), std::string::npos);
+    EXPECT_EQ(INSTALL.projectCode, "gamma");
+    console_.feed("n\n0\n");
+    EXPECT_TRUE(TLVPROJC(status));
+    EXPECT_EQ(INSTALL.projectCode, "gamma");
 }
 
 TEST_F(StartupTest, ProjectChoiceEndsCleanlyAtTheEndOfInput) {
@@ -278,25 +306,28 @@ TEST_F(StartupTest, RunWithoutAGridEndsInTheBuildPhaseWithTheClockTable) {
     const auto inp = out.find(": SUBINP "), trace = out.find("CONZUO CONTRL");
     ASSERT_NE(inp, std::string::npos);
     EXPECT_LT(inp, trace);
-    EXPECT_NE(out.find("MEMRDR CONZUO CONTRL GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
-              std::string::npos);
+    EXPECT_NE(out.find("MEMNAMED CONZUO CONTRL GEOCSB SUBBLD GEOCSP VELDRARU VELDRAUP VELDRA"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Field geoz     is missing."), std::string::npos) << out;
     EXPECT_NE(out.find("Array geodx    is missing."), std::string::npos) << out;
     EXPECT_EQ(out.find(": SUBRUN "), std::string::npos);
     EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
-    EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
+    EXPECT_NE(out.find("Veldra computing times"), std::string::npos);
     EXPECT_NE(out.find("veldrarun            1"), std::string::npos);
     EXPECT_NE(out.find("Wells4  : SUBINP "), std::string::npos);
     const std::string text = fileContent(project / "protokol.txt");
     EXPECT_NE(text.find("Veldra control dataset:"), std::string::npos);
     EXPECT_NE(text.find(": SUBINP "), std::string::npos);
-    EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
+    EXPECT_NE(text.find("Veldra computing times"), std::string::npos);
 }
 
 // The same project with a grid of 2 x 2 cells in one layer, its spacing from
 // the grid lines of its parameter table: the run goes through the input,
 // build and run phases to the clock table.
 TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
-    const fs::path project = gridProject({{"#parame", "r"}, {"#dimens"}}, [](int) -> std::string { return "25"; });
+    const fs::path project = gridProject({{"#parame", "r"}, {"#dimens"}, {"#ende", "", "", "", "", "86400"}},
+                                         [](int) -> std::string { return "25"; });
     TestFolder::enter(project);
     commandLine({"run"});
     int32_t status = 0;
@@ -310,11 +341,11 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
     EXPECT_LT(bld, run);
     EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
     EXPECT_NE(out.find("Successful run of subprocessor VELDRA"), std::string::npos);
-    EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);
+    EXPECT_NE(out.find("Veldra computing times"), std::string::npos);
     EXPECT_NE(out.find("subbld               1"), std::string::npos);
     const std::string text = fileContent(project / "protokol.txt");
     EXPECT_NE(text.find(": SUBRUN "), std::string::npos);
-    EXPECT_NE(text.find("Veldra Rechenzeiten"), std::string::npos);
+    EXPECT_NE(text.find("Veldra computing times"), std::string::npos);
 }
 
 // A flow step that does not converge ends the run abnormally: the time loop
@@ -344,15 +375,174 @@ TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
     resetPavierData();
 }
 
-TEST_F(StartupTest, HelpEndsTheRunWithoutPhases) {
+// The banner is written as bytes of the terminal's encoding: into a pipe or
+// a file it keeps its frame and letters and loses its colours.
+TEST_F(StartupTest, BannerIntoAFileHasNoColourSequences) {
     projectInFolder(dir_);
+    console_.clear();
+    UVTZTIT("veldra");
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("Subprocessor VELDRA"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1B'), std::string::npos) << out;
+}
+
+TEST_F(StartupTest, HelpEndsTheProgramBeforeItTouchesAFile) {
+    projectInFolder(dir_);
+    std::ofstream(dir_ / "protokol.txt") << "the run before\n";
     commandLine({"-Help"});
     int32_t status = 0;
     VELDRAUP(CBACK, status);
     EXPECT_FALSE(VELDRAFAILED());
-    EXPECT_NE(console_.output().find("Available command-line switches for Veldra"), std::string::npos);
-    EXPECT_EQ(console_.output().find(": SUBINP "), std::string::npos);
-    EXPECT_NE(console_.output().find("Successful run of subprocessor VELDRA"), std::string::npos);
+    EXPECT_FALSE(CMDARGS::REJECTED);
+    const std::string out = console_.output();
+    EXPECT_EQ(out.find("Available command-line switches for Veldra"), 0u) << out;
+    EXPECT_EQ(out.find(": SUBINP "), std::string::npos);
+    EXPECT_EQ(out.find("Successful run"), std::string::npos);
+    EXPECT_EQ(fileContent(dir_ / "protokol.txt"), "the run before\n");
+    EXPECT_FALSE(fs::exists(dir_ / "protokol.txm"));
+    EXPECT_FALSE(fs::exists(dir_ / "veldra.lock"));
+}
+
+// A mistyped option, an unknown word after "run" or an option without its
+// value: the program names it, touches no file and tells the failure by its
+// exit status, not by "Successful run".
+TEST_F(StartupTest, RefusedCommandLineNamesTheArgumentAndTouchesNoFile) {
+    projectInFolder(dir_);
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {{{"-hepl"}, "-hepl"},
+                          {{"run", "-foo"}, "-foo"},
+                          {{"run", "extra"}, "extra"},
+                          {{"-amgcl", "relax", "ilu0", "fast"}, "fast"},
+                          {{"-amgcl", "relax"}, "relax"},
+                          {{"-pest"}, "-pest"},
+                          {{"-pest", "write-all"}, "-pest write-all"},
+                          {{"-hydro_as", "-xdir", "a", "-2dmdir", "b", "-dt", "5", "-fast"}, "-fast"}};
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "protokol.txt") << "the run before\n";
+        CMDARGS::reset();
+        console_.clear();
+        commandLine(c.args);
+        int32_t status = 0;
+        VELDRAUP(CBACK, status);
+        EXPECT_TRUE(CMDARGS::REJECTED) << c.named;
+        const std::string out = console_.output();
+        EXPECT_NE(out.find(std::string("Unknown or incomplete command-line argument: ") + c.named), std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("Successful run"), std::string::npos) << out;
+        EXPECT_EQ(out.find("TALVERON (TM)"), std::string::npos) << out;
+        EXPECT_EQ(fileContent(dir_ / "protokol.txt"), "the run before\n") << c.named;
+        EXPECT_FALSE(fs::exists(dir_ / "protokol.txm")) << c.named;
+    }
+    CMDARGS::reset();
+    console_.clear();
+    commandLine({"-hydro_as", "-xdir", "a", "-2dmdir", "b", "-dt", "soon"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_TRUE(CMDARGS::REJECTED);
+    EXPECT_NE(console_.output().find("Incorrect value of -dt (a time span in seconds above 0): soon"),
+              std::string::npos);
+}
+
+// Two engines in one project folder: the second refuses while the first
+// holds the folder's lock, before the project choice and the protocol
+// touch any file; a lock file that an ended run left behind is taken over,
+// and a run removes its lock at its end.
+TEST_F(StartupTest, SecondEngineInTheFolderRefusesAndStaleLocksAreTakenOver) {
+    const fs::path project = projecttest::writeProject(dir_, "wells4");
+    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
+    TestFolder::enter(project);
+    std::ofstream(project / "protokol.txt") << "the first run\n";
+
+    // The first engine: a process of its own that holds the lock until told.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        int64_t holder = 0;
+        std::string path;
+        const char taken = RUNLOCK::acquire(project.string(), holder, path) == RUNLOCK::Outcome::Taken ? 't' : 'x';
+        char go = 0;
+        if (::write(fromChild[1], &taken, 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(2);
+        ::_exit(0);
+    }
+    char taken = 0;
+    ASSERT_EQ(::read(fromChild[0], &taken, 1), 1);
+    ASSERT_EQ(taken, 't');
+
+    commandLine({"run"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_TRUE(VELDRAFAILED());
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("Error: Another veldra run (process"), std::string::npos) << out;
+    EXPECT_NE(out.find(" " + std::to_string(first) + ") is working in this"), std::string::npos) << out;
+    EXPECT_NE(out.find((project / "veldra.lock").string()), std::string::npos) << out;
+    EXPECT_EQ(out.find(": SUBINP "), std::string::npos);
+    EXPECT_EQ(fileContent(project / "protokol.txt"), "the first run\n");
+    EXPECT_FALSE(fs::exists(project / "protokol.txm"));
+
+    // The first engine ends (killed): its lock file stays, its lock goes.
+    ::kill(first, SIGKILL);
+    int wstatus = 0;
+    ::waitpid(first, &wstatus, 0);
+    ::close(toChild[0]);
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    ::close(fromChild[1]);
+    ASSERT_TRUE(fs::exists(project / "veldra.lock"));
+    console_.clear();
+    VELDRAUP(CBACK, status);
+    EXPECT_NE(console_.output().find(": SUBINP "), std::string::npos) << console_.output();
+    EXPECT_EQ(console_.output().find("Another veldra run"), std::string::npos);
+    EXPECT_FALSE(fs::exists(project / "veldra.lock"));
+    EXPECT_FALSE(RUNLOCK::held());
+}
+
+// The result and save folders are tried at the start: one that cannot take
+// a file ends the run before the input phase, naming the folder and why.
+TEST_F(StartupTest, OutputFolderThatTakesNoFileEndsTheRunAtItsStart) {
+    const fs::path project = projecttest::writeProject(dir_, "wells4");
+    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
+    // The saved run below a plain file: no folder can be made there.
+    std::ofstream(project / "blocked") << "a file\n";
+    std::ofstream(project / "filname", std::ios::app) << "geoout   " << (project / "blocked" / "out").string() << "\r\n";
+    TestFolder::enter(project);
+    commandLine({"run"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_TRUE(VELDRAFAILED());
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("Error: The output folder cannot be written:"), std::string::npos) << out;
+    EXPECT_NE(out.find("blocked/out/result"), std::string::npos) << out;
+    EXPECT_NE(out.find("Not a directory"), std::string::npos) << out;
+    EXPECT_NE(out.find("CHKOUTFO VELDRARU VELDRAUP VELDRA"), std::string::npos) << out;
+    EXPECT_EQ(out.find(": SUBINP "), std::string::npos);
+    EXPECT_NE(fileContent(project / "protokol.txt").find("The output folder cannot be written"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(project / "save"));  // the folders that can be made are made
+}
+
+// Leaving the project menu with "e" ends the program: no run, no protocol.
+TEST_F(StartupTest, ProjectMenuExitEndsTheProgramWithoutAProtocol) {
+    const fs::path database = dir_ / "talveron" / "beta" / "database";
+    writeFile("filname", "geodbs " + database.string() + "\ncatpro " + (dir_ / "protokol.txt").string() + "\n");
+    projecttest::writeControl(database / "beta.dbf", {{"#eof"}});
+    writeProject(dir_ / "beta");
+    writeFile("talveron.cfg", "Talveron\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\nenglish\nyes\n");
+    console_.feed("n\ne\n");
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_FALSE(VELDRAFAILED());
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("Information: No project was chosen: veldra ends without a run."), std::string::npos) << out;
+    EXPECT_EQ(out.find(": SUBINP "), std::string::npos);
+    EXPECT_EQ(out.find("Successful run"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "protokol.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "veldra.lock"));
 }
 
 TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
@@ -365,7 +555,7 @@ TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
     const std::string out = console_.output();
     EXPECT_NE(out.find("Abnormal end of subprocessor VELDRA"), std::string::npos);
     EXPECT_NE(out.find("WRITEMOD VELDRARU VELDRAUP VELDRA"), std::string::npos);
-    EXPECT_NE(out.find("Veldra Rechenzeiten"), std::string::npos);   // the clock table all the same
+    EXPECT_NE(out.find("Veldra computing times"), std::string::npos);   // the clock table all the same
     EXPECT_EQ(out.find("Press enter to abort"), std::string::npos);  // nobody to answer here
 }
 

@@ -3,12 +3,14 @@
 // failures that end the run phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "../flow/step_fixture.h"
 #include "current_interval.h"
 #include "initial_output.h"
 #include "model_time.h"
+#include "stepresults.h"
 #include "subrun.h"
 
 namespace {
@@ -32,6 +34,9 @@ class TimeLoop : public StepFixture {
         cellValue("geoh", 0, 99.0f);
         writeReals("contim", times);
         build({condition(1, 1, 100.0f), condition(1, 20, 90.0f)});
+        // The run ends after its begin (at least a day after it).
+        MODEL_TIME.startTime = 0.0;
+        MODEL_TIME.runLength = std::max(static_cast<double>(times.back()), 86400.0);
     }
     int32_t run() {
         int32_t status = 0;
@@ -112,6 +117,29 @@ TEST_F(TimeLoop, AnIterationLimitBelowOneStillTakesTheSteadyStep) {
     EXPECT_EQ(RUN.control.iterationLimit, 100);
 }
 
+// After the steady state the path lines run through their own time list
+// (to 40 days here) with the interval's variables; the output of the
+// steady state then has the steady interval back, its start as well.
+TEST_F(TimeLoop, SteadyPathLinesLeaveTheSteadyIntervalToTheOutput) {
+    model({0.0f, 864000.0f});
+    RUN.control.flowRegime = 1;
+    RUN.control.pathMode = 1;
+    writeReals("geoisoc", {864000.0f, 3456000.0f});
+    writeReals("geoxyz", {0.0f, 15.0f, 5.0f, 5.0f}, 4, 1);
+    // The save folder, where a restart's path lines would be.
+    const std::filesystem::path dir = tempDir();
+    writeContent(dir / "filname", "geosav   " + (dir / "save").string() + "\n");
+    resetFilename();
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(CURRENT_INTERVAL.t1, 0.0f);
+    EXPECT_EQ(CURRENT_INTERVAL.t2, 864000.0f);
+    EXPECT_EQ(CURRENT_INTERVAL.row, 1);
+    const std::vector<float> marks = reals("waltim");
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks[marks.size() / 2 - 1], 3456000.0f);
+    EXPECT_EQ(PARTICLE_COUNTS.timeMark, static_cast<int32_t>(marks.size() / 2));
+}
+
 TEST_F(TimeLoop, FailuresEndTheRunPhase) {
     struct Case {
         const char* what;
@@ -122,8 +150,6 @@ TEST_F(TimeLoop, FailuresEndTheRunPhase) {
     const Case cases[] = {
         {"a steady run of a time-dependent model", {0.0f, 1.0f, 2.0f}, 1, 1,
          "Steady state solution is impossible -"},
-        {"a transport step that this program does not hold", {0.0f, 86400.0f}, 2, 3,
-         "The subprocessor zurizive did not start."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,12 +164,86 @@ TEST_F(TimeLoop, FailuresEndTheRunPhase) {
     }
 }
 
+TEST_F(TimeLoop, ATransportRunTakesTheTransportStepAfterEveryFlowStep) {
+    // A model without components: the step has nothing to carry.
+    model({0.0f, 86400.0f, 172800.0f});
+    RUN.control.calculationKind = 3;
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 2);
+    EXPECT_EQ(occurrences(output(), ": ZURIZIVE "), 2u) << output();
+}
+
+// A transient run whose end lies on or before its begin (or that has no
+// end) would take no step or run backwards: the run phase refuses it before
+// its first step.
+TEST_F(TimeLoop, AnEndOnOrBeforeTheBeginIsRefused) {
+    for (const double end : {0.0, -86400.0}) {
+        TearDown();
+        SetUp();
+        model({0.0f, 86400.0f});
+        MODEL_TIME.runLength = end;
+        EXPECT_GT(run(), 0) << end;
+        EXPECT_NE(output().find("Error: The end of the run does not lie after its begin."), std::string::npos)
+            << output();
+        EXPECT_EQ(flowSteps(), 0);
+        EXPECT_EQ(traceback().back(), "subrun");
+    }
+}
+
 TEST_F(TimeLoop, WithoutATimeListTheBuildDidNotFinish) {
     model({0.0f, 86400.0f});
     int32_t status = 0;
     MEMDEL(MEMNR("contim"), status);
     EXPECT_GT(run(), 0);
     EXPECT_NE(output().find("The subprocessor geobld   did not start."), std::string::npos) << output();
+}
+
+}  // namespace
+
+namespace {
+
+// The stop rule of the steady iteration over given balance errors (%): the
+// repetition after which it ends, 0 when it goes on after the last.
+TEST(SteadyStop, EndsBelowTheAccuracyOrTheSecondTimeTheErrorFailsToFall) {
+    struct Case {
+        const char* what;
+        float epsst;
+        std::vector<float> errors;
+        size_t endsAfter;
+    };
+    const Case cases[] = {
+        {"falling errors go on", 0.01f, {5.0f, 3.0f, 2.0f, 1.0f}, 0},
+        {"below the accuracy", 0.01f, {5.0f, 3.0f, 0.005f, 1.0f}, 3},
+        {"two rises apart", 0.01f, {5.0f, 3.0f, 4.0f, 2.0f, 2.5f, 1.0f}, 5},
+        {"two rises in a row", 0.01f, {5.0f, 6.0f, 7.0f, 1.0f}, 3},
+        {"an equal error fails to fall", 0.01f, {5.0f, 5.0f, 4.0f, 4.0f}, 4},
+        {"the sign does not count", 0.01f, {-5.0f, 3.0f, -4.0f, -1.0f}, 0},
+        {"the first error below the accuracy", 1.0f, {0.5f}, 1},
+        {"an accuracy of 0 never converges", 0.0f, {0.0f, 0.0f, 0.0f}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteadyStop stop;
+        size_t ended = 0;
+        for (size_t k = 0; k < c.errors.size() && ended == 0; ++k)
+            if (stop.after(c.errors[k], c.epsst)) ended = k + 1;
+        EXPECT_EQ(ended, c.endsAfter);
+    }
+}
+
+// The solver of a system: multigrid only in the final pass, with the
+// switch on and more than 700000 nodes; exactly 700000 never.
+TEST(MultigridThreshold, OnlyTheFinalPassOfALargeSystemWithTheSwitchOn) {
+    struct Case {
+        int32_t n;
+        bool finalPass, switchedOn, multigrid;
+    };
+    for (const Case c : {Case{700001, true, true, true}, Case{700000, true, true, false},
+                         Case{3000000, false, true, false}, Case{3000000, true, false, false},
+                         Case{1, true, true, false}, Case{700001, false, false, false}}) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(multigridChosen(c.n, c.finalPass, c.switchedOn), c.multigrid);
+    }
 }
 
 }  // namespace

@@ -16,187 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "boundary_counts.h"
-#include "boundary_fixture.h"
-#include "build_input.h"
-#include "build_services.h"
-#include "change_list.h"
-#include "current_interval.h"
-#include "divier_data.h"
-#include "fixedtext.h"
-#include "flow_services.h"
-#include "flow_state.h"
-#include "input_fixture.h"
-#include "install_all.h"
-#include "model_spool.h"
-#include "output.h"
-#include "output_hooks.h"
-#include "pavier_data.h"
-#include "subbld.h"
-#include "subbld_work.h"
-#include "subrun.h"
-#include "wells_waters_data.h"
+#include "textbook_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string number(double value, int decimals = 4) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-// A cell of a parameter table: bottom, thickness, conductivity (mantissa and
-// exponent), recharge (1e-9 m/s), initial head, effective porosity.
-struct Cell {
-    double zu = 0.0, m1 = 10.0, kf = 1.0;
-    int ke = -4;
-    double gwr = 0.0, han = 50.0, ne = 0.2;
-    int s0e = -5;  // specific storage 10^s0e 1/m
-};
-
-// A boundary node of the boundary table with its constant value: name
-// stem, magnifier code, cell, kind letter, value.
-struct Node {
-    std::string name, lupe;
-    int is = 0, jz = 0, mg = 1;
-    std::string art = "1";
-    double value = 0.0;
-};
-
-class Textbook : public InputFixture {
-  protected:
-    void SetUp() override {
-        InputFixture::SetUp();
-        FLOW_SERVICES = FlowServices{};
-        // The larger models need more room than the input tests.
-        int32_t status = 0, words = 0;
-        MEMCLS(status);
-        AREAREL(status);
-        AREAOD(64, words, status);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
-    }
-    // The hooks are no records of the registry: a test that installs them
-    // empties them here.
-    void TearDown() override {
-        BUILD_SERVICES = BuildServices{};
-        FLOW_SERVICES = FlowServices{};
-        OUTPUT_SERVICES = OutputServices{};
-        InputFixture::TearDown();
-    }
-
-    // The parameter table of grid k ("0" global, else the magnifier's code):
-    // m x n cells of dx x dy from (x0, y0), one layer.
-    void parameters(const std::string& code, int m, int n, double x0, double y0, double dx, double dy,
-                    const std::function<Cell(int is, int jz)>& cell) {
-        const std::vector<dbtest::Field> fields = {
-            {"LUPE", 'C', 1},  {"IS", 'N', 4},        {"JZ", 'N', 4},      {"MG", 'N', 3},
-            {"X", 'N', 14, 3}, {"Y", 'N', 14, 3},     {"ZU", 'N', 10, 3},  {"M1", 'N', 10, 3},
-            {"KF1", 'N', 8, 4}, {"KE1", 'N', 3},      {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3},
-            {"NE", 'N', 6, 3}, {"S0", 'N', 6, 2},     {"S0EXP", 'N', 3},   {"COM", 'C', 10}};
-        std::vector<std::vector<std::string>> rows;
-        for (int jz = 1; jz <= n + 1; ++jz)
-            for (int is = 1; is <= m + 1; ++is) {
-                std::vector<std::string> row = {code == "0" ? "" : code, std::to_string(is), std::to_string(jz), "1",
-                                                number(x0 + dx * (is - 1), 3), number(y0 + dy * (jz - 1), 3)};
-                if (is <= m && jz <= n) {
-                    const Cell c = cell(is, jz);
-                    for (const std::string& v : {number(c.zu, 3), number(c.m1, 3), number(c.kf), std::to_string(c.ke),
-                                                 number(c.gwr, 3), number(c.han, 3), number(c.ne, 3),
-                                                 std::string("1"), std::to_string(c.s0e)})
-                        row.push_back(v);
-                }
-                rows.push_back(row);
-            }
-        projecttest::writeTable(data(code_ + "par" + (code == "0" ? "0" : "1") + ".dbf"), fields, rows);
-    }
-    // One magnifier (code "1") over global columns i1..i2, rows j1..j2,
-    // each cell divided f x f.
-    void magnifier(int i1, int i2, int j1, int j2, int f) {
-        projecttest::writeMagnifiers(data(code_ + "lupe.dbf"),
-                                     {{"1", "well", std::to_string(f), std::to_string(f), std::to_string(i1),
-                                       std::to_string(i2), std::to_string(j1), std::to_string(j2), ""}});
-        magnifier_ = true;
-    }
-    // The boundary table and its values, each node constant over the run.
-    void boundaries(const std::vector<Node>& nodes) {
-        std::vector<boundarytest::RastRow> rast;
-        std::vector<boundarytest::RabeRow> rabe;
-        for (const Node& n : nodes) {
-            boundarytest::RastRow r;
-            r.name = n.name;
-            r.lupe = n.lupe;
-            r.is = std::to_string(n.is);
-            r.jz = std::to_string(n.jz);
-            r.mg = std::to_string(n.mg);
-            r.art = n.art;
-            r.steu = "h";
-            r.zeit = "k";
-            rast.push_back(r);
-            boundarytest::RabeRow v;
-            v.name = n.name;
-            v.lupe = n.lupe;
-            v.is = r.is;
-            v.jz = r.jz;
-            v.mg = r.mg;
-            v.time = "0";
-            v.value = number(n.value, 4);
-            rabe.push_back(v);
-        }
-        boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
-        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
-    }
-
-    // Reads the project, builds the model and runs the time loop on the
-    // control rows given and those of the tables.
-    int32_t run(std::vector<projecttest::ControlRow> rows) {
-        rows.insert(rows.end(), {{"#parame", "r"}, {"#dimens"}});
-        if (magnifier_) rows.push_back({"#lupe", "r"});
-        if (fs::exists(data(code_ + "rast.dbf"))) {
-            rows.push_back({"#rast-d", "r"});
-            rows.push_back({"#rabe-d", "r"});
-        }
-        int32_t status = runInput(rows, false);
-        if (status == 0) SUBBLD(status);
-        if (status == 0) SUBRUN(nullptr, status);
-        return status;
-    }
-    // A steady run: the flow step repeated over 1e7 s (its sub-steps up to
-    // the whole span) until the balance error is below 1e-4 %.
-    int32_t steady() {
-        return run({{"#statio"},
-                    {"#ende", "", "", "", "", "1", "7"},
-                    {"#dtimax", "", "", "", "", "1", "7"},
-                    {"#epsst", "", "", "", "", "1", "-4"},
-                    {"#iterat", "", "", "", "5000"}});
-    }
-
-    // Elements of a named array of doubles.
-    static std::vector<double> doubles(const std::string& name) {
-        std::vector<double> v(static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount(name), 0)));
-        int32_t status = 0;
-        if (!v.empty()) MEMRDD(MEMNR(name), v, status);
-        return v;
-    }
-
-    // The finite volume of cell (is, jz, mg) of grid k, 0 when none.
-    static int32_t volume(int k, int is, int jz, int mg = 1) {
-        int32_t key = 0, kk = k, i = is, j = jz, s = mg;
-        INDEXPK(1, key, kk, i, j, s);
-        const std::vector<int32_t> keys = integers("divizu");
-        for (size_t v = 0; v < keys.size(); ++v)
-            if (keys[v] == key) return static_cast<int32_t>(v) + 1;
-        return 0;
-    }
-    double head(int k, int is, int jz) { return doubles("solh")[static_cast<size_t>(volume(k, is, jz) - 1)]; }
-
-    int32_t zonesThatChange(double end);
-
-  private:
-    bool magnifier_ = false;
-};
+using namespace textbook;
 
 // ---------------------------------------------------------------------------
 // One-dimensional confined flow through two zones between two fixed heads.
@@ -485,33 +309,6 @@ namespace {
 // it, keeps the old conductivity (no interval starts at its end); a run
 // past it takes the new one from the interval that starts at the day, which
 // is a time of the time list.
-// The two zones of the case above as one zone of 1e-4 m/s whose right half
-// (columns 11 to 20) becomes 1e-3 m/s at one day from the time-dependent
-// parameter table, run until end.
-int32_t Textbook::zonesThatChange(double end) {
-    constexpr double kDay = 86400.0;
-    parameters("0", 20, 1, 0.0, 0.0, 10.0, 10.0, [](int, int) {
-        Cell c;
-        c.han = 95.0;
-        return c;
-    });
-    boundaries({{"lft", "", 1, 1, 1, "1", 100.0}, {"rgt", "", 20, 1, 1, "1", 90.0}});
-    // The later rows keep the bottom and thickness and leave the head
-    // (blank) as it is.
-    const std::vector<dbtest::Field> fields = {
-        {"LUPE", 'C', 1},  {"IS", 'N', 4},       {"JZ", 'N', 4},     {"MG", 'N', 3},
-        {"ZU", 'N', 9, 3}, {"M1", 'N', 9, 3},    {"KF1", 'N', 8, 3}, {"KE1", 'N', 3},
-        {"GWR", 'N', 8, 2}, {"HAN", 'N', 9, 3},  {"NE", 'N', 6, 3},  {"ZEIT", 'N', 10, 1},
-        {"COM", 'C', 20}};
-    std::vector<std::vector<std::string>> rows;
-    for (int is = 11; is <= 20; ++is)
-        rows.push_back({"", std::to_string(is), "1", "1", "0.000", "10.000", "1.000", "-3", "", "", "0.200",
-                        number(kDay, 1), "faster"});
-    projecttest::writeTable(data(code_ + "parz.dbf"), fields, rows);
-    return run({{"#ende", "", "", "", "", number(end, 1)},
-                {"#dtmax", "", "", "", "", "3600"},
-                {"#dtimax", "", "", "", "", "600"}});
-}
 
 TEST_F(Textbook, ConductivityChangesAtItsTimeFromTheTimeDependentTable) {
     constexpr double kDay = 86400.0;
@@ -654,6 +451,87 @@ TEST_F(Textbook, ASecondRunInTheSameProcessRepeatsTheFirst) {
         EXPECT_EQ(second[k], first[k]) << k;
     }
     EXPECT_EQ(doubles("solh"), firstHeads);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A horizontal well of one pipe segment between two fixed heads.
+//
+// Three cells of 50 m x 50 m in a row, 10 m thick, 1e-4 m/s, confined
+// (heads about 20 m above a top at 10 m), heads of 20 m held at the outer
+// faces of the outer cells; the middle cell crossed by a pipe of 50 m at
+// 2 m above the bottom, radius 0.1 m, its screen as permeable as the
+// aquifer (k = 1e-4 m/s: the harmonic mean of two equal values), its
+// level held at 15 m. The cells are large enough (2500 m2) for the well to
+// see the middle head itself, not a mean with the neighbours. A pipe of one
+// segment below its level runs full and carries the level of its pump end
+// along its length, so its exchange with the aquifer is that of a
+// conductance C = 2 pi k L / ln(dz / r) between the level and the head h of
+// the middle cell: Q = C (15 - h). Each fixed head lies one and a half
+// cells away (G = K dz W / (1.5 dx)), so 2 G (20 - h) + Q = 0 and
+// h = (40 G + 15 C) / (2 G + C); each fixed head gives half of Q. The
+// steady state holds these within the solver's accuracy (1e-3 m, 1e-3
+// relative).
+TEST_F(Textbook, AHorizontalWellOfOnePipeSegmentIsAConductance) {
+    constexpr double K = 1e-4, dz = 10.0, L = 50.0, r = 0.1, G = K * dz * 50.0 / (1.5 * 50.0), level = 15.0;
+    const double C = 6.283185 * K * L / std::log(dz / r);
+    parameters("0", 3, 1, 0.0, 0.0, 50.0, 50.0, [](int, int) {
+        Cell cell;
+        cell.han = 20.0;
+        return cell;
+    });
+    std::vector<boundarytest::RastRow> rast;
+    std::vector<boundarytest::RabeRow> rabe;
+    for (const auto& [name, is] : {std::pair{"wst", 1}, std::pair{"ost", 3}}) {
+        boundarytest::RastRow n;
+        n.name = name;
+        n.is = std::to_string(is);
+        n.jz = n.mg = "1";
+        n.art = "1";
+        n.steu = "h";
+        n.zeit = "k";
+        rast.push_back(n);
+        rabe.push_back({.name = name, .is = n.is, .jz = "1", .mg = "1", .time = "0", .value = "20.0"});
+    }
+    // The well's head row: level control and the pipe's roughness (1 mm);
+    // its element row: the cell, the screen's conductivity, radius, length
+    // and the pipe's elevation.
+    boundarytest::RastRow pump;
+    pump.name = "hdd";
+    pump.art = "h";
+    pump.steu = "h";
+    pump.zeit = "k";
+    pump.kfk = "1";
+    pump.kek = "-3";
+    rast.push_back(pump);
+    boundarytest::RastRow element;
+    element.name = "hdd";
+    element.is = "2";
+    element.jz = element.mg = "1";
+    element.art = "h";
+    element.kfk = "1";
+    element.kek = "-4";
+    element.d_r = number(r, 3);
+    element.fl = number(L, 3);
+    element.sohle = "2.0";
+    rast.push_back(element);
+    rabe.push_back({.name = "hdd", .time = "0", .nb = "1", .hz = "h", .value = number(level, 3)});
+    boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
+    boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
+    ASSERT_EQ(steady(), 0) << output();
+    ASSERT_EQ(BOUNDARY_COUNTS.nw, 1);
+    const double h = head(0, 2, 1), expected = (40.0 * G + level * C) / (2.0 * G + C), Q = C * (level - expected);
+    EXPECT_NEAR(h, expected, 1e-3);
+    // The well's level and rate: the entry after the boundary nodes.
+    const int32_t well = BOUNDARY_COUNTS.ns + 1;
+    EXPECT_NEAR(reals("sovhrm")[static_cast<size_t>(well - 1)], level, 1e-4);
+    EXPECT_NEAR(reals("sovvr")[static_cast<size_t>(well - 1)], Q, 1e-3 * std::fabs(Q));
+    // The fixed heads give what the well draws, half each.
+    EXPECT_NEAR(reals("sovvr")[0], -Q / 2.0, 1e-3 * std::fabs(Q));
+    EXPECT_NEAR(reals("sovvr")[1], -Q / 2.0, 1e-3 * std::fabs(Q));
 }
 
 }  // namespace

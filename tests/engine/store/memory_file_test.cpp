@@ -110,6 +110,26 @@ TEST_F(ArrayFileTest, RecordCountsAtTheRecordBoundary) {
     }
 }
 
+// The last data record holds the array's bytes and zeros after them: not
+// the header record written before it, nor what the work area held beyond
+// an array of an odd number of 4-byte elements. Two files of the same array
+// written at different times differ only in the header's date and time.
+TEST_F(ArrayFileTest, TheLastRecordIsPaddedWithZeros) {
+    // Leave other bytes in the work area where the scratch chunk will lie.
+    const int32_t junk = define("junk", kCharacter, 1, 4096);
+    pattern(junk, 99);
+    int32_t status = 0;
+    MEMDEL(junk, status);
+    const int32_t index = define("odd", kReal, 4, 3);
+    pattern(index, 5);
+    const std::string file = path("odd.bin");
+    MEMOUTB("odd", file, status);
+    ASSERT_EQ(status, 0);
+    const auto bytes = fileBytes(file);
+    ASSERT_EQ(bytes.size(), 2048u);
+    for (size_t k = 1024 + 12; k < bytes.size(); ++k) ASSERT_EQ(bytes[k], 0u) << "byte " << k;
+}
+
 TEST_F(ArrayFileTest, SectionsAreWrittenInTheNarrowLayoutUnderAnyName) {
     const int32_t index = define("grid", kInteger, 4, 10, 5);
     std::vector<int32_t> values(50);
@@ -249,7 +269,8 @@ TEST_F(ArrayFileTest, WriterFailures) {
     const std::string file = path("none.bin");
     MEMOUTB("nothere", file, status);
     EXPECT_EQ(status, 4);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"memdim", "memoutb"}));
+    EXPECT_NE(output().find("Field nothere  is missing."), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"memoutb"}));
     EXPECT_FALSE(std::filesystem::exists(file));
     ERRORLOGMOD::reset();
     MEMOUTB2(2011, "x", 1, 1, 1, 1, file, status);

@@ -1,6 +1,7 @@
 // Typed views of locked arrays: checked for the element type and the lock,
 // covering the array's elements from the first to the last, and staying put
 // while compaction moves the arrays around them.
+#include <functional>
 #include <numeric>
 
 #include "store_fixture.h"
@@ -251,6 +252,149 @@ TEST_F(ViewTest, AFailureStaysThroughTheLookUpsAfterIt) {
     EXPECT_EQ(other.extents("absent"), (MEMORYMOD::Extents{}));
     EXPECT_GT(missing, 0);
     EXPECT_TRUE(mentions(96));
+}
+
+}  // namespace
+
+namespace {
+
+// The binding refuses a view shorter than the count its step needs, with
+// the name and both counts, and keeps that failure like any other.
+TEST_F(ViewTest, AViewShorterThanTheStepNeedsIsAFailure) {
+    define("heads", kDouble, 8, 4);
+    openBlock("bound");
+    int32_t status = 0;
+    MEMORYMOD::Binding bind(status);
+    auto heads = bind.view<const double>("heads");
+    EXPECT_TRUE(bind.holds("heads", heads, 4));
+    auto none = bind.optional<const float>("absent");
+    EXPECT_TRUE(bind.holdsIfBound("absent", none, 100));
+    EXPECT_FALSE(bind.holds("heads", heads, 5));
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(mentions(150));
+    EXPECT_NE(output().find("Field heads    holds        4 elements,        5 are needed."), std::string::npos)
+        << output();
+    EXPECT_EQ(traceback(), std::vector<std::string>{"memview"});
+    const int32_t failure = status;
+    EXPECT_FALSE(bind.holds("heads", heads, 1));
+    EXPECT_EQ(status, failure);
+    closeBlock("bound");
+}
+
+// The look-up switch of the tests: a recorded look-up names each array
+// once, whether found or not; a hidden name is absent to every look-up
+// (MEMNR, MEMADR, views, bindings) but not to a definition, which still
+// finds the array it would replace.
+TEST_F(ViewTest, TheLookUpSwitchRecordsNamesAndHidesOne) {
+    define("first", kReal, 4, 6);
+    define("second", kInteger, 4, 2);
+    auto& probe = MEMORYMOD::lookupProbe();
+    probe.recording = true;
+    EXPECT_NE(MEMNR("first"), 0);
+    EXPECT_EQ(MEMNR("absent"), 0);
+    EXPECT_NE(MEMNR("first"), 0);
+    openBlock("kernel");
+    int32_t status = 0;
+    MEMORYMOD::Binding bind(status);
+    EXPECT_EQ(bind.view<const int32_t>("second").size(), 2u);
+    closeBlock("kernel");
+    EXPECT_EQ(probe.names, (std::vector<std::string>{"first", "absent", "second"}));
+    EXPECT_EQ(probe.found, (std::vector<std::string>{"first", "second"}));
+
+    MEMORYMOD::clearLookupProbe();
+    MEMORYMOD::lookupProbe().hidden = "first";
+    EXPECT_EQ(MEMNR("first"), 0);
+    EXPECT_FALSE(MEMORYMOD::Binding::present("first"));
+    openBlock("kernel");
+    int64_t address = 0;
+    MEMADR("first", address, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(mentions(96));
+    status = 0;
+    EXPECT_TRUE(MEMORYMOD::lockView<float>("first", status).empty());
+    EXPECT_GT(status, 0);
+    status = 0;
+    MEMORYMOD::Binding hidden(status);
+    EXPECT_TRUE(hidden.optional<float>("first").empty());
+    EXPECT_TRUE(hidden.ok());
+    EXPECT_TRUE(hidden.view<float>("first").empty());
+    EXPECT_FALSE(hidden.ok());
+    closeBlock("kernel");
+    int32_t index = 0;
+    status = 0;
+    MEMDEF("first", kReal, 4, 6, 0, 0, 0, index, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(index, 1);  // the array defined first, not a second one
+    MEMORYMOD::clearLookupProbe();
+    EXPECT_EQ(MEMNR("first"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Whole-array copies by name keep a failure like a binding: a missing array
+// is its name's message, a short one names both counts, and a chain of
+// them on one status ends with the first failure and its one message (the
+// store's operations take the index 0 of a failed look-up quietly).
+TEST_F(ViewTest, NamedCopiesKeepTheFirstFailure) {
+    const int32_t first = define("first", kReal, 4, 3);
+    define("second", kInteger, 4, 2);
+    std::vector<float> values{1.0f, 2.0f, 3.0f};
+    int32_t status = 0;
+    EXPECT_TRUE(MEMORYMOD::writeNamed("first", std::span<const float>(values), status));
+    std::vector<float> back(3);
+    EXPECT_TRUE(MEMORYMOD::readNamed("first", std::span<float>(back), 3, status));
+    EXPECT_EQ(back, values);
+
+    struct Case {
+        const char* label;
+        std::function<void(int32_t&)> chain;
+        int32_t message;
+        const char* text;
+    };
+    std::vector<int32_t> ints(4);
+    const std::vector<Case> cases = {
+        {"missing, then a success",
+         [&](int32_t& s) {
+             MEMORYMOD::readNamed("absent", std::span<float>(back), 1, s);
+             MEMORYMOD::readNamed("first", std::span<float>(back), 3, s);
+         },
+         96, "Field absent   is missing."},
+        {"short, then a success",
+         [&](int32_t& s) {
+             MEMORYMOD::readNamed("second", std::span<int32_t>(ints), 4, s);
+             MEMORYMOD::readNamed("first", std::span<float>(back), 3, s);
+         },
+         150, "Field second   holds        2 elements,        4 are needed."},
+        {"missing index, then store operations by index",
+         [&](int32_t& s) {
+             MEMRDR(MEMORYMOD::required("absent", s), back, s);
+             MEMRDR(MEMORYMOD::required("first", s), back, s);
+             MEMCOP(MEMORYMOD::required("first", s), MEMORYMOD::required("absent", s), s);
+             MEMDEL(MEMORYMOD::required("absent", s), s);
+         },
+         96, "Field absent   is missing."},
+        {"copy into a missing target",
+         [&](int32_t& s) {
+             MEMORYMOD::copyNamed("first", "absent", s);
+             MEMORYMOD::writeNamed("first", std::span<const float>(values), s);
+         },
+         96, "Field absent   is missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clearOutput();
+        ERRORLOGMOD::reset();
+        int32_t s = 0;
+        c.chain(s);
+        EXPECT_GT(s, 0);
+        EXPECT_TRUE(mentions(c.message)) << output();
+        EXPECT_NE(output().find(c.text), std::string::npos) << output();
+        EXPECT_EQ(output().find("Message", output().find("Message") + 1), std::string::npos)
+            << "one message only: " << output();
+    }
+    EXPECT_EQ(MEMNR("first"), first);  // nothing deleted after the failure
 }
 
 }  // namespace

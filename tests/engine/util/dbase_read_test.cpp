@@ -428,6 +428,106 @@ TEST_F(DbaseRead, RequiredFieldsDeletedRecordsAndReadFailures) {
     EXPECT_EQ(status, 4);
 }
 
+// A deletion flag other than a blank or "*" inside the table: every reader
+// that meets the record refuses it, naming the record.
+TEST_F(DbaseRead, RecordWithAForeignDeletionFlagIsRefused) {
+    REQUIRE_SECTION("DBOPEN");
+    Table t = gridTable(3);
+    t.records[1][0] = '1';
+    const std::string file = writeTable("t.dbf", t);
+    request(1, "is", 1);
+    struct Reader {
+        const char* name;
+        void (*read)(int32_t& status);
+        bool stream;
+    };
+    const Reader readers[] = {
+        {"DBREADER", [](int32_t& st) { DBASE::DBREADER(2, 1, st); }, false},
+        {"DBREADER_STREAM", [](int32_t& st) { DBASE::DBREADER_STREAM(2, 1, st); }, true},
+        {"DPARCHK", [](int32_t& st) { DBASE::DPARCHK(2, 2, 12, 1, st); }, true},
+        {"DBREAD", [](int32_t& st) {
+             std::string text;
+             DBASE::DBREAD(2, text, st);
+         }, false},
+        {"DBREADL", [](int32_t& st) {
+             std::string text;
+             bool end = false;
+             DBASE::DBREADL(text, end, st);
+             DBASE::DBREADL(text, end, st);
+         }, false},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.name);
+        ERRORLOGMOD::reset();
+        console_.clear();
+        int32_t status = -1;
+        if (r.stream) {
+            DBASE::DBOPENR_STREAM(file, status);
+        } else {
+            DBASE::DBOPEN(file, status);
+        }
+        ASSERT_EQ(status, 0);
+        r.read(status);
+        EXPECT_EQ(status, 4);
+        EXPECT_NE(console().find("Message   75 in DBOPEN"), std::string::npos) << console();
+        EXPECT_NE(console().find("Deletion flag neither blank nor *"), std::string::npos) << console();
+        EXPECT_NE(console().find("in record      2"), std::string::npos) << console();
+        if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(status);
+    }
+}
+
+// Tables from other programs: the header terminator followed by zero bytes
+// (dBase III PLUS writes one) keeps the records where the header puts them.
+TEST_F(DbaseRead, ZeroBytesAfterTheHeaderTerminatorAreAccepted) {
+    std::vector<unsigned char> b = dbtest::soundTable();
+    const int h = 32 * 3 + 1;
+    b.insert(b.begin() + h, 2, 0);
+    b[8] = static_cast<unsigned char>(h + 2);
+    const std::string file = path("padded.dbf");
+    writeBytes(file, b);
+    request(1, "name", 3);
+    int32_t status = -1;
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0) << console();
+    DBASE::DBREADER(2, 1, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(DBASE::REQUEST[1].textValue.substr(0, 2), "b ");
+    DBASE::DBCLOS(status);
+}
+
+// A table written as EXAMPAR0.DBF is found for exampar0.dbf when no file of
+// the exact name exists, told once a run; the exact name wins when both
+// exist, and two names that differ only in case leave the name as it was
+// given.
+TEST_F(DbaseRead, TableNamesAreFoundWithoutRegardToCase) {
+    REQUIRE_SECTION("DBOPEN");
+    writeTable("GRID.DBF", gridTable(2));
+    int32_t status = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        DBASE::DBOPENR_STREAM(path("grid.dbf"), status);
+        ASSERT_EQ(status, 0) << console();
+        EXPECT_EQ(DBASE::TABLE.fileName, path("GRID.DBF"));
+        DBASE::DBCLOS(status);
+    }
+    size_t told = 0;
+    for (size_t at = console().find("Message   95 in DBOPEN"); at != std::string::npos;
+         at = console().find("Message   95 in DBOPEN", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << console();
+    EXPECT_NE(console().find("GRID.DBF"), std::string::npos);
+    writeTable("OTHER.DBF", gridTable(2));
+    DBASE::DBOPEN(path("other.dbf"), status);
+    ASSERT_EQ(status, 0);
+    DBASE::DBCLOS(status);
+    EXPECT_EQ(console().find("OTHER.DBF"), std::string::npos) << console();
+    EXPECT_EQ(DBASE::TABLEPATH(path("grid.dbf"), false), path("GRID.DBF"));
+    writeTable("Grid.dbf", gridTable(3));
+    EXPECT_EQ(DBASE::TABLEPATH(path("grid.dbf"), false), path("grid.dbf"));
+    writeTable("grid.dbf", gridTable(4));
+    EXPECT_EQ(DBASE::TABLEPATH(path("grid.dbf"), false), path("grid.dbf"));
+    EXPECT_EQ(DBASE::TABLEPATH(path("none.dbf"), false), path("none.dbf"));
+}
+
 TEST_F(DbaseRead, StreamReadsAndGridPositionCheck) {
     REQUIRE_SECTION("DBOPEN");
     const std::string file = writeTable("grid.dbf", gridTable(6));

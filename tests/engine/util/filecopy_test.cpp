@@ -186,7 +186,7 @@ TEST_F(FileCopy, ConfigurationInvalidLinesAreReported) {
     READCFGITEM(path("grid.cfg"), "x", value, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(value, "1");
-    const std::string report = "Datei " + path("grid.cfg") + ": Ung";
+    const std::string report = "File " + path("grid.cfg") + ": invalid line";
     size_t reports = 0;
     for (size_t p = console_.output().find(report); p != std::string::npos;
          p = console_.output().find(report, p + 1))

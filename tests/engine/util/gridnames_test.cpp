@@ -70,7 +70,7 @@ TEST_F(GridNames, MissingOrShortArrayPassesTheStatusOn) {
     GEONAM(1, name12, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback().back(), "geonam");
-    EXPECT_NE(output().find("Read / write with incorrect field number"), std::string::npos);
+    EXPECT_NE(output().find("Field divizu   is missing."), std::string::npos) << output();
     EXPECT_EQ(name12[0], 7);
     ERRORLOGMOD::reset();
     std::array<int32_t, 4> name16{};

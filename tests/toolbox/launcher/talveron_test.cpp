@@ -88,8 +88,10 @@ TEST_F(TalveronTest, StartUpReadsTheSettingsAndOpensTheWorkArea) {
 TEST_F(TalveronTest, TheProgramRunsWithoutAWindow) {
     project("english", "16");
     const std::string out = folder_->file("out.txt");
-    // The test's own shell line, to collect the program's output.
-    const std::string run[] = {"/bin/sh", "-c", "\"$0\" </dev/null >\"$1\" 2>&1", TALVERON_PROGRAM, out};
+    // The test's own shell line, to collect the program's output; without
+    // a display the program opens no window.
+    const std::string run[] = {"/bin/sh", "-c", "unset DISPLAY; \"$0\" </dev/null >\"$1\" 2>&1", TALVERON_PROGRAM,
+                               out};
     int32_t exitCode = -1;
     ASSERT_EQ(runAndWait(run, exitCode), 0);
     EXPECT_EQ(exitCode, 0);

@@ -1,0 +1,258 @@
+// Path lines through the model of the solver benchmark: a block of cubes of
+// 10 m with log-normal conductivities over three orders of magnitude, two
+// bands a thousand times less conductive and fixed heads of 100 m and 90 m
+// at the west and east faces (bench/support/flow_system.h), its heads solved
+// by the multigrid solver to 1e-8. Particles start at random points of the
+// western tenth of the block and are tracked forward over 30 days.
+//
+//   velocity_pass_s        one pass of the face velocities (WALKV) over the
+//                          model
+//   location_s             the location of the start points in their volumes
+//   tracking_s             the particle step over the interval (WALKING)
+//   particle_steps/s       steps of all particles per second of tracking
+//   steps_per_particle     steps each particle took on average
+//   tracking_to_velocity_pass  tracking time / face-velocity pass time
+//   allocations            heap allocations while the particles moved (the
+//                          particle loop allocates nothing: 0)
+//
+// The default run takes 50 x 50 x 50 volumes and 10,000 particles. The
+// requirement's case, 100,000 particles through the 1,000,000 volumes of
+// 100 x 100 x 100, runs with VELDRA_BENCH_LARGE=1 in the environment
+// (`VELDRA_BENCH_LARGE=1 build/bench/bench/walk_bench`).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "amgcl.h"
+#include "area.h"
+#include "flow_system.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "model_time.h"
+#include "path_lines.h"
+#include "petsc_start.h"
+#include "runsettings.h"
+#include "stepresults.h"
+#include "subsystem.h"
+#include "walk.h"
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The block's model: geometry, neighbour lists, parameters, the solved heads
+// and the flows of the links.
+struct Model {
+    int32_t nx = 0, ny = 0, nz = 0;
+    std::vector<int32_t> divindst, divindex, divizu;
+    std::vector<float> zb, m, head, kf, ne, fault, flow;
+    std::vector<double> xc, yc;
+    std::vector<float> dx, dy;
+
+    PARTICLES::WalkModel walkModel() const {
+        return {head, divindst, divindex, divizu, zb, m, PARTICLES::VolumeGeometry{xc, yc, dx, dy}};
+    }
+};
+
+// The heads of the system, solved by the multigrid solver (ruge_stuben
+// coarsening with damped Jacobi, the configuration for large 3-D systems).
+std::vector<double> solve(const System& s) {
+    const size_t n = static_cast<size_t>(s.n);
+    std::vector<std::vector<std::pair<int32_t, double>>> rows(n);
+    std::vector<double> diagonal(s.d);
+    for (int32_t k = 0; k < s.m; ++k) {
+        const int32_t i = s.ind[2 * static_cast<size_t>(k)], j = s.ind[2 * static_cast<size_t>(k) + 1];
+        const double c = s.ad[static_cast<size_t>(k)];
+        diagonal[static_cast<size_t>(i - 1)] += c;
+        diagonal[static_cast<size_t>(j - 1)] += c;
+        rows[static_cast<size_t>(i - 1)].push_back({j, -c});
+        rows[static_cast<size_t>(j - 1)].push_back({i, -c});
+    }
+    std::vector<int32_t> starts{1}, columns;
+    std::vector<double> values;
+    for (size_t r = 0; r < n; ++r) {
+        rows[r].push_back({static_cast<int32_t>(r + 1), diagonal[r]});
+        std::sort(rows[r].begin(), rows[r].end());
+        for (const auto& [c, v] : rows[r]) {
+            columns.push_back(c);
+            values.push_back(v);
+        }
+        starts.push_back(static_cast<int32_t>(columns.size()) + 1);
+    }
+    AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+    AMGCL::AMGCL_PARAMS_SETS(p, "precond.coarsening.type", "ruge_stuben");
+    AMGCL::AMGCL_PARAMS_SETS(p, "precond.relax.type", "damped_jacobi");
+    AMGCL::AMGCL_PARAMS_SETI(p, "solver.maxiter", 500);
+    AMGCL::Solver* solver = AMGCL::AMGCL_SOLVER_CREATE_F(s.n, starts, columns, values, p);
+    std::vector<double> x(s.x);
+    AMGCL::AMGCL_SOLVER_SOLVE(solver, s.rs, x);
+    AMGCL::AMGCL_SOLVER_DESTROY(solver);
+    AMGCL::AMGCL_PARAMS_DESTROY(p);
+    return x;
+}
+
+Model makeModel(int32_t side) {
+    Model md;
+    md.nx = md.ny = md.nz = side;
+    const System s = makeSystem(side, side, side);
+    const std::vector<double> k = conductivities(side, side, side);
+    const std::vector<double> heads = solve(s);
+    const size_t n = static_cast<size_t>(s.n);
+    const auto id = [&](int32_t i, int32_t j, int32_t l) { return 1 + i + side * (j + side * l); };
+    md.divindst.assign(8 * n, 0);
+    md.divizu.assign(n, 0);
+    md.zb.assign(n, 0.0f);
+    md.m.assign(n, static_cast<float>(kCell));
+    md.head.assign(n, 0.0f);
+    md.kf.assign(n, 0.0f);
+    md.ne.assign(n, 0.2f);
+    md.xc.assign(n, 0.0);
+    md.yc.assign(n, 0.0);
+    md.dx.assign(n, static_cast<float>(kCell));
+    md.dy.assign(n, static_cast<float>(kCell));
+    int32_t flows = 0;
+    for (int32_t l = 0; l < side; ++l)
+        for (int32_t j = 0; j < side; ++j)
+            for (int32_t i = 0; i < side; ++i) {
+                const int32_t v = id(i, j, l);
+                const size_t w = static_cast<size_t>(v - 1);
+                int32_t* rec = &md.divindst[8 * w];
+                rec[0] = static_cast<int32_t>(md.divindex.size()) + 1;
+                rec[7] = flows + 1;
+                const int32_t groups[6] = {i + 1 < side ? id(i + 1, j, l) : 0, j + 1 < side ? id(i, j + 1, l) : 0,
+                                           l + 1 < side ? id(i, j, l + 1) : 0, i > 0 ? id(i - 1, j, l) : 0,
+                                           j > 0 ? id(i, j - 1, l) : 0,        l > 0 ? id(i, j, l - 1) : 0};
+                for (int32_t g = 0; g < 6; ++g) {
+                    if (groups[g] == 0) continue;
+                    rec[1 + g] = 1;
+                    md.divindex.push_back(groups[g]);
+                    if (g < 3) {
+                        // The flow of the link towards the neighbour (the
+                        // system lists its links in the same order).
+                        const size_t link = static_cast<size_t>(flows++);
+                        md.flow.push_back(static_cast<float>(
+                            s.ad[link] * (heads[w] - heads[static_cast<size_t>(groups[g] - 1)])));
+                    }
+                }
+                int32_t key = 0, top = 0, c = i + 1, r = j + 1, layer = side - l;
+                INDEXPK(1, key, top, c, r, layer);
+                md.divizu[w] = key;
+                md.zb[w] = static_cast<float>(-1000.0 + kCell * l);
+                md.head[w] = static_cast<float>(heads[w]);
+                md.kf[w] = static_cast<float>(k[w]);
+                md.xc[w] = kCell * (i + 0.5);
+                md.yc[w] = kCell * (j + 0.5);
+            }
+    md.fault.assign(md.flow.size() + 3 * n, 1.0f);
+    return md;
+}
+
+void pathLines(benchmark::State& state, int32_t side, int32_t particles) {
+    startPetsc();
+    SUBSYSTEM::resetAll();
+    const Model md = makeModel(side);
+    const size_t n = md.head.size();
+    int32_t words = 0, status = 0;
+    AREAOD(64, words, status);
+    MEMOPN(words, status);
+    MODEL_TIME.tolerance = 864.0f;
+    RUN.control.courant = 0.1f;
+
+    std::vector<float> vx(2 * n), vy(2 * n), vz(2 * n);
+    std::vector<int32_t> cx(2 * n), cy(2 * n), cz(2 * n);
+    const PARTICLES::FaceVelocities faces{vx, vy, vz};
+    // Start points in the western tenth of the block.
+    const int32_t ncol = 4, ntimes = 3;
+    std::vector<double> walpoint(static_cast<size_t>(ncol) * particles * ntimes, 0.0);
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> across(1.0, kCell * side - 1.0), west(1.0, kCell * side / 10.0);
+    for (int32_t p = 0; p < particles; ++p) {
+        double* r = &walpoint[static_cast<size_t>(ncol) * static_cast<size_t>(p)];
+        r[1] = west(random);
+        r[2] = across(random);
+        r[3] = -1000.0 + across(random);
+    }
+    const float interval = 30.0f * 86400.0f;
+    const std::vector<float> waltim = {0.0f, 0.0f, interval, 0.0f, 0.0f, interval};
+    std::vector<int32_t> walind(static_cast<size_t>(particles), 0);
+    std::vector<double> records(static_cast<size_t>(ncol) * particles);
+    std::vector<PARTICLES::PointState> points(static_cast<size_t>(particles));
+    const PARTICLES::WalkModel model = md.walkModel();
+
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        PARTICLES::WALKV(md.kf, md.ne, md.head, md.zb, md.m, model.geometry, md.fault, md.flow, {}, md.divindst,
+                         md.divindex, faces, cx, cy, cz, 1.0f, status);
+        const auto t1 = std::chrono::steady_clock::now();
+        PARTICLE_COUNTS.timeMark = 1;
+        PATH_LINES.locatePending = true;
+        AREABOPN("walking", status);
+        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind}, records, points, ncol, particles, 0.0f, 1,
+                           ntimes, status);
+        const auto t2 = std::chrono::steady_clock::now();
+        const int64_t stepsBefore = PATH_LINES.steps, allocationsBefore = g_allocations;
+        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind}, records, points, ncol, particles, interval, 2,
+                           ntimes, status);
+        const auto t3 = std::chrono::steady_clock::now();
+        const int64_t steps = PATH_LINES.steps - stepsBefore, allocations = g_allocations - allocationsBefore;
+        AREABCLS("walking", status);
+        state.SetIterationTime(seconds(t0, t3));
+        state.counters["volumes"] = static_cast<double>(n);
+        state.counters["particles"] = particles;
+        state.counters["velocity_pass_s"] = seconds(t0, t1);
+        state.counters["location_s"] = seconds(t1, t2);
+        state.counters["tracking_s"] = seconds(t2, t3);
+        state.counters["particle_steps/s"] = static_cast<double>(steps) / seconds(t2, t3);
+        state.counters["steps_per_particle"] = static_cast<double>(steps) / particles;
+        state.counters["tracking_to_velocity_pass"] = seconds(t2, t3) / seconds(t0, t1);
+        state.counters["allocations"] = static_cast<double>(allocations);
+        state.counters["status"] = status;
+    }
+    MEMCLS(status);
+    AREAREL(status);
+}
+
+void BM_PathLines(benchmark::State& state) {
+    pathLines(state, 50, 10000);
+}
+BENCHMARK(BM_PathLines)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_PathLinesLarge(benchmark::State& state) {
+    pathLines(state, 100, 100000);
+}
+// The requirement's case: 100,000 particles through 1,000,000 volumes.
+[[maybe_unused]] const bool kLarge = [] {
+    const char* large = std::getenv("VELDRA_BENCH_LARGE");
+    if (large != nullptr && *large != '\0' && *large != '0')
+        benchmark::RegisterBenchmark("BM_PathLinesLarge", BM_PathLinesLarge)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Path lines: particles traced through the flow field of the finite volumes
+// and recorded at a list of times, forward from start points ("#stroml",
+// path-line mode 1) or backward against the flow ("#schutz", protection
+// zones, mode 2, steady runs only).
+//
+// The named arrays (register: arrays_particles.inc):
+//   walpoint  DOUBLE ncol x npts x ntimes: the record of every point at every
+//             time of waltim: location code (magnifier x 100 + layer of the
+//             volume that holds it; the model layer MG before it is
+//             located; 0 for a point outside the model), x, y (m), z (m
+//             above datum; -1e38: no elevation, the point stays in its
+//             layer) and, with ncol 5, the start time (model time, s).
+//             Slice k holds the records at time waltim(k, 1).
+//   waltim    REAL ntimes x 2: the times (model time, s), ascending;
+//             column 2 the same time where it is an isochrone time (and
+//             for the first row), else -1e38.
+//   walind    INTEGER npts: the finite volume that holds each point now; 0
+//             when none does (outside the model, or ended at an edge of the
+//             model through which its water leaves).
+// The current time index (PARTICLE_COUNTS.timeMark, stepresults.h) is the
+// slice up to which the particles have been moved; the result output saves
+// slices 1 to it at its save times ("wa"/"wt" + time label).
+//
+// Every routine returns status 0 on success and a positive status after its
+// message, with its own lower-case name added to the traceback.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace PARTICLES {
+
+// The step of the run loop (timed step "walk"): on the first output-time row
+// of a run it builds the time list (WALTIM), reads back the path lines of a
+// restart dump and sets up the start state (WALKSET); on every call it
+// computes the face velocities of the current flow solution (WALKV) and
+// moves the particles (WALKING): in a transient run over the row, in a
+// steady run over every interval of the time list. Without start points
+// ("geoxyz") it does nothing.
+void WALK(int32_t& status);
+
+// The start state of the path lines: defines walpoint (ncol x npts x ntimes),
+// fills slices 1 to current - 1 from the restart dump "walpoin" when it is
+// there and continues these points (column 5 of a calendar run converted
+// back to model time), else zeros them and copies the start points of
+// "geoxyz" into slice current; then deletes "walpoin" and defines walind. A
+// dump that cannot continue these path lines (too few columns or slices, or
+// not a path-line dump) is set aside with the warning WALK 95 and the
+// points start afresh. "walkset" on the traceback.
+void WALKSET(int32_t ncol, int32_t npts, int32_t current, int32_t ntimes, int32_t& status);
+
+// The time list: waltim from the start time t0, the isochrone times
+// "geoisoc" (defined as t0 and the end of the run when missing), the times
+// of a restart ("waltimer", shifted to end at 0, deleted afterwards) and,
+// in a transient run, the output times "contim". Sorted; a steady run
+// divides every interval after t0 longer than the path-line interval limit
+// ("#dtpath") into p = nint(length / limit) (at least 2) equal parts; a
+// transient run lists every time once, so that the slice after each row is
+// the row's end. Sets ntimes and the current time index (the first time
+// within the time tolerance of t0). listA and listB: scratch of up to
+// 10000 reals each. WALK 80 for 10000 times or more; "waltim" on the
+// traceback.
+void WALTIM(std::span<float> listA, std::span<float> listB, int32_t& ntimes, int32_t& current,
+            int32_t& status);
+
+// Plan geometry of the finite volumes: centre coordinates and widths.
+struct VolumeGeometry {
+    std::span<const double> xc, yc;
+    std::span<const float> dx, dy;
+};
+
+// Face velocities (1/s: the particle velocity divided by the volume's width
+// or thickness), two per volume and axis: element 2 (v - 1) the low face
+// (-x, -y, bottom), 2 (v - 1) + 1 the high face, with the sign of the
+// tracking direction.
+struct FaceVelocities {
+    std::span<float> x, y, z;
+};
+
+// The face velocities of the current flow solution. kf, ne: conductivity
+// and effective porosity ("sovkf"/"pavkf", "sovne"/"pavne"); h heads; zb,
+// m bottom and thickness; F the fault factor of each forward link (one per
+// +x, +y and upward entry of every volume, counted over all entries);
+// Q the flow of each active forward link ("sovrat", from "divindst" field
+// 8 on, one per +x, +y and upward entry that names a volume; m3/s, positive
+// towards the neighbour); rho the densities (empty: no density term);
+// counts: scratch of two integers per volume for each axis; sigma +1
+// forward, -1 backward. Horizontal links: v = F (h_i - h_n) C with the
+// harmonic mean C = 2 r_i r_n / (r_i dx_n + r_n dx_i), r = kf / ne, added
+// to the +x face of i and the -x face of n, each face the mean of its links
+// divided by the width; a face without a link takes the opposite face's
+// value. Vertical links of a fully saturated volume: v = Q / (0.5 (ne_i +
+// ne_n) min(area_i, area_n)), divided by the thickness. A dry volume (head
+// at or below its bottom) has no velocity; a porosity, width, area or
+// thickness of 0 gives no velocity rather than a division by 0, and a
+// value that is not finite becomes 0. "walkv" on the traceback.
+void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
+           std::span<const float> zb, std::span<const float> m, const VolumeGeometry& geometry,
+           std::span<const float> F, std::span<const float> Q, std::span<const float> rho,
+           std::span<const int32_t> divindst, std::span<const int32_t> divindex, FaceVelocities velocities,
+           std::span<int32_t> countsX, std::span<int32_t> countsY, std::span<int32_t> countsZ, float sigma,
+           int32_t& status);
+
+// The working values of a point during one interval: the volume that holds
+// it (0: it does not move in this interval) and its position relative to
+// that volume: U = (x - (xc - dx/2)) / dx, V the same in y, S = (z -
+// bottom) / thickness (-1e38 without elevation).
+struct PointState {
+    int32_t volume = 0;
+    float u = 0.0f, v = 0.0f, s = 0.0f;
+};
+
+// The model data of the particle step, bound by the driver.
+struct WalkModel {
+    std::span<const float> head;         // "sovh"
+    std::span<const int32_t> divindst;   // 8 per volume
+    std::span<const int32_t> divindex;   // neighbour entries
+    std::span<const int32_t> divizu;     // packed cell index per volume
+    std::span<const float> zb, m;        // "divz", "divdz"
+    VolumeGeometry geometry;
+};
+
+// The path-line arrays of the step.
+struct WalkArrays {
+    std::span<double> walpoint;     // ncol x npts x ntimes
+    std::span<const float> waltim;  // ntimes x 2
+    std::span<int32_t> walind;      // npts
+};
+
+// Moves every point over dt seconds from slice k to slice k + 1 of walpoint
+// (1-based). records: scratch of ncol x npts doubles; points: scratch of
+// npts working values. The first call after WALKSET locates the start
+// points in their finite volumes (WALK 20 for a point that no volume
+// holds); later calls take the volumes from walind. A point steps at most
+// min(Courant number, 0.01) of its volume (at least 3600 s), passes into
+// the neighbour volume across a face, stays on the bottom or the top when
+// there is no neighbour below or above (or the gap to it exceeds 0.1 m),
+// rests above the water table of a partly saturated volume, and ends at an
+// edge of the model through which its water leaves (walind 0, its record
+// kept from then on). "walking" on the traceback.
+void WALKING(const WalkModel& model, FaceVelocities velocities, WalkArrays arrays, std::span<double> records,
+             std::span<PointState> points, int32_t ncol, int32_t npts, float dt, int32_t k, int32_t ntimes,
+             int32_t& status);
+
+// The first of the listed neighbour volumes that contains the point: in x
+// and y with a tolerance of 0.5 m, and for a point with elevation z (above
+// -5e37) also between its bottom and top; failing that, the last that
+// contains it in x and y; 0 when none does. Entries of 0 or less are no
+// volumes.
+int32_t WALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const VolumeGeometry& geometry,
+                std::span<const float> zb, std::span<const float> m);
+
+// The location code of a finite volume from its packed cell index: its
+// magnifier (0 for the global grid) x 100 + its layer in that grid; a
+// sub-volume of a subdivided cell takes its cell's.
+int32_t locationCode(int32_t packed);
+
+}  // namespace PARTICLES

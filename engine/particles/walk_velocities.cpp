@@ -1,0 +1,156 @@
+// Path lines: the particle velocities at the faces of every finite volume,
+// from the heads of the current flow solution (horizontal links) and the
+// vertical flows of the links (upward links), relative to the volume's
+// width or thickness.
+#include <algorithm>
+#include <cmath>
+
+#include "caterror.h"
+#include "walk.h"
+
+namespace PARTICLES {
+
+namespace {
+
+// A value that is not finite (a head or a parameter without a value in a
+// volume that takes part) moves no particle.
+float finite(double value) {
+    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+}
+
+// kf / ne; 0 where the porosity is 0 (no flow through the pores).
+double poreConductivity(float kf, float ne) {
+    return ne > 0.0f ? static_cast<double>(kf) / static_cast<double>(ne) : 0.0;
+}
+
+}  // namespace
+
+void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
+           std::span<const float> zb, std::span<const float> m, const VolumeGeometry& geometry,
+           std::span<const float> F, std::span<const float> Q, std::span<const float> rho,
+           std::span<const int32_t> divindst, std::span<const int32_t> divindex, FaceVelocities velocities,
+           std::span<int32_t> countsX, std::span<int32_t> countsY, std::span<int32_t> countsZ, float sigma,
+           int32_t& status) {
+    status = 0;
+    const size_t nvol = std::min({kf.size(), ne.size(), h.size(), zb.size(), m.size(), divindst.size() / 8,
+                                  geometry.dx.size(), geometry.dy.size(), velocities.x.size() / 2,
+                                  velocities.y.size() / 2, velocities.z.size() / 2, countsX.size() / 2,
+                                  countsY.size() / 2, countsZ.size() / 2});
+    const bool densities = rho.size() >= nvol && !rho.empty();
+    std::span<float> vx = velocities.x, vy = velocities.y, vz = velocities.z;
+    const auto dx = geometry.dx, dy = geometry.dy;
+    auto entry = [&](int64_t position) -> int32_t {
+        return position >= 1 && static_cast<size_t>(position) <= divindex.size()
+                   ? divindex[static_cast<size_t>(position - 1)]
+                   : 0;
+    };
+    auto volume = [&](int32_t n) { return n >= 1 && static_cast<size_t>(n) <= nvol; };
+
+    // 1. - 2. Horizontal links, counted by t over every forward entry.
+    std::fill(vx.begin(), vx.begin() + 2 * nvol, 0.0f);
+    std::fill(vy.begin(), vy.begin() + 2 * nvol, 0.0f);
+    std::fill(countsX.begin(), countsX.begin() + 2 * nvol, 0);
+    std::fill(countsY.begin(), countsY.begin() + 2 * nvol, 0);
+    int64_t t = 1;
+    for (size_t i = 0; i < nvol; ++i) {
+        const int32_t* rec = &divindst[8 * i];
+        const int32_t nxp = std::max(rec[1], 0), nyp = std::max(rec[2], 0), nup = std::max(rec[3], 0);
+        if (!(h[i] > zb[i])) {
+            t += nxp + nyp + nup;
+            continue;
+        }
+        const double ri = poreConductivity(kf[i], ne[i]);
+        int64_t p = rec[0];
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            const int32_t count = axis == 0 ? nxp : nyp;
+            const std::span<const float> width = axis == 0 ? dx : dy;
+            const std::span<float> face = axis == 0 ? vx : vy;
+            const std::span<int32_t> counts = axis == 0 ? countsX : countsY;
+            for (int32_t e = 0; e < count; ++e, ++p, ++t) {
+                const int32_t n = entry(p);
+                if (!volume(n)) continue;
+                const size_t nv = static_cast<size_t>(n - 1);
+                const double rn = poreConductivity(kf[nv], ne[nv]);
+                const double denominator = ri * width[nv] + rn * width[i];
+                const double C = denominator > 0.0 ? 2.0 * ri * rn / denominator : 0.0;
+                const double fault = static_cast<size_t>(t) <= F.size() ? F[static_cast<size_t>(t - 1)] : 1.0;
+                double v = fault * (static_cast<double>(h[i]) - h[nv]) * C;
+                if (densities && h[nv] > zb[nv]) {
+                    const double sum = static_cast<double>(rho[i]) + rho[nv];
+                    if (sum != 0.0)
+                        v += (static_cast<double>(rho[i]) - rho[nv]) * fault *
+                             ((static_cast<double>(h[i]) - zb[i]) + (static_cast<double>(h[nv]) - zb[nv])) * C / sum;
+                }
+                face[2 * i + 1] = static_cast<float>(face[2 * i + 1] + v);
+                face[2 * nv] = static_cast<float>(face[2 * nv] + v);
+                ++counts[2 * i + 1];
+                ++counts[2 * nv];
+            }
+        }
+        t += nup;
+    }
+
+    // 3. Means per face, relative to the width; a face without a link takes
+    // the opposite face's value.
+    for (size_t i = 0; i < nvol; ++i) {
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            const std::span<float> face = axis == 0 ? vx : vy;
+            const std::span<const int32_t> counts = axis == 0 ? countsX : countsY;
+            const double width = axis == 0 ? dx[i] : dy[i];
+            float& low = face[2 * i];
+            float& high = face[2 * i + 1];
+            if (!(h[i] > zb[i]) || !(width > 0.0)) {
+                low = high = 0.0f;
+                continue;
+            }
+            low = counts[2 * i] > 0 ? finite(sigma * low / (counts[2 * i] * width)) : 0.0f;
+            high = counts[2 * i + 1] > 0 ? finite(sigma * high / (counts[2 * i + 1] * width)) : 0.0f;
+            if (low == 0.0f) low = high;
+            if (high == 0.0f) high = low;
+        }
+    }
+
+    // 4. - 5. Vertical links of the fully saturated volumes, at the flow
+    // positions of their upward entries that name volumes.
+    std::fill(vz.begin(), vz.begin() + 2 * nvol, 0.0f);
+    std::fill(countsZ.begin(), countsZ.begin() + 2 * nvol, 0);
+    for (size_t i = 0; i < nvol; ++i) {
+        const int32_t* rec = &divindst[8 * i];
+        const int32_t nxp = std::max(rec[1], 0), nyp = std::max(rec[2], 0), nup = std::max(rec[3], 0);
+        // The flow positions advance only over the entries that name
+        // volumes, as the flow step writes them.
+        int64_t q = rec[7];
+        for (int32_t e = 0; e < nxp + nyp; ++e)
+            if (entry(int64_t{rec[0]} + e) > 0) ++q;
+        const bool saturated = static_cast<double>(zb[i]) + m[i] < h[i];
+        for (int32_t e = 0; e < nup; ++e) {
+            const int32_t n = entry(int64_t{rec[0]} + nxp + nyp + e);
+            if (n <= 0) continue;
+            if (saturated && volume(n) && q >= 1 && static_cast<size_t>(q) <= Q.size()) {
+                const size_t nv = static_cast<size_t>(n - 1);
+                const double area = std::min(static_cast<double>(dx[i]) * dy[i], static_cast<double>(dx[nv]) * dy[nv]);
+                const double pores = 0.5 * (static_cast<double>(ne[i]) + ne[nv]) * area;
+                const double v = pores > 0.0 ? Q[static_cast<size_t>(q - 1)] / pores : 0.0;
+                vz[2 * i + 1] = static_cast<float>(vz[2 * i + 1] + v);
+                vz[2 * nv] = static_cast<float>(vz[2 * nv] + v);
+                ++countsZ[2 * i + 1];
+                ++countsZ[2 * nv];
+            }
+            ++q;
+        }
+    }
+    // 6. Means per face, relative to the thickness; no copy to the opposite
+    // face.
+    for (size_t i = 0; i < nvol; ++i) {
+        float& low = vz[2 * i];
+        float& high = vz[2 * i + 1];
+        if (!(h[i] > zb[i]) || !(m[i] > 0.0f)) {
+            low = high = 0.0f;
+            continue;
+        }
+        low = countsZ[2 * i] > 0 ? finite(sigma * low / (countsZ[2 * i] * static_cast<double>(m[i]))) : 0.0f;
+        high = countsZ[2 * i + 1] > 0 ? finite(sigma * high / (countsZ[2 * i + 1] * static_cast<double>(m[i]))) : 0.0f;
+    }
+}
+
+}  // namespace PARTICLES

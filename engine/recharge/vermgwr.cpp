@@ -1,0 +1,205 @@
+// The day stepping of the soil-water-balance recharge method: a flow step
+// mapped onto calendar days, the day model run for the days an element has
+// not computed yet, and the mean recharge of the step.
+#include "vermgwr.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "geoutil.h"
+#include "utilit90.h"
+#include "vermo_work.h"
+
+namespace {
+
+// The date text (dd.mm.yyyy) of a model time.
+std::string dateOf(double time) {
+    std::string date(10, ' ');
+    double t = time;
+    GEODATD(date, t, 2);
+    return date;
+}
+
+// The absolute time of a date text, 0 when it is not a valid date.
+double secondsOf(const std::string& date) {
+    std::string text = date;
+    double t = 0.0;
+    GEODAD(text, t, 1);
+    return t;
+}
+
+// The days from the first day up to, not including, the end day.
+std::vector<std::string> daysBetween(const std::string& first, const std::string& end) {
+    std::vector<std::string> days;
+    const double stop = secondsOf(end);
+    std::string day = first;
+    while (secondsOf(day) > 0.0 && secondsOf(day) < stop) {
+        days.push_back(day);
+        std::string next;
+        VERMDAT(day, next);
+        day = next;
+    }
+    return days;
+}
+
+// Maps the step onto days: its first day, its end day and the day key.
+void mapStep(double t, double dt, bool withinOneDay) {
+    VermoSteps& s = VERMO_STEPS;
+    s.time = t;
+    s.length = dt;
+    s.firstDay = dateOf(t);
+    s.endDay = dateOf(t + dt);
+    if (withinOneDay && s.endDay == s.firstDay) VERMDAT(s.firstDay, s.endDay);
+    s.firstKey = vermoDayKey(s.firstDay);
+    s.days = daysBetween(s.firstDay, s.endDay);
+}
+
+}  // namespace
+
+int32_t vermoDayKey(std::string_view date) {
+    std::string text(date.substr(0, std::min<size_t>(date.size(), 10)));
+    text.resize(10, ' ');
+    std::array<int32_t, 1> key{};
+    MOVCTI(text.substr(0, 2) + text.substr(3, 2), key, 4);
+    return key[0];
+}
+
+void VERMDAT(std::string_view date, std::string& next) {
+    std::string text(date.substr(0, std::min<size_t>(date.size(), 10)));
+    text.resize(10, ' ');
+    auto field = [&](size_t at, size_t width) {
+        int32_t value = 0;
+        for (size_t i = at; i < at + width; ++i)
+            if (text[i] >= '0' && text[i] <= '9') value = 10 * value + (text[i] - '0');
+        return value;
+    };
+    int32_t day = field(0, 2), month = field(3, 2), year = field(6, 4);
+    switch (month) {
+        case 1:
+        case 3:
+        case 5:
+        case 7:
+        case 8:
+        case 10:
+            if (day > 30) {
+                day = 1;
+                ++month;
+            } else {
+                ++day;
+            }
+            break;
+        case 4:
+        case 6:
+        case 9:
+        case 11:
+            if (day >= 30) {
+                day = 1;
+                ++month;
+            } else {
+                ++day;
+            }
+            break;
+        case 2:
+            if (day < (ISLEAPYEAR(year) ? 29 : 28)) {
+                ++day;
+            } else {
+                day = 1;
+                month = 3;
+            }
+            break;
+        default:
+            if (day > 30) {
+                day = 1;
+                month = 1;
+                ++year;
+            } else {
+                ++day;
+            }
+            break;
+    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", day % 100, month % 100, year % 10000);
+    next = buffer;
+}
+
+float VERMGWR(double t, float dt, float P, float ETp, float annualRecharge, std::string_view upper,
+              std::string_view lower, int32_t landUse, float depth, int32_t record, std::span<int32_t> state,
+              int32_t records, float& meanThroughfall, float& meanEvapotranspiration, int32_t& mode) {
+    VermoWork& w = VERMO_WORK;
+    VermoSteps& s = VERMO_STEPS;
+    meanThroughfall = 0.0f;
+    meanEvapotranspiration = 0.0f;
+    const size_t available = std::min(state.size() / kVermoWords, static_cast<size_t>(std::max(records, 0)));
+    // 1. - 3.
+    if (mode == 1) {
+        mode = 0;
+        s.time = -1e38;
+        for (size_t i = 0; i < available; ++i) {
+            const float zero = 0.0f;
+            std::memcpy(&state[i * kVermoWords + 12], &zero, sizeof zero);
+        }
+    }
+    if (mode == 2) {
+        mode = 0;
+        mapStep(t, dt, false);
+        for (size_t i = 0; i < available; ++i) state[i * kVermoWords] = s.firstKey;
+        w.date = "01.01.1900";
+    } else if (t != s.time || static_cast<double>(dt) != s.length) {
+        mapStep(t, dt, true);
+    }
+    if (record < 1 || static_cast<size_t>(record) > available) return 0.0f;
+    std::span<int32_t> words = state.subspan(static_cast<size_t>(record - 1) * kVermoWords, kVermoWords);
+    // 4.
+    auto code = [](std::string_view text) {
+        std::string c(text.substr(0, std::min<size_t>(text.size(), 4)));
+        c.resize(4, ' ');
+        return c;
+    };
+    w.annualRecharge = annualRecharge;
+    w.upperCode = code(upper);
+    w.lowerCode = code(lower);
+    w.landUse = landUse;
+    w.record = loadVermoRecord(words);
+    VermoRecord& r = w.record;
+    // 5.
+    double throughfall = 0.0, evapotranspiration = 0.0, recharge = 0.0;
+    int32_t count = 0;
+    double start = depth;
+    size_t next = 0;
+    if (r.rootZone == 0.0f) {
+        r.depth = -1.0f;
+    } else {
+        start = r.depth;
+        if (r.dayKey == s.firstKey) {
+            throughfall = w.pn;
+            evapotranspiration = w.eta;
+            recharge = r.recharge;
+            count = 1;
+            next = 1;
+        }
+    }
+    // 6. - 7.
+    const double rate = dt > 0.0f ? (static_cast<double>(depth) - start) / dt : 0.0;
+    double elapsed = 0.0;
+    for (size_t i = next; i < s.days.size(); ++i) {
+        elapsed = std::min(static_cast<double>(dt), elapsed + 86400.0);
+        VERMO23(s.days[i], P, ETp, start + rate * elapsed);
+        throughfall += w.pn;
+        evapotranspiration += w.eta;
+        recharge += r.recharge;
+        ++count;
+    }
+    // 8.
+    r.dayKey = s.firstKey;
+    storeVermoRecord(r, words);
+    // 9.
+    if (count == 0) return 0.0f;
+    meanThroughfall = static_cast<float>(throughfall / count);
+    meanEvapotranspiration = static_cast<float>(evapotranspiration / count);
+    return static_cast<float>(recharge / (count * 86400000.0));
+}

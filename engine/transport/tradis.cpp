@@ -1,0 +1,91 @@
+// Dispersion coefficients of the couplings: the row of the mechanical
+// dispersion tensor in the direction of every coupling, from the flow of
+// the step. Molecular diffusion is added by the solution step.
+#include <algorithm>
+#include <cmath>
+
+#include "runsettings.h"
+#include "transport_kernels.h"
+
+namespace TRANSPORT {
+
+void TRADIS(std::span<const Logical> traaus, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+            std::span<const float> sovrat, std::span<const float> vx, std::span<const float> vy,
+            std::span<const float> vz, std::span<float> workX, std::span<float> workY, std::span<float> workZ,
+            std::span<const float> effectivePorosity, std::span<const float> stagnantPorosity,
+            std::span<const float> transportPorosity, std::span<const float> pavldis,
+            std::span<const float> widthX, std::span<const float> widthY, std::span<const float> trahmz,
+            std::span<float> tradis, int32_t& status) {
+    status = 0;
+    const size_t n = traaus.size();
+    const size_t K = trahmz.size();
+    // 1. - 2. The velocities weighted by the porosity.
+    for (size_t v = 0; v < n; ++v) {
+        const float p = !transportPorosity.empty() ? transportPorosity[v] : effectivePorosity[v] + stagnantPorosity[v];
+        workX[v] = vx[v] * p;
+        workY[v] = vy[v] * p;
+        workZ[v] = (vz.empty() ? 0.0f : vz[v]) * p;
+    }
+    // 3.
+    std::fill(tradis.begin(), tradis.begin() + static_cast<std::ptrdiff_t>(3 * K), 0.0f);
+    const float rT = RUN.control.transport.transversalFactor;
+    const float rV = RUN.control.transport.verticalFactor;
+    auto put = [&](int32_t L, float a, float b, float c) {
+        const size_t l = static_cast<size_t>(L - 1);
+        tradis[l] = a;
+        tradis[K + l] = b;
+        tradis[2 * K + l] = c;
+    };
+    // 4.
+    for (int32_t j = 1; j <= static_cast<int32_t>(n); ++j) {
+        const size_t jj = static_cast<size_t>(j - 1);
+        if (traaus[jj] == 0) continue;
+        const int32_t* rec = divindst.data() + 8 * jj;
+        // The vertical components count for the horizontal couplings only
+        // when the volume is in contact with a volume above it.
+        bool vertical = false;
+        if (rec[3] > 0) {
+            int32_t firstZ = 0;
+            forwardCouplings(divindst, divindex, j, [&](int32_t d, int32_t, int32_t L) {
+                if (d == 2 && firstZ == 0) firstZ = L;
+            });
+            vertical = firstZ != 0 && trahmz[static_cast<size_t>(firstZ - 1)] > 0.0f;
+        }
+        const float alpha = pavldis[jj];
+        forwardCouplings(divindst, divindex, j, [&](int32_t d, int32_t m, int32_t L) {
+            const size_t mm = static_cast<size_t>(m - 1);
+            const float h = trahmz[static_cast<size_t>(L - 1)];
+            if (traaus[mm] == 0 || !(h > 0.0f)) return;
+            const float q = sovrat[static_cast<size_t>(L - 1)];
+            if (d == 0 || d == 1) {
+                const float width = d == 0 ? std::min(widthY[jj], widthY[mm]) : std::min(widthX[jj], widthX[mm]);
+                if (!(width > 0.0f)) return;
+                const float U = q / (h * width);
+                const float S = d == 0 ? 0.5f * (workY[jj] + workY[mm]) : 0.5f * (workX[jj] + workX[mm]);
+                const float V = vertical ? 0.5f * (workZ[jj] + workZ[mm]) : 0.0f;
+                const float W = std::sqrt(U * U + S * S + V * V);
+                if (!(W > 1e-20f)) return;
+                const float main = alpha * (U * U + rT * (S * S + V * V)) / W;
+                const float cross = alpha * (1.0f - rT) * S * U / W;
+                const float upward = alpha * (1.0f - rT) * V * U / W;
+                if (d == 0) {
+                    put(L, main, cross, upward);
+                } else {
+                    put(L, cross, main, upward);
+                }
+                return;
+            }
+            const float area = std::min(widthX[jj] * widthY[jj], widthX[mm] * widthY[mm]);
+            if (!(area > 0.0f)) return;
+            const float S = 0.5f * (workX[jj] + workX[mm]);
+            const float T = 0.5f * (workY[jj] + workY[mm]);
+            const float V = q / area;
+            const float W = std::sqrt(S * S + T * T + V * V);
+            if (!(W > 1e-20f)) return;
+            const float a = rV * alpha;
+            put(L, a * (1.0f - rT) * S * V / W, a * (1.0f - rT) * T * V / W, a * (V * V + rT * (S * S + T * T)) / W);
+        });
+    }
+}
+
+}  // namespace TRANSPORT

@@ -1,0 +1,454 @@
+// The routines of the transport step (transport.h gives the grid terms and
+// the named arrays). Kernels work on typed views of the arrays they are
+// handed and allocate nothing; volume numbers, coupling numbers and record
+// numbers are 1-based where they cross an interface, spans are 0-based.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "memory.h"
+#include "flow_state.h"
+#include "transport_state.h"
+
+namespace TRANSPORT {
+
+using Logical = MEMORYMOD::LogicalWord;
+
+// Elements of one isotherm record ("geoisoth", 8 reals per record, the R
+// records of component k after those of component k - 1).
+constexpr int32_t kIsothermWords = 8;
+enum IsothermField : int32_t {
+    kSorption = 0,     // Ks, sorption coefficient (or the Monod table's first value)
+    kExponent = 1,     // n
+    kLangmuir = 2,     // b: Langmuir coefficient, or the inflection of the arc tangent
+    kDecayRate = 3,    // lambda0 (1/s), or the Monod table's largest rate
+    kReduction = 4,    // a: rate reduction (1/concentration), or the half-saturation
+    kThreshold1 = 5,   // c1
+    kThreshold2 = 6,   // c2
+    kKind = 7,         // isotherm and decay kind 0 to 3
+};
+
+// Calls visit(d, j, L) for every x+, y+ and z+ entry of volume i that
+// holds a volume: d = 0, 1, 2 for x, y, z, j the neighbour and L the
+// coupling (both 1-based). The structure must fit (neighbourStructureFits).
+template <class Visit>
+inline void forwardCouplings(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t i,
+                             Visit visit) {
+    const int32_t* rec = divindst.data() + 8 * static_cast<size_t>(i - 1);
+    const int32_t* entry = divindex.data() + (rec[0] - 1);
+    int32_t L = rec[7];
+    for (int32_t d = 0; d < 3; ++d) {
+        for (int32_t c = 0; c < rec[1 + d]; ++c, ++entry) {
+            if (*entry > 0) {
+                visit(d, *entry, L);
+                ++L;
+            }
+        }
+    }
+}
+
+// True when every neighbour list of the N volumes lies inside "divindex",
+// every entry names a volume 1 .. N (or none), and every coupling lies
+// inside 1 .. K: the kernels then never read past an array.
+bool neighbourStructureFits(std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t n,
+                            int32_t k);
+
+// ---------------------------------------------------------------------------
+// Section and coupling geometry.
+
+// The transport section: every volume inside the section window (the model
+// section of "#aussch", a magnifier's volume by the global cell that holds
+// it) that is at least 0.011 m thick and holds water at the start and the
+// end of the flow step (sovvol N x 2) is active.
+void TRASEC(std::span<const int32_t> divizu, std::span<Logical> traaus, std::span<const float> divdz,
+            std::span<const double> sovvol, int32_t& status);
+
+// Mean discharge through every volume in x, y and z (half the sum of the
+// flows through its two faces, or the one that is not 0) and the face
+// thickness of every coupling: for x and y couplings the mean saturated
+// thickness of both volumes, for z couplings the contact code (the lower
+// volume's thickness when it is full, minus its saturated thickness when
+// partly saturated, 0 when dry or out of contact by more than 0.1 m).
+// work holds three arrays of N reals.
+void TRAQ(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
+          std::span<const float> divdz, std::span<const float> sovh, std::span<const float> divz,
+          std::span<float> traqx, std::span<float> traqy, std::span<float> traqz, std::span<float> workX,
+          std::span<float> workY, std::span<float> workZ, std::span<float> trahmz, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Dispersion.
+
+// Mechanical dispersion of every coupling (tradis, K x 3: the row of the
+// dispersion tensor in the coupling's direction) from the coupling flows
+// and the velocities vx, vy, vz (vz empty: 0) weighted by the porosity
+// (transportPorosity when given, else effective plus stagnant), the
+// longitudinal dispersivity of the owning volume, and the transverse and
+// vertical ratios of "#disper". work holds three arrays of N reals.
+void TRADIS(std::span<const Logical> traaus, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+            std::span<const float> sovrat, std::span<const float> vx, std::span<const float> vy,
+            std::span<const float> vz, std::span<float> workX, std::span<float> workY, std::span<float> workZ,
+            std::span<const float> effectivePorosity, std::span<const float> stagnantPorosity,
+            std::span<const float> transportPorosity, std::span<const float> pavldis,
+            std::span<const float> widthX, std::span<const float> widthY, std::span<const float> trahmz,
+            std::span<float> tradis, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Face weights and face values.
+
+// Upwind weights: 1 where the coupling flow is >= 0, else 0.
+void TRAUPKAN(std::span<const Logical> traaus, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+              std::span<const float> flow, std::span<double> weights, int32_t& status);
+// Gradient-ratio (flux-limited) weights from the concentration.
+void TRAFLKAN(std::span<const Logical> traaus, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+              std::span<const float> widthX, std::span<const float> widthY, std::span<const float> divdz,
+              std::span<const float> flow, std::span<const double> concentration, std::span<double> weights,
+              int32_t& status);
+// Single-coupling forms of the two branches: point 2 upstream at the face,
+// point 1 across the face, point 3 beyond point 2.
+double TRAFLGP(float x1, float x2, float x3, double c1, double c2, double c3);
+double TRAFLGM(float x1, float x2, float x3, double c1, double c2, double c3);
+// The gradient-ratio weights of TRAFLKAN depend on the concentrations only
+// through three volumes per coupling (the two it joins and the one beyond
+// its upstream end), which the flows fix for a whole interval. The chain
+// table holds, per coupling, that third volume (0 where the weight is
+// upwind whatever the concentrations) and the ratio of the two centre
+// distances of the gradient ratio; chainWeight forms TRAFLKAN's weight from
+// it and the concentrations.
+struct WeightChain {
+    std::span<int32_t> beyond;    // K
+    std::span<double> distance;   // K
+};
+void prepareFaceWeights(std::span<const Logical> traaus, std::span<const int32_t> divindst,
+                        std::span<const int32_t> divindex, std::span<const float> widthX,
+                        std::span<const float> widthY, std::span<const float> divdz, std::span<const float> flow,
+                        const WeightChain& chain);
+// The weight of coupling l (0-based) from owner j to neighbour m (0-based)
+// with flow Q.
+inline double chainWeight(const WeightChain& chain, size_t l, float Q, const double* C, size_t j, size_t m) {
+    const int32_t e = chain.beyond[l];
+    const double cj = C[j], cn = C[m];
+    if (Q >= 0.0f) {
+        if (e == 0) return 1.0;
+        if (std::fabs(cn - cj) < 1e-15) return 0.0;
+        const double r = (C[e - 1] - cj) / (cn - cj) * chain.distance[l];
+        return r > 0.0 && std::isfinite(r) ? 1.0 / (1.0 + r) : 1.0;
+    }
+    if (e == 0) return 0.0;
+    if (std::fabs(cj - cn) < 1e-15) return 1.0;
+    const double r = (C[e - 1] - cn) / (cj - cn) * chain.distance[l];
+    return r > 0.0 && std::isfinite(r) ? r / (1.0 + r) : 0.0;
+}
+
+// The couplings of the grid as one list for the passes of a sub-step,
+// prepared once per interval (the flows, the face thicknesses and the
+// dispersion coefficients hold for the interval): per coupling, in the
+// numbering of the couplings, the volume that owns it and its neighbour
+// (1-based), its direction, its dispersive conductance (the coefficient
+// along its direction times the face area over the distance of the centres,
+// m3/s) and the same factor for the molecular diffusion (the mean porosity
+// of both volumes times the face area over the distance, m; times a
+// component's diffusion coefficient it is that component's conductance),
+// and the chain table of the gradient-ratio weights (empty with upwind
+// weights).
+struct CouplingTable {
+    std::span<int32_t> owner, neighbour;
+    std::span<uint8_t> direction;
+    std::span<double> dispersion, diffusion;
+    WeightChain chain;
+};
+// Fills the table for the couplings whose both volumes are active (the
+// others get no conductance). With the geochemistry coupling a vertical
+// coupling without contact (trahmz not above 0) takes no part in the
+// dispersion.
+void prepareCouplings(std::span<const Logical> traaus, std::span<const int32_t> divindst,
+                      std::span<const int32_t> divindex, std::span<const float> trahmz, std::span<const float> tradis,
+                      std::span<const float> widthX, std::span<const float> widthY, std::span<const float> divdz,
+                      std::span<const float> totalPorosity, bool chemistry, const CouplingTable& table);
+// True when some coupling has a dispersion coefficient across its own
+// direction: only then do the face values of the concentrations enter the
+// dispersive fluxes.
+bool crossDispersion(std::span<const float> tradis, size_t couplings);
+// A per-volume value interpolated to the six faces of every active volume
+// (6 per volume: x+, y+, z+, x-, y-, z-); a face without neighbour keeps the
+// volume's own value.
+void TRAZEKAN(std::span<const Logical> traaus, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+              std::span<const float> divz, std::span<const float> widthX, std::span<const float> widthY,
+              std::span<const float> divdz, std::span<const double> value, std::span<double> faces,
+              int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Isotherms, retardation and decay rates.
+
+// Retardation of one component for every volume from its isotherm record
+// (records: the R records of the component; paviso: record number, 0 none)
+// at its concentration; linear becomes false at the first isotherm that
+// depends on the concentration (it is set true first).
+void TRARET(std::span<const Logical> active, std::span<const float> head, std::span<const float> bottom,
+            std::span<const float> totalPorosity, std::span<const float> stagnantPorosity,
+            std::span<const float> records, std::span<const int32_t> paviso, std::span<const double> concentration,
+            std::span<float> retardation, bool& linear, int32_t& status);
+// Retardation of one volume: the secant slope of its isotherm record at c
+// (single precision) in the porosities of the volume; wet tells that its
+// head is above its bottom. Never infinite or undefined.
+float retardationOf(std::span<const float, kIsothermWords> record, float c, float totalPorosity,
+                    float stagnantPorosity, bool wet, bool& nonLinear);
+// Decay rates of the isotherm table: rate pairs (mobile, stagnant; 2 per
+// volume) and the per-volume rate.
+void TRALAM(std::span<const Logical> active, std::span<const double> concentration, std::span<const int32_t> paviso,
+            std::span<const float> records, std::span<float> ratePairs, std::span<float> rates, int32_t& status);
+// Decay rates of the Monod table; component is the component number.
+void TRALAMO(std::span<const Logical> active, std::span<const double> concentration, std::span<const int32_t> paviso,
+             std::span<const float> records, int32_t component, std::span<float> ratePairs, std::span<float> rates,
+             int32_t& status);
+// Decay rates of the concentration-dependent table of "#lamc" for component
+// k: a volume that is inactive or holds no water above its bottom decays
+// at 0.
+void decayFromTable(std::span<const Logical> active, std::span<const float> head, std::span<const float> bottom,
+                    std::span<const double> concentration, int32_t k, std::span<float> ratePairs,
+                    std::span<float> rates);
+// The constant rate of a component for every volume.
+void decayConstant(float rate, std::span<float> ratePairs, std::span<float> rates);
+
+// ---------------------------------------------------------------------------
+// Sorption equilibrium: the dissolved concentration x with x R(x) = T.
+
+// Result of a sorption solve: the dissolved concentration, its retardation
+// and whether the solve converged (when not, x and R are the last estimate
+// and must not be used).
+struct Sorption {
+    double x = 0.0;
+    float retardation = 1.0f;
+    bool converged = true;
+};
+// Relative accuracy of x R(x) = T that both solvers reach.
+constexpr double kSorptionTolerance = 1e-10;
+// Freundlich-Langmuir isotherm (kind <= 1): R(x) = 1 + t x^(p-1) / (1 + b x)
+// with t = (1 - n) / n' K. n: porosity, nd: divisor porosity, c0: start
+// value.
+Sorption TRAZERO(float n, float nd, float K, float p, float b, double T, double c0);
+// Arc-tangent isotherm (kind > 1): R(x) = 1 + t (atan(p (x - b)) - atan(-p b)) / (pi x).
+Sorption TRAZERA(float n, float nd, float K, float p, float b, double T, double c0);
+
+// ---------------------------------------------------------------------------
+// Boundary sources.
+
+// The counts of the boundary series of the flow step (boundary conditions,
+// wells, surface waters) and the leading extents of raveig, brveig and
+// pavgwe.
+struct SourceCounts {
+    int32_t nb = 0, nw = 0, ns = 0;
+    int32_t ravRows = 0, brvRows = 0, gweRows = 0;
+};
+// Outflow rate of every volume to the boundary (travol, never positive) and
+// solute inflow rate of every volume and component (tramas) from recharge,
+// boundary conditions, wells and surface waters. raveig (NB x C), brveig
+// (rows x C) and pavgwe (C x N) may be empty; recharge holds the
+// concentrations of "#gwfeig". scale holds three reals per volume.
+void TRARND(std::span<const float> raveig, std::span<const float> brveig, std::span<const float> pavgwe,
+            std::span<const int32_t> ravinr, std::span<const int32_t> bgvinl, std::span<const int32_t> bgvnrb,
+            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> sovvrl,
+            std::span<const float> sovratq, std::span<const float> recharge, const SourceCounts& counts,
+            int32_t components, std::span<double> tramas, std::span<double> travol, std::span<float> scale,
+            int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Solution sub-step of one component.
+
+struct SolutionArrays {
+    std::span<const Logical> active;  // traaus
+    std::span<const int32_t> divindst, divindex;
+    std::span<const float> trahmz;  // K
+    std::span<const float> divz, widthX, widthY, divdz;
+    std::span<const float> stagnantPorosity;  // pavns
+    std::span<const float> totalPorosity;
+    std::span<const double> sovvol;  // N x 2
+    std::span<double> sovvols;       // N x 2: column 1 updated
+    std::span<const float> sovrat;   // K
+    std::span<const float> retardation;  // column k of traret
+    std::span<const float> ratePairs;    // 2 per volume
+    float diffusion = 0.0f;              // geodif of k
+    std::span<const float> tradis;       // K x 3
+    std::span<const double> concentration;  // column k of traeig
+    std::span<double> stagnant;             // column k of traeigs
+    std::span<double> faces;                // 6 N, work (read only with cross terms)
+    std::span<const double> inflow;         // column k of tramas
+    std::span<const double> outflow;        // travol
+    std::span<MigrationRecord> records;     // transport boundary records
+    std::span<const int32_t> paviso;        // empty without isotherm table
+    std::span<const float> isotherms;       // the R records of k, empty without table
+    std::span<float> newRetardation;        // column k, out
+    std::span<double> newConcentration;     // column k, out
+    std::span<double> retardedVolume, mass;  // work, N
+    std::span<uint8_t> kinds;                // work, N
+    std::span<const double> summed;          // summed concentration of the geochemistry coupling
+    std::span<const int32_t> combination;    // 2 per volume
+    std::span<const double> solh;            // heads of the flow solution
+    // Prepared for the interval: the coupling table, and whether the
+    // dispersion has cross terms (else no face values are needed).
+    const CouplingTable* couplings = nullptr;
+    bool crossTerms = true;
+    // Whether the stagnant store can change (else it is passed over), and
+    // whether the combination list may hold a partner.
+    bool store = true;
+    bool combined = true;
+    // When given, the extremes of the new and of the start concentrations
+    // over the active volumes: smallest and largest new, smallest and
+    // largest start concentration.
+    double* extremes = nullptr;
+};
+// Advances component k over the sub-step [ts, ts + dt] of the interval
+// (CURRENT_INTERVAL). Adds the masses that cross the model boundary to the
+// balance accumulators of TRANSPORT_STATE. A sorption solve that does not
+// converge ends the call with failedVolume set to the volume (status 0):
+// the sub-step must be repeated shorter. couplingTotal is cleared for k = 1.
+void TRAKLN(const SolutionArrays& a, double ts, double dt, int32_t k, bool linear, double& couplingTotal,
+            int32_t& failedVolume, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Stability bound.
+
+struct StabilityArrays {
+    std::span<const Logical> active;       // traaus
+    std::span<const uint8_t> selected;     // volumes whose bound counts
+    std::span<const double> sovvol;        // N x 2
+    std::span<const float> retardation;    // traret N x C
+    std::span<const float> pavldis;
+    std::span<const float> rates;          // N x C
+    std::span<const float> widthX, widthY, divdz, divz;
+    std::span<const double> travol;
+    std::span<const float> traqx, traqy, traqz;
+    std::span<const MigrationRecord> records;
+    std::span<const int32_t> divindst, divindex;
+    // The dispersive conductance of every volume (dispersionConductance);
+    // without it the bound takes the longitudinal dispersion alone.
+    std::span<const float> conductance;
+    // The bound of every volume when it holds for the whole interval (below
+    // 0: none); empty when the bounds are formed at every call.
+    std::span<const float> bounds;
+    // The combination list holds no partner yet: every entry is (i, 0).
+    bool listClear = false;
+};
+// The bound of every volume (below 0 where it has none).
+void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<float> bounds);
+// The dispersive conductance of every active volume: over all its faces
+// towards active neighbours, the sum of the dispersion coefficients of the
+// face (its main term with the largest molecular diffusion of the
+// components, and the magnitudes of its cross terms) times the face area
+// over the distance of the centres (m3/s). An explicit sub-step moves at
+// most this conductance times the sub-step from a volume by dispersion; the
+// stability bound needs it whole, transverse dispersion and diffusion
+// included.
+void dispersionConductance(std::span<const Logical> active, std::span<const int32_t> divindst,
+                           std::span<const int32_t> divindex, std::span<const float> trahmz,
+                           std::span<const float> tradis, std::span<const float> widthX, std::span<const float> widthY,
+                           std::span<const float> divdz, std::span<const float> totalPorosity, float diffusion,
+                           std::span<float> conductance);
+// The sub-step length that every selected volume's bound allows (at least
+// the floor min((t1 - t0) / 100, 720 s)), the combination of volumes with a
+// very small bound with a vertical neighbour (combination: 2 per volume),
+// and the number of combined volumes. The first call of the run shows the
+// grid Peclet number and writes the report of the volumes bound below one
+// day.
+void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> combination, float& dt,
+            int32_t& combined, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Sub-step loop.
+
+struct StepArrays {
+    std::span<const Logical> active;  // traaus
+    std::span<const int32_t> divindst, divindex;
+    std::span<const float> sovh, trahmz, divz, divdz;
+    std::span<const float> effectivePorosity;  // sovne or pavne
+    std::span<const float> pavns;
+    std::span<float> stagnantPorosity;         // work N: pavns, or 1e-6 with the transport porosity
+    std::span<float> totalPorosity;            // work N
+    std::span<double> sovvol;                  // N x 2 (column 2 = column 1 in steady flow)
+    std::span<double> sovvols;                 // N x 2: the stagnant store
+    std::span<const float> traqx, traqy, traqz;
+    std::span<const float> sovrat;
+    std::span<float> traret;          // N x C
+    std::span<float> newRetardation;  // work N x C
+    std::span<float> ratePairs;       // work 2 N
+    std::span<float> rates;           // work N x C
+    std::span<const float> geodif;    // C (empty: 0)
+    std::span<const float> geozer;    // C (empty: no decay constants)
+    std::span<const float> tradis;
+    std::span<const float> pavldis;
+    std::span<double> traeig;         // N x C
+    std::span<double> traeigs;        // N x C
+    std::span<double> faces;          // work 6 N
+    std::span<const double> tramas;   // N x C
+    std::span<const double> travol;   // N
+    std::span<MigrationRecord> records;
+    std::span<double> newConcentration;  // work N x C
+    std::span<const float> isotherms;    // geoisoth (empty without)
+    std::span<const int32_t> paviso;     // empty without isotherm table
+    std::span<double> workA, workB;      // work N each
+    std::span<uint8_t> codes, selected;  // work N each
+    std::span<double> summed;            // work N
+    std::span<int32_t> combination;      // work 2 N
+    std::span<double> storeBackup;       // work N x (C + 1): the stagnant store before a sub-step
+    std::span<float> conductance;        // work N: the dispersive conductance of every volume
+    CouplingTable couplings;             // work: the coupling table (chain empty with upwind weights)
+    std::span<float> bounds;             // work N: stability bounds that hold for the interval
+    std::span<const float> widthX, widthY;
+    std::span<const double> solh;
+    std::span<const float> transportPorosity;  // empty unless "#ntrans"
+    std::span<const int32_t> divizu;
+};
+// Carries all components from t0 to t1 of the interval in sub-steps.
+void TRANSK(const StepArrays& a, bool& linear, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Initialisation and isotherm test.
+
+// True when the transport uses sorption isotherms: "geoisoth" holds the
+// records and the element parameters kept isotherm numbers for them (the
+// highest isotherm number is above 0).
+bool isothermTable();
+
+// Densities, initial concentrations, retardation factors and the remaining
+// transport arrays at the first interval; sets linear. Reads the named
+// arrays it needs; the scratch spans are the caller's chunks.
+void TRAPRE(std::span<double> concentrations, std::span<float> scratch, std::span<float> porosity,
+            std::span<float> retardation, bool& linear, int32_t& status);
+// Every active volume needs an isotherm record when "geoisoth" exists: each
+// volume without one is named (TRANS 60), then TRANS 70 ends the run.
+void TESTISOTHERME(int32_t& status);
+
+// Opens the decay-rate log "lambda.log" in the folder "result" of the
+// output folder ("geoout"). A log that cannot be opened is named once
+// (TRANS 35, a warning) and stays off for the run.
+void openDecayRateLog(int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Stored mass.
+
+// Mass of one component: the sum of R c V over the active volumes with V > 0.
+void TRABILA(std::span<const double> concentration, std::span<const Logical> active,
+             std::span<const double> volume, std::span<const float> retardation, double& mass, int32_t& status);
+
+// ---------------------------------------------------------------------------
+// Steps after the sub-steps.
+
+// Hands the concentrations on: the single-precision copies "trarh1" ... and
+// the densities "trarho", "trarho8" (1000 plus the summed concentrations)
+// that the next flow step uses.
+void TRAPOS(int32_t& status);
+// The mass balance of the interval (marker -1: the initial balance; 0: the
+// balance of the interval), with the parameter-change mass term.
+void TRABIL(int32_t marker, double parameterChange, int32_t& status);
+// The mass flows between the balance areas, the concentrations at the
+// observation wells, and the two geochemistry couplings (initial state and
+// step).
+void TRABIB(int32_t& status);
+void TRAPEG(int32_t& status);
+void TRAPHRD(int32_t& status);
+void TRAPHRE(int32_t& status);
+
+}  // namespace TRANSPORT

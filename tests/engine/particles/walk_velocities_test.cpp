@@ -1,0 +1,193 @@
+// The face velocities of the path lines from heads, conductivities,
+// porosities, fault factors and the vertical flows of a flow solution.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "particle_grid.h"
+#include "walk.h"
+
+namespace {
+
+using particletest::Grid;
+
+// The inputs of WALKV for a grid, uniform unless a test changes them.
+struct Inputs {
+    explicit Inputs(Grid& g) : grid(g) {
+        const size_t n = g.zb.size();
+        kf.assign(n, 1e-4f);
+        ne.assign(n, 0.2f);
+        fault.assign(3 * n, 1.0f);
+        flow.assign(3 * n, 0.0f);
+        cx.assign(2 * n, 0);
+        cy.assign(2 * n, 0);
+        cz.assign(2 * n, 0);
+    }
+    void run(float sigma = 1.0f) {
+        int32_t status = -1;
+        PARTICLES::WALKV(kf, ne, grid.head, grid.zb, grid.m, grid.geometry(), fault, flow, rho, grid.divindst,
+                         grid.divindex, grid.faces(), cx, cy, cz, sigma, status);
+        EXPECT_EQ(status, 0);
+    }
+    // Face velocity of volume v (1-based): axis 0 x, 1 y, 2 z; side 0 low,
+    // 1 high.
+    float face(int32_t v, int axis, int side) const {
+        const std::vector<float>& f = axis == 0 ? grid.fx : axis == 1 ? grid.fy : grid.fz;
+        return f[2 * static_cast<size_t>(v - 1) + static_cast<size_t>(side)];
+    }
+    Grid& grid;
+    std::vector<float> kf, ne, fault, flow, rho;
+    std::vector<int32_t> cx, cy, cz;
+};
+
+// Two volumes of 10 m side by side in x, kf 1e-4 m/s, ne 0.2, heads 10.0 and
+// 9.9 m: C = 2 (5e-4)^2 / (5e-3 + 5e-3) = 5e-5 1/s, v = 5e-6 m/s, and every
+// x face of both gets 5e-7 1/s (the outer faces from the opposite face);
+// backward tracking turns every sign. (The head of 9.9 m in single
+// precision makes the difference 0.1000004 m.)
+TEST(WalkVelocities, TwoVolumesSideBySide) {
+    for (const float sigma : {1.0f, -1.0f}) {
+        SCOPED_TRACE(sigma);
+        Grid g;
+        g.build(2, 1, 1);
+        g.head = {10.0f, 9.9f};
+        Inputs in(g);
+        in.run(sigma);
+        for (int32_t v = 1; v <= 2; ++v)
+            for (int side = 0; side < 2; ++side) {
+                EXPECT_NEAR(in.face(v, 0, side), sigma * 5e-7f, 5e-12f) << v << side;
+                EXPECT_EQ(in.face(v, 1, side), 0.0f);
+                EXPECT_EQ(in.face(v, 2, side), 0.0f);
+            }
+    }
+}
+
+// A dry volume (head at or below its bottom) has no velocity; the links it
+// owns (towards +x) are skipped, a link of a wet volume into it is
+// evaluated with its head.
+TEST(WalkVelocities, DryVolumeHasNoVelocityAndOwnsNoLink) {
+    Grid g;
+    g.build(3, 1, 1);
+    g.head = {10.0f, -1.0f, 9.0f};  // the middle volume below its bottom (0 m)
+    Inputs in(g);
+    in.run();
+    // 1 -> 2: (10 - (-1)) C with C = 2 r r / (r dx + r dx) = r / dx = 5e-5.
+    EXPECT_NEAR(in.face(1, 0, 1), 11.0f * 5e-5f / 10.0f, 1e-9f);
+    EXPECT_NEAR(in.face(1, 0, 0), in.face(1, 0, 1), 1e-12f);
+    for (int side = 0; side < 2; ++side) EXPECT_EQ(in.face(2, 0, side), 0.0f);
+    // 2 -> 3 is the dry volume's link: volume 3 has none on either face.
+    EXPECT_EQ(in.face(3, 0, 0), 0.0f);
+    EXPECT_EQ(in.face(3, 0, 1), 0.0f);
+}
+
+// Two +x neighbours behind one face (a refined neighbour of half the width
+// in y): the face takes the mean of the two link velocities divided by the
+// volume's width.
+TEST(WalkVelocities, FaceWithTwoNeighboursTakesTheMean) {
+    Grid g;
+    g.build(1, 1, 1);
+    // Volume 1 of 10 m, volumes 2 and 3 of 5 m beside its +x face.
+    g.divindst = {1, 2, 0, 0, 0, 0, 0, 1, 3, 0, 0, 0, 1, 0, 0, 3, 4, 0, 0, 0, 1, 0, 0, 3};
+    g.divindex = {2, 3, 1, 1};
+    g.divizu = {g.divizu[0], g.divizu[0], g.divizu[0]};
+    g.zb = {0.0f, 0.0f, 0.0f};
+    g.m = {10.0f, 10.0f, 10.0f};
+    g.head = {10.0f, 9.9f, 9.8f};
+    g.xc = {5.0, 12.5, 12.5};
+    g.yc = {5.0, 2.5, 7.5};
+    g.dxv = {10.0f, 5.0f, 5.0f};
+    g.dyv = {10.0f, 5.0f, 5.0f};
+    g.fx.assign(6, 0.0f);
+    g.fy.assign(6, 0.0f);
+    g.fz.assign(6, 0.0f);
+    Inputs in(g);
+    in.run();
+    // r = 5e-4 everywhere: C = 2 r r / (r 5 + r 10) = r / 7.5.
+    const double C = 5e-4 / 7.5;
+    const double v2 = (10.0 - static_cast<double>(9.9f)) * C, v3 = (10.0 - static_cast<double>(9.8f)) * C;
+    EXPECT_NEAR(in.face(1, 0, 1), (v2 + v3) / 2.0 / 10.0, 1e-6 * v2);
+    EXPECT_NEAR(in.face(2, 0, 0), v2 / 5.0, 1e-6 * v2);
+    EXPECT_NEAR(in.face(3, 0, 0), v3 / 5.0, 1e-6 * v2);
+}
+
+// Vertical links: a fully saturated lower volume passes the link's flow as
+// Q / (0.5 (ne_i + ne_n) min(area)) divided by the thickness; a partly
+// saturated lower volume gives no vertical velocity to either volume. The
+// flow positions count only the entries that name volumes.
+TEST(WalkVelocities, VerticalLinksOfSaturatedVolumes) {
+    for (const bool saturated : {true, false}) {
+        SCOPED_TRACE(saturated);
+        Grid g;
+        g.build(2, 1, 2);
+        // The lower layer's volumes are 1 and 2; volume 1 links +x (to 2)
+        // and up (to 3): flows 1 and 2.
+        const int32_t low = g.volume(1, 1, 2), high = g.volume(1, 1, 1);
+        ASSERT_EQ(low, 1);
+        for (float& h : g.head) h = 25.0f;
+        if (!saturated) g.head[static_cast<size_t>(low - 1)] = 5.0f;  // within the lower volume (0..10 m)
+        Inputs in(g);
+        in.ne = {0.2f, 0.2f, 0.3f, 0.3f};
+        in.flow = {0.0f, 1e-3f, 0.0f, 0.0f, 0.0f, 0.0f};
+        in.run();
+        const float expected = saturated ? static_cast<float>(1e-3 / (0.25 * 100.0) / 10.0) : 0.0f;
+        EXPECT_NEAR(in.face(low, 2, 1), expected, 1e-12f);
+        EXPECT_NEAR(in.face(high, 2, 0), expected, 1e-12f);
+        // No copy to the opposite face in z.
+        EXPECT_EQ(in.face(low, 2, 0), 0.0f);
+        EXPECT_EQ(in.face(high, 2, 1), 0.0f);
+    }
+}
+
+// A volume with inflow from both x faces (a sink) keeps face values of
+// opposite sign; a fault factor of 0 blocks a link.
+TEST(WalkVelocities, SinkAndBlockedLink) {
+    Grid g;
+    g.build(3, 1, 1);
+    g.head = {10.0f, 9.0f, 10.0f};
+    Inputs in(g);
+    in.run();
+    EXPECT_GT(in.face(2, 0, 0), 0.0f);
+    EXPECT_LT(in.face(2, 0, 1), 0.0f);
+    EXPECT_NEAR(in.face(2, 0, 0), -in.face(2, 0, 1), 1e-12f);
+    // Fault factors: one per forward entry; volume 1's +x entry is the
+    // first.
+    in.fault[0] = 0.0f;
+    in.run();
+    EXPECT_EQ(in.face(1, 0, 1), 0.0f);
+    EXPECT_EQ(in.face(1, 0, 0), 0.0f);
+    EXPECT_EQ(in.face(2, 0, 0), in.face(2, 0, 1));  // the blocked face takes the other one's value
+}
+
+// A porosity, width or thickness of 0 and a head without a value give no
+// velocity, never an infinity or NaN.
+TEST(WalkVelocities, ZeroesAndMissingValuesGiveNoInfinityOrNaN) {
+    struct Case {
+        const char* name;
+        void (*change)(Grid&, Inputs&);
+    };
+    const Case cases[] = {
+        {"porosity 0", [](Grid&, Inputs& in) { in.ne.assign(in.ne.size(), 0.0f); }},
+        {"one porosity 0", [](Grid&, Inputs& in) { in.ne[1] = 0.0f; }},
+        {"width 0", [](Grid& g, Inputs&) { g.dxv.assign(g.dxv.size(), 0.0f); }},
+        {"thickness 0", [](Grid& g, Inputs&) { g.m.assign(g.m.size(), 0.0f); }},
+        {"head NaN", [](Grid& g, Inputs&) { g.head[0] = std::numeric_limits<float>::quiet_NaN(); }},
+        {"head infinite", [](Grid& g, Inputs&) { g.head[1] = std::numeric_limits<float>::infinity(); }},
+        {"conductivity infinite", [](Grid&, Inputs& in) { in.kf[0] = std::numeric_limits<float>::infinity(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid g;
+        g.build(2, 2, 2);
+        for (size_t v = 0; v < g.head.size(); ++v) g.head[v] = 30.0f - static_cast<float>(v);
+        Inputs in(g);
+        for (float& q : in.flow) q = 1e-3f;
+        c.change(g, in);
+        in.run();
+        for (const auto* f : {&g.fx, &g.fy, &g.fz})
+            for (float value : *f) EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// Whole runs with the soil-water-balance recharge method and with river
+// seepage through the unsaturated zone: the project's own input tables
+// (control data set, parameter table, terrain table with the recharge
+// class, the "#vermo" table, boundary table and values) read by the input
+// phase, built by the build phase and run by the time loop with the hooks
+// the program installs.
+//
+// The climate series of the soil-water balance ("gwfuc", "gwfun") and the
+// number of recharge classes come from readers of their own that this test
+// stands in for: it sets the class count before the input phase and puts a
+// year of daily climate into the work area after it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "boundary_fixture.h"
+#include "build_services.h"
+#include "flow_services.h"
+#include "input_fixture.h"
+#include "fixedtext.h"
+#include "install_all.h"
+#include "model_spool.h"
+#include "output.h"
+#include "output_hooks.h"
+#include "runsettings.h"
+#include "subbld.h"
+#include "subbld_work.h"
+#include "subinp.h"
+#include "subinp_readers.h"
+#include "subrun.h"
+#include "subrun_step.h"
+#include "vermgwr.h"
+#include "vermo_work.h"
+
+namespace {
+
+constexpr double kDay = 86400.0;
+constexpr int32_t kDays = 365;
+
+std::string number(double value, int decimals = 4) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// A year of daily climate: precipitation with showers and a wet winter,
+// potential evapotranspiration with the seasons (mm/d).
+double precipitation(int32_t day) {
+    if (day % 5 == 0) return 9.0;
+    if (day < 90 || day > 300) return day % 2 == 0 ? 3.0 : 0.5;
+    return day % 3 == 0 ? 1.5 : 0.0;
+}
+double evapotranspiration(int32_t day) {
+    const double s = std::sin(3.14159265358979 * (day - 15) / 365.0);
+    return 0.3 + 4.2 * s * s;
+}
+
+class RechargeRun : public InputFixture {
+  protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        int32_t status = 0, words = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        AREAOD(64, words, status);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        installAll();
+        // No tool box takes turns on the hydrograph files here.
+        HYDROTURN::WAIT.stepMilliseconds = 0;
+    }
+    // The hooks are no records of the registry: empty them again.
+    void TearDown() override {
+        BUILD_SERVICES = BuildServices{};
+        FLOW_SERVICES = FlowServices{};
+        OUTPUT_SERVICES = OutputServices{};
+        HYDROTURN::WAIT = GANGTURN::WaitSettings{};
+        InputFixture::TearDown();
+    }
+
+    // One column of the given cells (100 m x 100 m), one layer per cell
+    // from the top: bottom, thickness, conductivity, initial head, soil code.
+    struct Layer {
+        double zu, m1;
+        int ke;
+        double han;
+        std::string boden;
+    };
+    void column(const std::vector<Layer>& layers) {
+        const std::vector<dbtest::Field> fields = {
+            {"LUPE", 'C', 1},  {"IS", 'N', 4},      {"JZ", 'N', 4},      {"MG", 'N', 3},      {"X", 'N', 14, 3},
+            {"Y", 'N', 14, 3}, {"ZU", 'N', 10, 3},  {"M1", 'N', 10, 3},  {"KF1", 'N', 8, 4},  {"KE1", 'N', 3},
+            {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3}, {"NE", 'N', 6, 3}, {"S0", 'N', 6, 2}, {"S0EXP", 'N', 3},
+            {"BODEN", 'C', 4}, {"COM", 'C', 10}};
+        std::vector<std::vector<std::string>> rows;
+        for (int jz = 1; jz <= 2; ++jz)
+            for (int is = 1; is <= 2; ++is)
+                for (int mg = 1; mg <= static_cast<int>(layers.size()); ++mg) {
+                    const Layer& l = layers[static_cast<size_t>(mg - 1)];
+                    std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), std::to_string(mg),
+                                                    number(100.0 * (is - 1), 3), number(100.0 * (jz - 1), 3)};
+                    if (is == 1 && jz == 1)
+                        for (const std::string& v : {number(l.zu, 3), number(l.m1, 3), std::string("1"),
+                                                     std::to_string(l.ke), std::string("0"), number(l.han, 3),
+                                                     std::string("0.2"), std::string("1"), std::string("-5"),
+                                                     l.boden})
+                            row.push_back(v);
+                    rows.push_back(row);
+                }
+        projecttest::writeTable(data(code_ + "par0.dbf"), fields, rows);
+    }
+    // Boundary nodes with constant values: name stem, layer, kind letter,
+    // value, and the bed fields of a river (conductance from la, kfk, kek
+    // and d_r).
+    void boundaries(const std::vector<boundarytest::RastRow>& nodes, const std::vector<std::string>& values) {
+        std::vector<boundarytest::RabeRow> rabe;
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            boundarytest::RabeRow v;
+            v.name = nodes[k].name;
+            v.is = nodes[k].is;
+            v.jz = nodes[k].jz;
+            v.mg = nodes[k].mg;
+            v.time = "20210101";
+            v.value = values[k];
+            rabe.push_back(v);
+        }
+        boundarytest::writeRast(data(code_ + "rast.dbf"), nodes, false);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 0, true);
+    }
+    static boundarytest::RastRow node(const std::string& name, int mg, const std::string& art) {
+        boundarytest::RastRow r;
+        r.name = name;
+        r.is = "1";
+        r.jz = "1";
+        r.mg = std::to_string(mg);
+        r.art = art;
+        r.steu = "h";
+        r.zeit = "k";
+        return r;
+    }
+    // The terrain table of the column: ground level and recharge class.
+    void terrain(const std::string& gel, const std::string& igwf) {
+        projecttest::writeTable(data(code_ + "terr.dbf"),
+                                {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                                 {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}, {"COM", 'C', 10}},
+                                {{"", "1", "1", "1", gel, igwf, ""}});
+    }
+    // The control rows of a calendar year in daily output.
+    static std::vector<projecttest::ControlRow> year() {
+        return {{"#time-unit", "", "", "calendar"},
+                {"#beginn", "", "20210101"},
+                {"#end", "", "20220101"},
+                {"#dtmax", "", "", "", "", "1"},
+                {"#parame", "r"},
+                {"#dimens"},
+                {"#rast-d", "r"},
+                {"#rabe-d", "r"}};
+    }
+    // A named array of doubles or reals.
+    static std::vector<double> doubles(const std::string& name) {
+        std::vector<double> v(static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount(name), 0)));
+        int32_t status = 0;
+        if (!v.empty()) MEMRDD(MEMNR(name), v, status);
+        return v;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// A column of sand under the soil-water balance: the groundwater held 3 m
+// below the ground by a given head (too deep for capillary rise, which
+// would lower the head), a year of daily climate. The recharge
+// that the run applies over the year is the recharge the day model gives
+// alone for the same days, depth and climate; the element's record at the
+// end is the one the day model leaves.
+TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
+    column({{0.0, 23.0, -4, 20.0, ""}});
+    boundaries({node("fix", 1, "t")}, {"20.0"});
+    terrain("23", "1");
+    projecttest::writeTable(data(code_ + "verm.dbf"),
+                            {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
+                             {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
+                            {{"1", "", "Sl2", "mS", "2", "0", "150", ""}});
+    std::vector<projecttest::ControlRow> rows = year();
+    rows.push_back({"#terrai", "r"});
+    ASSERT_EQ(runInput(rows, false), 0) << output();
+    // The "#vermo" table, read by its reader as the input walk does, with
+    // the recharge-class count that the class table would give.
+    RUN.control.groundwaterFunctions = 1;
+    const int32_t entry = SPOOL_COUNT + 1;
+    ASSERT_LT(static_cast<size_t>(entry), SPOOL_TABLE.size());
+    SPOOL_TABLE[static_cast<size_t>(entry)].keyword = FIXEDTEXT::fit("#vermo", 15);
+    SPOOL_TABLE[static_cast<size_t>(entry)].sw = "r ";
+    SPOOL_TABLE[static_cast<size_t>(entry)].table = FIXEDTEXT::fit(code_ + "verm.dbf", 12);
+    int32_t e = entry;
+    int32_t read = 0;
+    READVERM(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, read);
+    ASSERT_EQ(read, 0) << output();
+    ASSERT_NE(MEMNR("gwvert"), 0);
+    // The climate series: daily rows of time, precipitation and
+    // evapotranspiration (m/s), one more for the end of the year.
+    std::vector<float> climate;
+    for (int32_t d = 0; d <= kDays; ++d) {
+        climate.push_back(static_cast<float>(d * kDay));
+        climate.push_back(static_cast<float>(precipitation(d) / 8.64e7));
+        climate.push_back(static_cast<float>(evapotranspiration(d) / 8.64e7));
+    }
+    int32_t status = 0, index = 0;
+    MEMDEF("gwfuc", 3, 4, 2, 4, 0, 0, index, status);
+    const std::vector<int32_t> functions = {1, kDays + 1, 0, 0, 0, 0, 0, 0};
+    MEMWTI(index, functions, status);
+    MEMDEF("gwfun", 4, 4, 3, kDays + 1, 0, 0, index, status);
+    MEMWTR(index, climate, status);
+    ASSERT_EQ(status, 0);
+    SUBBLD(status);
+    ASSERT_EQ(status, 0) << output();
+    const std::vector<int32_t> elements = integers("pavvsp");
+    EXPECT_EQ(elements, std::vector<int32_t>{1});
+    SUBRUN(nullptr, status);
+    ASSERT_EQ(status, 0) << output();
+    const std::vector<int32_t> state = integers("vermosp");
+    ASSERT_EQ(state.size(), static_cast<size_t>(kVermoWords));
+    const double applied = WATER_BALANCE.cumulativeRecharge;
+
+    // The day model alone: the build's call that starts the record, then
+    // one call per day with that day's climate as the run converts it.
+    resetVermo();
+    std::vector<int32_t> alone(kVermoWords, 0);
+    float throughfall = 0.0f, evaporation = 0.0f;
+    auto rate = [&](int32_t d, int32_t column) {
+        return climate[static_cast<size_t>(3 * d + column)] * 8.64e7f;
+    };
+    int32_t mode = 1;
+    VERMGWR(0.0, 86400.0f, rate(0, 1), rate(0, 2), 150.0f, "Sl2 ", "mS  ", 2, 3.0f, 1, alone, 1, throughfall,
+            evaporation, mode);
+    double total = 0.0, sum = 0.0;
+    for (int32_t d = 0; d < kDays; ++d) {
+        const float r = VERMGWR(d * kDay, 86400.0f, rate(d, 1), rate(d, 2), 150.0f, "Sl2 ", "mS  ", 2, 3.0f, 1,
+                                alone, 1, throughfall, evaporation, mode);
+        total += static_cast<double>(r) * 1e4 * kDay;  // m3 on 100 m x 100 m
+        sum += static_cast<double>(r) * 8.64e7;
+    }
+    std::printf("recharge of the year: %.1f mm by the day model, %.1f m3 applied by the run (%.1f m3 expected)\n",
+                sum, applied, total);
+    EXPECT_EQ(state, alone);
+    EXPECT_NEAR(applied, total, 1e-5 * std::fabs(total));
+    // A sand with 150 mm/a of mean recharge and this climate recharges.
+    EXPECT_GT(sum, 50.0);
+    EXPECT_LT(sum, 800.0);
+}
+
+// ---------------------------------------------------------------------------
+// A river above an unsaturated column: the river's water seeps through the
+// volumes above the water table and reaches it later; the water that
+// entered and did not yet arrive is held in the unsaturated zone's stores,
+// which the run counts in its seepage total.
+TEST_F(RechargeRun, ARiverSeepsThroughTheUnsaturatedZone) {
+    // Three layers of 2 m of loamy sand; the water table held at 1 m in the
+    // bottom layer; the river 0.5 m above the top of the column.
+    column({{4.0, 2.0, -4, 1.0, "Sl2"}, {2.0, 2.0, -4, 1.0, "Sl2"}, {0.0, 2.0, -4, 1.0, "Sl2"}});
+    boundarytest::RastRow river = node("flu", 1, "u");
+    river.fl = "100";
+    river.kfk = "1";
+    river.kek = "-6";
+    river.d_r = "1";
+    river.sohle = "6";  // the bed at the ground, the top of the column
+    boundaries({river, node("fix", 3, "t")}, {"6.5", "1.0"});
+    ASSERT_EQ(runInput(year(), false), 0) << output();
+    int32_t status = 0;
+    SUBBLD(status);
+    ASSERT_EQ(status, 0) << output();
+    SUBRUN(nullptr, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(output().find("is not available"), std::string::npos) << output();
+    // The stores of the unsaturated volumes took water.
+    const std::vector<float> stores = reals("sovwsag");
+    ASSERT_EQ(stores.size(), 3u * 5);
+    double stored = 0.0;
+    for (float s : stores) stored += s;
+    EXPECT_GT(stored, 0.0);
+    // The river infiltrates at most (W - top) C = 0.5 m x 1e-4 m2/s; what
+    // reaches the groundwater at the end of the year is positive and less.
+    const std::vector<float> flows = reals("sovvr");
+    ASSERT_GE(flows.size(), 2u);
+    std::printf("river seepage: %.3f mm held in the unsaturated zone at the end, %.3g m3/s reaching the "
+                "groundwater\n",
+                stored, flows[0]);
+    EXPECT_GT(flows[0], 0.0f);
+    EXPECT_LE(flows[0], 5e-5f);
+    // The volumes below the water table hold nothing; the lowest unsaturated
+    // sub-layers hold the water on its way down.
+    for (size_t j = 0; j < 5; ++j) EXPECT_GE(stores[3 * j], 0.0f) << j;
+}
+
+}  // namespace

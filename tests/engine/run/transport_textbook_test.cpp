@@ -1,0 +1,296 @@
+// Textbook solute transport through the engine: each model is written as
+// the project's own input tables (control data set, parameter table,
+// boundary table and its values with their concentrations), read by the
+// input phase, built by the build phase and run by the time loop: the
+// steady iteration settles the flow, then the transport step carries the
+// component over the interval. The concentrations are compared with
+// closed-form solutions, each within a tolerance that the grid allows
+// (stated at each case).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "boundary_fixture.h"
+#include "build_services.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "fixedtext.h"
+#include "flow_services.h"
+#include "input_fixture.h"
+#include "install_all.h"
+#include "output_hooks.h"
+#include "subbld.h"
+#include "subbld_work.h"
+#include "subrun.h"
+#include "subrun_step.h"
+
+namespace {
+
+std::string number(double value, int decimals = 4) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// C / C0 of one-dimensional advection and dispersion in a semi-infinite
+// column with the concentration C0 held at x = 0 from t = 0 (Ogata and
+// Banks 1961): pore velocity v, dispersion coefficient D, retardation R,
+// first-order decay lambda of the dissolved phase (Bear 1972 form with
+// u = v sqrt(1 + 4 lambda D / v^2)).
+double ogataBanks(double x, double t, double v, double D, double R = 1.0, double lambda = 0.0) {
+    const double vr = v / R, Dr = D / R, lr = lambda / R;
+    const double u = vr * std::sqrt(1.0 + 4.0 * lr * Dr / (vr * vr));
+    const double s = 2.0 * std::sqrt(Dr * t);
+    const double a = std::exp((vr - u) * x / (2.0 * Dr)) * std::erfc((x - u * t) / s);
+    const double b = std::exp((vr + u) * x / (2.0 * Dr)) * std::erfc((x + u * t) / s);
+    return 0.5 * (a + b);
+}
+
+// One column of m cells of dx along x, one row, one layer 10 m thick,
+// confined, with fixed heads at both ends that drive a uniform flow and the
+// inflow concentration held at the first cell.
+struct Column {
+    int m = 480;
+    double dx = 0.25;
+    double kf = 1e-4;      // m/s
+    // Effective and second porosity: the water of a volume fills both, so
+    // the pore velocity of the transport is q / (ne + ns).
+    double ne = 0.2, ns = 0.05;
+    double velocity = 1.0 / 86400.0;  // pore velocity aimed at, m/s
+    double alpha = 1.0;    // longitudinal dispersivity, m
+    double retardation = 1.0;
+    double lambda = 0.0;   // 1/s
+    bool upwind = false;
+    double days = 40.0;
+    // The head drop that gives the velocity: the fixed heads act at the outer
+    // faces of the end cells, m dx apart.
+    double drop() const { return velocity * (ne + ns) * m * dx / kf; }
+};
+
+class TransportColumn : public InputFixture {
+  protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        // The larger models need more room than the input tests.
+        int32_t status = 0, words = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        AREAOD(64, words, status);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        installAll();
+    }
+    // The hooks are no records of the registry: they are emptied here.
+    void TearDown() override {
+        BUILD_SERVICES = BuildServices{};
+        FLOW_SERVICES = FlowServices{};
+        OUTPUT_SERVICES = OutputServices{};
+        InputFixture::TearDown();
+    }
+
+    // What a run of the column leaves: the concentration of every cell at
+    // the end, the pore velocity of the transport (the flow of a coupling
+    // over the water volume per metre of the column), and the mass balance
+    // of the run.
+    struct Result {
+        std::vector<double> C;
+        double v = 0.0;
+        double balanceError = 0.0, mass = 0.0, sources = 0.0, decay = 0.0;
+    };
+
+    // Writes the tables of the column and runs it.
+    Result run(const Column& c) {
+        const std::vector<dbtest::Field> fields = {
+            {"LUPE", 'C', 1},   {"IS", 'N', 4},      {"JZ", 'N', 4},      {"MG", 'N', 3},
+            {"X", 'N', 14, 3},  {"Y", 'N', 14, 3},   {"ZU", 'N', 10, 3},  {"M1", 'N', 10, 3},
+            {"KF1", 'N', 8, 4}, {"KE1", 'N', 3},     {"HAN", 'N', 10, 3}, {"NE", 'N', 6, 3},
+            {"NS", 'N', 6, 3},  {"S0", 'N', 6, 2},   {"S0EXP", 'N', 3},   {"COM", 'C', 10}};
+        std::vector<std::vector<std::string>> rows;
+        for (int jz = 1; jz <= 2; ++jz)
+            for (int is = 1; is <= c.m + 1; ++is) {
+                std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
+                                                number(c.dx * (is - 1), 3), number(c.dx * (jz - 1), 3)};
+                if (is <= c.m && jz <= 1)
+                    for (const std::string& v : {std::string("0.000"), std::string("10.000"), std::string("1.0000"),
+                                                 std::string("-4"), std::string("50.000"), number(c.ne, 3),
+                                                 number(c.ns, 3), std::string("1"), std::string("-5")})
+                        row.push_back(v);
+                rows.push_back(row);
+            }
+        projecttest::writeTable(data(code_ + "par0.dbf"), fields, rows);
+        std::vector<boundarytest::RastRow> rast;
+        std::vector<boundarytest::RabeRow> rabe;
+        auto node = [&](const std::string& name, int is, const std::string& art, double value, double concentration) {
+            boundarytest::RastRow r;
+            r.name = name;
+            r.is = std::to_string(is);
+            r.jz = "1";
+            r.mg = "1";
+            r.art = art;
+            r.steu = "h";
+            r.zeit = "k";
+            rast.push_back(r);
+            boundarytest::RabeRow v;
+            v.name = name;
+            v.is = r.is;
+            v.jz = "1";
+            v.mg = "1";
+            v.time = "0";
+            v.value = number(value, 4);
+            v.components = {number(concentration, 4), "0"};
+            rabe.push_back(v);
+        };
+        node("inf", 1, "1", 50.0, 1.0);
+        node("out", c.m, "1", 50.0 - c.drop(), 0.0);
+        node("con", 1, "m", 0.0, 1.0);
+        boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
+        std::vector<projecttest::ControlRow> control = {
+            {"#statio"},
+            {"#ende", "", "", "", "", number(c.days * 86400.0, 1)},
+            {"#dtimax", "", "", "", "", "1", "7"},
+            {"#epsst", "", "", "", "", "1", "-6"},
+            {"#iterat", "", "", "", "5000"},
+            {"#migrat", "", "", "", "1"},
+            {"#tracer"},
+            {"#disper", "", "", "", "", number(c.alpha, 4)},
+            {"#parame", "r"},
+            {"#dimens"},
+            {"#rast-d", "r"},
+            {"#rabe-d", "r"}};
+        if (c.upwind) control.push_back({"#upwind"});
+        if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
+        if (c.lambda != 0.0) control.push_back({"#lambda", "", "", "", "", number(c.lambda * 1e8, 6), "-8"});
+        int32_t status = runInput(control, false);
+        EXPECT_EQ(status, 0) << output();
+        if (status == 0) SUBBLD(status);
+        EXPECT_EQ(status, 0) << output();
+        if (status == 0) SUBRUN(nullptr, status);
+        EXPECT_EQ(status, 0) << output();
+        Result r;
+        r.C.assign(static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount("traeig"), 0)), 0.0);
+        if (!r.C.empty()) MEMRDD(MEMNR("traeig"), r.C, status);
+        std::vector<double> volume(2 * static_cast<size_t>(c.m));
+        if (static_cast<int64_t>(volume.size()) == SUBBLDWORK::elementCount("sovvol"))
+            MEMRDD(MEMNR("sovvol"), volume, status);
+        const std::vector<float> flow = reals("sovrat");
+        if (flow.size() > 10) r.v = flow[10] * c.dx / volume[10];
+        const TransportMassTotals& t = TRANSPORT_MASS;
+        r.mass = t.mass;
+        r.sources = t.sources;
+        r.decay = t.decay;
+        r.balanceError = (t.mass - t.initialMass) - (t.sources + t.sinks - t.decay - t.leaving - t.sorption);
+        return r;
+    }
+    // The largest difference from a closed form c(x) along the column, x
+    // from the centre of the first cell (where the inflow concentration is
+    // held).
+    static double largestError(const Column& c, const Result& r, const std::function<double(double)>& exact,
+                               double upTo = 1e9) {
+        double worst = 0.0;
+        for (int i = 1; i <= c.m && (i - 1) * c.dx <= upTo; ++i)
+            worst = std::max(worst, std::fabs(r.C[static_cast<size_t>(i - 1)] - exact((i - 1) * c.dx)));
+        return worst;
+    }
+    // The run conserves mass: the change of the stored mass equals the
+    // masses booked at the boundary, and no concentration rises above the
+    // inflow concentration 1.
+    static void expectSound(const Result& r) {
+        EXPECT_LE(std::fabs(r.balanceError), 1e-9 * std::max(r.mass, r.sources)) << r.balanceError;
+        EXPECT_LE(*std::max_element(r.C.begin(), r.C.end()), 1.0 + 1e-12);
+        EXPECT_GE(*std::min_element(r.C.begin(), r.C.end()), 0.0);
+    }
+};
+
+// The column: 480 cells of 0.25 m (120 m), 10 m thick, kf 1e-4 m/s, ne 0.2
+// and ns 0.05, fixed heads at both ends for a pore velocity of 1 m/d, the
+// concentration 1 held at the first cell from t = 0, dispersivity 1 m. The
+// grid Peclet number dx / alpha is 0.25; the stability bound keeps the
+// Courant number at 1 / (1 + 2 alpha / dx) = 1/9. Upwind weights add the
+// numerical dispersion v dx (1 - Cr) / 2 = 0.11 alpha v, which flattens the
+// fronts at 20 and 40 days by up to 0.025 of C0. The gradient-ratio weights
+// are central where the profile is smooth and upwind at its extremes (the
+// van Leer limiter): the explicit step's v dx Cr / 2 = 0.014 alpha v and
+// the limiter's clipping shift the front by less than a cell (0.25 m, 0.01
+// of C0 at the front's slope of 0.045 per metre after 40 days), and they
+// stay closer to Ogata-Banks than upwind at both times.
+TEST_F(TransportColumn, OgataBanksWithUpwindAndGradientRatioWeights) {
+    for (double days : {20.0, 40.0}) {
+        double errors[2] = {};
+        for (bool upwind : {true, false}) {
+            SCOPED_TRACE(std::string(upwind ? "upwind, " : "gradient ratio, ") + number(days, 0) + " days");
+            Column c;
+            c.upwind = upwind;
+            c.days = days;
+            const Result r = run(c);
+            ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+            // The flow of the column: Darcy's law (the water volume holds a
+            // little more than ne + ns through the specific storage).
+            EXPECT_NEAR(r.v, c.velocity, 0.005 * c.velocity);
+            const double t = days * 86400.0, D = c.alpha * r.v;
+            errors[upwind ? 0 : 1] = largestError(c, r, [&](double x) { return ogataBanks(x, t, r.v, D); });
+            EXPECT_LT(errors[upwind ? 0 : 1], upwind ? 0.025 : 0.01);
+            expectSound(r);
+            TearDown();
+            SetUp();
+        }
+        EXPECT_LT(errors[1], 0.6 * errors[0]) << days;
+    }
+}
+
+// Linear sorption (retardation 2 from "#retard"): the front moves at v / R,
+// the dispersion spreads it as D / R, so after 40 days it stands where the
+// unretarded front stood after 20 days. The gradient-ratio weights stay
+// within 0.01 of Ogata-Banks with v / R and D / R (as above).
+TEST_F(TransportColumn, LinearSorptionRetardsTheFront) {
+    Column c;
+    c.retardation = 2.0;
+    const Result r = run(c);
+    ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+    const double t = c.days * 86400.0, D = c.alpha * r.v;
+    EXPECT_LT(largestError(c, r, [&](double x) { return ogataBanks(x, t, r.v, D, c.retardation); }), 0.01);
+    // Where the concentration falls below one half: as the closed form says
+    // to within a cell, and half as far as without sorption.
+    auto half = [&](const std::function<double(double)>& C) {
+        double x = 0.0;
+        while (C(x) >= 0.5) x += 0.01;
+        return x;
+    };
+    const double front = half([&](double x) { return r.C[static_cast<size_t>(x / c.dx + 0.5)]; });
+    EXPECT_NEAR(front, half([&](double x) { return ogataBanks(x, t, r.v, D, c.retardation); }), c.dx);
+    EXPECT_NEAR(front, 0.5 * half([&](double x) { return ogataBanks(x, t, r.v, D); }), 2.0 * c.dx);
+    expectSound(r);
+}
+
+// First-order decay of 1/20 per metre of travel (lambda = v / 20 m) with
+// the smallest dispersivity the build allows (0.1 m): after 160 days the
+// first 60 m hold the steady profile. It is Ogata-Banks with decay (within
+// 0.01), and the profile of pure advection with decay C0 exp(-lambda x /
+// v) within 2 % of C0 exp(-lambda x / v) itself: the dispersion of 0.1 m
+// changes the exponent by lambda alpha / v = 0.5 %, the grid's numerical
+// dispersion by about as much again.
+TEST_F(TransportColumn, FirstOrderDecayGivesTheExponentialProfile) {
+    Column c;
+    c.alpha = 0.1;
+    c.lambda = c.velocity / 20.0;
+    c.days = 160.0;
+    const Result r = run(c);
+    ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+    const double t = c.days * 86400.0, D = c.alpha * r.v;
+    EXPECT_LT(largestError(c, r, [&](double x) { return ogataBanks(x, t, r.v, D, 1.0, c.lambda); }, 60.0), 0.01);
+    for (int i = 1; (i - 1) * c.dx <= 60.0; i += 8) {
+        const double x = (i - 1) * c.dx, advection = std::exp(-c.lambda * x / r.v);
+        EXPECT_NEAR(r.C[static_cast<size_t>(i - 1)], advection, 0.02 * advection) << x;
+    }
+    EXPECT_GT(r.decay, 0.0);
+    expectSound(r);
+}
+
+}  // namespace
+
+

@@ -1,0 +1,535 @@
+// The sub-step loop of the transport on a block grid in the work area:
+// mass conservation in a closed box with a circulating flow, the masses
+// booked with sources, sinks, decay and a draining store, no overshoot, a
+// sorption equilibrium that cannot be found, the stability bound with its
+// floor, report file and volume combination, and the decay-rate log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "current_interval.h"
+#include "flow_state.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "migdata.h"
+#include "model_time.h"
+#include "runsettings.h"
+#include "store_fixture.h"
+#include "subrun_step.h"
+#include "transport.h"
+#include "transport_grid.h"
+#include "transport_kernels.h"
+#include "transport_state.h"
+#include "utilit90.h"
+
+namespace {
+
+using namespace TRANSPORT;
+using transporttest::BlockGrid;
+using transporttest::blockGrid;
+
+// A two-dimensional box of 8 x 6 volumes of 10 m x 10 m x 2 m, porosities
+// 0.2 and 0.05 (50 m3 of water each), closed at its edges, with a steady
+// circulating flow from the stream function psi = Q0 sin(pi x / L) sin(pi
+// y / W) at the cell corners: every volume's inflow equals its outflow.
+class Box : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        int32_t words = 0, status = 0;
+        AREAOD(32, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        g_ = blockGrid(8, 6, 1, 10.0f, 10.0f, 2.0f);
+        N_ = static_cast<size_t>(g_.volumes());
+        K_ = static_cast<size_t>(g_.couplings);
+        RUN.control.transport.nrho = 1;
+        RUN.control.flowRegime = 1;
+        RUN.control.transport.longitudinalDispersivity = 5.0f;
+        CURRENT_INTERVAL.t1 = 0.0f;
+        CURRENT_INTERVAL.t2 = 200.0f * 86400.0f;
+        CURRENT_INTERVAL.row = 1;
+        flow(3e-4);
+    }
+
+    // The coupling flows of the circulation of strength q0 (m3/s).
+    void flow(double q0) {
+        auto psi = [&](int32_t i, int32_t j) {
+            return q0 * std::sin(std::numbers::pi * i / g_.m) * std::sin(std::numbers::pi * j / g_.n);
+        };
+        sovrat_.assign(K_, 0.0f);
+        for (int32_t j = 1; j <= g_.n; ++j)
+            for (int32_t i = 1; i <= g_.m; ++i) {
+                const int32_t v = g_.volume(i, j, 1);
+                if (const int32_t L = g_.coupling(v, 0)) sovrat_[static_cast<size_t>(L - 1)] = static_cast<float>(psi(i, j) - psi(i, j - 1));
+                if (const int32_t L = g_.coupling(v, 1)) sovrat_[static_cast<size_t>(L - 1)] = static_cast<float>(-(psi(i, j) - psi(i - 1, j)));
+            }
+    }
+
+    // Runs the sub-step loop over the interval from the initial
+    // concentrations c0; inflow, outflow and decay per volume, a falling
+    // water table (the store's saturated height falls by drop over the
+    // interval), the isotherm records and the linearity flag are optional.
+    int32_t run(const std::vector<double>& c0, const std::vector<double>& inflow = {},
+                const std::vector<double>& outflow = {}, float decay = 0.0f, double drop = 0.0,
+                const std::vector<float>& isotherms = {}, bool linear = true) {
+        int32_t status = 0;
+        define(ARR::traeig, kDouble, 8, static_cast<int32_t>(N_), 1);
+        define(ARR::traaus, kLogical, 4, static_cast<int32_t>(N_));
+        define(ARR::sovvol, kDouble, 8, static_cast<int32_t>(N_), 2);
+        define(ARR::traret, kReal, 4, static_cast<int32_t>(N_), 1);
+        AREABOPN("transk", status);
+        MEMORYMOD::Binding bind(status);
+        auto traeig = bind.view<double>(ARR::traeig);
+        auto traaus = bind.view<MEMORYMOD::Logical>(ARR::traaus);
+        auto sovvol = bind.view<double>(ARR::sovvol);
+        auto traret = bind.view<float>(ARR::traret);
+        EXPECT_TRUE(bind.ok());
+        std::copy(c0.begin(), c0.end(), traeig.begin());
+        std::fill(traaus.begin(), traaus.end(), 1);
+        std::fill(sovvol.begin(), sovvol.end(), 50.0);
+        std::fill(traret.begin(), traret.end(), 1.0f);
+        // The flow fields of the step.
+        const std::vector<float> sovh(N_, 10.0f);
+        std::vector<float> qx(N_), qy(N_), qz(N_), wx(N_), wy(N_), wz(N_);
+        trahmz_.assign(K_, 0.0f);
+        TRAQ(g_.divindst, g_.divindex, sovrat_, g_.divdz, sovh, g_.divz, qx, qy, qz, wx, wy, wz, trahmz_, status);
+        std::vector<float> vx(N_), vy(N_);
+        for (size_t i = 0; i < N_; ++i) {
+            vx[i] = qx[i] / (10.0f * 2.0f * 0.2f);
+            vy[i] = qy[i] / (10.0f * 2.0f * 0.2f);
+        }
+        ne_.assign(N_, 0.2f);
+        ns_.assign(N_, 0.05f);
+        alpha_.assign(N_, 5.0f);
+        tradis_.assign(3 * K_, 0.0f);
+        TRADIS(traaus, g_.divindst, g_.divindex, sovrat_, vx, vy, {}, wx, wy, wz, ne_, ns_, {}, alpha_, g_.widthX,
+               g_.widthY, trahmz_, tradis_, status);
+        // The store: 1 m of drained height holding nothing, falling by drop.
+        sovvols_.assign(2 * N_, 0.0);
+        std::fill_n(sovvols_.begin(), N_, drop > 0.0 ? 1.0 : 0.0);
+        std::fill_n(sovvols_.begin() + static_cast<std::ptrdiff_t>(N_), N_, -drop);
+        traeigs_.assign(N_, 0.0);
+        tramas_ = inflow.empty() ? std::vector<double>(N_, 0.0) : inflow;
+        travol_ = outflow.empty() ? std::vector<double>(N_, 0.0) : outflow;
+        geozer_ = {decay};
+        StepArrays a;
+        a.active = traaus;
+        a.divindst = g_.divindst;
+        a.divindex = g_.divindex;
+        a.sovh = sovh;
+        a.trahmz = trahmz_;
+        a.divz = g_.divz;
+        a.divdz = g_.divdz;
+        a.effectivePorosity = ne_;
+        a.pavns = ns_;
+        std::vector<float> stagnant(N_), totalPorosity(N_), newRet(N_), pairs(2 * N_), rates(N_);
+        std::vector<double> faces(6 * N_), newC(N_), workA(N_), workB(N_), backup(2 * N_), dispersion(K_),
+            diffusion(K_), distance(K_);
+        std::vector<float> conductance(N_), bounds(N_);
+        std::vector<int32_t> owner(K_), neighbour(K_), beyond(K_);
+        std::vector<uint8_t> direction(K_);
+        a.conductance = conductance;
+        a.bounds = bounds;
+        a.couplings = CouplingTable{owner, neighbour, direction, dispersion, diffusion, WeightChain{beyond, distance}};
+        std::vector<uint8_t> codes(N_), selected(N_);
+        std::vector<int32_t> combination(2 * N_);
+        a.stagnantPorosity = stagnant;
+        a.totalPorosity = totalPorosity;
+        a.sovvol = sovvol;
+        a.sovvols = sovvols_;
+        a.traqx = qx;
+        a.traqy = qy;
+        a.traqz = qz;
+        a.sovrat = sovrat_;
+        a.traret = traret;
+        a.newRetardation = newRet;
+        a.ratePairs = pairs;
+        a.rates = rates;
+        a.geozer = geozer_;
+        a.tradis = tradis_;
+        a.pavldis = alpha_;
+        a.traeig = traeig;
+        a.traeigs = traeigs_;
+        a.faces = faces;
+        a.tramas = tramas_;
+        a.travol = travol_;
+        a.newConcentration = newC;
+        a.workA = workA;
+        a.workB = workB;
+        a.codes = codes;
+        a.selected = selected;
+        a.combination = combination;
+        a.storeBackup = backup;
+        a.widthX = g_.widthX;
+        a.widthY = g_.widthY;
+        isotherms_ = isotherms;
+        paviso_.assign(N_, isotherms.empty() ? 0 : 1);
+        if (!isotherms.empty()) {
+            a.isotherms = isotherms_;
+            a.paviso = paviso_;
+            RUN.control.transport.nisot = 1;
+        }
+        massBefore_ = stored(traeig, traret, sovvol);
+        TRANSK(a, linear, status);
+        end_.assign(traeig.begin(), traeig.end());
+        massAfter_ = stored(traeig, traret, sovvol);
+        int32_t closeStatus = 0;
+        AREABCLS("transk", closeStatus);
+        return status;
+    }
+
+    double stored(std::span<const double> c, std::span<const float> R, std::span<const double> V) const {
+        double m = 0.0;
+        for (size_t i = 0; i < N_; ++i) m += R[i] * c[i] * V[N_ + i];
+        return m;
+    }
+    // What the store holds: the drained height times its area, its
+    // concentration and the stagnant porosity.
+    double storeMass() const {
+        double m = 0.0;
+        for (size_t i = 0; i < N_; ++i) m += static_cast<double>(0.05f) * 100.0 * traeigs_[i] * sovvols_[i];
+        return m;
+    }
+
+    std::vector<double> pattern(int32_t seed = 1) const {
+        std::vector<double> c(N_);
+        for (size_t i = 0; i < N_; ++i) c[i] = 0.5 + 0.5 * std::sin(1.7 * static_cast<double>(i) * seed + 0.3);
+        return c;
+    }
+
+    BlockGrid g_;
+    size_t N_ = 0, K_ = 0;
+    std::vector<float> sovrat_, trahmz_, tradis_, ne_, ns_, alpha_, geozer_, isotherms_;
+    std::vector<int32_t> paviso_;
+    std::vector<double> sovvols_, traeigs_, tramas_, travol_, end_;
+    double massBefore_ = 0.0, massAfter_ = 0.0;
+};
+
+TEST_F(Box, AClosedBoxKeepsItsMass) {
+    // No boundary, no decay: the stored mass stays to 1e-9 over more than a
+    // hundred sub-steps, and nothing is booked.
+    for (bool upwind : {false, true}) {
+        RUN.control.transport.upwind = upwind ? 1 : 0;
+        TRANSPORT::reset();
+        ASSERT_EQ(run(pattern()), 0) << output();
+        EXPECT_GE(TRANSPORT_STATE.accepted, 100);
+        EXPECT_NEAR(massAfter_, massBefore_, 1e-9 * massBefore_);
+        EXPECT_NEAR(TRANSPORT_MASS.mass, massAfter_, 1e-9 * massAfter_);
+        EXPECT_NEAR(TRANSPORT_MASS.initialMass, massBefore_, 1e-9 * massBefore_);
+        for (double booked : {TRANSPORT_MASS.sources, TRANSPORT_MASS.sinks, TRANSPORT_MASS.decay,
+                              TRANSPORT_MASS.leaving, TRANSPORT_MASS.sorption})
+            EXPECT_EQ(booked, 0.0);
+        // The circulation mixes: the range narrows, no value leaves it.
+        const auto [low, high] = std::minmax_element(end_.begin(), end_.end());
+        EXPECT_GE(*low, 0.0);
+        EXPECT_LE(*high, 1.0);
+        EXPECT_LT(*high - *low, 0.5);
+    }
+}
+
+TEST_F(Box, TheMassChangeIsWhatTheSubStepsBooked) {
+    // Inflow of concentration 2 into one corner, outflow of its water from
+    // the opposite one, decay, and a water table that falls by 0.5 m: the
+    // change of the stored mass equals the booked sources, sinks, decay and
+    // loss to the stagnant store to 1e-9, and the store holds what it lost.
+    std::vector<double> in(N_, 0.0), out(N_, 0.0);
+    in[0] = 1e-4 * 2.0;
+    out[N_ - 1] = -1e-4;
+    ASSERT_EQ(run(pattern(), in, out, 2e-8f, 0.5), 0) << output();
+    const TransportMassTotals& t = TRANSPORT_MASS;
+    const double booked = t.sources + t.sinks - t.decay - t.leaving - t.sorption;
+    EXPECT_GT(t.sources, 0.0);
+    EXPECT_LT(t.sinks, 0.0);
+    EXPECT_GT(t.decay, 0.0);
+    EXPECT_GT(t.sorption, 0.0);
+    EXPECT_NEAR(massAfter_ - massBefore_, booked, 1e-9 * massBefore_);
+    EXPECT_NEAR(t.mass - t.initialMass, booked, 1e-9 * massBefore_);
+}
+
+TEST_F(Box, RepeatedSubStepsStartFromTheStoreAsItWas) {
+    // A checkerboard of 0 and 1 changes so much per sub-step that sub-steps
+    // are repeated; a falling water table moves mass into the store at every
+    // pass. Mobile and stored mass together stay as they were: a repeated
+    // sub-step must not move its mass into the store twice.
+    std::vector<double> board(N_);
+    for (size_t i = 0; i < N_; ++i) board[i] = (i + i / 8) % 2 == 0 ? 1.0 : 0.0;
+    flow(1e-3);
+    ASSERT_EQ(run(board, {}, {}, 0.0f, 0.8), 0) << output();
+    EXPECT_GT(TRANSPORT_STATE.passes, TRANSPORT_STATE.accepted);
+    EXPECT_GT(storeMass(), 0.0);
+    EXPECT_NEAR(massAfter_ + storeMass(), massBefore_, 1e-9 * massBefore_);
+}
+
+TEST_F(Box, NoConcentrationRisesAboveTheInflowOrTheStart) {
+    // A uniform flow through the box from its west to its east column, the
+    // water entering at concentration 1 into a box at 0.2 .. 0.8: both
+    // weightings keep every concentration between 0.2 and 1.
+    for (bool upwind : {false, true}) {
+        RUN.control.transport.upwind = upwind ? 1 : 0;
+        TRANSPORT::reset();
+        sovrat_.assign(K_, 0.0f);
+        std::vector<double> in(N_, 0.0), out(N_, 0.0);
+        for (int32_t j = 1; j <= g_.n; ++j) {
+            for (int32_t i = 1; i < g_.m; ++i)
+                sovrat_[static_cast<size_t>(g_.coupling(g_.volume(i, j, 1), 0) - 1)] = 2e-4f;
+            // The boundary flows balance the coupling flows exactly (as reals).
+            in[static_cast<size_t>(g_.volume(1, j, 1) - 1)] = static_cast<double>(2e-4f);
+            out[static_cast<size_t>(g_.volume(g_.m, j, 1) - 1)] = -static_cast<double>(2e-4f);
+        }
+        std::vector<double> c0 = pattern(3);
+        for (double& c : c0) c = 0.2 + 0.6 * c;
+        ASSERT_EQ(run(c0, in, out), 0) << output();
+        EXPECT_LE(*std::max_element(end_.begin(), end_.end()), 1.0 + 1e-12);
+        EXPECT_GE(*std::min_element(end_.begin(), end_.end()), 0.2 - 1e-12);
+        EXPECT_GT(end_[static_cast<size_t>(g_.volume(g_.m, 3, 1) - 1)], 0.95);
+    }
+}
+
+TEST_F(Box, ASorptionEquilibriumThatCannotBeFoundEndsTheRun) {
+    // A negative sorption coefficient keeps the total x R(x) below the
+    // volume's mass whatever x: the sub-step is repeated at half its length
+    // down to 1 s, then TRANS 66 names the volume, and the committed
+    // concentrations stay finite.
+    const std::vector<float> records = {-2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    define(ARR::divizu, kInteger, 4, static_cast<int32_t>(N_));
+    std::vector<int32_t> keys(N_);
+    for (size_t i = 0; i < N_; ++i) {
+        int32_t key = 0, k = 0, c = static_cast<int32_t>(i % 8) + 1, r = static_cast<int32_t>(i / 8) + 1, s = 1;
+        INDEXPK(1, key, k, c, r, s);
+        keys[i] = key;
+    }
+    int32_t status = 0;
+    MEMWTI(MEMNR(ARR::divizu), keys, status);
+    std::vector<double> c0(N_, 3.0);
+    EXPECT_GT(run(c0, {}, {}, 0.0f, 0.0, records, false), 0);
+    EXPECT_NE(output().find("Error: No convergence of the sorption equilibrium at"), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"transk"}));
+    for (double c : end_) EXPECT_TRUE(std::isfinite(c));
+}
+
+// ---------------------------------------------------------------------------
+// The stability bound.
+
+class Stability : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore();
+        RUN.control.transport.verticalFactor = 0.1f;
+    }
+    // A column of n volumes (1 m2, 1 m thick, dispersivity 0.5 m, 1 m3 of
+    // water) with the vertical discharge q through each; volume 1 lowest.
+    void column(int32_t n, float q) {
+        g_ = blockGrid(1, 1, n, 1.0f, 1.0f, 1.0f);
+        const size_t N = static_cast<size_t>(n);
+        active_.assign(N, 1);
+        selected_.assign(N, 1);
+        sovvol_.assign(2 * N, 1.0);
+        ret_.assign(N, 1.0f);
+        alpha_.assign(N, 0.5f);
+        rates_.assign(N, 0.0f);
+        travol_.assign(N, 0.0);
+        zero_.assign(N, 0.0f);
+        qz_.assign(N, q);
+        combination_.assign(2 * N, -1);
+        define(ARR::divizu, kInteger, 4, n);
+        std::vector<int32_t> keys(N);
+        for (int32_t k = 1; k <= n; ++k) {
+            int32_t key = 0, m = 0, c = 1, r = 1, s = k;
+            INDEXPK(1, key, m, c, r, s);
+            keys[static_cast<size_t>(k - 1)] = key;
+        }
+        int32_t status = 0;
+        MEMWTI(MEMNR(ARR::divizu), keys, status);
+    }
+    StabilityArrays arrays() const {
+        StabilityArrays a;
+        a.active = active_;
+        a.selected = selected_;
+        a.sovvol = sovvol_;
+        a.retardation = ret_;
+        a.pavldis = alpha_;
+        a.rates = rates_;
+        a.widthX = g_.widthX;
+        a.widthY = g_.widthY;
+        a.divdz = g_.divdz;
+        a.divz = g_.divz;
+        a.travol = travol_;
+        a.traqx = zero_;
+        a.traqy = zero_;
+        a.traqz = qz_;
+        a.records = records_;
+        a.divindst = g_.divindst;
+        a.divindex = g_.divindex;
+        return a;
+    }
+    float bound(int32_t& combined, int32_t& status) {
+        float dt = 0.0f;
+        TRADTC(arrays(), 1, combination_, dt, combined, status);
+        return dt;
+    }
+
+    BlockGrid g_;
+    std::vector<Logical> active_;
+    std::vector<uint8_t> selected_;
+    std::vector<double> sovvol_, travol_;
+    std::vector<float> ret_, alpha_, rates_, zero_, qz_;
+    std::vector<int32_t> combination_;
+    std::vector<MigrationRecord> records_;
+};
+
+TEST_F(Stability, TheBoundItsFloorAndTheWarning) {
+    // H = 2 q (1/2 + fz alpha / dz) = 1.1 q, the bound 1 m3 / H.
+    column(3, 1e-5f);
+    CURRENT_INTERVAL.t1 = 0.0f;
+    CURRENT_INTERVAL.t2 = 1e7f;
+    int32_t combined = 0, status = 0;
+    EXPECT_FLOAT_EQ(bound(combined, status), 1.0f / (1.1f * 1e-5f));
+    const size_t peclet = output().find("Maximum grid-peclet-number is");
+    ASSERT_NE(peclet, std::string::npos) << output();
+    EXPECT_NE(output().find(" 2.0", peclet), std::string::npos) << output();
+    // Nothing flows and nothing decays: no bound, the whole interval.
+    std::fill(qz_.begin(), qz_.end(), 0.0f);
+    EXPECT_FLOAT_EQ(bound(combined, status), 1e7f);
+    // Bounds below the floor min((t1 - t0) / 100, 720 s) give the floor, with
+    // TRANS 20 once per run.
+    std::fill(qz_.begin(), qz_.end(), 1.0f);
+    for (float interval : {200000.0f, 36000.0f}) {
+        clearOutput();
+        CURRENT_INTERVAL.t2 = interval;
+        EXPECT_FLOAT_EQ(bound(combined, status), std::min(interval / 100.0f, 720.0f));
+        EXPECT_EQ(output().find("Warning: The sub step must have been") != std::string::npos, interval == 200000.0f)
+            << output();
+    }
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(Stability, AVolumeOfASmallBoundIsCombinedWithTheOneBelow) {
+    column(3, 0.0f);
+    CURRENT_INTERVAL.t1 = 0.0f;
+    CURRENT_INTERVAL.t2 = 1e7f;
+    // The middle volume carries a strong flow (a bound far below 12 x 720 s),
+    // the lowest a weak one, the top volume none.
+    qz_ = {1e-6f, 1e-2f, 0.0f};
+    int32_t combined = 0, status = 0;
+    const float dt = bound(combined, status);
+    EXPECT_EQ(combined, 1);
+    EXPECT_EQ(combination_, (std::vector<int32_t>{1, 2, 0, 0, 3, 0}));
+    EXPECT_FLOAT_EQ(dt, 1.0f / (1.1f * 1e-6f));
+    // The volume of a transport boundary record is never combined.
+    records_.resize(1);
+    records_[0].condition = 1;
+    records_[0].volume = 1;
+    bound(combined, status);
+    EXPECT_EQ(combined, 0);
+    // A neighbour without a bound of its own is no partner: the volume keeps
+    // its own bound (raised to the floor).
+    records_.clear();
+    qz_ = {0.0f, 1e-2f, 0.0f};
+    EXPECT_FLOAT_EQ(bound(combined, status), 720.0f);
+    EXPECT_EQ(combined, 0);
+}
+
+TEST_F(Stability, TheReportOfTheFirstCallBesideTheProtocol) {
+    // Only a protocol path with ".mes" has a report file beside it (".mig").
+    for (const char* protocol : {"run.mes", "protokol.txt"}) {
+        SCOPED_TRACE(protocol);
+        TRANSPORT::reset();
+        clearOutput();
+        const std::filesystem::path folder = tempDir();
+        ERRORLOGMOD::state().protocolPath = (folder / protocol).string();
+        INSTALL.language = 1;
+        column(2, 1e-3f);
+        CURRENT_INTERVAL.t1 = 0.0f;
+        CURRENT_INTERVAL.t2 = 1e7f;
+        int32_t combined = 0, status = 0;
+        bound(combined, status);
+        EXPECT_EQ(status, 0);
+        const std::filesystem::path report = folder / "run.mig";
+        const bool expected = std::string(protocol) == "run.mes";
+        EXPECT_EQ(std::filesystem::exists(report), expected);
+        EXPECT_EQ(output().find("Information: The stability criterion leads to time steps < 1d") != std::string::npos,
+                  expected);
+        if (!expected) continue;
+        std::ifstream in(report);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 13u);
+        EXPECT_EQ(lines[0], " The stability criteria");
+        EXPECT_EQ(lines[10], " Finit. Vol.    nw*R*dV   dx    dy    dz    |qx|     |qy|     |qz|   dlong  lambda    dt");
+        // A row: the volume's name, Vm R, widths, thickness, discharges,
+        // dispersivity, decay rate and the bound (909 s).
+        EXPECT_EQ(lines[11].substr(13), "  1.00E+00     1     1   1.0 0.00E+00 0.00E+00 1.00E-03  0.50 0.00E+00    909");
+        // A later call writes no report again.
+        std::filesystem::remove(report);
+        bound(combined, status);
+        EXPECT_FALSE(std::filesystem::exists(report));
+        ERRORLOGMOD::state().protocolPath.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The decay-rate log.
+
+class DecayLog : public StoreFixture {
+  protected:
+    // A file-name table whose output folder is the current folder.
+    void SetUp() override {
+        StoreFixture::SetUp();
+        tempDir();
+        std::ofstream f("filname", std::ios::binary);
+        f << "geoout   " << std::filesystem::current_path().string() << "\r\n";
+        resetFilename();
+        MIGDATA::decayRateLog = true;
+    }
+};
+
+TEST_F(DecayLog, BlocksOfTheLog) {
+    std::filesystem::create_directory("result");
+    int32_t status = 0;
+    openDecayRateLog(status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(TRANSPORT_STATE.logUnit, 0);
+    MODEL_TIME.densityUnit = 3;  // mg/l: listed in thousandths of the unit
+    const std::vector<Logical> active = {1, 1, 0, 1};
+    const std::vector<float> weight = {1.0f, 1.0f, 1.0f, 0.0f};
+    const std::vector<double> C = {0.0, 0.0, 0.0, 0.0, 2e-3, 0.0, 1.0, 1.0};  // component 2 in the second column
+    const std::vector<float> pairs = {0.25f, 0.0f, 0.5f, 0.0f, 0.75f, 0.0f, 1.0f, 0.0f};
+    MIGDATA::WRITELAMBDALOG(4, 2, active, weight, C, pairs, 3600.0f, status);
+    EXPECT_EQ(status, 0);
+    UNITS::close(TRANSPORT_STATE.logUnit);
+    std::ifstream in("result/lambda.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // Only volume 1: volume 2 holds nothing, 3 is inactive, 4 has no weight.
+    EXPECT_EQ(lines, (std::vector<std::string>{"MigNr = 2  Zeit: 3600.00", "  Nr. FV   Konzentration     Lambda",
+                                               "       1   2.00000000E+00   2.50000000E-01"}));
+}
+
+TEST_F(DecayLog, ALogThatCannotBeOpenedIsNamedOnceAndStaysOff) {
+    // "result" is a file: the log cannot be opened below it.
+    std::ofstream("result") << "not a folder";
+    int32_t status = 0;
+    openDecayRateLog(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(TRANSPORT_STATE.logUnit, 0);
+    EXPECT_NE(output().find("Warning: The decay-rate log cannot be opened and is not written:"), std::string::npos)
+        << output();
+    // The writer then writes nothing and fails nowhere.
+    const std::vector<Logical> active = {1};
+    const std::vector<float> weight = {1.0f}, pairs = {1e-6f, 0.0f};
+    const std::vector<double> C = {1.0};
+    MIGDATA::WRITELAMBDALOG(1, 1, active, weight, C, pairs, 0.0f, status);
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The reference results of the example project, checked against what the
+// example's tables say independently of the program: a reference is a copy
+// of a run, and these checks keep a wrong run from becoming the reference.
+//   - every record of the result tables carries the output date of its
+//     folder;
+//   - the three wells take the pumping of the month: 300 m3/d each, 900 m3/d
+//     from April to September 2020, in the result tables and in the
+//     hydrograph files, and no other cell takes a well's flow;
+//   - every balance of the protocol closes: the change in storage equals
+//     the sources and sinks within the balance error it shows, which is a
+//     small part of either;
+//   - the heads of the lower aquifer near the wells lie below those of the
+//     same run without pumping (../example-idle), most at the wells;
+//   - the observation wells report the heads of their volumes;
+//   - the path lines of 2020 start at the points of their table, rest
+//     through 2019, stay in their layer and grid, and the wells draw points
+//     of the ring around them in and keep them; the time marks hold the
+//     monthly isochrones of their table.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExample = fs::path(REGRESSION_CASES) / "example" / "reference";
+const fs::path kIdle = fs::path(REGRESSION_CASES) / "example-idle" / "reference";
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A result table by cell (column, row, layer): its fields as texts.
+using Cells = std::map<std::tuple<int, int, int>, std::map<std::string, std::string>>;
+Cells readCells(const fs::path& file) {
+    Cells cells;
+    DBFHandle dbf = DBFOpen(file.string().c_str(), "rb");
+    EXPECT_NE(dbf, nullptr) << file;
+    if (dbf == nullptr) return cells;
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        std::map<std::string, std::string> row;
+        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+            char name[12];
+            DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
+            std::string v = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
+            while (!v.empty() && v.back() == ' ') v.pop_back();
+            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+            row[name] = v;
+        }
+        cells[{std::stoi(row["IS"]), std::stoi(row["JZ"]), std::stoi(row["MG"])}] = row;
+    }
+    DBFClose(dbf);
+    return cells;
+}
+
+// Record k (1-based) of n 4-byte reals of a hydrograph file.
+std::vector<float> record(const std::string& bytes, size_t n, size_t k) {
+    std::vector<float> v(n);
+    EXPECT_GE(bytes.size(), k * n * 4);
+    if (bytes.size() >= k * n * 4) std::memcpy(v.data(), bytes.data() + (k - 1) * n * 4, n * 4);
+    return v;
+}
+
+// The wells of the magnifier: its columns and rows, screened in layer 3.
+constexpr std::tuple<int, int, int> kWells[] = {{10, 12, 3}, {20, 12, 3}, {15, 20, 3}};
+// The output times: the first of every month of 2019 and 2020, then the
+// end of 2020; the full rate pumps in the intervals that end on 1 May to
+// 1 October 2020 (records 17 to 22).
+constexpr size_t kRecords = 25;
+bool fullRate(size_t k) {
+    return k >= 17 && k <= 22;
+}
+
+TEST(ExampleReference, EveryRecordCarriesTheDateOfItsTable) {
+    for (const auto& [folder, date] : {std::pair{"db202001.01", "20200101"}, std::pair{"db202007.01", "20200701"},
+                                       std::pair{"db202012.31", "20201231"}}) {
+        for (const char* table : {"examres0.dbf", "examres1.dbf"}) {
+            const fs::path file = kExample / "result" / folder / table;
+            if (!fs::exists(file)) continue;  // the case compares some of them
+            SCOPED_TRACE(file.string());
+            const Cells cells = readCells(file);
+            ASSERT_FALSE(cells.empty());
+            for (const auto& [cell, row] : cells) ASSERT_EQ(row.at("DATUM"), date);
+        }
+    }
+}
+
+TEST(ExampleReference, TheWellsTakeThePumpingOfTheMonth) {
+    for (const auto& [folder, rate] : {std::pair{"db202001.01", -300.0}, std::pair{"db202007.01", -900.0},
+                                       std::pair{"db202012.31", -300.0}}) {
+        SCOPED_TRACE(folder);
+        const Cells cells = readCells(kExample / "result" / folder / "examres1.dbf");
+        double sum = 0.0;
+        for (const auto& [cell, row] : cells) {
+            const bool well = std::find(std::begin(kWells), std::end(kWells), cell) != std::end(kWells);
+            if (!well) {
+                ASSERT_EQ(row.at("QBR"), "") << std::get<0>(cell) << " " << std::get<1>(cell);
+                continue;
+            }
+            EXPECT_NEAR(std::stod(row.at("QBR")), rate, 1e-3);
+            sum += std::stod(row.at("QBR"));
+        }
+        EXPECT_NEAR(sum, 3.0 * rate, 3e-3);
+    }
+    // The hydrograph files: of the 302 series (the 240 fixed heads and the
+    // 58 river elements, the 3 wells, the river), the wells are series 299
+    // to 301; their rates in m3/s.
+    const std::string qra = readFile(kExample / "save" / "gangline.qra");
+    ASSERT_EQ(qra.size(), kRecords * 302 * 4);
+    for (size_t k = 2; k <= kRecords; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<float> q = record(qra, 302, k);
+        double sum = 0.0;
+        for (size_t w = 298; w < 301; ++w) sum += q[w] * 86400.0;
+        EXPECT_NEAR(sum, fullRate(k) ? -2700.0 : -900.0, 0.05);
+    }
+}
+
+TEST(ExampleReference, EveryBalanceOfTheProtocolCloses) {
+    const std::string protocol = readFile(kExample / "protokol.txt");
+    // Each balance message: the change in storage, the sources and sinks,
+    // the rates of the sources and of the sinks (per day, those of an
+    // interval) and the error shown.
+    auto value = [](const std::string& block, const std::string& label) {
+        const std::regex line(label + " *: *([-0-9.E+]+)");
+        std::smatch m;
+        return std::regex_search(block, m, line) ? std::stod(m[1]) : std::nan("");
+    };
+    size_t count = 0;
+    for (size_t at = protocol.find("Storage of aquifer at"); at != std::string::npos;
+         at = protocol.find("Storage of aquifer at", at + 1)) {
+        const std::string block = protocol.substr(at, protocol.find("\n\n", at) - at);
+        SCOPED_TRACE(block);
+        const bool whole = block.find("per veldra run") != std::string::npos;
+        const std::string per = whole ? "per veldra run" : "per time step";
+        const double storage = value(block, "change in storage " + per);
+        const double sources = value(block, "sources and sinks " + per);
+        const double error = value(block, whole ? "volume balance error" : "volume-balance-error");
+        ASSERT_FALSE(std::isnan(storage) || std::isnan(sources) || std::isnan(error));
+        // The error shown is the difference of the two, to their printed
+        // digits.
+        EXPECT_NEAR(std::fabs(storage - sources), error, 1e-5 * std::fabs(sources) + 1.0);
+        // It is a small part of the water that the interval moved: the
+        // rates in and out over at least 28 days; of the whole run, a small
+        // part of its change in storage.
+        if (whole) {
+            EXPECT_LT(error, 1e-4 * std::fabs(storage));
+        } else {
+            const double moved = (value(block, "sources rate " + per) + value(block, "sinks rate " + per)) * 28.0;
+            EXPECT_LT(error, 1e-4 * moved);
+        }
+        ++count;
+    }
+    // One balance per interval (24) and that of the whole run.
+    EXPECT_EQ(count, kRecords);
+    EXPECT_EQ(protocol.find("Abnormal end"), std::string::npos);
+    EXPECT_EQ(protocol.find("does not pump"), std::string::npos);
+}
+
+TEST(ExampleReference, TheConeLiesBelowTheHeadsWithoutPumping) {
+    const Cells pumping = readCells(kExample / "result" / "db202007.01" / "examres1.dbf");
+    const Cells idle = readCells(kIdle / "result" / "db202007.01" / "examres1.dbf");
+    ASSERT_EQ(pumping.size(), idle.size());
+    auto drawdown = [&](const std::tuple<int, int, int>& cell) {
+        return std::stod(idle.at(cell).at("H")) - std::stod(pumping.at(cell).at("H"));
+    };
+    // At the wells the lower aquifer stands lower by the cone.
+    double least = 1e9;
+    for (const auto& w : kWells) least = std::min(least, drawdown(w));
+    EXPECT_GT(least, 0.5);
+    // Nowhere higher with pumping; the drawdown at the magnifier's corners
+    // (more than 450 m from every well) a fraction of that at the wells.
+    for (const auto& [cell, row] : pumping) ASSERT_GT(drawdown(cell), -1e-3) << std::get<0>(cell);
+    for (const auto& corner : {std::tuple{1, 1, 3}, std::tuple{30, 1, 3}, std::tuple{1, 30, 3}, std::tuple{30, 30, 3}})
+        EXPECT_LT(drawdown(corner), 0.6 * least);
+    // The idle run names its wells as not pumping.
+    const std::string protocol = readFile(kIdle / "protokol.txt");
+    size_t named = 0;
+    for (size_t at = protocol.find("does not pump"); at != std::string::npos; at = protocol.find("does not pump", at + 1))
+        ++named;
+    EXPECT_EQ(named, 3u);
+}
+
+TEST(ExampleReference, TheObservationWellsReportTheHeadsOfTheirVolumes) {
+    // GWM 1 at the centre of global cell (20, 41) in the upper aquifer, GWM 2
+    // at the centre of magnifier cell (15, 15) in the lower aquifer; the
+    // record of 1 July 2020 is record 19.
+    const std::string peg = readFile(kExample / "save" / "gangline.peg");
+    ASSERT_EQ(peg.size(), kRecords * 4 * 4);
+    for (size_t k = 1; k <= kRecords; ++k) {
+        const std::vector<float> v = record(peg, 4, k);
+        EXPECT_GT(v[0], 90.0f) << k;
+        EXPECT_GT(v[1], 90.0f) << k;
+    }
+    const std::vector<float> july = record(peg, 4, 19);
+    const Cells global = readCells(kExample / "result" / "db202007.01" / "examres0.dbf");
+    const Cells magnifier = readCells(kExample / "result" / "db202007.01" / "examres1.dbf");
+    EXPECT_NEAR(july[0], std::stod(global.at({20, 41, 1}).at("H")), 1e-3);
+    EXPECT_NEAR(july[1], std::stod(magnifier.at({15, 15, 3}).at("H")), 1e-3);
+}
+
+// An array file of the save folder: a header record of 1024 bytes whose
+// header line (bytes 8 to 80, four characters to a word, each word's bytes
+// in reverse order) gives the name, the element type and length and the
+// extents; then the elements (here single precision).
+struct ArrayFile {
+    std::string name;
+    std::vector<int> extents;
+    std::vector<float> values;
+};
+ArrayFile readArray(const fs::path& file) {
+    ArrayFile a;
+    const std::string bytes = readFile(file);
+    EXPECT_GT(bytes.size(), 1024u) << file;
+    if (bytes.size() <= 1024) return a;
+    std::string line;
+    for (size_t w = 8; w < 80; w += 4)
+        for (size_t b = 0; b < 4; ++b) line += bytes[w + 3 - b];
+    std::istringstream words(line);
+    std::string star, type;
+    int length = 0;
+    words >> star >> a.name >> type >> length;
+    for (int d = 0, e = 0; d < 4 && words >> e; ++d)
+        if (e > 0) a.extents.push_back(e);
+    EXPECT_EQ(type, "r") << file;
+    EXPECT_EQ(length, 4) << file;
+    a.values.resize((bytes.size() - 1024) / 4);
+    std::memcpy(a.values.data(), bytes.data() + 1024, a.values.size() * 4);
+    return a;
+}
+
+TEST(ExampleReference, ThePathLinesStartAtTheirPointsAndTheWellsDrawThemIn) {
+    const ArrayFile points = readArray(kExample / "save" / "wa202012.31");
+    const ArrayFile marks = readArray(kExample / "save" / "wt202012.31");
+    ASSERT_EQ(points.name, "walpoin");
+    ASSERT_EQ(marks.name, "waltimer");
+    ASSERT_EQ(points.extents.size(), 3u);
+    const int npts = points.extents[1], nmarks = points.extents[2];
+    ASSERT_EQ(points.extents[0], 5);
+    ASSERT_EQ(marks.extents, (std::vector<int>{nmarks, 2}));
+    ASSERT_GE(points.values.size(), static_cast<size_t>(5 * npts * nmarks));
+    // The time marks: the output times (model time from 1 January 2019),
+    // the last the end of 2020 (730 days); the isochrones the first of each
+    // month of 2020 and its end, and the first mark.
+    constexpr double kDay = 86400.0;
+    EXPECT_EQ(nmarks, static_cast<int>(kRecords));
+    EXPECT_NEAR(marks.values[static_cast<size_t>(nmarks - 1)], 730.0 * kDay, 1.0);
+    int isochrones = 0;
+    for (int k = 0; k < nmarks; ++k) {
+        const float mark = marks.values[static_cast<size_t>(nmarks + k)];
+        if (mark < -5e37f) continue;
+        ++isochrones;
+        EXPECT_EQ(mark, marks.values[static_cast<size_t>(k)]);
+        EXPECT_TRUE(k == 0 || mark >= 365.0 * kDay - 1.0) << k;
+    }
+    EXPECT_EQ(isochrones, 14);
+
+    // The start points of the table.
+    DBFHandle dbf = DBFOpen((fs::path(REGRESSION_CASES).parent_path().parent_path() / "example" / "talveron" /
+                             "example" / "data" / "examstro.dbf")
+                                .string()
+                                .c_str(),
+                            "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), npts);
+    auto value = [&](int p, int column, int k) {
+        return static_cast<double>(points.values[static_cast<size_t>(column - 1 + 5 * (p + npts * k))]);
+    };
+    // The magnifier's cells of 100/3 m from (4592500, 5712500), the wells'
+    // cells among them.
+    auto wellOf = [&](int p, int k) {
+        for (size_t w = 0; w < std::size(kWells); ++w) {
+            const double x0 = 4592500.0 + (std::get<0>(kWells[w]) - 1) * 100.0 / 3.0;
+            const double y0 = 5712500.0 + (std::get<1>(kWells[w]) - 1) * 100.0 / 3.0;
+            const double x = value(p, 2, k), y = value(p, 3, k);
+            if (x >= x0 && x <= x0 + 100.0 / 3.0 && y >= y0 && y <= y0 + 100.0 / 3.0) return static_cast<int>(w);
+        }
+        return -1;
+    };
+    std::vector<int> drawn(std::size(kWells), 0);
+    for (int p = 0; p < npts; ++p) {
+        SCOPED_TRACE(p + 1);
+        const double x = DBFReadDoubleAttribute(dbf, p, DBFGetFieldIndex(dbf, "X"));
+        const double y = DBFReadDoubleAttribute(dbf, p, DBFGetFieldIndex(dbf, "Y"));
+        const int layer = DBFReadIntegerAttribute(dbf, p, DBFGetFieldIndex(dbf, "MG"));
+        int well = -1;
+        for (int k = 0; k < nmarks; ++k) {
+            // Through 2019 and on 1 January 2020 at the start point (the
+            // coordinates in single precision: within 0.5 m).
+            if (marks.values[static_cast<size_t>(k)] <= 365.0 * kDay + 1.0) {
+                EXPECT_NEAR(value(p, 2, k), x, 0.5) << k;
+                EXPECT_NEAR(value(p, 3, k), y, 0.5) << k;
+            }
+            if (layer == 3) {
+                // The ring moves in the lower aquifer of the magnifier.
+                EXPECT_EQ(value(p, 1, k), 103.0) << k;
+                EXPECT_LT(value(p, 4, k), -5e37) << k;
+                // A point that reached a well stays at it.
+                if (well >= 0) {
+                    EXPECT_EQ(wellOf(p, k), well) << k;
+                }
+                well = wellOf(p, k);
+            } else {
+                // The points on the river start at the water table of the
+                // upper aquifer; the river drains the aquifer there, and
+                // they stay in its cells of 100 m.
+                EXPECT_EQ(value(p, 1, k), 1.0) << k;
+                EXPECT_NEAR(value(p, 2, k), x, 50.0) << k;
+                EXPECT_NEAR(value(p, 3, k), y, 50.0) << k;
+                EXPECT_GT(value(p, 4, k), 90.0) << k;
+            }
+        }
+        if (well >= 0) ++drawn[static_cast<size_t>(well)];
+    }
+    DBFClose(dbf);
+    // Every well draws in points of the ring within the year.
+    for (size_t w = 0; w < drawn.size(); ++w) EXPECT_GT(drawn[w], 0) << "well " << w + 1;
+}
+
+}  // namespace

@@ -1,0 +1,534 @@
+// Path lines through whole runs of the built engine. Each model is written as
+// a project of the engine's own input tables (control data set, parameter
+// tables, magnifier table, boundary nodes and values, start points,
+// isochrone dates), run by `veldra run` in its own folder, and the path
+// lines that the run saved ("wa" and "wt" + the label of the save time in
+// the save folder) are read back through the store's array-file reader, as
+// a restart reads them. The positions are compared with closed forms, each
+// within a tolerance that the grid and the single-precision heads allow
+// (stated at each case).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "example_project.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "runprogram.h"
+#include "subsystem.h"
+
+namespace fs = std::filesystem;
+using namespace EXAMPLEPROJECT;
+
+namespace {
+
+constexpr double kDay = 86400.0;
+constexpr double kX0 = 1000.0, kY0 = 2000.0;  // the grids' south-western corner
+constexpr double kNoElevation = -1e38;
+
+std::string fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A start point of the point table: x, y, model layer (0: by elevation), z.
+struct Start {
+    double x, y;
+    int layer = 0;
+    double z = 0.0;
+};
+
+// The saved path lines: walpoin (5 x npts x marks) and waltimer (marks x 2).
+struct PathLines {
+    int32_t npts = 0, marks = 0;
+    std::vector<float> points, times;
+
+    float at(int32_t column, int32_t point, int32_t mark) const {
+        return points[static_cast<size_t>(column - 1) +
+                      5 * (static_cast<size_t>(point - 1) + static_cast<size_t>(npts) * (mark - 1))];
+    }
+    double x(int32_t point, int32_t mark) const { return at(2, point, mark); }
+    double y(int32_t point, int32_t mark) const { return at(3, point, mark); }
+    double z(int32_t point, int32_t mark) const { return at(4, point, mark); }
+    int32_t code(int32_t point, int32_t mark) const { return static_cast<int32_t>(at(1, point, mark)); }
+    double time(int32_t mark) const { return times[static_cast<size_t>(mark - 1)]; }
+    bool isochrone(int32_t mark) const { return times[static_cast<size_t>(marks + mark - 1)] > -5e37f; }
+};
+
+// A project of one model ("path") in a fresh folder below the test's build
+// folder, its common control rows, and the run of the built engine.
+class PathLineRuns : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        project_ = fs::current_path() / "pathlines" / info->name();
+        fs::remove_all(project_);
+        ASSERT_TRUE(writeProjectFiles(project_, "path", 64));
+        SUBSYSTEM::resetAll();
+        int32_t words = 0, status = 0;
+        AREAOD(32, words, status);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+    }
+    void TearDown() override {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        SUBSYSTEM::resetAll();
+    }
+
+    fs::path data(const std::string& name) const { return project_ / "talveron" / "path" / "data" / name; }
+
+    // A steady model of one layer of m x n cells of the width, bottom 0 m,
+    // 10 m thick, conductivity 1e-4 m/s, porosity 0.25. The specific storage
+    // of 1e-9 1/m lets the steady iteration's steps of a day settle the
+    // heads completely (the time constant L^2 S / T of the largest model is
+    // below a minute), so that the heads are those of the steady state.
+    void layer(int m, int n, double width, double initialHead) {
+        ASSERT_TRUE(writeParameterTable(data("pathpar0.dbf"), "0", m, n, 1, kX0, kY0, width, [&](int, int, int) {
+            Cell c;
+            c.bottom = 0.0;
+            c.thickness = 10.0;
+            c.kf = 1.0;
+            c.kfExponent = -4;
+            c.head = initialHead;
+            c.balance = "all";
+            c.ne = 0.25;
+            c.ns = 0.1;
+            c.s0 = 1.0;
+            c.s0Exponent = -9;
+            return c;
+        }));
+    }
+    // Boundary nodes with constant values: name stem, magnifier, cell, kind
+    // ("1" fixed head, "2" given flow), value (m or m3/d).
+    struct Node {
+        std::string name, lupe;
+        int is, jz;
+        std::string kind;
+        double value;
+    };
+    void boundaries(const std::vector<Node>& nodes) {
+        std::vector<Row> rast, rabe;
+        for (const Node& b : nodes) {
+            rast.push_back({b.name, b.lupe, std::to_string(b.is), std::to_string(b.jz), "1", b.kind, "h", "k", "", "",
+                            "", "", "", "", "", "", "", "", ""});
+            rabe.push_back({b.name, b.lupe, std::to_string(b.is), std::to_string(b.jz), "1", "20200101", "", "",
+                            fixed(b.value, 6), ""});
+        }
+        ASSERT_TRUE(writeTable(data("pathrast.dbf"), boundaryNodeFields(), rast));
+        ASSERT_TRUE(writeTable(data("pathrabe.dbf"), boundaryValueFields(), rabe));
+    }
+    // The start points of the keyword's table ("stro" path lines, "schu"
+    // protection zones).
+    void starts(const std::string& code, const std::vector<Start>& points) {
+        std::vector<Row> rows;
+        for (const Start& p : points)
+            rows.push_back({fixed(p.x, 3), fixed(p.y, 3), std::to_string(p.layer),
+                            p.layer == 0 ? fixed(p.z, 3) : "", "", "start"});
+        ASSERT_TRUE(writeTable(data("path" + code + ".dbf"),
+                               {{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3, 0}, {"Z", 'N', 10, 3},
+                                {"DATUM", 'D', 8, 0}, {"COM", 'C', 10, 0}},
+                               rows));
+    }
+    // The isochrone dates (yyyymmdd), five to a row.
+    void isochrones(const std::vector<std::string>& dates) {
+        std::vector<Row> rows;
+        for (size_t k = 0; k < dates.size(); k += 5) {
+            Row r;
+            for (size_t j = k; j < k + 5; ++j) r.push_back(j < dates.size() ? dates[j] : "");
+            r.push_back("");
+            rows.push_back(r);
+        }
+        ASSERT_TRUE(writeTable(data("pathisoc.dbf"),
+                               {{"DATUM1", 'D', 8, 0},
+                                {"DATUM2", 'D', 8, 0},
+                                {"DATUM3", 'D', 8, 0},
+                                {"DATUM4", 'D', 8, 0},
+                                {"DATUM5", 'D', 8, 0},
+                                {"COM", 'C', 10, 0}},
+                               rows));
+    }
+    // Runs a steady model from 1 January 2020 with the path-line keyword
+    // ("#pathli" or "#protec"), a path-line interval limit of dtpath days
+    // and the save at the end (2 January 2020); true when the engine ended
+    // with status 0.
+    bool runSteady(const std::string& keyword, double dtpath, const std::vector<Row>& extra = {}) {
+        std::vector<Row> rows = {
+            {"#run", "", "", "", "", "", "", "answer every question"},
+            {"#statio", "", "", "", "", "", "", "steady run"},
+            {"#time-unit", "", "", "calendar", "", "", "", ""},
+            {"#beginn", "j", "20200101", "", "", "", "", ""},
+            {"#end", "", "20200102", "", "", "", "", ""},
+            {"#save", "", "20200102", "", "", "", "", "the path lines"},
+            {"#iterat", "", "", "", "2000", "", "", ""},
+            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+            {"#epsst", "", "", "", "", "1", "-6", "steady balance"},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""},
+            {keyword, "r", "", "", "", "", "", "start points"},
+            {"#isochr", "r", "", "", "", "", "", "isochrone dates"},
+            {"#dtpath", "", "", "", "", fixed(dtpath, 4), "", "path-line interval"},
+        };
+        rows.insert(rows.end(), extra.begin(), extra.end());
+        if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
+        std::string error;
+        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
+        if (status != 0)
+            ADD_FAILURE() << "veldra ended with " << status << " " << error << "\n"
+                          << readFile(project_ / "console.txt");
+        return status == 0;
+    }
+    // The path lines saved at the label.
+    PathLines saved(const std::string& label) {
+        PathLines p;
+        int32_t status = 0;
+        std::string name;
+        MEMIN(name, (project_ / "save" / ("wa" + label)).string(), status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(FIXEDTEXT::trimRight(name), "walpoin");
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(MEMNR("walpoin"), length, d1, d2, d3, d4, status);
+        EXPECT_EQ(d1, 5);
+        p.npts = d2;
+        p.marks = d3;
+        p.points.resize(static_cast<size_t>(d1) * d2 * d3);
+        MEMRDR(MEMNR("walpoin"), p.points, status);
+        MEMIN(name, (project_ / "save" / ("wt" + label)).string(), status);
+        EXPECT_EQ(FIXEDTEXT::trimRight(name), "waltimer");
+        MEMDIM(MEMNR("waltimer"), length, d1, d2, d3, d4, status);
+        EXPECT_EQ(d1, p.marks);
+        p.times.resize(static_cast<size_t>(d1) * 2);
+        MEMRDR(MEMNR("waltimer"), p.times, status);
+        EXPECT_EQ(status, 0);
+        return p;
+    }
+    std::string protocol() const { return readFile(project_ / "protokol.txt"); }
+
+    fs::path project_;
+};
+
+// ---------------------------------------------------------------------------
+// Uniform flow in a homogeneous confined aquifer.
+//
+// 40 x 6 cells of 10 m, 10 m thick, 1e-4 m/s, porosity 0.25, fixed heads of
+// 104 m and 100 m in the first and the last column (held at their outer
+// faces, 400 m apart): the Darcy flux q = K dh / L = 1e-6 m/s and the
+// particle velocity q / n = 4e-6 m/s, along x. The finite volumes give
+// linear heads, and the linear interpolation of face velocities is exact in
+// uniform flow, so a particle travels n L / q over a distance L on a
+// straight line. What limits the agreement is the heads the particle step
+// reads, which are single precision: about 4e-6 m at 100 m against 0.1 m
+// from volume to volume, 1e-4 of the velocity. Tolerance: 2e-4 of the
+// distance travelled (and 1e-3 m) along x; y and z stay as they started
+// within 1e-6 m (and the single precision of the saved coordinates).
+class UniformFlow : public PathLineRuns {
+  protected:
+    static constexpr double kVelocity = 4e-6;
+    void model() {
+        layer(40, 6, 10.0, 102.0);
+        std::vector<Node> nodes;
+        for (int jz = 1; jz <= 6; ++jz) {
+            nodes.push_back({"wst", "", 1, jz, "1", 104.0});
+            nodes.push_back({"ost", "", 40, jz, "1", 100.0});
+        }
+        boundaries(nodes);
+    }
+    // Isochrones every 50 days of the first 200.
+    void isochroneDays() { isochrones({"20200220", "20200410", "20200530", "20200719"}); }
+    // Checks every slice of every point against x0 + sign v t.
+    void straightLines(const PathLines& p, const std::vector<Start>& points, double sign, bool globalGrid = true) {
+        ASSERT_EQ(p.npts, static_cast<int32_t>(points.size()));
+        for (int32_t k = 1; k <= p.marks; ++k) {
+            const double t = p.time(k);
+            for (int32_t i = 1; i <= p.npts; ++i) {
+                SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(t / kDay) + " d");
+                const Start& s = points[static_cast<size_t>(i - 1)];
+                const double travelled = kVelocity * t;
+                EXPECT_NEAR(p.x(i, k), s.x + sign * travelled, 2e-4 * travelled + 1e-3);
+                EXPECT_NEAR(p.y(i, k), s.y, 1e-3);
+                if (s.layer == 0)
+                    EXPECT_NEAR(p.z(i, k), s.z, 1e-6);
+                else
+                    EXPECT_LT(p.z(i, k), -5e37);
+                if (globalGrid) {
+                    EXPECT_EQ(p.code(i, k), 1);  // the global grid, layer 1
+                }
+            }
+        }
+    }
+};
+
+TEST_F(UniformFlow, ForwardPathLinesAreStraightAndTakeNLOverQ) {
+    model();
+    isochroneDays();
+    // On a slanted line across the flow, one on the face between two
+    // volumes, one in its layer without elevation.
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0},
+                                       {kX0 + 75.0, kY0 + 22.5, 0, 2.5},
+                                       {kX0 + 90.0, kY0 + 40.0, 0, 7.5},
+                                       {kX0 + 100.0, kY0 + 31.0, 1}};
+    starts("stro", points);
+    ASSERT_TRUE(runSteady("#pathli", 10.0));
+    const PathLines p = saved("202001.02");
+    // The time list: the start, the isochrones, every interval of more than
+    // 10 days divided (50 days into 5 parts).
+    ASSERT_EQ(p.marks, 21);
+    EXPECT_EQ(p.time(1), 0.0f);
+    EXPECT_NEAR(p.time(p.marks), 200.0 * kDay, 1.0);
+    int32_t marked = 0;
+    for (int32_t k = 1; k <= p.marks; ++k) marked += p.isochrone(k);
+    EXPECT_EQ(marked, 5);  // the start and the four dates
+    straightLines(p, points, 1.0);
+    // 200 days at 4e-6 m/s: 69.12 m.
+    EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 69.12, 0.014);
+    EXPECT_NE(protocol().find("Particle tracking from"), std::string::npos);
+}
+
+TEST_F(UniformFlow, BackwardPathLinesOfProtectionZonesRunAgainstTheFlow) {
+    model();
+    isochroneDays();
+    const std::vector<Start> points = {{kX0 + 390.0, kY0 + 15.0, 0, 5.0}, {kX0 + 300.0, kY0 + 45.0, 1}};
+    starts("schu", points);
+    ASSERT_TRUE(runSteady("#protec", 10.0));
+    const PathLines p = saved("202001.02");
+    straightLines(p, points, -1.0);
+}
+
+// The isochrones of points started along a slanted line are that line
+// moved by v T: the positions of every point at every isochrone time.
+TEST_F(UniformFlow, PositionsAtTheIsochroneTimesLieOnTheIsochrones) {
+    model();
+    isochroneDays();
+    std::vector<Start> points;
+    for (int j = 0; j < 9; ++j) points.push_back({kX0 + 40.0 + 7.0 * j, kY0 + 3.0 + 6.5 * j, 0, 6.0});
+    starts("stro", points);
+    ASSERT_TRUE(runSteady("#pathli", 10.0));
+    const PathLines p = saved("202001.02");
+    int32_t checked = 0;
+    for (int32_t k = 1; k <= p.marks; ++k) {
+        if (!p.isochrone(k)) continue;
+        const double T = p.time(k);
+        for (int32_t i = 1; i <= p.npts; ++i) {
+            // The isochrone: x - v T on the start line, whose y rises 6.5 m
+            // per 7 m.
+            const double back = p.x(i, k) - kVelocity * T;
+            const double onLine = kY0 + 3.0 + (back - (kX0 + 40.0)) * 6.5 / 7.0;
+            EXPECT_NEAR(p.y(i, k), onLine, 2e-4 * kVelocity * T * 6.5 / 7.0 + 2e-3) << i << " at " << T / kDay;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 5 * 9);  // the start and the four dates
+}
+
+// ---------------------------------------------------------------------------
+// A particle started in a magnifier crosses into the global grid and back.
+//
+// The aquifer of the uniform flow with columns 18 to 22 divided 5 x 5 (2 m
+// cells) over its whole width, so that the flow stays along x. The finite
+// volumes do not keep the heads exactly linear across the magnifier's
+// border (the links between a 10 m cell and its five 2 m neighbours): the
+// velocities of the two grids differ from the uniform 4e-6 m/s by up to
+// 1 %. A point started upstream in the global grid enters the magnifier and
+// leaves it again, one started in the magnifier leaves it forward, and the
+// same points tracked backward leave it upstream. Between any two recorded
+// times (5 days, 1.7 m) a point moves at 4e-6 m/s within 2 %, stays on its
+// row (y within 1e-3 m: no flow across) and at its elevation, and the
+// location code of each record names the grid that holds it: a jump at a
+// border (a point put into the wrong volume, or held on a face for a step)
+// moves it by a good part of a cell and would show as a speed far outside.
+class MagnifierCrossing : public UniformFlow {
+  protected:
+    void magnifierModel() {
+        model();
+        ASSERT_TRUE(writeTable(data("pathlupe.dbf"),
+                               {{"KZ", 'C', 1, 0},
+                                {"NAME", 'C', 10, 0},
+                                {"ITEIL", 'N', 3, 0},
+                                {"JTEIL", 'N', 3, 0},
+                                {"KTEIL", 'N', 3, 0},
+                                {"I1", 'N', 4, 0},
+                                {"I2", 'N', 4, 0},
+                                {"J1", 'N', 4, 0},
+                                {"J2", 'N', 4, 0},
+                                {"K1", 'N', 3, 0},
+                                {"K2", 'N', 3, 0},
+                                {"COM", 'C', 20, 0}},
+                               {{"1", "fine", "5", "5", "", "18", "22", "1", "6", "", "", "middle"}}));
+        ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 25, 30, 1,
+                                        kX0 + 170.0, kY0, 2.0, [](int, int, int) {
+                                            Cell c;
+                                            c.bottom = 0.0;
+                                            c.thickness = 10.0;
+                                            c.kf = 1.0;
+                                            c.kfExponent = -4;
+                                            c.head = 102.0;
+                                            c.balance = "all";
+                                            c.ne = 0.25;
+                                            c.ns = 0.1;
+                                            c.s0 = 1.0;
+                                            c.s0Exponent = -9;
+                                            return c;
+                                        }));
+        isochrones({"20200131", "20200301", "20200331", "20200430", "20200530", "20200629", "20200729"});
+    }
+    // Every record of every point against its neighbours in time; the
+    // number of records in the magnifier.
+    int32_t crossings(const PathLines& p, const std::vector<Start>& points, double sign) {
+        int32_t inMagnifier = 0;
+        for (int32_t i = 1; i <= p.npts; ++i) {
+            const Start& s = points[static_cast<size_t>(i - 1)];
+            for (int32_t k = 1; k <= p.marks; ++k) {
+                SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(p.time(k) / kDay) + " d");
+                EXPECT_NEAR(p.y(i, k), s.y, 1e-3);
+                EXPECT_NEAR(p.z(i, k), s.z, 1e-6);
+                const double x = p.x(i, k) - kX0;
+                const bool inside = x > 170.0 && x < 220.0;
+                EXPECT_EQ(p.code(i, k), inside ? 101 : 1) << x;
+                inMagnifier += inside;
+                if (k == 1 || p.time(k) == p.time(k - 1)) continue;
+                const double speed = sign * (p.x(i, k) - p.x(i, k - 1)) / (p.time(k) - p.time(k - 1));
+                EXPECT_NEAR(speed, kVelocity, 0.02 * kVelocity);
+            }
+        }
+        return inMagnifier;
+    }
+};
+
+TEST_F(MagnifierCrossing, ForwardIntoTheMagnifierAndOutAgain) {
+    magnifierModel();
+    const std::vector<Start> points = {{kX0 + 150.0, kY0 + 23.3, 0, 4.0}, {kX0 + 212.5, kY0 + 31.1, 0, 4.0}};
+    starts("stro", points);
+    ASSERT_TRUE(runSteady("#pathli", 5.0, {{"#lupe", "r", "", "", "", "", "", ""}}));
+    const PathLines p = saved("202001.02");
+    EXPECT_GT(crossings(p, points, 1.0), 0);
+    // 210 days at 4e-6 m/s: 72.6 m, out of the magnifier at 220 m.
+    EXPECT_GT(p.x(1, p.marks) - kX0, 220.0);
+    EXPECT_GT(p.x(2, p.marks) - kX0, 220.0);
+}
+
+TEST_F(MagnifierCrossing, BackwardOutOfTheMagnifierUpstream) {
+    magnifierModel();
+    const std::vector<Start> points = {{kX0 + 175.5, kY0 + 31.1, 0, 4.0}, {kX0 + 240.0, kY0 + 14.9, 0, 4.0}};
+    starts("schu", points);
+    ASSERT_TRUE(runSteady("#protec", 5.0, {{"#lupe", "r", "", "", "", "", "", ""}}));
+    const PathLines p = saved("202001.02");
+    EXPECT_GT(crossings(p, points, -1.0), 0);
+    EXPECT_LT(p.x(1, p.marks) - kX0, 170.0);
+    EXPECT_LT(p.x(2, p.marks) - kX0, 170.0);
+}
+
+// ---------------------------------------------------------------------------
+// Radial flow to a well in a steady Thiem model.
+//
+// 81 x 81 cells of 10 m, 10 m thick, 1e-4 m/s, porosity 0.25, fixed heads of
+// 100 m in the outer columns and rows and a well of Q = 864 m3/d (0.01
+// m3/s) in the middle cell. In radial flow the water within radius r is
+// drained by the well at the rate Q, so a particle travels from r0 to r in
+// t = pi n b (r0^2 - r^2) / Q. Particles start 100 m from the well along the
+// four axes and are tracked to the face of the well's volume (r = 5 m).
+//
+// Two checks. The particle step against the grid's own velocity field:
+// along the axis the face velocities are K (h_i - h_i+1) / (n dx) from the
+// run's heads, linear within each cell, and the exact time through a cell
+// is dx ln(v_b / v_a) / (v_b - v_a). The steps cover at most 1 % of a cell
+// (3.6 % near the well, where the shortest step of an hour applies) and
+// follow the velocity explicitly: 0.5 %. The grid's field against radial
+// flow: the linear interpolation of 1/r within the cells shortens the time
+// (0.17 % at 10 cells, 4 % at 2 cells, -0.8 % over the path); the
+// five-point stencil carries more of the flow along the grid's axes near the
+// well, and the square fixed-head boundary 400 m away steepens the axes'
+// gradient at 100 m: together about -1.7 %. Tolerance: 2.5 % of the travel
+// time; the four directions agree with each other within 1e-3.
+TEST_F(PathLineRuns, TravelTimeToAWellInASteadyThiemModel) {
+    constexpr int kSide = 81, kWell = 41;
+    constexpr double kQ = 0.01, kPorosity = 0.25, kThickness = 10.0, kK = 1e-4, kWidth = 10.0;
+    constexpr double kR0 = 100.0, kRw = 5.0;
+    layer(kSide, kSide, kWidth, 100.0);
+    std::vector<Node> nodes;
+    for (int k = 1; k <= kSide; ++k) {
+        nodes.push_back({"wst", "", 1, k, "1", 100.0});
+        nodes.push_back({"ost", "", kSide, k, "1", 100.0});
+        if (k > 1 && k < kSide) {
+            nodes.push_back({"sud", "", k, 1, "1", 100.0});
+            nodes.push_back({"nrd", "", k, kSide, "1", 100.0});
+        }
+    }
+    nodes.push_back({"brn", "", kWell, kWell, "2", -kQ * kDay});
+    boundaries(nodes);
+    const double xw = kX0 + kWidth * (kWell - 0.5), yw = kY0 + kWidth * (kWell - 0.5);
+    const std::vector<Start> points = {{xw + kR0, yw, 0, 5.0},
+                                       {xw, yw + kR0, 0, 5.0},
+                                       {xw - kR0, yw, 0, 5.0},
+                                       {xw, yw - kR0, 0, 5.0}};
+    starts("stro", points);
+    // Isochrones at 80 and 100 days, recorded every 0.1 day.
+    isochrones({"20200321", "20200410"});
+    ASSERT_TRUE(runSteady("#pathli", 0.1, {{"#q-unit", "", "", "m3/d", "", "", "", ""}}));
+    const PathLines p = saved("202001.02");
+    std::vector<double> arrivals;
+    for (int32_t i = 1; i <= p.npts; ++i) {
+        SCOPED_TRACE(i);
+        // The first record inside the well's volume, r^2 interpolated
+        // linearly in time (as radial flow has it) from the record before.
+        auto radius2 = [&](int32_t k) {
+            const double dx = p.x(i, k) - xw, dy = p.y(i, k) - yw;
+            return dx * dx + dy * dy;
+        };
+        auto inside = [&](int32_t k) {
+            return std::fabs(p.x(i, k) - xw) < kRw && std::fabs(p.y(i, k) - yw) < kRw;
+        };
+        int32_t k = 1;
+        while (k <= p.marks && !inside(k)) ++k;
+        ASSERT_LE(k, p.marks) << "the particle did not reach the well";
+        ASSERT_GT(k, 1);
+        const double r1 = radius2(k - 1), r2 = radius2(k);
+        arrivals.push_back(p.time(k - 1) + (p.time(k) - p.time(k - 1)) * (r1 - kRw * kRw) / (r1 - r2));
+    }
+    for (double t : arrivals) EXPECT_NEAR(t, arrivals[0], 1e-3 * arrivals[0]);
+
+    // The grid's field along the row of the well, east of it: the heads of
+    // the run (one layer, volumes numbered by rows).
+    std::string name;
+    int32_t status = 0;
+    MEMIN(name, (project_ / "save" / "h_202001.02").string(), status);
+    ASSERT_EQ(status, 0);
+    std::vector<float> heads(static_cast<size_t>(kSide) * kSide);
+    MEMRDR(MEMNR(name), heads, status);
+    ASSERT_EQ(status, 0);
+    auto head = [&](int is) { return static_cast<double>(heads[static_cast<size_t>((kWell - 1) * kSide + is - 1)]); };
+    // Speed towards the well at the west face of cell is.
+    auto speed = [&](int is) { return kK * (head(is) - head(is - 1)) / (kPorosity * kWidth); };
+    auto crossing = [&](double length, double a, double b) {
+        return std::fabs(b - a) < 1e-12 * a ? length / a : length * std::log(b / a) / (b - a);
+    };
+    // From the centre of cell 51 to its west face, then cells 50 to 42.
+    const int first = kWell + static_cast<int>(kR0 / kWidth);
+    double grid = crossing(0.5 * kWidth, 0.5 * (speed(first) + speed(first + 1)), speed(first));
+    for (int is = first - 1; is > kWell; --is) grid += crossing(kWidth, speed(is + 1), speed(is));
+    const double radial = std::numbers::pi * kPorosity * kThickness * (kR0 * kR0 - kRw * kRw) / kQ;
+    std::printf("travel time to the well: %.2f d; through the grid's velocities %.2f d; radial flow %.2f d\n",
+                arrivals[0] / kDay, grid / kDay, radial / kDay);
+    EXPECT_NEAR(arrivals[0], grid, 0.005 * grid);
+    EXPECT_NEAR(arrivals[0], radial, 0.025 * radial);
+}
+
+}  // namespace

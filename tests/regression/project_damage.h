@@ -1,0 +1,131 @@
+// Damaging a copy of a project for the whole-run tests: files read and
+// written whole, fields of dBase tables set by record and field name (so
+// that a damage does not depend on where the example's generator put a
+// field), header bytes changed, and a snapshot of every file of a project.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace damage {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Every file of the project with its contents.
+inline std::map<fs::path, std::string> snapshot(const fs::path& project) {
+    std::map<fs::path, std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(project))
+        if (item.is_regular_file()) files[fs::relative(item.path(), project)] = readFile(item.path());
+    return files;
+}
+
+// The layout of a dBase III table as its header gives it.
+struct TableLayout {
+    uint32_t records = 0;
+    uint32_t headerLength = 0, recordLength = 0;
+    struct Field {
+        std::string name;  // upper case as stored
+        char type = 'C';
+        uint32_t offset = 0;  // within the record, after the deletion flag
+        uint32_t width = 0;
+    };
+    std::map<std::string, Field> fields;
+};
+
+inline uint32_t get16(const std::string& b, size_t at) {
+    return static_cast<unsigned char>(b[at]) | (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8);
+}
+
+inline TableLayout layoutOf(const std::string& bytes) {
+    TableLayout t;
+    if (bytes.size() < 32) throw std::runtime_error("not a table");
+    for (int k = 0; k < 4; ++k)
+        t.records |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 + static_cast<size_t>(k)])) << (8 * k);
+    t.headerLength = get16(bytes, 8);
+    t.recordLength = get16(bytes, 10);
+    uint32_t offset = 1;
+    for (size_t d = 32; d + 32 <= bytes.size() && bytes[d] != '\r'; d += 32) {
+        TableLayout::Field f;
+        for (size_t c = 0; c < 10 && bytes[d + c] != '\0'; ++c) f.name.push_back(bytes[d + c]);
+        f.type = bytes[d + 11];
+        f.width = static_cast<unsigned char>(bytes[d + 16]);
+        f.offset = offset;
+        offset += f.width;
+        t.fields[f.name] = f;
+    }
+    return t;
+}
+
+// Sets field `name` (upper case) of record `record` (1-based) to the text:
+// numbers right-aligned, texts and dates left-aligned, blank-padded to the
+// field's width (a longer text is an error of the test).
+inline void setField(const fs::path& table, uint32_t record, const std::string& name, const std::string& text) {
+    std::string bytes = readFile(table);
+    const TableLayout t = layoutOf(bytes);
+    const auto it = t.fields.find(name);
+    if (it == t.fields.end()) throw std::runtime_error("no field " + name + " in " + table.string());
+    const TableLayout::Field& f = it->second;
+    if (text.size() > f.width || record < 1 || record > t.records)
+        throw std::runtime_error("no room for " + text + " in " + name);
+    const std::string pad(f.width - text.size(), ' ');
+    const std::string value = f.type == 'N' || f.type == 'F' ? pad + text : text + pad;
+    bytes.replace(t.headerLength + (record - 1) * t.recordLength + f.offset, f.width, value);
+    writeFile(table, bytes);
+}
+
+// The text of a field of a record, as stored.
+inline std::string field(const fs::path& table, uint32_t record, const std::string& name) {
+    const std::string bytes = readFile(table);
+    const TableLayout t = layoutOf(bytes);
+    const TableLayout::Field& f = t.fields.at(name);
+    return bytes.substr(t.headerLength + (record - 1) * t.recordLength + f.offset, f.width);
+}
+
+// The first record (1-based) whose field holds the text (trailing blanks
+// not counted); 0 when none does.
+inline uint32_t findRecord(const fs::path& table, const std::string& name, const std::string& text) {
+    const TableLayout t = layoutOf(readFile(table));
+    for (uint32_t r = 1; r <= t.records; ++r) {
+        std::string value = field(table, r, name);
+        value.erase(value.find_last_not_of(' ') + 1);
+        if (value == text) return r;
+    }
+    return 0;
+}
+
+// Sets byte `at` of the file.
+inline void setByte(const fs::path& file, size_t at, char value) {
+    std::string bytes = readFile(file);
+    bytes.at(at) = value;
+    writeFile(file, bytes);
+}
+
+// Sets the header length of a table.
+inline void setHeaderLength(const fs::path& table, uint32_t length) {
+    std::string bytes = readFile(table);
+    bytes[8] = static_cast<char>(length & 0xFF);
+    bytes[9] = static_cast<char>((length >> 8) & 0xFF);
+    writeFile(table, bytes);
+}
+
+// Sets the deletion flag of a record.
+inline void setDeletionFlag(const fs::path& table, uint32_t record, char flag) {
+    const TableLayout t = layoutOf(readFile(table));
+    setByte(table, t.headerLength + (record - 1) * t.recordLength, flag);
+}
+
+}  // namespace damage

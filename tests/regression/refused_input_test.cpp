@@ -1,0 +1,213 @@
+// Input the engine must refuse: each case damages one table of a copy of
+// the bundled example project the way a user's mistake would (a date that
+// does not exist, a value no aquifer has, a keyword given twice, a header
+// that shifts every record), runs the built engine on it as `make example`
+// does, and checks that the run ends by itself with the catalog message and
+// a non-zero exit status, never with "Successful run", and that no file of
+// the project was changed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "example_project.h"
+#include "project_damage.h"
+#include "runprogram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path("talveron") / "example" / "data";
+const fs::path kShared = fs::path("talveron") / "database";
+
+fs::path table(const fs::path& project, const char* name) {
+    return project / kData / name;
+}
+
+// The record of the control data set that holds the keyword.
+uint32_t keywordRow(const fs::path& project, const std::string& keyword) {
+    const uint32_t r = damage::findRecord(table(project, "example.dbf"), "KEYWORD", keyword);
+    if (r == 0) throw std::runtime_error("no row " + keyword);
+    return r;
+}
+
+void setKeywordField(const fs::path& project, const std::string& keyword, const std::string& field,
+                     const std::string& text) {
+    damage::setField(table(project, "example.dbf"), keywordRow(project, keyword), field, text);
+}
+
+// The record of the global parameter table of the cell.
+uint32_t cellRecord(const fs::path& project, int is, int jz, int mg) {
+    const std::string bytes = damage::readFile(table(project, "exampar0.dbf"));
+    const damage::TableLayout layout = damage::layoutOf(bytes);
+    const auto number = [&](uint32_t r, const char* name) {
+        const damage::TableLayout::Field& f = layout.fields.at(name);
+        return std::stoi(bytes.substr(layout.headerLength + (r - 1) * layout.recordLength + f.offset, f.width));
+    };
+    for (uint32_t r = 1; r <= layout.records; ++r)
+        if (number(r, "IS") == is && number(r, "JZ") == jz && number(r, "MG") == mg) return r;
+    throw std::runtime_error("no cell");
+}
+
+void setCell(const fs::path& project, int is, int jz, int mg, const std::string& field, const std::string& text) {
+    damage::setField(table(project, "exampar0.dbf"), cellRecord(project, is, jz, mg), field, text);
+}
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(const fs::path& project)> damage;
+    const char* message;  // the head line of the catalog message, "Message 3042 in INPUT"
+    // Refused by the input phase (else by the run phase, before its first
+    // step, once the model is built).
+    bool beforeTheBuild = true;
+};
+
+const RefusedCase kCases[] = {
+    // Run times.
+    {"EndBeforeBegin", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20181231"); },
+     "Message 3042 in INPUT", false},
+    {"EndOnBegin", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20190101"); },
+     "Message 3042 in INPUT", false},
+    // Dates that do not exist or are blank, where an output or a value
+    // hangs on them.
+    {"ImpossibleDateInResultMask",
+     [](const fs::path& p) { damage::setField(table(p, "examrmas.dbf"), 2, "DATUM", "20200231"); },
+     "Message  400 in INPUT"},
+    {"BlankDateInResultMask", [](const fs::path& p) { damage::setField(table(p, "examrmas.dbf"), 3, "DATUM", ""); },
+     "Message  400 in INPUT"},
+    {"ImpossibleDateInSaveMask",
+     [](const fs::path& p) { damage::setField(table(p, "examsmas.dbf"), 4, "DATUM", "20201399"); },
+     "Message  400 in INPUT"},
+    {"ImpossibleDateInReadings",
+     [](const fs::path& p) { damage::setField(table(p, "exampebe.dbf"), 2, "DATUM", "20200231"); },
+     "Message  400 in INPUT"},
+    {"ImpossibleDateInBoundaryValues",
+     [](const fs::path& p) { damage::setField(table(p, "examrabe.dbf"), 5, "DATUM", "20190230"); },
+     "Message  400 in INPUT"},
+    {"BlankDateInBoundaryValues", [](const fs::path& p) { damage::setField(table(p, "examrabe.dbf"), 5, "DATUM", ""); },
+     "Message  400 in INPUT"},
+    // Values that no aquifer has.
+    {"InitialHeadOf1e30", [](const fs::path& p) { setCell(p, 30, 30, 1, "HAN", "1.0E+30"); },
+     "Message 3040 in INPUT"},
+    {"NoValueMarkAsInitialHead", [](const fs::path& p) { setCell(p, 30, 30, 3, "HAN", "-1.0E38"); },
+     "Message 3040 in INPUT"},
+    {"RechargeOf1e30", [](const fs::path& p) { setCell(p, 10, 10, 1, "GWR", "1.E+30"); }, "Message 3040 in INPUT"},
+    {"BoundaryValueOf1e38", [](const fs::path& p) { damage::setField(table(p, "examrabe.dbf"), 3, "RANDWERT", "1.0E+38"); },
+     "Message 3040 in INPUT"},
+    {"PorosityAboveOne", [](const fs::path& p) { setCell(p, 5, 5, 1, "NE", "1.50"); }, "Message 3040 in INPUT"},
+    {"NegativePorosity", [](const fs::path& p) { setCell(p, 5, 5, 3, "NS", "-0.1"); }, "Message 3040 in INPUT"},
+    {"NegativeStorage", [](const fs::path& p) { setCell(p, 5, 5, 2, "S0", "-1.0"); }, "Message 3040 in INPUT"},
+    // Run settings out of their range.
+    {"InfiniteAccuracy", [](const fs::path& p) { setKeywordField(p, "#epsg", "EXP", "999"); },
+     "Message  510 in INPUT"},
+    {"ZeroAccuracy", [](const fs::path& p) { setKeywordField(p, "#epsg", "REAL", "0"); }, "Message  510 in INPUT"},
+    {"NoIterations", [](const fs::path& p) { setKeywordField(p, "#iterat", "INTEGER", "0"); },
+     "Message  525 in INPUT"},
+    {"NegativeTimeStep", [](const fs::path& p) { setKeywordField(p, "#dtmax", "REAL", "-30"); },
+     "Message  525 in INPUT"},
+    {"UnknownSwitchLetter", [](const fs::path& p) { setKeywordField(p, "#lokale", "JNR", "x"); },
+     "Message  525 in INPUT"},
+    // A keyword given twice (here through its English twin) with another
+    // value: the later row would win silently.
+    {"KeywordTwiceWithDifferentValues", [](const fs::path& p) { setKeywordField(p, "#save", "KEYWORD", "#begin"); },
+     "Message 3041 in INPUT"},
+    // The grid.
+    {"TwoMagnifiersWithOneCode",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examlupe.dbf"), 2, "COM", "");
+         damage::setField(table(p, "examlupe.dbf"), 2, "KZ", "1");
+     },
+     "Message   60 in INPUT"},
+    {"OverlappingMagnifiers",
+     [](const fs::path& p) {
+         const fs::path t = table(p, "examlupe.dbf");
+         damage::setField(t, 2, "COM", "");
+         damage::setField(t, 2, "KZ", "2");
+         for (const char* f : {"I1", "J1"}) damage::setField(t, 2, f, "30");
+         for (const char* f : {"I2", "J2"}) damage::setField(t, 2, f, "40");
+     },
+     "Message 3043 in INPUT"},
+    {"CellGivenTwice", [](const fs::path& p) { setCell(p, 7, 7, 2, "MG", "1"); }, "Message  532 in INPUT"},
+    {"CellMissing", [](const fs::path& p) { setCell(p, 7, 7, 2, "IS", "61"); }, "Message 3045 in INPUT"},
+    {"GridLinesThatDoNotIncrease", [](const fs::path& p) { setCell(p, 3, 1, 1, "X", "4590100.00"); },
+     "Message  561 in INPUT"},
+    {"GridCoordinateOf1e38", [](const fs::path& p) { setCell(p, 1, 1, 1, "X", "1.000E+38"); },
+     "Message 3040 in INPUT"},
+    // The dBase layer: a header length that does not fit the field list, a
+    // deletion flag that is neither blank nor "*", a missing terminator.
+    {"ControlDataSetHeaderOneByteShort",
+     [](const fs::path& p) {
+         const fs::path t = table(p, "example.dbf");
+         damage::setHeaderLength(t, damage::layoutOf(damage::readFile(t)).headerLength - 1);
+     },
+     "Message   25 in DBOPEN"},
+    {"ParameterTableHeaderOneByteLong",
+     [](const fs::path& p) {
+         const fs::path t = table(p, "exampar0.dbf");
+         damage::setHeaderLength(t, damage::layoutOf(damage::readFile(t)).headerLength + 1);
+     },
+     "Message   25 in DBOPEN"},
+    {"HeaderTerminatorMissing",
+     [](const fs::path& p) {
+         const fs::path t = table(p, "examzeit.dbf");
+         damage::setByte(t, damage::layoutOf(damage::readFile(t)).headerLength - 1, ' ');
+     },
+     "Message   25 in DBOPEN"},
+    {"ForeignDeletionFlag", [](const fs::path& p) { damage::setDeletionFlag(table(p, "examrabe.dbf"), 7, '1'); },
+     "Message   75 in DBOPEN"},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedInputTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
+    const RefusedCase& c = GetParam();
+    // A folder of this process: test runs of several build trees on one
+    // machine do not meet.
+    const fs::path work =
+        fs::temp_directory_path() / ("veldra_refused_" + std::string(c.name) + "_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    const fs::path project = work / "project";
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
+    ASSERT_NO_THROW(c.damage(project));
+    const auto before = damage::snapshot(project);
+
+    const fs::path console = work / "console.txt";
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, console, error);
+    ASSERT_GE(status, 0) << error;
+    EXPECT_EQ(status, 1);
+
+    const std::string output = damage::readFile(console);
+    const size_t at = output.find(c.message);
+    ASSERT_NE(at, std::string::npos) << "no \"" << c.message << "\" in the console output:\n" << output;
+    EXPECT_NE(output.find("Error:", at), std::string::npos) << output;
+    EXPECT_NE(output.find("Abnormal end of subprocessor VELDRA"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Successful run"), std::string::npos) << output;
+    // Refused before the model is built, or else before the run's first
+    // step.
+    if (c.beforeTheBuild) {
+        EXPECT_EQ(output.find(": SUBBLD "), std::string::npos) << output;
+    }
+    EXPECT_EQ(output.find(": GEOFIL "), std::string::npos) << output;
+    EXPECT_NE(damage::readFile(project / "protokol.txt").find(c.message), std::string::npos);
+
+    for (const auto& [file, bytes] : before) {
+        if (file == "protokol.txt") continue;
+        ASSERT_TRUE(fs::exists(project / file)) << file << " is gone";
+        EXPECT_TRUE(damage::readFile(project / file) == bytes) << file << " was changed";
+    }
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Example, RefusedInputTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+}  // namespace

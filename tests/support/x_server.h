@@ -1,0 +1,211 @@
+// A started program and an X server of the test's own (Xvfb), for the
+// tests of the real window.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plt_raster.h"
+
+// Xlib last: its macros would clash with the names of the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef None
+#undef Bool
+#undef Status
+
+extern char** environ;
+
+namespace xtest {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A started program: its process id, ended with SIGTERM when still running.
+class Process {
+  public:
+    Process() = default;
+    // The program gets the arguments, the environment with the extra
+    // entries, the folder (empty: the current one), standard output and
+    // error in the file; with a descriptor given, it is its descriptor 3.
+    Process(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+            const std::string& folder, const std::string& output, int descriptor3 = -1) {
+        std::vector<char*> argv;
+        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            bool replaced = false;
+            for (const auto& extra : extraEnvironment)
+                replaced = replaced || entry.substr(0, entry.find('=')) == extra.substr(0, extra.find('='));
+            if (!replaced) env.push_back(entry);
+        }
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (descriptor3 >= 0) posix_spawn_file_actions_adddup2(&actions, descriptor3, 3);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Process() { stop(); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    Process& operator=(Process&& other) noexcept {
+        stop();
+        pid_ = other.pid_;
+        other.pid_ = 0;
+        return *this;
+    }
+
+    bool started() const { return pid_ > 0; }
+    // The exit status once the program has ended within the time, else -1.
+    int wait(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (pid_ > 0) {
+            int status = 0;
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() > end) return -1;
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+    bool running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = 0;
+            return false;
+        }
+        return true;
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        if (wait(5s) < 0) {
+            kill(pid_, SIGKILL);
+            wait(5s);
+        }
+        pid_ = 0;
+    }
+
+  private:
+    pid_t pid_ = 0;
+};
+
+// An X server of our own: Xvfb picks a free display itself and tells its
+// number through a pipe, so that tests running side by side never share
+// one.
+class XServer {
+  public:
+    explicit XServer(const std::string& log) {
+        if (!fs::exists("/usr/bin/Xvfb")) return;
+        int fds[2] = {-1, -1};
+        if (pipe(fds) != 0) return;
+        process_ = Process({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                           {}, "", log, fds[1]);
+        close(fds[1]);
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (process_.started() && std::chrono::steady_clock::now() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                if (!process_.running()) break;
+                continue;
+            }
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1) break;
+            if (c == '\n') break;
+            number.push_back(c);
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            process_.stop();
+            return;
+        }
+        name_ = ":" + number;
+        display_ = XOpenDisplay(name_.c_str());
+        if (display_ == nullptr) process_.stop();
+    }
+    ~XServer() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+        process_.stop();
+    }
+    Display* display() const { return display_; }
+    const std::string& name() const { return name_; }
+
+    // The top-level window of that title, 0 until there is one.
+    Window find(const std::string& title) {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count) == 0) return 0;
+        for (unsigned int k = 0; k < count && found == 0; ++k) {
+            char* name = nullptr;
+            if (XFetchName(display_, children[k], &name) != 0 && name != nullptr) {
+                if (title == name) found = children[k];
+                XFree(name);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+    // True while the window exists and is shown.
+    bool viewable(Window w) {
+        XWindowAttributes a{};
+        XSync(display_, False);
+        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const int ok = XGetWindowAttributes(display_, w, &a);
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return ok != 0 && a.map_state == IsViewable;
+    }
+    // The pixels of a window's rectangle as the X server shows them.
+    PLATFORM::Raster capture(Window w, int x, int y, int width, int height) {
+        PLATFORM::Raster r(width, height);
+        XImage* image = XGetImage(display_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) return PLATFORM::Raster();
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i)
+                r.set(i, j, static_cast<PLATFORM::Pixel>(XGetPixel(image, i, j) & 0xFFFFFFu));
+        XDestroyImage(image);
+        return r;
+    }
+
+  private:
+    Display* display_ = nullptr;
+    std::string name_;
+    Process process_;
+};
+
+// Runs xdotool on the display; true when it succeeded.
+inline bool xdotool(const XServer& x, const std::vector<std::string>& arguments, const std::string& output) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    Process p(command, {"DISPLAY=" + x.name()}, "", output);
+    return p.started() && p.wait(20s) == 0;
+}
+
+}  // namespace xtest

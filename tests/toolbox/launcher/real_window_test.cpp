@@ -1,0 +1,134 @@
+// The real window: the test starts its own X server (Xvfb) on a free
+// display, starts talveron in a project there, and checks that the program
+// opens its window with its title and menus; that a screenshot of its
+// graphics window, taken from outside through the X server, equals pixel
+// for pixel the raster that the headless window draws for the same
+// session; that a mouse click and a menu choice sent by xdotool reach the
+// program (the click is marked, "Exit" ends it with exit code 0).
+//
+// The test is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "graphics_fixture.h"
+#include "plt_fltk.h"
+#include "talveron.h"
+#include "test_folder.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xtest::Process;
+using xtest::XServer;
+
+class RealWindow : public GraphicsFixture {
+  protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        folder_ = std::make_unique<TestFolder>("realwin");
+        install_ = folder_->path() / "talveron";
+        project_ = install_ / "proj1";
+        fs::create_directories(project_);
+        writeContent(install_ / "talveron.cfg", "talveron\n" + install_.string() +
+                                                    "\n512\nno\nx\nno\nnotepad\n\nno\nv1\nno\nno\n12\n3\nenglish\nyes\n");
+        writeContent(project_ / "filname", "geodbs   " + (project_ / "database").string() + "\ngeosav   " +
+                                               (project_ / "save").string() + "\nmemory   16\n");
+    }
+    void TearDown() override {
+        folder_.reset();
+        GraphicsFixture::TearDown();
+    }
+    // The same session in the headless window, in the same project: the
+    // raster before any input and after a click at the pixel.
+    void headlessSession(int32_t px, int32_t py, PLATFORM::Raster& start, PLATFORM::Raster& marked) {
+        TestFolder::enter(project_);
+        int32_t status = -1;
+        const char* argv[] = {"talveron"};
+        TLV::STARTUP(1, argv, status);
+        ASSERT_EQ(status, 0);
+        window().action([&] { start = PLATFORM::snapshot(); });
+        window().click(px, py);
+        window().action([&] { marked = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);
+        TLV::WINDOWLOOP(status);
+        TLV::SHUTDOWN();
+        TestFolder::enter(folder_->path());
+    }
+    // Polls the window's graphics area until it shows the expected raster.
+    bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        for (;;) {
+            const PLATFORM::Raster shot =
+                x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+            differing = 0;
+            if (shot.width() == expected.width() && shot.height() == expected.height()) {
+                for (size_t k = 0; k < shot.pixels().size(); ++k)
+                    if (shot.pixels()[k] != expected.pixels()[k]) ++differing;
+                if (differing == 0) return true;
+            } else {
+                differing = -1;
+            }
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(200ms);
+        }
+    }
+    bool xdotool(const XServer& x, const std::vector<std::string>& arguments) {
+        return xtest::xdotool(x, arguments, folder_->file("xdotool.txt"));
+    }
+
+    std::unique_ptr<TestFolder> folder_;
+    fs::path install_, project_;
+};
+
+TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
+    XServer x(folder_->file("xvfb.txt"));
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+
+    // Where the click goes: a pixel of the picture's white background.
+    const int32_t px = 300, py = 275;
+    PLATFORM::Raster start, marked;
+    headlessSession(px, py, start, marked);
+    ASSERT_EQ(start.width(), 1024);
+    ASSERT_GT(drawnPixels(start), 30000);
+    ASSERT_NE(start, marked);
+
+    const std::string output = folder_->file("talveron.txt");
+    // The X libraries keep allocations of their own to the end: the leak
+    // check is left to the headless tests of the same code.
+    Process program({TALVERON_PROGRAM}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(),
+                    output);
+    ASSERT_TRUE(program.started());
+    Window w = 0;
+    for (int k = 0; k < 600 && w == 0 && program.running(); ++k) {
+        std::this_thread::sleep_for(50ms);
+        w = x.find("Project: proj1");
+    }
+    ASSERT_NE(w, 0u) << "no window \"Project: proj1\"; the program wrote: " << fileContent(output);
+
+    int64_t differing = 0;
+    EXPECT_TRUE(shows(x, w, start, differing)) << differing << " pixels differ from the headless window";
+
+    // A click on the picture reaches the program: it marks the point.
+    ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(w), std::to_string(px),
+                            std::to_string(py + PLATFORM::kMenuBarHeight), "click", "1"}));
+    EXPECT_TRUE(shows(x, w, marked, differing)) << differing << " pixels differ after the click";
+
+    // "Exit" in the File menu (Alt+F opens it; the first item that can be
+    // chosen is Exit) ends the program normally.
+    // Tried again after a while, should a key have come before the menu
+    // was open.
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 5 && exitCode < 0; ++attempt) {
+        ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(w)}) || !program.running());
+        ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Return"}) || !program.running());
+        exitCode = program.wait(6s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "graline.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "geoutil.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "routine.h"
+#include "tlv_screen.h"
+
+namespace TLV {
+
+namespace {
+
+constexpr int32_t kClip = 32767;
+std::array<double, kClip + 1> g_clipX{}, g_clipY{};
+
+bool insidePlan(double x, double y) {
+    return x >= DRAW.plan.xmin && x <= DRAW.plan.xmax && y >= DRAW.plan.ymin && y <= DRAW.plan.ymax;
+}
+
+// Draws the polyline whole, or its clipped pieces of more than one point.
+void clipOrDraw(std::span<const double> x, std::span<const double> y, int32_t n, bool dashed) {
+    auto draw = [dashed](int32_t count, std::span<const double> px, std::span<const double> py) {
+        if (dashed) {
+            GRAPLU(count, px, py);
+        } else {
+            GRAPL(count, px, py);
+        }
+    };
+    bool whole = !DRAW.clipping;
+    if (!whole) {
+        whole = true;
+        for (int32_t k = 0; k < n && whole; ++k) whole = insidePlan(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]);
+    }
+    if (whole) {
+        if (n > 1) draw(n, x, y);
+        return;
+    }
+    CLIPL(DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin, DRAW.plan.ymax, x, y, n, g_clipX, g_clipY, kClip);
+    size_t at = 0;
+    while (at < g_clipX.size()) {
+        const auto count = static_cast<int32_t>(g_clipX[at]);
+        if (count <= 0) break;
+        if (at + 1 + static_cast<size_t>(count) > g_clipX.size()) break;
+        if (count > 1)
+            draw(count, std::span<const double>(g_clipX).subspan(at + 1, static_cast<size_t>(count)),
+                 std::span<const double>(g_clipY).subspan(at + 1, static_cast<size_t>(count)));
+        at += 1 + static_cast<size_t>(count);
+    }
+}
+
+int32_t pointCount(std::span<const double> x, std::span<const double> y, int32_t n) {
+    return std::max(0, std::min<int32_t>(n, static_cast<int32_t>(std::min(x.size(), y.size()))));
+}
+
+}  // namespace
+
+void GRAFCT(std::span<const double> x, std::span<const double> y, int32_t n, int32_t lineKind, int32_t markerKind,
+            int32_t colour) {
+    n = pointCount(x, y, n);
+    if (lineKind == 1 || lineKind == 2) {
+        GRACOL(colour);
+        clipOrDraw(x, y, n, lineKind == 2);
+    }
+    if (markerKind == 0) return;
+    bool dense = false;
+    if (lineKind > 0 && n >= 59) {
+        int32_t inside = 0;
+        double sum = 0.0;
+        for (int32_t k = 0; k < n; ++k) {
+            const double xk = x[static_cast<size_t>(k)], yk = y[static_cast<size_t>(k)];
+            if (!insidePlan(xk, yk)) continue;
+            ++inside;
+            if (k > 0) sum += std::hypot(xk - x[static_cast<size_t>(k - 1)], yk - y[static_cast<size_t>(k - 1)]);
+        }
+        dense = static_cast<float>(inside) * DRAW.charWidth > static_cast<float>(0.5 * sum);
+    }
+    if (dense && !DRAW.markerAsked) {
+        DRAW.markerAsked = true;
+        DRAW.markerAnswer =
+            DAFFIRM(INSTALL.language == 1 ? "Too many markers found. Would you like to see all markers?"
+                                          : "Sollen Marker gezeigt werden, obwohl sie sehr dicht beieinander liegen?",
+                    2);
+    }
+    if (dense && !DRAW.markerAnswer) return;
+    for (int32_t k = 0; k < n; ++k) {
+        const double xk = x[static_cast<size_t>(k)], yk = y[static_cast<size_t>(k)];
+        if (DRAW.clipping && !insidePlan(xk, yk)) continue;
+        GRAMAR(xk, yk, markerKind, colour);
+    }
+}
+
+void GRAFCTU(std::span<const double> x, std::span<const double> y, int32_t n, int32_t on, int32_t colour) {
+    if (on <= 0) return;
+    GRACOL(colour);
+    clipOrDraw(x, y, pointCount(x, y, n), true);
+}
+
+void GRAFCTN(std::span<const double> x, std::span<const double> y, int32_t n, int32_t on, int32_t colour) {
+    if (on <= 0) return;
+    GRACOL(colour);
+    clipOrDraw(x, y, pointCount(x, y, n), false);
+}
+
+void GRALEG(std::string_view text) {
+    DRAW.clipping = false;
+    GRATXTH(1.25f * DRAW.labelLetterSize);
+    const double h = DRAW.charHeight;
+    const double x0 = DRAW.page.xmin, x1 = DRAW.page.xmax, y0 = DRAW.page.ymin;
+    const double bx[2] = {x0, x1}, by[2] = {y0 + 3.0 * h, y0 + 5.0 * h};
+    GRAFILI(bx, by, DRAW.background, 0);
+    GRATXTP(0.5 * (x0 + x1), y0 + 4.0 * h, 0.0f, 1, text, 1);
+    GRATXTH(DRAW.labelLetterSize);
+    DRAW.clipping = true;
+}
+
+}  // namespace TLV

@@ -1,0 +1,108 @@
+#include "grastate.h"
+
+#include "fixedtext.h"
+#include "isoblnwt.h"
+#include "plt_window.h"
+#include "subsystem.h"
+#include "utilit90.h"
+
+namespace TLV {
+
+DrawingState DRAW;
+ScreenWindowState SCREENWIN;
+LayerTable LAYERS;
+MenuRequests REQUESTS;
+MouseReadout MOUSE;
+ScreenPrimitives PRIMITIVES;
+
+namespace {
+GraphicsServices g_services;
+}  // namespace
+
+GraphicsServices& graphicsServices() {
+    return g_services;
+}
+
+std::string graphicFileName() {
+    std::string name;
+    MOVITC(DRAW.graphicFileName, name, 256);
+    return FIXEDTEXT::trimRight(name);
+}
+
+void setGraphicFileName(std::string_view name) {
+    MOVCTI(FIXEDTEXT::fit(name, 256), DRAW.graphicFileName, 256);
+}
+
+void resetGraphics() {
+    // The object file's buffers are large: the record is cleared in place.
+    DRAW.device = kDeviceScreen;
+    DRAW.clipping = false;
+    DRAW.plan = WorldWindow{};
+    DRAW.page = WorldWindow{};
+    DRAW.currentColour = 0;
+    DRAW.background = 90;
+    DRAW.colourLimit = 256;
+    DRAW.lineWidth = 1;
+    DRAW.charHeight = 1.0f;
+    DRAW.charWidth = 0.8571428f;
+    DRAW.labelLetterSize = 0.0f;
+    DRAW.frameMargin = 0.0f;
+    DRAW.labelBlockSize = 0;
+    DRAW.labelBlockWidth = 0.0f;
+    DRAW.labelBlockLeft = 0.0;
+    DRAW.labelBlockCutOut = false;
+    DRAW.plotScale = 1;
+    DRAW.graphicFileName.fill(0);
+    DRAW.insertionX = DRAW.insertionY = -1.0e38;
+    DRAW.object.fileName.clear();
+    DRAW.object.errorSwitch = 0;
+    DRAW.object.x0 = DRAW.object.y0 = 0.0;
+    DRAW.object.x1 = DRAW.object.y1 = 1.0;
+    DRAW.object.ox = DRAW.object.oy = 0.0;
+    DRAW.object.sx = DRAW.object.sy = 1.0;
+    DRAW.verticalExaggeration = 1.0f;
+    DRAW.offsetX = DRAW.offsetY = 0.0;
+    DRAW.textBackground = false;
+    DRAW.textSizeMode = 2;
+    DRAW.plotLabelFlag = false;
+    DRAW.diagramPage = false;
+    DRAW.dgnUmlauts = false;
+    DRAW.markerAsked = false;
+    DRAW.markerAnswer = true;
+    DRAW.red.fill(0.0f);
+    DRAW.green.fill(0.0f);
+    DRAW.blue.fill(0.0f);
+    DRAW.defined.fill(false);
+
+    SCREENWIN = ScreenWindowState{};
+
+    LAYERS.count = 0;
+    for (auto& name : LAYERS.names) name.clear();
+    for (auto& v : LAYERS.visible) v = false;
+    for (auto& v : LAYERS.stored) v = false;
+    LAYERS.changed = false;
+    LAYERS.gridState = 1;
+    LAYERS.previousCount = 0;
+
+    REQUESTS.menuEvent = false;
+    REQUESTS.fullMap = false;
+    REQUESTS.promptField = 0;
+    REQUESTS.redrawCounter = 0;
+    REQUESTS.edit = REQUESTS.draw = REQUESTS.contourEdit = REQUESTS.deleteMode = false;
+    REQUESTS.tool = REQUESTS.save = REQUESTS.project = REQUESTS.exit = false;
+    REQUESTS.mouseState = 1;
+    REQUESTS.charHeight = 12;
+    REQUESTS.layerMenuActive = false;
+    REQUESTS.automaticAnswer = false;
+    REQUESTS.firstBuild = true;
+
+    MOUSE = MouseReadout{};
+    PRIMITIVES = ScreenPrimitives{};
+    g_services = GraphicsServices{};
+    resetLineFileWriter();
+    PLATFORM::reset();
+}
+
+}  // namespace TLV
+
+VELDRA_SUBSYSTEM(graphics, TLV::resetGraphics)

@@ -1,0 +1,259 @@
+// The shared records of the tool box's drawing interface and its screen
+// window: the drawing state that every device and the plot composition
+// read, the object file device's state, the screen window, its layer
+// table, its menu requests, the mouse read-out and the screen primitives'
+// own state; and the services of later parts of the tool box that these
+// routines call through hooks until those parts install them.
+//
+// Threads: the menu callbacks run in the window's thread and write only the
+// menu requests, the layers' visibility flags and the grid state, which are
+// std::atomic; everything else belongs to the program's thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TLV {
+
+// The empty mark of reals in the graphics code.
+constexpr float kEmptyValue = -1.0e38f;
+
+// Device numbers of the drawing interface.
+constexpr int32_t kDeviceArcView = 1;
+constexpr int32_t kDeviceScreen = 2;
+constexpr int32_t kDeviceHpgl = 3;
+constexpr int32_t kDeviceEps = 4;
+constexpr int32_t kDeviceObject = 5;
+constexpr int32_t kDeviceDxf = 6;
+constexpr int32_t kDeviceDgn = 7;
+
+// A rectangle of world coordinates.
+struct WorldWindow {
+    double xmin = 0.0, xmax = 1.0, ymin = 0.0, ymax = 1.0;
+};
+
+// The object file device: its file, error switch, placement rectangle,
+// transformation and the buffers of the element being written.
+struct ObjectFileState {
+    static constexpr int32_t kBuffer = 32768;
+    std::string fileName;
+    int32_t errorSwitch = 0;  // 1 after a failed open or write: every writer returns at once
+    double x0 = 0.0, x1 = 1.0, y0 = 0.0, y1 = 1.0;  // placement rectangle
+    double ox = 0.0, sx = 1.0, oy = 0.0, sy = 1.0;  // written point = (ox + sx x, oy + sy y)
+    std::array<double, kBuffer> bufferX{}, bufferY{};
+};
+
+// The drawing state shared by every device, the plot composition and the
+// display loops.
+struct DrawingState {
+    int32_t device = kDeviceScreen;
+    bool clipping = false;   // fills, symbols and raster points clipped to the plan window
+    WorldWindow plan;        // the drawing area of the plot
+    WorldWindow page;        // the whole page; the screen widens it to the window's shape
+    // Screen: a palette entry; object file: the colour number itself.
+    int32_t currentColour = 0;
+    int32_t background = 90;    // colour number of the page background
+    int32_t colourLimit = 256;  // the highest colour number the device offers
+    int32_t lineWidth = 1;      // line width class 0..7
+    float charHeight = 1.0f;
+    float charWidth = 0.8571428f;
+    float labelLetterSize = 0.0f;  // the base text height of the page
+    float frameMargin = 0.0f;      // three label letter sizes
+    int32_t labelBlockSize = 0;    // 0: no label block beside the plan window
+    float labelBlockWidth = 0.0f;  // 0.6 x the label block size
+    double labelBlockLeft = 0.0;   // x where the label block begins
+    bool labelBlockCutOut = false;
+    int32_t plotScale = 1;         // the map scale 1:n
+    // The current graphic file name, 256 characters packed four to a word.
+    std::array<int32_t, 64> graphicFileName{};
+    // Where a replayed object file is placed; -1e38 for none.
+    double insertionX = -1.0e38, insertionY = -1.0e38;
+    ObjectFileState object;
+
+    // Fields of the plot composition's page state used here.
+    float verticalExaggeration = 1.0f;  // a section's; the cursor read-out divides y by it
+    double offsetX = 0.0, offsetY = 0.0;  // map coordinate offset added to the read-out
+    bool textBackground = false;  // texts with a negative anchor code on a filled box
+    int32_t textSizeMode = 2;
+    bool plotLabelFlag = false;
+    bool diagramPage = false;     // set by the diagram page openers, cleared when a graphic closes
+    bool dgnUmlauts = false;      // the DGN export spells umlauts out (dgn.cfg)
+    // Marker question of the polyline routine: asked once, and its answer.
+    bool markerAsked = false;
+    bool markerAnswer = true;
+
+    // The colour table of the colour numbers 0..99 (fractions 0..1) and the
+    // flags of the defined numbers 1..92.
+    std::array<float, 100> red{}, green{}, blue{};
+    std::array<bool, 93> defined{};
+};
+
+// The screen window: its size, the pixel scales of its last opening and
+// its palette.
+struct ScreenWindowState {
+    int32_t unit = 6;  // the graphics window's unit
+    double width = 0.0, height = 0.0;    // W and H in pixels
+    double columns = 0.0, rows = 0.0;    // W / 8 and H / 16
+    double scaleX = 0.0, scaleY = 0.0;   // W / page width and H / page height before the widening
+    std::array<int32_t, 256> palette{};  // red + 256 green + 65536 blue, 6-bit components
+    bool opened = false;                 // GRWINDOW has run once
+    // Settings read at start from the installation configuration.
+    bool frameMaximise = false;
+    bool binaryGraphics = false;  // line graphics files in their binary form
+    std::string programName = "talveron";
+};
+
+// The layers of the graphic shown (at most 32) and the coordinate grid.
+struct LayerTable {
+    static constexpr int32_t kLayers = 32;
+    std::atomic<int32_t> count{0};
+    std::array<std::string, kLayers> names;  // 32 characters
+    std::array<std::atomic<bool>, kLayers> visible{};
+    std::array<std::atomic<bool>, kLayers> stored{};
+    std::atomic<bool> changed{false};
+    std::atomic<int32_t> gridState{1};  // 1 shown, 2 hidden, 3 not available
+    int32_t previousCount = 0;          // the count at the last menu build
+};
+
+// The requests that the screen window's menus raise for the program.
+struct MenuRequests {
+    std::atomic<bool> menuEvent{false};
+    std::atomic<bool> fullMap{false};
+    std::atomic<int32_t> promptField{0};
+    std::atomic<int32_t> redrawCounter{0};
+    std::atomic<bool> edit{false}, draw{false}, contourEdit{false}, deleteMode{false};
+    std::atomic<bool> tool{false}, save{false}, project{false}, exit{false};
+    // 1 idle or a click taken; 2 a right click outside the editor modes; 3 a
+    // File command; 4 a mouse event seen by the registered callback.
+    std::atomic<int32_t> mouseState{1};
+    std::atomic<int32_t> charHeight{12};  // 6..14, 16, 18, 20
+    std::atomic<bool> layerMenuActive{false};
+    // Console questions answer with their default while set; Exit clears it.
+    std::atomic<bool> automaticAnswer{false};
+    bool firstBuild = true;  // the menu bar has not been built yet
+};
+
+// A finite volume of a shown saved-results map.
+struct VolumeRectangle {
+    double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+    int32_t cell = 0;  // packed cell index
+    int32_t row = 0;   // row of the cell in the parameter table, 0 for none
+};
+
+// The mouse loops and the read-out under the cursor.
+struct MouseReadout {
+    std::array<int32_t, 5> hits{};
+    int32_t lastRow = 0;
+    WorldWindow lastCell;
+    int32_t cacheIndex = 0;
+    std::string cacheText;
+    std::string lastShown = std::string(64, ' ');
+    // The finite-volume rectangles of a saved-results map while one is shown.
+    bool volumesShown = false;
+    std::vector<VolumeRectangle> volumes;
+    // The section grid of the cross-section parameter view while shown.
+    bool sectionGridShown = false;
+    int32_t editorMode = 1, defaultEditorMode = 1;
+    bool parameterPick = false;  // Control + left click edits a parameter map value
+    bool sectionPick = false;    // the same in the cross-section parameter view
+    int32_t refinementCodeStyle = 0;  // 1: one-character refinement codes
+    // The last wait of GRWWAIT.
+    int32_t waitKeyState = 0, waitX = 0, waitY = 0;
+    bool eventCallbackRegistered = false;  // GRWEMOUSE
+};
+
+// State of the screen primitives.
+struct ScreenPrimitives {
+    // The pixel transform of the raster routines; stale after a menu build.
+    double scaleX = 0.0, offsetX = 0.0, scaleY = 0.0, offsetY = 0.0;
+    int16_t left = 0, right = 0, top = 0, bottom = 0;
+    bool stale = true;
+    // The prompt field above the screen map (set by its drawing): the
+    // number of fields, the right bound of each and the strip's y range.
+    int32_t promptFields = 0;
+    std::array<double, 16> promptRight{};
+    double promptBottom = 0.0, promptTop = 0.0;
+    // The clock of the rectangle picker (hundredths of a second) and its
+    // pause; MUHR and WARTE unless set.
+    int32_t (*clock)() = nullptr;
+    void (*pause)(float seconds) = nullptr;
+};
+
+// A plot file device (ArcView, HP-GL/2, EPS, DXF, DGN): the routines its
+// driver gives the drawing interface; each receives the arguments of the
+// operation that calls it.
+struct PlotDevice {
+    void (*open)(int32_t flag, int32_t& status) = nullptr;
+    void (*stop)() = nullptr;
+    void (*colour)(int32_t colour) = nullptr;
+    void (*lineWidth)(float width) = nullptr;
+    void (*textHeight)(float height) = nullptr;
+    void (*convertText)(std::string_view in, std::string& out) = nullptr;
+    void (*polyline)(int32_t n, std::span<const double> x, std::span<const double> y) = nullptr;
+    void (*dashed)(int32_t n, std::span<const double> x, std::span<const double> y) = nullptr;
+    void (*fill)(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour, int32_t shade,
+                 int32_t pattern) = nullptr;
+    // EPS only: the solid fill with its tint and the hatched fill.
+    void (*fillSolid)(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour,
+                      int32_t shade) = nullptr;
+    void (*fillHatched)(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour,
+                        int32_t pattern) = nullptr;
+    void (*rectangle)(std::span<const double, 2> x, std::span<const double, 2> y, int32_t colour,
+                      int32_t pattern) = nullptr;
+    void (*marker)(double x, double y, int32_t type, int32_t colour) = nullptr;
+    void (*symbol)(double x, double y, int32_t number, float size, int32_t colour) = nullptr;
+    void (*character)(double x, double y, float height, float width, float angle, char c, int32_t colour) = nullptr;
+    void (*text)(double x, double y, float angle, int32_t anchor, std::string_view text, int32_t colour) = nullptr;
+    void (*pixels)(int32_t n, std::span<const double> x, std::span<const double> y, int32_t colour) = nullptr;
+    void (*pixelRun)(int32_t n, std::span<const double, 2> x, std::span<const double, 2> y,
+                     int32_t colour) = nullptr;
+};
+
+// Services of later parts of the tool box that the drawing interface and
+// the screen window call; an empty hook does what is said beside it.
+struct GraphicsServices {
+    // The parameter values of a cell of the parameter table as a text
+    // (empty: a blank text).
+    void (*readParameters)(int32_t cell, int32_t row, std::string& text, int32_t& status) = nullptr;
+    // Shows and edits the parameter value of a cell of a parameter map, or
+    // of the cross-section parameter view (empty: nothing).
+    void (*editParameter)(int32_t refinement, int32_t column, int32_t row, int32_t& status) = nullptr;
+    void (*editSectionParameter)(int32_t refinement, int32_t column, int32_t row, int32_t layer,
+                                 int32_t& status) = nullptr;
+    // The section grid element under a point and its text (empty: none).
+    void (*sectionElement)(double x, double y, std::string& text, int32_t& hits) = nullptr;
+    // Lets the user choose the label field of the section view (empty: none).
+    void (*chooseSectionField)(int32_t& status) = nullptr;
+    // The mode menus of the editors (empty: cancelled).
+    void (*editModeMenu)(int32_t& mode, int32_t& cancel) = nullptr;
+    void (*drawModeMenu)(int32_t& mode, int32_t& cancel) = nullptr;
+    void (*contourModeMenu)(int32_t& mode, int32_t& cancel) = nullptr;
+    void (*deleteModeMenu)(int32_t& mode, int32_t& cancel) = nullptr;
+    // The text input dialog: the prompt, the text as default in and the
+    // answer out (blank on Cancel); empty: the text stays as it is.
+    void (*getText)(std::string_view prompt, std::string& text) = nullptr;
+    // The plot file devices by device number (1, 3, 4, 6, 7).
+    std::array<const PlotDevice*, 8> devices{};
+};
+
+extern DrawingState DRAW;
+extern ScreenWindowState SCREENWIN;
+extern LayerTable LAYERS;
+extern MenuRequests REQUESTS;
+extern MouseReadout MOUSE;
+extern ScreenPrimitives PRIMITIVES;
+GraphicsServices& graphicsServices();
+
+// The current graphic file name, unpacked (trailing blanks removed) and set.
+std::string graphicFileName();
+void setGraphicFileName(std::string_view name);
+
+// Every record here to its start state, the window run time too (tests).
+void resetGraphics();
+
+}  // namespace TLV

@@ -1,0 +1,204 @@
+#include "plt_dialog.h"
+
+#include <algorithm>
+
+#include "plt_window.h"
+
+namespace PLATFORM {
+
+Dialog::Dialog(const DialogTemplate& layout)
+    : templateId_(layout.id), caption_(layout.caption), width_(layout.width), height_(layout.height) {
+    for (const auto& c : layout.controls) {
+        Control control;
+        control.layout = c;
+        control.text = std::string(c.text);
+        controls_.push_back(std::move(control));
+    }
+}
+
+const Dialog::Control* Dialog::find(int32_t id) const {
+    for (const auto& c : controls_)
+        if (c.layout.id == id) return &c;
+    return nullptr;
+}
+
+Dialog::Control* Dialog::findControl(int32_t id) {
+    for (auto& c : controls_)
+        if (c.layout.id == id) return &c;
+    return nullptr;
+}
+
+void Dialog::changed() {
+    if (running_) backend().dialogChanged(*this);
+}
+
+bool Dialog::setText(int32_t id, std::string_view text) {
+    Control* c = findControl(id);
+    if (c == nullptr) return false;
+    c->text = std::string(text);
+    changed();
+    return true;
+}
+
+std::string Dialog::text(int32_t id) const {
+    const Control* c = find(id);
+    return c == nullptr ? std::string() : c->text;
+}
+
+bool Dialog::setChecked(int32_t id, bool checked) {
+    Control* c = findControl(id);
+    if (c == nullptr) return false;
+    c->checked = checked;
+    // A radio button switched on switches the others of its group off: the
+    // radio buttons next to it in the table.
+    if (checked && c->layout.kind == ControlKind::Radio) {
+        const auto at = static_cast<size_t>(c - controls_.data());
+        for (size_t k = at; k-- > 0 && controls_[k].layout.kind == ControlKind::Radio;) controls_[k].checked = false;
+        for (size_t k = at + 1; k < controls_.size() && controls_[k].layout.kind == ControlKind::Radio; ++k)
+            controls_[k].checked = false;
+    }
+    changed();
+    return true;
+}
+
+bool Dialog::checked(int32_t id) const {
+    const Control* c = find(id);
+    return c != nullptr && c->checked;
+}
+
+bool Dialog::setEnabled(int32_t id, bool enabled) {
+    Control* c = findControl(id);
+    if (c == nullptr) return false;
+    c->enabled = enabled;
+    changed();
+    return true;
+}
+
+bool Dialog::enabled(int32_t id) const {
+    const Control* c = find(id);
+    return c != nullptr && c->enabled;
+}
+
+bool Dialog::setItems(int32_t id, std::span<const std::string> items) {
+    Control* c = findControl(id);
+    if (c == nullptr) return false;
+    c->items.assign(items.begin(), items.end());
+    c->selected.assign(c->items.size(), false);
+    changed();
+    return true;
+}
+
+std::vector<std::string> Dialog::items(int32_t id) const {
+    const Control* c = find(id);
+    return c == nullptr ? std::vector<std::string>{} : c->items;
+}
+
+bool Dialog::select(int32_t id, int32_t index, bool on) {
+    Control* c = findControl(id);
+    if (c == nullptr) return false;
+    if (index == 0) {
+        std::fill(c->selected.begin(), c->selected.end(), false);
+        changed();
+        return true;
+    }
+    if (index < 1 || static_cast<size_t>(index) > c->items.size()) return false;
+    if (c->layout.kind != ControlKind::MultiList && on) std::fill(c->selected.begin(), c->selected.end(), false);
+    c->selected[static_cast<size_t>(index - 1)] = on;
+    if (c->layout.kind == ControlKind::Combo && on) c->text = c->items[static_cast<size_t>(index - 1)];
+    changed();
+    return true;
+}
+
+int32_t Dialog::selection(int32_t id) const {
+    const Control* c = find(id);
+    if (c == nullptr) return 0;
+    for (size_t k = 0; k < c->selected.size(); ++k)
+        if (c->selected[k]) return static_cast<int32_t>(k + 1);
+    return 0;
+}
+
+std::vector<int32_t> Dialog::selections(int32_t id) const {
+    std::vector<int32_t> result;
+    const Control* c = find(id);
+    if (c == nullptr) return result;
+    for (size_t k = 0; k < c->selected.size(); ++k)
+        if (c->selected[k]) result.push_back(static_cast<int32_t>(k + 1));
+    return result;
+}
+
+void Dialog::setCallback(int32_t id, Callback callback) {
+    for (auto& [control, cb] : callbacks_) {
+        if (control == id) {
+            cb = std::move(callback);
+            return;
+        }
+    }
+    callbacks_.emplace_back(id, std::move(callback));
+}
+
+int32_t Dialog::run() {
+    ended_ = false;
+    result_ = kCancel;
+    running_ = true;
+    backend().openDialog(*this);
+    while (!ended_) {
+        if (!backend().nextDialogAction(*this)) {
+            if (!ended_) end(kCancel);
+            break;
+        }
+    }
+    backend().closeDialog(*this);
+    running_ = false;
+    return result_;
+}
+
+void Dialog::end(int32_t result) {
+    ended_ = true;
+    result_ = result;
+}
+
+void Dialog::userAction(const Action& action) {
+    if (action.kind == Action::Close) {
+        end(kCancel);
+        return;
+    }
+    Control* c = findControl(action.control);
+    if (c == nullptr || !c->enabled) return;
+    switch (action.kind) {
+        case Action::Text:
+            c->text = action.text;
+            break;
+        case Action::Check:
+            c->checked = action.checked;
+            if (action.checked && c->layout.kind == ControlKind::Radio) {
+                const auto at = static_cast<size_t>(c - controls_.data());
+                for (size_t k = at; k-- > 0 && controls_[k].layout.kind == ControlKind::Radio;)
+                    controls_[k].checked = false;
+                for (size_t k = at + 1; k < controls_.size() && controls_[k].layout.kind == ControlKind::Radio; ++k)
+                    controls_[k].checked = false;
+            }
+            break;
+        case Action::Select:
+            std::fill(c->selected.begin(), c->selected.end(), false);
+            for (int32_t index : action.selection) {
+                if (index < 1 || static_cast<size_t>(index) > c->items.size()) continue;
+                c->selected[static_cast<size_t>(index - 1)] = true;
+                if (c->layout.kind == ControlKind::Combo) c->text = c->items[static_cast<size_t>(index - 1)];
+                if (c->layout.kind != ControlKind::MultiList) break;
+            }
+            break;
+        default:
+            break;
+    }
+    for (auto& [control, cb] : callbacks_) {
+        if (control == action.control && cb) {
+            Callback call = cb;  // the callback may replace itself
+            call(*this, action.control);
+            return;
+        }
+    }
+    // A button without a callback ends the dialog.
+    if (action.kind == Action::Press) end(action.control);
+}
+
+}  // namespace PLATFORM

@@ -1,0 +1,134 @@
+// Modal dialogs of the window run time, built from a table of controls per
+// dialog template.
+//
+// A template lists the dialog's caption, size and controls (each with its
+// identifier, kind, place and initial text). The program creates a dialog
+// from it, sets control values, registers a callback per control and shows
+// it modally with run(): the backend shows it and hands the user's actions
+// over one at a time; each action updates the control's value and then
+// calls the control's callback, in the program's thread, so that callbacks
+// may read and change every control and end the dialog. A button without a
+// callback ends the dialog with its identifier as the result; Cancel,
+// Escape and the close box end it with kCancel.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace PLATFORM {
+
+enum class ControlKind : int32_t {
+    Label,          // a static text
+    Edit,           // a one-line text field
+    Button,         // a push button
+    DefaultButton,  // the push button that Enter presses
+    CheckBox,
+    Radio,          // consecutive radio buttons form one group
+    List,           // a list of items, one selected at most
+    MultiList,      // a list of items, any number selected
+    Combo,          // a text field with a drop-down list of items
+    Group,          // a frame with a caption around other controls
+};
+
+struct ControlTemplate {
+    int32_t id = 0;
+    ControlKind kind = ControlKind::Label;
+    int32_t x = 0, y = 0, width = 0, height = 0;  // pixels from the dialog's top left corner
+    std::string_view text;
+};
+
+struct DialogTemplate {
+    int32_t id = 0;
+    std::string_view caption;
+    int32_t width = 0, height = 0;
+    std::span<const ControlTemplate> controls;
+};
+
+// The results of the two standard buttons.
+constexpr int32_t kOk = 1;
+constexpr int32_t kCancel = 2;
+
+class Dialog {
+  public:
+    struct Control {
+        ControlTemplate layout;
+        std::string text;
+        bool checked = false;
+        bool enabled = true;
+        std::vector<std::string> items;
+        std::vector<bool> selected;  // one flag per item
+    };
+    // What the user did: pressed a button, edited a text, switched a check
+    // box or radio button, changed a list's selection, or closed the
+    // dialog (Cancel, Escape, the close box).
+    struct Action {
+        enum Kind { Press, Text, Check, Select, Close };
+        Kind kind = Press;
+        int32_t control = 0;
+        std::string text;
+        bool checked = false;
+        std::vector<int32_t> selection;  // item numbers from 1
+    };
+    using Callback = std::function<void(Dialog& dialog, int32_t control)>;
+
+    explicit Dialog(const DialogTemplate& layout);
+
+    int32_t templateId() const { return templateId_; }
+    const std::string& caption() const { return caption_; }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    const std::vector<Control>& controls() const { return controls_; }
+    const Control* find(int32_t id) const;
+
+    // Each setter and getter returns false (or an empty value) for a control
+    // the dialog does not have. List items are numbered from 1.
+    bool setText(int32_t id, std::string_view text);
+    std::string text(int32_t id) const;
+    bool setChecked(int32_t id, bool checked);
+    bool checked(int32_t id) const;
+    bool setEnabled(int32_t id, bool enabled);
+    bool enabled(int32_t id) const;
+    bool setItems(int32_t id, std::span<const std::string> items);
+    std::vector<std::string> items(int32_t id) const;
+    // Selects item number index (0 clears the selection of a list); a list
+    // of one selection loses its other selection. A combo box takes the
+    // item's text.
+    bool select(int32_t id, int32_t index, bool on = true);
+    // The first selected item (0: none) and all selected items.
+    int32_t selection(int32_t id) const;
+    std::vector<int32_t> selections(int32_t id) const;
+    void setCallback(int32_t id, Callback callback);
+
+    // Shows the dialog modally and returns its result.
+    int32_t run();
+    // Ends the dialog (from a callback) with the result.
+    void end(int32_t result);
+    bool ended() const { return ended_; }
+    int32_t result() const { return result_; }
+
+    // Applies one action of the user (the backends): the value, then the
+    // control's callback, or the end of the dialog.
+    void userAction(const Action& action);
+
+    // The backend's own data for the open dialog.
+    void* backendData = nullptr;
+
+  private:
+    Control* findControl(int32_t id);
+    void changed();
+
+    int32_t templateId_ = 0;
+    std::string caption_;
+    int32_t width_ = 0, height_ = 0;
+    std::vector<Control> controls_;
+    std::vector<std::pair<int32_t, Callback>> callbacks_;
+    bool running_ = false;
+    bool ended_ = false;
+    int32_t result_ = kCancel;
+};
+
+}  // namespace PLATFORM

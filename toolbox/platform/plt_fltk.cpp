@@ -1,0 +1,844 @@
+#include "plt_fltk.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Multi_Browser.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plt_dialog.h"
+#include "plt_window.h"
+#include "routine.h"
+#include "tlv_screen.h"
+
+namespace PLATFORM {
+
+namespace {
+
+std::atomic<bool> g_shown{false};
+
+class FltkWindow;
+
+// The graphics window: shows the raster and reports the mouse.
+class GraphicsView : public Fl_Widget {
+  public:
+    GraphicsView(FltkWindow& owner, int x, int y, int w, int h) : Fl_Widget(x, y, w, h), owner_(owner) {}
+    void draw() override;
+    int handle(int event) override;
+
+  private:
+    FltkWindow& owner_;
+    std::vector<unsigned char> rgb_;
+};
+
+// The frame: menu bar, graphics window and status bar.
+class Frame : public Fl_Double_Window {
+  public:
+    Frame(int w, int h) : Fl_Double_Window(w, h) {}
+    int handle(int event) override {
+        // Escape never closes the frame.
+        if (event == FL_SHORTCUT && Fl::event_key() == FL_Escape) return 1;
+        return Fl_Double_Window::handle(event);
+    }
+    void resize(int x, int y, int w, int h) override;
+    std::function<void()> layout;
+};
+
+// A text window of the foundation (the progress window, say).
+class TextView : public Fl_Double_Window {
+  public:
+    TextView() : Fl_Double_Window(100, 100) {}
+    void draw() override {
+        fl_font(FL_COURIER, 14);
+        const int cw = static_cast<int>(fl_width('M')), ch = fl_height();
+        fl_color(FL_WHITE);
+        fl_rectf(0, 0, w(), h());
+        for (int32_t r = 1; r <= content.rows; ++r) {
+            for (int32_t c = 1; c <= content.columns; ++c) {
+                const SCREEN::Cell& cell = content.at(r, c);
+                fl_color(fl_rgb_color(cell.background.red, cell.background.green, cell.background.blue));
+                fl_rectf((c - 1) * cw, (r - 1) * ch, cw, ch);
+                fl_color(fl_rgb_color(cell.text.red, cell.text.green, cell.text.blue));
+                const char s[2] = {cell.character, 0};
+                fl_draw(s, (c - 1) * cw, (r - 1) * ch + ch - fl_descent());
+            }
+        }
+    }
+    SCREEN::TextWindow content;
+};
+
+struct DialogWidgets;
+
+// What a dialog widget's callback needs to know.
+struct WidgetTag {
+    DialogWidgets* owner;
+    int32_t id;
+    ControlKind kind;
+};
+
+// The widgets of an open dialog.
+struct DialogWidgets {
+    std::deque<WidgetTag> tags;
+    Fl_Double_Window* window = nullptr;
+    std::map<int32_t, Fl_Widget*> controls;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<Dialog::Action> actions;
+    int32_t lastSource = 0;  // the control of the action applied last
+};
+
+class FltkWindow final : public Backend, public SCREEN::Backend {
+  public:
+    FltkWindow() : main_(std::this_thread::get_id()) {
+        const int width = kDefaultFrame.width, height = kDefaultFrame.height;
+        frame_ = new Frame(width, kMenuBarHeight + height);
+        frame_->position(kDefaultFrame.x, kDefaultFrame.y);
+        menuBar_ = new Fl_Menu_Bar(0, 0, width, kMenuBarHeight);
+        view_ = new GraphicsView(*this, 0, kMenuBarHeight, graphicsWidth(), graphicsHeight());
+        status_ = new Fl_Box(0, kMenuBarHeight + height - kStatusBarHeight, width, kStatusBarHeight);
+        status_->box(FL_THIN_DOWN_BOX);
+        status_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        status_->hide();
+        frame_->end();
+        frame_->resizable(frame_);
+        frame_->layout = [this] { layout(); };
+        frame_->callback(onClose, this);
+        frame_->copy_label(title().empty() ? "talveron" : title().c_str());
+        rebuildMenus();
+        frame_->show();
+        Fl::focus(view_);
+    }
+
+    ~FltkWindow() override {
+        for (auto& [unit, view] : texts_) delete view;
+        delete frame_;
+    }
+
+    // Runs the task in the window's thread and waits for it.
+    void call(const std::function<void()>& task) {
+        if (std::this_thread::get_id() == main_) return task();
+        auto done = std::make_shared<std::promise<void>>();
+        auto result = done->get_future();
+        post([task, done] {
+            task();
+            done->set_value();
+        });
+        result.wait();
+    }
+
+    // Runs the task in the window's thread without waiting.
+    void post(std::function<void()> task) {
+        {
+            std::lock_guard lock(tasksMutex_);
+            tasks_.push_back(std::move(task));
+        }
+        Fl::awake(runTasks, this);
+    }
+
+    void programEnded() {
+        ended_ = true;
+        Fl::awake();
+    }
+    bool ended() const { return ended_; }
+
+    // Every mouse event of the graphics window (window thread).
+    void mouse(const MouseEvent& e) {
+        mouseEventSeen(e);
+        {
+            std::lock_guard lock(eventsMutex_);
+            // Moves are merged: only the latest waits.
+            if (e.kind == kMouseMove && !events_.empty() && events_.back().kind == kMouseMove) {
+                events_.back() = e;
+            } else if (events_.size() < 256) {
+                events_.push_back(e);
+            }
+        }
+        eventsCv_.notify_all();
+    }
+
+    void interrupt() {
+        {
+            std::lock_guard lock(eventsMutex_);
+            interrupted_ = true;
+        }
+        eventsCv_.notify_all();
+        std::lock_guard lock(dialogMutex_);
+        if (dialog_ != nullptr) {
+            {
+                std::lock_guard dl(dialog_->mutex);
+            }
+            dialog_->cv.notify_all();
+        }
+    }
+
+    bool key(int event) {
+        const int k = Fl::event_key();
+        int32_t code = 0;
+        if (k >= 'a' && k <= 'z') {
+            code = k - 'a' + 'A';
+        } else if (k >= FL_F + 1 && k <= FL_F + 24) {
+            code = kKeyF1 + (k - FL_F - 1);
+        } else {
+            return false;
+        }
+        (void)event;
+        int32_t modifiers = 0;
+        if (Fl::event_state(FL_SHIFT)) modifiers |= kStateShift;
+        if (Fl::event_state(FL_CTRL)) modifiers |= kStateControl;
+        if (!keyPressed(code, modifiers)) return false;
+        interrupt();
+        return true;
+    }
+
+    // The layout of the frame's children.
+    void layout() {
+        const int w = frame_->w(), h = frame_->h();
+        menuBar_->resize(0, 0, w, kMenuBarHeight);
+        view_->resize(0, kMenuBarHeight, graphicsWidth(), graphicsHeight());
+        status_->resize(0, h - kStatusBarHeight, w, kStatusBarHeight);
+        frame_->redraw();
+    }
+
+    // PLATFORM::Backend
+    FrameGeometry frame() override {
+        FrameGeometry g;
+        call([&] {
+            if (maximised_) {
+                g = FrameGeometry{0, 0, Fl::w(), Fl::h()};
+                return;
+            }
+            g.x = frame_->x();
+            g.y = frame_->y();
+            g.width = frame_->w();
+            g.height = frame_->h() - kMenuBarHeight - (status_->visible() ? kStatusBarHeight : 0);
+        });
+        return g;
+    }
+    void maximise() override {
+        call([&] {
+            maximised_ = true;
+            int x = 0, y = 0, w = 0, h = 0;
+            Fl::screen_work_area(x, y, w, h);
+            frame_->resize(x, y, w, h);
+        });
+    }
+    void graphicsConfigured(int32_t, int32_t) override {
+        post([this] { layout(); });
+    }
+    void titleChanged(std::string_view text) override {
+        const std::string t(text);
+        post([this, t] { frame_->copy_label(t.c_str()); });
+    }
+    void statusBarChanged(bool shown, std::string_view message) override {
+        const std::string m(message);
+        post([this, shown, m] {
+            status_->copy_label(m.c_str());
+            if (shown) {
+                status_->show();
+            } else {
+                status_->hide();
+            }
+            layout();
+        });
+    }
+    void focus() override {
+        post([this] {
+            frame_->show();
+            Fl::focus(view_);
+        });
+    }
+    void rasterChanged() override {
+        if (redrawPending_.exchange(true)) return;
+        post([this] {
+            redrawPending_ = false;
+            view_->redraw();
+        });
+    }
+    void menusChanged() override {
+        if (menusPending_.exchange(true)) return;
+        post([this] { rebuildMenusLater(this); });
+    }
+    bool waitMouse(int32_t mask, MouseEvent& event) override {
+        std::unique_lock lock(eventsMutex_);
+        for (;;) {
+            if (closed_) return false;
+            if (interrupted_) {
+                interrupted_ = false;
+                event = MouseEvent{};
+                return true;
+            }
+            while (!events_.empty()) {
+                const MouseEvent e = events_.front();
+                events_.pop_front();
+                if ((e.kind & mask) != 0) {
+                    event = e;
+                    return true;
+                }
+            }
+            eventsCv_.wait(lock);
+        }
+    }
+    bool chooseFile(const FileRequest& request, std::string& path) override {
+        bool chosen = false;
+        call([&] {
+            std::string start = request.folder;
+            Fl_File_Chooser chooser(start.empty() ? "." : start.c_str(),
+                                    request.pattern.empty() ? "*" : request.pattern.c_str(),
+                                    request.save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE,
+                                    request.title.c_str());
+            chooser.show();
+            while (chooser.shown()) Fl::wait();
+            if (chooser.count() > 0 && chooser.value() != nullptr) {
+                path = chooser.value();
+                chosen = true;
+            }
+        });
+        return chosen;
+    }
+    void openDialog(Dialog& dialog) override;
+    bool nextDialogAction(Dialog& dialog) override;
+    void dialogChanged(Dialog& dialog) override;
+    void closeDialog(Dialog& dialog) override;
+
+    // SCREEN::Backend
+    bool messageBox(std::string_view title, std::string_view text, int32_t kind) override {
+        bool answer = true;
+        const std::string t(title), m(text);
+        call([&] {
+            fl_message_title(t.c_str());
+            if (kind == 1) {
+                fl_alert("%s", m.c_str());
+            } else if (kind == 3 || kind == 4) {
+                const bool english = INSTALL.language == 1;
+                answer = fl_choice("%s", english ? "No" : "Nein", english ? "Yes" : "Ja", nullptr, m.c_str()) == 1;
+            } else {
+                fl_message("%s", m.c_str());
+            }
+        });
+        return answer;
+    }
+    bool yesNoDialog(std::string_view question, std::string_view yes, std::string_view no) override {
+        bool answer = false;
+        const std::string q(question), y(yes), n(no);
+        call([&] {
+            fl_message_title("talveron");
+            answer = fl_choice("%s", n.c_str(), y.c_str(), nullptr, q.c_str()) == 1;
+        });
+        return answer;
+    }
+    void textWindowShown(const SCREEN::TextWindow& window) override {
+        const SCREEN::TextWindow copy = window;
+        post([this, copy] {
+            TextView*& view = texts_[copy.unit];
+            if (view == nullptr) view = new TextView();
+            view->content = copy;
+            fl_font(FL_COURIER, 14);
+            view->size(static_cast<int>(fl_width('M')) * std::max(copy.columns, 1),
+                       fl_height() * std::max(copy.rows, 1));
+            view->copy_label(copy.title.c_str());
+            view->show();
+            view->redraw();
+        });
+    }
+    void focus(int32_t unit) override {
+        post([this, unit] {
+            const auto it = texts_.find(unit);
+            if (it != texts_.end()) {
+                it->second->show();
+            } else {
+                frame_->show();
+                Fl::focus(view_);
+            }
+        });
+    }
+    void fillTextArea(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+
+  private:
+    static void runTasks(void* self) {
+        auto* w = static_cast<FltkWindow*>(self);
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(w->tasksMutex_);
+                if (w->tasks_.empty()) return;
+                task = std::move(w->tasks_.front());
+                w->tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    static void onClose(Fl_Widget*, void* self) {
+        auto* w = static_cast<FltkWindow*>(self);
+        if (exitQuery()) {
+            const bool english = INSTALL.language == 1;
+            fl_message_title("talveron");
+            if (fl_choice("%s", english ? "No" : "Nein", english ? "Yes" : "Ja", nullptr,
+                          english ? "Exit the program?" : "Programm beenden?") != 1)
+                return;
+        }
+        windowClosed();
+        {
+            std::lock_guard lock(w->eventsMutex_);
+            w->closed_ = true;
+        }
+        w->interrupt();
+    }
+
+    static void onMenu(Fl_Widget*, void* data);
+
+    // Rebuilds the menu bar once no menu is open.
+    static void rebuildMenusLater(void* self) {
+        auto* w = static_cast<FltkWindow*>(self);
+        if (Fl::grab() != nullptr) {
+            Fl::add_timeout(0.05, rebuildMenusLater, self);
+            return;
+        }
+        w->menusPending_ = false;
+        w->rebuildMenus();
+    }
+
+    void rebuildMenus();
+
+    std::thread::id main_;
+    Frame* frame_ = nullptr;
+    Fl_Menu_Bar* menuBar_ = nullptr;
+    GraphicsView* view_ = nullptr;
+    Fl_Box* status_ = nullptr;
+    bool maximised_ = false;
+    std::map<int32_t, TextView*> texts_;
+
+    std::mutex tasksMutex_;
+    std::deque<std::function<void()>> tasks_;
+    std::atomic<bool> ended_{false};
+    std::atomic<bool> redrawPending_{false};
+    std::atomic<bool> menusPending_{false};
+
+    std::mutex eventsMutex_;
+    std::condition_variable eventsCv_;
+    std::deque<MouseEvent> events_;
+    bool interrupted_ = false;
+    bool closed_ = false;
+
+    // The menu items shown and the texts they point to.
+    std::vector<Fl_Menu_Item> items_;
+    std::deque<std::string> labels_;
+
+    std::mutex dialogMutex_;
+    DialogWidgets* dialog_ = nullptr;
+
+    friend class GraphicsView;
+};
+
+FltkWindow* g_window = nullptr;
+
+void GraphicsView::draw() {
+    int32_t width = 0, height = 0;
+    withRaster([&](const Raster& r) {
+        width = r.width();
+        height = r.height();
+        rgb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+        size_t k = 0;
+        for (Pixel p : r.pixels()) {
+            rgb_[k++] = static_cast<unsigned char>(red(p));
+            rgb_[k++] = static_cast<unsigned char>(green(p));
+            rgb_[k++] = static_cast<unsigned char>(blue(p));
+        }
+    });
+    fl_push_clip(x(), y(), w(), h());
+    fl_color(FL_GRAY);
+    fl_rectf(x(), y(), w(), h());
+    if (width > 0 && height > 0) fl_draw_image(rgb_.data(), x(), y(), width, height, 3, 0);
+    fl_pop_clip();
+}
+
+int GraphicsView::handle(int event) {
+    auto modifiers = [] {
+        int32_t m = 0;
+        if (Fl::event_state(FL_SHIFT)) m |= kStateShift;
+        if (Fl::event_state(FL_CTRL)) m |= kStateControl;
+        return m;
+    };
+    auto buttons = [] {
+        int32_t b = 0;
+        if (Fl::event_state(FL_BUTTON1)) b |= kStateLeft;
+        if (Fl::event_state(FL_BUTTON3)) b |= kStateRight;
+        return b;
+    };
+    MouseEvent e;
+    e.px = Fl::event_x() - x();
+    e.py = Fl::event_y() - y();
+    switch (event) {
+        case FL_ENTER:
+        case FL_LEAVE:
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            return 1;
+        case FL_PUSH:
+            Fl::focus(this);
+            if (Fl::event_button() == FL_LEFT_MOUSE) {
+                e.kind = kMouseLeftDown;
+                e.keyState = (buttons() | kStateLeft) | modifiers();
+            } else if (Fl::event_button() == FL_RIGHT_MOUSE) {
+                e.kind = kMouseRightDown;
+                e.keyState = (buttons() | kStateRight) | modifiers();
+            } else {
+                return 1;
+            }
+            owner_.mouse(e);
+            return 1;
+        case FL_RELEASE:
+            if (Fl::event_button() == FL_LEFT_MOUSE) {
+                e.kind = kMouseLeftUp;
+                e.keyState = (buttons() & ~kStateLeft) | modifiers();
+            } else if (Fl::event_button() == FL_RIGHT_MOUSE) {
+                e.kind = kMouseRightUp;
+                e.keyState = (buttons() & ~kStateRight) | modifiers();
+            } else {
+                return 1;
+            }
+            owner_.mouse(e);
+            return 1;
+        case FL_MOVE:
+        case FL_DRAG:
+            e.kind = kMouseMove;
+            e.keyState = buttons() | modifiers();
+            owner_.mouse(e);
+            return 1;
+        case FL_KEYDOWN:
+            return owner_.key(event) ? 1 : 0;
+        default:
+            return Fl_Widget::handle(event);
+    }
+}
+
+void Frame::resize(int x, int y, int w, int h) {
+    Fl_Double_Window::resize(x, y, w, h);
+    if (layout) layout();
+}
+
+void FltkWindow::onMenu(Fl_Widget*, void* data) {
+    const auto code = reinterpret_cast<intptr_t>(data);
+    chooseMenuItem(static_cast<int32_t>(code >> 16), static_cast<int32_t>(code & 0xFFFF));
+    if (g_window != nullptr) {
+        g_window->interrupt();
+        g_window->menusChanged();
+    }
+}
+
+void FltkWindow::rebuildMenus() {
+    const std::vector<Menu> bar = menuBar();
+    std::vector<Fl_Menu_Item> items;
+    std::deque<std::string> labels;
+    auto label = [&labels](const std::string& text) {
+        std::string shown = text;
+        const size_t tab = shown.find('\t');
+        if (tab != std::string::npos) shown.replace(tab, 1, "      ");
+        labels.push_back(shown);
+        return labels.back().c_str();
+    };
+    for (size_t m = 0; m < bar.size(); ++m) {
+        const Menu& menu = bar[m];
+        Fl_Menu_Item title{};
+        title.text = label(menu.title);
+        if (!menu.title.empty())
+            title.shortcut_ = FL_ALT + (std::tolower(static_cast<unsigned char>(menu.title[0])));
+        title.flags = FL_SUBMENU | (menu.greyed ? FL_MENU_INACTIVE : 0);
+        items.push_back(title);
+        for (size_t k = 0; k < menu.items.size(); ++k) {
+            const MenuItem& it = menu.items[k];
+            if (it.separator) {
+                // A separator is the dividing line under the item before it.
+                if (items.back().text != nullptr && !(items.back().flags & FL_SUBMENU))
+                    items.back().flags |= FL_MENU_DIVIDER;
+                continue;
+            }
+            Fl_Menu_Item item{};
+            item.text = label(it.text);
+            item.callback_ = onMenu;
+            item.user_data_ =
+                reinterpret_cast<void*>(static_cast<intptr_t>(((m + 1) << 16) | (k + 1)));
+            item.flags = (it.greyed ? FL_MENU_INACTIVE : 0) | (it.checkable ? FL_MENU_TOGGLE : 0) |
+                         (it.checked ? FL_MENU_VALUE : 0);
+            items.push_back(item);
+        }
+        items.push_back(Fl_Menu_Item{});
+    }
+    items.push_back(Fl_Menu_Item{});
+    // The new items first, then the old ones go.
+    menuBar_->menu(nullptr);
+    items_ = std::move(items);
+    labels_ = std::move(labels);
+    menuBar_->menu(items_.data());
+    menuBar_->redraw();
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+void dialogWidgetChanged(Fl_Widget* widget, void* data);
+
+void pushAction(DialogWidgets& d, const Dialog::Action& a) {
+    {
+        std::lock_guard lock(d.mutex);
+        d.actions.push_back(a);
+    }
+    d.cv.notify_all();
+}
+
+void dialogWidgetChanged(Fl_Widget* widget, void* data) {
+    auto* tag = static_cast<WidgetTag*>(data);
+    Dialog::Action a;
+    a.control = tag->id;
+    switch (tag->kind) {
+        case ControlKind::Edit:
+            a.kind = Dialog::Action::Text;
+            a.text = static_cast<Fl_Input*>(widget)->value();
+            break;
+        case ControlKind::Combo:
+            a.kind = Dialog::Action::Text;
+            a.text = static_cast<Fl_Input_Choice*>(widget)->value();
+            break;
+        case ControlKind::CheckBox:
+        case ControlKind::Radio:
+            a.kind = Dialog::Action::Check;
+            a.checked = static_cast<Fl_Button*>(widget)->value() != 0;
+            break;
+        case ControlKind::List:
+        case ControlKind::MultiList: {
+            a.kind = Dialog::Action::Select;
+            auto* b = static_cast<Fl_Browser*>(widget);
+            for (int k = 1; k <= b->size(); ++k)
+                if (b->selected(k)) a.selection.push_back(k);
+            break;
+        }
+        default:
+            a.kind = Dialog::Action::Press;
+            break;
+    }
+    pushAction(*tag->owner, a);
+}
+
+void dialogClosed(Fl_Widget*, void* data) {
+    Dialog::Action a;
+    a.kind = Dialog::Action::Close;
+    pushAction(*static_cast<DialogWidgets*>(data), a);
+}
+
+// Shows the dialog's values in its widgets, all but the one control whose
+// user action is being applied.
+void showValues(const Dialog& dialog, DialogWidgets& d, int32_t skip) {
+    for (const auto& c : dialog.controls()) {
+        const auto it = d.controls.find(c.layout.id);
+        if (it == d.controls.end() || c.layout.id == skip) continue;
+        Fl_Widget* w = it->second;
+        if (c.enabled) {
+            w->activate();
+        } else {
+            w->deactivate();
+        }
+        switch (c.layout.kind) {
+            case ControlKind::Edit:
+                static_cast<Fl_Input*>(w)->value(c.text.c_str());
+                break;
+            case ControlKind::Combo: {
+                auto* combo = static_cast<Fl_Input_Choice*>(w);
+                combo->clear();
+                for (const auto& item : c.items) combo->add(item.c_str());
+                combo->value(c.text.c_str());
+                break;
+            }
+            case ControlKind::CheckBox:
+            case ControlKind::Radio:
+                static_cast<Fl_Button*>(w)->value(c.checked ? 1 : 0);
+                break;
+            case ControlKind::List:
+            case ControlKind::MultiList: {
+                auto* b = static_cast<Fl_Browser*>(w);
+                b->clear();
+                for (const auto& item : c.items) b->add(item.c_str());
+                for (size_t k = 0; k < c.selected.size(); ++k)
+                    if (c.selected[k]) b->select(static_cast<int>(k + 1));
+                break;
+            }
+            default:
+                w->copy_label(c.text.c_str());
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void FltkWindow::openDialog(Dialog& dialog) {
+    auto* d = new DialogWidgets();
+    dialog.backendData = d;
+    call([&] {
+        d->window = new Fl_Double_Window(std::max(dialog.width(), 50), std::max(dialog.height(), 30));
+        d->window->copy_label(dialog.caption().c_str());
+        for (const auto& c : dialog.controls()) {
+            const auto& l = c.layout;
+            Fl_Widget* w = nullptr;
+            switch (l.kind) {
+                case ControlKind::Label:
+                    w = new Fl_Box(l.x, l.y, l.width, l.height);
+                    w->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+                    break;
+                case ControlKind::Group:
+                    w = new Fl_Box(FL_ENGRAVED_FRAME, l.x, l.y, l.width, l.height, nullptr);
+                    w->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+                    break;
+                case ControlKind::Edit:
+                    w = new Fl_Input(l.x, l.y, l.width, l.height);
+                    w->when(FL_WHEN_CHANGED);
+                    break;
+                case ControlKind::Button:
+                    w = new Fl_Button(l.x, l.y, l.width, l.height);
+                    break;
+                case ControlKind::DefaultButton:
+                    w = new Fl_Return_Button(l.x, l.y, l.width, l.height);
+                    break;
+                case ControlKind::CheckBox:
+                    w = new Fl_Check_Button(l.x, l.y, l.width, l.height);
+                    break;
+                case ControlKind::Radio:
+                    w = new Fl_Round_Button(l.x, l.y, l.width, l.height);
+                    break;
+                case ControlKind::List:
+                    w = new Fl_Hold_Browser(l.x, l.y, l.width, l.height);
+                    break;
+                case ControlKind::MultiList:
+                    w = new Fl_Multi_Browser(l.x, l.y, l.width, l.height);
+                    break;
+                case ControlKind::Combo:
+                    w = new Fl_Input_Choice(l.x, l.y, l.width, l.height);
+                    w->when(FL_WHEN_CHANGED);
+                    break;
+            }
+            if (l.kind != ControlKind::Edit && l.kind != ControlKind::Combo && l.kind != ControlKind::List &&
+                l.kind != ControlKind::MultiList)
+                w->copy_label(c.text.c_str());
+            if (l.kind != ControlKind::Label && l.kind != ControlKind::Group) {
+                d->tags.push_back(WidgetTag{d, l.id, l.kind});
+                w->callback(dialogWidgetChanged, &d->tags.back());
+            }
+            d->controls[l.id] = w;
+        }
+        d->window->end();
+        d->window->callback(dialogClosed, d);
+        d->window->set_modal();
+        showValues(dialog, *d, 0);
+        d->window->show();
+    });
+    std::lock_guard lock(dialogMutex_);
+    dialog_ = d;
+}
+
+bool FltkWindow::nextDialogAction(Dialog& dialog) {
+    auto* d = static_cast<DialogWidgets*>(dialog.backendData);
+    Dialog::Action a;
+    {
+        std::unique_lock lock(d->mutex);
+        for (;;) {
+            {
+                std::lock_guard events(eventsMutex_);
+                if (closed_) return false;
+            }
+            if (!d->actions.empty()) break;
+            d->cv.wait(lock);
+        }
+        a = d->actions.front();
+        d->actions.pop_front();
+    }
+    d->lastSource = a.kind == Dialog::Action::Text ? a.control : 0;
+    dialog.userAction(a);
+    // What the action changed in other controls (radio buttons, say).
+    dialogChanged(dialog);
+    d->lastSource = 0;
+    return true;
+}
+
+void FltkWindow::dialogChanged(Dialog& dialog) {
+    auto* d = static_cast<DialogWidgets*>(dialog.backendData);
+    if (d == nullptr || d->window == nullptr) return;
+    call([&] { showValues(dialog, *d, d->lastSource); });
+}
+
+void FltkWindow::closeDialog(Dialog& dialog) {
+    auto* d = static_cast<DialogWidgets*>(dialog.backendData);
+    if (d == nullptr) return;
+    {
+        std::lock_guard lock(dialogMutex_);
+        dialog_ = nullptr;
+    }
+    call([&] {
+        d->window->hide();
+        Fl::delete_widget(d->window);
+    });
+    delete d;
+    dialog.backendData = nullptr;
+}
+
+bool displayAvailable() {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+bool windowShown() {
+    return g_shown;
+}
+
+int runInWindow(const std::function<int()>& program) {
+    Fl::lock();
+    Fl::visual(FL_RGB);
+    auto window = std::make_unique<FltkWindow>();
+    g_window = window.get();
+    PLATFORM::install(static_cast<PLATFORM::Backend*>(window.get()));
+    SCREEN::install(static_cast<SCREEN::Backend*>(window.get()));
+    g_shown = true;
+    int result = 0;
+    std::thread worker([&] {
+        result = program();
+        window->programEnded();
+    });
+    while (!window->ended()) Fl::wait(0.5);
+    worker.join();
+    g_shown = false;
+    SCREEN::install(nullptr);
+    PLATFORM::install(nullptr);
+    g_window = nullptr;
+    window.reset();
+    Fl::flush();
+    Fl::unlock();
+    return result;
+}
+
+}  // namespace PLATFORM
