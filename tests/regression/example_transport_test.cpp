@@ -8,6 +8,7 @@
 // tables show the tracer where it came in and nowhere above its inflow.
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,9 @@ void rewrite(const fs::path& table, const std::vector<EXAMPLEPROJECT::Field>& ex
 }
 
 TEST(ExampleTransport, TheExampleCarriesATracer) {
-    const fs::path work = fs::temp_directory_path() / "veldra_example_transport";
+    // A folder of this process: the same test of another build tree may run
+    // beside it.
+    const fs::path work = fs::temp_directory_path() / ("veldra_example_transport_" + std::to_string(::getpid()));
     fs::remove_all(work);
     const fs::path project = work / "project";
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
