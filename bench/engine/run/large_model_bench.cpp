@@ -232,7 +232,7 @@ std::string clockTable(const std::string& console) {
 
 struct Timer {
     int64_t calls = 0;
-    double wall = 0.0;
+    double cpu = 0.0, wall = 0.0;
 };
 
 std::map<std::string, Timer> timers(const std::string& table) {
@@ -243,8 +243,7 @@ std::map<std::string, Timer> timers(const std::string& table) {
         std::istringstream words(line);
         std::string name;
         Timer t;
-        double cpu = 0.0;
-        if (words >> name >> t.calls >> cpu >> t.wall) rows[name] = t;
+        if (words >> name >> t.calls >> t.cpu >> t.wall) rows[name] = t;
     }
     return rows;
 }
@@ -331,29 +330,39 @@ Outcome atAccuracy(const std::vector<Run>& runs, const Outcome& ref, Run& chosen
     return o;
 }
 
+// What a run took: the wall time of the whole run (the engine's clock
+// table, "veldrarun") and its processor time.
+struct Seconds {
+    double wall = 0.0, cpu = 0.0;
+};
+
 // Prints what a run measured; its whole time.
-double report(const Run& run, const Outcome& o, double accuracy) {
+Seconds report(const Run& run, const Outcome& o, double accuracy) {
     const auto time = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).wall : 0.0; };
     const auto calls = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).calls : 0; };
+    // The phases as the protocol gives them (processor time).
     const double input = o.phases.at("SUBINP"), build = o.phases.at("SUBBLD"), runPhase = o.phases.at("SUBRUN");
-    const double total = input + build + runPhase;
+    Seconds whole{time("veldrarun"), o.clock.count("veldrarun") ? o.clock.at("veldrarun").cpu : 0.0};
+    if (whole.wall <= 0.0) whole.wall = whole.cpu = input + build + runPhase;
     const double output = time("output");
     std::printf("\n1,000,000 volumes, steady, %s, accuracy %se%s m\n%s", run.name, run.mantissa, run.exponent,
                 o.table.c_str());
-    std::printf("Phases: input %.2f s, build %.2f s, run %.2f s (whole run %.2f s)\n", input, build, runPhase, total);
+    std::printf("Whole run %.2f s (processor time %.2f s); phases (processor time): input %.2f s, build %.2f s, "
+                "run %.2f s\n",
+                whole.wall, whole.cpu, input, build, runPhase);
     std::printf("Solver: %.2f s (conjugate gradients %.2f s in %lld calls, multigrid %.2f s in %lld calls)\n",
                 time("linucg") + time("solamgcl"), time("linucg"), static_cast<long long>(calls("linucg")),
                 time("solamgcl"), static_cast<long long>(calls("solamgcl")));
     std::printf("Output phase with the element tables %.2f s, %.1f %% of the run (below 20 %%: %s); waits for the "
                 "disk %.2f s (%lld)\n",
-                output, 100.0 * output / total, output < 0.2 * total ? "yes" : "NO", time("disksync"),
+                output, 100.0 * output / whole.wall, output < 0.2 * whole.wall ? "yes" : "NO", time("disksync"),
                 static_cast<long long>(calls("disksync")));
     std::printf("Largest head difference from the reference %.2e m, within 1e-5 m: %s\n", accuracy,
                 accuracy <= kAccuracy ? "yes" : "NO");
     std::printf("Input phase shorter than the run phase: %s\n", input < runPhase ? "yes" : "NO");
     std::printf("Peak resident memory %.0f MB, below 2 GB: %s\n", static_cast<double>(o.peakKilobytes) / 1024.0,
                 o.peakKilobytes < kMemoryLimitKilobytes ? "yes" : "NO");
-    return total;
+    return whole;
 }
 
 void BM_WholeRuns(benchmark::State& state) {
@@ -371,18 +380,21 @@ void BM_WholeRuns(benchmark::State& state) {
             state.SkipWithError((cg.ok ? mg.error : cg.error).c_str());
             return;
         }
-        const double cgSeconds = report(cgRun, cg, cgAccuracy);
-        const double mgSeconds = report(mgRun, mg, mgAccuracy);
+        const Seconds cgTime = report(cgRun, cg, cgAccuracy);
+        const Seconds mgTime = report(mgRun, mg, mgAccuracy);
+        const double cgSeconds = cgTime.wall, mgSeconds = mgTime.wall;
         const auto solver = [](const Outcome& o) {
             double s = 0.0;
             for (const char* name : {"linucg", "solamgcl"})
                 if (o.clock.count(name)) s += o.clock.at(name).wall;
             return s;
         };
-        std::printf("\nMultigrid run %.2f s against conjugate gradients %.2f s: %.2f times as fast (at least 2: %s); "
-                    "the solvers alone %.2f s against %.2f s, %.2f times\n\n",
+        // Wall time decides; the ratio of the processor times shows how
+        // much of it other work on the machine took.
+        std::printf("\nMultigrid run %.2f s against conjugate gradients %.2f s: %.2f times as fast (at least 2: %s; "
+                    "in processor time %.2f times); the solvers alone %.2f s against %.2f s, %.2f times\n\n",
                     mgSeconds, cgSeconds, cgSeconds / mgSeconds, cgSeconds >= 2.0 * mgSeconds ? "yes" : "NO",
-                    solver(mg), solver(cg), solver(cg) / solver(mg));
+                    cgTime.cpu / mgTime.cpu, solver(mg), solver(cg), solver(cg) / solver(mg));
         state.SetIterationTime(mgSeconds);
         state.counters["cg_run_s"] = cgSeconds;
         state.counters["amg_run_s"] = mgSeconds;
