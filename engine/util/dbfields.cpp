@@ -87,7 +87,11 @@ bool putNumber(char* field, int32_t width, int32_t decimals, double value) {
     }
     char text[512];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) return place(field, width, text, sizeof text + 1);
+    if (ec != std::errc()) {
+        // Longer than any field: stars.
+        std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
+        return false;
+    }
     return place(field, width, text, static_cast<size_t>(end - text));
 }
 
