@@ -18,10 +18,16 @@ struct Settings {
     int32_t coarseEnough = 1000;
     bool coarseEnoughGiven = false;
     bool report = false;
+    // The multigrid solver keeps its hierarchy for later systems of the same
+    // pattern and sets it up anew once a solve on it takes more than 1 +
+    // rebuildShare times the iterations of the first solve on it (and two
+    // more); negative: a hierarchy for every system ("-amgcl rebuild").
+    double rebuildShare = 0.5;
 };
 
 extern Settings SETTINGS;
-// Back to the start state (tests).
+// Back to the start state (tests); the solver kept by the multigrid driver
+// is released.
 void reset();
 
 // Stores the settings: a type text replaces the stored one only when it is
@@ -30,6 +36,11 @@ void reset();
 void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening, std::string_view solver,
                        bool coarseEnoughGiven, std::string_view coarseEnoughText, bool epsilonGiven,
                        std::string_view epsilonText, bool report);
+
+// The rebuild setting: a share written as a number of at least 0, or
+// "always" (a hierarchy for every system); any other text leaves the setting
+// as it is.
+void SET_REBUILD(std::string_view text);
 
 }  // namespace AMGCLSOLV
 
