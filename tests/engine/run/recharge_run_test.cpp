@@ -5,14 +5,15 @@
 // phase, built by the build phase and run by the time loop with the hooks
 // the program installs.
 //
-// The climate series of the soil-water balance ("gwfuc", "gwfun") and the
-// number of recharge classes come from readers of their own that this test
-// stands in for: it sets the class count before the input phase and puts a
-// year of daily climate into the work area after it.
+// The climate comes from the project's climate table ("#klima"), read by
+// the input phase like every other table. The number of recharge classes
+// of the soil-water balance comes from the terrain table's classes; this
+// test sets it before reading the "#vermo" table.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,31 @@ double precipitation(int32_t day) {
 double evapotranspiration(int32_t day) {
     const double s = std::sin(3.14159265358979 * (day - 15) / 365.0);
     return 0.3 + 4.2 * s * s;
+}
+
+// The climate table of the year: one record per day from 1 January 2021 to
+// 1 January 2022 with the day's amounts (mm) as the table holds them.
+struct ClimateYear {
+    std::vector<double> precipitation, evapotranspiration;  // mm/d as written
+};
+ClimateYear writeClimate(const std::filesystem::path& file) {
+    ClimateYear year;
+    std::vector<std::vector<std::string>> rows;
+    std::string date = "01.01.2021";
+    for (int32_t d = 0; d <= kDays; ++d) {
+        const std::string p = number(precipitation(d), 4), e = number(evapotranspiration(d), 4);
+        year.precipitation.push_back(std::stod(p));
+        year.evapotranspiration.push_back(std::stod(e));
+        rows.push_back({"1", date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2), p, e, ""});
+        std::string next;
+        VERMDAT(date, next);
+        date = next;
+    }
+    projecttest::writeTable(file,
+                            {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 10, 4}, {"ETP", 'N', 10, 4},
+                             {"COM", 'C', 10}},
+                            rows);
+    return year;
 }
 
 class RechargeRun : public InputFixture {
@@ -183,8 +209,10 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
                             {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
                              {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
                             {{"1", "", "Sl2", "mS", "2", "0", "150", ""}});
+    const ClimateYear climate = writeClimate(data(code_ + "klim.dbf"));
     std::vector<projecttest::ControlRow> rows = year();
     rows.push_back({"#terrai", "r"});
+    rows.push_back({"#klima", "r"});
     ASSERT_EQ(runInput(rows, false), 0) << output();
     // The "#vermo" table, read by its reader as the input walk does, with
     // the recharge-class count that the class table would give.
@@ -199,21 +227,7 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
     READVERM(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, read);
     ASSERT_EQ(read, 0) << output();
     ASSERT_NE(MEMNR("gwvert"), 0);
-    // The climate series: daily rows of time, precipitation and
-    // evapotranspiration (m/s), one more for the end of the year.
-    std::vector<float> climate;
-    for (int32_t d = 0; d <= kDays; ++d) {
-        climate.push_back(static_cast<float>(d * kDay));
-        climate.push_back(static_cast<float>(precipitation(d) / 8.64e7));
-        climate.push_back(static_cast<float>(evapotranspiration(d) / 8.64e7));
-    }
-    int32_t status = 0, index = 0;
-    MEMDEF("gwfuc", 3, 4, 2, 4, 0, 0, index, status);
-    const std::vector<int32_t> functions = {1, kDays + 1, 0, 0, 0, 0, 0, 0};
-    MEMWTI(index, functions, status);
-    MEMDEF("gwfun", 4, 4, 3, kDays + 1, 0, 0, index, status);
-    MEMWTR(index, climate, status);
-    ASSERT_EQ(status, 0);
+    int32_t status = 0;
     SUBBLD(status);
     ASSERT_EQ(status, 0) << output();
     const std::vector<int32_t> elements = integers("pavvsp");
@@ -229,8 +243,12 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
     resetVermo();
     std::vector<int32_t> alone(kVermoWords, 0);
     float throughfall = 0.0f, evaporation = 0.0f;
+    // The day's rates (m/s, the amount of a day over its length in single
+    // precision) as the climate series holds them, in mm/d.
     auto rate = [&](int32_t d, int32_t column) {
-        return climate[static_cast<size_t>(3 * d + column)] * 8.64e7f;
+        const double mm = column == 1 ? climate.precipitation[static_cast<size_t>(d)]
+                                      : climate.evapotranspiration[static_cast<size_t>(d)];
+        return 0.001f * static_cast<float>(mm) / 86400.0f * 8.64e7f;
     };
     int32_t mode = 1;
     VERMGWR(0.0, 86400.0f, rate(0, 1), rate(0, 2), 150.0f, "Sl2 ", "mS  ", 2, 3.0f, 1, alone, 1, throughfall,
