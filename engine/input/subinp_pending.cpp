@@ -33,10 +33,6 @@ void READGWFZ(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readgwfz", status);
 }
 
-void READLYSI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readlysi", status);
-}
-
 void READTEXTR(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readtextr", status);
 }

@@ -270,6 +270,93 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
 }
 
 // ---------------------------------------------------------------------------
+// Recharge from lysimeter series on a closed column: no boundary, no well,
+// only the recharge of the column's class fills its storage. The climate
+// table gives a year of daily precipitation and evapotranspiration, the
+// lysimeter table monthly percolation amounts and the two depth points of
+// its class. With the groundwater above the first depth point the
+// recharge is the climatic water balance, below the second the
+// percolation; either way the head rises by the year's sum of the series
+// (mm) divided by the porosity of the column.
+TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
+    struct Case {
+        const char* what;
+        std::string d1, d2;
+        double head;       // initial head (m); the ground lies at 23 m
+        bool percolation;  // the deep rate applies
+    };
+    const Case cases[] = {
+        {"shallow groundwater: the climatic water balance", "4", "5", 20.0, false},
+        {"deep groundwater: the percolation", "0.5", "1", 10.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SetUp();
+        column({{0.0, 23.0, -4, c.head, ""}});
+        terrain("23", "1");
+        // The climate: 3 mm on even days and 1 mm on odd days of rain,
+        // 1 mm of evapotranspiration every day.
+        std::vector<std::vector<std::string>> climate, lysimeter = {{"1", "", c.d1, ""}, {"1", "", c.d2, ""}};
+        double balance = 0.0, percolation = 0.0;
+        std::string date = "01.01.2021";
+        auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
+        for (int32_t d = 0; d <= kDays; ++d) {
+            const double p = d % 2 == 0 ? 3.0 : 1.0;
+            climate.push_back({"1", key(date), number(p, 1), "1.0", ""});
+            if (d < kDays) balance += p - 1.0;
+            // A lysimeter record on the first of every month: 2 mm per day
+            // of the month before the next record, and one on 1 January 2022.
+            if (date.substr(0, 2) == "01") {
+                lysimeter.push_back({"1", key(date), "", ""});
+            }
+            std::string next;
+            VERMDAT(date, next);
+            date = next;
+        }
+        // The monthly amounts: 2 mm for every day of the month, 30 mm for
+        // the record of 1 January 2022 (after the period, never used).
+        std::vector<int32_t> monthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        for (size_t m = 0; m < 12; ++m) {
+            lysimeter[2 + m][2] = number(2.0 * monthDays[m], 1);
+            percolation += 2.0 * monthDays[m];
+        }
+        lysimeter.back()[2] = "30";
+        projecttest::writeTable(data(code_ + "klim.dbf"),
+                                {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
+                                 {"COM", 'C', 10}},
+                                climate);
+        projecttest::writeTable(data(code_ + "lysi.dbf"),
+                                {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}, {"COM", 'C', 10}},
+                                lysimeter);
+        ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
+                            {"#beginn", "", "20210101"},
+                            {"#end", "", "20220101"},
+                            {"#dtmax", "", "", "", "", "1"},
+                            {"#parame", "r"},
+                            {"#dimens"},
+                            {"#terrai", "r"},
+                            {"#klima", "r"},
+                            {"#lysime", "r"}},
+                           false),
+                  0)
+            << output();
+        int32_t status = 0;
+        SUBBLD(status);
+        ASSERT_EQ(status, 0) << output();
+        const std::vector<float> porosity = reals("pavne");
+        ASSERT_FALSE(porosity.empty());
+        const double start = c.head;
+        SUBRUN(nullptr, status);
+        ASSERT_EQ(status, 0) << output();
+        const double end = doubles("solh").at(0);
+        const double expected = 0.001 * (c.percolation ? percolation : balance) / porosity[0];
+        std::printf("head %.4f m -> %.4f m: rise %.4f m, %.4f m expected\n", start, end, end - start, expected);
+        EXPECT_NEAR(end - start, expected, 1e-3 * expected);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // A river above an unsaturated column: the river's water seeps through the
 // volumes above the water table and reaches it later; the water that
 // entered and did not yet arrive is held in the unsaturated zone's stores,
