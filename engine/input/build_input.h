@@ -25,9 +25,8 @@ struct BuildInputSettings {
     bool offerNewModel = false;
     // Accumulated averaging time of the mean heads; a restart sets it.
     float meanHeadWeight = 0.0f;
-    // Identification parameters (above 0 when parameters are identified) and
-    // the rows of the zone table "geozone".
-    int32_t identificationParameters = 0;
+    // The zone records of the model ("pivzone"), made by the build from the
+    // rows of the zone table "geozone" whose cell is a finite volume.
     int32_t zoneRecords = 0;
     // The head-extreme period table ("#hextr") exists, and its rows.
     bool headExtremePeriods = false;

@@ -28,7 +28,10 @@ struct ZoneTable {
     // Zone-name table: names[kind - 1][zone - 1], 9 characters each, in the
     // order in which the zones were numbered.
     std::array<std::vector<std::string>, kZoneKinds> names;
-    // Zone value list: total + 1 values, set by the identification.
+    // The parameter increment vector: total + 1 values, element p - 1 the
+    // increment that the zone factors applied to the model add to the
+    // factor of identification parameter p (0 outside the sensitivity runs
+    // of an identification).
     std::vector<float> values;
 
     // Name of zone z of kind k (both 1-based); blank beyond the kind's count.

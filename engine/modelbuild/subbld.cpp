@@ -200,8 +200,10 @@ void SUBBLD(int32_t& status) {
     if (status == 0) MEMCOP(MEMORYMOD::required(ARR::pavha, status), sovha, status);
     if (status > 0) return fail();
     // A steady run (with or without transport) needs no initial heads beside
-    // the old ones.
-    if (RUN.control.flowRegime == 1 && !deleteIfThere(ARR::pavha, status)) return fail();
+    // the old ones, unless an identification starts every one of its runs
+    // from them.
+    const int32_t kind = RUN.control.calculationKind;
+    if (RUN.control.flowRegime == 1 && kind != 2 && kind != 4 && !deleteIfThere(ARR::pavha, status)) return fail();
     if (!deleteRunInput(parametersDeleted, status)) return fail();
     GEOTIME(2, "subbld");
 }

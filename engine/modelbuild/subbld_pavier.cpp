@@ -326,7 +326,7 @@ void PAVIER(int32_t& status) {
     if (!columnPass("pavgwfc", false)) return fail();
 
     // 16. - 18. Parameter identification.
-    if (BUILD_INPUT.identificationParameters <= 0) return;
+    if (ZONES.largest < 1) return;
     const int32_t k = exists(ARR::pavkfs) ? 3 : 1;
     ok = inBlock("pavpar", status, [&]() {
         auto table = chunk<float>((2 * int64_t{k} + 4) * n);
@@ -353,11 +353,13 @@ void PAVIER(int32_t& status) {
         return status == 0;
     });
     if (!ok) return fail();
-    std::fill(IDENTIFICATION_LIST.begin(), IDENTIFICATION_LIST.end(), 0);
+    std::fill(ZONES.values.begin(), ZONES.values.end(), 0.0f);
     ok = inBlock("pidset", status, [&]() {
         if (BUILD_SERVICES.pidset == nullptr) {
-            ERRORLOGMOD::OUTMESS("The parameter identification is not part of this program.");
-            status = 1;
+            CatValues v;
+            v.a("pidset", 8);
+            CATMESS("VELDRA", 40, v, status);
+            if (status == 0) status = 4;
             return false;
         }
         BUILD_SERVICES.pidset(k, status);

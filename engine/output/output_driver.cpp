@@ -139,6 +139,7 @@ bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
 // of the save-time list.
 bool saveDecision(OutputSwitches& mask, int32_t& status) {
     mask = OutputSwitches{};
+    if (OUTPUT_RUN.savesHeld) return false;
     bool save = false;
     // The save mask exists when the control read one (the build made it).
     const int32_t masks = SAVE_MASK.allocated || IMASKE.allocated ? MEMORYMOD::required(ARR::smaske, status) : 0;

@@ -9,6 +9,10 @@ struct OutputRunState {
     // output driver raises it at every hydrograph time.
     int32_t hydrographCounter = 1;
     bool saveAll = false;  // every output time is saved
+    // No output time saves result arrays, whatever the save mask, the save
+    // times or the switch above say: the runs of a parameter identification
+    // hold them but for the last output of an accepted base run.
+    bool savesHeld = false;
     // Root mean square of the last import-flow difference table (m3/s) and
     // its largest value over the run.
     double importRms = 0.0;

@@ -2,12 +2,14 @@
 
 #include "coupling_install.h"
 #include "output_install.h"
-#include "transport.h"
+#include "pident.h"
 #include "recharge_install.h"
+#include "transport.h"
 
 void installAll() {
     RESULT_OUTPUT::install();
     COUPLINGS::install();
+    PARAMETER_IDENTIFICATION::install();
     TRANSPORT::install();
     RECHARGE::install();
 }

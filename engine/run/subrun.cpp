@@ -18,8 +18,12 @@
 #include "geoutil.h"
 #include "initial_output.h"
 #include "memory.h"
+#include "messstellen.h"
+#include "messstellen_points.h"
 #include "model_time.h"
 #include "output.h"
+#include "pident.h"
+#include "pident_data.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subbld_work.h"
@@ -27,6 +31,7 @@
 #include "transport.h"
 #include "utilit90.h"
 #include "walk.h"
+#include "zones.h"
 
 using namespace SUBBLDWORK;
 
@@ -120,27 +125,22 @@ bool transport(int32_t& status) {
     return status == 0;
 }
 
-// Preparation: effective porosity of layered volumes in runs with
-// identification zones, transport densities and the heads of the step.
+// Preparation: the zone factors applied to the element parameters (with
+// the effective porosity of layered volumes), the deviations of an
+// identification or sensitivity run, transport densities and the heads of
+// the step.
 bool prepare(int32_t& status) {
     const int32_t nv = DIVIERDATA.nvol;
-    if (BUILD_INPUT.zoneRecords != 0) {
-        if (BUILD_SERVICES.pidset == nullptr) {
-            CatValues v;
-            v.a("pidset", 8);
-            CATMESS("VELDRA", 40, v, status);
-            if (status == 0) status = 4;
-            return false;
-        }
+    if (ZONES.largest >= 1) {
+        // The plain zone factors, without the increments of a sensitivity
+        // run of the identification.
+        std::fill(ZONES.values.begin(), ZONES.values.end(), 0.0f);
         const bool layered = exists(ARR::pavkfs);
         if (!inBlock("pidset", status, [&]() {
-                BUILD_SERVICES.pidset(layered ? 3 : 1, status);
+                PIDSET(layered ? 3 : 1, status);
                 return status == 0;
             }))
             return false;
-        if (RUN.control.calculationKind == 2 || RUN.control.calculationKind == 4 || RUN.identificationMode) {
-            if (dimension(ARR::pegtime, 1) <= 0) RUN.control.calculationKind = 1;
-        }
         if (layered) {
             const bool ok = inBlock("sovneff", status, [&]() {
                 MEMORYMOD::Binding bind(status);
@@ -155,6 +155,27 @@ bool prepare(int32_t& status) {
                 return status == 0;
             });
             if (!ok) return false;
+        }
+    }
+    // An identification or a sensitivity run stores the deviations at the
+    // observation points of every run (observation point, observation time,
+    // run); without observation points the run is an ordinary one.
+    auto& control = RUN.control;
+    if (control.calculationKind == 2 || control.calculationKind == 4 || RUN.identificationMode) {
+        const int32_t ng = MESSSTELLEN::nmess;
+        if (ng < 1) {
+            control.calculationKind = control.calculationKind == 4 ? 3 : 1;
+        } else {
+            const int32_t nt = std::max(MESSSTELLEN::flaggedTimes, 1);
+            const int32_t runs = ZONES.total + 1;
+            int32_t index = 0;
+            MEMDEF(ARR::piddh, MEMORYMOD::kReal, 4, ng, nt, runs, 0, index, status);
+            if (status != 0) return false;
+            const std::vector<float> zeros(static_cast<size_t>(ng) * static_cast<size_t>(nt) * static_cast<size_t>(runs),
+                                           0.0f);
+            MEMWTR(index, zeros, status);
+            if (status != 0) return false;
+            IDENTIFICATION_RUN.observationTime = 0;
         }
     }
     WATER_BALANCE.startStorage = 0.0;
@@ -180,9 +201,8 @@ bool transient(CallbackFn callback, int32_t& status) {
         }
         if (!output(status)) return false;
         if (RUN.identificationMode) {
-            const int64_t b = 4 * int64_t{np};
-            const std::array<int64_t, 2> sizes{b, b};
-            if (!withChunks("piddh", sizes, status, [&](auto chunks) { PIDDH(chunks, status); })) return false;
+            PIDDHROW(status);
+            if (status != 0) return false;
         }
         const int32_t now = optimisationWellCount();
         if (now != 0) {
@@ -309,16 +329,29 @@ bool steady(CallbackFn callback, int32_t& status) {
         WATER_BALANCE.startStorage = 0.0;
     }
 
+    bool ok = true;
     switch (control.calculationKind) {
         case 1:
         case 2:
-            return control.pathMode == 0 ? output(status) : steadyPathLines(status);
+            ok = control.pathMode == 0 ? output(status) : steadyPathLines(status);
+            break;
         case 3:
-            if (!steadyTransport(callback, status)) return false;
-            return control.pathMode == 0 || steadyPathLines(status);
+            ok = steadyTransport(callback, status) && (control.pathMode == 0 || steadyPathLines(status));
+            break;
         default:
-            return control.pathMode == 0 || steadyPathLines(status);
+            ok = control.pathMode == 0 || steadyPathLines(status);
+            break;
     }
+    // A sensitivity run of a steady model: the deviations of the steady
+    // heads, at the end of the steady interval.
+    if (ok && RUN.identificationMode) {
+        const OutputInterval kept = CURRENT_INTERVAL;
+        CURRENT_INTERVAL.row = 1;
+        PIDDHROW(status);
+        CURRENT_INTERVAL = kept;
+        ok = status == 0;
+    }
+    return ok;
 }
 
 }  // namespace

@@ -30,25 +30,19 @@ struct SteadyStop {
     bool after(float error, float epsst);
 };
 
-// Random-walk step of an interval, the identification loop and its
-// bookkeeping, and the well-rate optimisation. Their subsystems replace
-// these; until then a run that asks for one ends with VELDRA 40 naming the
-// step. (The transport step ZURIZIVE is transport.h's; the path-line step is
-// PARTICLES::WALK of the particles layer, walk.h.)
+// Random-walk step of an interval and the well-rate optimisation. Their
+// subsystems replace these; until then a run that asks for one ends with
+// VELDRA 40 naming the step. (The transport step ZURIZIVE is transport.h's;
+// the path-line step is PARTICLES::WALK of the particles layer, walk.h; the
+// identification loop and its deviations are the identification's,
+// pident.h.)
 namespace PARTICLES {
 void RWALK(int32_t& status);
 }  // namespace PARTICLES
-void PIDGNEW(CallbackFn callback, int32_t& status);
-// The heads at the observation points (two work chunks) and the well-rate
-// optimisation (seven work chunks), each given the chunks of its block.
-void PIDDH(std::span<const std::span<std::byte>> chunks, int32_t& status);
+// The well-rate optimisation, given the seven work chunks of its block.
 void BRUOPT(std::span<const std::span<std::byte>> chunks, int32_t& status);
-// Factors that the identification loop optimised (0 when none).
-extern int32_t IDENTIFICATION_RESULTS;
 // The number of wells under well-rate optimisation (0 when none).
 int32_t optimisationWellCount();
-// The objective function of a sensitivity run.
-void WRTEOBFUNC(int32_t& status);
 
 // End-of-run exports of a normal run after the extreme heads and the
 // unassigned observation wells (OUTHGWX and WRITEUNBOUND of the result

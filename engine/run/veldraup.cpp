@@ -36,6 +36,7 @@
 #include "output.h"
 #include "output_gangline.h"
 #include "output_savedrun.h"
+#include "pident_data.h"
 #include "routine.h"
 #include "runlock.h"
 #include "sensit.h"
@@ -177,7 +178,7 @@ bool deleteTemporaryArrays(int32_t& status) {
 void endOfRunExports(int32_t& status) {
     const auto& control = RUN.control;
     if (RUN.identificationMode) {
-        WRTEOBFUNC(status);
+        SENSIT::WRTEOBFUNC(status);
         return;
     }
     if (RUN.pestMode) {
@@ -185,7 +186,7 @@ void endOfRunExports(int32_t& status) {
         return;
     }
     if (!deleteTemporaryArrays(status)) return;
-    if ((control.calculationKind == 2 || control.calculationKind == 4) && IDENTIFICATION_RESULTS > 0) {
+    if ((control.calculationKind == 2 || control.calculationKind == 4) && IDENTIFICATION_RUN.iterationsDone > 0) {
         int32_t messageStatus = 0;
         CATMESS("PIDENT", 150, CatValues{}, messageStatus);
         return;

@@ -41,7 +41,7 @@ constexpr SectionSize kSections[] = {
     {"FILNAM", 6, 10, 5, 9},       {"VELDRA", 25, 98, 25, 97},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 18, 25, 18, 27},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 274, 363, 273, 358},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 20, 38, 20, 39},   {"PAVIER", 25, 36, 25, 36},
-    {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 19, 36, 19, 35},
+    {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 21, 40, 21, 39},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 26, 36, 26, 36},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
     {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 12, 18, 12, 18},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 724 && total(&SectionSize::englishLines) == 1181);
-static_assert(total(&SectionSize::germanMessages) == 710 && total(&SectionSize::germanLines) == 1154);
+static_assert(total(&SectionSize::englishMessages) == 726 && total(&SectionSize::englishLines) == 1185);
+static_assert(total(&SectionSize::germanMessages) == 712 && total(&SectionSize::germanLines) == 1158);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 724u : 710u) << language(english);
-        EXPECT_EQ(lines, english ? 1181u : 1154u) << language(english);
+        EXPECT_EQ(messages, english ? 726u : 712u) << language(english);
+        EXPECT_EQ(lines, english ? 1185u : 1158u) << language(english);
     }
 }
 

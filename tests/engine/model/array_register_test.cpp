@@ -208,6 +208,8 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     // that PETSc is started with
     {"run/veldraup.h", "veldra  "},
     {"solver/amgcl.cpp", "veldra"},
+    // the listing of an identification iteration, "pidentNN.geo"
+    {"identification/pident_results.cpp", "pident"},
 };
 
 // A name that the register knows: an array, a family's prefix or a name

@@ -10,6 +10,7 @@
 #include "build_input.h"
 #include "build_services.h"
 #include "identification_state.h"
+#include "zones.h"
 
 namespace {
 
@@ -170,8 +171,8 @@ class Identification : public BuildFixture {
         calls = 0;
         lastK = 0;
         BUILD_SERVICES.pidset = &pidset;
-        BUILD_INPUT.identificationParameters = 2;
-        IDENTIFICATION_LIST = {5, 6};
+        ZONES.largest = 1;
+        ZONES.values = {5.0f, 6.0f};
     }
 };
 int32_t Identification::calls = 0;
@@ -195,7 +196,7 @@ TEST_F(Identification, ParameterCopyOfOneLayerAndTheSetUp) {
               (std::vector<float>{1e-3f, 2e-3f, 10.0f, 10.0f, 1.0f, 1.0f}));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(lastK, 1);
-    EXPECT_EQ(IDENTIFICATION_LIST, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(ZONES.values, (std::vector<float>{0.0f, 0.0f}));
     EXPECT_EQ(ints("pivzone"), (std::vector<int32_t>{1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     EXPECT_FALSE(exists("geozone"));
 }
@@ -219,7 +220,7 @@ TEST_F(Identification, WithoutTheIdentificationSetUpTheBuildStops) {
     grid(1, 1, 1);
     discretise();
     EXPECT_GT(pavier(), 0);
-    EXPECT_NE(output().find("The parameter identification is not part of this program."), std::string::npos);
+    EXPECT_NE(output().find("Error: The subprocessor pidset   did not start."), std::string::npos) << output();
 }
 
 }  // namespace

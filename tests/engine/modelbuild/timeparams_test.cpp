@@ -10,6 +10,7 @@
 #include "build_services.h"
 #include "change_list.h"
 #include "model_time.h"
+#include "zones.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ class Zones : public BuildFixture {
     void SetUp() override {
         BuildFixture::SetUp();
         BUILD_SERVICES.pidset = &pidset;
-        BUILD_INPUT.identificationParameters = 1;
+        ZONES.largest = 1;
     }
     // Zone rows: cell key and the zone values 100 r + 1 .. 100 r + 11.
     void zones(const std::vector<std::array<int32_t, 4>>& keys) {

@@ -19,6 +19,7 @@
 #include "output.h"
 #include "output_hooks.h"
 #include "output_topology.h"
+#include "pident.h"
 #include "sickv.h"
 #include "transport.h"
 #include "vermgwr.h"
@@ -54,7 +55,7 @@ std::vector<Hook> hooks() {
     const OutputServices& o = OUTPUT_SERVICES;
     return {
         built("BUILD_SERVICES.output", b.output, &OUTPUT, "OUTPUT (result output)"),
-        waiting("BUILD_SERVICES.pidset", b.pidset, "identification (PIDSET)"),
+        built("BUILD_SERVICES.pidset", b.pidset, &PIDSET, "PIDSET (identification)"),
         built("BUILD_SERVICES.vermgwr", b.vermgwr, &VERMGWR, "VERMGWR (recharge, soil-water balance)"),
         built("FLOW_SERVICES.hydroAsCoupling", f.hydroAsCoupling, &HYDRO_AS::coupled, "HYDRO_AS::coupled (coupling)"),
         waiting("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, "coupling (Hydro_AS exchange CALCEFFECTVALS)"),
@@ -115,6 +116,7 @@ TEST_F(Hooks, InstallingAgainChangesNothing) {
     EXPECT_EQ(FLOW_SERVICES.ravsick, f.ravsick);
     EXPECT_EQ(FLOW_SERVICES.topologyExtremes, f.topologyExtremes);
     EXPECT_EQ(FLOW_SERVICES.hydroAsCoupling, f.hydroAsCoupling);
+    EXPECT_EQ(BUILD_SERVICES.pidset, b.pidset);
 }
 
 }  // namespace

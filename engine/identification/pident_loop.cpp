@@ -1,0 +1,531 @@
+// The identification loop.
+//
+// An iteration: the initial steps of the parameters (PIDINIT), the base run
+// with the current factors, the sensitivity runs of the parameters whose
+// initial step is not 0, the Gauss-Newton step (PIDGNW). A run applies its
+// factors (PIDSET), puts the initial state back that the loop saved at its
+// start, runs the flow steps of the time list (with transport in
+// calculation kind 4), stores the deviations at every observation time
+// (PIDENT), and at its last row computes its objective function. A base
+// run worse than the base run before is taken back once along the step
+// (PIDINTER) and run again; a base run that is not worse is accepted: its
+// factors are the best so far, the state is saved (PIDSAVE), and the loop
+// ends when the objective fell by less than epsg in each of the two
+// iterations before. After a step that stopped on its own tests the user
+// is asked whether to go on (unattended: no).
+//
+// During the runs the result output's questions take their defaults
+// (unattended mode), and the output saves no result arrays; only the last
+// output of an accepted base run saves what the save mask asks, with the
+// user's own unattended setting.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "console.h"
+#include "current_interval.h"
+#include "editfields.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "flow_state.h"
+#include "identification_state.h"
+#include "initial_output.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "output.h"
+#include "output_gangline.h"
+#include "output_run.h"
+#include "pident.h"
+#include "pident_data.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "subbld_work.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+#include "transport.h"
+#include "transport_state.h"
+#include "utilit90.h"
+#include "zones.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// A part of a named array kept aside as a named array of its own: `count`
+// elements from element `offset` (0-based) of the source, in the source's
+// element type.
+struct SavedPart {
+    std::string source, copy;
+    int64_t offset = 0, count = 0;
+};
+
+// Copies count elements from element `from` of one array to element `to`
+// of another of the same element type.
+bool copyElements(std::string_view source, int64_t from, std::string_view target, int64_t to, int64_t count,
+                  int32_t& status) {
+    return inBlock("pidcopy", status, [&]() {
+        const MEMORYMOD::CatalogueEntry& e = MEMORYMOD::entry(MEMNR(source));
+        const int32_t type = e.typeCode(), length = e.elementLength();
+        auto a = MEMORYMOD::lockViewBytes(source, type, length, status);
+        auto b = MEMORYMOD::lockViewBytes(target, type, length, status);
+        if (status != 0) return false;
+        const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(length);
+        const size_t at = static_cast<size_t>(from) * static_cast<size_t>(length);
+        const size_t into = static_cast<size_t>(to) * static_cast<size_t>(length);
+        if (at + bytes > a.size() || into + bytes > b.size()) {
+            PIDENTDATA::wrongShape(status);
+            return false;
+        }
+        std::memcpy(b.data() + into, a.data() + at, bytes);
+        return true;
+    });
+}
+
+// The initial state that every run of the identification starts from.
+struct InitialState {
+    std::vector<SavedPart> parts;
+    // Module state: the state that the flow steps keep from one step to the
+    // next (a run starts as the first run did, its conductances and boundary
+    // terms formed anew from its own parameters), the water-balance and mass
+    // totals, the output's hydrograph time counter and the observation
+    // wells' head planes of the previous hydrograph time.
+    FlowState flow;
+    WatersState waters;
+    FlowStepState step;
+    WaterBalanceTotals balance;
+    LakeBalanceState lakes;
+    TransportMassTotals mass;
+    TRANSPORT::State transport;
+    int32_t hydrographCounter = 1;
+    bool gaugesSaved = false;
+
+    // Keeps the part aside when its source exists.
+    bool keep(std::string_view source, std::string_view copy, int64_t offset, int64_t count, int32_t& status) {
+        const int32_t index = MEMNR(source);
+        if (index == 0 || count < 1) return true;
+        const MEMORYMOD::CatalogueEntry& e = MEMORYMOD::entry(index);
+        if (offset + count > e.elementCount()) {
+            PIDENTDATA::wrongShape(status);
+            return false;
+        }
+        int32_t kept = 0;
+        MEMDEF(copy, e.typeCode(), e.elementLength(), static_cast<int32_t>(count), 0, 0, 0, kept, status);
+        if (status != 0 || !copyElements(source, offset, copy, 0, count, status)) return false;
+        parts.push_back({std::string(source), std::string(copy), offset, count});
+        return true;
+    }
+    // The first plane (the elements before the last dimension's second
+    // index) of an array of two planes.
+    bool keepFirstPlane(std::string_view source, std::string_view copy, int32_t& status) {
+        const int32_t index = MEMNR(source);
+        if (index == 0) return true;
+        const MEMORYMOD::CatalogueEntry& e = MEMORYMOD::entry(index);
+        const int32_t last = e.d4 >= 1 ? e.d4 : e.d3 >= 1 ? e.d3 : e.d2 >= 1 ? e.d2 : 1;
+        return keep(source, copy, 0, e.elementCount() / std::max(last, 1), status);
+    }
+    bool putBack(int32_t& status) {
+        for (const SavedPart& p : parts)
+            if (MEMNR(p.source) != 0 && !copyElements(p.copy, 0, p.source, p.offset, p.count, status)) return false;
+        return true;
+    }
+};
+
+// The initial state kept at the start of the identification.
+bool keepInitialState(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const int32_t ns = bc.sum();
+    // The hydrograph bookkeeping of the boundary series, the balance areas
+    // and the balance groups: the values of the previous hydrograph time.
+    if (ns >= 1) {
+        if (!s.keepFirstPlane(ARR::geoh96, ARR::pidh96, status) || !s.keepFirstPlane(ARR::geoq96, ARR::pidq96, status))
+            return false;
+        if (c.nc >= 1 && !s.keepFirstPlane(ARR::geoeig96, ARR::pideig96, status)) return false;
+    }
+    // The balances keep their double precision.
+    if (!s.keepFirstPlane(ARR::geobil96, ARR::pidbil96, status) ||
+        !s.keepFirstPlane(ARR::geobig03, ARR::pidbig03, status) ||
+        !s.keepFirstPlane(ARR::geobig99, ARR::pidbig99, status) ||
+        !s.keepFirstPlane(ARR::geobig96, ARR::pidbig96, status))
+        return false;
+    // The observation wells' planes (the previous hydrograph time).
+    MESSSTELLEN::GaugePlanes& gauges = MESSSTELLEN::GEOPEG96;
+    if (c.ng >= 1 && gauges.allocated && gauges.wells == c.ng) {
+        int32_t index = 0;
+        MEMDEF(ARR::pidpeg96, MEMORYMOD::kReal, 4, c.ng, 2, 0, 0, index, status);
+        if (status == 0) MEMWTR(index, std::span<const float>(gauges.values).first(2 * static_cast<size_t>(c.ng)), status);
+        if (status != 0) return false;
+        s.gaugesSaved = true;
+    }
+    if (c.ng >= 1 && !s.keepFirstPlane(ARR::geopem96, ARR::pidpem96, status)) return false;
+    // The levels of the surface waters.
+    if (bc.nl >= 1 && !s.keep(ARR::geobgh, ARR::pidbgh, bc.nw, bc.nl, status)) return false;
+    // The state of the soil-water-balance recharge model and of the
+    // transport.
+    if (exists(ARR::vermosp) && !s.keep(ARR::vermosp, ARR::vermospp, 0, elementCount(ARR::vermosp), status))
+        return false;
+    if (exists(ARR::traeig) && !s.keep(ARR::traeig, ARR::pideig, 0, elementCount(ARR::traeig), status))
+        return false;
+    // The factors at the start.
+    int32_t index = 0;
+    MEMDEF(ARR::pidfakto, MEMORYMOD::kReal, 4, std::max(c.nz, 1), 9, 0, 0, index, status);
+    if (status != 0 || !copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(c.nz, 1)} * 9, status))
+        return false;
+    s.flow = FLOW_STATE;
+    s.waters = WATERS_STATE;
+    s.step = FLOW_STEP;
+    s.balance = WATER_BALANCE;
+    s.lakes = LAKE_BALANCE;
+    s.mass = TRANSPORT_MASS;
+    s.transport = TRANSPORT::TRANSPORT_STATE;
+    s.hydrographCounter = OUTPUT_RUN.hydrographCounter;
+    return true;
+}
+
+// Puts the initial state back and makes the settings of a new run.
+bool startRun(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
+    if (!s.putBack(status)) return false;
+    if (s.gaugesSaved) {
+        std::vector<float> plane(2 * static_cast<size_t>(c.ng));
+        MEMRDR(MEMNR(ARR::pidpeg96), plane, status);
+        if (status != 0) return false;
+        std::copy(plane.begin(), plane.end(), MESSSTELLEN::GEOPEG96.values.begin());
+    }
+    // The heads at the start of the first step: the initial heads.
+    int32_t index = 0;
+    MEMDEF(ARR::sovha, MEMORYMOD::kReal, 4, c.nv, 0, 0, 0, index, status);
+    if (status != 0 || !copyElements(ARR::pavha, 0, ARR::sovha, 0, c.nv, status)) return false;
+    // The levels of wells and waters are made anew by the first step.
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    if (bc.nw + bc.nl >= 1 && !deleteIfThere(ARR::brvhba, status)) return false;
+    FLOW_STATE = s.flow;
+    WATERS_STATE = s.waters;
+    FLOW_STEP = s.step;
+    WATER_BALANCE = s.balance;
+    LAKE_BALANCE = s.lakes;
+    TRANSPORT_MASS = s.mass;
+    // The transport's balances and sub-step lengths start as in the first
+    // run; what it set up once for the program run (its arrays, the open
+    // decay-rate log, the reports made once) stays as it is.
+    {
+        TRANSPORT::State& now = TRANSPORT::TRANSPORT_STATE;
+        TRANSPORT::State fresh = s.transport;
+        fresh.firstCall = now.firstCall;
+        fresh.logUnit = now.logUnit;
+        fresh.logDate = now.logDate;
+        fresh.stabilityFirstCall = now.stabilityFirstCall;
+        fresh.stabilityWarning = now.stabilityWarning;
+        now = std::move(fresh);
+    }
+    OUTPUT_RUN.hydrographCounter = s.hydrographCounter;
+    if (exists(ARR::pavrho) && RUN.control.transport.tracer == 0) {
+        MEMDEF(ARR::trarho, MEMORYMOD::kReal, 4, c.nv, 0, 0, 0, index, status);
+        if (status != 0 || !copyElements(ARR::pavrho, 0, ARR::trarho, 0, c.nv, status)) return false;
+    }
+    // The output of the run saves nothing; the first step is no start step.
+    OUTPUT_RUN.savesHeld = true;
+    FLOW_STEP.firstStep = false;
+    RUN.unattended = true;
+    return true;
+}
+
+// The interval of row g of the time list.
+void setInterval(const std::vector<float>& contim, int32_t g) {
+    CURRENT_INTERVAL.row = g;
+    CURRENT_INTERVAL.t1 = contim[static_cast<size_t>(g - 1)];
+    CURRENT_INTERVAL.t2 = contim[static_cast<size_t>(g)];
+    FLOW_STEP.boundaryRows = true;
+}
+
+bool copyHeads(int32_t& status) {
+    MEMCOP(MEMNR(ARR::sovh), MEMNR(ARR::sovha), status);
+    return status == 0;
+}
+
+// After the output of an accepted base run: its observation-well
+// hydrographs copied to "gangline.pid" (heads in calculation kind 2,
+// concentrations otherwise), and in kind 2 its deviations kept in "piddhm"
+// for the results listing.
+bool keepBaseRun(const PIDENTDATA::Counts& c, int32_t& status) {
+    return inBlock("pidpeg", status, [&]() {
+        std::string stem;
+        if (!GANGLINE::familyStem(stem, status)) return false;
+        GANGLINE::Header header{};
+        int32_t words = 0;
+        if (!GANGLINE::readHeader(stem + "inf", header, words, status)) return false;
+        const bool heads = RUN.control.calculationKind == 2;
+        // A model without hydrograph files has nothing to copy.
+        if (words > GANGLINE::kTimesWritten) {
+            const int32_t m = header[GANGLINE::kTimesWritten];
+            const std::string extension = heads ? "peg" : "pem";
+            const int64_t values = GANGLINE::recordShape(extension, header, std::max(m, 1)).values;
+            if (m >= 1 && values >= 1 && MEMRECNUM(stem + extension, static_cast<int32_t>(values), 4) >= m) {
+                std::vector<float> record(static_cast<size_t>(values));
+                for (int32_t r = 1; r <= m && status == 0; ++r) {
+                    MEMRECRD(stem + extension, record, static_cast<int32_t>(values), r, status);
+                    if (status == 0) MEMRECWT(stem + "pid", record, static_cast<int32_t>(values), r, status);
+                }
+                if (status != 0) return false;
+            }
+        }
+        if (!heads) return true;
+        const int32_t t = IDENTIFICATION_RUN.observationTime;
+        int32_t index = 0;
+        MEMDEF(ARR::piddhm, MEMORYMOD::kReal, 4, std::max(c.ng, 1), std::max(t, 1), 0, 0, index, status);
+        if (status != 0) return false;
+        std::vector<float> base(static_cast<size_t>(std::max(c.ng, 1)) * static_cast<size_t>(std::max(t, 1)), 0.0f);
+        if (t >= 1) {
+            MEMRR3(MEMNR(ARR::piddh), base, 1, c.ng, 1, t, c.np + 1, c.np + 1, status);
+            if (status != 0) return false;
+        }
+        MEMWTR(index, base, status);
+        return status == 0;
+    });
+}
+
+// The final factors: message 100 and one line per parameter.
+void listFactors(const PIDENTDATA::Counts& c, int32_t& status) {
+    std::vector<float> fakto(static_cast<size_t>(std::max(c.nz, 1)) * 27);
+    MEMRDR(MEMNR(ARR::geofakto), fakto, status);
+    if (status != 0) return;
+    CATMESS("PIDENT", 100, CatValues{}, status);
+    if (status != 0) return;
+    for (int32_t p = 1; p <= c.np; ++p) {
+        int32_t k = 0, z = 0;
+        PIDENTDATA::kindAndZone(p, k, z);
+        const std::string line = FIXEDTEXT::fit(std::string(9, ' ') + FIXEDTEXT::fit(PIDENTDATA::label(k, z), 13) +
+                                                    EDIT::F(fakto[PIDENTDATA::factorAt(c.nz, z, k, 1)], 10, 5),
+                                                72);
+        CONSOLE::writeLine(FIXEDTEXT::trimRight(" " + line));
+        CATLIN(line);
+    }
+}
+
+// The transport step of an interval of calculation kind 4 (timed as in the
+// time loop).
+void transportStep(int32_t& status) {
+    GEOCSB(ZURIZIVE, "zurizive", status);
+}
+
+}  // namespace
+
+void PIDGNEW(CallbackFn callback, int32_t& status) {
+    status = 0;
+    auto fail = [&]() {
+        if (status == 0) status = 4;
+        CATERR("pidgnew");
+    };
+    const PIDENTDATA::Counts c = PIDENTDATA::counts();
+    auto& run = IDENTIFICATION_RUN;
+    auto& history = IDENTIFICATION.history;
+    const int32_t kind = RUN.control.calculationKind;
+
+    // Without zone factors or observation points there is nothing to
+    // identify.
+    if (c.np < 1 || !exists(ARR::geofakto)) {
+        CATMESS("PIVIER", 60, CatValues{}, status);
+        return fail();
+    }
+    if (c.ng < 1 || !exists(ARR::piddh) || !exists(ARR::pivkop)) {
+        PIDENTDATA::wrongShape(status);
+        return fail();
+    }
+    std::vector<float> contim;
+    if (!allocate(contim, static_cast<size_t>(std::max(c.nr, 1)), 0.0f, "the time list", status)) return fail();
+    MEMRDR(MEMNR(ARR::contim), contim, status);
+    if (status != 0 || c.nr < 2) return fail();
+    const int32_t subLayers = exists(ARR::pavkfs) ? 3 : 1;
+
+    // 1. The initial state, the user's unattended setting and where the
+    // iteration starts.
+    InitialState initial;
+    if (!keepInitialState(initial, c, status)) return fail();
+    bool userUnattended = RUN.unattended;
+    const int32_t h0 = IDENTIFICATION.iterations;
+    run.stop = 0;
+    // The interpolation lock: a continued identification never shortens
+    // the step of its first iteration.
+    bool locked = h0 != 0;
+
+    // One run of the model: r = 0 the base run, else the sensitivity run of
+    // parameter r. Returns false after a failure; ended is set when the
+    // run's objective ended it (an interpolated base run, or convergence).
+    enum class Outcome { Done, Repeat, Converged };
+    auto oneRun = [&](int32_t r, Outcome& outcome) {
+        outcome = Outcome::Done;
+        const bool base = r == 0;
+        const int32_t h = IDENTIFICATION.iterations;
+        if (!inBlock("pidpfall", status, [&]() {
+                PIDPFALL(status);
+                return status == 0;
+            }) ||
+            !inBlock("pidset", status, [&]() {
+                PIDSET(subLayers, status);
+                return status == 0;
+            }))
+            return false;
+        if (!startRun(initial, c, status)) return false;
+
+        // The objective of the run; false after a failure, and the outcome
+        // for the base run.
+        auto objective = [&]() {
+            float J = 0.0f;
+            if (!inBlock("pidguete", status, [&]() {
+                    PIDGUETE(run.runIndex, J, status);
+                    return status == 0;
+                }))
+                return false;
+            const int32_t N = run.measuredValues;
+            CatValues v;
+            v.i(base ? h : r).r(J).r(PIDENTDATA::sumOfSquares(J, N)).i(N);
+            CATMESS("PIDENT", base ? PIDENTDATA::unitVariant(20, 21) : PIDENTDATA::unitVariant(25, 26), v, status);
+            if (status != 0) return false;
+            if (!base) return true;
+            RUN.unattended = userUnattended;
+            history[static_cast<size_t>(h)][0] = J;
+            if (h >= 1 && J > history[static_cast<size_t>(h - 1)][0] && !locked) {
+                // Worse than the iteration before: the step taken back.
+                PIDINTER(status);
+                if (status != 0) return false;
+                RUN.unattended = true;
+                locked = true;
+                outcome = Outcome::Repeat;
+                return true;
+            }
+            // Accepted: the best factors so far, saved.
+            if (!copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return false;
+            PIDSAVE(status);
+            if (status != 0) return false;
+            locked = false;
+            if (h >= 2) {
+                const float H0 = history[static_cast<size_t>(h - 2)][0], H1 = history[static_cast<size_t>(h - 1)][0];
+                if (std::max(H1 - J, H0 - H1) < RUN.control.epsg) {
+                    CatValues e;
+                    e.r(RUN.control.epsg);
+                    CATMESS("PIDENT", PIDENTDATA::unitVariant(60, 61), e, status);
+                    if (status != 0) return false;
+                    run.stop = -1;
+                    outcome = Outcome::Converged;
+                }
+            }
+            return true;
+        };
+        // The output of a row; at the last row of an accepted base run the
+        // output saves what the save mask asks (unless steady), with the
+        // user's unattended setting, and the run is kept for the listing.
+        auto output = [&](bool last, bool saves) {
+            const bool final = base && last;
+            OUTPUT_RUN.savesHeld = !(final && saves);
+            OUTPUT(status);
+            OUTPUT_RUN.savesHeld = true;
+            if (status != 0) return false;
+            if (final) userUnattended = RUN.unattended;
+            RUN.unattended = true;
+            if (!copyHeads(status)) return false;
+            return !final || keepBaseRun(c, status);
+        };
+
+        if (c.nr == 2 && kind == 2) {
+            // Steady: the flow step over the whole span, in the base run a
+            // second time from the heads of the first.
+            setInterval(contim, 1);
+            for (int32_t pass = 1; pass <= (base ? 2 : 1); ++pass) {
+                setInterval(contim, 1);
+                RAVIER(callback, status);
+                if (status == 0) BRVIER(status);
+                if (status == 0) SOVIER(callback, status);
+                if (status != 0 || !copyHeads(status)) return false;
+            }
+            PIDENT(status);
+            if (status != 0) return false;
+            INITIAL_OUTPUT = false;
+            if (!objective()) return false;
+            if (outcome != Outcome::Done) return true;
+            return output(true, false);
+        }
+        for (int32_t g = 1; g <= c.nr - 1; ++g) {
+            setInterval(contim, g);
+            GEOFIL(callback, status);
+            if (status != 0) return false;
+            if (kind == 4 && RUN.control.randomWalkCount == 0) {
+                transportStep(status);
+                if (status != 0) return false;
+            }
+            PIDENT(status);
+            if (status != 0) return false;
+            INITIAL_OUTPUT = false;
+            const bool last = g == c.nr - 1;
+            if (last) {
+                if (!objective()) return false;
+                if (outcome != Outcome::Done) return true;
+            }
+            if (!output(last, true)) return false;
+        }
+        return true;
+    };
+
+    // 2. The iterations.
+    while (true) {
+        // The iteration history has room for the step of one more
+        // iteration.
+        if (IDENTIFICATION.iterations >= run.iterationLimit) {
+            CatValues v;
+            v.i(IDENTIFICATION.iterations);
+            CATMESS("PIDENT", 90, v, status);
+            if (status != 0) return fail();
+            break;
+        }
+        if (!inBlock("pidinit", status, [&]() {
+                PIDINIT(status);
+                return status == 0;
+            }))
+            return fail();
+        // The base run, again after an interpolation.
+        Outcome outcome = Outcome::Repeat;
+        while (outcome == Outcome::Repeat) {
+            std::fill(ZONES.values.begin(), ZONES.values.end(), 0.0f);
+            run.runIndex = c.np + 1;
+            if (!oneRun(0, outcome)) return fail();
+        }
+        if (outcome == Outcome::Converged) break;
+        // The sensitivity runs, each with its column of "piddf".
+        for (int32_t r = 1; r <= c.np; ++r) {
+            std::vector<float> column(static_cast<size_t>(c.np));
+            MEMRR2(MEMNR(ARR::piddf), column, 1, c.np, r, r, status);
+            if (status != 0) return fail();
+            if (column[static_cast<size_t>(r - 1)] == 0.0f) continue;
+            std::copy(column.begin(), column.end(), ZONES.values.begin());
+            run.runIndex = r;
+            if (!oneRun(r, outcome)) return fail();
+        }
+        // The Gauss-Newton step.
+        PIDGNW(userUnattended, status);
+        if (status != 0) return fail();
+        ++IDENTIFICATION.iterations;
+        if (run.stop == -1) {
+            // The user may go on although a test stopped the iteration; an
+            // unattended run does not.
+            if (!AFFIRM(english() ? "epsg/epsp reached, do you want to continue iteration"
+                                  : "Iteration fortsetzen, obwohl epsg/epsp erreicht",
+                        false))
+                break;
+            run.stop = 0;
+        }
+    }
+
+    // 3. The factors of the last accepted base run, saved and listed.
+    if (!copyElements(ARR::pidfakto, 0, ARR::geofakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return fail();
+    PIDSAVE(status);
+    if (status == 0) listFactors(c, status);
+    if (status != 0) return fail();
+    run.iterationsDone = IDENTIFICATION.iterations - h0;
+    OUTPUT_RUN.savesHeld = false;
+    RUN.unattended = userUnattended;
+}

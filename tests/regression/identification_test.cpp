@@ -1,0 +1,516 @@
+// Parameter identification through whole runs of the built engine.
+//
+// The model: one row of 20 cells of 10 m, confined, 10 m thick, recharge of
+// 1e-7 m/s on every cell, no flow across the western end and a fixed head
+// of 100 m in the easternmost cell. Three kf zones: "far" (columns 1 to 4),
+// "west" (5 to 12) and "east" (13 to 20), kf 1e-4 m/s times the zone
+// factor. Observation wells sit in columns 6, 8, 10, 12, 14, 16 and 18; no
+// well lies in the far zone, and since every well lies downstream of it and
+// the water that crosses a face is the recharge west of it, no head at a
+// well depends on the far zone's kf.
+//
+// The steady heads of the finite volumes have a closed form: the flow
+// across the face east of column i is R w i dx (w the width of the row),
+// and the head difference between the centres of columns i and i + 1 is
+// that flow times the resistance of the two half cells, dx / 2 (K_i b w) +
+// dx / 2 (K_(i+1) b w). The cell-centred volumes reproduce it exactly (the
+// flow is linear in x), up to the single precision of the heads.
+//
+// The "measured" heads of the identification are the engine's own heads
+// for the zone factors west 1.25 and east 0.8, written into the readings
+// table with six decimals. Each run takes a few seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "area.h"
+#include "example_project.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "output_gangline.h"
+#include "runprogram.h"
+#include "subsystem.h"
+#include "utilit90.h"
+
+namespace fs = std::filesystem;
+using namespace EXAMPLEPROJECT;
+
+namespace {
+
+constexpr int kColumns = 20;
+constexpr double kWidth = 10.0, kThickness = 10.0, kK = 1e-4, kRecharge = 1e-7, kFixedHead = 100.0;
+constexpr double kX0 = 1000.0, kY0 = 2000.0;
+const std::vector<int> kWells = {6, 8, 10, 12, 14, 16, 18};
+
+// The true factors and the start of the identification.
+constexpr double kTrueWest = 1.25, kTrueEast = 0.8;
+
+std::string fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string zoneOf(int column) {
+    return column <= 4 ? "far" : column <= 12 ? "west" : "east";
+}
+
+// The closed-form steady head at the centre of every column for the zone
+// factors of far, west and east.
+std::vector<double> steadyHeads(const std::map<std::string, double>& factors) {
+    auto conductivity = [&](int column) { return kK * factors.at(zoneOf(column)); };
+    std::vector<double> h(kColumns + 1, kFixedHead);
+    // The fixed head holds the eastern face of the last column, through
+    // whose half the whole recharge leaves.
+    h[kColumns] = kFixedHead + kRecharge * kWidth * kWidth * kColumns * kWidth / 2.0 /
+                                   (conductivity(kColumns) * kThickness * kWidth);
+    for (int i = kColumns - 1; i >= 1; --i) {
+        const double flow = kRecharge * kWidth * kWidth * i;  // m3/s across the face east of column i
+        const double resistance = kWidth / 2.0 / (conductivity(i) * kThickness * kWidth) +
+                                  kWidth / 2.0 / (conductivity(i + 1) * kThickness * kWidth);
+        h[static_cast<size_t>(i)] = h[static_cast<size_t>(i + 1)] + flow * resistance;
+    }
+    return h;
+}
+
+// A zone factor row of an identification factor table.
+struct Factor {
+    std::string zone;
+    double f, low, high;
+};
+
+// A project of the model "idnt" in a folder of its own below the test's
+// build folder.
+class Project {
+  public:
+    explicit Project(const fs::path& folder) : folder_(folder) {
+        fs::remove_all(folder_);
+        EXPECT_TRUE(writeProjectFiles(folder_, "idnt", 64));
+        EXPECT_TRUE(writeModel());
+    }
+    const fs::path& folder() const { return folder_; }
+    fs::path data(const std::string& name) const { return folder_ / "talveron" / "idnt" / "data" / name; }
+
+    // The identification factor table of kind kf.
+    bool factors(const std::vector<Factor>& rows) const {
+        std::vector<Row> r;
+        for (const Factor& f : rows) r.push_back({f.zone, fixed(f.f, 4), fixed(f.low, 4), fixed(f.high, 4), ""});
+        return writeTable(data("idntkf-i.dbf"),
+                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
+                           {"COM", 'C', 8, 0}},
+                          r);
+    }
+    // The readings of the observation wells at the end of the run.
+    bool readings(const std::vector<double>& heads) const {
+        std::vector<Row> r;
+        for (size_t k = 0; k < kWells.size(); ++k)
+            r.push_back({wellName(k), "20200102", fixed(heads[k], 6), "", "1", ""});
+        return writeTable(data("idntpebe.dbf"),
+                          {{"NAME_EXT", 'C', 16, 0},
+                           {"DATUM", 'D', 8, 0},
+                           {"H", 'N', 12, 6},
+                           {"BEW", 'C', 1, 0},
+                           {"WICHTUNG", 'N', 5, 2},
+                           {"COM", 'C', 20, 0}},
+                          r);
+    }
+    // The control data set: a steady run of one day; kf identified when
+    // identify, a sensitivity run when sensitivity; the rows given last.
+    bool control(bool identify, bool sensitivity, const std::vector<Row>& extra) const {
+        std::vector<Row> rows = {
+            {"#run", "", "", "", "", "", "", "answer every question"},
+            {"#statio", "", "", "", "", "", "", "steady run"},
+            {"#time-unit", "", "", "calendar", "", "", "", ""},
+            {"#beginn", "j", "20200101", "", "", "", "", ""},
+            {"#end", "", "20200102", "", "", "", "", ""},
+            {"#iterat", "", "", "", "2000", "", "", ""},
+            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+            {"#epsst", "", "", "", "", "1", "-7", "steady balance"},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""},
+            {"#pest-d", "r", "", "", "", "", "", ""},
+            {"#pebe-d", "r", "", "", "", "", "", ""},
+            {"#zone", "r", "", "", "", "", "", "kf zones"},
+            {"#kf-ide", "r", "", identify ? "do" : "", "", "", "", "kf factors"},
+        };
+        if (sensitivity) rows.push_back({"#sensit", "", "", "", "", "", "", "factor files"});
+        rows.insert(rows.end(), extra.begin(), extra.end());
+        return writeTable(data("idnt.dbf"), controlFields(), rows);
+    }
+    // Runs the engine; its exit status.
+    int run() const {
+        std::string error;
+        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder_, folder_ / "console.txt", error);
+        EXPECT_EQ(error, "");
+        return status;
+    }
+    std::string console() const { return readFile(folder_ / "console.txt"); }
+    std::string protocol() const { return readFile(folder_ / "protokol.txt"); }
+
+    // The computed heads of the observation wells at the last output time
+    // of the run, from its hydrograph file.
+    std::vector<double> wellHeads() const {
+        GANGLINE::Header h{};
+        int32_t words = 0, status = 0;
+        const std::string stem = (folder_ / "save" / "gangline.").string();
+        EXPECT_TRUE(GANGLINE::readHeader(stem + "inf", h, words, status));
+        const int32_t M = h[GANGLINE::kWells], k = h[GANGLINE::kTimesWritten];
+        EXPECT_EQ(M, static_cast<int32_t>(kWells.size()));
+        std::vector<float> record(2 * static_cast<size_t>(std::max(M, 1)));
+        MEMRECRD(stem + "peg", record, 2 * M, k, status);
+        EXPECT_EQ(status, 0);
+        return std::vector<double>(record.begin(), record.begin() + std::max(M, 0));
+    }
+
+    static std::string wellName(size_t k) { return "w" + std::to_string(kWells[k]); }
+
+  private:
+    bool writeModel() const {
+        bool ok = writeParameterTable(data("idntpar0.dbf"), "0", kColumns, 1, 1, kX0, kY0, kWidth, [](int, int, int) {
+            Cell c;
+            c.bottom = 0.0;
+            c.thickness = kThickness;
+            c.kf = 1.0;
+            c.kfExponent = -4;
+            c.recharge = kRecharge / 1e-9;
+            c.head = kFixedHead;
+            c.ne = 0.2;
+            c.ns = 0.2;
+            c.s0 = 1.0;
+            c.s0Exponent = -12;
+            return c;
+        });
+        ok &= writeTable(data("idntrast.dbf"), boundaryNodeFields(),
+                         {{"rnd", "", std::to_string(kColumns), "1", "1", "1", "h", "k"}});
+        ok &= writeTable(data("idntrabe.dbf"), boundaryValueFields(),
+                         {{"rnd", "", std::to_string(kColumns), "1", "1", "20200101", "", "", fixed(kFixedHead, 3), ""}});
+        std::vector<Row> wells;
+        for (size_t k = 0; k < kWells.size(); ++k) {
+            const int is = kWells[k];
+            wells.push_back({wellName(k), "", fixed(kX0 + kWidth * (is - 0.5), 2), fixed(kY0 + kWidth * 0.5, 2), "0",
+                             std::to_string(is), "1", "1", "0.0", "10.0", "2.0", "8.0", "aquifer", "1", "", ""});
+        }
+        ok &= writeTable(data("idntpest.dbf"),
+                         {{"NAME_EXT", 'C', 16, 0},
+                          {"NAME_INT", 'C', 13, 0},
+                          {"X", 'N', 12, 2},
+                          {"Y", 'N', 12, 2},
+                          {"LUPE", 'C', 2, 0},
+                          {"IS", 'N', 4, 0},
+                          {"JZ", 'N', 4, 0},
+                          {"MG", 'N', 3, 0},
+                          {"GWLUK", 'C', 6, 0},
+                          {"GWLOK", 'C', 6, 0},
+                          {"FIUK", 'C', 6, 0},
+                          {"FIOK", 'C', 6, 0},
+                          {"GWSTOCK", 'C', 16, 0},
+                          {"WEIGHT", 'N', 3, 0},
+                          {"GRUPPE1", 'C', 8, 0},
+                          {"COM", 'C', 20, 0}},
+                         wells);
+        std::vector<Row> zones;
+        for (int is = 1; is <= kColumns; ++is)
+            zones.push_back({"", std::to_string(is), "1", "1", zoneOf(is), "", "", "", "", "", "", "", "", ""});
+        ok &= writeTable(data("idntzone.dbf"),
+                         {{"LUPE", 'C', 2, 0},
+                          {"IS", 'N', 4, 0},
+                          {"JZ", 'N', 4, 0},
+                          {"MG", 'N', 3, 0},
+                          {"NAMKF", 'C', 12, 0},
+                          {"NAMLK", 'C', 12, 0},
+                          {"NAMGW", 'C', 12, 0},
+                          {"NAMNE", 'C', 12, 0},
+                          {"NAMS0", 'C', 12, 0},
+                          {"NAMRA", 'C', 12, 0},
+                          {"NAMDI", 'C', 12, 0},
+                          {"NAMRE", 'C', 12, 0},
+                          {"NAMRM", 'C', 12, 0},
+                          {"COM", 'C', 10, 0}},
+                         zones);
+        return ok;
+    }
+
+    fs::path folder_;
+};
+
+// The store of the test process, in which the saved state files are read
+// back by the engine's own array-file reader.
+class StoreOfTheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SUBSYSTEM::resetAll();
+        int32_t words = 0, status = 0;
+        AREAOD(16, words, status);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+    }
+    void TearDown() override {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        SUBSYSTEM::resetAll();
+    }
+
+    // An array file read back: its name and its reals.
+    static std::vector<float> arrayFile(const fs::path& file, const std::string& expected, int32_t& columns) {
+        std::string name;
+        int32_t status = 0;
+        MEMIN(name, file.string(), status);
+        EXPECT_EQ(status, 0) << file;
+        EXPECT_EQ(FIXEDTEXT::trimRight(name), expected);
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(MEMNR(expected), length, d1, d2, d3, d4, status);
+        columns = d2;
+        std::vector<float> values(static_cast<size_t>(std::max<int64_t>(MEMORYMOD::entry(MEMNR(expected)).elementCount(), 1)));
+        MEMRDR(MEMNR(expected), values, status);
+        MEMDEL(MEMNR(expected), status);
+        return values;
+    }
+    // The factors of the saved state ("pident.geo"), by zone name.
+    static std::map<std::string, double> savedFactors(const fs::path& project) {
+        int32_t columns = 0;
+        const std::vector<float> words = arrayFile(project / "save" / "pident.geo", "pident", columns);
+        std::map<std::string, double> factors;
+        for (int32_t p = 0; p < columns; ++p) {
+            const float* column = &words[5 * static_cast<size_t>(p)];
+            EXPECT_EQ(std::bit_cast<int32_t>(column[0]), 1) << "kind kf";
+            std::array<int32_t, 3> packed{};
+            for (size_t w = 0; w < 3; ++w) packed[w] = std::bit_cast<int32_t>(column[1 + w]);
+            std::string name;
+            MOVITC(packed, name, 9);
+            factors[FIXEDTEXT::trimRight(name)] = column[4];
+        }
+        return factors;
+    }
+    // The objective functions of the iterations saved in "pidguete.geo".
+    static std::vector<double> savedObjectives(const fs::path& project) {
+        int32_t columns = 0;
+        const std::vector<float> words = arrayFile(project / "save" / "pidguete.geo", "pidguete", columns);
+        std::vector<double> objectives;
+        for (int32_t h = 0; h < columns; ++h) objectives.push_back(words[26 * static_cast<size_t>(h)]);
+        return objectives;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The measured heads and the identification that recovers the factors.
+
+class TwoZones : public StoreOfTheTest {
+  protected:
+    // The projects of the suite lie in a folder of this process: ctest
+    // starts every case as a process of its own, several at once, and each
+    // makes the suite's runs anew. A failure here is reported as one (not
+    // as cases skipped), and every case then stops at ready_.
+    static void SetUpTestSuite() {
+        root_ = new fs::path(fs::current_path() / ("identification-" + std::to_string(::getpid())));
+        // The run with the true factors gives the measured heads.
+        truth_ = new Project(*root_ / "truth");
+        EXPECT_TRUE(truth_->factors({{"far", 1.0, 0.1, 10.0}, {"west", kTrueWest, 0.1, 10.0}, {"east", kTrueEast, 0.1, 10.0}}));
+        EXPECT_TRUE(truth_->readings(std::vector<double>(kWells.size(), 101.0)));
+        EXPECT_TRUE(truth_->control(false, false, {}));
+        const int truthRun = truth_->run();
+        EXPECT_EQ(truthRun, 0) << truth_->console();
+        if (truthRun != 0) return;
+        measured_ = new std::vector<double>(truth_->wellHeads());
+        // The identification from the factors 2 and 0.5.
+        fitted_ = new Project(*root_ / "fitted");
+        prepare(*fitted_);
+        const int fittedRun = fitted_->run();
+        EXPECT_EQ(fittedRun, 0) << fitted_->console();
+        ready_ = fittedRun == 0 && !::testing::Test::HasFailure();
+    }
+    static void TearDownTestSuite() {
+        delete truth_;
+        delete fitted_;
+        delete measured_;
+        truth_ = fitted_ = nullptr;
+        measured_ = nullptr;
+        // The projects stay for a look after a failure.
+        std::error_code ec;
+        if (ready_ && !failed_) fs::remove_all(*root_, ec);
+        delete root_;
+        root_ = nullptr;
+        ready_ = false;
+        failed_ = false;
+    }
+    void TearDown() override {
+        if (HasFailure()) failed_ = true;
+        StoreOfTheTest::TearDown();
+    }
+    // A project that identifies kf from 2 and 0.5 against the measured
+    // heads; epsg and epsp small enough that the identification runs until
+    // the objective no longer falls.
+    static void prepare(const Project& p) {
+        EXPECT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
+        EXPECT_TRUE(p.readings(*measured_));
+        EXPECT_TRUE(p.control(true, false,
+                              {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
+                               {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    }
+
+    static fs::path* root_;
+    static bool ready_;
+    static bool failed_;
+    static Project* truth_;
+    static Project* fitted_;
+    static std::vector<double>* measured_;
+};
+fs::path* TwoZones::root_ = nullptr;
+bool TwoZones::ready_ = false;
+bool TwoZones::failed_ = false;
+Project* TwoZones::truth_ = nullptr;
+Project* TwoZones::fitted_ = nullptr;
+std::vector<double>* TwoZones::measured_ = nullptr;
+
+// The measured heads are those of the closed form for the true factors:
+// within 1e-5 m, the single precision of heads near 100 m and the
+// solver's accuracy.
+TEST_F(TwoZones, TheMeasuredHeadsAreTheClosedFormOfTheTrueFactors) {
+    ASSERT_TRUE(ready_);
+    const std::vector<double> h = steadyHeads({{"far", 1.0}, {"west", kTrueWest}, {"east", kTrueEast}});
+    ASSERT_EQ(measured_->size(), kWells.size());
+    for (size_t k = 0; k < kWells.size(); ++k)
+        EXPECT_NEAR((*measured_)[k], h[static_cast<size_t>(kWells[k])], 1e-5) << Project::wellName(k);
+    // The factors make a difference that the identification can see.
+    const std::vector<double> start = steadyHeads({{"far", 1.0}, {"west", 2.0}, {"east", 0.5}});
+    EXPECT_GT(std::fabs(start[6] - h[6]), 0.1);
+}
+
+TEST_F(TwoZones, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
+    ASSERT_TRUE(ready_);
+    const std::map<std::string, double> f = savedFactors(fitted_->folder());
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_NEAR(f.at("west"), kTrueWest, 1e-3 * kTrueWest) << fitted_->console();
+    EXPECT_NEAR(f.at("east"), kTrueEast, 1e-3 * kTrueEast) << fitted_->console();
+    // The objective of every accepted base run is below the one before.
+    const std::vector<double> objectives = savedObjectives(fitted_->folder());
+    ASSERT_GE(objectives.size(), 2u);
+    for (size_t h = 1; h < objectives.size(); ++h) EXPECT_LT(objectives[h], objectives[h - 1]) << h;
+    // The first objective is the standard deviation of the deviations of
+    // the start factors (closed form, 7 measured values).
+    const std::vector<double> start = steadyHeads({{"far", 1.0}, {"west", 2.0}, {"east", 0.5}});
+    double sum = 0.0;
+    for (size_t k = 0; k < kWells.size(); ++k) {
+        const double d = (*measured_)[k] - start[static_cast<size_t>(kWells[k])];
+        sum += d * d;
+    }
+    EXPECT_NEAR(objectives[0], std::sqrt(sum / 6.0), 1e-4 * std::sqrt(sum / 6.0));
+    // The run ends with the advice to run the model again.
+    EXPECT_NE(fitted_->console().find("please just start the program Veldra again"), std::string::npos);
+}
+
+TEST_F(TwoZones, AParameterThatNoWellSeesIsReportedAndKeepsItsFactor) {
+    ASSERT_TRUE(ready_);
+    const std::string console = fitted_->console();
+    EXPECT_NE(console.find("The objective function does not change with the"), std::string::npos) << console;
+    EXPECT_NE(console.find("factor of zone kf-far"), std::string::npos) << console;
+    EXPECT_EQ(console.find("factor of zone kf-west"), std::string::npos);
+    EXPECT_EQ(console.find("factor of zone kf-east"), std::string::npos);
+    EXPECT_EQ(savedFactors(fitted_->folder()).at("far"), 1.0);
+    // The listing of the first iteration shows it with sensitivity 0.
+    const std::string listing = readFile(fitted_->folder() / "result" / "pident00.geo");
+    ASSERT_FALSE(listing.empty());
+    EXPECT_NE(listing.find(" Sensitivity    0.000E+00"), std::string::npos) << listing;
+}
+
+// ---------------------------------------------------------------------------
+// A run stopped after two iterations, continued from its state files.
+
+// The first run cannot write the listing of its third iteration (a folder
+// holds its name): it ends with an error after the base run of iteration 2
+// was accepted and saved. The second run, the same project once more, reads
+// the factors and the history back and goes on; it ends with the factors
+// that the uninterrupted run ends with.
+TEST_F(TwoZones, AStoppedRunContinuedFromItsStateFilesEndsWhereTheUninterruptedRunEnds) {
+    ASSERT_TRUE(ready_);
+    Project p(*root_ / "continued");
+    prepare(p);
+    const fs::path blocked = p.folder() / "result" / "pident02.geo";
+    fs::create_directories(blocked);
+    EXPECT_EQ(p.run(), 1) << p.console();
+    EXPECT_NE(p.console().find("Error: I/O-error during write:"), std::string::npos) << p.console();
+    // The state of the stop: two records of history, those of the
+    // uninterrupted run.
+    const std::vector<double> uninterrupted = savedObjectives(fitted_->folder());
+    const std::vector<double> stopped = savedObjectives(p.folder());
+    ASSERT_EQ(stopped.size(), 2u);
+    EXPECT_EQ(stopped[0], uninterrupted[0]);
+    EXPECT_EQ(stopped[1], uninterrupted[1]);
+    fs::remove_all(blocked);
+    ASSERT_EQ(p.run(), 0) << p.console();
+    // The continued run starts at iteration 2.
+    EXPECT_EQ(p.console().find("Iteration   0: Objective"), std::string::npos);
+    EXPECT_NE(p.console().find("Iteration   2: Objective"), std::string::npos);
+    const std::map<std::string, double> expected = savedFactors(fitted_->folder());
+    const std::map<std::string, double> got = savedFactors(p.folder());
+    for (const char* zone : {"far", "west", "east"})
+        EXPECT_NEAR(got.at(zone), expected.at(zone), 1e-6 * expected.at(zone)) << zone;
+    EXPECT_EQ(savedObjectives(p.folder()), uninterrupted);
+}
+
+// ---------------------------------------------------------------------------
+// A sensitivity run for an outside driver.
+
+// The factor files of "sensit" (beside the saved run's "save") set the factors of the run (the heads are
+// the closed form of those factors), and "result.txt" holds the summed
+// squared deviations of the run: the same as an identification that starts
+// from these factors computes for its first base run, and the closed form's.
+TEST_F(TwoZones, ASensitivityRunAppliesItsFactorFilesAndWritesTheObjective) {
+    ASSERT_TRUE(ready_);
+    const std::map<std::string, double> factors = {{"far", 1.0}, {"west", 1.1}, {"east", 0.9}};
+    Project p(*root_ / "sensitivity");
+    ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
+    ASSERT_TRUE(p.readings(*measured_));
+    ASSERT_TRUE(p.control(false, true, {}));
+    // One record per zone row, in any order, in the forms free format takes.
+    fs::create_directories(p.folder() / "sensit");
+    std::ofstream(p.folder() / "sensit" / "kf-s.txt") << "east, 0.9 the eastern zone\n'west' 1.1\n far 1.0\n";
+    ASSERT_EQ(p.run(), 0) << p.console();
+    const std::vector<double> closed = steadyHeads(factors);
+    const std::vector<double> heads = p.wellHeads();
+    double sum = 0.0;
+    for (size_t k = 0; k < kWells.size(); ++k) {
+        EXPECT_NEAR(heads[k], closed[static_cast<size_t>(kWells[k])], 1e-5) << Project::wellName(k);
+        const double d = (*measured_)[k] - closed[static_cast<size_t>(kWells[k])];
+        sum += d * d;
+    }
+    const std::string text = readFile(p.folder() / "sensit" / "result.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.front(), ' ');
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    const double result = std::stod(text);
+    EXPECT_NEAR(result, sum, 1e-4 * sum);
+
+    // An identification from the same factors that stops after its first
+    // iteration: epsg makes every change of the objective too small.
+    Project q(*root_ / "same-factors");
+    ASSERT_TRUE(q.factors({{"far", 1.0, 0.1, 10.0}, {"west", 1.1, 0.1, 10.0}, {"east", 0.9, 0.1, 10.0}}));
+    ASSERT_TRUE(q.readings(*measured_));
+    ASSERT_TRUE(q.control(true, false, {{"#epsg", "", "", "", "", "1", "6", "no reaction"}}));
+    ASSERT_EQ(q.run(), 0) << q.console();
+    EXPECT_NE(q.console().find("smaller than"), std::string::npos);
+    const std::vector<double> objectives = savedObjectives(q.folder());
+    ASSERT_EQ(objectives.size(), 1u);
+    EXPECT_NEAR(result, objectives[0] * objectives[0] * (kWells.size() - 1), 1e-5 * result);
+}
+
+}  // namespace
