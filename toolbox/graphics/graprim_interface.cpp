@@ -110,11 +110,9 @@ void GRACOL(int32_t colour) {
 void GRALPW(float width) {
     if (DRAW.device == kDeviceScreen) return GRWLPW(width);
     if (DRAW.device == kDeviceObject) return GRTLPW(width);
-    if (const PlotDevice* d = plotDevice(); d != nullptr && d->lineWidth != nullptr) {
-        // The class every device keeps, which the text routines restore.
-        DRAW.lineWidth = static_cast<int32_t>(width + 0.5f);
-        d->lineWidth(width);
-    }
+    // A plot device keeps the line width class itself: it compares the new
+    // class with the one it wrote last.
+    if (const PlotDevice* d = plotDevice(); d != nullptr && d->lineWidth != nullptr) d->lineWidth(width);
 }
 
 void GRATXTH(float height) {

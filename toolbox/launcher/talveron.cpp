@@ -6,6 +6,7 @@
 #include "fixedtext.h"
 #include "graprim.h"
 #include "modsubclass.h"
+#include "plotdev_install.h"
 #include "plt_fltk.h"
 #include "caterror.h"
 #include "memory.h"
@@ -30,6 +31,7 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     CATINI("talveron", false);
 
     GEOREG();
+    PLOTDEV::install();
     INSTALL.memoryMB = std::min(INSTALL.memoryMB, kLargestWorkAreaMB);
     INSTALL.umlautConsole = false;
     ISOFALTER_RESET();
