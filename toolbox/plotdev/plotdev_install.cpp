@@ -1,6 +1,7 @@
 #include "plotdev_install.h"
 
 #include "grastate.h"
+#include "grdprim.h"
 #include "greprim.h"
 #include "plot_layers.h"
 #include "subsystem.h"
@@ -31,15 +32,47 @@ const TLV::PlotDevice kEps = [] {
     return d;
 }();
 
+void dxfPolyline(int32_t n, std::span<const double> x, std::span<const double> y) {
+    GRDPL(n, x, y);
+}
+
+void dxfOpen(int32_t flag, int32_t& status) {
+    GRDOPIWS(flag, status);
+}
+
+const TLV::PlotDevice kDxf = [] {
+    TLV::PlotDevice d;
+    d.open = dxfOpen;
+    d.stop = GRDSTP;
+    d.colour = GRDCOL;
+    d.lineWidth = GRDLPW;
+    d.textHeight = GRDTXTH;
+    d.convertText = GRDTXTDT;
+    d.polyline = dxfPolyline;
+    d.dashed = GRDPLU;
+    d.fill = GRDPFL;
+    d.rectangle = GRDFILI;
+    d.marker = GRDMAR;
+    d.symbol = GRDSYMB;
+    d.character = GRDTXT;
+    d.text = GRDTXTP;
+    d.pixels = GRDPIXEL;
+    d.pixelRun = GRDPIXEP;
+    return d;
+}();
+
 }  // namespace
 
 void install() {
     auto& devices = TLV::graphicsServices().devices;
     devices[TLV::kDeviceEps] = &kEps;
+    devices[TLV::kDeviceDxf] = &kDxf;
 }
 
 void resetPlotDevices() {
     resetEps();
+    resetDxf();
+    resetDxfRaster();
     resetPlotLayers();
 }
 
