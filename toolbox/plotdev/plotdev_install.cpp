@@ -3,6 +3,7 @@
 #include "grastate.h"
 #include "grdprim.h"
 #include "greprim.h"
+#include "grhprim.h"
 #include "plot_layers.h"
 #include "subsystem.h"
 
@@ -61,18 +62,41 @@ const TLV::PlotDevice kDxf = [] {
     return d;
 }();
 
+const TLV::PlotDevice kHpgl = [] {
+    TLV::PlotDevice d;
+    d.open = GRHOPIWS;
+    d.stop = GRHSTP;
+    d.colour = GRHCOL;
+    d.lineWidth = GRHLPW;
+    d.textHeight = GRHTXTH;
+    d.convertText = GRHTXTDT;
+    d.polyline = GRHPL;
+    d.dashed = GRHPLU;
+    d.fill = GRHPFL;
+    d.rectangle = GRHFILI;
+    d.marker = GRHMAR;
+    d.symbol = GRHSYMB;
+    d.character = GRHTXT;
+    d.text = GRHTXTP;
+    d.pixels = GRHPIXEL;
+    d.pixelRun = GRHPIXEP;
+    return d;
+}();
+
 }  // namespace
 
 void install() {
     auto& devices = TLV::graphicsServices().devices;
     devices[TLV::kDeviceEps] = &kEps;
     devices[TLV::kDeviceDxf] = &kDxf;
+    devices[TLV::kDeviceHpgl] = &kHpgl;
 }
 
 void resetPlotDevices() {
     resetEps();
     resetDxf();
     resetDxfRaster();
+    resetHpgl();
     resetPlotLayers();
 }
 
