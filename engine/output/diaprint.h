@@ -106,9 +106,9 @@ void DIPRTR(std::span<const int32_t> divindst, std::span<const int32_t> divindex
 // Hydrograph console listing: the heads, discharges and (at later output
 // times) component values of the boundary conditions, wells, waters and
 // rivers, 20 series and 5 times per page. At the output of the initial
-// state it shows the series the build prepared for the run's output times
-// ("contim", "outht", "outqt"); later those read back from the run's
-// hydrograph files ("geotg", "hrasav", "qrasav", "geoeigt"). The user moves
+// state it shows the control tables the build prepared for the run's output
+// times ("contim"); later the series read back from the run's hydrograph
+// files ("geotg", the saved heads and discharges, "geoeigt"). The user moves
 // by r, l, u, d, t, b, jumps to the first series whose name contains a
 // typed text, and returns to the menu with Enter alone (or at the end of
 // the input). 0 in the menu ends the listing; "e" is OUTPUT 100.

@@ -7,17 +7,20 @@
 #include <vector>
 
 #include "arrays.h"
+#include "boundary_control.h"
 #include "boundary_counts.h"
 #include "caterror.h"
 #include "console.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
 #include "fixedtext.h"
+#include "gangdata.h"
 #include "geoutil.h"
 #include "initial_output.h"
 #include "memory.h"
 #include "model_spool.h"
 #include "model_time.h"
+#include "no_value.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "subbld_work.h"
@@ -41,19 +44,35 @@ int32_t components() {
 bool phSwitch() {
     return RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
 }
-// The arrays of the source: at the initial state the series that the build
-// prepared for the run's output times, later those read back from the
-// run's hydrograph files.
+// The source of a page: at the initial state the control tables that the
+// build prepared for the run's output times ("contim"), later the series
+// read back from the run's hydrograph files ("geotg", the saved heads and
+// discharges, "geoeigt").
 struct Source {
-    std::string times, heads, flows, concentrations;
+    bool initial = false;
+    std::string times, concentrations;
     int32_t columns = 0;
+    // Value of series j at time column t for heads (c 1) or discharges
+    // (c 2); a cell that the tables do not hold is shown blank.
+    float value(int32_t c, int32_t j, int32_t t) const {
+        if (initial) {
+            ControlTables& k = CONTROL_TABLES;
+            if (j < 1 || j > k.objects || t < 1 || t > k.rows) return kNoValue;
+            return c == 1 ? k.level(j, t) : k.flow(j, t);
+        }
+        GANGDATA::SavedSeries& s = c == 1 ? GANGDATA::HRASAV : GANGDATA::QRASAV;
+        if (!s.allocated || s.rank < 2 || j < 1 || j > s.extent[0] || t < 1 || t > s.extent[1]) return kNoValue;
+        return s.at(j, t);
+    }
 };
 Source source(std::string_view prefix) {
     Source s;
     if (prefix == "out") {
-        s = {ARR::contim, "outht", "outqt", "", 0};
+        s.initial = true;
+        s.times = ARR::contim;
     } else {
-        s = {ARR::geotg, "hrasav", "qrasav", ARR::geoeigt, 0};
+        s.times = ARR::geotg;
+        s.concentrations = ARR::geoeigt;
     }
     s.columns = static_cast<int32_t>(SUBBLDWORK::elementCount(s.times));
     return s;
@@ -133,7 +152,7 @@ void DIPG80(float factor, int32_t c, std::string_view prefix, int32_t firstColum
     CONSOLE::writeFree(header);
 
     // One line per series.
-    const int32_t values = MEMNR(c == 1 ? src.heads : c == 2 ? src.flows : src.concentrations);
+    const int32_t concentrations = c <= 2 ? 0 : MEMNR(src.concentrations);
     const int32_t names = MEMNR(ARR::georbn);
     const bool ph = c == C + 2 && phSwitch();
     for (int32_t j = firstSeries; j <= lastSeries; ++j) {
@@ -146,14 +165,15 @@ void DIPG80(float factor, int32_t c, std::string_view prefix, int32_t firstColum
         place(line, 10 * m + 15, shown);
         for (int32_t k = 1; k <= m; ++k) {
             const int32_t t = firstColumn + k - 1;
-            std::array<float, 1> v{};
+            float value = kNoValue;
             if (c <= 2) {
-                MEMRR2(values, v, j, j, t, t, status);
+                value = src.value(c, j, t);
             } else {
-                MEMRR3(values, v, j, j, c - 2, c - 2, t, t, status);
+                std::array<float, 1> v{};
+                MEMRR3(concentrations, v, j, j, c - 2, c - 2, t, t, status);
+                if (status != 0) return fail();
+                value = v[0];
             }
-            if (status != 0) return fail();
-            float value = v[0];
             if (ph && value > 0.0f) value = -std::log10(value);
             if (value < -1.0e35f) continue;
             if (value > 1.0e35f || std::fabs(value) <= 1.0e-20f) value = 0.0f;

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "boundary_counts.h"
 #include "diaprint.h"
+#include "boundary_control.h"
 #include "fixedtext.h"
+#include "gangdata.h"
+#include "initial_output.h"
+#include "subbld.h"
 #include "model_time.h"
 #include "runsettings.h"
 #include "store_fixture.h"
@@ -49,9 +54,14 @@ class HydrographListing : public StoreFixture {
                 q.push_back(0.5f);
             }
         MEMWTR(define("geotg", kReal, 4, T), t, status);
-        MEMWTR(define("hrasav", kReal, 4, S, T), h, status);
-        MEMWTR(define("qrasav", kReal, 4, S, T), q, status);
         ASSERT_EQ(status, 0);
+        // The saved series as the readers of the run's hydrograph files keep them.
+        for (auto [saved, values] : {std::pair{&GANGDATA::HRASAV, &h}, std::pair{&GANGDATA::QRASAV, &q}}) {
+            saved->allocated = true;
+            saved->rank = 2;
+            saved->extent = {S, T, 0, 0};
+            saved->values = *values;
+        }
     }
     struct Page {
         std::vector<int32_t> times;   // the column heads, in days
@@ -149,6 +159,46 @@ TEST_F(HydrographListing, EndOfInput) {
     series(3, 2);
     const auto p = run("2\nd");
     EXPECT_EQ(p.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// At the output of the initial state the listing shows the control tables
+// of the build: the level and the flow of each object at each output time,
+// blank where an object has none; the menu offers heads and flows only.
+TEST_F(HydrographListing, InitialStateShowsTheControlTables) {
+    BOUNDARY_COUNTS.ns = 3;
+    int32_t status = 0;
+    MEMWTC(define("georbn", kCharacter, 12, 3), FIXEDTEXT::fit("node 1", 12) + FIXEDTEXT::fit("node 2", 12) +
+                                                     FIXEDTEXT::fit("node 3", 12), status);
+    const std::vector<float> times{0.0f, 86400.0f};
+    MEMWTR(define("contim", kReal, 4, 2), times, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(allocateControlTables(3, 3, 2, status));
+    for (int32_t n = 1; n <= 3; ++n)
+        for (int32_t j = 1; j <= 2; ++j) {
+            CONTROL_TABLES.level(n, j) = 10.0f * static_cast<float>(n) + static_cast<float>(j);
+            CONTROL_TABLES.flow(n, j) = -0.25f * static_cast<float>(n);
+        }
+    CONTROL_TABLES.level(2, 2) = -1.0e38f;
+    INITIAL_OUTPUT = true;
+    MODEL_TIME.flowUnit = 1;
+    console_.feed("1\n\n2\n\n3\n0\n");
+    console_.clear();
+    status = -1;
+    DIPRTG(status);
+    EXPECT_EQ(status, 0) << output();
+    const std::string out = output();
+    // Heads: node 1 at the two times 11 and 12, node 2 21 and a blank cell.
+    EXPECT_NE(out.find(" node 1           11.00     12.00"), std::string::npos) << out;
+    EXPECT_NE(out.find(" node 2           21.00          "), std::string::npos) << out;
+    EXPECT_NE(out.find(" node 3           31.00     32.00"), std::string::npos) << out;
+    // Flows in m3/s: -0.75 for node 3 as -7.500-01.
+    EXPECT_NE(out.find(" node 3        -7.500-01 -7.500-01"), std::string::npos) << out;
+    // Only two quantities: the third entry is not offered (the menu asks again).
+    EXPECT_EQ(out.find("rho1"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "boundary_counts.h"
 #include "dbgangwt.h"
+#include "diaprint.h"
 #include "hydrograph_fixture.h"
 #include "inpgang.h"
 #include "inpgang_internal.h"
@@ -172,6 +173,32 @@ TEST_F(HydrographReaders, ReadsTheRunsFiles) {
     EXPECT_NE(MEMNR("geobik"), 0);
     EXPECT_TRUE(readSeries(status));
     EXPECT_EQ(status, 0);
+}
+
+// From the run's files to the console listing: the heads the writer stored
+// for the lake "see" at the latest output time are the ones listed.
+TEST_F(HydrographReaders, ConsoleListingFromTheRunsFiles) {
+    ASSERT_EQ(run(), 0) << output();
+    int32_t status = -1;
+    ASSERT_TRUE(readSeries(status)) << output();
+    ASSERT_EQ(status, 0) << output();
+    const auto hra = record4("hra", 4);
+    ASSERT_GT(hra[3], 1.0f);  // a head, not the no-value mark
+    console_.feed("1\n\n0\n");
+    console_.clear();
+    DIPRTG(status);
+    ASSERT_EQ(status, 0) << output();
+    const std::string out = output();
+    const size_t row = out.find("\n see");
+    ASSERT_NE(row, std::string::npos) << out;
+    const std::string line = out.substr(row + 1, out.find('\n', row + 1) - row - 1);
+    // Four output times: the latest is column 4, its cell in positions 45-52
+    // (characters 3-10 of the value as F10.2).
+    char cell[32];
+    std::snprintf(cell, sizeof cell, "%10.2f", static_cast<double>(hra[3]));
+    ASSERT_GE(line.size(), 53u) << line;
+    EXPECT_EQ(line.substr(45, 8), std::string(cell).substr(2, 8)) << out;
+    OUTGNGD(status);
 }
 
 // From the run's files to the hydrograph tables: the observation wells'
