@@ -110,9 +110,13 @@ void GRACOL(int32_t colour) {
 void GRALPW(float width) {
     if (DRAW.device == kDeviceScreen) return GRWLPW(width);
     if (DRAW.device == kDeviceObject) return GRTLPW(width);
-    // A plot device keeps the line width class itself: it compares the new
-    // class with the one it wrote last.
-    if (const PlotDevice* d = plotDevice(); d != nullptr && d->lineWidth != nullptr) d->lineWidth(width);
+    // A plot device compares the new class with the one it wrote last, so
+    // the class is kept only after the device has seen the call (the text
+    // routines restore it from there).
+    if (const PlotDevice* d = plotDevice(); d != nullptr && d->lineWidth != nullptr) {
+        d->lineWidth(width);
+        DRAW.lineWidth = static_cast<int32_t>(width + 0.5f);
+    }
 }
 
 void GRATXTH(float height) {
