@@ -9,6 +9,7 @@
 #include "graprim.h"
 #include "memory.h"
 #include "modsubclass.h"
+#include "plotdev_install.h"
 #include "plt_fltk.h"
 #include "plt_window.h"
 #include "projects.h"
@@ -263,6 +264,7 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     // 5. Installation registration.
     GEOREG(status);
     if (status != 0) return;
+    PLOTDEV::install();
     // 6. The console's umlauts are the engine's; the tool box's are off.
     INSTALL.umlautConsole = false;
     ISOFALTER_RESET();
