@@ -1,13 +1,14 @@
 # Entry points: `make example` runs the engine on the bundled example project
 # (`make example-picture` then draws its heads),
 # `make test` builds everything (the benchmarks too, warnings as errors) and
-# runs every test, `make bench` runs the benchmarks, `make fuzz` runs every
+# runs every test, `make bench` runs the quick benchmarks and `make
+# bench-large` those of large models and whole runs, `make fuzz` runs every
 # fuzz target for FUZZ_SECONDS seconds each; `make example-tables` writes the
 # example project's tables anew.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps example example-tables example-picture test bench fuzz clean
+.PHONY: all deps example example-tables example-picture test bench bench-build bench-large fuzz clean
 
 all: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF >/dev/null
@@ -36,10 +37,21 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+# The benchmarks of large models, of the solvers and of whole runs take
+# minutes each: `make bench-large` runs them, `make bench` all the others.
+LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_bench example_output_bench
+
+bench-build: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+
+bench: bench-build
+	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; \
+		case " $(LARGE_BENCHES) " in *" $$(basename $$b) "*) continue;; esac; \
+		echo "== $$b"; $$b || exit 1; done
+
+bench-large: bench-build
+	@for n in $(LARGE_BENCHES); do echo "== build/bench/bench/$$n"; build/bench/bench/$$n || exit 1; done
 
 # libFuzzer comes with clang's run-time libraries; only the fuzz build needs
 # them, so they are installed here and not for the tests.

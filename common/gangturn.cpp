@@ -49,6 +49,9 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::exists(path_, ec)) {
+        // The marker only coordinates the two programs: it need not survive
+        // a crash, and it does not wait for the disk.
+        SAFEFILE::Unsynced unsynced;
         const std::string draft = folder + own + ".ini";
         write_(draft, own, status);
         if (status == 0) write_(draft, "#eof", status);

@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
                          {"#save", "", "20201231", "", "", "", "", "save time"},
                          {"#rmaske", "r", "", "", "", "", "", "examrmas.dbf: result tables"},
                          {"#smaske", "r", "", "", "", "", "", "examsmas.dbf: saved results"},
+                         {"#imaske", "r", "", "", "", "", "", "examimas.dbf: contour map"},
                          {"#gangli", "", "", "m", "", "", "", "monthly hydrographs"},
                          {"#q-unit", "", "", "m3/d", "", "", "", "flows in m3 per day"},
                          {"#rho-mass", "", "", "kg/m3", "", "", "", "densities in kg/m3"},
@@ -311,6 +312,32 @@ int main(int argc, char** argv) {
                       {"QW", 'N', 1, 0},
                       {"COM", 'C', 20, 0}},
                      saves);
+
+    // A contour map of the heads of the upper aquifer (layer 1) on 1 July
+    // 2020, every 0.2 m from 96.1 m: the contour lines kept as the layer file
+    // isoline/h20200701_m01.lin of the project and the contour grid exported
+    // beside it as h20200701_m01.grd.
+    ok &= writeTable(data / "examimas.dbf",
+                     {{"DATUM", 'D', 8, 0},
+                      {"MGWL", 'N', 3, 0},
+                      {"ISOTHEMA", 'N', 3, 0},
+                      {"XMIN", 'N', 12, 2},
+                      {"XMAX", 'N', 12, 2},
+                      {"YMIN", 'N', 12, 2},
+                      {"YMAX", 'N', 12, 2},
+                      {"HMIN", 'N', 8, 2},
+                      {"HMAX", 'N', 8, 2},
+                      {"DH", 'N', 8, 2},
+                      {"GRD", 'N', 1, 0},
+                      {"LIN", 'N', 1, 0},
+                      {"TLV", 'N', 1, 0},
+                      {"SHP", 'N', 1, 0},
+                      {"CAPTION", 'N', 1, 0},
+                      {"RESULT", 'N', 1, 0},
+                      {"FNAME", 'C', 32, 0},
+                      {"COM", 'C', 20, 0}},
+                     {{"20200701", "1", "0", "", "", "", "", "96.10", "99.90", "0.20", "1", "1", "0", "0", "0", "0", "",
+                       "heads, upper aquifer"}});
 
     // The global grid and its layers.
     ok &= writeParameterTable(data / "exampar0.dbf", "0", kColumns, kRows, kLayers, kX0, kY0, kWidth,

@@ -84,39 +84,10 @@ bool projectFromMark(const std::string& line, size_t mark, size_t skip, std::str
 
 // Reads the project code from the geodbs line of the logical-name table.
 void readProjectCode(const std::string& table) {
-    std::ifstream in(table, std::ios::binary);
-    if (!in) stopOnIoError(errno);
-    std::string line;
-    bool ioError = false;
-    while (readTextLine(in, line, ioError)) {
-        line = FIXEDTEXT::lowerCopy(line);
-        if (line.compare(0, 6, "geodbs") != 0) {
-            INSTALL.projectCode.clear();
-            continue;
-        }
-        const size_t pathItem = line.find("path(");
-        const std::string_view searched =
-            std::string_view(line).substr(0, pathItem == std::string::npos ? kLineWidth : pathItem);
-        const size_t installMark = searched.rfind("talveron");
-        std::string code;
-        if (installMark != std::string_view::npos) {
-            if (projectFromMark(line, installMark, 9, code)) {
-                INSTALL.projectCode = code;
-                return;
-            }
-            continue;
-        }
-        const size_t otherMark = line.find("senvik");
-        if (otherMark != std::string::npos) {
-            if (projectFromMark(line, otherMark, 7, code)) {
-                INSTALL.projectCode = code;
-                return;
-            }
-            continue;
-        }
-        INSTALL.projectCode.clear();
-    }
-    if (ioError) stopOnIoError(errno);
+    std::string code;
+    int32_t error = 0;
+    if (!catalogueProjectCode(table, false, false, code, error)) stopOnIoError(error);
+    INSTALL.projectCode = code;
 }
 
 // True when the line, without trailing blanks and in lower case, is "yes".
@@ -124,53 +95,17 @@ bool exactlyYes(const std::string& line) {
     return FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(line, kLinePadding)) == "yes";
 }
 
-// Root folder from line 2 of the configuration: a path that begins with a
-// letter, "$", "_" or "/", cut at its first blank, ending with the separator.
-// A path on the drive "l:" is moved to the drive of the current folder; on a
-// system without drive letters it starts at the root instead.
-std::string rootFolder(const std::string& line, const std::string& currentFolder) {
-    std::string root;
-    const std::string lower = FIXEDTEXT::lowerCopy(line);
-    auto cutAtBlank = [](std::string text) {
-        const size_t blank = text.find(' ');
-        if (blank != std::string::npos) text.resize(blank);
-        return text;
-    };
-    if (lower.compare(0, 2, "l:") == 0) {
-        const bool driveLetters = currentFolder.size() >= 2 && currentFolder[1] == ':';
-        if (driveLetters) {
-            root = cutAtBlank(currentFolder.substr(0, 1) + line.substr(1));
-        } else {
-            root = cutAtBlank(line.substr(2));
-        }
-    } else if (!lower.empty() &&
-               std::string_view("abcdefghijklmnopqrstuvwxyz$_/").find(lower[0]) != std::string_view::npos) {
-        root = cutAtBlank(line);
-    }
-    root = FIXEDTEXT::trimRight(root, kLinePadding);
-    if (root.empty() || root.back() != INSTALL.pathSeparator) root.push_back(INSTALL.pathSeparator);
-    return root;
-}
-
 // Reads the lines of talveron.cfg that the engine uses.
 void readConfiguration(const std::string& path, const std::string& currentFolder) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) stopOnIoError(errno);
+    ConfigurationLines config;
+    if (!readConfigurationLines(path, config)) stopOnIoError(config.error);
     // Lines whose read error ends the run; the others are read as far as they go.
     constexpr bool kErrorEnds[17] = {false, true,  false, true,  true,  false, true, true, false,
                                      true,  false, true,  false, false, false, true, false};
-    std::vector<std::string> lines;
-    std::string line;
-    bool ioError = false;
-    for (int32_t number = 1; number <= 16; ++number) {
-        if (!readTextLine(in, line, ioError)) {
-            if (ioError && kErrorEnds[number]) stopOnIoError(errno);
-            break;
-        }
-        lines.push_back(line);
-    }
-    const size_t count = lines.size();
-    if (count >= 2) INSTALL.rootFolder = rootFolder(lines[1], currentFolder);
+    if (config.error != 0 && config.count < 16 && kErrorEnds[config.count + 1]) stopOnIoError(config.error);
+    const auto& lines = config.lines;
+    const auto count = static_cast<size_t>(config.count);
+    if (count >= 2) INSTALL.rootFolder = configuredRootFolder(lines[1], currentFolder);
     if (count >= 9) INSTALL.largeScreen = exactlyYes(lines[8]);
     if (count >= 11) INSTALL.binaryArrayFiles = exactlyYes(lines[10]);
     if (count >= 14) {
@@ -199,6 +134,97 @@ void readConfiguration(const std::string& path, const std::string& currentFolder
 }
 
 }  // namespace
+
+bool readConfigurationLines(const std::string& path, ConfigurationLines& config) {
+    config = ConfigurationLines{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        config.error = errno != 0 ? errno : ENOENT;
+        return false;
+    }
+    std::string line;
+    bool ioError = false;
+    while (config.count < 16) {
+        if (!readTextLine(in, line, ioError)) {
+            if (ioError) config.error = errno != 0 ? errno : EIO;
+            break;
+        }
+        config.lines[static_cast<size_t>(config.count++)] = line;
+    }
+    return true;
+}
+
+std::string configuredRootFolder(const std::string& line, const std::string& currentFolder) {
+    std::string root;
+    const std::string lower = FIXEDTEXT::lowerCopy(line);
+    auto cutAtBlank = [](std::string text) {
+        const size_t blank = text.find(' ');
+        if (blank != std::string::npos) text.resize(blank);
+        return text;
+    };
+    if (lower.compare(0, 2, "l:") == 0) {
+        const bool driveLetters = currentFolder.size() >= 2 && currentFolder[1] == ':';
+        if (driveLetters) {
+            root = cutAtBlank(currentFolder.substr(0, 1) + line.substr(1));
+        } else {
+            root = cutAtBlank(line.substr(2));
+        }
+    } else if (!lower.empty() &&
+               std::string_view("abcdefghijklmnopqrstuvwxyz$_/").find(lower[0]) != std::string_view::npos) {
+        root = cutAtBlank(line);
+    }
+    root = FIXEDTEXT::trimRight(root, kLinePadding);
+    if (root.empty() || root.back() != INSTALL.pathSeparator) root.push_back(INSTALL.pathSeparator);
+    return root;
+}
+
+bool catalogueProjectCode(const std::string& table, bool withGeols, bool keepCase, std::string& code,
+                          int32_t& error) {
+    code.clear();
+    error = 0;
+    std::ifstream in(table, std::ios::binary);
+    if (!in) {
+        error = errno != 0 ? errno : ENOENT;
+        return false;
+    }
+    std::string original;
+    bool ioError = false;
+    while (readTextLine(in, original, ioError)) {
+        const std::string line = FIXEDTEXT::lowerCopy(original);
+        const bool key = line.compare(0, 6, "geodbs") == 0 || (withGeols && line.compare(0, 6, "geols ") == 0);
+        if (!key) {
+            code.clear();
+            continue;
+        }
+        const std::string& source = keepCase ? original : line;
+        const size_t pathItem = line.find("path(");
+        const std::string_view searched =
+            std::string_view(line).substr(0, pathItem == std::string::npos ? kLineWidth : pathItem);
+        const size_t installMark = searched.rfind("talveron");
+        std::string found;
+        if (installMark != std::string_view::npos) {
+            if (projectFromMark(source, installMark, 9, found)) {
+                code = found;
+                return true;
+            }
+            continue;
+        }
+        const size_t otherMark = line.find("senvik");
+        if (otherMark != std::string::npos) {
+            if (projectFromMark(source, otherMark, 7, found)) {
+                code = found;
+                return true;
+            }
+            continue;
+        }
+        code.clear();
+    }
+    if (ioError) {
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
 
 void GEOREG() {
     // 1. Current folder and platform.

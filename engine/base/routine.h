@@ -3,6 +3,7 @@
 // table, read by every subsystem.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -35,3 +36,32 @@ int32_t GEOPORT();
 
 // Reads the installation configuration and fills INSTALL.
 void GEOREG();
+
+// ---------------------------------------------------------------------------
+// The files of the installation as both programs read them.
+
+// talveron.cfg: 16 lines read by position, each line on its own (a trailing
+// CR removed, cut to 300 characters). An empty line is an empty value: it
+// never moves the later lines.
+struct ConfigurationLines {
+    std::array<std::string, 16> lines;  // lines 1 to 16 at 0 to 15
+    int32_t count = 0;                  // lines read; those after them are missing
+    int32_t error = 0;                  // the system's error number of a read that failed, 0 when none
+};
+// Reads the file; false, with error set, when it cannot be opened.
+bool readConfigurationLines(const std::string& path, ConfigurationLines& config);
+// The installation root of line 2: a path that begins with a letter, "$",
+// "_" or "/", cut at its first blank, ending with the path separator (the
+// separator alone for any other line). A path on the drive "l:" is moved to
+// the drive of the current folder, or to the root of the file system where
+// there are no drive letters. The letter case is kept.
+std::string configuredRootFolder(const std::string& line, const std::string& currentFolder);
+// The project code of a project folder catalogue (filname): the folder that
+// follows the installation folder "talveron" (else "senvik") in the value
+// of the first "geodbs" line that names one (also "geols " lines when
+// withGeols), text after "path(" not looked at, at most 8 characters. The
+// code is blank when no line names one. keepCase keeps the letters as the
+// line writes them; otherwise they are lower-cased. False, with error set
+// to the system's error number, when the table cannot be opened or read.
+bool catalogueProjectCode(const std::string& table, bool withGeols, bool keepCase, std::string& code,
+                          int32_t& error);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -93,6 +94,39 @@ void noteRights(Replacement& r) {
     r.group = -1;
 }
 
+// The files finished in an open group, waiting for settle.
+struct Pending {
+    std::string temporary;
+    std::string target;
+};
+int32_t g_groupDepth = 0;
+int32_t g_unsynced = 0;
+std::vector<Pending> g_pending;
+SyncWaits g_waits;
+
+// One wait for the disk, counted and timed (also in the run's clock table,
+// under "disksync").
+template <typename Sync>
+bool timedSync(Sync sync) {
+    GEOTIME(1, "disksync");
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = sync();
+    g_waits.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++g_waits.count;
+    GEOTIME(2, "disksync");
+    return ok;
+}
+
+// Puts a file's data on disk; a file system that cannot sync (a pipe, a
+// read-only mount) has nothing more to put on disk.
+bool syncData(int fd) {
+    return timedSync([fd] { return ::fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS; });
+}
+
+bool deferring() {
+    return g_groupDepth > 0 && g_unsynced == 0;
+}
+
 // Ends the replacement: unit closed, temporary file removed and forgotten.
 void finish(Replacement& r, bool removeFile) {
     if (r.unit > 0 && UNITS::connected(r.unit)) UNITS::close(r.unit);
@@ -167,9 +201,10 @@ bool commit(Replacement& replacement) {
     std::FILE* const file = UNITS::connected(r.unit) ? UNITS::handle(r.unit) : nullptr;
     bool ok = file != nullptr && std::fflush(file) == 0 && std::ferror(file) == 0;
     const int fd = file != nullptr ? ::fileno(file) : -1;
-    // A file system that cannot sync (a pipe, a read-only mount) has nothing
-    // more to put on disk.
-    if (ok && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+    // In a group the file goes on disk with the others when they settle;
+    // a marker does not wait for the disk at all.
+    const bool defer = deferring();
+    if (ok && !defer && g_unsynced == 0 && !syncData(fd)) ok = false;
     // The file keeps its owner where the run may give it (a run by another
     // user may not, and the file then belongs to that user).
     if (ok && r.owner >= 0) {
@@ -179,6 +214,12 @@ bool commit(Replacement& replacement) {
     if (ok && ::fchmod(fd, r.mode) != 0) ok = false;
     if (file != nullptr) ok = UNITS::close(r.unit) && ok;
     r.unit = 0;
+    if (ok && defer) {
+        // Stays registered for removal until it is in place.
+        g_pending.push_back(Pending{r.temporary, r.target});
+        r.temporary.clear();
+        return true;
+    }
     if (ok) ok = std::rename(r.temporary.c_str(), r.target.c_str()) == 0;
     finish(r, !ok);
     return ok;
@@ -282,6 +323,107 @@ bool writeFile(std::string_view target, std::string_view bytes) {
         return false;
     }
     return commit(file);
+}
+
+SyncGroup::SyncGroup() {
+    ++g_groupDepth;
+}
+
+SyncGroup::~SyncGroup() {
+    if (--g_groupDepth == 0) settle();
+}
+
+bool grouped() {
+    return g_groupDepth > 0;
+}
+
+Unsynced::Unsynced() {
+    ++g_unsynced;
+}
+
+Unsynced::~Unsynced() {
+    --g_unsynced;
+}
+
+bool place(const std::string& file, const std::string& target) {
+    if (deferring()) {
+        removeAtExit(file);
+        g_pending.push_back(Pending{file, target});
+        return true;
+    }
+    bool ok = true;
+    if (g_unsynced == 0) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && syncData(fd);
+        if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    }
+    if (ok) ok = std::rename(file.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(file.c_str());
+    return ok;
+}
+
+bool settle(std::string* failedTarget) {
+    std::vector<Pending> pending;
+    pending.swap(g_pending);
+    if (pending.empty()) return true;
+    // The file systems the files lie on: one sync of each puts all of them
+    // on disk. Where a file system cannot be synced as a whole, each of its
+    // files is synced on its own.
+    std::vector<char> failed(pending.size(), 0);
+    std::vector<std::pair<dev_t, std::vector<size_t>>> systems;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        struct stat st {};
+        if (::stat(pending[i].temporary.c_str(), &st) != 0) {
+            failed[i] = 1;
+            continue;
+        }
+        auto found = std::find_if(systems.begin(), systems.end(), [&](const auto& s) { return s.first == st.st_dev; });
+        if (found == systems.end()) {
+            systems.emplace_back(st.st_dev, std::vector<size_t>{});
+            found = systems.end() - 1;
+        }
+        found->second.push_back(i);
+    }
+    for (const auto& [device, files] : systems) {
+        static_cast<void>(device);
+        const int fd = ::open(pending[files.front()].temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        int error = 0;
+        const bool whole = fd >= 0 && timedSync([&] {
+                               if (::syncfs(fd) == 0) return true;
+                               error = errno;
+                               return false;
+                           });
+        if (fd >= 0) ::close(fd);
+        if (whole) continue;
+        if (fd >= 0 && error != ENOSYS && error != EINVAL && error != EOPNOTSUPP) {
+            // The file system reported a write error: none of its files is
+            // known to be on disk.
+            for (const size_t i : files) failed[i] = 1;
+            continue;
+        }
+        for (const size_t i : files) {
+            const int f = ::open(pending[i].temporary.c_str(), O_RDONLY | O_CLOEXEC);
+            bool ok = f >= 0 && syncData(f);
+            if (f >= 0) ok = ::close(f) == 0 && ok;
+            if (!ok) failed[i] = 1;
+        }
+    }
+    bool all = true;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const Pending& p = pending[i];
+        if (failed[i] == 0 && std::rename(p.temporary.c_str(), p.target.c_str()) != 0) failed[i] = 1;
+        if (failed[i] != 0) {
+            ::unlink(p.temporary.c_str());
+            if (all && failedTarget != nullptr) *failedTarget = p.target;
+            all = false;
+        }
+        forgetAtExit(p.temporary);
+    }
+    return all;
+}
+
+SyncWaits syncWaits() {
+    return g_waits;
 }
 
 }  // namespace SAFEFILE

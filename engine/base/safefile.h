@@ -85,4 +85,58 @@ bool copyFile(std::string_view source, std::string_view target, int64_t limit, b
 // target as it was.
 bool writeFile(std::string_view target, std::string_view bytes);
 
+// ---------------------------------------------------------------------------
+// Files put on disk together. Each file put on disk alone waits for the
+// disk once; an output time writes dozens of them. While a group is open,
+// commit (and every other way a finished file is put in place, such as
+// place below) leaves the finished file complete, closed and with its
+// rights beside its target under its temporary name; settle then puts all
+// of them on disk at once (one sync of each file system they lie on) and
+// only then renames each over its target, in the order they were finished.
+// The guarantee stays that of a single replacement: once settle has
+// returned, each target is the new file, complete and on disk, or the old
+// one. Until then the targets are the old files.
+
+// Opens a group for its lifetime; groups nest, and the outermost one
+// settles what is still pending when it ends.
+class SyncGroup {
+  public:
+    SyncGroup();
+    ~SyncGroup();
+    SyncGroup(const SyncGroup&) = delete;
+    SyncGroup& operator=(const SyncGroup&) = delete;
+};
+// Whether a group is open.
+bool grouped();
+// Puts the pending files on disk and in place. False when any of them
+// failed (its target stays as it was; failedTarget names the first); the
+// others are in place.
+bool settle(std::string* failedTarget = nullptr);
+
+// Files that only coordinate programs (markers) need not survive a crash:
+// while an Unsynced object lives, commit puts its file in place at once and
+// without waiting for the disk, also inside a group.
+class Unsynced {
+  public:
+    Unsynced();
+    ~Unsynced();
+    Unsynced(const Unsynced&) = delete;
+    Unsynced& operator=(const Unsynced&) = delete;
+};
+
+// A file finished outside a replacement (closed, with its rights), put in
+// place of the target: in a group, pending until settle; otherwise put on
+// disk and renamed at once. False when that failed; the file is then gone
+// and the target as it was.
+bool place(const std::string& file, const std::string& target);
+
+// The waits for the disk of this process so far: their count (each sync of
+// a file or of a file system) and their seconds (benchmarks and tests).
+// The run's clock table shows them under "disksync".
+struct SyncWaits {
+    int64_t count = 0;
+    double seconds = 0.0;
+};
+SyncWaits syncWaits();
+
 }  // namespace SAFEFILE

@@ -28,6 +28,7 @@
 #include "mcpu.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "safefile.h"
 
 
 // ---------------------------------------------------------------------------
@@ -169,13 +170,6 @@ void FILRENAM(std::string_view oldPath, std::string_view newPath, int32_t& statu
     std::array<int32_t, 16> words{};
     const std::string from = FIXEDTEXT::trimRight(oldPath);
     const std::string to = FIXEDTEXT::trimRight(newPath);
-    FILEDELETE(to, status);
-    if (status != 0) {
-        packName64(to, words);
-        CATMESS("TALVERON", 30, words, 16, status);
-        CATERR("filrenam");
-        return;
-    }
     std::error_code ec;
     const bool exists = std::filesystem::exists(from, ec);
     if (ec) {
@@ -184,11 +178,26 @@ void FILRENAM(std::string_view oldPath, std::string_view newPath, int32_t& statu
         CATERR("filrenam");
         return;
     }
-    if (exists && std::rename(from.c_str(), to.c_str()) != 0) {
+    auto failed = [&] {
         packName64(to, words);
         CATMESS("TALVERON", 30, words, 16, status);
         CATERR("filrenam");
+    };
+    if (!exists) {
+        // Without a source the target goes.
+        FILEDELETE(to, status);
+        if (status != 0) failed();
         return;
+    }
+    // The rename replaces an existing target in one step; the target is
+    // never deleted before the source has taken its place. Between file
+    // systems the source is copied beside the target, renamed over it and
+    // then removed.
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        bool sourceFailed = false;
+        if (errno != EXDEV || !SAFEFILE::copyFile(from, to, -1, true, sourceFailed) ||
+            std::remove(from.c_str()) != 0)
+            return failed();
     }
     status = 0;
 }

@@ -1,9 +1,53 @@
 #include "cback.h"
 
-int16_t PROGRAM_KIND = 0;
-std::array<float, 5> COUPLING_TIMERS{};
+#include <string>
+#include <string_view>
 
-// The console engine has no outside program to serve between flow steps.
+#include "caterror.h"
+#include "egmo_exchange.h"
+#include "fixedtext.h"
+#include "flow_state.h"
+#include "hydro_as.h"
+
+namespace {
+
+// The action word equals the word followed by blanks (30 characters).
+bool asks(std::string_view word) {
+    return FIXEDTEXT::fit(FLOW_STATE.callbackAction, 30) == FIXEDTEXT::fit(word, 30);
+}
+
+int32_t refuse() {
+    int32_t status = 0;
+    CATMESS("VELDRA", 90, CatValues{}, status);
+    CATERR("cback");
+    return 1;
+}
+
+}  // namespace
+
 int32_t CBACK() {
+    int32_t status = 0;
+    if (asks("Empty")) return refuse();
+    if (asks("wait_hydro_as")) {
+        if (HYDRO_AS::WAITFORHYDRO_AS()) {
+            HYDRO_AS::READWSPL(status);
+            if (status > 0) {
+                CATERR("cback");
+                return status;
+            }
+        }
+        return 0;
+    }
+    if (asks("write_hydro_as")) {
+        HYDRO_AS::WRITEQ4HYDRO(status);
+        if (status == 0) HYDRO_AS::CONTINUEHYDRO_AS(status);
+        if (status > 0) {
+            CATERR("cback");
+            return status;
+        }
+        return 0;
+    }
+    if (asks("kanal") || asks("ueberf")) return refuse();
+    if (asks("arcegmo")) return ARCEGMOEXCHANGE();
     return 0;
 }

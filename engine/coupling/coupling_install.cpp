@@ -1,12 +1,24 @@
 #include "coupling_install.h"
 
+#include "build_services.h"
+#include "efl_heads.h"
+#include "egmo_setup.h"
+#include "egmotab.h"
 #include "flow_services.h"
+#include "grimexk.h"
 #include "hydro_as.h"
 
 namespace COUPLINGS {
 
 void install() {
     FLOW_SERVICES.hydroAsCoupling = &HYDRO_AS::coupled;
+    FLOW_SERVICES.grimexk = &GRIMEXK;
+    FLOW_SERVICES.arcegmoInput = &EGMOINP;
+    FLOW_SERVICES.arcegmoOutput = &EGMOOUT;
+    FLOW_SERVICES.elementaryHeads = &CALC_H_DATA;
+    FLOW_SERVICES.writeElementaryHeads = &WRITE_H_DATA;
+    BUILD_SERVICES.egmotab = &EGMOTAB;
+    BUILD_SERVICES.elementaryAreas = &ELEMENTARYAREASBUILD;
 }
 
 }  // namespace COUPLINGS

@@ -1,16 +1,21 @@
 // The hooks of the couplings to outside models: the flow step lies below
-// this layer and asks through its service table whether a Hydro_AS
-// coupling runs. The program calls install() at start-up (engine/run,
+// this layer and calls the couplings through its service table, the model
+// build through its own. The program calls install() at start-up (engine/run,
 // installAll).
 #pragma once
 
 namespace COUPLINGS {
 
 // Fills the hooks of the routines of this layer:
-//   FLOW_SERVICES.hydroAsCoupling   HYDRO_AS::coupled
-// Still empty, until their routines are built: FLOW_SERVICES.calcEffectVals
-// (the wetted area of a Hydro_AS element) and FLOW_SERVICES.grimexk (the
-// channel exchange with GRIMEX).
+//   FLOW_SERVICES.hydroAsCoupling        HYDRO_AS::coupled
+//   FLOW_SERVICES.grimexk                GRIMEXK (the channel exchange with GRIMEX)
+//   FLOW_SERVICES.arcegmoInput, Output   EGMOINP, EGMOOUT
+//   FLOW_SERVICES.elementaryHeads        CALC_H_DATA
+//   FLOW_SERVICES.writeElementaryHeads   WRITE_H_DATA
+//   BUILD_SERVICES.egmotab               EGMOTAB
+//   BUILD_SERVICES.elementaryAreas       CREATE_EFL_NZ and the first CALC_H_DATA
+// Still empty, until its routine is built: FLOW_SERVICES.calcEffectVals
+// (the wetted area of a Hydro_AS element).
 void install();
 
 }  // namespace COUPLINGS

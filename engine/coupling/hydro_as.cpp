@@ -59,6 +59,34 @@ void READHYDRONODES(int32_t& status) {
     CATERR("readhydronodes");
 }
 
+namespace {
+
+// The exchange files of Hydro_AS come with the Hydro_AS coupling; a run
+// that reaches one of its turns fails openly until then.
+void turnNotBuilt(std::string_view routine, int32_t& status) {
+    ERRORLOGMOD::OUTMESS("The Hydro_AS exchange cannot run in this version");
+    status = 1;
+    CATERR(routine);
+}
+
+}  // namespace
+
+bool WAITFORHYDRO_AS() {
+    return true;
+}
+
+void READWSPL(int32_t& status) {
+    turnNotBuilt("readwspl", status);
+}
+
+void WRITEQ4HYDRO(int32_t& status) {
+    turnNotBuilt("writeq4hydro", status);
+}
+
+void CONTINUEHYDRO_AS(int32_t& status) {
+    turnNotBuilt("continuehydro_as", status);
+}
+
 }  // namespace HYDRO_AS
 
 bool HYDRO_AS::coupled() {

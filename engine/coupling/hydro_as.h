@@ -21,4 +21,13 @@ void READHYDRONODES(int32_t& status);
 // Whether the coupling was prepared (the flow step's hook asks it).
 bool coupled();
 
+// The turns of the Hydro_AS-2D exchange that the callback runs: whether
+// Hydro_AS has finished its step ("hydro_as.finished"), the reading of its
+// water levels, the writing of the discharges and the hand-back. status 1
+// after a message while the exchange files are not built in this version.
+bool WAITFORHYDRO_AS();
+void READWSPL(int32_t& status);
+void WRITEQ4HYDRO(int32_t& status);
+void CONTINUEHYDRO_AS(int32_t& status);
+
 }  // namespace HYDRO_AS

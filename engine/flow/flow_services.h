@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "runsettings.h"
@@ -45,5 +46,32 @@ struct FlowServices {
     void (*grimexk)(std::span<const float> z, std::span<const float> dz, std::span<const float> heads,
                     std::span<float> channel, std::span<double> sovrs, double tNow, double dt, int32_t offset,
                     CallbackFn callback, int32_t& status) = nullptr;
+
+    // The exchanges of a coupled partner in the flow sub-step. The WaSiM
+    // and SiWaPro routines take the exchange folder (ending in the path
+    // separator; empty for those that do not use it); the ArcEGMO routines
+    // take the sub-step start and length (s) and bind their arrays
+    // themselves, inside the block "arcegmo" that the sub-step opens. An
+    // exchange that needs one that is not installed shows SOVIER 300 with
+    // its name and fails.
+    using FolderRoutine = void (*)(const std::string& folder, int32_t& status);
+    using StepRoutine = void (*)(double start, double length, int32_t& status);
+    FolderRoutine wasimZones = nullptr;       // WASZGRDR: the zone grid and the river zones ("gewzone")
+    FolderRoutine wasimHeads = nullptr;       // WASHGRDW: the groundwater grids for WaSiM
+    FolderRoutine wasimDischarges = nullptr;  // WASITABR: the discharge tables into the river-zone inflows
+    FolderRoutine wasimRecharge = nullptr;    // WASGGRDR: the recharge grid onto the recharge arrays
+    FolderRoutine siwaproHeads = nullptr;     // SIWAHWT: the heads per column into the exchange file
+    FolderRoutine siwaproRecharge = nullptr;  // SIWAGWNRD: the recharge from the exchange file
+    StepRoutine arcegmoInput = nullptr;       // EGMOINP: the groundwater state for ArcEGMO
+    StepRoutine arcegmoOutput = nullptr;      // EGMOOUT: ArcEGMO's results onto the model arrays
+
+    // The heads averaged per elementary area of ArcEGMO (the "#efl" list,
+    // elementary_areas.h): one sample of the heads of a sub-step (heads,
+    // ground levels, bottoms, thicknesses per finite volume), and the
+    // output of the averages of an interval that ends on the first of a
+    // month, stamped with the interval's start t.
+    void (*elementaryHeads)(std::span<const float> heads, std::span<const float> ground,
+                            std::span<const float> z, std::span<const float> dz) = nullptr;
+    void (*writeElementaryHeads)(float t, int32_t& status) = nullptr;
 };
 extern FlowServices FLOW_SERVICES;

@@ -45,13 +45,16 @@ struct FlowState {
     std::array<double, 2> changePosition{-1e38, -1e38};
     OverflowExchange overflow;
     // Exchange sums of an outside model coupled to the rivers: two lists of
-    // key-point numbers with a sum per entry. While active, the river
-    // evaluation clears the sums in its phase 1 and adds, in its phase 4,
-    // the head discharge of a river at its first key point and the given
-    // inflow of each key point to the entries of that key point.
+    // entries, each entry up to two key-point numbers (0 = none) with one
+    // sum. While active, the river evaluation clears the sums in its phase
+    // 1 and adds, in its phase 4, the head discharge of a river at its first
+    // key point and the given inflow of each key point to the entries that
+    // name that key point. The ArcEGMO coupling sets them up: list 1 the
+    // direct river discharges, list 2 the discharges of lakes into rivers,
+    // which it hands over at every exchange.
     struct RiverExchangeSums {
         bool active = false;
-        std::array<std::vector<int32_t>, 2> keyPoints;
+        std::array<std::vector<std::array<int32_t, 2>>, 2> keyPoints;
         std::array<std::vector<double>, 2> sums;
     } riverExchange;
     // River key points (their flows lead the boundary flows of the baseflow
@@ -59,7 +62,10 @@ struct FlowState {
     // conditions (0 = none).
     int32_t keyPoints = 0;
     std::vector<std::array<int32_t, 2>> arcegmoEntries;
-    std::string callbackAction = std::string(30, ' ');  // action word of the coupling callback
+    // Action word of the coupling callback: the exchange that the next
+    // raise of the callback asks for, 30 characters, blank-filled; "Empty"
+    // until the first raise, and the last word afterwards.
+    std::string callbackAction = std::string("Empty") + std::string(25, ' ');
 
     // Conductances: minimum saturated thickness and density factor.
     double minimumSaturation = 0.01;

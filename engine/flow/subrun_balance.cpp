@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "ae_record.h"
 #include "arrays.h"
 #include "bruopt.h"
 #include "caterror.h"
@@ -216,7 +217,7 @@ void termsTable(double dt) {
                   f.baseflow * flowFactor, false, flowName);
         w.cumulativeBaseflow += f.baseflow * dt;
     }
-    if (COUPLING_EXCHANGE.hostMode == 1 && f.baseflowArcegmo != 0.0) {
+    if (AE_RECORD.programKind == 1 && f.baseflowArcegmo != 0.0) {
         tableLine(en ? "             Baseflow to ArcEGMO                   :"
                      : "             Basisabfluss -> ArcEGMO               :",
                   f.baseflowArcegmo * flowFactor, false, flowName);

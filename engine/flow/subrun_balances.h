@@ -26,33 +26,13 @@
 
 #include "runsettings.h"  // CallbackFn
 
-// The coupled outside models as the flow step sees them: the host mode of
-// the run driver (2 the console engine, 1 a host program that runs the run
-// driver in its own process), the ArcEGMO exchange record (the current
-// exchange time and the exchange step, which the callback may replace with
-// ArcEGMO's own) and the times spent in ArcEGMO exchanges in host mode 1.
-//
-// The routines that fill and read the exchange files and grids of the
-// partners belong to their couplings, which install them here; an exchange
-// that needs one that is not installed shows SOVIER 300 with its name and
-// fails. The WaSiM and SiWaPro routines take the exchange folder (ending in
-// the path separator; empty for those that do not use it); the ArcEGMO
-// routines the sub-step start and length and address their arrays
-// themselves.
+// The time spent in the ArcEGMO exchanges of the run (wall-clock seconds),
+// kept in host mode 1 (AE_RECORD.programKind, ae_record.h: a host program
+// runs the run driver in its own process): the last exchange and the
+// total, which the end of the run reports. The console engine's callback
+// reports its own waiting times with each exchange instead.
 struct CouplingExchange {
-    int32_t hostMode = 2;
-    double arcegmoTime = 0.0, arcegmoStep = 86400.0;
     double arcegmoLast = 0.0, arcegmoTotal = 0.0;
-    using FolderRoutine = void (*)(const std::string& folder, int32_t& status);
-    using StepRoutine = void (*)(double start, double length, int32_t& status);
-    FolderRoutine wasimZones = nullptr;       // WASZGRDR: the zone grid and the river zones ("gewzone")
-    FolderRoutine wasimHeads = nullptr;       // WASHGRDW: the groundwater grids for WaSiM
-    FolderRoutine wasimDischarges = nullptr;  // WASITABR: the discharge tables into the river-zone inflows
-    FolderRoutine wasimRecharge = nullptr;    // WASGGRDR: the recharge grid onto the recharge arrays
-    FolderRoutine siwaproHeads = nullptr;     // SIWAHWT: the heads per column into the exchange file
-    FolderRoutine siwaproRecharge = nullptr;  // SIWAGWNRD: the recharge from the exchange file
-    StepRoutine arcegmoInput = nullptr;       // EGMOINP: the groundwater state for ArcEGMO
-    StepRoutine arcegmoOutput = nullptr;      // EGMOOUT: ArcEGMO's results onto the model arrays
 };
 extern CouplingExchange COUPLING_EXCHANGE;
 
@@ -69,14 +49,23 @@ void couplingExchange(double tc, double& dt, int32_t iterations, CallbackFn call
 // The exchange folder of a partner: the save folder followed by sub (which
 // ends in the path separator).
 void exchangeFolder(std::string_view sub, std::string& folder, int32_t& status);
-// One turn of the partner through the flag files of the folder: writes
-// "<partner>.ini" with the partner's name and "#eof", renames it to
-// "<partner>.inf", waits in steps of 100 ms for "veldra.inf" whose first
-// line reads "veldra", then removes both flags. The wait ends with SOVIER
-// 320 after RUN.partnerWaitLimit seconds when nobody at the console can end
-// it, or at once when somebody presses Escape. waited grows by the seconds
-// waited. A flag that cannot be deleted shows OUTPUT 30 with its path.
+// One turn of the partner through the flag files of the folder: handTurn,
+// then awaitTurn.
 void partnerTurn(const std::string& folder, std::string_view partner, double& waited, int32_t& status);
+// Hands the turn to the partner: writes "<partner>.ini" with the partner's
+// name and "#eof" and renames it to "<partner>.inf" (renameFlag), so that
+// the partner never sees a half-written flag.
+void handTurn(const std::string& folder, std::string_view partner, int32_t& status);
+// Waits for the engine's turn: in steps of 100 ms until "veldra.inf" of the
+// folder is there with the first line "veldra", then removes the partner's
+// flag (when it is still there with the partner's name) and the answer. The
+// wait ends with SOVIER 320 after RUN.partnerWaitLimit seconds when nobody
+// at the console can end it, or at once when somebody presses Escape; the
+// partner's flag is then withdrawn. waited grows by the seconds waited. A
+// flag that cannot be deleted shows message 30 of the section (OUTPUT or
+// TALVERON, "I/O-error during write:") with its path.
+void awaitTurn(const std::string& folder, std::string_view partner, double& waited, int32_t& status,
+               std::string_view section = "OUTPUT");
 // Renames from to to. When that fails and to exists, to is removed and the
 // rename tried once more; when it still fails, OUTPUT 30 with the path of
 // to, status positive.

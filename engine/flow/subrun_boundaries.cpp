@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ae_record.h"
 #include "area.h"
 #include "arrays.h"
 #include "boundary_counts.h"
@@ -64,6 +65,15 @@ struct Context {
     int32_t row = 1;
     bool first = false;
 };
+
+// The flow conditions of ArcEGMO's lateral inflows: the boundary
+// conditions right behind the river elements, one per inflow name of the
+// coupling table. They take the value of their record (word 6), which each
+// coupled step writes, whatever their mode.
+bool arcegmoInflow(int32_t j) {
+    const int32_t before = BOUNDARY_COUNTS.nfe;
+    return RUN.arcegmoSwitch >= 1 && j > before && j <= before + AE_RECORD.nEgz;
+}
 
 }  // namespace
 
@@ -262,14 +272,15 @@ void RAVIED(std::span<int32_t> kinds, std::span<const int32_t> rgvrkl, std::span
                     h1 = kNone;
                     if (kind != kPassive) h2 = kNone;
                     if (kind == kFlow) {
-                        if (mode == 1) {
+                        const bool fixed = mode == 1 || arcegmoInflow(j);
+                        if (fixed) {
                             q1 = q2 = r.real(6);
                         } else {
                             if (!series()) return fail();
                             q1 = v1;
                             q2 = v2;
                         }
-                        active = mode == 1 || given(q1);
+                        active = fixed || given(q1);
                         if (given(q1)) {
                             q1 *= factors[jj];
                             if (given(q2)) q2 *= factors[jj];

@@ -8,9 +8,13 @@
 #include <cmath>
 
 #include "arrays.h"
+#include "boundary_control.h"
 #include "caterror.h"
+#include "fixedtext.h"
 #include "flow_services.h"
 #include "flow_state.h"
+#include "geoutil.h"
+#include "grimex_data.h"
 #include "model_spool.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
@@ -139,9 +143,19 @@ void SOVTKR(const SovtkrArguments& a, int32_t& status) {
     // 1.
     std::fill(a.sovhr1.begin(), a.sovhr1.begin() + 2 * static_cast<size_t>(n), kNone);
     // 2. Overflow exchange with a coupled surface-water model.
+    // The host learns the step's time and date and that the overflow is
+    // asked for; the flooding nodes of the boundary condition control are
+    // the cells of the exchange.
     OverflowExchange& overflow = FLOW_STATE.overflow;
     const bool coupled = a.overflowExchange && overflow.sections > 0;
-    if (coupled) {
+    if (a.overflowExchange && GRIMEX_FLOODING.count > 0) {
+        GrimexData& g = GRIMEX_DATA;
+        g.stepTime = a.tNow;
+        float time = static_cast<float>(a.tNow);
+        GEODAT(g.date, time, 2);
+        g.date = FIXEDTEXT::fit(g.date, 10);
+        g.overflowRequest = true;
+        g.channelRequest = false;
         FLOW_STATE.callbackAction = "ueberf";
         FLOW_STATE.callbackAction.resize(30, ' ');
         if (a.callback == nullptr || a.callback() != 0) {

@@ -11,10 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "ae_record.h"
 #include "arrays.h"
 #include "binread.h"
 #include "caterror.h"
 #include "fixedtext.h"
+#include "flow_services.h"
 #include "flow_state.h"
 #include "gangturn.h"
 #include "memory.h"
@@ -32,21 +34,22 @@ namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
-// OUTPUT 30: a file that cannot be written, renamed or deleted.
-void writeError(std::string_view path, int32_t& status) {
+// "30 Error: I/O-error during write:" of the section (OUTPUT or TALVERON):
+// a file that cannot be written, renamed or deleted.
+void writeError(std::string_view path, int32_t& status, std::string_view section = "OUTPUT") {
     CatValues values;
     values.a(path, 64);
-    CATMESS("OUTPUT", 30, values, status);
+    CATMESS(section, 30, values, status);
     if (status == 0) status = 4;
 }
 
-// Deletes a flag file of the folder when it is there; OUTPUT 30 when it
-// stays.
-bool removeFlag(const std::string& path, int32_t& status) {
+// Deletes a flag file of the folder when it is there; message 30 of the
+// section when it stays.
+bool removeFlag(const std::string& path, int32_t& status, std::string_view section = "OUTPUT") {
     FILEDELETE(path, status);
     std::error_code ec;
     if (status == 0 && !std::filesystem::is_regular_file(path, ec)) return true;
-    writeError(path, status);
+    writeError(path, status, section);
     return false;
 }
 
@@ -58,7 +61,7 @@ double timeOfDay() {
 }
 
 // A routine of a partner's coupling; SOVIER 300 when it is not installed.
-bool call(CouplingExchange::FolderRoutine routine, std::string_view name, const std::string& folder,
+bool call(FlowServices::FolderRoutine routine, std::string_view name, const std::string& folder,
           int32_t& status) {
     if (routine == nullptr) {
         flowStepMissing(name, status);
@@ -67,7 +70,7 @@ bool call(CouplingExchange::FolderRoutine routine, std::string_view name, const 
     routine(folder, status);
     return status == 0;
 }
-bool call(CouplingExchange::StepRoutine routine, std::string_view name, double start, double length,
+bool call(FlowServices::StepRoutine routine, std::string_view name, double start, double length,
           int32_t& status) {
     if (routine == nullptr) {
         flowStepMissing(name, status);
@@ -80,7 +83,7 @@ bool call(CouplingExchange::StepRoutine routine, std::string_view name, double s
 void wasim(int32_t iterations, int32_t& status) {
     const int32_t period = RUN.control.wasim;
     if (!(period == 1 || (period == 30 && iterations == 0))) return;
-    const CouplingExchange& x = COUPLING_EXCHANGE;
+    const FlowServices& x = FLOW_SERVICES;
     if (!exists(ARR::gewzone) && !call(x.wasimZones, "WASZGRDR", "", status)) return;
     if (!call(x.wasimHeads, "WASHGRDW", "", status)) return;
     const std::string sep(1, INSTALL.pathSeparator);
@@ -95,7 +98,7 @@ void wasim(int32_t iterations, int32_t& status) {
 
 void siwapro(int32_t& status) {
     if (RUN.control.siwapro != 1) return;
-    const CouplingExchange& x = COUPLING_EXCHANGE;
+    const FlowServices& x = FLOW_SERVICES;
     std::string folder;
     exchangeFolder("siwapro" + std::string(1, INSTALL.pathSeparator), folder, status);
     if (status != 0) return;
@@ -118,7 +121,7 @@ bool defineZeros(std::string_view name, int32_t count, int32_t& status) {
 }
 
 void arcegmo(double tc, double& dt, CallbackFn callback, int32_t& status) {
-    CouplingExchange& x = COUPLING_EXCHANGE;
+    const FlowServices& x = FLOW_SERVICES;
     const StepCounts c = stepCounts(status);
     if (status != 0) return;
     if (!inBlock("arcegmo", status, [&]() {
@@ -131,16 +134,16 @@ void arcegmo(double tc, double& dt, CallbackFn callback, int32_t& status) {
     const double t0 = timeOfDay();
     const int32_t result = callback != nullptr ? callback() : 1;
     const double t1 = timeOfDay();
-    if (x.hostMode == 1) {
-        x.arcegmoLast = t1 - t0;
-        x.arcegmoTotal += t1 - t0;
+    if (AE_RECORD.programKind == 1) {
+        COUPLING_EXCHANGE.arcegmoLast = t1 - t0;
+        COUPLING_EXCHANGE.arcegmoTotal += t1 - t0;
     }
     if (result != 0) {
         CATMESS("SOVIER", 180, CatValues{}, status);
         if (status == 0) status = 4;
         return;
     }
-    dt = x.arcegmoStep;
+    dt = AE_RECORD.dt;
     inBlock("arcegmo", status, [&]() {
         if (!defineZeros(ARR::sovqabrs, c.ns, status)) return false;
         return call(x.arcegmoOutput, "EGMOOUT", tc, dt, status);
@@ -170,20 +173,26 @@ void renameFlag(const std::string& from, const std::string& to, int32_t& status)
     writeError(to, status);
 }
 
-void partnerTurn(const std::string& folder, std::string_view partner, double& waited, int32_t& status) {
+void handTurn(const std::string& folder, std::string_view partner, int32_t& status) {
     status = 0;
     const std::string name(partner);
     const std::string ini = folder + name + ".ini", inf = folder + name + ".inf";
-    // The engine answers under its own marker: its name as the file's stem
-    // and as its first line.
-    const std::string engine(GANGTURN::kEngine.stem);
-    const std::string answer = folder + engine + ".inf";
     // The partner's flag comes into being in one step, complete.
     BINWRITE(ini, name, status);
     if (status == 0) BINWRITE(ini, "#eof", status);
     if (status != 0) return;
     renameFlag(ini, inf, status);
-    if (status != 0) return;
+}
+
+void awaitTurn(const std::string& folder, std::string_view partner, double& waited, int32_t& status,
+               std::string_view section) {
+    status = 0;
+    const std::string name(partner);
+    const std::string inf = folder + name + ".inf";
+    // The engine answers under its own marker: its name as the file's stem
+    // and as its first line.
+    const std::string engine(GANGTURN::kEngine.stem);
+    const std::string answer = folder + engine + ".inf";
     const double t0 = timeOfDay();
     const auto start = std::chrono::steady_clock::now();
     const auto limit = std::chrono::duration<double>(std::max(RUN.partnerWaitLimit, 0.0f));
@@ -209,9 +218,14 @@ void partnerTurn(const std::string& folder, std::string_view partner, double& wa
             return;
         }
     }
-    if (FILEXIST(inf, name) && !removeFlag(inf, status)) return;
-    if (!removeFlag(answer, status)) return;
+    if (FILEXIST(inf, name) && !removeFlag(inf, status, section)) return;
+    if (!removeFlag(answer, status, section)) return;
     waited += timeOfDay() - t0;
+}
+
+void partnerTurn(const std::string& folder, std::string_view partner, double& waited, int32_t& status) {
+    handTurn(folder, partner, status);
+    if (status == 0) awaitTurn(folder, partner, waited, status);
 }
 
 void couplingExchange(double tc, double& dt, int32_t iterations, CallbackFn callback, int32_t& status) {

@@ -91,9 +91,10 @@ void SOVGWFI(std::span<const float> groundlevel, std::span<const int32_t> classe
 void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functions, std::span<const double> head,
              std::span<const float> thickness, double time, std::span<float> rate, std::span<float> lysimeter,
              int32_t& status) {
-    (void)lysimeter;
     status = 0;
     const RechargeFunctions& store = RECHARGE_FUNCTIONS;
+    // The concentrations of the lysimeter series: one column per volume.
+    const size_t nly = rate.empty() ? 0 : lysimeter.size() / rate.size();
     const float tau = MODEL_TIME.tolerance;
     const float t = selectionTime(time);
     // The depth limits: those of the first function that has any.
@@ -128,6 +129,9 @@ void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functi
         const bool above = store.withoutFactorFields && d[0] != 0.0f && static_cast<size_t>(row) <= f.above.size();
         const float Z = above ? f.above[static_cast<size_t>(row - 1)] : R[0];
         rate[v] = rechargeFunctionRate(D, d, R, points, Z);
+        const size_t column = static_cast<size_t>(row - 1) * nly;
+        if (nly > 0 && column + nly <= f.concentrations.size())
+            std::copy_n(f.concentrations.begin() + static_cast<long>(column), nly, lysimeter.begin() + static_cast<long>(nly * v));
     }
 }
 
@@ -359,9 +363,24 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
             auto ground = bind.view<const float>(ARR::pavgela);
             auto classOf = bind.view<const int32_t>(ARR::pavgwi);
             if (!holdsFlowCounts(bind)) return false;
-            SOVGWFU(ground, classOf, c.head, c.thickness, time, c.rate, {}, status);
+            // The concentrations of the lysimeter series go to "pavgwe".
+            const RechargeFunctions& f = RECHARGE_FUNCTIONS;
+            const int32_t nly = f.lysimeter && f.concentrationsPresent ? f.solutes : 0;
+            std::span<float> lysimeter;
+            if (nly > 0) {
+                if (!exists(ARR::pavgwe)) {
+                    int32_t index = 0;
+                    MEMDEF(ARR::pavgwe, MEMORYMOD::kReal, 4, nly, std::max(ngrid, 1), 0, 0, index, status);
+                    if (status != 0) return false;
+                }
+                MEMORYMOD::Binding concentrations(status);
+                lysimeter = concentrations.view<float>(ARR::pavgwe);
+                if (status != 0) return false;
+                lysimeter = lysimeter.first(std::min(lysimeter.size(), static_cast<size_t>(nly) * c.rate.size()));
+            }
+            SOVGWFU(ground, classOf, c.head, c.thickness, time, c.rate, lysimeter, status);
             columnRule = false;
-            handDown = RUN.control.wasim == 0;
+            handDown = RUN.control.wasim == 0 && !f.lysimeter;
         } else {
             MEMORYMOD::Binding bind(status);
             auto ground = bind.view<const float>(ARR::pavgel);

@@ -134,7 +134,7 @@ void SOVFLU(Context& x, int32_t& code, int32_t& node, float& change, float accur
         if (!sums.active || value == 0.0) return;
         for (size_t list = 0; list < 2; ++list)
             for (size_t e = 0; e < sums.keyPoints[list].size() && e < sums.sums[list].size(); ++e)
-                if (sums.keyPoints[list][e] == j) sums.sums[list][e] += value;
+                if (sums.keyPoints[list][e][0] == j || sums.keyPoints[list][e][1] == j) sums.sums[list][e] += value;
     };
     if (phase == 1 && sums.active)
         for (auto& list : sums.sums) std::fill(list.begin(), list.end(), 0.0);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "arrays.h"
-#include "build_input.h"
 #include "caterror.h"
 #include "current_interval.h"
+#include "divier_data.h"
+#include "elementary_areas.h"
 #include "flow_services.h"
 #include "flow_state.h"
 #include "geoutil.h"
+#include "grimex_data.h"
 #include "memory.h"
 #include "model_time.h"
 #include "routine.h"
@@ -267,10 +269,22 @@ bool velocities(const StepCounts& c, int32_t& status) {
 bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
     FlowStepState& s = FLOW_STEP;
     const int32_t nb = c.nb();
-    // 1. Monthly head output for ArcEGMO.
-    if (BUILD_INPUT.elementaryAreas) {
-        flowStepMissing("WRITEHDA", status);
-        return false;
+    // 1. Monthly head output for ArcEGMO: an interval that ends on the
+    // first of a month writes the averaged heads per elementary area,
+    // stamped with its start.
+    if (ELEMENTARY_AREAS.present) {
+        std::string date(10, ' ');
+        float end = static_cast<float>(t1);
+        GEODAT(date, end, 2);
+        if (date.compare(0, 2, "01") == 0) {
+            if (FLOW_SERVICES.writeElementaryHeads == nullptr) {
+                flowStepMissing("WRITEHDA", status);
+                return false;
+            }
+            FLOW_SERVICES.writeElementaryHeads(static_cast<float>(t0), status);
+            if (status != 0) return false;
+            s.arcegmoDay = 1;
+        }
     }
     // 2. The lake levels reached become the lake levels of the next
     // interval, at least the lowest level of the lake.
@@ -367,6 +381,27 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
     return true;
 }
 
+// One sample of the heads per elementary area of ArcEGMO, in the block
+// "efl_dat".
+bool elementaryHeads(int32_t& status) {
+    return inBlock("efl_dat", status, [&]() {
+        if (FLOW_SERVICES.elementaryHeads == nullptr) {
+            flowStepMissing("CALCHDAT", status);
+            return false;
+        }
+        MEMORYMOD::Binding bind(status);
+        auto heads = bind.view<const float>(ARR::sovh);
+        auto ground = bind.view<const float>(ARR::pavgela);
+        auto z = bind.view<const float>(ARR::divz);
+        auto dz = bind.view<const float>(ARR::divdz);
+        const int32_t nv = DIVIERDATA.nvol;
+        if (!bind.eachHolds(nv, {ARR::sovh, ARR::pavgela, ARR::divz, ARR::divdz})) return false;
+        const auto n = static_cast<size_t>(nv);
+        FLOW_SERVICES.elementaryHeads(heads.first(n), ground.first(n), z.first(n), dz.first(n));
+        return true;
+    });
+}
+
 // The sub-step loop from the interval start t0 to its end t1.
 bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, CallbackFn callback,
               int32_t& status) {
@@ -396,7 +431,10 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         if (control.wasim == 1) dt = 86400.0;
         if (RUN.arcegmoSwitch != 0) dt = 86400.0;
         if (exists(ARR::gwvert)) dt = 86400.0;
-        if (grimex) dt = s.grimexStep;
+        // The host of a GRIMEX coupling fixes the length; until it has set
+        // one (a length of 0) the proposal stands, so that no sub-step of no
+        // length is tried.
+        if (grimex && GRIMEX_DATA.stepLength > 0.0) dt = GRIMEX_DATA.stepLength;
         if (control.siwapro != 0) dt = 86400.0;
         // Attempts of the sub-step until one is accepted.
         for (;;) {
@@ -440,6 +478,8 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         }
         if (RUN.unattended && RUN.arcegmoSwitch == 0)
             GEOWORK("Geofiltration", static_cast<float>(0.1 + 100.0 * (tc - t0) / (t1 - t0)));
+        // A head sample per elementary area of ArcEGMO.
+        if (ELEMENTARY_AREAS.present && !elementaryHeads(status)) return false;
         tc = std::min(t1, tc);
         if (std::fabs(tc - t1) < tolerance) return true;
         if (!copy(ARR::solh, ARR::solh0, status)) return false;

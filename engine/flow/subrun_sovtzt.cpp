@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "arrays.h"
 #include "boundary_counts.h"
@@ -166,9 +167,17 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
         }))
         return false;
     // 5. Flow rates of the sub-step.
-    if (RUN.arcegmoSwitch >= 1) {
-        flowStepMissing("ARCEGMQ", status);
-        return false;
+    // The flows handed to ArcEGMO: one per exchange entry of the coupling
+    // set-up, defined at the first sub-step (the rates clear and fill it).
+    if (RUN.arcegmoSwitch >= 1 && !exists(ARR::arcegmq)) {
+        const auto entries = static_cast<int32_t>(FLOW_STATE.arcegmoEntries.size());
+        int32_t index = 0;
+        MEMDEF(ARR::arcegmq, MEMORYMOD::kReal, 4, std::max(entries, 1), 0, 0, 0, index, status);
+        if (status == 0) {
+            std::vector<float> zeros(static_cast<size_t>(std::max(entries, 1)), 0.0f);
+            MEMWTR(index, zeros, status);
+        }
+        if (status != 0) return false;
     }
     runRates(dt, T, status);
     if (status != 0) return false;

@@ -94,6 +94,7 @@ struct WaterBalanceTotals {
     double importRms = 0.0;        // root mean square of the last import-flow difference table, m3/s
     double importRmsMax = 0.0;     // its running maximum: the influence on imported boundaries
     double wasimWait = 0.0, siwaproWait = 0.0;  // waiting times, s
+    double coupledRiverInflow = 0.0;  // river and lake inflows handed over by a coupled model, m3
 };
 extern WaterBalanceTotals WATER_BALANCE;
 
@@ -133,8 +134,6 @@ struct FlowStepState {
     bool compactionStarted = false;
     // Day of the month of the last ArcEGMO head output.
     int32_t arcegmoDay = 0;
-    // Sub-step length that a GRIMEX coupling fixes, s.
-    double grimexStep = 0.0;
     // Records allocated at the first row: lake state (4 per lake), lake
     // exchange tables of NS x (NS + NF) (the sub-step's and their sum over
     // the interval) and of NS x NF, river table (NF), lake rates (3 per

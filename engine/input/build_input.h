@@ -6,7 +6,6 @@
 // What the parameter input tells the model build (the transport counts are
 // in the run settings, RUN.control.transport).
 struct BuildInputSettings {
-    bool elementaryAreas = false;  // the ArcEGMO elementary-area assignment ("#efl") was read
     // 1: the volume above has the next higher layer number; 2: the next
     // lower one (also a model of fewer than 2 layers).
     int32_t layerOrder = 1;

@@ -4,10 +4,12 @@
 
 StationSeries CLIMATE_STATIONS;
 StationSeries EVAPORATION_SERIES;
+ClimateTimeGrid CLIMATE_TIME_GRID;
 
 void resetClimateStations() {
     CLIMATE_STATIONS = StationSeries{};
     EVAPORATION_SERIES = StationSeries{};
+    CLIMATE_TIME_GRID = ClimateTimeGrid{};
 }
 
 VELDRA_SUBSYSTEM(climate_stations, resetClimateStations)

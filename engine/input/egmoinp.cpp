@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ae_record.h"
 #include "caterror.h"
 #include "console.h"
 #include "dbopen.h"
@@ -10,14 +11,7 @@
 #include "routine.h"
 #include "subinp_boundary.h"
 #include "subinp_reader.h"
-#include "subsystem.h"
 #include "utilit90.h"
-
-ArcegmoInflows ARCEGMO_INFLOWS;
-
-void resetArcegmoInflows() {
-    ARCEGMO_INFLOWS = ArcegmoInflows{};
-}
 
 namespace {
 
@@ -44,34 +38,39 @@ bool magnifierOf(std::string_view text, int32_t& magnifier) {
 
 }  // namespace
 
-void EGMORAND(std::span<char> names, int32_t capacity, int32_t& status) {
+void ARCEGMOTABLE(std::string& path, int32_t& status) {
     status = 0;
-    ARCEGMO_INFLOWS.count = 0;
+    path.clear();
     std::string output;
     int32_t sp = 0;
     int32_t blk = 0;
     FILENAME("geoout", output, sp, blk, status);
-    if (status > 0) {
-        CATERR(kRoutine);
-        return;
-    }
+    if (status > 0) return;
     FIXEDTEXT::toLower(output);
     std::string folder;
     FILENAME("arcegmo", folder, sp, blk, status);
-    if (status > 0) {
-        CATERR(kRoutine);
-        return;
-    }
+    if (status > 0) return;
     const std::string prefix = FIXEDTEXT::trimRight(INSTALL.projectCode.substr(0, 4));
     const std::string separator(1, INSTALL.pathSeparator);
-    std::string path;
     if (!FIXEDTEXT::isBlank(folder)) {
         path = FIXEDTEXT::trimRight(folder) + separator + prefix + "egmo.dbf";
     } else {
         while (!output.empty() && output.back() == INSTALL.pathSeparator) output.pop_back();
         path = output + separator + "bwhm" + separator + "gis" + separator + prefix + "egmo.dbf";
     }
-    ARCEGMO_INFLOWS.tablePath = path;
+}
+
+void EGMORAND(std::span<char> names, int32_t capacity, int32_t& status) {
+    status = 0;
+    AE_RECORD.nEgz = 0;
+    std::string path;
+    ARCEGMOTABLE(path, status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    const std::string prefix = FIXEDTEXT::trimRight(INSTALL.projectCode.substr(0, 4));
+    AE_RECORD.arcegmoDir = path;
 
     if (!TABLEEXISTS(path, status, 10)) {
         if (status > 0) CATERR(kRoutine);
@@ -141,17 +140,15 @@ void EGMORAND(std::span<char> names, int32_t capacity, int32_t& status) {
             recordError();
             return;
         }
-        if (static_cast<size_t>(ARCEGMO_INFLOWS.count) >= slots) {
+        if (static_cast<size_t>(AE_RECORD.nEgz) >= slots) {
             recordError();
             return;
         }
         const std::string name = BOUNDARY::cellName("egz", static_cast<char>(32 + magnifier), is, jz, mgrand);
-        std::copy(name.begin(), name.end(), names.begin() + 12 * ARCEGMO_INFLOWS.count);
-        ++ARCEGMO_INFLOWS.count;
+        std::copy(name.begin(), name.end(), names.begin() + 12 * AE_RECORD.nEgz);
+        ++AE_RECORD.nEgz;
     }
     GEOWORK(caption, 100.0f);
     if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(status);
     if (status > 0) CATERR(kRoutine);
 }
-
-VELDRA_SUBSYSTEM(arcegmo_inflows, resetArcegmoInflows)

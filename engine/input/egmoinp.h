@@ -6,14 +6,16 @@
 #include <span>
 #include <string>
 
-// What the inflow names of the coupling table leave for the coupling.
-struct ArcegmoInflows {
-    int32_t count = 0;      // inflow names found (n_egz)
-    std::string tablePath;  // full path of the coupling table, once known (arcegmo_dir)
-};
-extern ArcegmoInflows ARCEGMO_INFLOWS;
-// Returns the record to its start state (tests).
-void resetArcegmoInflows();
+// The names found and the table's path go into the exchange record
+// (AE_RECORD.nEgz and AE_RECORD.arcegmoDir, ae_record.h), where the
+// coupling set-up takes the path up.
+
+// The path of the coupling table PREFegmo.dbf (PREF: the first four
+// characters of the project code without trailing blanks): in the folder of
+// the logical name "arcegmo" when the file-name table gives one, else in the
+// folder bwhm/gis of the output folder "geoout" (lower-cased). status: the
+// name look-up's failure (message shown).
+void ARCEGMOTABLE(std::string& path, int32_t& status);
 
 // Reads the coupling table PREFegmo.dbf (PREF: the first four characters of
 // the project code) of the folder of the logical name "arcegmo", or else of

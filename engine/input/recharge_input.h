@@ -8,6 +8,12 @@
 // points of the rate table, its time rows and per row one rate per depth
 // point, and in the table layout without the fields "gwfn" and "gwff" one
 // more rate per row, the rate above the first depth point.
+//
+// The recharge functions ("#gwfunc") fill depths, times and rates; the
+// lysimeter series ("#lysime") fill the same records with two depth points,
+// per row the climatic water balance (shallow groundwater) and the
+// percolation rate (deep groundwater), and, when the table gives solute
+// concentrations, one column of the solutes' concentrations per row.
 struct T_GWFU {
     bool defined = false;
     int32_t points = 0;
@@ -16,12 +22,24 @@ struct T_GWFU {
     std::vector<float> times;
     std::vector<float> rates;  // points rates per row, row after row
     std::vector<float> above;  // one per row (layout without "gwfn" and "gwff")
+    // The climatic water balance (precipitation minus evapotranspiration,
+    // m/s) of every time row, from the climate series read after dated
+    // recharge functions; the last row repeats the one before.
+    std::vector<float> climaticBalance;
+    // Lysimeter series: solutes concentrations per row, row after row.
+    std::vector<float> concentrations;
 };
 struct RechargeFunctions {
     bool allocated = false;  // the records exist
     std::vector<T_GWFU> records;
     bool withoutFactorFields = false;  // the table had neither "gwfn" nor "gwff"
     bool climateRead = false;          // climate data were read
+    bool dated = false;                // the recharge functions were read with calendar dates
+    bool lysimeter = false;            // the records hold lysimeter series
+    // A lysimeter table gave a positive concentration: the recharge carries
+    // the concentrations of its series (solutes of them per row).
+    bool concentrationsPresent = false;
+    int32_t solutes = 0;
 };
 extern RechargeFunctions RECHARGE_FUNCTIONS;
 

@@ -11,6 +11,7 @@
 #include "caterror.h"
 #include "console.h"
 #include "dbopen.h"
+#include "ae_record.h"
 #include "egmoinp.h"
 #include "fixedtext.h"
 #include "geoutil.h"
@@ -196,7 +197,7 @@ void READRAN(Folder, Folder, int32_t& entry, std::span<int32_t> cellCounts, std:
             CATERR(kRoutine);
             return;
         }
-        ne = ARCEGMO_INFLOWS.count;
+        ne = AE_RECORD.nEgz;
         std::fill(found.begin(), found.end(), uint8_t{0});
     }
 

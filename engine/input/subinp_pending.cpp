@@ -21,10 +21,6 @@ void READEFL(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readefl", status);
 }
 
-void READEVAW(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readevaw", status);
-}
-
 void READGWFE(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readgwfe", status);
 }
@@ -35,14 +31,6 @@ void READGWFU(Folder, Folder, int32_t&, int32_t& status) {
 
 void READGWFZ(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readgwfz", status);
-}
-
-void READKLIM(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readklim", status);
-}
-
-void READLYSI(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readlysi", status);
 }
 
 void READTEXTR(Folder, Folder, int32_t&, int32_t& status) {

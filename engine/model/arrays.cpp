@@ -56,6 +56,9 @@ const Entry kEntries[] = {
 #define kOwner "particles"
 #include "arrays_particles.inc"
 #undef kOwner
+#define kOwner "contours"
+#include "arrays_contours.inc"
+#undef kOwner
 };
 #undef VELDRA_ARRAY
 #undef VELDRA_ARRAY_FAMILY
@@ -95,6 +98,9 @@ const Family kFamilies[] = {
 #undef kOwner
 #define kOwner "particles"
 #include "arrays_particles.inc"
+#undef kOwner
+#define kOwner "contours"
+#include "arrays_contours.inc"
 #undef kOwner
 };
 #undef VELDRA_ARRAY

@@ -85,6 +85,7 @@ struct Family {
 
 #define VELDRA_ARRAY(n, e, x, m) inline constexpr char n[] = #n;
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m)
+#include "arrays_contours.inc"
 #include "arrays_coupling.inc"
 #include "arrays_flow.inc"
 #include "arrays_identification.inc"
@@ -103,6 +104,7 @@ struct Family {
 namespace FAMILY {
 #define VELDRA_ARRAY(n, e, x, m)
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m) inline constexpr char p[] = #p;
+#include "arrays_contours.inc"
 #include "arrays_coupling.inc"
 #include "arrays_flow.inc"
 #include "arrays_identification.inc"

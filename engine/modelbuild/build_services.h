@@ -7,7 +7,8 @@
 #include <span>
 #include <string_view>
 
-// Services of later subsystems that the build calls: the identification
+// Services of later subsystems that the build calls: the couplings, the
+// identification
 // set-up (k sub-layer columns of kf and ne in "pidpar"), the layered
 // soil-water-balance recharge model (returns the recharge rate in m/s of
 // one recharge element for one period; it resets mode after its first
@@ -22,5 +23,13 @@ struct BuildServices {
                      std::string_view codeA, std::string_view codeB, int32_t code, float depth, int32_t element,
                      std::span<int32_t> state, int32_t elements, float& resultA, float& resultB,
                      int32_t& mode) = nullptr;
+    // The ArcEGMO coupling: the coupling table of the model (EGMOTAB, when
+    // the user asks for it), and the assignment of the finite volumes to
+    // the elementary areas of the "#efl" list with the first head sample
+    // (CREATE_EFL_NZ and CALC_H_DATA of the initial heads). The build opens
+    // the work-area blocks "egmotab" and "efl_data" around them; they bind
+    // their arrays themselves.
+    void (*egmotab)(int32_t& status) = nullptr;
+    void (*elementaryAreas)(int32_t& status) = nullptr;
 };
 extern BuildServices BUILD_SERVICES;

@@ -12,9 +12,11 @@
 #include "build_services.h"
 #include "caterror.h"
 #include "divier_data.h"
+#include "elementary_areas.h"
 #include "geoutil.h"
 #include "initial_output.h"
 #include "modliste.h"
+#include "routine.h"
 #include "runsettings.h"
 #include "subbld_work.h"
 #include "utilit90.h"
@@ -159,6 +161,25 @@ void luft(int32_t& status) {
     if (ok && closeStatus != 0) status = closeStatus;
 }
 
+// A build step of the couplings in its own work-area block; SOVIER 300
+// with its name when the couplings are not in this program.
+bool couplingStep(void (*step)(int32_t&), std::string_view block, std::string_view name, int32_t& status) {
+    if (step == nullptr) {
+        CatValues values;
+        values.a(name, 8);
+        CATMESS("SOVIER", 300, values, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    AREABOPN(block, status);
+    if (status > 0) return false;
+    step(status);
+    int32_t closeStatus = 0;
+    AREABCLS(block, closeStatus);
+    if (status == 0) status = closeStatus;
+    return status <= 0;
+}
+
 }  // namespace
 
 void SUBBLD(int32_t& status) {
@@ -185,11 +206,23 @@ void SUBBLD(int32_t& status) {
     GEOCSB(PIVIER, "pivier", status);
     if (status > 0) return fail();
 
+    // 9. The elementary areas of ArcEGMO with the first head sample.
+    if (ELEMENTARY_AREAS.present && !couplingStep(BUILD_SERVICES.elementaryAreas, "efl_data", "CREATEEF", status))
+        return fail();
+
     const int32_t N = DIVIERDATA.nvol;
-    if (RUN.arcegmoSwitch > 0 && !exists(ARR::pavgwnf)) {
-        int32_t index = 0;
-        MEMDEF(ARR::pavgwnf, MEMORYMOD::kReal, 4, N, 0, 0, 0, index, status);
-        if (status > 0) return fail();
+    if (RUN.arcegmoSwitch > 0) {
+        if (!exists(ARR::pavgwnf)) {
+            int32_t index = 0;
+            MEMDEF(ARR::pavgwnf, MEMORYMOD::kReal, 4, N, 0, 0, 0, index, status);
+            if (status > 0) return fail();
+        }
+        // 10. The coupling table for ArcEGMO, on request.
+        const bool english = INSTALL.language == 1;
+        if (AFFIRM(english ? "Do you want to save the ArcEGMO-table" : "Soll die ArcEGMO-Tabelle ausgegeben werden",
+                   false) &&
+            !couplingStep(BUILD_SERVICES.egmotab, "egmotab", "EGMOTAB", status))
+            return fail();
     }
 
     INITIAL_OUTPUT = true;

@@ -262,12 +262,12 @@ void BGVGEWKL(int32_t& status) {
             static_cast<size_t>(s) > climate.values.size())
             continue;
         const auto& times = climate.times[static_cast<size_t>(s - 1)];
-        const auto& values = climate.values[static_cast<size_t>(s - 1)];
+        // The climate value of the waters is the station's precipitation.
         double sum = 0.0;
         walk(
             times,
             [&](int32_t, size_t row) {
-                if (row >= 1 && row <= values.size()) sum += values[row - 1];
+                if (row >= 1 && row <= times.size()) sum += climate.value(s, row, 1);
             },
             [&](int32_t g, int32_t days) {
                 const float mean = days > 0 ? static_cast<float>(86400.0 * sum / (86400.0 * days)) : 0.0f;

@@ -159,8 +159,10 @@ std::string markerFolder();
 // (showing OUTPUT 130 after 26 checks, OUTPUT 135 at the limit of the
 // wait), then makes the engine's marker (or takes over one an earlier run
 // left) and creates the marker folder when it is missing; a marker that
-// did not come into being is OUTPUT 30 with its path. giveBack() deletes
-// the marker (OUTPUT 30 with its path when it cannot). A turn still held
+// did not come into being is OUTPUT 30 with its path. giveBack() first puts
+// the files of an open group in place (safefile.h; OUTPUT 30 with the path
+// of a file that could not be), then deletes the marker (OUTPUT 30 with its
+// path when it cannot). A turn still held
 // when the object ends, or when the program ends, is given back then: the
 // marker never stays behind.
 class EngineTurn {

@@ -32,6 +32,7 @@
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "routine.h"
+#include "safefile.h"
 #include "runsettings.h"
 #include "statistics_spans.h"
 #include "utilit90.h"
@@ -173,7 +174,7 @@ bool saveDecision(OutputSwitches& mask, int32_t& status) {
 // The contour lines of every request of this output time.
 bool contourLines(int32_t& status) {
     if (!IMASKE.allocated) return true;
-    for (const ContourJob& job : IMASKE.entries) {
+    for (ContourJob& job : IMASKE.entries) {
         if (!sameTime(job.time, CURRENT_INTERVAL.t2)) continue;
         if (job.grid <= 0 && job.line <= 0 && job.graphic <= 0 && job.shape <= 0) continue;
         GEOTIME(1, "geoisolin");
@@ -300,18 +301,30 @@ void OUTPUT(int32_t& status) {
     GEOTIME(1, "output");
     const bool initial = INITIAL_OUTPUT;
     bool saved = true;
-    if (initial) {
-        if (!initialState(status)) return fail();
-    } else {
-        const OUTPUTWORK::Counts n = OUTPUTWORK::counts(status);
-        if (status != 0) return fail();
-        if (!hydrographTime(n, status)) return fail();
-        OutputSwitches mask;
-        saved = saveDecision(mask, status);
-        if (status != 0) return fail();
-        if (saved) OUTSAV(false, mask, status);
-        if (status != 0 || !contourLines(status) || !resultTables(status) || !statistics(saved, n, status))
+    {
+        // The files of the output time are written, then put on disk
+        // together and in place (the hydrograph files already when the turn
+        // on them ends); a failure leaves the files placed that were
+        // complete.
+        SAFEFILE::SyncGroup group;
+        if (initial) {
+            if (!initialState(status)) return fail();
+        } else {
+            const OUTPUTWORK::Counts n = OUTPUTWORK::counts(status);
+            if (status != 0) return fail();
+            if (!hydrographTime(n, status)) return fail();
+            OutputSwitches mask;
+            saved = saveDecision(mask, status);
+            if (status != 0) return fail();
+            if (saved) OUTSAV(false, mask, status);
+            if (status != 0 || !contourLines(status) || !resultTables(status) || !statistics(saved, n, status))
+                return fail();
+        }
+        std::string failed;
+        if (!SAFEFILE::settle(&failed)) {
+            OUTPUTWORK::pathMessage("OUTPUT", 30, failed, status);
             return fail();
+        }
     }
     GEOBREAK();
     if (!RUN.unattended && !dialogue(initial, saved, status)) return fail();

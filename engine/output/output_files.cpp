@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "routine.h"
@@ -34,16 +35,25 @@ std::string StagingFolder::path(std::string_view name) const {
 }
 
 bool StagingFolder::publish(std::string_view name, const std::string& file) {
-    const std::string staged = path(name);
+    std::string staged = path(name);
     // A symbolic link stays a link: the file it leads to is replaced.
     const std::string target = SAFEFILE::linkTarget(file);
-    const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
     struct stat st {};
-    if (ok && ::stat(target.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-    ok = ::close(fd) == 0 && ok;
-    return ok && std::rename(staged.c_str(), target.c_str()) == 0;
+    if (::stat(target.c_str(), &st) == 0 && ::chmod(staged.c_str(), st.st_mode & 07777) != 0) return false;
+    if (SAFEFILE::grouped()) {
+        // Its turn to go in place comes after this folder is gone: it waits
+        // beside its target.
+        std::string beside = target + ".XXXXXX";
+        const int fd = ::mkstemp(beside.data());
+        if (fd < 0) return false;
+        ::close(fd);
+        if (std::rename(staged.c_str(), beside.c_str()) != 0) {
+            ::unlink(beside.c_str());
+            return false;
+        }
+        staged = beside;
+    }
+    return SAFEFILE::place(staged, target);
 }
 
 bool publishKeepingPrevious(StagingFolder& staging, std::string_view name, const std::string& target) {

@@ -23,10 +23,12 @@ class StagingFolder {
     bool create(std::string_view besideFile);
     // The path in the folder of a file name (without folder).
     std::string path(std::string_view name) const;
-    // Moves the staged file of that name over the target file: its data put
-    // on disk, the permission bits of the target (when there is one) given,
-    // and renamed (over the file a symbolic link leads to, the link staying
-    // a link). False when any step fails; the target is then as before.
+    // Moves the staged file of that name over the target file: the
+    // permission bits of the target (when there is one) given, its data put
+    // on disk and renamed (over the file a symbolic link leads to, the link
+    // staying a link); in a group of files put on disk together
+    // (safefile.h), it waits beside the target for the group to settle.
+    // False when any step fails; the target is then as before.
     bool publish(std::string_view name, const std::string& file);
 
   private:

@@ -21,14 +21,15 @@ struct TransportBoundary {
 // Services of later subsystems that the result output calls, each
 // installed by its subsystem: the transport boundary records of the current
 // step (none while the transport does not install its routine), the contour
-// lines of a request, the hydrograph graphics of the graph mask and of the
+// lines of a request (whose window the contour lines may default to the
+// model's extent), the hydrograph graphics of the graph mask and of the
 // observation-well mask, the boundary hydrograph table of "amaske" and the
 // observed-versus-computed statistics. The output driver shows a service that it needs and
 // that is not installed as a subprocessor that did not end normally
 // (VELDRA 30, a warning) and goes on without it.
 struct OutputServices {
     std::span<const TransportBoundary> (*transportBoundaries)() = nullptr;
-    void (*isolines)(const ContourJob& request, int32_t& status) = nullptr;
+    void (*isolines)(ContourJob& request, int32_t& status) = nullptr;
     void (*graphs)(int32_t& status) = nullptr;
     void (*wellGraphs)(int32_t& status) = nullptr;
     void (*boundaryTable)(int32_t& status) = nullptr;

@@ -309,9 +309,9 @@ class SavedArrays {
     int32_t components_ = 0;
 };
 
-// The element topology of the run, built anew at every call when the grid
-// changes with time, else once.
-bool buildTopology(bool timeDependent, int32_t& status) {
+}  // namespace
+
+bool buildTopologyTable(bool timeDependent, int32_t& status) {
     if (!timeDependent && exists(ARR::topology)) return true;
     return OUTPUTWORK::inBlock("topology", status, [&]() {
         const int32_t nv = DIVIERDATA.nvol;
@@ -329,8 +329,6 @@ bool buildTopology(bool timeDependent, int32_t& status) {
     });
 }
 
-}  // namespace
-
 void OUTSAVI(bool initial, const OutputSwitches& switches, int32_t imports, int32_t& status) {
     static_cast<void>(switches);
     status = 0;
@@ -339,7 +337,7 @@ void OUTSAVI(bool initial, const OutputSwitches& switches, int32_t imports, int3
         CATERR("outsavi");
     };
     const bool timeDependent = exists(ARR::pavstp) || RUN.control.shortRun == 1;
-    if (!buildTopology(timeDependent, status)) return fail();
+    if (!buildTopologyTable(timeDependent, status)) return fail();
     SAVEDRUN::Folders folders;
     if (!SAVEDRUN::folders(folders, status)) return fail();
     if (folders.dummy) return;

@@ -47,3 +47,8 @@ void OUTTOPO_HEXTR(std::span<float> table, std::span<const int32_t> divizu, std:
 // real per finite volume for the call. "outtopo" on the traceback after a
 // failure.
 void updateExtremeGeometry(std::string_view records, bool first, int32_t& status);
+
+// The named array "topology" of the run: built (OUTTOPO, in the block
+// "topology") when it does not exist yet, and anew when rebuild is set (the
+// grid or the parameters change with time). False after a failure.
+bool buildTopologyTable(bool rebuild, int32_t& status);

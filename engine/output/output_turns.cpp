@@ -7,6 +7,7 @@
 #include "output.h"
 #include "output_internal.h"
 #include "routine.h"
+#include "safefile.h"
 #include "utilit90.h"
 
 namespace HYDROTURN {
@@ -42,8 +43,18 @@ bool EngineTurn::take(int32_t& status) {
 }
 
 bool EngineTurn::giveBack(int32_t& status) {
-    if (turn_.giveBack(status)) return true;
-    OUTPUTWORK::pathMessage("OUTPUT", 30, turn_.marker(), status);
+    // The files of the turn go on disk and in place before the tool box may
+    // read them.
+    std::string failed;
+    const bool placed = SAFEFILE::settle(&failed);
+    int32_t released = 0;
+    if (!turn_.giveBack(released)) {
+        OUTPUTWORK::pathMessage("OUTPUT", 30, turn_.marker(), status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    if (placed) return true;
+    OUTPUTWORK::pathMessage("OUTPUT", 30, failed, status);
     if (status == 0) status = 4;
     return false;
 }

@@ -7,24 +7,27 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "caterror.h"
 #include "console.h"
+#include "dbfields.h"
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "model_spool.h"
 #include "model_time.h"
 #include "output_files.h"
 #include "output_internal.h"
-#include "output_shapehooks.h"
 #include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "safefile.h"
+#include "shapeio.h"
 #include "utilit90.h"
 
 namespace {
@@ -109,38 +112,41 @@ std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calend
     return d;
 }
 
-// Writes the values of one table through shapelib, showing each value that
-// the table does not take.
+// The record of one table built in place, column by column. A number that
+// does not fit its column fills it with stars (read as missing) and is
+// reported once per column of the table, with the first record and value
+// that did not fit; a text longer than its column is cut and reported the
+// same way.
 class Writer {
   public:
-    Writer(DBFHandle dbf, const std::vector<Definition>& d) : dbf_(dbf), d_(d) {
-        for (const Definition& f : d_) {
-            if (f.width >= 1) {
-                column_.push_back(next_++);
-                DBFAddField(dbf_, f.name.c_str(), f.type, f.width, f.decimals);
-            } else {
-                column_.push_back(-1);
-            }
+    // The columns of the table: the definitions that are set.
+    static std::vector<DBASE::ImageField> columns(const std::vector<Definition>& d) {
+        std::vector<DBASE::ImageField> fields;
+        for (const Definition& f : d) {
+            if (f.width < 1) continue;
+            const char type = f.type == FTString ? 'C' : f.type == FTDate ? 'D' : 'N';
+            fields.push_back(DBASE::ImageField{f.name, type, f.width, f.type == FTDouble ? f.decimals : 0});
         }
+        return fields;
     }
-    void row(int r) { row_ = r; }
-    // Once a write of the files failed, nothing more is written (and no
-    // value is reported as not taken): the table is given up.
+
+    Writer(DBFIELDS::TableWriter& table, const std::vector<Definition>& d) : table_(table), d_(d) {
+        size_t j = 0;
+        for (const Definition& f : d_) column_.push_back(f.width >= 1 ? static_cast<int32_t>(j++) : -1);
+        reported_.assign(d_.size(), false);
+    }
+    void row(int32_t r) { row_ = r; }
     void real(size_t k, double value) {
-        if (column_[k] < 0 || SHAPEHOOKS::failed()) return;
-        if (!DBFWriteDoubleAttribute(dbf_, row_, column_[k], value) && !SHAPEHOOKS::failed())
-            fieldMessage(d_[k].name, row_ + 1, realText(value));
+        if (column_[k] < 0) return;
+        if (!DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) report(k, realText(value));
     }
     void integer(size_t k, int32_t value) {
-        if (column_[k] < 0 || SHAPEHOOKS::failed()) return;
-        if (!DBFWriteIntegerAttribute(dbf_, row_, column_[k], value) && !SHAPEHOOKS::failed())
-            fieldMessage(d_[k].name, row_ + 1, std::to_string(value));
+        if (column_[k] < 0) return;
+        if (!DBFIELDS::putInteger(field(k), width(k), value)) report(k, std::to_string(value));
     }
     void text(size_t k, std::string_view value) {
-        if (column_[k] < 0 || SHAPEHOOKS::failed()) return;
-        const std::string v(value);
-        if (!DBFWriteStringAttribute(dbf_, row_, column_[k], v.c_str()) && !SHAPEHOOKS::failed())
-            fieldMessage(d_[k].name, row_ + 1, v);
+        if (column_[k] < 0) return;
+        if (!DBFIELDS::putText(field(k), width(k), value)) report(k, FIXEDTEXT::trimRight(value));
     }
     // A mantissa and exponent pair of columns.
     void scientific(size_t k, double value) {
@@ -152,11 +158,19 @@ class Writer {
     }
 
   private:
-    DBFHandle dbf_;
+    char* field(size_t k) { return table_.record() + table_.offset(static_cast<size_t>(column_[k])); }
+    int32_t width(size_t k) const { return table_.width(static_cast<size_t>(column_[k])); }
+    void report(size_t k, const std::string& value) {
+        if (reported_[k]) return;
+        reported_[k] = true;
+        fieldMessage(d_[k].name, row_ + 1, value);
+    }
+
+    DBFIELDS::TableWriter& table_;
     const std::vector<Definition>& d_;
-    std::vector<int> column_;
-    int next_ = 0;
-    int row_ = 0;
+    std::vector<int32_t> column_;
+    std::vector<bool> reported_;
+    int32_t row_ = 0;
 };
 
 }  // namespace
@@ -173,36 +187,47 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     const bool section = MODEL_SPOOL.m > 1 && MODEL_SPOOL.n == 1 && MODEL_SPOOL.l > 1;
     const std::vector<Definition> definitions = elementDefinitions(n, withIgwf, calendar, pa00);
 
-    // The table keeps its name; its shapes take the name without ".dbf"
-    // (or, for another extension, the whole name) as their stem.
-    std::string stem = path;
-    if (stem.size() > 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".dbf") stem.resize(stem.size() - 4);
-    OUTPUTFILES::StagingFolder staging;
-    SHPHandle shp = nullptr;
-    DBFHandle dbf = nullptr;
-    SAHooks* hooks = SHAPEHOOKS::begin();
-    if (staging.create(path)) {
-        shp = SHPCreateLL(staging.path("t").c_str(), SHPT_POLYGONZ, hooks);
-        dbf = DBFCreateLL(staging.path("t.dbf").c_str(), "LDID/87", hooks);
-    }
-    if (shp == nullptr || dbf == nullptr) {
-        if (shp != nullptr) SHPClose(shp);
-        if (dbf != nullptr) DBFClose(dbf);
-        showLine((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
-                 path);
-        return;
-    }
-    Writer w(dbf, definitions);
-
     const size_t cells = static_cast<size_t>(nI) * static_cast<size_t>(nJ) * static_cast<size_t>(nK);
     auto at = [&](int32_t i, int32_t j, int32_t l) {
         return static_cast<size_t>(i - 1) + static_cast<size_t>(nI) * (static_cast<size_t>(j - 1) +
                                                                       static_cast<size_t>(nJ) * static_cast<size_t>(l - 1));
     };
     auto written = [&](size_t p) { return c.m1[p] >= 0.011f; };
-    int r = 0;
-    for (int32_t j = 1; j <= nJ && !SHAPEHOOKS::failed(); ++j)
-        for (int32_t i = 1; i <= nI; ++i)
+    int64_t records = 0;
+    for (size_t p = 0; p < cells; ++p)
+        if (written(p)) ++records;
+
+    // The table keeps its name; its shapes take the name without ".dbf"
+    // (or, for another extension, the whole name) as their stem. All three
+    // files are made in a folder of their own and moved into place when
+    // complete.
+    std::string stem = path;
+    if (stem.size() > 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".dbf") stem.resize(stem.size() - 4);
+    OUTPUTFILES::StagingFolder staging;
+    SAHooks hooks = SHAPEIO::hooks();
+    SHPHandle shp = nullptr;
+    std::FILE* dbf = nullptr;
+    if (staging.create(path)) {
+        shp = SHPCreateLL(staging.path("t").c_str(), SHPT_POLYGONZ, &hooks);
+        dbf = std::fopen(staging.path("t.dbf").c_str(), "wb");
+    }
+    if (shp == nullptr || dbf == nullptr) {
+        if (shp != nullptr) SHPClose(shp);
+        if (dbf != nullptr) std::fclose(dbf);
+        SHAPEIO::takeError();
+        showLine((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
+                 path);
+        return;
+    }
+    // The values of the table, Windows ANSI texts.
+    const std::vector<DBASE::ImageField> fields = Writer::columns(definitions);
+    DBFIELDS::TableWriter records_(dbf, fields, records, 0x57);
+    Writer w(records_, definitions);
+
+    int32_t r = 0;
+    bool recordsWritten = true;
+    for (int32_t j = 1; j <= nJ && recordsWritten; ++j)
+        for (int32_t i = 1; i <= nI && recordsWritten; ++i)
             for (int32_t l = 1; l <= nK; ++l) {
                 const size_t p = at(i, j, l);
                 if (!written(p)) continue;
@@ -238,8 +263,8 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                         MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
                     w.text(kBil1 + b, name);
                 }
-                if (c.lnvf[p] != ' ') w.text(kLnvf, std::string(1, c.lnvf[p]));
-                const std::string gwl(c.gwl.data() + 4 * p, 4);
+                if (c.lnvf[p] != ' ') w.text(kLnvf, std::string_view(&c.lnvf[p], 1));
+                const std::string_view gwl(c.gwl.data() + 4 * p, 4);
                 if (gwl != "    ") w.text(kGwl, gwl);
                 w.integer(kKop, c.kop[p]);
                 w.scientific(kStx, c.stx[p]);
@@ -267,13 +292,37 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                 int32_t kk = k, ii = i, jj = j, ll = l;
                 IDXFVPK(1, idx, kk, ii, jj, ll);
                 w.real(kRh + static_cast<size_t>(n), idx);
-                const std::string comment(c.comments.data() + 20 * p, 20);
-                if (FIXEDTEXT::trimRight(comment).size() > 0) w.text(kRh + static_cast<size_t>(n) + 1, comment);
+                const std::string_view comment(c.comments.data() + 20 * p, 20);
+                if (comment.find_last_not_of(' ') != std::string_view::npos) w.text(kRh + static_cast<size_t>(n) + 1, comment);
+                errno = 0;
+                if (!records_.append()) {
+                    recordsWritten = false;
+                    break;
+                }
             }
+    // The first failure of the table's writes, in the words of the system.
+    std::string reason;
+    const auto noteFailure = [&reason](bool ok) {
+        if (!ok && reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
+        return ok;
+    };
+    noteFailure(recordsWritten);
+    if (recordsWritten) {
+        errno = 0;
+        recordsWritten = noteFailure(records_.finish());
+    }
+    errno = 0;
+    recordsWritten = noteFailure(std::fclose(dbf) == 0) && recordsWritten;
 
-    // The shapes, one per record, in the same order.
-    for (int32_t j = 1; j <= nJ && !SHAPEHOOKS::failed(); ++j)
-        for (int32_t i = 1; i <= nI; ++i)
+    // The shapes, one per record, in the same order: one object whose
+    // vertices change from cell to cell.
+    double xs[5] = {}, ys[5] = {}, zs[5] = {};
+    SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, xs, ys, zs);
+    // A table that could not be written ends the output with its message:
+    // its shapes are not made.
+    bool shapesWritten = shape != nullptr && recordsWritten;
+    for (int32_t j = 1; j <= nJ && shapesWritten; ++j)
+        for (int32_t i = 1; i <= nI && shapesWritten; ++i)
             for (int32_t l = 1; l <= nK; ++l) {
                 const size_t p = at(i, j, l);
                 if (!written(p)) continue;
@@ -289,20 +338,33 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                     y1 = c.y[static_cast<size_t>(j - 1)] + hy;
                     z = c.zb[p];
                 }
-                double xs[5] = {x0, x0, x1, x1, x0}, ys[5] = {y0, y1, y1, y0, y0}, zs[5] = {z, z, z, z, z};
-                SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, xs, ys, zs);
-                SHPWriteObject(shp, -1, shape);
-                SHPDestroyObject(shape);
+                const double px[5] = {x0, x0, x1, x1, x0}, py[5] = {y0, y1, y1, y0, y0};
+                for (int v = 0; v < 5; ++v) {
+                    shape->padfX[v] = px[v];
+                    shape->padfY[v] = py[v];
+                    shape->padfZ[v] = z;
+                }
+                SHPComputeExtents(shape);
+                if (SHPWriteObject(shp, -1, shape) < 0) {
+                    shapesWritten = false;
+                    break;
+                }
             }
+    if (shape != nullptr) SHPDestroyObject(shape);
     SHPClose(shp);
-    DBFClose(dbf);
+    // shapelib's first complaint, or the first failed write of its files
+    // (also one it does not look at, when it closes them).
+    const std::string shapeError = SHAPEIO::takeError();
+    if (!shapeError.empty()) shapesWritten = false;
+    if (!shapesWritten && reason.empty()) reason = shape == nullptr ? std::strerror(ENOMEM) : shapeError;
     // A write that failed (a full disk, a file-size limit): the staged files
     // go with the staging folder, no partial table takes the table's name,
     // and the output step ends with the one message that names the table
     // and the reason.
-    if (SHAPEHOOKS::failed()) {
+    if (!recordsWritten || !shapesWritten) {
+        if (reason.empty()) reason = std::strerror(EIO);
         CatValues values;
-        values.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64).a(SHAPEHOOKS::reason(), 64);
+        values.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64).a(reason, 64);
         CATMESS("OUTPUT", 35, values, status);
         if (status == 0) status = 4;
         return CATERR("outrpara");
@@ -310,8 +372,8 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
 
     // Into place: the table under its name, the shapes beside it.
     const std::string shapes = stem + ".shp";
-    bool placed = staging.publish("t.shp", shapes) && staging.publish("t.shx", stem + ".shx") &&
-                  staging.publish("t.dbf", path);
+    bool placed = recordsWritten && shapesWritten && staging.publish("t.shp", shapes) &&
+                  staging.publish("t.shx", stem + ".shx") && staging.publish("t.dbf", path);
     if (placed && PROJECTION_CODE >= 1) {
         GISMOD::WRITEPRJFILE(stem + ".prj", PROJECTION_CODE, status);
         if (status != 0) return CATERR("outrpara");

@@ -97,10 +97,12 @@ Scan SCANARGS(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
                 if (word == "solver") target = &s.solverType;
                 if (word == "eps_precon") target = &s.epsilon;
                 if (word == "coarse_enough") target = &s.coarseEnough;
+                if (word == "rebuild") target = &s.rebuild;
                 if (target != nullptr && j < n) {
                     *target = item(j + 1);
                     if (word == "eps_precon") s.epsilonGiven = true;
                     if (word == "coarse_enough") s.coarseEnoughGiven = true;
+                    if (word == "rebuild") s.rebuildGiven = true;
                     s.recognised = true;
                     j += 2;
                 } else if (word == "report") {
@@ -321,6 +323,7 @@ void PROCESSARGS(bool& stop, int32_t& status) {
         case Action::Amgcl:
             AMGCLSOLV::SET_AMGCL_OPTIONS(s.relaxation, s.coarsening, s.solverType, s.coarseEnoughGiven,
                                          s.coarseEnough, s.epsilonGiven, s.epsilon, s.report);
+            if (s.rebuildGiven) AMGCLSOLV::SET_REBUILD(s.rebuild);
             break;
         case Action::Run:
             break;
@@ -416,6 +419,11 @@ void PRINTALLARGS() {
         {nullptr, "    defines the number of unknowns in the coarsest level, e.g. 2000"},
         {nullptr, "report"},
         {nullptr, "    Activates output of solver statistics on the screen"},
+        {nullptr, ""},
+        {nullptr, "rebuild <share>"},
+        {nullptr, "    The hierarchy is kept for later systems of the same pattern and built anew"},
+        {nullptr, "    once a solve takes more than 1 + <share> times the iterations of the first"},
+        {nullptr, "    solve on it, e.g. 0.5 (the default); always: a new hierarchy for every system"},
         {nullptr, ""},
     };
     for (const auto& line : kLines) {

@@ -34,8 +34,9 @@ struct Scan {
     bool noSeepage = false;
     bool keepDat = false;
     // Multigrid settings
-    std::string relaxation, coarsening, solverType, coarseEnough, epsilon;
+    std::string relaxation, coarsening, solverType, coarseEnough, epsilon, rebuild;
     bool coarseEnoughGiven = false;
+    bool rebuildGiven = false;
     bool epsilonGiven = false;
     bool report = false;
 };

@@ -1,5 +1,6 @@
 #include "install_all.h"
 
+#include "contours_install.h"
 #include "coupling_install.h"
 #include "output_install.h"
 #include "pident.h"
@@ -8,6 +9,7 @@
 
 void installAll() {
     RESULT_OUTPUT::install();
+    CONTOURS::install();
     COUPLINGS::install();
     PARAMETER_IDENTIFICATION::install();
     TRANSPORT::install();

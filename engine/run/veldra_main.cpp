@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "ae_record.h"
 #include "amgcl.h"
 #include "cback.h"
 #include "cmdargs.h"
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     SETPROGRAMICON();
     int32_t status = 0;
     SETANSICONSOLE(status);
-    PROGRAM_KIND = 2;
+    // The console engine: its own callback serves the couplings.
+    AE_RECORD.programKind = 2;
     // The routines of the upper subsystems into the hooks of the lower ones.
     installAll();
     CMDARGS::setCommandLine(argc, argv);

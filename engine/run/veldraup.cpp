@@ -43,6 +43,7 @@
 #include "subbld.h"
 #include "subbld_work.h"
 #include "subinp.h"
+#include "subrun_balances.h"
 #include "subrun.h"
 #include "utilit90.h"
 
@@ -261,7 +262,7 @@ void runStatistics(const WorkAreaFigures& f) {
 }
 
 void arcegmoTime() {
-    const float seconds = COUPLING_TIMERS[4];
+    const auto seconds = static_cast<float>(COUPLING_EXCHANGE.arcegmoTotal);
     if (seconds == 0.0f) return;
     char number[32];
     std::snprintf(number, sizeof number, "%12.1f", static_cast<double>(seconds));
@@ -410,7 +411,7 @@ bool VELDRASTART(int32_t& status) {
     GEOTIME(1, "veldrarun");
     resetCurrentFolder();
     WATER_BALANCE = WaterBalanceTotals{};
-    COUPLING_TIMERS.fill(0.0f);
+    COUPLING_EXCHANGE.arcegmoLast = COUPLING_EXCHANGE.arcegmoTotal = 0.0;
     UVTZTIT(VELDRA_PROGRAM_NAME);
 
     // One engine at a time in a project folder: the lock is taken before

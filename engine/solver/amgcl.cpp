@@ -11,61 +11,32 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
-#include <map>
 #include <optional>
+#include <set>
 #include <type_traits>
 
+#include "amgcl_internal.h"
 #include "console.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace AMGCL {
 
-namespace {
-
-// MPI keeps what it takes while it starts and ends until the process is
-// gone; the leak check of a sanitized build is told to leave it alone.
-class MpiHoldings {
-  public:
-    MpiHoldings() {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-    }
-    ~MpiHoldings() {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
-    MpiHoldings(const MpiHoldings&) = delete;
-    MpiHoldings& operator=(const MpiHoldings&) = delete;
-};
-
-// ---------------------------------------------------------------------------
-// Messages of the library: one console line each, prefixed as amgcl's.
-
-// The processes of a run. Under an MPI launcher every process starts the
-// library at once; the first runs the program, the others only take part in
-// its multigrid solves and write nothing.
-struct World {
-    int rank = 0;
-    int size = 1;
-};
 World g_world;
 
-bool shared() {
-    return g_world.size > 1;
-}
+namespace {
 
-bool firstProcess() {
-    return g_world.rank == 0;
-}
+// The solvers made and not destroyed (first process), and whether the
+// library has ended.
+std::set<Solver*> g_live;
+bool g_finished = false;
+int64_t g_built = 0;
+
+}  // namespace
 
 void say(const std::string& text) {
     if (firstProcess()) CONSOLE::writeFree("amgcl: " + text);
 }
+
+namespace {
 
 // PETSc's own printing to the terminal, gathered into lines for the
 // console; what it writes to a file goes there.
@@ -108,15 +79,21 @@ int launcherRank() {
     return -1;
 }
 
-void releaseHelpers();
-
 void finishLibrary() {
     PetscBool initialised = PETSC_FALSE;
     if (PetscInitialized(&initialised) == 0 && initialised) {
+        // Solvers still kept (a hierarchy kept for the next system) give
+        // their parts up before the library ends; the helping processes
+        // release theirs when they are told that the run has ended.
+        for (Solver* s : g_live) {
+            destroyParts(s);
+            s->failed = true;
+        }
         if (shared() && firstProcess()) releaseHelpers();
         MpiHoldings holdings;
         PetscFinalize();
     }
+    g_finished = true;
 }
 
 // Starts PETSc once per process. Options of the user's environment and
@@ -163,8 +140,6 @@ bool startLibrary() {
 // ---------------------------------------------------------------------------
 // Keys.
 
-enum class Relaxation { Default, GaussSeidel, Ilu0, DampedJacobi, Spai0, Chebyshev };
-enum class Coarsening { SmoothedAggregation, Aggregation, RugeStuben };
 
 const std::string* find(const Params& params, std::string_view key) {
     for (const auto& [k, v] : params.entries)
@@ -215,14 +190,6 @@ std::string realText(double value) {
     return buffer;
 }
 
-struct Setup {
-    std::string solverType = "cg";
-    Coarsening coarsening = Coarsening::SmoothedAggregation;
-    Relaxation relaxation = Relaxation::Default;
-    double tolerance = 1e-8;
-    int64_t maxIterations = 100;
-    std::vector<std::pair<std::string, std::string>> options;
-};
 
 // Reads the parameter set into the choices and the PETSc options.
 bool interpret(const Params& params, Setup& setup) {
@@ -480,372 +447,11 @@ PetscErrorCode finishLevels(KSP ksp, Relaxation relaxation) {
     return 0;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-// A process's rows of a shared matrix, split into the columns of its own
-// rows (numbered from its first row) and the others (global numbers), each
-// in 0-based compressed rows. PETSc works on these arrays without a copy.
-struct SplitRows {
-    PARALLEL::Buffer<PetscInt> ownStarts, ownColumns, otherStarts, otherColumns;
-    PARALLEL::Buffer<PetscScalar> ownValues, otherValues;
-};
-
-struct Solver {
-    int32_t n = 0;
-    bool failed = false;
-    bool ready = false;
-    Setup setup;
-    // The matrix in 0-based sorted rows; PETSc works on these arrays. On a
-    // process that helps the first, empty.
-    PARALLEL::Buffer<PetscInt> rowStarts;
-    PARALLEL::Buffer<PetscInt> columns;
-    PARALLEL::Buffer<PetscScalar> values;
-    // A(i,j) = A(j,i) exactly, checked for aggregation: GAMG then builds its
-    // graph without adding the transpose.
-    bool symmetric = false;
-    // Shared over the processes of the run: its number among them, and the
-    // rows this process owns.
-    int64_t id = 0;
-    bool distributed = false;
-    PetscInt first = 0;
-    PetscInt owned = 0;
-    SplitRows split;
-    Mat matrix = nullptr;
-    KSP ksp = nullptr;
-    // Right-hand side, solution and residual, made by the first solve: the
-    // hierarchy is built without them, which keeps them out of the peak of
-    // its set-up.
-    Vec b = nullptr;
-    Vec x = nullptr;
-    Vec r = nullptr;
-};
-
-namespace {
-
 bool fail(Solver* s, PetscErrorCode code, std::string_view what) {
     say(std::string(what) + " failed: " + errorText(code));
     s->failed = true;
     return false;
 }
-
-// ---------------------------------------------------------------------------
-// Solves shared over several processes. The first process runs the program;
-// it tells the others what to do next by a command that all of them
-// receive, and each command is followed by the same collective steps on
-// every process: the rows and vectors go out from the first process in
-// blocks of consecutive rows, the solution comes back to it.
-
-enum Command : int64_t { kFinish = 0, kSetUp = 1, kSolve = 2, kReport = 3, kDestroy = 4 };
-
-struct Header {
-    int64_t command = kFinish;
-    int64_t id = 0;
-    int64_t n = 0;
-    int64_t symmetric = 0;
-    int64_t relaxation = 0;
-    int64_t maxIterations = 0;
-    int64_t optionBytes = 0;
-    double tolerance = 0.0;
-};
-
-// The first process sends a command and waits until every process has it;
-// the others wait for one without keeping a core busy.
-// MPI's non-blocking collectives keep what they take until the process ends.
-void sendCommand(Header header) {
-    MpiHoldings holdings;
-    MPI_Request request;
-    MPI_Ibcast(&header, sizeof header, MPI_BYTE, 0, PETSC_COMM_WORLD, &request);
-    MPI_Wait(&request, MPI_STATUS_IGNORE);
-}
-
-Header receiveCommand() {
-    MpiHoldings holdings;
-    Header header;
-    MPI_Request request;
-    MPI_Ibcast(&header, sizeof header, MPI_BYTE, 0, PETSC_COMM_WORLD, &request);
-    for (;;) {
-        int done = 0;
-        MPI_Test(&request, &done, MPI_STATUS_IGNORE);
-        if (done) return header;
-        const timespec pause{0, 200000};
-        nanosleep(&pause, nullptr);
-    }
-}
-
-// The first row of a process: blocks of equal size, the first n mod size
-// blocks one row larger, as the loops shared among threads split.
-PetscInt firstRow(int64_t n, int rank, int size) {
-    return static_cast<PetscInt>(PARALLEL::partBegin(static_cast<size_t>(n), size, rank));
-}
-
-void takeOwnRows(Solver* s) {
-    s->first = firstRow(s->n, g_world.rank, g_world.size);
-    s->owned = firstRow(s->n, g_world.rank + 1, g_world.size) - s->first;
-}
-
-// The options as one text: name and value, each ended by a zero byte.
-std::string optionText(const Setup& setup) {
-    std::string text;
-    for (const auto& [name, value] : setup.options) {
-        text += name;
-        text.push_back('\0');
-        text += value;
-        text.push_back('\0');
-    }
-    return text;
-}
-
-std::vector<std::pair<std::string, std::string>> optionsOfText(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> options;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t nameEnd = text.find('\0', at);
-        if (nameEnd == std::string::npos) break;
-        const size_t valueEnd = text.find('\0', nameEnd + 1);
-        if (valueEnd == std::string::npos) break;
-        options.emplace_back(text.substr(at, nameEnd - at), text.substr(nameEnd + 1, valueEnd - nameEnd - 1));
-        at = valueEnd + 1;
-    }
-    return options;
-}
-
-// The number of rows and the first row of every process's block.
-std::pair<std::vector<int>, std::vector<int>> rowBlocks(int64_t n) {
-    const int size = g_world.size;
-    std::vector<int> counts(static_cast<size_t>(size)), firsts(static_cast<size_t>(size));
-    for (int p = 0; p < size; ++p) {
-        firsts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p, size));
-        counts[static_cast<size_t>(p)] = static_cast<int>(firstRow(n, p + 1, size)) - firsts[static_cast<size_t>(p)];
-    }
-    return {counts, firsts};
-}
-
-// Every process receives its block of rows: row starts counted from its
-// first entry, global column numbers and values.
-struct RowBlock {
-    PARALLEL::Buffer<PetscInt> starts;
-    PARALLEL::Buffer<PetscInt> columns;
-    PARALLEL::Buffer<PetscScalar> values;
-};
-
-// Parts of an array of the first process go to the other processes, all
-// at once, so that each takes its part while the others take theirs (one
-// collective scatter would hand them out one after another); counts and
-// firsts are in elements. The first process copies its own part. The
-// requests are completed by the caller.
-void postScatter(const void* whole, const std::vector<int>& counts, const std::vector<int>& firsts,
-                 void* mine, MPI_Datatype type, size_t bytes, int tag, std::vector<MPI_Request>& requests) {
-    const size_t me = static_cast<size_t>(g_world.rank);
-    if (firstProcess()) {
-        const char* from = static_cast<const char*>(whole);
-        for (size_t p = 1; p < counts.size(); ++p) {
-            if (counts[p] == 0) continue;
-            requests.emplace_back();
-            MPI_Isend(from + static_cast<size_t>(firsts[p]) * bytes, counts[p], type, static_cast<int>(p),
-                      tag, PETSC_COMM_WORLD, &requests.back());
-        }
-        if (counts[0] > 0)
-            std::memcpy(mine, from + static_cast<size_t>(firsts[0]) * bytes,
-                        static_cast<size_t>(counts[0]) * bytes);
-    } else if (counts[me] > 0) {
-        requests.emplace_back();
-        MPI_Irecv(mine, counts[me], type, 0, tag, PETSC_COMM_WORLD, &requests.back());
-    }
-}
-
-// The parts come back to the first process, all at once.
-void postGather(const void* mine, const std::vector<int>& counts, const std::vector<int>& firsts, void* whole,
-                MPI_Datatype type, size_t bytes, int tag, std::vector<MPI_Request>& requests) {
-    const size_t me = static_cast<size_t>(g_world.rank);
-    if (firstProcess()) {
-        char* to = static_cast<char*>(whole);
-        for (size_t p = 1; p < counts.size(); ++p) {
-            if (counts[p] == 0) continue;
-            requests.emplace_back();
-            MPI_Irecv(to + static_cast<size_t>(firsts[p]) * bytes, counts[p], type, static_cast<int>(p), tag,
-                      PETSC_COMM_WORLD, &requests.back());
-        }
-        if (counts[0] > 0)
-            std::memcpy(to + static_cast<size_t>(firsts[0]) * bytes, mine,
-                        static_cast<size_t>(counts[0]) * bytes);
-    } else if (counts[me] > 0) {
-        requests.emplace_back();
-        MPI_Isend(mine, counts[me], type, 0, tag, PETSC_COMM_WORLD, &requests.back());
-    }
-}
-
-void completeAll(std::vector<MPI_Request>& requests) {
-    MPI_Waitall(static_cast<int>(requests.size()), requests.data(), MPI_STATUSES_IGNORE);
-    requests.clear();
-}
-
-enum Tag : int { kRowStartsTag = 11, kColumnsTag = 12, kValuesTag = 13, kVectorTag = 14 };
-
-RowBlock scatterRows(const Solver* s) {
-    const int size = g_world.size;
-    const auto [rowCounts, rowFirsts] = rowBlocks(s->n);
-    std::vector<int> entryCounts(static_cast<size_t>(size)), entryFirsts(static_cast<size_t>(size));
-    for (int p = 0; firstProcess() && p < size; ++p) {
-        const PetscInt begin = rowFirsts[static_cast<size_t>(p)], end = begin + rowCounts[static_cast<size_t>(p)];
-        entryFirsts[static_cast<size_t>(p)] = static_cast<int>(s->rowStarts[static_cast<size_t>(begin)]);
-        entryCounts[static_cast<size_t>(p)] =
-            static_cast<int>(s->rowStarts[static_cast<size_t>(end)] - s->rowStarts[static_cast<size_t>(begin)]);
-    }
-    MPI_Bcast(entryCounts.data(), size, MPI_INT, 0, PETSC_COMM_WORLD);
-    const int entries = entryCounts[static_cast<size_t>(g_world.rank)];
-    RowBlock block;
-    block.starts.resize(static_cast<size_t>(s->owned) + 1);
-    block.columns.resize(static_cast<size_t>(entries));
-    block.values.resize(static_cast<size_t>(entries));
-    std::vector<MPI_Request> requests;
-    postScatter(s->rowStarts.data(), rowCounts, rowFirsts, block.starts.data(), MPIU_INT, sizeof(PetscInt),
-                kRowStartsTag, requests);
-    postScatter(s->columns.data(), entryCounts, entryFirsts, block.columns.data(), MPIU_INT, sizeof(PetscInt),
-                kColumnsTag, requests);
-    postScatter(s->values.data(), entryCounts, entryFirsts, block.values.data(), MPIU_SCALAR,
-                sizeof(PetscScalar), kValuesTag, requests);
-    completeAll(requests);
-    const PetscInt offset = s->owned > 0 ? block.starts[0] : 0;
-    for (PetscInt i = 0; i < s->owned; ++i) block.starts[static_cast<size_t>(i)] -= offset;
-    block.starts[static_cast<size_t>(s->owned)] = entries;
-    return block;
-}
-
-// The block's rows split at the columns this process owns, keeping the
-// order of each row.
-SplitRows splitRows(const RowBlock& block, PetscInt first, PetscInt owned) {
-    SplitRows split;
-    const size_t rows = static_cast<size_t>(owned);
-    split.ownStarts.resize(rows + 1);
-    split.otherStarts.resize(rows + 1);
-    size_t own = 0, other = 0;
-    for (const PetscInt c : block.columns) {
-        if (c >= first && c < first + owned) {
-            ++own;
-        } else {
-            ++other;
-        }
-    }
-    split.ownColumns.resize(own);
-    split.ownValues.resize(own);
-    split.otherColumns.resize(other);
-    split.otherValues.resize(other);
-    own = other = 0;
-    for (size_t i = 0; i < rows; ++i) {
-        split.ownStarts[i] = static_cast<PetscInt>(own);
-        split.otherStarts[i] = static_cast<PetscInt>(other);
-        for (PetscInt e = block.starts[i]; e < block.starts[i + 1]; ++e) {
-            const PetscInt c = block.columns[static_cast<size_t>(e)];
-            if (c >= first && c < first + owned) {
-                split.ownColumns[own] = c - first;
-                split.ownValues[own++] = block.values[static_cast<size_t>(e)];
-            } else {
-                split.otherColumns[other] = c;
-                split.otherValues[other++] = block.values[static_cast<size_t>(e)];
-            }
-        }
-    }
-    split.ownStarts[rows] = static_cast<PetscInt>(own);
-    split.otherStarts[rows] = static_cast<PetscInt>(other);
-    return split;
-}
-
-// A vector of the first process goes out in blocks of rows into v; back
-// from them into whole.
-void scatterVector(std::span<const double> whole, Vec v, int64_t n) {
-    const auto [counts, firsts] = rowBlocks(n);
-    PetscScalar* local = nullptr;
-    VecGetArray(v, &local);
-    std::vector<MPI_Request> requests;
-    postScatter(whole.data(), counts, firsts, local, MPIU_SCALAR, sizeof(PetscScalar), kVectorTag, requests);
-    completeAll(requests);
-    VecRestoreArray(v, &local);
-}
-
-void gatherVector(Vec v, std::span<double> whole, int64_t n) {
-    const auto [counts, firsts] = rowBlocks(n);
-    const PetscScalar* local = nullptr;
-    VecGetArrayRead(v, &local);
-    std::vector<MPI_Request> requests;
-    postGather(local, counts, firsts, whole.data(), MPIU_SCALAR, sizeof(PetscScalar), kVectorTag, requests);
-    completeAll(requests);
-    VecRestoreArrayRead(v, &local);
-}
-
-// Whether every process succeeded: the processes agree, so that a failure
-// on one of them fails the solver on all.
-bool allSucceeded(bool ok) {
-    if (!shared()) return ok;
-    int mine = ok ? 1 : 0, all = 0;
-    MPI_Allreduce(&mine, &all, 1, MPI_INT, MPI_MIN, PETSC_COMM_WORLD);
-    return all == 1;
-}
-
-// Builds the hierarchy on every process that takes part: the options go
-// into PETSc's database for the set-up only, and every one of them must
-// have been used.
-bool buildHierarchy(Solver* s) {
-    PetscErrorCode code = 0;
-    if (s->distributed) {
-        // The block received is given up once it is split.
-        s->split = splitRows(scatterRows(s), s->first, s->owned);
-        SplitRows& r = s->split;
-        code = MatCreateMPIAIJWithSplitArrays(PETSC_COMM_WORLD, s->owned, s->owned, s->n, s->n,
-                                              r.ownStarts.data(), r.ownColumns.data(), r.ownValues.data(),
-                                              r.otherStarts.data(), r.otherColumns.data(),
-                                              r.otherValues.data(), &s->matrix);
-    } else {
-        code = MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, s->n, s->n, s->rowStarts.data(), s->columns.data(),
-                                         s->values.data(), &s->matrix);
-    }
-    if (!allSucceeded(code == 0)) return fail(s, code, "matrix");
-    // Shared, the matrix holds copies of each process's rows: the first
-    // process gives the whole of them up.
-    if (s->distributed) {
-        PARALLEL::Buffer<PetscInt>().swap(s->rowStarts);
-        PARALLEL::Buffer<PetscInt>().swap(s->columns);
-        PARALLEL::Buffer<PetscScalar>().swap(s->values);
-    }
-    if (s->symmetric) {
-        code = MatSetOption(s->matrix, MAT_SYMMETRIC, PETSC_TRUE);
-        if (code == 0) code = MatSetOption(s->matrix, MAT_SYMMETRY_ETERNAL, PETSC_TRUE);
-        if (code != 0) return fail(s, code, "matrix");
-    }
-    if ((code = KSPCreate(s->distributed ? PETSC_COMM_WORLD : PETSC_COMM_SELF, &s->ksp)) != 0)
-        return fail(s, code, "solver");
-    PetscOptionsClear(nullptr);
-    for (const auto& [name, value] : s->setup.options)
-        PetscOptionsSetValue(nullptr, name.c_str(), value.empty() ? nullptr : value.c_str());
-    code = KSPSetOperators(s->ksp, s->matrix, s->matrix);
-    if (code == 0) code = KSPSetInitialGuessNonzero(s->ksp, PETSC_TRUE);
-    if (code == 0) code = KSPSetFromOptions(s->ksp);
-    if (code == 0) code = KSPSetUp(s->ksp);
-    if (code == 0) code = finishLevels(s->ksp, s->setup.relaxation);
-    PetscInt unused = 0;
-    if (code == 0) {
-        PetscInt left = 0;
-        char** names = nullptr;
-        char** values = nullptr;
-        if (PetscOptionsLeftGet(nullptr, &left, &names, &values) == 0) {
-            unused = left;
-            for (PetscInt k = 0; k < left; ++k) say(std::string("option -") + names[k] + " was not used");
-            PetscOptionsLeftRestore(nullptr, &left, &names, &values);
-        }
-    }
-    PetscOptionsClear(nullptr);
-    if (!allSucceeded(code == 0)) return fail(s, code, "set-up");
-    if (!allSucceeded(unused == 0)) {
-        say("set-up refused");
-        s->failed = true;
-        return false;
-    }
-    s->ready = true;
-    return true;
-}
-
-int64_t g_lastId = 0;
 
 // The first process builds the hierarchy, shared with the others when the
 // run has several processes.
@@ -856,161 +462,8 @@ bool setUp(Solver* s) {
         s->ready = true;
         return true;
     }
-    if (shared()) {
-        const std::string text = optionText(s->setup);
-        Header header;
-        header.command = kSetUp;
-        header.id = s->id = ++g_lastId;
-        header.n = s->n;
-        header.symmetric = s->symmetric ? 1 : 0;
-        header.relaxation = static_cast<int64_t>(s->setup.relaxation);
-        header.maxIterations = s->setup.maxIterations;
-        header.tolerance = s->setup.tolerance;
-        header.optionBytes = static_cast<int64_t>(text.size());
-        sendCommand(header);
-        MPI_Bcast(const_cast<char*>(text.data()), static_cast<int>(text.size()), MPI_CHAR, 0, PETSC_COMM_WORLD);
-        s->distributed = true;
-        takeOwnRows(s);
-    }
+    if (shared()) shareSetUp(s);
     return buildHierarchy(s);
-}
-
-// The iteration on the vectors b and x of the solver, on every process
-// that takes part; every decision rests on values that all of them share.
-Convergence iterate(Solver* solver) {
-    Convergence result;
-    const Setup& setup = solver->setup;
-    PetscReal bnorm = 0.0;
-    VecNorm(solver->b, NORM_2, &bnorm);
-    PetscReal tolerance = setup.tolerance;
-    int64_t remaining = setup.maxIterations;
-    double residual = NAN;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        KSPSetTolerances(solver->ksp, tolerance, PETSC_DEFAULT, PETSC_DEFAULT, static_cast<PetscInt>(remaining));
-        const PetscErrorCode code = KSPSolve(solver->ksp, solver->b, solver->x);
-        PetscInt its = 0;
-        KSPGetIterationNumber(solver->ksp, &its);
-        result.iterations += static_cast<int32_t>(its);
-        remaining -= its;
-        if (!allSucceeded(code == 0)) {
-            say("solve failed: " + errorText(code));
-            residual = NAN;
-            break;
-        }
-        PetscReal rnorm = 0.0;
-        MatMult(solver->matrix, solver->x, solver->r);
-        VecAYPX(solver->r, -1.0, solver->b);
-        VecNorm(solver->r, NORM_2, &rnorm);
-        residual = bnorm > 0.0 ? rnorm / bnorm : NAN;
-        KSPConvergedReason reason = KSP_CONVERGED_ITERATING;
-        KSPGetConvergedReason(solver->ksp, &reason);
-        // Stopped on its own measure short of the true residual: go on with
-        // a measure at least ten times finer.
-        if (reason <= 0 || !(residual > setup.tolerance) || remaining <= 0) break;
-        tolerance *= std::clamp(0.1 * setup.tolerance / residual, 1e-3, 0.1);
-    }
-    result.residual = residual;
-    return result;
-}
-
-bool makeVectors(Solver* solver) {
-    if (solver->b != nullptr) return true;
-    PetscErrorCode code = MatCreateVecs(solver->matrix, &solver->x, &solver->b);
-    if (code == 0) code = VecDuplicate(solver->b, &solver->r);
-    if (!allSucceeded(code == 0)) {
-        fail(solver, code, "vectors");
-        return false;
-    }
-    return true;
-}
-
-// The levels of the hierarchy: unknowns and non-zeros of each, finest
-// first; empty when they cannot be read.
-std::vector<std::pair<PetscInt, double>> levelSizes(Solver* solver) {
-    std::vector<std::pair<PetscInt, double>> sizes;
-    PC pc = nullptr;
-    PetscInt levels = 0;
-    if (KSPGetPC(solver->ksp, &pc) != 0 || PCMGGetLevels(pc, &levels) != 0) return {};
-    for (PetscInt l = levels - 1; l >= 0; --l) {
-        KSP smoother = nullptr;
-        Mat a = nullptr;
-        if (PCMGGetSmoother(pc, l, &smoother) != 0 || KSPGetOperators(smoother, &a, nullptr) != 0) return {};
-        PetscInt rows = 0;
-        MatInfo info;
-        if (MatGetSize(a, &rows, nullptr) != 0 ||
-            MatGetInfo(a, solver->distributed ? MAT_GLOBAL_SUM : MAT_LOCAL, &info) != 0)
-            return {};
-        sizes.emplace_back(rows, info.nz_used);
-    }
-    return sizes;
-}
-
-void destroyParts(Solver* solver) {
-    if (solver->ksp != nullptr) KSPDestroy(&solver->ksp);
-    if (solver->matrix != nullptr) MatDestroy(&solver->matrix);
-    if (solver->b != nullptr) VecDestroy(&solver->b);
-    if (solver->x != nullptr) VecDestroy(&solver->x);
-    if (solver->r != nullptr) VecDestroy(&solver->r);
-}
-
-// A process other than the first: the solvers it helps with, by number,
-// until the first process ends. Such a process runs nothing but the
-// library, whose transports keep what they take until the process ends.
-void serveSolves() {
-    std::map<int64_t, Solver*> solvers;
-    for (;;) {
-        const Header header = receiveCommand();
-        if (header.command == kFinish) break;
-        if (header.command == kSetUp) {
-            std::string text(static_cast<size_t>(header.optionBytes), '\0');
-            MPI_Bcast(text.data(), static_cast<int>(text.size()), MPI_CHAR, 0, PETSC_COMM_WORLD);
-            auto* s = new Solver;
-            s->id = header.id;
-            s->n = static_cast<int32_t>(header.n);
-            s->symmetric = header.symmetric != 0;
-            s->setup.relaxation = static_cast<Relaxation>(header.relaxation);
-            s->setup.maxIterations = header.maxIterations;
-            s->setup.tolerance = header.tolerance;
-            s->setup.options = optionsOfText(text);
-            s->distributed = true;
-            takeOwnRows(s);
-            buildHierarchy(s);
-            solvers[s->id] = s;
-            continue;
-        }
-        const auto found = solvers.find(header.id);
-        if (found == solvers.end()) continue;
-        Solver* s = found->second;
-        if (header.command == kSolve) {
-            if (!makeVectors(s)) continue;
-            scatterVector({}, s->b, s->n);
-            scatterVector({}, s->x, s->n);
-            iterate(s);
-            gatherVector(s->x, {}, s->n);
-        } else if (header.command == kReport) {
-            levelSizes(s);
-        } else if (header.command == kDestroy) {
-            destroyParts(s);
-            delete s;
-            solvers.erase(found);
-        }
-    }
-    for (auto& [id, s] : solvers) {
-        destroyParts(s);
-        delete s;
-    }
-}
-
-void releaseHelpers() {
-    sendCommand(Header{});
-}
-
-// The first process tells the others that a solve of the solver follows.
-void shareSolve(const Solver* solver) {
-    Header header;
-    header.command = kSolve;
-    header.id = solver->id;
-    sendCommand(header);
 }
 
 // Rows per thread below which the checks and the sort are not shared.
@@ -1123,6 +576,144 @@ void toSortedRows(int32_t n, PARALLEL::Buffer<int32_t>& rowStarts, PARALLEL::Buf
 
 }  // namespace
 
+// Builds the hierarchy on every process that takes part: the options go
+// into PETSc's database for the set-up only, and every one of them must
+// have been used.
+bool buildHierarchy(Solver* s) {
+    PetscErrorCode code = 0;
+    if (s->distributed) {
+        s->split = distributeRows(s);
+        SplitRows& r = s->split;
+        code = MatCreateMPIAIJWithSplitArrays(PETSC_COMM_WORLD, s->owned, s->owned, s->n, s->n,
+                                              r.ownStarts.data(), r.ownColumns.data(), r.ownValues.data(),
+                                              r.otherStarts.data(), r.otherColumns.data(),
+                                              r.otherValues.data(), &s->matrix);
+    } else {
+        code = MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, s->n, s->n, s->rowStarts.data(), s->columns.data(),
+                                         s->values.data(), &s->matrix);
+    }
+    if (!allSucceeded(code == 0)) return fail(s, code, "matrix");
+    // Shared, the matrix holds copies of each process's rows: the first
+    // process gives their values up and keeps the pattern.
+    if (s->distributed) PARALLEL::Buffer<PetscScalar>().swap(s->values);
+    if (s->symmetric) {
+        code = MatSetOption(s->matrix, MAT_SYMMETRIC, PETSC_TRUE);
+        if (code == 0) code = MatSetOption(s->matrix, MAT_SYMMETRY_ETERNAL, PETSC_TRUE);
+        if (code != 0) return fail(s, code, "matrix");
+    }
+    if ((code = KSPCreate(s->distributed ? PETSC_COMM_WORLD : PETSC_COMM_SELF, &s->ksp)) != 0)
+        return fail(s, code, "solver");
+    PetscOptionsClear(nullptr);
+    for (const auto& [name, value] : s->setup.options)
+        PetscOptionsSetValue(nullptr, name.c_str(), value.empty() ? nullptr : value.c_str());
+    code = KSPSetOperators(s->ksp, s->matrix, s->matrix);
+    if (code == 0) code = KSPSetInitialGuessNonzero(s->ksp, PETSC_TRUE);
+    if (code == 0) code = KSPSetFromOptions(s->ksp);
+    if (code == 0) code = KSPSetUp(s->ksp);
+    if (code == 0) code = finishLevels(s->ksp, s->setup.relaxation);
+    // New values of the matrix (AMGCL_SOLVER_UPDATE) keep the hierarchy.
+    if (code == 0) code = KSPSetReusePreconditioner(s->ksp, PETSC_TRUE);
+    PetscInt unused = 0;
+    if (code == 0) {
+        PetscInt left = 0;
+        char** names = nullptr;
+        char** values = nullptr;
+        if (PetscOptionsLeftGet(nullptr, &left, &names, &values) == 0) {
+            unused = left;
+            for (PetscInt k = 0; k < left; ++k) say(std::string("option -") + names[k] + " was not used");
+            PetscOptionsLeftRestore(nullptr, &left, &names, &values);
+        }
+    }
+    PetscOptionsClear(nullptr);
+    if (!allSucceeded(code == 0)) return fail(s, code, "set-up");
+    if (!allSucceeded(unused == 0)) {
+        say("set-up refused");
+        s->failed = true;
+        return false;
+    }
+    s->ready = true;
+    ++g_built;
+    return true;
+}
+
+// The iteration on the vectors b and x of the solver, on every process
+// that takes part; every decision rests on values that all of them share.
+Convergence iterate(Solver* solver) {
+    Convergence result;
+    const Setup& setup = solver->setup;
+    PetscReal bnorm = 0.0;
+    VecNorm(solver->b, NORM_2, &bnorm);
+    PetscReal tolerance = setup.tolerance;
+    int64_t remaining = setup.maxIterations;
+    double residual = NAN;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        KSPSetTolerances(solver->ksp, tolerance, PETSC_DEFAULT, PETSC_DEFAULT, static_cast<PetscInt>(remaining));
+        const PetscErrorCode code = KSPSolve(solver->ksp, solver->b, solver->x);
+        PetscInt its = 0;
+        KSPGetIterationNumber(solver->ksp, &its);
+        result.iterations += static_cast<int32_t>(its);
+        remaining -= its;
+        if (!allSucceeded(code == 0)) {
+            say("solve failed: " + errorText(code));
+            residual = NAN;
+            break;
+        }
+        PetscReal rnorm = 0.0;
+        MatMult(solver->matrix, solver->x, solver->r);
+        VecAYPX(solver->r, -1.0, solver->b);
+        VecNorm(solver->r, NORM_2, &rnorm);
+        residual = bnorm > 0.0 ? rnorm / bnorm : NAN;
+        KSPConvergedReason reason = KSP_CONVERGED_ITERATING;
+        KSPGetConvergedReason(solver->ksp, &reason);
+        // Stopped on its own measure short of the true residual: go on with
+        // a measure at least ten times finer.
+        if (reason <= 0 || !(residual > setup.tolerance) || remaining <= 0) break;
+        tolerance *= std::clamp(0.1 * setup.tolerance / residual, 1e-3, 0.1);
+    }
+    result.residual = residual;
+    return result;
+}
+
+bool makeVectors(Solver* solver) {
+    if (solver->b != nullptr) return true;
+    PetscErrorCode code = MatCreateVecs(solver->matrix, &solver->x, &solver->b);
+    if (code == 0) code = VecDuplicate(solver->b, &solver->r);
+    if (!allSucceeded(code == 0)) {
+        fail(solver, code, "vectors");
+        return false;
+    }
+    return true;
+}
+
+// The levels of the hierarchy: unknowns and non-zeros of each, finest
+// first; empty when they cannot be read.
+std::vector<std::pair<PetscInt, double>> levelSizes(Solver* solver) {
+    std::vector<std::pair<PetscInt, double>> sizes;
+    PC pc = nullptr;
+    PetscInt levels = 0;
+    if (KSPGetPC(solver->ksp, &pc) != 0 || PCMGGetLevels(pc, &levels) != 0) return {};
+    for (PetscInt l = levels - 1; l >= 0; --l) {
+        KSP smoother = nullptr;
+        Mat a = nullptr;
+        if (PCMGGetSmoother(pc, l, &smoother) != 0 || KSPGetOperators(smoother, &a, nullptr) != 0) return {};
+        PetscInt rows = 0;
+        MatInfo info;
+        if (MatGetSize(a, &rows, nullptr) != 0 ||
+            MatGetInfo(a, solver->distributed ? MAT_GLOBAL_SUM : MAT_LOCAL, &info) != 0)
+            return {};
+        sizes.emplace_back(rows, info.nz_used);
+    }
+    return sizes;
+}
+
+void destroyParts(Solver* solver) {
+    if (solver->ksp != nullptr) KSPDestroy(&solver->ksp);
+    if (solver->matrix != nullptr) MatDestroy(&solver->matrix);
+    if (solver->b != nullptr) VecDestroy(&solver->b);
+    if (solver->x != nullptr) VecDestroy(&solver->x);
+    if (solver->r != nullptr) VecDestroy(&solver->r);
+}
+
 Params* AMGCL_PARAMS_CREATE() {
     return new Params;
 }
@@ -1223,7 +814,71 @@ Solver* AMGCL_SOLVER_CREATE_F(int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
         PARALLEL::Buffer<int32_t>().swap(columns);
     }
     s->values = std::move(values);
+    const size_t entries = static_cast<size_t>(s->rowStarts[static_cast<size_t>(s->n)]);
+    s->setupValues.resize(entries);
+    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) s->setupValues[e] = static_cast<float>(s->values[e]);
+    });
+    g_live.insert(s);
     return s;
+}
+
+Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
+                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values,
+                           double ratio) {
+    Solver* const s = solver;
+    if (s == nullptr || s->failed || !s->ready || g_finished || s->n != n || n <= 0) return Update::NewPattern;
+    if (!wellFormed(n, rowStarts, columns, values)) return Update::NewPattern;
+    toSortedRows(n, rowStarts, columns, values);
+    const size_t rows = static_cast<size_t>(n);
+    const size_t entries = static_cast<size_t>(rowStarts[rows]);
+    if (entries != s->setupValues.size() || s->rowStarts.size() < rows + 1) return Update::NewPattern;
+    // Pattern, then the change of every value, on several threads for large
+    // matrices.
+    const int32_t parts = PARALLEL::partsFor(entries, 10 * kRowGrain);
+    std::vector<char> differs(static_cast<size_t>(parts), 0), changed(static_cast<size_t>(parts), 0);
+    PARALLEL::forParts(rows + 1, parts, [&](int32_t p, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            if (rowStarts[i] != s->rowStarts[i]) differs[static_cast<size_t>(p)] = 1;
+    });
+    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
+    PARALLEL::forParts(entries, parts, [&](int32_t p, size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) {
+            if (columns[e] != s->columns[e]) differs[static_cast<size_t>(p)] = 1;
+            // Within a factor of ratio of its value at the set-up, of the
+            // same sign; an entry that is 0 before or after (a connection
+            // that falls dry or wet) is left to the iterations (a value
+            // that is not a number is a change).
+            const double before = s->setupValues[e], now = values[e];
+            const double a = std::fabs(before), b = std::fabs(now);
+            const bool close = ratio >= 1.0 && (a == 0.0 || b == 0.0 ||
+                                                (std::signbit(before) == std::signbit(now) && b <= ratio * a &&
+                                                 a <= ratio * b));
+            if (!close) changed[static_cast<size_t>(p)] = 1;
+        }
+    });
+    if (std::find(differs.begin(), differs.end(), 1) != differs.end()) return Update::NewPattern;
+    // A hierarchy built on a symmetric graph needs a symmetric matrix.
+    if (s->symmetric && !isSymmetric(n, rowStarts, columns, values)) return Update::NewPattern;
+    if (std::find(changed.begin(), changed.end(), 1) != changed.end()) return Update::Changed;
+    if (s->distributed) {
+        if (!shareUpdate(s, std::span<const double>(values.data(), entries))) return Update::Changed;
+        return Update::Kept;
+    }
+    // The matrix works on the solver's own values: taking them tells it
+    // that they change.
+    PetscScalar* a = nullptr;
+    if (MatSeqAIJGetArray(s->matrix, &a) != 0) return Update::Changed;
+    PARALLEL::forRanges(entries, 10 * kRowGrain, [&](size_t begin, size_t end) {
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(begin),
+                  values.begin() + static_cast<std::ptrdiff_t>(end), a + begin);
+    });
+    MatSeqAIJRestoreArray(s->matrix, &a);
+    return Update::Kept;
+}
+
+void AMGCL_SOLVER_SET_TOLERANCE(Solver* solver, double tolerance) {
+    if (solver != nullptr && tolerance >= 0.0) solver->setup.tolerance = tolerance;
 }
 
 void AMGCL_SOLVER_REPORT(Solver* solver) {
@@ -1246,12 +901,7 @@ void AMGCL_SOLVER_REPORT(Solver* solver) {
     line(std::string("Coarsening:       ") + coarsening);
     line(std::string("Relaxation:       ") + kRelaxation[static_cast<int>(setup.relaxation)]);
     if (solver->n == 0) return;
-    if (solver->distributed) {
-        Header header;
-        header.command = kReport;
-        header.id = solver->id;
-        sendCommand(header);
-    }
+    if (solver->distributed) shareReport(solver);
     const std::vector<std::pair<PetscInt, double>> sizes = levelSizes(solver);
     if (sizes.empty()) return;
     const size_t levels = sizes.size();
@@ -1325,12 +975,13 @@ Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std:
 
 void AMGCL_SOLVER_DESTROY(Solver* solver) {
     if (solver == nullptr) return;
-    if (solver->distributed) {
-        Header header;
-        header.command = kDestroy;
-        header.id = solver->id;
-        sendCommand(header);
+    g_live.erase(solver);
+    // After the library has ended, its objects are gone with it.
+    if (g_finished) {
+        delete solver;
+        return;
     }
+    if (solver->distributed) shareDestroy(solver);
     destroyParts(solver);
     delete solver;
 }
@@ -1354,6 +1005,10 @@ void joinParallelRun() {
 
 int32_t processCount() {
     return g_world.size;
+}
+
+int64_t hierarchiesBuilt() {
+    return g_built;
 }
 
 }  // namespace AMGCL

@@ -103,6 +103,28 @@ struct Convergence {
 Convergence AMGCL_SOLVER_SOLVE(Solver* solver, std::span<const double> rhs, std::span<double> x);
 void AMGCL_SOLVER_DESTROY(Solver* solver);
 
+// How a solver took the matrix of a further system.
+enum class Update {
+    Kept,        // the new values are in, the hierarchy stays
+    NewPattern,  // another pattern (or no hierarchy yet): nothing changed
+    Changed,     // a value moved too far from the one the hierarchy was built on: nothing changed
+};
+// Hands a solver whose hierarchy is built the matrix of a further system, in
+// 1-based rows as for AMGCL_SOLVER_CREATE_F (taken over and released). When
+// the matrix has the pattern of the solver's own (n, rows and columns once
+// sorted, entries at the same position added up; symmetric as before when
+// the hierarchy rests on a symmetric graph) and every value lies within a
+// factor of ratio of its value at the set-up, with the same sign (an entry
+// that is 0 before or after counts as close), its values replace the
+// solver's and the next solve iterates on them with the hierarchy as it
+// is: Kept. A ratio below 1 keeps nothing. Shared
+// over several processes, the new values go out to the processes of their
+// rows.
+Update AMGCL_SOLVER_UPDATE(Solver* solver, int32_t n, PARALLEL::Buffer<int32_t>&& rowStarts,
+                           PARALLEL::Buffer<int32_t>&& columns, PARALLEL::Buffer<double>&& values, double ratio);
+// The tolerance ("solver.tol") of the solver's next solves.
+void AMGCL_SOLVER_SET_TOLERANCE(Solver* solver, double tolerance);
+
 // Started by an MPI launcher (mpirun -n N), every process of the run calls
 // this first. It starts the library on all of them at once; the first
 // process returns and runs the program as it would alone, and its multigrid
@@ -115,6 +137,9 @@ void AMGCL_SOLVER_DESTROY(Solver* solver);
 void joinParallelRun();
 // The processes that share the multigrid solves (1 when the run has one).
 int32_t processCount();
+// The hierarchies this process has built since it started (tests and
+// benchmarks count the set-ups with it).
+int64_t hierarchiesBuilt();
 
 // The PETSc options that a parameter set stands for, in the order they are
 // given to PETSc (name with "-", value; an empty value for a switch). ok is

@@ -4,6 +4,7 @@
 
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "solamgcl.h"
 #include "subsystem.h"
 #include "utilit90.h"
 
@@ -13,6 +14,7 @@ Settings SETTINGS;
 
 void reset() {
     SETTINGS = Settings{};
+    SOLAMGCL_RELEASE();
 }
 
 namespace {
@@ -57,6 +59,20 @@ void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening,
         }
     }
     SETTINGS.report = report;
+}
+
+void SET_REBUILD(std::string_view text) {
+    const std::string t = FIXEDTEXT::trimRight(text);
+    if (t == "always") {
+        SETTINGS.rebuildShare = -1.0;
+        return;
+    }
+    if (t.empty()) return;
+    std::string number(t);
+    float value = 0.0f;
+    int32_t flag = 0;
+    GEOREA(number, value, flag);
+    if (flag == 0 && value >= 0.0f) SETTINGS.rebuildShare = value;
 }
 
 }  // namespace AMGCLSOLV

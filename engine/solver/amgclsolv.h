@@ -1,9 +1,10 @@
 // Settings of the multigrid method of the flow solver, given on the command
-// line with "-amgcl".
+// line with "-amgcl", and the multigrid solve of the contour interpolation.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 
 namespace AMGCLSOLV {
@@ -17,10 +18,16 @@ struct Settings {
     int32_t coarseEnough = 1000;
     bool coarseEnoughGiven = false;
     bool report = false;
+    // The multigrid solver keeps its hierarchy for later systems of the same
+    // pattern and sets it up anew once a solve on it takes more than 1 +
+    // rebuildShare times the iterations of the first solve on it (and two
+    // more); negative: a hierarchy for every system ("-amgcl rebuild").
+    double rebuildShare = 0.5;
 };
 
 extern Settings SETTINGS;
-// Back to the start state (tests).
+// Back to the start state (tests); the solver kept by the multigrid driver
+// is released.
 void reset();
 
 // Stores the settings: a type text replaces the stored one only when it is
@@ -29,5 +36,30 @@ void reset();
 void SET_AMGCL_OPTIONS(std::string_view relaxation, std::string_view coarsening, std::string_view solver,
                        bool coarseEnoughGiven, std::string_view coarseEnoughText, bool epsilonGiven,
                        std::string_view epsilonText, bool report);
+
+// The rebuild setting: a share written as a number of at least 0, or
+// "always" (a hierarchy for every system); any other text leaves the setting
+// as it is.
+void SET_REBUILD(std::string_view text);
+
+}  // namespace AMGCLSOLV
+
+namespace AMGCLSOLV {
+
+// Solves the system of the contour interpolation with the multigrid
+// library: the matrix diag(d) + sum over the connections k = (p, q) of
+// ad(k) (e_p - e_q)(e_p - e_q)^T, held as for LINUCGD (d and ad come back
+// completed: every coefficient added to the diagonal of both its nodes and
+// negated). A row whose diagonal is then exactly 0 becomes an identity row
+// holding its start value. Entries of rhs and x above 1.2e38 count as 0 in
+// the solve, and only the entries of x whose start value was below 1.2e38
+// take the solution. Conjugate gradients with smoothed aggregation, coarse
+// enough at 2000 unknowns; tolerance (in: the relative residual asked for,
+// out: the one reached) and maxit (in: the limit, out: the iterations
+// done). report becomes 5 when the iterations reached the limit (or the
+// solve could not take place), else keeps the caller's value.
+void AMGCL_SOLVER_ISOL(std::span<double> d, std::span<double> ad, std::span<const int32_t> ind,
+                       std::span<double> rhs, std::span<double> x, float& tolerance, int32_t n, int32_t m,
+                       int32_t& maxit, int32_t& report);
 
 }  // namespace AMGCLSOLV

@@ -148,6 +148,18 @@ void largestHeadChange(std::span<const double> x, std::span<double> start, int32
     change = static_cast<float>(std::min(std::max(largest, 0.0), static_cast<double>(kLargestReportedChange)));
 }
 
+void startGivenHeads(std::span<double> x, std::span<const double> ad, std::span<const double> d,
+                     std::span<const double> rs, std::span<const int32_t> ind, int32_t n, int32_t m) {
+    std::vector<char> coupled(static_cast<size_t>(n), 0);
+    for (int32_t k = 0; k < m; ++k) {
+        if (ad[k] == 0.0) continue;
+        coupled[static_cast<size_t>(ind[2 * k] - 1)] = 1;
+        coupled[static_cast<size_t>(ind[2 * k + 1] - 1)] = 1;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        if (coupled[static_cast<size_t>(i)] == 0 && d[i] != 0.0) x[i] = rs[i] / d[i];
+}
+
 bool allFinite(std::span<const double> values, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
         if (!std::isfinite(values[i])) return false;
@@ -194,6 +206,8 @@ void SOLUCG(std::span<double> x, std::span<double> ad, std::span<double> d, std:
         CATERR("solucg");
         return;
     }
+
+    startGivenHeads(x, ad, d, rs, ind, n, m);
 
     // Residual check only for fine tolerances: 0.05 m3 over the output
     // interval (at most a year) as a flow.

@@ -35,6 +35,15 @@ void readEquationSystem(std::span<double> x, std::span<double> ad, std::span<dou
 void largestHeadChange(std::span<const double> x, std::span<double> start, int32_t n, float& change,
                        int32_t& node, int32_t& status);
 
+// Gives every node whose connections all have the value 0 (a node with a
+// given head, whose couplings the given-head step moved to its neighbours)
+// its head rs / d in x, where d is not 0. The conjugate-gradient iteration
+// then leaves such a node as it is: its residual is 0 from the start, so it
+// neither moves nor counts in the stop test, where its residual would be a
+// head in metres among flows.
+void startGivenHeads(std::span<double> x, std::span<const double> ad, std::span<const double> d,
+                     std::span<const double> rs, std::span<const int32_t> ind, int32_t n, int32_t m);
+
 // True when every one of the first n values is a finite number.
 bool allFinite(std::span<const double> values, int32_t n);
 
@@ -49,7 +58,8 @@ void writeEquationDump(std::string_view suffix, std::span<const double> d, std::
                        std::span<const int32_t> ind, std::span<const double> rs, std::span<const double> x,
                        int32_t n, int32_t m, int32_t& status);
 
-// Solves the system of one iteration by conjugate gradients (LINUCGD).
+// Solves the system of one iteration by conjugate gradients (LINUCGD), the
+// nodes with given heads started at their heads (startGivenHeads).
 // x, ad, d, rs, ind: buffers of n, m, n, n and 2 x m values; w1 .. w6 work
 // vectors of n and wc of m values. tol: head-change tolerance in (m); with a
 // tolerance of at most 1e-8 the largest residual is checked too, against a

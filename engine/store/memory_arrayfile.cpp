@@ -109,10 +109,10 @@ int64_t dataBytes(int64_t length, const std::array<int32_t, 4>& e) {
     return static_cast<int64_t>(std::clamp<__int128>(b, -kMost, kMost));
 }
 
-bool writeRecord(std::FILE* f, int64_t record, const std::array<std::byte, kRecordBytes>& buffer) {
-    if (fseeko(f, static_cast<off_t>((record - 1) * static_cast<int64_t>(kRecordBytes)), SEEK_SET) != 0)
-        return false;
-    return std::fwrite(buffer.data(), 1, kRecordBytes, f) == kRecordBytes;
+// Appends bytes to a file written from its start, without a seek: a seek
+// on a stream that can also read has the C library read the block back.
+bool append(std::FILE* f, const std::byte* bytes, size_t count) {
+    return std::fwrite(bytes, 1, count, f) == count;
 }
 
 bool readRecord(std::FILE* f, int64_t record, std::array<std::byte, kRecordBytes>& buffer) {
@@ -192,7 +192,7 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
     g_record.fill(std::byte{0});
     for (size_t k = 0; k < packed.size(); ++k) putInt32(g_record.data() + 4 * k, packed[k]);
     FILE* f = UNITS::handle(out.unit);
-    if (!writeRecord(f, 1, g_record)) {
+    if (!append(f, g_record.data(), kRecordBytes)) {
         fail(true, false);
         return;
     }
@@ -213,18 +213,21 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
         fail(false, true);
         return;
     }
-    const int64_t records = (words + kRecordWords - 1) / kRecordWords;
-    for (int64_t k = 1; k <= records; ++k) {
-        // The array's bytes, and zeros after its last byte: never what the
-        // buffer or the scratch chunk held before.
-        const int64_t first = static_cast<int64_t>(kRecordBytes) * (k - 1);
-        const int64_t count = std::min(static_cast<int64_t>(kRecordBytes), bytes - first);
+    // The data follow in records of 1 KB: the whole records in one write,
+    // straight from the chunk, then the last one with the array's bytes and
+    // zeros after its last byte (never what the buffer or the scratch chunk
+    // held before).
+    const size_t data = static_cast<size_t>(bytes);
+    const size_t whole = data / kRecordBytes * kRecordBytes;
+    bool written = append(f, chunk.data(), whole);
+    if (written && whole < data) {
         g_record.fill(std::byte{0});
-        std::memcpy(g_record.data(), chunk.data() + first, static_cast<size_t>(count));
-        if (!writeRecord(f, 1 + k, g_record)) {
-            fail(true, true);
-            return;
-        }
+        std::memcpy(g_record.data(), chunk.data() + whole, data - whole);
+        written = append(f, g_record.data(), kRecordBytes);
+    }
+    if (!written) {
+        fail(true, true);
+        return;
     }
     if (!SAFEFILE::commit(out)) ioError(path, status);
     closeScratch("memoutb", src.label, status);

@@ -863,6 +863,12 @@ void DBCLOS(int32_t& status) {
     if (!closeTable()) failWith(10, first64(TABLE.fileName), "dbclos", status);
 }
 
+void DBDISCARD() {
+    if (TABLE.state != kStateOpen) return;
+    if (g_file.access == Access::Read && g_file.work.active()) discardWorkFile();
+    closeTable();
+}
+
 void DBREADER(int32_t record, int32_t n, int32_t& status) {
     typedRead(record, n, false, status);
 }

@@ -118,6 +118,13 @@ void DBOPENR_STREAM(std::string_view fileName, int32_t& status);
 // updated in place is saved.
 void DBCLOS(int32_t& status);
 
+// Ends the use of the open table without saving: the changes of an update
+// in place are dropped and the table stays exactly as it was before it was
+// opened; a table being written is abandoned as DBCLOS abandons it. Shows
+// nothing; nothing happens when no table is open. For a caller that gives
+// up an update after a failure.
+void DBDISCARD();
+
 // ---------------------------------------------------------------------------
 // Typed reading through the request table (entries 1 to n).
 

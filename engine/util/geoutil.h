@@ -164,6 +164,8 @@ float GEOHARMEAN(float a, float b);
 // log10(kf), ne = max(limit, 0.4 + 0.05 d) and ns = min(limit, max(0, -0.16 -
 // 0.08 d)); else (also not a number) ne = 1 and ns = 0.
 void PAVKFN(float kf, float& ne, float& ns);
+// The same within the given smallest ne and largest ns.
+void PAVKFN(float kf, float neMin, float nsMax, float& ne, float& ns);
 // Saturated fraction of a cell from top, bottom and head, 0 to 1, with both
 // ends smoothed by quadratic pieces over a width of 1e-6.
 double SQUADRATICSATURATION(double top, double bottom, double head);

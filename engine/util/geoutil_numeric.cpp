@@ -32,8 +32,10 @@
 // ===========================================================================
 
 void PAVKFN(float kf, float& ne, float& ns) {
-    const float neMin = RUN.control.neMin;
-    const float nsMax = RUN.control.nsMax;
+    PAVKFN(kf, RUN.control.neMin, RUN.control.nsMax, ne, ns);
+}
+
+void PAVKFN(float kf, float neMin, float nsMax, float& ne, float& ns) {
     if (kf < 1.26e-8f) {
         ne = neMin;
         ns = nsMax;

@@ -15,9 +15,15 @@
 //   - the path lines of 2020 start at the points of their table, rest
 //     through 2019, stay in their layer and grid, and the wells draw points
 //     of the ring around them in and keep them; the time marks hold the
-//     monthly isochrones of their table.
+//     monthly isochrones of their table;
+//   - the contour map of the upper aquifer on 1 July 2020 has the levels of
+//     its mask, its lines lie where the heads of the result table of that
+//     day, interpolated between the cell centres, take their level, and
+//     its Surfer grid (read by GDAL) holds those interpolated heads.
 #include <gtest/gtest.h>
 #include <shapefil.h>
+
+#include "runprogram.h"
 
 #include <algorithm>
 #include <array>
@@ -378,6 +384,127 @@ TEST(ExampleReference, ThePathLinesStartAtTheirPointsAndTheWellsDrawThemIn) {
     DBFClose(dbf);
     // Every well draws in points of the ring within the year.
     for (size_t w = 0; w < drawn.size(); ++w) EXPECT_GT(drawn[w], 0) << "well " << w + 1;
+}
+
+// The heads of the upper aquifer on 1 July 2020 (the result table of the
+// global grid, three decimals) interpolated bilinearly between the centres
+// of the 100 m cells from the origin (4590000, 5710000). Away from the
+// magnifier and the half cell along the border, the contour grid of the map
+// is this interpolation: its grid lines are the cell edges and centres, and
+// a node on an edge takes the value that the edge interpolation gives there.
+// false where that does not hold or a cell around the point has no head.
+class CentreHeads {
+  public:
+    CentreHeads() : cells_(readCells(kExample / "result" / "db202007.01" / "examres0.dbf")) {}
+    bool at(double x, double y, double& h) const {
+        const double u = (x - 4590000.0) / 100.0 - 0.5, v = (y - 5710000.0) / 100.0 - 0.5;
+        if (u < 0.0 || v < 0.0) return false;
+        const int i = static_cast<int>(std::floor(u)) + 1, j = static_cast<int>(std::floor(v)) + 1;
+        if (i >= 60 || j >= 60) return false;
+        // The magnifier's block and its neighbours carry other grid lines.
+        if (i >= 24 && i <= 36 && j >= 24 && j <= 36) return false;
+        double h11 = 0.0, h21 = 0.0, h12 = 0.0, h22 = 0.0;
+        if (!head(i, j, h11) || !head(i + 1, j, h21) || !head(i, j + 1, h12) || !head(i + 1, j + 1, h22)) return false;
+        const double fu = u - std::floor(u), fv = v - std::floor(v);
+        h = (1 - fu) * (1 - fv) * h11 + fu * (1 - fv) * h21 + (1 - fu) * fv * h12 + fu * fv * h22;
+        return true;
+    }
+
+  private:
+    bool head(int is, int jz, double& h) const {
+        const auto it = cells_.find({is, jz, 1});
+        if (it == cells_.end() || it->second.at("H").empty()) return false;
+        h = std::stod(it->second.at("H"));
+        return true;
+    }
+    Cells cells_;
+};
+
+// The contour lines of the map: the levels 96.1 to 99.9 m every 0.2 m of
+// the contour mask; the line points lie on the grid lines of the contour
+// grid, so the heads interpolated there give the line's level within 2 mm.
+TEST(ExampleReference, TheContourLinesLieWhereTheHeadsTakeTheirLevel) {
+    const CentreHeads heads;
+    std::istringstream in(readFile(kExample / "isoline" / "h20200701_m01.lin"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    bool contours = false;
+    size_t checked = 0, levels = 0;
+    std::vector<double> seen;
+    for (size_t k = 0; k < lines.size();) {
+        std::istringstream header(lines[k].substr(0, 40));
+        int np = 0, pen = 0, colour = 0, type = 0, kind = 0;
+        double value = 0.0;
+        header >> np >> pen >> value >> colour >> type >> kind;
+        if (kind == -1) contours = lines[k].size() > 40 && lines[k].substr(40) == "contour lines";
+        ++k;
+        const bool line = contours && kind == 0 && np > 0;
+        if (line && std::find(seen.begin(), seen.end(), value) == seen.end()) {
+            seen.push_back(value);
+            const double step = (value - 96.1) / 0.2;
+            EXPECT_NEAR(step, std::round(step), 1e-4) << value;
+            ++levels;
+        }
+        for (int p = 0; p < np; ++p, ++k) {
+            if (!line) continue;
+            std::istringstream point(lines[k]);
+            double x = 0.0, y = 0.0, h = 0.0;
+            point >> x >> y;
+            if (!heads.at(x, y, h)) continue;
+            EXPECT_NEAR(h, value, 2e-3) << "at " << x << ", " << y;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(levels, 20u);
+    EXPECT_GT(checked, 1000u);
+}
+
+// The contour grid exported as a Surfer grid, read by GDAL: 250 by 250
+// nodes over the model extent (60 cells of 100 m from the origin), nodes
+// outside the contoured cells blank, and every node holds the heads
+// interpolated between the cell centres (within the grid's six digits and
+// the table's three decimals).
+TEST(ExampleReference, TheSurferGridHoldsTheHeadsBetweenTheCellCentres) {
+    const fs::path grid = kExample / "isoline" / "h20200701_m01.grd";
+    const fs::path scratch = fs::path(::testing::TempDir()) / "example_reference_grid";
+    fs::create_directories(scratch);
+    const fs::path out = scratch / "gdal.txt", xyz = scratch / "grid.xyz";
+    std::string error;
+    if (regression::runProgram({"gdalinfo", "--version"}, scratch, out, error) != 0)
+        GTEST_SKIP() << "gdalinfo is not installed";
+    ASSERT_EQ(regression::runProgram({"gdalinfo", grid.string()}, scratch, out, error), 0) << error;
+    const std::string info = readFile(out);
+    EXPECT_NE(info.find("Driver: GSAG/"), std::string::npos) << info;
+    EXPECT_NE(info.find("Size is 250, 250"), std::string::npos) << info;
+    EXPECT_NE(info.find("Center      ( 4593000.000, 5713000.000)"), std::string::npos) << info;
+    ASSERT_EQ(regression::runProgram({"gdal_translate", "-q", "-of", "XYZ", grid.string(), xyz.string()}, scratch, out,
+                                     error),
+              0)
+        << readFile(out);
+    const CentreHeads heads;
+    std::ifstream in(xyz);
+    size_t nodes = 0, checked = 0;
+    double lowest = 1e30, highest = -1e30;
+    for (std::array<double, 3> p{}; in >> p[0] >> p[1] >> p[2]; ++nodes) {
+        // The nodes lie every 6000 / 249 m from the model's corner.
+        const double step = 6000.0 / 249.0;
+        const double c = (p[0] - 4590000.0) / step, r = (p[1] - 5710000.0) / step;
+        EXPECT_NEAR(c, std::round(c), 1e-6);
+        EXPECT_NEAR(r, std::round(r), 1e-6);
+        if (p[2] > 1e37) continue;  // blank
+        lowest = std::min(lowest, p[2]);
+        highest = std::max(highest, p[2]);
+        double h = 0.0;
+        if (!heads.at(p[0], p[1], h)) continue;
+        EXPECT_NEAR(p[2], h, 1.5e-3) << "at " << p[0] << ", " << p[1];
+        ++checked;
+    }
+    EXPECT_EQ(nodes, 250u * 250u);
+    EXPECT_GT(checked, 250u * 250u / 2);
+    // The map's levels lie within the heads it holds.
+    EXPECT_LT(lowest, 96.1);
+    EXPECT_GT(highest, 99.9);
+    fs::remove_all(scratch);
 }
 
 }  // namespace

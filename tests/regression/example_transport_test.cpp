@@ -6,8 +6,8 @@
 // component through every interval, closes its mass balance, and its result
 // tables show the tracer where it came in and nowhere above it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <shapefil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,8 +72,7 @@ void rewrite(const fs::path& table, const std::vector<EXAMPLEPROJECT::Field>& ex
 }
 
 TEST(ExampleTransport, TheExampleCarriesATracer) {
-    // A folder of this process: other test runs of the machine run the same
-    // case at the same time.
+    // A folder of this process: test runs of several build trees share /tmp.
     const fs::path work = fs::temp_directory_path() / ("veldra_example_transport_" + std::to_string(::getpid()));
     fs::remove_all(work);
     const fs::path project = work / "project";

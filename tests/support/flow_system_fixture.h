@@ -101,6 +101,55 @@ inline FlowSystem gridSystem(int32_t nx, int32_t ny, int32_t nz, uint32_t seed =
     return s;
 }
 
+// A steady block of nx x ny x nz volumes (conductances spread over two
+// orders of magnitude, no storage) with given heads of 100 m on the first
+// and 90 m on the last column, as the given-head step leaves the system: a
+// given node has the own term 1 and its head as right-hand side, each of its
+// connections holds -1e-20 times its conductance, and the conductance with
+// the head times it went to the own term and right-hand side of the free
+// neighbour; the conductances to given heads are scaled by givenScale. Heads
+// start at the given heads and at 95 m.
+inline FlowSystem givenHeadSystem(int32_t nx, int32_t ny, int32_t nz, double givenScale = 1.0, uint32_t seed = 5) {
+    FlowSystem s;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> exponent(-2.0, 0.0);
+    const auto id = [&](int32_t i, int32_t j, int32_t k) { return 1 + i + nx * (j + ny * k); };
+    const auto head = [&](int32_t i) { return i == 0 ? 100.0 : i == nx - 1 ? 90.0 : 0.0; };
+    const auto given = [&](int32_t i) { return i == 0 || i == nx - 1; };
+    for (int32_t k = 0; k < nz; ++k)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                if (given(i)) {
+                    s.fixed(head(i), head(i));
+                } else {
+                    s.node(0.0, 0.0, 95.0);
+                }
+            }
+    const auto couple = [&](int32_t a, int32_t ia, int32_t b, int32_t ib) {
+        double c = std::pow(10.0, exponent(random));
+        if (given(ia) || given(ib)) c *= givenScale;
+        if (given(ia) && given(ib)) {
+            s.connect(a, b, 0.0);
+        } else if (given(ia) || given(ib)) {
+            const int32_t free = given(ia) ? b : a;
+            const double h = given(ia) ? head(ia) : head(ib);
+            s.d[static_cast<size_t>(free - 1)] += c;
+            s.rs[static_cast<size_t>(free - 1)] += c * h;
+            s.connect(a, b, -1e-20 * c);
+        } else {
+            s.connect(a, b, c);
+        }
+    };
+    for (int32_t k = 0; k < nz; ++k)
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                if (i + 1 < nx) couple(id(i, j, k), i, id(i + 1, j, k), i + 1);
+                if (j + 1 < ny) couple(id(i, j, k), i, id(i, j + 1, k), i);
+                if (k + 1 < nz) couple(id(i, j, k), i, id(i, j, k + 1), i);
+            }
+    return s;
+}
+
 struct DriverResult {
     int32_t code = -1;
     int32_t iterations = 0;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ae_record.h"
 #include "cback.h"
 #include "caterror.h"
 #include "cmdargs.h"
@@ -290,7 +291,7 @@ inline std::vector<std::string> catalogueNames() {
     dup2(out, 2);
     static char program[] = "veldra", run[] = "run";
     char* argv[] = {program, run, nullptr};
-    PROGRAM_KIND = 2;
+    AE_RECORD.programKind = 2;
     CMDARGS::setCommandLine(2, argv);
     installAll();
     int32_t status = 0;

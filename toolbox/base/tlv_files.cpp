@@ -48,6 +48,13 @@ void GIBCWD(std::string& folder) {
     folder = g_projectFolder;
 }
 
+void setCatalogueFolder(std::string_view folder) {
+    g_projectFolder = std::string(folder);
+    if (g_projectFolder.empty() || g_projectFolder.back() != INSTALL.pathSeparator)
+        g_projectFolder.push_back(INSTALL.pathSeparator);
+    g_isofalter.reset();
+}
+
 void FILENAME(std::string_view key, std::string& value, int32_t& sp, int32_t& blk, int32_t& ierr) {
     std::string folder;
     GIBCWD(folder);

@@ -22,6 +22,11 @@ namespace TLV {
 // holds a file filname, searched from the current folder up to the root;
 // the current folder itself when none does. Found once and kept.
 void GIBCWD(std::string& folder);
+// Makes the folder (the separator appended when missing) the project folder
+// that GIBCWD returns and in which FILENAME reads filname from now on: the
+// start-up sets the folder of the catalogue it found, a change of project
+// the new project's folder. The ISOFALTER result is forgotten.
+void setCatalogueFolder(std::string_view folder);
 // Looks a key of the project's filname table up (see FILENAME in
 // utilit90.h for the table's form, the items sp(n) and blk(n), the folder
 // item path(...) and the suffixes cut from geoout and geosav). A value that

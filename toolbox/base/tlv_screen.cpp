@@ -11,6 +11,12 @@
 #include "tlv_text.h"
 #include "utilit90.h"
 
+namespace {
+// The launcher's dialogs for the foundation's questions (none until it
+// installs them).
+TLV::DialogHooks g_dialogHooks;
+}  // namespace
+
 namespace SCREEN {
 
 // ---------------------------------------------------------------------------
@@ -90,6 +96,7 @@ void show(const TextWindow& window) {
 }
 
 void reset() {
+    g_dialogHooks = TLV::DialogHooks{};
     g_windows.clear();
     g_backend = nullptr;
     g_headless = HeadlessBackend{};
@@ -200,11 +207,13 @@ bool DAFFIRM(std::string_view text, int32_t mode) {
         GRWMESSG(lines, 2, 2);
         return true;
     }
-    if (mode == 2) {
-        const bool english = INSTALL.language == 1;
-        return SCREEN::backend().yesNoDialog(text, english ? "yes" : "ja", english ? "no" : "nein");
-    }
-    return true;
+    if (dialogHooks().affirm != nullptr) return dialogHooks().affirm(text, mode);
+    const bool english = INSTALL.language == 1;
+    return SCREEN::backend().yesNoDialog(text, english ? "yes" : "ja", english ? "no" : "nein");
+}
+
+DialogHooks& dialogHooks() {
+    return g_dialogHooks;
 }
 
 }  // namespace TLV

@@ -122,9 +122,21 @@ bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind);
 // Gives the input focus to the window open on the unit (nothing when none).
 void GRWFOCUS(int32_t unit);
 // Mode 1: an information box with a blank line and the text; true. Mode 2:
-// the text as a question in the yes/no dialog, labelled "yes" and "no" (in
-// German "ja" and "nein"); true for yes. Any other mode shows nothing and
-// gives true.
+// a yes/no question with "yes" the default, any other mode one with "no"
+// the default (labelled "yes" and "no", in German "ja" and "nein"): true
+// only when "yes" was chosen, so that Escape, the close box and a dialog
+// that cannot be shown answer "no". The questions are the program's own
+// dialogs once they are installed (dialogHooks); until then the backend's
+// yes/no dialog asks.
 bool DAFFIRM(std::string_view text, int32_t mode);
+
+// The tool box's own dialogs for the foundation's questions, installed by
+// the launcher; an empty hook leaves the question to the backend's yes/no
+// dialog.
+struct DialogHooks {
+    // The yes/no question of DAFFIRM modes 2 and above.
+    bool (*affirm)(std::string_view text, int32_t mode) = nullptr;
+};
+DialogHooks& dialogHooks();
 
 }  // namespace TLV

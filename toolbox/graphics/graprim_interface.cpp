@@ -110,10 +110,12 @@ void GRACOL(int32_t colour) {
 void GRALPW(float width) {
     if (DRAW.device == kDeviceScreen) return GRWLPW(width);
     if (DRAW.device == kDeviceObject) return GRTLPW(width);
+    // A plot device compares the new class with the one it wrote last, so
+    // the class is kept only after the device has seen the call (the text
+    // routines restore it from there).
     if (const PlotDevice* d = plotDevice(); d != nullptr && d->lineWidth != nullptr) {
-        // The class every device keeps, which the text routines restore.
-        DRAW.lineWidth = static_cast<int32_t>(width + 0.5f);
         d->lineWidth(width);
+        DRAW.lineWidth = static_cast<int32_t>(width + 0.5f);
     }
 }
 

@@ -12,6 +12,7 @@ DrawingState DRAW;
 ScreenWindowState SCREENWIN;
 LayerTable LAYERS;
 MenuRequests REQUESTS;
+PlotState PLOT;
 MouseReadout MOUSE;
 ScreenPrimitives PRIMITIVES;
 
@@ -31,6 +32,19 @@ std::string graphicFileName() {
 
 void setGraphicFileName(std::string_view name) {
     MOVCTI(FIXEDTEXT::fit(name, 256), DRAW.graphicFileName, 256);
+}
+
+bool selectPlotLayer(std::string_view name) {
+    const std::string key = FIXEDTEXT::fit(name, 32);
+    PlotLayers& t = DRAW.plotLayers;
+    for (int32_t i = 0; i < t.count && i < PlotLayers::kLayers; ++i) {
+        if (t.names[static_cast<size_t>(i)] == key) {
+            t.current = i + 1;
+            return true;
+        }
+    }
+    t.current = 0;
+    return false;
 }
 
 void resetGraphics() {
@@ -60,6 +74,12 @@ void resetGraphics() {
     DRAW.object.x1 = DRAW.object.y1 = 1.0;
     DRAW.object.ox = DRAW.object.oy = 0.0;
     DRAW.object.sx = DRAW.object.sy = 1.0;
+    DRAW.plotPage = PlotPage{};
+    DRAW.plotDate.clear();
+    DRAW.plotLayers.current = 0;
+    DRAW.plotLayers.count = 0;
+    for (auto& name : DRAW.plotLayers.names) name.clear();
+    for (auto& code : DRAW.plotLayers.codes) code.clear();
     DRAW.verticalExaggeration = 1.0f;
     DRAW.offsetX = DRAW.offsetY = 0.0;
     DRAW.textBackground = false;
@@ -96,6 +116,7 @@ void resetGraphics() {
     REQUESTS.automaticAnswer = false;
     REQUESTS.firstBuild = true;
 
+    PLOT = PlotState{};
     MOUSE = MouseReadout{};
     PRIMITIVES = ScreenPrimitives{};
     g_services = GraphicsServices{};

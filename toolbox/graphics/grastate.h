@@ -48,6 +48,40 @@ struct ObjectFileState {
     std::array<double, kBuffer> bufferX{}, bufferY{};
 };
 
+// The page values of a plot that the plot file devices read: the plot
+// settings of the export and the plot composition's page furniture.
+struct PlotPage {
+    float paperLength = 0.0f;  // usable paper length and width in mm
+    float paperWidth = 0.0f;
+    bool frameFlag = false;                 // wider frame margins
+    std::array<bool, 3> marginFlags{};      // any set: the frame unit is 7.5 mm, else 6 mm
+    bool pageSetup = false;                 // the EPS file requests its page size
+    bool utmFrame = false;                  // the UTM coordinate frame widens the HP-GL/2 user window
+    int32_t coordinateFrameMode = 1;        // 3: a frame without coordinate labels
+    bool labelSet = false;                  // a label set is loaded beside the plan
+    double labelRightEdge = 0.0;            // the largest x of its labels
+};
+
+// The layer table of the layered plot devices (ArcView, DXF, DGN): up to
+// 50 layers of 32-character names, layer 1 the coordinates layer, and one
+// two-character code per layer that the device fills (" 0": the layer is
+// not written). The current layer is the layer of the elements drawn next;
+// 0 means none, and a device writes nothing for it.
+struct PlotLayers {
+    static constexpr int32_t kLayers = 50;
+    int32_t current = 0;
+    int32_t count = 0;
+    std::array<std::string, kLayers> names;  // blank-padded to 32 characters
+    std::array<std::string, kLayers> codes;  // two characters
+};
+
+// Makes the layer of the name (compared on all 32 characters) current for
+// the elements that follow. A name that the table does not hold (a layer
+// dropped beyond the table's 50) makes no layer current, so that its
+// elements are left out rather than written into the layer drawn before
+// them. Returns whether the name was found.
+bool selectPlotLayer(std::string_view name);
+
 // The drawing state shared by every device, the plot composition and the
 // display loops.
 struct DrawingState {
@@ -74,6 +108,9 @@ struct DrawingState {
     // Where a replayed object file is placed; -1e38 for none.
     double insertionX = -1.0e38, insertionY = -1.0e38;
     ObjectFileState object;
+    PlotPage plotPage;
+    std::string plotDate;  // the date printed on plots (GRADATSET); empty: today's
+    PlotLayers plotLayers;
 
     // Fields of the plot composition's page state used here.
     float verticalExaggeration = 1.0f;  // a section's; the cursor read-out divides y by it
@@ -136,6 +173,24 @@ struct MenuRequests {
     // Console questions answer with their default while set; Exit clears it.
     std::atomic<bool> automaticAnswer{false};
     bool firstBuild = true;  // the menu bar has not been built yet
+};
+
+// The plot composition's shared state that the tool box's entry sets before
+// it shows its title graphic and before every tool runs.
+struct PlotState {
+    // The plot-kind state that the display of a graphic reads: five
+    // integers, set to 0, -1, 0, 0, 0 before the title graphic is composed.
+    std::array<int32_t, 5> plotKind{0, -1, 0, 0, 0};
+    int32_t graphicBlockFill = 0;  // used slots of the graphic block isoxgraf/isoygraf
+    // The name line of the current graphic, 64 characters packed four to a
+    // word; blanked at the start of every interactive pass.
+    std::array<int32_t, 16> nameText{};
+    // The map frame of the map pages (utm.cfg): on, its name ("utm32" or
+    // "utm33"), the count of its divisions (6 to 8) and its colour (1 to 91).
+    bool mapFrameOn = false;
+    std::string mapFrameName;
+    int32_t mapFrameCount = 7;
+    int32_t mapFrameColour = 7;
 };
 
 // A finite volume of a shown saved-results map.
@@ -237,6 +292,10 @@ struct GraphicsServices {
     // The text input dialog: the prompt, the text as default in and the
     // answer out (blank on Cancel); empty: the text stays as it is.
     void (*getText)(std::string_view prompt, std::string& text) = nullptr;
+    // The input dialog for one number: the prompt, the allowed range and the
+    // value (in: the proposal; out: the answer, -1e38 after Cancel); empty:
+    // the proposal stays.
+    void (*getValue)(std::string_view prompt, float low, float high, float& value) = nullptr;
     // The plot file devices by device number (1, 3, 4, 6, 7).
     std::array<const PlotDevice*, 8> devices{};
 };
@@ -245,6 +304,7 @@ extern DrawingState DRAW;
 extern ScreenWindowState SCREENWIN;
 extern LayerTable LAYERS;
 extern MenuRequests REQUESTS;
+extern PlotState PLOT;
 extern MouseReadout MOUSE;
 extern ScreenPrimitives PRIMITIVES;
 GraphicsServices& graphicsServices();

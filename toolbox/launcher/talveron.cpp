@@ -1,15 +1,20 @@
 #include "talveron.h"
 
 #include <algorithm>
+#include <array>
 
 #include "area.h"
+#include "caterror.h"
 #include "fixedtext.h"
 #include "graprim.h"
-#include "modsubclass.h"
-#include "plt_fltk.h"
-#include "caterror.h"
 #include "memory.h"
+#include "modsubclass.h"
+#include "plotdev_install.h"
+#include "plt_fltk.h"
+#include "plt_window.h"
+#include "projects.h"
 #include "routine.h"
+#include "tlv_arrays.h"
 #include "tlv_caterror.h"
 #include "tlv_console.h"
 #include "tlv_dbase.h"
@@ -17,41 +22,334 @@
 #include "tlv_hydrograph.h"
 #include "tlv_settings.h"
 #include "tlv_store.h"
+#include "tlvdata.h"
+#include "tlvroutine.h"
+#include "tlvtools.h"
 
 namespace TLV {
+namespace {
+
+constexpr char kSep = '/';
+
+// How a pass ended.
+enum class Pass { Next, End, Failed };
+
+std::string lastFour(const std::string& text) {
+    const std::string t = FIXEDTEXT::trimRight(text);
+    return FIXEDTEXT::lowerCopy(t.size() >= 4 ? t.substr(t.size() - 4) : t);
+}
+
+void resetPlotKind() {
+    PLOT.plotKind = {0, -1, 0, 0, 0};
+}
+
+bool defineArrays(int32_t size, int32_t& status) {
+    int32_t index = 0;
+    for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        MEMDEF(name, MEMORYMOD::kDouble, 8, size, 0, 0, 0, index, status);
+        if (status != 0) return false;
+        int64_t address = 0;
+        MEMADR(name, address, status);
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+void deleteArray(const char* name) {
+    int32_t status = 0;
+    if (const int32_t index = MEMNR(name); index != 0) MEMDEL(index, status);
+}
+
+void deleteArrays() {
+    deleteArray(TLVARR::isoxgraf);
+    deleteArray(TLVARR::isoygraf);
+}
+
+// The title graphic of a pass; its block fill is 0 until the plot
+// composition composes it into the graphic block.
+void drawTitle() {
+    STARTPICTURE();
+    PLOT.graphicBlockFill = 0;
+    GRWSTATUS(14);
+}
+
+// A failure inside a pass: the traceback (its box), then the catalog
+// anew.
+void passFailed() {
+    CATERR("talveron");
+    CATCLS();
+    CATINI("talveron", false);
+}
+
+// Runs one of the main loop's tools 1 to 8 with its preparation of the
+// graphic block.
+void mainLoopTool(int32_t number, int32_t& status) {
+    ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
+    switch (number) {
+        case 1:  // Dedadur: the hydrograph size
+            deleteArrays();
+            if (!defineArrays(LAUNCH.hydrographBlockSize, status)) return;
+            runTool(number, arguments, status);
+            deleteArrays();
+            if (status == 0) defineArrays(LAUNCH.normalBlockSize, status);
+            return;
+        case 2:  // Duriruzu: without the arrays
+            deleteArrays();
+            runTool(number, arguments, status);
+            if (status == 0) defineArrays(LAUNCH.normalBlockSize, status);
+            return;
+        case 7:  // Orvantie: with a blank file, the user chooses
+            LAUNCH.firstFile.assign(256, ' ');
+            arguments.file = LAUNCH.firstFile;
+            runTool(number, arguments, status);
+            return;
+        case 8:  // Tlvview: the viewer size
+            deleteArrays();
+            if (!defineArrays(LAUNCH.viewerBlockSize, status)) return;
+            runTool(number, arguments, status);
+            deleteArrays();
+            if (status == 0) defineArrays(LAUNCH.normalBlockSize, status);
+            return;
+        default:
+            runTool(number, arguments, status);
+            return;
+    }
+}
+
+// The command-line pass: returns End after success, Failed after a failure
+// (both end the program), Next when the command line names nothing to run.
+Pass commandLinePass() {
+    int32_t status = 0;
+    const std::string tool = FIXEDTEXT::trimRight(LAUNCH.toolName);
+    const std::string kind = lastFour(LAUNCH.firstFile);
+    const bool viewer = tool.empty() && (kind == ".lin" || kind == ".liv" || kind == ".tlv");
+    const bool measured = tool.empty() && (kind == ".dbf" || kind == ".dat");
+    if (tool.empty() && !viewer && !measured) return Pass::Next;
+    if (viewer) {
+        AREABOPN("tlvviewu", status);
+        if (status == 0 && defineArrays(LAUNCH.viewerBlockSize, status)) {
+            ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
+            runTool(8, arguments, status);
+        }
+        if (status == 0) AREABCLS("tlvviewu", status);
+    } else {
+        const bool skip = std::any_of(LAUNCH.titleSkip.begin(), LAUNCH.titleSkip.end(),
+                                      [&](const std::string& name) { return name == tool; });
+        LAUNCH.titleSkipRequest = skip;
+        resetPlotKind();
+        AREABOPN("isotiprd", status);
+        if (status == 0 && defineArrays(LAUNCH.normalBlockSize, status)) {
+            if (!skip) {
+                setGraphicFileName("tlvtools");
+                PLATFORM::setTitle("tlvtools");
+                drawTitle();
+            }
+            if (measured) {
+                ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
+                runTool(7, arguments, status);
+                if (status == 0) AREABCLS("isotiprd", status);
+            } else {
+                AREABCLS("isotiprd", status);
+                deleteArrays();
+                if (status == 0)
+                    TLVTOOLS(LAUNCH.toolName, LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB,
+                             status);
+            }
+        }
+        LAUNCH.titleSkipRequest = false;
+    }
+    if (status == 0) return Pass::End;
+    passFailed();
+    return Pass::Failed;
+}
+
+// An interactive pass: the title graphic, the project dialog, the tool list
+// and the tool. status positive after a failure.
+void interactivePass(int32_t& status) {
+    deleteArray(TLVARR::isolab);
+    deleteArray(TLVARR::isoleg);
+    resetPlotKind();
+    setGraphicFileName("");
+    PLOT.nameText.fill(0);
+    LAUNCH.firstPass = false;
+    GRWINPRO(INSTALL.projectCode, 0, 0);
+    AREABOPN("isotiprd", status);
+    if (status != 0) return;
+    if (!defineArrays(LAUNCH.normalBlockSize, status)) return;
+    TITLEDISPLAY();
+    // The project dialog as often as the user asks for it in this pass.
+    while (REQUESTS.project && !REQUESTS.exit) {
+        TLVPROJ(status);
+        if (status != 0) return;
+        REQUESTS.project = false;
+        ISOFALTER_RESET();
+        TITLEDISPLAY();
+    }
+    AREABCLS("isotiprd", status);
+    if (status != 0 || !REQUESTS.tool) return;
+    const bool english = INSTALL.language == 1;
+    int32_t chosen = GETSELTOOL(english ? "Select tool to be executed" : "Welches Tool soll ausgef\xFChrt werden?",
+                                toolShortNames(), kToolCount, "");
+    if (chosen < 1) return;
+    if (chosen >= kFirstNamedTool) {
+        LAUNCH.firstFile.assign(256, ' ');
+        deleteArrays();
+        TLVTOOLS(LAUNCH.tools[static_cast<size_t>(chosen - 1)].shortName, LAUNCH.firstFile, LAUNCH.secondFile,
+                 LAUNCH.workA, LAUNCH.workB, status);
+    } else {
+        mainLoopTool(chosen, status);
+    }
+    if (status == 0) REQUESTS.exit = false;
+}
+
+}  // namespace
+
+void COMMANDLINE(std::span<const std::string> arguments) {
+    LAUNCH.toolName.assign(10, ' ');
+    LAUNCH.firstFile.assign(256, ' ');
+    LAUNCH.secondFile.assign(256, ' ');
+    LAUNCH.hintFolder.clear();
+    LAUNCH.hintCode.clear();
+    std::vector<std::string> given;
+    for (const auto& a : arguments) {
+        if (FIXEDTEXT::isBlank(a)) break;
+        given.push_back(FIXEDTEXT::trimRight(a));
+    }
+    if (given.empty()) return;
+    if (given[0].find(kSep) == std::string::npos) {
+        std::string name = FIXEDTEXT::lowerCopy(given[0].substr(0, std::min<size_t>(given[0].size(), 10)));
+        name[0] = FIXEDTEXT::upperCopy(name.substr(0, 1))[0];
+        LAUNCH.toolName = FIXEDTEXT::fit(name, 10);
+        if (given.size() >= 2) LAUNCH.firstFile = FIXEDTEXT::fit(given[1], 256);
+        for (size_t k = 2; k < given.size(); ++k) LAUNCH.secondFile = FIXEDTEXT::fit(given[k], 256);
+    } else {
+        std::string joined;
+        for (const auto& g : given) joined += (joined.empty() ? "" : " ") + g;
+        LAUNCH.firstFile = FIXEDTEXT::fit(joined, 256);
+    }
+    // The project hint: .../talveron/<project>/...
+    const std::string file = FIXEDTEXT::trimRight(LAUNCH.firstFile);
+    const std::string install = installationFolder(file);
+    if (!install.empty()) {
+        const size_t end = file.find(kSep, install.size());
+        if (end != std::string::npos && end > install.size()) {
+            LAUNCH.hintFolder = file.substr(0, end);
+            LAUNCH.hintCode = file.substr(install.size(), std::min<size_t>(end - install.size(), 8));
+        }
+    }
+}
+
+bool commandLineRun() {
+    if (FIXEDTEXT::isBlank(LAUNCH.firstFile)) return false;
+    if (!FIXEDTEXT::isBlank(LAUNCH.toolName)) return true;
+    const std::string kind = lastFour(LAUNCH.firstFile);
+    return kind == ".lin" || kind == ".liv" || kind == ".tlv" || kind == ".dbf" || kind == ".dat";
+}
 
 void STARTUP(int argc, const char* const* argv, int32_t& status) {
     status = 0;
+    // 1. Catalog, window mode, the tool box's ways.
     TLVDATA.windowMode = true;
     useToolboxMessages();
     useToolboxTables();
     useToolboxStore();
-    setCommandLine(argc, argv);
     CATINI("talveron", false);
-
-    GEOREG();
-    INSTALL.memoryMB = std::min(INSTALL.memoryMB, kLargestWorkAreaMB);
+    // 2 to 4. The command line and its project hint.
+    setCommandLine(argc, argv);
+    std::array<std::string, 5> arguments;
+    GIBARGN(arguments, 5, status);
+    COMMANDLINE(arguments);
+    LAUNCH.firstPass = true;
+    setGraphicFileName("");
+    // 5. Installation registration.
+    GEOREG(status);
+    if (status != 0) return;
+    PLOTDEV::install();
+    // 6. The console's umlauts are the engine's; the tool box's are off.
     INSTALL.umlautConsole = false;
     ISOFALTER_RESET();
     GEOTRANS_RESET();
-
+    LAUNCH.titleSkipRequest = false;
+    // 8. The work area.
     int32_t words = 0;
-    AREAOD(INSTALL.memoryMB, words, status);
+    AREAOD(std::min(INSTALL.memoryMB, kLargestWorkAreaMB), words, status);
     if (status != 0) {
         CATERR("talveron");
         return;
     }
-    MEMOPN(words, status);
-    if (status != 0) {
-        CATERR("talveron");
-        return;
+    // 9. The sizes of the graphic block.
+    LAUNCH.areaWords = words;
+    LAUNCH.normalBlockSize = words / 6;
+    LAUNCH.hydrographBlockSize = std::min(words / 10, kToolWorkWords);
+    LAUNCH.viewerBlockSize = words / 5;
+    // 10. The title skip list and the tool table.
+    LAUNCH.titleSkip = {"Tlcompar"};
+    buildToolTable();
+    // 11. The map frame.
+    readMapFrame();
+}
+
+int32_t MAINLOOP() {
+    GRWINDOW();
+    SUBCLASS::SUBCLASSINIT();
+    REQUESTS.exit = false;
+    int32_t exitCode = 0;
+    for (;;) {
+        int32_t status = 0;
+        // 1. The memory store, the block of the pass and its work arrays.
+        MEMOPN(static_cast<int32_t>(LAUNCH.areaWords), status);
+        if (status == 0) AREABOPN("talveron", status);
+        if (status != 0) {
+            CATERR("talveron");
+            exitCode = 1;
+            break;
+        }
+        const int64_t title1 = IAREA(kTitleWorkWords), title2 = IAREA(kTitleWorkWords);
+        const int64_t a = IAREA(kToolWorkWords), b = IAREA(kToolWorkWords);
+        if (!AREA::enoughSpace("TALVERON", 10, status) || title1 == 0 || title2 == 0 || a == 0 || b == 0) {
+            CATERR("talveron");
+            exitCode = 1;
+            break;
+        }
+        LAUNCH.titleWork1 = AREA::words(title1, kTitleWorkWords);
+        LAUNCH.titleWork2 = AREA::words(title2, kTitleWorkWords);
+        LAUNCH.workA = AREA::words(a, kToolWorkWords);
+        LAUNCH.workB = AREA::words(b, kToolWorkWords);
+
+        // 2. The command line, on the first pass only.
+        bool interactive = true;
+        if (LAUNCH.firstPass && !FIXEDTEXT::isBlank(LAUNCH.firstFile)) {
+            const Pass pass = commandLinePass();
+            if (pass != Pass::Next) {
+                exitCode = pass == Pass::End ? 0 : 1;
+                interactive = false;
+            }
+        }
+        if (interactive) {
+            // 3 to 7.
+            interactivePass(status);
+            if (status != 0) passFailed();
+        }
+
+        // 8. The end of the pass.
+        LAUNCH.titleWork1 = LAUNCH.titleWork2 = LAUNCH.workA = LAUNCH.workB = {};
+        MEMCLS(status);
+        if (status != 0) {
+            CATERR("talveron");
+            exitCode = 1;
+            break;
+        }
+        LAUNCH.firstFile.assign(256, ' ');
+        GEOTRANS_RESET();
+        if (!interactive || REQUESTS.exit) break;
     }
+    GRWEXIT(false);
+    return exitCode;
 }
 
 void SHUTDOWN() {
     int32_t status = 0;
-    MEMCLS(status);
-    // The legend table's arrays went with the store.
+    if (!MEMORYMOD::store().closed) MEMCLS(status);
     GEOTRANS_RESET();
     CATCLS();
     AREAOD_FREE(status);
@@ -69,6 +367,9 @@ void STARTPICTURE() {
     const double pixel = (DRAW.page.ymax - DRAW.page.ymin) / SCREENWIN.height;
     const auto small = static_cast<float>(REQUESTS.charHeight * pixel);
 
+    // The width of a wide line follows the character height: set first, so
+    // that every drawing of the picture is the same.
+    GRATXTH(small);
     GRALPW(2.0f);
     GRACOL(4);
     const double fx[5] = {20, 980, 980, 20, 20}, fy[5] = {20, 20, 680, 680, 20};
@@ -99,26 +400,18 @@ void STARTPICTURE() {
     GRAPIXEP(300, ex, ey, 7);
 }
 
-void WINDOWLOOP(int32_t& status) {
-    status = 0;
-    GRWINDOW();
-    SUBCLASS::SUBCLASSINIT();
+void TITLEDISPLAY() {
     for (;;) {
         const int32_t redraws = REQUESTS.redrawCounter;
-        STARTPICTURE();
-        // The tool list and the projects are not there yet.
-        GRWSTATUS(14);
-        PLATFORM::modifyMenuFlags(kMenuFile, 1, PLATFORM::kMenuGreyed);
+        drawTitle();
+        GRWSTATUS(15);
         GRWSTATUS(7);
         GRWSTATUS(5);
         for (;;) {
             double x = 0.0, y = 0.0;
             REQUESTS.mouseState = 1;
             GRAMAUS(x, y);
-            if (REQUESTS.exit) {
-                GRWEXIT(false);
-                return;
-            }
+            if (REQUESTS.exit || REQUESTS.project || REQUESTS.tool) return;
             if (REQUESTS.menuEvent) {
                 REQUESTS.menuEvent = false;
                 if (REQUESTS.redrawCounter != redraws) break;
@@ -132,15 +425,16 @@ void WINDOWLOOP(int32_t& status) {
 int TALVERON(int argc, const char* const* argv) {
     int32_t status = 0;
     STARTUP(argc, argv, status);
-    if (status == 0 && PLATFORM::displayAvailable()) {
-        status = PLATFORM::runInWindow([] {
-            int32_t s = 0;
-            WINDOWLOOP(s);
-            return static_cast<int>(s);
-        });
+    int exitCode = status == 0 ? 0 : 1;
+    if (status == 0) {
+        if (PLATFORM::displayAvailable()) {
+            exitCode = PLATFORM::runInWindow([] { return static_cast<int>(MAINLOOP()); });
+        } else if (commandLineRun()) {
+            exitCode = MAINLOOP();
+        }
     }
     SHUTDOWN();
-    return status == 0 ? 0 : 1;
+    return exitCode;
 }
 
 }  // namespace TLV

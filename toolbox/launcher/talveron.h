@@ -1,46 +1,79 @@
-// The tool box's entry: start-up, run and end.
+// The tool box's entry: start-up, the command line, the main loop and the
+// end.
 //
-// Start-up: the window mode is switched on and messages are shown and
-// tables opened the tool box's way; the catalog's program name becomes TALVERON; the installation
-// configuration talveron.cfg and the project's filname table are read
-// (GEOREG: language, path separator, console settings, work-area size of 8
-// to 10,000 MB); the console's umlauts are switched off; the folder of the
-// shared database and the hydrograph legend table are looked up afresh when
-// next asked for; the work area is reserved and the memory store opened on
-// it. A failure of a start-up step
-// shows the traceback and ends the run.
+// Start-up (STARTUP): the catalog under the name TALVERON, messages in
+// boxes, the command line, the installation registration (GEOREG,
+// tlvroutine.h), the work area (AREAOD, the size of the project's memory
+// key), the sizes of the graphic block, the tool table (tlvtools.h) and
+// the map frame (utm.cfg).
 //
-// With an X display the program then opens its window: the graphics window
-// in its frame with the menu bar, drawn by the program's main routine in a
-// worker thread (plt_fltk.h). The tool list and the tools come later; until
-// then the window shows a start picture, marks the points the user clicks
-// on it and ends with "Exit" in the File menu (or when the window is
-// closed); the menu items of what is not there yet are greyed. Without a
-// display the run ends after the start-up.
+// The command line (at most five arguments):
+//  - a tool name and a file (and up to three further arguments, the last
+//    of which becomes the second file argument): the first argument holds
+//    no "/"; its first 10 characters name the tool (first letter upper
+//    case, the rest lower case). Only tools 9 to 44 run this way;
+//  - a path, split by the shell into several arguments or not: the
+//    arguments joined with one blank; a ".lin", ".liv" or ".tlv" file (in
+//    any letter case) opens the viewer, a ".dbf" or ".dat" file the
+//    measured-values tool.
+// Paths keep their case. A file argument below an installation folder
+// (.../talveron/<project>/...) names the project folder in which start-up
+// looks for filname last.
 //
-// At the end the store is closed, the traceback cleared and the work area
-// released.
+// A command-line run shows the title graphic (not for Tlcompar) and runs
+// its one tool; the program then ends, with exit code 0 after success and
+// 1 after a failure (never falling back to the interactive loop). Without
+// a display such a run takes place in the headless window: its dialogs
+// answer as Cancel does, its boxes go to standard output.
+//
+// The main loop (in the window; MAINLOOP): each pass opens the memory store
+// and the work-area block "talveron" with the title work arrays and the
+// tool work arrays A and B (TALVERON 10 and the end of the program when the
+// work area is too small for them), shows the title graphic until the user
+// chooses "Project... ", "Tool... " or "Exit" in the File menu, runs the
+// project dialog (projects.h) or the tool list and the chosen tool, and
+// closes the memory store, so that no named array outlives a tool. A
+// failure inside a pass shows the traceback and the next pass starts; the
+// loop ends with a pass in which the exit request is set (a tool that ran
+// without error clears it). The title graphic is drawn by STARTPICTURE and
+// shown by TITLEDISPLAY until the plot composition and its display loops
+// take these over.
+//
+// At the end the window closes without asking, the traceback is cleared
+// and the work area released.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 namespace TLV {
 
 // The start-up steps above; status 0, or positive after a reported failure
-// (the traceback box has been shown).
+// (the program then ends with exit code 1).
 void STARTUP(int argc, const char* const* argv, int32_t& status);
-// Closes the store, clears the traceback and releases the work area.
+// Takes the command line from the arguments (GIBARGN's five texts): tool
+// name, file arguments and the project hint (tlvdata.h, LAUNCH).
+void COMMANDLINE(std::span<const std::string> arguments);
+// True when the command line asks for a run of one tool or file.
+bool commandLineRun();
+// The main loop, in the window (opened here). Returns the exit code: 0
+// after a normal end and after a successful command-line run, 1 after a
+// failed command-line run or a failure that ends the program.
+int32_t MAINLOOP();
+// Closes the memory store, clears the traceback and releases the work area.
 void SHUTDOWN();
-// The whole run; the program's exit code (0 after a normal end).
+// The whole run; the program's exit code.
 int TALVERON(int argc, const char* const* argv);
-// The session in the window: opens the graphics window, shows the start
-// picture and waits for the user until the exit request; status 0.
-void WINDOWLOOP(int32_t& status);
-// Draws the start picture on the screen device: a page of 1000 x 700 units
+// Draws the title picture on the screen device: a page of 1000 x 700 units
 // with a frame, the program's name and version, rows of map symbols and
 // markers, fills, a dashed line and a run of raster pixels; its texts are
 // as high as the character height setting in pixels (four times for the
 // name).
 void STARTPICTURE();
+// Shows the title picture until the exit, project or tool request is set
+// (or no input can come): clicks on it are marked, a character height or
+// F5 redraws it.
+void TITLEDISPLAY();
 
 }  // namespace TLV

@@ -79,6 +79,8 @@ class Dialog {
 
     int32_t templateId() const { return templateId_; }
     const std::string& caption() const { return caption_; }
+    // Replaces the template's caption (before the dialog is shown).
+    void setCaption(std::string_view caption) { caption_ = std::string(caption); }
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     const std::vector<Control>& controls() const { return controls_; }

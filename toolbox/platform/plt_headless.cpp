@@ -149,6 +149,24 @@ bool HeadlessWindow::chooseFile(const FileRequest& request, std::string& path) {
 
 void HeadlessWindow::openDialog(Dialog& dialog) {
     dialogsShown.push_back(dialog.caption());
+    shownDialogs.push_back(ShownDialog{dialog.templateId(), dialog.caption(), dialog.controls()});
+    openNow = &dialog;
+}
+
+const Dialog::Control* HeadlessWindow::ShownDialog::find(int32_t id) const {
+    for (const auto& c : controls)
+        if (c.layout.id == id) return &c;
+    return nullptr;
+}
+
+std::string HeadlessWindow::ShownDialog::text(int32_t id) const {
+    const Dialog::Control* c = find(id);
+    return c == nullptr ? std::string() : c->text;
+}
+
+std::vector<std::string> HeadlessWindow::ShownDialog::items(int32_t id) const {
+    const Dialog::Control* c = find(id);
+    return c == nullptr ? std::vector<std::string>{} : c->items;
 }
 
 bool HeadlessWindow::nextDialogAction(Dialog& dialog) {
@@ -166,6 +184,8 @@ bool HeadlessWindow::nextDialogAction(Dialog& dialog) {
 
 void HeadlessWindow::dialogChanged(Dialog&) {}
 
-void HeadlessWindow::closeDialog(Dialog&) {}
+void HeadlessWindow::closeDialog(Dialog&) {
+    openNow = nullptr;
+}
 
 }  // namespace PLATFORM

@@ -62,6 +62,20 @@ class HeadlessWindow : public Backend {
     int32_t focusCount = 0;
     std::vector<FileRequest> fileRequests;
     std::vector<std::string> dialogsShown;  // captions, in order
+    // Each dialog as it was when it was shown (its template, caption and
+    // controls), in order, and the dialog open now (null when none), which
+    // the script's actions may look at.
+    struct ShownDialog {
+        int32_t templateId = 0;
+        std::string caption;
+        std::vector<Dialog::Control> controls;
+        // The text of a control when it was shown (empty for none).
+        std::string text(int32_t id) const;
+        std::vector<std::string> items(int32_t id) const;
+        const Dialog::Control* find(int32_t id) const;
+    };
+    std::vector<ShownDialog> shownDialogs;
+    Dialog* openNow = nullptr;
 
     FrameGeometry frame() override;
     void maximise() override;

@@ -12,20 +12,6 @@
 namespace TLV {
 namespace {
 
-// A word for the shell that stands for the text exactly: single quotes
-// around it, each single quote of it written as '\''.
-std::string shellWord(std::string_view text) {
-    std::string word = "'";
-    for (const char c : text) {
-        if (c == '\'') {
-            word += "'\\''";
-        } else {
-            word += c;
-        }
-    }
-    return word + "'";
-}
-
 // A string value of a desktop entry: backslash, line feed, tab and carriage
 // return escaped.
 std::string entryString(std::string_view text) {
@@ -132,23 +118,38 @@ StartFile startFileFor(std::string_view path, std::string_view program) {
     return s;
 }
 
-void writeStartFile(const StartFile& start, std::string_view routine, int32_t& ierr) {
+std::string shellWord(std::string_view text) {
+    std::string word = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            word += "'\\''";
+        } else {
+            word += c;
+        }
+    }
+    return word + "'";
+}
+
+void writeExecutable(const std::string& file, std::string_view text, std::string_view routine, int32_t& ierr) {
     ierr = 0;
-    const std::string text = start.desktopEntry ? desktopText(start) : scriptText(start);
     SAFEFILE::Replacement out;
-    if (!SAFEFILE::begin(start.file, false, out)) {
-        writeFailure(start.file, routine, ierr);
+    if (!SAFEFILE::begin(file, false, out)) {
+        writeFailure(file, routine, ierr);
         return;
     }
-    std::FILE* file = UNITS::handle(out.unit);
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+    std::FILE* f = UNITS::handle(out.unit);
+    if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
         SAFEFILE::discard(out);
-        writeFailure(start.file, routine, ierr);
+        writeFailure(file, routine, ierr);
         return;
     }
     // Executable wherever it is readable, so that it can be started.
     out.mode |= (out.mode & 0444) >> 2;
-    if (!SAFEFILE::commit(out)) writeFailure(start.file, routine, ierr);
+    if (!SAFEFILE::commit(out)) writeFailure(file, routine, ierr);
+}
+
+void writeStartFile(const StartFile& start, std::string_view routine, int32_t& ierr) {
+    writeExecutable(start.file, start.desktopEntry ? desktopText(start) : scriptText(start), routine, ierr);
 }
 
 void GEOLINK(std::string_view path, int32_t& ierr) {

@@ -51,5 +51,11 @@ struct StartFile {
 StartFile startFileFor(std::string_view path, std::string_view program);
 // Writes the start file; failures as above, with routine on the traceback.
 void writeStartFile(const StartFile& start, std::string_view routine, int32_t& ierr);
+// A word for the shell that stands for the text exactly, whatever it holds:
+// in single quotes, each single quote written as '\''.
+std::string shellWord(std::string_view text);
+// Writes the text as an executable file (its readers may run it), in place
+// of a file of that name once it is complete; failures as above.
+void writeExecutable(const std::string& file, std::string_view text, std::string_view routine, int32_t& ierr);
 
 }  // namespace TLV

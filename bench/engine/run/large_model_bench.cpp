@@ -1,21 +1,50 @@
-// A whole steady run of a 1,000,000-volume layered model through the engine:
-// 100 x 100 cells of 50 m in 100 layers of 2 m, conductivities that vary
-// from cell to cell over two orders of magnitude, fixed heads on the western
-// and eastern edges in every layer, ten pumping wells and recharge on the
-// top layer. The model's tables are written once (in the temporary folder)
-// through the engine's table writer; the built engine then runs the model
-// twice, once with the conjugate-gradient solver and once with the multigrid
-// solver ("#amgcl").
+// Large models through the engine and the multigrid solver against the
+// conjugate gradients, at equal accuracy.
 //
-// Each run prints the engine's own clock table and the time of each phase
-// (input, build, run), and the peak resident memory of the engine process.
-// The requirement: the input phase takes less time than the run phase, and
-// the peak memory stays below 2 GB; the last lines of each run say whether
-// it holds.
+// Whole runs (BM_WholeRuns): a steady model of 1,000,000 volumes, 100 x 100
+// cells of 50 m in 100 layers of 2 m, conductivities that vary from cell to
+// cell over two orders of magnitude, fixed heads on the western and
+// eastern edges in every layer but the lowest, ten pumping wells and
+// recharge on the top layer, the upper layers falling dry; the steady state
+// is reached over some eighty steps, each with a solve. The model's tables
+// are written once (in the temporary folder) through the engine's table
+// writer; the built engine then runs the model:
+//   - once as the reference, with the multigrid solver at a tolerance far
+//     below any other;
+//   - with the conjugate gradients and with the multigrid solver ("#amgcl",
+//     with "-amgcl coarse ruge_stuben relax ilu0"), each at the coarsest
+//     accuracy of the run ("#epsm") of a short list that brings every head
+//     within 1e-5 m of the reference, each writing its element result table
+//     with its shapefile at the end, as a user runs it.
+// Heads are compared over every cell through the saved heads of the end of
+// the run (4-byte reals: the model lies at 0 to 30 m, where they resolve
+// 2e-6 m). Each run prints the engine's clock table, the time of the input,
+// build and run phases, the solver's time and calls, the output phase and
+// its share of the run, the waits for the disk, the peak resident memory
+// and the largest head difference from the reference. The requirements:
+// every head within 1e-5 m of the reference; the run with the multigrid
+// solver at least twice as fast as the one with the conjugate gradients
+// (over the many solves of the run the multigrid solver keeps its
+// hierarchy); the output phase with the element tables less than 20 % of
+// the run; the input phase shorter than the run phase; the peak memory
+// below 2 GB.
+//
+// A single steady solve of a linear model (BM_SingleSolve): the 7-point
+// system of 100 x 100 x 100 cubes of the solver benchmark (no wells, no
+// recharge, fixed heads on two faces), solved once from a cold start by the
+// conjugate-gradient driver (SOLUCG) and by the multigrid driver (SOLAMGCL,
+// its set-up included) at the coarsest accuracy of a list that brings every
+// head within 1e-5 m of a solve to a tolerance of 1e-11: the multigrid
+// driver must be no slower than the conjugate gradients. The multigrid
+// driver without -amgcl settings is shown beside it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,8 +53,14 @@
 #include <sstream>
 #include <string>
 
+#include "amgclsolv.h"
+#include "area.h"
 #include "example_project.h"
+#include "flow_system.h"
+#include "memory.h"
 #include "runprogram.h"
+#include "solamgcl.h"
+#include "solucg.h"
 
 namespace {
 
@@ -34,8 +69,10 @@ using namespace EXAMPLEPROJECT;
 constexpr int kCells = 100;  // columns, rows and layers
 constexpr double kWidth = 50.0;
 constexpr double kLayerThickness = 2.0;
+constexpr double kTop = 30.0;
 constexpr int kMemoryMegabytes = 1800;
 constexpr long kMemoryLimitKilobytes = 2L * 1024 * 1024;
+constexpr double kAccuracy = 1e-5;
 
 // A number from the cell's position, spread over 0 to 1 without pattern.
 double scatter(int is, int jz, int mg) {
@@ -47,26 +84,52 @@ double scatter(int is, int jz, int mg) {
     return static_cast<double>(h % 10000u) / 10000.0;
 }
 
-// The control data set of the model; multigrid adds "#amgcl".
-bool writeControl(const fs::path& data, bool multigrid) {
+// A run of the model: its solver, the accuracy of the run ("#epsm", as
+// mantissa and exponent) and whether it writes the element tables.
+struct Run {
+    const char* name;
+    bool multigrid;
+    const char* mantissa;
+    const char* exponent;
+    bool tables;
+};
+
+// The settings of the multigrid runs: over the many solves of a run on one
+// hierarchy, ILU(0) smoothing takes the fewest iterations.
+const std::vector<std::string> kMultigridSettings = {"-amgcl", "coarse", "ruge_stuben", "relax", "ilu0"};
+
+// The reference, and the accuracies tried for the two runs compared, the
+// coarsest first: the conjugate gradients stop on the head change of an
+// iteration, the multigrid solver on its residual (0.2 times the accuracy,
+// at most 1e-4, relative to the imbalance of the start heads; the accuracy
+// of a run is at most 5e-4).
+constexpr Run kReference{"reference", true, "5", "-9", false};
+const std::vector<Run> kConjugateGradients = {{"conjugate gradients", false, "1", "-6", true},
+                                              {"conjugate gradients", false, "1", "-7", true},
+                                              {"conjugate gradients", false, "1", "-8", true}};
+const std::vector<Run> kMultigrid = {{"multigrid", true, "5", "-4", true}, {"multigrid", true, "5", "-5", true},
+                                     {"multigrid", true, "5", "-6", true}};
+
+bool writeControl(const fs::path& data, const Run& run) {
     std::vector<Row> rows = {
         {"#run", "", "", "", "", "", "", "answer every question"},
         {"#statio", "", "", "", "", "", "", "steady run"},
         {"#time-unit", "", "", "calendar", "", "", "", "times as dates"},
         {"#beginn", "j", "20200101", "", "", "", "", ""},
         {"#end", "", "20201231", "", "", "", "", ""},
+        {"#save", "", "20201231", "", "", "", "", "the heads at the end"},
         {"#q-unit", "", "", "m3/d", "", "", "", "flows in m3 per day"},
         {"#iterat", "", "", "", "2000", "", "", "iteration limit"},
         {"#epsg", "", "", "", "", "1", "-3", "accuracy 0.001"},
+        {"#epsm", "", "", "", "", run.mantissa, run.exponent, "accuracy of the solver"},
         {"#parame", "r", "", "", "", "", "", "largpar0.dbf"},
         {"#dimens", "", "", "", "", "", "", "spacing from largpar0.dbf"},
         {"#rast-d", "r", "", "", "", "", "", "fixed heads and wells"},
         {"#rabe-d", "r", "", "", "", "", "", "their values"},
     };
-    if (multigrid) rows.push_back({"#amgcl", "", "", "", "", "", "", "multigrid solver"});
-    return writeTable(data / "large.dbf",
-                      controlFields(),
-                      rows);
+    if (run.tables) rows.push_back({"#rmaske", "r", "", "", "", "", "", "largrmas.dbf: the element tables"});
+    if (run.multigrid) rows.push_back({"#amgcl", "", "", "", "", "", "", "multigrid solver"});
+    return writeTable(data / "large.dbf", controlFields(), rows);
 }
 
 // The model's tables (all but the control data set) in the project folder.
@@ -76,14 +139,14 @@ bool writeModel(const fs::path& project) {
     ok = ok && writeParameterTable(data / "largpar0.dbf", "0", kCells, kCells, kCells, 4500000.0, 5600000.0,
                                    kWidth, [](int is, int jz, int mg) {
                                        Cell c;
-                                       c.bottom = 200.0 - kLayerThickness * mg;
+                                       c.bottom = kTop - kLayerThickness * mg;
                                        c.thickness = kLayerThickness;
                                        // 1e-6 to 1e-4 m/s, finer layers every tenth layer.
                                        const double s = scatter(is, jz, mg);
                                        c.kf = 1.0 + 8.99 * s;
                                        c.kfExponent = mg % 10 == 0 ? -6 : s < 0.5 ? -5 : -4;
                                        c.recharge = mg == 1 ? 6.0 : 0.0;
-                                       c.head = 195.0;
+                                       c.head = 25.0;
                                        c.balance = "all";
                                        c.ne = 0.2;
                                        c.ns = 0.15;
@@ -99,7 +162,7 @@ bool writeModel(const fs::path& project) {
     std::vector<Row> values;
     for (int jz = 1; jz <= kCells; ++jz) {
         for (int mg = 1; mg < kCells; ++mg) {
-            for (const auto& [name, is, head] : {std::tuple{"wst", 1, "196.0"}, std::tuple{"ost", kCells, "194.0"}}) {
+            for (const auto& [name, is, head] : {std::tuple{"wst", 1, "26.0"}, std::tuple{"ost", kCells, "24.0"}}) {
                 nodes.push_back({name, "", std::to_string(is), std::to_string(jz), std::to_string(mg), "1", "h", "k",
                                  "", "", "", "", "", "", "", "", "", "", "fixed head"});
                 values.push_back({name, "", std::to_string(is), std::to_string(jz), std::to_string(mg), "20200101",
@@ -113,12 +176,12 @@ bool writeModel(const fs::path& project) {
         values.push_back({"brn", "", std::to_string(w[0]), std::to_string(w[1]), "", "20200101", "", "q", "-500",
                           "500 m3/d"});
     }
-    ok = ok && writeTable(data / "largrast.dbf",
-                          boundaryNodeFields(),
-                          nodes);
-    ok = ok && writeTable(data / "largrabe.dbf",
-                          boundaryValueFields(),
-                          values);
+    ok = ok && writeTable(data / "largrast.dbf", boundaryNodeFields(), nodes);
+    ok = ok && writeTable(data / "largrabe.dbf", boundaryValueFields(), values);
+    // The element tables at the end of the run.
+    ok = ok && writeTable(data / "largrmas.dbf",
+                          {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
+                          {{"20201231", "1", "1", "end of the run"}});
     return ok;
 }
 
@@ -155,53 +218,320 @@ std::map<std::string, double> phaseTimes(const std::string& console) {
     return times;
 }
 
-// The engine's clock table, from its title to the first blank line.
+// The engine's clock table, from its title to the first blank line, and
+// its rows: calls and wall time by routine.
 std::string clockTable(const std::string& console) {
-    const size_t start = console.find("Veldra Rechenzeiten");
+    // Its title in the language of the installation.
+    size_t start = console.find("Veldra computing times");
+    if (start == std::string::npos) start = console.find("Veldra Rechenzeiten");
     if (start == std::string::npos) return "(no clock table)\n";
     const size_t lineStart = console.rfind('\n', start) + 1;
     const size_t end = console.find("\n\n", start);
     return console.substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart + 1);
 }
 
-void wholeRun(benchmark::State& state, bool multigrid) {
-    const fs::path& p = project();
-    const char* solver = multigrid ? "multigrid" : "conjugate gradients";
-    for (auto _ : state) {
-        fs::remove_all(p / "result");
-        fs::remove_all(p / "save");
-        fs::remove(p / "protokol.txt");
-        if (!writeControl(p / "talveron" / "large" / "data", multigrid)) {
-            state.SkipWithError("the control data set could not be written");
-            return;
-        }
-        const fs::path console = p / (std::string("console_") + (multigrid ? "multigrid" : "cg") + ".txt");
-        std::string error;
-        long peakKilobytes = 0;
-        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, p, console, error, {}, &peakKilobytes);
-        const std::string output = readFile(console);
-        if (status != 0) {
-            std::cout << output.substr(output.size() > 3000 ? output.size() - 3000 : 0) << "\n";
-            state.SkipWithError(("the engine ended with status " + std::to_string(status) + " " + error).c_str());
-            return;
-        }
-        auto times = phaseTimes(output);
-        const double total = times["SUBINP"] + times["SUBBLD"] + times["SUBRUN"];
-        state.SetIterationTime(total);
-        state.counters["input_s"] = times["SUBINP"];
-        state.counters["build_s"] = times["SUBBLD"];
-        state.counters["run_s"] = times["SUBRUN"];
-        state.counters["peak_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
-        std::printf("\n1,000,000 volumes, steady, %s\n%s", solver, clockTable(output).c_str());
-        std::printf("Phases: input %.2f s, build %.2f s, run %.2f s\n", times["SUBINP"], times["SUBBLD"],
-                    times["SUBRUN"]);
-        std::printf("Input phase shorter than the run phase: %s\n", times["SUBINP"] < times["SUBRUN"] ? "yes" : "NO");
-        std::printf("Peak resident memory %.0f MB, below 2 GB: %s\n\n", static_cast<double>(peakKilobytes) / 1024.0,
-                    peakKilobytes < kMemoryLimitKilobytes ? "yes" : "NO");
+struct Timer {
+    int64_t calls = 0;
+    double cpu = 0.0, wall = 0.0;
+};
+
+std::map<std::string, Timer> timers(const std::string& table) {
+    std::map<std::string, Timer> rows;
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string name;
+        Timer t;
+        if (words >> name >> t.calls >> t.cpu >> t.wall) rows[name] = t;
     }
+    return rows;
+}
+
+// The heads of the saved run's end: the 4-byte reals after the array
+// file's header record.
+std::vector<float> savedHeads(const fs::path& save) {
+    std::vector<float> heads;
+    for (const auto& e : fs::directory_iterator(save)) {
+        if (e.path().filename().string().rfind("h_", 0) != 0) continue;
+        const std::string bytes = readFile(e.path());
+        const size_t n = static_cast<size_t>(kCells) * kCells * kCells;
+        if (bytes.size() < 1024 + 4 * n) return {};
+        heads.resize(n);
+        std::memcpy(heads.data(), bytes.data() + 1024, 4 * n);
+    }
+    return heads;
+}
+
+struct Outcome {
+    bool ok = false;
+    std::string error;
+    std::map<std::string, double> phases;
+    std::map<std::string, Timer> clock;
+    std::string table;
+    long peakKilobytes = 0;
+    std::vector<float> heads;
+};
+
+Outcome runModel(const Run& run) {
+    Outcome o;
+    const fs::path& p = project();
+    fs::remove_all(p / "result");
+    fs::remove_all(p / "save");
+    fs::remove(p / "protokol.txt");
+    if (!writeControl(p / "talveron" / "large" / "data", run)) {
+        o.error = "the control data set could not be written";
+        return o;
+    }
+    const fs::path console = p / (std::string("console_") + (run.multigrid ? "multigrid" : "cg") + ".txt");
+    // "-amgcl" takes every word after it: the multigrid settings stand in
+    // place of "run".
+    std::vector<std::string> command = {VELDRA_PROGRAM, "run"};
+    if (run.multigrid) {
+        command.pop_back();
+        command.insert(command.end(), kMultigridSettings.begin(), kMultigridSettings.end());
+    }
+    const int status = regression::runProgram(command, p, console, o.error, {}, &o.peakKilobytes);
+    const std::string output = readFile(console);
+    if (status != 0) {
+        std::cout << output.substr(output.size() > 3000 ? output.size() - 3000 : 0) << "\n";
+        o.error = "the engine ended with status " + std::to_string(status) + " " + o.error;
+        return o;
+    }
+    o.phases = phaseTimes(output);
+    o.table = clockTable(output);
+    o.clock = timers(o.table);
+    o.heads = savedHeads(p / "save");
+    o.ok = !o.heads.empty();
+    if (!o.ok) o.error = "no heads were saved";
+    return o;
+}
+
+double largestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    double d = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        d = std::max(d, std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i])));
+    return a.size() == b.size() ? d : NAN;
+}
+
+// The first run of the list whose heads are all within 1e-5 m of the
+// reference (the last one when none is), with the largest difference.
+Outcome atAccuracy(const std::vector<Run>& runs, const Outcome& ref, Run& chosen, double& accuracy) {
+    Outcome o;
+    for (const Run& run : runs) {
+        chosen = run;
+        o = runModel(run);
+        if (!o.ok) return o;
+        accuracy = largestDifference(o.heads, ref.heads);
+        std::printf("%s, accuracy %se%s m: largest head difference from the reference %.2e m\n", run.name,
+                    run.mantissa, run.exponent, accuracy);
+        if (accuracy <= kAccuracy) break;
+    }
+    return o;
+}
+
+// What a run took: the wall time of the whole run (the engine's clock
+// table, "veldrarun") and its processor time.
+struct Seconds {
+    double wall = 0.0, cpu = 0.0;
+};
+
+// Prints what a run measured; its whole time.
+Seconds report(const Run& run, const Outcome& o, double accuracy) {
+    const auto time = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).wall : 0.0; };
+    const auto calls = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).calls : 0; };
+    // The phases as the protocol gives them (processor time).
+    const double input = o.phases.at("SUBINP"), build = o.phases.at("SUBBLD"), runPhase = o.phases.at("SUBRUN");
+    Seconds whole{time("veldrarun"), o.clock.count("veldrarun") ? o.clock.at("veldrarun").cpu : 0.0};
+    if (whole.wall <= 0.0) whole.wall = whole.cpu = input + build + runPhase;
+    const double output = time("output");
+    std::printf("\n1,000,000 volumes, steady, %s, accuracy %se%s m\n%s", run.name, run.mantissa, run.exponent,
+                o.table.c_str());
+    std::printf("Whole run %.2f s (processor time %.2f s); phases (processor time): input %.2f s, build %.2f s, "
+                "run %.2f s\n",
+                whole.wall, whole.cpu, input, build, runPhase);
+    std::printf("Solver: %.2f s (conjugate gradients %.2f s in %lld calls, multigrid %.2f s in %lld calls)\n",
+                time("linucg") + time("solamgcl"), time("linucg"), static_cast<long long>(calls("linucg")),
+                time("solamgcl"), static_cast<long long>(calls("solamgcl")));
+    std::printf("Output phase with the element tables %.2f s, %.1f %% of the run (below 20 %%: %s); waits for the "
+                "disk %.2f s (%lld)\n",
+                output, 100.0 * output / whole.wall, output < 0.2 * whole.wall ? "yes" : "NO", time("disksync"),
+                static_cast<long long>(calls("disksync")));
+    std::printf("Largest head difference from the reference %.2e m, within 1e-5 m: %s\n", accuracy,
+                accuracy <= kAccuracy ? "yes" : "NO");
+    std::printf("Input phase shorter than the run phase: %s\n", input < runPhase ? "yes" : "NO");
+    std::printf("Peak resident memory %.0f MB, below 2 GB: %s\n", static_cast<double>(o.peakKilobytes) / 1024.0,
+                o.peakKilobytes < kMemoryLimitKilobytes ? "yes" : "NO");
+    return whole;
+}
+
+void BM_WholeRuns(benchmark::State& state) {
+    for (auto _ : state) {
+        const Outcome ref = runModel(kReference);
+        if (!ref.ok) {
+            state.SkipWithError(("the reference run failed: " + ref.error).c_str());
+            return;
+        }
+        Run cgRun = kConjugateGradients.front(), mgRun = kMultigrid.front();
+        double cgAccuracy = 0.0, mgAccuracy = 0.0;
+        const Outcome cg = atAccuracy(kConjugateGradients, ref, cgRun, cgAccuracy);
+        const Outcome mg = atAccuracy(kMultigrid, ref, mgRun, mgAccuracy);
+        if (!cg.ok || !mg.ok) {
+            state.SkipWithError((cg.ok ? mg.error : cg.error).c_str());
+            return;
+        }
+        const Seconds cgTime = report(cgRun, cg, cgAccuracy);
+        const Seconds mgTime = report(mgRun, mg, mgAccuracy);
+        const double cgSeconds = cgTime.wall, mgSeconds = mgTime.wall;
+        const auto solver = [](const Outcome& o) {
+            double s = 0.0;
+            for (const char* name : {"linucg", "solamgcl"})
+                if (o.clock.count(name)) s += o.clock.at(name).wall;
+            return s;
+        };
+        // Wall time decides; the ratio of the processor times shows how
+        // much of it other work on the machine took.
+        std::printf("\nMultigrid run %.2f s against conjugate gradients %.2f s: %.2f times as fast (at least 2: %s; "
+                    "in processor time %.2f times); the solvers alone %.2f s against %.2f s, %.2f times\n\n",
+                    mgSeconds, cgSeconds, cgSeconds / mgSeconds, cgSeconds >= 2.0 * mgSeconds ? "yes" : "NO",
+                    cgTime.cpu / mgTime.cpu, solver(mg), solver(cg), solver(cg) / solver(mg));
+        state.SetIterationTime(mgSeconds);
+        state.counters["cg_run_s"] = cgSeconds;
+        state.counters["amg_run_s"] = mgSeconds;
+        state.counters["cg_over_amg"] = cgSeconds / mgSeconds;
+        state.counters["cg_max_head_error_m"] = cgAccuracy;
+        state.counters["amg_max_head_error_m"] = mgAccuracy;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A single solve of the linear system through the drivers.
+
+// The system into its named arrays (a fresh work area).
+void store(const System& s) {
+    int32_t words = 0, status = 0, index = 0;
+    AREAOD(96, words, status);
+    MEMOPN(words, status);
+    define("sold", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    MEMWTD(index, s.d, status);
+    define("solrs", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    MEMWTD(index, s.rs, status);
+    define("solx", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    MEMWTD(index, s.x, status);
+    define("solad", MEMORYMOD::kDouble, 8, s.m, 0, index);
+    MEMWTD(index, s.ad, status);
+    define("solind", MEMORYMOD::kInteger, 4, 2, s.m, index);
+    MEMWTI(index, s.ind, status);
+}
+
+std::vector<double> unstore(const System& s) {
+    std::vector<double> heads(static_cast<size_t>(s.n));
+    int32_t status = 0;
+    MEMRDD(MEMNR("solx"), heads, status);
+    MEMCLS(status);
+    AREAREL(status);
+    return heads;
+}
+
+struct Solve {
+    double seconds = 0.0;
+    int32_t iterations = 0;
+    int32_t code = -1;
+    std::vector<double> heads;
+};
+
+Solve multigrid(const System& s, float tolerance) {
+    SOLAMGCL_RELEASE();
+    store(s);
+    const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
+    std::vector<double> x(n), ad(m), d(n), rs(n);
+    std::vector<int32_t> ind(2 * m);
+    Solve r;
+    int32_t node = 0, status = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    SOLAMGCL(x, ad, d, rs, ind, s.n, s.m, tolerance, r.code, r.iterations, node, status);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.heads = unstore(s);
+    SOLAMGCL_RELEASE();
+    return r;
+}
+
+Solve conjugateGradients(const System& s, float tolerance) {
+    store(s);
+    const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
+    std::vector<double> x(n), ad(m), d(n), rs(n), wc(m);
+    std::vector<int32_t> ind(2 * m);
+    std::vector<std::vector<double>> w(6, std::vector<double>(n));
+    Solve r;
+    int32_t node = 0, status = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    SOLUCG(x, ad, d, rs, ind, w[0], w[1], w[2], w[3], w[4], w[5], wc, s.n, s.m, tolerance, r.code, r.iterations,
+           node, status);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.heads = unstore(s);
+    return r;
+}
+
+double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    double d = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
+    return d;
+}
+
+// The first of the tolerances, from the coarsest, whose solve is within
+// 1e-5 m of the reference (the last one when none is).
+template <typename SolveFn>
+Solve solvedAtAccuracy(const System& s, std::initializer_list<float> tolerances, const std::vector<double>& reference,
+                 SolveFn solve, float& chosen, double& accuracy) {
+    Solve r;
+    for (const float t : tolerances) {
+        r = solve(s, t);
+        chosen = t;
+        accuracy = largestDifference(r.heads, reference);
+        if (r.code == 0 && accuracy <= kAccuracy) break;
+    }
+    return r;
+}
+
+void BM_SingleSolve(benchmark::State& state) {
+    const System s = makeSystem();
+    for (auto _ : state) {
+        AMGCLSOLV::reset();
+        const Solve ref = multigrid(s, 5e-11f);
+        float cgTolerance = 0.0f, mgTolerance = 0.0f, defaultTolerance = 0.0f;
+        double cgAccuracy = 0.0, mgAccuracy = 0.0, defaultAccuracy = 0.0;
+        const Solve cg = solvedAtAccuracy(s, {1e-5f, 1e-6f, 1e-7f, 1e-8f}, ref.heads, conjugateGradients, cgTolerance,
+                                    cgAccuracy);
+        // Without -amgcl settings, for comparison.
+        const Solve plain = solvedAtAccuracy(s, {5e-4f, 5e-5f, 5e-6f, 5e-7f, 5e-8f, 5e-9f}, ref.heads, multigrid,
+                                       defaultTolerance, defaultAccuracy);
+        AMGCLSOLV::SET_AMGCL_OPTIONS("ilu0", "ruge_stuben", "", false, "", false, "", false);
+        const Solve mg = solvedAtAccuracy(s, {5e-4f, 5e-5f, 5e-6f, 5e-7f, 5e-8f, 5e-9f}, ref.heads, multigrid,
+                                    mgTolerance, mgAccuracy);
+        state.SetIterationTime(mg.seconds);
+        state.counters["cg_s"] = cg.seconds;
+        state.counters["cg_iterations"] = cg.iterations;
+        state.counters["cg_max_head_error_m"] = cgAccuracy;
+        state.counters["amg_s"] = mg.seconds;
+        state.counters["amg_iterations"] = mg.iterations;
+        state.counters["amg_max_head_error_m"] = mgAccuracy;
+        state.counters["cg_over_amg"] = cg.seconds / mg.seconds;
+        state.counters["amg_default_s"] = plain.seconds;
+        std::printf("\nA single solve of 1,000,000 volumes (linear, no wells, no recharge) from a cold start:\n"
+                    "  conjugate gradients: accuracy %.0e m, %d iterations, %.2f s, heads within %.2e m of the "
+                    "reference\n"
+                    "  multigrid, -amgcl coarse ruge_stuben relax ilu0 (set-up included): accuracy %.0e m, "
+                    "%d iterations, %.2f s, heads within %.2e m\n"
+                    "  multigrid without -amgcl settings: accuracy %.0e m, %d iterations, %.2f s, heads within %.2e m\n"
+                    "  multigrid no slower than the conjugate gradients: %s; both within 1e-5 m: %s\n\n",
+                    cgTolerance, cg.iterations, cg.seconds, cgAccuracy, mgTolerance, mg.iterations, mg.seconds,
+                    mgAccuracy, defaultTolerance, plain.iterations, plain.seconds, defaultAccuracy,
+                    mg.seconds <= cg.seconds ? "yes" : "NO", cgAccuracy <= kAccuracy && mgAccuracy <= kAccuracy ? "yes" : "NO");
+    }
+    AMGCLSOLV::reset();
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(wholeRun, conjugate_gradients, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(wholeRun, multigrid, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeRuns)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SingleSolve)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

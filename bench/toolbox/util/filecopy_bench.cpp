@@ -63,6 +63,7 @@ void BM_Geocopy(benchmark::State& state) {
     std::filesystem::remove(source);
     std::filesystem::remove(target);
 }
-BENCHMARK(BM_Geocopy)->Arg(100)->Arg(32767)->Arg(40000)->Arg(10 << 20);
+// Each copy waits for the disk: real time decides the number of copies.
+BENCHMARK(BM_Geocopy)->Arg(100)->Arg(32767)->Arg(40000)->Arg(10 << 20)->UseRealTime();
 
 }  // namespace

@@ -204,3 +204,88 @@ TEST_F(SafeFile, CopiesAreWholeOrExactlyTheBytesAskedFor) {
 }
 
 }  // namespace
+
+// Files of a group: complete and closed beside their targets until the
+// group settles, the targets the old files until then; then one sync for
+// the file system they share and every target the new file, in the order
+// they were finished (the second replacement of a target wins). Nothing is
+// left beside the targets.
+TEST_F(SafeFile, AGroupPutsItsFilesOnDiskTogetherWhenItSettles) {
+    const std::string a = path("a.txt"), b = path("b.txt"), c = path("c.txt");
+    writeContent(a, "old a");
+    writeContent(b, "old b");
+    const SAFEFILE::SyncWaits before = SAFEFILE::syncWaits();
+    {
+        SAFEFILE::SyncGroup group;
+        EXPECT_TRUE(SAFEFILE::grouped());
+        ASSERT_TRUE(replace(a, "new a"));
+        ASSERT_TRUE(replace(b, "first b"));
+        ASSERT_TRUE(replace(b, "second b"));
+        ASSERT_TRUE(SAFEFILE::writeFile(c, "new c"));
+        EXPECT_EQ(fileContent(a), "old a");
+        EXPECT_EQ(fileContent(b), "old b");
+        EXPECT_FALSE(fs::exists(c));
+        EXPECT_EQ(entries().size(), 6u);
+        EXPECT_EQ(SAFEFILE::syncWaits().count, before.count);
+        std::string failed = "none";
+        EXPECT_TRUE(SAFEFILE::settle(&failed));
+        EXPECT_EQ(failed, "none");
+    }
+    EXPECT_FALSE(SAFEFILE::grouped());
+    EXPECT_EQ(SAFEFILE::syncWaits().count - before.count, 1);
+    EXPECT_EQ(fileContent(a), "new a");
+    EXPECT_EQ(fileContent(b), "second b");
+    EXPECT_EQ(fileContent(c), "new c");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+// Without a group every replacement waits for the disk itself; a marker
+// (Unsynced) waits for nothing and is in place at once, also in a group;
+// nested groups settle with the outermost, also on a way out without
+// settle.
+TEST_F(SafeFile, SyncsOutsideAGroupUnsyncedFilesAndNestedGroups) {
+    const std::string a = path("a.txt"), m = path("marker.inf"), n = path("n.txt");
+    SAFEFILE::SyncWaits before = SAFEFILE::syncWaits();
+    ASSERT_TRUE(replace(a, "alone"));
+    EXPECT_EQ(SAFEFILE::syncWaits().count - before.count, 1);
+    before = SAFEFILE::syncWaits();
+    {
+        SAFEFILE::SyncGroup outer;
+        {
+            SAFEFILE::Unsynced unsynced;
+            ASSERT_TRUE(replace(m, "veldra"));
+            EXPECT_EQ(fileContent(m), "veldra");
+        }
+        {
+            SAFEFILE::SyncGroup inner;
+            ASSERT_TRUE(replace(n, "nested"));
+        }
+        EXPECT_FALSE(fs::exists(n));
+    }
+    EXPECT_EQ(fileContent(n), "nested");
+    EXPECT_EQ(SAFEFILE::syncWaits().count - before.count, 1);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "marker.inf", "n.txt"}));
+}
+
+// A file that cannot go in place when the group settles (its folder was
+// replaced by a file meanwhile): its temporary file goes, settle names its
+// target and returns false, and the other files of the group are in place.
+TEST_F(SafeFile, AFileThatCannotGoInPlaceIsNamedAndTheOthersAreThere) {
+    const std::string a = path("a.txt");
+    const std::string folder = path("sub");
+    fs::create_directory(folder);
+    const std::string inner = folder + "/x.txt";
+    SAFEFILE::SyncGroup group;
+    ASSERT_TRUE(replace(inner, "x"));
+    ASSERT_TRUE(replace(a, "a"));
+    // The target's place is now a folder: the rename over it fails.
+    fs::create_directory(inner);
+    std::string failed;
+    EXPECT_FALSE(SAFEFILE::settle(&failed));
+    EXPECT_EQ(failed, inner);
+    EXPECT_TRUE(fs::is_directory(inner));
+    EXPECT_EQ(fileContent(a), "a");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{"x.txt"}));
+}

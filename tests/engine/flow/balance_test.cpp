@@ -4,6 +4,8 @@
 // climatic and coupling terms with the run totals, and the leaky zone.
 #include <gtest/gtest.h>
 
+#include "ae_record.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -297,6 +299,7 @@ TEST_F(WaterBalance, UnattendedRunsAskNothingAndCheckNothing) {
 // not 0, as a rate in the flow unit, with the run totals they carry.
 TEST_F(WaterBalance, TableOfTermsAndTheirRunTotals) {
     RUN.unattended = true;
+    AE_RECORD.programKind = 2;  // the console engine
     FLOW_STATE.rechargeVolume = 864.0;         // 0.01 m3/s over the day
     FLOW_STATE.baseflow = 0.002;               // m3/s
     FLOW_STATE.baseflowArcegmo = 0.003;        // printed only under a host program
@@ -325,7 +328,7 @@ TEST_F(WaterBalance, TableOfTermsAndTheirRunTotals) {
     // sees the baseflow to ArcEGMO.
     clearOutput();
     RUN.control.flowRegime = 1;
-    COUPLING_EXCHANGE.hostMode = 1;
+    AE_RECORD.programKind = 1;
     FLOW_STATE.rechargeVolume = 432.0;
     FLOW_STATE.baseflowArcegmo = 0.003;
     ASSERT_EQ(run(v), 0);

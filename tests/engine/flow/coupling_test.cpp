@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "ae_record.h"
+#include "flow_services.h"
 #include "flow_state.h"
 #include "step_fixture.h"
 #include "subrun_balances.h"
@@ -41,7 +43,7 @@ class CouplingExchangeTest : public StepFixture {
         }
         RUN.unattended = true;
         RUN.partnerWaitLimit = 2.0f;
-        CouplingExchange& x = COUPLING_EXCHANGE;
+        FlowServices& x = FLOW_SERVICES;
         x.wasimZones = [](const std::string&, int32_t& s) { s = 0, record("zones"); };
         x.wasimHeads = [](const std::string&, int32_t& s) { s = 0, record("heads"); };
         x.wasimDischarges = [](const std::string&, int32_t& s) { s = 0, record("discharges"); };
@@ -279,8 +281,8 @@ TEST_F(CouplingExchangeTest, ArcegmoThroughTheCallback) {
     grid(3, 1, 1);
     build();
     RUN.arcegmoSwitch = 1;
-    COUPLING_EXCHANGE.arcegmoStep = 43200.0;
-    COUPLING_EXCHANGE.hostMode = 1;
+    AE_RECORD.dt = 43200.0;  // the step that the exchange agreed on
+    AE_RECORD.programKind = 1;
     g_callbackResult = 0;
     double dt = 86400.0;
     ASSERT_EQ(exchangeOnce(dt, 0, callbackStub), 0) << output();
@@ -304,7 +306,7 @@ TEST_F(CouplingExchangeTest, ArcegmoThroughTheCallback) {
 // exchange with SOVIER 300 naming it.
 TEST_F(CouplingExchangeTest, AMissingPartnerRoutineIsNamed) {
     RUN.control.siwapro = 1;
-    COUPLING_EXCHANGE.siwaproHeads = nullptr;
+    FLOW_SERVICES.siwaproHeads = nullptr;
     double dt = 86400.0;
     EXPECT_GT(exchangeOnce(dt), 0);
     EXPECT_NE(output().find("SIWAHWT"), std::string::npos) << output();

@@ -124,7 +124,7 @@ TEST_F(Rivers, TheKeyCurveGivesTheStageOfTheDischarge) {
 TEST_F(Rivers, ACoupledOutsideModelReceivesTheHeadDischargeOfTheSubStep) {
     river(12.0f, 1.0f, 20.0f);
     FLOW_STATE.riverExchange.active = true;
-    FLOW_STATE.riverExchange.keyPoints[0] = {1};
+    FLOW_STATE.riverExchange.keyPoints[0] = {{1, 0}};
     FLOW_STATE.riverExchange.sums[0] = {7.0};
     ASSERT_EQ(flowStep(1e10), 0) << output();
     EXPECT_DOUBLE_EQ(FLOW_STATE.riverExchange.sums[0][0], 1.0) << "cleared in the first evaluation";

@@ -7,6 +7,7 @@
 #include "boundary_coordinates.h"
 #include "boundary_counts.h"
 #include "boundary_fixture.h"
+#include "ae_record.h"
 #include "egmoinp.h"
 #include "geoutil.h"
 #include "magnifiers.h"
@@ -737,7 +738,7 @@ class ArcegmoInflowsTest : public BoundaryNodesTest {
   protected:
     void SetUp() override {
         BoundaryNodesTest::SetUp();
-        resetArcegmoInflows();
+        resetAeRecord();
         RUN.arcegmoSwitch = 1;
         // The coupling table in the folder of the logical name "arcegmo".
         std::ofstream(project_ / "filname", std::ios::app)
@@ -767,7 +768,7 @@ TEST_F(ArcegmoInflowsTest, InflowsTakeTheirBlockAfterTheRiverElements) {
     std::vector<RastRow> rows = model();
     rows.insert(rows.begin(), {.name = "egz", .is = "2", .jz = "2", .mg = "1", .art = "2"});
     ASSERT_EQ(readRast(rows), 0) << output();
-    EXPECT_EQ(ARCEGMO_INFLOWS.count, 1);
+    EXPECT_EQ(AE_RECORD.nEgz, 1);
     EXPECT_EQ(BOUNDARY_COUNTS.ns, 6);
     EXPECT_EQ(boundary("egz   2  2 1"), 3);
     EXPECT_EQ(boundary("lft   1  4 1"), 4);
@@ -801,8 +802,8 @@ TEST_F(ArcegmoInflowsTest, CouplingRecordWithoutInflowLayerEndsTheReading) {
 
 TEST_F(ArcegmoInflowsTest, NoCouplingTableNoInflows) {
     EXPECT_EQ(readRast(model()), 0) << output();
-    EXPECT_EQ(ARCEGMO_INFLOWS.count, 0);
-    EXPECT_NE(ARCEGMO_INFLOWS.tablePath.find("demoegmo.dbf"), std::string::npos);
+    EXPECT_EQ(AE_RECORD.nEgz, 0);
+    EXPECT_NE(AE_RECORD.arcegmoDir.find("demoegmo.dbf"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "climate_stations.h"
 #include "boundary_counts.h"
 #include "fixedtext.h"
 #include "grid_outline.h"
@@ -81,7 +82,11 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
         {{"I1", 'N', 3}, {"I2", 'N', 3}, {"J1", 'N', 3}, {"J2", 'N', 3}, {"K1", 'N', 3}, {"K2", 'N', 3}},
         {{"2", "9", "1", "8", "1", "3"}});
     emptyTable(shared("demogwf.dbf"));
-    emptyTable(shared("demoklim.dbf"));
+    // The climate table of the shared folder holds a template row only.
+    projecttest::writeTable(shared("demoklim.dbf"),
+                            {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 8, 1}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
+                             {"COM", 'C', 10}},
+                            {{"1", "1", "1", "1", "muster"}});
     const std::vector<dbtest::Field> box = {{"I1", 'N', 3},   {"I2", 'N', 3},  {"J1", 'N', 3},
                                             {"J2", 'N', 3},   {"K1", 'N', 3},  {"K2", 'N', 3},
                                             {"W", 'N', 6, 2}, {"WEXP", 'N', 3}};
@@ -138,7 +143,8 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(SPOOL_TABLE[15].sw, "pl");
     EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
     // Each keyword whose reader is missing is named, in the walk's order.
-    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#gwf", "#klima"}));
+    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#gwf"}));
+    EXPECT_TRUE(CLIMATE_STATIONS.read);
     EXPECT_EQ(namedReals("geokf", status).size(), 240u);
     EXPECT_FLOAT_EQ(namedReals("lu!kf", status).front(), 2e-4f);
     EXPECT_EQ(MODEL_SECTION.i1, 2);

@@ -210,6 +210,8 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     {"solver/amgcl.cpp", "veldra"},
     // the listing of an identification iteration, "pidentNN.geo"
     {"identification/pident_results.cpp", "pident"},
+    // the field "name" of ArcEGMO's river segment table
+    {"coupling/egmotab.cpp", "name"},
 };
 
 // A name that the register knows: an array, a family's prefix or a name

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
+#include "run_program.h"
 
 namespace {
 
@@ -194,6 +196,68 @@ TEST_F(Outdbr, ElementTableOfTheGlobalGrid) {
                 EXPECT_EQ(t.ys[r], (std::vector<double>{y0, y1, y1, y0, y0}));
             }
     EXPECT_NE(output().find("The output file was successfully written:"), std::string::npos);
+}
+
+// Heads that do not fit the column H (8 characters, 3 decimals): their
+// fields hold stars, which shapelib and GDAL read as empty, and the column
+// is reported once, with its first record and value; every other field and
+// the shapes are as always. A table of a few hundred cells in layers of a
+// column, the table writer's block of records filled several times over.
+TEST_F(Outdbr, ValuesThatDoNotFitTheirColumnAreStarsReportedOncePerColumn) {
+    grid(9, 7, 5);
+    discretise();
+    results(0);
+    const int32_t first = volumeOf(0, 2, 1, 1), second = volumeOf(0, 1, 2, 3);
+    volumeReals("sovh", [&](int32_t v, int32_t) {
+        return v == first ? 123456.0f : v == second ? -99999.5f : 40.0f + 0.5f * static_cast<float>(v);
+    });
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    const std::string file = (tempDir() / "result" / "db3" / "testres0.dbf").string();
+    const Table t = read(file);
+    ASSERT_EQ(t.rows.size(), 9u * 7u * 5u);
+    ASSERT_EQ(t.shapes, 9 * 7 * 5);
+    // Records in the order row, column, layer: the first head that does not
+    // fit is record 6 (column 2 of row 1, layer 1), the second record 48
+    // (column 1 of row 2, layer 3). shapelib reads the stars as empty.
+    EXPECT_EQ(t.rows[5].at("H"), "");
+    EXPECT_EQ(t.rows[47].at("H"), "");
+    EXPECT_EQ(t.rows[5].at("IS"), "2");
+    EXPECT_EQ(t.rows[47].at("MG"), "3");
+    EXPECT_EQ(t.rows[0].at("H"), fixed(40.0 + 0.5 * volumeOf(0, 1, 1, 1), 3));
+    std::vector<char> bytes(1 << 16);
+    {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+    }
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("********"), std::string::npos);
+    // One message for each column, the first record and value that did not
+    // fit: the depth to water GWFA, reckoned from the head, and the balance
+    // QBIL of the large flows of this grid do not fit either.
+    const std::string out = output();
+    EXPECT_NE(out.find("Error during attempt to write field H, row: 6, value:  1.234560000000E+05\n"),
+              std::string::npos)
+        << out;
+    std::vector<std::string> columns;
+    for (size_t at = out.find("write field "); at != std::string::npos; at = out.find("write field ", at + 1))
+        columns.push_back(out.substr(at + 12, out.find(',', at) - at - 12));
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns, (std::vector<std::string>{"GWFA", "H", "QBIL"})) << out;
+    // GDAL finds the three files, every feature, and no value in the stars.
+    const std::string listing = (tempDir() / "ogrinfo.txt").string();
+    if (runProgram({"ogrinfo", "--version"}, listing) != 0) GTEST_SKIP() << "ogrinfo is not installed";
+    const std::string shapes = file.substr(0, file.size() - 4) + ".shp";
+    ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-al", "-where", "\"IS\" = 2 AND JZ = 1 AND MG = 1", shapes}, listing), 0)
+        << fileContent(listing);
+    const std::string text = fileContent(listing);
+    EXPECT_NE(text.find("Feature Count: 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("H (Real) = (null)"), std::string::npos) << text;
+    EXPECT_NE(text.find("POLYGON Z"), std::string::npos) << text;
+    ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-so", "-al", shapes}, listing), 0) << fileContent(listing);
+    EXPECT_NE(fileContent(listing).find("Feature Count: 315"), std::string::npos) << fileContent(listing);
 }
 
 // A magnifier of two columns over global column 2: the global table holds

@@ -28,6 +28,7 @@
 #include "output_masks.h"
 #include "output_run.h"
 #include "runsettings.h"
+#include "safefile.h"
 #include "saved_fixture.h"
 #include "statistics_spans.h"
 #include "utilit90.h"
@@ -156,7 +157,11 @@ TEST_F(Driver, TransientRunSavesWhatItsMasksSelect) {
 
     for (int32_t k = 2; k <= 4; ++k) {
         step(k);
+        const int64_t syncs = SAFEFILE::syncWaits().count;
         ASSERT_EQ(output(false), 0) << k << console();
+        // The ten files of an output time go on disk together: once when
+        // the turn on the hydrograph files ends, once at the end.
+        EXPECT_LE(SAFEFILE::syncWaits().count - syncs, 2) << k;
         const std::string label = std::to_string(10 * (k - 1));
         const bool selected = k != 3;
         EXPECT_EQ(fs::exists(save_ / ("h_" + label)), selected) << k;
@@ -298,7 +303,7 @@ TEST_F(Driver, InitialStateWithoutMasks) {
 // for a saved output time after the first.
 int32_t g_isolines = 0, g_statistics = 0;
 TEST_F(Driver, RequestsOfTheOutputTime) {
-    OUTPUT_SERVICES.isolines = [](const ContourJob&, int32_t& status) {
+    OUTPUT_SERVICES.isolines = [](ContourJob&, int32_t& status) {
         ++g_isolines;
         status = 0;
     };

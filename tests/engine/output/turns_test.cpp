@@ -236,29 +236,29 @@ TEST_F(Turns, TheReaderWaitsOnlyUpToTheLimit) {
     EXPECT_TRUE(told.empty());
 }
 
-// The engine's marker is made under the draft name and renamed. A rename
-// that fails (the marker's name taken by a link that leads nowhere but to
-// itself) is an error with the marker's path: the writer stops before it
-// writes anything and leaves no draft; the files of the output time are
-// written at the next try once the name is free.
-TEST_F(Turns, AMarkerThatCannotBeRenamedStopsTheWriter) {
+// The engine's marker is made under the draft name and renamed. A draft
+// that cannot be made (its name taken by a folder) is an error: the writer stops before it writes anything and leaves no
+// marker; the files of the output time are written at the next try once
+// the name is free. A link at the marker's name that leads nowhere but to
+// itself is replaced by the marker in one step.
+TEST_F(Turns, AMarkerThatCannotBeMadeStopsTheWriter) {
     HYDROTURN::WAIT.stepMilliseconds = 1;
     const std::string folder = markerFolder() + "/";
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_symlink("veldra.inf", folder + "veldra.inf");
+    std::filesystem::create_directories(folder + "veldra.ini/taken");
     step(2);
     EXPECT_GT(outputTime(2), 0);
-    EXPECT_NE(output().find("I/O-error during write:"), std::string::npos) << output();
-    EXPECT_NE(output().find(folder + "veldra.inf"), std::string::npos) << output();
+    EXPECT_NE(output().find("Message   10 in BINWRITE"), std::string::npos) << output();
     EXPECT_EQ(traceback().back(), "outgang");
-    EXPECT_FALSE(fileExists(folder + "veldra.ini"));
+    EXPECT_FALSE(fileExists(folder + "veldra.inf"));
     EXPECT_FALSE(fileExists(file("inf")));
     EXPECT_FALSE(fileExists(file("hra")));
 
-    std::filesystem::remove(folder + "veldra.inf");
+    std::filesystem::remove_all(folder + "veldra.ini");
+    std::filesystem::create_symlink("veldra.inf", folder + "veldra.inf");
     clearOutput();
     ASSERT_EQ(outputTime(2), 0) << output();
     EXPECT_EQ(header()[GANGLINE::kTimesWritten], 2);
+    EXPECT_FALSE(std::filesystem::is_symlink(folder + "veldra.inf"));
     EXPECT_FALSE(fileExists(folder + "veldra.inf"));
 }
 

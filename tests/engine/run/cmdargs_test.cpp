@@ -291,6 +291,22 @@ TEST_F(CmdArgsTest, ProcessCarriesOutTheAction) {
     EXPECT_EQ(AMGCLSOLV::SETTINGS.coarseEnough, 1000);
     EXPECT_TRUE(AMGCLSOLV::SETTINGS.epsilonGiven);
     EXPECT_FLOAT_EQ(AMGCLSOLV::SETTINGS.epsilon, 0.5f);
+    EXPECT_EQ(AMGCLSOLV::SETTINGS.rebuildShare, 0.5);
+
+    // The rebuild share: a number of at least 0 or "always"; another text
+    // keeps what was set.
+    struct Rebuild {
+        const char* text;
+        double share;
+    };
+    for (const Rebuild r : {Rebuild{"0,25", 0.25}, Rebuild{"always", -1.0}, Rebuild{"2", 2.0},
+                            Rebuild{"-1", 2.0}, Rebuild{"often", 2.0}}) {
+        collect({"-amgcl", "rebuild", r.text});
+        CMDARGS::PROCESSARGS(stop, status);
+        EXPECT_FALSE(stop) << r.text;
+        EXPECT_FLOAT_EQ(static_cast<float>(AMGCLSOLV::SETTINGS.rebuildShare), static_cast<float>(r.share))
+            << r.text;
+    }
 }
 
 TEST_F(CmdArgsTest, HelpText) {
@@ -307,7 +323,8 @@ TEST_F(CmdArgsTest, HelpText) {
         std::vector<std::string> lines;
         std::istringstream text(console_.output());
         for (std::string l; std::getline(text, l);) lines.push_back(l);
-        ASSERT_EQ(lines.size(), 84u);
+        // The lines of the help, and the five of the rebuild setting.
+        ASSERT_EQ(lines.size(), 89u);
         const auto coloured = [terminal](const char* sgr, const std::string& body) {
             return terminal ? std::string("\x1B[") + sgr + "m" + body + "\x1B[0m" : body;
         };
@@ -318,6 +335,8 @@ TEST_F(CmdArgsTest, HelpText) {
         EXPECT_EQ(lines[59], coloured("94", "       [eps_precon <eps>] [coarse_enough <integer>] report"));
         EXPECT_EQ(lines[81], "report");
         EXPECT_EQ(lines[83], "");
+        EXPECT_EQ(lines[84], "rebuild <share>");
+        EXPECT_EQ(lines[88], "");
     }
 }
 

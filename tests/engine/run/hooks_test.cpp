@@ -13,10 +13,16 @@
 #include <vector>
 
 #include "build_services.h"
+#include "contour_services.h"
 #include "flow_services.h"
 #include "hydro_as.h"
 #include "install_all.h"
+#include "isolines.h"
 #include "output.h"
+#include "efl_heads.h"
+#include "egmo_setup.h"
+#include "egmotab.h"
+#include "grimexk.h"
 #include "output_hooks.h"
 #include "output_topology.h"
 #include "pident.h"
@@ -28,9 +34,10 @@ namespace {
 
 // The tables hold nothing but their hooks (the flow services also the slice
 // count of the unsaturated-zone store, which the same owner sets).
-static_assert(sizeof(BuildServices) == 3 * sizeof(void*), "a hook of BuildServices is not listed below");
-static_assert(sizeof(FlowServices) == 7 * sizeof(void*), "a hook of FlowServices is not listed below");
+static_assert(sizeof(BuildServices) == 5 * sizeof(void*), "a hook of BuildServices is not listed below");
+static_assert(sizeof(FlowServices) == 17 * sizeof(void*), "a hook of FlowServices is not listed below");
 static_assert(sizeof(OutputServices) == 6 * sizeof(void*), "a hook of OutputServices is not listed below");
+static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 
 struct Hook {
     std::string name;        // table.hook
@@ -53,10 +60,14 @@ std::vector<Hook> hooks() {
     const BuildServices& b = BUILD_SERVICES;
     const FlowServices& f = FLOW_SERVICES;
     const OutputServices& o = OUTPUT_SERVICES;
+    const ContourServices& c = CONTOUR_SERVICES;
     return {
         built("BUILD_SERVICES.output", b.output, &OUTPUT, "OUTPUT (result output)"),
         built("BUILD_SERVICES.pidset", b.pidset, &PIDSET, "PIDSET (identification)"),
         built("BUILD_SERVICES.vermgwr", b.vermgwr, &VERMGWR, "VERMGWR (recharge, soil-water balance)"),
+        built("BUILD_SERVICES.egmotab", b.egmotab, &EGMOTAB, "EGMOTAB (coupling, ArcEGMO coupling table)"),
+        built("BUILD_SERVICES.elementaryAreas", b.elementaryAreas, &ELEMENTARYAREASBUILD,
+              "ELEMENTARYAREASBUILD (coupling, CREATE_EFL_NZ and CALC_H_DATA)"),
         built("FLOW_SERVICES.hydroAsCoupling", f.hydroAsCoupling, &HYDRO_AS::coupled, "HYDRO_AS::coupled (coupling)"),
         waiting("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, "coupling (Hydro_AS exchange CALCEFFECTVALS)"),
         built("FLOW_SERVICES.ravsick", f.ravsick, &RAVSICK, "RAVSICK (recharge, unsaturated zone)"),
@@ -64,15 +75,34 @@ std::vector<Hook> hooks() {
               "updateExtremeGeometry (result output, OUTTOPO_HEXTR)"),
         waiting("FLOW_SERVICES.timeLimitedActive", f.timeLimitedActive,
                 "model build (time-limited activity table of the boundary condition control)"),
-        waiting("FLOW_SERVICES.grimexk", f.grimexk, "coupling (GRIMEX channel exchange GRIMEXK)"),
+        built("FLOW_SERVICES.grimexk", f.grimexk, &GRIMEXK, "GRIMEXK (coupling, GRIMEX channel exchange)"),
+        built("FLOW_SERVICES.arcegmoInput", f.arcegmoInput, &EGMOINP, "EGMOINP (coupling, ArcEGMO)"),
+        built("FLOW_SERVICES.arcegmoOutput", f.arcegmoOutput, &EGMOOUT, "EGMOOUT (coupling, ArcEGMO)"),
+        built("FLOW_SERVICES.elementaryHeads", f.elementaryHeads, &CALC_H_DATA, "CALC_H_DATA (coupling)"),
+        built("FLOW_SERVICES.writeElementaryHeads", f.writeElementaryHeads, &WRITE_H_DATA, "WRITE_H_DATA (coupling)"),
+        waiting("FLOW_SERVICES.wasimZones", f.wasimZones, "coupling (WaSiM WASZGRDR)"),
+        waiting("FLOW_SERVICES.wasimHeads", f.wasimHeads, "coupling (WaSiM WASHGRDW)"),
+        waiting("FLOW_SERVICES.wasimDischarges", f.wasimDischarges, "coupling (WaSiM WASITABR)"),
+        waiting("FLOW_SERVICES.wasimRecharge", f.wasimRecharge, "coupling (WaSiM WASGGRDR)"),
+        waiting("FLOW_SERVICES.siwaproHeads", f.siwaproHeads, "coupling (SiWaPro SIWAHWT)"),
+        waiting("FLOW_SERVICES.siwaproRecharge", f.siwaproRecharge, "coupling (SiWaPro SIWAGWNRD)"),
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
               "TRANSPORT::transportBoundaries (transport)"),
-        waiting("OUTPUT_SERVICES.isolines", o.isolines, "contours (GEOISOLIN)"),
+        built("OUTPUT_SERVICES.isolines", o.isolines, &GEOISOLIN, "GEOISOLIN (contour lines)"),
         waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
         waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
         waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
         waiting("OUTPUT_SERVICES.statistics", o.statistics,
                 "identification (STATISTICS::PRINT_STATS; the end of a run calls it through this hook too)"),
+        waiting("CONTOUR_SERVICES.lakes", c.lakes, "line graphics (lake levels and pit contours ISOREST, ISOREBRD)"),
+        waiting("CONTOUR_SERVICES.pits", c.pits, "line graphics (residual pits in the contour grid ISOREB)"),
+        waiting("CONTOUR_SERVICES.aquiferExtent", c.aquiferExtent, "line graphics (aquifer-extent lines ISOBLN)"),
+        waiting("CONTOUR_SERVICES.pathLines", c.pathLines, "line graphics (path-line overlay ISOWALK)"),
+        waiting("CONTOUR_SERVICES.wells", c.wells, "line graphics (wells overlay ISOPEWI)"),
+        waiting("CONTOUR_SERVICES.rivers", c.rivers, "line graphics (river overlay ISOPEGFL)"),
+        waiting("CONTOUR_SERVICES.spool", c.spool, "line graphics (layer spooling ISOBLNSP)"),
+        waiting("CONTOUR_SERVICES.readElement", c.readElement, "line graphics (line graphics file reader ISOBLNRD)"),
+        waiting("CONTOUR_SERVICES.appendElement", c.appendElement, "line graphics (append ISOBLNAP)"),
     };
 }
 

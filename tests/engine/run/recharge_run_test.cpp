@@ -5,14 +5,15 @@
 // phase, built by the build phase and run by the time loop with the hooks
 // the program installs.
 //
-// The climate series of the soil-water balance ("gwfuc", "gwfun") and the
-// number of recharge classes come from readers of their own that this test
-// stands in for: it sets the class count before the input phase and puts a
-// year of daily climate into the work area after it.
+// The climate comes from the project's climate table ("#klima"), read by
+// the input phase like every other table. The number of recharge classes
+// of the soil-water balance comes from the terrain table's classes; this
+// test sets it before reading the "#vermo" table.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,31 @@ double precipitation(int32_t day) {
 double evapotranspiration(int32_t day) {
     const double s = std::sin(3.14159265358979 * (day - 15) / 365.0);
     return 0.3 + 4.2 * s * s;
+}
+
+// The climate table of the year: one record per day from 1 January 2021 to
+// 1 January 2022 with the day's amounts (mm) as the table holds them.
+struct ClimateYear {
+    std::vector<double> precipitation, evapotranspiration;  // mm/d as written
+};
+ClimateYear writeClimate(const std::filesystem::path& file) {
+    ClimateYear year;
+    std::vector<std::vector<std::string>> rows;
+    std::string date = "01.01.2021";
+    for (int32_t d = 0; d <= kDays; ++d) {
+        const std::string p = number(precipitation(d), 4), e = number(evapotranspiration(d), 4);
+        year.precipitation.push_back(std::stod(p));
+        year.evapotranspiration.push_back(std::stod(e));
+        rows.push_back({"1", date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2), p, e, ""});
+        std::string next;
+        VERMDAT(date, next);
+        date = next;
+    }
+    projecttest::writeTable(file,
+                            {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 10, 4}, {"ETP", 'N', 10, 4},
+                             {"COM", 'C', 10}},
+                            rows);
+    return year;
 }
 
 class RechargeRun : public InputFixture {
@@ -183,8 +209,10 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
                             {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
                              {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
                             {{"1", "", "Sl2", "mS", "2", "0", "150", ""}});
+    const ClimateYear climate = writeClimate(data(code_ + "klim.dbf"));
     std::vector<projecttest::ControlRow> rows = year();
     rows.push_back({"#terrai", "r"});
+    rows.push_back({"#klima", "r"});
     ASSERT_EQ(runInput(rows, false), 0) << output();
     // The "#vermo" table, read by its reader as the input walk does, with
     // the recharge-class count that the class table would give.
@@ -199,21 +227,7 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
     READVERM(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, read);
     ASSERT_EQ(read, 0) << output();
     ASSERT_NE(MEMNR("gwvert"), 0);
-    // The climate series: daily rows of time, precipitation and
-    // evapotranspiration (m/s), one more for the end of the year.
-    std::vector<float> climate;
-    for (int32_t d = 0; d <= kDays; ++d) {
-        climate.push_back(static_cast<float>(d * kDay));
-        climate.push_back(static_cast<float>(precipitation(d) / 8.64e7));
-        climate.push_back(static_cast<float>(evapotranspiration(d) / 8.64e7));
-    }
-    int32_t status = 0, index = 0;
-    MEMDEF("gwfuc", 3, 4, 2, 4, 0, 0, index, status);
-    const std::vector<int32_t> functions = {1, kDays + 1, 0, 0, 0, 0, 0, 0};
-    MEMWTI(index, functions, status);
-    MEMDEF("gwfun", 4, 4, 3, kDays + 1, 0, 0, index, status);
-    MEMWTR(index, climate, status);
-    ASSERT_EQ(status, 0);
+    int32_t status = 0;
     SUBBLD(status);
     ASSERT_EQ(status, 0) << output();
     const std::vector<int32_t> elements = integers("pavvsp");
@@ -229,8 +243,12 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
     resetVermo();
     std::vector<int32_t> alone(kVermoWords, 0);
     float throughfall = 0.0f, evaporation = 0.0f;
+    // The day's rates (m/s, the amount of a day over its length in single
+    // precision) as the climate series holds them, in mm/d.
     auto rate = [&](int32_t d, int32_t column) {
-        return climate[static_cast<size_t>(3 * d + column)] * 8.64e7f;
+        const double mm = column == 1 ? climate.precipitation[static_cast<size_t>(d)]
+                                      : climate.evapotranspiration[static_cast<size_t>(d)];
+        return 0.001f * static_cast<float>(mm) / 86400.0f * 8.64e7f;
     };
     int32_t mode = 1;
     VERMGWR(0.0, 86400.0f, rate(0, 1), rate(0, 2), 150.0f, "Sl2 ", "mS  ", 2, 3.0f, 1, alone, 1, throughfall,
@@ -249,6 +267,93 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
     // A sand with 150 mm/a of mean recharge and this climate recharges.
     EXPECT_GT(sum, 50.0);
     EXPECT_LT(sum, 800.0);
+}
+
+// ---------------------------------------------------------------------------
+// Recharge from lysimeter series on a closed column: no boundary, no well,
+// only the recharge of the column's class fills its storage. The climate
+// table gives a year of daily precipitation and evapotranspiration, the
+// lysimeter table monthly percolation amounts and the two depth points of
+// its class. With the groundwater above the first depth point the
+// recharge is the climatic water balance, below the second the
+// percolation; either way the head rises by the year's sum of the series
+// (mm) divided by the porosity of the column.
+TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
+    struct Case {
+        const char* what;
+        std::string d1, d2;
+        double head;       // initial head (m); the ground lies at 23 m
+        bool percolation;  // the deep rate applies
+    };
+    const Case cases[] = {
+        {"shallow groundwater: the climatic water balance", "4", "5", 20.0, false},
+        {"deep groundwater: the percolation", "0.5", "1", 10.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SetUp();
+        column({{0.0, 23.0, -4, c.head, ""}});
+        terrain("23", "1");
+        // The climate: 3 mm on even days and 1 mm on odd days of rain,
+        // 1 mm of evapotranspiration every day.
+        std::vector<std::vector<std::string>> climate, lysimeter = {{"1", "", c.d1, ""}, {"1", "", c.d2, ""}};
+        double balance = 0.0, percolation = 0.0;
+        std::string date = "01.01.2021";
+        auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
+        for (int32_t d = 0; d <= kDays; ++d) {
+            const double p = d % 2 == 0 ? 3.0 : 1.0;
+            climate.push_back({"1", key(date), number(p, 1), "1.0", ""});
+            if (d < kDays) balance += p - 1.0;
+            // A lysimeter record on the first of every month: 2 mm per day
+            // of the month before the next record, and one on 1 January 2022.
+            if (date.substr(0, 2) == "01") {
+                lysimeter.push_back({"1", key(date), "", ""});
+            }
+            std::string next;
+            VERMDAT(date, next);
+            date = next;
+        }
+        // The monthly amounts: 2 mm for every day of the month, 30 mm for
+        // the record of 1 January 2022 (after the period, never used).
+        std::vector<int32_t> monthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        for (size_t m = 0; m < 12; ++m) {
+            lysimeter[2 + m][2] = number(2.0 * monthDays[m], 1);
+            percolation += 2.0 * monthDays[m];
+        }
+        lysimeter.back()[2] = "30";
+        projecttest::writeTable(data(code_ + "klim.dbf"),
+                                {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
+                                 {"COM", 'C', 10}},
+                                climate);
+        projecttest::writeTable(data(code_ + "lysi.dbf"),
+                                {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}, {"COM", 'C', 10}},
+                                lysimeter);
+        ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
+                            {"#beginn", "", "20210101"},
+                            {"#end", "", "20220101"},
+                            {"#dtmax", "", "", "", "", "1"},
+                            {"#parame", "r"},
+                            {"#dimens"},
+                            {"#terrai", "r"},
+                            {"#klima", "r"},
+                            {"#lysime", "r"}},
+                           false),
+                  0)
+            << output();
+        int32_t status = 0;
+        SUBBLD(status);
+        ASSERT_EQ(status, 0) << output();
+        const std::vector<float> porosity = reals("pavne");
+        ASSERT_FALSE(porosity.empty());
+        const double start = c.head;
+        SUBRUN(nullptr, status);
+        ASSERT_EQ(status, 0) << output();
+        const double end = doubles("solh").at(0);
+        const double expected = 0.001 * (c.percolation ? percolation : balance) / porosity[0];
+        std::printf("head %.4f m -> %.4f m: rise %.4f m, %.4f m expected\n", start, end, end - start, expected);
+        EXPECT_NEAR(end - start, expected, 1e-3 * expected);
+    }
 }
 
 // ---------------------------------------------------------------------------

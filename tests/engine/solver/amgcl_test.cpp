@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -406,4 +407,92 @@ TEST(AmgclLibrary, ReportShowsTheLevels) {
     EXPECT_NE(out.find("Number of levels: "), std::string::npos) << out;
     EXPECT_NE(out.find("level     unknowns       nonzeros"), std::string::npos) << out;
     EXPECT_NE(out.find("    0          360 "), std::string::npos) << out;
+}
+
+// A solver handed the matrix of a further system: rows of the same pattern
+// in another order (unsorted, an entry split in two) and values within the
+// ratio of those it was built on go in (here 1.2 times them), and its next
+// solve solves the new system on the hierarchy it has; another pattern, a
+// value beyond the ratio, a matrix that is no longer symmetric, a solver
+// without a hierarchy and a ratio below 1 change nothing, and it still
+// solves its own system.
+TEST(AmgclLibrary, UpdateKeepsTheHierarchyForCloseValues) {
+    ConsoleCapture console;
+    const FlowSystem first = gridSystem(10, 8, 3, 11);
+    FlowSystem close = first;
+    for (double& a : close.ad) a *= 1.2;
+    const Csr a = rowsOf(first), b = rowsOf(close);
+    // b with every row reversed and its first entry split in two.
+    const auto shuffled = [](const Csr& c) {
+        Csr r;
+        r.n = c.n;
+        for (int32_t i = 0; i < c.n; ++i) {
+            for (int32_t e = c.ptr[static_cast<size_t>(i) + 1] - 2; e >= c.ptr[static_cast<size_t>(i)] - 1; --e) {
+                const size_t k = static_cast<size_t>(e);
+                if (e == c.ptr[static_cast<size_t>(i)] - 1) {
+                    r.col.push_back(c.col[k]);
+                    r.val.push_back(0.5 * c.val[k]);
+                    r.col.push_back(c.col[k]);
+                    r.val.push_back(0.5 * c.val[k]);
+                } else {
+                    r.col.push_back(c.col[k]);
+                    r.val.push_back(c.val[k]);
+                }
+            }
+            r.ptr.push_back(static_cast<int32_t>(r.col.size()) + 1);
+        }
+        return r;
+    };
+    const auto buffers = [](const Csr& c) {
+        return std::tuple{PARALLEL::Buffer<int32_t>(c.ptr.begin(), c.ptr.end()),
+                          PARALLEL::Buffer<int32_t>(c.col.begin(), c.col.end()),
+                          PARALLEL::Buffer<double>(c.val.begin(), c.val.end())};
+    };
+    Csr otherPattern = b;
+    otherPattern.col[1] = otherPattern.col[1] == 2 ? 3 : 2;
+    Csr farOff = b;
+    farOff.val[0] *= 5.0;
+    Csr lopsided = b;
+    lopsided.val[1] *= 1.01;
+    struct Case {
+        const char* name;
+        Csr matrix;
+        double change;
+        bool built;
+        AMGCL::Update expected;
+    };
+    const Case cases[] = {
+        {"close values", shuffled(b), 1.5, true, AMGCL::Update::Kept},
+        {"another pattern", otherPattern, 4.0, true, AMGCL::Update::NewPattern},
+        {"a value five times", farOff, 4.0, true, AMGCL::Update::Changed},
+        {"values beyond the ratio", b, 1.1, true, AMGCL::Update::Changed},
+        {"not symmetric", lopsided, 4.0, true, AMGCL::Update::NewPattern},
+        {"no hierarchy yet", b, 4.0, false, AMGCL::Update::NewPattern},
+        {"nothing kept", b, 0.5, true, AMGCL::Update::Changed},
+    };
+    for (const Case& c : cases) {
+        AMGCL::Params* p = AMGCL::AMGCL_PARAMS_CREATE();
+        AMGCL::AMGCL_PARAMS_SETS(p, "solver.tol", "1e-10");
+        AMGCL::Solver* solver = AMGCL::AMGCL_SOLVER_CREATE_F(a.n, a.ptr, a.col, a.val, p);
+        std::vector<double> x(first.x);
+        if (c.built) {
+            ASSERT_LE(AMGCL::AMGCL_SOLVER_SOLVE(solver, first.rs, x).residual, 1e-10) << c.name;
+        }
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        auto [rows, columns, values] = buffers(c.matrix);
+        EXPECT_EQ(AMGCL::AMGCL_SOLVER_UPDATE(solver, c.matrix.n, std::move(rows), std::move(columns),
+                                             std::move(values), c.change),
+                  c.expected)
+            << c.name;
+        // The system the solver now holds: the new one when it was kept.
+        const FlowSystem& held = c.expected == AMGCL::Update::Kept ? close : first;
+        AMGCL::AMGCL_SOLVER_SET_TOLERANCE(solver, 1e-11);
+        x = held.x;
+        const AMGCL::Convergence r = AMGCL::AMGCL_SOLVER_SOLVE(solver, held.rs, x);
+        EXPECT_LE(r.residual, 1e-11) << c.name;
+        EXPECT_NEAR(r.residual, relativeResidual(held, x), 1e-12) << c.name;
+        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, c.built ? 0 : 1) << c.name;
+        AMGCL::AMGCL_SOLVER_DESTROY(solver);
+        AMGCL::AMGCL_PARAMS_DESTROY(p);
+    }
 }

@@ -95,6 +95,35 @@ TEST_F(SolamgclShared, SolvesOneAfterTheOther) {
     }
 }
 
+// A kept hierarchy takes the values of the next system on every process:
+// the heads of a second system of the same pattern (given heads left out of
+// the shared system) agree with those of the conjugate gradients, and no
+// hierarchy is built for it, for each smoother that the processes apply on
+// their own rows.
+TEST_F(SolamgclShared, AKeptHierarchyTakesTheNextValuesOnEveryProcess) {
+    const FlowSystem s = givenHeadSystem(13, 9, 5);
+    FlowSystem next = s;
+    for (double& a : next.ad)
+        if (a > 0.0) a *= 1.3;
+    store(next);
+    const DriverResult cg = runCg(next.n(), next.m(), 1e-10f);
+    ASSERT_EQ(cg.code, kSolverConverged);
+    for (const char* relax : {"", "gauss_seidel", "ilu0", "spai0"}) {
+        AMGCLSOLV::reset();
+        AMGCLSOLV::SET_AMGCL_OPTIONS(relax, "", "", false, "", false, "", false);
+        store(s);
+        ASSERT_EQ(runAmg(s.n(), s.m(), 5e-10f).code, kSolverConverged) << relax;
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        store(next);
+        const DriverResult r = runAmg(next.n(), next.m(), 5e-10f);
+        EXPECT_EQ(r.code, kSolverConverged) << relax;
+        EXPECT_GT(r.iterations, 0) << relax;
+        EXPECT_EQ(AMGCL::hierarchiesBuilt(), built) << relax;
+        EXPECT_LT(largestDifference(storedHeads(next.n()), cg.x), 1e-6) << relax;
+    }
+    AMGCLSOLV::reset();
+}
+
 int main(int argc, char** argv) {
     AMGCL::joinParallelRun();
     ::testing::InitGoogleTest(&argc, argv);

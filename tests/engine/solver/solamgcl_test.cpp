@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "amgcl.h"
 #include "flow_system_fixture.h"
 
 namespace {
@@ -61,7 +63,9 @@ TEST_F(Solamgcl, EverySettingCombinationGivesTheSameHeads) {
                         ++combinations;
                         EXPECT_EQ(r.status, 0) << where;
                         EXPECT_EQ(r.code, kSolverConverged) << where << "\n" << output();
-                        EXPECT_LE(r.tol, 1e-10f) << where;
+                        // 1e-10 of the start's imbalance, or 1e-11 of |b|
+                        // where that is more.
+                        EXPECT_LE(r.tol, 1e-9f) << where;
                         EXPECT_LT(largestDifference(storedHeads(s.n()), reference), 1e-6) << where;
                         clearOutput();
                     }
@@ -150,4 +154,224 @@ TEST_F(Solamgcl, MissingArrayEndsWithTheTraceback) {
     EXPECT_GT(r.status, 0);
     EXPECT_EQ(traceback().back(), "solamgcl");
     EXPECT_EQ(r.code, -1);
+}
+
+// |b - Ax| / |b - A x0| over the free rows of a system (those with a
+// connection other than 0), x0 its start heads, computed here.
+double freeResidual(const FlowSystem& s, const std::vector<double>& x) {
+    const auto imbalance = [&](const std::vector<double>& heads, std::vector<char>& free) {
+        std::vector<double> r(s.rs);
+        for (size_t i = 0; i < s.d.size(); ++i) r[i] -= s.d[i] * heads[i];
+        for (size_t k = 0; k < s.ad.size(); ++k) {
+            const double c = std::max(s.ad[k], 0.0);
+            const size_t i = static_cast<size_t>(s.ind[2 * k] - 1), j = static_cast<size_t>(s.ind[2 * k + 1] - 1);
+            r[i] -= c * (heads[i] - heads[j]);
+            r[j] -= c * (heads[j] - heads[i]);
+            if (c != 0.0) free[i] = free[j] = 1;
+        }
+        return r;
+    };
+    std::vector<char> free(s.d.size(), 0);
+    const std::vector<double> r = imbalance(x, free), r0 = imbalance(s.x, free);
+    double r2 = 0.0, b2 = 0.0;
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (free[i] == 0) continue;
+        r2 += r[i] * r[i];
+        b2 += r0[i] * r0[i];
+    }
+    return std::sqrt(r2 / b2);
+}
+
+// The system with its free heads started near the solution (as the heads
+// of the iteration before are): off by up to 0.5 mm.
+FlowSystem startedNear(FlowSystem s, const std::vector<double>& solution) {
+    for (size_t i = 0; i < s.x.size(); ++i)
+        if (s.x[i] == 95.0) s.x[i] = solution[i] + 0.0005 * std::sin(static_cast<double>(i));
+    return s;
+}
+
+// The heads of a system with given heads as the given-head step leaves it
+// (weakly coupled to them), started near the solution. The given heads'
+// right-hand sides (metres) outweigh the free rows' flows: measured against
+// |b| of every row, the start heads passed the stop test and the solve
+// returned them after 0 iterations, as far off as they started. The
+// residual is that of the free rows now, measured against their imbalance
+// at the start heads; the solve iterates to the tolerance (5e-5 m, the
+// default accuracy, makes 1e-5), and the given heads are their heads
+// exactly.
+TEST_F(Solamgcl, GivenHeadsNeitherCountInTheResidualNorInItsNorm) {
+    const FlowSystem plain = givenHeadSystem(12, 9, 4, 0.01);
+    const std::vector<double> reference = cgHeads(plain);
+    const FlowSystem s = startedNear(plain, reference);
+    store(s);
+    const DriverResult r = runAmg(s.n(), s.m(), 5e-5f);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.code, kSolverConverged);
+    EXPECT_GT(r.iterations, 0);
+    EXPECT_GT(r.tol, 0.0f);
+    EXPECT_LE(r.tol, 1e-5f);
+    const std::vector<double> heads = storedHeads(s.n());
+    EXPECT_LE(freeResidual(s, heads), 1e-5);
+    EXPECT_NEAR(freeResidual(s, heads), r.tol, 1e-7);
+    EXPECT_LT(largestDifference(heads, reference), 1e-4);
+    for (int32_t i = 0; i < s.n(); ++i) {
+        if (s.d[static_cast<size_t>(i)] == 1.0 && s.rs[static_cast<size_t>(i)] >= 90.0) {
+            EXPECT_EQ(heads[static_cast<size_t>(i)], s.rs[static_cast<size_t>(i)]) << i + 1;
+        }
+    }
+}
+
+// A step with storage: the right-hand side holds the storage of the heads
+// of the step before, which outweighs the flows and grows with the height
+// of the heads above their datum. The stop test measures the imbalance of
+// the start heads, not |b|: from a start 5 mm off the solve iterates to the
+// tolerance, and the same system a thousand metres higher (given heads, old
+// and start heads) takes the same iterations to the same heads a thousand
+// metres higher.
+TEST_F(Solamgcl, TheStopTestDoesNotRestOnTheHeightOfTheHeads) {
+    const auto system = [](double datum) {
+        FlowSystem t = givenHeadSystem(12, 9, 4, 0.01);
+        for (size_t i = 0; i < t.d.size(); ++i) {
+            if (t.d[i] == 1.0 && t.rs[i] >= 90.0) {
+                t.rs[i] += datum;
+                t.x[i] += datum;
+                continue;
+            }
+            // Storage over the time step, and the rise of the given heads
+            // on the right-hand sides of their neighbours.
+            t.rs[i] += t.d[i] * datum + 0.05 * (95.0 + datum);
+            t.d[i] += 0.05;
+        }
+        return t;
+    };
+    FlowSystem low = system(0.0), high = system(1000.0);
+    const std::vector<double> reference = cgHeads(low);
+    for (size_t i = 0; i < low.x.size(); ++i) {
+        if (low.d[i] == 1.0 && low.rs[i] >= 90.0) continue;
+        low.x[i] = reference[i] + 0.005 * std::sin(static_cast<double>(i));
+        high.x[i] = low.x[i] + 1000.0;
+    }
+    store(low);
+    const DriverResult a = runAmg(low.n(), low.m(), 5e-5f);
+    ASSERT_EQ(a.code, kSolverConverged);
+    EXPECT_GT(a.iterations, 0);
+    const std::vector<double> lowHeads = storedHeads(low.n());
+    EXPECT_LT(largestDifference(lowHeads, reference), 1e-4);
+    store(high);
+    const DriverResult b = runAmg(high.n(), high.m(), 5e-5f);
+    ASSERT_EQ(b.code, kSolverConverged);
+    EXPECT_EQ(b.iterations, a.iterations);
+    const std::vector<double> highHeads = storedHeads(high.n());
+    for (size_t i = 0; i < highHeads.size(); ++i) ASSERT_NEAR(highHeads[i] - 1000.0, lowHeads[i], 1e-6) << i;
+}
+
+// The hierarchy is kept for the next system: a second solve of the same
+// matrix sets nothing up, and neither does one of values within a factor of
+// 100 of the first; another pattern, a value beyond, other settings and the
+// rebuild setting "always" each build a new one. Every solve iterates to
+// its tolerance.
+TEST_F(Solamgcl, TheHierarchyIsKeptWhileItServes) {
+    const FlowSystem s = givenHeadSystem(12, 9, 4);
+    struct Case {
+        const char* name;
+        std::function<void(FlowSystem&)> change;
+        std::function<void()> settings;
+        int64_t newHierarchies;
+    };
+    const auto scale = [](double factor) {
+        return [factor](FlowSystem& t) {
+            for (double& a : t.ad)
+                if (a > 0.0) a *= factor;
+        };
+    };
+    const Case cases[] = {
+        {"same matrix", [](FlowSystem&) {}, [] {}, 0},
+        {"values within a factor of 100", scale(30.0), [] {}, 0},
+        {"a value 200 times", [](FlowSystem& t) { t.ad[40] = 200.0 * std::max(t.ad[40], 1e-3); }, [] {}, 1},
+        {"another pattern", [](FlowSystem& t) { t.connect(20, 90, 0.5); }, [] {}, 1},
+        {"other settings", [](FlowSystem&) {},
+         [] { AMGCLSOLV::SET_AMGCL_OPTIONS("ilu0", "", "", false, "", false, "", false); }, 1},
+        {"rebuild always", [](FlowSystem&) {}, [] { AMGCLSOLV::SET_REBUILD("always"); }, 1},
+    };
+    for (const Case& c : cases) {
+        AMGCLSOLV::reset();
+        store(s);
+        ASSERT_EQ(runAmg(s.n(), s.m(), 5e-5f).code, kSolverConverged) << c.name;
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        FlowSystem next = s;
+        c.change(next);
+        c.settings();
+        const std::vector<double> reference = cgHeads(next);
+        store(next);
+        const DriverResult r = runAmg(next.n(), next.m(), 5e-5f);
+        EXPECT_EQ(r.code, kSolverConverged) << c.name;
+        EXPECT_GT(r.iterations, 0) << c.name;
+        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, c.newHierarchies) << c.name;
+        const std::vector<double> heads = storedHeads(next.n());
+        EXPECT_LE(freeResidual(next, heads), 1e-5) << c.name;
+        EXPECT_LT(largestDifference(heads, reference), 2e-3) << c.name;
+    }
+}
+
+// A solve on a kept hierarchy that takes many more iterations than the
+// first one on it (here: a much finer tolerance) has the next system set up
+// anew; with a large share it keeps the hierarchy.
+TEST_F(Solamgcl, IterationGrowthRebuildsForTheNextSystem) {
+    const FlowSystem s = givenHeadSystem(12, 9, 4);
+    for (const char* share : {"0.5", "100"}) {
+        AMGCLSOLV::reset();
+        AMGCLSOLV::SET_REBUILD(share);
+        store(s);
+        const DriverResult coarse = runAmg(s.n(), s.m(), 0.01f);
+        ASSERT_EQ(coarse.code, kSolverConverged);
+        const int64_t built = AMGCL::hierarchiesBuilt();
+        store(s);
+        const DriverResult fine = runAmg(s.n(), s.m(), 1e-9f);
+        ASSERT_EQ(fine.code, kSolverConverged);
+        EXPECT_GT(fine.iterations, 1.5 * coarse.iterations + 2) << share;
+        EXPECT_EQ(AMGCL::hierarchiesBuilt(), built) << share;
+        store(s);
+        ASSERT_EQ(runAmg(s.n(), s.m(), 0.01f).code, kSolverConverged);
+        EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, std::string(share) == "0.5" ? 1 : 0) << share;
+    }
+}
+
+// A solve on a kept hierarchy that does not converge is repeated from the
+// same start on a new one: here the second system has lost its weak given
+// heads (the same pattern, every diagonal within a tenth of its value) and
+// has no solution, so neither attempt converges.
+TEST_F(Solamgcl, ASolveThatFailsOnAKeptHierarchyIsRepeatedOnANewOne) {
+    const FlowSystem s = givenHeadSystem(12, 9, 4, 0.01);
+    store(s);
+    ASSERT_EQ(runAmg(s.n(), s.m(), 5e-5f).code, kSolverConverged);
+    const int64_t built = AMGCL::hierarchiesBuilt();
+    FlowSystem closed = s;
+    for (size_t k = 0; k < closed.ad.size(); ++k) {
+        if (closed.ad[k] >= 0.0) continue;
+        const double c = -1e20 * closed.ad[k];
+        for (const int32_t end : {closed.ind[2 * k], closed.ind[2 * k + 1]}) {
+            const size_t i = static_cast<size_t>(end - 1);
+            if (closed.d[i] == 1.0) continue;
+            closed.d[i] -= c;
+            closed.rs[i] = 1e-3;
+        }
+    }
+    // Every full diagonal stays within a tenth: the kept hierarchy takes the
+    // new values, and the one new hierarchy is that of the repeated solve.
+    for (size_t i = 0; i < s.d.size(); ++i) {
+        double before = s.d[i], after = closed.d[i];
+        for (size_t k = 0; k < s.ad.size(); ++k) {
+            if (s.ind[2 * k] != static_cast<int32_t>(i + 1) && s.ind[2 * k + 1] != static_cast<int32_t>(i + 1)) continue;
+            before += std::max(s.ad[k], 0.0);
+            after += std::max(closed.ad[k], 0.0);
+        }
+        ASSERT_LE(std::fabs(after - before), 0.1 * before) << i + 1;
+    }
+    store(closed);
+    const DriverResult r = runAmg(closed.n(), closed.m(), 5e-5f);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.code, kSolverNotConverged);
+    EXPECT_EQ(AMGCL::hierarchiesBuilt() - built, 1);
+    EXPECT_GT(r.iterations, 0);
+    EXPECT_EQ(storedHeads(closed.n()), closed.x);
 }

@@ -150,3 +150,25 @@ TEST_F(Solucg, TooManyZeroPivots) {
     EXPECT_EQ(quiet.status, 4);
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "pivot.err"));
 }
+
+// Nodes with given heads, as the given-head step leaves them (own term 1,
+// the head as right-hand side, every connection 0), start at their heads
+// and stay there: their residual is 0 from the start, so a head in metres
+// never meets the residual check in m3/s. The heads of the others are those
+// of the system.
+TEST_F(Solucg, GivenHeadsStayExactlyAtTheirHeads) {
+    FlowSystem s = givenHeadSystem(8, 5, 3);
+    for (size_t i = 0; i < s.x.size(); ++i) s.x[i] = 97.0;
+    CURRENT_INTERVAL.t1 = 0.0f;
+    CURRENT_INTERVAL.t2 = 86400.0f;
+    store(s);
+    const DriverResult r = runCg(s.n(), s.m(), 1e-8f);
+    ASSERT_EQ(r.code, kSolverConverged);
+    const std::vector<double> heads = storedHeads(s.n());
+    for (size_t i = 0; i < s.d.size(); ++i) {
+        if (s.d[i] == 1.0 && s.rs[i] >= 90.0) {
+            EXPECT_EQ(heads[i], s.rs[i]) << i + 1;
+        }
+    }
+    EXPECT_LT(s.residual(heads), 0.05 / 86400.0);
+}

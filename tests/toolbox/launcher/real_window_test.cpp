@@ -3,8 +3,10 @@
 // opens its window with its title and menus; that a screenshot of its
 // graphics window, taken from outside through the X server, equals pixel
 // for pixel the raster that the headless window draws for the same
-// session; that a mouse click and a menu choice sent by xdotool reach the
-// program (the click is marked, "Exit" ends it with exit code 0).
+// session; that a mouse click and menu choices sent by xdotool reach the
+// program (the click is marked on the title picture of the main loop,
+// "Tool... " shows the tool list in its own window, which Escape cancels,
+// "Exit" ends the program with exit code 0).
 //
 // The test is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ class RealWindow : public GraphicsFixture {
         writeContent(install_ / "talveron.cfg", "talveron\n" + install_.string() +
                                                     "\n512\nno\nx\nno\nnotepad\n\nno\nv1\nno\nno\n12\n3\nenglish\nyes\n");
         writeContent(project_ / "filname", "geodbs   " + (project_ / "database").string() + "\ngeosav   " +
-                                               (project_ / "save").string() + "\nmemory   16\n");
+                                               (project_ / "save").string() + "\nmemory   64\n");
     }
     void TearDown() override {
         folder_.reset();
@@ -55,7 +57,7 @@ class RealWindow : public GraphicsFixture {
         window().click(px, py);
         window().action([&] { marked = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 4);
-        TLV::WINDOWLOOP(status);
+        TLV::MAINLOOP();
         TLV::SHUTDOWN();
         TestFolder::enter(folder_->path());
     }
@@ -118,14 +120,41 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
                             std::to_string(py + PLATFORM::kMenuBarHeight), "click", "1"}));
     EXPECT_TRUE(shows(x, w, marked, differing)) << differing << " pixels differ after the click";
 
-    // "Exit" in the File menu (Alt+F opens it; the first item that can be
-    // chosen is Exit) ends the program normally.
+    // "Tool... " in the File menu (Alt+F opens it; the items that can be
+    // chosen are Tool..., Project... and Exit) shows the tool list in a
+    // window of its own; Escape there cancels it, and the title picture
+    // comes back anew (without the mark).
+    Window list = 0;
+    for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
+        ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(w)}));
+        ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Return"}));
+        for (int k = 0; k < 60 && list == 0; ++k) {
+            std::this_thread::sleep_for(50ms);
+            list = x.find("Selection");
+        }
+    }
+    ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
+    bool gone = false;
+    for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
+        if (x.viewable(list)) {
+            xdotool(x, {"windowfocus", "--sync", std::to_string(list)});
+            xdotool(x, {"key", "Escape"});
+        }
+        for (int k = 0; k < 40 && !gone; ++k) {
+            std::this_thread::sleep_for(50ms);
+            gone = !x.viewable(list);
+        }
+    }
+    EXPECT_TRUE(gone) << "the tool list stayed open after Escape";
+    EXPECT_TRUE(shows(x, w, start, differing)) << differing << " pixels differ from the title picture after Cancel";
+
+    // "Exit" in the File menu ends the program normally.
     // Tried again after a while, should a key have come before the menu
     // was open.
     int exitCode = -1;
     for (int attempt = 0; attempt < 5 && exitCode < 0; ++attempt) {
         ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(w)}) || !program.running());
-        ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Return"}) || !program.running());
+        ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Down", "Down", "Return"}) || !program.running());
         exitCode = program.wait(6s);
     }
     EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);

@@ -1,8 +1,10 @@
 // The tool box's start-up and end: in an installation folder with its
 // talveron.cfg and a project with its filname table, the program reads the
-// configuration and the table, reserves its work area and opens the store
-// on it; the program itself runs without a window and ends cleanly, or stops
-// when the configuration is missing.
+// configuration and the table and reserves its work area (the store opens
+// with each pass of the main loop); the program itself runs without a
+// window and ends cleanly, stops when the configuration or the catalogue is
+// missing, and ends a command-line run with its tool's result as exit code,
+// without a display in the headless window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,9 +73,9 @@ TEST_F(TalveronTest, StartUpReadsTheSettingsAndOpensTheWorkArea) {
         EXPECT_EQ(INSTALL.projectCode, "proj1");
         EXPECT_TRUE(TLVDATA.windowMode);
         EXPECT_EQ(AREA::state().areaSize, c.words) << c.memory;
-        EXPECT_FALSE(MEMORYMOD::store().closed);
+        EXPECT_TRUE(MEMORYMOD::store().closed);
         EXPECT_EQ(MEMORYMOD::store().capacities.entries, 1536);
-        EXPECT_EQ(AREA::state().depth, 1);
+        EXPECT_EQ(AREA::state().depth, 0);
         EXPECT_EQ(FIXEDTEXT::trimRight(ERRORLOGMOD::state().programName), "TALVERON");
         std::string argument;
         TLV::GIBARG(argument, status);
@@ -97,11 +99,60 @@ TEST_F(TalveronTest, TheProgramRunsWithoutAWindow) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(fileContent(out), "");
 
-    // Without its configuration the program stops.
+    // Without its configuration the program stops; nothing waits for
+    // Enter.
     fs::remove(install_ / "talveron.cfg");
     ASSERT_EQ(runAndWait(run, exitCode), 0);
     EXPECT_NE(exitCode, 0);
     EXPECT_EQ(fileContent(out), " Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n");
+}
+
+TEST_F(TalveronTest, WithoutACatalogueTheProgramStops) {
+    project("english", "64");
+    fs::remove(install_ / "proj1" / "filname");
+    const std::string out = folder_->file("out.txt");
+    const std::string run[] = {"/bin/sh", "-c", "unset DISPLAY; \"$0\" </dev/null >\"$1\" 2>&1", TALVERON_PROGRAM,
+                               out};
+    int32_t exitCode = -1;
+    ASSERT_EQ(runAndWait(run, exitCode), 0);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(fileContent(out).find("Dataset filname was not found in the current folder"), std::string::npos)
+        << fileContent(out);
+}
+
+TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
+    project("english", "64");
+    const std::string out = folder_->file("out.txt");
+    struct Case {
+        std::vector<std::string> arguments;
+        int32_t exitCode;
+        const char* said;  // a part of the output ("" for none)
+    };
+    const Case cases[] = {
+        // A tool this program does not have: its message, exit code 1, no
+        // interactive loop.
+        {{"TLVAREA", "/x/lines.lin"}, 1, "The tool Tlvarea    is not available in this program."},
+        // A tool name alone starts no run.
+        {{"Tlvarea"}, 0, ""},
+        // Neither a tool nor a file to open.
+        {{"/x/notes.txt"}, 0, ""},
+        // A tool of this program whose file cannot be read.
+        {{"Tlvwator", "/nowhere/result/wlist"}, 1, "I/O-error during read:"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> run = {"/bin/sh", "-c", "unset DISPLAY; \"$0\" \"$@\" </dev/null >\"" + out + "\" 2>&1",
+                                        TALVERON_PROGRAM};
+        run.insert(run.end(), c.arguments.begin(), c.arguments.end());
+        int32_t exitCode = -1;
+        ASSERT_EQ(runAndWait(run, exitCode), 0);
+        EXPECT_EQ(exitCode, c.exitCode) << c.arguments[0] << ": " << fileContent(out);
+        const std::string said = fileContent(out);
+        if (*c.said == '\0') {
+            EXPECT_EQ(said, "") << c.arguments[0];
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+    }
 }
 
 }  // namespace

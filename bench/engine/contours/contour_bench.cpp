@@ -1,0 +1,221 @@
+// The contour job over one layer of the size of the 1,000,000-volume model's
+// layers (100 x 100 cells of 50 m), over one of 300 x 300 cells and, with
+// VELDRA_BENCH_LARGE=1 in the environment, over one of 1000 x 1000 cells of
+// 5 m, all on the same extent: the element values, the contour grid (cell
+// edges and centres, about 4 nodes per cell), the node values with their
+// gap filling, the tracing of 20 levels and the layer file of the map.
+// Each case prints the time per grid node; it stays about the same from the
+// small layer to the large ones (the job grows linearly with the nodes).
+//
+// The heads are a smooth field with a cone (a pumping well's drawdown) on a
+// regional slope, so the lines are long, curved and closed around the well.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "arrays.h"
+#include "console_capture.h"
+#include "contour_jobs.h"
+#include "contour_options.h"
+#include "contour_state.h"
+#include "fixedtext.h"
+#include "grid_outline.h"
+#include "isolines.h"
+#include "memory.h"
+#include "model_spool.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "test_folder.h"
+#include "utilit90.h"
+
+namespace {
+
+constexpr double kExtent = 5000.0;  // metres in x and in y
+
+double head(double x, double y) {
+    const double r = std::max(std::hypot(x - 2600.0, y - 2400.0), 1.0);
+    return 100.0 - 0.002 * x - 0.001 * y + 1.5 * std::log(r / 5000.0) / std::log(10.0);
+}
+
+int32_t define(std::string_view name, int32_t type, int32_t d1, int32_t d2 = 0) {
+    int32_t index = 0, status = 0;
+    MEMDEF(name, type, 4, d1, d2, 0, 0, index, status);
+    return status == 0 ? index : 0;
+}
+
+// A model of one layer of m x m cells over the extent in a store of the
+// given size, with the named arrays a contour job reads, and the job's
+// work arrays.
+class Layer {
+  public:
+    Layer(int32_t m, int32_t megabytes) : folder_("contourbench") {
+        SUBSYSTEM::resetAll();
+        MEMORYMOD::configure(MEMORYMOD::kEngineCapacities);
+        int32_t words = 0, status = 0;
+        AREAOD(megabytes, words, status);
+        if (status == 0) MEMOPN(words, status);
+        std::ofstream("filname") << "geoout   ./out\ngeotmp   ./tmp\ngeosav   ./save\n";
+        INSTALL.language = 1;
+        INSTALL.projectCode = "bench";
+        MODEL_SPOOL.modelName = "bench";
+        const double width = kExtent / m;
+        const size_t N = static_cast<size_t>(m) * static_cast<size_t>(m);
+        GRID_OUTLINE.m = m;
+        GRID_OUTLINE.n = m;
+        GRID_OUTLINE.l = 1;
+        for (int32_t i = 0; i <= m; ++i) {
+            GRID_OUTLINE.xCentimetres.push_back(std::llround(100.0 * i * width));
+            GRID_OUTLINE.yCentimetres.push_back(std::llround(100.0 * i * width));
+        }
+        topology_.assign(14 * N, 0.0f);
+        std::vector<float> heads(N);
+        std::vector<int32_t> divindst(8 * N, 0), pavindst(N, 1);
+        std::vector<float> pavsto;
+        for (int32_t j = 1; j <= m; ++j) {
+            for (int32_t i = 1; i <= m; ++i) {
+                const size_t c = static_cast<size_t>(j - 1) * static_cast<size_t>(m) + static_cast<size_t>(i - 1);
+                float* t = &topology_[14 * c];
+                const double x = (i - 0.5) * width, y = (j - 0.5) * width;
+                t[1] = static_cast<float>(i);
+                t[2] = static_cast<float>(j);
+                t[3] = 1.0f;
+                t[4] = static_cast<float>(x);
+                t[5] = static_cast<float>(y);
+                t[6] = -100.0f;
+                t[7] = static_cast<float>(width);
+                t[8] = static_cast<float>(width);
+                t[9] = 200.0f;
+                t[10] = 1e-4f;
+                heads[c] = static_cast<float>(head(x, y));
+                int32_t* d = &divindst[8 * c];
+                d[0] = 1;
+                pavindst[c] = static_cast<int32_t>(pavsto.size()) + 1;
+                if (i < m) {
+                    d[1] = 1;
+                    pavsto.push_back(1.0f);
+                }
+                if (j < m) {
+                    d[2] = 1;
+                    pavsto.push_back(1.0f);
+                }
+            }
+        }
+        if (pavsto.empty()) pavsto.push_back(1.0f);
+        const int32_t n = static_cast<int32_t>(N);
+        MEMWTR(define(ARR::sovh, MEMORYMOD::kReal, n), heads, status);
+        MEMWTI(define(ARR::divindst, MEMORYMOD::kInteger, 8, n), divindst, status);
+        MEMWTI(define(ARR::divindex, MEMORYMOD::kInteger, 1), std::vector<int32_t>(1, 0), status);
+        MEMWTI(define(ARR::pavindst, MEMORYMOD::kInteger, n), pavindst, status);
+        MEMWTR(define(ARR::pavsto, MEMORYMOD::kReal, static_cast<int32_t>(pavsto.size())), pavsto, status);
+        const std::vector<float> limits = {0.0f, static_cast<float>(kExtent), 0.0f, static_cast<float>(kExtent)};
+        MEMWTR(define(ARR::limits, MEMORYMOD::kReal, 4), limits, status);
+        ok_ = status == 0;
+        std::filesystem::create_directories("out/isoline");
+        std::filesystem::create_directories("tmp");
+    }
+    ~Layer() {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        SUBSYSTEM::resetAll();
+    }
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    bool ok() const { return ok_; }
+
+    // One contour job of 20 levels over the layer, its layer file kept; the
+    // nodes of its contour grid, or -1 when it failed.
+    int64_t contour() {
+        const size_t N = topology_.size() / 14;
+        values_.assign(N, 0.0f);
+        bottoms_.assign(N, 0.0f);
+        cells_.assign(N, CellRecord{});
+        geometry_.assign(N, CellGeometry{});
+        gx_.assign(CONTOUR::kGridLineCapacity, 0.0);
+        gy_.assign(CONTOUR::kGridLineCapacity, 0.0);
+        ContourJob topic;
+        topic.layers = {1};
+        topic.themes = {0};
+        topic.file = FIXEDTEXT::fit("bench", 64);
+        topic.lowest = 94.0f;
+        topic.highest = 99.7f;
+        topic.step = 0.3f;
+        topic.line = 1;
+        ContourJobData job;
+        job.topic = &topic;
+        job.topology = topology_;
+        job.cellValues = values_;
+        job.cellBottoms = bottoms_;
+        job.cells = cells_;
+        job.geometry = geometry_;
+        job.gridX = gx_;
+        job.gridY = gy_;
+        int32_t layer = 0, status = 0;
+        ISOMAX(topology_, job.maxRefinement, job.maxColumn, job.maxRow, layer, job.xmin, job.xmax, job.ymin,
+               job.ymax, status);
+        topic.xMin = static_cast<float>(job.xmin);
+        topic.xMax = static_cast<float>(job.xmax);
+        topic.yMin = static_cast<float>(job.ymin);
+        topic.yMax = static_cast<float>(job.ymax);
+        job.outputName = (folder_.path() / "out" / "isoline" / "bench.lin").string();
+        CONTOUR_STATE.overlaysNewJob = true;
+        CONTOUR_STATE.tracingNewJob = true;
+        if (status == 0) ISOIPR(job, status);
+        console_.clear();
+        return status == 0 ? static_cast<int64_t>(job.nx) * job.ny : -1;
+    }
+
+  private:
+    TestFolder folder_;
+    ConsoleCapture console_;
+    bool ok_ = false;
+    std::vector<float> topology_, values_, bottoms_;
+    std::vector<CellRecord> cells_;
+    std::vector<CellGeometry> geometry_;
+    std::vector<double> gx_, gy_;
+};
+
+void BM_ContourLayer(benchmark::State& state) {
+    const auto m = static_cast<int32_t>(state.range(0));
+    Layer layer(m, m >= 1000 ? 1500 : 64);
+    if (!layer.ok()) {
+        state.SkipWithError("the model could not be set up");
+        return;
+    }
+    int64_t nodes = 0;
+    for (auto _ : state) {
+        nodes = layer.contour();
+        if (nodes <= 0) {
+            state.SkipWithError("the contour job failed");
+            return;
+        }
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+    // Seconds per grid node, shown in nanoseconds.
+    state.counters["ns/node"] = benchmark::Counter(static_cast<double>(nodes) * 1e-9,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ContourLayer)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+// The 1,000,000 cells of the requirement's large layer (about 4,000,000
+// grid nodes).
+[[maybe_unused]] const bool kLarge = [] {
+    const char* large = std::getenv("VELDRA_BENCH_LARGE");
+    if (large != nullptr && *large != '\0' && *large != '0')
+        benchmark::RegisterBenchmark("BM_ContourLayerLarge", BM_ContourLayer)
+            ->Arg(1000)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The element result table of a grid of 1,000,000 cells (100 x 100 cells in
+// 100 layers) with its shapefile, as an output time writes it (OUTRPARA),
+// against the floor of writing the same bytes: the three files it wrote,
+// read back and written anew in one plain sequential pass. Both without
+// waiting for the disk: the table's files go on disk with the other files
+// of its output time (the wait is shown apart, disk_sync_s). The counters
+// show both times and their ratio (ratio_to_plain_write), which must stay
+// at or below 2, and the megabytes written.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model_spool.h"
+#include "model_time.h"
+#include "outrmas.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "safefile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kSide = 100;  // columns, rows and layers
+
+// The per-cell values of the grid: every value a function of the cell,
+// heads and flows as a flow run leaves them.
+struct Cells {
+    std::vector<float> dx, dy, zb, m1, g, h, q[10], vx, vy, vz, kf, leak, ne, ns, s0, stx, sty, stz;
+    std::vector<double> x, y, storage;
+    std::vector<int32_t> balance, isotherm, areaNames, igwf;
+    std::vector<char> gwl, lnvf, comments;
+    std::vector<int8_t> kop;
+    std::vector<float> components;
+
+    Cells() {
+        const size_t n = static_cast<size_t>(kSide) * kSide * kSide;
+        dx.assign(kSide, 50.0f);
+        dy.assign(kSide, 50.0f);
+        for (int32_t i = 0; i < kSide; ++i) {
+            x.push_back(4500025.0 + 50.0 * i);
+            y.push_back(5600025.0 + 50.0 * i);
+        }
+        for (auto* v : {&zb, &m1, &g, &h, &vx, &vy, &vz, &kf, &leak, &ne, &ns, &s0, &stx, &sty, &stz}) v->resize(n);
+        for (auto& flow : q) flow.resize(n);
+        storage.resize(n);
+        for (size_t p = 0; p < n; ++p) {
+            const int32_t layer = static_cast<int32_t>(p / (kSide * kSide));
+            const double s = std::sin(0.001 * static_cast<double>(p));
+            zb[p] = 198.0f - 2.0f * static_cast<float>(layer);
+            m1[p] = 2.0f;
+            g[p] = 200.0f;
+            h[p] = static_cast<float>(195.0 + s);
+            for (size_t f = 0; f < 10; ++f) q[f][p] = static_cast<float>((f % 3 == 0 ? 0.0 : 1e-3) * s * (f + 1));
+            vx[p] = static_cast<float>(1e-6 * s);
+            vy[p] = static_cast<float>(-2e-6 * s);
+            vz[p] = 0.0f;
+            kf[p] = static_cast<float>(1e-5 * (1.5 + s));
+            ne[p] = 0.2f;
+            ns[p] = 0.15f;
+            s0[p] = 1e-4f;
+            stx[p] = sty[p] = stz[p] = 1.0f;
+            storage[p] = 1000.0 * (1.0 + s);
+        }
+        balance.assign(3 * n, 0);
+        isotherm.assign(n, 0);
+        igwf.assign(n, 0);
+        gwl.assign(4 * n, ' ');
+        lnvf.assign(n, ' ');
+        comments.assign(20 * n, ' ');
+        kop.assign(n, 1);
+    }
+
+    OUTRMAS::ElementCells view() const {
+        OUTRMAS::ElementCells c;
+        c.dx = dx, c.dy = dy, c.x = x, c.y = y, c.zb = zb, c.m1 = m1, c.g = g, c.balance = balance, c.h = h;
+        c.qgn = q[0], c.qra = q[1], c.qbr = q[2], c.qwa = q[3], c.qxm = q[4], c.qxp = q[5], c.qym = q[6],
+        c.qyp = q[7], c.qzu = q[8], c.qzo = q[9];
+        c.vx = vx, c.vy = vy, c.vz = vz, c.components = components, c.kf = kf, c.leak = leak, c.ne = ne,
+        c.ns = ns, c.s0 = s0, c.isotherm = isotherm, c.areaNames = areaNames, c.igwf = igwf, c.gwl = gwl,
+        c.kop = kop, c.stx = stx, c.sty = sty, c.stz = stz, c.lnvf = lnvf, c.comments = comments;
+        return c;
+    }
+};
+
+double seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string readAll(const fs::path& file) {
+    std::string bytes(static_cast<size_t>(fs::file_size(file)), '\0');
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    if (f != nullptr) std::fclose(f);
+    return bytes;
+}
+
+// Writes the bytes in blocks of a megabyte, one sequential pass.
+bool plainWrite(const fs::path& file, const std::string& bytes) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size(); at += size_t{1} << 20) {
+        const size_t n = std::min(bytes.size() - at, size_t{1} << 20);
+        ok = std::fwrite(bytes.data() + at, 1, n, f) == n;
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
+void BM_ElementTable(benchmark::State& state) {
+    const Cells cells;
+    const fs::path folder = fs::temp_directory_path() / ("veldra_element_table_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path table = folder / "largres0.dbf";
+    MODEL_TIME.timeUnit = 4;
+    MODEL_SPOOL.m = MODEL_SPOOL.n = MODEL_SPOOL.l = kSide;
+    INSTALL.language = 1;
+    for (auto _ : state) {
+        int32_t status = 0;
+        double writer = 0.0, sync = 0.0;
+        {
+            SAFEFILE::SyncGroup group;
+            const auto start = std::chrono::steady_clock::now();
+            OUTRMAS::OUTRPARA(366, cells.view(), table.string(), 0, kSide, kSide, kSide, false, cells.storage, 86400.0f,
+                              status);
+            writer = seconds(start);
+            const auto settling = std::chrono::steady_clock::now();
+            SAFEFILE::settle();
+            sync = seconds(settling);
+        }
+        if (status != 0) {
+            state.SkipWithError("the element table could not be written");
+            return;
+        }
+        // The same bytes, written plainly.
+        double plain = 0.0, megabytes = 0.0;
+        for (const char* extension : {".dbf", ".shp", ".shx"}) {
+            const fs::path written = folder / (std::string("largres0") + extension);
+            const std::string bytes = readAll(written);
+            megabytes += static_cast<double>(bytes.size()) / 1e6;
+            const auto start = std::chrono::steady_clock::now();
+            if (!plainWrite(folder / (std::string("plain") + extension), bytes)) {
+                state.SkipWithError("the plain write failed");
+                return;
+            }
+            plain += seconds(start);
+        }
+        state.SetIterationTime(writer);
+        state.counters["writer_s"] = writer;
+        state.counters["plain_write_s"] = plain;
+        state.counters["ratio_to_plain_write"] = writer / plain;
+        state.counters["disk_sync_s"] = sync;
+        state.counters["megabytes"] = megabytes;
+        std::printf("\nElement table of 1,000,000 cells with its shapefile: %.0f MB in %.2f s, a plain write of the "
+                    "same bytes %.2f s, ratio %.2f (at most 2: %s); their wait for the disk %.2f s\n\n",
+                    megabytes, writer, plain, writer / plain, writer / plain <= 2.0 ? "yes" : "NO", sync);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ElementTable)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

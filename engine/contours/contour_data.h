@@ -1,0 +1,125 @@
+// What the steps of one contour job hand each other: the cells of the model
+// as the job sees them, the contour grid with its node codes and fault
+// flags, the layer selection, and the codes that node values and node
+// codes carry.
+//
+// The contour grid is a rectilinear raster: nx grid lines grid_x (ascending,
+// metres) and ny grid lines grid_y, and one value per crossing (node), node
+// (i, j) at 0-based position (j - 1) nx + (i - 1) for the 1-based line
+// indices i and j. Grid lines, cells, levels and layers are 1-based where
+// they cross an interface (as the files and messages count them); the
+// arrays are 0-based.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+struct ContourJob;
+struct ContourOptions;
+
+namespace CONTOUR {
+
+// Node values: any magnitude of kNoValueBound or more is no value.
+constexpr float kOutside = 1.70141e38f;  // no contoured cell covers the node, or blanked
+constexpr float kEmpty = -1e38f;         // inside a contoured cell, its value still to come
+constexpr float kDry = 1e38f;            // node of a cell without water
+constexpr float kNoValueBound = 5e37f;
+constexpr float kMissing = -1e38f;  // a missing value written to a file (a level, an element value)
+
+// Node codes: 0 to 99 the refinement of the covering cell (99 for a cell
+// whose key is packed); 99 + k a node of pit lake k (set by the pit step).
+constexpr int32_t kNoCell = -4;           // no contoured cell covers the node
+constexpr int32_t kTwoRefinements = -3;   // cells of two refinements of one layer meet
+constexpr int32_t kPitAboveWater = -1;    // a pit area above its water
+
+// Capacities of the work arrays of a job.
+constexpr int32_t kLinePoints = 32767;            // points of a line buffer
+constexpr int32_t kGridLineCapacity = 6000;       // grid lines in x and in y
+constexpr int64_t kGraphicSlots = 10000000;       // slots of the graphic block in x and in y
+constexpr int32_t kSelectionFlagsPerLevel = 102;  // layer selection flags of one refinement level
+
+}  // namespace CONTOUR
+
+// One model cell (finite volume) as the contour job reads it, built from its
+// row of the topology table. The three physical values are kept as the bits
+// of their single-precision reals, as the table holds them.
+struct CellRecord {
+    int32_t refinement = 0;  // 0 global grid, k local refinement k; -1: the position is packed
+    int32_t column = 0;      // with refinement -1: the packed cell key (INDEXPK)
+    int32_t row = 0;         // with refinement -1: the packed sub-cell key (INDEXPX)
+    int32_t layer = 0;       // negated for a cell of the job's selection
+    int32_t bottomBits = 0;
+    int32_t thicknessBits = 0;
+    int32_t kfBits = 0;
+    int32_t aquifer = 0;  // the aquifer number, or the global layer (layer mode)
+
+    float bottom() const { return std::bit_cast<float>(bottomBits); }
+    float thickness() const { return std::bit_cast<float>(thicknessBits); }
+    float kf() const { return std::bit_cast<float>(kfBits); }
+    bool selected() const { return layer < 0; }
+};
+static_assert(sizeof(CellRecord) == 32);
+
+// Plan geometry of a cell, model coordinates in metres.
+struct CellGeometry {
+    double x = 0.0, width = 0.0, y = 0.0, height = 0.0;
+};
+static_assert(sizeof(CellGeometry) == 32);
+
+// The refinement level and the layer of a cell: its own for a plain cell,
+// those of its packed cell key otherwise.
+void cellLevelAndLayer(const CellRecord& cell, int32_t& level, int32_t& layer);
+
+// Which layers (or aquifers) a contour job draws.
+struct LayerSelection {
+    // Flag of layer L (1 .. 102) of refinement level r at 102 r + L - 1,
+    // for the levels 0 (the global grid) to the number of refinements.
+    std::vector<uint8_t> flags;
+    bool aquiferMode = false;
+    std::vector<int32_t> selectedAquifers;  // the topic's positive aquifer numbers, in list order
+    std::vector<int32_t> presentAquifers;   // aquifer numbers 1 to 99 of the cells, ascending
+    bool reverseOrder = false;              // the list's last entry is not below its first
+    int32_t smallestLayer = 99;             // smallest layer of a selected cell
+
+    // The flag of layer L of level r; false outside the flags.
+    bool selected(int32_t level, int32_t layer) const;
+    void set(int32_t level, int32_t layer);
+};
+
+// The data of one contour job, as its steps pass it on (the hooks of the
+// steps owned by the line graphics subsystem receive it whole).
+struct ContourJobData {
+    ContourJob* topic = nullptr;
+    ContourOptions* options = nullptr;
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;  // model extent
+    std::span<float> topology;                              // 14 reals per cell
+    std::span<float> cellValues;                            // the contoured value of every cell
+    std::span<float> cellBottoms;
+    std::span<CellRecord> cells;
+    std::span<CellGeometry> geometry;
+    LayerSelection selection;
+    // The cell table: one 4-byte entry per (refinement, column, row).
+    std::span<float> cellTable;
+    int32_t maxRefinement = 0, maxColumn = 0, maxRow = 0;
+    // The contour grid.
+    std::span<double> gridX, gridY;  // capacities kGridLineCapacity; nx and ny used
+    int32_t nx = 0, ny = 0;
+    std::span<float> nodeValues;    // nx ny
+    std::span<int32_t> nodeCodes;   // nx ny
+    std::span<uint8_t> faultX;      // nx ny: a barrier across the edge (i, j) - (i + 1, j)
+    std::span<uint8_t> faultY;      // nx ny: a barrier across the edge (i, j) - (i, j + 1)
+    std::span<double> lineX, lineY;  // line buffers of kLinePoints points
+    // The neighbour lists of the cells ("divindst", "divindex"), bound
+    // while the node arrays live.
+    std::span<const int32_t> divindst, divindex;
+    std::string tempFolder;          // "geotmp", no trailing separator
+    std::string outputName;          // the map's file name, ending in ".lin"
+    // The graphic block of the map and its fill count.
+    std::span<double> blockX, blockY;
+    int64_t blockFill = 0;
+    // The drawing found no level: the map was skipped with its warning.
+    bool skipped = false;
+};

@@ -1,0 +1,39 @@
+// The module data of the contour lines, their hooks and the small helpers
+// of their shared types.
+#include "contour_state.h"
+
+#include "contour_data.h"
+#include "contour_services.h"
+#include "geoutil.h"
+#include "subsystem.h"
+
+ContourState CONTOUR_STATE;
+ContourServices CONTOUR_SERVICES;
+
+void resetContourState() {
+    CONTOUR_STATE = ContourState{};
+}
+
+VELDRA_SUBSYSTEM(contours, resetContourState)
+
+void cellLevelAndLayer(const CellRecord& cell, int32_t& level, int32_t& layer) {
+    if (cell.refinement >= 0) {
+        level = cell.refinement;
+        layer = cell.layer < 0 ? -cell.layer : cell.layer;
+        return;
+    }
+    int32_t key = cell.column, column = 0, row = 0;
+    INDEXPK(2, key, level, column, row, layer);
+}
+
+bool LayerSelection::selected(int32_t level, int32_t layer) const {
+    if (level < 0 || layer < 1 || layer > CONTOUR::kSelectionFlagsPerLevel) return false;
+    const size_t at = static_cast<size_t>(level) * CONTOUR::kSelectionFlagsPerLevel + static_cast<size_t>(layer) - 1;
+    return at < flags.size() && flags[at] != 0;
+}
+
+void LayerSelection::set(int32_t level, int32_t layer) {
+    if (level < 0 || layer < 1 || layer > CONTOUR::kSelectionFlagsPerLevel) return;
+    const size_t at = static_cast<size_t>(level) * CONTOUR::kSelectionFlagsPerLevel + static_cast<size_t>(layer) - 1;
+    if (at < flags.size()) flags[at] = 1;
+}

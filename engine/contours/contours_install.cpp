@@ -1,0 +1,12 @@
+#include "contours_install.h"
+
+#include "isolines.h"
+#include "output_hooks.h"
+
+namespace CONTOURS {
+
+void install() {
+    OUTPUT_SERVICES.isolines = &GEOISOLIN;
+}
+
+}  // namespace CONTOURS

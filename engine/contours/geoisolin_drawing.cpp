@@ -1,0 +1,423 @@
+// The drawing step of a contour job: the levels with their colours and
+// line codes (from the range, the topic or the level files), the frame, the
+// iso-areas, the contour lines, the arrows, the overlays and the faults.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "arrays.h"
+#include "caterror.h"
+#include "contour_jobs.h"
+#include "contour_options.h"
+#include "contour_services.h"
+#include "contour_state.h"
+#include "fixedtext.h"
+#include "geoisolin.h"
+#include "geoutil.h"
+#include "geoutil_text.h"
+#include "isolines.h"
+#include "memory.h"
+#include "model_spool.h"
+#include "routine.h"
+#include "subbld_work.h"
+#include "utilit90.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kSegments = 512000;
+
+void pathMessage(int32_t number, std::string_view file, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(file), 64);
+    CATMESS("GEOISOL", number, v, status);
+    if (number != 40 && number != 50 && status <= 0) status = 4;
+}
+
+// The folder "isoline" of the output folder, with a trailing separator.
+bool isolineFolder(std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME("geoout", folder, sp, blk, status);
+    if (status != 0) return false;
+    folder = FIXEDTEXT::trimRight(folder);
+    const char separator = INSTALL.pathSeparator;
+    if (!folder.empty() && folder.back() == separator) folder.pop_back();
+    folder += separator;
+    folder += "isoline";
+    folder += separator;
+    return true;
+}
+
+// Whether the file exists; false with message 20 (status positive) when
+// the inquiry itself fails.
+bool exists(const std::string& file, bool& there, int32_t& status) {
+    std::error_code ec;
+    there = fs::exists(file, ec);
+    if (!ec) return true;
+    pathMessage(20, file, status);
+    return false;
+}
+
+std::string replaceEnd(std::string name, std::string_view end) {
+    name = FIXEDTEXT::trimRight(name);
+    if (name.size() >= end.size()) name.replace(name.size() - end.size(), end.size(), end);
+    return name;
+}
+
+// Shows a step whose routine the program does not hold yet.
+void missingStep(std::string_view name) {
+    CatValues v;
+    v.a(name, 8);
+    int32_t warning = 0;
+    CATMESS("VELDRA", 30, v, warning);
+}
+
+}  // namespace
+
+void ISORD(std::string_view file, std::span<float> numbers, int32_t& count, int32_t& status) {
+    status = 0;
+    const size_t capacity = static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(numbers.size())));
+    count = 0;
+    const std::string name(file);
+    ContourState& s = CONTOUR_STATE;
+    for (const NumberListSlot& slot : s.numberLists) {
+        if (!slot.name.empty() && slot.name == name) {
+            const size_t n = std::min(capacity, slot.numbers.size());
+            std::copy_n(slot.numbers.begin(), n, numbers.begin());
+            count = static_cast<int32_t>(n);
+            return;
+        }
+    }
+    const std::string path = FIXEDTEXT::trimRight(name);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        // A name that does not exist yet is created empty.
+        std::ofstream create(path, std::ios::binary);
+        if (!create) return pathMessage(30, path, status);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return pathMessage(30, path, status);
+    std::string line;
+    size_t n = 0;
+    while (n < capacity && UNITS::readLine(f, line)) {
+        line.resize(std::min<size_t>(line.size(), 72));
+        for (char& c : line)
+            if (c == '\t') c = ' ';
+        if (const size_t cr = line.find('\r'); cr != std::string::npos) line[cr] = ' ';
+        if (const size_t nul = line.find('\0'); nul != std::string::npos) line[nul] = ' ';
+        while (n < capacity && !FIXEDTEXT::trimRight(line).empty()) {
+            float v = 0.0f;
+            int32_t error = 0;
+            GEOREA(line, v, error);
+            if (error == 0) numbers[n++] = v;
+        }
+    }
+    if (std::fclose(f) != 0) return pathMessage(30, path, status);
+    count = static_cast<int32_t>(n);
+    if (n <= 500) {
+        size_t free = 0;
+        while (free < s.numberLists.size() - 1 && !s.numberLists[free].name.empty()) ++free;
+        s.numberLists[free].name = name;
+        s.numberLists[free].numbers.assign(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+}
+
+void GETWERT(float& lowest, float& highest, float& step, int32_t defaultColour, int32_t widthIndex,
+             LevelTables& tables, int32_t levelFileNumber, int32_t& status) {
+    status = 0;
+    tables = LevelTables{};
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+    };
+    if (step == 0.0f && !(lowest == 0.0f && highest == 0.0f) && lowest != highest) GEOSCA(lowest, highest, step);
+    // The level file: <m4><NN>.lvl, else <model>.lvl.
+    std::string folder;
+    if (!isolineFolder(folder, status)) return fail();
+    std::string model = FIXEDTEXT::trimRight(MODEL_SPOOL.modelName);
+    UNCAPSLK(model);
+    std::string digits = levelFileNumber >= 0 && levelFileNumber <= 99 ? std::to_string(levelFileNumber) : "**";
+    if (digits.size() < 2) digits = "0" + digits;
+    std::string levelFile = folder + FIXEDTEXT::trimRight(model.substr(0, 4)) + digits + ".lvl";
+    bool there = false;
+    if (!exists(levelFile, there, status)) return fail();
+    if (!there) {
+        levelFile = folder + model + ".lvl";
+        if (!exists(levelFile, there, status)) return fail();
+    }
+    std::array<float, 1000> numbers{};
+    if (there) {
+        int32_t count = 500;
+        ISORD(levelFile, numbers, count, status);
+        if (status > 0) return fail();
+        tables.levels.assign(numbers.begin(), numbers.begin() + count);
+    } else if (lowest == 0.0f && highest == 0.0f) {
+        tables.noLevel = true;
+        return;
+    } else if (lowest == highest || step == 0.0f) {
+        tables.levels.push_back(lowest);
+    } else {
+        const double steps = (static_cast<double>(highest) - lowest) / step + 1.5;
+        int64_t count = static_cast<int64_t>(std::clamp(steps, -1e9, 1e9));
+        tables.noLevel = count == 0;
+        if (count > 500) {
+            count = 500;
+            step = (highest - lowest) / 500.0f;
+        }
+        // Each level from the lowest by k steps (an added step at a time
+        // would carry the rounding of every sum: the 17th level of 96.1 by
+        // 0.2 would be 99.2999).
+        for (int64_t k = 0; k < count; ++k) {
+            float level = static_cast<float>(static_cast<double>(lowest) + static_cast<double>(k) * step);
+            if (std::fabs(level) < 0.001f * std::fabs(step)) level = 0.0f;
+            tables.levels.push_back(level);
+        }
+    }
+    // Colour zones and line types of the same name.
+    const std::string zoneFile = replaceEnd(levelFile, "czn"), typeFile = replaceEnd(levelFile, "ltp");
+    bool zonesThere = false, typesThere = false;
+    if (!exists(zoneFile, zonesThere, status) || !exists(typeFile, typesThere, status)) return fail();
+    int32_t count = 0;
+    if (zonesThere) {
+        count = 1000;
+        ISORD(zoneFile, numbers, count, status);
+        if (status > 0) return fail();
+    }
+    if (count >= 2) {
+        for (int32_t k = 0; k + 1 < count; k += 2) tables.colourZones.push_back({numbers[static_cast<size_t>(k)],
+                                                                                numbers[static_cast<size_t>(k) + 1]});
+    } else if (!tables.levels.empty()) {
+        tables.colourZones.push_back({tables.levels.front(), static_cast<float>(defaultColour)});
+    }
+    count = 0;
+    if (typesThere) {
+        count = 1000;
+        ISORD(typeFile, numbers, count, status);
+        if (status > 0) return fail();
+    }
+    if (count >= 2) {
+        for (int32_t k = 0; k + 1 < count; k += 2) {
+            float code = numbers[static_cast<size_t>(k) + 1];
+            if (code < 10.0f) code = static_cast<float>(widthIndex) + 10.0f * code;
+            tables.lineTypes.push_back({numbers[static_cast<size_t>(k)], code});
+        }
+    } else {
+        for (float level : tables.levels) tables.lineTypes.push_back({level, static_cast<float>(widthIndex + 10)});
+    }
+}
+
+void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status) {
+    status = 0;
+    ContourOptions& o = *job.options;
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+        CATERR("isoline");
+    };
+    const size_t nx = static_cast<size_t>(job.nx), ny = static_cast<size_t>(job.ny);
+    const std::span<const double> gx = job.gridX.first(nx), gy = job.gridY.first(ny);
+    // 1. The value range (nodes of a pit above its water take no part).
+    float low = 1e38f, high = -1e38f;
+    for (size_t k = 0; k < nx * ny; ++k) {
+        if (job.nodeCodes[k] == CONTOUR::kPitAboveWater) job.nodeValues[k] = CONTOUR::kOutside;
+        const float v = job.nodeValues[k];
+        if (v < 1e20f) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    if (low > -1e-10f && low < 0.0f) low = 0.0f;
+    // 2. What is drawn.
+    if (!o.drawLines && !o.drawAreas) return;
+    std::string folder;
+    if (!isolineFolder(folder, status)) return fail();
+    std::string model = FIXEDTEXT::trimRight(MODEL_SPOOL.modelName);
+    UNCAPSLK(model);
+    const std::string scaleFile = folder + model + ".czs";
+    if (o.drawAreas) {
+        bool there = false;
+        if (!exists(scaleFile, there, status)) return fail();
+    }
+    // 3-6. The levels.
+    LevelTables tables;
+    if (o.drawLines) {
+        // Without any node value the range is 0 to 0 unless the topic gives it.
+        const bool range = low <= high;
+        float lowest = job.topic->lowest != 0.0f ? job.topic->lowest : (range ? low : 0.0f);
+        float highest = job.topic->highest != 0.0f ? job.topic->highest : (range ? high : 0.0f);
+        float step = job.topic->step;
+        GETWERT(lowest, highest, step, o.lineColour, o.lineWidthIndex, tables, static_cast<int32_t>(job.topic->themes.size()),
+                status);
+        if (status > 0) return fail();
+        if (tables.noLevel) {
+            // No level at all: the map is skipped, the run goes on.
+            pathMessage(40, job.outputName, status);
+            job.skipped = true;
+            return;
+        }
+    }
+    // 7. The work block.
+    AREABOPN("isolin", status);
+    if (status > 0) return fail();
+    auto close = [&] {
+        int32_t closing = 0;
+        AREABCLS("isolin", closing);
+    };
+    TracingWork work;
+    work.segmentX = SUBBLDWORK::chunk<int32_t>(2 * static_cast<int64_t>(kSegments));
+    work.segmentY = SUBBLDWORK::chunk<int32_t>(2 * static_cast<int64_t>(kSegments));
+    work.pointX = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
+    work.pointY = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
+    work.freeNodes = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(nx * ny));
+    work.visited = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(nx * ny));
+    if (!AREA::enoughSpace("GEOISOL", 10, status)) {
+        close();
+        return fail();
+    }
+    // 8. The frame, from the window of the topic ("limits").
+    std::string tmp = job.tempFolder;
+    const std::string combined = tmp + INSTALL.pathSeparator + "jso.lin";
+    std::array<float, 4> limits{};
+    MEMRDR(MEMNR(ARR::limits), limits, status);
+    if (status > 0) {
+        close();
+        return fail();
+    }
+    {
+        const std::array<double, 5> x = {limits[0], limits[1], limits[1], limits[0], limits[0]};
+        const std::array<double, 5> y = {limits[2], limits[2], limits[3], limits[3], limits[2]};
+        ISOBLNWT(combined, 5, 1, CONTOUR::kMissing, 0, 0, 0, "i", x, y, status);
+        if (status > 0) {
+            close();
+            return fail();
+        }
+    }
+    const bool english = INSTALL.language == 1;
+    auto areas = [&]() {
+        std::array<float, 400> zones{};
+        int32_t count = 400;
+        ISORD(scaleFile, zones, count, status);
+        if (status > 0) return false;
+        int32_t nx2 = 0, ny2 = 0;
+        ISOGMX(gx.front(), gx.back(), gy.front(), gy.back(), nx2, ny2, 0, status);
+        ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, english ? "isoareas" : "Isoflaechen", {}, {}, status);
+        if (status > 0) return false;
+        ISOFAR(combined, gx, gy, job.nodeValues, nx2, ny2,
+               std::span<const float>(zones.data(), 4 * static_cast<size_t>(count / 4)), status);
+        return status <= 0;
+    };
+    // 9-11. Iso-areas and contour lines.
+    if (o.drawLines) {
+        if (o.drawAreas && !areas()) {
+            close();
+            return fail();
+        }
+        const char* caption = english ? "Isoline construction" : "Isolinienkonstruktion";
+        ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, english ? "contour lines" : "Isolinien", {}, {}, status);
+        if (status > 0) {
+            close();
+            return fail();
+        }
+        GEOWORK(caption, 0.0f);
+        bool firstLevel = true;
+        CONTOUR_STATE.tracingNewJob = false;
+        const size_t count = tables.levels.size();
+        for (size_t k = 0; k < count; ++k) {
+            float level = tables.levels[k];
+            int32_t colour = 4;
+            for (size_t z = tables.colourZones.size(); z-- > 0;) {
+                if (tables.colourZones[z][0] <= level) {
+                    colour = static_cast<int32_t>(std::lround(tables.colourZones[z][1]));
+                    break;
+                }
+            }
+            o.lineColour = colour;
+            int32_t code = 1;
+            for (const auto& t : tables.lineTypes) {
+                if (std::fabs(t[0] - level) < 1e-4f * std::fabs(level) || t[0] == level) {
+                    code = static_cast<int32_t>(std::lround(t[1]));
+                    break;
+                }
+            }
+            ISOLINXY(job, 0, work, level, colour, code, firstLevel, status);
+            if (status > 0) {
+                close();
+                return fail();
+            }
+            GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k + 1) / static_cast<float>(count));
+        }
+        GEOWORK(caption, 100.0f);
+    } else if (!areas()) {
+        close();
+        return fail();
+    }
+    // 12. The combined layer file is complete.
+    ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    if (status > 0) {
+        close();
+        return fail();
+    }
+    // 13. Flow arrows.
+    if (heads && o.arrowColour > 0 && o.velocityKind > 0) {
+        const bool marked = std::any_of(job.cells.begin(), job.cells.end(), [](const CellRecord& c) { return c.layer < 0; });
+        auto vx = SUBBLDWORK::chunk<float>(static_cast<int64_t>(job.cells.size()));
+        auto vy = SUBBLDWORK::chunk<float>(static_cast<int64_t>(job.cells.size()));
+        if (!AREA::enoughSpace("GEOISOL", 10, status)) {
+            close();
+            return fail();
+        }
+        ISOARROW(combined, job, vx, vy, o.arrowColour, o.velocityKind, o.arrowLength, o.arrowSpacing, marked, status);
+        if (status > 0) {
+            close();
+            return fail();
+        }
+    }
+    // 14. Wells, boundary conditions, observation wells and rivers.
+    AREABOPN("isopewi", status);
+    if (status > 0) {
+        close();
+        return fail();
+    }
+    // Overlays whose routines the program does not hold yet are left out.
+    if (CONTOUR_SERVICES.wells != nullptr) CONTOUR_SERVICES.wells(job, status);
+    if (status <= 0 && heads && CONTOUR_SERVICES.rivers != nullptr) CONTOUR_SERVICES.rivers(job, status);
+    if (status > 0) {
+        close();
+        return fail();
+    }
+    AREABCLS("isopewi", status);
+    // 15. Faults.
+    if (status <= 0) ISOSTOXYD(combined, faultSwitch, o.faultColour, status);
+    if (status > 0) {
+        close();
+        return fail();
+    }
+    // 16. The layers gathered into the graphic block (needed for the
+    // graphic file only).
+    job.blockFill = 0;
+    if (job.topic->graphic == 1) {
+        auto x = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
+        auto y = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
+        if (!AREA::enoughSpace("GEOISOL", 10, status)) {
+            close();
+            return fail();
+        }
+        if (CONTOUR_SERVICES.spool != nullptr) {
+            CONTOUR_SERVICES.spool(job, combined, x, y, status);
+        } else {
+            missingStep("isoblnsp");
+        }
+        if (status > 0) {
+            close();
+            return fail();
+        }
+    }
+    AREABCLS("isolin", status);
+    if (status > 0) return fail();
+    status = 0;
+}

@@ -1,0 +1,157 @@
+// The contour output driver: one contour map for one topic of the
+// contour-output mask at the current output time.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "area.h"
+#include "arrays.h"
+#include "caterror.h"
+#include "contour_jobs.h"
+#include "contour_state.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "isolines.h"
+#include "memory.h"
+#include "model_time.h"
+#include "output.h"
+#include "output_topology.h"
+#include "routine.h"
+#include "subbld_work.h"
+#include "utilit90.h"
+
+namespace {
+
+// Two digits of a selection code ("m01", "i12"): a blank in the first
+// place becomes "0".
+std::string twoDigits(int32_t value) {
+    std::string digits = value >= -9 && value <= 99 ? std::to_string(value) : "**";
+    if (digits.size() < 2) digits = "0" + digits;
+    return digits;
+}
+
+}  // namespace
+
+std::string contourTimeLabel(float t) {
+    const int32_t unit = MODEL_TIME.timeUnit;
+    if (unit > 5) {
+        std::string date;
+        GEODAT(date, t, 2);
+        // dd.mm.yyyy as yyyymmdd.
+        if (date.size() >= 10) return date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
+        return FIXEDTEXT::trimRight(date);
+    }
+    // Unit 0 (none) counts in seconds.
+    const double length = unit >= 1 ? timeUnitFactor(unit) : 1.0;
+    const double units = std::trunc(static_cast<double>(t) / length);
+    if (!(std::fabs(units) < 1e9)) return "**********";
+    return std::to_string(static_cast<int64_t>(units));
+}
+
+void GEOISOLIN(ContourJob& topic, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+        CATERR("geoisoli");
+    };
+    // 1. The output folder isoline; it is made when missing, so that the
+    // options file and the maps of the first job have their folder.
+    std::string folder;
+    if (!SUBBLDWORK::listingFolder("isoline", folder, status)) return fail();
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+    // 2-3. The output file name.
+    std::string name = FIXEDTEXT::trimRight(topic.file);
+    if (name.empty()) {
+        const int32_t first = topic.layers.empty() ? 0 : topic.layers.front();
+        const std::string code = first >= 1 ? "m" + twoDigits(first)
+                                            : "i" + twoDigits(topic.themes.empty() ? 0 : topic.themes.front());
+        name = "h" + contourTimeLabel(static_cast<float>(currentOutputTime())) + "_" + code;
+        name = name.substr(0, std::min<size_t>(name.size(), 32));
+    }
+    ContourJobData job;
+    job.topic = &topic;
+    job.outputName = folder + name + ".lin";
+
+    // 4. The topology table: built when missing, anew when parameters change
+    // in time.
+    buildTopologyTable(MEMNR(ARR::pavstp) != 0, status);
+    if (status > 0) return fail();
+    // 5. The model extent and the window.
+    AREABOPN("isomax", status);
+    if (status > 0) return fail();
+    {
+        MEMORYMOD::Binding bind(status);
+        const auto topology = bind.view<const float>(ARR::topology);
+        int32_t maxLayer = 0;
+        if (bind.ok())
+            ISOMAX(topology, job.maxRefinement, job.maxColumn, job.maxRow, maxLayer, job.xmin, job.xmax, job.ymin,
+                   job.ymax, status);
+        if (status <= 0) {
+            if (topic.xMin == topic.xMax) {
+                topic.xMin = static_cast<float>(job.xmin);
+                topic.xMax = static_cast<float>(job.xmax);
+            }
+            if (topic.yMin == topic.yMax) {
+                topic.yMin = static_cast<float>(job.ymin);
+                topic.yMax = static_cast<float>(job.ymax);
+            }
+            const std::array<float, 4> limits = {topic.xMin, topic.xMax, topic.yMin, topic.yMax};
+            int32_t index = 0;
+            MEMDEF(ARR::limits, MEMORYMOD::kReal, 4, 4, 0, 0, 0, index, status);
+            if (status <= 0) MEMWTR(index, limits, status);
+        }
+        int32_t closing = 0;
+        AREABCLS("isomax", closing);
+        if (status > 0) return fail();
+    }
+    // 6-8. The work arrays of the job.
+    CONTOUR_STATE.overlaysNewJob = true;
+    AREABOPN("geoisol", status);
+    if (status > 0) return fail();
+    auto closeJob = [&] {
+        int32_t closing = 0;
+        AREABCLS("geoisol", closing);
+    };
+    {
+        const std::span<float> topology = MEMORYMOD::lockView<float>(ARR::topology, status);
+        if (status > 0) {
+            closeJob();
+            return fail();
+        }
+        const int64_t n = static_cast<int64_t>(topology.size() / 14);
+        job.topology = topology;
+        job.gridX = SUBBLDWORK::chunk<double>(CONTOUR::kGridLineCapacity);
+        job.gridY = SUBBLDWORK::chunk<double>(CONTOUR::kGridLineCapacity);
+        job.cellValues = SUBBLDWORK::chunk<float>(n);
+        job.cellBottoms = SUBBLDWORK::chunk<float>(n);
+        const int64_t tableEntries =
+            (4 * static_cast<int64_t>(job.maxRefinement + 1) * job.maxColumn * job.maxRow + 28) / 4;
+        job.cellTable = SUBBLDWORK::chunk<float>(tableEntries);
+        job.cells = SUBBLDWORK::chunk<CellRecord>(n);
+        job.geometry = SUBBLDWORK::chunk<CellGeometry>(n);
+        // The graphic block (10,000,000 slots in x and y) holds the map only
+        // for its graphic file: it is taken when the topic asks for that.
+        if (topic.graphic == 1) {
+            job.blockX = SUBBLDWORK::chunk<double>(CONTOUR::kGraphicSlots);
+            job.blockY = SUBBLDWORK::chunk<double>(CONTOUR::kGraphicSlots);
+        }
+        if (!AREA::enoughSpace("GEOISOL", 10, status)) {
+            closeJob();
+            return fail();
+        }
+        // 9. The contour job.
+        CONTOUR_STATE.tracingNewJob = true;
+        ISOIPR(job, status);
+    }
+    if (status > 0) {
+        closeJob();
+        return fail();
+    }
+    AREABCLS("geoisol", status);
+    if (status > 0) return fail();
+}

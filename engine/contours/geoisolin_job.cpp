@@ -1,0 +1,593 @@
+// The contour job: one contour map of the current heads for one topic of
+// the contour-output mask, and the files its switches ask for.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "contour_jobs.h"
+#include "contour_options.h"
+#include "contour_services.h"
+#include "contour_state.h"
+#include "fixedtext.h"
+#include "geoisolin.h"
+#include "geoutil.h"
+#include "geoutil_text.h"
+#include "isolines.h"
+#include "magnifiers.h"
+#include "memory.h"
+#include "routine.h"
+#include "safefile.h"
+#include "stepresults.h"
+#include "subbld_work.h"
+#include "utilit90.h"
+
+namespace {
+
+constexpr std::array<const char*, 8> kTemporaryLayers = {"jso.lin", "jso.bln", "jso.peg", "jso.arr",
+                                                         "jso.wlk", "jso.res", "jso.top", "jso.bls"};
+constexpr std::array<const char*, 8> kKeptLayers = {"bls", "arr", "bln", "lin", "peg", "res", "wlk", "top"};
+
+std::string first64(std::string_view text) {
+    return FIXEDTEXT::fit(FIXEDTEXT::trimRight(text), 64);
+}
+std::string last64(std::string_view text) {
+    std::string t = FIXEDTEXT::trimRight(text);
+    return t.size() > 64 ? t.substr(t.size() - 64) : t;
+}
+
+void pathMessage(int32_t number, const std::string& name, int32_t& status) {
+    CatValues v;
+    v.a(name, 64);
+    CATMESS("GEOISOL", number, v, status);
+}
+
+std::string replaceEnd(std::string name, std::string_view end) {
+    name = FIXEDTEXT::trimRight(name);
+    if (name.size() >= end.size()) name.replace(name.size() - end.size(), end.size(), end);
+    return name;
+}
+
+// Shows a step whose routine the program does not hold yet.
+void missingStep(std::string_view name) {
+    CatValues v;
+    v.a(name, 8);
+    int32_t warning = 0;
+    CATMESS("VELDRA", 30, v, warning);
+}
+
+// A settings file problem of "grid.cfg": its items fall back to their
+// defaults without a message.
+void quietly(SettingsProblem, std::string_view, int32_t) {}
+
+// The raster export of the grid by the grid settings "grid.cfg" of the
+// folder isoline: gridtype 1 ArcView ASCII grid, 2 binary grid, 3 Surfer
+// ASCII grid (the default), deltax and deltay the spacing (0 to 500 m).
+void gridExport(const ContourJobData& job, const std::string& isoline, const std::string& file, int32_t& status) {
+    const std::string settings = isoline + "grid.cfg";
+    int32_t gridtype = 3;
+    double dx = 0.0, dy = 0.0;
+    std::error_code ec;
+    if (std::filesystem::exists(settings, ec)) {
+        auto item = [&](std::string_view name) {
+            std::string value;
+            int32_t s = 0;
+            READCFGITEM(settings, name, value, s, quietly);
+            return value;
+        };
+        std::string text = item("gridtype");
+        int32_t type = 0, error = 0;
+        GEOINT(text, type, error);
+        gridtype = error != 0 || type < 1 || type > 3 ? 3 : type;
+        text = item("deltax");
+        float v = 0.0f;
+        GEOREA(text, v, error);
+        dx = std::clamp(error != 0 ? 0.0 : static_cast<double>(v), 0.0, 500.0);
+        if (gridtype == 3) {
+            text = item("deltay");
+            GEOREA(text, v, error);
+            dy = std::clamp(error != 0 ? dx : static_cast<double>(v), 0.0, 500.0);
+        }
+        if (dx == 0.0) gridtype = 3;
+    }
+    const std::span<const double> gx = job.gridX.first(static_cast<size_t>(job.nx));
+    const std::span<const double> gy = job.gridY.first(static_cast<size_t>(job.ny));
+    const std::span<const float> nodes = job.nodeValues.first(gx.size() * gy.size());
+    if (gridtype == 1) {
+        ISOGRDA(file, gx, gy, nodes, dx, status);
+    } else if (gridtype == 2) {
+        ISOGRDB(file, gx, gy, nodes, dx, status);
+    } else {
+        ISOGRD(file, gx, gy, nodes, dx, dy, status);
+    }
+}
+
+// Steps 3 to 8 of the job: the cell values, datum shift, dry cells, the
+// cell records and the layer column.
+void cellValues(ContourJobData& job, const ContourOptions& o, int32_t& status) {
+    const size_t n = job.cells.size();
+    const std::span<float> t = job.topology;
+    // Dry cells: those whose value lies less than 1 cm above their bottom.
+    std::vector<float> bottoms;
+    if (o.dryAreaKind != 2 && MEMNR(ARR::divzmn) != 0) {
+        bottoms.resize(n);
+        MEMRDR(MEMNR(ARR::divzmn), bottoms, status);
+        if (status > 0) return;
+    }
+    for (size_t e = 0; e < n; ++e) {
+        const float bottom = bottoms.empty() ? t[14 * e + 6] : bottoms[e];
+        job.cellBottoms[e] = bottom;
+        float& v = job.cellValues[e];
+        if (o.datumShift != 0.0f && std::fabs(v) < 5e37f) v -= o.datumShift;
+        if (std::fabs(v) < 5e37f && v < bottom + 0.01f) v = o.showDryAreas ? CONTOUR::kDry : bottom - o.datumShift;
+    }
+    ISOTOPO(t, job.cells, job.geometry, status);
+    for (size_t e = 0; e < n; ++e) t[14 * e + 3] = std::fabs(t[14 * e + 3]);
+}
+
+// The scale class of a window: 1000 to 200000.
+float scaleClass(const ContourJob& topic) {
+    const int64_t e = static_cast<int64_t>(std::max(topic.xMax - topic.xMin, topic.yMax - topic.yMin));
+    for (int64_t c : {1000, 2000, 5000, 10000, 25000, 50000, 100000})
+        if (e <= c) return static_cast<float>(c);
+    return 200000.0f;
+}
+
+}  // namespace
+
+void selectContourCells(ContourJobData& job) {
+    ContourJob& topic = *job.topic;
+    LayerSelection& s = job.selection;
+    const int32_t K = std::max(MAGNIFIERS.count, 0);
+    s.flags.assign(static_cast<size_t>(K + 1) * CONTOUR::kSelectionFlagsPerLevel, 0);
+    s.aquiferMode = false;
+    s.selectedAquifers.clear();
+    s.presentAquifers.clear();
+    // The global layer of every cell, for layer mode.
+    auto layerMode = [&] {
+        for (CellRecord& c : job.cells) {
+            int32_t k = 0, L = 0;
+            cellLevelAndLayer(c, k, L);
+            if (k >= 1 && k <= MAGNIFIERS.count) {
+                const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
+                L = (L - 1) / std::max(m.kteil, 1) + m.k1;
+            }
+            c.aquifer = L;
+        }
+    };
+    const int32_t F = topic.layers.empty() ? 0 : topic.layers.front();
+    if (F >= 1) {
+        layerMode();
+        topic.themes = topic.layers;
+    } else {
+        std::array<bool, 100> present{};
+        for (const CellRecord& c : job.cells)
+            if (c.aquifer >= 1 && c.aquifer <= 99) present[static_cast<size_t>(c.aquifer)] = true;
+        if (std::none_of(present.begin(), present.end(), [](bool p) { return p; })) {
+            layerMode();
+        } else {
+            s.aquiferMode = true;
+            for (int32_t a = 1; a <= 99; ++a)
+                if (present[static_cast<size_t>(a)]) s.presentAquifers.push_back(a);
+            for (int32_t a : topic.themes)
+                if (a > 0 && s.selectedAquifers.size() < 100) s.selectedAquifers.push_back(a);
+        }
+    }
+    const std::vector<int32_t>& list = topic.themes;
+    s.smallestLayer = 99;
+    for (CellRecord& c : job.cells) {
+        if (std::find(list.begin(), list.end(), c.aquifer) == list.end()) continue;
+        int32_t k = 0, L = 0;
+        cellLevelAndLayer(c, k, L);
+        c.layer = -L;
+        s.set(k, L);
+        if (k > 0 && k <= MAGNIFIERS.count) {
+            const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
+            s.set(0, m.k1 + (L - 1) / std::max(m.kteil, 1));
+        }
+        s.smallestLayer = std::min(s.smallestLayer, L);
+    }
+    s.reverseOrder = !list.empty() && list.back() >= list.front();
+}
+
+void ISORWALK(const LayerSelection& selection, std::span<const float> particles, int32_t m, std::string_view walk,
+              std::span<double> x, std::span<double> y, int32_t batch, int32_t colour, int32_t& status) {
+    status = 0;
+    const size_t limit = static_cast<size_t>(std::clamp<int64_t>(batch, 1, static_cast<int64_t>(std::min(x.size(), y.size()))));
+    size_t count = 0;
+    bool written = false;
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+        CATERR("isorwalk");
+    };
+    auto flush = [&] {
+        if (!written) {
+            ISOBLNWT(walk, 0, 0, 0.0f, 0, 0, -1, "random-walk", {}, {}, status);
+            if (status > 0) return false;
+            written = true;
+        }
+        ISOBLNWT(walk, static_cast<int32_t>(count), 1, CONTOUR::kMissing, colour, 0, 2, " ", x.first(count),
+                 y.first(count), status);
+        count = 0;
+        return status <= 0;
+    };
+    const size_t values = static_cast<size_t>(std::max(m, 3));
+    for (size_t p = 0; (p + 1) * values <= particles.size(); ++p) {
+        const float* v = &particles[p * values];
+        if (!(v[0] < 10000.0f)) continue;
+        const int32_t c = static_cast<int32_t>(std::lround(v[0]));
+        if (!selection.selected(c / 100, c % 100)) continue;
+        if (count == limit && !flush()) return fail();
+        x[count] = v[1];
+        y[count] = v[2];
+        ++count;
+    }
+    if (count > 0 && !flush()) return fail();
+    if (written) {
+        ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        if (status > 0) return fail();
+    }
+}
+
+void ISOBLPWT(std::string_view file, std::span<const double> x, std::span<const double> y, int64_t fill,
+              int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        pathMessage(30, first64(file), status);
+        if (status <= 0) status = 4;
+        CATERR("isoblpwt");
+    };
+    constexpr size_t kRecord = 1024;
+    const int64_t N = std::max<int64_t>(fill, 0);
+    const int32_t lab = MEMNR(ARR::isolab), leg = MEMNR(ARR::isoleg);
+    int32_t labels = lab != 0 ? 21 : 0, legends = 0;
+    if (leg != 0) {
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(leg, length, d1, d2, d3, d4, status);
+        if (status > 0) return fail();
+        legends = std::max(d1, 0);
+    }
+    auto slot = [](std::span<const double> s, int64_t k) {
+        return k >= 1 && static_cast<size_t>(k) <= s.size() ? s[static_cast<size_t>(k - 1)] : 0.0;
+    };
+    auto put32 = [](std::string& bytes, size_t at, int32_t v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (size_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<char>((u >> (8 * b)) & 0xFFu);
+    };
+    auto put64 = [](std::string& bytes, size_t at, double v) {
+        const uint64_t u = std::bit_cast<uint64_t>(v);
+        for (size_t b = 0; b < 8; ++b) bytes[at + b] = static_cast<char>((u >> (8 * b)) & 0xFFu);
+    };
+    std::string bytes;
+    // Record 1: the counts, the tag and the first 126 x slots; then the x
+    // slots, 128 a record.
+    std::string record(kRecord, '\0');
+    put32(record, 0, static_cast<int32_t>(std::min<int64_t>(N, INT32_MAX)));
+    put32(record, 4, labels);
+    put32(record, 8, legends);
+    std::array<int32_t, 1> tag{};
+    MOVCTI("kgra", tag, 4);
+    put32(record, 12, tag[0]);
+    int64_t k = 1;
+    for (size_t at = 16; at < kRecord && k <= N; at += 8) put64(record, at, slot(x, k++));
+    bytes += record;
+    while (k <= N) {
+        record.assign(kRecord, '\0');
+        for (size_t at = 0; at < kRecord && k <= N; at += 8) put64(record, at, slot(x, k++));
+        bytes += record;
+    }
+    for (k = 1; k <= N;) {
+        record.assign(kRecord, '\0');
+        for (size_t at = 0; at < kRecord && k <= N; at += 8) put64(record, at, slot(y, k++));
+        bytes += record;
+    }
+    // The label and legend lines, 14 lines of 72 characters a record.
+    auto lines = [&](int32_t index, int32_t count) {
+        for (int32_t line = 1; line <= count;) {
+            record.assign(kRecord, '\0');
+            for (size_t at = 0; at + 72 <= 1008 && line <= count; at += 72, ++line) {
+                std::string text(72, ' ');
+                MEMRC1(index, text, line, line, status);
+                if (status > 0) return false;
+                std::array<int32_t, 18> words{};
+                MOVCTI(FIXEDTEXT::fit(text, 72), words, 72);
+                for (size_t w = 0; w < words.size(); ++w) put32(record, at + 4 * w, words[w]);
+            }
+            bytes += record;
+        }
+        return true;
+    };
+    if (labels > 0) {
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(lab, length, d1, d2, d3, d4, status);
+        if (status > 0 || !lines(lab, std::min(labels, d1))) return fail();
+    }
+    if (legends > 0 && !lines(leg, legends)) return fail();
+    if (!SAFEFILE::writeFile(FIXEDTEXT::trimRight(file), bytes)) return fail();
+}
+
+void ISOIPR(ContourJobData& job, int32_t& status) {
+    status = 0;
+    ContourJob& topic = *job.topic;
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+        CATERR("isoipr");
+    };
+    const char separator = INSTALL.pathSeparator;
+    const size_t n = job.cells.size();
+
+    // 1. Arrow defaults offered to the options reader, by the scale class.
+    ContourOptions options;
+    job.options = &options;
+    const float c = scaleClass(topic);
+    options.arrowLength = 0.015f * c;
+    options.arrowSpacing = 2.0f * 0.015f * c;
+    // 2. The options file.
+    std::string isoline;
+    if (!SUBBLDWORK::listingFolder("isoline", isoline, status)) return fail();
+    // 3. The heads; cells without thickness get no value.
+    MEMRDR(MEMNR(ARR::sovh), job.cellValues, status);
+    if (status > 0) return fail();
+    for (size_t e = 0; e < n; ++e)
+        if (job.topology[14 * e + 9] < 0.011f) job.cellValues[e] = CONTOUR::kMissing;
+    // 4. The options, read at the first job of the run.
+    options.dimensionText = FIXEDTEXT::fit("m NHN", 10);
+    GETISOPA(isoline + "isoline.cfg", options, status);
+    if (status < 0) {
+        status = 0;
+        return;
+    }
+    // 5-8. The cell values and records.
+    cellValues(job, options, status);
+    if (status > 0) return fail();
+
+    // 9-11. The selection.
+    selectContourCells(job);
+
+    // 12. The temporary layer files of the previous job go.
+    std::string tmp;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geotmp", tmp, sp, blk, status);
+    if (status != 0) return fail();
+    tmp = FIXEDTEXT::trimRight(tmp);
+    if (!tmp.empty() && tmp.back() == separator) tmp.pop_back();
+    job.tempFolder = tmp;
+    {
+        // A missing temporary folder is made (the layer files are written
+        // there first).
+        std::error_code ec;
+        if (!tmp.empty()) std::filesystem::create_directories(tmp, ec);
+    }
+    for (const char* layer : kTemporaryLayers) {
+        const std::string path = tmp + separator + layer;
+        FILEDELETE(path, status);
+        if (status != 0) {
+            pathMessage(20, first64(path), status);
+            return fail();
+        }
+    }
+    // A step of the line graphics: shown when missing only where the map
+    // would be wrong without it; an overlay is left out quietly.
+    auto runStep = [&](auto hook, std::string_view name, bool needed, auto&&... arguments) {
+        if (hook == nullptr) {
+            if (needed) missingStep(name);
+            return;
+        }
+        hook(job, arguments..., status);
+    };
+    const bool lakes = BOUNDARY_COUNTS.nl > 0;
+    // 13. Residual lakes.
+    if (lakes) {
+        AREABOPN("isorebrd", status);
+        if (status > 0) return fail();
+        runStep(CONTOUR_SERVICES.lakes, "isorebrd", true);
+        int32_t closing = 0;
+        AREABCLS("isorebrd", closing);
+        if (status > 0) return fail();
+    }
+    // 14. The grid lines.
+    AREABOPN("isoxyn", status);
+    if (status > 0) return fail();
+    {
+        auto work = SUBBLDWORK::chunk<double>(CONTOUR::kGridLineCapacity);
+        if (!AREA::enoughSpace("GEOISOL", 10, status)) return fail();
+        ISOXYN(job.geometry, job.xmin, job.xmax, job.ymin, job.ymax, job.gridX, job.gridY, work, job.nx, job.ny,
+               status);
+        int32_t closing = 0;
+        AREABCLS("isoxyn", closing);
+        if (status > 0) return fail();
+    }
+    // 15. The node arrays.
+    AREABOPN("isowrt", status);
+    if (status > 0) return fail();
+    auto closeNodes = [&] {
+        int32_t closing = 0;
+        AREABCLS("isowrt", closing);
+    };
+    const size_t nodes = static_cast<size_t>(job.nx) * static_cast<size_t>(job.ny);
+    job.nodeValues = SUBBLDWORK::chunk<float>(static_cast<int64_t>(std::max(n, nodes)));
+    job.nodeCodes = SUBBLDWORK::chunk<int32_t>(static_cast<int64_t>(nodes));
+    job.faultX = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(nodes));
+    job.faultY = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(nodes));
+    job.lineX = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
+    job.lineY = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
+    if (!AREA::enoughSpace("GEOISOL", 10, status)) {
+        closeNodes();
+        return fail();
+    }
+    {
+        MEMORYMOD::Binding bind(status);
+        job.divindst = bind.view<const int32_t>(ARR::divindst);
+        job.divindex = bind.view<const int32_t>(ARR::divindex);
+        if (!bind.ok()) {
+            closeNodes();
+            return fail();
+        }
+    }
+    const std::span<const double> gx = job.gridX.first(static_cast<size_t>(job.nx));
+    const std::span<const double> gy = job.gridY.first(static_cast<size_t>(job.ny));
+    const std::span<float> nodeValues = job.nodeValues.first(nodes);
+    // 16. Coverage.
+    ISORAY(job.cellValues, job.cells, job.geometry, 0, gx, gy, nodeValues, job.nodeCodes, job.selection, status);
+    // 17. Residual pits and lakes.
+    if (lakes) runStep(CONTOUR_SERVICES.pits, "isoreb", true, tmp + separator + "jso.res");
+    if (status > 0) {
+        closeNodes();
+        return fail();
+    }
+    // 18. The fault file of the layer (named after the first entry of the
+    // selection list).
+    ISOSTOER(job.faultX, job.faultY, gx, gy, topic.themes.empty() ? 0 : topic.themes.front(), job.lineX, job.lineY,
+             status);
+    if (status > 0) {
+        closeNodes();
+        return fail();
+    }
+    // 19. The faults of the model.
+    const bool faultSwitch = options.faultColour >= 1;
+    AREABOPN("isostoxy", status);
+    if (status > 0) {
+        closeNodes();
+        return fail();
+    }
+    {
+        MEMORYMOD::Binding bind(status);
+        const auto pavsto = bind.optional<const float>(ARR::pavsto);
+        const auto pavindst = bind.optional<const int32_t>(ARR::pavindst);
+        if (bind.ok() && !pavsto.empty() && !pavindst.empty())
+            ISOSTOXY(job.faultX, job.faultY, gx, gy, job.selection, job.cells, job.geometry, options.faultThreshold,
+                     faultSwitch, options.breakAtFaults, job.divindst, pavsto, pavindst, status);
+        int32_t closing = 0;
+        AREABCLS("isostoxy", closing);
+    }
+    if (status > 0) {
+        closeNodes();
+        return fail();
+    }
+    // 20. The node values; a map whose nodes cannot be filled is skipped.
+    AREABOPN("isodatr", status);
+    if (status > 0) {
+        closeNodes();
+        return fail();
+    }
+    {
+        auto scattered = SUBBLDWORK::chunk<float>(4 * static_cast<int64_t>(n));
+        if (!AREA::enoughSpace("GEOISOL", 10, status)) {
+            int32_t closing = 0;
+            AREABCLS("isodatr", closing);
+            closeNodes();
+            return fail();
+        }
+        ISOWRT(job.cellValues, job.cells, job.geometry, 0, gx, gy, nodeValues, job.faultX, job.faultY, job.nodeCodes,
+               job.selection, scattered, options.extrapolateBoundary, job.divindst, job.divindex, status);
+        int32_t closing = 0;
+        AREABCLS("isodatr", closing);
+        if (status > 0) {
+            int32_t warning = 0;
+            pathMessage(40, first64(job.outputName), warning);
+            closeNodes();
+            status = 0;
+            return;
+        }
+    }
+    // 21. The aquifer extent.
+    AREABOPN("isobln", status);
+    if (status > 0) {
+        closeNodes();
+        return fail();
+    }
+    runStep(CONTOUR_SERVICES.aquiferExtent, "isobln", false, tmp + separator + "jso.bln");
+    {
+        int32_t closing = 0;
+        AREABCLS("isobln", closing);
+    }
+    if (status > 0) {
+        closeNodes();
+        return fail();
+    }
+    // 22. Particles: path lines, or the particles of a random-walk run.
+    if (MEMNR(ARR::walpoint) != 0) {
+        if (PARTICLE_COUNTS.randomWalkParticles == 0 && options.pathColour != 0) {
+            AREABOPN("isowalk", status);
+            if (status <= 0) runStep(CONTOUR_SERVICES.pathLines, "isowalk", false);
+            int32_t closing = 0;
+            AREABCLS("isowalk", closing);
+        } else if (PARTICLE_COUNTS.randomWalkParticles > 0 && options.walkColour != 0) {
+            AREABOPN("isorwalk", status);
+            if (status <= 0) {
+                MEMORYMOD::Binding bind(status);
+                const auto points = bind.view<const double>(ARR::walpoint);
+                const MEMORYMOD::Extents extents = bind.extents(ARR::walpoint);
+                auto values = SUBBLDWORK::chunk<float>(static_cast<int64_t>(points.size()));
+                if (bind.ok() && AREA::enoughSpace("GEOISOL", 10, status)) {
+                    std::transform(points.begin(), points.end(), values.begin(),
+                                   [](double v) { return static_cast<float>(v); });
+                    ISORWALK(job.selection, values, extents[0], tmp + separator + "jso.wlk", job.lineX, job.lineY, 5000,
+                             options.walkColour, status);
+                }
+                if (status > 0) CATERR("isorwalk");
+            }
+            int32_t closing = 0;
+            AREABCLS("isorwalk", closing);
+        }
+        if (status > 0) {
+            closeNodes();
+            return fail();
+        }
+    }
+    // 23. The drawing.
+    ISOLINE(job, true, faultSwitch, status);
+    if (status > 0) {
+        closeNodes();
+        return fail();
+    }
+    if (job.skipped) {
+        closeNodes();
+        status = 0;
+        return;
+    }
+    // 24-25. The raster export.
+    const std::string combined = tmp + separator + "jso.lin";
+    if (topic.grid == 1) {
+        gridExport(job, isoline, replaceEnd(job.outputName, "grd"), status);
+        if (status > 0) {
+            closeNodes();
+            return fail();
+        }
+    }
+    // 26. The layer files beside the map's name.
+    if (topic.line == 1) {
+        for (const char* extension : kKeptLayers) {
+            FILRENAM(replaceEnd(combined, extension), replaceEnd(job.outputName, extension), status);
+            if (status > 0) {
+                closeNodes();
+                return fail();
+            }
+        }
+        int32_t note = 0;
+        pathMessage(50, last64(replaceEnd(job.outputName, "lin")), note);
+    }
+    // 27. The graphic file (when the layers were gathered into the block).
+    if (topic.graphic == 1 && CONTOUR_SERVICES.spool != nullptr) {
+        const std::string tlv = replaceEnd(job.outputName, "tlv");
+        const size_t filled = static_cast<size_t>(std::clamp<int64_t>(job.blockFill + 4, 0, static_cast<int64_t>(job.blockX.size())));
+        ISOBLPWT(tlv, job.blockX.first(filled), job.blockY.first(filled), job.blockFill + 9, status);
+        if (status > 0) {
+            closeNodes();
+            return fail();
+        }
+        int32_t note = 0;
+        pathMessage(50, last64(tlv), note);
+    }
+    // 28.
+    AREABCLS("isowrt", status);
+    if (status > 0) return fail();
+    status = 0;
+}

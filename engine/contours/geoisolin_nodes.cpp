@@ -1,0 +1,322 @@
+// The cells of a contour job and the values of its grid nodes: the cell
+// records and geometry from the topology table, the cell values on the
+// nodes at their centres, the gap filling and the edge interpolation.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "area.h"
+#include "arrays.h"
+#include "caterror.h"
+#include "contour_state.h"
+#include "geoutil.h"
+#include "grid_outline.h"
+#include "isolines.h"
+#include "magnifiers.h"
+#include "memory.h"
+#include "runsettings.h"
+
+namespace {
+
+int32_t bitsOf(float value) {
+    return std::bit_cast<int32_t>(value);
+}
+
+// The grid lines (metres) of the global grid (k = 0) and of every active
+// refinement k, in x and in y.
+struct RefinementLines {
+    std::vector<std::vector<double>> x, y;
+};
+RefinementLines refinementLines() {
+    RefinementLines lines;
+    const GridOutline& g = GRID_OUTLINE;
+    const int32_t K = std::max(MAGNIFIERS.count, 0);
+    lines.x.resize(static_cast<size_t>(K) + 1);
+    lines.y.resize(static_cast<size_t>(K) + 1);
+    for (int64_t c : g.xCentimetres) lines.x[0].push_back(static_cast<double>(c) / 100.0);
+    for (int64_t c : g.yCentimetres) lines.y[0].push_back(static_cast<double>(c) / 100.0);
+    auto global = [](const std::vector<double>& l, int32_t i) {
+        return i >= 0 && static_cast<size_t>(i) < l.size() ? l[static_cast<size_t>(i)] : 0.0;
+    };
+    for (int32_t k = 1; k <= K; ++k) {
+        const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
+        if (m.lucode == 0) continue;
+        auto fill = [&](std::vector<double>& out, const std::vector<double>& base, int32_t first, int32_t last,
+                        int32_t count) {
+            const double a = global(base, first - 1), b = global(base, last);
+            for (int32_t i = 0; i <= count; ++i)
+                out.push_back(count > 0 ? a + i * (b - a) / count : a);
+        };
+        fill(lines.x[static_cast<size_t>(k)], lines.x[0], m.i1, m.i2, m.nxlu);
+        fill(lines.y[static_cast<size_t>(k)], lines.y[0], m.j1, m.j2, m.nylu);
+    }
+    return lines;
+}
+
+// The lines q - 1 and q of grid k; false when the grid has no such cell.
+bool cellLines(const std::vector<std::vector<double>>& lines, int32_t k, int32_t q, double& a, double& b) {
+    if (k < 0 || static_cast<size_t>(k) >= lines.size()) return false;
+    const std::vector<double>& l = lines[static_cast<size_t>(k)];
+    if (q < 1 || static_cast<size_t>(q) >= l.size()) return false;
+    a = l[static_cast<size_t>(q - 1)];
+    b = l[static_cast<size_t>(q)];
+    return true;
+}
+
+// The global layer of a cell: its own on the global grid, else the global
+// layer that its refinement layer lies in.
+int32_t globalLayer(const CellRecord& cell) {
+    int32_t k = 0, L = 0;
+    cellLevelAndLayer(cell, k, L);
+    if (k >= 1 && k <= MAGNIFIERS.count) {
+        const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
+        const int32_t perLayer = std::max(m.kteil, 1);
+        L = (L - 1) / perLayer + m.k1;
+    }
+    return L;
+}
+
+// The cell values used on the nodes, found again by position: entries
+// within |dx| + |dy| < 0.1 of a cell centre (computed from the stored
+// single-precision coordinates). The lookup through buckets of 0.1 m gives
+// the first such entry, as a search through all entries in order would.
+class ScatteredValues {
+  public:
+    explicit ScatteredValues(std::span<float> store) : store_(store) {}
+
+    void put(double x, double y, float value, float width) {
+        int32_t found = -1;
+        const int64_t bx = bucket(x), by = bucket(y);
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = buckets_.find(key(bx + dx, by + dy));
+                if (it == buckets_.end()) continue;
+                for (int32_t e : it->second) {
+                    const double ex = store_[4 * static_cast<size_t>(e)];
+                    const double ey = store_[4 * static_cast<size_t>(e) + 1];
+                    if (std::fabs(ex - x) + std::fabs(ey - y) < 0.1 && (found < 0 || e < found)) found = e;
+                }
+            }
+        }
+        if (found >= 0) {
+            store_[4 * static_cast<size_t>(found) + 2] = value;
+            return;
+        }
+        if (4 * static_cast<size_t>(count_) + 4 > store_.size()) return;
+        float* entry = &store_[4 * static_cast<size_t>(count_)];
+        entry[0] = static_cast<float>(x);
+        entry[1] = static_cast<float>(y);
+        entry[2] = value;
+        entry[3] = width;
+        buckets_[key(bucket(entry[0]), bucket(entry[1]))].push_back(count_);
+        ++count_;
+    }
+    int32_t count() const { return count_; }
+
+  private:
+    static int64_t bucket(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v / 0.1)) : 0; }
+    static int64_t key(int64_t bx, int64_t by) { return bx * 1000003 + by; }
+    std::span<float> store_;
+    int32_t count_ = 0;
+    std::unordered_map<int64_t, std::vector<int32_t>> buckets_;
+};
+
+}  // namespace
+
+void ISOTOPO(std::span<const float> topology, std::span<CellRecord> cells, std::span<CellGeometry> geometry,
+             int32_t& status) {
+    status = 0;
+    const size_t n = std::min({topology.size() / 14, cells.size(), geometry.size()});
+    for (size_t e = 0; e < n; ++e) {
+        const float* t = &topology[14 * e];
+        CellRecord& c = cells[e];
+        if (t[0] >= 0.0f) {
+            c.refinement = static_cast<int32_t>(t[0] + 0.5f);
+            c.column = static_cast<int32_t>(t[1] + 0.5f);
+            c.row = static_cast<int32_t>(t[2] + 0.5f);
+        } else {
+            c.refinement = -1;
+            c.column = bitsOf(t[1]);
+            c.row = bitsOf(t[2]);
+        }
+        c.layer = static_cast<int32_t>(t[3] + 0.5f);
+        c.bottomBits = bitsOf(t[6]);
+        c.thicknessBits = bitsOf(t[9]);
+        c.kfBits = bitsOf(t[10]);
+        c.aquifer = static_cast<int32_t>(t[11] + 0.5f);
+    }
+    const RefinementLines lines = refinementLines();
+    const int32_t N = std::max(RUN.control.magnifierKind, 1);
+    // The packed cell unpacked last: its cell and its sub-cell number.
+    int32_t lastK = -1, lastQ = 0, lastR = 0, lastL = 0, lastSub = 0;
+    for (size_t e = 0; e < n; ++e) {
+        const CellRecord& c = cells[e];
+        CellGeometry& g = geometry[e];
+        const float* t = &topology[14 * e];
+        // Without grid lines for the cell, its own centre and widths.
+        g = CellGeometry{t[4], t[7], t[5], t[8]};
+        int32_t k = c.refinement, q = c.column, r = c.row, L = c.layer;
+        int32_t sub = 0, s = 0, u = 0;
+        if (c.refinement < 0) {
+            int32_t key = c.column, subKey = c.row, top = 0;
+            INDEXPX(2, subKey, top, sub, s, u);
+            INDEXPK(2, key, k, q, r, L);
+            lastK = k;
+            lastQ = q;
+            lastR = r;
+            lastL = L;
+            lastSub = sub;
+        } else if (k == lastK && q == lastQ && r == lastR && L == lastL) {
+            sub = lastSub;
+            s = u = N / 2 + 1;
+        }
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        if (!cellLines(lines.x, k, q, x1, x2) || !cellLines(lines.y, k, r, y1, y2)) continue;
+        if (sub != 0) {
+            g.width = (x2 - x1) / N;
+            g.x = x1 + (s - 0.5) * g.width;
+            g.height = (y2 - y1) / N;
+            g.y = y1 + (u - 0.5) * g.height;
+        } else {
+            g = CellGeometry{(x1 + x2) / 2.0, x2 - x1, (y1 + y2) / 2.0, y2 - y1};
+        }
+    }
+}
+
+void ISOWRT(std::span<const float> values, std::span<const CellRecord> cells, std::span<const CellGeometry> geometry,
+            int32_t layer, std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues,
+            std::span<const uint8_t> faultX, std::span<const uint8_t> faultY, std::span<int32_t> nodeCodes,
+            const LayerSelection& selection, std::span<float> scattered, bool extrapolate,
+            std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status) {
+    status = 0;
+    static_cast<void>(layer);
+    const size_t nx = gx.size(), ny = gy.size();
+    const size_t n = std::min({values.size(), cells.size(), geometry.size()});
+    ScatteredValues used(scattered);
+    constexpr float kTakenLikeValue = -1.70141e38f;
+    for (size_t step = 0; step < n; ++step) {
+        const size_t c = selection.reverseOrder ? n - 1 - step : step;
+        const float v = values[c];
+        if (!(v >= -1e37f) && v != kTakenLikeValue) continue;
+        const CellRecord& cell = cells[c];
+        if (cell.layer >= 0) continue;
+        const CellGeometry& g = geometry[c];
+        int32_t i = 0, j = 0;
+        ISOSUCH(gx, gy, g.x, g.y, i, j);
+        const size_t node = static_cast<size_t>(j - 1) * nx + static_cast<size_t>(i - 1);
+        if (node >= nx * ny) continue;
+        if (nodeCodes[node] == CONTOUR::kPitAboveWater || nodeCodes[node] > 99) continue;
+        if (!(nodeValues[node] < -1e37f)) continue;
+        if (globalLayer(cell) != selection.smallestLayer && 8 * c + 7 < divindst.size()) {
+            // Of selected cells stacked above one another only the one at the
+            // end of the stack gives its value.
+            const int32_t* d = &divindst[8 * c];
+            int64_t first = 0, count = 0;
+            if (selection.reverseOrder) {
+                first = static_cast<int64_t>(d[0]) + d[1] + d[2];
+                count = d[3];
+            } else {
+                first = static_cast<int64_t>(d[0]) + d[1] + d[2] + d[3] + d[4] + d[5];
+                count = d[6];
+            }
+            bool covered = false;
+            for (int64_t p = first; p < first + count && !covered; ++p) {
+                if (p < 1 || static_cast<size_t>(p) > divindex.size()) continue;
+                const int32_t other = divindex[static_cast<size_t>(p - 1)];
+                if (other > 0 && static_cast<size_t>(other) <= cells.size() &&
+                    cells[static_cast<size_t>(other - 1)].layer < 0)
+                    covered = true;
+            }
+            if (covered) continue;
+        }
+        nodeValues[node] = v;
+        used.put(g.x, g.y, v, static_cast<float>(g.width));
+    }
+    for (size_t k = 0; k < nx * ny; ++k)
+        if (nodeValues[k] == kTakenLikeValue) nodeValues[k] = 0.0f;
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+        CATERR("isowrt");
+    };
+    AREABOPN("isoint", status);
+    if (status > 0) return fail();
+    ISOINT(nodeValues, static_cast<int32_t>(nx), static_cast<int32_t>(ny), gx, gy, faultX, faultY, nodeCodes,
+           extrapolate, status);
+    if (status > 0) {
+        int32_t closing = 0;
+        AREABCLS("isoint", closing);
+        return fail();
+    }
+    ISOINTER(0, gx, gy, cells, geometry, nodeValues, nodeCodes, 0.011f, status);
+    AREABCLS("isoint", status);
+    if (status > 0) return fail();
+    // The cell values used, 4 reals each, as "isodat".
+    const int32_t m = used.count();
+    int32_t index = 0;
+    MEMDEF(ARR::isodat, MEMORYMOD::kReal, 4, 4, m, 0, 0, index, status);
+    if (status > 0) return fail();
+    std::vector<float> entries(4 * static_cast<size_t>(std::max(m, 1)), 0.0f);
+    std::copy_n(scattered.begin(), 4 * static_cast<size_t>(m), entries.begin());
+    MEMWTR(index, entries, status);
+    if (status > 0) return fail();
+    status = 0;
+}
+
+void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double> gy,
+              std::span<const CellRecord> cells, std::span<const CellGeometry> geometry, std::span<float> nodeValues,
+              std::span<const int32_t> nodeCodes, float minThickness, int32_t& status) {
+    status = 0;
+    const size_t nx = gx.size(), ny = gy.size();
+    if (nx == 0 || ny == 0 || nodeValues.size() < nx * ny || nodeCodes.size() < nx * ny) return;
+    auto at = [&](int32_t i, int32_t j) { return static_cast<size_t>(j - 1) * nx + static_cast<size_t>(i - 1); };
+    const size_t n = std::min(cells.size(), geometry.size());
+    for (size_t e = 0; e < n; ++e) {
+        const CellRecord& c = cells[e];
+        if (layer == 0 ? c.layer >= 0 : c.layer != layer) continue;
+        if (!(c.thickness() >= minThickness)) continue;
+        const CellGeometry& g = geometry[e];
+        const double hx = g.width / 2.0, hy = g.height / 2.0;
+        const int32_t iL = gridLineSearch(gx, g.x - hx), jB = gridLineSearch(gy, g.y - hy);
+        const int32_t iC = gridLineSearch(gx, g.x), jC = gridLineSearch(gy, g.y);
+        const int32_t iR = gridLineSearch(gx, g.x + hx), jT = gridLineSearch(gy, g.y + hy);
+        CONTOUR_STATE.hintX = iR;
+        CONTOUR_STATE.hintY = jT;
+        // A side from (a, fixed) to (b, fixed) through the midpoint m, along x
+        // (row) or along y (column). A zero half width or height (a cell of
+        // no extent) leaves the side alone.
+        auto row = [&](int32_t j) {
+            for (int32_t i = iL; i <= iR; ++i)
+                if (nodeCodes[at(i, j)] < 0) return;
+            const float vL = nodeValues[at(iL, j)], vR = nodeValues[at(iR, j)];
+            if (!(vL < 5e37f) || !(vR < 5e37f) || !(hx > 0.0)) return;
+            // A midpoint without a value (a dry cell) would pull the side
+            // towards its code.
+            const double vC = nodeValues[at(iC, j)];
+            if (!(std::fabs(vC) < 5e37)) return;
+            for (int32_t i = iL + 1; i < iC; ++i)
+                nodeValues[at(i, j)] =
+                    static_cast<float>(vL + (vC - vL) / hx * (gx[static_cast<size_t>(i - 1)] - (g.x - hx)));
+            for (int32_t i = iC + 1; i < iR; ++i)
+                nodeValues[at(i, j)] = static_cast<float>(vC + (vR - vC) / hx * (gx[static_cast<size_t>(i - 1)] - g.x));
+        };
+        auto column = [&](int32_t i) {
+            for (int32_t j = jB; j <= jT; ++j)
+                if (nodeCodes[at(i, j)] < 0) return;
+            const float vB = nodeValues[at(i, jB)], vT = nodeValues[at(i, jT)];
+            if (!(vB < 5e37f) || !(vT < 5e37f) || !(hy > 0.0)) return;
+            const double vM = nodeValues[at(i, jC)];
+            if (!(std::fabs(vM) < 5e37)) return;
+            for (int32_t j = jB + 1; j < jC; ++j)
+                nodeValues[at(i, j)] =
+                    static_cast<float>(vB + (vM - vB) / hy * (gy[static_cast<size_t>(j - 1)] - (g.y - hy)));
+            for (int32_t j = jC + 1; j < jT; ++j)
+                nodeValues[at(i, j)] = static_cast<float>(vM + (vT - vM) / hy * (gy[static_cast<size_t>(j - 1)] - g.y));
+        };
+        row(jB);
+        row(jT);
+        column(iL);
+        column(iR);
+    }
+}

@@ -1,0 +1,11 @@
+#include "grimex_data.h"
+
+#include "subsystem.h"
+
+GrimexData GRIMEX_DATA;
+
+void resetGrimexData() {
+    GRIMEX_DATA = GrimexData{};
+}
+
+VELDRA_SUBSYSTEM(grimex_data, resetGrimexData)

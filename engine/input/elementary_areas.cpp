@@ -1,0 +1,11 @@
+#include "elementary_areas.h"
+
+#include "subsystem.h"
+
+ElementaryAreas ELEMENTARY_AREAS;
+
+void resetElementaryAreas() {
+    ELEMENTARY_AREAS = ElementaryAreas{};
+}
+
+VELDRA_SUBSYSTEM(elementary_areas, resetElementaryAreas)

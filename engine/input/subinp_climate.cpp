@@ -1,0 +1,473 @@
+// The climate table ("#klima", READKLIM) and the evaporation table
+// ("#evapor", READEVAW): one series per station of amounts per interval,
+// cut to the simulation period and turned into rates.
+//
+// Both tables hold records of stations (field "iklim", station 1 when the
+// table has no such field) that stand together, the stations in ascending
+// order. A record's amounts (mm) hold from its time to the next record's
+// time of the same station. A station's series is the run of its records
+// that lie inside the simulation period [ts, te] (within the time
+// tolerance); the last record before ts - tol is put in front when the
+// first retained record lies after ts, and the first record after te + tol
+// is cut at te: the last retained record keeps its own rate over the
+// shortened interval, and a record at exactly te ends the series. The
+// amounts then become rates in m/s (amount / 1000 / interval length); the
+// last entry repeats the rates of the one before it.
+//
+// The climate table gives per record the precipitation "pm_korr" and the
+// potential evapotranspiration "etp". Its reader also builds the climate
+// time grid (the times of the lowest-numbered station with a series), may
+// shorten the largest initial time step to the shortest climate interval,
+// gives the recharge-class series of dated recharge functions their
+// climatic water balance, and leaves the series of that station in the
+// named arrays "gwfuc" and "gwfun" for the soil-water balance of the flow
+// steps.
+//
+// The evaporation table gives per record the evaporation of up to six
+// water-depth classes ("evaw1" to "evaw6"); the first record of a station
+// without a time is its depth line with the water depths of the classes.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "climate_stations.h"
+#include "console.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "memory.h"
+#include "model_time.h"
+#include "recharge_input.h"
+#include "subinp.h"
+#include "subinp_reader.h"
+#include "subinp_readers.h"
+
+namespace {
+
+constexpr double kNoTime = -1e38;
+constexpr int32_t kMaxColumns = 6;
+
+// One accepted record of a table.
+struct Record {
+    int32_t station = 1;
+    double time = 0.0;
+    bool timed = false;
+    std::array<float, kMaxColumns> values{};
+};
+
+// What one of the two readers differs in.
+struct SeriesKind {
+    const char* routine;
+    int32_t columns;        // value fields per record
+    bool evaporation;       // depth line, missing-time rule, messages 900/916/889
+};
+
+// The simulation period and the time tolerance.
+struct Period {
+    double ts, te, tol;
+};
+Period period() {
+    return {MODEL_TIME.startTime, MODEL_TIME.runLength, static_cast<double>(MODEL_TIME.tolerance)};
+}
+
+// The a10 text of message 651: the date of a calendar run, else the time in
+// the run's time unit.
+std::string timeText(double time) {
+    if (MODEL_TIME.timeUnit == 6) {
+        std::string date(10, ' ');
+        double t = time;
+        GEODATD(date, t, 2);
+        return date;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%10.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
+    return FIXEDTEXT::fit(text, 10);
+}
+
+// Message 651 of section INPUT with a16 and the a10 time text.
+void notIncreasing(std::string_view label, double time) {
+    int32_t shown = 0;
+    CATMESS("INPUT", 651, CatValues().a(label, 16).a(timeText(time), 10), shown);
+}
+
+// The run time's text of a failed allocation: the reader ends with its code.
+void outOfMemory(const char* routine, const std::bad_alloc& e, int32_t& status) {
+    ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
+    status = 41;
+    CATERR(routine);
+}
+
+// The series of one station being built.
+struct Series {
+    std::vector<double> times;
+    std::vector<std::array<float, kMaxColumns>> values;
+};
+
+// Builds the series of the records [begin, end) of one station (steps 7 and
+// 8.1 - 8.2 of both readers). depthLine is set to the record that is the
+// station's depth line (evaporation only), -1 when it has none.
+Series stationSeries(const std::vector<Record>& records, size_t begin, size_t end, const SeriesKind& kind,
+                     const Period& p, long& depthLine) {
+    long before = -1, after = -1, first = -1;
+    size_t count = 0;
+    depthLine = -1;
+    for (size_t i = begin; i < end; ++i) {
+        const Record& r = records[i];
+        if (kind.evaporation && !r.timed && depthLine < 0) {
+            depthLine = static_cast<long>(i);
+            continue;
+        }
+        const bool isBefore = kind.evaporation ? (r.timed && r.time < p.ts - p.tol) : !r.timed || r.time < p.ts - p.tol;
+        if (isBefore) {
+            before = static_cast<long>(i);
+            continue;
+        }
+        if (count > 0 && r.time > p.te + p.tol) {
+            if (after < 0) after = static_cast<long>(i);
+            continue;
+        }
+        if (first < 0) first = static_cast<long>(i);
+        ++count;
+    }
+    Series s;
+    if (count == 0) return s;
+    // The retained records: the run from the first retained one on.
+    std::vector<size_t> picked;
+    for (size_t k = 0; k < count; ++k) picked.push_back(static_cast<size_t>(first) + k);
+    auto timeOf = [&](size_t i) { return records[i].timed ? records[i].time : kNoTime; };
+    // 8.1 The record before the start in front.
+    if (before >= 0 && records[static_cast<size_t>(before)].timed &&
+        p.ts > records[static_cast<size_t>(before)].time && timeOf(picked.front()) > p.ts)
+        picked.insert(picked.begin(), static_cast<size_t>(before));
+    for (size_t i : picked) {
+        s.times.push_back(timeOf(i));
+        s.values.push_back(records[i].values);
+    }
+    // 8.2 The record after the end: cut at te.
+    const size_t next = static_cast<size_t>(first) + count;
+    if (after >= 0 && next < end) {
+        const double tk = s.times.back(), tn = timeOf(next);
+        if (std::fabs(tk - p.te) > p.tol && tk < p.te && std::fabs(tn - p.te) > p.tol) {
+            const float f = static_cast<float>((p.te - tk) / (tn - tk));
+            // The last record keeps its own rate over the shortened interval.
+            for (float& v : s.values.back()) v *= f;
+            std::array<float, kMaxColumns> cut = records[static_cast<size_t>(after)].values;
+            for (float& v : cut) v *= f;
+            s.times.push_back(p.te);
+            s.values.push_back(cut);
+        } else if (std::fabs(tk - p.te) > p.tol && tk > p.te) {
+            s.times.push_back(tn);
+            s.values.push_back(records[next].values);
+        }
+    }
+    return s;
+}
+
+// The shared reader: lists of the table's records, then the series per
+// station. Fills `into`; status 0, -1 after reported table errors, above 0
+// on failure. built tells whether the series were built (they stay in
+// place with status -1 after messages of the build).
+void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bool errorMark, bool& built,
+                  int32_t& status) {
+    status = 0;
+    built = false;
+    const bool calendar = MODEL_TIME.timeUnit == 6;
+    InputTable table = tableOfEntry(kind.routine, entry);
+    enum Slot : int32_t { kStation = 1, kTime, kValues };
+    if (kind.evaporation) {
+        REQUESTFIELDS(table, {{"iklim", kFieldInteger, false},
+                              timeColumn(),
+                              {"evaw1", kFieldReal, true},
+                              {"evaw2", kFieldReal, false},
+                              {"evaw3", kFieldReal, false},
+                              {"evaw4", kFieldReal, false},
+                              {"evaw5", kFieldReal, false},
+                              {"evaw6", kFieldReal, false},
+                              {"com", kFieldText, false}});
+    } else {
+        REQUESTFIELDS(table, {{"iklim", kFieldInteger, false},
+                              timeColumn(),
+                              {"pm_korr", kFieldReal, true},
+                              {"etp", kFieldReal, true},
+                              {"com", kFieldText, false}});
+    }
+    bool withStation = false;
+    int32_t highest = 1, last = 0;
+    bool anyAccepted = false;
+    std::vector<Record> records;
+    const std::string name = FIXEDTEXT::trimRight(table.name);
+    try {
+        READTABLE(
+            table, [&](int32_t&) { withStation = DBASE::DBFIELDL("iklim") > 0; },
+            [&](int32_t, int32_t&) {
+                const auto& r = DBASE::REQUEST;
+                Record rec;
+                if (withStation) {
+                    rec.station = r[kStation].intValue;
+                    if (rec.station <= 0) {
+                        CONSOLE::writeLine("iklim muss > 0 sein!");
+                        errorMark = true;
+                        return;
+                    }
+                    if (anyAccepted && rec.station < last) {
+                        int32_t shown = 0;
+                        CATMESS("INPUT", 652, CatValues{}, shown);
+                        errorMark = true;
+                        return;
+                    }
+                }
+                highest = std::max(highest, rec.station);
+                if (calendar) {
+                    const std::string date = FIXEDTEXT::fit(r[kTime].textValue, 10);
+                    rec.timed = date.compare(0, 2, "  ") != 0;
+                    if (rec.timed) {
+                        std::string text = date;
+                        GEODATD(text, rec.time, 1);
+                    }
+                } else {
+                    rec.time = r[kTime].realValue * timeUnitFactor(MODEL_TIME.timeUnit);
+                    // The climate table takes a time of 0 as none, the
+                    // evaporation table an empty field.
+                    rec.timed = kind.evaporation ? !r[kTime].missing : rec.time != 0.0;
+                }
+                if (!rec.timed) rec.time = kind.evaporation ? kNoTime : 0.0;
+                for (int32_t c = 0; c < kind.columns; ++c)
+                    rec.values[static_cast<size_t>(c)] = static_cast<float>(r[kValues + c].realValue);
+                last = rec.station;
+                anyAccepted = true;
+                records.push_back(rec);
+            },
+            status);
+    } catch (const std::bad_alloc& e) {
+        TABLEABANDON();
+        return outOfMemory(kind.routine, e, status);
+    }
+    if (status > 0) return;
+    if (table.rejected > 0) errorMark = true;
+    if (errorMark) {
+        status = -1;
+        return;
+    }
+    // Building the station series.
+    const Period p = period();
+    const size_t stations = static_cast<size_t>(highest);
+    StationSeries series;
+    try {
+        series.hasData.assign(stations, 0);
+        series.times.assign(stations, {});
+        series.values.assign(stations, {});
+        series.columns.assign(stations, kind.columns);
+        series.depths.assign(stations, {});
+        size_t begin = 0;
+        while (begin < records.size()) {
+            const int32_t station = records[begin].station;
+            size_t end = begin;
+            while (end < records.size() && records[end].station == station) ++end;
+            long depthLine = -1;
+            Series s = stationSeries(records, begin, end, kind, p, depthLine);
+            const size_t k = static_cast<size_t>(station - 1);
+            int32_t columns = kind.columns;
+            if (kind.evaporation) {
+                // The depths of the classes from the station's depth line.
+                std::array<float, kMaxColumns> depth{};
+                if (depthLine >= 0) {
+                    depth = records[static_cast<size_t>(depthLine)].values;
+                } else {
+                    int32_t shown = 0;
+                    CATMESS("INPUT", 916, CatValues{}, shown);
+                    errorMark = true;
+                    depth = records.front().values;
+                }
+                if (s.times.empty()) {
+                    int32_t shown = 0;
+                    CATMESS("INPUT", 900, CatValues{}, shown);
+                    errorMark = true;
+                }
+                columns = 1;
+                for (size_t c = 1; c < kMaxColumns; ++c)
+                    if (depth[c] > 0.0f) ++columns;
+                for (int32_t c = 1; c < columns; ++c) {
+                    if (!(depth[static_cast<size_t>(c - 1)] < depth[static_cast<size_t>(c)])) {
+                        INPWAR(889, CatValues{}, status);
+                        if (status > 0) {
+                            CATERR(kind.routine);
+                            return;
+                        }
+                        errorMark = true;
+                        break;
+                    }
+                }
+                series.depths[k].assign(depth.begin(), depth.begin() + columns);
+            }
+            if (s.times.size() == 1) {
+                int32_t shown = 0;
+                CATMESS("INPUT", 630, CatValues().a("In " + name, 16), shown);
+                errorMark = true;
+            }
+            const size_t n = s.times.size();
+            series.hasData[k] = 1;
+            series.columns[k] = columns;
+            series.times[k].resize(n);
+            series.values[k].resize(n * static_cast<size_t>(columns));
+            for (size_t i = 0; i < n; ++i) {
+                series.times[k][i] = static_cast<float>(s.times[i]);
+                for (int32_t c = 0; c < columns; ++c)
+                    series.values[k][i * static_cast<size_t>(columns) + static_cast<size_t>(c)] =
+                        s.values[i][static_cast<size_t>(c)];
+            }
+            // Order of the times; the climate's shortest interval bounds the
+            // largest initial time step.
+            const std::vector<float>& t = series.times[k];
+            for (size_t i = 1; i < n; ++i) {
+                if (t[i - 1] >= t[i]) {
+                    notIncreasing("", t[i]);
+                    errorMark = true;
+                } else if (!kind.evaporation) {
+                    const float dt = t[i] - t[i - 1];
+                    if (dt < MODEL_TIME.dtInitialMax)
+                        MODEL_TIME.dtInitialMax = MODEL_TIME.timeUnit == 6 ? std::max(dt, 86400.0f) : dt;
+                }
+            }
+            begin = end;
+        }
+    } catch (const std::bad_alloc& e) {
+        return outOfMemory(kind.routine, e, status);
+    }
+    // Amounts of an interval (mm) to rates (m/s).
+    for (size_t k = 0; k < stations; ++k) {
+        const std::vector<float>& t = series.times[k];
+        std::vector<float>& v = series.values[k];
+        const size_t c = static_cast<size_t>(series.columns[k]), n = t.size();
+        for (size_t i = 0; i + 1 < n; ++i)
+            for (size_t j = 0; j < c; ++j) v[i * c + j] = 0.001f * v[i * c + j] / (t[i + 1] - t[i]);
+        if (n > 1)
+            for (size_t j = 0; j < c; ++j) v[(n - 1) * c + j] = v[(n - 2) * c + j];
+    }
+    series.read = true;
+    into = std::move(series);
+    built = true;
+    status = errorMark ? -1 : 0;
+}
+
+// The climatic water balance of every recharge-class series on the climate
+// time grid (station s0).
+void climaticBalance() {
+    const ClimateTimeGrid& grid = CLIMATE_TIME_GRID;
+    const size_t n = grid.times.size();
+    if (n == 0) return;  // no series: nothing to weigh
+    const double tol = MODEL_TIME.tolerance;
+    auto balance = [&](size_t m) {
+        return static_cast<double>(CLIMATE_STATIONS.value(grid.station, m + 1, 1)) -
+               static_cast<double>(CLIMATE_STATIONS.value(grid.station, m + 1, 2));
+    };
+    double mean = 0.0;
+    for (size_t m = 0; m < n; ++m) mean += balance(m);
+    mean /= static_cast<double>(n);
+    for (T_GWFU& f : RECHARGE_FUNCTIONS.records) {
+        const size_t rows = std::min(static_cast<size_t>(std::max(f.rows, 0)), f.times.size());
+        if (rows < 1) continue;
+        f.climaticBalance.assign(rows, static_cast<float>(mean));
+        for (size_t a = 0; a + 1 < rows; ++a) {
+            double total = 0.0, sum = 0.0;
+            for (size_t k = 0; k + 1 < n; ++k) {
+                const double g = grid.times[k];
+                if (f.times[a] < g + tol && g + tol < f.times[a + 1]) {
+                    const double d = grid.times[k + 1] - g;
+                    total += d;
+                    sum += balance(k) * d;
+                } else if (total > 0.0) {
+                    break;
+                }
+            }
+            f.climaticBalance[a] = static_cast<float>(total != 0.0 ? sum / total : mean);
+        }
+        if (rows > 1) f.climaticBalance[rows - 1] = f.climaticBalance[rows - 2];
+    }
+}
+
+// The series of the climate grid's station in "gwfuc" and "gwfun" for the
+// soil-water balance: "gwfun"(1..3, i) the time and the two rates,
+// "gwfuc"(1..2, 1) its first row and row count (the series is the climate
+// function in column 1 of a "gwfuc" of 4 columns).
+void climateArrays(int32_t& status) {
+    const ClimateTimeGrid& grid = CLIMATE_TIME_GRID;
+    const int32_t n = static_cast<int32_t>(grid.times.size());
+    if (n < 1) return;
+    std::vector<float> rows(3 * static_cast<size_t>(n));
+    for (int32_t i = 1; i <= n; ++i) {
+        const size_t at = 3 * static_cast<size_t>(i - 1);
+        rows[at] = grid.times[static_cast<size_t>(i - 1)];
+        rows[at + 1] = CLIMATE_STATIONS.value(grid.station, static_cast<size_t>(i), 1);
+        rows[at + 2] = CLIMATE_STATIONS.value(grid.station, static_cast<size_t>(i), 2);
+    }
+    std::vector<int32_t> functions(8, 0);
+    functions[0] = 1;
+    functions[1] = n;
+    int32_t index = 0;
+    MEMDEF(ARR::gwfuc, MEMORYMOD::kInteger, 4, 2, 4, 0, 0, index, status);
+    if (status == 0) MEMWTI(index, functions, status);
+    if (status == 0) MEMDEF(ARR::gwfun, MEMORYMOD::kReal, 4, 3, n, 0, 0, index, status);
+    if (status == 0) MEMWTR(index, rows, status);
+}
+
+}  // namespace
+
+void READKLIM(Folder, Folder, int32_t& entry, int32_t& status) {
+    static const SeriesKind kClimate{"readklim", 2, false};
+    bool built = false;
+    readStations(kClimate, entry, CLIMATE_STATIONS, false, built, status);
+    if (status > 0 || !built) return;
+    const int32_t buildStatus = status;
+    // The climate time grid: the lowest-numbered station with a series.
+    CLIMATE_TIME_GRID = ClimateTimeGrid{};
+    for (int32_t s = 1; s <= static_cast<int32_t>(CLIMATE_STATIONS.hasData.size()); ++s) {
+        if (!CLIMATE_STATIONS.holds(s)) continue;
+        const std::vector<float>& t = CLIMATE_STATIONS.times[static_cast<size_t>(s - 1)];
+        CLIMATE_TIME_GRID.station = s;
+        CLIMATE_TIME_GRID.times.assign(t.begin(), t.begin() + static_cast<long>(std::min(t.size(), kClimateGridTimes)));
+        if (t.size() > kClimateGridTimes) {
+            // The grid holds no more: the run would end without climate.
+            int32_t shown = 0;
+            INPWAR(640, CatValues{}, shown);
+            if (shown > 0) {
+                status = shown;
+                CATERR("readklim");
+                return;
+            }
+            status = -1;
+        }
+        break;
+    }
+    if (RECHARGE_FUNCTIONS.dated) climaticBalance();
+    RECHARGE_FUNCTIONS.climateRead = true;
+    int32_t defined = 0;
+    climateArrays(defined);
+    if (defined > 0) {
+        status = defined;
+        CATERR("readklim");
+        return;
+    }
+    if (buildStatus < 0) status = -1;
+}
+
+void READEVAW(Folder, Folder, int32_t& entry, int32_t& status) {
+    static const SeriesKind kEvaporation{"readevaw", kMaxColumns, true};
+    status = 0;
+    bool errorMark = false;
+    if (!CLIMATE_STATIONS.read) {
+        INPWAR(888, CatValues{}, status);
+        if (status > 0) {
+            CATERR("readevaw");
+            return;
+        }
+        errorMark = true;
+    }
+    bool built = false;
+    readStations(kEvaporation, entry, EVAPORATION_SERIES, errorMark, built, status);
+}

@@ -1,0 +1,367 @@
+// The lysimeter table ("#lysime", READLYSI): per recharge class a series of
+// entry times with two recharge rates each, the rate of shallow
+// groundwater (the climatic water balance of the climate station over the
+// entry's interval) and the rate of deep groundwater (the measured
+// percolation over the interval), and the two depth points between which
+// the flow step interpolates. The series go into the recharge-class series
+// records (recharge_input.h); an entry may carry the concentrations of the
+// solutes in the recharge water.
+//
+// The records of a class stand together: first its undated records (depth
+// points in m: the first is d1, a later one d2), then its dated records in
+// ascending time, which may begin before and end after the simulation
+// period. The last record before the period is put in front of a class's
+// entries when its first entry lies after the start; the first record
+// after the period (once the class has two entries) is appended when the
+// last entry lies before the end.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "build_input.h"
+#include "caterror.h"
+#include "climate_stations.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "model_time.h"
+#include "recharge_input.h"
+#include "runsettings.h"
+#include "subinp.h"
+#include "subinp_reader.h"
+#include "subinp_readers.h"
+
+namespace {
+
+constexpr size_t kMaxEntries = 30000;
+constexpr int32_t kMaxSolutes = 15;
+
+// The concentration factor of the run's unit (kg/m3, g/l, mg/l, µg/l,
+// mmol/l, mol/l).
+double unitFactor() {
+    switch (MODEL_TIME.densityUnit) {
+        case 3:
+            return 0.001;
+        case 4:
+            return 0.000001;
+        default:
+            return 1.0;
+    }
+}
+
+// A remembered record before or after the period.
+struct Outside {
+    bool present = false;
+    double time = 0.0;
+    double amount = 0.0;
+};
+
+// The class being read.
+struct ClassSeries {
+    int32_t number = 0;  // 0: none, or a class that is not stored
+    bool stored = false; // a class number from 1 to the class count
+    std::vector<double> times, amounts;
+    std::vector<float> concentrations;  // solutes per entry
+    size_t count = 0;                   // entries in use (the count restarts after 30000)
+    bool depthGiven = false;
+    float d1 = 0.5f, d2 = 2.5f;
+    Outside before, after;
+};
+
+// The climatic water balance of the climate grid's station over [a, b): the
+// length-weighted mean of its climate steps that start inside, else the
+// plain mean of all of them.
+double climaticBalance(double a, double b) {
+    const ClimateTimeGrid& grid = CLIMATE_TIME_GRID;
+    const size_t n = grid.times.size();
+    auto balance = [&](size_t m) {  // 1-based
+        return static_cast<double>(CLIMATE_STATIONS.value(grid.station, m, 1)) -
+               static_cast<double>(CLIMATE_STATIONS.value(grid.station, m, 2));
+    };
+    double weights = 0.0, sum = 0.0;
+    for (size_t m = 1; m + 1 <= n; ++m) {
+        const double c = grid.times[m - 1];
+        if (a <= c && c < b) {
+            const double w = grid.times[m] - c;
+            weights += w;
+            sum += w * balance(m);
+        }
+    }
+    if (weights > 0.0) return sum / weights;
+    double mean = 0.0;
+    for (size_t m = 1; m <= n; ++m) mean += balance(m);
+    return n > 0 ? mean / static_cast<double>(n) : 0.0;
+}
+
+// The a10 text of message 651 for an entry time.
+std::string timeText(double time) {
+    if (MODEL_TIME.timeUnit == 6) {
+        std::string date(10, ' ');
+        GEODATD(date, time, 2);
+        return date;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%10.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
+    return FIXEDTEXT::fit(text, 10);
+}
+
+}  // namespace
+
+void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    // The number of recharge classes: that of the class table, else the
+    // highest class of the terrain table.
+    const int32_t classes = RUN.control.groundwaterFunctions > 0 ? RUN.control.groundwaterFunctions
+                                                                  : BUILD_INPUT.highestRechargeFunction;
+    auto warning = [&](int32_t number, const CatValues& values) {
+        INPWAR(number, values, status);
+        if (status > 0) {
+            CATERR("readlysi");
+            return false;
+        }
+        return true;
+    };
+    // Preconditions.
+    if (classes < 1) {
+        if (warning(880, CatValues{})) status = -1;
+        return;
+    }
+    if (CLIMATE_TIME_GRID.times.empty()) {
+        if (warning(888, CatValues{})) status = -1;
+        return;
+    }
+    if (RECHARGE_FUNCTIONS.allocated) {
+        if (warning(907, CatValues{})) status = -1;
+        return;
+    }
+    const int32_t solutes = std::clamp(RUN.control.transport.nrho, 0, kMaxSolutes);
+    const bool pH = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+    const double factor = unitFactor();
+    std::vector<T_GWFU> records;
+    try {
+        records.resize(static_cast<size_t>(classes));
+    } catch (const std::bad_alloc& e) {
+        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
+        status = 41;
+        CATERR("readlysi");
+        return;
+    }
+    // The field request: 2 x solutes + 4 fields.
+    static const char* const kNames[kMaxSolutes][2] = {
+        {"mig1", "mig1e"},   {"mig2", "mig2e"},   {"mig3", "mig3e"},   {"mig4", "mig4e"},   {"mig5", "mig5e"},
+        {"mig6", "mig6e"},   {"mig7", "mig7e"},   {"mig8", "mig8e"},   {"mig9", "mig9e"},   {"mig10", "mig10e"},
+        {"mig11", "mig11e"}, {"mig12", "mig12e"}, {"mig13", "mig13e"}, {"mig14", "mig14e"}, {"mig15", "mig15e"}};
+    InputTable table = tableOfEntry("readlysi", entry);
+    REQUESTFIELDS(table, {{"igwf", kFieldInteger, true}, timeColumn(), {"gwn", kFieldReal, true}});
+    for (int32_t j = 0; j < solutes; ++j) {
+        REQUESTFIELD(table, 4 + 2 * j, {kNames[j][0], kFieldReal, false});
+        REQUESTFIELD(table, 5 + 2 * j, {kNames[j][1], kFieldInteger, false});
+    }
+    REQUESTFIELD(table, 4 + 2 * solutes, {"com", kFieldText, false});
+    const double S = MODEL_TIME.startTime, E = MODEL_TIME.runLength, tol = MODEL_TIME.tolerance;
+    bool warned = false, present = false, beyond = false;
+    ClassSeries current;
+    std::vector<float> concentrations(static_cast<size_t>(solutes));
+
+    // Steps 5.1 to 5.4 of a class; false when nothing is to be stored.
+    auto finish = [&](ClassSeries& c) {
+        if (c.number == 0) return false;
+        if (c.count == 0) {
+            if (!warning(901, CatValues{})) return false;
+            warned = true;
+            return false;
+        }
+        c.times.resize(c.count);
+        c.amounts.resize(c.count);
+        c.concentrations.resize(c.count * static_cast<size_t>(solutes));
+        const std::vector<float> firstColumn(c.concentrations.begin(), c.concentrations.begin() + solutes);
+        if (c.before.present && c.times.front() > S) {
+            // The entry before the period carries the concentrations of the
+            // first entry.
+            c.times.insert(c.times.begin(), c.before.time);
+            c.amounts.insert(c.amounts.begin(), c.before.amount);
+            c.concentrations.insert(c.concentrations.begin(), firstColumn.begin(), firstColumn.end());
+        }
+        if (c.after.present && c.times.back() < E) {
+            const std::vector<float> lastColumn(c.concentrations.end() - solutes, c.concentrations.end());
+            c.times.push_back(c.after.time);
+            c.amounts.push_back(c.after.amount);
+            c.concentrations.insert(c.concentrations.end(), lastColumn.begin(), lastColumn.end());
+        }
+        if (c.times.size() == 1) {
+            if (!warning(908, CatValues().i(c.number))) return false;
+            warned = true;
+        }
+        for (size_t i = 1; i < c.times.size(); ++i) {
+            if (c.times[i] > c.times[i - 1]) continue;
+            char label[16];
+            std::snprintf(label, sizeof label, "%10d", c.number);
+            int32_t shown = 0;
+            CATMESS("INPUT", 651, CatValues().a(label, 16).a(timeText(c.times[i]), 10), shown);
+            warned = true;
+            break;
+        }
+        return c.stored;
+    };
+    // Steps 5.6 to 5.8: the class's record.
+    auto store = [&](const ClassSeries& c) {
+        T_GWFU& r = records[static_cast<size_t>(c.number - 1)];
+        if (r.defined) {
+            ERRORLOGMOD::OUTMESS("Attempting to allocate already allocated variable");
+            status = 151;
+            CATERR("readlysi");
+            return false;
+        }
+        const size_t h = c.times.size();
+        r.defined = true;
+        r.points = 2;
+        r.depths = {c.d1, c.d2};
+        r.rows = static_cast<int32_t>(h);
+        r.times.resize(h);
+        r.rates.assign(2 * h, 0.0f);
+        for (size_t k = 0; k < h; ++k) {
+            r.times[k] = static_cast<float>(c.times[k]);
+            if (k + 1 < h) {
+                r.rates[2 * k] = static_cast<float>(climaticBalance(c.times[k], c.times[k + 1]));
+                r.rates[2 * k + 1] = static_cast<float>(0.001 * c.amounts[k] / (c.times[k + 1] - c.times[k]));
+            } else if (h > 1) {
+                r.rates[2 * k] = r.rates[2 * k - 2];
+                r.rates[2 * k + 1] = r.rates[2 * k - 1];
+            }
+        }
+        if (solutes > 0) r.concentrations = c.concentrations;
+        return true;
+    };
+    auto close = [&](ClassSeries& c) {
+        if (finish(c) && status <= 0) store(c);
+    };
+
+    try {
+        READTABLE(
+            table,
+            [&](int32_t, int32_t& s) {
+                const auto& req = DBASE::REQUEST;
+                // Time in model seconds; undated records carry depth points.
+                double t = 0.0;
+                bool dated = true;
+                if (MODEL_TIME.timeUnit == 6) {
+                    std::string date = FIXEDTEXT::fit(req[2].textValue, 10);
+                    dated = date.compare(0, 2, "  ") != 0;
+                    if (dated) GEODATD(date, t, 1);
+                } else {
+                    t = req[2].realValue * timeUnitFactor(MODEL_TIME.timeUnit);
+                    dated = t != 0.0;
+                }
+                const double amount = req[3].realValue;
+                for (int32_t j = 0; j < solutes; ++j) {
+                    double c = req[4 + 2 * j].realValue;
+                    if (c > 0.0) present = true;
+                    const int32_t e = req[5 + 2 * j].intValue;
+                    if (e != 0) c *= std::pow(10.0, e);
+                    if (pH && j == solutes - 1) {
+                        c = c > 0.0 ? std::pow(10.0, -c) : 1e-7;
+                    } else {
+                        c *= factor;
+                    }
+                    concentrations[static_cast<size_t>(j)] = static_cast<float>(c);
+                }
+                const int32_t number = req[1].intValue;
+                if (beyond) return;
+                if (number != current.number) {
+                    close(current);
+                    if (status > 0) return;
+                    current = ClassSeries{};
+                    current.number = number;
+                    current.stored = number >= 1 && number <= classes;
+                    if (number > classes) {
+                        // A class beyond the class count: neither it nor the
+                        // records after it are stored (the end reports 880).
+                        beyond = true;
+                        return;
+                    }
+                    if (number < 0) {
+                        // A negative class is no class.
+                        INPWAR(901, CatValues{}, s);
+                        if (s > 0) return;
+                        warned = true;
+                        current.number = 0;
+                    }
+                }
+                if (current.number == 0) return;
+                ClassSeries& c = current;
+                if (!dated) {
+                    if (amount < 0.0 || amount > 5.0) {
+                        INPWAR(901, CatValues{}, s);
+                        if (s > 0) return;
+                        warned = true;
+                    }
+                    if (c.count == 0 && !c.depthGiven) {
+                        c.d1 = static_cast<float>(amount);
+                    } else {
+                        if (!(amount > c.d1)) {
+                            INPWAR(901, CatValues{}, s);
+                            if (s > 0) return;
+                            warned = true;
+                        }
+                        c.d2 = static_cast<float>(amount);
+                    }
+                    c.depthGiven = true;
+                    return;
+                }
+                if (t < S - tol) {
+                    c.before = {true, t, amount};
+                    return;
+                }
+                if (t > E + tol && c.count >= 2) {
+                    if (!c.after.present) c.after = {true, t, amount};
+                    return;
+                }
+                if (c.count == kMaxEntries) {
+                    INPWAR(640, CatValues{}, s);
+                    if (s > 0) return;
+                    warned = true;
+                    c.count = 0;
+                }
+                const size_t k = c.count++;
+                if (c.times.size() < c.count) {
+                    c.times.resize(c.count);
+                    c.amounts.resize(c.count);
+                    c.concentrations.resize(c.count * static_cast<size_t>(solutes));
+                }
+                c.times[k] = t;
+                c.amounts[k] = amount;
+                std::copy(concentrations.begin(), concentrations.end(),
+                          c.concentrations.begin() + static_cast<long>(k * static_cast<size_t>(solutes)));
+            },
+            status);
+    } catch (const std::bad_alloc& e) {
+        TABLEABANDON();
+        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
+        status = 41;
+        CATERR("readlysi");
+        return;
+    }
+    if (status > 0) return;
+    if (table.rejected > 0) warned = true;
+    // The end of the table: the last class.
+    if (beyond || current.number != classes) {
+        if (!warning(880, CatValues{})) return;
+        warned = true;
+    }
+    const bool keep = !beyond && finish(current);
+    if (status > 0) return;
+    if (!warned && keep && !store(current)) return;
+    if (!present)
+        for (T_GWFU& r : records) r.concentrations.clear();
+    RechargeFunctions& f = RECHARGE_FUNCTIONS;
+    f.allocated = true;
+    f.records = std::move(records);
+    f.lysimeter = true;
+    f.concentrationsPresent = present && solutes > 0;
+    f.solutes = solutes;
+    status = warned ? -1 : 0;
+}

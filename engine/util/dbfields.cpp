@@ -1,0 +1,158 @@
+#include "dbfields.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace DBFIELDS {
+
+namespace {
+
+constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr uint64_t kIntegerPowers[] = {1ull,
+                                       10ull,
+                                       100ull,
+                                       1000ull,
+                                       10000ull,
+                                       100000ull,
+                                       1000000ull,
+                                       10000000ull,
+                                       100000000ull,
+                                       1000000000ull,
+                                       10000000000ull,
+                                       100000000000ull,
+                                       1000000000000ull,
+                                       10000000000000ull,
+                                       100000000000000ull,
+                                       1000000000000000ull};
+
+// Digits of v, most significant first, at the end of the buffer that ends
+// at end; returns the first digit's position.
+char* digitsBefore(char* end, uint64_t v) {
+    do {
+        *--end = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    return end;
+}
+
+bool place(char* field, int32_t width, const char* text, size_t length) {
+    const size_t w = static_cast<size_t>(std::max(width, 0));
+    if (length > w) {
+        std::memset(field, '*', w);
+        return false;
+    }
+    std::memset(field, ' ', w - length);
+    std::memcpy(field + (w - length), text, length);
+    return true;
+}
+
+}  // namespace
+
+bool putNumber(char* field, int32_t width, int32_t decimals, double value) {
+    decimals = std::clamp(decimals, 0, 15);
+    // The value times 10^decimals, rounded to the nearest integer, is the
+    // field's digits. The product carries one rounding of at most
+    // |scaled| 2^-53: where its fraction is that close to one half, the
+    // rounding of the exact value is taken from the exact decimal
+    // conversion instead.
+    const double scaled = value * kPowers[decimals];
+    const double magnitude = std::fabs(scaled);
+    if (std::isfinite(scaled) && magnitude < 0x1p52) {
+        const double whole = std::floor(magnitude);
+        const double fraction = magnitude - whole;
+        if (std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-70) {
+            const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            char buffer[48];
+            char* const end = buffer + sizeof buffer;
+            char* at = end;
+            if (decimals > 0) {
+                const uint64_t scale = kIntegerPowers[decimals];
+                uint64_t part = rounded % scale;
+                for (int32_t d = 0; d < decimals; ++d) {
+                    *--at = static_cast<char>('0' + part % 10);
+                    part /= 10;
+                }
+                *--at = '.';
+                at = digitsBefore(at, rounded / scale);
+            } else {
+                at = digitsBefore(at, rounded);
+            }
+            // A negative value keeps its sign also where it rounds to 0.
+            if (std::signbit(value)) *--at = '-';
+            return place(field, width, at, static_cast<size_t>(end - at));
+        }
+    }
+    char text[512];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) {
+        // Longer than any field: stars.
+        std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
+        return false;
+    }
+    return place(field, width, text, static_cast<size_t>(end - text));
+}
+
+bool putInteger(char* field, int32_t width, int64_t value) {
+    char text[24];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    static_cast<void>(ec);
+    return place(field, width, text, static_cast<size_t>(end - text));
+}
+
+bool putText(char* field, int32_t width, std::string_view text) {
+    const size_t w = static_cast<size_t>(std::max(width, 0));
+    const size_t n = std::min(text.size(), w);
+    std::memcpy(field, text.data(), n);
+    std::memset(field + n, ' ', w - n);
+    return text.size() <= w;
+}
+
+namespace {
+
+constexpr size_t kBufferBytes = size_t{1} << 20;
+
+}  // namespace
+
+TableWriter::TableWriter(std::FILE* file, std::span<const DBASE::ImageField> fields, int64_t records,
+                         unsigned char languageDriver)
+    : file_(file), fields_(fields.begin(), fields.end()), records_(records) {
+    int32_t at = 0;
+    for (const DBASE::ImageField& f : fields_) {
+        offsets_.push_back(at);
+        at += f.width;
+    }
+    text_.assign(static_cast<size_t>(at), ' ');
+    std::vector<unsigned char> image = DBASE::tableImage(fields);
+    // The image ends with the end mark of a table without records.
+    image.pop_back();
+    const uint32_t count = static_cast<uint32_t>(std::max<int64_t>(records, 0));
+    for (int k = 0; k < 4; ++k) image[4 + static_cast<size_t>(k)] = static_cast<unsigned char>((count >> (8 * k)) & 0xFF);
+    image[29] = languageDriver;
+    buffer_.reserve(kBufferBytes + text_.size() + 1);
+    buffer_.assign(image.begin(), image.end());
+}
+
+bool TableWriter::writeOut() {
+    if (ok_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) ok_ = false;
+    buffer_.clear();
+    return ok_;
+}
+
+bool TableWriter::append() {
+    buffer_.push_back(' ');
+    buffer_.insert(buffer_.end(), text_.begin(), text_.end());
+    std::fill(text_.begin(), text_.end(), ' ');
+    ++appended_;
+    if (buffer_.size() >= kBufferBytes) return writeOut();
+    return ok_;
+}
+
+bool TableWriter::finish() {
+    buffer_.push_back(static_cast<char>(26));
+    return writeOut() && std::fflush(file_) == 0 && appended_ == records_;
+}
+
+}  // namespace DBFIELDS

@@ -1,0 +1,180 @@
+// Node values of the contour grid: the cell values on the nodes at their
+// centres, the gap filling of the empty nodes (straight lines, then the
+// Laplace equation, by conjugate gradients or by the multigrid solver) and
+// the straight sides of the cells.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "contour_fixture.h"
+
+namespace {
+
+constexpr float E = CONTOUR::kEmpty, X = CONTOUR::kOutside, D = CONTOUR::kDry;
+
+class ContourNodesTest : public ContourFixture {
+  protected:
+    // Fills a grid of nx x ny nodes spaced 1 apart, every code 0 unless
+    // given, no fault unless given.
+    std::vector<float> fill(int32_t nx, int32_t ny, std::vector<float> z, bool extrapolate = false,
+                            std::vector<int32_t> codes = {}, std::vector<uint8_t> faultX = {},
+                            std::vector<uint8_t> faultY = {}, int64_t multigrid = 100000000) {
+        std::vector<double> gx(static_cast<size_t>(nx)), gy(static_cast<size_t>(ny));
+        for (int32_t i = 0; i < nx; ++i) gx[static_cast<size_t>(i)] = i;
+        for (int32_t j = 0; j < ny; ++j) gy[static_cast<size_t>(j)] = j;
+        const size_t n = z.size();
+        if (codes.empty()) codes.assign(n, 0);
+        if (faultX.empty()) faultX.assign(n, 0);
+        if (faultY.empty()) faultY.assign(n, 0);
+        int32_t status = 0;
+        ISOINT(z, nx, ny, gx, gy, faultX, faultY, codes, extrapolate, multigrid, status);
+        EXPECT_EQ(status, 0) << output();
+        return z;
+    }
+};
+
+TEST_F(ContourNodesTest, RowsAndColumnsAreFilledByStraightLines) {
+    // 10 20 (empty) (empty) 50 with equal spacing: 30 and 40.
+    EXPECT_EQ(fill(5, 1, {10, 20, E, E, 50}), (std::vector<float>{10, 20, 30, 40, 50}));
+    // A code change stops the run; the solve fills the node instead, from
+    // both sides.
+    const auto z = fill(5, 1, {10, 20, E, E, 50}, false, {0, 0, 0, 1, 1});
+    EXPECT_NEAR(z[2], 30.0f, 1e-3);
+    EXPECT_NEAR(z[3], 40.0f, 1e-3);
+    // Extrapolation to an empty border node from nodes 2 and 4; none with
+    // fewer than four nodes in the row.
+    EXPECT_EQ(fill(4, 1, {E, 5, E, 7}, true)[0], 4.0f);
+    EXPECT_NE(fill(3, 1, {E, 5, 7}, true)[0], 3.0f);
+}
+
+TEST_F(ContourNodesTest, TheLaplaceEquationFillsTheRest) {
+    // A node between four values of a plane takes the plane's value; dry and
+    // blanked nodes stay as they are and link to nothing.
+    const auto z = fill(3, 3, {X, 2, X, 4, E, 8, D, 10, X});
+    EXPECT_NEAR(z[4], 6.0f, 1e-4);
+    EXPECT_EQ(z[0], X);
+    EXPECT_EQ(z[6], D);
+    // No value at all: every empty node ends at 0.
+    EXPECT_EQ(fill(2, 2, {E, E, E, E}), (std::vector<float>{0, 0, 0, 0}));
+    // All values non-negative: nothing ends negative where the solve
+    // undershoots; with a negative value given, negatives stand.
+    const auto positive = fill(3, 1, {E, 0, 5});
+    EXPECT_GE(positive[0], 0.0f);
+    const auto negative = fill(4, 1, {E, -1, 5, 6}, true);
+    EXPECT_EQ(negative[0], -4.5f);
+}
+
+// A fault between two empty nodes cuts their link; between an empty node
+// and a value it keeps the value out of the empty node's equation.
+TEST_F(ContourNodesTest, FaultsCutTheLinksOfTheEquation) {
+    // 1 (empty) (empty) 9 in a row of two codes so that no run fills them.
+    const std::vector<float> row = {1, E, E, 9};
+    const std::vector<int32_t> codes = {0, 0, 1, 1};
+    const auto free = fill(4, 1, row, false, codes);
+    EXPECT_NEAR(free[1], 11.0f / 3.0f, 1e-3);
+    EXPECT_NEAR(free[2], 19.0f / 3.0f, 1e-3);
+    const auto cut = fill(4, 1, row, false, codes, {0, 1, 0, 0});
+    EXPECT_NEAR(cut[1], 1.0f, 1e-3);
+    EXPECT_NEAR(cut[2], 9.0f, 1e-3);
+    const auto valueCut = fill(4, 1, row, false, codes, {1, 0, 0, 0});
+    EXPECT_NEAR(valueCut[1], 9.0f, 1e-3);
+}
+
+// The multigrid solver gives the same filling as the conjugate gradients.
+TEST_F(ContourNodesTest, TheMultigridSolverFillsLikeTheConjugateGradients) {
+    const int32_t nx = 30, ny = 20;
+    std::vector<float> z(static_cast<size_t>(nx * ny), E);
+    for (int32_t j = 0; j < ny; j += 4)
+        for (int32_t i = 0; i < nx; i += 5) z[static_cast<size_t>(j * nx + i)] = static_cast<float>(std::sin(i) + j);
+    z[5] = X;
+    std::vector<int32_t> codes(z.size());
+    for (size_t k = 0; k < codes.size(); ++k) codes[k] = static_cast<int32_t>(k % 7 == 0);
+    const auto cg = fill(nx, ny, z, false, codes);
+    const auto amg = fill(nx, ny, z, false, codes, {}, {}, 0);
+    for (size_t k = 0; k < z.size(); ++k) EXPECT_NEAR(amg[k], cg[k], 2e-3) << k;
+    EXPECT_EQ(amg[5], X);
+}
+
+// The sides of a cell vary linearly between its corners and side
+// midpoints; a side with a node of negative code or a corner without value
+// stays as it was; a thin cell and a cell of another layer are left out.
+TEST_F(ContourNodesTest, CellSidesVaryLinearly) {
+    // One cell of 4 x 4 m centred at (2, 2) on grid lines 0, 1, 2, 3, 4.
+    const std::vector<double> g = {0, 1, 2, 3, 4};
+    std::vector<CellRecord> cells(1);
+    cells[0].layer = -1;
+    const float thickness = 0.011f;
+    std::memcpy(&cells[0].thicknessBits, &thickness, 4);
+    const std::vector<CellGeometry> geometry = {{2, 4, 2, 4}};
+    auto run = [&](std::vector<int32_t> codes, float corner, int32_t layer, float thick) {
+        std::vector<float> z(25, 7.0f);
+        z[0] = corner;  // (0, 0)
+        z[2] = 4.0f;    // (2, 0)
+        z[4] = 8.0f;    // (4, 0)
+        std::memcpy(&cells[0].thicknessBits, &thick, 4);
+        int32_t status = 0;
+        ISOINTER(layer, g, g, cells, geometry, z, codes, 0.011f, status);
+        return z;
+    };
+    const std::vector<int32_t> zero(25, 0);
+    const auto z = run(zero, 0.0f, 0, thickness);
+    EXPECT_EQ(z[1], 2.0f);
+    EXPECT_EQ(z[3], 6.0f);
+    // The left side: (0, 0) = 0, (0, 2) = 7, (0, 4) = 7.
+    EXPECT_EQ(z[5], 3.5f);
+    std::vector<int32_t> negative = zero;
+    negative[3] = -1;
+    EXPECT_EQ(run(negative, 0.0f, 0, thickness)[1], 7.0f);
+    EXPECT_EQ(run(zero, X, 0, thickness)[1], 7.0f);
+    EXPECT_EQ(run(zero, E, 0, thickness)[1] < -1e37f, true) << "an empty corner does not block the side";
+    EXPECT_EQ(run(zero, 0.0f, 3, thickness)[1], 7.0f);
+    EXPECT_EQ(run(zero, 0.0f, 0, 0.0105f)[1], 7.0f);
+}
+
+// The cell values on the nodes: the first cell in the visiting order
+// (reverse_order: the last) sets a node; a cell value of -1.70141e38 counts
+// as 0; a node of a pit lake takes no cell value; the values used are
+// stored as "isodat".
+TEST_F(ContourNodesTest, CellValuesGoOnTheNodesAtTheirCentres) {
+    model(3, 1, 0.0, 0.0, 10.0, [](double x, double) { return x; });
+    ContourJob topic = topicOfLayer("nodes", 0.0f, 0.0f, 0.0f);
+    ContourJobData& j = job(topic);
+    int32_t status = 0;
+    ISOTOPO(topology, cells, geometry, status);
+    for (CellRecord& c : cells) c.layer = -1;
+    // Cell 2 moved onto cell 1's centre: both reach one node.
+    geometry[1].x = geometry[0].x;
+    std::vector<double> gx = {0, 5, 10, 15, 20, 25, 30}, gy = {0, 5, 10};
+    std::vector<float> nodes(21), scattered(12);
+    std::vector<int32_t> codes(21, 0);
+    std::vector<uint8_t> none(21, 0);
+    const std::vector<int32_t> divindst(24, 0), divindex(1, 0);
+    j.selection.smallestLayer = 1;
+    auto place = [&](std::vector<float> values, bool reverse, int32_t code) {
+        std::fill(nodes.begin(), nodes.end(), E);
+        codes[8] = code;
+        j.selection.reverseOrder = reverse;
+        ISOWRT(values, cells, geometry, 0, gx, gy, nodes, none, none, codes, j.selection, scattered, false, divindst,
+               divindex, status);
+        EXPECT_EQ(status, 0) << output();
+        return nodes;
+    };
+    // The node of (5, 5) is reached by cells 1 and 2, that of (25, 5) by
+    // cell 3 alone.
+    EXPECT_EQ(place({1.0f, 2.0f, 3.0f}, false, 0)[8], 1.0f);
+    EXPECT_EQ(place({1.0f, 2.0f, 3.0f}, true, 0)[8], 2.0f);
+    EXPECT_EQ(place({1.0f, 2.0f, -1.70141e38f}, false, 0)[12], 0.0f);
+    const float lake = place({1.0f, 2.0f, 3.0f}, false, 100)[8];
+    EXPECT_TRUE(lake != 1.0f && lake != 2.0f) << "a node of a pit lake takes no cell value: " << lake;
+    const int32_t isodat = MEMNR(ARR::isodat);
+    ASSERT_NE(isodat, 0);
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(isodat, length, d1, d2, d3, d4, status);
+    EXPECT_EQ(d1, 4);
+    EXPECT_EQ(d2, 1) << "only cell 3 gave its value";
+}
+
+}  // namespace

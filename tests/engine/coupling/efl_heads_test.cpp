@@ -1,0 +1,113 @@
+// The heads averaged per elementary area of ArcEGMO and their file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "divier_data.h"
+#include "efl_heads.h"
+#include "elementary_areas.h"
+#include "geoutil.h"
+#include "geoutil_text.h"
+#include "subsystem.h"
+#include "test_folder.h"
+#include "utilit90.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int32_t key(int32_t magnifier, int32_t column, int32_t row, int32_t layer) {
+    int32_t k = 0;
+    INDEXPK(1, k, magnifier, column, row, layer);
+    return k;
+}
+
+class EflHeadsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SUBSYSTEM::resetAll();
+        resetFilename();
+        fs::create_directories(folder_.path() / "out" / "result");
+        std::ofstream(folder_.file("filname"), std::ios::binary)
+            << "geoout   " << (folder_.path() / "out").string() << "\r\n";
+        // Two columns of two layers and one column outside every area;
+        // column (1, 1) is listed twice, the last entry wins.
+        ELEMENTARY_AREAS.present = true;
+        ELEMENTARY_AREAS.entries = {{0, 1, 1, 2}, {0, 2, 1, 2}, {0, 1, 1, 1}};
+        DIVIERDATA.nvol = 5;
+        divizu_ = {key(0, 1, 1, 1), key(0, 1, 1, 2), key(0, 2, 1, 1), key(0, 2, 1, 2), key(0, 3, 1, 1)};
+        int32_t status = 0;
+        CREATE_EFL_NZ(divizu_, status);
+        ASSERT_EQ(status, 0);
+    }
+    void TearDown() override {
+        resetFilename();
+        SUBSYSTEM::resetAll();
+    }
+    float time(const std::string& date) {
+        std::string text = date;
+        float t = 0.0f;
+        GEODAT(text, t, 1);
+        return t;
+    }
+    std::vector<std::string> lines() {
+        std::ifstream in(folder_.path() / "out" / "result" / "efl_h.txt");
+        std::vector<std::string> all;
+        for (std::string l; std::getline(in, l);) all.push_back(l);
+        return all;
+    }
+    TestFolder folder_{"eflheads"};
+    ConsoleCapture console_;
+    std::vector<int32_t> divizu_;
+};
+
+TEST_F(EflHeadsTest, TheHighestVolumeOfEachAreaIsAveraged) {
+    EXPECT_EQ(EFL_HEADS.eflNz, (std::vector<int32_t>{1, 1, 2, 2, 0}));
+    const std::vector<float> ground(5, 100.0f), z(5, 0.0f), dz{1.0f, 1.0f, 1.0f, 0.011f, 1.0f};
+    // Area 1 samples volume 2, area 2 volume 3 (volume 4 is too thin).
+    for (float h : {10.0f, 11.0f, 12.0f}) CALC_H_DATA(std::vector<float>{h, h, h + 100.0f, h + 200.0f, 0.0f}, ground, z, dz);
+    EXPECT_FLOAT_EQ(EFL_HEADS.records[0].mean, 11.0f);
+    EXPECT_EQ(EFL_HEADS.records[0].count, 3);
+    EXPECT_FLOAT_EQ(EFL_HEADS.records[1].mean, 111.0f);
+    EXPECT_EQ(EFL_HEADS.records[2].count, 0);
+
+    int32_t status = 0;
+    WRITE_H_DATA(time("01.03.2010"), status);
+    ASSERT_EQ(status, 0) << console_.output();
+    // New averages; a mean too wide for its field shows as asterisks.
+    CALC_H_DATA(std::vector<float>{0.0f, 123456.0f, -7.5f, 0.0f, 0.0f}, ground, z, dz);
+    WRITE_H_DATA(time("15.04.2010"), status);
+    ASSERT_EQ(status, 0) << console_.output();
+    const std::vector<std::string> l = lines();
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0], "time       2       2       1");
+    EXPECT_EQ(l[1], "03.1920   11.00  111.00    0.00");
+    EXPECT_EQ(l[2], "04.1920********   -7.50    0.00");
+}
+
+// A volume without a ground level never contributes.
+TEST_F(EflHeadsTest, VolumesWithoutGroundLevelAreLeftOut) {
+    const std::vector<float> ground{100.0f, -1e38f, 100.0f, 100.0f, 100.0f}, z(5, 0.0f), dz(5, 1.0f);
+    CALC_H_DATA(std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, ground, z, dz);
+    EXPECT_FLOAT_EQ(EFL_HEADS.records[0].mean, 1.0f);
+    EXPECT_FLOAT_EQ(EFL_HEADS.records[1].mean, 4.0f);
+}
+
+// The output folder that cannot take the file: OUTPUT 30, and the averages
+// stay for the next try.
+TEST_F(EflHeadsTest, AFileThatCannotBeWrittenKeepsTheAverages) {
+    fs::remove_all(folder_.path() / "out" / "result");
+    const std::vector<float> ground(5, 100.0f), z(5, 0.0f), dz(5, 1.0f);
+    CALC_H_DATA(std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, ground, z, dz);
+    int32_t status = 0;
+    WRITE_H_DATA(time("01.03.2010"), status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(console_.output().find("efl_h.txt"), std::string::npos) << console_.output();
+    EXPECT_EQ(EFL_HEADS.records[0].count, 1);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The field texts of the table writers: numbers exactly as the formatted
+// write "%*.*f" gives them (also at and near the ties of their rounding),
+// integers and texts, and the stars of a value that does not fit.
+#include "dbfields.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string number(int32_t width, int32_t decimals, double value, bool* fits = nullptr) {
+    std::string field(static_cast<size_t>(width), '?');
+    const bool ok = DBFIELDS::putNumber(field.data(), width, decimals, value);
+    if (fits != nullptr) *fits = ok;
+    return field;
+}
+
+std::string printed(int32_t width, int32_t decimals, double value) {
+    char text[600];
+    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+    return text;
+}
+
+}  // namespace
+
+// Values of every kind against the formatted write: random magnitudes and
+// signs, values that are ties in binary (0.125, 2.5) or just off a tie in
+// decimal (1.005, 0.045), small negatives that round to 0, -0.0, integers.
+TEST(DbFields, NumbersAreThoseOfTheFormattedWrite) {
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> exponent(-8.0, 9.0), unit(-1.0, 1.0);
+    std::vector<double> values = {0.0,    -0.0,  0.125, -0.125, 2.5,     3.5,     1.005,  0.045, -0.0004,
+                                  0.0005, 1e-300, 99.995, 1234.5, 0.3,     -2.675, 1e15,   4.35,  8.125e-3,
+                                  -1e-20, 1.0,    0.5,    1.5,    1e9 + 0.5, -7.0, 123456.78901234};
+    for (int32_t k = 0; k < 200000; ++k) values.push_back(unit(random) * std::pow(10.0, exponent(random)));
+    // Ties of the scaled value in binary: n / 2^j.
+    for (int32_t k = 0; k < 20000; ++k)
+        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) / 1024.0);
+    for (const double v : values) {
+        for (const int32_t decimals : {0, 1, 2, 3, 4, 5, 6, 7, 12}) {
+            const std::string expected = printed(1, decimals, v);
+            const int32_t width = static_cast<int32_t>(expected.size());
+            ASSERT_EQ(number(width + 2, decimals, v), "  " + expected) << v << " " << decimals;
+        }
+    }
+}
+
+// A text wider than the field gives stars over the whole field; a value
+// that just fits is written.
+TEST(DbFields, OverflowFillsTheFieldWithStars) {
+    struct Case {
+        int32_t width, decimals;
+        double value;
+        const char* field;
+        bool fits;
+    };
+    const Case cases[] = {
+        {2, 0, 99.0, "99", true},
+        {2, 0, 100.0, "**", false},
+        {3, 1, -9.94, "***", false},
+        {4, 1, -9.94, "-9.9", true},
+        {8, 3, 12345.678, "****", false},
+        {9, 3, 12345.678, "12345.678", true},
+        {5, 0, std::numeric_limits<double>::infinity(), "  inf", true},
+        {11, 6, 1e300, "***********", false},
+    };
+    for (const Case& c : cases) {
+        bool fits = false;
+        const std::string field = number(c.width, c.decimals, c.value, &fits);
+        EXPECT_EQ(fits, c.fits) << c.value;
+        if (c.fits) {
+            EXPECT_EQ(field, c.field) << c.value;
+        } else {
+            EXPECT_EQ(field, std::string(static_cast<size_t>(c.width), '*')) << c.value;
+        }
+    }
+}
+
+TEST(DbFields, IntegersAndTexts) {
+    std::string field(3, '?');
+    EXPECT_TRUE(DBFIELDS::putInteger(field.data(), 3, 7));
+    EXPECT_EQ(field, "  7");
+    EXPECT_TRUE(DBFIELDS::putInteger(field.data(), 3, -99));
+    EXPECT_EQ(field, "-99");
+    EXPECT_FALSE(DBFIELDS::putInteger(field.data(), 3, 1000));
+    EXPECT_EQ(field, "***");
+    EXPECT_FALSE(DBFIELDS::putInteger(field.data(), 3, -100));
+    EXPECT_EQ(field, "***");
+    std::string text(5, '?');
+    EXPECT_TRUE(DBFIELDS::putText(text.data(), 5, "ab"));
+    EXPECT_EQ(text, "ab   ");
+    EXPECT_TRUE(DBFIELDS::putText(text.data(), 5, ""));
+    EXPECT_EQ(text, "     ");
+    EXPECT_FALSE(DBFIELDS::putText(text.data(), 5, "abcdefg"));
+    EXPECT_EQ(text, "abcde");
+}

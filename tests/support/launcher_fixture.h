@@ -1,0 +1,148 @@
+// Common fixture of the tests of the tool box's launcher and its tools: the
+// window and drawing as GraphicsFixture leaves them, the launcher's records
+// in their start state with its dialogs installed, tables opened the tool
+// box's way, and helpers that script the user's actions on the modal
+// dialogs of the headless window. An installation can be laid out in a
+// temporary folder: talveron/ with talveron.cfg and project folders with
+// their catalogue filname.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "dbopen.h"
+#include "dlgstate.h"
+#include "dlgtemplates.h"
+#include "graphics_fixture.h"
+#include "launcher_install.h"
+#include "memory.h"
+#include "pickers.h"
+#include "subsystem.h"
+#include "test_folder.h"
+#include "tlv_dbase.h"
+#include "tlvdata.h"
+
+class LauncherFixture : public GraphicsFixture {
+  protected:
+    void SetUp() override {
+        SUBSYSTEM::resetRecords();
+        GraphicsFixture::SetUp();
+        TLV::useToolboxTables();
+        LAUNCHER::install();
+        INSTALL.language = 1;
+    }
+    void TearDown() override {
+        DBASE::reset();
+        installation_.reset();
+        GraphicsFixture::TearDown();
+        SUBSYSTEM::resetRecords();
+    }
+
+    // Reserves a work area of the megabytes and opens the memory store on
+    // it, as a pass of the main loop does (closed by the fixture).
+    void openStore(int32_t megabytes = 16) {
+        int32_t words = 0, status = 0;
+        AREAOD(megabytes, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+    }
+
+    // The user's actions on the next dialog.
+    void press(int32_t button) {
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Press;
+        a.control = button;
+        window().dialog(a);
+    }
+    void ok() { press(PLATFORM::kOk); }
+    void cancel() { press(PLATFORM::kCancel); }
+    // Escape or the close box.
+    void escape() {
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Close;
+        window().dialog(a);
+    }
+    void select(int32_t list, int32_t item) {
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Select;
+        a.control = list;
+        a.selection = {item};
+        window().dialog(a);
+    }
+    void type(int32_t field, const std::string& text) {
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Text;
+        a.control = field;
+        a.text = text;
+        window().dialog(a);
+    }
+    void check(int32_t box, bool on) {
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Check;
+        a.control = box;
+        a.checked = on;
+        window().dialog(a);
+    }
+    // Looks at the open dialog when the script comes to it.
+    void look(std::function<void()> f) { window().action(std::move(f)); }
+
+    // The texts of the boxes shown so far, lines joined by blanks.
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : screen_->boxes) {
+            std::string t;
+            for (const auto& l : ScreenRecorder::lines(b)) t += (t.empty() ? "" : " ") + FIXEDTEXT::trimRight(l);
+            texts.push_back(FIXEDTEXT::trimLeft(t));
+        }
+        return texts;
+    }
+    bool boxShown(const std::string& part) const {
+        for (const auto& t : boxTexts())
+            if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    // An installation folder talveron in a fresh temporary folder, with
+    // talveron.cfg (its lines as given; the root is the folder itself).
+    std::filesystem::path installation(const std::vector<std::string>& config = {}) {
+        installation_ = std::make_unique<TestFolder>("tlv");
+        root_ = installation_->path() / "talveron";
+        std::filesystem::create_directories(root_);
+        std::vector<std::string> lines = config;
+        if (lines.empty()) lines = defaultConfig();
+        std::string text;
+        for (const auto& l : lines) text += l + "\n";
+        writeContent(root_ / "talveron.cfg", text);
+        return root_;
+    }
+    std::vector<std::string> defaultConfig() const {
+        return {"talveron", root_.string(), "64", "no", "x", "no", "", "", "no", "", "no", "no", "12", "3",
+                "english", "yes"};
+    }
+    // A project folder with its catalogue: geodbs, geoout, geosav and the
+    // memory key, and the folders database, result, save and isoline.
+    std::filesystem::path project(const std::string& code, int32_t memory = 64) {
+        const auto folder = root_ / code;
+        for (const char* sub : {"database", "result", "save", "isoline", "tmp"})
+            std::filesystem::create_directories(folder / sub);
+        const std::string pf = folder.string() + "/";
+        writeContent(folder / "filname", "geodbs   " + pf + "database\r\ngeoout   " + pf + "result\r\ngeosav   " +
+                                             pf + "save\r\ngeotmp   " + pf + "tmp\r\nmemory   " +
+                                             std::to_string(memory) + "\r\n");
+        return folder;
+    }
+    // Makes the project folder the current folder and runs the start-up
+    // registration as the program does.
+    void enter(const std::filesystem::path& folder) {
+        TestFolder::enter(folder);
+        TLV::resetFiles();
+        resetFilename();
+    }
+
+    std::unique_ptr<TestFolder> installation_;
+    std::filesystem::path root_;
+};

@@ -1,0 +1,247 @@
+// The message, choice, text and value dialogs through the headless window:
+// scripted OK, Cancel, Escape, other buttons, out-of-range and unreadable
+// values, the templates of both languages and the fallbacks of dialogs that
+// cannot be created.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dialog.h"
+#include "dlgtemplates.h"
+#include "launcher_fixture.h"
+#include "tlv_screen.h"
+
+namespace {
+
+using namespace TLV;
+
+class Dialogs : public LauncherFixture {};
+
+TEST_F(Dialogs, YesNoQuestionsAnswerNoToEscapeAndToADialogThatCannotOpen) {
+    struct Case {
+        int32_t mode;
+        int32_t language;
+        const char* step;  // "yes", "no", "escape", "none" (script used up), "refused"
+        bool answer;
+        int32_t shownTemplate;
+    };
+    const Case cases[] = {
+        {2, 1, "yes", true, 211},   {2, 1, "no", false, 211},    {2, 2, "escape", false, 111},
+        {2, 1, "none", false, 211}, {2, 1, "refused", false, 0}, {3, 1, "yes", true, 112},
+        {3, 1, "no", false, 112},   {3, 2, "escape", false, 112}, {3, 1, "none", false, 112},
+        {3, 1, "refused", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.step);
+        INSTALL.language = c.language;
+        window().shownDialogs.clear();
+        // Mode 2: yes is button 1 (left, the default); mode 3: yes is button
+        // 2 (left), no button 1 (right, the default).
+        const int32_t yes = c.mode == 2 ? 1 : 2, no = c.mode == 2 ? 2 : 1;
+        const std::string s = c.step;
+        if (s == "yes") press(yes);
+        if (s == "no") press(no);
+        if (s == "escape") escape();
+        refuseDialogs(s == "refused");
+        EXPECT_EQ(DAFFIRM("Delete the lines?", c.mode), c.answer);
+        refuseDialogs(false);
+        if (c.shownTemplate == 0) {
+            EXPECT_TRUE(window().shownDialogs.empty());
+            continue;
+        }
+        ASSERT_EQ(window().shownDialogs.size(), 1u);
+        const auto& d = window().shownDialogs[0];
+        EXPECT_EQ(d.templateId, c.shownTemplate);
+        EXPECT_EQ(d.text(c.mode == 2 ? 10751 : 10761), "Delete the lines?");
+        const bool english = c.language == 1;
+        EXPECT_EQ(d.text(yes), english ? "yes" : "ja");
+        EXPECT_EQ(d.text(no), english ? "no" : "nein");
+        // Template 112 has the yes button on the left, the default on the
+        // right; its caption is German in both languages.
+        if (c.mode == 3) {
+            EXPECT_EQ(d.caption, "Auswahl");
+        }
+    }
+    // Mode 1 is a message box with a blank first line: no dialog.
+    window().shownDialogs.clear();
+    EXPECT_TRUE(DAFFIRM("Done.", 1));
+    EXPECT_TRUE(window().shownDialogs.empty());
+    ASSERT_EQ(screen().boxes.size(), 1u);
+    EXPECT_EQ(screen().boxes[0].kind, 2);
+    EXPECT_EQ(FIXEDTEXT::trimRight(lastBox().back()), "Done.");
+}
+
+TEST_F(Dialogs, TwoButtonChoices) {
+    struct Case {
+        bool leftDefault;  // ALTERL, else ALTERR
+        const char* step;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {true, "1", 1},  {true, "2", 2},  {true, "escape", 2},  {true, "refused", 1},
+        {false, "1", 2}, {false, "2", 1}, {false, "escape", 1}, {false, "refused", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.leftDefault ? "ALTERL " : "ALTERR ") + c.step);
+        const std::string s = c.step;
+        if (s == "1") press(1);
+        if (s == "2") press(2);
+        if (s == "escape") escape();
+        refuseDialogs(s == "refused");
+        const int32_t r = c.leftDefault ? ALTERL("Which one?", "left", "right") : ALTERR("Which one?", "left", "right");
+        refuseDialogs(false);
+        EXPECT_EQ(r, c.result);
+    }
+}
+
+TEST_F(Dialogs, TextInput) {
+    struct Case {
+        const char* step;
+        const char* typed;
+        std::string text;  // in
+        std::string result;
+    };
+    const Case cases[] = {
+        {"ok", "new name", "old       ", "new name  "},
+        {"ok", "a much longer name", "old  ", "a muc"},
+        {"ok", "whole", "", "whole"},
+        {"cancel", "ignored", "old  ", "     "},
+        {"escape", "ignored", "old  ", "     "},
+        {"refused", "", "old  ", "     "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const std::string s = c.step;
+        window().dialogsShown.clear();
+        window().shownDialogs.clear();
+        if (s != "refused") type(1002, c.typed);
+        if (s == "ok") ok();
+        if (s == "cancel") cancel();
+        if (s == "escape") escape();
+        refuseDialogs(s == "refused");
+        std::string text = c.text;
+        INSTALL.language = 1;
+        GETTEXT("Name", text);
+        refuseDialogs(false);
+        EXPECT_EQ(text, c.result);
+        // Always the German template 101, also for an English user.
+        if (s != "refused") {
+            EXPECT_EQ(window().dialogsShown, std::vector<std::string>{"Eingabe"});
+            EXPECT_EQ(window().shownDialogs[0].text(1001), "Name");
+        }
+    }
+}
+
+TEST_F(Dialogs, ValueInputRepeatsUntilANumberInRange) {
+    struct Case {
+        std::vector<std::string> typed;  // each followed by OK; "!" cancels
+        float lower, upper, value;
+        float result;
+        size_t shown;  // how often the dialog was shown
+    };
+    const Case cases[] = {
+        {{"42"}, -1.0e38f, 1.0e38f, 1.0f, 42.0f, 1},
+        {{"2,5"}, 0.0f, 100.0f, 1.0f, 2.5f, 1},
+        {{"150", "50"}, 0.0f, 100.0f, 7.0f, 50.0f, 2},
+        {{"abc", "3"}, 0.0f, 100.0f, 7.0f, 3.0f, 2},
+        {{""}, 0.0f, 100.0f, 7.0f, 0.0f, 1},
+        {{"", "5"}, 1.0f, 100.0f, 7.0f, 5.0f, 2},
+        {{"!"}, 0.0f, 100.0f, 7.0f, -1.0e38f, 1},
+        {{"nan", "1"}, 0.0f, 100.0f, 7.0f, 1.0f, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed[0]);
+        window().dialogsShown.clear();
+        for (const auto& t : c.typed) {
+            if (t == "!") {
+                cancel();
+            } else {
+                type(1002, t);
+                ok();
+            }
+        }
+        float value = c.value;
+        GETVALUE("Distance", c.lower, c.upper, value);
+        EXPECT_EQ(value, c.result);
+        EXPECT_EQ(window().dialogsShown.size(), c.shown);
+    }
+    // A dialog that cannot be created answers as Cancel.
+    refuseDialogs(true);
+    float value = 3.0f;
+    GETVALUE("Distance", 0.0f, 10.0f, value);
+    EXPECT_EQ(value, -1.0e38f);
+}
+
+TEST_F(Dialogs, ValuePromptShowsTheRangeAndTheFieldTheValue) {
+    struct Case {
+        float lower, upper, value;
+        const char* prompt;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0.0f, 100.0f, 12.5f, "Step (0...100)", "12.5"},
+        {-1.0e38f, 1.0e38f, 0.25f, "Step", "0.25"},
+        {-5.0f, 1.0e38f, 3.0f, "Step", "3"},
+        {0.001f, 1000.0f, 10.0f, "Step (0.001...1000)", "10"},
+    };
+    for (const auto& c : cases) {
+        window().shownDialogs.clear();
+        cancel();
+        float value = c.value;
+        GETVALUE("Step  ", c.lower, c.upper, value);
+        ASSERT_EQ(window().shownDialogs.size(), 1u);
+        EXPECT_EQ(window().shownDialogs[0].text(1001), c.prompt);
+        EXPECT_EQ(window().shownDialogs[0].text(1002), c.field);
+        EXPECT_EQ(window().shownDialogs[0].caption, "Input");
+    }
+    // After an answer out of range the dialog shows the old value again;
+    // after a word, 0.
+    window().shownDialogs.clear();
+    type(1002, "150");
+    ok();
+    type(1002, "word");
+    ok();
+    cancel();
+    float value = 7.0f;
+    GETVALUE("Step", 0.0f, 100.0f, value);
+    ASSERT_EQ(window().shownDialogs.size(), 3u);
+    EXPECT_EQ(window().shownDialogs[1].text(1002), "7");
+    EXPECT_EQ(window().shownDialogs[2].text(1002), "0");
+}
+
+TEST_F(Dialogs, ThreeOptions) {
+    struct Case {
+        const char* step;
+        int32_t choice;
+    };
+    const Case cases[] = {{"ok", 1}, {"second", 2}, {"third", 3}, {"escape", 3}, {"refused", 3}};
+    for (const auto& c : cases) {
+        const std::string s = c.step;
+        window().dialogsShown.clear();
+        window().shownDialogs.clear();
+        if (s == "second") check(10893, true);
+        if (s == "third") check(10894, true);
+        if (s == "escape") {
+            check(10893, true);
+            escape();
+        } else if (s != "refused") {
+            ok();
+        }
+        refuseDialogs(s == "refused");
+        int32_t choice = 0;
+        SHOWSEENCFG("seen.cfg is missing", "create", "use the copy", "go on without", "Lakes", choice);
+        refuseDialogs(false);
+        EXPECT_EQ(choice, c.choice) << s;
+        if (s != "refused") {
+            EXPECT_EQ(window().dialogsShown, std::vector<std::string>{"Lakes"});
+        }
+        if (s == "ok") {
+            const auto& d = window().shownDialogs.back();
+            EXPECT_TRUE(d.find(10842)->checked);
+            EXPECT_EQ(d.text(10882), "seen.cfg is missing");
+            EXPECT_EQ(d.text(10894), "go on without");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// File queries and the file selector: listings of files and folders, sizes
+// and stamps; the selector's name field, extension, folder moves, the
+// question before a file is replaced (also of a companion file), Cancel,
+// and the folder kept for the next call.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "dlgstate.h"
+#include "dlgtemplates.h"
+#include "filesel.h"
+#include "launcher_fixture.h"
+#include "tlvroutine.h"
+#include "utilit90.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+class Files : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        folder_ = std::make_unique<TestFolder>("files");
+        base_ = folder_->path();
+    }
+    void TearDown() override {
+        folder_.reset();
+        LauncherFixture::TearDown();
+    }
+    int32_t choose(bool save, std::string& path, std::string name, const std::vector<std::string>& extensions,
+                   std::string& full) {
+        int32_t status = -7;
+        full.assign(256, ' ');
+        FILSELBX(save, path, name, extensions, static_cast<int32_t>(extensions.size()), full, status);
+        return status;
+    }
+    std::unique_ptr<TestFolder> folder_;
+    fs::path base_;
+};
+
+TEST_F(Files, Listings) {
+    fs::create_directories(base_ / "B2");
+    fs::create_directories(base_ / "a1");
+    writeContent(base_ / "x.dbf", "data");
+    writeContent(base_ / "Y.DBF", "data");
+    writeContent(base_ / "empty", "");
+    writeContent(base_ / "z.lin", "line");
+    std::vector<std::string> names(512);
+    int32_t count = 512;
+    GETDIRNM(base_.string() + "/*.*", names, count);
+    names.resize(static_cast<size_t>(count));
+    EXPECT_EQ(names, (std::vector<std::string>{"<-", "B2", "a1"}));
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"/*.dbf", {"Y.DBF", "x.dbf"}},
+        {"/*.*", {"Y.DBF", "x.dbf", "z.lin"}},
+        {"/*", {"Y.DBF", "x.dbf", "z.lin"}},
+        {"/?.lin", {"z.lin"}},
+        {"/a1/*.*", {""}},
+        {"/nowhere/*.*", {""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> files(8);
+        count = 8;
+        GETFILNM(base_.string() + c.pattern, files, count);
+        files.resize(static_cast<size_t>(count));
+        EXPECT_EQ(files, c.names) << c.pattern;
+    }
+    // Cut to the names' length, capacity respected.
+    std::vector<std::string> short2(1, std::string(2, ' '));
+    count = 1;
+    GETFILNM(base_.string() + "/*.*", short2, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(short2[0], "Y.");
+}
+
+TEST_F(Files, SizesStampsAndMarkers) {
+    writeContent(base_ / "empty", "");
+    writeContent(base_ / "marker", "veldra\nrest");
+    writeContent(base_ / "other", "veldra2\n");
+    EXPECT_EQ(TLV::GETFILLN((base_ / "empty").string()), 0);
+    EXPECT_EQ(TLV::GETFILLN((base_ / "marker").string()), 11);
+    EXPECT_EQ(TLV::GETFILLN((base_ / "missing").string()), -1);
+    EXPECT_TRUE(FILEXIST((base_ / "marker").string(), "veldra"));
+    EXPECT_FALSE(FILEXIST((base_ / "other").string(), "veldra"));
+    EXPECT_FALSE(FILEXIST((base_ / "empty").string(), "veldra"));
+    int32_t a = 0, b = 0;
+    GETFILLW((base_ / "marker").string(), a);
+    GETFILLW((base_ / "marker").string(), b);
+    EXPECT_NE(a, 0);
+    EXPECT_EQ(a, b);
+    GETFILLW((base_ / "missing").string(), a);
+    EXPECT_EQ(a, 0);
+    EXPECT_FALSE(GETFILRDO((base_ / "marker").string()));
+    ::chmod((base_ / "marker").c_str(), 0444);
+    EXPECT_TRUE(GETFILRDO((base_ / "marker").string()));
+    ::chmod((base_ / "marker").c_str(), 0644);
+}
+
+TEST_F(Files, OpeningAFile) {
+    fs::create_directories(base_ / "sub");
+    writeContent(base_ / "alpha.dbf", "a");
+    writeContent(base_ / "proj1_heads.dbf", "a");
+    writeContent(base_ / "sub" / "deep.dbf", "d");
+    INSTALL.projectCode = "proj1";
+    std::string path = base_.string() + "/", full;
+    // The project's file comes first in the list and in the name field.
+    window().shownDialogs.clear();
+    ok();
+    EXPECT_EQ(choose(false, path, "", {"dbf"}, full), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(full), base_.string() + "/proj1_heads.dbf");
+    const auto& d = window().shownDialogs[0];
+    EXPECT_EQ(d.templateId, 208);
+    EXPECT_EQ(d.text(1051), "File open:");
+    EXPECT_EQ(d.items(1053), (std::vector<std::string>{"proj1_heads.dbf", "alpha.dbf"}));
+    EXPECT_EQ(d.items(1055).front(), "<-");
+    // Typing has no effect when opening; a list choice does; a name
+    // without "." gets the extension; into a subfolder and back.
+    select(1053, 2);
+    type(1052, "typed");
+    ok();
+    EXPECT_EQ(choose(false, path, "", {"dbf"}, full), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(full), base_.string() + "/alpha.dbf");
+    select(1055, 2);  // sub
+    ok();
+    EXPECT_EQ(choose(false, path, "", {"dbf"}, full), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(full), base_.string() + "/sub/deep.dbf");
+    EXPECT_EQ(path, base_.string() + "/sub/deep.dbf");
+    // A bare name starts in the folder of the previous call.
+    std::string bare = "x";
+    ok();
+    EXPECT_EQ(choose(false, bare, "", {"dbf"}, full), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(full), base_.string() + "/sub/deep.dbf");
+    // Cancel: -1, a blank full name, the path unchanged.
+    std::string kept = base_.string() + "/";
+    cancel();
+    EXPECT_EQ(choose(false, kept, "", {"dbf"}, full), -1);
+    EXPECT_TRUE(FIXEDTEXT::isBlank(full));
+    EXPECT_EQ(kept, base_.string() + "/");
+    // A selector that cannot be shown: 130. The tool request is cleared.
+    REQUESTS.tool = true;
+    refuseDialogs(true);
+    EXPECT_EQ(choose(false, kept, "", {"dbf"}, full), 130);
+    refuseDialogs(false);
+    EXPECT_FALSE(REQUESTS.tool);
+}
+
+TEST_F(Files, SavingAFile) {
+    writeContent(base_ / "plan.dxf", "x");
+    writeContent(base_ / "map.inf", "x");
+    std::string path = base_.string() + "/", full;
+    struct Case {
+        std::string typed;
+        std::vector<std::string> extensions;
+        std::vector<bool> answers;  // to the questions, in order (true yes)
+        std::string result;         // "" after Cancel
+        size_t questions;
+    };
+    const Case cases[] = {
+        {"new", {"dxf"}, {}, "new.dxf", 0},
+        {"new.txt", {"dxf"}, {}, "new.txt", 0},
+        {"plan", {"dxf"}, {true}, "plan.dxf", 1},
+        {"plan", {"dxf"}, {false}, "", 1},
+        {"map", {"dxf"}, {false}, "", 1},
+        {"map", {"dxf"}, {true}, "map.dxf", 1},
+        {"anything", {"*"}, {}, "anything", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        window().shownDialogs.clear();
+        type(1052, c.typed);
+        ok();
+        for (bool yes : c.answers) {
+            if (yes) {
+                ok();
+            } else {
+                press(2);
+            }
+        }
+        if (c.result.empty()) cancel();
+        const int32_t status = choose(true, path, "", c.extensions, full);
+        if (c.result.empty()) {
+            EXPECT_EQ(status, -1);
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(FIXEDTEXT::trimRight(full), base_.string() + "/" + c.result);
+        }
+        size_t questions = 0;
+        for (const auto& d : window().shownDialogs)
+            if (d.templateId == 211) ++questions;
+        EXPECT_EQ(questions, c.questions);
+        if (c.questions > 0) {
+            const std::string asked = c.typed == "map" ? "map.inf" : c.typed + ".dxf";
+            EXPECT_EQ(window().shownDialogs[1].text(10751), base_.string() + "/" + asked + " exists, save anyway?");
+        }
+        path = base_.string() + "/";
+    }
+    // Blank names and names beginning with "." show the selector again.
+    type(1052, ".hidden");
+    ok();
+    type(1052, " ");
+    ok();
+    cancel();
+    window().shownDialogs.clear();
+    EXPECT_EQ(choose(true, path, "", {"dxf"}, full), -1);
+    EXPECT_EQ(window().shownDialogs.size(), 3u);
+}
+
+TEST_F(Files, PrefixedListsAndLongFolders) {
+    const fs::path deep = base_ / "a_rather_long_folder_name" / "and_another_one";
+    fs::create_directories(deep);
+    for (const char* name : {"wlist", "w2", "other", "heads"}) writeContent(deep / name, "x");
+    std::string path = deep.string() + "/", name(32, ' '), full(256, ' ');
+    const std::string all[1] = {"*"};
+    int32_t status = 0;
+    window().shownDialogs.clear();
+    cancel();
+    FILSELBZ("w", path, name, all, 1, full, status);
+    EXPECT_EQ(status, -1);
+    const auto& d = window().shownDialogs[0];
+    EXPECT_EQ(d.items(1053), (std::vector<std::string>{"w2", "wlist"}));
+    const std::string folder = deep.string() + "/";
+    EXPECT_EQ(d.text(1050), folder.substr(0, 3) + "..." + folder.substr(folder.size() - 23));
+    EXPECT_EQ(d.text(1051), "File open:");
+}
+
+TEST_F(Files, TheWindowSystemsOpenDialog) {
+    std::string name, full;
+    int32_t status = 7;
+    window().file((base_ / "t.dbf").string());
+    WOFDIALG(base_.string(), name, std::string_view("dBase\0*.dbf\0\0", 13), full, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(name, "t.dbf");
+    EXPECT_EQ(full, (base_ / "t.dbf").string());
+    EXPECT_EQ(window().fileRequests.back().pattern, "*.dbf");
+    WOFDIALG(base_.string(), name, std::string_view("dBase\0*.dbf\0\0", 13), full, status);
+    EXPECT_EQ(status, -1);
+}
+
+}  // namespace

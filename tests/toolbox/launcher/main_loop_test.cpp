@@ -1,0 +1,361 @@
+// The program's main loop over the headless window, in a project of a
+// temporary installation: the title picture with its menus, clicks marked
+// on it, redraws at another character height, the keyboard shortcuts of
+// the Layer menu; the tool list and the dispatch of tools (one this program
+// has, one it has not); the project dialog; the command-line runs, which end
+// the program after their one tool and never fall back to the interactive
+// loop; the sizes of the graphic block.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "arrays.h"
+#include "launcher_fixture.h"
+#include "modsubclass.h"
+#include "talveron.h"
+#include "tlv_arrays.h"
+#include "tlvtools.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+// What the tools of the test saw.
+struct Seen {
+    int32_t runs = 0;
+    std::string file;
+    size_t a = 0, b = 0;
+    int32_t blockSize = -1;  // elements of isoxgraf while the tool ran, 0 when none
+    bool skipRequest = false;
+    int32_t status = 0;      // what the tool answers
+};
+Seen g_seen;
+
+void fakeTool(const ToolArguments& arguments, int32_t& status) {
+    ++g_seen.runs;
+    g_seen.file = FIXEDTEXT::trimRight(arguments.file);
+    g_seen.a = arguments.a.size();
+    g_seen.b = arguments.b.size();
+    g_seen.skipRequest = LAUNCH.titleSkipRequest;
+    const int32_t index = MEMNR(TLVARR::isoxgraf);
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, s = 0;
+    if (index != 0) MEMDIM(index, length, d1, d2, d3, d4, s);
+    g_seen.blockSize = index == 0 ? 0 : d1;
+    status = g_seen.status;
+    if (status != 0) {
+        CatValues v;
+        v.a("fake", 64);
+        CATMESS("TLVTOOLS", 20, v, status);
+        CATERR("fake");
+    }
+}
+
+class MainLoop : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        g_seen = Seen{};
+        installation();
+        project("proj1");
+        project("proj2");
+        enter(root_ / "proj1");
+    }
+    void TearDown() override {
+        SHUTDOWN();
+        LauncherFixture::TearDown();
+    }
+    void start(std::vector<const char*> arguments = {}) {
+        arguments.insert(arguments.begin(), "talveron");
+        int32_t status = -1;
+        STARTUP(static_cast<int>(arguments.size()), arguments.data(), status);
+        ASSERT_EQ(status, 0);
+    }
+    int32_t run() { return MAINLOOP(); }
+    // The number of the short name in the list of the tool list dialog.
+    static int32_t listItem(const std::string& shortName) {
+        int32_t item = 0;
+        for (const auto& t : LAUNCH.tools) {
+            if (t.hidden) continue;
+            ++item;
+            if (FIXEDTEXT::trimRight(t.shortName) == shortName) return item;
+        }
+        return 0;
+    }
+};
+
+TEST_F(MainLoop, TheTitlePictureMarksClicksAndEndsWithExit) {
+    start();
+    PLATFORM::Raster picture, marked;
+    std::vector<PLATFORM::MenuItem> file;
+    window().action([&] {
+        picture = raster();
+        file = PLATFORM::menuBar()[0].items;
+    });
+    window().click(300, 275);
+    window().action([&] { marked = raster(); });
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(window().shownTitle, "Project: proj1");
+    EXPECT_GT(drawnPixels(picture), 30000);
+    EXPECT_GT(picture.count(colour(24)), 10000);  // the light red rectangle
+    // Tool..., Project... and Exit can be chosen; Save... not.
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(file[0].text, "Tool... ");
+    EXPECT_FALSE(file[0].greyed);
+    EXPECT_TRUE(file[1].greyed);
+    EXPECT_FALSE(file[2].greyed);
+    EXPECT_FALSE(file[3].greyed);
+    EXPECT_EQ(marked.at(300, 275), colour(2));
+    EXPECT_EQ(picture.at(300, 275), colour(90));
+    // The window closes without asking; no array outlives the pass.
+    EXPECT_FALSE(PLATFORM::exitQuery());
+    EXPECT_TRUE(MEMORYMOD::store().closed);
+}
+
+TEST_F(MainLoop, ACharHeightRedrawsTheTitleAndNoMoreInputEndsTheLoop) {
+    start();
+    PLATFORM::Raster small, large;
+    window().action([&] { small = raster(); });
+    window().menu(kMenuChar, 12);  // 20 pixels
+    window().action([&] { large = raster(); });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(REQUESTS.charHeight, 20);
+    EXPECT_GT(drawnPixels(large), drawnPixels(small));
+    EXPECT_TRUE(REQUESTS.exit);
+}
+
+TEST_F(MainLoop, LayerShortcutsWhileTheLayerMenuIsActive) {
+    SUBCLASS::SUBCLASSINIT();
+    LAYERS.count = 2;
+    LAYERS.names[0] = "grid";
+    LAYERS.names[1] = "rivers";
+    LAYERS.visible[0] = LAYERS.visible[1] = true;
+    GRWOPIWF();
+    const int32_t control = PLATFORM::kStateControl, shift = PLATFORM::kStateShift;
+    EXPECT_FALSE(PLATFORM::keyPressed('D', control));
+    EXPECT_TRUE(LAYERS.visible[1]);
+    GRWSTATUS(5);
+    EXPECT_FALSE(PLATFORM::keyPressed('D', control | shift));
+    EXPECT_FALSE(PLATFORM::keyPressed('D', 0));
+    EXPECT_TRUE(PLATFORM::keyPressed('D', control));
+    EXPECT_FALSE(LAYERS.visible[0] || LAYERS.visible[1]);
+    EXPECT_TRUE(PLATFORM::keyPressed('A', control));
+    EXPECT_TRUE(LAYERS.visible[1]);
+    EXPECT_FALSE(LAYERS.visible[0]);  // the grid keeps its state
+    const int32_t redraws = REQUESTS.redrawCounter;
+    EXPECT_FALSE(PLATFORM::keyPressed(PLATFORM::kKeyF1 + 4, control));
+    EXPECT_TRUE(PLATFORM::keyPressed(PLATFORM::kKeyF1 + 4, 0));
+    EXPECT_EQ(REQUESTS.redrawCounter, redraws + 1);
+    EXPECT_TRUE(REQUESTS.menuEvent);
+    EXPECT_FALSE(PLATFORM::keyPressed('X', control));
+    GRWSTATUS(6);
+    EXPECT_FALSE(PLATFORM::keyPressed('A', control));
+}
+
+TEST_F(MainLoop, TheToolListRunsTheChosenToolOrSaysItIsNotThere) {
+    start();
+    registerTool("Tlvclip", fakeTool);
+    registerTool("Dedadur", fakeTool);
+    // Pass 1: Cancel in the tool list; pass 2: Tlvarea, which this program
+    // does not have; pass 3: Tlvclip; pass 4: Dedadur; pass 5: Exit.
+    window().menu(kMenuFile, 1);
+    cancel();
+    window().menu(kMenuFile, 1);
+    select(1082, listItem("Tlvarea"));
+    ok();
+    window().menu(kMenuFile, 1);
+    select(1082, listItem("Tlvclip"));
+    ok();
+    window().action([&] { EXPECT_EQ(g_seen.runs, 1); });
+    window().menu(kMenuFile, 1);
+    select(1082, listItem("Dedadur"));
+    select(1082, listItem("Dedadur"));  // the same entry twice confirms it
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    // The tool list: the short names of the shown tools; without the NTv2
+    // grid file and without result tables Tlktrans and Vivedede are hidden.
+    ASSERT_GE(window().shownDialogs.size(), 4u);
+    const auto& list = window().shownDialogs[0];
+    EXPECT_EQ(list.templateId, 214);
+    EXPECT_EQ(list.text(1080), "Select tool to be executed");
+    EXPECT_EQ(list.items(1082).size(), 42u);
+    EXPECT_EQ(list.items(1082)[4], "Geopara_xs");
+    // Tlvarea: its message names it, the traceback ends the pass.
+    EXPECT_TRUE(boxShown("Error: The tool Tlvarea    is not available in this program."));
+    EXPECT_TRUE(boxShown("TLVTOOLS TALVERON"));
+    // Tlvclip ran by name with the tool work arrays, the file argument
+    // blank; Dedadur with the hydrograph block size.
+    EXPECT_EQ(g_seen.runs, 2);
+    EXPECT_EQ(g_seen.file, "");
+    EXPECT_EQ(g_seen.a, 1500000u);
+    EXPECT_EQ(g_seen.b, 1500000u);
+    EXPECT_EQ(g_seen.blockSize, LAUNCH.hydrographBlockSize);
+}
+
+TEST_F(MainLoop, CancelInTheToolListGoesBackToTheTitlePicture) {
+    start();
+    // Cancel, then a click on the picture: it is marked, and the tool list
+    // does not come back until "Tool... " is chosen again; Escape in the
+    // tool list is a Cancel too. The title picture drawn anew is the one
+    // drawn first.
+    PLATFORM::Raster first, again, marked;
+    window().action([&] { first = raster(); });
+    window().menu(kMenuFile, 1);
+    cancel();
+    window().action([&] { again = raster(); });
+    window().click(300, 275);
+    window().action([&] { marked = raster(); });
+    window().menu(kMenuFile, 1);
+    escape();
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(marked.at(300, 275), colour(2));
+    EXPECT_GT(drawnPixels(first), 30000);
+    EXPECT_TRUE(first == again);
+    size_t lists = 0;
+    for (const auto& d : window().shownDialogs) lists += d.templateId == 214 ? 1 : 0;
+    EXPECT_EQ(lists, 2u);
+    EXPECT_FALSE(REQUESTS.tool);
+}
+
+TEST_F(MainLoop, AFailedToolShowsTheTracebackAndTheLoopGoesOn) {
+    start();
+    registerTool("Tlvclip", fakeTool);
+    g_seen.status = 1;
+    window().menu(kMenuFile, 1);
+    select(1082, listItem("Tlvclip"));
+    ok();
+    // The exit request of the failed pass is kept: Exit ends the loop.
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(g_seen.runs, 1);
+    EXPECT_TRUE(boxShown("FAKE TLVTOOLS TALVERON"));
+    EXPECT_TRUE(window().scriptDone());
+}
+
+TEST_F(MainLoop, TheProjectDialogMakesAnotherProjectCurrent) {
+    start();
+    window().menu(kMenuFile, 3);
+    select(1004, 2);  // proj2
+    ok();
+    window().action([&] { EXPECT_EQ(PLATFORM::title(), "Project: proj2"); });
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(INSTALL.projectCode, "proj2");
+    EXPECT_EQ(fileContent(root_ / "filname"), fileContent(root_ / "proj2" / "filname"));
+    // The tools now find the new project's catalogue.
+    std::string value;
+    int32_t sp = 0, blk = 0, ierr = 0;
+    TLV::FILENAME("geodbs", value, sp, blk, ierr);
+    EXPECT_EQ(value, (root_ / "proj2" / "database").string());
+}
+
+TEST_F(MainLoop, ACommandLineRunEndsTheProgramAfterItsTool) {
+    struct Case {
+        std::vector<const char*> arguments;
+        int32_t toolStatus;
+        int32_t exitCode;
+        bool titleDrawn;
+    };
+    const Case cases[] = {
+        {{"TLVCLIP", "/x/section.lin"}, 0, 0, true},
+        {{"tlvclip", "/x/section.lin"}, 1, 1, true},
+        {{"Tlcompar", "/x/a", "/x/b"}, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        resetLauncherData();
+        g_seen = Seen{};
+        g_seen.status = c.toolStatus;
+        start(c.arguments);
+        registerTool("Tlvclip", fakeTool);
+        registerTool("Tlcompar", fakeTool);
+        PLATFORM::clearScreen(0);
+        const int32_t waits = window().waits;
+        EXPECT_EQ(run(), c.exitCode);
+        EXPECT_EQ(g_seen.runs, 1);
+        EXPECT_EQ(g_seen.file, c.arguments[1]);
+        EXPECT_EQ(g_seen.skipRequest, !c.titleDrawn);
+        EXPECT_EQ(raster().count(colour(24)) > 10000, c.titleDrawn);
+        // Never the interactive loop: no wait for the user.
+        EXPECT_EQ(window().waits, waits);
+        EXPECT_TRUE(MEMORYMOD::store().closed);
+        SHUTDOWN();
+    }
+}
+
+TEST_F(MainLoop, AViewerOrMeasuredValuesFileOnTheCommandLine) {
+    // The viewer and the measured-values tool are not in this program: the
+    // run says so and ends with exit code 1.
+    for (const char* file : {"/x/My Maps/Plan.LIN", "/x/points.dbf"}) {
+        resetLauncherData();
+        start({file});
+        EXPECT_EQ(run(), 1);
+        SHUTDOWN();
+    }
+    EXPECT_TRUE(boxShown("The tool Tlvview"));
+    EXPECT_TRUE(boxShown("The tool Orvantie"));
+}
+
+TEST_F(MainLoop, TheCommandLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* tool;
+        const char* first;
+        const char* second;
+        bool runs;
+        const char* hintFolder;
+        const char* hintCode;
+    };
+    const std::string inst = "/data/talveron";
+    const Case cases[] = {
+        {{"Tlvarea"}, "Tlvarea", "", "", false, "", ""},
+        {{"TLVAREA", "/P/Area.LIN"}, "Tlvarea", "/P/Area.LIN", "", true, "", ""},
+        {{"tlcompar", "/a", "/b", "/c", "/d"}, "Tlcompar", "/a", "/d", true, "", ""},
+        {{"/x/My", "Maps/Plan.LIN"}, "", "/x/My Maps/Plan.LIN", "", true, "", ""},
+        {{"/x/notes.txt"}, "", "/x/notes.txt", "", false, "", ""},
+        {{"/x/points.DBF"}, "", "/x/points.DBF", "", true, "", ""},
+        {{"/data/talveron/proj2/database/t.dbf"}, "", "/data/talveron/proj2/database/t.dbf", "", true,
+         "/data/talveron/proj2", "proj2"},
+        {{"/data/TALVERON/averylongname/x.lin"}, "", "/data/TALVERON/averylongname/x.lin", "", true,
+         "/data/TALVERON/averylongname", "averylon"},
+        {{}, "", "", "", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args(5, std::string(256, ' '));
+        for (size_t k = 0; k < c.arguments.size(); ++k) args[k] = FIXEDTEXT::fit(c.arguments[k], 256);
+        COMMANDLINE(args);
+        const std::string trace = c.arguments.empty() ? "none" : c.arguments[0];
+        EXPECT_EQ(FIXEDTEXT::trimRight(LAUNCH.toolName), c.tool) << trace;
+        EXPECT_EQ(FIXEDTEXT::trimRight(LAUNCH.firstFile), c.first) << trace;
+        EXPECT_EQ(FIXEDTEXT::trimRight(LAUNCH.secondFile), c.second) << trace;
+        EXPECT_EQ(commandLineRun(), c.runs) << trace;
+        EXPECT_EQ(LAUNCH.hintFolder, c.hintFolder) << trace;
+        EXPECT_EQ(LAUNCH.hintCode, c.hintCode) << trace;
+    }
+}
+
+TEST_F(MainLoop, GraphicBlockSizesFollowTheWorkArea) {
+    struct Case {
+        int32_t memory;
+        int32_t normal, hydrograph, viewer;
+    };
+    // 64 MB: W = 8388608 words; 160 MB: W = 20971520 words.
+    const Case cases[] = {{64, 1398101, 838860, 1677721}, {160, 3495253, 1500000, 4194304}};
+    for (const auto& c : cases) {
+        project("proj1", c.memory);
+        enter(root_ / "proj1");
+        resetLauncherData();
+        start();
+        EXPECT_EQ(LAUNCH.normalBlockSize, c.normal);
+        EXPECT_EQ(LAUNCH.hydrographBlockSize, c.hydrograph);
+        EXPECT_EQ(LAUNCH.viewerBlockSize, c.viewer);
+        SHUTDOWN();
+    }
+}
+
+}  // namespace

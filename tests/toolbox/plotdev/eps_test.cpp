@@ -1,0 +1,312 @@
+// The EPS device: the document's header, prolog and page set-up against
+// the values worked by hand, the drawing operations' lines, the failure
+// handling, and whole plots rendered by Ghostscript, whose pixels must
+// show what was drawn where it was drawn.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "failed_write.h"
+#include "grastate.h"
+#include "greprim.h"
+#include "plot_fixture.h"
+#include "plot_readers.h"
+
+namespace {
+
+std::vector<std::string> fileLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(readText(file));
+    std::string line;
+    while (std::getline(in, line)) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r') << "line without CR LF: " << line;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool holds(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+size_t indexOf(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+class EpsTest : public PlotFixture {
+  protected:
+    // The plan window 100 x 50 at 1:1000 (the page worked by hand).
+    void openPlan(const std::string& name = "plan.tlv", int32_t scale = 1000) {
+        plotOn(TLV::kDeviceEps, TLV::WorldWindow{0.0, 100.0, 0.0, 50.0}, scale, name);
+        int32_t status = -1;
+        TLV::GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+    }
+    std::vector<std::string> closeAndRead(const std::string& name = "plan.eps") {
+        TLV::GRASTP();
+        EXPECT_EQ(PLOTDEV::EPSDEV.status, 0);
+        return fileLines(file(name));
+    }
+};
+
+TEST_F(EpsTest, PageOfThePlanWorkedByHand) {
+    openPlan();
+    const auto lines = closeAndRead();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "%!PS-Adobe-3.0 EPSF-3.0");
+    EXPECT_EQ(lines[1], "%%BoundingBox: 48 48 382 240");
+    EXPECT_EQ(lines[2], "%%Creator: (TALVERON\\trademark)");
+    EXPECT_EQ(lines[3], "%%Title: (" + file("plan.eps") + ")");
+    EXPECT_EQ(lines[4], "%%CreationDate: 16.12.2026");
+    EXPECT_EQ(lines[5], "%%LanguageLevel: 2");  // no page-size request without the page-setup flag
+    EXPECT_EQ(lines[6], "%%EndComments");
+    EXPECT_TRUE(holds(lines, "/RScaleF 2.835 def"));
+    EXPECT_TRUE(holds(lines, "65.197 65.197  translate"));
+    EXPECT_TRUE(holds(lines, "-6 dup 112 62 rs"));
+    EXPECT_FALSE(holds(lines, "90 rotate"));
+    EXPECT_EQ(indexOf(lines, "RScaleF dup scale") + 1, indexOf(lines, "lw1"));
+    EXPECT_EQ(indexOf(lines, "lw1") + 1, indexOf(lines, "Color1 sc"));
+    EXPECT_FLOAT_EQ(TLV::DRAW.frameMargin, 6.0f);
+    // The colours from the palette; an encapsulated page ends once.
+    EXPECT_TRUE(holds(lines, "/Color2 { 0.000 1.000 1.000 0.000} def"));
+    EXPECT_TRUE(holds(lines, "/Color8 { 0.000 0.400 1.000 0.000} def"));
+    EXPECT_TRUE(holds(lines, "/Color25 { 0.000 0.750 0.750 0.000} def"));
+    EXPECT_TRUE(holds(lines, "/Color89 { 0.200 0.600 1.000 0.200} def"));
+    EXPECT_TRUE(holds(lines, "/Color13 {0 0 0 0.35} def"));
+    EXPECT_EQ(lines.back(), "showpage");
+}
+
+TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
+    TLV::DRAW.plotPage.pageSetup = true;
+    openPlan();
+    auto lines = closeAndRead();
+    EXPECT_EQ(lines[5], "%%BeginFeature:");
+    EXPECT_EQ(lines[6], "  <</PageSize[ 414  272]/ImagingBBox null>> setpagedevice");
+    EXPECT_EQ(lines[7], "%%EndFeature");
+
+    TLV::DRAW.plotPage.pageSetup = false;
+    PLOTDEV::EPSSET.rotate = true;
+    openPlan();
+    lines = closeAndRead();
+    EXPECT_EQ(lines[1], "%%BoundingBox: 48 48 240 382");
+    EXPECT_TRUE(holds(lines, "223.937 65.197  translate"));
+    EXPECT_EQ(indexOf(lines, "RScaleF dup scale") + 1, indexOf(lines, "90 rotate"));
+
+    // Fixed A4 paper with a box wider than the portrait page: landscape.
+    TLV::DRAW.plotPage.pageSetup = true;
+    PLOTDEV::EPSSET.rotate = false;
+    PLOTDEV::EPSSET.fixedPaper = true;
+    PLOTDEV::EPSSET.paperFormat = 4;
+    TLV::DRAW.plotPage.paperLength = 263.0f;
+    TLV::DRAW.plotPage.paperWidth = 200.0f;
+    plotOn(TLV::kDeviceEps, TLV::WorldWindow{0.0, 250.0, 0.0, 50.0}, 1000, "wide.tlv");
+    int32_t status = -1;
+    TLV::GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    lines = closeAndRead("wide.eps");
+    EXPECT_EQ(lines[5], "%%BeginFeature: *Pagesize A4");
+    EXPECT_EQ(lines[6], "  <</PageSize[ 842  595]/ImagingBBox null>> setpagedevice");
+}
+
+TEST_F(EpsTest, NumberTexts) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{0.0000005, "0"}, {-3.5, "-3.5"},      {2.5, "2.5"},       {12.0, "12"},
+                          {3.14159, "3.142"}, {0.125, " 0.1250000"}, {-0.125, "-0.1250000"},
+                          {1000000.4, "1000000."}, {-1000000.6, "-1000001."}, {0.2834646, " 0.2834646"}};
+    for (const Case& c : cases) EXPECT_EQ(PLOTDEV::GREREAL8STR(c.value), c.text) << c.value;
+    EXPECT_EQ(PLOTDEV::GREINT2STR(-42), "-42");
+}
+
+TEST_F(EpsTest, TextsEscapeParenthesesAndBackslashes) {
+    std::string out;
+    PLOTDEV::GRETXTDT("a(b)c\\d", out);
+    EXPECT_EQ(out, "a\\(b\\)c\\\\d");
+    openPlan("plan(1).tlv");
+    const auto lines = closeAndRead("plan(1).eps");
+    std::string title = file("plan(1).eps");
+    std::string escaped;
+    for (char c : title) {
+        if (c == '(' || c == ')') escaped += '\\';
+        escaped += c;
+    }
+    EXPECT_EQ(lines[3], "%%Title: (" + escaped + ")");
+}
+
+TEST_F(EpsTest, CopiesNeverCopyThePage) {
+    PLOTDEV::EPSSET.copies = 3;
+    openPlan();
+    const auto lines = closeAndRead();
+    EXPECT_FALSE(holds(lines, "copypage"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "showpage"), 1);
+}
+
+TEST_F(EpsTest, DrawingOperationsWriteTheirLines) {
+    openPlan();
+    const size_t start = fileLines(file("plan.eps")).size();  // nothing written until the close
+    EXPECT_EQ(start, 0u);
+    TLV::GRACOL(5);
+    TLV::GRACOL(5);   // unchanged: no second line
+    TLV::GRACOL(90);  // not defined: ignored
+    TLV::GRALPW(2.5f);
+    TLV::GRALPW(2.4f);
+    const std::array<double, 2> x{12.5, 20.0}, y{30.0, 30.0};
+    TLV::GRAPL(2, x, y);
+    TLV::GRAPL(1, x, y);  // one point: nothing
+    TLV::DRAW.charHeight = 2.8f;
+    TLV::GRAMAR(12.5, 30.0, 2, 5);
+    TLV::GRAMAR(12.5, 30.0, 12, 5);
+    TLV::GRAMAR(12.5, 30.0, 8, 5);
+    TLV::GRAMAR(12.5, 30.0, 0, 5);
+    const std::array<double, 4> sx{1, 5, 5, 1}, sy{1, 1, 5, 5};
+    TLV::GRAPFL(sx, sy, 4, 3, 25, 0);   // tint of colour 3 at shade 25: 33
+    TLV::GRAPFL(sx, sy, 4, 4, -1, 2);   // opaque hatch: a white underlay first
+    TLV::DRAW.clipping = true;
+    TLV::GRASYMB(0.0, 20.0, 1, 1.0f, 2);   // on the left edge: left out
+    TLV::GRASYMB(20.0, 0.0, 1, 1.0f, 2);   // on the bottom edge: drawn
+    TLV::GRASYMB(20.0, 20.0, 19, 1.0f, 2);  // no such symbol
+    const auto lines = closeAndRead();
+    const size_t body = indexOf(lines, "-6 dup 112 62 rs") + 1;
+    const std::vector<std::string> drawn(lines.begin() + static_cast<long>(body), lines.end() - 1);
+    const std::vector<std::string> expected{
+        "Color5 sc", "lw3", "lw2", "np 12.5 30 mt", "20 30 lt", "st", "lw0", "12.5 30 2.8 Marker2", "lw1", "lw0",
+        "12.5 30 2.8 Marker3", "lw1", "lw0", "12.5 30 1.4 Marker5", "lw1", "Color33 sc", "np 1 1 mt", "5 1 lt",
+        "5 5 lt", "1 5 lt", "1 1 lt", "cp fl", "Color0 sc", "np 1 1 mt", "5 1 lt", "5 5 lt", "1 5 lt", "1 1 lt",
+        "cp fl", "Color4 sc", "np 1 1 mt", "5 1 lt", "5 5 lt", "1 5 lt", "1 1 lt", "cp gs cc Muster2 sp fl gr st",
+        "lw0", "Color2 sc", "20 0 1 Symbol1", "lw1"};
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(EpsTest, RasterDotsAreThinnedAndWrittenTenALine) {
+    PLOTDEV::EPSSET.rasterPresent = true;
+    openPlan();
+    EXPECT_FLOAT_EQ(PLOTDEV::EPSSET.rasterCell, 1000.0f * 0.0254f / 300.0f);
+    std::vector<double> x, y;
+    for (int i = 0; i < 25; ++i) {
+        x.push_back(2.0 + 3.0 * i);
+        y.push_back(10.0);
+    }
+    x.push_back(2.01);  // closer than a cell to the first dot: dropped
+    y.push_back(10.01);
+    x.push_back(0.0);  // on the border: dropped
+    y.push_back(20.0);
+    TLV::GRAPIXEL(static_cast<int32_t>(x.size()), x, y, 2);
+    const auto lines = closeAndRead();
+    const size_t first = indexOf(lines, "Color2 sc");
+    ASSERT_LT(first + 5, lines.size());
+    EXPECT_EQ(lines[first + 1], "lw0");
+    EXPECT_EQ(lines[first + 2].substr(0, 20), "    2.0   10.0 Pix  ");
+    EXPECT_EQ(std::count(lines[first + 2].begin(), lines[first + 2].end(), 'P'), 10);
+    EXPECT_EQ(std::count(lines[first + 3].begin(), lines[first + 3].end(), 'P'), 10);
+    EXPECT_EQ(std::count(lines[first + 4].begin(), lines[first + 4].end(), 'P'), 5);
+    EXPECT_EQ(lines[first + 5], "lw1");
+}
+
+TEST_F(EpsTest, FailuresLeaveNoFile) {
+    // A folder that does not exist: the open fails with status 20.
+    plotOn(TLV::kDeviceEps, TLV::WorldWindow{0.0, 100.0, 0.0, 50.0}, 1000, "missing/plan.tlv");
+    int32_t status = -1;
+    TLV::GRAOPIWS(0, status);
+    EXPECT_EQ(status, 20);
+    TLV::GRASTP();
+    EXPECT_FALSE(std::filesystem::exists(file("missing")));
+
+    // A full disk while writing: status 20, the old plot untouched, no
+    // temporary file.
+    writeContent(file("plan.eps"), "old plot");
+    expectFailedWriteKeepsFile("EPS plot", file("plan.eps"), 40000, [&] {
+        plotOn(TLV::kDeviceEps, TLV::WorldWindow{0.0, 100.0, 0.0, 50.0}, 1000, "plan.tlv");
+        int32_t opened = -1;
+        TLV::GRAOPIWS(0, opened);
+        EXPECT_EQ(opened, 0);
+        std::vector<double> x(20000), y(20000);
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] = static_cast<double>(i % 100);
+            y[i] = static_cast<double>(i % 50);
+        }
+        TLV::GRAPL(static_cast<int32_t>(x.size()), x, y);
+        TLV::GRASTP();
+        return PLOTDEV::EPSDEV.status;
+    });
+}
+
+// A whole plot rendered by Ghostscript: the pixels show the red square, the
+// blue line and the hatch where they were drawn, and white elsewhere.
+TEST_F(EpsTest, GhostscriptRendersThePlot) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    openPlan();
+    const std::array<double, 5> sx{10, 30, 30, 10, 10}, sy{10, 10, 30, 30, 10};
+    TLV::GRAPFL(sx, sy, 5, 2, 0, 0);
+    TLV::GRACOL(4);
+    TLV::GRALPW(5.0f);
+    const std::array<double, 2> lx{50, 90}, ly{40, 40};
+    TLV::GRAPL(2, lx, ly);
+    TLV::GRALPW(1.0f);
+    const std::array<double, 4> hx{60, 90, 90, 60}, hy{5, 5, 25, 25};
+    TLV::GRAPFL(hx, hy, 4, 3, 0, 1);
+    TLV::DRAW.labelLetterSize = 2.0f;
+    TLV::GRAPLU(2, std::array<double, 2>{5, 95}, std::array<double, 2>{45, 45});
+    TLV::GRATXTH(3.0f);
+    TLV::GRATXTP(40.0, 2.0, 0.0f, 8, "a(b)\\c", 1);
+    TLV::GRATXTP(40.0, 2.0, 30.0f, -5, "x", 1);
+    TLV::GRAMAR(45.0, 20.0, 4, 1);
+    TLV::GRASYMB(45.0, 30.0, 22, 2.0f, 1);
+    TLV::GRASTP();
+    ASSERT_EQ(PLOTDEV::EPSDEV.status, 0);
+
+    const std::string picture = file("plan.ppm");
+    const int rc = runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-dEPSCrop",
+                                "-r144", "-sOutputFile=" + picture, file("plan.eps")},
+                               file("gs.txt"));
+    ASSERT_EQ(rc, 0) << readText(file("gs.txt"));
+    EXPECT_EQ(readText(file("gs.txt")), "");
+    RgbPicture p;
+    ASSERT_TRUE(p.read(picture));
+    // 2 pixels a point, the page from the bounding box (48 48 382 240).
+    EXPECT_EQ(p.width, 668);
+    EXPECT_EQ(p.height, 384);
+    const auto pixel = [&](double x, double y, int& r, int& g, int& b) {
+        const double px = 65.197 + x * 2.835, py = 65.197 + y * 2.835;
+        p.at(static_cast<int>((px - 48.0) * 2.0), static_cast<int>((240.0 - py) * 2.0), r, g, b);
+    };
+    int r = 0, g = 0, b = 0;
+    for (double x : {12.0, 20.0, 28.0})
+        for (double y : {12.0, 20.0, 28.0}) {
+            pixel(x, y, r, g, b);
+            EXPECT_TRUE(r > 200 && g < 60 && b < 60) << "square at " << x << "," << y << ": " << r << " " << g
+                                                    << " " << b;
+        }
+    for (double x : {55.0, 70.0, 85.0}) {
+        pixel(x, 40.0, r, g, b);
+        EXPECT_TRUE(r < 80 && g < 80 && b > 120) << "line at " << x << ": " << r << " " << g << " " << b;
+    }
+    for (double x : {35.0, 45.0}) {
+        pixel(x, 12.0, r, g, b);
+        EXPECT_TRUE(r > 240 && g > 240 && b > 240) << "blank at " << x;
+    }
+    // The hatch: green lines with white between them inside its square.
+    int green = 0, white = 0;
+    for (double x = 61.0; x < 89.0; x += 0.1) {
+        pixel(x, 15.0, r, g, b);
+        if (g > 150 && r < 100 && b < 100) ++green;
+        if (r > 240 && g > 240 && b > 240) ++white;
+    }
+    EXPECT_GT(green, 10);
+    EXPECT_GT(white, 10);
+    // The frame: a thin line at the frame's left edge, 6 world units left of
+    // the plan (on the bounding box's edge, half of its width outside), and
+    // nothing between it and the plan.
+    p.at(0, 160, r, g, b);
+    EXPECT_TRUE(r < 200 && g < 200 && b < 200) << r << " " << g << " " << b;
+    pixel(-3.0, 25.0, r, g, b);
+    EXPECT_TRUE(r > 240 && g > 240 && b > 240);
+}
+
+}  // namespace

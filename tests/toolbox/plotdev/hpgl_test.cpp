@@ -1,0 +1,381 @@
+// The HP-GL/2 device: every file is parsed back by a small reader of the
+// command set written here from the HP-GL/2 byte forms (two-letter
+// mnemonics, numeric parameters separated by commas, labels ended by ETX,
+// PCL escape sequences and PJL lines around them), and the drawn polylines
+// are rebuilt from the pen moves and compared with what was drawn. hp2xx
+// converts the files where it is installed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "failed_write.h"
+#include "grastate.h"
+#include "grhprim.h"
+#include "plot_fixture.h"
+#include "plot_readers.h"
+
+namespace {
+
+struct Command {
+    std::string name;
+    std::string params;  // blanks removed; the text of a label
+};
+
+// Reads the records of a plot file into commands, checking the byte forms:
+// records end with CR LF, PJL lines begin with "@PJL", an escape sequence
+// ends with its upper-case letter, every other command is two upper-case
+// letters with numeric parameters.
+std::vector<Command> parse(const std::string& bytes, std::vector<std::string>* problems) {
+    std::vector<Command> commands;
+    std::vector<std::string> records;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) {
+            problems->push_back("record without CR LF");
+            break;
+        }
+        records.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    for (const std::string& r : records) {
+        if (r.rfind("@PJL", 0) == 0) continue;
+        size_t i = 0;
+        while (i < r.size()) {
+            const char c = r[i];
+            if (c == ' ' || c == ';' || c == ',') {
+                ++i;
+                continue;
+            }
+            if (c == '\x1b') {
+                size_t j = i + 1;
+                while (j < r.size() && !std::isupper(static_cast<unsigned char>(r[j]))) ++j;
+                commands.push_back({"ESC", r.substr(i + 1, j + 1 - (i + 1))});
+                i = j + 1;
+                if (r.compare(i, 4, "@PJL") == 0) break;  // the job language after the escape
+                continue;
+            }
+            if (i + 1 >= r.size() || !std::isupper(static_cast<unsigned char>(c)) ||
+                !std::isupper(static_cast<unsigned char>(r[i + 1]))) {
+                // A coordinate list that continues on the next record.
+                if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') {
+                    size_t j = i;
+                    while (j < r.size() && !std::isupper(static_cast<unsigned char>(r[j]))) ++j;
+                    if (commands.empty()) problems->push_back("numbers before any command");
+                    std::string p = r.substr(i, j - i);
+                    p.erase(std::remove(p.begin(), p.end(), ' '), p.end());
+                    if (!commands.empty()) commands.back().params += "," + p;
+                    i = j;
+                    continue;
+                }
+                problems->push_back("not a command at: " + r.substr(i, 10));
+                break;
+            }
+            Command cmd{r.substr(i, 2), ""};
+            i += 2;
+            if (cmd.name == "LB") {
+                const size_t end = r.find('\x03', i);
+                if (end == std::string::npos) {
+                    problems->push_back("label without ETX");
+                    break;
+                }
+                cmd.params = r.substr(i, end - i);
+                i = end + 1;
+            } else if (cmd.name == "SM") {
+                if (i < r.size() && r[i] != ';') cmd.params = r.substr(i++, 1);
+            } else if (cmd.name == "MG") {
+                const size_t end = r.find(')', i);
+                cmd.params = r.substr(i, end + 1 - i);
+                i = end + 1;
+            } else if (cmd.name == "BP") {
+                size_t j = i;
+                while (j < r.size() && (r[j] != '"' || j == r.find('"', i))) ++j;
+                cmd.params = r.substr(i, j + 1 - i);
+                i = j + 1;
+            } else {
+                size_t j = i;
+                while (j < r.size() && !std::isupper(static_cast<unsigned char>(r[j])) && r[j] != ';' && r[j] != '\x1b')
+                    ++j;
+                std::string p = r.substr(i, j - i);
+                p.erase(std::remove(p.begin(), p.end(), ' '), p.end());
+                while (!p.empty() && p.back() == ',') p.pop_back();
+                for (char ch : p)
+                    if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == ','))
+                        problems->push_back(cmd.name + " with a parameter that is no number: " + p);
+                cmd.params = p;
+                i = j;
+            }
+            commands.push_back(cmd);
+        }
+    }
+    return commands;
+}
+
+std::vector<double> numbers(const std::string& params) {
+    std::vector<double> v;
+    std::stringstream in(params);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty()) v.push_back(std::stod(item));
+    return v;
+}
+
+// The polylines that the pen draws: PA moves or draws (pen state), PD and
+// PU lower or lift the pen and move.
+std::vector<std::vector<std::pair<double, double>>> drawnLines(const std::vector<Command>& commands) {
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    bool down = false;
+    std::pair<double, double> at{0, 0};
+    bool open = false;
+    const auto go = [&](double x, double y) {
+        if (down) {
+            if (!open) {
+                lines.push_back({at});
+                open = true;
+            }
+            lines.back().emplace_back(x, y);
+        } else {
+            open = false;
+        }
+        at = {x, y};
+    };
+    for (const Command& c : commands) {
+        if (c.name != "PA" && c.name != "PD" && c.name != "PU") continue;
+        if (c.name == "PD") down = true;
+        if (c.name == "PU") {
+            down = false;
+            open = false;
+        }
+        const auto v = numbers(c.params);
+        for (size_t k = 0; k + 1 < v.size(); k += 2) go(v[k], v[k + 1]);
+    }
+    return lines;
+}
+
+std::vector<std::string> records(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::istringstream in(bytes);
+    std::string l;
+    while (std::getline(in, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(l);
+    }
+    return out;
+}
+
+class HpglTest : public PlotFixture {
+  protected:
+    void openPlan(int32_t scale = 1000) {
+        TLV::DRAW.plotPage.paperLength = 263.0f;
+        TLV::DRAW.plotPage.paperWidth = 200.0f;
+        plotOn(TLV::kDeviceHpgl, TLV::WorldWindow{1000.0, 1100.0, 2000.0, 2050.0}, scale, "plan.tlv");
+        int32_t status = -1;
+        TLV::GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+    }
+    std::string close() {
+        TLV::GRASTP();
+        EXPECT_EQ(PLOTDEV::HPGLDEV.status, 0);
+        return readText(file("plan.gl2"));
+    }
+    std::vector<Command> parsed(const std::string& bytes) {
+        std::vector<std::string> problems;
+        auto c = parse(bytes, &problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return c;
+    }
+    static const Command* find(const std::vector<Command>& c, const std::string& name) {
+        for (const Command& k : c)
+            if (k.name == name) return &k;
+        return nullptr;
+    }
+};
+
+TEST_F(HpglTest, SetUpOfAPrinterPlotWorkedByHand) {
+    openPlan();
+    const std::string bytes = close();
+    const auto rec = records(bytes);
+    ASSERT_GE(rec.size(), 6u);
+    EXPECT_EQ(rec[0], "\x1b%-12345X@PJL");
+    EXPECT_EQ(rec[2], "@PJL SET PAPER=A4");
+    EXPECT_EQ(rec[4].substr(0, 23), "\x1b" "E\x1b%0BBP1,\"plan.gl2\" IN");
+    const auto c = parsed(bytes);
+    ASSERT_NE(find(c, "IP"), nullptr);
+    EXPECT_EQ(find(c, "IP")->params, "1760,4020,6240,6500");
+    EXPECT_EQ(find(c, "SC")->params, "-6,106,-6,56");
+    EXPECT_EQ(find(c, "NP")->params, "90");
+    // Pen 8, orange (255, 153, 0), among the 89 pen colours.
+    EXPECT_NE(bytes.find("PC8,255,153,  0"), std::string::npos);
+    EXPECT_EQ(rec.back(), "PUSP0PGRP0;\x1b" "E");
+}
+
+TEST_F(HpglTest, PlotterJobHeaderAndCopies) {
+    PLOTDEV::HPGLSET.plotter = true;
+    PLOTDEV::HPGLSET.printer = false;
+    PLOTDEV::HPGLSET.paperFormat = 5;
+    PLOTDEV::HPGLSET.cutWidth = 1000;
+    PLOTDEV::HPGLSET.cutHeight = 800;
+    PLOTDEV::HPGLSET.plots = 12;
+    openPlan();
+    const auto rec = records(close());
+    EXPECT_EQ(rec[2], "@PJL SET PAPERLENGTH = 29310");
+    EXPECT_EQ(rec[3], "@PJL SET PAPERWIDTH = 22961");
+    ASSERT_GE(rec.size(), 4u);
+    EXPECT_EQ(rec[rec.size() - 4], "PUSP0PGRP11;\x1b" "E");
+    EXPECT_EQ(rec[rec.size() - 2], "@PJL SET PRINTAREA = INKEDAREA");
+    EXPECT_EQ(rec.back(), "\x1b%-12345X@PJL EOJ");
+}
+
+TEST_F(HpglTest, NumberTextsAndTheCommandWriter) {
+    struct Case {
+        double v;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.004, "0"}, Case{-0.004, "0"}, Case{99998.5, "99998.5"}, Case{100000.4, " 100000"},
+                          Case{0.5, "0.5"}, Case{2, "2"}, Case{-0.125, "-0.125"}, Case{123456789.0, "123456789"}})
+        EXPECT_EQ(PLOTDEV::GRHDTOC(c.v), c.text) << c.v;
+    openPlan();
+    PLOTDEV::HPGLDEV.line.clear();
+    PLOTDEV::GRHWRT("PW.25");
+    PLOTDEV::GRHWRT("PW1.0");
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line, "PW1.0");
+    PLOTDEV::GRHWRT("123,456,");
+    PLOTDEV::GRHWRT("789,10PU");
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line, "PW1.0 123,456,789,10PU");
+    PLOTDEV::HPGLDEV.line = std::string(990, 'X');
+    PLOTDEV::GRHWRT(std::string(40, 'Y'));
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line, std::string(40, 'Y'));
+    PLOTDEV::GRHMESS();
+    const auto rec = records(close());
+    EXPECT_NE(std::find(rec.begin(), rec.end(), std::string(990, 'X')), rec.end());
+    const auto marker = std::find(rec.begin(), rec.end(), "MG(;)");
+    ASSERT_NE(marker, rec.end());
+    EXPECT_EQ(*(marker - 1), std::string(40, 'Y'));
+    EXPECT_EQ((marker + 1)->substr(0, 3), "SP1");
+}
+
+TEST_F(HpglTest, PensWidthsAndFills) {
+    openPlan(10000);
+    PLOTDEV::HPGLDEV.line.clear();
+    TLV::GRACOL(1);   // the pen the set-up selected: nothing
+    TLV::GRACOL(93);  // no such pen: nothing
+    TLV::GRACOL(0);
+    TLV::GRALPW(1.0f);  // the width the set-up selected
+    TLV::GRALPW(0.4f);
+    TLV::GRALPW(0.6f);
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line, "SP0 PW.18");
+    PLOTDEV::HPGLDEV.line.clear();
+    TLV::DRAW.clipping = true;
+    const std::array<double, 5> rx{1010, 1020, 1020, 1010, 1010}, ry{2010, 2010, 2020, 2020, 2010};
+    TLV::GRAPFL(rx, ry, 5, 4, 0, 0);  // an axis-parallel rectangle: PA and RA
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line, "SP4 PA10,10 RA20,20");
+    PLOTDEV::HPGLDEV.line.clear();
+    TLV::GRAPFL(rx, ry, 5, 3, 45, 0);  // shaded: pen 35
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line, "SP35 PA10,10PM0PD 20,10,20,20,10,20,10,10PM2 FPPU");
+    PLOTDEV::HPGLDEV.line.clear();
+    TLV::GRAFILI(std::array<double, 2>{1020, 1010}, std::array<double, 2>{2020, 2010}, 5, 6);
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line,
+              "SP5 PW.13 PA10,10PM0PD 20,10,20,20,10,20,10,10PM2 FT4,10,45FPEPPU FT PW.18");
+    close();
+}
+
+TEST_F(HpglTest, TextsAndTheirConversion) {
+    std::string out;
+    PLOTDEV::GRHTXTDT("Gr\xf6\xdf" "e\\", out);
+    EXPECT_EQ(out, "Gr|~e/");
+    PLOTDEV::GRHTXTDT("Gr\x94\xe1" "e", out);
+    EXPECT_EQ(out, "Gr|~e");
+    openPlan(100);
+    PLOTDEV::HPGLDEV.line.clear();
+    TLV::GRATXTH(0.35f);
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line, "SI0.210,0.350SD1,39,6,0SL");
+    PLOTDEV::HPGLDEV.line.clear();
+    TLV::GRATXT(1010.0, 2010.0, 0.35f, 0.3f, 1.5707964f, 'A', 5);
+    EXPECT_EQ(PLOTDEV::HPGLDEV.line, "SP5 DI0,1 LO11PA10.087,10 LBA\x03PU");
+    PLOTDEV::HPGLDEV.line.clear();
+    TLV::GRATXTP(1050.0, 2025.0, 0.0f, -5, "\"Abc\"", 2);
+    const std::string line = PLOTDEV::HPGLDEV.line;
+    EXPECT_NE(line.find("TR0"), std::string::npos);
+    EXPECT_NE(line.find("LO18PA50,25 LBAbc\x03PU"), std::string::npos) << line;
+    const auto c = parsed(close());
+    ASSERT_NE(find(c, "LB"), nullptr);
+    EXPECT_EQ(find(c, "LB")->params, "Abc");
+}
+
+TEST_F(HpglTest, RasterDotsInGroupsOf32) {
+    openPlan();
+    std::vector<double> x, y;
+    for (int i = 0; i < 33; ++i) {
+        x.push_back(1001.0 + 2.0 * i);
+        y.push_back(2010.0);
+    }
+    x.push_back(1000.0);  // on the border: left out
+    y.push_back(2010.0);
+    TLV::GRAPIXEL(static_cast<int32_t>(x.size()), x, y, 3);
+    const auto rec = records(close());
+    const auto start = std::find_if(rec.begin(), rec.end(), [](const std::string& r) {
+        return r.find("SM.SI.05,.05PA") != std::string::npos;
+    });
+    ASSERT_NE(start, rec.end());
+    EXPECT_EQ(*(start + 1), "   1.0,  10.0,   3.0,  10.0,   5.0,  10.0,   7.0,  10.0,   9.0,  10.0,  11.0,  10.0,  13.0,  "
+                            "10.0,  15.0,  10.0,  17.0,  10.0,  19.0,  10.0,  21.0,  10.0,  23.0,  10.0,  25.0,  10.0,  "
+                            "27.0,  10.0,  29.0,  10.0,  31.0,  10.0,  33.0,  10.0,  35.0,  10.0,  37.0,  10.0,  39.0,  "
+                            "10.0,  41.0,  10.0,  43.0,  10.0,  45.0,  10.0,  47.0,  10.0,  49.0,  10.0,  51.0,  10.0,  "
+                            "53.0,  10.0,  55.0,  10.0,  57.0,  10.0,  59.0,  10.0,  61.0,  10.0,  63.0,  10.0,");
+    EXPECT_EQ(*(start + 2), "  65.0,  10.0,");
+    EXPECT_EQ(*(start + 3), "PU,SM;");
+}
+
+// A whole plot through the drawing interface: the reader rebuilds the
+// drawn polylines in user units (offsets from the plan's corner), and
+// hp2xx converts the file.
+TEST_F(HpglTest, ReaderRebuildsTheDrawnLines) {
+    openPlan();
+    TLV::GRACOL(2);
+    TLV::GRALPW(3.0f);
+    TLV::GRAPL(4, std::array<double, 4>{1010, 1020, 1020.0004, 1030}, std::array<double, 4>{2005, 2015, 2015.0004, 2005});
+    TLV::GRAPL(3, std::array<double, 3>{1040, 1090, 1040}, std::array<double, 3>{2040, 2040, 2040});
+    TLV::DRAW.charHeight = 2.0f;
+    TLV::GRAMAR(1050.0, 2025.0, 6, 3);
+    TLV::GRAPLU(2, std::array<double, 2>{1000, 1100}, std::array<double, 2>{2001, 2001});
+    TLV::GRATXTP(1050.0, 2010.0, 0.0f, 8, "Brunnen 1", 1);
+    PLOTDEV::GRHMESS();
+    const std::string bytes = close();
+    const auto c = parsed(bytes);
+    const auto lines = drawnLines(c);
+    using L = std::vector<std::pair<double, double>>;
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (L{{10, 5}, {20, 15}, {30, 5}}));  // the point within 0.001 left out
+    EXPECT_EQ(lines[1], (L{{40, 40}, {90, 40}, {40, 40}}));
+    EXPECT_EQ(lines[2], (L{{48, 25}, {50, 27}, {52, 25}, {50, 23}, {48, 25}}));
+    EXPECT_EQ(lines[3], (L{{0, 1}, {100, 1}}));
+    if (!onPath("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+    const std::string out = file("hp2xx.txt");
+    const int rc = runCaptured({"hp2xx", "-q", "-m", "eps", "-f", file("plan_hp2xx.eps"), file("plan.gl2")}, out);
+    EXPECT_EQ(rc, 0) << readText(out);
+    EXPECT_TRUE(std::filesystem::exists(file("plan_hp2xx.eps"))) << readText(out);
+}
+
+TEST_F(HpglTest, FailuresLeaveNoFile) {
+    writeContent(file("plan.gl2"), "old plot");
+    expectFailedWriteKeepsFile("HP-GL/2 plot", file("plan.gl2"), 8000, [&] {
+        plotOn(TLV::kDeviceHpgl, TLV::WorldWindow{0, 100, 0, 50}, 1000, "plan.tlv");
+        int32_t opened = -1;
+        TLV::GRAOPIWS(0, opened);
+        std::vector<double> x(3000), y(3000);
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] = static_cast<double>(i % 100);
+            y[i] = static_cast<double>(i % 50);
+        }
+        TLV::GRAPL(static_cast<int32_t>(x.size()), x, y);
+        TLV::GRASTP();
+        return PLOTDEV::HPGLDEV.status;
+    });
+}
+
+}  // namespace

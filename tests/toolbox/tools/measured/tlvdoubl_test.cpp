@@ -1,0 +1,257 @@
+// The duplicate-point search on tables of cases: groups bounded by the
+// nearest point of another value, the keep rules, marked and pattern
+// records, the values written back under the mean rule, the failures that
+// leave the table as it was; the tool's driver with its work arrays and
+// its file choice. The tables written are read back by shapelib and GDAL.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "area.h"
+#include "geodoubl.h"
+#include "launcher_fixture.h"
+#include "memory.h"
+#include "tlvdoubl.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+using tooltables::Row;
+
+const std::vector<dbtest::Field> kPoints = {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3},
+                                             {"Z", 'N', 7, 3},  {"ZEXP", 'N', 3},   {"PNAME", 'C', 16},
+                                             {"SYM", 'N', 2},   {"COL", 'N', 2},    {"ART", 'C', 1},
+                                             {"DEL", 'C', 1},   {"COM", 'C', 10}};
+
+// One point: x, y, z and optionally zexp, art, del, com.
+std::vector<std::string> point(const std::string& x, const std::string& y, const std::string& z,
+                               const std::string& zexp = "", const std::string& art = "",
+                               const std::string& del = "", const std::string& com = "") {
+    static int number = 0;
+    return {std::to_string(++number), x, y, z, zexp, "p" + std::to_string(number), "", "", art, del, com};
+}
+
+class Duplicates : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        installation();
+        folder_ = project("proj1");
+        enter(folder_);
+        INSTALL.projectCode = "proj1";
+        openStore(32);
+        table_ = folder_ / "database" / "points.dbf";
+    }
+    // The search on the rows with the answers distance, tolerance and rule
+    // (rule 1 is preselected: choosing it confirms at once).
+    int32_t search(const std::vector<std::vector<std::string>>& rows, const std::string& distance,
+                   const std::string& tolerance, int32_t rule) {
+        tooltables::writeTable(table_, kPoints, rows);
+        type(1002, distance);
+        ok();
+        type(1002, tolerance);
+        ok();
+        select(1079, rule);
+        if (rule != 1) ok();
+        const auto n = rows.size();
+        std::vector<double> x(n), y(n);
+        std::vector<float> v(n);
+        std::vector<uint8_t> s(n);
+        std::vector<int32_t> order(n);
+        int32_t count = static_cast<int32_t>(n), status = -1;
+        GEODOUBL(table_.string(), x, y, v, s, order, count, status);
+        // The points read: the records without the pattern rows.
+        points_ = count;
+        return status;
+    }
+    std::string marks() const {
+        std::string m;
+        for (const auto& r : tooltables::readWithShapelib(table_)) m += r.at("del").empty() ? "." : r.at("del");
+        return m;
+    }
+    fs::path folder_, table_;
+    int32_t points_ = 0;
+};
+
+TEST_F(Duplicates, GroupsAndKeepRules) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> rows;
+        int32_t rule;
+        const char* marks;  // del of each record afterwards ("." blank)
+        const char* report;
+    };
+    const Case cases[] = {
+        {"two points 3 apart", {point("100", "0", "10.0"), point("103", "0", "10.4")}, 1, ".y", "1 Duplicates found"},
+        {"values 2 apart", {point("100", "0", "10.0"), point("103", "0", "12.0")}, 1, "..", "0 Duplicates found"},
+        {"the last one", {point("100", "0", "10.0"), point("103", "0", "10.4")}, 2, "y.", "1 Duplicates found"},
+        {"the nearest other value bounds the group",
+         {point("100", "0", "5"), point("103", "4", "5"), point("104", "0", "9")},
+         1,
+         "...",
+         "0 Duplicates found"},
+        {"x = 0 joins a group", {point("0", "0", "1"), point("-3", "0", "1")}, 1, ".y", "1 Duplicates found"},
+        {"marked records take no part",
+         {point("100", "0", "1"), point("101", "0", "1", "", "", "J"), point("102", "0", "1", "", "d"),
+          point("103", "0", "1")},
+         1,
+         ".yyy",
+         "1 Duplicates found"},
+        {"pattern rows", {point("1", "1", "0", "", "", "", "muster"), point("100", "0", "1"), point("101", "0", "1"),
+                          point("102", "0", "1", "", "", "", "Muster")},
+         1,
+         "..yy",
+         "2 Duplicates found"},
+        {"the smallest value", {point("100", "0", "3"), point("101", "0", "1"), point("102", "0", "1")}, 5, "y.y",
+         "2 Duplicates found"},
+        {"the largest value", {point("100", "0", "3"), point("101", "0", "1"), point("102", "0", "3.5")}, 6, "yy.",
+         "2 Duplicates found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        tooltables::writeTable(table_, kPoints, c.rows);
+        const std::string before = fileContent(table_);
+        EXPECT_EQ(search(c.rows, "10", c.rule == 5 || c.rule == 6 ? "5" : "1", c.rule), 0);
+        EXPECT_EQ(marks(), c.marks);
+        EXPECT_EQ(points_, static_cast<int32_t>(c.rows.size()) - (std::string(c.what) == "pattern rows"));
+        EXPECT_TRUE(boxShown(c.report));
+        // Nothing found: the table is not written.
+        if (std::string(c.report).starts_with("0 ")) {
+            EXPECT_EQ(fileContent(table_), before);
+        }
+    }
+}
+
+TEST_F(Duplicates, TheMeanRuleWritesTheValuesBack) {
+    const std::vector<std::vector<std::string>> rows = {
+        point("100", "0", "5"), point("101", "0", "5"), point("500", "0", "9.986", "2"),
+        point("600", "0", "999"), point("700", "0", "999.75"), point("800", "0", "12.3456"),
+    };
+    EXPECT_EQ(search(rows, "10", "1", 4), 0);
+    // Numbers as both readers give them (GDAL without the blanks and the
+    // trailing zeros of the text); -999 for a blank field.
+    auto num = [](const Row& r, const char* field) { return r.at(field).empty() ? -999.0 : std::stod(r.at(field)); };
+    ASSERT_TRUE(tooltables::haveGdal());
+    for (const auto& read : {tooltables::readWithShapelib(table_), tooltables::readWithGdal(table_, folder_)}) {
+        ASSERT_EQ(read.size(), 6u);
+        EXPECT_EQ((read[0].at("del") == "y") + (read[1].at("del") == "y"), 1);
+        const Row& kept = read[0].at("del") == "y" ? read[1] : read[0];
+        EXPECT_EQ(num(kept, "z"), 5.0);
+        EXPECT_EQ(num(read[2], "z"), 998.6);
+        EXPECT_EQ(num(read[2], "zexp"), -999.0);
+        EXPECT_EQ(num(read[3], "z"), 9.99);
+        EXPECT_EQ(num(read[3], "zexp"), 2.0);
+        EXPECT_EQ(num(read[4], "z"), 9.998);
+        EXPECT_EQ(num(read[4], "zexp"), 2.0);
+        EXPECT_EQ(num(read[5], "z"), 12.346);
+    }
+    EXPECT_EQ(tooltables::readWithShapelib(table_)[2].at("z"), "998.600");
+    EXPECT_TRUE(boxShown(table_.string() + " saved"));
+}
+
+TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
+    const std::vector<std::vector<std::string>> rows = {point("100", "0", "1"), point("101", "0", "1")};
+    tooltables::writeTable(table_, kPoints, rows);
+    const std::string before = fileContent(table_);
+    // Cancel at each question: status 0, nothing written.
+    for (int32_t at = 0; at < 3; ++at) {
+        if (at == 0) {
+            cancel();
+        } else {
+            type(1002, "10");
+            ok();
+            if (at == 1) {
+                cancel();
+            } else {
+                type(1002, "1");
+                ok();
+                cancel();
+            }
+        }
+        std::vector<double> x(2), y(2);
+        std::vector<float> v(2);
+        std::vector<uint8_t> s(2);
+        std::vector<int32_t> order(2);
+        int32_t n = 2, status = -1;
+        GEODOUBL(table_.string(), x, y, v, s, order, n, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(fileContent(table_), before);
+    }
+    struct Case {
+        std::vector<dbtest::Field> fields;
+        std::vector<std::vector<std::string>> rows;
+        int32_t capacity;
+        const char* message;
+    };
+    std::vector<dbtest::Field> noDel = kPoints;
+    noDel.erase(noDel.begin() + 9);
+    std::vector<dbtest::Field> wideSym = kPoints;
+    wideSym[6].width = 3;
+    std::vector<std::vector<std::string>> shortRows;
+    for (const auto& r : rows) shortRows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[10]});
+    const Case cases[] = {
+        {noDel, shortRows, 2, "Double point search is only available for dBASE-files"},
+        {wideSym, rows, 2, "The structure is incorrect:"},
+        {kPoints, {point("1x0", "0", "1")}, 2, "I/O-error during read:"},
+        {kPoints, rows, 1, "Insufficient memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        tooltables::writeTable(table_, c.fields, c.rows);
+        const std::string bytes = fileContent(table_);
+        std::vector<double> x(2), y(2);
+        std::vector<float> v(2);
+        std::vector<uint8_t> s(2);
+        std::vector<int32_t> order(2);
+        int32_t n = c.capacity, status = 0;
+        TLV::CATCLS();
+        GEODOUBL(table_.string(), x, y, v, s, order, n, status);
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(boxShown(c.message));
+        EXPECT_EQ(traceback(), std::vector<std::string>{"geodoubl"});
+        EXPECT_EQ(fileContent(table_), bytes);
+        EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+    }
+}
+
+TEST_F(Duplicates, TheToolsDriver) {
+    std::vector<std::vector<std::string>> rows;
+    for (int k = 0; k < 10; ++k) rows.push_back(point(std::to_string(100 + 50 * k), "0", "1"));
+    tooltables::writeTable(table_, kPoints, rows);
+    // The five arrays of a table of 10 records: 10 + 10 + 5 + 2 + 15 words.
+    std::vector<int32_t> words;
+    look([&] {
+        const auto& area = AREA::state();
+        for (int32_t k = 1; k <= area.chunkCount; ++k) {
+            if (area.chunks[static_cast<size_t>(k)].level != area.depth) continue;
+            int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, s = 0;
+            MEMDIM(MEMNR(area.chunks[static_cast<size_t>(k)].name), length, d1, d2, d3, d4, s);
+            words.push_back(d1);
+        }
+    });
+    cancel();
+    int32_t status = -1;
+    TLVDOUBL(table_.string(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(words, (std::vector<int32_t>{10, 10, 5, 2, 15}));
+    EXPECT_EQ(AREA::state().depth, 1);
+    // Without a file: the selector in the project's folder database with
+    // the extension dbf; Cancel ends the tool quietly.
+    window().shownDialogs.clear();
+    cancel();
+    TLVDOUBL("", status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(window().shownDialogs.size(), 1u);
+    EXPECT_EQ(window().shownDialogs[0].items(1054), std::vector<std::string>{"dbf"});
+    EXPECT_EQ(window().shownDialogs[0].items(1053), std::vector<std::string>{"points.dbf"});
+    EXPECT_TRUE(screen().boxes.empty());
+    // The missing kilobytes of a shortage: 8 bytes a word, rounded up.
+    EXPECT_EQ(AREA::missingKilobytes(-100), 1);
+    EXPECT_EQ(AREA::missingKilobytes(-128), 1);
+    EXPECT_EQ(AREA::missingKilobytes(-129), 2);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Tool Dbftopar on a small project: the chosen fields of a source table
+// into the cells of a parameter table that its cell keys address, for the
+// chosen layers; records of another magnifier or layer passed over, records
+// outside the grid counted; the layer range remembered; the failures that
+// leave the parameter table as it was. The tables are read back by shapelib
+// and GDAL.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dbftopar.h"
+#include "launcher_fixture.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+const std::vector<dbtest::Field> kParameter = {{"LUPE", 'C', 1}, {"IS", 'N', 3}, {"JZ", 'N', 3},
+                                                {"MG", 'N', 2},   {"KF", 'C', 10}, {"W", 'N', 7, 3}};
+const std::vector<dbtest::Field> kSource = {{"LUPE", 'C', 1}, {"IS", 'N', 2}, {"JZ", 'N', 2}, {"MG", 'N', 1},
+                                             {"KF", 'C', 8},   {"OTHER", 'C', 4}};
+
+// The rows of a parameter table of i columns, j rows and l layers (is, jz,
+// mg of the last record i, j, l), ordered by jz, is, mg.
+std::vector<std::vector<std::string>> grid(int i, int j, int l) {
+    std::vector<std::vector<std::string>> rows;
+    for (int jz = 1; jz <= j; ++jz)
+        for (int is = 1; is <= i; ++is)
+            for (int mg = 1; mg <= l; ++mg)
+                rows.push_back({"0", std::to_string(is), std::to_string(jz), std::to_string(mg), "old", "1.5"});
+    return rows;
+}
+
+class Dbftopar : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        installation();
+        folder_ = project("proj1");
+        enter(folder_);
+        INSTALL.projectCode = "proj1";
+        openStore(32);
+        parameter_ = folder_ / "database" / "projpar0.dbf";
+        source_ = folder_ / "database" / "source.dbf";
+        tooltables::writeTable(parameter_, kParameter, grid(3, 2, 2));
+        tooltables::writeTable(source_, kSource,
+                               {{"", "1", "1", "1", "k111", "x"},
+                                {"", "3", "2", "2", "k322", "x"},
+                                {"1", "1", "1", "1", "other", "x"},
+                                {"", "4", "1", "1", "k411", "x"},
+                                {"", "2", "1", "2", "k212", "x"}});
+    }
+    // The answers: the fields kf and other, the table, layers 1 to 2 (the
+    // layer dialog only when asked).
+    void answers(bool layers) {
+        select(1169, 1);
+        select(1169, 2);
+        ok();
+        select(1169, 1);
+        ok();
+        if (layers) {
+            select(1106, 1);
+            select(1106, 2);
+            ok();
+        }
+    }
+    int32_t run() {
+        int32_t status = -1;
+        DBFTOPAR(source_.string(), status);
+        return status;
+    }
+    fs::path folder_, parameter_, source_;
+};
+
+TEST_F(Dbftopar, ChosenFieldsIntoTheAddressedCells) {
+    answers(true);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown("projpar0.dbf:       3 values have been updated, 1 records outside the grid passed over"));
+    ASSERT_TRUE(tooltables::haveGdal());
+    for (const auto& rows : {tooltables::readWithShapelib(parameter_), tooltables::readWithGdal(parameter_, folder_)}) {
+        ASSERT_EQ(rows.size(), 12u);
+        std::vector<std::string> kf;
+        for (const auto& r : rows) kf.push_back(r.at("kf"));
+        EXPECT_EQ(kf, (std::vector<std::string>{"k111", "old", "old", "k212", "old", "old", "old", "old", "old", "old",
+                                                 "old", "k322"}));
+        EXPECT_EQ(std::stod(rows[0].at("w")), 1.5);
+    }
+    // The same number of layers and all of them: no layer dialog the next
+    // time.
+    tooltables::writeTable(parameter_, kParameter, grid(3, 2, 2));
+    window().shownDialogs.clear();
+    answers(false);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(tooltables::readWithShapelib(parameter_)[0].at("kf"), "k111");
+}
+
+TEST_F(Dbftopar, OnlyTheChosenLayers) {
+    select(1169, 1);
+    ok();
+    select(1169, 1);
+    ok();
+    select(1106, 2);  // layer 2 alone
+    ok();
+    EXPECT_EQ(run(), 0);
+    const auto rows = tooltables::readWithShapelib(parameter_);
+    EXPECT_EQ(rows[0].at("kf"), "old");
+    EXPECT_EQ(rows[3].at("kf"), "k212");
+    EXPECT_EQ(rows[11].at("kf"), "k322");
+    EXPECT_EQ(window().shownDialogs[2].items(1106), (std::vector<std::string>{"MGWL  1   ", "MGWL  2   "}));
+    EXPECT_EQ(window().shownDialogs[2].text(1102), "Select MGWL projpar0.dbf");
+}
+
+TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
+    const std::string before = fileContent(parameter_);
+    // A table not in the required order: the update stops, the table stays.
+    auto rows = grid(3, 2, 2);
+    std::swap(rows[2], rows[3]);
+    tooltables::writeTable(parameter_, kParameter, rows);
+    const std::string unsorted = fileContent(parameter_);
+    answers(true);
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("is incorrectly sorted"));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"pupdat", "dbftopar"}));
+    EXPECT_EQ(fileContent(parameter_), unsorted);
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+
+    // A key field wider than its place in the key is refused.
+    tooltables::writeTable(parameter_, kParameter, grid(3, 2, 2));
+    std::vector<dbtest::Field> wide = kSource;
+    wide[1].width = 4;
+    tooltables::writeTable(source_, wide, {{"", "12", "1", "1", "k", "x"}});
+    TLV::CATCLS();
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("Field is         is wider than its place in the cell key:"));
+    EXPECT_EQ(fileContent(parameter_), before);
+
+    // Without mg: the message, status 0, nothing changed.
+    std::vector<dbtest::Field> noLayer = {{"LUPE", 'C', 1}, {"IS", 'N', 2}, {"JZ", 'N', 2}, {"KF", 'C', 8}};
+    tooltables::writeTable(source_, noLayer, {{"", "1", "1", "k"}});
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("Dataset does not contain all fields lupe, is, jz, mg."));
+    EXPECT_EQ(fileContent(parameter_), before);
+
+    // No parameter table: the message, status 0.
+    fs::remove(parameter_);
+    tooltables::writeTable(source_, kSource, {{"", "1", "1", "1", "k", "x"}});
+    select(1169, 1);
+    ok();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("No files available"));
+}
+
+}  // namespace

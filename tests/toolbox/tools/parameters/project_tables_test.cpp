@@ -1,0 +1,196 @@
+// The project's tables as the parameter tools read them: which parameter
+// tables exist in which naming, the dimensions and magnifier of one, the
+// magnifier codes of the cell keys, and the units of the control table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "contrlfile.h"
+#include "launcher_fixture.h"
+#include "parafile.h"
+#include "tlv_settings.h"
+#include "tool_tables.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+const std::vector<dbtest::Field> kParameters = {{"LUPE", 'C', 1}, {"IS", 'N', 3}, {"JZ", 'N', 3}, {"MG", 'N', 2}};
+
+class ProjectTables : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        installation();
+        folder_ = project("proj1");
+        enter(folder_);
+        INSTALL.projectCode = "proj1";
+        data_ = folder_ / "database";
+    }
+    void table(const std::string& name, const fs::path& folder = {}) {
+        tooltables::writeTable((folder.empty() ? data_ : folder) / name, kParameters, {{"", "1", "1", "1"}});
+    }
+    fs::path folder_, data_;
+};
+
+TEST_F(ProjectTables, TheListOfParameterTables) {
+    struct Case {
+        std::vector<std::string> tables;
+        std::vector<std::string> listed;
+        int32_t width;
+        bool pa;
+    };
+    const Case cases[] = {
+        {{"projpara.dbf", "projpara.d01"}, {"projpara.dbf", "projpara.d01"}, 2, false},
+        // Alone, the magnifier-0 table of the para naming is the table of
+        // magnifier 10 ("a") of the one-character naming.
+        {{"projpara.dbf"}, {"projpara.dbf"}, 1, false},
+        {{"projpara.dbf", "projpar0.dbf"}, {"projpar0.dbf", "projpara.dbf"}, 1, false},
+        {{"projpa00.dbf", "projpa02.dbf"}, {"projpa00.dbf", "projpa02.dbf"}, 2, true},
+        {{"otherpa00.dbf"}, {}, 1, false},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(data_)) fs::remove(e.path());
+        for (const auto& t : c.tables) table(t);
+        TLVDATA.lupewidth = 1;
+        std::array<PARAFILE::ParameterTable, 100> list;
+        int32_t count = -1, status = -1;
+        PARAFILE::GETPARAS(list, false, count, status);
+        EXPECT_EQ(status, 0);
+        std::vector<std::string> listed;
+        for (int32_t k = 0; k < count; ++k) listed.push_back(list[static_cast<size_t>(k)].name);
+        EXPECT_EQ(listed, c.listed) << c.tables[0];
+        EXPECT_EQ(TLVDATA.lupewidth, c.width) << c.tables[0];
+        EXPECT_EQ(PARAFILE::NAMING.paNaming, c.pa);
+        for (int32_t k = 0; k < count; ++k) EXPECT_EQ(list[static_cast<size_t>(k)].folder, data_.string() + "/");
+    }
+    // The further data folder of the path(...) item: a table found in both
+    // folders is listed once, from the project's.
+    const fs::path shared = installation_->path() / "shared";
+    fs::create_directories(shared);
+    for (const auto& e : fs::directory_iterator(data_)) fs::remove(e.path());
+    table("projpa00.dbf");
+    table("projpa00.dbf", shared);
+    table("projpa01.dbf", shared);
+    writeContent(folder_ / "filname", "geodbs   " + data_.string() + " path(" + shared.string() + ")\r\n");
+    std::array<PARAFILE::ParameterTable, 100> list;
+    int32_t count = 0, status = 0;
+    PARAFILE::GETPARAS(list, true, count, status);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(list[0].folder, data_.string() + "/");
+    EXPECT_EQ(list[1].folder, shared.string() + "/");
+    PARAFILE::GETPARAS(list, false, count, status);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(ProjectTables, DimensionsAndMagnifiers) {
+    struct Case {
+        std::vector<dbtest::Field> fields;
+        std::vector<std::string> last;
+        int32_t ni, nj, nl, magnifier, status;
+    };
+    std::vector<dbtest::Field> wide = kParameters;
+    wide[0].width = 2;
+    const Case cases[] = {
+        {kParameters, {" ", "41", "31", "3"}, 40, 30, 3, 0, 0},
+        {wide, {"12", "2", "2", "1"}, 1, 1, 1, 12, 0},
+        {kParameters, {"c", "2", "2", "1"}, 1, 1, 1, 12, 0},
+        {kParameters, {"C", "2", "2", "1"}, 1, 1, 1, -1, 0},
+        {kParameters, {"", "4x", "2", "1"}, -7, -7, -7, -7, 1},
+    };
+    for (const auto& c : cases) {
+        tooltables::writeTable(data_ / "t.dbf", c.fields, {{"", "1", "1", "1"}, c.last});
+        int32_t ni = -7, nj = -7, nl = -7, magnifier = -7, status = -1;
+        TLV::CATCLS();
+        PARAFILE::PARDIMEN((data_ / "t.dbf").string(), ni, nj, nl, magnifier, status);
+        EXPECT_EQ(status, c.status) << c.last[1];
+        if (c.status == 0) {
+            EXPECT_EQ(ni, c.ni);
+            EXPECT_EQ(nj, c.nj);
+            EXPECT_EQ(nl, c.nl);
+            EXPECT_EQ(magnifier, c.magnifier) << c.last[0];
+        } else {
+            EXPECT_TRUE(boxShown("I/O-error during read:"));
+            EXPECT_EQ(traceback(), (std::vector<std::string>{"readdbfi", "pardimen"}));
+        }
+    }
+    int32_t ni = 5, nj = 5, nl = 5, magnifier = 9, status = -1;
+    PARAFILE::PARDIMEN((data_ / "missing.dbf").string(), ni, nj, nl, magnifier, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ni + nj + nl, 0);
+    EXPECT_EQ(magnifier, 9);
+}
+
+TEST_F(ProjectTables, MagnifierCodesOfTheNamings) {
+    struct Case {
+        int32_t width;
+        bool pa;
+        const char* path;
+        int32_t listed;
+        const char* code;
+    };
+    const Case cases[] = {
+        {1, false, "/d/projpar0.dbf", 3, " 0"}, {1, false, "/d/projpara.dbf", 3, " a"},
+        {1, false, "/d/projpara.dbf", 1, " 0"}, {2, true, "/d/projpa00.dbf", 2, " 0"},
+        {2, true, "/d/projpa07.dbf", 2, " 7"},  {2, true, "/d/projpa12.dbf", 2, "12"},
+        {2, false, "/d/projpara.d03", 2, " 3"}, {2, false, "/d/projpara.dbf", 2, " 0"},
+    };
+    for (const auto& c : cases) {
+        TLVDATA.lupewidth = c.width;
+        PARAFILE::NAMING.paNaming = c.pa;
+        EXPECT_EQ(PARAFILE::refinementCode(c.path, c.listed), c.code) << c.path;
+    }
+}
+
+TEST_F(ProjectTables, UnitsOfTheControlTable) {
+    const std::vector<dbtest::Field> fields = {{"KEYWORD", 'C', 15}, {"JNR", 'C', 1}, {"DATUM", 'D', 8},
+                                               {"UNIT", 'C', 10},    {"INTEGER", 'N', 8}, {"REAL", 'N', 12, 3},
+                                               {"EXP", 'N', 4},      {"COM", 'C', 20}};
+    // Without a control table: the defaults and status -1.
+    int32_t code = 0, status = 0;
+    std::string unit;
+    CONTRLFILE::RHO_MASS_UNIT(code, unit, status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(unit, "kg/m3");
+    float factor = 0.0f;
+    CONTRLFILE::Q_MASS_UNIT(factor, unit, status);
+    EXPECT_EQ(factor, 60.0f);
+    EXPECT_EQ(unit, "m3/min");
+    struct Case {
+        const char* rho;
+        int32_t code;
+        const char* q;
+        float factor;
+    };
+    const Case cases[] = {{"mmol/l", 5, "m3/d", 86400.0f},  {"mol/l", 6, "m3/a", 31557600.0f},
+                          {"MG/L", 3, "m3/s", 1.0f},         {"ppm", 1, "l/s", 60.0f},
+                          {"\xE6g/l", 4, "M3/H", 3600.0f}};
+    for (const auto& c : cases) {
+        tooltables::writeTable(data_ / "proj1.dbf", fields,
+                               {{"#epsgis", "", "", "", "25833", "", "", ""},
+                                {"#RHO-MASSE", "j", "", c.rho, "", "", "", ""},
+                                {"#q-masse", "", "", c.q, "", "", "", ""},
+                                {"#rho-ma", "", "", "kg/m3", "", "", "", ""}});
+        CONTRLFILE::CONTRLFILE_RD(status);
+        ASSERT_EQ(status, 0);
+        CONTRLFILE::RHO_MASS_UNIT(code, unit, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(code, c.code) << c.rho;
+        CONTRLFILE::Q_MASS_UNIT(factor, unit, status);
+        EXPECT_EQ(factor, c.factor) << c.q;
+        int32_t epsg = 0;
+        CONTRLFILE::GETEPSG(epsg, status);
+        EXPECT_EQ(epsg, 25833);
+    }
+    // The rows are held; another project's table is read anew.
+    const fs::path other = project("proj2");
+    tooltables::writeTable(other / "database" / "proj2.dbf", fields, {{"#q-ma", "", "", "m3/s", "", "", "", ""}});
+    enter(other);
+    INSTALL.projectCode = "proj2";
+    CONTRLFILE::Q_MASS_UNIT(factor, unit, status);
+    EXPECT_EQ(factor, 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Tool Tlvwator on a small project: the river levels of a results listing
+// into the boundary values of the records of kind "a" with the same full
+// boundary name, on listings and tables of cases; the whole program run
+// from the command line without a display, and the program's main loop in
+// which the user chooses the tool from the tool list and the listing in the
+// file selector. The table is read back by shapelib and GDAL.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "graprim.h"
+#include "launcher_fixture.h"
+#include "parameters_install.h"
+#include "talveron.h"
+#include "tlv_arrays.h"
+#include "tlvwator.h"
+#include "tool_tables.h"
+#include "utilit90.h"
+
+namespace {
+
+using namespace TLV;
+namespace fs = std::filesystem;
+
+const std::vector<dbtest::Field> kRabe = {{"NAME", 'C', 3}, {"LUPE", 'C', 1}, {"IS", 'N', 3},      {"JZ", 'N', 3},
+                                          {"MG", 'N', 2},   {"HZ", 'C', 1},   {"RANDWERT", 'N', 8, 3}};
+
+// A data line: the name in working columns 1 to 12 (or 13), the level in 22
+// to 30.
+std::string data(const std::string& name, const std::string& level) {
+    std::string line = std::string(6, ' ') + FIXEDTEXT::fit(name, 21);
+    return line + std::string(9 - std::min<size_t>(9, level.size()), ' ') + level;
+}
+const std::string kHeader = "      name                 hr in m  qr in m3/s";
+
+class Tlvwator : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        installation();
+        folder_ = project("proj1");
+        enter(folder_);
+        INSTALL.projectCode = "proj1";
+        openStore(32);
+        listing_ = folder_ / "result" / "wlist";
+        table_ = folder_ / "database" / "projrabe.dbf";
+    }
+    void listing(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& l : lines) text += l + "\r\n";
+        writeContent(listing_, text);
+    }
+    std::vector<std::string> values() const {
+        std::vector<std::string> v;
+        for (const auto& r : tooltables::readWithShapelib(table_)) v.push_back(r.at("randwert"));
+        return v;
+    }
+    int32_t run() {
+        int32_t status = -1;
+        TLVWATOR(listing_.string(), status);
+        return status;
+    }
+    fs::path folder_, listing_, table_;
+};
+
+TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::vector<std::string>> records;
+        std::vector<std::string> values;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"one section, two of three names of kind a",
+         {"listing of the rivers", kHeader, data("riv0 12 34 1", "101.25"), data("riv0 13 34 1", "102.5"),
+          data("riv0 14 34 1", "103.0"), "HDD-end", data("riv0 20 34 1", "9")},
+         {{"riv", "", "12", "34", "1", "a", "1"},
+          {"riv", "0", "13", "34", "1", "a", "1"},
+          {"riv", "", "20", "34", "1", "a", "1"},
+          {"riv", "", "14", "34", "1", "b", "1"}},
+         {"101.250", "102.500", "1", "1"},
+         "2 records of projrabe.dbf have been changed"},
+        {"a level without a point has one implied decimal",
+         {kHeader, data("riv0 12 34 1", "1055")},
+         {{"riv", "", "12", "34", "1", "a", "1"}},
+         {"105.500"},
+         "1 records of"},
+        {"the same name twice",
+         {kHeader, data("abc0  1  1 1", "1.0"), data("abc0  2  1 1", "2.0"), data("abc0  1  1 1", "3.0")},
+         {{"abc", "", "1", "1", "1", "a", ""}, {"abc", "", "2", "1", "1", "a", ""}, {"abc", "", "1", "1", "1", "a", ""}},
+         {"1.000", "2.000", "3.000"},
+         "3 records of"},
+        {"only the last section counts, also after a longer one",
+         {kHeader, data("riv0 12 34 1", "1.0"), data("riv0 13 34 1", "2.0"), kHeader, data("riv0 13 34 1", "7.0")},
+         {{"riv", "", "12", "34", "1", "a", "5"}, {"riv", "", "13", "34", "1", "a", "5"}},
+         {"5", "7.000"},
+         "1 records of"},
+        {"no section", {data("riv0 12 34 1", "1.0")}, {{"riv", "", "12", "34", "1", "a", "5"}}, {"5"},
+         "0 records of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        listing(c.lines);
+        tooltables::writeTable(table_, kRabe, c.records);
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(values(), c.values);
+        EXPECT_TRUE(boxShown(c.report));
+        EXPECT_EQ(MEMNR(TLVARR::fluname), 0);
+    }
+    ASSERT_TRUE(tooltables::haveGdal());
+    EXPECT_EQ(std::stod(tooltables::readWithGdal(table_, folder_)[0].at("randwert")), 5.0);
+}
+
+TEST_F(Tlvwator, WideNamesAndTablesThatDoNotFit) {
+    // A 2-wide lupe: 13-character names; a main grid " 0" is read as blank.
+    std::vector<dbtest::Field> wide = kRabe;
+    wide[1].width = 2;
+    listing({kHeader, data("riv 0 12 34 1", "4.0")});
+    tooltables::writeTable(table_, wide, {{"riv", "", "12", "34", "1", "a", "1"}});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(values(), std::vector<std::string>{"4.000"});
+    // name not the first field: the layout message, nothing changed.
+    std::vector<dbtest::Field> moved = {{"HZ", 'C', 1},   {"NAME", 'C', 3},  {"LUPE", 'C', 1},     {"IS", 'N', 3},
+                                        {"JZ", 'N', 3},   {"MG", 'N', 2},    {"RANDWERT", 'N', 8, 3}};
+    tooltables::writeTable(table_, moved, {{"a", "riv", "", "12", "34", "1", "1"}});
+    const std::string before = fileContent(table_);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("Full name of boundary condition must have 12 letters"));
+    EXPECT_EQ(fileContent(table_), before);
+    // A level too wide for randwert: DBOPEN 10, the table as it was.
+    std::vector<dbtest::Field> narrow = kRabe;
+    narrow[6].width = 5;
+    narrow[6].decimals = 1;
+    listing({kHeader, data("riv0 12 34 1", "12345.5")});
+    tooltables::writeTable(table_, narrow, {{"riv", "", "12", "34", "1", "a", "1"}});
+    const std::string narrowBefore = fileContent(table_);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(fileContent(table_), narrowBefore);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"strupdat", "tlvwator"}));
+    // A listing that cannot be read.
+    TLV::CATCLS();
+    fs::remove(listing_);
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("I/O-error during read:"));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"waterrd", "tlvwator"}));
+}
+
+TEST_F(Tlvwator, TheProgramRunsTheToolFromTheCommandLine) {
+    writeContent(folder_ / "filname", fileContent(folder_ / "filname"));
+    listing({kHeader, data("riv0 12 34 1", "99.5")});
+    tooltables::writeTable(table_, kRabe, {{"riv", "", "12", "34", "1", "a", "1"}});
+    const std::string out = (folder_ / "out.txt").string();
+    const std::string arguments[] = {"/bin/sh", "-c", "unset DISPLAY; cd \"$1\" && \"$0\" Tlvwator \"$2\" >\"$3\" 2>&1",
+                                     TALVERON_PROGRAM, folder_.string(), listing_.string(), out};
+    int32_t code = -1;
+    ASSERT_EQ(runAndWait(arguments, code), 0);
+    EXPECT_EQ(code, 0) << fileContent(out);
+    EXPECT_NE(fileContent(out).find("1 records of projrabe.dbf have been changed"), std::string::npos)
+        << fileContent(out);
+    ASSERT_TRUE(tooltables::haveGdal());
+    EXPECT_EQ(std::stod(tooltables::readWithGdal(table_, folder_)[0].at("randwert")), 99.5);
+}
+
+// The interactive program: "Tool... ", Tlvwator from the tool list, the
+// listing from the file selector (which starts in the project's folder
+// result and lists only names beginning with "w"), the report, "Exit".
+class TlvwatorFromTheToolList : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        PARAMETERS::install();
+        installation();
+        folder_ = project("proj1");
+        enter(folder_);
+    }
+    void TearDown() override {
+        SHUTDOWN();
+        LauncherFixture::TearDown();
+    }
+    fs::path folder_;
+};
+
+TEST_F(TlvwatorFromTheToolList, TheUserChoosesTheToolAndTheListing) {
+    writeContent(folder_ / "result" / "wlist",
+                 kHeader + "\r\n" + data("riv0 12 34 1", "88.25") + "\r\n" + data("riv0 13 34 1", "89.5") + "\r\n");
+    writeContent(folder_ / "result" / "other", "not a listing\r\n");
+    const fs::path table = folder_ / "database" / "projrabe.dbf";
+    tooltables::writeTable(table, kRabe,
+                           {{"riv", "", "12", "34", "1", "a", "1"}, {"riv", "0", "13", "34", "1", "b", "1"}});
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    int32_t item = 0, counted = 0;
+    for (const auto& t : LAUNCH.tools) {
+        if (t.hidden) continue;
+        ++counted;
+        if (FIXEDTEXT::trimRight(t.shortName) == "Tlvwator") item = counted;
+    }
+    ASSERT_GT(item, 0);
+    window().menu(kMenuFile, 1);
+    select(1082, item);
+    ok();
+    select(1053, 1);
+    ok();
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(MAINLOOP(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(window().shownDialogs[0].templateId, 214);
+    const auto& selector = window().shownDialogs[1];
+    EXPECT_EQ(selector.templateId, 208);
+    EXPECT_EQ(selector.items(1053), std::vector<std::string>{"wlist"});
+    EXPECT_EQ(selector.text(1050).substr(selector.text(1050).size() - 14), "/proj1/result/") << selector.text(1050);
+    EXPECT_TRUE(boxShown("1 records of projrabe.dbf have been changed"));
+    const auto records = tooltables::readWithShapelib(table);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("randwert"), "88.250");
+    EXPECT_EQ(records[1].at("randwert"), "1");
+    ASSERT_TRUE(tooltables::haveGdal());
+    EXPECT_EQ(std::stod(tooltables::readWithGdal(table, folder_)[0].at("randwert")), 88.25);
+}
+
+}  // namespace

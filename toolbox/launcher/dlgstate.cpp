@@ -1,0 +1,21 @@
+#include "dlgstate.h"
+
+#include "dlgtemplates.h"
+#include "subsystem.h"
+
+namespace TLV {
+
+SelectionState SELECTION;
+FileSelectorState FILESELECTOR;
+LevelDialogState LEVELDIALOG;
+
+void resetDialogState() {
+    SELECTION = SelectionState{};
+    FILESELECTOR = FileSelectorState{};
+    LEVELDIALOG = LevelDialogState{};
+    refuseDialogs(false);
+}
+
+}  // namespace TLV
+
+VELDRA_SUBSYSTEM(common_dialogs, TLV::resetDialogState)

@@ -1,0 +1,304 @@
+#include "filesel.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "dialog.h"
+#include "dlgstate.h"
+#include "dlgtemplates.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "plt_window.h"
+#include "routine.h"
+#include "tlvroutine.h"
+#include "utilit90.h"
+
+namespace TLV {
+namespace {
+
+namespace fs = std::filesystem;
+using PLATFORM::Dialog;
+using PLATFORM::kCancel;
+using PLATFORM::kOk;
+
+constexpr char kSep = '/';
+constexpr int32_t kListCapacity = 6000;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string currentFolder() {
+    std::error_code ec;
+    std::string folder = fs::current_path(ec).string();
+    if (ec || folder.empty()) folder = "/";
+    if (folder.back() != kSep) folder.push_back(kSep);
+    return folder;
+}
+
+// The places to start from: the root of the file system and the
+// installation root.
+std::vector<std::string> places() {
+    std::vector<std::string> p{std::string(1, kSep)};
+    const std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
+    std::error_code ec;
+    if (root.size() > 1 && fs::is_directory(root, ec)) p.push_back(root.back() == kSep ? root : root + kSep);
+    return p;
+}
+
+std::string folderText(const std::string& folder) {
+    const std::string pattern = folder + "*.*";
+    if (pattern.size() <= 32) return folder;
+    return folder.substr(0, 3) + "..." + folder.substr(folder.size() - std::min<size_t>(23, folder.size()));
+}
+
+std::vector<std::string> subfolders(const std::string& folder) {
+    std::vector<std::string> names(kListCapacity);
+    int32_t count = kListCapacity;
+    GETDIRNM(folder + "*.*", names, count);
+    names.resize(static_cast<size_t>(count));
+    if (names.size() == 1 && FIXEDTEXT::isBlank(names[0])) names[0] = " ";
+    return names;
+}
+
+// The file list: the files of the folder with the current extension, the
+// prefix applied, the default name first and, when asked, the first file
+// that names the project next to the top.
+std::vector<std::string> fileList(bool projectFirst) {
+    const auto& s = FILESELECTOR;
+    std::vector<std::string> names(kListCapacity);
+    int32_t count = kListCapacity;
+    GETFILNM(s.folder + "*." + s.extension, names, count);
+    names.resize(static_cast<size_t>(count));
+    std::vector<std::string> list;
+    const std::string prefix = FIXEDTEXT::trimRight(s.prefix);
+    for (const auto& n : names) {
+        if (FIXEDTEXT::isBlank(n)) continue;
+        if (!prefix.empty() && !n.starts_with(prefix) && n != "<-" && n != "->") continue;
+        list.push_back(n);
+    }
+    const std::string def = FIXEDTEXT::trimRight(s.defaultName);
+    if (!def.empty()) {
+        const std::string entry = s.extension == "*" || def.find('.') != std::string::npos ? def : def + "." + s.extension;
+        const auto at = std::find(list.begin(), list.end(), entry);
+        if (at != list.end()) list.erase(at);
+        list.insert(list.begin(), entry);
+    }
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    if (projectFirst && !code.empty()) {
+        const auto at = std::find_if(list.begin(), list.end(),
+                                     [&](const std::string& n) { return n.find(code) != std::string::npos; });
+        if (at != list.end()) std::rotate(list.begin(), at, at + 1);
+    }
+    if (list.empty()) list.push_back(" ");
+    return list;
+}
+
+// The name field: the first file entry, blank when that is "<-" or the
+// folder is the root of the file system.
+void setNameField(Dialog& d, const std::vector<std::string>& files) {
+    std::string first = files.empty() ? std::string() : FIXEDTEXT::trimRight(files[0]);
+    if (first == "<-" || FILESELECTOR.folder == std::string(1, kSep)) first.clear();
+    d.setText(1052, first);
+    FILESELECTOR.storedName = first;
+}
+
+void showFolder(Dialog& d) {
+    d.setItems(1055, subfolders(FILESELECTOR.folder));
+    d.setText(1050, folderText(FILESELECTOR.folder));
+    const auto files = fileList(false);
+    d.setItems(1053, files);
+    setNameField(d, files);
+}
+
+std::string selectedItem(const Dialog& d, int32_t list) {
+    const int32_t k = d.selection(list);
+    const auto items = d.items(list);
+    if (k < 1 || static_cast<size_t>(k) > items.size()) return {};
+    return FIXEDTEXT::trimRight(items[static_cast<size_t>(k - 1)]);
+}
+
+// The question before a file is replaced: true for "yes"; Escape, "no" and
+// a question that cannot be shown answer no.
+bool replaceAnyway(const std::string& file) {
+    const std::string question =
+        file + (english() ? " exists, save anyway?" : " existiert, trotzdem speichern?");
+    const PLATFORM::DialogTemplate* t = dialogTemplate(templateForLanguage(111));
+    if (t == nullptr) return false;
+    return ALTERL(question, english() ? "yes" : "ja", english() ? "no" : "nein") == 1;
+}
+
+// The companion file of a ".dxf" or ".shp" name ("" when none).
+std::string companionOf(const std::string& name) {
+    std::string head = name.substr(0, std::min<size_t>(name.size(), 32));
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{".dxf", ".inf"}, {".shp", ".ins"}}) {
+        const size_t at = head.find(from);
+        if (at != std::string::npos) return head.replace(at, from.size(), to);
+    }
+    return {};
+}
+
+void select(bool zMode, std::string_view prefix, bool save, std::string& path, std::string& name,
+            std::span<const std::string> extensions, int32_t count, std::string& fullName, int32_t& status) {
+    status = 0;
+    GRWSTATUS(12);
+    auto& s = FILESELECTOR;
+    const std::string p = FIXEDTEXT::trimRight(path);
+    const size_t last = p.rfind(kSep);
+    if (last != std::string::npos) {
+        s.folder = p.substr(0, last + 1);
+    } else if (s.folder.empty()) {
+        s.folder = currentFolder();
+    }
+    s.extensions.clear();
+    const auto n = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), extensions.size());
+    for (size_t k = 0; k < n; ++k) s.extensions.push_back(FIXEDTEXT::trimRight(extensions[k]));
+    if (s.extensions.empty()) s.extensions.push_back("*");
+    s.extension = s.extensions[0];
+    s.defaultName = FIXEDTEXT::fit(FIXEDTEXT::trimRight(name), 128);
+    s.prefix = zMode ? FIXEDTEXT::trimRight(prefix.substr(0, std::min<size_t>(prefix.size(), 8))) : std::string();
+    s.saveMode = !zMode && save;
+
+    std::string chosen;
+    for (;;) {
+        auto d = createDialog(templateForLanguage(108));
+        if (!d) {
+            status = 130;
+            break;
+        }
+        d->setText(1051, s.saveMode ? (english() ? "File save as:" : "Datei speichern als:")
+                                    : (english() ? "File open:" : "Datei \xF6" "ffnen:"));
+        d->setItems(1056, places());
+        d->setItems(1054, s.extensions);
+        d->setItems(1055, subfolders(s.folder));
+        d->setText(1050, folderText(s.folder));
+        const auto files = fileList(!zMode);
+        d->setItems(1053, files);
+        setNameField(*d, files);
+        for (int32_t id = 1052; id <= 1056; ++id) d->setCallback(id, FILSELCB);
+        const int32_t r = d->run();
+        if (r == kCancel) {
+            status = -1;
+            fullName = std::string(fullName.size(), ' ');
+            break;
+        }
+        if (r != kOk) continue;
+        chosen = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(d->text(1052)));
+        if (chosen.empty() || chosen[0] == '.') continue;
+        if (s.extension != "*" && chosen.find('.') == std::string::npos) chosen += "." + s.extension;
+        const std::string full = s.folder + chosen;
+        if (s.saveMode) {
+            std::string asked;
+            if (exists(full)) {
+                asked = full;
+            } else if (s.extension == "dxf" || s.extension == "shp") {
+                const std::string companion = companionOf(chosen);
+                if (!companion.empty() && exists(s.folder + companion)) asked = s.folder + companion;
+            }
+            if (!asked.empty() && !replaceAnyway(asked)) {
+                const size_t dot = chosen.rfind('.');
+                s.defaultName = FIXEDTEXT::fit(dot == std::string::npos ? chosen : chosen.substr(0, dot), 128);
+                continue;
+            }
+        }
+        fullName = full;
+        name = chosen;
+        break;
+    }
+    if (status == 0 && fullName.find(kSep) != std::string::npos) path = fullName;
+    GRWSTATUS(11);
+    REQUESTS.tool = false;
+}
+
+}  // namespace
+
+void FILSELBX(bool save, std::string& path, std::string& name, std::span<const std::string> extensions,
+              int32_t count, std::string& fullName, int32_t& status) {
+    select(false, "", save, path, name, extensions, count, fullName, status);
+}
+
+void FILSELBZ(std::string_view prefix, std::string& path, std::string& name, std::span<const std::string> extensions,
+              int32_t count, std::string& fullName, int32_t& status) {
+    select(true, prefix, false, path, name, extensions, count, fullName, status);
+}
+
+void FILSELCB(Dialog& d, int32_t control) {
+    auto& s = FILESELECTOR;
+    switch (control) {
+        case 1052:
+            // Opening: only a name from the list can be chosen.
+            if (!s.saveMode) d.setText(1052, s.storedName);
+            break;
+        case 1053: {
+            const std::string entry = selectedItem(d, 1053);
+            d.setText(1052, entry);
+            s.storedName = entry;
+            break;
+        }
+        case 1054: {
+            const std::string ext = selectedItem(d, 1054);
+            if (ext.empty()) break;
+            s.extension = ext;
+            const auto files = fileList(false);
+            d.setItems(1053, files);
+            setNameField(d, files);
+            break;
+        }
+        case 1055: {
+            const std::string entry = selectedItem(d, 1055);
+            if (entry.empty()) break;
+            if (entry == "<-") {
+                if (s.folder.size() > 1) {
+                    const size_t previous = s.folder.rfind(kSep, s.folder.size() - 2);
+                    if (previous != std::string::npos) s.folder.resize(previous + 1);
+                }
+            } else {
+                s.folder += entry + kSep;
+            }
+            showFolder(d);
+            break;
+        }
+        case 1056: {
+            const std::string place = selectedItem(d, 1056);
+            if (place.empty()) break;
+            s.folder = place.back() == kSep ? place : place + kSep;
+            showFolder(d);
+            d.setText(1052, "");
+            s.storedName.clear();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WOFDIALG(std::string_view folder, std::string& name, std::string_view filter, std::string& fullPath,
+              int32_t& status) {
+    fullPath.clear();
+    PLATFORM::FileRequest request;
+    request.title = english() ? "Select file to open" : "Datei zum \xD6" "ffnen ausw\xE4hlen";
+    request.folder = FIXEDTEXT::trimRight(folder);
+    // The first pattern of the filter: the text after its first NUL.
+    const size_t nul = filter.find('\0');
+    if (nul != std::string_view::npos) {
+        const std::string_view rest = filter.substr(nul + 1);
+        request.pattern = std::string(rest.substr(0, rest.find('\0')));
+    }
+    std::string chosen;
+    if (!PLATFORM::chooseFile(request, chosen) || chosen.empty()) {
+        status = -1;
+        return;
+    }
+    fullPath = chosen;
+    const size_t slash = chosen.rfind(kSep);
+    name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    status = 0;
+}
+
+}  // namespace TLV

@@ -1,0 +1,49 @@
+// The tool list: its 44 entries, the selection dialog through which the
+// user picks a tool, and the start of tools 9 to 44 by their short name.
+//
+// The entries' texts are the short name, a colon, a blank and the
+// description in the user's language; the short names are the same in
+// both languages. Tools 1 to 8 are started by the main loop (talveron.h),
+// 9 to 44 by TLVTOOLS. A tool's routine comes from its family (tlvdata.h,
+// registerTool); a tool whose family this program does not have answers
+// with TLVTOOLS 310, which names it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "plt_dialog.h"
+#include "tlvdata.h"
+
+namespace TLV {
+
+// Builds the tool table in the language of the installation: texts, short
+// names and hidden flags. Tlktrans is hidden without the NTv2 grid file;
+// Vivedede is hidden when the project has no result table ({prefix}mess,
+// rand, brun or gewa .dbf in its folder result). Built once at start.
+void buildToolTable();
+// The short names of the table (10 characters each), entries 1 to 44.
+std::span<const std::string> toolShortNames();
+// The selection dialog (template 114/214): the prompt, the short names of
+// the shown entries, the full text of the entry chosen. Returns its number
+// (1 to 44), 0 when OK found no choice, -1 after Cancel or when the dialog
+// cannot be created. Choosing the same entry twice confirms it.
+int32_t GETSELTOOL(std::string_view prompt, std::span<const std::string> names, int32_t count,
+                   std::string_view defaultText);
+// The list routine of the selection dialog.
+void GETSELTOOB(PLATFORM::Dialog& dialog, int32_t control);
+// Starts tool 9 to 44 by its short name with the file arguments and the
+// tool work arrays: isoxgraf and isoygraf are defined with the normal size
+// (the hydrograph size for Tlvgangp), the work-area blocks of Tlvdicht,
+// Tlvtopal, Tlvtopar and Tlvtopas are opened with their chunks (TLVTOOLS
+// 10 when the work area is too small). A name of no tool 9 to 44 runs
+// nothing (status 0). status positive after a failure ("tlvtools").
+void TLVTOOLS(std::string_view name, std::string_view file, std::string_view secondFile, std::span<int64_t> a,
+              std::span<int64_t> b, int32_t& status);
+// Runs the routine of tool number with the arguments: TLVTOOLS 310 naming
+// the tool when it has none (status 1).
+void runTool(int32_t number, const ToolArguments& arguments, int32_t& status);
+
+}  // namespace TLV

@@ -1,0 +1,105 @@
+#include "plotdev_install.h"
+
+#include "grastate.h"
+#include "grdprim.h"
+#include "greprim.h"
+#include "grhprim.h"
+#include "plot_layers.h"
+#include "subsystem.h"
+
+namespace PLOTDEV {
+
+namespace {
+
+const TLV::PlotDevice kEps = [] {
+    TLV::PlotDevice d;
+    d.open = GREOPIWS;
+    d.stop = GRESTP;
+    d.colour = GRECOL;
+    d.lineWidth = GRELPW;
+    d.textHeight = GRETXTH;
+    d.convertText = GRETXTDT;
+    d.polyline = GREPL;
+    d.dashed = GREPLU;
+    d.fillSolid = GREPFS;
+    d.fillHatched = GREPFL;
+    d.rectangle = GREFILI;
+    d.marker = GREMAR;
+    d.symbol = GRESYMB;
+    d.character = GRETXT;
+    d.text = GRETXTP;
+    d.pixels = GREPIXEL;
+    d.pixelRun = GREPIXEP;
+    return d;
+}();
+
+void dxfPolyline(int32_t n, std::span<const double> x, std::span<const double> y) {
+    GRDPL(n, x, y);
+}
+
+void dxfOpen(int32_t flag, int32_t& status) {
+    GRDOPIWS(flag, status);
+}
+
+const TLV::PlotDevice kDxf = [] {
+    TLV::PlotDevice d;
+    d.open = dxfOpen;
+    d.stop = GRDSTP;
+    d.colour = GRDCOL;
+    d.lineWidth = GRDLPW;
+    d.textHeight = GRDTXTH;
+    d.convertText = GRDTXTDT;
+    d.polyline = dxfPolyline;
+    d.dashed = GRDPLU;
+    d.fill = GRDPFL;
+    d.rectangle = GRDFILI;
+    d.marker = GRDMAR;
+    d.symbol = GRDSYMB;
+    d.character = GRDTXT;
+    d.text = GRDTXTP;
+    d.pixels = GRDPIXEL;
+    d.pixelRun = GRDPIXEP;
+    return d;
+}();
+
+const TLV::PlotDevice kHpgl = [] {
+    TLV::PlotDevice d;
+    d.open = GRHOPIWS;
+    d.stop = GRHSTP;
+    d.colour = GRHCOL;
+    d.lineWidth = GRHLPW;
+    d.textHeight = GRHTXTH;
+    d.convertText = GRHTXTDT;
+    d.polyline = GRHPL;
+    d.dashed = GRHPLU;
+    d.fill = GRHPFL;
+    d.rectangle = GRHFILI;
+    d.marker = GRHMAR;
+    d.symbol = GRHSYMB;
+    d.character = GRHTXT;
+    d.text = GRHTXTP;
+    d.pixels = GRHPIXEL;
+    d.pixelRun = GRHPIXEP;
+    return d;
+}();
+
+}  // namespace
+
+void install() {
+    auto& devices = TLV::graphicsServices().devices;
+    devices[TLV::kDeviceEps] = &kEps;
+    devices[TLV::kDeviceDxf] = &kDxf;
+    devices[TLV::kDeviceHpgl] = &kHpgl;
+}
+
+void resetPlotDevices() {
+    resetEps();
+    resetDxf();
+    resetDxfRaster();
+    resetHpgl();
+    resetPlotLayers();
+}
+
+}  // namespace PLOTDEV
+
+VELDRA_SUBSYSTEM(plotdev, PLOTDEV::resetPlotDevices)

@@ -1,0 +1,13 @@
+// The tool box program talveron.
+#include "launcher_install.h"
+#include "measured_install.h"
+#include "parameters_install.h"
+#include "talveron.h"
+
+int main(int argc, char** argv) {
+    // The launcher's dialogs first, then the tool families' tools.
+    LAUNCHER::install();
+    MEASURED::install();
+    PARAMETERS::install();
+    return TLV::TALVERON(argc, argv);
+}

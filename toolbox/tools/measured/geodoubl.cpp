@@ -1,0 +1,333 @@
+#include "geodoubl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "dialog.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "points.h"
+#include "routine.h"
+#include "tlv_dbase.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "utilit90.h"
+
+namespace TLV {
+namespace {
+
+constexpr uint8_t kOpen = 0, kKept = 1, kDeleted = 2;
+constexpr size_t kGroupLimit = 1000;
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+bool valid(float v) {
+    return std::fabs(v) < 5.0e37f;
+}
+
+void pathMessage(int32_t number, std::string_view table, int32_t& status) {
+    const std::string path = FIXEDTEXT::trimRight(table);
+    CatValues v;
+    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    CATMESS("ORVANTIE", number, v, status);
+    status = 1;
+}
+
+bool patternRow(std::string_view record, int32_t comWidth) {
+    if (comWidth < 6) return false;
+    const int32_t at = DBPOSITION("com");
+    return at >= 1 && record.substr(static_cast<size_t>(at - 1), 6) == "muster";
+}
+
+// The value texts of keep rule 4: z (7 characters) and zexp (3).
+void valueTexts(float v, std::string& z, std::string& zexp) {
+    char buffer[32];
+    if (v > -99.0f && v < 999.0f) {
+        std::snprintf(buffer, sizeof buffer, "%7.3f", static_cast<double>(v));
+        z = buffer;
+        zexp = "   ";
+        return;
+    }
+    std::snprintf(buffer, sizeof buffer, "%11.3E", static_cast<double>(v));
+    const std::string text = buffer;
+    z = text.substr(0, 7);
+    zexp = text.size() >= 11 ? text.substr(8, 3) : "   ";
+}
+
+void put(std::string& record, int32_t position, int32_t width, const std::string& text) {
+    if (position < 1 || width < 1) return;
+    const std::string fitted = FIXEDTEXT::fit(text, static_cast<size_t>(width));
+    record.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width), fitted);
+}
+
+struct Member {
+    int32_t point;  // 0-based
+    float d2;
+};
+
+// Applies the keep rule to the group (the centre first).
+void keep(int32_t rule, const std::vector<Member>& group, std::span<uint8_t> state, std::span<float> value) {
+    const size_t z = group.size();
+    auto all = [&](uint8_t s) {
+        for (const auto& m : group) state[static_cast<size_t>(m.point)] = s;
+    };
+    switch (rule) {
+        case 1:
+        case 2: {
+            all(kDeleted);
+            const auto pick = rule == 1 ? std::min_element(group.begin(), group.end(),
+                                                           [](const Member& a, const Member& b) { return a.point < b.point; })
+                                        : std::max_element(group.begin(), group.end(),
+                                                           [](const Member& a, const Member& b) { return a.point < b.point; });
+            state[static_cast<size_t>(pick->point)] = kKept;
+            return;
+        }
+        case 3:
+        case 4: {
+            double sum = 0.0;
+            int32_t valids = 0;
+            for (const auto& m : group) {
+                const float v = value[static_cast<size_t>(m.point)];
+                if (valid(v)) {
+                    sum += v;
+                    ++valids;
+                }
+            }
+            const auto s = static_cast<size_t>(static_cast<float>(z) * RANGL() + 0.5f);
+            int32_t remaining = group[0].point;
+            if (s >= 1) {
+                all(kDeleted);
+                remaining = group[std::min(s, z) - 1].point;
+                state[static_cast<size_t>(remaining)] = kKept;
+            } else {
+                for (size_t k = 1; k < z; ++k) state[static_cast<size_t>(group[k].point)] = kDeleted;
+            }
+            if (rule == 4 && valids > 0)
+                value[static_cast<size_t>(remaining)] = static_cast<float>(sum / valids);
+            return;
+        }
+        default: {
+            const bool smallest = rule == 5;
+            float best = smallest ? 1.0e38f : -1.0e38f;
+            int32_t chosen = -1;
+            for (const auto& m : group) {
+                const float v = value[static_cast<size_t>(m.point)];
+                if (!valid(v)) continue;
+                if (smallest ? v < best : v > best) {
+                    best = v;
+                    chosen = m.point;
+                }
+            }
+            all(kDeleted);
+            if (chosen >= 0) state[static_cast<size_t>(chosen)] = kKept;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, std::span<float> value,
+              std::span<uint8_t> state, std::span<int32_t> order, int32_t& n, int32_t& status) {
+    status = 0;
+    const std::string path = FIXEDTEXT::trimRight(table);
+    const size_t slash = path.rfind('/');
+    const std::string base = (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, 16);
+    const int32_t capacity = std::min<int32_t>(
+        {n, static_cast<int32_t>(x.size()), static_cast<int32_t>(y.size()), static_cast<int32_t>(value.size()),
+         static_cast<int32_t>(state.size()), static_cast<int32_t>(order.size())});
+
+    // Opening and the field test.
+    DBOPEN(path, status);
+    if (status != 0) {
+        CATERR("geodoubl");
+        return;
+    }
+    const int32_t records = DBASE::TABLE.recordCount;
+    const PointFields w = pointFields();
+    const int32_t comWidth = DBFIELDL("com");
+    auto giveUp = [&](int32_t number) {
+        DBASE::DBDISCARD();
+        pathMessage(number, path, status);
+        CATERR("geodoubl");
+    };
+    const bool widthsGood = (w.punkt == 0 || w.punkt == 4 || w.punkt == 5) && w.x > 0 && w.y > 0 && w.z > 0 &&
+                            w.name <= 16 && w.sym <= 2 && w.col <= 2 && w.art <= 1 && w.del <= 1;
+    if (!widthsGood) return giveUp(40);
+    if (w.del == 0) return giveUp(95);
+    PointFields read = w;
+    read.rand = 0;
+
+    // Reading the points.
+    GEOWORK("Read " + base, 0.0f);
+    int32_t k = 0;
+    std::string text;
+    bool end = false;
+    while (!end) {
+        DBREADL(text, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR("geodoubl");
+            return;
+        }
+        if (patternRow(text, comWidth)) continue;
+        if (++k > capacity) {
+            DBASE::DBDISCARD();
+            CatValues v;
+            v.i(10);
+            CATMESS("ORVANTIE", 10, v, status);
+            status = 1;
+            CATERR("geodoubl");
+            return;
+        }
+        GEOWORK("Read " + base, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(std::max(records, 1)));
+        PointRecord p;
+        bool error = false;
+        ISOHYRD(text, read, p, error);
+        if (error) {
+            DBASE::DBDISCARD();
+            DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
+            pathMessage(20, path, status);
+            CATERR("geodoubl");
+            return;
+        }
+        const auto i = static_cast<size_t>(k - 1);
+        x[i] = p.x;
+        y[i] = p.y;
+        value[i] = p.value();
+        std::string mark = p.deletion;
+        UNCAPSLK(mark);
+        if (p.kind == "d" || mark == "j") mark = "y";
+        state[i] = mark == "y" ? kDeleted : kOpen;
+    }
+    GEOWORK("Read " + base, 100.0f);
+    n = k;
+
+    // The user's choices.
+    const bool en = english();
+    float distance = 10.0f;
+    GETVALUE(en ? "Double point distance" : "Doppelpunktabstand", 0.001f, 1000.0f, distance);
+    if (!(distance > 0.0f)) return;
+    float tolerance = 1.0f;
+    GETVALUE(en ? "Allowed z-margin" : "Zul\xE4ssige z-Toleranz", 1.0e-10f, 1.0e10f, tolerance);
+    if (!(tolerance > 0.0f)) return;
+    static const char* const kRules[6][2] = {
+        {"Only first point is picked up", "Nur der erste Punkt"},
+        {"Only last point is picked up", "Nur der letzte Punkt"},
+        {"The deletion is made randomly", "Das Streichen erfolgt per Zufallszahl"},
+        {"A middle value is used on a random point", "Dito, aber zusaetzlich Mittelwertbildung"},
+        {"The minimum value is picked up", "Der Punkt mit dem minimalen z-Wert"},
+        {"The maximum value is picked up", "Der Punkt mit dem maximalen z-Wert"}};
+    std::vector<std::string> items;
+    for (const auto& r : kRules) items.push_back(FIXEDTEXT::fit(r[en ? 0 : 1], 72));
+    const int32_t rule =
+        GETSELCT(en ? "What kind do you want to use for double point deletion?"
+                    : "Welche Punkte sollen auch weiterhin ber\xFC" "cksichtigt werden?",
+                 items, 6, items[0]);
+    if (rule < 1) return;
+
+    // Sorting by x, then y.
+    std::iota(order.begin(), order.begin() + n, 0);
+    std::sort(order.begin(), order.begin() + n, [&](int32_t a, int32_t b) {
+        const auto ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
+        if (x[ia] != x[ib]) return x[ia] < x[ib];
+        if (y[ia] != y[ib]) return y[ia] < y[ib];
+        return a < b;
+    });
+
+    // The search.
+    const std::string searching = en ? "Double point search" : "Doppelpunktsuche";
+    GEOWORK(searching, 0.0f);
+    int32_t duplicates = 0;
+    bool changed = false;
+    std::vector<Member> group;
+    for (int32_t i = 0; i < n; ++i) {
+        GEOWORK(searching, 0.1f + static_cast<float>((100 * (i + 1)) / n));
+        const int32_t h = order[static_cast<size_t>(i)];
+        const auto hs = static_cast<size_t>(h);
+        if (state[hs] != kOpen || x[hs] == 0.0) continue;
+        group.assign(1, Member{h, 0.0f});
+        double r = distance;
+        for (int32_t j = i + 1; j < n; ++j) {
+            const auto p = static_cast<size_t>(order[static_cast<size_t>(j)]);
+            if (state[p] != kOpen) continue;
+            const double dx = x[p] - x[hs];
+            if (dx > r) break;
+            const double dy = y[p] - y[hs];
+            const double d2 = dx * dx + dy * dy;
+            if (d2 > r * r) continue;
+            if (std::fabs(value[p] - value[hs]) > tolerance) {
+                r = std::min(r, std::sqrt(d2));
+                continue;
+            }
+            if (group.size() >= kGroupLimit) break;
+            group.push_back(Member{static_cast<int32_t>(p), static_cast<float>(d2)});
+        }
+        std::erase_if(group, [&](const Member& m) { return static_cast<double>(m.d2) > r * r; });
+        if (group.size() <= 1) {
+            state[hs] = kKept;
+            continue;
+        }
+        changed = true;
+        keep(rule, group, state, value);
+        duplicates += static_cast<int32_t>(group.size()) - 1;
+    }
+
+    // The report.
+    GEOWORK(searching, 100.0f);
+    std::string count;
+    GETENCOD(static_cast<float>(duplicates), count);
+    const std::string lines[2] = {std::string(64, ' '),
+                                  FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(count)) +
+                                      (en ? " Duplicates found" : " Duplikate gefunden")};
+    GRWMESSG(lines, 2, 2);
+    if (!changed) return;
+
+    // Writing back: one pass, put in place only when complete.
+    DBOPEN(path, status);
+    if (status != 0) {
+        CATERR("geodoubl");
+        return;
+    }
+    const int32_t zAt = DBPOSITION("z"), zexpAt = DBPOSITION("zexp"), delAt = DBPOSITION("del");
+    const int32_t zWidth = DBFIELDL("z"), zexpWidth = DBFIELDL("zexp");
+    const std::string updating = "Update " + base;
+    GEOWORK(updating, 0.0f);
+    end = false;
+    bool mark = false;
+    k = 0;
+    for (;;) {
+        DBUPDATL(text, mark, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR("geodoubl");
+            return;
+        }
+        if (end) break;
+        mark = false;
+        if (patternRow(text, comWidth)) continue;
+        ++k;
+        if (k > n) continue;
+        GEOWORK(updating, 0.1f + 100.0f * static_cast<float>(k - 1) / static_cast<float>(std::max(records, 1)));
+        const auto i = static_cast<size_t>(k - 1);
+        put(text, delAt, 1, state[i] == kDeleted ? "y" : " ");
+        if (rule == 4) {
+            std::string zText, zexpText;
+            valueTexts(value[i], zText, zexpText);
+            put(text, zAt, zWidth, zText);
+            put(text, zexpAt, zexpWidth, zexpText);
+        }
+        mark = true;
+    }
+    GEOWORK(updating, 100.0f);
+    DAFFIRM(path + (en ? " saved" : " gespeichert"), 1);
+}
+
+}  // namespace TLV

@@ -1,0 +1,32 @@
+// The duplicate-point search of points tables.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace TLV {
+
+// Finds the points of the points table (points.h) that lie within a search
+// distance of one another and whose values differ by no more than a
+// tolerance, keeps one point of each group and marks the others "y" in the
+// field del; the user gives the distance ("Double point distance", 0.001
+// to 1000), the tolerance ("Allowed z-margin", 1e-10 to 1e10) and the rule
+// of the point kept (the first, the last, a random one, a random one with
+// the group's mean value, the one of the smallest or of the largest value).
+// A record marked deleted (del y, Y, j, J or art d) takes no part and is
+// written back "y"; a pattern row (com beginning with "muster") is passed
+// over. The table is written only when a group was found, in one pass
+// through the safe replacement: a failure leaves it as it was.
+//
+// x, y, value and state (one byte per point) are work arrays of n
+// elements, order room for n point numbers. n on entry their capacity, on
+// return (once the table is read) the number of points read. status 0
+// also after Cancel; 1 after a failure ("geodoubl"): the table that cannot
+// be opened or read, a field of a width outside the points table's
+// (ORVANTIE 40), no del field (ORVANTIE 95), more points than n (ORVANTIE
+// 10), a record that cannot be decoded (ORVANTIE 20).
+void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, std::span<float> value,
+              std::span<uint8_t> state, std::span<int32_t> order, int32_t& n, int32_t& status);
+
+}  // namespace TLV

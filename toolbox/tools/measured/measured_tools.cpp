@@ -1,0 +1,50 @@
+#include "measured_tools.h"
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "tlv_dbase.h"
+
+namespace TLV {
+
+void chooseTable(const std::string& folder, std::string_view extension, std::string& path, std::string_view routine,
+                 int32_t& status) {
+    status = 0;
+    std::string start = folder;
+    std::string name(32, ' ');
+    const std::string extensions[1] = {std::string(extension)};
+    std::string full(256, ' ');
+    int32_t selector = 0;
+    FILSELBX(false, start, name, extensions, 1, full, selector);
+    path.clear();
+    if (selector == 130) {
+        CATMESS("TALVERON", 130, CatValues{}, status);
+        status = 1;
+        CATERR(routine);
+        return;
+    }
+    if (selector < 0) return;
+    path = FIXEDTEXT::trimRight(full);
+}
+
+bool recordCount(const std::string& path, int32_t& n, std::string_view routine, int32_t& status) {
+    DBOPEN(path, status);
+    if (status != 0) {
+        CATERR(routine);
+        return false;
+    }
+    n = DBASE::TABLE.recordCount;
+    std::string text;
+    bool end = false;
+    DBREADL(text, end, status);
+    if (status != 0) {
+        DBASE::DBDISCARD();
+        CATERR(routine);
+        return false;
+    }
+    if (!end) DBASE::DBDISCARD();
+    return true;
+}
+
+}  // namespace TLV

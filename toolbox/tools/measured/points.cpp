@@ -1,0 +1,152 @@
+#include "points.h"
+
+#include <cmath>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "tlv_dbase.h"
+#include "tlv_numbers.h"
+
+namespace TLV {
+namespace {
+
+// The text of a field of the record (blank-padded to its width).
+std::string fieldText(std::string_view record, std::string_view name, int32_t width) {
+    const int32_t position = DBPOSITION(name);
+    if (position < 1 || width < 1) return std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+    const auto at = static_cast<size_t>(position - 1);
+    std::string text = at < record.size() ? std::string(record.substr(at, static_cast<size_t>(width))) : std::string();
+    text.resize(static_cast<size_t>(width), ' ');
+    return text;
+}
+
+}  // namespace
+
+float PointRecord::value() const {
+    return zexp != 0.0f ? z * std::pow(10.0f, zexp) : z;
+}
+
+PointFields pointFields() {
+    PointFields w;
+    w.punkt = DBFIELDL("punkt");
+    w.x = DBFIELDL("x");
+    w.y = DBFIELDL("y");
+    w.z = DBFIELDL("z");
+    w.zexp = DBFIELDL("zexp");
+    w.pname = DBFIELDL("pname") > 0;
+    w.name = w.pname ? DBFIELDL("pname") : DBFIELDL("name");
+    w.sym = DBFIELDL("sym");
+    w.col = DBFIELDL("col");
+    w.art = DBFIELDL("art");
+    w.del = DBFIELDL("del");
+    w.rand = DBFIELDL("rand");
+    return w;
+}
+
+void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& point, bool& error) {
+    error = false;
+    point = PointRecord{};
+    point.name = std::string(16, ' ');
+    point.kind = " ";
+    point.deletion = " ";
+    // Each number in turn; after the first one that cannot be read, the
+    // rest keep their defaults.
+    auto integer = [&](std::string_view name, int32_t width, int32_t& value, int32_t blankValue) {
+        if (error || width < 1) return;
+        std::string text = fieldText(record, name, width);
+        if (FIXEDTEXT::isBlank(text)) {
+            value = blankValue;
+            return;
+        }
+        int32_t flag = 0;
+        GEOINT(text, value, flag);
+        if (flag != 0) {
+            value = blankValue;
+            error = true;
+        }
+    };
+    if (widths.punkt > 0) {
+        const std::string text = fieldText(record, "punkt", widths.punkt);
+        point.name = FIXEDTEXT::fit(text, 16);
+        integer("punkt", widths.punkt, point.number, 0);
+    }
+    auto real8 = [&](std::string_view name, int32_t width, double& value) {
+        if (error || width < 1) return;
+        std::string text = fieldText(record, name, width);
+        int32_t flag = 0;
+        GEOREA8(text, value, flag);
+        if (flag != 0) {
+            value = 0.0;
+            error = true;
+        }
+    };
+    auto real4 = [&](std::string_view name, int32_t width, float& value) {
+        if (error || width < 1) return;
+        std::string text = fieldText(record, name, width);
+        int32_t flag = 0;
+        GEOREA(text, value, flag);
+        if (flag != 0) {
+            value = 0.0f;
+            error = true;
+        }
+    };
+    real8("x", widths.x, point.x);
+    real8("y", widths.y, point.y);
+    real4("z", widths.z, point.z);
+    real4("zexp", widths.zexp, point.zexp);
+    if (!error && widths.name > 0)
+        point.name = FIXEDTEXT::fit(fieldText(record, widths.pname ? "pname" : "name", widths.name), 16);
+    integer("sym", widths.sym, point.symbol, 10);
+    integer("col", widths.col, point.colour, 1);
+    if (!error && widths.art > 0) point.kind = fieldText(record, "art", 1);
+    if (!error && widths.del > 0) point.deletion = fieldText(record, "del", 1);
+    integer("rand", widths.rand, point.boundary, 0);
+    if (error) {
+        // Every output after the failing number keeps its default.
+        const std::string name = point.name;
+        const int32_t number = point.number;
+        point = PointRecord{};
+        point.number = number;
+        point.name = widths.punkt > 0 ? name : std::string(16, ' ');
+        point.kind = " ";
+        point.deletion = " ";
+    }
+}
+
+void SPLDIM(std::string_view table, int32_t& ni1, int32_t& nj1, int32_t& nl, int32_t& status) {
+    status = 0;
+    DBOPEN(table, status);
+    if (status != 0) {
+        CATERR("spldim");
+        return;
+    }
+    std::string text;
+    DBREAD(DBASE::TABLE.recordCount, text, status);
+    if (status != 0) {
+        DBASE::DBDISCARD();
+        CATERR("spldim");
+        return;
+    }
+    int32_t is = 0, jz = 0, mg = 0;
+    bool e1 = false, e2 = false, e3 = false;
+    DBINT(text, "is", is, e1);
+    DBINT(text, "jz", jz, e2);
+    DBINT(text, "mg", mg, e3);
+    int32_t closing = 0;
+    DBCLOS(closing);
+    if (e1 || e2 || e3) {
+        const std::string path = FIXEDTEXT::trimRight(table);
+        CatValues v;
+        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        CATMESS("TLVTOOLS", 20, v, status);
+        CATERR("spldim");
+        status = 1;
+        return;
+    }
+    ni1 = is - 1;
+    nj1 = jz - 1;
+    nl = mg;
+}
+
+}  // namespace TLV

@@ -1,0 +1,57 @@
+// Points tables, the measured-values tool's input: a dBase table with the
+// fields punkt (point number, 4 or 5 wide, may be missing), x, y (double),
+// z (the value's mantissa) and zexp (its decimal exponent), pname or name
+// (the point's name, at most 16 wide), sym and col (symbol and colour, at
+// most 2 wide; blank reads as 10 and 1), art (kind letter: "d" deleted),
+// del (deletion mark "y", "Y", "j" or "J"), rand (position in the outer
+// contour, 4 wide). The value of a point is z * 10^zexp.
+//
+// Tables of the model grid (parameter tables and their relatives) end with
+// the record of the largest column, row and layer: SPLDIM reads them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace TLV {
+
+// The widths of the fields of the open (or last opened) points table, 0 for
+// a field it does not have; the name field is pname, else name.
+struct PointFields {
+    int32_t punkt = 0, x = 0, y = 0, z = 0, zexp = 0, name = 0, sym = 0, col = 0, art = 0, del = 0, rand = 0;
+    bool pname = true;  // the name field is pname (else name)
+};
+// The widths of the table opened last.
+PointFields pointFields();
+
+// One decoded record of a points table.
+struct PointRecord {
+    int32_t number = 0;
+    double x = 0.0, y = 0.0;
+    float z = 0.0f, zexp = 0.0f;
+    std::string name;      // 16 characters
+    int32_t symbol = 10;
+    int32_t colour = 1;
+    std::string kind;      // 1 character
+    std::string deletion;  // 1 character
+    int32_t boundary = 0;
+
+    // z * 10^zexp, or z when zexp is 0 (single precision).
+    float value() const;
+};
+
+// Decodes a record text (as DBREADL hands it out) of the table opened
+// last, reading the fields whose widths are above 0. error is set when a
+// number cannot be read; the outputs after it then keep their defaults
+// (numbers 0, symbol 10, colour 1, blank letters; the name the text of
+// punkt when the table has it).
+void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& point, bool& error);
+
+// The grid of a table of the model grid from its last record: NI1 = its is
+// - 1, NJ1 = its jz - 1, NL = its mg. A table that cannot be opened gives
+// the dBase layer's message; a last record whose is, jz or mg cannot be
+// read gives TLVTOOLS 20 with the table's path; status 1 then ("spldim").
+void SPLDIM(std::string_view table, int32_t& ni1, int32_t& nj1, int32_t& nl, int32_t& status);
+
+}  // namespace TLV

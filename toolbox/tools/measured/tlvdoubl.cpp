@@ -1,0 +1,56 @@
+#include "tlvdoubl.h"
+
+#include <string>
+
+#include "area.h"
+#include "caterror.h"
+#include "dbopen.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "geodoubl.h"
+#include "measured_tools.h"
+#include "tlv_dbase.h"
+#include "tlvroutine.h"
+
+namespace TLV {
+
+void TLVDOUBL(std::string_view table, int32_t& status) {
+    status = 0;
+    std::string path = FIXEDTEXT::trimRight(table);
+    if (path.empty()) {
+        chooseTable(projectFolderFor("database"), "dbf", path, "tlvdoubl", status);
+        if (status != 0 || path.empty()) return;
+    }
+    int32_t n = 0;
+    if (!recordCount(path, n, "tlvdoubl", status)) return;
+    AREABOPN("geodoubl", status);
+    if (status != 0) {
+        CATERR("tlvdoubl");
+        return;
+    }
+    const int64_t words = n;
+    const int64_t ax = IAREA(words), ay = IAREA(words), av = IAREA((4 * words + 7) / 8),
+                  as = IAREA((words + 7) / 8), ao = IAREA((12 * words + 7) / 8);
+    if (!AREA::enoughSpace("TLVTOOLS", 10, status) || ax == 0 || ay == 0 || av == 0 || as == 0 || ao == 0) {
+        status = 1;
+        CATERR("tlvdoubl");
+        return;
+    }
+    const auto count = static_cast<size_t>(n);
+    auto x = AREA::words(ax, count);
+    auto y = AREA::words(ay, count);
+    std::span<double> xs(reinterpret_cast<double*>(x.data()), count);
+    std::span<double> ys(reinterpret_cast<double*>(y.data()), count);
+    std::span<float> values(reinterpret_cast<float*>(AREA::words(av, (count * 4 + 7) / 8).data()), count);
+    std::span<uint8_t> states(reinterpret_cast<uint8_t*>(AREA::words(as, (count + 7) / 8).data()), count);
+    std::span<int32_t> order(reinterpret_cast<int32_t*>(AREA::words(ao, (count * 12 + 7) / 8).data()), count);
+    int32_t points = n;
+    GEODOUBL(path, xs, ys, values, states, order, points, status);
+    if (status != 0) {
+        CATERR("tlvdoubl");
+        return;
+    }
+    AREABCLS("geodoubl", status);
+}
+
+}  // namespace TLV

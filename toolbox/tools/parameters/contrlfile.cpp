@@ -1,0 +1,166 @@
+#include "contrlfile.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "utilit90.h"
+
+namespace CONTRLFILE {
+
+ControlTable CONTROL;
+
+void resetControlTable() {
+    CONTROL = ControlTable{};
+}
+
+namespace {
+
+// The control table of the current project.
+bool tablePath(std::string& path, int32_t& status) {
+    std::string data;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geodbs", data, sp, blk, status);
+    if (status != 0) return false;
+    data = FIXEDTEXT::trimRight(data);
+    if (!data.empty() && data.back() != '/') data.push_back('/');
+    path = data + FIXEDTEXT::trimRight(INSTALL.projectCode) + ".dbf";
+    return true;
+}
+
+// The held rows, loaded when needed; status as CONTRLFILE_RD.
+void ensureLoaded(std::string_view query, int32_t& status) {
+    status = 0;
+    std::string path;
+    if (!tablePath(path, status)) {
+        CATERR("contrlfile_rd");
+        CATERR(query);
+        return;
+    }
+    if (CONTROL.loaded && CONTROL.path == path) return;
+    CONTRLFILE_RD(status);
+    if (status > 0) CATERR(query);
+}
+
+const Entry* firstRow(std::string_view literal) {
+    for (const auto& e : CONTROL.entries)
+        if (e.keyword.find(literal) != std::string::npos) return &e;
+    return nullptr;
+}
+
+std::string unitText(const Entry& e) {
+    return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(e.unit));
+}
+
+}  // namespace
+
+void CONTRLFILE_RD(int32_t& status) {
+    status = 0;
+    CONTROL = ControlTable{};
+    std::string path;
+    if (!tablePath(path, status)) {
+        CATERR("contrlfile_rd");
+        return;
+    }
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (ec) {
+        status = 1;
+        CATERR("contrlfile_rd");
+        return;
+    }
+    if (!exists) {
+        status = -1;
+        return;
+    }
+    struct Field {
+        const char* name;
+        int32_t type;
+        bool required;
+    };
+    const Field fields[8] = {{"keyword", 3, true}, {"jnr", 3, true},     {"datum", 4, true}, {"unit", 3, true},
+                             {"integer", 1, true}, {"real", 2, true},    {"exp", 2, false},  {"com", 3, true}};
+    for (size_t k = 0; k < 8; ++k) {
+        auto& r = TLV::REQUEST[k + 1];
+        r = TLV::Request{};
+        r.name = fields[k].name;
+        r.type = fields[k].type;
+        r.required = fields[k].required;
+    }
+    TLV::DBOPEN(path, status);
+    if (status != 0) {
+        CATERR("contrlfile_rd");
+        return;
+    }
+    const int32_t records = DBASE::TABLE.recordCount;
+    for (int32_t k = 1; k <= records; ++k) {
+        TLV::DBREADER(k, 8, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CONTROL.entries.clear();
+            CATERR("contrlfile_rd");
+            return;
+        }
+        Entry e;
+        e.row = k;
+        e.keyword = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::REQUEST[1].textValue, 15));
+        e.rowSwitch = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::REQUEST[2].textValue, 1))[0];
+        e.date = FIXEDTEXT::fit(TLV::REQUEST[3].textValue, 10);
+        e.unit = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::REQUEST[4].textValue, 10));
+        e.integer = TLV::REQUEST[5].intValue;
+        const double exponent = TLV::REQUEST[7].realValue;
+        e.value = exponent != 0.0 ? TLV::REQUEST[6].realValue * std::pow(10.0, exponent) : TLV::REQUEST[6].realValue;
+        CONTROL.entries.push_back(e);
+    }
+    TLV::DBCLOS(status);
+    if (status != 0) {
+        CATERR("contrlfile_rd");
+        return;
+    }
+    CONTROL.loaded = true;
+    CONTROL.path = path;
+}
+
+void RHO_MASS_UNIT(int32_t& code, std::string& unit, int32_t& status) {
+    code = 1;
+    unit = "kg/m3";
+    ensureLoaded("rho_mass_unit", status);
+    if (status != 0) return;
+    const Entry* e = firstRow("#rho-ma");
+    if (e == nullptr) return;
+    unit = unitText(*e);
+    const std::pair<std::string_view, int32_t> names[] = {{"kg/m3", 1}, {"g/l", 2},   {"mg/l", 3},
+                                                          {"\xE6g/l", 4}, {"mol/l", 6}, {"mmol/l", 5}};
+    for (const auto& [name, c] : names)
+        if (unit.find(name) != std::string::npos) code = c;
+}
+
+void Q_MASS_UNIT(float& factor, std::string& unit, int32_t& status) {
+    factor = 60.0f;
+    unit = "m3/min";
+    ensureLoaded("q_mass_unit", status);
+    if (status != 0) return;
+    const Entry* e = firstRow("#q-ma");
+    if (e == nullptr) return;
+    unit = unitText(*e);
+    const std::pair<std::string_view, float> names[] = {
+        {"m3/s", 1.0f}, {"m3/min", 60.0f}, {"m3/h", 3600.0f}, {"m3/d", 86400.0f}, {"m3/a", 31557600.0f}};
+    for (const auto& [name, f] : names)
+        if (unit.find(name) != std::string::npos) factor = f;
+}
+
+void GETEPSG(int32_t& code, int32_t& status) {
+    code = 0;
+    ensureLoaded("getepsg", status);
+    if (status != 0) return;
+    if (const Entry* e = firstRow("#epsgis"); e != nullptr) code = e->integer;
+}
+
+}  // namespace CONTRLFILE
+
+VELDRA_SUBSYSTEM(control_table, CONTRLFILE::resetControlTable)

@@ -1,0 +1,51 @@
+// The project control table as the tool box reads it: the control data set
+// of the engine, the dBase table named after the project code in the
+// project's data folder (geodbs). Its rows are read once and held; the
+// queries search the held rows, whose keyword (its first 15 characters,
+// lower case) contains the literal asked for. The rows are read anew when
+// the project changed since (another table is named).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace CONTRLFILE {
+
+struct Entry {
+    int32_t row = 0;
+    std::string keyword;  // 15 characters, lower case
+    char rowSwitch = ' ';
+    std::string date;     // 10 characters, dd.mm.yyyy
+    std::string unit;     // 10 characters, lower case
+    int32_t integer = 0;
+    double value = 0.0;   // real * 10^exp
+};
+
+struct ControlTable {
+    bool loaded = false;
+    std::string path;  // the table the held rows came from
+    std::vector<Entry> entries;
+};
+extern ControlTable CONTROL;
+void resetControlTable();
+
+// Reads the table (fields keyword, jnr, datum, unit, integer, real, com
+// required, exp optional) and replaces the held rows. status 0, -1 when
+// the project has no control table (no message), positive after a failure
+// of the dBase layer ("contrlfile_rd").
+void CONTRLFILE_RD(int32_t& status);
+// The unit of partial densities of the row "#rho-ma": code 1 "kg/m3"
+// (also without the row), 2 "g/l", 3 "mg/l", 4 micrograms per litre, 5
+// "mmol/l", 6 "mol/l" (the last name in this order that the unit holds);
+// unit the row's unit text. status as CONTRLFILE_RD ("rho_mass_unit").
+void RHO_MASS_UNIT(int32_t& code, std::string& unit, int32_t& status);
+// The unit of volume flows of the row "#q-ma" and the factor that turns
+// m3/s into it: "m3/s" 1, "m3/min" 60 (also without the row), "m3/h"
+// 3600, "m3/d" 86400, "m3/a" 31557600. status as CONTRLFILE_RD
+// ("q_mass_unit").
+void Q_MASS_UNIT(float& factor, std::string& unit, int32_t& status);
+// The EPSG code of the row "#epsgis" (0 without it).
+void GETEPSG(int32_t& code, int32_t& status);
+
+}  // namespace CONTRLFILE

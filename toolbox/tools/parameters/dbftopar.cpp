@@ -1,0 +1,341 @@
+#include "dbftopar.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "dialog.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "geoutil_text.h"
+#include "memory.h"
+#include "parafile.h"
+#include "points.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_arrays.h"
+#include "tlv_dbase.h"
+#include "tlv_screen.h"
+#include "tlvroutine.h"
+#include "utilit90.h"
+
+namespace TLV {
+
+LayerRange DBFTOPAR_LAYERS;
+
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+std::string last64(const std::string& path) {
+    return path.size() > 64 ? path.substr(path.size() - 64) : path;
+}
+
+void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status) {
+    CatValues v;
+    v.a(last64(path), 64);
+    CATMESS(section, number, v, status);
+    status = 1;
+}
+
+// The text of a field of a record (its width, blank-padded).
+std::string fieldText(const std::string& record, int32_t position, int32_t width) {
+    if (position < 1 || width < 1) return std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+    const auto at = static_cast<size_t>(position - 1);
+    std::string text = at < record.size() ? record.substr(at, static_cast<size_t>(width)) : std::string();
+    text.resize(static_cast<size_t>(width), ' ');
+    return text;
+}
+
+// A number of the key, blanks ignored; false when it is none.
+bool keyNumber(std::string_view text, int32_t& value) {
+    return readIntegerField(text, value);
+}
+
+void resetLayers() {
+    DBFTOPAR_LAYERS = LayerRange{};
+}
+
+}  // namespace
+
+bool chooseLayers(int32_t nl, std::string_view title, LayerRange& remembered, int32_t& first, int32_t& last) {
+    if (nl == remembered.layers &&
+        (remembered.first == remembered.last || (remembered.first == 1 && remembered.last == nl))) {
+        first = remembered.first;
+        last = remembered.last;
+        return true;
+    }
+    std::vector<std::string> items;
+    char text[16];
+    for (int32_t k = 1; k <= nl; ++k) {
+        std::snprintf(text, sizeof text, "MGWL%3d", k);
+        items.push_back(FIXEDTEXT::fit(text, 10));
+    }
+    std::string caption(title);
+    if (caption.size() > 32) caption.resize(32);
+    int32_t second = 0;
+    const int32_t u = GETSELK2(caption, english() ? "to" : "bis", items, nl, "", second);
+    if (u < 1) return false;
+    first = u;
+    last = second == 0 ? u : second;
+    remembered = LayerRange{nl, first, last};
+    return true;
+}
+
+void DBFTOPAR(std::string_view file, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    std::string source = FIXEDTEXT::trimRight(file);
+    if (source.empty()) {
+        std::string path = projectFolderFor("database");
+        std::string name(16, ' ');
+        const std::string extensions[1] = {"dbf"};
+        std::string full(256, ' ');
+        int32_t selector = 0;
+        FILSELBX(false, path, name, extensions, 1, full, selector);
+        if (selector == 130) {
+            CATMESS("TALVERON", 130, CatValues{}, status);
+            status = 1;
+            CATERR("dbftopar");
+            return;
+        }
+        if (selector < 0) return;
+        source = FIXEDTEXT::trimRight(full);
+    }
+    DBOPEN(source, status);
+    if (status != 0) {
+        CATERR("dbftopar");
+        return;
+    }
+    const char* const keys[4] = {"lupe", "is", "jz", "mg"};
+    const int32_t slots[4] = {2, 3, 3, 2};
+    for (int32_t k = 0; k < 4; ++k) {
+        if (DBFIELDL(keys[k]) == 0) {
+            DBASE::DBDISCARD();
+            DAFFIRM(en ? "Dataset does not contain all fields lupe, is, jz, mg."
+                       : "Datei enth\xE4lt nicht alle Felder lupe, is, jz, mg",
+                    1);
+            return;
+        }
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+        if (DBFIELDL(keys[k]) > slots[k]) {
+            DBASE::DBDISCARD();
+            CatValues v;
+            v.a(keys[k], 10).a(last64(source), 64);
+            CATMESS("TLVTOOLS", 320, v, status);
+            status = 1;
+            CATERR("dbftopar");
+            return;
+        }
+    }
+    std::vector<std::string> fieldNames;
+    for (int32_t k = 1; k <= DBASE::TABLE.fieldCount; ++k) {
+        const std::string name = FIXEDTEXT::trimRight(DBASE::TABLE.fieldName[static_cast<size_t>(k)]);
+        if (name == "lupe" || name == "is" || name == "jz" || name == "mg") continue;
+        fieldNames.push_back(FIXEDTEXT::fit(name, 10));
+    }
+    DBASE::DBDISCARD();
+    std::vector<std::string> chosen(100, std::string(10, ' '));
+    int32_t nchosen = 0;
+    GETSELDB(en ? "Field selection" : "Feldauswahl", fieldNames, static_cast<int32_t>(fieldNames.size()), chosen,
+             nchosen);
+    if (nchosen <= 0) return;
+    chosen.resize(static_cast<size_t>(nchosen));
+
+    std::array<PARAFILE::ParameterTable, 100> list;
+    int32_t count = 0;
+    PARAFILE::GETPARAS(list, false, count, status);
+    if (status != 0) {
+        CATERR("dbftopar");
+        return;
+    }
+    if (count == 0) {
+        DAFFIRM(en ? "No files available" : "Keine Parameterdateien gefunden", 1);
+        return;
+    }
+    std::vector<std::string> tableNames;
+    for (int32_t k = 0; k < count; ++k) tableNames.push_back(FIXEDTEXT::fit(list[static_cast<size_t>(k)].name, 12));
+    std::vector<std::string> tables(100, std::string(12, ' '));
+    int32_t ntables = 0;
+    GETSELDB(en ? "Select from available files" : "Verf\xFC" "gbaren Dateien", tableNames, count, tables, ntables);
+    if (ntables <= 0) return;
+    const std::string folder = list[0].folder;
+    for (int32_t k = 0; k < ntables; ++k) {
+        const std::string name = FIXEDTEXT::trimRight(tables[static_cast<size_t>(k)]);
+        const std::string path = folder + name;
+        int32_t ni1 = 0, nj1 = 0, nl = 0;
+        SPLDIM(path, ni1, nj1, nl, status);
+        if (status != 0) {
+            CATERR("dbftopar");
+            return;
+        }
+        if (ni1 <= 0) continue;
+        PUPDAT(source, path, ni1, nj1, nl, FIXEDTEXT::fit(name, 12), PARAFILE::refinementCode(path, count), chosen,
+               nchosen, status);
+        if (status != 0) {
+            CATERR("dbftopar");
+            return;
+        }
+    }
+}
+
+void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_t nj1, int32_t nl,
+            std::string_view name, std::string_view code, std::span<const std::string> fields, int32_t count,
+            int32_t& status) {
+    status = 0;
+    const bool en = english();
+    const std::string shownName = FIXEDTEXT::trimRight(name);
+    int32_t first = 0, last = 0;
+    if (!chooseLayers(nl, (en ? "Select MGWL " : "MGWL f\xFCr ") + shownName, DBFTOPAR_LAYERS, first, last)) return;
+
+    // Staging: the key and the chosen values of every source record.
+    const std::string sourcePath = FIXEDTEXT::trimRight(source);
+    DBOPEN(sourcePath, status);
+    if (status != 0) {
+        CATERR("pupdat");
+        return;
+    }
+    const int32_t records = DBASE::TABLE.recordCount;
+    const int32_t lupeWidth = DBFIELDL("lupe"), lupeAt = DBPOSITION("lupe");
+    const int32_t isAt = DBPOSITION("is"), jzAt = DBPOSITION("jz"), mgAt = DBPOSITION("mg");
+    const int32_t isWidth = DBFIELDL("is"), jzWidth = DBFIELDL("jz"), mgWidth = DBFIELDL("mg");
+    std::vector<int32_t> widths, positions;
+    int32_t length = 10;
+    for (int32_t k = 0; k < count; ++k) {
+        widths.push_back(DBFIELDL(fields[static_cast<size_t>(k)]));
+        positions.push_back(DBPOSITION(fields[static_cast<size_t>(k)]));
+        length += widths.back();
+    }
+    int32_t index = 0;
+    MEMDEF(TLVARR::updat, MEMORYMOD::kCharacter, length, std::max(records, 1), 0, 0, 0, index, status);
+    if (status != 0) {
+        DBASE::DBDISCARD();
+        CATERR("pupdat");
+        return;
+    }
+    std::string text;
+    bool end = false;
+    int32_t staged = 0;
+    while (!end && staged < records) {
+        DBREADL(text, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR("pupdat");
+            return;
+        }
+        std::string record;
+        const std::string lupe = fieldText(text, lupeAt, lupeWidth);
+        record += lupeWidth == 1 ? std::string(" ") + (lupe[0] == ' ' ? '0' : lupe[0]) : lupe.substr(0, 2);
+        record += FIXEDTEXT::fit(fieldText(text, isAt, isWidth), 3);
+        record += FIXEDTEXT::fit(fieldText(text, jzAt, jzWidth), 3);
+        record += FIXEDTEXT::fit(fieldText(text, mgAt, mgWidth), 2);
+        for (int32_t k = 0; k < count; ++k) record += fieldText(text, positions[static_cast<size_t>(k)], widths[static_cast<size_t>(k)]);
+        ++staged;
+        MEMWC1(index, record, staged, staged, status);
+        if (status != 0) {
+            if (!end) DBASE::DBDISCARD();
+            CATERR("pupdat");
+            return;
+        }
+    }
+    if (!end) DBASE::DBDISCARD();
+
+    // The update.
+    const std::string tablePath = FIXEDTEXT::trimRight(table);
+    DBOPEN(tablePath, status);
+    if (status != 0) {
+        CATERR("pupdat");
+        return;
+    }
+    const int32_t tableRecords = DBASE::TABLE.recordCount;
+    std::vector<int32_t> targetWidths, targetPositions;
+    for (int32_t k = 0; k < count; ++k) {
+        targetWidths.push_back(DBFIELDL(fields[static_cast<size_t>(k)]));
+        targetPositions.push_back(DBPOSITION(fields[static_cast<size_t>(k)]));
+    }
+    auto giveUp = [&](std::string_view section, int32_t number, const std::string& path) {
+        DBASE::DBDISCARD();
+        pathMessage(section, number, path, status);
+        CATERR("pupdat");
+    };
+    const std::string keyCode = FIXEDTEXT::fit(code, 2);
+    int32_t updated = 0, outside = 0;
+    std::string entry(static_cast<size_t>(length), ' ');
+    for (int32_t r = 1; r <= staged; ++r) {
+        MEMRC1(index, entry, r, r, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR("pupdat");
+            return;
+        }
+        if (entry.substr(0, 2) != keyCode) continue;
+        int32_t is = 0, jz = 0, mg = 0;
+        if (!keyNumber(entry.substr(2, 3), is) || !keyNumber(entry.substr(5, 3), jz) ||
+            !keyNumber(entry.substr(8, 2), mg))
+            return giveUp("TLVTOOLS", 20, sourcePath);
+        if (mg < first || mg > last) continue;
+        if (is < 1 || is > ni1 + 1 || jz < 1 || jz > nj1 + 1 || mg < 1 || mg > nl) {
+            ++outside;
+            continue;
+        }
+        const int32_t number = mg + ((jz - 1) * (ni1 + 1) + is - 1) * nl;
+        if (number > tableRecords) return giveUp("TLVTOOLS", 170, tablePath);
+        DBREAD(number, text, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR("pupdat");
+            return;
+        }
+        int32_t tis = 0, tjz = 0, tmg = 0;
+        bool e1 = false, e2 = false, e3 = false;
+        DBINT(text, "is", tis, e1);
+        DBINT(text, "jz", tjz, e2);
+        DBINT(text, "mg", tmg, e3);
+        if (e1 || e2 || e3 || tis != is || tjz != jz || tmg != mg) return giveUp("TLVTOOLS", 170, tablePath);
+        size_t slice = 10;
+        bool changed = false;
+        for (int32_t k = 0; k < count; ++k) {
+            const auto w = static_cast<size_t>(widths[static_cast<size_t>(k)]);
+            const std::string value = entry.substr(slice, w);
+            slice += w;
+            const int32_t tw = targetWidths[static_cast<size_t>(k)], tp = targetPositions[static_cast<size_t>(k)];
+            if (tw < 1 || tp < 1) continue;
+            text.replace(static_cast<size_t>(tp - 1), static_cast<size_t>(tw), FIXEDTEXT::fit(value, static_cast<size_t>(tw)));
+            ++updated;
+            changed = true;
+        }
+        if (!changed) continue;
+        DBWRIT(number, text, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            CATERR("pupdat");
+            return;
+        }
+    }
+    DBCLOS(status);
+    if (status != 0) {
+        CATERR("pupdat");
+        return;
+    }
+    char report[200];
+    std::snprintf(report, sizeof report, "%s: %7d%s", shownName.c_str(), updated,
+                  en ? " values have been updated" : " Werte wurden aktualisiert");
+    std::string text2 = report;
+    if (outside > 0) {
+        std::snprintf(report, sizeof report, en ? ", %d records outside the grid passed over"
+                                                : ", %d Datens\xE4tze au\xDF" "erhalb des Gitters \xFC" "bergangen",
+                      outside);
+        text2 += report;
+    }
+    DAFFIRM(text2, 1);
+}
+
+}  // namespace TLV
+
+VELDRA_SUBSYSTEM(dbftopar_layers, TLV::resetLayers)

@@ -1,0 +1,172 @@
+#include "parafile.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "tlv_numbers.h"
+#include "tlv_settings.h"
+#include "utilit90.h"
+
+namespace PARAFILE {
+
+Naming NAMING;
+
+void resetNaming() {
+    NAMING = Naming{};
+}
+
+namespace {
+
+constexpr char kSep = '/';
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string withSeparator(std::string folder) {
+    folder = FIXEDTEXT::trimRight(folder);
+    if (!folder.empty() && folder.back() != kSep) folder.push_back(kSep);
+    return folder;
+}
+
+}  // namespace
+
+void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32_t& status) {
+    status = 0;
+    count = 0;
+    for (auto& e : list) e = ParameterTable{};
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
+    NAMING.paNaming = false;
+    std::string data;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME("geodbs", data, sp, blk, status);
+    if (status != 0) {
+        CATERR("getparas");
+        return;
+    }
+    const std::string folder = withSeparator(data);
+    const std::string further = shared ? withSeparator(PATHOPTION()) : std::string();
+    const auto capacity = static_cast<int32_t>(list.size());
+    auto look = [&](const std::string& name, int32_t width, bool pa) {
+        if (count >= capacity) return;
+        std::string found;
+        if (isFile(folder + name)) {
+            found = folder;
+        } else if (!further.empty() && isFile(further + name)) {
+            found = further;
+        } else {
+            return;
+        }
+        list[static_cast<size_t>(count++)] = ParameterTable{found, name};
+        TLVDATA.lupewidth = width;
+        if (pa) NAMING.paNaming = true;
+    };
+    char number[8];
+    look(prefix + "para.dbf", 2, false);
+    for (int32_t k = 1; k <= 99; ++k) {
+        std::snprintf(number, sizeof number, "%02d", k);
+        look(prefix + "para.d" + number, 2, false);
+    }
+    if (count > 1) return;
+    if (count == 1) {
+        if (list[0].name != prefix + "para.dbf") return;
+        count = 0;
+    }
+    for (const char c : kMagnifierCharacters) look(prefix + "par" + std::string(1, c) + ".dbf", 1, false);
+    if (count != 0) return;
+    for (int32_t k = 0; k <= 99; ++k) {
+        std::snprintf(number, sizeof number, "%02d", k);
+        look(prefix + "pa" + number + ".dbf", 2, true);
+    }
+}
+
+void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int32_t& magnifier,
+              int32_t& status) {
+    status = 0;
+    const std::string path = FIXEDTEXT::trimRight(table);
+    if (!isFile(path)) {
+        ni = nj = nl = 0;
+        return;
+    }
+    auto fail = [&] {
+        CATERR("readdbfile");
+        CATERR("pardimen");
+        if (status == 0) status = 1;
+    };
+    TLV::DBOPEN(path, status);
+    if (status != 0) return fail();
+    std::string text;
+    TLV::DBREAD(DBASE::TABLE.recordCount, text, status);
+    if (status != 0) {
+        DBASE::DBDISCARD();
+        return fail();
+    }
+    const int32_t lupeWidth = TLV::DBFIELDL("lupe");
+    const int32_t lupeAt = TLV::DBPOSITION("lupe");
+    int32_t closing = 0;
+    TLV::DBCLOS(closing);
+    bool bad = false;
+    std::string lupe = lupeAt >= 1 && lupeWidth >= 1 ? FIXEDTEXT::fit(text.substr(static_cast<size_t>(lupeAt - 1)),
+                                                                      static_cast<size_t>(lupeWidth))
+                                                     : std::string();
+    if (lupeWidth == 2) {
+        int32_t flag = 0;
+        TLV::GEOINT(lupe, magnifier, flag);
+        bad = flag != 0;
+    } else {
+        const std::string c = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(lupe));
+        if (c.empty()) {
+            magnifier = 0;
+        } else {
+            const size_t at = c.size() == 1 ? kMagnifierCharacters.find(c[0]) : std::string_view::npos;
+            magnifier = at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
+        }
+    }
+    int32_t is = 0, jz = 0, mg = 0;
+    bool e1 = false, e2 = false, e3 = false;
+    TLV::DBINT(text, "is", is, e1);
+    TLV::DBINT(text, "jz", jz, e2);
+    TLV::DBINT(text, "mg", mg, e3);
+    if (bad || e1 || e2 || e3) {
+        CatValues v;
+        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        CATMESS("TLVTOOLS", 20, v, status);
+        status = 1;
+        return fail();
+    }
+    ni = is - 1;
+    nj = jz - 1;
+    nl = mg;
+}
+
+std::string refinementCode(std::string_view path, int32_t listed) {
+    const std::string p = FIXEDTEXT::trimRight(path);
+    const size_t l = p.size();
+    auto twoDigits = [](std::string code) {
+        if (code.size() == 2 && code[0] == '0') code[0] = ' ';
+        return code;
+    };
+    if (TLVDATA.lupewidth != 2) {
+        std::string code = " ";
+        code += l >= 5 ? p[l - 5] : ' ';
+        if (listed == 1 && code == " a") code = " 0";
+        return code;
+    }
+    if (NAMING.paNaming) return twoDigits(l >= 6 ? p.substr(l - 6, 2) : std::string("00"));
+    // The para naming: the extension's digits; para.dbf is the main grid.
+    if (l >= 4 && FIXEDTEXT::lowerCopy(p.substr(l - 4)) == ".dbf") return " 0";
+    return twoDigits(l >= 2 ? p.substr(l - 2) : std::string("00"));
+}
+
+}  // namespace PARAFILE
+
+VELDRA_SUBSYSTEM(parameter_tables, PARAFILE::resetNaming)

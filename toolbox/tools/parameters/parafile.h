@@ -1,0 +1,67 @@
+// The project's parameter tables: their names, the list of those that exist
+// and the dimensions of one.
+//
+// A parameter table holds one record per cell of its grid (one magnifier,
+// the local refinement, per table), keyed by lupe, is, jz and mg and
+// ordered by jz, then is, then mg (mg fastest), with no gaps: the record of
+// (is, jz, mg) is mg + ((jz - 1) I + is - 1) L for I columns and L layers
+// of the table (its last record holds is = I, jz = J, mg = L). The names
+// begin with the table prefix, the first (up to) four characters of the
+// project code, and follow one of three namings:
+//   para naming   para.dbf (magnifier 0), para.d01 .. para.d99
+//   pa naming     pa00.dbf .. pa99.dbf
+//   one character par0.dbf .. parv.dbf ("0123456789abcdefghijklmnopqrstuv")
+// The magnifier code width of the tool box (TLVDATA.lupewidth) is 2 for the
+// first two namings, 1 for the third.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace PARAFILE {
+
+// One listed table: the folder it was found in (with its separator) and its
+// file name.
+struct ParameterTable {
+    std::string folder;
+    std::string name;
+};
+
+// The naming that GETPARAS found last.
+struct Naming {
+    bool paNaming = false;  // the pa00 .. pa99 tables
+};
+extern Naming NAMING;
+void resetNaming();
+
+// The magnifier characters of the one-character naming.
+inline constexpr std::string_view kMagnifierCharacters = "0123456789abcdefghijklmnopqrstuv";
+
+// Lists the project's parameter tables (at most list.size(), 100 in every
+// caller) in the project's data folder (geodbs) and, with shared, also in
+// the further data folder of the geodbs line's path(...) item: the para
+// tables (kept only when more than the magnifier-0 table alone is found),
+// else the one-character tables, else the pa tables. A name is listed once,
+// from the data folder when it is there. count the number listed (0 when
+// none). status the failure of resolving geodbs ("getparas").
+void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32_t& status);
+// The dimensions of a table from its last record: ni = its is - 1, nj = its
+// jz - 1, nl = its mg, magnifier its lupe (a 2-wide field read as a number,
+// a 1-wide one as its position in the magnifier characters, blank 0, -1
+// for another character). A table that does not exist gives 0, 0, 0 with
+// status 0; one that cannot be read, or a number that cannot be read
+// (TLVTOOLS 20 with its path), status 1 ("readdbfile", "pardimen").
+void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int32_t& magnifier,
+              int32_t& status);
+
+// The magnifier code of a listed table (2 characters, as the cell keys of
+// source tables carry it): one-character naming " " and the character in
+// front of ".dbf" (" a" becomes " 0" when the list holds this table
+// alone); pa naming the two digits in front of ".dbf"; para naming the two
+// digits of the extension (" 0" for para.dbf); a leading "0" becomes a
+// blank.
+std::string refinementCode(std::string_view path, int32_t listed);
+
+}  // namespace PARAFILE

@@ -1,0 +1,260 @@
+#include "tlvwator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "dbopen.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "geoutil_text.h"
+#include "memory.h"
+#include "routine.h"
+#include "tlv_arrays.h"
+#include "tlv_dbase.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+#include "tlvroutine.h"
+
+namespace TLV {
+namespace {
+
+constexpr char kSep = '/';
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+std::string last64(const std::string& path) {
+    return path.size() > 64 ? path.substr(path.size() - 64) : path;
+}
+
+// A full boundary name as compared: 13 characters, a main-grid magnifier
+// "0" read as a blank.
+std::string normalised(std::string name, bool wide) {
+    name = FIXEDTEXT::fit(name, 13);
+    if (!wide) {
+        name[12] = ' ';
+        if (name[3] == '0') name[3] = ' ';
+    } else if (name.compare(3, 2, " 0") == 0) {
+        name[4] = ' ';
+    }
+    return name;
+}
+
+// A level in columns 22 to 30 of the working line: fixed-point, width 9,
+// one implied decimal without a point.
+bool levelOf(const std::string& working, float& level) {
+    std::string digits;
+    for (char c : working.substr(21, 9))
+        if (c != ' ') digits.push_back(c);
+    double value = 0.0;
+    if (digits.empty()) {
+        level = 0.0f;
+        return true;
+    }
+    if (!readRealField(digits, value)) return false;
+    if (digits.find_first_of(".eEdD") == std::string::npos) value /= 10.0;
+    level = static_cast<float>(value);
+    return true;
+}
+
+// Reads the listing: the names and levels of its last section. False after
+// a failure (its message shown).
+bool readListing(const std::string& path, std::vector<std::string>& names, std::vector<float>& levels,
+                 int32_t& status) {
+    auto fail = [&] {
+        CatValues v;
+        v.a(last64(path), 64);
+        CATMESS("TALVERON", 20, v, status);
+        status = 1;
+        CATERR("waterrd");
+        return false;
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail();
+    names.clear();
+    levels.clear();
+    bool section = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = FIXEDTEXT::fit(line, 80);
+        if (line.compare(0, 4, "HDD-") == 0) break;
+        if (FIXEDTEXT::isBlank(line)) continue;
+        const std::string working = line.substr(6, 74);
+        if (working.find("hr in m  qr") != std::string::npos || working.find("hb in m  qb") != std::string::npos) {
+            section = true;
+            names.clear();
+            levels.clear();
+            continue;
+        }
+        if (!section) continue;
+        const bool wide = working[12] != ' ';
+        const std::string end = wide ? working.substr(11, 2) : working.substr(10, 2);
+        if (FIXEDTEXT::isBlank(end)) continue;
+        float level = 0.0f;
+        if (!levelOf(working, level)) return fail();
+        names.push_back(normalised(working.substr(0, wide ? 13 : 12), wide));
+        levels.push_back(level);
+    }
+    if (in.bad()) return fail();
+    return true;
+}
+
+void deleteArrays() {
+    int32_t status = 0;
+    for (const char* name : {TLVARR::fluname, TLVARR::fluhanf})
+        if (const int32_t index = MEMNR(name); index != 0) MEMDEL(index, status);
+}
+
+}  // namespace
+
+void TLVWATOR(std::string_view file, int32_t& status) {
+    status = 0;
+    const bool en = english();
+    std::string listing = FIXEDTEXT::trimRight(file);
+    if (listing.empty()) {
+        std::string path = projectFolderFor("result");
+        std::string name(32, ' ');
+        const std::string extensions[1] = {"*"};
+        std::string full(256, ' ');
+        int32_t selector = 0;
+        FILSELBZ("w", path, name, extensions, 1, full, selector);
+        if (selector == 130) {
+            CATMESS("TALVERON", 130, CatValues{}, status);
+            status = 1;
+            CATERR("tlvwator");
+            return;
+        }
+        if (selector < 0) return;
+        listing = FIXEDTEXT::trimRight(full);
+    }
+
+    // The listing, kept in the work area as fluname and fluhanf.
+    std::vector<std::string> names;
+    std::vector<float> levels;
+    if (!readListing(listing, names, levels, status)) {
+        CATERR("tlvwator");
+        return;
+    }
+    const auto count = static_cast<int32_t>(names.size());
+    if (count > 0) {
+        int32_t nameIndex = 0, levelIndex = 0;
+        MEMDEF(TLVARR::fluname, MEMORYMOD::kCharacter, 13, count, 0, 0, 0, nameIndex, status);
+        if (status == 0) MEMDEF(TLVARR::fluhanf, MEMORYMOD::kReal, 4, count, 0, 0, 0, levelIndex, status);
+        for (int32_t k = 1; k <= count && status == 0; ++k) {
+            MEMWC1(nameIndex, names[static_cast<size_t>(k - 1)], k, k, status);
+            if (status == 0) MEMWR1(levelIndex, std::span<const float>(&levels[static_cast<size_t>(k - 1)], 1), k, k, status);
+        }
+        if (status != 0) {
+            deleteArrays();
+            CATERR("waterrd");
+            CATERR("tlvwator");
+            return;
+        }
+    }
+
+    // The table.
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    const std::string table = code.substr(0, std::min<size_t>(code.size(), 4)) + "rabe.dbf";
+    std::string path;
+    const size_t result = listing.find(std::string("result") + kSep);
+    if (result != std::string::npos && (result == 0 || listing[result - 1] == kSep)) {
+        path = listing.substr(0, result) + "database" + kSep + table;
+    } else {
+        path = projectFolderFor("database") + table;
+    }
+    auto fail = [&] {
+        deleteArrays();
+        CATERR("strupdat");
+        CATERR("tlvwator");
+    };
+    DBOPEN(path, status);
+    if (status != 0) return fail();
+    const int32_t lupe = DBFIELDL("lupe");
+    const bool wide = lupe >= 2;
+    const int32_t mgEnd = DBPOSITION("mg") + DBFIELDL("mg") - 1;
+    if (DBPOSITION("name") != 1 || DBFIELDL("mg") == 0 || mgEnd != (wide ? 13 : 12)) {
+        DBASE::DBDISCARD();
+        deleteArrays();
+        DAFFIRM(en ? (wide ? "Full name of boundary condition must have 13 letters"
+                           : "Full name of boundary condition must have 12 letters")
+                   : "Vollst\xE4ndiger RB-Name (Name,Lupe,IS,JZ,MG) ist inkorrekt",
+                1);
+        return;
+    }
+    for (const char* field : {"hz", "randwert"}) {
+        if (DBFIELDL(field) == 0) {
+            DBASE::DBDISCARD();
+            CatValues v;
+            v.a(field, 8).a(last64(path), 64);
+            CATMESS("DBOPEN", 60, v, status);
+            status = 1;
+            return fail();
+        }
+    }
+    const int32_t hzAt = DBPOSITION("hz");
+    const int32_t valueAt = DBPOSITION("randwert"), valueWidth = DBFIELDL("randwert");
+    const int32_t records = DBASE::TABLE.recordCount;
+    const size_t slash = path.rfind(kSep);
+    std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string caption = FIXEDTEXT::fit("Update " + fileName, 72);
+    GEOWORK(caption, 0.0f);
+    std::string text;
+    bool end = false, changed = false;
+    int32_t done = 0, updated = 0;
+    size_t next = 0;  // where the next search begins
+    for (;;) {
+        DBUPDATL(text, changed, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            return fail();
+        }
+        if (end) break;
+        changed = false;
+        ++done;
+        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
+        if (text[static_cast<size_t>(hzAt - 1)] != 'a') continue;
+        changed = true;
+        const std::string name = normalised(text.substr(0, wide ? 13 : 12), wide);
+        const auto n = names.size();
+        for (size_t step = 0; step < n; ++step) {
+            const size_t d = (next + step) % n;
+            if (names[d] != name) continue;
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%8.3f", static_cast<double>(levels[d]));
+            std::string value = buffer;
+            // Right-aligned in the field; a value wider than it is refused.
+            const std::string shown = FIXEDTEXT::trimLeft(value);
+            if (shown.size() > static_cast<size_t>(valueWidth)) {
+                DBASE::DBDISCARD();
+                CatValues v;
+                v.a(last64(path), 64);
+                CATMESS("DBOPEN", 10, v, status);
+                status = 1;
+                return fail();
+            }
+            value = std::string(static_cast<size_t>(valueWidth) - std::min<size_t>(shown.size(), static_cast<size_t>(valueWidth)), ' ') + shown;
+            text.replace(static_cast<size_t>(valueAt - 1), static_cast<size_t>(valueWidth), value);
+            ++updated;
+            next = d + 1;
+            break;
+        }
+    }
+    GEOWORK(caption, 100.0f);
+    fileName = FIXEDTEXT::trimRight(fileName.substr(0, std::min<size_t>(fileName.size(), 16)));
+    char report[200];
+    if (en) {
+        std::snprintf(report, sizeof report, "%7d records of %s have been changed", updated, fileName.c_str());
+    } else {
+        std::snprintf(report, sizeof report, " In%7d Zeilen von %s wurden Werte eingetragen", updated, fileName.c_str());
+    }
+    DAFFIRM(report, 1);
+    deleteArrays();
+}
+
+}  // namespace TLV
