@@ -101,6 +101,7 @@ struct Pending {
 };
 int32_t g_groupDepth = 0;
 int32_t g_unsynced = 0;
+int32_t g_direct = 0;
 std::vector<Pending> g_pending;
 SyncWaits g_waits;
 
@@ -124,7 +125,7 @@ bool syncData(int fd) {
 }
 
 bool deferring() {
-    return g_groupDepth > 0 && g_unsynced == 0;
+    return g_groupDepth > 0 && g_unsynced == 0 && g_direct == 0;
 }
 
 // Ends the replacement: unit closed, temporary file removed and forgotten.
@@ -343,6 +344,14 @@ Unsynced::Unsynced() {
 
 Unsynced::~Unsynced() {
     --g_unsynced;
+}
+
+Direct::Direct() {
+    ++g_direct;
+}
+
+Direct::~Direct() {
+    --g_direct;
 }
 
 bool place(const std::string& file, const std::string& target) {

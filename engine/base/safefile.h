@@ -124,6 +124,18 @@ class Unsynced {
     Unsynced& operator=(const Unsynced&) = delete;
 };
 
+// Files that the writer reads back or changes before the group would settle
+// (the work files of a contour job) must be there at once: while a Direct
+// object lives, commit and place put each file on disk and in place at
+// once, also inside a group.
+class Direct {
+  public:
+    Direct();
+    ~Direct();
+    Direct(const Direct&) = delete;
+    Direct& operator=(const Direct&) = delete;
+};
+
 // A file finished outside a replacement (closed, with its rights), put in
 // place of the target: in a group, pending until settle; otherwise put on
 // disk and renamed at once. False when that failed; the file is then gone

@@ -174,6 +174,10 @@ bool saveDecision(OutputSwitches& mask, int32_t& status) {
 // The contour lines of every request of this output time.
 bool contourLines(int32_t& status) {
     if (!IMASKE.allocated) return true;
+    // A contour job reads back and extends the files it writes (its layer
+    // files in the temporary folder) before it renames them beside the map:
+    // they cannot wait for the output time's files to settle.
+    SAFEFILE::Direct direct;
     for (ContourJob& job : IMASKE.entries) {
         if (!sameTime(job.time, CURRENT_INTERVAL.t2)) continue;
         if (job.grid <= 0 && job.line <= 0 && job.graphic <= 0 && job.shape <= 0) continue;

@@ -267,6 +267,32 @@ TEST_F(SafeFile, SyncsOutsideAGroupUnsyncedFilesAndNestedGroups) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "marker.inf", "n.txt"}));
 }
 
+// A file written directly (Direct) inside a group is on disk and in place
+// at once, so that its writer can read it back and extend it; the files of
+// the group before and after it still wait for the group.
+TEST_F(SafeFile, DirectFilesInAGroupAreInPlaceAtOnce) {
+    const std::string a = path("a.txt"), work = path("work.lin"), b = path("b.txt");
+    const SAFEFILE::SyncWaits before = SAFEFILE::syncWaits();
+    {
+        SAFEFILE::SyncGroup group;
+        ASSERT_TRUE(replace(a, "a"));
+        {
+            SAFEFILE::Direct direct;
+            ASSERT_TRUE(replace(work, "frame"));
+            EXPECT_EQ(fileContent(work), "frame");
+            ASSERT_TRUE(replace(work, fileContent(work) + " lines"));
+            EXPECT_EQ(fileContent(work), "frame lines");
+        }
+        EXPECT_EQ(SAFEFILE::syncWaits().count - before.count, 2);
+        ASSERT_TRUE(replace(b, "b"));
+        EXPECT_FALSE(fs::exists(a));
+        EXPECT_FALSE(fs::exists(b));
+    }
+    EXPECT_EQ(fileContent(a), "a");
+    EXPECT_EQ(fileContent(b), "b");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "b.txt", "work.lin"}));
+}
+
 // A file that cannot go in place when the group settles (its folder was
 // replaced by a file meanwhile): its temporary file goes, settle names its
 // target and returns false, and the other files of the group are in place.
