@@ -545,8 +545,8 @@ TEST(ExampleReference, TheBoundaryResultsOpenInGdal) {
     std::string error;
     if (regression::runProgram({"ogrinfo", "--version"}, scratch, out, error) != 0)
         GTEST_SKIP() << "ogrinfo is not installed";
-    // 240 fixed heads, 58 river elements, 3 wells of one screen element
-    // with their summary records; 58 river elements; the wells.
+    // 240 fixed heads, 58 river elements, the spill, 3 wells of one screen
+    // element with their summary records; 58 river elements; the wells.
     struct Layer {
         const char* file;
         const char* layer;
@@ -555,9 +555,9 @@ TEST(ExampleReference, TheBoundaryResultsOpenInGdal) {
         std::vector<std::string> fields;
     };
     const Layer layers[] = {
-        {"examrand.dbf", "examrand", 240 + 58 + 3 + 3, nullptr,
+        {"examrand.dbf", "examrand", 240 + 58 + 1 + 3 + 3, nullptr,
          {"DATUM: Date", "XM: Real (11.3)", "NAME: String (3.0)", "ART: String (1.0)", "HR: Real (8.3)",
-          "QR: Real (12.6)", "H: Real (8.3)", "COM: String (20.0)"}},
+          "QR: Real (12.6)", "H: Real (8.3)", "RH1: Real (14.8)", "COM: String (20.0)"}},
         {"examrbru.shp", "examrbru", 6, "Point",
          {"NAME_EXT: String (16.0)", "HZ: String (1.0)", "KFK: Real (3.1)", "Q: Real (10.5)",
           "Q_RABE: Real (9.3)", "NB: Integer (2.0)", "COM: String (15.0)"}},
@@ -587,7 +587,7 @@ TEST(ExampleReference, TheBoundaryResultsOpenInGdal) {
 
 TEST(ExampleReference, TheBoundaryTableAddsUpToTheElementTables) {
     const auto rand = readRecords(kMidsummer / "examrand.dbf");
-    ASSERT_EQ(rand.size(), 304u);
+    ASSERT_EQ(rand.size(), 305u);
     const Cells global = readCells(kMidsummer / "examres0.dbf");
     const Cells magnified = readCells(kMidsummer / "examres1.dbf");
     double qra = 0.0;
@@ -595,7 +595,7 @@ TEST(ExampleReference, TheBoundaryTableAddsUpToTheElementTables) {
         for (const auto& [cell, row] : *cells)
             if (!row.at("QRA").empty()) qra += std::stod(row.at("QRA"));
     double boundary = 0.0, wells = 0.0;
-    int fixed = 0, river = 0;
+    int fixed = 0, river = 0, spills = 0;
     for (const auto& r : rand) {
         ASSERT_EQ(r.at("DATUM"), "20200701");
         const std::string& art = r.at("ART");
@@ -605,6 +605,12 @@ TEST(ExampleReference, TheBoundaryTableAddsUpToTheElementTables) {
         }
         boundary += std::stod(r.at("QR"));
         if (art == "f") ++river;
+        if (art == "m") {
+            // The spill holds its cell at 1 kg/m3.
+            ++spills;
+            EXPECT_EQ(std::make_pair(r.at("IS"), r.at("JZ")), std::make_pair(std::string("21"), std::string("41")));
+            EXPECT_NEAR(std::stod(r.at("RH1")), 1.0, 1e-6);
+        }
         if (art != "1") continue;
         // A fixed head: the level of its edge (100 m in the west, 96 m in
         // the east), and the head of its cell in the element table.
@@ -617,6 +623,7 @@ TEST(ExampleReference, TheBoundaryTableAddsUpToTheElementTables) {
     }
     EXPECT_EQ(fixed, 240);
     EXPECT_EQ(river, 58);
+    EXPECT_EQ(spills, 1);
     EXPECT_NEAR(boundary, qra, 1e-3 * std::fabs(qra));
     // The three screens pump the month's 900 m3/d each.
     EXPECT_NEAR(wells, -2700.0, 0.01);
