@@ -571,7 +571,9 @@ TEST(ExampleReference, TheBoundaryResultsOpenInGdal) {
         ASSERT_EQ(regression::runProgram({"ogrinfo", "-ro", "-so", file, l.layer}, scratch, out, error), 0) << error;
         const std::string info = readFile(out);
         EXPECT_NE(info.find("Feature Count: " + std::to_string(l.records)), std::string::npos) << info;
-        if (l.geometry != nullptr) EXPECT_NE(info.find(std::string("Geometry: ") + l.geometry), std::string::npos) << info;
+        if (l.geometry != nullptr) {
+            EXPECT_NE(info.find(std::string("Geometry: ") + l.geometry), std::string::npos) << info;
+        }
         for (const std::string& f : l.fields) EXPECT_NE(info.find(f), std::string::npos) << f << "\n" << info;
         if (l.geometry == nullptr) continue;
         ASSERT_EQ(regression::runProgram({"ogrinfo", "-ro", "-q", file, "-dialect", "SQLite", "-sql",
