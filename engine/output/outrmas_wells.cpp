@@ -214,7 +214,9 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
                 const float fl = bgvbfl[static_cast<size_t>(first)];
                 if (std::fabs(fl) < 1.0e37f) w.real(kFl, fl);
             }
-            w.real(kSohle, BOUNDARY::realWord(georbg[record + 11]));
+            // The well's lowest screen bottom; none given leaves the column empty.
+            const float bottom = BOUNDARY::realWord(georbg[record + 11]);
+            if (bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
             if (computed) {
                 w.real(kHb, hb);
                 w.real(kQ, sovvr[static_cast<size_t>(nb + j - 1)] * factor);
