@@ -382,7 +382,8 @@ bool circle(Level& l, LineElementHeader& e, std::span<double> x, std::span<doubl
         x[k] = px[k];
         y[k] = py[k] * LINE_ANNEX.cutFactor;
     }
-    e.np = static_cast<int32_t>(px.size());
+    // The points that the caller's arrays hold.
+    e.np = static_cast<int32_t>(n);
     e.kind = 1;
     e.value = -1e38f;
     e.text.assign(e.text.size(), ' ');
