@@ -9,6 +9,17 @@
 
 namespace LINEFILE {
 
+namespace {
+
+// Two fields of a line: a blank between them when the second starts with
+// a digit or sign, so that the line reads back.
+std::string joined(const std::string& first, const std::string& second) {
+    if (!second.empty() && second[0] != ' ') return first + " " + second;
+    return first + second;
+}
+
+}  // namespace
+
 Form formOf(std::span<const uint8_t> firstBytes) {
     if (firstBytes.size() < 8) return Form::Text;
     Record r{};
@@ -226,7 +237,7 @@ Record attributeRecord(std::string_view first, std::string_view second, bool has
 
 std::string integerField(int64_t value, int32_t width) {
     std::string s = std::to_string(value);
-    if (s.size() >= static_cast<size_t>(width)) return " " + s;
+    if (s.size() > static_cast<size_t>(width)) return " " + s;
     return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
 }
 
@@ -235,7 +246,7 @@ std::string fixedField(double value, int32_t width, int32_t decimals) {
     const int n = std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), value);
     if (n < 0) return std::string(static_cast<size_t>(width), '*');
     std::string s(text);
-    if (s.size() >= static_cast<size_t>(width) && s[0] != ' ') s.insert(0, 1, ' ');
+    if (s.size() > static_cast<size_t>(width)) s.insert(0, 1, ' ');
     return s;
 }
 
@@ -251,11 +262,11 @@ std::string headerLine(const ElementHeader& h, int32_t countWidth) {
     // field pushes the rest right.
     std::string line = integerField(h.np, countWidth);
     if (line.size() > static_cast<size_t>(countWidth)) line.erase(0, 1);
-    line += integerField(point ? std::clamp(h.pen, -21, 21) : h.pen, 4);
-    line += exponentField(h.value, 13, 5);
-    line += integerField(h.colour, 4);
-    line += integerField(h.type, point ? 5 : 4);
-    line += integerField(h.kind, point ? 5 : 4);
+    line = joined(line, integerField(point ? std::clamp(h.pen, -21, 21) : h.pen, 4));
+    line = joined(line, exponentField(h.value, 13, 5));
+    line = joined(line, integerField(h.colour, 4));
+    line = joined(line, integerField(h.type, point ? 5 : 4));
+    line = joined(line, integerField(h.kind, point ? 5 : 4));
     const std::string text = storedText(h.text);
     if (!text.empty()) line = FIXEDTEXT::fit(line, std::max<size_t>(40, line.size() + 1)) + text;
     return FIXEDTEXT::trimRight(line);
@@ -268,22 +279,22 @@ std::string attributeLine(std::string_view first, std::string_view second, bool 
 }
 
 std::string plainPointLine(double x, double y) {
-    return FIXEDTEXT::trimRight(fixedField(x, 13, 5) + fixedField(y, 14, 5));
+    return FIXEDTEXT::trimRight(joined(fixedField(x, 13, 5), fixedField(y, 14, 5)));
 }
 
 std::string scaledPointLine(double x, double scaledY) {
-    std::string line = fixedField(x, 11, 3) + fixedField(scaledY, 12, 3);
+    std::string line = joined(fixedField(x, 11, 3), fixedField(scaledY, 12, 3));
     for (size_t col : {size_t{6}, size_t{18}})
         if (line.size() > col && line[col] == ' ') line[col] = '0';
     return FIXEDTEXT::trimRight(line);
 }
 
 std::string calendarPointLine(std::string_view date, double y) {
-    return FIXEDTEXT::trimRight(" " + FIXEDTEXT::fit(date, 10) + " " + exponentField(y, 13, 6));
+    return FIXEDTEXT::trimRight(joined(" " + FIXEDTEXT::fit(date, 10) + " ", exponentField(y, 13, 6)));
 }
 
 std::string exponentPointLine(double x, double y) {
-    return FIXEDTEXT::trimRight(exponentField(x, 15, 8) + exponentField(y, 16, 8));
+    return FIXEDTEXT::trimRight(joined(exponentField(x, 15, 8), exponentField(y, 16, 8)));
 }
 
 bool hasTag(std::string_view line, std::string_view tag) {
