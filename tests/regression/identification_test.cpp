@@ -30,6 +30,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -822,26 +823,35 @@ std::vector<Reading>* Concentrations::measured_ = nullptr;
 std::vector<std::vector<float>>* Concentrations::truthRecords_ = nullptr;
 
 // The truth run applied its factors: its concentrations follow Ogata-Banks
-// for the dispersivity 1.4 m and the retardation 2.4 (within the explicit
-// scheme's error on cells of 1 m), and not those of the start factors.
+// for the dispersivity 1.4 m and the retardation 2.4, within the error of
+// the explicit scheme on cells of 1 m (its front runs up to half a cell
+// ahead: up to 0.08 at the slopes here), as the run of the start factors
+// follows the curve of its own; the two runs lie twice that apart at some
+// reading.
 TEST_F(Concentrations, TheMeasuredConcentrationsFollowTheTrueFactors) {
     ASSERT_TRUE(ready_);
     ASSERT_EQ(truthRecords_->size(), 5u);
     const double R = kRetardation * kTrueRe, alpha = kDispersivity * kTrueDi;
     const double v = kPoreVelocity / R, D = alpha * kPoreVelocity / R;
     const double v0 = kPoreVelocity / kRetardation, D0 = kDispersivity * kPoreVelocity / kRetardation;
-    double worst = 0.0, apart = 0.0;
+    const std::vector<std::vector<float>> start = start_->hydrographs("pem");
+    ASSERT_EQ(start.size(), 5u);
+    double worst = 0.0, worstStart = 0.0, apart = 0.0;
     for (size_t k = 0; k < kColumnWells.size(); ++k)
         for (size_t q = 1; q < truthRecords_->size(); ++q) {
             const double x = kColumnWidth * (kColumnWells[k] - 1), t = 10.0 * 86400.0 * static_cast<double>(q);
-            const double c = ColumnProject::at(*truthRecords_, q, k, 1);
+            const double c = ColumnProject::at(*truthRecords_, q, k, 1), c0 = ColumnProject::at(start, q, k, 1);
             worst = std::max(worst, std::fabs(c - ogataBanks(x, t, v, D)));
-            apart = std::max(apart, std::fabs(c - ogataBanks(x, t, v0, D0)));
+            worstStart = std::max(worstStart, std::fabs(c0 - ogataBanks(x, t, v0, D0)));
+            apart = std::max(apart, std::fabs(c - c0));
         }
-    EXPECT_LT(worst, 0.03);
-    EXPECT_GT(apart, 0.1);
+    EXPECT_LT(worst, 0.08);
+    EXPECT_LT(worstStart, 0.08);
+    EXPECT_GT(apart, 0.16) << apart;
     // Readings at every well, enough for two factors.
     EXPECT_GE(measured_->size(), 6u);
+    for (size_t k = 0; k < kColumnWells.size(); ++k)
+        EXPECT_TRUE(std::any_of(measured_->begin(), measured_->end(), [&](const Reading& r) { return r.well == k; }));
 }
 
 TEST_F(Concentrations, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
@@ -871,6 +881,92 @@ TEST_F(Concentrations, TheIdentificationRecoversTheFactorsWithAFallingObjective)
     EXPECT_NEAR(objectives[0], expected, 1e-4 * expected);
     // The messages of the runs are those of concentrations.
     EXPECT_NE(fitted_->console().find("please just start the program Veldra again"), std::string::npos);
+}
+
+// The listing of the first iteration: its objective, the factors and the
+// table of the relative deviations (computed - measured) / measured by
+// well, all hand-computed from the concentrations of the ordinary run with
+// the start factors and the readings: per well the count n, the standard
+// deviation sqrt(S / max(n - 1, 1)) and its share of the summed squares in
+// %; the sum row with N and sqrt(S / (N - 1)), which is the objective.
+TEST_F(Concentrations, TheListingShowsTheDeviationsByWell) {
+    ASSERT_TRUE(ready_);
+    const std::vector<std::vector<float>> start = start_->hydrographs("pem");
+    ASSERT_EQ(start.size(), 5u);
+    std::vector<int> n(kColumnWells.size(), 0);
+    std::vector<double> sums(kColumnWells.size(), 0.0);
+    double total = 0.0;
+    for (const Reading& r : *measured_) {
+        const double c = ColumnProject::at(start, static_cast<size_t>(r.day / 10.0 + 0.5), r.well, 1);
+        const double d = (c - r.c) / r.c;
+        ++n[r.well];
+        sums[r.well] += d * d;
+        total += d * d;
+    }
+    const int N = static_cast<int>(measured_->size());
+    const double sigma = std::sqrt(total / (N - 1));
+    const double objective = savedObjectives(fitted_->folder()).at(0);
+    EXPECT_NEAR(objective, sigma, 1e-4 * sigma);
+
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(readFile(fitted_->folder() / "result" / "pident00.geo"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 12u + kColumnWells.size() + 3u) << fitted_->console();
+    EXPECT_EQ(lines[0], "   0. Iteration: Objective function " + std::string(" ") + [&] {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.5E", objective);
+        return std::string(text);
+    }());
+    EXPECT_EQ(lines[1], " ");
+    EXPECT_EQ(lines[2], std::string(19, ' ') + "di-col      re-col");
+    EXPECT_EQ(lines[3], " Zone factors       1.00000     1.00000");
+    EXPECT_EQ(lines[4].substr(0, 15), " Sensitivity   ");
+    EXPECT_EQ(lines[4].size(), 15u + 24u);
+    EXPECT_EQ(lines[5], " ");
+    const std::vector<std::string> head = {" ",
+                                           " Partdensity rho1",
+                                           " ",
+                                           " Obs. point  Number  Standard-    Portion",
+                                           "             values  deviation     in %",
+                                           " "};
+    for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[6 + i], head[i]) << i;
+    // Each row: one blank, the name in 16, the count in 5, the standard
+    // deviation in 10 (3 decimals) and the portion in 12 (3 decimals).
+    auto number = [](const std::string& line, size_t from, size_t width) { return std::stod(line.substr(from, width)); };
+    double portions = 0.0;
+    for (size_t k = 0; k < kColumnWells.size(); ++k) {
+        const std::string& row = lines[12 + k];
+        SCOPED_TRACE(row);
+        ASSERT_EQ(row.size(), 1u + 16u + 5u + 10u + 12u);
+        EXPECT_EQ(row.substr(0, 17), " " + FIXEDTEXT::fit(ColumnProject::wellName(k), 16));
+        EXPECT_EQ(number(row, 17, 5), n[k]);
+        EXPECT_NEAR(number(row, 22, 10), std::sqrt(sums[k] / std::max(n[k] - 1, 1)), 6e-4);
+        const double portion = 100.0 * sums[k] / total;
+        EXPECT_NEAR(number(row, 32, 12), portion, 6e-4);
+        portions += portion;
+    }
+    EXPECT_EQ(lines[15], "");
+    const std::string& sum = lines[16];
+    ASSERT_EQ(sum.size(), 44u);
+    EXPECT_EQ(sum.substr(0, 17), " " + FIXEDTEXT::fit("Sum:", 16));
+    EXPECT_EQ(number(sum, 17, 5), N);
+    EXPECT_NEAR(number(sum, 22, 10), sigma, 6e-4);
+    EXPECT_NEAR(number(sum, 32, 12), portions, 2e-3);
+    EXPECT_EQ(lines[17], " ");
+
+    // The listing of the last iteration: the factors found, and deviations
+    // that no longer show in three decimals.
+    int last = 0;
+    while (fs::exists(fitted_->folder() / "result" / ("pident" + std::string(last + 1 < 10 ? "0" : "") +
+                                                      std::to_string(last + 1) + ".geo")))
+        ++last;
+    ASSERT_GE(last, 2);
+    const std::string listing = readFile(fitted_->folder() / "result" /
+                                         ("pident" + std::string(last < 10 ? "0" : "") + std::to_string(last) + ".geo"));
+    EXPECT_NE(listing.find(" Zone factors       1.39"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\n Sum:               11     0.000"), std::string::npos) << listing;
 }
 
 }  // namespace
