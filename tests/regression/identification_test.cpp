@@ -742,7 +742,7 @@ class ColumnProject : public ProjectFolder {
     }
 };
 
-class Concentrations : public StoreOfTheTest {
+class ConcentrationIdentification : public StoreOfTheTest {
   protected:
     // As with the heads: the runs of the suite in a folder of this
     // process, made anew by every case.
@@ -813,14 +813,14 @@ class Concentrations : public StoreOfTheTest {
     static std::vector<Reading>* measured_;
     static std::vector<std::vector<float>>* truthRecords_;
 };
-fs::path* Concentrations::root_ = nullptr;
-bool Concentrations::ready_ = false;
-bool Concentrations::failed_ = false;
-ColumnProject* Concentrations::truth_ = nullptr;
-ColumnProject* Concentrations::start_ = nullptr;
-ColumnProject* Concentrations::fitted_ = nullptr;
-std::vector<Reading>* Concentrations::measured_ = nullptr;
-std::vector<std::vector<float>>* Concentrations::truthRecords_ = nullptr;
+fs::path* ConcentrationIdentification::root_ = nullptr;
+bool ConcentrationIdentification::ready_ = false;
+bool ConcentrationIdentification::failed_ = false;
+ColumnProject* ConcentrationIdentification::truth_ = nullptr;
+ColumnProject* ConcentrationIdentification::start_ = nullptr;
+ColumnProject* ConcentrationIdentification::fitted_ = nullptr;
+std::vector<Reading>* ConcentrationIdentification::measured_ = nullptr;
+std::vector<std::vector<float>>* ConcentrationIdentification::truthRecords_ = nullptr;
 
 // The truth run applied its factors: its concentrations follow Ogata-Banks
 // for the dispersivity 1.4 m and the retardation 2.4, within the error of
@@ -828,7 +828,7 @@ std::vector<std::vector<float>>* Concentrations::truthRecords_ = nullptr;
 // ahead: up to 0.08 at the slopes here), as the run of the start factors
 // follows the curve of its own; the two runs lie twice that apart at some
 // reading.
-TEST_F(Concentrations, TheMeasuredConcentrationsFollowTheTrueFactors) {
+TEST_F(ConcentrationIdentification, TheMeasuredConcentrationsFollowTheTrueFactors) {
     ASSERT_TRUE(ready_);
     ASSERT_EQ(truthRecords_->size(), 5u);
     const double R = kRetardation * kTrueRe, alpha = kDispersivity * kTrueDi;
@@ -854,7 +854,7 @@ TEST_F(Concentrations, TheMeasuredConcentrationsFollowTheTrueFactors) {
         EXPECT_TRUE(std::any_of(measured_->begin(), measured_->end(), [&](const Reading& r) { return r.well == k; }));
 }
 
-TEST_F(Concentrations, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
+TEST_F(ConcentrationIdentification, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
     ASSERT_TRUE(ready_);
     std::vector<int32_t> kinds;
     const std::map<std::string, double> di = savedFactors(fitted_->folder(), 7, &kinds);
@@ -889,7 +889,7 @@ TEST_F(Concentrations, TheIdentificationRecoversTheFactorsWithAFallingObjective)
 // the start factors and the readings: per well the count n, the standard
 // deviation sqrt(S / max(n - 1, 1)) and its share of the summed squares in
 // %; the sum row with N and sqrt(S / (N - 1)), which is the objective.
-TEST_F(Concentrations, TheListingShowsTheDeviationsByWell) {
+TEST_F(ConcentrationIdentification, TheListingShowsTheDeviationsByWell) {
     ASSERT_TRUE(ready_);
     const std::vector<std::vector<float>> start = start_->hydrographs("pem");
     ASSERT_EQ(start.size(), 5u);
