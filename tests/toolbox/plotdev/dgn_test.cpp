@@ -389,7 +389,7 @@ TEST_F(DgnTest, PlotReadBackByGdal) {
     std::map<int, int> byType;
     for (const auto& f : features) ++byType[f.integer("Type")];
     EXPECT_EQ(byType[3], 1) << listing;
-    EXPECT_EQ(byType[4], 4) << listing;
+    EXPECT_EQ(byType[4], 3) << listing;  // the components belong to their complex shapes
     EXPECT_EQ(byType[6], 2) << listing;
     EXPECT_EQ(byType[14], 2) << listing;
     EXPECT_EQ(byType[17], 1) << listing;
