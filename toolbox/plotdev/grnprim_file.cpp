@@ -137,7 +137,7 @@ bool readAll(const std::string& name, std::vector<uint8_t>& bytes) {
 // a point; stars when it needs more.
 std::string originNumber(double v) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%7.0f.", std::round(v));
+    std::snprintf(buffer, sizeof buffer, "%7.0f.", std::round(v) + 0.0);  // no "-0."
     const std::string t = buffer;
     return t.size() > 8 ? std::string(8, '*') : t;
 }

@@ -218,8 +218,8 @@ class DgnTest : public PlotFixture {
     // with the layers of the elements; the colours used are marked.
     void open(const Seed& seed, const std::vector<PLOTDEV::BlockElement>& elements,
               const std::vector<int32_t>& colours, const TLV::WorldWindow& plan = {0.0, 100.0, 0.0, 50.0},
-              bool noCoordinates = true, int32_t expected = 0) {
-        writeBytes(file("seed_v7.dgn"), seedBytes(seed));
+              bool noCoordinates = true, int32_t expected = 0, bool writeSeed = true) {
+        if (writeSeed) writeBytes(file("seed_v7.dgn"), seedBytes(seed));
         plotOn(TLV::kDeviceDgn, plan, 1000, "plan.tlv");
         PLOTDEV::DGNSET.outputName = file("plan.dgn");
         int32_t status = -1;
@@ -228,6 +228,12 @@ class DgnTest : public PlotFixture {
         for (const int32_t c : colours) PLOTDEV::DGNDEV.colourTable[static_cast<size_t>(c)] = 0;
         TLV::GRAOPIWS(0, status);
         ASSERT_EQ(status, expected);
+    }
+    // Whether a message box or the console showed the text.
+    bool shown(const std::string& text) {
+        for (const auto& b : screen().boxes)
+            if (b.text.find(text) != std::string::npos) return true;
+        return console_.output().find(text) != std::string::npos;
     }
     std::string ogr(const std::string& name) {
         const std::string out = file(name + ".ogr.txt");
@@ -434,6 +440,143 @@ TEST_F(DgnTest, PlotReadBackByGdal) {
             EXPECT_NEAR(v[5], 10.0 + 0.1 * 96, 1e-3);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The seed's elements up to its end of design are copied (a type-66
+// element left out), the control block gets the plot's range in units of
+// resolution and its view 1; a plot without elements is the seed part and
+// the end-of-design word.
+TEST_F(DgnTest, SeedCopyAndControlBlock) {
+    Seed seed;
+    seed.deletedCell = true;
+    TLV::DRAW.labelLetterSize = 2.0f;
+    open(seed, {{"A", ""}}, {1}, {0.0, 1000.0, 0.0, 500.0}, false);
+    // The coordinates layer is written: the page widens by the frame unit 6.
+    EXPECT_DOUBLE_EQ(TLV::DRAW.page.xmin, -9.0);
+    EXPECT_DOUBLE_EQ(TLV::DRAW.page.xmax, 1009.0);
+    EXPECT_DOUBLE_EQ(TLV::DRAW.page.ymin, -21.0);
+    EXPECT_DOUBLE_EQ(TLV::DRAW.page.ymax, 509.0);
+    TLV::GRASTP();
+    const auto w = fileWords(file("plan.dgn"));
+    ASSERT_GT(w.size(), 768u + 403u);
+    EXPECT_EQ(w[0], 0x0908);
+    EXPECT_EQ(w[1], 766);
+    // Range: -9000 - 100 .. 1009000 + 100 in x, biased.
+    const auto rangeAt = [&](size_t k) { return static_cast<uint32_t>(int32Of(w, 2 + 2 * k)); };
+    EXPECT_EQ(rangeAt(0), 2147483648u - 9100u);
+    EXPECT_EQ(rangeAt(1), 2147483648u - 21100u);
+    EXPECT_EQ(rangeAt(3), 2147483648u + 1009100u);
+    EXPECT_EQ(rangeAt(4), 2147483648u + 509100u);
+    // View 1: its origin at the page's lower left, its extent the page's.
+    EXPECT_EQ(int32Of(w, 28), -9000);
+    EXPECT_EQ(int32Of(w, 30), -21000);
+    EXPECT_EQ(int32Of(w, 34), 1018000);
+    EXPECT_EQ(int32Of(w, 36), 530000);
+    // The colour table follows the control block; the type-66 element is
+    // gone; then the end of design.
+    EXPECT_EQ(w[768], 0x0501);
+    EXPECT_EQ(w[768 + 403], 0xFFFF);
+    // GDAL opens it: no elements but the colour table.
+    const auto features = ogrFeatures(ogr("plan.dgn"));
+    EXPECT_TRUE(features.empty());
+}
+
+// Seeds the device cannot use: a missing or wrong seed gives its message
+// box, a control block beyond the copy buffer the console line; the plot
+// fails and the target stays as it was.
+TEST_F(DgnTest, SeedFailures) {
+    std::ofstream(file("plan.dgn")) << "old plot";
+    struct Case {
+        const char* what;
+        bool write;
+        Seed seed;
+        const char* message;
+    };
+    Seed big;
+    big.controlWords = 1001;
+    const std::vector<Case> cases{{"missing", false, Seed{}, "seed_v7.dgn not found or incorrect"},
+                                  {"too large", true, big, "Error in dgn_write: Puffer zu klein"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file("seed_v7.dgn"));
+        if (c.write) writeBytes(file("seed_v7.dgn"), seedBytes(c.seed));
+        plotOn(TLV::kDeviceDgn, {0.0, 100.0, 0.0, 50.0}, 1000, "plan.tlv");
+        PLOTDEV::DGNSET = PLOTDEV::DgnSettings{};
+        PLOTDEV::DGNSET.outputName = file("plan.dgn");
+        int32_t status = -1;
+        PLOTDEV::GRNLAYER(true, walkOf({{"A", ""}}), status);
+        TLV::GRAOPIWS(0, status);
+        EXPECT_EQ(status, 4);
+        EXPECT_TRUE(shown(c.message)) << console_.output();
+        const double x[2] = {1.0, 2.0}, y[2] = {1.0, 2.0};
+        TLV::GRAPL(2, x, y);
+        TLV::GRASTP();
+        EXPECT_EQ(readText(file("plan.dgn")), "old plot");
+    }
+    // A seed whose first element is no control block.
+    std::vector<uint8_t> bytes = seedBytes(Seed{});
+    bytes[1] = 3;
+    writeBytes(file("seed_v7.dgn"), bytes);
+    int32_t status = -1;
+    TLV::GRAOPIWS(0, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(folderEntries(folder().path()).size(), 3u);  // filname, plan.dgn, seed_v7.dgn: no temporary file
+}
+
+// A seed whose global origin puts the plot's lower left below the file's
+// coordinate space: the origin moves to the plot, the box tells the old
+// and the new values, and GDAL reads the coordinates as drawn.
+TEST_F(DgnTest, OriginMovesIntoTheFile) {
+    Seed seed;
+    seed.originX = -7e9;
+    open(seed, {{"A", ""}}, {1}, {4512345.6, 4512445.6, 5000.0, 5050.0});
+    const auto box = lastBox();
+    const std::vector<std::string> expected{"xglob or yglob from seed-file changed.", "Found:", "xglob = 7000000.",
+                                            "yglob =       0.", "Set:", "xglob = 4510000.", "yglob =       0."};
+    ASSERT_GE(box.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(box.end() - 7, box.end()), expected);
+    EXPECT_DOUBLE_EQ(PLOTDEV::DGNDEV.origin[0], -4.51e9);
+    TLV::DRAW.plotLayers.current = 2;
+    const double x[2] = {4512350.125, 4512440.5}, y[2] = {5001.25, 5049.5};
+    TLV::GRAPL(2, x, y);
+    TLV::GRASTP();
+    const auto features = ogrFeatures(ogr("plan.dgn"));
+    ASSERT_EQ(features.size(), 1u);
+    EXPECT_EQ(numbersOf(features[0].geometry), (std::vector<double>{4512350.125, 5001.25, 4512440.5, 5049.5}));
+}
+
+// A point beyond the file's 32-bit coordinates is refused with its message
+// and the plot fails: nothing is wrapped to a wrong place.
+TEST_F(DgnTest, CoordinateBeyondTheFileIsRefused) {
+    std::ofstream(file("plan.dgn")) << "old plot";
+    open(Seed{}, {{"A", ""}}, {1});
+    TLV::DRAW.plotLayers.current = 2;
+    const double x[2] = {10.0, 3.0e6}, y[2] = {10.0, 20.0};
+    TLV::GRAPL(2, x, y);
+    EXPECT_EQ(PLOTDEV::DGNDEV.status, 4);
+    EXPECT_TRUE(shown("A coordinate of the plot lies outside the DGN file")) << console_.output();
+    TLV::GRASTP();
+    EXPECT_EQ(readText(file("plan.dgn")), "old plot");
+}
+
+// A write that fails at the close keeps the target as it was.
+TEST_F(DgnTest, FailedWriteKeepsTheTarget) {
+    std::ofstream(file("plan.dgn")) << "old plot";
+    writeBytes(file("seed_v7.dgn"), seedBytes(Seed{}));
+    std::filesystem::create_directories(file("isoline"));
+    std::ofstream(file("isoline/dgncolor.tab")) << "1 255\r\n";
+    expectFailedWriteKeepsFile("dgn", file("plan.dgn"), 2000, [&] {
+        open(Seed{}, {{"A", ""}}, {1}, {0.0, 100.0, 0.0, 50.0}, true, 0, false);
+        TLV::DRAW.plotLayers.current = 2;
+        const double x[2] = {10.0, 20.0}, y[2] = {10.0, 20.0};
+        TLV::GRAPL(2, x, y);
+        TLV::GRASTP();
+        return PLOTDEV::DGNDEV.status;
+    });
 }
 
 }  // namespace
