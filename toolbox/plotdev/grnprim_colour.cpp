@@ -1,5 +1,6 @@
 // The DGN device's colour table (colour numbers to the seed's colour
 // indices, kept in dgncolor.tab) and its levels (the layer codes).
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,8 @@ int32_t readColourFile(const std::string& name, bool strict, std::array<int32_t,
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string text = FIXEDTEXT::fit(line, 72);
         if (text[0] == '*') continue;
+        // The two numbers stand apart by blanks or a colon.
+        std::replace(text.begin(), text.end(), ':', ' ');
         int32_t colour = 0, index = 0, flag1 = 0, flag2 = 0;
         TLV::GEOINT(text, colour, flag1);
         if (flag1 == 0) TLV::GEOINT(text, index, flag2);

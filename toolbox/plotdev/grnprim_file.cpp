@@ -292,9 +292,10 @@ void WRITTEXT(int32_t x, int32_t y, float height, float width, float angle, int3
     const float s = d.scale;
     emit32(static_cast<uint32_t>(cut(static_cast<double>(width * s / 6.0f * 1150.0f))));
     emit32(static_cast<uint32_t>(cut(static_cast<double>(height * s / 6.0f * 1000.0f))));
-    // The angle is brought into 0 .. 2 pi first, so that both forms of the
-    // rotation turn the text the same way.
-    constexpr float kTwoPi = 6.2831853f;
+    // The angle is brought into 0 .. 2 pi first (with the value of pi by
+    // which the angles are converted), so that both forms of the rotation
+    // turn the text the same way.
+    constexpr float kTwoPi = 2.0f * 3.14159f;
     float a = std::fmod(angle, kTwoPi);
     if (a < 0.0f) a += kTwoPi;
     if (a >= kTwoPi) a = 0.0f;

@@ -580,3 +580,173 @@ TEST_F(DgnTest, FailedWriteKeepsTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// dgncolor.tab: a complete file is taken as it is; a file the first
+// reading cannot take is replaced by a proposal without a message; after
+// the user said it was changed, a wrong file ends the opening, and the
+// plot is given up without a file.
+TEST_F(DgnTest, ColourTableFile) {
+    std::filesystem::create_directories(file("isoline"));
+    const std::string tab = file("isoline/dgncolor.tab");
+    struct Case {
+        const char* what;
+        const char* content;
+        int32_t colour5, colour4;
+        bool proposal;
+    };
+    const std::vector<Case> cases{
+        {"taken", "* comment\r\n5 300\r\n4 7\r\n4 9\r\n1: 255\r\n", 44, 9, false},
+        {"colour number out of range", "95 3\r\n5 3\r\n4 3\r\n1 255\r\n", 4, 3, true},
+        {"used colour missing", "5 3\r\n", 4, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(tab, std::ios::binary) << c.content;
+        screen().dialogs.clear();
+        PLOTDEV::resetDgn();
+        open(Seed{}, {{"A", ""}}, {1, 4, 5});
+        // 300 is taken at the first reading; the symbology holds its low byte.
+        EXPECT_EQ(PLOTDEV::dgnColour(5), c.colour5);
+        EXPECT_EQ(PLOTDEV::DGNDEV.colourTable[4], c.colour4);
+        EXPECT_EQ(screen().dialogs.size(), c.proposal ? 1u : 0u);
+        if (c.proposal) {
+            // The proposal's lines: heading, then one line per used colour.
+            const std::string text = readText(tab);
+            EXPECT_NE(text.find("* tlvcol dgncol   r   g   b   r   g   b\r\n"), std::string::npos);
+            EXPECT_NE(text.find("      4      3     0   0 255   0   0 255\r\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("      5      4   255 255   0 255 255   0\r\n"), std::string::npos) << text;
+        }
+        TLV::GRASTP();
+    }
+
+    // Yes to both questions and an index beyond 255 in the file: the second
+    // reading refuses it, the opening fails and no file is left.
+    static std::string g_tab;
+    g_tab = tab;
+    TLV::dialogHooks().affirm = [](std::string_view question, int32_t) {
+        if (question.find("changed") != std::string_view::npos) std::ofstream(g_tab) << "1 255\r\n4 300\r\n5 4\r\n";
+        return true;
+    };
+    std::filesystem::remove(tab);
+    std::filesystem::remove(file("plan.dgn"));
+    PLOTDEV::resetDgn();
+    open(Seed{}, {{"A", ""}}, {1, 4, 5}, {0.0, 100.0, 0.0, 50.0}, true, 4);
+    TLV::dialogHooks().affirm = nullptr;
+    EXPECT_TRUE(shown("dgncolor.tab: dgncol out of range"));
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"colortab", "grnopiws"}));
+    const double x[2] = {1.0, 2.0}, y[2] = {1.0, 2.0};
+    TLV::DRAW.plotLayers.current = 2;
+    TLV::GRAPL(2, x, y);
+    TLV::GRASTP();
+    EXPECT_FALSE(std::filesystem::exists(file("plan.dgn")));
+    EXPECT_EQ(folderEntries(folder().path()), (std::vector<std::string>{"filname", "isoline", "seed_v7.dgn"}));
+}
+
+// Levels: the coordinates layer is level 1 when written, a layer hidden on
+// the screen gets none and takes no number; a layer beyond the 50th is not
+// written into another.
+TEST_F(DgnTest, Levels) {
+    TLV::LAYERS.count = 1;
+    TLV::LAYERS.names[0] = "B";
+    TLV::LAYERS.visible[0] = false;
+    int32_t status = -1;
+    PLOTDEV::GRNLAYER(false, walkOf({{"A", ""}, {"B", ""}, {"C", ""}}), status);
+    ASSERT_EQ(status, 0);
+    const auto& codes = TLV::DRAW.plotLayers.codes;
+    EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 4),
+              (std::vector<std::string>{" 1", " 2", " 0", " 3"}));
+    EXPECT_EQ(PLOTDEV::dgnLevel(4), 3);
+    EXPECT_EQ(PLOTDEV::dgnLevel(3), 0);
+    PLOTDEV::GRNLAYER(true, walkOf({{"A", ""}}), status);
+    EXPECT_EQ(PLOTDEV::dgnLevel(2), 1);
+    EXPECT_EQ(PLOTDEV::dgnLevel(1), 0);
+
+    std::vector<PLOTDEV::BlockElement> many;
+    for (int k = 1; k <= 52; ++k) many.push_back({"L" + std::to_string(k), ""});
+    open(Seed{}, many, {1});
+    EXPECT_TRUE(shown("More than 50 layers found"));
+    EXPECT_FALSE(TLV::selectPlotLayer(FIXEDTEXT::fit("L50", 32)));
+    const double x[2] = {1.0, 2.0}, y[2] = {1.0, 2.0};
+    TLV::GRAPL(2, x, y);  // no layer current: nothing
+    ASSERT_TRUE(TLV::selectPlotLayer(FIXEDTEXT::fit("L49", 32)));
+    TLV::GRAPL(2, x, y);
+    TLV::GRASTP();
+    const auto elements = plotElements("plan.dgn");
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].level, 49);
+}
+
+// Texts: alignment and justification, quotes, the background box, and
+// the rotation of 2D and 3D files (angles brought into 0 .. 2 pi); the
+// element elevation in 3D files.
+TEST_F(DgnTest, TextsAndThreeDimensions) {
+    TLV::DRAW.textBackground = true;
+    open(Seed{}, {{"A", ""}}, {1, 2, 90});
+    TLV::DRAW.plotLayers.current = 2;
+    TLV::GRATXTH(2.0f);
+    TLV::GRATXTP(50.0, 20.0, 0.0f, 6, "abcde", 2);   // starts 8 left
+    TLV::GRATXTP(50.0, 20.0, 0.0f, 0, "\"q\"", 2);   // keeps justification 9
+    TLV::GRATXTP(50.0, 20.0, 90.0f, -8, "box", 2);  // the box first
+    TLV::GRATXTP(50.0, 20.0, -90.0f, 8, "neg", 2);
+    TLV::GRASTP();
+    auto elements = plotElements("plan.dgn");
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_EQ(elements[0].words[1], 31);
+    EXPECT_EQ(elements[0].words.size(), 33u);
+    EXPECT_EQ(elements[0].words[18] >> 8, 9);
+    EXPECT_EQ(int32Of(elements[0].words, 25), 42000);
+    EXPECT_EQ(elements[1].words[18] >> 8, 9);
+    EXPECT_EQ(elements[1].words[29], 1);
+    EXPECT_EQ(elements[1].words[30], 'q' | (' ' << 8));
+    EXPECT_EQ(elements[2].type, 6);  // the box in the background colour
+    EXPECT_EQ(elements[3].type, 17);
+    EXPECT_EQ(int32Of(elements[3].words, 23), 90 * 360000);
+    EXPECT_EQ(int32Of(elements[4].words, 23), 270 * 360000);
+
+    Seed seed;
+    seed.threeD = true;
+    PLOTDEV::resetDgn();
+    open(seed, {{"A", ""}}, {1});
+    TLV::DRAW.plotLayers.current = 2;
+    PLOTDEV::DGNDEV.elevation = 2.5f;
+    const double lx[2] = {10.0, 20.0}, ly[2] = {5.0, 15.0};
+    TLV::GRAPL(2, lx, ly);
+    const double sx[3] = {10.0, 20.0, 30.0}, sy[3] = {5.0, 15.0, 5.0};
+    TLV::GRAPL(3, sx, sy);
+    TLV::GRATXTH(2.0f);
+    TLV::GRATXTP(50.0, 20.0, 0.0f, 8, "a", 1);
+    TLV::GRATXTP(50.0, 20.0, 180.0f, 8, "b", 1);
+    TLV::GRATXTP(50.0, 20.0, -90.0f, 8, "c", 1);
+    TLV::GRASTP();
+    elements = plotElements("plan.dgn", seed);
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_EQ(elements[0].words[1], 28);
+    EXPECT_EQ(int32Of(elements[0].words, 22), 0);  // a line's z is 0
+    EXPECT_EQ(int32Of(elements[1].words, 23), 2500);  // a line string's: the elevation
+    const auto q = [&](size_t e, size_t k) { return int32Of(elements[e].words, 23 + 2 * k); };
+    EXPECT_EQ(q(2, 0), INT32_MIN);
+    EXPECT_EQ(q(2, 3), 0);
+    EXPECT_EQ(q(3, 0), 0);
+    EXPECT_EQ(q(3, 3), INT32_MIN);  // 2^31 stored as -2^31
+    // -90 degrees is 270: the quaternion of a turn by 3 pi / 2.
+    EXPECT_NEAR(q(4, 0) / 2147483648.0, std::sqrt(0.5), 1e-4);
+    EXPECT_NEAR(q(4, 3) / 2147483648.0, std::sqrt(0.5), 1e-4);
+    const auto features = ogrFeatures(ogr("plan.dgn"));
+    ASSERT_EQ(features.size(), 5u);
+    EXPECT_EQ(numbersOf(features[1].geometry), (std::vector<double>{10, 5, 2.5, 20, 15, 2.5, 30, 5, 2.5}));
+}
+
+TEST_F(DgnTest, RasterMessageOncePerRun) {
+    open(Seed{}, {{"A", ""}}, {1});
+    const double x[1] = {1.0}, y[1] = {1.0};
+    TLV::GRAPIXEL(1, x, y, 1);
+    TLV::GRAPIXEL(1, x, y, 1);
+    size_t count = 0;
+    for (const auto& b : screen().boxes) count += b.text.find("Tiff ignored (DGN-output)") != std::string::npos;
+    EXPECT_EQ(count, 1u);
+    TLV::GRASTP();
+}
+
+}  // namespace
