@@ -1,0 +1,427 @@
+// The small tables of the recharge input: the elementary areas of the
+// ArcEGMO coupling, the recharge depth tables per recharge class, the
+// concentrations of the recharge water and the head-extreme time spans, each
+// with its messages and the reader's status.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "build_input.h"
+#include "elementary_areas.h"
+#include "geoutil.h"
+#include "head_extreme_periods.h"
+#include "memory.h"
+#include "model_time.h"
+#include "stepresults.h"
+#include "transport_fixture.h"
+
+namespace {
+
+using projecttest::writeTable;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr double kDay = 86400.0;
+
+class RechargeTables : public TransportFixture {
+  protected:
+    void SetUp() override {
+        TransportFixture::SetUp();
+        MODEL_TIME.timeUnit = 4;  // days
+        MODEL_TIME.startTime = 0.0;
+        MODEL_TIME.runLength = 100.0 * kDay;
+        MODEL_TIME.tolerance = 864.0f;
+    }
+    // The status of a reader of the common four arguments on a table of rows.
+    int32_t table(void (*reader)(Folder, Folder, int32_t&, int32_t&), const char* keyword, const char* file,
+                  const std::vector<dbtest::Field>& fields, const Rows& rows, int32_t components = 0) {
+        writeTable(data(file), fields, rows);
+        return read(reader, keyword, file, components);
+    }
+    static int32_t dimensionOf(const std::string& name, int32_t which) {
+        int32_t status = 0, length = 0;
+        std::array<int32_t, 4> d{};
+        MEMDIM(MEMNR(name), length, d[0], d[1], d[2], d[3], status);
+        return d[static_cast<size_t>(which - 1)];
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Elementary areas.
+
+const std::vector<dbtest::Field> kAreaFields = {
+    {"LUPE", 'C', 4}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"EFL_ID", 'N', 6}, {"COM", 'C', 10}};
+
+class ElementaryAreaTable : public RechargeTables {
+  protected:
+    void SetUp() override {
+        RechargeTables::SetUp();
+        // A 4 x 3 grid of two layers; magnifier 1 splits cell (2, 2, 1) into
+        // 2 x 2 cells.
+        gridWithMagnifier(4, 3, 2, 1, 1, {2, 2, 1}, 2, 2, 1);
+    }
+    int32_t areas(const Rows& rows) { return table(READEFL, "#efl", "demoefl.dbf", kAreaFields, rows); }
+    using Entry = std::array<int32_t, 4>;
+};
+
+TEST_F(ElementaryAreaTable, EveryDataRecordBecomesAnEntryInTableOrder) {
+    ASSERT_EQ(areas({{"", "1", "1", "2", "Muster"},
+                     {"", "1", "1", "3", ""},
+                     {"0", "4", "3", "1", ""},
+                     {"1", "2", "2", "2", ""},
+                     {"", "1", "1", "1", "the same"}}),
+              0)
+        << output();
+    EXPECT_TRUE(ELEMENTARY_AREAS.present);
+    // The template row does not count; a blank code and 0 are the global
+    // grid; a cell given twice is entered twice (the later one wins in the
+    // coupling).
+    EXPECT_EQ(ELEMENTARY_AREAS.entries,
+              (std::vector<Entry>{{0, 1, 1, 3}, {0, 4, 3, 1}, {1, 2, 2, 2}, {0, 1, 1, 1}}));
+    EXPECT_EQ(inputWarningCount(), 0);
+}
+
+TEST_F(ElementaryAreaTable, AnUnreadableCodeIsTheGlobalGridWithAConsoleLine) {
+    ASSERT_EQ(areas({{"", "1", "1", "1", "muster"}, {"", "2", "1", "2", ""}, {"x*", "3", "1", "1", ""}}), -1);
+    // The record number counts the template row too.
+    EXPECT_NE(output().find("Datensatz: 3 Lupe inkorrekt:x*"), std::string::npos) << output();
+    EXPECT_EQ(ELEMENTARY_AREAS.entries, (std::vector<Entry>{{0, 2, 1, 2}, {0, 3, 1, 1}}));
+}
+
+TEST_F(ElementaryAreaTable, CellsOutsideTheirGridAndUnknownIdsAreRefusedByName) {
+    struct Case {
+        const char* what;
+        Rows rows;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"column beyond the grid", {{"", "5", "1", "1", ""}, {"", "1", "1", "2", ""}},
+         "Elementary area        1: the cell (     5,     1) of grid    0"},
+        {"row 0", {{"", "1", "0", "2", ""}, {"", "1", "1", "1", ""}},
+         "Elementary area        2: the cell (     1,     0) of grid    0"},
+        {"beyond the magnifier's own grid", {{"1", "3", "1", "1", ""}, {"", "1", "1", "2", ""}},
+         "Elementary area        1: the cell (     3,     1) of grid    1"},
+        {"magnifier that is not defined", {{"2", "1", "1", "1", ""}, {"", "1", "1", "2", ""}},
+         "Elementary area        1: the cell (     1,     1) of grid    2"},
+        {"id above the number of records", {{"", "1", "1", "3", ""}, {"", "2", "1", "1", ""}},
+         "Elementary area id        3 of record      1 lies outside"},
+        {"id 0", {{"", "1", "1", "1", ""}, {"", "2", "1", "0", "x"}},
+         "Elementary area id        0 of record      2 lies outside"},
+    };
+    for (const Case& c : cases) {
+        resetInputWarnings();
+        EXPECT_EQ(areas(c.rows), -1) << c.what;
+        EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
+        EXPECT_EQ(inputWarningCount(), 1) << c.what;
+        // Only the other record is entered.
+        EXPECT_EQ(ELEMENTARY_AREAS.entries.size(), 1u) << c.what;
+        EXPECT_TRUE(ELEMENTARY_AREAS.present) << c.what;
+    }
+}
+
+TEST_F(ElementaryAreaTable, ATableOfTheSharedFolderIsPassedOver) {
+    writeTable(shared("demoefl.dbf"), kAreaFields, {{"", "1", "1", "1", ""}});
+    entry("#efl", "p ", "demoefl.dbf");
+    EXPECT_EQ(handle(), 0);
+    EXPECT_FALSE(ELEMENTARY_AREAS.present);
+    // The table of the data folder is read through the keyword.
+    writeTable(data("demoefl.dbf"), kAreaFields, {{"", "1", "1", "1", ""}});
+    entry("#efl", "r ", "demoefl.dbf");
+    EXPECT_EQ(handle(), 0) << output();
+    EXPECT_TRUE(ELEMENTARY_AREAS.present);
+}
+
+TEST_F(ElementaryAreaTable, AMissingFieldFailsAndLeavesNoList) {
+    ELEMENTARY_AREAS.present = true;
+    EXPECT_GT(table(READEFL, "#efl", "demoefl.dbf", {{"LUPE", 'C', 4}, {"IS", 'N', 4}, {"JZ", 'N', 4}},
+                    {{"", "1", "1"}}),
+              0);
+    EXPECT_NE(traceback().find("READEFL"), std::string::npos) << traceback();
+    EXPECT_FALSE(ELEMENTARY_AREAS.present);
+}
+
+// ---------------------------------------------------------------------------
+// Recharge depth tables per class.
+
+std::vector<dbtest::Field> classFields() {
+    std::vector<dbtest::Field> f = {{"IGWF", 'N', 6}};
+    for (int k = 1; k <= 7; ++k) {
+        f.push_back({"F" + std::to_string(k), 'N', 8, 2});
+        f.push_back({"G" + std::to_string(k), 'N', 8, 2});
+    }
+    f.push_back({"RDF", 'N', 6, 1});
+    f.push_back({"COM", 'C', 10});
+    return f;
+}
+
+// A class row: number, f1 .. f7, g1 .. g7, rdf, comment.
+std::vector<std::string> classRow(const std::string& igwf, std::array<const char*, 7> f,
+                                  std::array<const char*, 7> g, const char* rdf = "0", const char* com = "") {
+    std::vector<std::string> r = {igwf};
+    for (size_t k = 0; k < 7; ++k) {
+        r.push_back(f[k]);
+        r.push_back(g[k]);
+    }
+    r.push_back(rdf);
+    r.push_back(com);
+    return r;
+}
+
+class ClassTable : public RechargeTables {
+  protected:
+    int32_t classes(const Rows& rows) {
+        writeTable(data("demogwfi.dbf"), classFields(), rows);
+        entry("#gwfi", "r ", "demogwfi.dbf");
+        return handle();
+    }
+    // Words 1 - 14 of class c of "geogwfi".
+    static std::vector<float> function(int32_t c) {
+        const std::vector<float> all = reals("geogwfi");
+        return {all.begin() + 14 * (c - 1), all.begin() + 14 * c};
+    }
+};
+
+TEST_F(ClassTable, ClassesInAnyOrderWithGapsAndFilledBreakpoints) {
+    ASSERT_EQ(classes({classRow("3", {"1", "2", "3", "4", "5", "6", "7"}, {"9", "9", "9", "9", "9", "9", "9"}),
+                       classRow("1", {"0.5", "0", "0", "0", "0", "0", "0"}, {"12", "0", "0", "0", "0", "0", "0"}, "25"),
+                       classRow("3", {"1", "3", "0", "0", "0", "0", "0"}, {"10", "20", "0", "0", "0", "0", "0"}, "50"),
+                       classRow("9", {"1", "2", "3", "4", "5", "6", "7"}, {"1", "1", "1", "1", "1", "1", "1"}, "0",
+                                "MUSTER")}),
+              0)
+        << output();
+    EXPECT_EQ(RUN.control.groundwaterFunctions, 3);
+    EXPECT_EQ(dimensionOf("geogwfi", 1), 7);
+    EXPECT_EQ(dimensionOf("geogwfi", 2), 2);
+    EXPECT_EQ(dimensionOf("geogwfi", 3), 3);
+    // Class 1: (0.5, 0, ...) filled upwards with g1 = 12e-9 m/s throughout.
+    const std::vector<float> c1 = function(1);
+    const float f1[7] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f};
+    for (size_t k = 0; k < 7; ++k) {
+        EXPECT_NEAR(c1[k], f1[k], 1e-6f) << k;
+        EXPECT_FLOAT_EQ(c1[7 + k], 1.2e-8f) << k;
+    }
+    // Class 2 has no record: all zeros, which the build takes as undefined.
+    EXPECT_EQ(function(2), std::vector<float>(14, 0.0f));
+    // Class 3 keeps its last record: (1, 3, 3.1 .. 3.5), g = (10, 20, 20 ..).
+    const std::vector<float> c3 = function(3);
+    const float f3[7] = {1.0f, 3.0f, 3.1f, 3.2f, 3.3f, 3.4f, 3.5f};
+    for (size_t k = 0; k < 7; ++k) {
+        EXPECT_NEAR(c3[k], f3[k], 1e-6f) << k;
+        EXPECT_FLOAT_EQ(c3[7 + k], k == 0 ? 1e-8f : 2e-8f) << k;
+    }
+    EXPECT_EQ(reals("geordf"), (std::vector<float>{25.0f, 0.0f, 50.0f}));
+}
+
+TEST_F(ClassTable, WarnedRecordsAndTables) {
+    struct Case {
+        const char* what;
+        Rows rows;
+        size_t m554, m880;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"a single zero inside the breakpoints: one 554, stored",
+         {classRow("1", {"1", "0", "4", "5", "6", "7", "8"}, {"1", "1", "1", "1", "1", "1", "1"})}, 1, 0, 1},
+        {"breakpoints falling twice",
+         {classRow("1", {"3", "2", "1", "5", "6", "7", "8"}, {"1", "1", "1", "1", "1", "1", "1"})}, 2, 0, 1},
+        {"class 0 counts for no class and is warned",
+         {classRow("0", {"1", "2", "3", "4", "5", "6", "7"}, {"1", "1", "1", "1", "1", "1", "1"}),
+          classRow("2", {"1", "2", "3", "4", "5", "6", "7"}, {"1", "1", "1", "1", "1", "1", "1"})},
+         1, 0, 2},
+        {"template rows only",
+         {classRow("4", {"1", "2", "3", "4", "5", "6", "7"}, {"1", "1", "1", "1", "1", "1", "1"}, "0", "muster")},
+         0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        resetInputWarnings();
+        RUN.control.groundwaterFunctions = 0;
+        EXPECT_EQ(classes(c.rows), 0) << c.what;  // the handler notes the warning state
+        EXPECT_EQ(shown(554), c.m554) << c.what << output();
+        EXPECT_EQ(shown(880), c.m880) << c.what << output();
+        EXPECT_EQ(RUN.control.groundwaterFunctions, c.count) << c.what;
+        EXPECT_EQ(dimensionOf("geogwfi", 3), c.count) << c.what;
+        EXPECT_TRUE(WALK.warning) << c.what;
+    }
+    // The readers' own status.
+    writeTable(data("demogwfi.dbf"), classFields(),
+               {classRow("1", {"3", "2", "4", "5", "6", "7", "8"}, {"1", "1", "1", "1", "1", "1", "1"})});
+    int32_t e = entry("#gwfi", "r ", "demogwfi.dbf"), count = 0, status = 0;
+    READGWFK(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, count, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count, 1);
+    std::vector<float> a(14), b(1);
+    READGWFI(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, std::as_writable_bytes(std::span<float>(a)),
+             std::as_writable_bytes(std::span<float>(b)), count, status);
+    EXPECT_EQ(status, -1);
+}
+
+TEST_F(ClassTable, AMissingFieldIsAnErrorOfTheTable) {
+    writeTable(data("demogwfi.dbf"), {{"IGWF", 'N', 6}, {"F1", 'N', 8, 2}}, {{"1", "1"}});
+    int32_t e = entry("#gwfi", "r ", "demogwfi.dbf"), status = 0;
+    std::vector<float> a(14), b(1);
+    READGWFI(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, std::as_writable_bytes(std::span<float>(a)),
+             std::as_writable_bytes(std::span<float>(b)), 1, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(traceback().find("READGWFI"), std::string::npos) << traceback();
+    EXPECT_FALSE(MEMNR("geogwfi") != 0);
+}
+
+// ---------------------------------------------------------------------------
+// Concentrations of the recharge water.
+
+std::vector<dbtest::Field> migrantFields(int n) {
+    std::vector<dbtest::Field> f;
+    for (int k = 1; k <= n; ++k) {
+        f.push_back({"MIG" + std::to_string(k), 'N', 10, 4});
+        f.push_back({"MIG" + std::to_string(k) + "E", 'N', 4});
+    }
+    f.push_back({"COM", 'C', 10});
+    return f;
+}
+
+class RechargeWater : public RechargeTables {
+  protected:
+    void TearDown() override {
+        MODEL_TIME.densityUnit = 1;
+        RechargeTables::TearDown();
+    }
+    int32_t water(const Rows& rows, int32_t n, int32_t fields) {
+        return table(READGWFE, "#gwfeig", "demogwfe.dbf", migrantFields(fields), rows, n);
+    }
+    std::array<float, 15>& values() { return RUN.control.transport.rechargeConcentrations; }
+};
+
+TEST_F(RechargeWater, MantissaExponentAndUnit) {
+    MODEL_TIME.densityUnit = 3;  // mg/l
+    ASSERT_EQ(water({{"2.5", "-3", "4", "", ""}}, 2, 2), 0) << output();
+    EXPECT_FLOAT_EQ(values()[0], 2.5e-6f);
+    EXPECT_FLOAT_EQ(values()[1], 4e-3f);  // an empty exponent is none
+    EXPECT_EQ(values()[2], 0.0f);
+}
+
+TEST_F(RechargeWater, TheLastUsableRecordGivesTheValues) {
+    ASSERT_EQ(water({{"1", "", "2", "", ""}, {"3", "", "4", "", ""}, {"7", "", "7", "", "muster"}}, 2, 2), 0);
+    EXPECT_EQ(values()[0], 3.0f);
+    EXPECT_EQ(values()[1], 4.0f);
+    // A table of template rows only sets the migrants' values to 0; a third
+    // field that the run has no migrant for stays as it was.
+    values()[2] = 9.0f;
+    ASSERT_EQ(water({{"1", "", "2", "", "Muster"}}, 2, 2), 0);
+    EXPECT_EQ(values()[0], 0.0f);
+    EXPECT_EQ(values()[1], 0.0f);
+    EXPECT_EQ(values()[2], 9.0f);
+}
+
+TEST_F(RechargeWater, ThePhOfTheLastMigrantUnderTheGeochemistryCoupling) {
+    RUN.control.transport.phreeqc = true;
+    MODEL_TIME.densityUnit = 3;
+    struct Case {
+        const char* pH;
+        float expected;
+    };
+    for (const Case& c : {Case{"7", 1e-7f}, Case{"0", 1e-7f}, Case{"-2", 1e-7f}, Case{"8.5", 3.1622777e-9f}}) {
+        ASSERT_EQ(water({{"1000", "", "5", "", c.pH, "", ""}}, 3, 3), 0) << c.pH;
+        EXPECT_FLOAT_EQ(values()[0], 1.0f) << c.pH;  // mg/l to kg/m3
+        EXPECT_FLOAT_EQ(values()[2], c.expected) << c.pH;
+    }
+    RUN.control.transport.phreeqc = false;
+}
+
+TEST_F(RechargeWater, NoMigrantsAndTablesThatFail) {
+    values()[0] = 5.0f;
+    // Without migrants only the comment is asked for: the values stay.
+    ASSERT_EQ(water({{"1", "", ""}}, 0, 1), 0);
+    EXPECT_EQ(values()[0], 5.0f);
+    // The first concentration field is required; the others are not.
+    EXPECT_GT(table(READGWFE, "#gwfeig", "demogwfe.dbf", {{"COM", 'C', 10}}, {{"x"}}, 1), 0);
+    EXPECT_NE(traceback().find("READGWFE"), std::string::npos) << traceback();
+    EXPECT_EQ(values()[0], 5.0f);
+    EXPECT_EQ(table(READGWFE, "#gwfeig", "demogwfe.dbf", {{"MIG1", 'N', 8, 2}}, {{"2"}}, 2), 0);
+    EXPECT_EQ(values()[0], 2.0f);
+    EXPECT_EQ(values()[1], 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Head-extreme time spans.
+
+const std::vector<dbtest::Field> kSpanFields = {{"STARTZEIT", 'N', 10, 2}, {"ENDZEIT", 'N', 10, 2}, {"COM", 'C', 10}};
+const std::vector<dbtest::Field> kSpanDates = {{"STARTDATUM", 'D', 8}, {"ENDDATUM", 'D', 8}, {"COM", 'C', 10}};
+
+class SpanTable : public RechargeTables {
+  protected:
+    int32_t spans(const Rows& rows, const std::vector<dbtest::Field>& fields = kSpanFields) {
+        writeTable(data("demohext.dbf"), fields, rows);
+        entry("#hextr", "r ", "demohext.dbf");
+        return handle();
+    }
+};
+
+TEST_F(SpanTable, SpansInTheRunsTimeUnitWithTheirLabels) {
+    ASSERT_EQ(spans({{"10", "20", ""}, {"1", "2", "muster"}, {"50", "80.4", ""}}), 0) << output();
+    ASSERT_TRUE(BUILD_INPUT.headExtremePeriods);
+    EXPECT_EQ(BUILD_INPUT.headExtremeRows, 2);
+    ASSERT_EQ(HEAD_EXTREME_PERIODS.size(), 2u);
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].start, 864000.0f);
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].end, 1728000.0f);
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].startLabel, "864000    ");
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].endLabel, "1728000   ");
+    // 80.4 days are 6946560 s.
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[1].endLabel, "6946560   ");
+    // The accumulators: 250 lakes per span, in their start state.
+    ASSERT_TRUE(HEAD_EXTREMES.allocated);
+    ASSERT_EQ(HEAD_EXTREMES.windows.size(), 2u);
+    EXPECT_EQ(HEAD_EXTREMES.records.size(), 500u);
+    EXPECT_EQ(HEAD_EXTREMES.at(250, 2).minimum, 1e38f);
+    EXPECT_EQ(HEAD_EXTREMES.at(1, 1).maximum, -1e38f);
+    EXPECT_EQ(HEAD_EXTREMES.windows[1].startLabel, "4320000   ");
+}
+
+TEST_F(SpanTable, SpansOutsideTheRunAndReversedSpans) {
+    MODEL_TIME.startTime = 10 * kDay;
+    MODEL_TIME.runLength = 30 * kDay;
+    // Before the run, after the run, reversed (warned, kept), touching the
+    // begin.
+    ASSERT_EQ(spans({{"1", "9", ""}, {"31", "40", ""}, {"25", "15", ""}, {"5", "10", ""}}), 0) << output();
+    EXPECT_EQ(shown(607), 1u) << output();
+    EXPECT_NE(output().find("demohext.dbf"), std::string::npos);
+    EXPECT_EQ(inputWarningCount(), 1);
+    ASSERT_EQ(HEAD_EXTREME_PERIODS.size(), 2u);
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].start, static_cast<float>(25 * kDay));
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[1].end, static_cast<float>(10 * kDay));
+    // Reading again replaces the spans; when none is in the run there is no
+    // span at all.
+    ASSERT_EQ(spans({{"1", "9", ""}, {"31", "40", ""}}), 0);
+    EXPECT_FALSE(BUILD_INPUT.headExtremePeriods);
+    EXPECT_EQ(BUILD_INPUT.headExtremeRows, 0);
+    EXPECT_TRUE(HEAD_EXTREME_PERIODS.empty());
+    EXPECT_TRUE(HEAD_EXTREMES.windows.empty());
+}
+
+TEST_F(SpanTable, CalendarSpansAreLabelledByTheirDates) {
+    MODEL_TIME.timeUnit = 6;
+    std::string date = "01.01.2021";
+    double reference = 0.0;
+    GEODAD(date, reference, 1);
+    MODEL_REFERENCE_DATE = reference;
+    MODEL_TIME.runLength = 365 * kDay;
+    ASSERT_EQ(spans({{"20210301", "20210331", ""}, {"20210601", "20210501", ""}}, kSpanDates), 0) << output();
+    EXPECT_EQ(shown(607), 1u);
+    ASSERT_EQ(HEAD_EXTREME_PERIODS.size(), 2u);
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].startLabel, "20210301  ");
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].endLabel, "20210331  ");
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].start, static_cast<float>(59 * kDay));
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].end, static_cast<float>(89 * kDay));
+}
+
+TEST_F(SpanTable, ALabelThatDoesNotFitEndsTheReader) {
+    MODEL_TIME.timeUnit = 5;  // years
+    MODEL_TIME.runLength = 1e15;
+    int32_t e = entry("#hextr", "r ", "demohext.dbf");
+    writeTable(data("demohext.dbf"), kSpanFields, {{"0", "1000", ""}});
+    int32_t status = 0;
+    READTEXTR(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(traceback().find("READTEXT"), std::string::npos) << traceback();
+    EXPECT_NE(output().find("does not fit"), std::string::npos) << output();
+}
+
+}  // namespace
