@@ -17,11 +17,6 @@ void READERPENDING(std::string_view what, int32_t& status) {
     if (status <= 0) status = -1;
 }
 
-void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,
-             int32_t& status) {
-    READERPENDING("readgwf", status);
-}
-
 void READGWFU(Folder, Folder, int32_t&, int32_t& status) {
     READERPENDING("readgwfu", status);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "area.h"
 #include "arrays.h"
 #include "build_input.h"
 #include "caterror.h"
@@ -19,6 +20,9 @@
 #include "elementary_areas.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "geoutil_text.h"
+#include "magnifiers.h"
+#include "memory.h"
 #include "head_extreme_periods.h"
 #include "model_time.h"
 #include "runsettings.h"
@@ -373,4 +377,242 @@ void READTEXTR(Folder, Folder, int32_t& entry, int32_t& status) {
     BUILD_INPUT.headExtremePeriods = !spans.empty();
     BUILD_INPUT.headExtremeRows = static_cast<int32_t>(spans.size());
     status = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Recharge depth tables per grid cell ("#gwf"): the global grid, then each
+// local refinement, whose cells first take the tables of their parent cells.
+
+namespace {
+
+enum GwfSlot : int32_t { kGwfLupe = 1, kGwfIs, kGwfJz, kGwfMg, kGwfGel, kGwfF1, kGwfRdf = 20, kGwfCom };
+
+void requestCellTable(InputTable& t) {
+    REQUESTFIELD(t, kGwfLupe, {"lupe", kFieldText, true});
+    REQUESTFIELD(t, kGwfIs, {"is", kFieldInteger, true});
+    REQUESTFIELD(t, kGwfJz, {"jz", kFieldInteger, true});
+    REQUESTFIELD(t, kGwfMg, {"mg", kFieldInteger, true});
+    REQUESTFIELD(t, kGwfGel, {"gel", kFieldReal, true});
+    requestDepthTable(t, kGwfF1);
+    REQUESTFIELD(t, kGwfRdf, {"rdf", kFieldReal, true});
+    REQUESTFIELD(t, kGwfCom, {"com", kFieldText, false});
+}
+
+// The values of one grid.
+struct CellTables {
+    std::span<float> ground, tables, reduction;
+};
+
+// The record rule: the depth table of the record read last checked, then
+// stored at its cell when the cell lies in grid g (else INPUT 554).
+bool storeCellRecord(const GridShape& g, CellTables& v, bool& warned, int32_t& status) {
+    std::array<float, 14> row{};
+    if (!depthTable(kGwfF1, row, warned, status)) return false;
+    const auto& r = DBASE::REQUEST;
+    const int32_t i = r[kGwfIs].intValue, j = r[kGwfJz].intValue, k = r[kGwfMg].intValue;
+    if (!g.contains(i, j, k)) {
+        INPWAR(554, CatValues{}, status);
+        warned = true;
+        return status <= 0;
+    }
+    const size_t c = g.at(i, j, k);
+    v.ground[c] = static_cast<float>(r[kGwfGel].realValue);
+    std::copy(row.begin(), row.end(), v.tables.begin() + 14 * static_cast<std::ptrdiff_t>(c));
+    v.reduction[c] = static_cast<float>(r[kGwfRdf].realValue);
+    return true;
+}
+
+// INPUT 570 for the record read last.
+bool unknownMagnifier(bool& warned, int32_t& status) {
+    INPWAR(570, CatValues{}, status);
+    warned = true;
+    return status <= 0;
+}
+
+void READGWLI(int32_t k, int32_t ml, int32_t nl, int32_t ll, std::span<const float> ground,
+              std::span<const float> tables, std::span<const float> reduction, int32_t& status) {
+    status = 0;
+    const size_t cells = static_cast<size_t>(ml) * static_cast<size_t>(nl) * static_cast<size_t>(ll);
+    try {
+        std::vector<float> g(cells), t(14 * cells), r(cells);
+        forEachParent(k, [&](size_t cell, size_t parent) {
+            g[cell] = ground[parent];
+            std::copy_n(tables.begin() + 14 * static_cast<std::ptrdiff_t>(parent), 14,
+                        t.begin() + 14 * static_cast<std::ptrdiff_t>(cell));
+            r[cell] = reduction[parent];
+        });
+        int32_t index = 0;
+        writeReals(gridArrayName(ARR::geogel, k), ml, nl, ll, g, status);
+        if (status == 0) MEMDEF(gridArrayName(ARR::geogwf, k), MEMORYMOD::kReal, 4, 14, ml, nl, ll, index, status);
+        if (status == 0) MEMWTR(index, t, status);
+        if (status == 0) writeReals(gridArrayName(ARR::geordf, k), ml, nl, ll, r, status);
+    } catch (const std::bad_alloc& e) {
+        return outOfMemory("readgwli", e, status);
+    }
+    if (status > 0) CATERR("readgwli");
+}
+
+// The records of refinement k that follow record `counter` of the open
+// table; store false: refinement k has no grid of its own inside the global
+// grid, and its records are passed over.
+void READGWL(InputTable& t, int32_t& counter, int32_t k, int32_t ml, int32_t nl, int32_t ll, bool store,
+             int32_t& status) {
+    status = 0;
+    const GridShape g{ml, nl, ll};
+    const size_t cells = static_cast<size_t>(g.cells());
+    bool warned = false;
+    std::vector<float> ground, tables, reduction;
+    try {
+        if (store) {
+            if (!readReals(gridArrayName(ARR::geogel, k), ground, status) ||
+                !readReals(gridArrayName(ARR::geogwf, k), tables, status) ||
+                !readReals(gridArrayName(ARR::geordf, k), reduction, status) || ground.size() < cells ||
+                tables.size() < 14 * cells || reduction.size() < cells) {
+                if (status == 0) status = 4;
+                return CATERR("readgwl");
+            }
+        }
+    } catch (const std::bad_alloc& e) {
+        return outOfMemory("readgwl", e, status);
+    }
+    CellTables v{ground, tables, reduction};
+    while (counter < t.records) {
+        ++counter;
+        const RowKind kind = TABLEROW(t, counter, status);
+        if (status > 0) return;  // the table routines have named the reader
+        if (kind == RowKind::Rejected) warned = true;
+        if (kind != RowKind::Use) continue;
+        int32_t row = 0;
+        char code = ' ';
+        const RowGrid where = rowGrid(DBASE::REQUEST[kGwfLupe].textValue, row, code);
+        if (where == RowGrid::LeftOut) continue;
+        if (where == RowGrid::Unreadable || where == RowGrid::BeyondCount || where == RowGrid::Undefined) {
+            if (!unknownMagnifier(warned, status)) return CATERR("readgwl");
+            continue;
+        }
+        if (row != k) {
+            --counter;  // left for the call of its own refinement
+            break;
+        }
+        if (!store) continue;
+        if (!storeCellRecord(g, v, warned, status)) return CATERR("readgwl");
+    }
+    if (store) {
+        int32_t index = 0;
+        writeReals(gridArrayName(ARR::geogel, k), ml, nl, ll, ground, status);
+        if (status == 0) MEMDEF(gridArrayName(ARR::geogwf, k), MEMORYMOD::kReal, 4, 14, ml, nl, ll, index, status);
+        if (status == 0) MEMWTR(index, tables, status);
+        if (status == 0) writeReals(gridArrayName(ARR::geordf, k), ml, nl, ll, reduction, status);
+        if (status > 0) return CATERR("readgwl");
+    }
+    status = warned ? -1 : 0;
+}
+
+}  // namespace
+
+void READGWF(Folder, Folder, int32_t& entry, std::span<std::byte> a1, std::span<std::byte> a2,
+             std::span<std::byte> a3, int32_t& status) {
+    status = 0;
+    const GridShape global = gridShape(0);
+    const size_t cells = static_cast<size_t>(global.cells());
+    CellTables v{areaAs<float>(a1), areaAs<float>(a2), areaAs<float>(a3)};
+    if (v.ground.size() < cells || v.tables.size() < 14 * cells || v.reduction.size() < cells) {
+        ERRORLOGMOD::OUTMESS("The scratch areas of the recharge table are too small.");
+        status = 4;
+        return CATERR("readgwf");
+    }
+    v.ground = v.ground.first(cells);
+    v.tables = v.tables.first(14 * cells);
+    v.reduction = v.reduction.first(cells);
+    std::fill(v.ground.begin(), v.ground.end(), kMissing);
+    std::fill(v.tables.begin(), v.tables.end(), 0.0f);
+    std::fill(v.reduction.begin(), v.reduction.end(), 0.0f);
+    InputTable t = tableOfEntry("readgwf", entry);
+    t.stream = true;
+    requestCellTable(t);
+    TABLEOPEN(t, status);
+    if (status > 0) return;
+    bool warned = false;
+    auto fail = [&](bool named) {
+        TABLEABANDON();
+        if (!named) CATERR("readgwf");
+    };
+    // 1. The order of the refinement numbers: every descent is reported.
+    int32_t largest = 0;
+    for (int32_t i = 1; i <= t.records; ++i) {
+        const RowKind kind = TABLEROW(t, i, status);
+        if (status > 0) return fail(true);
+        if (kind == RowKind::Rejected) warned = true;
+        if (kind != RowKind::Use) continue;
+        int32_t k = 0;
+        if (!rowMagnifier(kGwfLupe, k)) {
+            if (!unknownMagnifier(warned, status)) return fail(false);
+            continue;
+        }
+        if (k < largest) {
+            INPWAR(180, CatValues().a(pathTail64(t.path), 64), status);
+            if (status > 0) return fail(false);
+            warned = true;
+        }
+        largest = k;
+    }
+    // 2. The records of the global grid.
+    t.shownPercent = -1;
+    GEOWORK(t.caption, 0.0f);
+    int32_t counter = t.records;
+    for (int32_t i = 1; i <= t.records; ++i) {
+        const RowKind kind = TABLEROW(t, i, status);
+        if (status > 0) return fail(true);
+        if (kind != RowKind::Use) continue;
+        int32_t k = 0;
+        if (!rowMagnifier(kGwfLupe, k)) {
+            if (!unknownMagnifier(warned, status)) return fail(false);
+            continue;
+        }
+        if (k != 0) {
+            counter = i - 1;  // the refinement pass reads it again
+            break;
+        }
+        if (!storeCellRecord(global, v, warned, status)) return fail(false);
+    }
+    // 3. The global arrays.
+    int32_t index = 0;
+    writeReals(ARR::geogel, global.m, global.n, global.l, v.ground, status);
+    if (status == 0) MEMDEF(ARR::geogwf, MEMORYMOD::kReal, 4, 14, global.m, global.n, global.l, index, status);
+    if (status == 0) MEMWTR(index, v.tables, status);
+    if (status == 0) writeReals(ARR::geordf, global.m, global.n, global.l, v.reduction, status);
+    if (status > 0) return fail(false);
+    // 4. Every refinement takes the tables of its parent cells, then reads
+    // its own records.
+    const int32_t count = std::min(MAGNIFIERS.count, kMagnifierRecords);
+    auto inBlock = [&](const char* name, auto call) {
+        AREABOPN(name, status);
+        if (status > 0) return false;
+        int32_t result = 0;
+        call(result);
+        int32_t closed = 0;
+        AREABCLS(name, closed);
+        if (result > 0 || closed > 0) {
+            status = result > 0 ? result : closed;
+            return false;
+        }
+        if (result < 0) warned = true;
+        return true;
+    };
+    for (int32_t k = 1; k <= count; ++k) {
+        if (!magnifierInGrid(k)) continue;
+        const GridShape g = gridShape(k);
+        if (!inBlock("readgwli", [&](int32_t& s) { READGWLI(k, g.m, g.n, g.l, v.ground, v.tables, v.reduction, s); }))
+            return fail(false);
+    }
+    for (int32_t k = 1; k <= count; ++k) {
+        if (!magnifierInUse(k)) continue;
+        const GridShape g = gridShape(k);
+        const bool store = magnifierInGrid(k);
+        if (!inBlock("readgwl", [&](int32_t& s) { READGWL(t, counter, k, g.m, g.n, g.l, store, s); }))
+            return fail(false);
+    }
+    TABLECLOSE(t, status);
+    if (status > 0) return;
+    status = warned ? -1 : 0;
 }

@@ -11,7 +11,10 @@
 #include "geoutil.h"
 #include "head_extreme_periods.h"
 #include "memory.h"
+#include "magnifiers.h"
+#include "model_section.h"
 #include "model_time.h"
+#include "subinp_grid.h"
 #include "stepresults.h"
 #include "transport_fixture.h"
 
@@ -422,6 +425,186 @@ TEST_F(SpanTable, ALabelThatDoesNotFitEndsTheReader) {
     EXPECT_GT(status, 0);
     EXPECT_NE(traceback().find("READTEXT"), std::string::npos) << traceback();
     EXPECT_NE(output().find("does not fit"), std::string::npos) << output();
+}
+
+// ---------------------------------------------------------------------------
+// Recharge depth tables per grid cell.
+
+std::vector<dbtest::Field> cellFields() {
+    std::vector<dbtest::Field> f = {{"LUPE", 'C', 4}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 4}, {"GEL", 'N', 8, 2}};
+    for (int k = 1; k <= 7; ++k) {
+        f.push_back({"F" + std::to_string(k), 'N', 8, 2});
+        f.push_back({"G" + std::to_string(k), 'N', 8, 2});
+    }
+    f.push_back({"RDF", 'N', 6, 1});
+    f.push_back({"COM", 'C', 10});
+    return f;
+}
+
+// A cell row: refinement, column, row, layer, ground, f1 .. f7 with g1 .. g7
+// and rdf; f = (1, 2, ... 7) and g = (g, g, ...) unless given.
+std::vector<std::string> cellRow(const char* lupe, int is, int jz, int mg, const char* gel, const char* g = "10",
+                                 const char* rdf = "0", const char* com = "",
+                                 std::array<const char*, 7> f = {"1", "2", "3", "4", "5", "6", "7"}) {
+    std::vector<std::string> r = {lupe, std::to_string(is), std::to_string(jz), std::to_string(mg), gel};
+    for (size_t k = 0; k < 7; ++k) {
+        r.push_back(f[k]);
+        r.push_back(g);
+    }
+    r.push_back(rdf);
+    r.push_back(com);
+    return r;
+}
+
+class CellTable : public RechargeTables {
+  protected:
+    void SetUp() override {
+        RechargeTables::SetUp();
+        // A 3 x 2 grid of one layer; magnifier 1 splits cell (1, 1, 1) into
+        // 2 x 1 cells, magnifier 2 cell (3, 2, 1) into 1 x 2 cells.
+        gridWithMagnifier(3, 2, 1, 2, 1, {1, 1, 1}, 2, 1, 1);
+        MagnifierRecord& r = MAGNIFIERS.record[2];
+        r.lucode = magnifierCode(2);
+        r.i1 = r.i2 = 3;
+        r.j1 = r.j2 = 2;
+        r.k1 = r.k2 = 1;
+        r.iteil = r.nxlu = 1;
+        r.jteil = r.nylu = 2;
+        r.kteil = r.nzlu = 1;
+    }
+    int32_t cellTables(const Rows& rows) {
+        writeTable(data("demogwf.dbf"), cellFields(), rows);
+        entry("#gwf", "r ", "demogwf.dbf");
+        WALK.warning = false;
+        const int32_t status = handle();
+        return status > 0 ? status : WALK.warning ? -1 : 0;
+    }
+    // Words 1 - 14 of cell c (0-based) of a table array.
+    static std::vector<float> cell(const std::string& name, size_t c) {
+        const std::vector<float> all = reals(name);
+        if (all.size() < 14 * (c + 1)) return {};
+        return {all.begin() + static_cast<long>(14 * c), all.begin() + static_cast<long>(14 * (c + 1))};
+    }
+    static std::vector<float> table(float f0, float g) {
+        std::vector<float> t;
+        for (int k = 1; k <= 7; ++k) t.push_back(f0 + static_cast<float>(k - 1));
+        for (int k = 1; k <= 7; ++k) t.push_back(g);
+        return t;
+    }
+};
+
+TEST_F(CellTable, GlobalAndRefinementCellsWithInheritedValues) {
+    ASSERT_EQ(cellTables({cellRow("", 1, 1, 1, "50", "10", "20"),
+                          cellRow("0", 3, 2, 1, "52", "30", "0", "", {"1", "3", "0", "0", "0", "0", "0"}),
+                          cellRow("", 2, 2, 1, "99", "5", "0", "muster"),
+                          cellRow("1", 2, 1, 1, "51", "20"),
+                          cellRow("2", 1, 1, 1, "53", "40")}),
+              0)
+        << output();
+    EXPECT_EQ(reals("geogel"), (std::vector<float>{50, kMissing, kMissing, kMissing, kMissing, 52}));
+    EXPECT_EQ(reals("geordf"), (std::vector<float>{20, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(cell("geogwf", 0), table(1, 1e-8f));
+    EXPECT_EQ(cell("geogwf", 1), std::vector<float>(14, 0.0f));  // no record
+    // (1, 3, 0, ...) is filled: 3.1 .. 3.5 with the rate of the second point.
+    const std::vector<float> c = cell("geogwf", 5);
+    const float f[7] = {1.0f, 3.0f, 3.1f, 3.2f, 3.3f, 3.4f, 3.5f};
+    for (size_t k = 0; k < 7; ++k) {
+        EXPECT_NEAR(c[k], f[k], 1e-6f) << k;
+        EXPECT_FLOAT_EQ(c[7 + k], 3e-8f) << k;
+    }
+    // Magnifier 1: cell 1 inherits from the global cell (1, 1), cell 2 has
+    // its own record.
+    EXPECT_EQ(reals(gridArrayName("geogel", 1)), (std::vector<float>{50, 51}));
+    EXPECT_EQ(reals(gridArrayName("geordf", 1)), (std::vector<float>{20, 0}));
+    EXPECT_EQ(cell(gridArrayName("geogwf", 1), 0), table(1, 1e-8f));
+    EXPECT_EQ(cell(gridArrayName("geogwf", 1), 1), table(1, 2e-8f));
+    // Magnifier 2: its first cell has a record, the second inherits (3, 2).
+    EXPECT_EQ(reals(gridArrayName("geogel", 2)), (std::vector<float>{53, 52}));
+    EXPECT_EQ(cell(gridArrayName("geogwf", 2), 1), cell("geogwf", 5));
+    EXPECT_EQ(inputWarningCount(), 0);
+}
+
+TEST_F(CellTable, ATableOfTemplateRowsOnlyLeavesEveryCellEmpty) {
+    ASSERT_EQ(cellTables({cellRow("", 1, 1, 1, "50", "10", "0", "Muster")}), 0) << output();
+    EXPECT_EQ(reals("geogel"), std::vector<float>(6, kMissing));
+    EXPECT_EQ(reals("geogwf"), std::vector<float>(84, 0.0f));
+    EXPECT_EQ(reals(gridArrayName("geogel", 2)), std::vector<float>(2, kMissing));
+    EXPECT_EQ(reals(gridArrayName("geogwf", 1)), std::vector<float>(28, 0.0f));
+}
+
+TEST_F(CellTable, BadBreakpointsAndCellsOutsideTheGrid) {
+    ASSERT_EQ(cellTables({cellRow("", 1, 1, 1, "50", "10", "0", "", {"1", "0", "4", "5", "6", "7", "8"}),
+                          cellRow("", 0, 1, 1, "51"), cellRow("", 1, 3, 1, "51"), cellRow("", 1, 1, 2, "51"),
+                          cellRow("1", 3, 1, 1, "51")}),
+              -1);
+    // One 554 for the pair (1, 0), stored unchanged; four cells outside
+    // their grid, not stored (the catalog shows a message repeated so
+    // often in the message file only).
+    EXPECT_GE(shown(554), 4u) << output();
+    EXPECT_EQ(inputWarningCount(), 5);
+    EXPECT_EQ(cell("geogwf", 0)[1], 0.0f);
+    EXPECT_EQ(reals("geogel"), (std::vector<float>{50, kMissing, kMissing, kMissing, kMissing, kMissing}));
+    EXPECT_EQ(reals(gridArrayName("geogel", 1)), (std::vector<float>{50, 50}));
+    // All seven breakpoints 0: 0 .. 0.6 with the first rate.
+    ASSERT_EQ(cellTables({cellRow("", 1, 1, 1, "50", "7", "0", "", {"0", "0", "0", "0", "0", "0", "0"})}), 0);
+    const std::vector<float> c = cell("geogwf", 0);
+    for (size_t k = 0; k < 7; ++k) EXPECT_NEAR(c[k], 0.1f * static_cast<float>(k), 1e-6f) << k;
+}
+
+TEST_F(CellTable, RefinementsOutOfOrder) {
+    // 0, 0, 2, 1: one 180; the record of magnifier 1 comes after those of
+    // magnifier 2 and is not stored.
+    ASSERT_EQ(cellTables({cellRow("", 1, 1, 1, "50"), cellRow("", 2, 1, 1, "50"), cellRow("2", 1, 2, 1, "60"),
+                          cellRow("1", 1, 1, 1, "70")}),
+              -1);
+    EXPECT_EQ(shown(180), 1u) << output();
+    EXPECT_NE(output().find("demogwf.dbf"), std::string::npos);
+    EXPECT_EQ(reals(gridArrayName("geogel", 1)), (std::vector<float>{50, 50}));
+    EXPECT_EQ(reals(gridArrayName("geogel", 2)), (std::vector<float>{kMissing, 60}));
+    // A global record after a refinement's records is not stored either.
+    resetInputWarnings();
+    ASSERT_EQ(cellTables({cellRow("1", 1, 1, 1, "70"), cellRow("", 2, 1, 1, "50")}), -1);
+    EXPECT_EQ(shown(180), 1u);
+    EXPECT_EQ(reals("geogel")[1], kMissing);
+    EXPECT_EQ(reals(gridArrayName("geogel", 1)), (std::vector<float>{70, kMissing}));
+}
+
+TEST_F(CellTable, RefinementsThatAreNotDefined) {
+    MAGNIFIERS.record[1].lucode = 0;  // magnifier 1 is not defined
+    const Rows rows = {cellRow("", 1, 1, 1, "50"), cellRow("1", 1, 1, 1, "70"), cellRow("2", 1, 1, 1, "60"),
+                       cellRow("3", 1, 1, 1, "80"), cellRow("x*", 1, 1, 1, "80")};
+    // 570 for the undefined 1, for 3 (beyond the count) and for the
+    // unreadable code while magnifier 2 reads, and for the unreadable code
+    // in the order check (the global pass ends at the first refinement).
+    ASSERT_EQ(cellTables(rows), -1);
+    EXPECT_EQ(inputWarningCount(), 4) << output();
+    EXPECT_EQ(reals(gridArrayName("geogel", 2)), (std::vector<float>{60, kMissing}));
+    // In a partial model the undefined magnifier is passed over silently.
+    resetInputWarnings();
+    subModel(true, 3, 2, 1);
+    ASSERT_EQ(cellTables({cellRow("", 1, 1, 1, "50"), cellRow("1", 1, 1, 1, "70"), cellRow("2", 1, 1, 1, "60")}), 0)
+        << output();
+    EXPECT_EQ(inputWarningCount(), 0);
+    subModel(false, 0, 0, 0);
+}
+
+TEST_F(CellTable, AModelWithoutRefinementsIgnoresTheirRecords) {
+    MAGNIFIERS = MagnifierGeometry{};
+    ASSERT_EQ(cellTables({cellRow("", 1, 1, 1, "50"), cellRow("", 2, 1, 1, "55"), cellRow("1", 1, 1, 1, "70"),
+                          cellRow("2", 1, 1, 1, "70")}),
+              0)
+        << output();
+    EXPECT_EQ(reals("geogel"), (std::vector<float>{50, 55, kMissing, kMissing, kMissing, kMissing}));
+    EXPECT_EQ(MEMNR(gridArrayName("geogel", 1)), 0);
+    EXPECT_EQ(inputWarningCount(), 0);
+}
+
+TEST_F(CellTable, ATableThatCannotBeReadFails) {
+    writeTable(data("demogwf.dbf"), {{"LUPE", 'C', 4}, {"IS", 'N', 4}}, {{"", "1"}});
+    entry("#gwf", "r ", "demogwf.dbf");
+    EXPECT_GT(handle(), 0);
+    EXPECT_NE(traceback().find("READGWF"), std::string::npos) << traceback();
+    EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
 }
 
 }  // namespace
