@@ -16,11 +16,3 @@ void READERPENDING(std::string_view what, int32_t& status) {
     INPWAR(3030, values, status);
     if (status <= 0) status = -1;
 }
-
-void READGWFU(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgwfu", status);
-}
-
-void READGWFZ(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgwfz", status);
-}

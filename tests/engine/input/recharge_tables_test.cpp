@@ -11,6 +11,8 @@
 #include "geoutil.h"
 #include "head_extreme_periods.h"
 #include "memory.h"
+#include "recharge_input.h"
+#include "runsettings.h"
 #include "magnifiers.h"
 #include "model_section.h"
 #include "model_time.h"
@@ -605,6 +607,195 @@ TEST_F(CellTable, ATableThatCannotBeReadFails) {
     EXPECT_GT(handle(), 0);
     EXPECT_NE(traceback().find("READGWF"), std::string::npos) << traceback();
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+}
+
+// ---------------------------------------------------------------------------
+// Recharge functions and time factors.
+
+const std::vector<dbtest::Field> kTwoValueFields = {
+    {"IGWF", 'N', 6}, {"ZEIT", 'N', 10, 3}, {"GWFN", 'N', 10, 3}, {"GWFF", 'N', 10, 3}, {"COM", 'C', 10}};
+
+std::vector<dbtest::Field> numberedFields(int n) {
+    std::vector<dbtest::Field> f = {{"IGWF", 'N', 6}, {"ZEIT", 'N', 10, 3}};
+    for (int k = 1; k <= n; ++k) f.push_back({"GWN" + std::to_string(k), 'N', 10, 3});
+    f.push_back({"COM", 'C', 10});
+    return f;
+}
+
+class RechargeFunctionTable : public RechargeTables {
+  protected:
+    void SetUp() override {
+        RechargeTables::SetUp();
+        RUN.control.groundwaterFunctions = 2;
+    }
+    int32_t functions(const Rows& rows, const std::vector<dbtest::Field>& fields = kTwoValueFields) {
+        return table(READGWFU, "#gwfunc", "demogwfu.dbf", fields, rows);
+    }
+    static const T_GWFU& record(int32_t k) { return RECHARGE_FUNCTIONS.records.at(static_cast<size_t>(k - 1)); }
+};
+
+TEST_F(RechargeFunctionTable, TwoRatesPerRowWithTheirDefaultDepths) {
+    ASSERT_EQ(functions({{"1", "0", "9", "9", "muster"},
+                         {"1", "1", "3.17", "2", ""},
+                         {"1", "10", "4", "5", ""},
+                         {"2", "5", "1", "1", ""},
+                         {"2", "6", "2", "2", ""}}),
+              0)
+        << output();
+    ASSERT_TRUE(RECHARGE_FUNCTIONS.allocated);
+    EXPECT_FALSE(RECHARGE_FUNCTIONS.withoutFactorFields);
+    EXPECT_TRUE(RECHARGE_FUNCTIONS.dated);
+    ASSERT_EQ(RECHARGE_FUNCTIONS.records.size(), 2u);
+    const T_GWFU& r = record(1);
+    EXPECT_TRUE(r.defined);
+    EXPECT_EQ(r.points, 3);
+    ASSERT_EQ(r.depths.size(), 3u);
+    EXPECT_FLOAT_EQ(r.depths[0], 0.5f);
+    EXPECT_FLOAT_EQ(r.depths[1], 2.5f);
+    EXPECT_FLOAT_EQ(r.depths[2], 2.6f);
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(r.times, (std::vector<float>{static_cast<float>(kDay), static_cast<float>(10 * kDay)}));
+    ASSERT_EQ(r.rates.size(), 6u);
+    EXPECT_FLOAT_EQ(r.rates[0], 3.17e-9f);
+    EXPECT_FLOAT_EQ(r.rates[1], 2e-9f);
+    EXPECT_FLOAT_EQ(r.rates[2], 2e-9f);  // the third class takes the second rate
+    EXPECT_FLOAT_EQ(r.rates[5], 5e-9f);
+}
+
+TEST_F(RechargeFunctionTable, NumberedColumnsAndDepthRecords) {
+    ASSERT_EQ(functions({{"1", "1", "1", "2", "3", "4", "5", ""}, {"2", "1", "1", "2", "3", "4", "5", ""}},
+                        numberedFields(5)),
+              0)
+        << output();
+    EXPECT_TRUE(RECHARGE_FUNCTIONS.withoutFactorFields);
+    const float depths[5] = {0.25f, 0.5f, 1.0f, 1.5f, 2.0f};
+    ASSERT_EQ(record(1).depths.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(record(1).depths[k], depths[k]) << k;
+    EXPECT_FLOAT_EQ(record(1).rates[4], 5e-9f);
+    // A depth record (no time) first in its block: a 0 after the first
+    // depth lies 0.1 below the one before; later in the block it is ignored.
+    RECHARGE_FUNCTIONS = RechargeFunctions{};
+    ASSERT_EQ(functions({{"1", "0", "0.3", "0", "2", ""},
+                         {"1", "1", "1", "2", "3", ""},
+                         {"1", "0", "5", "6", "7", ""},
+                         {"2", "1", "1", "1", "1", ""}},
+                        numberedFields(3)),
+              0)
+        << output();
+    ASSERT_EQ(record(1).depths.size(), 3u);
+    EXPECT_FLOAT_EQ(record(1).depths[0], 0.3f);
+    EXPECT_FLOAT_EQ(record(1).depths[1], 0.4f);
+    EXPECT_FLOAT_EQ(record(1).depths[2], 2.0f);
+    EXPECT_EQ(record(1).rows, 1);
+    // Depths that fall are warned.
+    RECHARGE_FUNCTIONS = RechargeFunctions{};
+    EXPECT_EQ(functions({{"1", "0", "3", "1", "2", ""}, {"1", "1", "1", "2", "3", ""}, {"2", "1", "1", "1", "1", ""}},
+                        numberedFields(3)),
+              -1);
+    EXPECT_EQ(shown(885), 1u) << output();
+}
+
+TEST_F(RechargeFunctionTable, TimesWithinTheToleranceAndOutsideTheRun) {
+    MODEL_TIME.startTime = 2 * kDay;
+    MODEL_TIME.runLength = 20 * kDay;
+    ASSERT_EQ(functions({{"1", "1", "1", "1", ""},
+                         {"1", "5", "2", "2", ""},
+                         {"1", "5.001", "3", "3", ""},
+                         {"1", "30", "4", "4", ""},
+                         {"2", "3", "1", "1", ""},
+                         {"2", "4", "1", "1", ""}}),
+              0)
+        << output();
+    // Day 1 is raised to the start; the second record of day 5 replaces the
+    // first; day 30 is lowered to the end.
+    EXPECT_EQ(record(1).times,
+              (std::vector<float>{static_cast<float>(2 * kDay), static_cast<float>(5.001 * kDay),
+                                  static_cast<float>(20 * kDay)}));
+    EXPECT_FLOAT_EQ(record(1).rates[3], 3e-9f);
+}
+
+TEST_F(RechargeFunctionTable, FunctionsOutOfOrder) {
+    // Blocks 1, 2, 1: the second block of function 1 ends the reading.
+    EXPECT_GT(functions({{"1", "1", "1", "1", ""}, {"2", "1", "1", "1", ""}, {"1", "2", "1", "1", ""}}), 0);
+    EXPECT_EQ(shown(881), 1u) << output();
+    EXPECT_NE(traceback().find("READGWFU"), std::string::npos) << traceback();
+    EXPECT_FALSE(RECHARGE_FUNCTIONS.allocated);
+    // Blocks 1, 3, 2: the last block is not the highest function.
+    RUN.control.groundwaterFunctions = 3;
+    EXPECT_EQ(functions({{"1", "1", "1", "1", ""}, {"3", "1", "1", "1", ""}, {"2", "1", "1", "1", ""}}), -1);
+    EXPECT_EQ(shown(881), 1u) << output();
+    EXPECT_EQ(RECHARGE_FUNCTIONS.records.size(), 3u);
+    EXPECT_TRUE(record(2).defined);
+}
+
+TEST_F(RechargeFunctionTable, PreconditionsAndALastBlockWithoutRows) {
+    RUN.control.groundwaterFunctions = 0;
+    BUILD_INPUT.highestRechargeFunction = 0;
+    EXPECT_EQ(functions({{"1", "1", "1", "1", ""}}), -1);
+    EXPECT_EQ(shown(880), 1u);
+    EXPECT_FALSE(RECHARGE_FUNCTIONS.allocated);
+    RUN.control.groundwaterFunctions = 2;
+    EXPECT_EQ(functions({{"1", "1", "1", "1", ""}, {"2", "0", "0.5", "1", ""}}), -1);
+    EXPECT_EQ(shown(885), 1u) << output();
+    EXPECT_EQ(record(2).rows, 0);
+    // A second table meets the series of the first: an error message.
+    EXPECT_GT(functions({{"1", "1", "1", "1", ""}, {"2", "1", "1", "1", ""}}), 0);
+    EXPECT_EQ(shown(907), 1u);
+}
+
+TEST_F(RechargeFunctionTable, ClimateDataGiveTheRateAboveTheFirstDepth) {
+    ASSERT_EQ(functions({{"1", "1", "1", "1", "1", ""}, {"1", "3", "1", "1", "1", ""}, {"2", "1", "1", "1", "1", ""},
+                         {"2", "2", "1", "1", "1", ""}},
+                        numberedFields(3)),
+              0);
+    // Daily precipitation 5 mm and evapotranspiration 2 mm: 3 mm a day.
+    Rows climate;
+    for (int d = 0; d <= 10; ++d) climate.push_back({"1", std::to_string(d), "5", "2", ""});
+    // Day 0 is a record without time: the series starts with day 1.
+    ASSERT_EQ(table(READKLIM, "#klima", "democlim.dbf",
+                    {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 10, 3}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2}, {"COM", 'C', 10}},
+                    climate),
+              0)
+        << output();
+    const float balance = static_cast<float>(0.003 / kDay);
+    ASSERT_EQ(record(1).above.size(), 2u);
+    EXPECT_FLOAT_EQ(record(1).above[0], balance);
+    EXPECT_FLOAT_EQ(record(1).above[1], balance);
+    EXPECT_EQ(record(1).climaticBalance, record(1).above);
+}
+
+class TimeFactorTable : public RechargeTables {
+  protected:
+    int32_t factors(const Rows& rows) {
+        return table(READGWFZ, "#gwfzei", "demogwfz.dbf", {{"ZEIT", 'N', 10, 3}, {"FAKTOR", 'N', 10, 3}, {"COM", 'C', 10}},
+                     rows);
+    }
+};
+
+TEST_F(TimeFactorTable, TimesBeforeTheStartCollapseIntoTheStart) {
+    MODEL_TIME.startTime = 10 * kDay;
+    ASSERT_EQ(factors({{"2", "0.5", ""}, {"5", "0.7", ""}, {"1", "9", "muster"}, {"20", "1.2", ""}, {"15", "0.9", ""}}), 0)
+        << output();
+    // Not sorted: the times stay in table order.
+    EXPECT_EQ(RECHARGE_FACTOR_SERIES.times,
+              (std::vector<float>{static_cast<float>(10 * kDay), static_cast<float>(20 * kDay), static_cast<float>(15 * kDay)}));
+    EXPECT_EQ(RECHARGE_FACTOR_SERIES.factors, (std::vector<float>{0.7f, 1.2f, 0.9f}));
+    EXPECT_EQ(RECHARGE_TIMES.mode, 1);
+    EXPECT_EQ(RECHARGE_TIMES.count, 3);
+}
+
+TEST_F(TimeFactorTable, AFactorOutOfRangeDiscardsTheList) {
+    EXPECT_EQ(factors({{"2", "0.5", ""}, {"5", "1500", ""}}), -1);
+    EXPECT_EQ(shown(905), 1u) << output();
+    EXPECT_TRUE(RECHARGE_FACTOR_SERIES.times.empty());
+    EXPECT_EQ(RECHARGE_TIMES.count, 0);
+    // An entry that names no table.
+    resetInputWarnings();
+    int32_t e = entry("#gwfzei", "  ", "");
+    int32_t status = 0;
+    READGWFZ(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(inputWarningCount(), 1);
 }
 
 }  // namespace
