@@ -39,6 +39,11 @@ constexpr double kLupeWidth = kWidth / kFactor;
 constexpr double kLupeX0 = kX0 + kWidth * (kLupeFirst - 1);
 constexpr double kLupeY0 = kY0 + kWidth * (kLupeFirst - 1);
 constexpr int kRiverRow = 45;
+// The cell of the tracer's spill: upper aquifer, one cell east of GWM 1,
+// whose water flows west towards the well.
+constexpr struct {
+    int is, jz;
+} kSpill = {21, 41};
 
 // Fixed heads of the western and eastern edges.
 constexpr double kWestHead = 100.0;
@@ -199,7 +204,16 @@ bool writeValues(const fs::path& data, const char* count) {
         values.push_back({"brn", "1", is, jz, "", "20201001", count, "q", "-300", "base rate"});
         values.push_back({"brn", "1", is, jz, "", "20201231", count, "q", "-300", ""});
     }
-    return writeTable(data / "examrabe.dbf", boundaryValueFields(), values);
+    // The tracer: a spill in the upper aquifer one cell east of GWM 1 holds
+    // its cell at 1 kg/m3 from the start (a migration boundary that adds no
+    // water: MIG1 with MIG1E its exponent 0); every other boundary brings
+    // none.
+    values.push_back({"spl", "", std::to_string(kSpill.is), std::to_string(kSpill.jz), "1", "20190101", "", "", "0",
+                      "a spill, held at 1 kg/m3"});
+    std::vector<Field> fields = boundaryValueFields();
+    fields.insert(fields.end() - 1, {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0}});
+    for (Row& row : values) row.insert(row.end() - 1, {row[0] == "spl" ? "1.0000" : "0.0000", "0"});
+    return writeTable(data / "examrabe.dbf", fields, values);
 }
 
 }  // namespace
@@ -252,6 +266,15 @@ int main(int argc, char** argv) {
                          // Path lines of 2020 (pathLineTables above).
                          {"#pathli", "r", "", "", "", "", "", "examstro.dbf: start points"},
                          {"#isochr", "r", "", "", "", "", "", "examisoc.dbf: monthly"},
+                         // A tracer from a spill beside GWM 1
+                         // (examrast.dbf, examrabe.dbf: MIG1): one
+                         // component without density, dispersivities of
+                         // 50 m (transverse and vertical a tenth of it)
+                         // and linear sorption that halves its speed.
+                         {"#migrat", "", "", "", "1", "", "", "one dissolved component"},
+                         {"#tracer", "", "", "", "", "", "", "no density coupling"},
+                         {"#disper", "", "", "", "", "50", "", "dispersivity 50 m"},
+                         {"#retard", "", "", "", "", "2", "", "retardation 2"},
                      });
 
     // The output times: the end of the year to the steady state, then
@@ -421,6 +444,9 @@ int main(int argc, char** argv) {
         nodes.push_back({"brn", "1", std::to_string(w.is), std::to_string(w.jz), "3", "b", "", "", "", "", "", "",
                          "", "", "", "0.15", "30", "25", "screen, lower aquifer"});
     }
+    // The spill of the tracer (a migration boundary, writeValues).
+    nodes.push_back({"spl", "", std::to_string(kSpill.is), std::to_string(kSpill.jz), "1", "m", "h", "k", "", "", "",
+                     "", "", "", "", "", "", "", "spill of a tracer"});
     ok &= writeTable(data / "examrast.dbf",
                      boundaryNodeFields(),
                      nodes);

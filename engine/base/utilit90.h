@@ -241,6 +241,9 @@ void TLVSYS(std::string_view command);
 // code, 128 + the signal number when a signal ended it), else the system's
 // error number of the failed start.
 int32_t runAndWait(std::span<const std::string> arguments, int32_t& exitCode);
+// The same with the program started in the given working folder (the
+// caller's own folder does not change).
+int32_t runAndWait(std::span<const std::string> arguments, int32_t& exitCode, const std::string& workingFolder);
 
 // ---------------------------------------------------------------------------
 // Console menus. Each draws a box of 80 columns and reads the answer; Enter

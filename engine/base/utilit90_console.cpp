@@ -232,6 +232,10 @@ void TON() {
 }
 
 int32_t runAndWait(std::span<const std::string> arguments, int32_t& exitCode) {
+    return runAndWait(arguments, exitCode, std::string());
+}
+
+int32_t runAndWait(std::span<const std::string> arguments, int32_t& exitCode, const std::string& workingFolder) {
     exitCode = 0;
     if (arguments.empty()) return EINVAL;
     CONSOLE::flush();
@@ -242,7 +246,17 @@ int32_t runAndWait(std::span<const std::string> arguments, int32_t& exitCode) {
     for (auto& t : texts) argv.push_back(t.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
+    if (!workingFolder.empty()) {
+        const int set = posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+        if (set != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return set;
+        }
+    }
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return started;
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {

@@ -162,7 +162,8 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
 
 void balancePairFlows(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
                       std::span<const float> sovrat, std::span<const int32_t> pavbin,
-                      std::span<const int32_t> geoblki, std::span<double> pairs, int32_t nv, int32_t kb) {
+                      std::span<const int32_t> geoblki, std::span<double> pairs, int32_t nv, int32_t kb,
+                      std::span<const double> concentration) {
     const auto count = static_cast<size_t>(std::max(kb, 0));
     std::fill(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(count), 0.0);
     if (pavbin.size() < 3 * static_cast<size_t>(std::max(nv, 0))) return;
@@ -178,11 +179,14 @@ void balancePairFlows(std::span<const int32_t> divindst, std::span<const int32_t
             }
         }
     };
+    const bool mass = concentration.size() >= static_cast<size_t>(std::max(nv, 0));
+    // The water leaving volume v, or the solute it carries.
+    auto carried = [&](int32_t v, double q) { return mass ? concentration[static_cast<size_t>(v - 1)] * q : q; };
     connections(nv, divindst, divindex, sovrat, [&](int32_t i, int32_t j, float q) {
         if (q > kSmallFlow)
-            book(areasOf(pavbin, i), areasOf(pavbin, j), q);
+            book(areasOf(pavbin, i), areasOf(pavbin, j), carried(i, q));
         else if (q < -kSmallFlow)
-            book(areasOf(pavbin, j), areasOf(pavbin, i), -static_cast<double>(q));
+            book(areasOf(pavbin, j), areasOf(pavbin, i), carried(j, -static_cast<double>(q)));
     });
 }
 

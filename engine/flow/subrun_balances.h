@@ -162,10 +162,13 @@ void SOVBIK(std::span<const int32_t> divindst, std::span<const int32_t> divindex
 // 1e-10 or less count nothing), into plane 2 of "geobib96" and, at the
 // first row of a fresh run, plane 1. pairs: kb doubles of work space.
 // balancePairFlows computes the pair flows alone, for nv volumes (none when
-// pavbin is shorter than 3 nv).
+// pavbin is shorter than 3 nv). With a concentration per volume (nv
+// values) every flow carries the concentration of the volume it leaves:
+// the pairs then receive mass rates (concentration x m3/s).
 void balancePairFlows(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
                       std::span<const float> sovrat, std::span<const int32_t> pavbin,
-                      std::span<const int32_t> geoblki, std::span<double> pairs, int32_t nv, int32_t kb);
+                      std::span<const int32_t> geoblki, std::span<double> pairs, int32_t nv, int32_t kb,
+                      std::span<const double> concentration = {});
 void SOVBIB(std::span<const int32_t> divindst, std::span<const int32_t> divindex, std::span<const float> sovrat,
             std::span<const int32_t> pavbin, std::span<const int32_t> geoblki, std::span<double> pairs, int32_t kb,
             int32_t& status);

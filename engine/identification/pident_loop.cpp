@@ -222,6 +222,9 @@ bool startRun(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
         fresh.logDate = now.logDate;
         fresh.stabilityFirstCall = now.stabilityFirstCall;
         fresh.stabilityWarning = now.stabilityWarning;
+        // The geochemistry coupling is set up once per program run, and its
+        // table carries the state of the chemistry from run to run.
+        fresh.chemistry = std::move(now.chemistry);
         now = std::move(fresh);
     }
     OUTPUT_RUN.hydrographCounter = s.hydrographCounter;

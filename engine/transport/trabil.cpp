@@ -1,22 +1,169 @@
-// The stored mass of the transport section and the run totals of its mass
-// balance: the initial balance at the first interval and the balance of
-// every interval compare the stored mass with what the sub-steps booked
-// (sources, sinks, decay, the stagnant store, the mass leaving the
-// section), keep the run totals that the end of the run reports, and clear
-// the accumulators for the next interval. The balance message of each
-// interval, its history, the per-layer mass table and the file
-// "balance.txt" are not written yet.
+// The solute mass balance of the transport section: the initial balance at
+// the first interval and the balance of every interval compare the stored
+// mass with what the sub-steps booked (sources, sinks, decay, the stagnant
+// store, the mass leaving the section). Each interval's balance is shown as
+// an information message and kept in a history; the last interval lists
+// the mass per layer in the protocol and writes the history to
+// "result/balance.txt" in the output folder. The run totals stay for the
+// end-of-run report.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "area.h"
 #include "arrays.h"
 #include "caterror.h"
+#include "current_interval.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "magnifiers.h"
 #include "memory.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "output_internal.h"
+#include "routine.h"
 #include "runsettings.h"
+#include "subbld_work.h"
+#include "subdivided_cells.h"
 #include "subrun_step.h"
 #include "transport_kernels.h"
+#include "utilit90.h"
 
 namespace TRANSPORT {
+
+namespace {
+
+// Mass unit of the concentration unit: "kg" for the mass units, "mol" for
+// the molar ones; mol/l times m3 is thousandths of a mol.
+bool molarUnit() {
+    return MODEL_TIME.densityUnit == 5 || MODEL_TIME.densityUnit == 6;
+}
+double massFactor() {
+    return MODEL_TIME.densityUnit == 6 ? 1000.0 : 1.0;
+}
+
+std::string dateOf(float time) {
+    std::string date(10, ' ');
+    GEODAT(date, time, 2);
+    return FIXEDTEXT::fit(date, 10);
+}
+
+// The file's header line by language, time unit and mass unit.
+std::string_view headerLine(bool english, bool calendar, bool molar) {
+    static constexpr std::string_view kLines[2][2][2] = {
+        {{"      Zeit;     Masse in kg;    Quelle kg;  Senke in kg;     Abbau kg;   Verlust kg;  Verl.stg.Ph",
+          "      Zeit;    Masse in mol;   Quelle mol; Senke in mol;    Abbau mol;  Verlust mol;  Verl.stg.Ph"},
+         {"     Datum;     Masse in kg; Quelle in kg;  Senke in kg;  Abbau in kg;   Verlust kg;  Verl.stg.Ph",
+          "     Datum;    Masse in mol; Quelle in mol; Senke in mol;    Abbau mol;  Verlust mol;  Verl.stg.Ph"}},
+        {{"      Time;      mass in kg;    source kg;  sink in kg;  decay in kg;   loss in kg;  loss stg.ph",
+          "       Time;    mass in mol;   source mol; sink in mol;     decay mol; loss in mol;  loss stg.ph"},
+         {"       Date;     mass in kg;    source kg;  sink in kg;  decay in kg;   loss in kg;  loss stg.ph",
+          "       Date;    mass in mol;   source mol; sink in mol; decay in mol;  loss in mol;  loss stg.ph"}}};
+    return kLines[english ? 1 : 0][calendar ? 1 : 0][molar ? 1 : 0];
+}
+
+// The global layer of a volume from its packed cell key: a sub-cell's key
+// names its subdivided cell; a magnifier's layer lies in the global layer
+// of its block.
+int32_t layerOf(int32_t packed) {
+    int32_t r = 0, column = 0, row = 0, m = 0;
+    INDEXPK(2, packed, r, column, row, m);
+    if (r > MAGNIFIERS.count) {
+        int32_t top = 0, cell = 0, first = 0, second = 0;
+        INDEXPX(2, packed, top, cell, first, second);
+        const int32_t held = SUBDIVIDED_CELLS.empty() ? 0 : SUBDIVIDED_CELLS[0];
+        int32_t parent = 0;
+        if (cell >= 1 && cell <= held && cell < static_cast<int32_t>(SUBDIVIDED_CELLS.size()))
+            parent = SUBDIVIDED_CELLS[static_cast<size_t>(cell)];
+        INDEXPK(2, parent, r, column, row, m);
+    }
+    if (r <= 0 || r > kMagnifierRecords) return m;
+    const MagnifierRecord& lu = MAGNIFIERS.record[static_cast<size_t>(r)];
+    const int32_t fz = std::max(lu.kteil, 1);
+    return lu.k1 + (m + fz - 1) / fz - 1;
+}
+
+// The protocol and the console get the same line.
+void tableLine(const std::string& line) {
+    ERRORLOGMOD::OUTMESS(line);
+}
+
+// The mass of every balanced component per layer, listed at the end of the
+// run (at most five components, at most 99 layers).
+void layerTable(std::span<const double> traeig, std::span<const Logical> traaus,
+                std::span<const double> volume, std::span<const float> traret, std::span<const int32_t> divizu,
+                int32_t Cb) {
+    State& state = TRANSPORT_STATE;
+    const size_t n = traaus.size();
+    const int32_t L = std::clamp(MODEL_SPOOL.l, 1, kLayerTable - 1);
+    const double H = massFactor();
+    for (int32_t k = 0; k < Cb; ++k) {
+        auto& table = state.layerMass[static_cast<size_t>(k)];
+        std::fill(table.begin(), table.begin() + L + 1, 0.0);
+        for (size_t i = 0; i < n; ++i) {
+            if (traaus[i] == 0 || !(volume[i] > 0.0)) continue;
+            const double mass = H * traret[static_cast<size_t>(k) * n + i] * traeig[static_cast<size_t>(k) * n + i] *
+                                volume[i];
+            const int32_t l = i < divizu.size() ? layerOf(divizu[i]) : 0;
+            if (l >= 1 && l <= L) table[static_cast<size_t>(l - 1)] += mass;
+            table[static_cast<size_t>(L)] += mass;
+        }
+    }
+    const int32_t listed = std::min(Cb, 5);
+    tableLine(" ");
+    tableLine("Massenbilanz");
+    tableLine(molarUnit() ? "MGWL  Masse in mol" : "MGWL  Masse in kg");
+    tableLine(" ");
+    auto values = [&](size_t entry, std::string& line) {
+        for (int32_t k = 0; k < listed; ++k) {
+            const std::string text = exponentText(state.layerMass[static_cast<size_t>(k)][entry], k == 0 ? 12 : 13, 5);
+            if (text.find('*') != std::string::npos) return false;
+            line += text;
+        }
+        return true;
+    };
+    for (int32_t l = 1; l <= L; ++l) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%3d", l);
+        std::string line = std::string(number) + "  ";
+        if (!values(static_cast<size_t>(l - 1), line)) {
+            CATLIN("Format-Error: Wenden Sie sich bitte an das UVTZ");
+            return;
+        }
+        tableLine(line);
+    }
+    if (L > 1) {
+        tableLine(" ");
+        std::string line(5, ' ');
+        if (!values(static_cast<size_t>(L), line)) {
+            CATLIN("Format-Error: Wenden Sie sich bitte an das UVTZ");
+            return;
+        }
+        tableLine(line);
+    }
+}
+
+}  // namespace
+
+std::string balanceFileLine(double time, const std::array<double, 7>& slot) {
+    const int32_t unit = MODEL_TIME.timeUnit;
+    std::string line;
+    if (unit <= 5) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%10.1f", time / timeUnitFactor(unit));
+        line = text;
+        if (line.size() > 10) line = std::string(10, '*');
+    } else {
+        line = dateOf(static_cast<float>(time));
+    }
+    line += ";";
+    std::string values = exponentText(slot[1], 16, 8);
+    // sources, sinks, decay, leaving the section, loss to the stagnant phase
+    for (size_t v : {2u, 3u, 4u, 6u, 5u}) values += ";" + exponentText(slot[v], 13, 5);
+    std::replace(values.begin(), values.end(), '.', ',');
+    return FIXEDTEXT::trimRight(line + values);
+}
 
 void TRABILA(std::span<const double> concentration, std::span<const Logical> active,
              std::span<const double> volume, std::span<const float> retardation, double& mass, int32_t& status) {
@@ -26,17 +173,66 @@ void TRABILA(std::span<const double> concentration, std::span<const Logical> act
         if (active[i] != 0 && volume[i] > 0.0) mass += retardation[i] * concentration[i] * volume[i];
 }
 
+void writeBalanceFile(int32_t& status) {
+    status = 0;
+    State& state = TRANSPORT_STATE;
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geoout", folder, sp, blk, status);
+    if (status != 0) return;
+    folder = FIXEDTEXT::trimRight(folder);
+    const char separator = INSTALL.pathSeparator;
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    const std::string path = folder + "result" + separator + "balance.txt";
+    const int32_t unit = LUNTMP();
+    const auto ioError = [&]() {
+        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
+        if (status == 0) status = 4;
+    };
+    if (!UNITS::open(unit, path, "w")) return ioError();
+    std::FILE* file = UNITS::handle(unit);
+    const bool english = INSTALL.language == 1;
+    const int32_t Cb = state.balancedComponents;
+    const size_t T = state.historySlots;
+    bool ok = true;
+    auto put = [&](const std::string& line) { ok = ok && std::fprintf(file, "%s\n", line.c_str()) >= 0; };
+    for (int32_t k = 1; k <= Cb; ++k) {
+        if (Cb >= 2) {
+            char title[32];
+            std::snprintf(title, sizeof title, "%3d", k);
+            put(std::string(english ? "Partial density" : "Partialdichte") + title);
+        }
+        put(std::string(headerLine(english, MODEL_TIME.timeUnit > 5, molarUnit())));
+        for (size_t s = 0; s < T; ++s) {
+            const auto& slot = state.history[static_cast<size_t>(k - 1) * (T + 1) + s];
+            put(balanceFileLine(slot[0], slot));
+        }
+        put(" ");
+    }
+    const bool closed = UNITS::close(unit);
+    if (!ok || !closed) return ioError();
+    OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
+}
+
 void TRABIL(int32_t marker, double parameterChange, int32_t& status) {
     status = 0;
-    auto fail = [&]() { CATERR("trabil"); };
+    auto fail = [&]() {
+        if (status <= 0) status = 4;
+        CATERR("trabil");
+    };
     State& state = TRANSPORT_STATE;
     TransportMassTotals& totals = TRANSPORT_MASS;
     const int32_t C = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+    const int32_t g = CURRENT_INTERVAL.row;
+    const float t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
+    const int32_t T = static_cast<int32_t>(std::max<int64_t>(SUBBLDWORK::elementCount(ARR::contim), 1));
+    const double H = massFactor();
     if (marker == -1) {
         totals = TransportMassTotals{};
         state.balancedComponents = RUN.control.transport.phreeqcTable ? std::max(C - 1, 0) : C;
     }
     const int32_t Cb = state.balancedComponents;
+    const bool last = marker != -1 && g == T - 1;
     // The stored mass of every balanced component: at the start of the flow
     // step for the initial balance, at its end otherwise.
     std::array<double, kComponentTable> masses{};
@@ -48,6 +244,7 @@ void TRABIL(int32_t marker, double parameterChange, int32_t& status) {
         auto traaus = bind.view<const MEMORYMOD::Logical>(ARR::traaus);
         auto sovvol = bind.view<const double>(ARR::sovvol);
         auto traret = bind.view<const float>(ARR::traret);
+        auto divizu = bind.optional<const int32_t>(ARR::divizu);
         const size_t n = static_cast<size_t>(bind.extents(ARR::traaus)[0]);
         if (bind.ok() && (traeig.size() < n * static_cast<size_t>(Cb) || sovvol.size() < 2 * n ||
                           traret.size() < n * static_cast<size_t>(Cb))) {
@@ -59,6 +256,7 @@ void TRABIL(int32_t marker, double parameterChange, int32_t& status) {
             for (size_t k = 0; k < static_cast<size_t>(Cb); ++k)
                 TRABILA(traeig.subspan(k * n, n), traaus.first(n), sovvol.subspan(column * n, n),
                         traret.subspan(k * n, n), masses[k], status);
+            if (last) layerTable(traeig, traaus.first(n), sovvol.subspan(n, n), traret, divizu, Cb);
         }
         int32_t closeStatus = 0;
         AREABCLS("trabil", closeStatus);
@@ -68,25 +266,75 @@ void TRABIL(int32_t marker, double parameterChange, int32_t& status) {
     if (!ok) return fail();
 
     Accumulators& acc = state.balance;
-    double stored = 0.0;
-    for (size_t k = 0; k < static_cast<size_t>(Cb); ++k) stored += masses[k];
+    const size_t slots = static_cast<size_t>(T) + 1;
     if (marker == -1) {
+        double stored = 0.0;
+        for (size_t k = 0; k < static_cast<size_t>(Cb); ++k) stored += masses[k];
         state.previousMass = masses;
         totals.initialMass = totals.mass = stored;
         acc.clear();
+        try {
+            state.history.assign(static_cast<size_t>(Cb) * slots, std::array<double, 7>{});
+        } catch (const std::exception& e) {
+            ERRORLOGMOD::OUTMESS(std::string(e.what()).substr(0, 300));
+            status = 4;
+            return fail();
+        }
+        state.historySlots = static_cast<size_t>(T);
+        for (size_t k = 0; k < static_cast<size_t>(Cb); ++k) state.history[k * slots] = {t0, H * masses[k], 0, 0, 0, 0, 0};
         return;
     }
+
+    // The interval's bookings; the parameter-change term counts as a source
+    // of the first component.
     acc.sources[0] += parameterChange;
+    double Mnow = 0.0, Mprev = 0.0, S = 0.0, K = 0.0, D = 0.0, P = 0.0, X = 0.0;
+    const bool recorded = state.history.size() == static_cast<size_t>(Cb) * slots && g >= 1 && g < static_cast<int32_t>(slots);
     for (size_t k = 0; k < static_cast<size_t>(Cb); ++k) {
-        totals.sources += acc.sources[k];
-        totals.sinks += acc.sinks[k];
-        totals.decay += acc.decay[k];
-        totals.sorption += acc.stagnant[k];
-        totals.leaving += acc.leaving[k];
+        Mnow += masses[k];
+        Mprev += state.previousMass[k];
+        S += acc.sources[k];
+        K += acc.sinks[k];
+        D += acc.decay[k];
+        P += acc.stagnant[k];
+        X += acc.leaving[k];
+        if (recorded) {
+            auto& slot = state.history[k * slots + static_cast<size_t>(g - 1)];
+            slot[2] = H * acc.sources[k];
+            slot[3] = H * acc.sinks[k];
+            slot[4] = H * acc.decay[k];
+            slot[5] = H * acc.stagnant[k];
+            slot[6] = H * acc.leaving[k];
+            state.history[k * slots + static_cast<size_t>(g)] = {t1, H * masses[k], 0, 0, 0, 0, 0};
+        }
     }
-    totals.mass = stored;
+    totals.mass = Mnow;
+    totals.sources += S;
+    totals.sinks += K;
+    totals.decay += D;
+    totals.sorption += P;
+    totals.leaving += X;
     state.previousMass = masses;
     acc.clear();
+
+    const double change = Mnow - Mprev;
+    const double error = std::fabs(change - (S + K - D - X - P));
+    CatValues values;
+    const int32_t unit = MODEL_TIME.timeUnit;
+    int32_t number = molarUnit() ? 2 : 1;
+    if (unit <= 5) {
+        values.r(static_cast<float>(t1 / timeUnitFactor(unit))).a(timeUnitText(unit), 4);
+    } else {
+        values.a(dateOf(t1), 10);
+        number += 2;
+    }
+    for (double v : {Mnow, change, S, std::fabs(K), D, P, X, error}) values.r(static_cast<float>(H * v));
+    CATMESS("TRANS", number, values, status);
+    if (status != 0) return fail();
+    if (last) {
+        writeBalanceFile(status);
+        if (status != 0) return fail();
+    }
 }
 
 }  // namespace TRANSPORT

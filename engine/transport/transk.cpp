@@ -461,7 +461,7 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     intervalReport(t0, t1, passes, status);
     if (status != 0) return fail();
     if (RUN.control.transport.phreeqcTable || RUN.control.transport.phreeqc) {
-        TRAPHRE(status);
+        TRAPHRE(a.traeig, a.sovvol, status);
         if (status != 0) return fail();
     }
     TRABIL(0, state.parameterChangeMass, status);

@@ -37,6 +37,8 @@
 //   traeig   double, N x C  the concentrations: the transport state
 //   trarho, trarho8 real, double, N  fluid density for the flow step
 //   trarh1 .. trarhf real, N  single-precision copies of the concentrations
+//   tramin   real, N x E    mineral amounts of the geochemistry coupling
+//   tramares real, 4 x waters x C x T  exchange of every surface water
 //
 // Every routine reports failures by a positive status after its catalog
 // message (section TRANS unless said), with its own lower-case name added

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "memory.h"
 #include "flow_state.h"
+#include "messstellen_points.h"
 #include "transport_state.h"
 
 namespace TRANSPORT {
@@ -436,19 +438,118 @@ void TRABILA(std::span<const double> concentration, std::span<const Logical> act
 // ---------------------------------------------------------------------------
 // Steps after the sub-steps.
 
-// Hands the concentrations on: the single-precision copies "trarh1" ... and
-// the densities "trarho", "trarho8" (1000 plus the summed concentrations)
-// that the next flow step uses.
+// Hands the concentrations on: the single-precision copies "trarh1" ..., the
+// densities "trarho", "trarho8" (1000 plus the summed concentrations) that
+// the next flow step uses, the concentrations of the water that boundary
+// conditions and wells take out, the marks of the transport boundary
+// entries, the exchange of every surface water ("tramares") and, at the
+// last interval, "result/zustrom.res".
 void TRAPOS(int32_t& status);
+
+// The boundary series as TRAPOS reads and writes them: nB conditions, nW
+// wells and nL surface waters; raveig (ravRows x C) and brveig (brvRows x
+// C) with the row fastest; sovhr and sovvr one entry per series; bgvnrb the
+// element count of each well and water, bgvinl and sovvrl the volume and
+// flow of each element (negative: out of the aquifer). Empty views stand
+// for arrays the model lacks.
+struct BoundaryHandOver {
+    int32_t nB = 0, nW = 0, nL = 0;
+    int32_t ravRows = 0, brvRows = 0;
+    std::span<const float> sovhr;
+    std::span<float> sovvr;
+    std::span<const int32_t> ravinr;
+    std::span<float> raveig;
+    std::span<const int32_t> bgvnrb, bgvinl;
+    std::span<const float> sovvrl;
+    std::span<float> brveig;
+};
+// Boundary conditions: a flow below 1e-10 m3/s becomes 0; a condition with
+// a head and no inflow into the aquifer takes the concentrations of its
+// volume. Then every transport boundary record with a series shows its
+// concentrations (0 where not above 0) and gets the flow 1e-20 m / c (m
+// its mass rate; divided by the interval's length when its water rate is
+// 0) of its last component with a concentration.
+void boundaryConcentrations(const BoundaryHandOver& h, std::span<const double> traeig, size_t n, int32_t C,
+                            std::span<const MigrationRecord> records, float intervalLength);
+// Every extracting well (head not 0, flow below 0) takes the mean
+// concentration of the water its elements draw (0 when none draws).
+void wellConcentrations(const BoundaryHandOver& h, std::span<const double> traeig, size_t n, int32_t C);
+// Row g + 1 (and row g while it is all 0) of "tramares" (4 x nL x C x T):
+// per surface water and component the water and solute flowing from the
+// aquifer into it and from it into the aquifer (m3/s and mass/s); zeros
+// for a water with head and flow 0.
+void waterExchange(const BoundaryHandOver& h, std::span<const double> traeig, size_t n, int32_t C, int32_t T,
+                   int32_t g, std::span<float> tramares);
+// Writes "result/zustrom.res": per surface water that receives groundwater
+// in some row after the first, its title ("Restloch " and the first three
+// characters of its name), a header and the solute inflow of every row in
+// the model's flow unit (row 1 repeats row 2). No file when no water is
+// listed. OUTPUT 50, or OUTPUT 30 when it cannot be written.
+void writePitLakeInflow(std::span<const float> tramares, std::span<const float> contim, int32_t L, int32_t C,
+                        int32_t T, std::span<const std::string> names, int32_t& status);
 // The mass balance of the interval (marker -1: the initial balance; 0: the
-// balance of the interval), with the parameter-change mass term.
+// balance of the interval), with the parameter-change mass term. Shows the
+// balance of the interval (TRANS 1 to 4); at the last interval of the
+// output-time list it lists the mass per layer and writes "balance.txt".
 void TRABIL(int32_t marker, double parameterChange, int32_t& status);
-// The mass flows between the balance areas, the concentrations at the
-// observation wells, and the two geochemistry couplings (initial state and
-// step).
-void TRABIB(int32_t& status);
-void TRAPEG(int32_t& status);
+// Writes the balance history to "result/balance.txt" of the output folder
+// (OUTPUT 50; OUTPUT 30 when it cannot be written).
+void writeBalanceFile(int32_t& status);
+// One data line of "balance.txt": the time (in the model's time unit, F10.1,
+// or the date), ";", the stored mass (ES16.8) and the sources, sinks, decay,
+// mass leaving the section and loss to the stagnant store (ES13.5 each,
+// ";" before each), decimal commas after the time, no trailing blanks. slot
+// holds time, mass, sources, sinks, decay, stagnant, leaving.
+std::string balanceFileLine(double time, const std::array<double, 7>& slot);
+// The solute carried between the keyed pairs of balance areas ("geoblki":
+// per pair the area it leaves and the area it enters): per component the
+// mass per second that the flow of the step carries from the first into
+// the second area, each flow with the concentration of the volume it leaves
+// (concentrations N x C), into row k + 1 of plane 2 of "geobib96" (and of
+// plane 1 at the first interval of a fresh run). work holds K doubles.
+void TRABIB(std::span<const double> concentrations, std::span<const int32_t> divindst,
+            std::span<const int32_t> divindex, std::span<const float> sovrat, std::span<const int32_t> pavbin,
+            std::span<const int32_t> geoblki, std::span<double> work, int32_t K, int32_t& status);
+// The same with the arrays of the step bound inside the caller's block and
+// the concentrations of the named array ("traeig", or the random walk's).
+void TRABIB(std::string_view concentrationArray, int32_t& status);
+
+// The compact text of a value, at most 10 characters, left-adjusted and
+// blank-padded to 10: "0"; for 0.5 <= |v| < 999.99 the fixed form with as
+// few decimals (up to three) as it needs; otherwise the exponent form with
+// three decimals whose exponent drops a leading 0 ("1.235E+3"); "-" before
+// a negative value.
+std::string TRAPENC(float value);
+// The time text of a measurement: the date in calendar models, else the
+// time in the model's unit (rounded, 8 columns), a blank and the unit
+// letter of "smhda".
+std::string gaugeTimeText(float time);
+// What a well linked to a boundary series reads: the boundary conditions'
+// and the wells', waters' and rivers' concentrations (rows fastest).
+struct GaugeBoundaries {
+    int32_t nB = 0, ravRows = 0, brvRows = 0;
+    std::span<const float> raveig, brveig;
+};
+// The value of entry j (components 1 .. C, then minerals) at a well: for a
+// well in the aquifer (kinds -2, -1, 0) the weighted sum over its cells
+// whose head stands above their bottom (dry cells add nothing); for a well
+// linked to a boundary series (kinds 1, 2) the series' concentration of a
+// component (0 for a mineral and as start value); 0 for any other kind.
+float gaugeValue(const MESSSTELLEN::T_PEGSTAMM& well, int32_t j, int32_t C, std::span<const float> values,
+                 std::span<const float> heads, std::span<const float> bottoms, const GaugeBoundaries& boundaries,
+                 bool startValue);
+// The concentration gauges of the observation wells at the end of the
+// interval: "trapeg" and the computed values in plane 2 of "geopem96"
+// (plane 1 at the first interval of a fresh run: start values), the
+// measured value at the current row (else the no-value mark) and the label
+// texts "masci" of the measurement nearest in time; without measurements
+// the no-value mark. heads and bottoms per volume decide which cells are
+// dry.
+void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_t& status);
+
+// The geochemistry couplings: the initial state from the geochemistry table
+// at the first interval, and the coupling step after the sub-steps.
 void TRAPHRD(int32_t& status);
-void TRAPHRE(int32_t& status);
+void TRAPHRE(std::span<double> concentrations, std::span<const double> volumes, int32_t& status);
 
 }  // namespace TRANSPORT

@@ -20,6 +20,9 @@ namespace TRANSPORT {
 // Per-component tables hold one entry more than the largest component
 // count (components 1 to 15 at positions 0 to 14).
 constexpr int32_t kComponentTable = 16;
+// Entries of the per-layer mass table of a component: 99 layers and the
+// total.
+constexpr int32_t kLayerTable = 100;
 
 // The five balance accumulators of every component, in mass units: what the
 // sub-steps of an interval booked. The solution sub-step adds to them, the
@@ -33,6 +36,44 @@ struct Accumulators {
     std::array<double, kComponentTable> stagnant{};  // moved into the stagnant store
     std::array<double, kComponentTable> leaving{};   // carried out of the transport section
     void clear() { *this = Accumulators{}; }
+};
+
+// The PHREEQC couplings: what they fix once per run and carry from step to
+// step.
+struct Geochemistry {
+    // Table coupling, set up at the first interval: the project's PHREEQC
+    // database and input template, the molar mass (g/mol) of every element
+    // component, and whether the last component carries the hydrogen-ion
+    // value 10^-pH.
+    bool setUp = false;
+    std::string databasePath, templatePath;
+    std::array<float, kComponentTable> molarMass{};
+    bool pHComponent = false;
+    // The first table pass marks every wet row as changed.
+    bool firstPass = true;
+    // The input writer: the template (at most 100 lines of 256 characters)
+    // with the flag of each line (1 the pe line, k > 0 the value line of
+    // column k, 0 otherwise), the molality species (name, value column,
+    // charge), the table's field names from field 9 on, and its first-call
+    // flags.
+    bool databaseCopied = false;
+    bool templateRead = false;
+    std::vector<std::string> templateLines;
+    std::vector<int32_t> lineFlags;
+    struct Species {
+        std::string name;
+        int32_t column = 0;
+        int32_t charge = 1;
+    };
+    std::vector<Species> species;
+    std::vector<std::string> fieldNames;
+    // The read-back: the heading style of the selected output (0 before
+    // the first run, 1 plain, 2 quoted) and the window of every value
+    // column (first and last character, 1-based).
+    int32_t headingStyle = 0;
+    std::vector<std::array<int32_t, 2>> windows;
+    // File exchange: the first "phreeqc.info" of the run says so.
+    bool firstExchange = true;
 };
 
 struct State {
@@ -70,6 +111,17 @@ struct State {
     // at the last balance.
     int32_t balancedComponents = 0;
     std::array<double, kComponentTable> previousMass{};
+    // The balance history: per balanced component historySlots + 1 records
+    // (T + 1, T the rows of the output-time list), component after
+    // component; record s describes row s + 1: time (s), stored mass, and
+    // the sources, sinks, decay, loss to the stagnant store and mass leaving
+    // the section booked in the interval that starts there, every mass times
+    // the factor of the mass unit.
+    std::vector<std::array<double, 7>> history;
+    size_t historySlots = 0;
+    // The mass per layer (entries 1 .. L) and in all layers (entry L + 1)
+    // of every component at the end of the run.
+    std::array<std::array<double, kLayerTable>, kComponentTable> layerMass{};
 
     // Stability bound: the first call of the run reports the grid Peclet
     // number and writes the report file; the sub-step floor warning is
@@ -80,6 +132,8 @@ struct State {
     // included) and its accepted sub-steps.
     int32_t passes = 0;
     int32_t accepted = 0;
+
+    Geochemistry chemistry;
 
     // The transport boundary records as the hydrograph series step reads
     // them (rebuilt on every request).

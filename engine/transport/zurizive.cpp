@@ -373,8 +373,19 @@ void ZURIZIVE(int32_t& status) {
         return fail();
     // 11. - 13.
     if (!inBlock("trapos", status, [&]() { TRAPOS(status); return true; })) return fail();
-    if (MEMNR(ARR::geoblki) != 0 && !inBlock("trabib", status, [&]() { TRABIB(status); return true; })) return fail();
-    if (M > 0 && !inBlock("trapeg", status, [&]() { TRAPEG(status); return true; })) return fail();
+    if (MEMNR(ARR::geoblki) != 0 &&
+        !inBlock("trabib", status, [&]() { TRABIB(ARR::traeig, status); return true; }))
+        return fail();
+    if (M > 0 && !inBlock("trapeg", status, [&]() {
+            if (!AREA::enoughSpace("SOVIER", 10, status)) return false;
+            MEMORYMOD::Binding bind(status);
+            auto sovh = bind.view<const float>(ARR::sovh);
+            auto divz = bind.view<const float>(ARR::divz);
+            if (!bind.ok()) return false;
+            TRAPEG(sovh, divz, status);
+            return true;
+        }))
+        return fail();
     // 14. The decay-rate log ends with the last interval.
     if (g == T - 1 && state.logUnit != 0) {
         UNITS::close(state.logUnit);

@@ -122,16 +122,16 @@ TEST(ExampleReference, TheWellsTakeThePumpingOfTheMonth) {
         }
         EXPECT_NEAR(sum, 3.0 * rate, 3e-3);
     }
-    // The hydrograph files: of the 302 series (the 240 fixed heads and the
-    // 58 river elements, the 3 wells, the river), the wells are series 299
-    // to 301; their rates in m3/s.
+    // The hydrograph files: of the 303 series (the 240 fixed heads, the 58
+    // river elements and the tracer's spill, the 3 wells, the river), the
+    // wells are series 300 to 302; their rates in m3/s.
     const std::string qra = readFile(kExample / "save" / "gangline.qra");
-    ASSERT_EQ(qra.size(), kRecords * 302 * 4);
+    ASSERT_EQ(qra.size(), kRecords * 303 * 4);
     for (size_t k = 2; k <= kRecords; ++k) {
         SCOPED_TRACE(k);
-        const std::vector<float> q = record(qra, 302, k);
+        const std::vector<float> q = record(qra, 303, k);
         double sum = 0.0;
-        for (size_t w = 298; w < 301; ++w) sum += q[w] * 86400.0;
+        for (size_t w = 299; w < 302; ++w) sum += q[w] * 86400.0;
         EXPECT_NEAR(sum, fullRate(k) ? -2700.0 : -900.0, 0.05);
     }
 }
@@ -217,6 +217,55 @@ TEST(ExampleReference, TheObservationWellsReportTheHeadsOfTheirVolumes) {
     const Cells magnifier = readCells(kExample / "result" / "db202007.01" / "examres1.dbf");
     EXPECT_NEAR(july[0], std::stod(global.at({20, 41, 1}).at("H")), 1e-3);
     EXPECT_NEAR(july[1], std::stod(magnifier.at({15, 15, 3}).at("H")), 1e-3);
+}
+
+TEST(ExampleReference, TheObservationWellsReportTheConcentrationsOfTheirVolumes) {
+    // gangline.pem: per record the computed concentration of the tracer at
+    // both wells, then the measured ones (none: the no-value mark).
+    const std::string pem = readFile(kExample / "save" / "gangline.pem");
+    ASSERT_EQ(pem.size(), kRecords * 4 * 4);
+    const std::vector<float> july = record(pem, 4, 19);
+    const Cells global = readCells(kExample / "result" / "db202007.01" / "examres0.dbf");
+    const Cells magnifier = readCells(kExample / "result" / "db202007.01" / "examres1.dbf");
+    const double upper = std::stod(global.at({20, 41, 1}).at("RH1"));
+    const double lower = std::stod(magnifier.at({15, 15, 3}).at("RH1"));
+    EXPECT_NEAR(july[0], upper, 1e-6 + 1e-5 * upper);
+    EXPECT_NEAR(july[1], lower, 1e-6 + 1e-5 * lower);
+    // The tracer of the western edge has reached the upper aquifer's well.
+    EXPECT_GT(upper, 1e-3);
+    EXPECT_LT(july[2], -1e37f);
+    EXPECT_LT(july[3], -1e37f);
+}
+
+TEST(ExampleReference, TheTracersBalanceClosesAtEveryOutputTime) {
+    // balance.txt: one line per output time (the first of the run and the
+    // 13 of 2020 after the year to the steady state), the stored mass and
+    // what the interval that starts there booked.
+    std::ifstream in(kExample / "result" / "balance.txt");
+    std::vector<std::array<double, 6>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("Date") != std::string::npos || line.find(';') == std::string::npos) continue;
+        std::string values = line.substr(11);
+        std::replace(values.begin(), values.end(), ',', '.');
+        std::replace(values.begin(), values.end(), ';', ' ');
+        std::istringstream words(values);
+        std::array<double, 6> row{};
+        for (double& v : row) words >> v;
+        ASSERT_TRUE(words) << line;
+        rows.push_back(row);
+    }
+    ASSERT_GE(rows.size(), 3u);
+    for (size_t s = 0; s + 1 < rows.size(); ++s) {
+        const auto& r = rows[s];
+        // mass in - mass out = change in store, to the six digits that the
+        // file gives the booked masses
+        const double digits = 1e-5 * (std::fabs(r[1]) + std::fabs(r[2]) + std::fabs(r[3]) + std::fabs(r[4]) +
+                                      std::fabs(r[5])) + 1e-8 * rows.back()[0];
+        EXPECT_NEAR(rows[s + 1][0] - r[0], r[1] + r[2] - r[3] - r[4] - r[5], digits) << s;
+    }
+    // Mass came in, and some of it left with the water of the eastern edge
+    // and the river or stayed.
+    EXPECT_GT(rows.back()[0], rows.front()[0]);
 }
 
 // An array file of the save folder: a header record of 1024 bytes whose

@@ -1,11 +1,10 @@
-// A transport run of the bundled example: a copy of the example project
-// with one dissolved component added (the control data set asks for one
-// tracer with a dispersivity of 50 m, the water of the western fixed heads
-// carries 1 kg/m3 of it into the model, everything else none) and cut to
-// its first three months, run by the built engine as `make example` runs
-// it. The run ends normally, carries the
+// A transport run of the bundled example, whose control data set carries
+// one tracer (dispersivity 50 m, retardation 2) from a spill that holds a
+// cell of the upper aquifer at 1 kg/m3: a copy of the example project
+// cut to its first three months, run by the built engine as `make example`
+// runs it. The run ends normally, carries the
 // component through every interval, closes its mass balance, and its result
-// tables show the tracer where it came in and nowhere above its inflow.
+// tables show the tracer where it came in and nowhere above it.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <unistd.h>
@@ -85,14 +84,6 @@ TEST(ExampleTransport, TheExampleCarriesATracer) {
                 if (row[0] == "#end") row[2] = "20190401";
                 return std::vector<std::string>{};
             },
-            {{"#migrat", "", "", "", "1", "", "", "one component"},
-             {"#tracer", "", "", "", "", "", "", "a tracer"},
-             {"#disper", "", "", "", "", "50", "", "dispersivity 50 m"}});
-    // The water of the western fixed heads ("wst") carries 1 kg/m3.
-    rewrite(project / kData / "examrabe.dbf", {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0}},
-            [](std::vector<std::string>& row) {
-                return std::vector<std::string>{row[0].rfind("wst", 0) == 0 ? "1.0000" : "0.0000", "0"};
-            },
             {});
     rewrite(project / kData / "examrmas.dbf", {},
             [](std::vector<std::string>& row) {
@@ -117,20 +108,26 @@ TEST(ExampleTransport, TheExampleCarriesATracer) {
     EXPECT_GT(stored, 0.0);
     EXPECT_LE(std::fabs(std::stod(m[1])), 1e-6 * stored);
     // The result table at the end of the run: every concentration between
-    // 0 and the inflow's 1 kg/m3, and the tracer in the western cells.
+    // 0 and the spill's 1 kg/m3, the spill's cell at 1, and the tracer in
+    // the cell of GWM 1 west of it, where its water flows.
     DBFHandle table = DBFOpen((project / "result" / "db201904.01" / "examres0.dbf").string().c_str(), "rb");
     ASSERT_NE(table, nullptr);
-    const int rh = DBFGetFieldIndex(table, "RH1"), column = DBFGetFieldIndex(table, "IS");
+    const int rh = DBFGetFieldIndex(table, "RH1"), column = DBFGetFieldIndex(table, "IS"),
+              row = DBFGetFieldIndex(table, "JZ"), layer = DBFGetFieldIndex(table, "MG");
     ASSERT_GE(rh, 0);
-    double west = 0.0;
+    double spill = -1.0, well = -1.0;
     for (int r = 0; r < DBFGetRecordCount(table); ++r) {
         const double c = DBFReadDoubleAttribute(table, r, rh);
         EXPECT_GE(c, 0.0);
         EXPECT_LE(c, 1.0 + 1e-6);
-        if (DBFReadIntegerAttribute(table, r, column) == 1) west = std::max(west, c);
+        if (DBFReadIntegerAttribute(table, r, row) != 41 || DBFReadIntegerAttribute(table, r, layer) != 1) continue;
+        if (DBFReadIntegerAttribute(table, r, column) == 21) spill = c;
+        if (DBFReadIntegerAttribute(table, r, column) == 20) well = c;
     }
     DBFClose(table);
-    EXPECT_GT(west, 0.1);
+    EXPECT_NEAR(spill, 1.0, 1e-6);
+    EXPECT_GT(well, 0.0);
+    EXPECT_LT(well, 0.1);
     fs::remove_all(work);
 }
 

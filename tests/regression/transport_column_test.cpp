@@ -2,13 +2,18 @@
 // forms: the concentrations of its result tables (read with shapelib) follow
 // Ogata-Banks for a column with the concentration held at its first cell,
 // with the velocity and dispersion of the retarded component, and the mass
-// balance at the end of its protocol closes. The case itself checks that the
+// balance at the end of its protocol closes; the balance file closes at
+// every output time, its stored mass is that of the result tables and the
+// mass that entered is the inflow of the column, both computed by hand. The case itself checks that the
 // engine reproduces this reference.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <fstream>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,7 +29,7 @@ double ogataBanks(double x, double t, double v, double D) {
 }
 
 struct Cell {
-    double x = 0.0, c = 0.0;
+    double x = 0.0, c = 0.0, water = 0.0, ne = 0.0, ns = 0.0;
 };
 
 // The centre x and the concentration RH1 of every row of a result table.
@@ -32,9 +37,13 @@ std::vector<Cell> concentrations(const std::string& table) {
     std::vector<Cell> cells;
     DBFHandle dbf = DBFOpen(table.c_str(), "rb");
     if (dbf == nullptr) return cells;
-    const int xm = DBFGetFieldIndex(dbf, "XM"), rh = DBFGetFieldIndex(dbf, "RH1");
-    for (int r = 0; xm >= 0 && rh >= 0 && r < DBFGetRecordCount(dbf); ++r)
-        cells.push_back({DBFReadDoubleAttribute(dbf, r, xm), DBFReadDoubleAttribute(dbf, r, rh)});
+    const int xm = DBFGetFieldIndex(dbf, "XM"), rh = DBFGetFieldIndex(dbf, "RH1"),
+              water = DBFGetFieldIndex(dbf, "VORRAT"), ne = DBFGetFieldIndex(dbf, "NE"),
+              ns = DBFGetFieldIndex(dbf, "NS");
+    for (int r = 0; xm >= 0 && rh >= 0 && water >= 0 && ne >= 0 && ns >= 0 && r < DBFGetRecordCount(dbf); ++r)
+        cells.push_back({DBFReadDoubleAttribute(dbf, r, xm), DBFReadDoubleAttribute(dbf, r, rh),
+                         DBFReadDoubleAttribute(dbf, r, water), DBFReadDoubleAttribute(dbf, r, ne),
+                         DBFReadDoubleAttribute(dbf, r, ns)});
     DBFClose(dbf);
     return cells;
 }
@@ -76,6 +85,72 @@ TEST(TransportColumnReference, TheMassBalanceCloses) {
     EXPECT_NEAR(mass, 25.0, 2.0);
     ASSERT_GE(error, 0.0);
     EXPECT_LE(error, 1e-9 * mass);
+}
+
+// The lines of "result/balance.txt": time, stored mass, sources, sinks,
+// decay, mass leaving the section, loss to the stagnant phase.
+std::vector<std::array<double, 7>> balanceFile() {
+    std::ifstream in(kCase + "/reference/result/balance.txt");
+    std::vector<std::array<double, 7>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(';') == std::string::npos || line.find("Time") != std::string::npos) continue;
+        std::replace(line.begin() + 11, line.end(), ',', '.');
+        std::replace(line.begin(), line.end(), ';', ' ');
+        std::istringstream words(line);
+        std::array<double, 7> row{};
+        for (double& v : row) words >> v;
+        if (words) rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(TransportColumnReference, TheBalanceFileClosesByHandComputation) {
+    const auto rows = balanceFile();
+    // One line per output time: the start and every ten days.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0][0], 0.0);
+    EXPECT_EQ(rows[4][0], 40.0);
+    const double last = rows[4][1];
+    // Every interval: change in store = sources + sinks - decay - leaving -
+    // stagnant, to the digits of the file.
+    double in = 0.0, out = 0.0;
+    for (size_t s = 0; s + 1 < rows.size(); ++s) {
+        const auto& r = rows[s];
+        const double booked = r[2] + r[3] - r[4] - r[5] - r[6];
+        EXPECT_NEAR(rows[s + 1][1] - r[1], booked, 1e-6 * last) << s;
+        in += r[2];
+        out += -r[3] + r[5];
+    }
+    // Mass in = mass out + change in store over the run.
+    EXPECT_NEAR(in, out + last - rows[0][1], 1e-6 * in);
+    // The front stands 20 m into the column of 120 m: nothing leaves it.
+    EXPECT_NEAR(out, 0.0, 1e-9 * in);
+    // The last line books nothing.
+    for (size_t v = 2; v < 7; ++v) EXPECT_EQ(rows[4][v], 0.0);
+    // The stored mass by hand from the result tables: retardation 2 times
+    // the concentration times the water of each cell, which the transport
+    // counts in both porosities (the table's VORRAT, 4 decimals, holds the
+    // water of the effective one).
+    const double v = 1.0 / 86400.0 / 2.0, D = 1.0 / 86400.0 / 2.0;
+    for (const auto& [days, row] : {std::pair{20, 2}, std::pair{40, 4}}) {
+        SCOPED_TRACE(days);
+        const std::vector<Cell> cells =
+            concentrations(kCase + "/reference/result/db" + std::to_string(days) + "/demores0.dbf");
+        ASSERT_EQ(cells.size(), 480u);
+        double stored = 0.0, closedForm = 0.0;
+        for (const Cell& c : cells) {
+            stored += 2.0 * c.c * c.water * (c.ne + c.ns) / c.ne;
+            // The same with the closed form's concentration and the cell's
+            // water by its porosity: 0.25 m x 0.25 m x 10 m x 0.25.
+            closedForm += 2.0 * ogataBanks(c.x - cells.front().x, days * 86400.0, v, D) * 0.15625;
+        }
+        EXPECT_NEAR(rows[static_cast<size_t>(row)][1], stored, 2e-3 * stored);
+        // The mass that entered by hand: the Ogata-Banks profile of the held
+        // concentration integrated over the column (the water holds 1.6 per
+        // mille more than its porosity says, see above).
+        EXPECT_NEAR(rows[static_cast<size_t>(row)][1], closedForm, 0.02 * closedForm);
+    }
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ inline fs::path writeProject(const fs::path& root, const std::string& code, bool
     std::ofstream f(project / "filname", std::ios::binary);
     f << "geodbs   " << (project / "data").string();
     if (withPath) f << "   path(" << (root / "talveron" / "database").string() << ")";
-    f << "\r\ngeosav   " << (project / "save").string() << "\r\ncatpro   "
+    f << "\r\ngeosav   " << (project / "save").string() << "\r\ngeoout   " << project.string() << "\r\ncatpro   "
       << (project / "protokol.txt").string() << "\r\nmemory   64\r\n";
+    fs::create_directories(project / "result");
     std::ofstream cfg(root / "talveron" / "talveron.cfg", std::ios::binary);
     cfg << "Talveron\r\n/"
            "\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\nno\r\n-\r\nno\r\n-\r\n-\r\n2\r\nenglish\r\nyes\r\n";

@@ -45,7 +45,7 @@ constexpr SectionSize kSections[] = {
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 26, 36, 26, 36},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
     {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 12, 18, 12, 18},
-    {"TRANS", 30, 71, 30, 71},    {"WALK", 11, 16, 11, 16},
+    {"TRANS", 32, 75, 32, 75},    {"WALK", 11, 16, 11, 16},
 };
 
 void PrintTo(const SectionSize& size, std::ostream* os) {
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 726 && total(&SectionSize::englishLines) == 1185);
-static_assert(total(&SectionSize::germanMessages) == 712 && total(&SectionSize::germanLines) == 1158);
+static_assert(total(&SectionSize::englishMessages) == 728 && total(&SectionSize::englishLines) == 1189);
+static_assert(total(&SectionSize::germanMessages) == 714 && total(&SectionSize::germanLines) == 1162);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 726u : 712u) << language(english);
-        EXPECT_EQ(lines, english ? 1185u : 1158u) << language(english);
+        EXPECT_EQ(messages, english ? 728u : 714u) << language(english);
+        EXPECT_EQ(lines, english ? 1189u : 1162u) << language(english);
     }
 }
 

@@ -79,9 +79,9 @@ TEST(ExampleProject, InputPhaseReadsItsTables) {
     EXPECT_EQ(MESSSTELLEN::MESSORT.record[0].count, 6);
     EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].first, 7);
     EXPECT_EQ(MESSSTELLEN::MESSORT.record[1].count, 4);
-    // The boundaries: 240 fixed heads and 58 river elements, the three
-    // wells in the magnifier, the river.
-    EXPECT_EQ(BOUNDARY_COUNTS.ns, 240 + 58);
+    // The boundaries: 240 fixed heads, 58 river elements and the tracer's
+    // spill, the three wells in the magnifier, the river.
+    EXPECT_EQ(BOUNDARY_COUNTS.ns, 240 + 58 + 1);
     EXPECT_EQ(BOUNDARY_COUNTS.nw, 3);
     EXPECT_EQ(BOUNDARY_COUNTS.nf, 1);
     EXPECT_EQ(BOUNDARY_COUNTS.nfe, 58);

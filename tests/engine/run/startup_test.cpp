@@ -510,7 +510,14 @@ TEST_F(StartupTest, OutputFolderThatTakesNoFileEndsTheRunAtItsStart) {
     projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
     // The saved run below a plain file: no folder can be made there.
     std::ofstream(project / "blocked") << "a file\n";
-    std::ofstream(project / "filname", std::ios::app) << "geoout   " << (project / "blocked" / "out").string() << "\r\n";
+    {
+        // The output folder of the project's file-name table moves there.
+        std::string table = fileContent(project / "filname");
+        const std::string line = "geoout   " + project.string() + "\r\n";
+        ASSERT_NE(table.find(line), std::string::npos);
+        table.replace(table.find(line), line.size(), "geoout   " + (project / "blocked" / "out").string() + "\r\n");
+        std::ofstream(project / "filname", std::ios::binary) << table;
+    }
     TestFolder::enter(project);
     commandLine({"run"});
     int32_t status = 0;
