@@ -70,6 +70,16 @@ bool folderOf(std::string_view logical, std::string& folder, int32_t& status) {
     return true;
 }
 
+// The save folder of the logical-name table without a closing separator.
+bool saveFolder(std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME("geosav", folder, sp, blk, status);
+    if (status != 0) return false;
+    folder = FIXEDTEXT::trimRight(folder);
+    if (!folder.empty() && folder.back() == separator()) folder.pop_back();
+    return true;
+}
+
 std::string withoutSeparator(std::string folder) {
     folder = FIXEDTEXT::trimRight(folder);
     if (!folder.empty() && folder.back() == separator()) folder.pop_back();
@@ -218,7 +228,7 @@ bool INITVELDRA(bool readspool) {
     s.tabledir = withoutSeparator(PATHOPTION());
     status = 0;
     std::string save;
-    if (!folderOf("geosav", save, status)) {
+    if (!saveFolder(save, status)) {
         CATERR("initveldra");
         result = false;
     }
@@ -624,7 +634,7 @@ void READVALFILE(int32_t& status) {
     State& s = STATE;
     auto fail = [&]() { CATERR("readvalfile"); };
     std::string save;
-    if (!folderOf("geosav", save, status)) return fail();
+    if (!saveFolder(save, status)) return fail();
     s.pestdir = save + separator() + "pest";
     if (!ZONES.read) {
         show(kNoZones, status);
@@ -678,7 +688,7 @@ void READVALFILE(int32_t& status) {
 void REMOVEMODRES(int32_t& status) {
     status = 0;
     std::string save;
-    if (!folderOf("geosav", save, status)) return CATERR("removemodres");
+    if (!saveFolder(save, status)) return CATERR("removemodres");
     const std::string file = save + separator() + "pest" + separator() + modelPrefix() + "_out.dat";
     FILEDELETE(file, status);
     if (status != 0) CATERR("removemodres");
@@ -689,7 +699,7 @@ void WRITEMODRES(int32_t& status) {
     State& s = STATE;
     auto fail = [&]() { CATERR("writemodres"); };
     std::string save;
-    if (!folderOf("geosav", save, status)) return fail();
+    if (!saveFolder(save, status)) return fail();
     save += separator();
     s.pestdir = save + "pest";
     const std::string family = save + "save" + separator() + "gangline.";
