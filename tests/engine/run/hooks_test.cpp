@@ -27,7 +27,8 @@
 #include "output_topology.h"
 #include "pident.h"
 #include "sickv.h"
-#include "statistics.h"
+#include "graphics_install.h"
+#include "linegraphics.h"
 #include "transport.h"
 #include "vermgwr.h"
 
@@ -93,17 +94,19 @@ std::vector<Hook> hooks() {
         waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
         waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
         waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
-        built("OUTPUT_SERVICES.statistics", o.statistics, &STATISTICS::PRINT_STATS,
-              "STATISTICS::PRINT_STATS (identification; the end of a run calls it through this hook too)"),
+        waiting("OUTPUT_SERVICES.statistics", o.statistics,
+                "identification (STATISTICS::PRINT_STATS; the end of a run calls it through this hook too)"),
         waiting("CONTOUR_SERVICES.lakes", c.lakes, "line graphics (lake levels and pit contours ISOREST, ISOREBRD)"),
         waiting("CONTOUR_SERVICES.pits", c.pits, "line graphics (residual pits in the contour grid ISOREB)"),
         waiting("CONTOUR_SERVICES.aquiferExtent", c.aquiferExtent, "line graphics (aquifer-extent lines ISOBLN)"),
-        waiting("CONTOUR_SERVICES.pathLines", c.pathLines, "line graphics (path-line overlay ISOWALK)"),
-        waiting("CONTOUR_SERVICES.wells", c.wells, "line graphics (wells overlay ISOPEWI)"),
-        waiting("CONTOUR_SERVICES.rivers", c.rivers, "line graphics (river overlay ISOPEGFL)"),
-        waiting("CONTOUR_SERVICES.spool", c.spool, "line graphics (layer spooling ISOBLNSP)"),
-        waiting("CONTOUR_SERVICES.readElement", c.readElement, "line graphics (line graphics file reader ISOBLNRD)"),
-        waiting("CONTOUR_SERVICES.appendElement", c.appendElement, "line graphics (append ISOBLNAP)"),
+        built("CONTOUR_SERVICES.pathLines", c.pathLines, &LINE_GRAPHICS::pathLines,
+              "LINE_GRAPHICS::pathLines (line graphics, ISOWALK)"),
+        built("CONTOUR_SERVICES.wells", c.wells, &LINE_GRAPHICS::wells, "LINE_GRAPHICS::wells (line graphics, ISOPEWI)"),
+        built("CONTOUR_SERVICES.rivers", c.rivers, &LINE_GRAPHICS::rivers,
+              "LINE_GRAPHICS::rivers (line graphics, ISOPEGFL)"),
+        built("CONTOUR_SERVICES.spool", c.spool, &LINE_GRAPHICS::spool, "LINE_GRAPHICS::spool (line graphics, ISOBLNSP)"),
+        built("CONTOUR_SERVICES.readElement", c.readElement, &ISOBLNRD, "ISOBLNRD (line graphics)"),
+        built("CONTOUR_SERVICES.appendElement", c.appendElement, &ISOBLNAP, "ISOBLNAP (line graphics)"),
     };
 }
 
@@ -130,6 +133,9 @@ TEST_F(Hooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
             waitingList += "  " + h.name + "  waits for " + h.routine + "\n";
         }
     }
+    // The stand-ins of the run layer for routines that the run calls itself
+    // (no hook: the run lies above their owner) and that are not built yet.
+    waitingList += "  run: GEOERROR, GEOERR  wait for identification (observation error listings)\n";
     std::printf("Hooks still waiting for a subsystem that is not built yet:\n%s", waitingList.c_str());
     EXPECT_EQ(FLOW_SERVICES.seepageSlices, kSeepageSublayers) << "the unsaturated zone sets it with RAVSICK";
 }
