@@ -1,36 +1,742 @@
 #include "modPESTCMD.h"
 
-#include <string>
-#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "arrays.h"
 #include "caterror.h"
+#include "console.h"
+#include "editfields.h"
+#include "fixedtext.h"
+#include "gangdata.h"
+#include "geoutil.h"
+#include "geoutil_text.h"
+#include "inpgang.h"
+#include "memory.h"
+#include "messstellen.h"
+#include "messstellen_points.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "routine.h"
+#include "safefile.h"
+#include "subinp.h"
+#include "subinp_reader.h"
+#include "subinp_readers.h"
+#include "subsystem.h"
+#include "utilit90.h"
+#include "zones.h"
+
+namespace PESTCOUPLING {
+
+State STATE;
+
+void reset() {
+    STATE = State{};
+}
+
+}  // namespace PESTCOUPLING
+
+VELDRA_SUBSYSTEM(pestcoupling, PESTCOUPLING::reset)
 
 namespace PESTCOUPLING {
 
 namespace {
-// The PEST file exchange is not part of this build yet: every request says
-// so and fails, so that no PEST run takes missing files for written ones.
-void notAvailable(std::string_view routine, int32_t& status) {
-    ERRORLOGMOD::OUTMESS("PEST coupling: " + std::string(routine) + " is not available in this version");
-    status = 1;
-    CATERR(routine);
+
+constexpr float kMissing = -5.0e37f;
+constexpr std::string_view kNoZones = "No zones were defined!";
+constexpr std::string_view kNoFactors = "No factors were defined!";
+constexpr std::string_view kNoObservations = "No observations found. Execution canceled!";
+constexpr std::string_view kMarkerInName =
+    "Zone names must not have the # character since it conflicts with the marker!";
+
+char separator() {
+    return INSTALL.pathSeparator;
 }
+
+// A folder of a logical name without its closing separator.
+bool folderOf(std::string_view logical, std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME(logical, folder, sp, blk, status);
+    if (status != 0) return false;
+    folder = FIXEDTEXT::trimRight(folder);
+    if (!folder.empty() && folder.back() == separator()) folder.pop_back();
+    return true;
+}
+
+// The save folder of the logical-name table without a closing separator.
+bool saveFolder(std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME("geosav", folder, sp, blk, status);
+    if (status != 0) return false;
+    folder = FIXEDTEXT::trimRight(folder);
+    if (!folder.empty() && folder.back() == separator()) folder.pop_back();
+    return true;
+}
+
+std::string withoutSeparator(std::string folder) {
+    folder = FIXEDTEXT::trimRight(folder);
+    if (!folder.empty() && folder.back() == separator()) folder.pop_back();
+    return folder;
+}
+
+// Shows a text of the module and sets the status.
+void show(std::string_view text, int32_t& status) {
+    ERRORLOGMOD::OUTMESS(text);
+    status = 1;
+}
+
+// The I/O message of a file that failed.
+void ioMessage(const std::string& file) {
+    const int err = errno != 0 ? errno : EIO;
+    ERRORLOGMOD::OUTMESS(file + ": " + std::strerror(err));
+}
+
+bool writeText(const std::string& file, const std::string& text, int32_t& status) {
+    errno = 0;
+    if (SAFEFILE::writeFile(file, text)) return true;
+    ioMessage(file);
+    status = 1;
+    return false;
+}
+
+// The readings of well w (1..nshu) as the observations take them: its well
+// kind is 0, 1 or 2, time and head are present, and the time lies within
+// the hydrograph output times t(1) .. t(n), n >= 2. visit(x, h, weight, j)
+// receives j, the first output time of the interval (t(j - 1), t(j)] that
+// holds x (2 for x = t(1)).
+template <class Visit>
+void selectedReadings(std::span<const float> t, Visit&& visit) {
+    const int32_t n = static_cast<int32_t>(t.size());
+    MESSSTELLEN::ValidReadings& r = MESSSTELLEN::PEGGUELT;
+    if (!r.allocated || n < 2 || !MESSSTELLEN::PEGSTAMM.allocated) return;
+    const int32_t wells = std::min(static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size()), r.points);
+    for (int32_t w = 1; w <= wells; ++w) {
+        const int32_t kind = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].kind;
+        if (kind < 0 || kind > 2) continue;
+        for (int32_t k = 1; k <= r.depth; ++k) {
+            const float x = r.at(k, 1, w), h = r.at(k, 2, w);
+            if (!(x > kMissing && h > kMissing)) continue;
+            if (x < t[0] || x > t[static_cast<size_t>(n - 1)]) continue;
+            int32_t j = 0;
+            for (int32_t i = 2; i <= n && j == 0; ++i)
+                if (x == t[0] || (t[static_cast<size_t>(i - 2)] < x && x <= t[static_cast<size_t>(i - 1)])) j = i;
+            if (j != 0) visit(w, x, h, r.at(k, 3, w), j);
+        }
+    }
+}
+
+bool outputTimes(std::vector<float>& t, int32_t& status) {
+    t.clear();
+    const int32_t index = MEMNR(ARR::geotg);
+    if (index == 0) return true;
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status != 0) return false;
+    t.resize(static_cast<size_t>(std::max(d1, 0)));
+    if (d1 > 0) MEMRDR(index, t, status);
+    return status == 0;
+}
+
+// The first field of a free-format record: up to a blank or a comma.
+bool valueRecord(std::string_view line, std::string& name, float& value) {
+    size_t i = 0;
+    auto skip = [&]() {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    };
+    skip();
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != ',' && line[i] != '\t' && line[i] != '\r') ++i;
+    name = std::string(line.substr(start, i - start));
+    skip();
+    if (i < line.size() && line[i] == ',') ++i;
+    skip();
+    size_t end = i;
+    while (end < line.size() && line[end] != ' ' && line[end] != ',' && line[end] != '\t' && line[end] != '\r') ++end;
+    std::string number(line.substr(i, end - i));
+    for (char& c : number)
+        if (c == 'd' || c == 'D') c = 'E';
+    if (name.empty() || number.empty()) return false;
+    char* stop = nullptr;
+    errno = 0;
+    const double v = std::strtod(number.c_str(), &stop);
+    if (stop != number.c_str() + number.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
+std::string parameterName(std::string_view zone, int32_t kind) {
+    return std::string(FIXEDTEXT::trimmedBothView(zone)) + "_" +
+           std::string(kKindName[static_cast<size_t>(kind - 1)].substr(0, 2));
+}
+
+void writeLine(std::string_view text) {
+    CONSOLE::writeLine(text);
+}
+
 }  // namespace
 
-void READVALFILE(int32_t& status) {
-    notAvailable("readvalfile", status);
+std::string modelPrefix() {
+    std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    if (code.empty()) code = MODEL_SPOOL.modelName;
+    return code.substr(0, std::min<size_t>(code.size(), 4));
 }
-void WRITEPCFILE(int32_t& status) {
-    notAvailable("writepcfile", status);
+
+std::string shellQuoted(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
 }
-void WRITEMODRES(int32_t& status) {
-    notAvailable("writemodres", status);
+
+std::string modelCommand(std::string_view folder, std::string_view program) {
+    std::string f(folder);
+    if (f.empty() || f.back() != '/') f += '/';
+    return "#!/bin/sh\n"
+           "cd -- " + shellQuoted(f) + " || exit 1\n"
+           "rm -f -- " + shellQuoted(f) + "*.mes\n"
+           "exec " + shellQuoted(program) + " -pest read-val\n";
 }
-void WRITEPTFILE(bool /*initialised*/, int32_t& status) {
-    notAvailable("writeptfile", status);
+
+bool INITVELDRA(bool readspool) {
+    State& s = STATE;
+    if (s.initdone) return true;
+    bool result = true;
+    int32_t status = 0;
+    if (readspool) {
+        SPOOL(status);
+        if (status > 0) {
+            CATERR("initveldra");
+            result = false;
+        }
+    }
+    status = 0;
+    if (!folderOf("geodbs", s.datadir, status)) {
+        CATERR("initveldra");
+        result = false;
+    }
+    s.tabledir = withoutSeparator(PATHOPTION());
+    status = 0;
+    std::string save;
+    if (!saveFolder(save, status)) {
+        CATERR("initveldra");
+        result = false;
+    }
+    s.pestdir = save + separator() + "pest";
+
+    // The time settings of the control data set.
+    ModelTime& mt = MODEL_TIME;
+    bool calendarEnd = false;
+    auto warn = [&](int32_t number) {
+        int32_t st = 0;
+        INPWAR(number, CatValues{}, st);
+        return st == 0;
+    };
+    for (int32_t e = 1; e <= kSpoolSlots && e <= SPOOL_COUNT; ++e) {
+        SpoolEntry& entry = SPOOL_TABLE[static_cast<size_t>(e)];
+        const std::string& key = entry.keyword;
+        auto has = [&](std::string_view code) { return key.find(code) != std::string::npos; };
+        const double factor = timeUnitFactor(mt.timeUnit);
+        bool restart = false;
+        if (has("#zeitei") || has("#time-u")) {
+            const std::string u = FIXEDTEXT::lowerCopy(entry.unit.substr(0, 6));
+            int32_t code = 0;
+            const std::array<std::pair<char, int32_t>, 7> letters = {
+                {{'s', 1}, {'m', 2}, {'h', 3}, {'d', 4}, {'a', 5}, {'k', 6}, {'c', 6}}};
+            for (const auto& [letter, value] : letters)
+                if (u.find(letter) != std::string::npos) code = value;
+            if (code == 0) {
+                code = 1;
+                if (!warn(525)) return CATERR("initveldra"), false;
+            }
+            mt.timeUnit = code;
+            mt.tolerance = code <= 2 ? 0.005f : code == 3 ? 0.1f : 864.0f;
+        }
+        if (has("#q-mass") || has("#q-unit")) {
+            const std::string u = FIXEDTEXT::lowerCopy(entry.unit.substr(0, 6));
+            int32_t code = 0;
+            const std::array<std::pair<std::string_view, int32_t>, 4> units = {
+                {{"m3/s", 1}, {"m3/m", 2}, {"m3/h", 3}, {"m3/d", 4}}};
+            for (const auto& [text, value] : units)
+                if (u.find(text) != std::string::npos) code = value;
+            if (code == 0) {
+                code = 1;
+                if (!warn(525)) return CATERR("initveldra"), false;
+            }
+            mt.flowUnit = code;
+        }
+        if (has("#begin")) {
+            if (mt.timeUnit >= 1 && mt.timeUnit <= 5) {
+                const double b = factor * entry.value;
+                mt.startTime = b;
+                mt.startTimeCopy = static_cast<float>(b);
+                TIME_ORIGIN = b;
+            } else {
+                double date = 0.0;
+                std::string text = entry.date;
+                GEODAD(text, date, 1);
+                if (date == 0.0 && !warn(400)) return CATERR("initveldra"), false;
+                MODEL_REFERENCE_DATE = date;
+                TIME_ORIGIN = date;
+                mt.startTime = 0.0;
+                mt.startTimeCopy = 0.0f;
+            }
+        }
+        if (has("#end")) {
+            if (mt.timeUnit >= 1 && mt.timeUnit <= 5) {
+                mt.runLength = factor * entry.value;
+            } else {
+                double date = 0.0;
+                std::string text = entry.date;
+                GEODAD(text, date, 1);
+                if (date == 0.0 && !warn(400)) return CATERR("initveldra"), false;
+                mt.endDate = date;
+                mt.runLength = date - MODEL_REFERENCE_DATE;
+                calendarEnd = true;
+            }
+        }
+        if (has("#restar")) {
+            restart = true;
+            UNCAPSLK(entry.unit);
+            if (mt.timeUnit >= 1 && mt.timeUnit <= 5) {
+                const double a = mt.timeUnit >= 2 ? entry.value * factor : entry.value;
+                if (a > mt.startTime) {
+                    TIME_ORIGIN -= a;
+                    mt.startTime = a;
+                    mt.startTimeCopy = static_cast<float>(a);
+                }
+            } else {
+                double r = 0.0;
+                std::string text = entry.date;
+                GEODAD(text, r, 1);
+                if (r == 0.0 && !warn(400)) return CATERR("initveldra"), false;
+                if (r > MODEL_REFERENCE_DATE) {
+                    TIME_ORIGIN -= r;
+                    mt.runLength = mt.endDate - r;
+                    MODEL_REFERENCE_DATE = r;
+                    mt.startTime = 0.0;
+                    mt.startTimeCopy = 0.0f;
+                    if (r > mt.endDate && !warn(2270)) return CATERR("initveldra"), false;
+                    if (r == mt.endDate && !warn(2271)) return CATERR("initveldra"), false;
+                } else {
+                    TIME_ORIGIN = 0.0;
+                }
+                calendarEnd = false;
+            }
+        }
+        if (calendarEnd && !restart) TIME_ORIGIN = 0.0;
+    }
+    s.initdone = true;
+    return result;
 }
+
+void GETPARADATA(int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    auto fail = [&]() { CATERR("getparadata"); };
+    const int32_t nz = std::max(ZONES.largest, 0);
+    bool noZones = false;
+    if (ZONES.read) {
+        s.nz = nz;
+        s.parname.assign(static_cast<size_t>(nz) * 9, std::string(12, ' '));
+        s.parametersBuilt = true;
+        for (int32_t k = 1; k <= 9; ++k) {
+            bool first = true;
+            for (int32_t z = 1; z <= nz; ++z) {
+                const std::string name = ZONES.name(z, k);
+                if (FIXEDTEXT::isBlank(name)) continue;
+                if (name.find('#') != std::string::npos) {
+                    show(kMarkerInName, status);
+                    return fail();
+                }
+                ++s.npar;
+                s.parname[static_cast<size_t>(k - 1) * static_cast<size_t>(nz) + static_cast<size_t>(z - 1)] =
+                    FIXEDTEXT::fit(parameterName(name, k), 12);
+                s.kindused[static_cast<size_t>(k - 1)] = true;
+                if (first) ++s.npargp;
+                first = false;
+            }
+        }
+    } else {
+        show(kNoZones, status);
+        noZones = true;
+    }
+    const int32_t fakto = MEMNR(ARR::geofakto);
+    if (fakto == 0) {
+        show(kNoFactors, status);
+        return fail();
+    }
+    s.parval.assign(static_cast<size_t>(std::max(s.nz, 0)) * 27, 1.0f);
+    int32_t st = 0;
+    for (int32_t k = 1; k <= 9 && s.parametersBuilt; ++k)
+        for (int32_t z = 1; z <= s.nz; ++z) {
+            if (FIXEDTEXT::isBlank(s.parname[static_cast<size_t>(k - 1) * static_cast<size_t>(s.nz) + static_cast<size_t>(z - 1)]))
+                continue;
+            std::array<float, 3> v{};
+            MEMRR3(fakto, v, z, z, k, k, 1, 3, st);
+            if (st != 0) {
+                status = st;
+                return fail();
+            }
+            for (size_t p = 0; p < 3; ++p)
+                s.parval[(p * 9 + static_cast<size_t>(k - 1)) * static_cast<size_t>(s.nz) + static_cast<size_t>(z - 1)] = v[p];
+        }
+    if (noZones) return fail();
+}
+
+void GETOBSDATA(int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    if (!MESSSTELLEN::PEGGUELT.allocated) {
+        show(kNoObservations, status);
+        return CATERR("getobsdata");
+    }
+    std::vector<float> t;
+    if (!outputTimes(t, status)) return CATERR("getobsdata");
+    int32_t count = 0;
+    selectedReadings(t, [&](int32_t, float, float, float, int32_t) { ++count; });
+    s.nobs = count;
+    s.obsval.assign(static_cast<size_t>(count), 0.0);
+    s.obsname.assign(static_cast<size_t>(count), std::string(20, ' '));
+    s.obsweight.assign(static_cast<size_t>(count), 1.0f);
+    s.observationsBuilt = true;
+    int32_t o = 0;
+    selectedReadings(t, [&](int32_t w, float, float h, float weight, int32_t) {
+        ++o;
+        s.obsval[static_cast<size_t>(o - 1)] = h;
+        s.obsweight[static_cast<size_t>(o - 1)] = weight;
+        const std::string& well = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].name;
+        std::string name = well.substr(0, std::min<size_t>(12, FIXEDTEXT::trimRight(well).size()));
+        for (char c : std::string_view(" ][)(:&")) std::replace(name.begin(), name.end(), c, '_');
+        s.obsname[static_cast<size_t>(o - 1)] = FIXEDTEXT::fit(name + "_" + std::to_string(o), 20);
+    });
+}
+
+void WRITEINSTFILE(int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    if (!s.observationsBuilt || s.nobs == 0) {
+        show(kNoObservations, status);
+        return;
+    }
+    std::string text = "pif #\n";
+    for (const std::string& name : s.obsname) text += "l1   [" + FIXEDTEXT::trimRight(name) + "]1:13\n";
+    if (!writeText(s.pestdir + separator() + modelPrefix() + ".ins", text, status)) CATERR("writeinstfile");
+}
+
+void WRITEPTFILE(bool inputread, int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    auto fail = [&]() { CATERR("writeptfile"); };
+    if (!inputread) {
+        if (!INITVELDRA(true)) {
+            status = 1;
+            return fail();
+        }
+        if (!ZONES.read) {
+            int32_t entry = 0;
+            for (int32_t e = 1; e <= SPOOL_COUNT && e <= kSpoolSlots && entry == 0; ++e)
+                if (SPOOL_TABLE[static_cast<size_t>(e)].keyword.find("#zone") != std::string::npos) entry = e;
+            if (entry == 0) return;
+            READZONE(s.datadir, s.tabledir, entry, status);
+            if (status > 0) return fail();
+        }
+    }
+    if (!ZONES.read) return;
+    std::error_code ec;
+    std::filesystem::create_directories(s.pestdir, ec);
+    for (int32_t k = 1; k <= 9; ++k) {
+        std::string text;
+        bool open = false;
+        const std::string file = s.pestdir + separator() + std::string(kKindName[static_cast<size_t>(k - 1)]) + ".tpl";
+        for (int32_t z = 1; z <= ZONES.largest; ++z) {
+            const std::string name = ZONES.name(z, k);
+            if (FIXEDTEXT::isBlank(name)) continue;
+            if (name.find('#') != std::string::npos) {
+                // The lines of this kind written so far stay on disk.
+                if (open) writeText(file, text, status);
+                show(kMarkerInName, status);
+                return fail();
+            }
+            if (!open) {
+                open = true;
+                writeLine("Writing " + file);
+                text = "ptf #\n";
+            }
+            text += FIXEDTEXT::fit(name, 9) + "  #" + std::string(12 - std::min<size_t>(12, parameterName(name, k).size()), ' ') +
+                    parameterName(name, k).substr(0, 12) + " #\n";
+        }
+        if (open) {
+            if (!writeText(file, text, status)) return fail();
+            writeLine("    Successfully written");
+        }
+    }
+}
+
+void WRITEBSFILE(int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    auto fail = [&]() { CATERR("writebsfile"); };
+    if (!INITVELDRA(true)) {
+        status = 1;
+        return fail();
+    }
+    for (int32_t e = 1; e <= SPOOL_COUNT && e <= kSpoolSlots; ++e) {
+        if (SPOOL_TABLE[static_cast<size_t>(e)].keyword.find("#pest-d") == std::string::npos) continue;
+        READMESS(s.datadir, s.tabledir, e, status);
+        if (status > 0) return fail();
+        if (e <= SPOOL_COUNT && SPOOL_TABLE[static_cast<size_t>(e)].keyword.find("#pebe-d") != std::string::npos) {
+            READMESB(s.datadir, s.tabledir, e, true, status);
+            if (status > 0) return fail();
+        }
+    }
+    if (MEMNR(ARR::geopst) == 0 || !MESSSTELLEN::PEGBEW.allocated) return;
+    const std::string file = s.pestdir + separator() + modelPrefix() + ".bsf";
+    writeLine("Writing " + file);
+    std::string text;
+    int32_t line = 1;
+    for (const MESSSTELLEN::T_PEGBEW& b : MESSSTELLEN::PEGBEW.record) {
+        if (!b.heads) continue;
+        for (size_t i = 0; i < b.heads->size(); ++i) {
+            const float v = (*b.heads)[i];
+            const char mark = b.headValuations && i < b.headValuations->size() ? (*b.headValuations)[i] : ' ';
+            if (std::abs(v) > 9.9999999e36f || mark != ' ') continue;
+            text += "h_" + std::to_string(line++) + EDIT::F(v, 10, 3) + "\n";
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(s.pestdir, ec);
+    if (!writeText(file, text, status)) return fail();
+    writeLine("File " + file + " successfully written");
+}
+
 void WRITEMODBATCH(int32_t& status) {
-    notAvailable("writemodbatch", status);
+    status = 0;
+    State& s = STATE;
+    if (FIXEDTEXT::isBlank(s.pestdir) && !INITVELDRA(true)) {
+        status = 1;
+        return CATERR("writemodbatch");
+    }
+    // The project folder: the PEST folder up to its last "pest".
+    const size_t at = s.pestdir.rfind("pest");
+    const std::string folder = at == std::string::npos ? std::string() : s.pestdir.substr(0, at);
+    std::string program = s.program;
+    if (program.empty()) {
+        std::error_code ec;
+        program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        if (ec || program.empty()) program = "veldra";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(s.pestdir, ec);
+    const std::string file = s.pestdir + separator() + std::string(kModelCommandFile);
+    if (!writeText(file, modelCommand(folder.empty() ? "." : folder, program), status)) return CATERR("writemodbatch");
+    if (::chmod(file.c_str(), 0755) != 0) {
+        ioMessage(file);
+        status = 1;
+        return CATERR("writemodbatch");
+    }
+}
+
+void WRITEPCFILE(int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    auto fail = [&]() { CATERR("writepcfile"); };
+    if (!INITVELDRA(false)) {
+        status = 1;
+        return fail();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(s.pestdir, ec);
+    const std::string file = s.pestdir + separator() + modelPrefix() + ".pst";
+    // The control file stays empty when the parameters or observations fail.
+    if (!writeText(file, "", status)) return fail();
+    GETPARADATA(status);
+    if (status > 0) return fail();
+    GETOBSDATA(status);
+    if (status > 0) return fail();
+
+    writeLine("Writing pest control file");
+    std::string t = "pcf\n* control data\nrestart      estimation\n";
+    t += EDIT::I(s.npar, 8) + EDIT::I(s.nobs, 8) + EDIT::I(s.npargp, 8) + EDIT::I(0, 8) + EDIT::I(1, 8) + "\n";
+    t += EDIT::I(s.npargp, 8) + EDIT::I(1, 8) + "   single   point  1    0    0\n";
+    t += EDIT::F(10.0, 8, 2) + EDIT::F(2.0, 8, 2) + EDIT::F(0.3, 8, 2) + EDIT::F(0.03, 8, 2) + EDIT::I(10, 8) + "\n";
+    t += EDIT::F(5.0, 8, 1) + EDIT::F(5.0, 8, 1) + EDIT::F(0.001, 8, 3) + "\n";
+    t += EDIT::F(0.1, 8, 1) + std::string(7, ' ') + "noaui\n";
+    t += EDIT::I(40, 8) + EDIT::F(0.005, 8, 3) + EDIT::I(4, 8) + EDIT::I(3, 8) + EDIT::F(0.005, 8, 3) + EDIT::I(3, 8) + "\n";
+    t += EDIT::I(0, 8) + EDIT::I(0, 8) + EDIT::I(0, 8) + "\n";
+    t += "* parameter groups\n";
+    for (int32_t k = 1; k <= 9; ++k)
+        if (s.kindused[static_cast<size_t>(k - 1)])
+            t += std::string(kKindName[static_cast<size_t>(k - 1)]) + " relative  0.01  0.01 switch  2.0  parabolic\n";
+    t += "* parameter data\n";
+    for (int32_t k = 1; k <= 9; ++k)
+        for (int32_t z = 1; z <= s.nz; ++z) {
+            const size_t at = static_cast<size_t>(k - 1) * static_cast<size_t>(s.nz) + static_cast<size_t>(z - 1);
+            if (FIXEDTEXT::isBlank(s.parname[at])) continue;
+            auto val = [&](int32_t plane) {
+                return s.parval[(static_cast<size_t>(plane - 1) * 9 + static_cast<size_t>(k - 1)) * static_cast<size_t>(s.nz) +
+                                static_cast<size_t>(z - 1)];
+            };
+            const float lower = val(2), upper = val(3);
+            t += FIXEDTEXT::fit(s.parname[at], 12);
+            if (lower != upper)
+                t += " log  factor   " + EDIT::F(val(1), 13, 6) + EDIT::F(lower, 13, 6) + EDIT::F(upper, 13, 6);
+            else
+                t += " fixed  factor " + EDIT::F(val(1), 13, 6) + EDIT::F(lower - 0.1f * lower, 13, 6) + EDIT::F(upper, 13, 6);
+            t += " " + std::string(kKindName[static_cast<size_t>(k - 1)]) + "  1.0  0.0  1\n";
+        }
+    t += "* observation groups\nh_obs\n* observation data\n";
+    for (int32_t o = 0; o < s.nobs; ++o)
+        t += FIXEDTEXT::fit(s.obsname[static_cast<size_t>(o)], 20) + EDIT::F(s.obsval[static_cast<size_t>(o)], 10, 3) +
+             EDIT::F(s.obsweight[static_cast<size_t>(o)], 7, 3) + "  h_obs\n";
+    t += "* model command line\n" + std::string(kModelCommandLine) + "\n* model input/output\n";
+    for (int32_t k = 1; k <= 9; ++k)
+        if (s.kindused[static_cast<size_t>(k - 1)]) {
+            const std::string name(kKindName[static_cast<size_t>(k - 1)]);
+            t += name + ".tpl  " + name + ".in\n";
+        }
+    t += modelPrefix() + ".ins  " + modelPrefix() + "_out.dat\n";
+    if (!writeText(file, t, status)) return fail();
+    writeLine("     Successfully written");
+
+    writeLine("Writing model batch file");
+    WRITEMODBATCH(status);
+    if (status != 0) return fail();
+    writeLine("     Successfully written");
+
+    writeLine("Writing model instruction file " + modelPrefix() + ".ins");
+    if (!s.observationsBuilt || s.nobs == 0) {
+        show(kNoObservations, status);
+        return fail();
+    }
+    WRITEINSTFILE(status);
+    if (status != 0) return fail();
+    writeLine("     Successfully written");
+
+    writeLine("Writing templates for model input files");
+    WRITEPTFILE(true, status);
+    if (status != 0) return fail();
+    status = 0;
+}
+
+void READVALFILE(int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    auto fail = [&]() { CATERR("readvalfile"); };
+    std::string save;
+    if (!saveFolder(save, status)) return fail();
+    s.pestdir = save + separator() + "pest";
+    if (!ZONES.read) {
+        show(kNoZones, status);
+        return;
+    }
+    const int32_t nz = std::max(ZONES.largest, 1);
+    std::vector<float> v(static_cast<size_t>(nz) * 9, 1.0f);
+    for (int32_t k = 1; k <= 9; ++k) {
+        const std::string file = s.pestdir + separator() + std::string(kKindName[static_cast<size_t>(k - 1)]) + ".in";
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) continue;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            ioMessage(file);
+            status = 1;
+            return fail();
+        }
+        std::string line, name;
+        int32_t number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            if (FIXEDTEXT::isBlank(line) || line == "\r") continue;
+            float value = 0.0f;
+            if (!valueRecord(line, name, value)) {
+                CONSOLE::writeLine(file + ", line " + std::to_string(number) + ": no zone name and value");
+                CONSOLE::writeLine("Canceling Veldra...");
+                status = 1;
+                return fail();
+            }
+            const std::string key = name.substr(0, std::min<size_t>(name.size(), 9));
+            for (int32_t z = 1; z <= ZONES.largest; ++z)
+                if (GEOEQUAL(FIXEDTEXT::trimRight(ZONES.name(z, k)), key)) {
+                    v[static_cast<size_t>(k - 1) * static_cast<size_t>(nz) + static_cast<size_t>(z - 1)] = value;
+                    break;
+                }
+        }
+        const int32_t fakto = MEMNR(ARR::geofakto);
+        if (fakto == 0) {
+            show(kNoFactors, status);
+            return fail();
+        }
+        const std::span<const float> column(v.data() + static_cast<size_t>(k - 1) * static_cast<size_t>(nz),
+                                            static_cast<size_t>(ZONES.largest));
+        for (int32_t p = 1; p <= 3 && ZONES.largest > 0; ++p) {
+            MEMWR3(fakto, column, 1, ZONES.largest, k, k, p, p, status);
+            if (status != 0) return fail();
+        }
+    }
+}
+
+void REMOVEMODRES(int32_t& status) {
+    status = 0;
+    std::string save;
+    if (!saveFolder(save, status)) return CATERR("removemodres");
+    const std::string file = save + separator() + "pest" + separator() + modelPrefix() + "_out.dat";
+    FILEDELETE(file, status);
+    if (status != 0) CATERR("removemodres");
+}
+
+void WRITEMODRES(int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    auto fail = [&]() { CATERR("writemodres"); };
+    std::string save;
+    if (!saveFolder(save, status)) return fail();
+    save += separator();
+    s.pestdir = save + "pest";
+    const std::string family = save + "save" + separator() + "gangline.";
+    std::array<int32_t, 11> header{};
+    MEMRECRD(family + "inf", header, 11, 1, status);
+    if (status != 0) return fail();
+    const int32_t nh = header[3];
+    READPEGGANG(family + "peg", nh, status);
+    if (status != 0) return fail();
+    std::vector<float> t;
+    if (!outputTimes(t, status)) return fail();
+    GANGDATA::SavedSeries& peg = GANGDATA::PEGSAV;
+    auto head = [&](int32_t w, int32_t j) {
+        return peg.allocated && w <= peg.extent[0] && j <= peg.extent[2] ? peg.at(w, 1, j) : MESSSTELLEN::kNoValue;
+    };
+    std::string text;
+    selectedReadings(t, [&](int32_t w, float x, float h, float, int32_t j) {
+        const float a = head(w, j - 1), b = head(w, j);
+        float value = h;
+        if (!(a < kMissing || b < kMissing)) {
+            const float t0 = t[static_cast<size_t>(j - 2)], t1 = t[static_cast<size_t>(j - 1)];
+            value = t1 != t0 ? a + (b - a) / (t1 - t0) * (x - t0) : b;
+        }
+        text += EDIT::F(value, 11, 4) + "\n";
+    });
+    const std::string file = s.pestdir + separator() + modelPrefix() + "_out.dat";
+    std::error_code ec;
+    std::filesystem::create_directories(s.pestdir, ec);
+    CatValues v;
+    v.a(file.size() > 64 ? file.substr(file.size() - 64) : file, 64);
+    if (!SAFEFILE::writeFile(file, text)) {
+        CATMESS("OUTPUT", 30, v, status);
+        if (status == 0) status = 1;
+        return fail();
+    }
+    CATMESS("OUTPUT", 50, v, status);
+    if (status > 0) fail();
 }
 
 }  // namespace PESTCOUPLING

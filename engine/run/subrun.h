@@ -47,10 +47,7 @@ int32_t optimisationWellCount();
 // End-of-run exports of a normal run after the extreme heads and the
 // unassigned observation wells (OUTHGWX and WRITEUNBOUND of the result
 // output): the observation statistics, through the statistics' hook of the
-// result output (nothing while it is empty), and the older observation
-// error listings, which their subsystem replaces; until then these write
-// nothing and succeed. The hydrograph tables that follow them are the
-// result output's (DBGANGWTALL).
+// result output; the older observation error listings are GEOERROR and
+// GEOERR of the identification (geoerr.h). The hydrograph tables that
+// follow them are the result output's (DBGANGWTALL).
 void PRINT_STATS(int32_t n, std::span<const float> times, int32_t final, int32_t& status);
-void GEOERROR(int32_t s, int32_t n, int32_t& status);
-void GEOERR(int32_t m, int32_t& status);

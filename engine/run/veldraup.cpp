@@ -32,6 +32,7 @@
 #include "model_spool.h"
 #include "model_time.h"
 #include "modliste.h"
+#include "geoerr.h"
 #include "modPESTCMD.h"
 #include "output.h"
 #include "output_gangline.h"
@@ -198,28 +199,28 @@ void endOfRunExports(int32_t& status) {
     const int32_t observations = std::max(SUBBLDWORK::dimension(ARR::pegtime, 1), 0);
     if (observations < 1 || optimisationWellCount() != 0 || MEMNR(ARR::geotg) == 0) return;
     const int32_t n = std::max(SUBBLDWORK::dimension(ARR::geotg, 1), 0);
+    std::vector<float> times(static_cast<size_t>(n));
+    MEMRDR(MEMORYMOD::required(ARR::geotg, status), times, status);
+    if (status != 0) return;
     if (control.statistics) {
-        std::vector<float> times(static_cast<size_t>(n));
-        MEMRDR(MEMORYMOD::required(ARR::geotg, status), times, status);
-        if (status == 0) PRINT_STATS(n, times, -1, status);
+        PRINT_STATS(n, times, -1, status);
     } else {
-        const int32_t components = control.transport.nrho;
-        const int32_t s = components > 0 ? 2 * observations * (components + control.transport.nrhm) : 2 * observations;
         SUBBLDWORK::inBlock("geoerror", status, [&]() {
-            GEOERROR(s, n, status);
+            GEOERROR(times, n, status);
             return status == 0;
         });
+        if (status != 0) return;
+        if (GEOERRMOD::STATE.nh <= GEOERRMOD::kTimeLimit) {
+            if (MODEL_SPOOL.codeForm == 0) MODEL_SPOOL.codeForm = 1;
+            SUBBLDWORK::inBlock("geoerr", status, [&]() {
+                GEOERR(times, n, false, status);
+                return status == 0;
+            });
+        }
     }
     if (status != 0) return;
     const int32_t m = GANGDATA::STATE.timesWritten;
     if (m > 30000) return;
-    if (!control.statistics) {
-        SUBBLDWORK::inBlock("geoerr", status, [&]() {
-            GEOERR(m, status);
-            return status == 0;
-        });
-        if (status != 0) return;
-    }
     if (MODEL_TIME.hydrographExport == 0) return;
     // The hydrograph tables take the series of the observation points from
     // the run's hydrograph files; the observation error listings load them,
@@ -446,6 +447,12 @@ bool VELDRASTART(int32_t& status) {
     // learns it now, not at its first output after its first year.
     if (!checkOutputFolders(status)) return fail();
 
+    // A model call of PEST: the results of the call before go first, so
+    // that a call that fails leaves PEST no results to take for its own.
+    if (RUN.pestMode && !RUN.pestControlFile) {
+        PESTCOUPLING::REMOVEMODRES(status);
+        if (status != 0) return fail();
+    }
     GEOCSP(SUBINP, "subinp", status);
     if (status > 0) return fail();
     if (HYDRO_AS::COUPLING) {

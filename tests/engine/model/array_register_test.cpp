@@ -208,6 +208,9 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     // that PETSc is started with
     {"run/veldraup.h", "veldra  "},
     {"solver/amgcl.cpp", "veldra"},
+    // the engine that the PEST model command runs when its own path is
+    // unknown
+    {"pestlib/modPESTCMD.cpp", "veldra"},
     // the listing of an identification iteration, "pidentNN.geo"
     {"identification/pident_results.cpp", "pident"},
     // the field "name" of ArcEGMO's river segment table

@@ -27,6 +27,7 @@
 #include "output_topology.h"
 #include "pident.h"
 #include "sickv.h"
+#include "statistics.h"
 #include "graphics_install.h"
 #include "linegraphics.h"
 #include "transport.h"
@@ -94,8 +95,8 @@ std::vector<Hook> hooks() {
         waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
         waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
         waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
-        waiting("OUTPUT_SERVICES.statistics", o.statistics,
-                "identification (STATISTICS::PRINT_STATS; the end of a run calls it through this hook too)"),
+        built("OUTPUT_SERVICES.statistics", o.statistics, &STATISTICS::PRINT_STATS,
+              "STATISTICS::PRINT_STATS (identification; the end of a run calls it through this hook too)"),
         waiting("CONTOUR_SERVICES.lakes", c.lakes, "line graphics (lake levels and pit contours ISOREST, ISOREBRD)"),
         waiting("CONTOUR_SERVICES.pits", c.pits, "line graphics (residual pits in the contour grid ISOREB)"),
         waiting("CONTOUR_SERVICES.aquiferExtent", c.aquiferExtent, "line graphics (aquifer-extent lines ISOBLN)"),
@@ -133,9 +134,6 @@ TEST_F(Hooks, EveryBuiltRoutineIsInstalledAndTheRestWait) {
             waitingList += "  " + h.name + "  waits for " + h.routine + "\n";
         }
     }
-    // The stand-ins of the run layer for routines that the run calls itself
-    // (no hook: the run lies above their owner) and that are not built yet.
-    waitingList += "  run: GEOERROR, GEOERR  wait for identification (observation error listings)\n";
     std::printf("Hooks still waiting for a subsystem that is not built yet:\n%s", waitingList.c_str());
     EXPECT_EQ(FLOW_SERVICES.seepageSlices, kSeepageSublayers) << "the unsaturated zone sets it with RAVSICK";
 }

@@ -126,6 +126,8 @@ std::vector<Expectation> optionalArrays() {
     list.push_back({paraleak, Kind::Same, {}, "a copy of the leakages that the output only deletes"});
     list.push_back({sovdrv, Kind::Same, {}, "the wells' pipe depths, made by the step when absent"});
     list.push_back({sovpeg, Kind::Same, {}, "the observation wells' heads, made by the step when absent"});
+    list.push_back({pivkop, Kind::Same, {},
+                    "the observation points' partners: the statistics of the run end find no protection target"});
     list.push_back({pavlluft, Kind::Same, {}, "the dry flags of air volumes, which this model does not have"});
     list.push_back({pavgelo, Kind::Same, {}, "the top volumes' ground level (the ground level of every volume "
                                              "is the same here)"});

@@ -1,0 +1,143 @@
+// The point table of an evaluated span: one record per observation well
+// with head pairs, written through shapelib's dBase functions.
+#include <shapefil.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "caterror.h"
+#include "editfields.h"
+#include "fixedtext.h"
+#include "geoutil_text.h"
+#include "messstellen_points.h"
+#include "obscompare.h"
+#include "routine.h"
+#include "statistics.h"
+#include "utilit90.h"
+
+namespace STATISTICS {
+
+namespace {
+
+struct Field {
+    const char* name;
+    DBFFieldType type;
+    int width;
+    int decimals;
+};
+
+// The integer of a 3-character cell text, read as GEOINT reads it; false
+// when it holds none.
+bool cellNumber(std::string_view text, int32_t& value) {
+    std::string work = FIXEDTEXT::fit(text.substr(0, 3), 20);
+    int32_t failed = 0;
+    value = 0;
+    GEOINT(work, value, failed);
+    return failed == 0;
+}
+
+}  // namespace
+
+void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_view /*fromDate*/,
+               std::string_view /*toDate*/, bool whole, int32_t& status) {
+    status = 0;
+    State& s = STATE;
+    const std::string path = s.resultFolder + spanStem(fromKey, toKey, whole) + ".dbf";
+    // The table is written beside its target under a name of its own and
+    // renamed over it when complete, so that a failure leaves the old table.
+    // (shapelib cuts a name at its last point, so the stem holds none).
+    const std::string stem = s.resultFolder + "error_tmp" + std::to_string(::getpid());
+    const std::string temporary = stem + ".dbf";
+    DBFHandle table = DBFCreate(stem.c_str());
+    if (table == nullptr) {
+        ERRORLOGMOD::OUTMESS((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
+                             path);
+        CATERR("error_dbf");
+        return;
+    }
+    const bool wide = OBSCOMPARE::codeWidth() == 2;
+    const Field fields[] = {
+        {"X", FTDouble, 11, 3},       {"Y", FTDouble, 11, 3},        {"Z", FTDouble, 7, 3},
+        {"ZEXP", FTInteger, 3, 0},    {"PNAME", FTString, 16, 0},    {"SYM", FTInteger, 2, 0},
+        {"COL", FTInteger, 2, 0},     {"DEL", FTString, 1, 0},       {"RAND", FTInteger, 4, 0},
+        {"ASCI1", FTString, 15, 0},   {"ASCI2", FTString, 15, 0},    {"ASCI3", FTString, 15, 0},
+        {"ASCI4", FTString, 15, 0},   {"ASCI5", FTString, 15, 0},    {"ANZAHL", FTInteger, 5, 0},
+        {"RMSE", FTDouble, 8, 3},     {"NRMSE_A", FTDouble, 8, 3},   {"NRMSE_M", FTDouble, 8, 3},
+        {"R2_MULT", FTDouble, 8, 3},  {"H_BER", FTDouble, 8, 3},     {"H_GEM", FTDouble, 8, 3},
+        {"DIFF", FTDouble, 8, 3},     {"LUPE", wide ? FTInteger : FTString, wide ? 2 : 1, 0},
+        {"IS", FTInteger, 3, 0},      {"JZ", FTInteger, 3, 0},       {"MG", FTInteger, 2, 0},
+    };
+    bool ok = true;
+    for (const Field& f : fields) ok = ok && DBFAddField(table, f.name, f.type, f.width, f.decimals) >= 0;
+    int r = 0;
+    for (int32_t w = 1; w <= s.ng && ok; ++w) {
+        const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
+        const Record& rec = s.wells[static_cast<size_t>(w - 1)];
+        if (p.kind < 0 || rec.pairs <= 0) continue;
+        auto d = [&](int field, double v) { ok = ok && DBFWriteDoubleAttribute(table, r, field, v) != 0; };
+        auto i = [&](int field, int v) { ok = ok && DBFWriteIntegerAttribute(table, r, field, v) != 0; };
+        auto t = [&](int field, const std::string& v) {
+            ok = ok && DBFWriteStringAttribute(table, r, field, v.c_str()) != 0;
+        };
+        d(0, p.x);
+        d(1, p.y);
+        i(2, -1);
+        i(3, 38);
+        t(4, FIXEDTEXT::fit(p.name, 16));
+        const std::span<const DeviationClass> classes(s.classes.data(), static_cast<size_t>(s.classCount));
+        const int32_t k = classOf(classes, rec.rmse);
+        const DeviationClass& c = classes[static_cast<size_t>(std::max(k, 1) - 1)];
+        i(5, p.kind == 1 || p.kind == 2 ? 23 : c.symbol);
+        i(6, c.colour);
+        t(9, "rmse : " + EDIT::F(rec.rmse, 6, 2) + " m");
+        t(10, "h_ber: " + EDIT::F(rec.meanComputed, 6, 2) + " m");
+        t(11, "h_gem: " + EDIT::F(rec.meanMeasured, 6, 2) + " m");
+        t(12, "n    :" + EDIT::I(rec.pairs, 5) + " Mw.");
+        const std::string& cells = rec.cells;
+        if (!FIXEDTEXT::isBlank(cells.substr(0, 3)))
+            t(13, "\"" + cells.substr(1, 2) + "/" + cells.substr(3, 3) + "/" + cells.substr(6, 3) + "/" +
+                      cells.substr(10, 2) + "\"");
+        i(14, rec.pairs);
+        d(15, rec.rmse);
+        d(16, rec.nrmseA);
+        d(17, rec.nrmseM);
+        if (rec.spreadMeasured != 0.0f && rec.spreadComputed != 0.0f)
+            d(18, static_cast<double>(rec.cross) * rec.cross / (static_cast<double>(rec.spreadMeasured) * rec.spreadComputed));
+        d(19, rec.meanComputed);
+        d(20, rec.meanMeasured);
+        d(21, static_cast<double>(rec.meanComputed) - rec.meanMeasured);
+        int32_t value = 0;
+        if (!FIXEDTEXT::isBlank(cells.substr(0, 3))) {
+            if (!wide)
+                t(22, FIXEDTEXT::trimLeft(cells.substr(0, 3)));
+            else if (cellNumber(cells.substr(0, 3), value))
+                i(22, value);
+        }
+        for (int f = 0; f < 3; ++f) {
+            const std::string part = cells.substr(3 + 3 * static_cast<size_t>(f), 3);
+            if (!FIXEDTEXT::isBlank(part) && cellNumber(part, value)) i(23 + f, value);
+        }
+        ++r;
+    }
+    DBFClose(table);
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temporary, path, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temporary, ec);
+        CatValues v;
+        v.a(path, 64);
+        int32_t messageStatus = 0;
+        CATMESS("OUTPUT", 30, v, messageStatus);
+        status = messageStatus != 0 ? messageStatus : 1;
+        CATERR("error_dbf");
+        return;
+    }
+    CatValues v;
+    v.a(path, 64);
+    CATMESS("OUTPUT", 50, v, status);
+    if (status > 0) CATERR("error_dbf");
+}
+
+}  // namespace STATISTICS
