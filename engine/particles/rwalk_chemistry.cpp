@@ -276,6 +276,13 @@ void RWARET(bool& constant, int32_t& status) {
 }
 
 double RWAZERO(float n, float K, float nF, float b, double h, double start, double& R, bool& converged) {
+    R = 1.0;
+    // Parameters that are not numbers give no equilibrium.
+    if (!std::isfinite(n) || !std::isfinite(K) || !std::isfinite(nF) || !std::isfinite(b) || !std::isfinite(h) ||
+        !std::isfinite(start)) {
+        converged = false;
+        return 0.0;
+    }
     const double t = sorptionFactor(K, n);
     const double B = b;
     const bool linear = std::fabs(nF - 1.0f) < 1e-4f;

@@ -37,8 +37,8 @@ inline double inverse(double w) {
 }
 
 // The particles grouped by their volume: bucket v (1-based) holds the
-// particle numbers list[start[v - 1] .. start[v] - 1], start in the tail of
-// the work list after the capacity.
+// particle numbers list[start[v] .. start[v + 1] - 1] (to total for the last
+// volume), in the order of the records.
 struct Buckets {
     std::span<int32_t> list, start;
     void build(ParticleList particles, int32_t count, size_t n) {
@@ -55,11 +55,11 @@ struct Buckets {
             const int32_t v = particles.volume(static_cast<size_t>(k));
             if (v >= 1 && static_cast<size_t>(v) <= n) list[static_cast<size_t>(--start[static_cast<size_t>(v)])] = k;
         }
-        // start[v - 1] is now the first entry of bucket v.
+        // start[v] is now the first entry of bucket v.
     }
-    size_t first(size_t v) const { return static_cast<size_t>(start[v - 1]); }
+    size_t first(size_t v) const { return static_cast<size_t>(start[v]); }
     size_t size(size_t v, size_t n) const {
-        const size_t end = v < n ? static_cast<size_t>(start[v]) : static_cast<size_t>(total);
+        const size_t end = v < n ? static_cast<size_t>(start[v + 1]) : static_cast<size_t>(total);
         return end - first(v);
     }
     int32_t total = 0;
