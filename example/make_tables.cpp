@@ -315,8 +315,10 @@ int main(int argc, char** argv) {
 
     // A contour map of the heads of the upper aquifer (layer 1) on 1 July
     // 2020, every 0.2 m from 96.1 m: the contour lines kept as the layer file
-    // isoline/h20200701_m01.lin of the project and the contour grid exported
-    // beside it as h20200701_m01.grd.
+    // isoline/h20200701_m01.lin of the project with its overlay layers (the
+    // observation well and the river, ".peg"; the path lines, ".wlk", as the
+    // options file isoline/isoline.cfg asks), the graphic file
+    // h20200701_m01.tlv and the contour grid exported as h20200701_m01.grd.
     ok &= writeTable(data / "examimas.dbf",
                      {{"DATUM", 'D', 8, 0},
                       {"MGWL", 'N', 3, 0},
@@ -336,7 +338,7 @@ int main(int argc, char** argv) {
                       {"RESULT", 'N', 1, 0},
                       {"FNAME", 'C', 32, 0},
                       {"COM", 'C', 20, 0}},
-                     {{"20200701", "1", "0", "", "", "", "", "96.10", "99.90", "0.20", "1", "1", "0", "0", "0", "0", "",
+                     {{"20200701", "1", "0", "", "", "", "", "96.10", "99.90", "0.20", "1", "1", "1", "0", "0", "0", "",
                        "heads, upper aquifer"}});
 
     // The global grid and its layers.

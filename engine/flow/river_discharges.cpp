@@ -37,12 +37,12 @@ std::string nodeName(int32_t i, int32_t& status) {
     return name;
 }
 
-// Puts a label into the first blank slot of section k, slot 4 when none is
-// blank.
-void placeLabel(Labels& labels, int32_t k, const std::string& label) {
-    const size_t first = 4 * static_cast<size_t>(k - 1);
-    size_t slot = first + 3;
-    for (size_t j = first; j < first + 4; ++j) {
+// Puts a label into the first blank slot of section k, the last slot when
+// none is blank.
+void placeLabel(Labels& labels, int32_t k, const std::string& label, size_t slots) {
+    const size_t first = slots * static_cast<size_t>(k - 1);
+    size_t slot = first + slots - 1;
+    for (size_t j = first; j < first + slots; ++j) {
         if (labels[j] == kBlankLabel) {
             slot = j;
             break;
@@ -66,7 +66,7 @@ bool fillBuffers(std::span<float> brvqflu, std::span<float> brvqfab, std::span<f
 // Passes 1 to 4. labels is null for the sums without labels.
 bool discharges(const Rivers& rv, std::span<const float> brvqflu, std::span<const float> brvqfab,
                 std::span<const float> qab, std::span<const float> vr, std::span<float> qf, std::span<float> qe,
-                Labels* labels, int32_t& status) {
+                Labels* labels, int32_t& status, size_t slots) {
     const bool coupled = MEMNR(ARR::sovqabfl) != 0;
     auto at = [](int32_t k) { return static_cast<size_t>(k - 1); };
     // 1. Exchange of every section with the aquifer.
@@ -85,7 +85,7 @@ bool discharges(const Rivers& rv, std::span<const float> brvqflu, std::span<cons
             continue;
         }
         qe[at(f)] = zeroed(q);
-        if (labels != nullptr && q > 0.0f) (*labels)[4 * at(f)] = kFeedIn;
+        if (labels != nullptr && q > 0.0f) (*labels)[slots * at(f)] = kFeedIn;
         if (ws.overflowAllocated) {
             for (int32_t a = 1; a <= rv.G; ++a) {
                 const double entry = ws.overflowAt(a, rv.G + static_cast<int32_t>(r) + 1, rv.G);
@@ -94,7 +94,7 @@ bool discharges(const Rivers& rv, std::span<const float> brvqflu, std::span<cons
                 if (labels != nullptr) {
                     const std::string name = nodeName(rv.B + rv.W + a, status);
                     if (status != 0) return false;
-                    placeLabel(*labels, f, name);
+                    placeLabel(*labels, f, name, slots);
                 }
             }
         }
@@ -112,7 +112,7 @@ bool discharges(const Rivers& rv, std::span<const float> brvqflu, std::span<cons
         if (labels != nullptr && s != 0.0f) {
             // The first blank slot, unless the head's feed-in comes first.
             size_t slot = 0;
-            for (size_t j = 4 * at(k); j < 4 * at(k) + 4; ++j) {
+            for (size_t j = slots * at(k); j < slots * at(k) + slots; ++j) {
                 if ((*labels)[j] == kFeedIn) break;
                 if ((*labels)[j] == kBlankLabel) {
                     slot = j + 1;
@@ -156,7 +156,7 @@ bool discharges(const Rivers& rv, std::span<const float> brvqflu, std::span<cons
         if (labels != nullptr) {
             const std::string name = nodeName(l, status);
             if (status != 0) return false;
-            placeLabel(*labels, m, name);
+            placeLabel(*labels, m, name, slots);
         }
     }
     return true;

@@ -52,8 +52,10 @@ inline bool defined(float v) { return v > -5.0e37f; }
 inline float zeroed(float v) { return std::fabs(v) < kSmallDischarge ? 0.0f : v; }
 inline bool aboveLimit(float v) { return std::fabs(v) > kSmallDischarge; }
 
-// Four 12-character labels per section: the sources of what enters or
-// leaves it, slot j of section k at 4 (k - 1) + j - 1.
+// 12-character labels, a number of slots per section (four for the
+// listings): the sources of what enters or leaves it, slot j of section k at
+// slots (k - 1) + j - 1. A label goes into the first blank slot, into the
+// last one when none is blank.
 using Labels = std::vector<std::string>;
 
 // The counts and the section records of the passes.
@@ -84,9 +86,10 @@ std::string nodeName(int32_t i, int32_t& status);
 // Fills the buffers from the named arrays; false after a failed read.
 bool fillBuffers(std::span<float> brvqflu, std::span<float> brvqfab, std::span<float> vr, std::span<float> hr,
                  std::span<int32_t> schl, std::span<float> h, const Rivers& rv, int32_t& status);
-// Passes 1 to 4. labels is null for the sums without labels.
+// Passes 1 to 4. labels is null for the sums without labels; slots: the
+// labels per section.
 bool discharges(const Rivers& rv, std::span<const float> brvqflu, std::span<const float> brvqfab,
                 std::span<const float> qab, std::span<const float> vr, std::span<float> qf, std::span<float> qe,
-                Labels* labels, int32_t& status);
+                Labels* labels, int32_t& status, size_t slots = 4);
 
 }  // namespace RIVERDISCHARGES

@@ -23,12 +23,15 @@
 #include "model_time.h"
 #include "output_files.h"
 #include "output_internal.h"
+#include "outrmas_writer.h"
 #include "projection.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "safefile.h"
 #include "shapeio.h"
 #include "utilit90.h"
+
+using namespace OUTRMASWORK;
 
 namespace {
 
@@ -42,43 +45,11 @@ constexpr std::array<std::string_view, 6> kProjectionText = {
     R"PRJ(PROJCS["ETRS_1989_UTM_Zone_33N",GEOGCS["GCS_ETRS_1989",DATUM["D_ETRS_1989",SPHEROID["GRS_1980",6378137.0,298.257222101]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",15.0],PARAMETER["Scale_Factor",0.9996],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])PRJ",
 };
 
-// The magnifier characters of one-character codes (magnifier k at k).
-constexpr std::string_view kMagnifierLetters = " 123456789abcdefghijklmnopqrstuv";
-
-// Shows a line of the writers on the console and, after an empty line, in
-// the protocol.
-void showLine(std::string_view line) {
-    const std::string text = FIXEDTEXT::trimRight(line);
-    CONSOLE::writeFree(text);
-    CATLIN("");
-    CATLIN(text);
-}
-
-// The message of a value that the table did not take.
-void fieldMessage(std::string_view field, int32_t row, const std::string& value) {
-    const std::string name = FIXEDTEXT::trimRight(field);
-    showLine(INSTALL.language == 1
-                 ? "Error during attempt to write field " + name + ", row: " + std::to_string(row) + ", value: " + value
-                 : "Fehler beim Schreiben des Feldes " + name + ", Zeile: " + std::to_string(row) + " Wert: " + value);
-}
-
-std::string realText(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%19.12E", value);
-    return text;
-}
-
 // The columns of the element table, in order.
 enum Column {
     kZeit, kXm, kYm, kLupe, kIs, kJz, kMg, kZu, kM1, kZo, kGel, kKf1, kKe1, kLeak, kLeake, kNe, kNs, kS0,
     kIgwf, kIsoth, kBil1, kBil2, kBil3, kLnvf, kGwl, kKop, kStx, kStxe, kSty, kStye, kStz, kStze, kH, kGwn,
     kQgn, kQra, kQbr, kQwa, kQxm, kQxp, kQym, kQyp, kQzu, kQzo, kQbil, kVorrat, kVx, kVy, kVz, kGwfa, kRh
-};
-
-struct Definition {
-    std::string name;
-    DBFFieldType type = FTString;
-    int width = 0, decimals = 0;
 };
 
 // The field-definition list of the element table for n components: the
@@ -112,67 +83,6 @@ std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calend
     return d;
 }
 
-// The record of one table built in place, column by column. A number that
-// does not fit its column fills it with stars (read as missing) and is
-// reported once per column of the table, with the first record and value
-// that did not fit; a text longer than its column is cut and reported the
-// same way.
-class Writer {
-  public:
-    // The columns of the table: the definitions that are set.
-    static std::vector<DBASE::ImageField> columns(const std::vector<Definition>& d) {
-        std::vector<DBASE::ImageField> fields;
-        for (const Definition& f : d) {
-            if (f.width < 1) continue;
-            const char type = f.type == FTString ? 'C' : f.type == FTDate ? 'D' : 'N';
-            fields.push_back(DBASE::ImageField{f.name, type, f.width, f.type == FTDouble ? f.decimals : 0});
-        }
-        return fields;
-    }
-
-    Writer(DBFIELDS::TableWriter& table, const std::vector<Definition>& d) : table_(table), d_(d) {
-        size_t j = 0;
-        for (const Definition& f : d_) column_.push_back(f.width >= 1 ? static_cast<int32_t>(j++) : -1);
-        reported_.assign(d_.size(), false);
-    }
-    void row(int32_t r) { row_ = r; }
-    void real(size_t k, double value) {
-        if (column_[k] < 0) return;
-        if (!DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) report(k, realText(value));
-    }
-    void integer(size_t k, int32_t value) {
-        if (column_[k] < 0) return;
-        if (!DBFIELDS::putInteger(field(k), width(k), value)) report(k, std::to_string(value));
-    }
-    void text(size_t k, std::string_view value) {
-        if (column_[k] < 0) return;
-        if (!DBFIELDS::putText(field(k), width(k), value)) report(k, FIXEDTEXT::trimRight(value));
-    }
-    // A mantissa and exponent pair of columns.
-    void scientific(size_t k, double value) {
-        double mantissa = 0.0;
-        int32_t exponent = 0;
-        OUTPUTWORK::mantissaExponent(value, mantissa, exponent);
-        real(k, mantissa);
-        integer(k + 1, exponent);
-    }
-
-  private:
-    char* field(size_t k) { return table_.record() + table_.offset(static_cast<size_t>(column_[k])); }
-    int32_t width(size_t k) const { return table_.width(static_cast<size_t>(column_[k])); }
-    void report(size_t k, const std::string& value) {
-        if (reported_[k]) return;
-        reported_[k] = true;
-        fieldMessage(d_[k].name, row_ + 1, value);
-    }
-
-    DBFIELDS::TableWriter& table_;
-    const std::vector<Definition>& d_;
-    std::vector<int32_t> column_;
-    std::vector<bool> reported_;
-    int32_t row_ = 0;
-};
-
 }  // namespace
 
 namespace OUTRMAS {
@@ -198,50 +108,26 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
         if (written(p)) ++records;
 
     // The table keeps its name; its shapes take the name without ".dbf"
-    // (or, for another extension, the whole name) as their stem. All three
-    // files are made in a folder of their own and moved into place when
-    // complete.
+    // (or, for another extension, the whole name) as their stem.
     std::string stem = path;
     if (stem.size() > 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".dbf") stem.resize(stem.size() - 4);
-    OUTPUTFILES::StagingFolder staging;
-    SAHooks hooks = SHAPEIO::hooks();
-    SHPHandle shp = nullptr;
-    std::FILE* dbf = nullptr;
-    if (staging.create(path)) {
-        shp = SHPCreateLL(staging.path("t").c_str(), SHPT_POLYGONZ, &hooks);
-        dbf = std::fopen(staging.path("t.dbf").c_str(), "wb");
-    }
-    if (shp == nullptr || dbf == nullptr) {
-        if (shp != nullptr) SHPClose(shp);
-        if (dbf != nullptr) std::fclose(dbf);
-        SHAPEIO::takeError();
-        showLine((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
-                 path);
-        return;
-    }
-    // The values of the table, Windows ANSI texts.
-    const std::vector<DBASE::ImageField> fields = Writer::columns(definitions);
-    DBFIELDS::TableWriter records_(dbf, fields, records, 0x57);
-    Writer w(records_, definitions);
+    ResultFile file(path, stem, SHPT_POLYGONZ);
+    if (!file.create(definitions, records, path)) return;
+    Columns& w = file.columns();
 
     int32_t r = 0;
-    bool recordsWritten = true;
-    for (int32_t j = 1; j <= nJ && recordsWritten; ++j)
-        for (int32_t i = 1; i <= nI && recordsWritten; ++i)
+    for (int32_t j = 1; j <= nJ; ++j)
+        for (int32_t i = 1; i <= nI; ++i)
             for (int32_t l = 1; l <= nK; ++l) {
                 const size_t p = at(i, j, l);
                 if (!written(p)) continue;
-                w.row(r++);
+                file.row(r++);
                 // The date column takes the date yyyymmdd as a number, as
                 // shapelib writes a date field; the time column the label.
                 w.integer(kZeit, time);
                 w.real(kXm, c.x[static_cast<size_t>(i - 1)]);
                 w.real(kYm, section ? c.zb[p] + 0.5 * c.m1[p] : c.y[static_cast<size_t>(j - 1)]);
-                if (pa00) {
-                    w.integer(kLupe, k);
-                } else if (k >= 1 && k < static_cast<int32_t>(kMagnifierLetters.size())) {
-                    w.text(kLupe, kMagnifierLetters.substr(static_cast<size_t>(k), 1));
-                }
+                writeLupe(w, kLupe, k);
                 w.integer(kIs, i);
                 w.integer(kJz, j);
                 w.integer(kMg, l);
@@ -288,44 +174,13 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                 w.real(kVz, c.vz[p] * 86400.0);
                 w.real(kGwfa, static_cast<double>(c.g[p]) - c.h[p]);
                 for (int32_t s = 1; s <= n; ++s) w.real(kRh + static_cast<size_t>(s - 1), c.components[p + cells * static_cast<size_t>(s - 1)]);
-                double idx = 0.0;
-                int32_t kk = k, ii = i, jj = j, ll = l;
-                IDXFVPK(1, idx, kk, ii, jj, ll);
-                w.real(kRh + static_cast<size_t>(n), idx);
+                w.real(kRh + static_cast<size_t>(n), cellIndex(Cell{k, i, j, l}));
                 const std::string_view comment(c.comments.data() + 20 * p, 20);
                 if (comment.find_last_not_of(' ') != std::string_view::npos) w.text(kRh + static_cast<size_t>(n) + 1, comment);
-                errno = 0;
-                if (!records_.append()) {
-                    recordsWritten = false;
-                    break;
-                }
-            }
-    // The first failure of the table's writes, in the words of the system.
-    std::string reason;
-    const auto noteFailure = [&reason](bool ok) {
-        if (!ok && reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
-        return ok;
-    };
-    noteFailure(recordsWritten);
-    if (recordsWritten) {
-        errno = 0;
-        recordsWritten = noteFailure(records_.finish());
-    }
-    errno = 0;
-    recordsWritten = noteFailure(std::fclose(dbf) == 0) && recordsWritten;
+                file.append();
 
-    // The shapes, one per record, in the same order: one object whose
-    // vertices change from cell to cell.
-    double xs[5] = {}, ys[5] = {}, zs[5] = {};
-    SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, xs, ys, zs);
-    // A table that could not be written ends the output with its message:
-    // its shapes are not made.
-    bool shapesWritten = shape != nullptr && recordsWritten;
-    for (int32_t j = 1; j <= nJ && shapesWritten; ++j)
-        for (int32_t i = 1; i <= nI && shapesWritten; ++i)
-            for (int32_t l = 1; l <= nK; ++l) {
-                const size_t p = at(i, j, l);
-                if (!written(p)) continue;
+                // The cell's polygon: in plan, or standing in the
+                // x-elevation plane of a vertical-section model.
                 const double hx = 0.5 * c.dx[static_cast<size_t>(i - 1)];
                 const double x0 = c.x[static_cast<size_t>(i - 1)] - hx, x1 = c.x[static_cast<size_t>(i - 1)] + hx;
                 double y0 = 0.0, y1 = 0.0, z = 1.0;
@@ -338,68 +193,13 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                     y1 = c.y[static_cast<size_t>(j - 1)] + hy;
                     z = c.zb[p];
                 }
-                const double px[5] = {x0, x0, x1, x1, x0}, py[5] = {y0, y1, y1, y0, y0};
-                for (int v = 0; v < 5; ++v) {
-                    shape->padfX[v] = px[v];
-                    shape->padfY[v] = py[v];
-                    shape->padfZ[v] = z;
-                }
-                SHPComputeExtents(shape);
-                if (SHPWriteObject(shp, -1, shape) < 0) {
-                    shapesWritten = false;
-                    break;
-                }
+                file.polygon({x0, x0, x1, x1, x0}, {y0, y1, y1, y0, y0}, z);
             }
-    if (shape != nullptr) SHPDestroyObject(shape);
-    SHPClose(shp);
-    // shapelib's first complaint, or the first failed write of its files
-    // (also one it does not look at, when it closes them).
-    const std::string shapeError = SHAPEIO::takeError();
-    if (!shapeError.empty()) shapesWritten = false;
-    if (!shapesWritten && reason.empty()) reason = shape == nullptr ? std::strerror(ENOMEM) : shapeError;
-    // A write that failed (a full disk, a file-size limit): the staged files
-    // go with the staging folder, no partial table takes the table's name,
-    // and the output step ends with the one message that names the table
-    // and the reason.
-    if (!recordsWritten || !shapesWritten) {
-        if (reason.empty()) reason = std::strerror(EIO);
-        CatValues values;
-        values.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64).a(reason, 64);
-        CATMESS("OUTPUT", 35, values, status);
-        if (status == 0) status = 4;
-        return CATERR("outrpara");
-    }
-
-    // Into place: the table under its name, the shapes beside it.
-    const std::string shapes = stem + ".shp";
-    bool placed = recordsWritten && shapesWritten && staging.publish("t.shp", shapes) &&
-                  staging.publish("t.shx", stem + ".shx") && staging.publish("t.dbf", path);
-    if (placed && PROJECTION_CODE >= 1) {
-        GISMOD::WRITEPRJFILE(stem + ".prj", PROJECTION_CODE, status);
-        if (status != 0) return CATERR("outrpara");
-    }
-    if (!placed) {
-        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
-        if (status == 0) status = 4;
-        return CATERR("outrpara");
-    }
-    OUTPUTWORK::pathMessage("OUTPUT", 50, shapes, status);
+    file.finish(stem + ".shp", status);
     if (status >= 1) CATERR("outrpara");
 }
 
-void OUTRFLU(int32_t, std::string_view, int32_t& status) {
-    status = 0;
-}
-void OUTRBRU(int32_t, std::string_view, int32_t& status) {
-    status = 0;
-}
 void OUTRSEE(int32_t, std::string_view, int32_t& status) {
-    status = 0;
-}
-void OUTRGEW(int32_t, std::string_view, int32_t& status) {
-    status = 0;
-}
-void OUTRRAND(int32_t, std::string_view, int32_t& status) {
     status = 0;
 }
 

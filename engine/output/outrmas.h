@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace OUTRMAS {
 
@@ -50,14 +51,48 @@ void OUTRPARA(int32_t time, const ElementCells& cells, std::string_view table, i
               int32_t nK, bool withIgwf, std::span<const double> storage, float rateFactor, int32_t& status);
 
 // The boundary results of an output time, each beside the boundary table
-// whose path it is given: rivers, wells, lake results of the waters,
-// surface waters, and the boundary table itself. Their writers are not part
-// of the engine yet: they write nothing and succeed.
+// whose path it is given (a name ending in "rand.dbf"): its stem is that
+// path without its last 8 characters. time is the output time as the
+// tables write it (the date yyyymmdd in calendar models). Each writer makes
+// its files complete beside them and moves them into place; a file that
+// cannot be created is reported and the run goes on (status 0); a named
+// array that cannot be read, or a failed write, leaves status positive with
+// the writer on the traceback. A value too wide for its column fills it
+// with stars and is reported once per table and column.
+//
+// OUTRFLU: the rivers shapefile "<stem>rflu": per element of every river
+// that takes part a record and the outline of its finite volume: position,
+// cell, conductance, head, river level (raised to the river's backwater
+// level), exchange (QR), depth, discharge (QF), and the flows and names of
+// what enters the element (Q1 ... with Q1_NAME ...; the receiving water of
+// the river's end in COM). It leaves the discharge and inflow of every
+// river element in RIVER_LISTS.
 void OUTRFLU(int32_t time, std::string_view table, int32_t& status);
+// OUTRBRU: the wells shapefile "<stem>rbru": a point per screen element of
+// every well (its cell, screen, conductivity, heads and flow) followed by
+// one for the well (its head, flow and prescribed rate).
 void OUTRBRU(int32_t time, std::string_view table, int32_t& status);
+// OUTRSEE: the lakes result shapefile "<stem>rsee".
 void OUTRSEE(int32_t time, std::string_view table, int32_t& status);
+// OUTRGEW: the table "<stem>rgew.dbf" of the couplings between waters and
+// of wells with river elements in force during the output interval, each
+// with its flow.
 void OUTRGEW(int32_t time, std::string_view table, int32_t& status);
+// OUTRRAND: the boundary table itself: a record per boundary condition, per
+// element of every well and water and per well and water, each with its
+// kind letter (ART), head (HR), flow (QR), the head of its volume (H) and
+// the partial densities of the components.
 void OUTRRAND(int32_t time, std::string_view table, int32_t& status);
+
+// The lists that the rivers shapefile leaves for the surface-waters table of
+// the same output time: per river element (in river order) the river's
+// discharge there (-1e38 at the head of a river that takes no part) and
+// what enters the river there, m3/s.
+struct RiverLists {
+    std::vector<float> discharge, inflow;
+};
+extern RiverLists RIVER_LISTS;
+void resetRiverLists();
 
 }  // namespace OUTRMAS
 

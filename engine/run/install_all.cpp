@@ -2,6 +2,7 @@
 
 #include "contours_install.h"
 #include "coupling_install.h"
+#include "graphics_install.h"
 #include "output_install.h"
 #include "pident.h"
 #include "recharge_install.h"
@@ -10,6 +11,7 @@
 void installAll() {
     RESULT_OUTPUT::install();
     CONTOURS::install();
+    LINE_GRAPHICS::install();
     COUPLINGS::install();
     PARAMETER_IDENTIFICATION::install();
     TRANSPORT::install();

@@ -53,6 +53,7 @@ std::optional<Kind> kindOf(std::string_view key) {
     if (key == "arraytext") return Kind::ArrayText;
     if (key == "reals") return Kind::Reals;
     if (key == "doubles") return Kind::Doubles;
+    if (key == "bytes") return Kind::Bytes;
     return std::nullopt;
 }
 

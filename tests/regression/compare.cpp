@@ -552,6 +552,20 @@ Outcome compareRecords(const FileCheck& check, const std::string& expectedBytes,
     return std::nullopt;
 }
 
+// Any other file (a shapefile's shapes), byte for byte.
+Outcome compareBytes(const FileCheck& check, const std::string& expectedBytes, const std::string& gotBytes) {
+    if (expectedBytes.size() != gotBytes.size())
+        return valueDifference(check, "length", "bytes", std::to_string(expectedBytes.size()),
+                               std::to_string(gotBytes.size()));
+    for (size_t k = 0; k < expectedBytes.size(); ++k) {
+        if (expectedBytes[k] == gotBytes[k]) continue;
+        return valueDifference(check, "byte " + std::to_string(k + 1), "",
+                               std::to_string(static_cast<unsigned char>(expectedBytes[k])),
+                               std::to_string(static_cast<unsigned char>(gotBytes[k])));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Outcome compareFiles(const FileCheck& check, const std::filesystem::path& expected,
@@ -575,6 +589,8 @@ Outcome compareFiles(const FileCheck& check, const std::filesystem::path& expect
             return compareRecords<float>(check, e, g);
         case Kind::Doubles:
             return compareRecords<double>(check, e, g);
+        case Kind::Bytes:
+            return compareBytes(check, e, g);
         default:
             return compareText(check, e, g);
     }

@@ -61,7 +61,7 @@ std::string describe(const Difference& difference);
 // Empty when the files agree.
 using Outcome = std::optional<Difference>;
 
-enum class Kind { Text, Dbase, ArrayFile, ArrayText, Reals, Doubles };
+enum class Kind { Text, Dbase, ArrayFile, ArrayText, Reals, Doubles, Bytes };
 
 // A file that a case compares.
 struct FileCheck {

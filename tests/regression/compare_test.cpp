@@ -138,6 +138,17 @@ TEST_F(CompareTest, RecordFilesValueByValueNamedByRecord) {
     expectProblem(compare(Kind::Reals, "odd"), "", "not a file of 4-byte values");
 }
 
+// Any other file byte for byte: the first byte that differs, or the length.
+TEST_F(CompareTest, OtherFilesByteForByte) {
+    writeContent(reference("w.shp"), std::string("\x00\x00\x27\x0a", 4));
+    writeContent(run("w.shp"), std::string("\x00\x00\x27\x0a", 4));
+    EXPECT_FALSE(compare(Kind::Bytes, "w.shp"));
+    writeContent(run("w.shp"), std::string("\x00\x00\x28\x0a", 4));
+    expectDifference(compare(Kind::Bytes, "w.shp"), "byte 3", "", "39", "40");
+    writeContent(run("w.shp"), std::string("\x00\x00\x27", 3));
+    expectDifference(compare(Kind::Bytes, "w.shp"), "length", "bytes", "4", "3");
+}
+
 // ---------------------------------------------------------------------------
 // Text files
 

@@ -16,6 +16,13 @@
 //     through 2019, stay in their layer and grid, and the wells draw points
 //     of the ring around them in and keep them; the time marks hold the
 //     monthly isochrones of their table;
+//   - the boundary results of 1 July 2020 open in GDAL with their fields,
+//     valid shapes and one record per object; the boundary table's flows of
+//     the fixed heads and river elements add up to the boundary flows of
+//     the element tables, each fixed head holds its level and the head of
+//     its cell; the wells take the month's rate at the head of their
+//     screen's cell; the river's discharge grows from its inflow by the
+//     water it gains, element by element;
 //   - the contour map of the upper aquifer on 1 July 2020 has the levels of
 //     its mask, its lines lie where the heads of the result table of that
 //     day, interpolated between the cell centres, take their level, and
@@ -505,6 +512,196 @@ TEST(ExampleReference, TheSurferGridHoldsTheHeadsBetweenTheCellCentres) {
     EXPECT_LT(lowest, 96.1);
     EXPECT_GT(highest, 99.9);
     fs::remove_all(scratch);
+}
+
+// All records of a table, each as its fields' texts (blank: "").
+std::vector<std::map<std::string, std::string>> readRecords(const fs::path& file) {
+    std::vector<std::map<std::string, std::string>> records;
+    DBFHandle dbf = DBFOpen(file.string().c_str(), "rb");
+    EXPECT_NE(dbf, nullptr) << file;
+    if (dbf == nullptr) return records;
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        std::map<std::string, std::string> row;
+        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+            char name[12];
+            DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
+            std::string v = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
+            while (!v.empty() && v.back() == ' ') v.pop_back();
+            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+            row[name] = v;
+        }
+        records.push_back(row);
+    }
+    DBFClose(dbf);
+    return records;
+}
+
+const fs::path kMidsummer = kExample / "result" / "db202007.01";
+
+TEST(ExampleReference, TheBoundaryResultsOpenInGdal) {
+    const fs::path scratch = fs::path(::testing::TempDir()) / "example_reference_ogr";
+    fs::create_directories(scratch);
+    const fs::path out = scratch / "ogr.txt";
+    std::string error;
+    if (regression::runProgram({"ogrinfo", "--version"}, scratch, out, error) != 0)
+        GTEST_SKIP() << "ogrinfo is not installed";
+    // 240 fixed heads, 58 river elements, the spill, 3 wells of one screen
+    // element with their summary records; 58 river elements; the wells.
+    struct Layer {
+        const char* file;
+        const char* layer;
+        int records;
+        const char* geometry;
+        std::vector<std::string> fields;
+    };
+    const Layer layers[] = {
+        {"examrand.dbf", "examrand", 240 + 58 + 1 + 3 + 3, nullptr,
+         {"DATUM: Date", "XM: Real (11.3)", "NAME: String (3.0)", "ART: String (1.0)", "HR: Real (8.3)",
+          "QR: Real (12.6)", "H: Real (8.3)", "RH1: Real (14.8)", "COM: String (20.0)"}},
+        {"examrbru.shp", "examrbru", 6, "Point",
+         {"NAME_EXT: String (16.0)", "HZ: String (1.0)", "KFK: Real (3.1)", "Q: Real (10.5)",
+          "Q_RABE: Real (9.3)", "NB: Integer (2.0)", "COM: String (15.0)"}},
+        {"examrflu.shp", "examrflu", 58, "3D Polygon",
+         {"FGWID: Integer (3.0)", "LTWT: Real (3.1)", "LTWTE: Integer (3.0)", "TIEFE: Real (7.2)",
+          "QF: Real (12.5)", "Q1: Real (12.5)", "Q1_NAME: String (18.0)", "COM: String (15.0)"}},
+    };
+    for (const Layer& l : layers) {
+        SCOPED_TRACE(l.file);
+        const std::string file = (kMidsummer / l.file).string();
+        ASSERT_EQ(regression::runProgram({"ogrinfo", "-ro", "-so", file, l.layer}, scratch, out, error), 0) << error;
+        const std::string info = readFile(out);
+        EXPECT_NE(info.find("Feature Count: " + std::to_string(l.records)), std::string::npos) << info;
+        if (l.geometry != nullptr) {
+            EXPECT_NE(info.find(std::string("Geometry: ") + l.geometry), std::string::npos) << info;
+        }
+        for (const std::string& f : l.fields) EXPECT_NE(info.find(f), std::string::npos) << f << "\n" << info;
+        if (l.geometry == nullptr) continue;
+        ASSERT_EQ(regression::runProgram({"ogrinfo", "-ro", "-q", file, "-dialect", "SQLite", "-sql",
+                                          std::string("select count(*) as bad from ") + l.layer +
+                                              " where not ST_IsValid(geometry)"},
+                                         scratch, out, error),
+                  0)
+            << error;
+        EXPECT_NE(readFile(out).find("bad (Integer) = 0"), std::string::npos) << readFile(out);
+    }
+    fs::remove_all(scratch);
+}
+
+TEST(ExampleReference, TheBoundaryTableAddsUpToTheElementTables) {
+    const auto rand = readRecords(kMidsummer / "examrand.dbf");
+    ASSERT_EQ(rand.size(), 305u);
+    const Cells global = readCells(kMidsummer / "examres0.dbf");
+    const Cells magnified = readCells(kMidsummer / "examres1.dbf");
+    double qra = 0.0;
+    for (const Cells* cells : {&global, &magnified})
+        for (const auto& [cell, row] : *cells)
+            if (!row.at("QRA").empty()) qra += std::stod(row.at("QRA"));
+    double boundary = 0.0, wells = 0.0;
+    int fixed = 0, river = 0, spills = 0;
+    for (const auto& r : rand) {
+        ASSERT_EQ(r.at("DATUM"), "20200701");
+        const std::string& art = r.at("ART");
+        if (art == "b") {
+            if (!r.at("IS").empty() && !r.at("MG").empty()) wells += std::stod(r.at("QR"));
+            continue;
+        }
+        boundary += std::stod(r.at("QR"));
+        if (art == "f") ++river;
+        if (art == "m") {
+            // The spill holds its cell at 1 kg/m3.
+            ++spills;
+            EXPECT_EQ(std::make_pair(r.at("IS"), r.at("JZ")), std::make_pair(std::string("21"), std::string("41")));
+            EXPECT_NEAR(std::stod(r.at("RH1")), 1.0, 1e-6);
+        }
+        if (art != "1") continue;
+        // A fixed head: the level of its edge (100 m in the west, 96 m in
+        // the east), and the head of its cell in the element table.
+        ++fixed;
+        const double hr = std::stod(r.at("HR"));
+        EXPECT_TRUE(std::fabs(hr - 100.0) < 1e-3 || std::fabs(hr - 96.0) < 1e-3) << hr;
+        const auto cell = global.find({std::stoi(r.at("IS")), std::stoi(r.at("JZ")), std::stoi(r.at("MG"))});
+        ASSERT_NE(cell, global.end());
+        EXPECT_NEAR(std::stod(r.at("H")), std::stod(cell->second.at("H")), 1.5e-3);
+    }
+    EXPECT_EQ(fixed, 240);
+    EXPECT_EQ(river, 58);
+    EXPECT_EQ(spills, 1);
+    EXPECT_NEAR(boundary, qra, 1e-3 * std::fabs(qra));
+    // The three screens pump the month's 900 m3/d each.
+    EXPECT_NEAR(wells, -2700.0, 0.01);
+}
+
+TEST(ExampleReference, TheWellsTakeTheMonthsRateAtTheirScreens) {
+    const auto wells = readRecords(kMidsummer / "examrbru.dbf");
+    ASSERT_EQ(wells.size(), 6u);
+    const Cells magnified = readCells(kMidsummer / "examres1.dbf");
+    SHPHandle shp = SHPOpen((kMidsummer / "examrbru.shp").string().c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int count = 0, type = 0;
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(type, SHPT_POINT);
+    for (size_t r = 0; r < wells.size(); ++r) {
+        SCOPED_TRACE(r);
+        const auto& w = wells[r];
+        const bool summary = r % 2 == 1;
+        EXPECT_NEAR(std::stod(w.at("Q")), -900.0, 1e-3);
+        EXPECT_EQ(w.at("HZ"), "q");
+        EXPECT_EQ(w.at("LUPE"), "1");
+        const std::tuple<int, int, int> cell{std::stoi(w.at("IS")), std::stoi(w.at("JZ")), 3};
+        EXPECT_EQ(std::make_tuple(std::get<0>(cell), std::get<1>(cell)),
+                  std::make_tuple(std::get<0>(kWells[r / 2]), std::get<1>(kWells[r / 2])));
+        // The point lies at the record's position.
+        SHPObject* o = SHPReadObject(shp, static_cast<int>(r));
+        ASSERT_NE(o, nullptr);
+        EXPECT_NEAR(o->padfX[0], std::stod(w.at("XM")), 1e-3);
+        EXPECT_NEAR(o->padfY[0], std::stod(w.at("YM")), 1e-3);
+        SHPDestroyObject(o);
+        if (summary) {
+            EXPECT_NEAR(std::stod(w.at("Q_RABE")), -900.0, 1e-3);
+            EXPECT_EQ(w.at("MG"), "");
+            EXPECT_EQ(w.at("H"), "");
+            continue;
+        }
+        // The screen: 25 m to 55 m; the head of its cell as the element
+        // table has it, above the head in the well.
+        EXPECT_EQ(w.at("MG"), "3");
+        EXPECT_NEAR(std::stod(w.at("SOHLE")), 25.0, 1e-6);
+        EXPECT_NEAR(std::stod(w.at("FL")), 30.0, 1e-6);
+        EXPECT_NEAR(std::stod(w.at("H")), std::stod(magnified.at(cell).at("H")), 6e-3);
+        EXPECT_LT(std::stod(w.at("HB")), std::stod(w.at("H")));
+        EXPECT_EQ(w.at("IDX"), std::to_string(100000000 + std::get<0>(cell) * 100000 + std::get<1>(cell) * 100 + 3));
+    }
+    SHPClose(shp);
+}
+
+TEST(ExampleReference, TheRiverGrowsByTheWaterItGains) {
+    const auto river = readRecords(kMidsummer / "examrflu.dbf");
+    ASSERT_EQ(river.size(), 58u);
+    SHPHandle shp = SHPOpen((kMidsummer / "examrflu.shp").string().c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    // The river enters at its head with the month's inflow and gains what
+    // every element takes from the aquifer (QR is the river's loss).
+    EXPECT_EQ(river[0].at("Q1_NAME"), "Einspeisung");
+    double q = std::stod(river[0].at("Q1"));
+    EXPECT_GT(q, 0.0);
+    for (size_t k = 0; k < river.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto& e = river[k];
+        EXPECT_EQ(e.at("FGWID"), std::to_string(k + 1));
+        q -= std::stod(e.at("QR"));
+        EXPECT_NEAR(std::stod(e.at("QF")), q, 1e-3 * q);
+        EXPECT_GT(std::stod(e.at("TIEFE")), 0.0);
+        // The outline of the element's 100 m cell around its centre.
+        SHPObject* o = SHPReadObject(shp, static_cast<int>(k));
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(o->nVertices, 5);
+        EXPECT_NEAR(o->dfXMax - o->dfXMin, 100.0, 1e-6);
+        EXPECT_NEAR(0.5 * (o->dfXMax + o->dfXMin), std::stod(e.at("XM")), 1e-3);
+        EXPECT_NEAR(0.5 * (o->dfYMax + o->dfYMin), std::stod(e.at("YM")), 1e-3);
+        SHPDestroyObject(o);
+    }
+    SHPClose(shp);
 }
 
 }  // namespace

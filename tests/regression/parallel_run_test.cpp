@@ -3,6 +3,7 @@
 // once as `mpirun -n 2 veldra run`; both end with the same status and write
 // the same files, whose values agree within the solver's tolerance.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -58,6 +59,29 @@ regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
     return check;
 }
 
+// Ends the project's run at the given date (the value of the control
+// table's "#end" row): the first months carry every kind of solve the whole
+// year does, in a fraction of its time.
+void endRunAt(const fs::path& project, const std::string& date) {
+    const fs::path table = project / "talveron" / "example" / "data" / "example.dbf";
+    DBFHandle dbf = DBFOpen(table.string().c_str(), "r+b");
+    ASSERT_NE(dbf, nullptr) << table;
+    bool found = false;
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        if (std::string(DBFReadStringAttribute(dbf, r, 0)).rfind("#end", 0) != 0) continue;
+        // The field's width, right-aligned as the project's writer gives it.
+        int width = 0;
+        DBFGetFieldInfo(dbf, 2, nullptr, &width, nullptr);
+        std::string text = date;
+        if (DBFGetNativeFieldType(dbf, 2) == 'N' && static_cast<int>(text.size()) < width)
+            text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+        ASSERT_TRUE(DBFWriteAttributeDirectly(dbf, r, 2, text.data()));
+        found = true;
+    }
+    DBFClose(dbf);
+    ASSERT_TRUE(found) << table;
+}
+
 }  // namespace
 
 TEST(ParallelRun, WritesTheFilesOfARunOnOneProcess) {
@@ -65,6 +89,7 @@ TEST(ParallelRun, WritesTheFilesOfARunOnOneProcess) {
     const fs::path alone = folder.path() / "alone", shared = folder.path() / "shared";
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, alone);
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, shared);
+    for (const fs::path& project : {alone, shared}) endRunAt(project, "20190401");
     const std::vector<std::string> mpi = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
                                           "ASAN_OPTIONS=detect_leaks=0"};
     // The two runs are independent of each other: they run side by side.
@@ -78,6 +103,7 @@ TEST(ParallelRun, WritesTheFilesOfARunOnOneProcess) {
     sharedRun.join();
     ASSERT_NE(statusAlone, -1) << error;
     ASSERT_NE(statusShared, -1) << errorShared;
+    ASSERT_EQ(statusAlone, 0) << fileContent(folder.path() / "alone.txt");
     EXPECT_EQ(statusShared, statusAlone) << fileContent(folder.path() / "shared.txt");
 
     const std::set<std::string> files = filesBelow(alone);

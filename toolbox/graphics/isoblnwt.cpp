@@ -9,6 +9,7 @@
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "linefile_layout.h"
 #include "safefile.h"
 #include "subsystem.h"
 #include "tlv_numbers.h"
@@ -20,11 +21,14 @@ LineFileTables LINEFILES;
 
 namespace {
 
-constexpr size_t kRecord = 80;
-using Record = std::array<uint8_t, kRecord>;
+constexpr size_t kRecord = LINEFILE::kRecordBytes;
+using Record = LINEFILE::Record;
+using LINEFILE::putText;
+using LINEFILE::put32;
 
 // Point-line layouts of the text form.
-enum Style { kPlain = 1, kCut = 2, kCalendar = 3, kExponent = 4, kObject = 5 };
+enum Style { kPlain = LINEFILE::kPlain, kCut = LINEFILE::kScaled, kCalendar = LINEFILE::kCalendar,
+             kExponent = LINEFILE::kExponent, kObject = LINEFILE::kObject };
 
 struct Writer {
     SAFEFILE::Replacement file;
@@ -38,34 +42,6 @@ struct Writer {
     bool failed = false;
 };
 Writer g_writer;
-
-void put32(Record& r, size_t at, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    r[at] = static_cast<uint8_t>(u & 0xFF);
-    r[at + 1] = static_cast<uint8_t>((u >> 8) & 0xFF);
-    r[at + 2] = static_cast<uint8_t>((u >> 16) & 0xFF);
-    r[at + 3] = static_cast<uint8_t>((u >> 24) & 0xFF);
-}
-
-void putReal(Record& r, size_t at, float v) {
-    uint32_t u = 0;
-    std::memcpy(&u, &v, 4);
-    put32(r, at, static_cast<int32_t>(u));
-}
-
-void putDouble(Record& r, size_t at, double v) {
-    uint64_t u = 0;
-    std::memcpy(&u, &v, 8);
-    for (size_t k = 0; k < 8; ++k) r[at + k] = static_cast<uint8_t>((u >> (8 * k)) & 0xFF);
-}
-
-// The characters as character words from byte at on.
-void putText(Record& r, size_t at, std::string_view text) {
-    const auto words = static_cast<int32_t>((text.size() + 3) / 4);
-    std::array<int32_t, 18> packed{};
-    MOVCTI(text, std::span<int32_t>(packed.data(), static_cast<size_t>(words)), static_cast<int32_t>(text.size()));
-    for (int32_t w = 0; w < words; ++w) put32(r, at + 4 * static_cast<size_t>(w), packed[static_cast<size_t>(w)]);
-}
 
 std::FILE* handle() {
     return UNITS::handle(g_writer.file.unit);
@@ -102,34 +78,6 @@ void fail(int32_t& status) {
     CATMESS("GRAPHIK", 30, values, status);
     status = 1;
     CATERR("isoblnwt");
-}
-
-std::string integer(int64_t value, size_t width) {
-    std::string s = std::to_string(value);
-    if (s.size() >= width) return s;
-    return std::string(width - s.size(), ' ') + s;
-}
-
-// A number in a fixed field; wider when it does not fit.
-std::string fixed(double value, int32_t width, int32_t decimals) {
-    char text[400];
-    const int n = std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-    if (n < 0) return std::string(static_cast<size_t>(width), '*');
-    return text;
-}
-
-// A number in exponent form (1P, Ew.d); wider when it does not fit.
-std::string exponent(double value, int32_t width, int32_t decimals) {
-    std::string s = exponentText(value, width, decimals);
-    if (s.find('*') != std::string::npos) s = exponentText(value, 0, decimals);
-    return s;
-}
-
-// Two fields of a line, a blank between them when the second fills its
-// field, so that the line reads back.
-std::string joined(const std::string& first, const std::string& second) {
-    if (!second.empty() && second[0] != ' ') return first + " " + second;
-    return first + second;
 }
 
 bool startsWith(std::string_view text, std::string_view head) {
@@ -177,10 +125,7 @@ void writeComments() {
         const std::string line = FIXEDTEXT::fit(t.comment[static_cast<size_t>(k)], 72);
         if (exactlyTitle(line) || FIXEDTEXT::isBlank(line)) continue;
         if (w.binary) {
-            Record r{};
-            put32(r, 0, -32768);
-            putText(r, 4, line);
-            writeRecord(r);
+            writeRecord(LINEFILE::commentRecord(line));
             continue;
         }
         if (startsWith(line, "*title:")) {
@@ -201,9 +146,7 @@ void open(std::string_view fileName, std::string_view text, int32_t& status) {
     w.binary = LINEFILES.binary;
     if (!SAFEFILE::begin(FIXEDTEXT::trimRight(fileName), true, w.file)) return fail(status);
     if (w.binary) {
-        Record r{};
-        putText(r, 0, "binary  ");
-        writeRecord(r);
+        writeRecord(LINEFILE::firstRecord());
     }
     if (w.failed) return fail(status);
     // The carried header lines come first, then the comments that are no
@@ -235,14 +178,12 @@ void close(int32_t& status) {
         if (f == nullptr || std::fseek(f, 0, SEEK_SET) != 0 || std::fread(first.data(), 1, kRecord, f) != kRecord) {
             w.failed = true;
         } else {
-            put32(first, 76, end);
+            LINEFILE::setEndRecordNumber(first, end);
             if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(first.data(), 1, kRecord, f) != kRecord ||
                 std::fseek(f, 0, SEEK_END) != 0) {
                 w.failed = true;
             } else {
-                Record eof{};
-                putText(eof, 0, "eof ");
-                writeRecord(eof);
+                writeRecord(LINEFILE::endRecord());
             }
         }
     }
@@ -267,45 +208,19 @@ void writeBinary(int32_t np, int32_t pen, float value, int32_t colour, int32_t s
     }
     const bool point = kind == 2;
     if (point) t.extraCount = 20;
-    const std::string_view label = FIXEDTEXT::trimmedView(text).substr(0, 32);
-    const auto length = static_cast<int32_t>(label.size());
-    const int32_t words = (length + 3) / 4;
-    Record r{};
-    put32(r, 0, np);
-    put32(r, 4, pen);
-    putReal(r, 8, value);
-    put32(r, 12, colour);
-    put32(r, 16, style);
-    put32(r, 20, kind);
-    put32(r, 24, length);
-    putText(r, 28, label);
-    const size_t start = 16 * static_cast<size_t>((7 + words + 3) / 4);
-    const bool inline_ = start + 16 * static_cast<size_t>(np) <= 64;
-    if (inline_) {
-        for (int32_t k = 0; k < np; ++k) {
-            putDouble(r, start + 16 * static_cast<size_t>(k), x[static_cast<size_t>(k)]);
-            putDouble(r, start + 16 * static_cast<size_t>(k) + 8, y[static_cast<size_t>(k)]);
-        }
-    }
-    writeRecord(r);
+    constexpr LINEFILE::Form form = LINEFILE::Form::BinaryDouble;
+    const LINEFILE::ElementHeader h{np, pen, value, colour, style, kind, std::string(text)};
+    writeRecord(LINEFILE::headerRecord(form, h, x, y));
     if (point && std::abs(pen) >= 2) {
         const int32_t lines = std::abs(pen) - 1;
-        for (int32_t k = 0; k < lines; k += 2) {
-            Record e{};
-            putText(e, 0, FIXEDTEXT::fit(t.extra[static_cast<size_t>(k)], 32));
-            if (k + 1 < lines) putText(e, 32, FIXEDTEXT::fit(t.extra[static_cast<size_t>(k + 1)], 32));
-            writeRecord(e);
-        }
+        for (int32_t k = 0; k < lines; k += 2)
+            writeRecord(LINEFILE::attributeRecord(t.extra[static_cast<size_t>(k)],
+                                                  k + 1 < lines ? t.extra[static_cast<size_t>(k + 1)] : "", k + 1 < lines));
     }
-    if (!inline_) {
-        for (int32_t k = 0; k < np; k += 5) {
-            Record p{};
-            for (int32_t j = 0; j < 5 && k + j < np; ++j) {
-                putDouble(p, 16 * static_cast<size_t>(j), x[static_cast<size_t>(k + j)]);
-                putDouble(p, 16 * static_cast<size_t>(j) + 8, y[static_cast<size_t>(k + j)]);
-            }
-            writeRecord(p);
-        }
+    const auto words = LINEFILE::textWords(static_cast<int32_t>(LINEFILE::storedText(text).size()));
+    if (!LINEFILE::pointsInHeader(form, words, np)) {
+        for (int32_t k = 0; k < np; k += 5)
+            writeRecord(LINEFILE::pointRecord(form, x, y, static_cast<size_t>(k), std::min(5, np - k)));
     }
 }
 
@@ -314,45 +229,34 @@ void writeText(int32_t np, int32_t pen, float value, int32_t colour, int32_t sty
     Writer& w = g_writer;
     LineFileTables& t = LINEFILES;
     const bool point = kind == 2;
-    std::string header = integer(np, 6);
-    header = joined(header, integer(pen, 4));
-    header = joined(header, exponent(value, 13, 5));
-    header = joined(header, integer(colour, 4));
-    header = joined(header, integer(style, point ? 5 : 4));
-    header = joined(header, integer(kind, point ? 5 : 4));
-    if (!FIXEDTEXT::isBlank(text)) header = FIXEDTEXT::fit(header, 40) + FIXEDTEXT::fit(text, 32);
-    writeLine(header);
+    writeLine(LINEFILE::headerLine(LINEFILE::ElementHeader{np, pen, value, colour, style, kind, std::string(text)}, 6));
     if (point && std::abs(pen) >= 2) {
         t.extraCount = std::abs(pen) - 1;
-        for (int32_t k = 0; k < t.extraCount; k += 2) {
-            std::string line = FIXEDTEXT::fit(t.extra[static_cast<size_t>(k)], 32);
-            if (k + 1 < t.extraCount) line += FIXEDTEXT::fit(t.extra[static_cast<size_t>(k + 1)], 32);
-            writeLine(line);
-        }
+        for (int32_t k = 0; k < t.extraCount; k += 2)
+            writeLine(LINEFILE::attributeLine(t.extra[static_cast<size_t>(k)],
+                                              k + 1 < t.extraCount ? t.extra[static_cast<size_t>(k + 1)] : "",
+                                              k + 1 < t.extraCount));
     }
     for (int32_t k = 0; k < np; ++k) {
         const double xk = x[static_cast<size_t>(k)], yk = y[static_cast<size_t>(k)];
         std::string line;
         switch (w.style) {
-            case kCut: {
-                line = joined(fixed(xk, 11, 3), fixed(yk * w.cutDivisor, 12, 3));
-                for (size_t col : {size_t{6}, size_t{18}})
-                    if (line.size() > col && line[col] == ' ') line[col] = '0';
+            case kCut:
+                line = LINEFILE::scaledPointLine(xk, yk * w.cutDivisor);
                 break;
-            }
             case kCalendar: {
                 std::string date(10, ' ');
                 auto seconds = static_cast<float>(xk);
                 ::GEODAT(date, seconds, 2, w.baseDate);
-                line = joined(" " + FIXEDTEXT::fit(date, 10) + " ", exponent(yk, 13, 6));
+                line = LINEFILE::calendarPointLine(date, yk);
                 break;
             }
             case kExponent:
             case kObject:
-                line = joined(exponent(xk, 15, 8), exponent(yk, 16, 8));
+                line = LINEFILE::exponentPointLine(xk, yk);
                 break;
             default:
-                line = joined(fixed(xk, 13, 5), fixed(yk, 14, 5));
+                line = LINEFILE::plainPointLine(xk, yk);
                 break;
         }
         writeLine(line);

@@ -241,13 +241,14 @@ TEST_F(FaultListings, OnlyVerticalFaultsEndAfterTheMatrix) {
     EXPECT_EQ(output().find("Do you want to see values"), std::string::npos);
 }
 
-TEST_F(FaultListings, AnUnwritableLayerFileEndsTheBuild) {
+TEST_F(FaultListings, AnUnwritableLayerFileIsSkippedWithAWarning) {
+    // A graphic that cannot be written never stops a run.
     smallModel();
     fs::remove_all(tempDir() / "isoline");
     answer("y\ny\n");
-    EXPECT_GT(assemble(), 0);
-    EXPECT_NE(output().find("Error: I/O-error during write:"), std::string::npos);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"isoblnwt", "pavstowt", "pavrds", "pavied", "pavier"}));
+    EXPECT_EQ(assemble(), 0) << output();
+    EXPECT_NE(output().find("Warning: file was skipped:"), std::string::npos);
+    EXPECT_FALSE(fs::exists(tempDir() / "isoline" / "stoexy01.bln"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "boundary_counts.h"
+#include "geoutil.h"
 #include "current_interval.h"
 #include "divier_data.h"
 #include "magnifiers.h"
@@ -324,10 +325,16 @@ TEST_F(Outdbr, ACalendarModelDatesEveryRecord) {
 // no room for their scratch arrays end with OUTPUT 10 and the block closed.
 TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
     // A store whose array slots refuse every request after the model is
-    // built: the boundary results alone need none.
+    // built: the boundary results alone need none. One fixed head on
+    // volume 1, its head 12.5 m and flow 0.5 m3/s.
     storeWithoutRoom([&] {
         discretise();
         results(0);
+        names("georbn", {boundaryNodeName("fix", 0, 1, 1, 1)}, 12);
+        writeInts("georbg", std::vector<int32_t>(15, 0), 15, 1);
+        writeInts("ravinr", {1}, 1);
+        writeReals("sovhr", {12.5f}, 1);
+        writeReals("sovvr", {0.5f}, 1);
     });
     BOUNDARY_COUNTS.ns = 1;
     int32_t status = -1;
@@ -335,6 +342,14 @@ TEST_F(Outdbr, OnlyWhatTheMaskAsksForAndAShortWorkArea) {
     ASSERT_EQ(status, 0) << output();
     EXPECT_TRUE(std::filesystem::is_directory(tempDir() / "result" / "db3"));
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / "testres0.dbf"));
+    // The boundary table alone, its one fixed head ("p", kind 0) with its
+    // level and flow in the model's flow unit (m3/d: 0.5 m3/s is 43200).
+    const DbfTable rand = readDbf((tempDir() / "result" / "db3" / "testrand.dbf").string());
+    ASSERT_EQ(rand.rows.size(), 1u);
+    EXPECT_EQ(rand.rows[0].at("ART"), "p");
+    EXPECT_EQ(rand.rows[0].at("NAME"), "fix");
+    EXPECT_DOUBLE_EQ(std::stod(rand.rows[0].at("HR")), 12.5);
+    EXPECT_NEAR(std::stod(rand.rows[0].at("QR")), 0.5 * timeUnitFactor(MODEL_TIME.flowUnit), 1e-6);
 
     const int32_t depth = AREA::state().depth;
     OUTDBR(1, 0, status);

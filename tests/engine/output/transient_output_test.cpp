@@ -37,7 +37,8 @@ TEST_F(TransientOutput, EveryOutputTimeWritesTheRunsHeads) {
     // One boundary-condition node in volume 1.
     BOUNDARY_COUNTS.ns = 1;
     names("georbn", {boundaryNodeName("rnd", 0, 1, 1, 1)}, 12);
-    writeInts("georbg", {0, 0, 0}, 3, 1);
+    writeInts("georbg", std::vector<int32_t>(15, 0), 15, 1);
+    writeInts("ravinr", {1});  // the boundary condition acts on volume 1
     const std::vector<float> times = {0.0f, 864000.0f, 1728000.0f, 2592000.0f};
     writeReals("contim", times);
     writeReals("geotg", times);

@@ -27,6 +27,8 @@
 #include "output_topology.h"
 #include "pident.h"
 #include "sickv.h"
+#include "graphics_install.h"
+#include "linegraphics.h"
 #include "transport.h"
 #include "vermgwr.h"
 
@@ -97,12 +99,14 @@ std::vector<Hook> hooks() {
         waiting("CONTOUR_SERVICES.lakes", c.lakes, "line graphics (lake levels and pit contours ISOREST, ISOREBRD)"),
         waiting("CONTOUR_SERVICES.pits", c.pits, "line graphics (residual pits in the contour grid ISOREB)"),
         waiting("CONTOUR_SERVICES.aquiferExtent", c.aquiferExtent, "line graphics (aquifer-extent lines ISOBLN)"),
-        waiting("CONTOUR_SERVICES.pathLines", c.pathLines, "line graphics (path-line overlay ISOWALK)"),
-        waiting("CONTOUR_SERVICES.wells", c.wells, "line graphics (wells overlay ISOPEWI)"),
-        waiting("CONTOUR_SERVICES.rivers", c.rivers, "line graphics (river overlay ISOPEGFL)"),
-        waiting("CONTOUR_SERVICES.spool", c.spool, "line graphics (layer spooling ISOBLNSP)"),
-        waiting("CONTOUR_SERVICES.readElement", c.readElement, "line graphics (line graphics file reader ISOBLNRD)"),
-        waiting("CONTOUR_SERVICES.appendElement", c.appendElement, "line graphics (append ISOBLNAP)"),
+        built("CONTOUR_SERVICES.pathLines", c.pathLines, &LINE_GRAPHICS::pathLines,
+              "LINE_GRAPHICS::pathLines (line graphics, ISOWALK)"),
+        built("CONTOUR_SERVICES.wells", c.wells, &LINE_GRAPHICS::wells, "LINE_GRAPHICS::wells (line graphics, ISOPEWI)"),
+        built("CONTOUR_SERVICES.rivers", c.rivers, &LINE_GRAPHICS::rivers,
+              "LINE_GRAPHICS::rivers (line graphics, ISOPEGFL)"),
+        built("CONTOUR_SERVICES.spool", c.spool, &LINE_GRAPHICS::spool, "LINE_GRAPHICS::spool (line graphics, ISOBLNSP)"),
+        built("CONTOUR_SERVICES.readElement", c.readElement, &ISOBLNRD, "ISOBLNRD (line graphics)"),
+        built("CONTOUR_SERVICES.appendElement", c.appendElement, &ISOBLNAP, "ISOBLNAP (line graphics)"),
     };
 }
 

@@ -121,7 +121,8 @@ std::vector<Expectation> optionalArrays() {
     list.push_back({pavgwn, Kind::Without, {geogwn}, "recharge: the build makes it from the recharge column"});
     list.push_back({pavbin, Kind::Without, {geobin, magnified(geobin)},
                     "balance classes: made from the balance columns of the grids"});
-    list.push_back({bgvbso, Kind::Without, {geobso}, "well bottoms: made from the wells' given bottoms"});
+    list.push_back({bgvbso, Kind::Same, {}, "well bottoms: the step goes without them (the given bottom, 0, lies "
+                                            "below the model, and the wells' table shows it from their records)"});
     list.push_back({paraleak, Kind::Same, {}, "a copy of the leakages that the output only deletes"});
     list.push_back({sovdrv, Kind::Same, {}, "the wells' pipe depths, made by the step when absent"});
     list.push_back({sovpeg, Kind::Same, {}, "the observation wells' heads, made by the step when absent"});

@@ -41,6 +41,8 @@ TEST_F(LineGraphics, ElementsOfEveryKindLineByLine) {
               "      1.50000 1234567.12500\n"
               "     -2.25000       0.00000\n"
               "    1  21 -1.00000E+38   3    2    2\n"
+              // 20 attribute texts, blank, two to a line.
+              "\n\n\n\n\n\n\n\n\n\n"
               "      1.50000 1234567.12500\n");
 }
 
@@ -54,11 +56,13 @@ TEST_F(LineGraphics, AnOldFileStaysWholeUntilTheNewOneIsClosed) {
     EXPECT_EQ(close(), 0);  // nothing open: nothing to do
 }
 
-TEST_F(LineGraphics, AFileThatCannotBeWrittenIsReported) {
+TEST_F(LineGraphics, AFileThatCannotBeWrittenIsAWarning) {
+    // A graphic that cannot be written never stops a run.
     const std::string file = (tempDir() / "missing" / "x.bln").string();
-    EXPECT_GT(write(file, 0, 0, 0.0f, -1, "layer"), 0);
-    EXPECT_NE(output().find("Error: I/O-error during write:"), std::string::npos) << output();
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"isoblnwt"}));
+    EXPECT_EQ(write(file, 0, 0, 0.0f, -1, "layer"), 0);
+    EXPECT_EQ(close(), 0);
+    EXPECT_NE(output().find("Warning: file was skipped:"), std::string::npos) << output();
+    EXPECT_TRUE(traceback().empty());
     EXPECT_FALSE(fs::exists(file));
 }
 

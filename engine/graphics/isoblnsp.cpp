@@ -1,0 +1,250 @@
+// The graphic block: elements appended to it, and the layer files of a
+// contour job spooled into it.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "line_annex.h"
+#include "linegraphics.h"
+#include "utilit90.h"
+
+namespace {
+
+// Slot k (0-based) of a block holds two packed 32-bit words: the first in
+// its low four bytes.
+void putWords(std::span<double> slots, size_t first, std::span<const int32_t> words) {
+    for (size_t w = 0; w < words.size(); w += 2) {
+        const uint64_t lo = static_cast<uint32_t>(words[w]);
+        const uint64_t hi = w + 1 < words.size() ? static_cast<uint32_t>(words[w + 1]) : 0u;
+        const uint64_t bits = lo | (hi << 32);
+        double d = 0.0;
+        std::memcpy(&d, &bits, 8);
+        slots[first + w / 2] = d;
+    }
+}
+
+// The packed words of a text of chars characters.
+std::vector<int32_t> packed(std::string_view text, size_t chars) {
+    const std::string t = FIXEDTEXT::fit(text, chars);
+    std::vector<int32_t> words((chars + 3) / 4, 0);
+    MOVCTI(t, words, static_cast<int32_t>(chars));
+    return words;
+}
+
+void endMark(std::span<double> xs, int64_t used) {
+    for (size_t k = 0; k < 4 && static_cast<size_t>(used) + k < xs.size(); ++k) xs[static_cast<size_t>(used) + k] = 0.0;
+}
+
+void blockFull(int32_t& status) {
+    CatValues v;
+    v.i(20);
+    CATMESS("GEOISOL", 10, v, status);
+    if (status <= 0) status = 4;
+    CATERR("isoblkwt");
+}
+
+std::string titleOf(const std::string& line) {
+    const std::string padded = FIXEDTEXT::fit(line, 72);
+    return FIXEDTEXT::fit(padded[7] == ' ' ? padded.substr(8) : padded.substr(7), 64);
+}
+
+}  // namespace
+
+void ISOBLKWT(std::span<double> xs, std::span<double> ys, int64_t& used, int32_t np, int32_t pen, float value,
+              int32_t colour, int32_t type, int32_t kind, std::string_view text, std::span<const double> x,
+              std::span<const double> y, int32_t& status) {
+    status = 0;
+    LineFileAnnex& a = LINE_ANNEX;
+    const auto capacity = static_cast<int64_t>(std::min(xs.size(), ys.size()));
+    a.ncom = std::clamp(a.ncom, 0, 5);
+    // 1. The title of the graphic, while the block is empty.
+    if (used == 0) {
+        if (a.ncom == 0) {
+            a.comline[0] = FIXEDTEXT::fit("*title: " + a.title, 72);
+            a.ncom = 1;
+        } else {
+            bool found = false;
+            for (int32_t k = 0; k < a.ncom && !found; ++k) {
+                const std::string& line = a.comline[static_cast<size_t>(k)];
+                if (line.compare(0, 7, "*title:") == 0 || line.compare(0, 7, "*titel:") == 0) {
+                    a.title = titleOf(line);
+                    found = true;
+                }
+            }
+            if (!found) insertCommentLine("*title: " + a.title);
+        }
+    }
+    // 2. The pending comment lines.
+    if (a.ncom > 0) {
+        if (13 * static_cast<int64_t>(a.ncom) + used >= capacity) {
+            CatValues v;
+            CATMESS("GRAPHIK", 70, v, status);
+            if (status <= 0) status = 4;
+            CATERR("isoblkwt");
+            return;
+        }
+        bool file = false;
+        for (int32_t k = 0; k < a.ncom; ++k) {
+            std::string line = FIXEDTEXT::fit(a.comline[static_cast<size_t>(k)], 72);
+            if (line.compare(0, 6, "*file:") == 0) {
+                if (file) continue;
+                file = true;
+            }
+            if (FIXEDTEXT::isBlank(line)) continue;
+            const std::array<int32_t, 8> header = {5, 0, 0, 0, 0, -32768, 1, 0};
+            putWords(xs, static_cast<size_t>(used), header);
+            putWords(xs, static_cast<size_t>(used) + 4, packed(line.substr(0, 36), 36));
+            putWords(ys, static_cast<size_t>(used) + 4, packed(line.substr(36, 36), 36));
+            used += 9;
+        }
+        a.ncom = 0;
+        endMark(xs, used);
+    }
+    // 3. The element.
+    if (!(np > 0 || (np == 0 && kind == -1))) return;
+    np = std::min<int32_t>(np, static_cast<int32_t>(std::min(x.size(), y.size())));
+    const int32_t lines = kind == 2 && std::abs(pen) > 1 ? std::min(std::abs(pen) - 1, 20) : 0;
+    const int64_t need = 4 + 4 * ((lines + 1) / 2) + np;
+    if (used + need + 4 > capacity) return blockFull(status);
+    const std::string stored = FIXEDTEXT::trimRight(text).substr(0, std::min<size_t>(32, FIXEDTEXT::trimRight(text).size()));
+    int32_t valueBits = 0;
+    std::memcpy(&valueBits, &value, 4);
+    const std::array<int32_t, 8> header = {np, pen, valueBits, colour, type, kind, 1, static_cast<int32_t>(stored.size())};
+    putWords(xs, static_cast<size_t>(used), header);
+    if (!stored.empty()) putWords(ys, static_cast<size_t>(used), packed(stored, stored.size()));
+    used += 4;
+    if (lines > 0) {
+        a.natt = lines;
+        for (int32_t k = 0; k < lines; k += 2) {
+            putWords(xs, static_cast<size_t>(used), packed(a.atttext[static_cast<size_t>(k)], 32));
+            if (k + 1 < lines) putWords(ys, static_cast<size_t>(used), packed(a.atttext[static_cast<size_t>(k + 1)], 32));
+            used += 4;
+        }
+    }
+    for (int32_t k = 0; k < np; ++k) {
+        xs[static_cast<size_t>(used)] = x[static_cast<size_t>(k)];
+        ys[static_cast<size_t>(used)] = y[static_cast<size_t>(k)];
+        ++used;
+    }
+    endMark(xs, used);
+}
+
+void ISOBLNSP(std::string_view lin, std::span<double> x, std::span<double> y, std::span<double> xs,
+              std::span<double> ys, int64_t& used, int32_t& status) {
+    status = 0;
+    used = 0;
+    LineFileAnnex& a = LINE_ANNEX;
+    const std::string main = FIXEDTEXT::trimRight(lin);
+    auto fail = [&] {
+        CATERR("isoblnsp");
+        std::string close = "close";
+        LineElementHeader none;
+        int32_t ignored = 0;
+        ISOBLNRD(close, none, x, y, ignored);
+    };
+    auto notFrame = [&] {
+        CatValues v;
+        v.a(FIXEDTEXT::fit(main, 64), 64);
+        CATMESS("GEOISOL", 20, v, status);
+        if (status <= 0) status = 4;
+        fail();
+    };
+    std::string name = main;
+    LineElementHeader e;
+    ISOBLNRD(name, e, x, y, status);
+    if (status > 0) return fail();
+    // 1.-3. The header lines of the main file, sorted.
+    std::array<std::string, 8> slots;
+    bool zdim = false;
+    for (int32_t k = 0; k < std::clamp(a.ncom, 0, 5); ++k) {
+        const std::string line = FIXEDTEXT::fit(a.comline[static_cast<size_t>(k)], 72);
+        const std::string trimmed = FIXEDTEXT::trimRight(line);
+        size_t slot = 0;
+        if (line.compare(0, 6, "*file:") == 0) {
+            slot = 1;
+        } else if ((line.compare(0, 7, "*title:") == 0 || line.compare(0, 7, "*titel:") == 0) && trimmed.size() >= 8) {
+            slot = 2;
+        } else if (line.compare(0, 6, "*tdim:") == 0 || line.compare(0, 6, "*xdim:") == 0) {
+            slot = 3;
+        } else if (line.compare(0, 6, "*ydim:") == 0) {
+            slot = 4;
+        } else if (line.compare(0, 6, "*zdim:") == 0) {
+            slot = 5;
+            zdim = true;
+        }
+        if (slot == 0) {
+            for (size_t s = 6; s <= 8 && slot == 0; ++s)
+                if (slots[s - 1].empty()) slot = s;
+            if (slot == 0) continue;
+        }
+        slots[slot - 1] = line;
+    }
+    if (slots[0].empty()) slots[0] = "*file: " + main.substr(0, main.size() >= 3 ? main.size() - 3 : 0) + "lin";
+    if (slots[1].empty() && !FIXEDTEXT::isBlank(a.title)) slots[1] = "*title: " + a.title;
+    a.ncom = 0;
+    for (const std::string& s : slots)
+        if (!FIXEDTEXT::isBlank(s) && a.ncom < 5) a.comline[static_cast<size_t>(a.ncom++)] = FIXEDTEXT::fit(s, 72);
+    // 4.-6. The frame (and a second one for a graphic with a z axis).
+    auto frame = [&](bool exactPen) {
+        if (FIXEDTEXT::isBlank(name) || e.np != 5 || (exactPen ? e.pen != 1 : std::abs(e.pen) != 1) ||
+            !(e.value < -5e37f)) {
+            notFrame();
+            return false;
+        }
+        if (!FIXEDTEXT::isBlank(a.objectName)) {
+            ISOBLKWT(xs, ys, used, 0, 0, 0.0f, 0, 0, -1, a.objectName, {}, {}, status);
+            if (status > 0) return false;
+        }
+        ISOBLKWT(xs, ys, used, 5, 1, -1e38f, 0, 0, 0, e.text, x.first(5), y.first(5), status);
+        return status <= 0;
+    };
+    if (!frame(false)) return fail();
+    if (zdim) {
+        ISOBLNRD(name, e, x, y, status);
+        if (status > 0) return fail();
+        if (!frame(true)) return fail();
+    }
+    {
+        std::string close = "close";
+        ISOBLNRD(close, e, x, y, status);
+        if (status > 0) return fail();
+    }
+    // 8. The layers.
+    const std::string stem = main.substr(0, main.size() >= 3 ? main.size() - 3 : 0);
+    static constexpr std::array<const char*, 10> kLayers = {"bls", "top", "arr", "lin", "bln",
+                                                            "res", "wlk", "peg", "edm", "edt"};
+    bool edmElements = false;
+    std::string lastObject(32, ' ');
+    for (const char* layer : kLayers) {
+        if (std::string_view(layer) == "edt" && edmElements) continue;
+        const std::string path = stem + layer;
+        std::string file = path;
+        bool first = true;
+        for (;;) {
+            ISOBLNRD(file, e, x, y, status);
+            if (status > 0) return fail();
+            if (FIXEDTEXT::isBlank(file)) break;
+            if (e.np <= 0) continue;
+            if (std::string_view(layer) == "edm") edmElements = true;
+            if (first) {
+                std::string shown = path;
+                if (std::string_view(layer) == "edm") shown = stem + "edt";
+                insertCommentLine(FIXEDTEXT::fit("*file: " + shown, 72));
+                first = false;
+            }
+            if (!FIXEDTEXT::isBlank(a.objectName) && a.objectName != lastObject) {
+                lastObject = a.objectName;
+                ISOBLKWT(xs, ys, used, 0, 0, 0.0f, 0, 0, -1, lastObject, {}, {}, status);
+                if (status > 0) return fail();
+            }
+            const int32_t np = std::min<int32_t>(e.np, static_cast<int32_t>(std::min(x.size(), y.size())));
+            ISOBLKWT(xs, ys, used, np, e.pen, e.value, e.colour, e.type, e.kind, e.text,
+                     x.first(static_cast<size_t>(np)), y.first(static_cast<size_t>(np)), status);
+            if (status > 0) return fail();
+        }
+    }
+}

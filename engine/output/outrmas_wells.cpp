@@ -1,0 +1,243 @@
+// The wells result shapefile of an output time: a point for every screen
+// element of every well and one for the well itself.
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "outrmas.h"
+#include "outrmas_writer.h"
+#include "output_internal.h"
+#include "river_discharges.h"
+#include "subinp_boundary.h"
+#include "well_geometry.h"
+
+using namespace OUTRMASWORK;
+
+namespace {
+
+enum Column {
+    kZeit, kXm, kYm, kName, kNameExt, kLupe, kIs, kJz, kMg, kHz, kKfk, kKek, kDr, kFl, kSohle, kH, kHb, kQ,
+    kQRabe, kNb, kIdx, kCom
+};
+
+std::vector<Definition> wellDefinitions() {
+    return {timeDefinition(),
+            {"XM", FTDouble, 11, 3},
+            {"YM", FTDouble, 11, 3},
+            {"NAME", FTString, 3, 0},
+            {"NAME_EXT", FTString, 16, 0},
+            lupeDefinition(),
+            {"IS", FTInteger, 3, 0},
+            {"JZ", FTInteger, 3, 0},
+            {"MG", FTInteger, 2, 0},
+            {"HZ", FTString, 1, 0},
+            {"KFK", FTDouble, 3, 1},
+            {"KEK", FTInteger, 3, 0},
+            {"D_R", FTDouble, 4, 2},
+            {"FL", FTDouble, 7, 2},
+            {"SOHLE", FTDouble, 7, 2},
+            {"H", FTDouble, 7, 2},
+            {"HB", FTDouble, 7, 2},
+            {"Q", FTDouble, 10, 5},
+            {"Q_RABE", FTDouble, 9, 3},
+            {"NB", FTInteger, 2, 0},
+            {"IDX", FTDouble, 11, 0},
+            {"COM", FTString, 15, 0}};
+}
+
+
+float at(std::span<const float> v, int64_t i) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : -1.0e38f;
+}
+int32_t atInt(std::span<const int32_t> v, int64_t i) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
+}
+
+}  // namespace
+
+namespace OUTRMAS {
+
+void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
+    status = 0;
+    const BoundaryCounts& b = BOUNDARY_COUNTS;
+    const std::string trimmed = FIXEDTEXT::trimRight(table);
+    const std::string stem = (trimmed.size() > 8 ? trimmed.substr(0, trimmed.size() - 8) : std::string()) + "rbru";
+    const int32_t nb = b.ns, nw = b.nw;
+    const double factor = flowFactor();
+    const bool records = WELL_GEOMETRY.allocated;
+    auto geometry = [&](int32_t j) -> const WellGeometry* {
+        return records && static_cast<size_t>(j - 1) < WELL_GEOMETRY.records.size()
+                   ? &WELL_GEOMETRY.records[static_cast<size_t>(j - 1)]
+                   : nullptr;
+    };
+
+    OUTPUTWORK::inBlock("outrbru", status, [&] {
+        MEMORYMOD::Binding bind(status);
+        const auto bgvnrb = bind.view<const int32_t>(ARR::bgvnrb);
+        const auto bgvinl = bind.view<const int32_t>(ARR::bgvinl);
+        const auto divizu = bind.view<const int32_t>(ARR::divizu);
+        const auto sovhr = bind.view<const float>(ARR::sovhr);
+        const auto sovvr = bind.view<const float>(ARR::sovvr);
+        const auto sovvrl = bind.view<const float>(ARR::sovvrl);
+        const auto sovh = bind.view<const float>(ARR::sovh);
+        const auto bgvbrz = bind.optional<const int32_t>(ARR::bgvbrz);
+        const auto georbg = bind.view<const int32_t>(ARR::georbg);
+        const auto bgvbfl = bind.view<const float>(ARR::bgvbfl);
+        const auto bgvkfb = bind.view<const float>(ARR::bgvkfb);
+        const auto bgvbrb = bind.view<const float>(ARR::bgvbrb);
+        const auto bgvefuo = bind.view<const float>(ARR::bgvefuo);
+        const auto sovvrm = bind.optional<const float>(ARR::sovvrm);
+        const int32_t words = BOUNDARY::recordWords();
+        if (!bind.holds(ARR::bgvnrb, bgvnrb, nw) || !bind.holds(ARR::sovhr, sovhr, nb + nw) ||
+            !bind.holds(ARR::sovvr, sovvr, nb + nw) ||
+            !bind.holds(ARR::georbg, georbg, static_cast<int64_t>(words) * (nb + nw)))
+            return false;
+        int64_t ne = 0;
+        for (int32_t j = 1; j <= nw; ++j) ne += std::max(bgvnrb[static_cast<size_t>(j - 1)], 0);
+        if (!bind.holds(ARR::bgvinl, bgvinl, ne) || !bind.holds(ARR::sovvrl, sovvrl, ne) ||
+            !bind.holds(ARR::bgvkfb, bgvkfb, ne) || !bind.holds(ARR::bgvbrb, bgvbrb, ne) ||
+            !bind.holds(ARR::bgvbfl, bgvbfl, ne) || !bind.holds(ARR::bgvefuo, bgvefuo, 2 * ne))
+            return false;
+        // The operating count of each well in the current row of the time
+        // list (the last column for the final row).
+        const int32_t brzRows = bgvbrz.empty() || nw < 1 ? 0 : static_cast<int32_t>(bgvbrz.size() / static_cast<size_t>(nw));
+        const int32_t brzColumn = std::min(CURRENT_INTERVAL.row, brzRows);
+
+        // The names of the wells.
+        std::vector<std::string> names(static_cast<size_t>(nw));
+        for (int32_t j = 1; j <= nw; ++j) {
+            names[static_cast<size_t>(j - 1)] = RIVERDISCHARGES::nodeName(nb + j, status);
+            if (status != 0) return false;
+        }
+
+        ResultFile file(stem + ".dbf", stem, SHPT_POINT);
+        const std::vector<Definition> definitions = wellDefinitions();
+        if (!file.create(definitions, ne + nw, stem + ".shp")) return true;
+        Columns& w = file.columns();
+
+        int32_t r = 0;
+        int64_t k = 0;  // element index, 0-based
+        for (int32_t j = 1; j <= nw; ++j) {
+            const std::string& name = names[static_cast<size_t>(j - 1)];
+            const size_t record = static_cast<size_t>(words) * static_cast<size_t>(nb + j - 1);
+            const int32_t kind = georbg[record];
+            const float hb = sovhr[static_cast<size_t>(nb + j - 1)];
+            const bool computed = hb > kNoValueLimit;
+            const WellGeometry* g = geometry(j);
+            const std::string nameExt = g != nullptr ? FIXEDTEXT::fit(g->name, 16) : std::string(16, ' ');
+            const int32_t count = std::max(bgvnrb[static_cast<size_t>(j - 1)], 0);
+            const int32_t brz = brzColumn >= 1 ? atInt(bgvbrz, static_cast<int64_t>(brzColumn - 1) * nw + j - 1) : 0;
+            const int64_t first = k;
+            // Position and cell of the well's last element (none without
+            // elements: the summary record then has no cell columns).
+            double x = 0.0, y = 0.0;
+            bool placed = false;
+            std::optional<Cell> last;
+            auto common = [&](double px, double py) {
+                w.integer(kZeit, time);
+                w.real(kXm, px);
+                w.real(kYm, py);
+                w.text(kName, name.substr(0, 3));
+                w.text(kNameExt, nameExt);
+                if (kind == 5) w.text(kHz, "q");
+                if (kind == 6) w.text(kHz, "h");
+                if (brzColumn >= 1) w.integer(kNb, brz);
+            };
+            for (int32_t e = 0; e < count; ++e, ++k) {
+                const int32_t v = bgvinl[static_cast<size_t>(k)];
+                const Cell c = volumeCell(divizu, v);
+                const size_t vi = static_cast<size_t>(std::max(v - 1, 0));
+                const double cx = vi < DIVIERDATA.xfv.size() ? DIVIERDATA.xfv[vi] : 0.0;
+                const double cy = vi < DIVIERDATA.yfv.size() ? DIVIERDATA.yfv[vi] : 0.0;
+                x = cx;
+                y = cy;
+                if (g != nullptr) {
+                    if (g->x[0] >= -1.0e37f) x = g->x[0];
+                    if (g->y[0] >= -1.0e37f) y = g->y[0];
+                }
+                placed = true;
+                last = c;
+                file.row(r++);
+                common(x, y);
+                writeLupe(w, kLupe, c.magnifier);
+                w.integer(kIs, c.column);
+                w.integer(kJz, c.row);
+                w.integer(kMg, c.layer);
+                w.scientific(kKfk, bgvkfb[static_cast<size_t>(k)]);
+                w.real(kDr, bgvbrb[static_cast<size_t>(k)]);
+                const float lower = bgvefuo[2 * static_cast<size_t>(k)], upper = bgvefuo[2 * static_cast<size_t>(k) + 1];
+                w.real(kFl, static_cast<double>(upper) - lower);
+                w.real(kSohle, lower);
+                const float h = at(sovh, v - 1);
+                if (h > kNoValueLimit) w.real(kH, h);
+                if (computed) {
+                    w.real(kHb, hb);
+                    w.real(kQ, sovvrl[static_cast<size_t>(k)] * factor);
+                }
+                w.real(kIdx, cellIndex(c));
+                file.append();
+                file.point(x, y);
+            }
+            // The well's summary record.
+            if (!placed && g != nullptr && g->x[0] >= -1.0e37f && g->y[0] >= -1.0e37f) {
+                x = g->x[0];
+                y = g->y[0];
+                placed = true;
+            }
+            file.row(r++);
+            w.integer(kZeit, time);
+            if (placed) {
+                w.real(kXm, x);
+                w.real(kYm, y);
+            }
+            w.text(kName, name.substr(0, 3));
+            w.text(kNameExt, nameExt);
+            if (last) {
+                writeLupe(w, kLupe, last->magnifier);
+                w.integer(kIs, last->column);
+                w.integer(kJz, last->row);
+            }
+            if (kind == 5) w.text(kHz, "q");
+            if (kind == 6) w.text(kHz, "h");
+            if (count >= 1) {
+                const float fl = bgvbfl[static_cast<size_t>(first)];
+                if (std::fabs(fl) < 1.0e37f) w.real(kFl, fl);
+            }
+            // The well's lowest screen bottom; none given leaves the column empty.
+            const float bottom = BOUNDARY::realWord(georbg[record + 11]);
+            if (bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
+            if (computed) {
+                w.real(kHb, hb);
+                w.real(kQ, sovvr[static_cast<size_t>(nb + j - 1)] * factor);
+                if (kind == 5) {
+                    const float rate = georbg[record + 2] == 1 ? BOUNDARY::realWord(georbg[record + 5])
+                                                                : at(sovvrm, nb + j - 1);
+                    if (rate > kNoValueLimit) w.real(kQRabe, rate * factor);
+                }
+            }
+            if (brzColumn >= 1) w.integer(kNb, brz);
+            file.append();
+            if (placed) {
+                file.point(x, y);
+            } else {
+                file.nullShape();
+            }
+        }
+        file.finish(stem + ".shp", status);
+        return status == 0;
+    });
+    if (status != 0) CATERR("outrbru");
+}
+
+}  // namespace OUTRMAS

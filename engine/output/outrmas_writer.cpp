@@ -1,0 +1,331 @@
+// What the result tables and shapefiles of an output time share.
+#include "outrmas_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "model_spool.h"
+#include "model_time.h"
+#include "outrmas.h"
+#include "output_internal.h"
+#include "projection.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "shapeio.h"
+#include "subbld_work.h"
+#include "subdivided_cells.h"
+#include "utilit90.h"
+
+namespace OUTRMASWORK {
+
+Definition timeDefinition() {
+    return MODEL_TIME.timeUnit >= 6 ? Definition{"DATUM", FTDate, 8, 0} : Definition{"ZEIT", FTInteger, 11, 0};
+}
+
+Definition lupeDefinition() {
+    return MODEL_SPOOL.pa00 ? Definition{"LUPE", FTInteger, 2, 0} : Definition{"LUPE", FTString, 1, 0};
+}
+
+void showLine(std::string_view line) {
+    const std::string text = FIXEDTEXT::trimRight(line);
+    CONSOLE::writeFree(text);
+    CATLIN("");
+    CATLIN(text);
+}
+
+void fieldMessage(std::string_view field, int32_t row, const std::string& value) {
+    const std::string name = FIXEDTEXT::trimRight(field);
+    showLine(INSTALL.language == 1
+                 ? "Error during attempt to write field " + name + ", row: " + std::to_string(row) + ", value: " + value
+                 : "Fehler beim Schreiben des Feldes " + name + ", Zeile: " + std::to_string(row) + " Wert: " + value);
+}
+
+std::string realText(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%19.12E", value);
+    return text;
+}
+
+std::vector<DBASE::ImageField> Columns::fields(const std::vector<Definition>& d) {
+    std::vector<DBASE::ImageField> fields;
+    for (const Definition& f : d) {
+        if (f.width < 1) continue;
+        const char type = f.type == FTString ? 'C' : f.type == FTDate ? 'D' : 'N';
+        fields.push_back(DBASE::ImageField{f.name, type, f.width, f.type == FTDouble ? f.decimals : 0});
+    }
+    return fields;
+}
+
+Columns::Columns(DBFIELDS::TableWriter& table, const std::vector<Definition>& d) : table_(table), d_(d) {
+    size_t j = 0;
+    for (const Definition& f : d_) column_.push_back(f.width >= 1 ? static_cast<int32_t>(j++) : -1);
+    reported_.assign(d_.size(), false);
+}
+
+void Columns::real(size_t k, double value) {
+    if (k >= column_.size() || column_[k] < 0) return;
+    if (!DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) report(k, realText(value));
+}
+
+void Columns::integer(size_t k, int32_t value) {
+    if (k >= column_.size() || column_[k] < 0) return;
+    if (!DBFIELDS::putInteger(field(k), width(k), value)) report(k, std::to_string(value));
+}
+
+void Columns::text(size_t k, std::string_view value) {
+    if (k >= column_.size() || column_[k] < 0) return;
+    if (!DBFIELDS::putText(field(k), width(k), value)) report(k, FIXEDTEXT::trimRight(value));
+}
+
+void Columns::scientific(size_t k, double value) {
+    double mantissa = 0.0;
+    int32_t exponent = 0;
+    OUTPUTWORK::mantissaExponent(value, mantissa, exponent);
+    real(k, mantissa);
+    integer(k + 1, exponent);
+}
+
+char* Columns::field(size_t k) {
+    return table_.record() + table_.offset(static_cast<size_t>(column_[k]));
+}
+
+int32_t Columns::width(size_t k) const {
+    return table_.width(static_cast<size_t>(column_[k]));
+}
+
+void Columns::report(size_t k, const std::string& value) {
+    if (reported_[k]) return;
+    reported_[k] = true;
+    fieldMessage(d_[k].name, row_ + 1, value);
+}
+
+ResultFile::ResultFile(std::string table, std::string stem, int shapeType)
+    : table_(std::move(table)), stem_(std::move(stem)), shapeType_(shapeType) {}
+
+ResultFile::~ResultFile() {
+    if (polygon_ != nullptr) SHPDestroyObject(polygon_);
+    columns_.reset();
+    records_.reset();
+    if (shp_ != nullptr) SHPClose(shp_);
+    if (dbf_ != nullptr) std::fclose(dbf_);
+    SHAPEIO::takeError();
+}
+
+bool ResultFile::create(const std::vector<Definition>& d, int64_t records, std::string_view failName) {
+    SAHooks hooks = SHAPEIO::hooks();
+    if (staging_.create(table_)) {
+        if (shapeType_ != SHPT_NULL) shp_ = SHPCreateLL(staging_.path("t").c_str(), shapeType_, &hooks);
+        dbf_ = std::fopen(staging_.path("t.dbf").c_str(), "wb");
+    }
+    if ((shapeType_ != SHPT_NULL && shp_ == nullptr) || dbf_ == nullptr) {
+        if (shp_ != nullptr) SHPClose(shp_);
+        if (dbf_ != nullptr) std::fclose(dbf_);
+        shp_ = nullptr;
+        dbf_ = nullptr;
+        SHAPEIO::takeError();
+        showLine((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
+                 std::string(failName));
+        return false;
+    }
+    definitions_ = d;
+    fields_ = Columns::fields(definitions_);
+    // The values of the table are Windows ANSI texts.
+    records_.emplace(dbf_, fields_, records, 0x57);
+    columns_.emplace(*records_, definitions_);
+    return true;
+}
+
+void ResultFile::append() {
+    if (!recordsWritten_) return;
+    errno = 0;
+    if (!records_->append()) {
+        recordsWritten_ = false;
+        if (reason_.empty()) reason_ = std::strerror(errno != 0 ? errno : EIO);
+    }
+}
+
+void ResultFile::shape(SHPObject* object) {
+    if (object == nullptr) {
+        shapesWritten_ = false;
+        if (reason_.empty()) reason_ = std::strerror(ENOMEM);
+        return;
+    }
+    if (shapesWritten_ && SHPWriteObject(shp_, -1, object) < 0) shapesWritten_ = false;
+    SHPDestroyObject(object);
+}
+
+void ResultFile::point(double x, double y) {
+    if (shp_ == nullptr) return;
+    shape(SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr));
+}
+
+void ResultFile::polygon(const double (&x)[5], const double (&y)[5], double z) {
+    if (shp_ == nullptr || !shapesWritten_) return;
+    // One object whose vertices change from shape to shape: a table of a
+    // million cells makes no allocation per shape.
+    if (polygon_ == nullptr) {
+        const double zs[5] = {};
+        polygon_ = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, x, y, zs);
+        if (polygon_ == nullptr) {
+            shapesWritten_ = false;
+            if (reason_.empty()) reason_ = std::strerror(ENOMEM);
+            return;
+        }
+    }
+    for (int v = 0; v < 5; ++v) {
+        polygon_->padfX[v] = x[v];
+        polygon_->padfY[v] = y[v];
+        polygon_->padfZ[v] = z;
+    }
+    SHPComputeExtents(polygon_);
+    if (SHPWriteObject(shp_, -1, polygon_) < 0) shapesWritten_ = false;
+}
+
+void ResultFile::nullShape() {
+    if (shp_ == nullptr) return;
+    shape(SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr));
+}
+
+void ResultFile::finish(std::string_view completion, int32_t& status) {
+    status = 0;
+    const auto noteFailure = [this](bool ok) {
+        if (!ok && reason_.empty()) reason_ = std::strerror(errno != 0 ? errno : EIO);
+        return ok;
+    };
+    if (recordsWritten_) {
+        errno = 0;
+        recordsWritten_ = noteFailure(records_->finish());
+    }
+    columns_.reset();
+    records_.reset();
+    errno = 0;
+    recordsWritten_ = noteFailure(std::fclose(dbf_) == 0) && recordsWritten_;
+    dbf_ = nullptr;
+    if (shp_ != nullptr) {
+        SHPClose(shp_);
+        shp_ = nullptr;
+    }
+    // shapelib's first complaint, or the first failed write of its files
+    // (also one it does not look at, when it closes them).
+    const std::string shapeError = SHAPEIO::takeError();
+    if (!shapeError.empty()) shapesWritten_ = false;
+    if (!shapesWritten_ && reason_.empty()) reason_ = shapeError;
+    if (!recordsWritten_ || !shapesWritten_) {
+        if (reason_.empty()) reason_ = std::strerror(EIO);
+        CatValues values;
+        values.a(table_.size() > 64 ? table_.substr(table_.size() - 64) : table_, 64).a(reason_, 64);
+        CATMESS("OUTPUT", 35, values, status);
+        if (status == 0) status = 4;
+        return;
+    }
+    bool placed = true;
+    if (shapeType_ != SHPT_NULL)
+        placed = staging_.publish("t.shp", stem_ + ".shp") && staging_.publish("t.shx", stem_ + ".shx");
+    placed = placed && staging_.publish("t.dbf", table_);
+    if (!placed) {
+        OUTPUTWORK::pathMessage("OUTPUT", 30, table_, status);
+        if (status == 0) status = 4;
+        return;
+    }
+    if (shapeType_ != SHPT_NULL && PROJECTION_CODE >= 1) {
+        GISMOD::WRITEPRJFILE(stem_ + ".prj", PROJECTION_CODE, status);
+        if (status != 0) return;
+    }
+    OUTPUTWORK::pathMessage("OUTPUT", 50, completion, status);
+}
+
+double flowFactor() {
+    const int32_t unit = MODEL_TIME.flowUnit;
+    return unit >= 1 && unit <= 5 ? timeUnitFactor(unit) : 1.0;
+}
+
+Cell volumeCell(std::span<const int32_t> divizu, int32_t v) {
+    Cell c;
+    if (v < 1 || static_cast<size_t>(v) > divizu.size()) return c;
+    int32_t key = divizu[static_cast<size_t>(v - 1)];
+    INDEXPK(2, key, c.magnifier, c.column, c.row, c.layer);
+    if (c.magnifier > SUBBLDWORK::magnifierCount()) {
+        int32_t top = 0, t = 0, first = 0, second = 0;
+        INDEXPX(2, key, top, t, first, second);
+        c = Cell{};
+        if (t >= 1 && static_cast<size_t>(t) < SUBDIVIDED_CELLS.size()) {
+            int32_t entry = SUBDIVIDED_CELLS[static_cast<size_t>(t)];
+            INDEXPK(2, entry, c.magnifier, c.column, c.row, c.layer);
+        }
+    }
+    return c;
+}
+
+double cellIndex(const Cell& c) {
+    double key = 0.0;
+    int32_t a = c.magnifier, b = c.column, r = c.row, d = c.layer;
+    IDXFVPK(1, key, a, b, r, d);
+    return key;
+}
+
+namespace {
+
+// The integer of characters first to last (1-based) of the text; empty for
+// a field that is blank or holds more than a number.
+std::optional<int32_t> numberAt(std::string_view text, size_t first, size_t last) {
+    if (last > text.size()) return std::nullopt;
+    const std::string field = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text.substr(first - 1, last - first + 1)));
+    if (field.empty()) return std::nullopt;
+    int32_t value = 0;
+    size_t i = 0;
+    const bool negative = field[0] == '-';
+    if (negative || field[0] == '+') i = 1;
+    if (i >= field.size()) return std::nullopt;
+    for (; i < field.size(); ++i) {
+        if (field[i] < '0' || field[i] > '9') return std::nullopt;
+        value = value * 10 + (field[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<Cell> nameCell(std::string_view display) {
+    Cell c;
+    std::optional<int32_t> m, i, j, k;
+    if (MODEL_SPOOL.pa00) {
+        m = numberAt(display, 4, 5);
+        i = numberAt(display, 6, 8);
+        j = numberAt(display, 9, 11);
+        k = numberAt(display, 12, 13);
+    } else {
+        if (display.size() < 4) return std::nullopt;
+        const size_t letter = kMagnifierLetters.find(display[3]);
+        if (letter == std::string_view::npos) return std::nullopt;
+        m = static_cast<int32_t>(letter);
+        i = numberAt(display, 5, 7);
+        j = numberAt(display, 8, 10);
+        k = numberAt(display, 11, 12);
+    }
+    if (!m || !i || !j || !k) return std::nullopt;
+    c.magnifier = *m;
+    c.column = *i;
+    c.row = *j;
+    c.layer = *k;
+    return c;
+}
+
+std::string displayName(std::string_view name) {
+    std::string stored = FIXEDTEXT::fit(name, 12);
+    return FIXEDTEXT::fit(GEORBNAME(stored, MODEL_SPOOL.codeForm), 13);
+}
+
+void writeLupe(Columns& w, size_t k, int32_t magnifier) {
+    if (MODEL_SPOOL.pa00) {
+        w.integer(k, magnifier);
+    } else if (magnifier >= 1 && magnifier < static_cast<int32_t>(kMagnifierLetters.size())) {
+        w.text(k, kMagnifierLetters.substr(static_cast<size_t>(magnifier), 1));
+    }
+}
+
+}  // namespace OUTRMASWORK

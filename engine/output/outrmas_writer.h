@@ -1,0 +1,163 @@
+// What the result tables and shapefiles of an output time share: the field
+// definitions, the record built column by column, the staged files with
+// their shapes, the lines shown when a file cannot be made or a value does
+// not fit, and the cell keys of finite volumes and boundary names.
+//
+// Every table is written by the fast table writer (dbfields.h) a record at a
+// time, its shapes through shapelib over the buffered file hooks
+// (shapeio.h); all files of one result are made in a staging folder beside
+// their target and moved into place together once they are complete, so
+// that a reader never finds a half-written result and a failed write leaves
+// the files of the output time before.
+#pragma once
+
+#include <shapefil.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbfields.h"
+#include "output_files.h"
+
+namespace OUTRMASWORK {
+
+// The magnifier characters of one-character codes: magnifier k (0 the
+// global grid) at position k.
+inline constexpr std::string_view kMagnifierLetters = " 123456789abcdefghijklmnopqrstuv";
+
+// One attribute column; a definition with width 0 yields no column.
+struct Definition {
+    std::string name;
+    DBFFieldType type = FTString;
+    int width = 0, decimals = 0;
+};
+// The definitions that every boundary result starts with: the output time
+// ("ZEIT", or "DATUM" in calendar models) and the magnifier column
+// ("LUPE": a number of width 2 in the pa00 layout, else one character).
+Definition timeDefinition();
+Definition lupeDefinition();
+
+// Shows a line of the result writers on the console and, after an empty
+// line, in the protocol.
+void showLine(std::string_view line);
+// The line of a value that the table did not take.
+void fieldMessage(std::string_view field, int32_t row, const std::string& value);
+// A value in the form of the field message (19 characters, 12 decimals).
+std::string realText(double value);
+
+// The record under way of one table, written column by column by the
+// definition's position. A number that does not fit its column fills it
+// with stars (read as missing) and is reported once per column of the
+// table, with the first record and value that did not fit; a text longer
+// than its column is cut and reported the same way. A column left alone
+// stays blank (empty).
+class Columns {
+  public:
+    static std::vector<DBASE::ImageField> fields(const std::vector<Definition>& d);
+
+    Columns(DBFIELDS::TableWriter& table, const std::vector<Definition>& d);
+    void row(int32_t r) { row_ = r; }
+    void real(size_t k, double value);
+    void integer(size_t k, int32_t value);
+    void text(size_t k, std::string_view value);
+    // A mantissa (one decimal) and exponent pair of columns, k and k + 1.
+    void scientific(size_t k, double value);
+
+  private:
+    char* field(size_t k);
+    int32_t width(size_t k) const;
+    void report(size_t k, const std::string& value);
+
+    DBFIELDS::TableWriter& table_;
+    const std::vector<Definition>& d_;
+    std::vector<int32_t> column_;
+    std::vector<bool> reported_;
+    int32_t row_ = 0;
+};
+
+// One result: a table (".dbf") and, for a shape type other than SHPT_NULL,
+// its shapefile (".shp", ".shx") and projection file, all staged beside
+// the table.
+class ResultFile {
+  public:
+    // table: the path of the ".dbf"; stem: the path of the shapes without
+    // ".shp" (ignored without shapes).
+    ResultFile(std::string table, std::string stem, int shapeType);
+    ~ResultFile();
+    ResultFile(const ResultFile&) = delete;
+    ResultFile& operator=(const ResultFile&) = delete;
+
+    // Creates the staged files for the definitions and the number of
+    // records that will be appended. False when they cannot be created:
+    // "Error during attempt to create " and failName are shown and nothing
+    // else is written (the run goes on).
+    bool create(const std::vector<Definition>& d, int64_t records, std::string_view failName);
+    Columns& columns() { return *columns_; }
+    // Starts record r (0-based): its columns blank.
+    void row(int32_t r) { columns_->row(r); }
+    // Appends the record under way.
+    void append();
+    // Appends a shape: a point, a five-vertex polygon with z, or a null
+    // shape.
+    void point(double x, double y);
+    void polygon(const double (&x)[5], const double (&y)[5], double z);
+    void nullShape();
+    // Closes the files and moves them into place, with the projection file
+    // when a projection is chosen, and shows OUTPUT 50 with completion. A
+    // write that failed shows OUTPUT 35 with the table and the reason
+    // instead and leaves status positive; the files before stay. The
+    // caller adds itself to the traceback after a failure.
+    void finish(std::string_view completion, int32_t& status);
+
+  private:
+    void shape(SHPObject* object);
+
+    std::string table_, stem_;
+    int shapeType_;
+    OUTPUTFILES::StagingFolder staging_;
+    SHPHandle shp_ = nullptr;
+    SHPObject* polygon_ = nullptr;
+    std::FILE* dbf_ = nullptr;
+    std::vector<Definition> definitions_;
+    std::vector<DBASE::ImageField> fields_;
+    std::optional<DBFIELDS::TableWriter> records_;
+    std::optional<Columns> columns_;
+    bool recordsWritten_ = true;
+    bool shapesWritten_ = true;
+    std::string reason_;
+};
+
+// The flow factor of flow unit code 1 to 5 (seconds of the unit; 1 for any
+// other code).
+double flowFactor();
+
+// The cell of a finite volume: magnifier, column, row, layer; a volume of a
+// subdivided cell reports the subdivided cell's key.
+struct Cell {
+    int32_t magnifier = 0, column = 0, row = 0, layer = 0;
+};
+Cell volumeCell(std::span<const int32_t> divizu, int32_t v);
+// The packed cell key of the tables: magnifier 1e8, column 1e5, row 1e2.
+double cellIndex(const Cell& c);
+// The cell key read back from a 13-character display name of a boundary
+// (GEORBNAME): in the pa00 layout the magnifier from characters 4 and 5,
+// column 6 to 8, row 9 to 11, layer 12 and 13; otherwise the magnifier
+// letter of character 4, column 5 to 7, row 8 to 10, layer 11 and 12.
+// Empty when a field does not hold a number (or the letter is none).
+std::optional<Cell> nameCell(std::string_view display);
+// The 13-character display name of a boundary name in the model's naming
+// mode.
+std::string displayName(std::string_view name);
+// The conductance columns of the rivers table: the value in the form
+// 0.dE+ee, its digit as the mantissa (0.d) and the power (1.2e-5: 0.1 and
+// -4; 0: 0.0 and 0).
+void conductanceFields(double value, double& mantissa, int32_t& exponent);
+// Writes the LUPE column of a cell: the number in the pa00 layout, else
+// its magnifier letter (blank for the global grid).
+void writeLupe(Columns& w, size_t k, int32_t magnifier);
+
+}  // namespace OUTRMASWORK
