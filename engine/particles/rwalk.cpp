@@ -37,13 +37,6 @@ using SUBBLDWORK::inBlock;
 
 constexpr std::string_view kTimer = "rwalk";
 
-// Runs a step in its block; a shortage of the work area after its chunks
-// is RWALK 10 (or the section given).
-template <class Body>
-bool step(std::string_view block, int32_t& status, Body body) {
-    return inBlock(block, status, [&]() { return body() && status == 0; });
-}
-
 bool define(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t& status) {
     int32_t index = 0;
     MEMDEF(name, type, length, d1, d2, 0, 0, index, status);
@@ -62,7 +55,7 @@ bool defineArrays(int32_t n, int32_t& status) {
         return false;
     const int32_t gauges = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
     if (gauges > 0 && !define(ARR::trapeg, MEMORYMOD::kReal, 4, gauges, 1, status)) return false;
-    return step("rwadef", status, [&]() {
+    return inBlock("rwadef", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto c0 = bind.view<const float>(initial);
         auto single = bind.view<float>(copy);
@@ -141,22 +134,22 @@ void RWALK(int32_t& status) {
         PARTICLE_COUNTS.randomWalkParticles = 0;
         if (!defineArrays(n, status) || !restartLoad(status)) return fail();
         bool constant = true;
-        if (!step("rwaret", status, [&]() { RWARET(constant, status); return true; })) return fail();
+        if (!inBlock("rwaret", status, [&]() { RWARET(constant, status); return true; })) return fail();
         RANDOM_WALK.constantRetardation = constant;
-        if (!step("rwabil", status, [&]() { RWABIL(true, status); return true; }) ||
-            !step("rwastart", status, [&]() { RWASTART(status); return true; }) ||
-            !step("rwapre", status, [&]() { RWAPRE(status); return true; }))
+        if (!inBlock("rwabil", status, [&]() { RWABIL(true, status); return true; }) ||
+            !inBlock("rwastart", status, [&]() { RWASTART(status); return true; }) ||
+            !inBlock("rwapre", status, [&]() { RWAPRE(status); return true; }))
             return fail();
     }
     seedInterval(CURRENT_INTERVAL.t1);
     // 3. - 6.
-    if (!step("rwapart", status, [&]() { RWAPART(status); return true; })) return fail();
+    if (!inBlock("rwapart", status, [&]() { RWAPART(status); return true; })) return fail();
     const float dt = CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1;
-    if (!step("rwarnd", status, [&]() {
+    if (!inBlock("rwarnd", status, [&]() {
             RWARND(dt, RANDOM_WALK.constantRetardation, RANDOM_WALK.substeps, RANDOM_WALK.length, status);
             return true;
         }) ||
-        !step("rwalama", status, [&]() { RWALAMA(status); return true; }))
+        !inBlock("rwalama", status, [&]() { RWALAMA(status); return true; }))
         return fail();
     // 7. Face velocities and the movement in the block "rwalk".
     const size_t nn = static_cast<size_t>(n);
@@ -260,13 +253,13 @@ void RWALK(int32_t& status) {
     });
     if (!moved) return fail();
     // 8. - 12.
-    if (!step("rwarho", status, [&]() { RWARHO(RANDOM_WALK.constantRetardation, status); return true; }) ||
-        !step("rwapos", status, [&]() { RWAPOS(status); return true; }) ||
-        !step("rwabil", status, [&]() { RWABIL(false, status); return true; }))
+    if (!inBlock("rwarho", status, [&]() { RWARHO(RANDOM_WALK.constantRetardation, status); return true; }) ||
+        !inBlock("rwapos", status, [&]() { RWAPOS(status); return true; }) ||
+        !inBlock("rwabil", status, [&]() { RWABIL(false, status); return true; }))
         return fail();
-    if (exists(ARR::geoblki) && !step("trabib", status, [&]() { TRANSPORT::TRABIB(ARR::rwaeig, status); return true; }))
+    if (exists(ARR::geoblki) && !inBlock("trabib", status, [&]() { TRANSPORT::TRABIB(ARR::rwaeig, status); return true; }))
         return fail();
-    if (!MESSSTELLEN::PEGSTAMM.record.empty() && !step("trapeg", status, [&]() {
+    if (!MESSSTELLEN::PEGSTAMM.record.empty() && !inBlock("trapeg", status, [&]() {
             if (!AREA::enoughSpace("SOVIER", 10, status)) return false;
             MEMORYMOD::Binding bind(status);
             auto sovh = bind.view<const float>(ARR::sovh);
