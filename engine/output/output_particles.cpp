@@ -47,9 +47,10 @@ void OUTWALK(int32_t& status) {
         // 5. The random-walk particles (5 x particles): a single-precision
         // copy whose fifth value carries the four bytes of the integer
         // volume of creation, as the particle record holds it.
-        std::vector<double> all(static_cast<size_t>(d1) * static_cast<size_t>(NP));
+        std::vector<double> all(static_cast<size_t>(d1) * static_cast<size_t>(NP) * static_cast<size_t>(std::max(NM, 1)));
         MEMRDD(points, all, status);
         if (status != 0) return fail();
+        all.resize(static_cast<size_t>(d1) * static_cast<size_t>(NP));
         std::vector<float> copy(all.size());
         for (size_t j = 0; j < all.size(); ++j) {
             if (d1 == 5 && j % 5 == 4) {

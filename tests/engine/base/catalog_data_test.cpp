@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 728u : 714u) << language(english);
-        EXPECT_EQ(lines, english ? 1189u : 1162u) << language(english);
+        EXPECT_EQ(messages, english ? 729u : 715u) << language(english);
+        EXPECT_EQ(lines, english ? 1191u : 1164u) << language(english);
     }
 }
 
