@@ -39,7 +39,7 @@ test: deps
 
 # The benchmarks of large models, of the solvers and of whole runs take
 # minutes each: `make bench-large` runs them, `make bench` all the others.
-LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_bench example_output_bench
+LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_bench example_output_bench rwalk_large_bench
 
 bench-build: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null

@@ -153,6 +153,9 @@ struct RunSettings {
     // nobody at the console can end the wait with Escape (an unattended run,
     // or input that is not a terminal); the run then ends with its message.
     float partnerWaitLimit = 3600.0f;
+    // Seed of the random numbers of the random walk ("-seed"); every run
+    // with the same seed draws the same numbers.
+    uint32_t randomSeed = 1;
     // The settings of the control data set.
     ControlSettings control;
 };

@@ -1,4 +1,5 @@
 // The particle positions of an output time, saved for the tool box.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,29 @@ void OUTWALK(int32_t& status) {
     const std::string second = folder + timeFileName(k == 0 ? "wr" : "wt", label);
 
     if (k == 0) {
-        // 5. The points of the first time mark, as they are.
-        MEMOUTB2(points, ARR::walpoin, 1, d1, 1, NP, positions, status);
+        // 5. The random-walk particles (5 x particles): a single-precision
+        // copy whose fifth value carries the four bytes of the integer
+        // volume of creation, as the particle record holds it.
+        std::vector<double> all(static_cast<size_t>(d1) * static_cast<size_t>(NP) * static_cast<size_t>(std::max(NM, 1)));
+        MEMRDD(points, all, status);
+        if (status != 0) return fail();
+        all.resize(static_cast<size_t>(d1) * static_cast<size_t>(NP));
+        std::vector<float> copy(all.size());
+        for (size_t j = 0; j < all.size(); ++j) {
+            if (d1 == 5 && j % 5 == 4) {
+                const int32_t origin = static_cast<int32_t>(all[j]);
+                std::memcpy(&copy[j], &origin, sizeof origin);
+            } else {
+                copy[j] = static_cast<float>(all[j]);
+            }
+        }
+        int32_t index = 0;
+        MEMDEF(ARR::walpoin, MEMORYMOD::kReal, 4, d1, NP, 0, 0, index, status);
+        if (status == 0) MEMWTR(index, copy, status);
+        if (status == 0) MEMOUTB2(index, ARR::walpoin, 1, d1, 1, NP, positions, status);
+        int32_t deleted = 0;
+        if (index != 0) MEMDEL(MEMORYMOD::required(ARR::walpoin, deleted), deleted);
+        if (status == 0) status = deleted;
         if (status != 0) return fail();
     } else {
         // 6. The points of the time marks reached, in single precision.

@@ -1,5 +1,6 @@
 #include "cmdargs.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "hydro_as.h"
 #include "modliste.h"
 #include "modPESTCMD.h"
+#include "runsettings.h"
 #include "subsystem.h"
 #include "utilit90.h"
 #include "veldraup.h"
@@ -244,6 +246,35 @@ std::string FIRSTUNKNOWN(const TYPEDLISTMODULE::LIST_CHAR& arguments) {
     return "";
 }
 
+bool TAKESEED(TYPEDLISTMODULE::LIST_CHAR& arguments, uint32_t& seed, std::string& bad) {
+    const std::vector<std::string> all = TYPEDLISTMODULE::TOARRAY_CHAR(arguments);
+    std::vector<std::string> kept;
+    bool ok = true;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string arg = FIXEDTEXT::trimRight(all[i]);
+        if (arg != "-seed") {
+            kept.push_back(arg);
+            continue;
+        }
+        const std::string value = i + 1 < all.size() ? FIXEDTEXT::trimRight(all[i + 1]) : std::string();
+        bool digits = !value.empty() && value.size() <= 10 &&
+                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const long long number = digits ? std::stoll(value) : 0;
+        if (!digits || number < 1 || number > 2147483647LL) {
+            if (ok) bad = value.empty() ? std::string("(none)") : value;
+            ok = false;
+        } else {
+            seed = static_cast<uint32_t>(number);
+        }
+        if (i + 1 < all.size()) ++i;
+    }
+    if (kept.size() != all.size()) {
+        TYPEDLISTMODULE::CLEAR_CHAR(arguments);
+        for (const std::string& a : kept) TYPEDLISTMODULE::APPEND_CHAR(arguments, a);
+    }
+    return ok;
+}
+
 void READARGS(bool& stop, int32_t& status) {
     stop = false;
     status = 0;
@@ -258,6 +289,9 @@ void READARGS(bool& stop, int32_t& status) {
     GIBARG(collected);
     // GIBARG has named the argument that is too long.
     if (collected != 0) return refuse("The command-line arguments were not read.");
+    std::string badSeed;
+    if (!TAKESEED(ARGUMENTS, RUN.randomSeed, badSeed))
+        return refuse("Incorrect value of -seed (a whole number from 1 to 2147483647): " + badSeed);
     if (TYPEDLISTMODULE::LENGTH_CHAR(ARGUMENTS) == 0) return;
     const std::string unknown = FIRSTUNKNOWN(ARGUMENTS);
     if (!unknown.empty()) return refuse("Unknown or incomplete command-line argument: " + unknown);
@@ -424,6 +458,13 @@ void PRINTALLARGS() {
         {nullptr, "    The hierarchy is kept for later systems of the same pattern and built anew"},
         {nullptr, "    once a solve takes more than 1 + <share> times the iterations of the first"},
         {nullptr, "    solve on it, e.g. 0.5 (the default); always: a new hierarchy for every system"},
+        {nullptr, ""},
+        {"white_intense", "COMMAND"},
+        {"blue_intense", "-seed <integer>"},
+        {nullptr, ""},
+        {nullptr, "Description: Seed of the random numbers of the random walk (#random), 1 to"},
+        {nullptr, "    2147483647; 1 when not given. A run with the same seed repeats exactly."},
+        {nullptr, "    May stand before or beside any other command."},
         {nullptr, ""},
     };
     for (const auto& line : kLines) {

@@ -57,6 +57,12 @@ extern bool REJECTED;
 // is taken. An unreadable "-dt" value is the scan's business (SCANARGS).
 std::string FIRSTUNKNOWN(const TYPEDLISTMODULE::LIST_CHAR& arguments);
 
+// Takes the seed of the random walk ("-seed <n>", n a whole number from 1
+// to 2147483647, anywhere in the list) out of the argument list into seed.
+// False, with the value as given (or "(none)") in bad, for a missing or
+// incorrect value; the pair leaves the list either way.
+bool TAKESEED(TYPEDLISTMODULE::LIST_CHAR& arguments, uint32_t& seed, std::string& bad);
+
 // Reads and checks the command line before the run touches any file (the
 // program entry calls it first): collects the arguments (GIBARG), refuses a
 // command line with an overlong argument, an argument that no option takes

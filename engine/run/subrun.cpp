@@ -26,6 +26,7 @@
 #include "pident_data.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "rwalk.h"
 #include "subbld_work.h"
 #include "subrun_flow.h"
 #include "transport.h"

@@ -30,15 +30,12 @@ struct SteadyStop {
     bool after(float error, float epsst);
 };
 
-// Random-walk step of an interval and the well-rate optimisation. Their
-// subsystems replace these; until then a run that asks for one ends with
-// VELDRA 40 naming the step. (The transport step ZURIZIVE is transport.h's;
-// the path-line step is PARTICLES::WALK of the particles layer, walk.h; the
-// identification loop and its deviations are the identification's,
-// pident.h.)
-namespace PARTICLES {
-void RWALK(int32_t& status);
-}  // namespace PARTICLES
+// The well-rate optimisation. Its subsystem replaces it; until then a run
+// that asks for it ends with VELDRA 40 naming the step. (The transport step
+// ZURIZIVE is transport.h's; the random-walk step PARTICLES::RWALK and the
+// path-line step PARTICLES::WALK are the particles layer's, rwalk.h and
+// walk.h; the identification loop and its deviations are the
+// identification's, pident.h.)
 // The well-rate optimisation, given the seven work chunks of its block.
 void BRUOPT(std::span<const std::span<std::byte>> chunks, int32_t& status);
 // The number of wells under well-rate optimisation (0 when none).

@@ -63,27 +63,6 @@ std::string_view headerLine(bool english, bool calendar, bool molar) {
     return kLines[english ? 1 : 0][calendar ? 1 : 0][molar ? 1 : 0];
 }
 
-// The global layer of a volume from its packed cell key: a sub-cell's key
-// names its subdivided cell; a magnifier's layer lies in the global layer
-// of its block.
-int32_t layerOf(int32_t packed) {
-    int32_t r = 0, column = 0, row = 0, m = 0;
-    INDEXPK(2, packed, r, column, row, m);
-    if (r > MAGNIFIERS.count) {
-        int32_t top = 0, cell = 0, first = 0, second = 0;
-        INDEXPX(2, packed, top, cell, first, second);
-        const int32_t held = SUBDIVIDED_CELLS.empty() ? 0 : SUBDIVIDED_CELLS[0];
-        int32_t parent = 0;
-        if (cell >= 1 && cell <= held && cell < static_cast<int32_t>(SUBDIVIDED_CELLS.size()))
-            parent = SUBDIVIDED_CELLS[static_cast<size_t>(cell)];
-        INDEXPK(2, parent, r, column, row, m);
-    }
-    if (r <= 0 || r > kMagnifierRecords) return m;
-    const MagnifierRecord& lu = MAGNIFIERS.record[static_cast<size_t>(r)];
-    const int32_t fz = std::max(lu.kteil, 1);
-    return lu.k1 + (m + fz - 1) / fz - 1;
-}
-
 // The protocol and the console get the same line.
 void tableLine(const std::string& line) {
     ERRORLOGMOD::OUTMESS(line);
@@ -105,7 +84,7 @@ void layerTable(std::span<const double> traeig, std::span<const Logical> traaus,
             if (traaus[i] == 0 || !(volume[i] > 0.0)) continue;
             const double mass = H * traret[static_cast<size_t>(k) * n + i] * traeig[static_cast<size_t>(k) * n + i] *
                                 volume[i];
-            const int32_t l = i < divizu.size() ? layerOf(divizu[i]) : 0;
+            const int32_t l = i < divizu.size() ? volumeLayer(divizu[i]) : 0;
             if (l >= 1 && l <= L) table[static_cast<size_t>(l - 1)] += mass;
             table[static_cast<size_t>(L)] += mass;
         }
@@ -145,6 +124,24 @@ void layerTable(std::span<const double> traeig, std::span<const Logical> traaus,
 }
 
 }  // namespace
+
+int32_t volumeLayer(int32_t packed) {
+    int32_t r = 0, column = 0, row = 0, m = 0;
+    INDEXPK(2, packed, r, column, row, m);
+    if (r > MAGNIFIERS.count) {
+        int32_t top = 0, cell = 0, first = 0, second = 0;
+        INDEXPX(2, packed, top, cell, first, second);
+        const int32_t held = SUBDIVIDED_CELLS.empty() ? 0 : SUBDIVIDED_CELLS[0];
+        int32_t parent = 0;
+        if (cell >= 1 && cell <= held && cell < static_cast<int32_t>(SUBDIVIDED_CELLS.size()))
+            parent = SUBDIVIDED_CELLS[static_cast<size_t>(cell)];
+        INDEXPK(2, parent, r, column, row, m);
+    }
+    if (r <= 0 || r > kMagnifierRecords) return m;
+    const MagnifierRecord& lu = MAGNIFIERS.record[static_cast<size_t>(r)];
+    const int32_t fz = std::max(lu.kteil, 1);
+    return lu.k1 + (m + fz - 1) / fz - 1;
+}
 
 std::string balanceFileLine(double time, const std::array<double, 7>& slot) {
     const int32_t unit = MODEL_TIME.timeUnit;

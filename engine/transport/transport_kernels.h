@@ -492,6 +492,10 @@ void writePitLakeInflow(std::span<const float> tramares, std::span<const float> 
 // balance of the interval (TRANS 1 to 4); at the last interval of the
 // output-time list it lists the mass per layer and writes "balance.txt".
 void TRABIL(int32_t marker, double parameterChange, int32_t& status);
+// The model layer of a volume from its packed cell key ("divizu"): a
+// sub-cell's key names its subdivided cell; a magnifier's layer lies in the
+// global layer of its block.
+int32_t volumeLayer(int32_t packed);
 // Writes the balance history to "result/balance.txt" of the output folder
 // (OUTPUT 50; OUTPUT 30 when it cannot be written).
 void writeBalanceFile(int32_t& status);

@@ -177,6 +177,10 @@ float RANGL();
 float RANNOR();
 // Returns the random generator to its start state (tests).
 void resetRandom();
+// Starts the generator afresh from a state derived from the seed and a
+// stream key (the random walk: the run's seed and the start time of the
+// interval), so that the same seed and key give the same numbers.
+void seedRandom(uint64_t seed, uint64_t key);
 // Keeps a flag in bit 0 of the bit pattern of a real (GEOWFLAG, GEOWFLAG8)
 // and reads it back (GEORFLAG, GEORFLAG8). GEORFLAG's result is the value
 // with bit 1 (weight 2) cleared, bit 0 kept.

@@ -94,6 +94,19 @@ void resetRandom() {
     g_random.seed(1);
 }
 
+void seedRandom(uint64_t seed, uint64_t key) {
+    // splitmix64 of both values, folded into the generator's states 1 to
+    // 2^31 - 2 (0 is no state of the multiplicative generator).
+    auto mix = [](uint64_t z) {
+        z += 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    const uint64_t state = mix(mix(seed) ^ key) % 2147483646ull + 1ull;
+    g_random.seed(static_cast<uint_fast32_t>(state));
+}
+
 void GEOWFLAG(float value, bool flag, float& result) {
     uint32_t bits = std::bit_cast<uint32_t>(value);
     bits = flag ? (bits | 1u) : (bits & ~1u);

@@ -43,7 +43,7 @@ constexpr SectionSize kSections[] = {
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 20, 38, 20, 39},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 21, 40, 21, 39},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
-    {"REFOPN", 26, 36, 26, 36},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 14, 39, 14, 39},
+    {"REFOPN", 26, 36, 26, 36},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 10, 14, 10, 14},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 12, 18, 12, 18},
     {"TRANS", 32, 75, 32, 75},    {"WALK", 11, 16, 11, 16},
 };
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 730 && total(&SectionSize::englishLines) == 1193);
-static_assert(total(&SectionSize::germanMessages) == 716 && total(&SectionSize::germanLines) == 1166);
+static_assert(total(&SectionSize::englishMessages) == 731 && total(&SectionSize::englishLines) == 1195);
+static_assert(total(&SectionSize::germanMessages) == 717 && total(&SectionSize::germanLines) == 1168);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 730u : 716u) << language(english);
-        EXPECT_EQ(lines, english ? 1193u : 1166u) << language(english);
+        EXPECT_EQ(messages, english ? 731u : 717u) << language(english);
+        EXPECT_EQ(lines, english ? 1195u : 1168u) << language(english);
     }
 }
 

@@ -4,6 +4,8 @@
 // of the observation wells that could not be assigned.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -122,8 +124,8 @@ class SavedParticles : public SavedStructure {
     }
 };
 
-// No time mark reached: the first mark's points as they are and the
-// particles of the random walk in use.
+// No time mark reached (a random-walk run): the first mark's points in
+// single precision and the particles of the random walk in use.
 TEST_F(SavedParticles, NoTimeMarkReached) {
     PARTICLE_COUNTS.randomWalkParticles = 3;
     int32_t status = -1;
@@ -134,7 +136,15 @@ TEST_F(SavedParticles, NoTimeMarkReached) {
     ASSERT_EQ(status, 0) << output();
     EXPECT_EQ(FIXEDTEXT::trimRight(name), "walpoin");
     EXPECT_EQ(dims("walpoin"), (std::array<int32_t, 4>{5, 2, 0, 0}));
-    EXPECT_EQ(doubleValues("walpoin")[6], 1002.0);
+    // Single precision; the fifth value of a point carries the four bytes
+    // of the integer volume of creation, as the particle record holds it.
+    std::vector<float> points(10);
+    MEMRDR(MEMNR("walpoin"), points, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(points[6], 1002.0f);
+    int32_t origin = 0;
+    std::memcpy(&origin, &points[4], 4);
+    EXPECT_EQ(origin, 86400 * 14 + 3600);
     const Loaded walk = load(save("wr365"));
     EXPECT_EQ(walk.name, "rwapoin");
     EXPECT_EQ(walk.dims, (std::array<int32_t, 4>{10, 3, 0, 0}));

@@ -323,8 +323,9 @@ TEST_F(CmdArgsTest, HelpText) {
         std::vector<std::string> lines;
         std::istringstream text(console_.output());
         for (std::string l; std::getline(text, l);) lines.push_back(l);
-        // The lines of the help, and the five of the rebuild setting.
-        ASSERT_EQ(lines.size(), 89u);
+        // The lines of the help, the five of the rebuild setting and the
+        // seven of the seed.
+        ASSERT_EQ(lines.size(), 96u);
         const auto coloured = [terminal](const char* sgr, const std::string& body) {
             return terminal ? std::string("\x1B[") + sgr + "m" + body + "\x1B[0m" : body;
         };

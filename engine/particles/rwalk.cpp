@@ -1,0 +1,276 @@
+// Random-walk transport: the step of the run loop. It owns the order of the
+// steps; each step runs in a work-area block of its own name, whose scratch
+// arrays are chunks of that block.
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "area.h"
+#include "arrays.h"
+#include "caterror.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "messstellen_points.h"
+#include "memory.h"
+#include "model_time.h"
+#include "output.h"
+#include "random_walk.h"
+#include "routine.h"
+#include "runsettings.h"
+#include "rwalk.h"
+#include "stepresults.h"
+#include "subbld_work.h"
+#include "transport_kernels.h"
+#include "utilit90.h"
+
+namespace PARTICLES {
+
+namespace {
+
+using SUBBLDWORK::chunk;
+using SUBBLDWORK::exists;
+using SUBBLDWORK::inBlock;
+
+constexpr std::string_view kTimer = "rwalk";
+
+bool define(std::string_view name, int32_t type, int32_t length, int32_t d1, int32_t d2, int32_t& status) {
+    int32_t index = 0;
+    MEMDEF(name, type, length, d1, d2, 0, 0, index, status);
+    return status == 0;
+}
+
+// The arrays of the first interval: the per-volume arrays, the
+// single-precision and double concentrations from the initial
+// concentrations, and the gauge values.
+bool defineArrays(int32_t n, int32_t& status) {
+    const std::string initial = ARR::componentName(ARR::FAMILY::pavrh, 1);
+    const std::string copy = ARR::componentName(ARR::FAMILY::trarh, 1);
+    for (std::string_view name : {ARR::rwaret, ARR::rwadmas, ARR::rwadmena, ARR::rwadmasa})
+        if (!define(name, MEMORYMOD::kReal, 4, n, 0, status)) return false;
+    if (!define(copy, MEMORYMOD::kReal, 4, n, 0, status) || !define(ARR::rwaeig, MEMORYMOD::kDouble, 8, n, 1, status))
+        return false;
+    const int32_t gauges = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
+    if (gauges > 0 && !define(ARR::trapeg, MEMORYMOD::kReal, 4, gauges, 1, status)) return false;
+    return inBlock("rwadef", status, [&]() {
+        MEMORYMOD::Binding bind(status);
+        auto c0 = bind.view<const float>(initial);
+        auto single = bind.view<float>(copy);
+        auto c = bind.view<double>(ARR::rwaeig);
+        if (!bind.ok() || !bind.holds(initial, c0, n)) return false;
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+            single[i] = c0[i];
+            c[i] = c0[i];
+        }
+        auto ret = bind.view<float>(ARR::rwaret);
+        if (!bind.ok()) return false;
+        std::fill(ret.begin(), ret.end(), 1.0f);
+        return true;
+    });
+}
+
+// The saved particle list of the start time, restored as "rwapoin" when the
+// save folder holds it.
+bool restartLoad(int32_t& status) {
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geosav", folder, sp, blk, status);
+    if (status != 0) return false;
+    folder = FIXEDTEXT::trimRight(folder);
+    if (folder == "dummy") return true;
+    const char separator = INSTALL.pathSeparator;
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    folder += std::string("save") + separator;
+    std::string label;
+    int32_t number = 0;
+    outputTimeLabel(static_cast<float>(TIME_ORIGIN + CURRENT_INTERVAL.t1), label, number);
+    const std::string file = folder + timeFileName("wr", label);
+    std::error_code error;
+    const bool found = std::filesystem::exists(file, error);
+    if (error) {
+        CatValues v;
+        v.a(file, 64);
+        CATMESS("REFOPN", 88, v, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    if (!found) return true;
+    std::string name(8, ' ');
+    MEMIN(name, file, status);
+    if (status != 0) return false;
+    // A dump that holds some other array is no particle list.
+    if (FIXEDTEXT::trimRight(name) != ARR::rwapoin) {
+        SUBBLDWORK::deleteIfThere(FIXEDTEXT::trimRight(name), status);
+        return status == 0;
+    }
+    return true;
+}
+
+// The stream of random numbers of the interval that starts at t.
+void seedInterval(float t) {
+    seedRandom(RUN.randomSeed, std::bit_cast<uint32_t>(t));
+}
+
+}  // namespace
+
+void RWALK(int32_t& status) {
+    status = 0;
+    auto fail = [&]() {
+        if (status <= 0) status = 4;
+        CATERR("rwalk");
+    };
+    GEOTIME(1, kTimer);
+    const int32_t n = DIVIERDATA.nvol;
+    if (n < 1) {
+        CATMESS("RWALK", 100, CatValues{}, status);
+        return fail();
+    }
+    // 2. The first interval.
+    if (CURRENT_INTERVAL.row == 1) {
+        RANDOM_WALK.mass = RUN.control.transport.randomWalkValue;
+        PARTICLE_COUNTS.randomWalkParticles = 0;
+        if (!defineArrays(n, status) || !restartLoad(status)) return fail();
+        bool constant = true;
+        if (!inBlock("rwaret", status, [&]() { RWARET(constant, status); return true; })) return fail();
+        RANDOM_WALK.constantRetardation = constant;
+        if (!inBlock("rwabil", status, [&]() { RWABIL(true, status); return true; }) ||
+            !inBlock("rwastart", status, [&]() { RWASTART(status); return true; }) ||
+            !inBlock("rwapre", status, [&]() { RWAPRE(status); return true; }))
+            return fail();
+    }
+    seedInterval(CURRENT_INTERVAL.t1);
+    // 3. - 6.
+    if (!inBlock("rwapart", status, [&]() { RWAPART(status); return true; })) return fail();
+    const float dt = CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1;
+    if (!inBlock("rwarnd", status, [&]() {
+            RWARND(dt, RANDOM_WALK.constantRetardation, RANDOM_WALK.substeps, RANDOM_WALK.length, status);
+            return true;
+        }) ||
+        !inBlock("rwalama", status, [&]() { RWALAMA(status); return true; }))
+        return fail();
+    // 7. Face velocities and the movement in the block "rwalk".
+    const size_t nn = static_cast<size_t>(n);
+    const bool moved = inBlock("rwalk", status, [&]() {
+        auto vx = chunk<float>(2 * int64_t{n});
+        auto vy = chunk<float>(2 * int64_t{n});
+        auto vz = chunk<float>(2 * int64_t{n});
+        if (!SUBBLDWORK::enoughSpace("RWALK", status)) return false;
+        const FaceVelocities faces{vx, vy, vz};
+        const DivierData& d = DIVIERDATA;
+        if (d.xfv.size() < nn || d.yfv.size() < nn || d.dxfv.size() < nn || d.dyfv.size() < nn) {
+            CATMESS("RWALK", 100, CatValues{}, status);
+            return false;
+        }
+        MEMORYMOD::Binding bind(status);
+        RandomWalkGrid grid;
+        grid.geometry = {std::span<const double>(d.xfv).first(nn), std::span<const double>(d.yfv).first(nn),
+                         std::span<const float>(d.dxfv).first(nn), std::span<const float>(d.dyfv).first(nn)};
+        grid.zb = bind.view<const float>(ARR::divz);
+        grid.m = bind.view<const float>(ARR::divdz);
+        grid.divindst = bind.view<const int32_t>(ARR::divindst);
+        grid.divindex = bind.view<const int32_t>(ARR::divindex);
+        if (!bind.ok() || !bind.eachHolds(n, {ARR::divz, ARR::divdz}) || !bind.holds(ARR::divindst, grid.divindst, 8 * int64_t{n}))
+            return false;
+        grid.zb = grid.zb.first(nn);
+        grid.m = grid.m.first(nn);
+        grid.divindst = grid.divindst.first(8 * nn);
+        if (!TRANSPORT::neighbourStructureFits(grid.divindst, grid.divindex, n, INT32_MAX)) {
+            CATMESS("RWALK", 100, CatValues{}, status);
+            return false;
+        }
+        const bool velocities = inBlock("rwalkv", status, [&]() {
+            auto cx = chunk<int32_t>(2 * int64_t{n});
+            auto cy = chunk<int32_t>(2 * int64_t{n});
+            auto cz = chunk<int32_t>(2 * int64_t{n});
+            auto porosity = chunk<float>(n);
+            if (!SUBBLDWORK::enoughSpace("WALK", status)) return false;
+            MEMORYMOD::Binding b(status);
+            auto kf = b.view<const float>(exists(ARR::sovkf) ? ARR::sovkf : ARR::pavkf);
+            auto ne = b.view<const float>(exists(ARR::sovne) ? ARR::sovne : ARR::pavne);
+            auto ns = b.optional<const float>(ARR::pavns);
+            auto h = b.view<const float>(ARR::sovh);
+            auto fault = b.optional<const float>(ARR::pavsto);
+            auto flow = b.view<const float>(ARR::sovrat);
+            if (!b.ok() || !b.eachHolds(n, {exists(ARR::sovkf) ? ARR::sovkf : ARR::pavkf,
+                                            exists(ARR::sovne) ? ARR::sovne : ARR::pavne, ARR::sovh}) ||
+                !b.holdsIfBound(ARR::pavns, ns, n))
+                return false;
+            RWALKV(kf.first(nn), ne.first(nn), ns.empty() ? ns : ns.first(nn), h.first(nn), grid, fault, flow, faces,
+                   porosity, cx, cy, cz, status);
+            return status == 0;
+        });
+        if (!velocities) return false;
+        return inBlock("rwalking", status, [&]() {
+            const int32_t capacity = std::max(RUN.control.randomWalkCount, 1);
+            auto list = chunk<int32_t>(int64_t{capacity} + 2 * int64_t{n} + 2);
+            auto pending = chunk<double>(n);
+            auto outflowMass = chunk<double>(n);
+            auto concentration = chunk<double>(n);
+            if (!SUBBLDWORK::enoughSpace("RWALK", status)) return false;
+            MEMORYMOD::Binding b(status);
+            MoveInputs in;
+            in.retardation = b.view<const float>(ARR::rwaret);
+            in.dispersivity = b.view<const float>(ARR::pavldis);
+            in.decay = b.optional<const float>(ARR::rwalamb);
+            in.smin = b.view<const float>(ARR::rwasmin);
+            in.head = b.view<const float>(ARR::sovh);
+            auto sovvol = b.view<const double>(ARR::sovvol);
+            in.faces = faces;
+            in.inflow = b.view<const float>(ARR::rwadmas);
+            in.outflow = b.view<float>(ARR::rwadmena);
+            in.prescribed = b.optional<const float>(ARR::rwamas1);
+            auto counts = b.view<int32_t>(ARR::rwanzrwa);
+            auto points = b.view<float>(ARR::rwapoint);
+            auto outMass = b.view<float>(ARR::rwadmasa);
+            if (!b.ok() || !b.eachHolds(n, {ARR::rwaret, ARR::pavldis, ARR::sovh, ARR::rwadmas, ARR::rwadmena,
+                                            ARR::rwanzrwa, ARR::rwadmasa}) ||
+                !b.holdsIfBound(ARR::rwalamb, in.decay, n) || !b.holdsIfBound(ARR::rwamas1, in.prescribed, n) ||
+                !b.holds(ARR::rwasmin, in.smin, 3 * int64_t{n}) || !b.holds(ARR::sovvol, sovvol, 2 * int64_t{n}) ||
+                !b.holds(ARR::rwapoint, points, int64_t{kParticleWords} * capacity))
+                return false;
+            in.water = sovvol.subspan(nn, nn);
+            MoveWork work{counts.first(nn), list, pending, outflowMass, concentration};
+            MoveSettings settings;
+            settings.courant = RUN.control.courant;
+            settings.transverse = RUN.control.transport.transversalFactor;
+            settings.vertical = RUN.control.transport.verticalFactor;
+            settings.substeps = RANDOM_WALK.substeps;
+            settings.length = RANDOM_WALK.length;
+            settings.capacity = capacity;
+            RWALKING(grid, in, ParticleList{points}, PARTICLE_COUNTS.randomWalkParticles, RANDOM_WALK.mass, work,
+                     WATERS_STATE.migration, settings, TRANSPORT::TRANSPORT_STATE.balance, status);
+            if (status != 0) return false;
+            for (size_t i = 0; i < nn; ++i) outMass[i] = static_cast<float>(outflowMass[i]);
+            // The concentration of the transport step, one per volume.
+            int32_t index = 0;
+            MEMDEF(ARR::traeig, MEMORYMOD::kDouble, 8, n, 1, 0, 0, index, status);
+            if (status == 0) MEMWTD(index, concentration.first(nn), status);
+            return status == 0;
+        });
+    });
+    if (!moved) return fail();
+    // 8. - 12.
+    if (!inBlock("rwarho", status, [&]() { RWARHO(RANDOM_WALK.constantRetardation, status); return true; }) ||
+        !inBlock("rwapos", status, [&]() { RWAPOS(status); return true; }) ||
+        !inBlock("rwabil", status, [&]() { RWABIL(false, status); return true; }))
+        return fail();
+    if (exists(ARR::geoblki) && !inBlock("trabib", status, [&]() { TRANSPORT::TRABIB(ARR::rwaeig, status); return true; }))
+        return fail();
+    if (!MESSSTELLEN::PEGSTAMM.record.empty() && !inBlock("trapeg", status, [&]() {
+            if (!AREA::enoughSpace("SOVIER", 10, status)) return false;
+            MEMORYMOD::Binding bind(status);
+            auto sovh = bind.view<const float>(ARR::sovh);
+            auto divz = bind.view<const float>(ARR::divz);
+            if (!bind.ok()) return false;
+            TRANSPORT::TRAPEG(sovh, divz, status);
+            return true;
+        }))
+        return fail();
+    // 13.
+    GEOTIME(2, kTimer);
+}
+
+}  // namespace PARTICLES

@@ -1,0 +1,567 @@
+// Random walk: the face velocities, the movement of the particles through
+// an interval (advection with the face velocities, random dispersive jumps,
+// face crossings, the drop from dry volumes) and the creation and removal of
+// particles for the mass that enters, leaves or decays.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "caterror.h"
+#include "geoutil.h"
+#include "geoutil_text.h"
+#include "random_walk.h"
+#include "rwalk.h"
+
+namespace PARTICLES {
+
+namespace {
+
+// Directions of the neighbour records.
+enum Direction : int32_t { kXp = 0, kYp = 1, kZp = 2, kXm = 3, kYm = 4, kZm = 5 };
+
+// The neighbour entries of volume i (0-based) towards direction d.
+inline std::span<const int32_t> neighbours(const RandomWalkGrid& g, size_t i, int32_t d) {
+    const int32_t* rec = &g.divindst[8 * i];
+    const int32_t count = rec[1 + d];
+    if (count <= 0) return {};
+    int64_t p = rec[0];
+    for (int32_t e = 0; e < d; ++e) p += std::max(rec[1 + e], 0);
+    if (p < 1 || static_cast<size_t>(p - 1) + static_cast<size_t>(count) > g.divindex.size()) return {};
+    return g.divindex.subspan(static_cast<size_t>(p - 1), static_cast<size_t>(count));
+}
+
+// 1 / w, or 0 for a width that is not positive (such a volume moves
+// nothing across it).
+inline double inverse(double w) {
+    return w > 0.0 ? 1.0 / w : 0.0;
+}
+
+// The particles grouped by their volume: bucket v (1-based) holds the
+// particle numbers list[start[v] .. start[v + 1] - 1] (to total for the last
+// volume), in the order of the records.
+struct Buckets {
+    std::span<int32_t> list, start;
+    void build(ParticleList particles, int32_t count, size_t n) {
+        std::fill(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(n + 1), 0);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t v = particles.volume(static_cast<size_t>(k));
+            if (v >= 1 && static_cast<size_t>(v) <= n) ++start[static_cast<size_t>(v)];
+        }
+        for (size_t v = 1; v <= n; ++v) start[v] += start[v - 1];
+        total = start[n];
+        // Fill from the back so that every bucket keeps the order of the
+        // records.
+        for (int32_t k = count - 1; k >= 0; --k) {
+            const int32_t v = particles.volume(static_cast<size_t>(k));
+            if (v >= 1 && static_cast<size_t>(v) <= n) list[static_cast<size_t>(--start[static_cast<size_t>(v)])] = k;
+        }
+        // start[v] is now the first entry of bucket v.
+    }
+    size_t first(size_t v) const { return static_cast<size_t>(start[v]); }
+    size_t size(size_t v, size_t n) const {
+        const size_t end = v < n ? static_cast<size_t>(start[v + 1]) : static_cast<size_t>(total);
+        return end - first(v);
+    }
+    int32_t total = 0;
+};
+
+// Marks m of the particles of bucket v at random (word 1 set to 0).
+void markRandom(const Buckets& b, size_t v, size_t n, int64_t m, ParticleList particles) {
+    const size_t first = b.first(v), k = b.size(v, n);
+    const size_t take = static_cast<size_t>(std::min<int64_t>(m, static_cast<int64_t>(k)));
+    for (size_t s = 0; s < take; ++s) {
+        size_t j = s + static_cast<size_t>(static_cast<float>(k - s) * RANGL());
+        if (j >= k) j = k - 1;
+        std::swap(b.list[first + s], b.list[first + j]);
+        particles.setVolume(static_cast<size_t>(b.list[first + s]), 0);
+    }
+}
+
+// Removes the marked particles: each is replaced by the last record in use.
+void removeMarked(ParticleList particles, int32_t& count) {
+    for (int32_t k = count - 1; k >= 0; --k) {
+        if (particles.volume(static_cast<size_t>(k)) != 0) continue;
+        if (k != count - 1) particles.copy(static_cast<size_t>(count - 1), static_cast<size_t>(k));
+        --count;
+    }
+}
+
+// The buckets in the work list: the particle numbers first, the n + 1
+// starts at its end.
+Buckets bucketsOf(std::span<int32_t> list, size_t n) {
+    Buckets b;
+    b.list = list.first(list.size() - (n + 1));
+    b.start = list.last(n + 1);
+    return b;
+}
+
+void massChanged(double from, double to, int32_t count, int32_t& status) {
+    CatValues v;
+    v.r(static_cast<float>(from)).r(static_cast<float>(to)).i(count);
+    CATMESS("RWALK", 20, v, status);
+}
+
+}  // namespace
+
+void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
+            std::span<const float> h, const RandomWalkGrid& grid, std::span<const float> F,
+            std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, std::span<int32_t> countsX,
+            std::span<int32_t> countsY, std::span<int32_t> countsZ, int32_t& status) {
+    status = 0;
+    const size_t n = std::min({kf.size(), ne.size(), h.size(), grid.volumes(), porosity.size()});
+    for (size_t i = 0; i < n; ++i) porosity[i] = ne[i] + (i < ns.size() ? ns[i] : 0.0f);
+    WALKV(kf.first(n), porosity.first(n), h.first(n), grid.zb, grid.m, grid.geometry, F, Q, {}, grid.divindst,
+          grid.divindex, faces, countsX, countsY, countsZ, 1.0f, status);
+    if (status != 0) CATERR("rwalkv");
+}
+
+int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const RandomWalkGrid& g) {
+    int32_t inPlan = 0;
+    for (int32_t v : entries) {
+        if (v < 1 || static_cast<size_t>(v) > g.volumes()) continue;
+        const size_t i = static_cast<size_t>(v - 1);
+        const double hx = 0.5 * g.geometry.dx[i], hy = 0.5 * g.geometry.dy[i];
+        if (x < g.geometry.xc[i] - hx || x > g.geometry.xc[i] + hx || y < g.geometry.yc[i] - hy ||
+            y > g.geometry.yc[i] + hy)
+            continue;
+        if (z >= g.zb[i] && z <= static_cast<double>(g.zb[i]) + g.m[i]) return v;
+        inPlan = v;
+    }
+    return inPlan;
+}
+
+void RWAREORG(ParticleList particles, int32_t& count, std::span<int32_t> counts, std::span<int32_t> list,
+              double& mass, int32_t& status) {
+    status = 0;
+    const size_t n = counts.size();
+    const int32_t before = count;
+    const double old = mass;
+    if (before > 0) {
+        Buckets b = bucketsOf(list, n);
+        b.build(particles, count, n);
+        for (size_t v = 1; v <= n; ++v) {
+            const int32_t d = counts[v - 1];
+            if (d < 1) continue;
+            // d (mass / 0.75 - mass) / mass, a third of d.
+            const int64_t m = std::min<int64_t>(d, nearest(d / 3.0));
+            if (m < 1) continue;
+            markRandom(b, v, n, m, particles);
+            counts[v - 1] -= static_cast<int32_t>(std::min<int64_t>(m, static_cast<int64_t>(b.size(v, n))));
+        }
+        removeMarked(particles, count);
+    }
+    // The particles left carry the mass of all before; with none before the
+    // mass per particle grows as a thinning by a third would make it.
+    mass = before > 0 && count > 0 ? before * old / count : old * 1.5;
+    massChanged(old, mass, count, status);
+    if (status != 0) CATERR("rwareorg");
+}
+
+void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, std::span<int32_t> counts,
+            std::span<int32_t> list, double& mass, int32_t capacity, const RandomWalkGrid& grid,
+            FaceVelocities faces, float dt, int32_t& status) {
+    status = 0;
+    auto fail = [&]() {
+        if (status <= 0) status = 4;
+        CATERR("rwaset");
+    };
+    const size_t n = std::min(pending.size(), counts.size());
+    // 1. Removal.
+    if (count > 0 && mass > 0.0) {
+        bool any = false;
+        for (size_t i = 0; i < n && !any; ++i)
+            any = pending[i] < 0.0 && counts[i] > 0 && nearest(-pending[i] / mass) >= 1;
+        if (any) {
+            Buckets b = bucketsOf(list, n);
+            b.build(particles, count, n);
+            for (size_t i = 0; i < n; ++i) {
+                if (!(pending[i] < 0.0) || counts[i] < 1) continue;
+                const int64_t m = std::min<int64_t>(counts[i], nearest(-pending[i] / mass));
+                const size_t k = b.size(i + 1, n);
+                if (m < 1 || k < 1) continue;
+                const int64_t taken = std::min<int64_t>(m, static_cast<int64_t>(k));
+                markRandom(b, i + 1, n, taken, particles);
+                counts[i] -= static_cast<int32_t>(taken);
+                pending[i] += static_cast<double>(taken) * mass;
+            }
+            removeMarked(particles, count);
+        }
+    }
+    // 2. The mass per particle while there is none.
+    if (count == 0 || !(mass > 0.0)) {
+        double E = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            if (pending[i] > 0.0) E += pending[i];
+        if (E == 0.0) return;
+        if (mass > 0.0 && E > mass * capacity) {
+            const double changed = E / capacity;
+            massChanged(mass, changed, capacity, status);
+            if (status != 0) return fail();
+            mass = changed;
+        }
+        if (!(mass > 0.0)) mass = E / (capacity * 0.75);
+    }
+    // 3. Creation.
+    const auto& g = grid.geometry;
+    for (size_t j = 0; j < n; ++j) {
+        if (!(pending[j] > 0.0)) continue;
+        int64_t m = nearest(pending[j] / mass);
+        if (m < 1) continue;
+        if (count + m > capacity) {
+            bool fits = false;
+            for (int32_t pass = 0; pass < 10 && !fits; ++pass) {
+                RWAREORG(particles, count, counts, list, mass, status);
+                if (status != 0) return fail();
+                m = nearest(pending[j] / mass);
+                if (count + m <= capacity) {
+                    fits = true;
+                    break;
+                }
+                RWAREORG(particles, count, counts, list, mass, status);
+                if (status != 0) return fail();
+                m = nearest(pending[j] / mass);
+                fits = count + m <= capacity;
+            }
+            if (!fits) {
+                CATMESS("RWALK", 100, CatValues{}, status);
+                return fail();
+            }
+            if (m < 1) continue;
+        }
+        // Where the inflow enters within the sub-step.
+        float lo[3], hi[3];
+        const std::span<float> axes[3] = {faces.x, faces.y, faces.z};
+        for (int32_t a = 0; a < 3; ++a) {
+            const float u = 0.5f * (axes[a][2 * j] + axes[a][2 * j + 1]);
+            const float w = u * dt;
+            lo[a] = 0.0f;
+            hi[a] = 1.0f;
+            if (std::fabs(w) >= 0.005f) {
+                if (u > 0.0f) hi[a] = std::min(1.0f, w);
+                else lo[a] = std::max(0.0f, 1.0f + w);
+            }
+        }
+        const int32_t volume = static_cast<int32_t>(j + 1);
+        for (int64_t p = 0; p < m; ++p) {
+            const size_t k = static_cast<size_t>(count + p);
+            float r[3];
+            for (float& x : r) x = std::clamp(RANGL(), 1e-5f, 0.9999f);
+            const double lx = lo[0] + (hi[0] - lo[0]) * r[0], ly = lo[1] + (hi[1] - lo[1]) * r[1],
+                         lz = lo[2] + (hi[2] - lo[2]) * r[2];
+            particles.setVolume(k, volume);
+            particles.setOrigin(k, volume);
+            particles.setX(k, (lx - 0.5) * g.dx[j] + g.xc[j]);
+            particles.setY(k, (ly - 0.5) * g.dy[j] + g.yc[j]);
+            particles.setZ(k, lz * grid.m[j] + grid.zb[j]);
+            particles.setPath(k, 0.0f);
+            particles.setAge(k, 0.0f);
+        }
+        counts[j] += static_cast<int32_t>(m);
+        count += static_cast<int32_t>(m);
+        pending[j] -= static_cast<double>(m) * mass;
+    }
+}
+
+void RWALKING(const RandomWalkGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
+              double& mass, const MoveWork& work, std::span<MigrationRecord> records, const MoveSettings& settings,
+              TRANSPORT::Accumulators& balance, int32_t& status) {
+    status = 0;
+    auto fail = [&]() {
+        if (status <= 0) status = 4;
+        CATERR("rwalking");
+    };
+    const size_t n = grid.volumes();
+    const auto& g = grid.geometry;
+    const auto& vx = in.faces.x;
+    const auto& vy = in.faces.y;
+    const auto& vz = in.faces.z;
+    const bool decayOn = !in.decay.empty();
+    const int32_t substeps = std::max(settings.substeps, 1);
+    const float dt = settings.length;
+    const double courant = std::min(static_cast<double>(settings.courant), 0.05);
+    const double fT = settings.transverse, sqrtFV = std::sqrt(std::max(0.0, static_cast<double>(settings.vertical)));
+    // 1. - 2.
+    balance.decay[0] = 0.0;
+    std::span<int32_t> counts = work.counts;
+    std::fill(work.pending.begin(), work.pending.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+    std::fill(work.outflowMass.begin(), work.outflowMass.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+    auto book = [&](double m) {
+        if (m > 0.0) balance.sources[0] += m;
+        else balance.sinks[0] += m;
+    };
+    int64_t moves = 0;
+
+    // Moves particle k over the time dt.
+    auto move = [&](size_t k) {
+        const int32_t start = particles.volume(k);
+        if (start < 1 || static_cast<size_t>(start) > n) return;
+        size_t i = static_cast<size_t>(start - 1);
+        double x = particles.x(k), y = particles.y(k), z = particles.z(k);
+        double path = particles.path(k);
+        double T = dt;
+        while (T > 0.0) {
+            ++moves;
+            const int32_t* rec = &grid.divindst[8 * i];
+            const double dx = g.dx[i], dy = g.dy[i], dz = grid.m[i], zb = grid.zb[i];
+            const double xi = 0.5 + (x - g.xc[i]) * inverse(dx), eta = 0.5 + (y - g.yc[i]) * inverse(dy);
+            const double zp = (z - zb) * inverse(dz);
+            const double w = (static_cast<double>(in.head[i]) - zb) * inverse(dz);
+            double zeta = w < 1.0 && w < zp ? 0.99 * w : zp;
+            // 2. Bottom slopes towards the neighbour the particle moves to.
+            auto slope = [&](double s, int32_t plus, int32_t minus, std::span<const float> width) {
+                const int32_t d = s > 0.5 ? plus : (s < 0.5 ? minus : -1);
+                if (d < 0 || rec[1 + d] < 1) return 0.0;
+                const auto e = neighbours(grid, i, d);
+                if (e.empty() || e[0] < 1 || static_cast<size_t>(e[0]) > n) return 0.0;
+                const size_t j = static_cast<size_t>(e[0] - 1);
+                const double sum = static_cast<double>(width[i]) + width[j];
+                if (!(sum > 0.0)) return 0.0;
+                const double dzb = static_cast<double>(grid.zb[j]) - grid.zb[i];
+                return 2.0 * (d == plus ? dzb : -dzb) / sum;
+            };
+            const double sx = slope(xi, kXp, kXm, g.dx), sy = slope(eta, kYp, kYm, g.dy);
+            // 3. Velocities (fractions of the widths per second).
+            double ux = vx[2 * i] + xi * (vx[2 * i + 1] - vx[2 * i]);
+            double uy = vy[2 * i] + eta * (vy[2 * i + 1] - vy[2 * i]);
+            // The rise along a sloping bottom: the horizontal movement in
+            // metres times the slope, as a fraction of the thickness.
+            double uz = vz[2 * i] + zp * (vz[2 * i + 1] - vz[2 * i]) + (ux * dx * sx + uy * dy * sy) * inverse(dz);
+            const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
+            ux /= R;
+            uy /= R;
+            uz /= R;
+            // 4. Courant bound.
+            double t = std::min(T, courant / (std::max({std::fabs(ux), std::fabs(uy), std::fabs(uz)}) + 1e-20));
+            // 5. Dispersive jump per square root of time.
+            double Jx = 0.0, Jy = 0.0, Jz = 0.0;
+            double aL = in.dispersivity[i];
+            if (aL > 0.0) {
+                if (aL < 0.1) aL *= path;
+                const double ax = ux * dx, ay = uy * dy, az = uz * dz;
+                const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
+                const double N1 = RANNOR(), N2 = RANNOR();
+                const double a = N1 * std::sqrt(2.0 * aL * v), b = N2 * std::sqrt(2.0 * aL * v * fT);
+                if (vh > 1e-20) {
+                    Jx = a * ax / v + b * (-ay / vh - ax * az / (vh * v));
+                    Jy = a * ay / v + b * (ax / vh - ay * az / (vh * v));
+                    Jz = (a * az / v + b * vh / v) * sqrtFV;
+                } else {
+                    Jx = b;
+                    Jy = b;
+                    Jz = a * sqrtFV;
+                }
+                const float* smax = &in.smin[3 * i];
+                if (t * Jx * Jx > static_cast<double>(smax[0]) * smax[0]) t = (smax[0] / Jx) * (smax[0] / Jx);
+                if (t * Jy * Jy > static_cast<double>(smax[1]) * smax[1]) t = (smax[1] / Jy) * (smax[1] / Jy);
+                if (t * Jz * Jz > static_cast<double>(smax[2]) * smax[2]) t = (smax[2] / Jz) * (smax[2] / Jz);
+            }
+            // 6. Face bounds of the advective move.
+            auto bound = [&](double s, double& u, int32_t plus, int32_t minus) {
+                if (s + u * t < 0.0) {
+                    if (s <= 0.0 && rec[1 + minus] < 1) u = 0.0;
+                    else if (u != 0.0) t = std::min(t, (-0.001 - s) / u);
+                } else if (s + u * t > 1.0) {
+                    if (s >= 1.0 && rec[1 + plus] < 1) u = 0.0;
+                    else if (u != 0.0) t = std::min(t, (1.001 - s) / u);
+                }
+            };
+            bound(xi, ux, kXp, kXm);
+            bound(eta, uy, kYp, kYm);
+            if (uz != 0.0) {
+                if (zeta + uz * t < 0.0) {
+                    if (zeta <= 0.0 && rec[1 + kZm] < 1) uz = 0.0;
+                    else t = std::min(t, (-0.001 - zeta) / uz);
+                } else {
+                    if (w < 1.0 && zeta + uz * t > w) {
+                        uz = 0.0;
+                        zeta = w;
+                    }
+                    if (zeta + uz * t > 1.0) {
+                        if (zeta <= 1.0 && rec[1 + kZp] < 1) uz = 0.0;
+                        else t = std::min(t, (1.001 - zeta) / uz);
+                    }
+                }
+            }
+            // 7. - 8. The move.
+            const double tau = std::min(T, std::max(t, 60.0));
+            const double root = std::sqrt(tau);
+            double xn = xi + ux * tau + Jx * root * inverse(dx);
+            double en = eta + uy * tau + Jy * root * inverse(dy);
+            double zn = zeta + uz * tau + Jz * root * inverse(dz);
+            x = dx * (xn - 0.5) + g.xc[i];
+            y = dy * (en - 0.5) + g.yc[i];
+            z = dz * zn + zb;
+            path += std::sqrt((ux * dx) * (ux * dx) + (uy * dy) * (uy * dy) + (uz * dz) * (uz * dz)) * tau;
+            // 9. Face crossings, each in the volume the tests before reached.
+            auto local = [&]() {
+                xn = 0.5 + (x - g.xc[i]) * inverse(g.dx[i]);
+                en = 0.5 + (y - g.yc[i]) * inverse(g.dy[i]);
+                zn = (z - grid.zb[i]) * inverse(grid.m[i]);
+            };
+            auto enter = [&](int32_t j) {
+                i = static_cast<size_t>(j - 1);
+                local();
+            };
+            auto candidate = [&](int32_t d, bool search) -> int32_t {
+                const auto e = neighbours(grid, i, d);
+                if (e.empty()) return 0;
+                const int32_t j = e.size() == 1 && !search ? e[0] : RWALKXYZ(x, y, z, e, grid);
+                return j >= 1 && static_cast<size_t>(j) <= n ? j : 0;
+            };
+            if (xn < 0.0) {
+                const int32_t j = candidate(kXm, false);
+                if (j < 1) x = g.xc[i] - 0.5 * g.dx[i];
+                else enter(j);
+            }
+            if (xn > 1.0) {
+                const int32_t j = candidate(kXp, false);
+                if (j < 1) x = g.xc[i] + 0.5 * g.dx[i];
+                else enter(j);
+            }
+            if (en < 0.0) {
+                const int32_t j = candidate(kYm, false);
+                if (j < 1) y = g.yc[i] - 0.5 * g.dy[i];
+                else enter(j);
+            }
+            if (en > 1.0) {
+                const int32_t j = candidate(kYp, true);
+                if (j < 1) y = g.yc[i] + 0.5 * g.dy[i];
+                else enter(j);
+            }
+            if (zn < 0.0) {
+                const int32_t j = candidate(kZm, false);
+                const double bottom = grid.zb[i];
+                if (j < 1 || static_cast<double>(grid.zb[static_cast<size_t>(j - 1)]) + grid.m[static_cast<size_t>(j - 1)] <
+                                 bottom - 0.1)
+                    z = bottom;
+                else
+                    enter(j);
+            }
+            if (zn > 1.0) {
+                const int32_t j = candidate(kZp, false);
+                const double top = static_cast<double>(grid.zb[i]) + grid.m[i];
+                if (j < 1 || grid.zb[static_cast<size_t>(j - 1)] > top + 0.1) z = top;
+                else enter(j);
+            }
+            // 10.
+            T = std::max(0.0, T - tau);
+        }
+        const int32_t end = static_cast<int32_t>(i + 1);
+        if (end != start) {
+            --counts[static_cast<size_t>(start - 1)];
+            ++counts[i];
+            particles.setVolume(k, end);
+        }
+        particles.setX(k, x);
+        particles.setY(k, y);
+        particles.setZ(k, z);
+        particles.setPath(k, static_cast<float>(path));
+    };
+
+    // 3. - 4. The sub-steps.
+    GEOWORK("Random walk", 0.0f);
+    for (int32_t s = 1; s <= substeps; ++s) {
+        GEOWORK("Random walk", 0.1f + 100.0f * static_cast<float>(s) / static_cast<float>(substeps));
+        for (size_t i = 0; i < n; ++i) work.pending[i] += static_cast<double>(dt) * in.inflow[i];
+        RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt, status);
+        if (status != 0) return fail();
+        for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+            particles.setAge(k, particles.age(k) + dt);
+            if (dt > 0.0f) move(k);
+        }
+        // 5. Fixed-concentration volumes get back to their mass.
+        if (!in.prescribed.empty()) {
+            for (size_t i = 0; i < n; ++i) {
+                if (in.prescribed[i] == 0.0f) continue;
+                const double deficit = in.prescribed[i] - counts[i] * mass;
+                work.pending[i] += deficit;
+                book(deficit);
+            }
+            for (MigrationRecord& r : records) {
+                if (r.volume < 1 || static_cast<size_t>(r.volume) > n) continue;
+                const size_t i = static_cast<size_t>(r.volume - 1);
+                if (in.prescribed[i] != 0.0f) r.second[0] += in.prescribed[i] - counts[i] * mass;
+            }
+        }
+        // 6. Decay.
+        if (decayOn) {
+            for (size_t i = 0; i < n; ++i) {
+                const double decayed = mass * -std::expm1(-static_cast<double>(in.decay[i]) * dt) * counts[i];
+                work.pending[i] -= decayed;
+                balance.decay[0] += decayed;
+            }
+        }
+        // 7. - 8. Concentrations, and the mass the outflow takes.
+        for (size_t i = 0; i < n; ++i) {
+            const double V = in.water[i];
+            const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
+            const double c = V > 1e-7 ? counts[i] * mass / (R * V) : 0.0;
+            work.concentration[i] = c;
+            const double out = static_cast<double>(dt) * in.outflow[i] * c;
+            if (out < 0.0) {
+                work.pending[i] += out;
+                work.outflowMass[i] += out;
+            }
+        }
+        // 9. After the last sub-step: particles of dry volumes drop to the
+        // first wet volume below them, and the pending mass becomes
+        // particles once more.
+        if (s == substeps) {
+            for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+                const int32_t v = particles.volume(k);
+                if (v < 1 || static_cast<size_t>(v) > n) continue;
+                size_t cur = static_cast<size_t>(v - 1);
+                if (grid.zb[cur] < in.head[cur]) continue;
+                for (size_t guard = 0; guard < n; ++guard) {
+                    const auto below = neighbours(grid, cur, kZm);
+                    if (below.empty()) break;
+                    int32_t lastDry = 0;
+                    bool stop = false;
+                    for (int32_t e : below) {
+                        if (e < 1 || static_cast<size_t>(e) > n) {
+                            stop = true;
+                            break;
+                        }
+                        const size_t j = static_cast<size_t>(e - 1);
+                        const double top = static_cast<double>(grid.zb[j]) + grid.m[j];
+                        if (top < static_cast<double>(grid.zb[cur]) - 0.1) {
+                            stop = true;
+                            break;
+                        }
+                        if (in.head[j] > grid.zb[j]) {
+                            --counts[static_cast<size_t>(v - 1)];
+                            ++counts[j];
+                            particles.setVolume(k, e);
+                            particles.setZ(k, std::min(static_cast<double>(in.head[j]), top));
+                            stop = true;
+                            break;
+                        }
+                        lastDry = e;
+                    }
+                    if (stop || lastDry == 0) break;
+                    cur = static_cast<size_t>(lastDry - 1);
+                }
+            }
+            status = 0;
+            RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
+                   status);
+            if (status != 0) return fail();
+        }
+    }
+    // The pending mass left over is dropped; the balance books it back, so
+    // that what it booked equals the change of the particles' mass.
+    double left = 0.0;
+    for (size_t i = 0; i < n; ++i) left += work.pending[i];
+    book(-left);
+    // 5.
+    GEOWORK("Random walk", 100.0f);
+    double outflow = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        in.outflow[i] = static_cast<float>(in.outflow[i] * (static_cast<double>(substeps) * dt));
+        outflow += work.outflowMass[i];
+    }
+    RANDOM_WALK.outflow = outflow;
+    RANDOM_WALK.moves += moves;
+}
+
+}  // namespace PARTICLES

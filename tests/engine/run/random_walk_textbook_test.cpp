@@ -1,0 +1,315 @@
+// Random-walk transport through the engine: each model is written as the
+// project's own input tables (control data set with "#random", parameter
+// table with the initial concentration, boundary table and its values with
+// their concentrations), read by the input phase, built by the build phase
+// and run by the time loop: the steady iteration settles the flow, then the
+// random walk carries the solute over the interval. The particle
+// concentrations are compared with closed-form solutions within the
+// statistical error of the particle count (stated at each case), and the
+// mass balance must close to rounding.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "boundary_fixture.h"
+#include "build_services.h"
+#include "divier_data.h"
+#include "flow_services.h"
+#include "input_fixture.h"
+#include "install_all.h"
+#include "output_hooks.h"
+#include "random_walk.h"
+#include "rwalk.h"
+#include "stepresults.h"
+#include "subbld.h"
+#include "subbld_work.h"
+#include "subrun.h"
+#include "subrun_step.h"
+
+namespace {
+
+std::string number(double value, int decimals = 4) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// C / C0 of one-dimensional advection and dispersion in a semi-infinite
+// column with C0 held at x = 0 from t = 0 (Ogata and Banks 1961), with
+// retardation R and first-order decay lambda (Bear 1972).
+double ogataBanks(double x, double t, double v, double D, double R = 1.0, double lambda = 0.0) {
+    const double vr = v / R, Dr = D / R, lr = lambda / R;
+    const double u = vr * std::sqrt(1.0 + 4.0 * lr * Dr / (vr * vr));
+    const double s = 2.0 * std::sqrt(Dr * t);
+    const double a = std::exp((vr - u) * x / (2.0 * Dr)) * std::erfc((x - u * t) / s);
+    const double b = std::exp((vr + u) * x / (2.0 * Dr)) * std::erfc((x + u * t) / s);
+    return 0.5 * (a + b);
+}
+
+// One column of m cells of dx along x, one row of 1 m, one layer 10 m
+// thick, confined, with fixed heads at both ends that drive a uniform flow;
+// optionally the concentration 1 held at the first cell, and an initial
+// concentration in some cells.
+struct Column {
+    int m = 30;
+    double dx = 4.0;
+    double kf = 1e-4;
+    double ne = 0.2, ns = 0.05;
+    double velocity = 1.0 / 86400.0;  // pore velocity, m/s
+    double alpha = 1.0;                // longitudinal dispersivity, m
+    double retardation = 1.0;
+    double lambda = 0.0;  // 1/s
+    double days = 40.0;
+    bool source = true;              // concentration 1 held at the first cell
+    std::vector<double> initial;     // initial concentration per cell (empty: 0)
+    int thousands = 40;              // particle store: 1000 x this
+    double particleMass = 0.01;      // kg
+    double drop() const { return velocity * (ne + ns) * m * dx / kf; }
+    // Water volume of a cell, m3.
+    double water() const { return dx * 1.0 * 10.0 * (ne + ns); }
+};
+
+class RandomWalkColumn : public InputFixture {
+  protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        int32_t status = 0, words = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        AREAOD(64, words, status);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        installAll();
+    }
+    void TearDown() override {
+        BUILD_SERVICES = BuildServices{};
+        FLOW_SERVICES = FlowServices{};
+        OUTPUT_SERVICES = OutputServices{};
+        InputFixture::TearDown();
+    }
+
+    struct Result {
+        std::vector<double> C;  // concentration of every cell at the end
+        std::vector<float> particles;
+        int32_t count = 0;
+        double particleMass = 0.0;
+        double v = 0.0;
+        TransportMassTotals totals;
+    };
+
+    Result run(const Column& c, uint32_t seed = 1) {
+        const std::vector<dbtest::Field> fields = {
+            {"LUPE", 'C', 1},   {"IS", 'N', 4},      {"JZ", 'N', 4},      {"MG", 'N', 3},
+            {"X", 'N', 14, 3},  {"Y", 'N', 14, 3},   {"ZU", 'N', 10, 3},  {"M1", 'N', 10, 3},
+            {"KF1", 'N', 8, 4}, {"KE1", 'N', 3},     {"HAN", 'N', 10, 3}, {"NE", 'N', 6, 3},
+            {"NS", 'N', 6, 3},  {"S0", 'N', 6, 2},   {"S0EXP", 'N', 3},   {"RH1", 'N', 10, 4},
+            {"COM", 'C', 10}};
+        std::vector<std::vector<std::string>> rows;
+        for (int jz = 1; jz <= 2; ++jz)
+            for (int is = 1; is <= c.m + 1; ++is) {
+                std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
+                                                number(c.dx * (is - 1), 3), number(1.0 * (jz - 1), 3)};
+                if (is <= c.m && jz <= 1) {
+                    for (const std::string& v : {std::string("0.000"), std::string("10.000"), std::string("1.0000"),
+                                                 std::string("-4"), std::string("50.000"), number(c.ne, 3),
+                                                 number(c.ns, 3), std::string("1"), std::string("-5")})
+                        row.push_back(v);
+                    const double c0 = static_cast<size_t>(is - 1) < c.initial.size() ? c.initial[static_cast<size_t>(is - 1)] : 0.0;
+                    row.push_back(number(c0, 4));
+                }
+                rows.push_back(row);
+            }
+        projecttest::writeTable(data(code_ + "par0.dbf"), fields, rows);
+        std::vector<boundarytest::RastRow> rast;
+        std::vector<boundarytest::RabeRow> rabe;
+        auto node = [&](const std::string& name, int is, const std::string& art, double value, double concentration) {
+            boundarytest::RastRow r;
+            r.name = name;
+            r.is = std::to_string(is);
+            r.jz = "1";
+            r.mg = "1";
+            r.art = art;
+            r.steu = "h";
+            r.zeit = "k";
+            rast.push_back(r);
+            boundarytest::RabeRow v;
+            v.name = name;
+            v.is = r.is;
+            v.jz = "1";
+            v.mg = "1";
+            v.time = "0";
+            v.value = number(value, 4);
+            v.components = {number(concentration, 4), "0"};
+            rabe.push_back(v);
+        };
+        // The water enters without solute; the source is the mass boundary
+        // record that holds the first cell at 1.
+        node("inf", 1, "1", 50.0, 0.0);
+        node("out", c.m, "1", 50.0 - c.drop(), 0.0);
+        if (c.source) node("con", 1, "m", 0.0, 1.0);
+        boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
+        std::vector<projecttest::ControlRow> control = {
+            {"#statio"},
+            {"#ende", "", "", "", "", number(c.days * 86400.0, 1)},
+            {"#dtimax", "", "", "", "", "1", "7"},
+            {"#epsst", "", "", "", "", "1", "-6"},
+            {"#iterat", "", "", "", "5000"},
+            {"#random", "", "", "", std::to_string(c.thousands), number(c.particleMass, 6)},
+            {"#tracer"},
+            {"#disper", "", "", "", "", number(c.alpha, 4)},
+            {"#parame", "r"},
+            {"#dimens"},
+            {"#rast-d", "r"},
+            {"#rabe-d", "r"}};
+        if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
+        if (c.lambda != 0.0) control.push_back({"#lambda", "", "", "", "", number(c.lambda * 1e8, 6), "-8"});
+        RUN.randomSeed = seed;
+        int32_t status = runInput(control, false);
+        EXPECT_EQ(status, 0) << output();
+        if (status == 0) SUBBLD(status);
+        EXPECT_EQ(status, 0) << output();
+        if (status == 0) SUBRUN(nullptr, status);
+        EXPECT_EQ(status, 0) << output();
+        Result r;
+        r.C.assign(static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount("rwaeig"), 0)), 0.0);
+        if (!r.C.empty()) MEMRDD(MEMNR("rwaeig"), r.C, status);
+        std::vector<double> volume(2 * static_cast<size_t>(c.m));
+        if (static_cast<int64_t>(volume.size()) == SUBBLDWORK::elementCount("sovvol"))
+            MEMRDD(MEMNR("sovvol"), volume, status);
+        const std::vector<float> flow = reals("sovrat");
+        if (flow.size() > 10) r.v = flow[10] * c.dx / volume[10];
+        r.count = PARTICLE_COUNTS.randomWalkParticles;
+        r.particleMass = RANDOM_WALK.mass;
+        r.particles = reals("rwapoint");
+        r.totals = TRANSPORT_MASS;
+        return r;
+    }
+
+    // The balance: initial mass plus the booked sources and sinks less the
+    // decay equals the mass in the aquifer, which equals the particles'
+    // mass, to rounding.
+    static void expectBalanced(const Result& r) {
+        const TransportMassTotals& t = r.totals;
+        const double scale = std::max({t.mass, t.initialMass, t.sources, 1e-12});
+        EXPECT_NEAR(t.mass, t.initialMass + t.sources + t.sinks - t.decay, 1e-9 * scale);
+        EXPECT_NEAR(t.mass, r.count * r.particleMass, 1e-9 * scale);
+    }
+
+    // The particle x of each particle.
+    static std::vector<double> positions(const Result& r) {
+        std::vector<double> x;
+        PARTICLES::ParticleList list{std::span<float>(const_cast<float*>(r.particles.data()), r.particles.size())};
+        for (int32_t k = 0; k < r.count; ++k) x.push_back(list.x(static_cast<size_t>(k)));
+        return x;
+    }
+};
+
+// Continuous source: the concentration 1 held at the first cell (4 m) of a
+// column of 30 cells, pore velocity 1 m/d, dispersivity 1 m, 40 days; the
+// particle mass 0.01 kg gives 1000 particles in a cell at C = 1. The closed
+// form holds C0 at x = 0, the centre of the source cell (a dispersivity of
+// a sixteenth of its width keeps the particles that disperse against the
+// flow at its upstream face from lowering what leaves it).
+// Averaged over windows of two cells (2000 particles at C = 1) the count's
+// standard error is sqrt(C / 2000), at most 0.022 of C0: four of them with
+// 0.03 for the source cell (the sub-step of a day lets its mass fall by up
+// to a quarter before it is topped up) bound the difference at every
+// window.
+TEST_F(RandomWalkColumn, ContinuousSourceFollowsOgataBanks) {
+    Column c;
+    c.alpha = 0.25;
+    const Result r = run(c);
+    ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+    EXPECT_NEAR(r.v, c.velocity, 0.005 * c.velocity);
+    const double t = c.days * 86400.0, D = c.alpha * r.v;
+    for (int i = 2; i + 1 <= c.m; i += 2) {
+        const double measured = 0.5 * (r.C[static_cast<size_t>(i - 1)] + r.C[static_cast<size_t>(i)]);
+        // The middle of cells i and i + 1 from the centre of cell 1.
+        const double x = (i - 0.5) * c.dx;
+        const double exact = 0.5 * (ogataBanks(x - 0.5 * c.dx, t, r.v, D) + ogataBanks(x + 0.5 * c.dx, t, r.v, D));
+        const double sigma = std::sqrt(std::max(exact, 1e-3) / (2.0 * c.water() / c.particleMass));
+        EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.03) << "x = " << x;
+    }
+    // The front (C = 0.5) at v t = 40 m, within a cell.
+    double front = 0.0;
+    for (int i = 1; i <= c.m && r.C[static_cast<size_t>(i - 1)] >= 0.5; ++i) front = i * c.dx;
+    EXPECT_NEAR(front, c.velocity * t + 0.5 * c.dx, c.dx);
+    expectBalanced(r);
+}
+
+// Linear sorption (retardation 2): the front moves at v / R and stands after
+// 40 days where the unretarded front stood after 20 days (tolerance as
+// above).
+TEST_F(RandomWalkColumn, RetardedFrontMovesAtVOverR) {
+    Column c;
+    c.alpha = 0.25;
+    c.retardation = 2.0;
+    const Result r = run(c);
+    ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+    const double t = c.days * 86400.0, D = c.alpha * r.v;
+    double front = 0.0;
+    for (int i = 1; i <= c.m && r.C[static_cast<size_t>(i - 1)] >= 0.5; ++i) front = i * c.dx;
+    EXPECT_NEAR(front, c.velocity * t / c.retardation + 0.5 * c.dx, c.dx);
+    for (int i = 2; i + 1 <= c.m; i += 2) {
+        const double measured = 0.5 * (r.C[static_cast<size_t>(i - 1)] + r.C[static_cast<size_t>(i)]);
+        const double x = (i - 0.5) * c.dx;
+        const double exact =
+            0.5 * (ogataBanks(x - 0.5 * c.dx, t, r.v, D, 2.0) + ogataBanks(x + 0.5 * c.dx, t, r.v, D, 2.0));
+        // A cell holds R times the particles at the same concentration.
+        const double sigma = std::sqrt(std::max(exact, 1e-3) / (2.0 * 2.0 * c.water() / c.particleMass));
+        EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.03) << "x = " << x;
+    }
+    expectBalanced(r);
+}
+
+// First-order decay of lambda = v / 20 m with a small dispersivity (0.1 m):
+// after 100 days the first 50 m from the outflow face of the source cell
+// hold the steady profile exp(-lambda x / v) (the dispersion changes the
+// exponent by lambda alpha / v = 0.5 %). The
+// count's standard error at C is sqrt(C / 2000) for two cells; four of them
+// and 0.03 for the source cell bound the difference. The decayed mass is
+// booked and the balance closes.
+TEST_F(RandomWalkColumn, FirstOrderDecayGivesTheExponentialProfile) {
+    Column c;
+    c.alpha = 0.1;
+    c.lambda = c.velocity / 20.0;
+    c.days = 100.0;
+    const Result r = run(c);
+    ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+    for (int i = 2; (i - 1) * c.dx <= 50.0 && i + 1 <= c.m; i += 2) {
+        const double measured = 0.5 * (r.C[static_cast<size_t>(i - 1)] + r.C[static_cast<size_t>(i)]);
+        const double x = (i - 1) * c.dx;
+        const double exact = 0.5 * (std::exp(-c.lambda * (x - 0.5 * c.dx) / r.v) + std::exp(-c.lambda * (x + 0.5 * c.dx) / r.v));
+        const double sigma = std::sqrt(exact / (2.0 * c.water() / c.particleMass));
+        EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.03) << "x = " << x;
+    }
+    EXPECT_GT(r.totals.decay, 0.0);
+    expectBalanced(r);
+}
+
+// The same seed repeats a run exactly; another seed draws other numbers.
+TEST_F(RandomWalkColumn, TheSeedRepeatsARun) {
+    Column c;
+    c.days = 10.0;
+    c.thousands = 10;
+    const Result a = run(c, 7);
+    TearDown();
+    SetUp();
+    const Result b = run(c, 7);
+    TearDown();
+    SetUp();
+    const Result d = run(c, 8);
+    ASSERT_GT(a.count, 0) << output();
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.C, b.C);
+    EXPECT_EQ(positions(a), positions(b));
+    EXPECT_NE(positions(a), positions(d));
+}
+
+}  // namespace
