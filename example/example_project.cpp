@@ -36,6 +36,15 @@ bool writeTable(const fs::path& file, const std::vector<Field>& fields, size_t c
     fs::create_directories(file.parent_path(), ec);
     const std::vector<unsigned char> bytes = image(fields);
     int32_t status = 0;
+    if (count == 0) {
+        // A table without records is its image alone: the writer would
+        // stay open waiting for a first record and write nothing.
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) std::fprintf(stderr, "%s was not written\n", file.string().c_str());
+        return static_cast<bool>(out);
+    }
     DBASE::DBOPENI(bytes, static_cast<int32_t>(bytes.size()), file.string(), 0, status);
     Row values;
     std::string text;

@@ -14,10 +14,11 @@ namespace regression {
 
 int runProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                const std::filesystem::path& console, std::string& error, const std::vector<std::string>& settings,
-               long* peakKilobytes) {
+               long* peakKilobytes, const std::filesystem::path& input) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string in = input.empty() ? std::string("/dev/null") : input.string();
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());

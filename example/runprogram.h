@@ -13,9 +13,11 @@ namespace regression {
 // "NAME=value" entries added to the environment of this process. The exit
 // status, or -1 (with the reason in error) when the program could not start
 // or did not end by itself. peakKilobytes, when given, receives the peak
-// resident memory of the program.
+// resident memory of the program. input, when given, is the file the
+// program reads as its standard input (a person's answers), else /dev/null.
 int runProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                const std::filesystem::path& console, std::string& error,
-               const std::vector<std::string>& settings = {}, long* peakKilobytes = nullptr);
+               const std::vector<std::string>& settings = {}, long* peakKilobytes = nullptr,
+               const std::filesystem::path& input = {});
 
 }  // namespace regression

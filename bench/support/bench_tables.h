@@ -98,8 +98,9 @@ class Writer {
         record_.assign(1, ' ');
         for (size_t k = 0; k < fields_.size(); ++k) {
             const size_t width = static_cast<size_t>(fields_[k].width);
-            const std::string_view v =
-                std::string_view(k < row.size() ? row[k] : std::string()).substr(0, width);
+            static const std::string kEmpty;
+            const std::string& text = k < row.size() ? row[k] : kEmpty;
+            const std::string_view v = std::string_view(text).substr(0, width);
             if (fields_[k].type == 'N') record_.append(width - v.size(), ' ');
             record_.append(v);
             if (fields_[k].type != 'N') record_.append(width - v.size(), ' ');

@@ -53,4 +53,10 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
     if (status <= 0) status = 4;
 }
 
+void pathInformation(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
+    CatValues values;
+    values.a(FIXEDTEXT::trimRight(path), 64);
+    CATMESS(section, number, values, status);
+}
+
 }  // namespace EGMO

@@ -36,5 +36,8 @@ std::string outputFolder(int32_t& status);
 // A catalog message whose only value is a path of up to 64 characters
 // (its first 64); status 4 when the message itself gave none.
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status);
+// The same for a message that reports success (OUTPUT 50): status is what
+// showing it gave, 0 unless the message could not be shown.
+void pathInformation(std::string_view section, int32_t number, std::string_view path, int32_t& status);
 
 }  // namespace EGMO

@@ -480,7 +480,7 @@ int32_t ARCEGMOEXCHANGE() {
     d.sentLevel = ngrid > 0 ? sumOf(d.level, ngrid) / ngrid : 0.0;
     AE_TLVWT(file("f02"), d.baseflow, nfgw, status);
     if (status > 0) return fail();
-    d.sentBaseflow = -sumOf(d.baseflow, nfgw);
+    d.sentBaseflow = 0.0 - sumOf(d.baseflow, nfgw);  // no negative zero in the report
     d.sentDirect = 0.0;
     if (e.nQflTlvToAe > 0) {
         const std::vector<double> direct = dischargesOf(0, e.nQflTlvToAe);

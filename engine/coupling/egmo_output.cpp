@@ -134,7 +134,10 @@ void EGMOOUT(double, double dt, int32_t& status) {
     std::fill(sovqabfl.begin(), sovqabfl.end(), 0.0f);
     std::fill(sovqabrs.begin(), sovqabrs.end(), 0.0f);
     const auto& entries = FLOW_STATE.arcegmoEntries;
-    double& total = WATER_BALANCE.coupledRiverInflow;
+    // The river and lake inflows of the step: a volume of the step's surface
+    // runoff and interflow (the balance table's line and its run total) and
+    // of the run's total of coupled river inflows.
+    double total = 0.0;
     for (int32_t i = 1; i <= r.ngridFgw && static_cast<size_t>(i) <= d.interflow.size(); ++i) {
         const double q = d.interflow[static_cast<size_t>(i - 1)];
         if (std::fabs(q) > 1e20) CONSOLE::writeFree("qfl:  " + std::to_string(i) + " " + number(q));
@@ -158,6 +161,8 @@ void EGMOOUT(double, double dt, int32_t& status) {
             }
         if (linked) total += dt * q;
     }
+    WATER_BALANCE.coupledRiverInflow += total;
+    WATER_BALANCE.runoffInterflowVolume += total;
     // 7. ArcEGMO's river inflows.
     for (size_t i = 0; i < d.riverInflow.size() && i < d.riverInflowLinks.size(); ++i)
         for (int32_t link : d.riverInflowLinks[i])

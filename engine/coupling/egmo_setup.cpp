@@ -293,7 +293,7 @@ bool SetUp::writeRiverSections(const std::string& table, const std::vector<Eleme
         EGMO::pathMessage("OUTPUT", 30, path, status_);
         return false;
     }
-    EGMO::pathMessage("OUTPUT", 50, path, status_);
+    EGMO::pathInformation("OUTPUT", 50, path, status_);
     if (status_ > 0) return false;
     status_ = 0;
     return true;

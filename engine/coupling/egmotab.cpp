@@ -508,7 +508,7 @@ void TableWriter::run() {
     GEOWORK(caption, 100.0f);
     SHAPEFILE::ARCWRIT(shp, 3, 5, {}, {}, 0, written, status_);
     if (status_ > 0) return fail();
-    EGMO::pathMessage("OUTPUT", 50, shp, status_);
+    EGMO::pathInformation("OUTPUT", 50, shp, status_);
     if (status_ > 0) return fail();
     status_ = 0;
 

@@ -13,6 +13,7 @@
 #include "flow_services.h"
 #include "head_extreme_periods.h"
 #include "memory.h"
+#include "stepresults.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 
@@ -158,6 +159,20 @@ void keepLakeLevels(std::span<float> levels, std::span<const std::string> names,
                 e.lowest = level;
                 e.timeLowest = t2;
             }
+        }
+    }
+    // The accumulators of the spans, which the end of the run writes out.
+    HeadExtremes& kept = HEAD_EXTREMES;
+    if (!kept.allocated) return;
+    for (size_t k = 0; k < table.size() && k < kept.windows.size(); ++k) {
+        const std::vector<LakeLevelExtremes>& lakes = table[k].lakes;
+        for (size_t j = 0; j < lakes.size() && j < static_cast<size_t>(kWatersPerWindow); ++j) {
+            HeadExtremeRecord& r = kept.at(static_cast<int32_t>(j + 1), static_cast<int32_t>(k + 1));
+            r.name = lakes[j].name;
+            r.minimum = lakes[j].lowest;
+            r.maximum = lakes[j].highest;
+            r.timeOfMinimum = lakes[j].timeLowest;
+            r.timeOfMaximum = lakes[j].timeHighest;
         }
     }
 }

@@ -81,7 +81,7 @@ struct WaterBalanceTotals {
     double sourcesSinks = 0.0;  // cumulative sources and sinks
     double porosityReduction = 0.0;  // pore volume removed by porosity reductions in row 1
     double groundwaterRunoffVolume = 0.0;   // groundwater surface runoff
-    double runoffInterflowVolume = 0.0;     // surface runoff and interflow
+    double runoffInterflowVolume = 0.0;     // surface runoff and interflow of the step (with a coupled model's river inflows)
     double precipitationEvaporation = 0.0;  // precipitation minus real evaporation
     double seepage = 0.0;
     double cumulativeRecharge = 0.0;
@@ -94,7 +94,7 @@ struct WaterBalanceTotals {
     double importRms = 0.0;        // root mean square of the last import-flow difference table, m3/s
     double importRmsMax = 0.0;     // its running maximum: the influence on imported boundaries
     double wasimWait = 0.0, siwaproWait = 0.0;  // waiting times, s
-    double coupledRiverInflow = 0.0;  // river and lake inflows handed over by a coupled model, m3
+    double coupledRiverInflow = 0.0;  // river and lake inflows handed over by a coupled model over the run, m3
 };
 extern WaterBalanceTotals WATER_BALANCE;
 

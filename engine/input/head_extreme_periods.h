@@ -16,6 +16,9 @@ struct LakeLevelExtremes {
 struct HeadExtremePeriod {
     float start = 0.0f, end = 0.0f;
     std::vector<LakeLevelExtremes> lakes;
+    // The texts of start and end that name the period's result files
+    // (yyyymmdd, or whole seconds); empty: formed from the times.
+    std::string startLabel, endLabel;
 };
 extern std::vector<HeadExtremePeriod> HEAD_EXTREME_PERIODS;
 

@@ -355,9 +355,9 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
     status = errorMark ? -1 : 0;
 }
 
-// The climatic water balance of every recharge-class series on the climate
-// time grid (station s0).
-void climaticBalance() {
+}  // namespace
+
+void RECHARGECLIMATEBALANCE() {
     const ClimateTimeGrid& grid = CLIMATE_TIME_GRID;
     const size_t n = grid.times.size();
     if (n == 0) return;  // no series: nothing to weigh
@@ -388,8 +388,12 @@ void climaticBalance() {
             f.climaticBalance[a] = static_cast<float>(total != 0.0 ? sum / total : mean);
         }
         if (rows > 1) f.climaticBalance[rows - 1] = f.climaticBalance[rows - 2];
+        // Functions of numbered columns: the rate above the first depth.
+        if (RECHARGE_FUNCTIONS.withoutFactorFields) f.above = f.climaticBalance;
     }
 }
+
+namespace {
 
 // The series of the climate grid's station in "gwfuc" and "gwfun" for the
 // soil-water balance: "gwfun"(1..3, i) the time and the two rates,
@@ -444,7 +448,7 @@ void READKLIM(Folder, Folder, int32_t& entry, int32_t& status) {
         }
         break;
     }
-    if (RECHARGE_FUNCTIONS.dated) climaticBalance();
+    if (RECHARGE_FUNCTIONS.dated) RECHARGECLIMATEBALANCE();
     RECHARGE_FUNCTIONS.climateRead = true;
     int32_t defined = 0;
     climateArrays(defined);

@@ -16,38 +16,3 @@ void READERPENDING(std::string_view what, int32_t& status) {
     INPWAR(3030, values, status);
     if (status <= 0) status = -1;
 }
-
-void READEFL(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readefl", status);
-}
-
-void READGWFE(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgwfe", status);
-}
-
-void READGWFU(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgwfu", status);
-}
-
-void READGWFZ(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readgwfz", status);
-}
-
-void READTEXTR(Folder, Folder, int32_t&, int32_t& status) {
-    READERPENDING("readtextr", status);
-}
-
-void READGWF(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, std::span<std::byte>,
-             int32_t& status) {
-    READERPENDING("readgwf", status);
-}
-
-void READGWFK(Folder, Folder, int32_t&, int32_t& count, int32_t& status) {
-    count = 0;
-    READERPENDING("readgwfk", status);
-}
-
-void READGWFI(Folder, Folder, int32_t&, std::span<std::byte>, std::span<std::byte>, int32_t,
-              int32_t& status) {
-    READERPENDING("readgwfi", status);
-}

@@ -140,6 +140,12 @@ void READKLIM(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READLYSI(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READTEXTR(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READVERM(Folder data, Folder shared, int32_t& entry, int32_t& status);
+// The climatic water balance (precipitation minus evapotranspiration of the
+// climate time grid's station, m/s) of every time row of the recharge
+// functions, weighted over the row's interval; for functions of numbered
+// columns also their rate above the first depth. READKLIM runs it after
+// recharge functions were read, READGWFU after climate data.
+void RECHARGECLIMATEBALANCE();
 
 // Reports that the keyword of the current entry cannot be processed because
 // `what` (a reader or the set-up of a topic) is missing: INPUT 3030 with the

@@ -76,8 +76,9 @@ std::string longName(std::string_view p, std::string_view l) {
 
 std::string periodName(std::string_view p, int32_t k) {
     const HeadExtremePeriod& period = HEAD_EXTREME_PERIODS[static_cast<size_t>(k - 1)];
-    return std::string(p) + FIXEDTEXT::trimRight(timeLabel(period.start)) + "_" +
-           FIXEDTEXT::trimRight(timeLabel(period.end));
+    const std::string first = period.startLabel.empty() ? timeLabel(period.start) : period.startLabel;
+    const std::string last = period.endLabel.empty() ? timeLabel(period.end) : period.endLabel;
+    return std::string(p) + FIXEDTEXT::trimRight(first) + "_" + FIXEDTEXT::trimRight(last);
 }
 
 char componentCharacter(int32_t k) {

@@ -30,6 +30,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,17 +98,58 @@ struct Factor {
 };
 
 // A project of the model "idnt" in a folder of its own below the test's
-// build folder.
-class Project {
+// build folder: its files, its run and what the run leaves.
+class ProjectFolder {
   public:
-    explicit Project(const fs::path& folder) : folder_(folder) {
+    explicit ProjectFolder(const fs::path& folder) : folder_(folder) {
         fs::remove_all(folder_);
         EXPECT_TRUE(writeProjectFiles(folder_, "idnt", 64));
-        EXPECT_TRUE(writeModel());
     }
     const fs::path& folder() const { return folder_; }
     fs::path data(const std::string& name) const { return folder_ / "talveron" / "idnt" / "data" / name; }
 
+    // Runs the engine; its exit status.
+    int run() const {
+        std::string error;
+        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder_, folder_ / "console.txt", error);
+        EXPECT_EQ(error, "");
+        return status;
+    }
+    std::string console() const { return readFile(folder_ / "console.txt"); }
+    std::string protocol() const { return readFile(folder_ / "protokol.txt"); }
+
+    // The header of the run's hydrograph files and every record of one of
+    // them (record q at q - 1).
+    GANGLINE::Header hydrographHeader() const {
+        GANGLINE::Header h{};
+        int32_t words = 0, status = 0;
+        EXPECT_TRUE(GANGLINE::readHeader(stem() + "inf", h, words, status));
+        return h;
+    }
+    std::vector<std::vector<float>> hydrographs(const std::string& extension) const {
+        const GANGLINE::Header h = hydrographHeader();
+        const int32_t k = h[GANGLINE::kTimesWritten];
+        const int64_t values = GANGLINE::recordShape(extension, h, std::max(k, 1)).values;
+        std::vector<std::vector<float>> records;
+        for (int32_t q = 1; q <= k && values > 0; ++q) {
+            std::vector<float> record(static_cast<size_t>(values));
+            int32_t status = 0;
+            MEMRECRD(stem() + extension, record, static_cast<int32_t>(values), q, status);
+            EXPECT_EQ(status, 0) << extension << " record " << q;
+            records.push_back(record);
+        }
+        return records;
+    }
+
+  private:
+    std::string stem() const { return (folder_ / "save" / "gangline.").string(); }
+    fs::path folder_;
+};
+
+// The project of the flow model.
+class Project : public ProjectFolder {
+  public:
+    explicit Project(const fs::path& folder) : ProjectFolder(folder) { EXPECT_TRUE(writeModel()); }
     // The identification factor table of kind kf.
     bool factors(const std::vector<Factor>& rows) const {
         std::vector<Row> r;
@@ -156,29 +198,13 @@ class Project {
         rows.insert(rows.end(), extra.begin(), extra.end());
         return writeTable(data("idnt.dbf"), controlFields(), rows);
     }
-    // Runs the engine; its exit status.
-    int run() const {
-        std::string error;
-        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder_, folder_ / "console.txt", error);
-        EXPECT_EQ(error, "");
-        return status;
-    }
-    std::string console() const { return readFile(folder_ / "console.txt"); }
-    std::string protocol() const { return readFile(folder_ / "protokol.txt"); }
-
     // The computed heads of the observation wells at the last output time
     // of the run, from its hydrograph file.
     std::vector<double> wellHeads() const {
-        GANGLINE::Header h{};
-        int32_t words = 0, status = 0;
-        const std::string stem = (folder_ / "save" / "gangline.").string();
-        EXPECT_TRUE(GANGLINE::readHeader(stem + "inf", h, words, status));
-        const int32_t M = h[GANGLINE::kWells], k = h[GANGLINE::kTimesWritten];
-        EXPECT_EQ(M, static_cast<int32_t>(kWells.size()));
-        std::vector<float> record(2 * static_cast<size_t>(std::max(M, 1)));
-        MEMRECRD(stem + "peg", record, 2 * M, k, status);
-        EXPECT_EQ(status, 0);
-        return std::vector<double>(record.begin(), record.begin() + std::max(M, 0));
+        const std::vector<std::vector<float>> records = hydrographs("peg");
+        EXPECT_EQ(hydrographHeader()[GANGLINE::kWells], static_cast<int32_t>(kWells.size()));
+        if (records.empty()) return {};
+        return std::vector<double>(records.back().begin(), records.back().begin() + static_cast<ptrdiff_t>(kWells.size()));
     }
 
     static std::string wellName(size_t k) { return "w" + std::to_string(kWells[k]); }
@@ -248,8 +274,6 @@ class Project {
                          zones);
         return ok;
     }
-
-    fs::path folder_;
 };
 
 // The store of the test process, in which the saved state files are read
@@ -285,14 +309,18 @@ class StoreOfTheTest : public ::testing::Test {
         MEMDEL(MEMNR(expected), status);
         return values;
     }
-    // The factors of the saved state ("pident.geo"), by zone name.
-    static std::map<std::string, double> savedFactors(const fs::path& project) {
+    // The factors of one kind (1 kf, ..., 7 di, 8 re) of the saved state
+    // ("pident.geo"), by zone name; kinds saved: the kinds of all columns.
+    static std::map<std::string, double> savedFactors(const fs::path& project, int32_t kind = 1,
+                                                      std::vector<int32_t>* kinds = nullptr) {
         int32_t columns = 0;
         const std::vector<float> words = arrayFile(project / "save" / "pident.geo", "pident", columns);
         std::map<std::string, double> factors;
         for (int32_t p = 0; p < columns; ++p) {
             const float* column = &words[5 * static_cast<size_t>(p)];
-            EXPECT_EQ(std::bit_cast<int32_t>(column[0]), 1) << "kind kf";
+            const int32_t saved = std::bit_cast<int32_t>(column[0]);
+            if (kinds != nullptr) kinds->push_back(saved);
+            if (saved != kind) continue;
             std::array<int32_t, 3> packed{};
             for (size_t w = 0; w < 3; ++w) packed[w] = std::bit_cast<int32_t>(column[1 + w]);
             std::string name;
@@ -397,7 +425,9 @@ TEST_F(TwoZones, TheMeasuredHeadsAreTheClosedFormOfTheTrueFactors) {
 
 TEST_F(TwoZones, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
     ASSERT_TRUE(ready_);
-    const std::map<std::string, double> f = savedFactors(fitted_->folder());
+    std::vector<int32_t> kinds;
+    const std::map<std::string, double> f = savedFactors(fitted_->folder(), 1, &kinds);
+    EXPECT_EQ(kinds, std::vector<int32_t>(3, 1));
     ASSERT_EQ(f.size(), 3u);
     EXPECT_NEAR(f.at("west"), kTrueWest, 1e-3 * kTrueWest) << fitted_->console();
     EXPECT_NEAR(f.at("east"), kTrueEast, 1e-3 * kTrueEast) << fitted_->console();
@@ -511,6 +541,432 @@ TEST_F(TwoZones, ASensitivityRunAppliesItsFactorFilesAndWritesTheObjective) {
     const std::vector<double> objectives = savedObjectives(q.folder());
     ASSERT_EQ(objectives.size(), 1u);
     EXPECT_NEAR(result, objectives[0] * objectives[0] * (kWells.size() - 1), 1e-5 * result);
+}
+
+// ---------------------------------------------------------------------------
+// Identification against concentrations (calculation kind 4).
+//
+// The model: a column of 40 cells of 1 m in one row, 10 m thick, kf 1e-4
+// m/s, porosities 0.2 and 0.05, fixed heads at the outer faces of both end
+// cells for a pore velocity of 1 m/d, the initial heads on the line between
+// them (so that the flow is steady from the start); one dissolved component
+// held at 1 kg/m3 in the first cell and carried in by the water,
+// dispersivity 1 m and a linear retardation of 2 over the whole column,
+// which is one zone "col" of both the dispersivity and the retardation
+// factors. Output times every 10 days to day 40; observation wells in
+// columns 6, 11 and 16.
+//
+// The "measured" concentrations are the engine's own at the wells for the
+// factors di 1.4 and re 1.2 (dispersivity 1.4 m, retardation 2.4), written
+// into the readings table with ten decimals where they exceed 0.01 (a
+// relative deviation of a value near 0 says little). The identification
+// starts from the factors 1 and 1.
+
+constexpr int kColumnCells = 40;
+constexpr double kColumnWidth = 1.0, kColumnKf = 1e-4, kColumnPorosity = 0.25, kColumnHead = 50.0;
+constexpr double kPoreVelocity = 1.0 / 86400.0;  // m/s
+constexpr double kDispersivity = 1.0, kRetardation = 2.0;
+const std::vector<int> kColumnWells = {6, 11, 16};
+const std::vector<double> kReadingDays = {10.0, 20.0, 30.0, 40.0};
+constexpr double kTrueDi = 1.4, kTrueRe = 1.2;
+constexpr double kReadingFloor = 0.01;
+
+// C / C0 of Ogata and Banks (1961): pore velocity v, dispersion D.
+double ogataBanks(double x, double t, double v, double D) {
+    const double s = 2.0 * std::sqrt(D * t);
+    return 0.5 * (std::erfc((x - v * t) / s) + std::exp(v * x / D) * std::erfc((x + v * t) / s));
+}
+
+// A reading of one well: day and concentration.
+struct Reading {
+    size_t well;
+    double day, c;
+};
+
+class ColumnProject : public ProjectFolder {
+  public:
+    explicit ColumnProject(const fs::path& folder) : ProjectFolder(folder) { EXPECT_TRUE(writeModel()); }
+
+    static std::string wellName(size_t k) { return "c" + std::to_string(kColumnWells[k]); }
+
+    // The identification factor tables of the dispersivity and the
+    // retardation.
+    bool factors(double di, double re) const {
+        const std::vector<Field> fields = {
+            {"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8, 0}};
+        return writeTable(data("idntdi-i.dbf"), fields, {{"col", fixed(di, 4), "0.2000", "5.0000", ""}}) &&
+               writeTable(data("idntre-i.dbf"), fields, {{"col", fixed(re, 4), "0.6000", "3.0000", ""}});
+    }
+    // The concentration readings (no heads), in the order of the wells and
+    // of time.
+    bool readings(const std::vector<Reading>& readings) const {
+        std::vector<Row> r;
+        for (const Reading& x : readings)
+            r.push_back({wellName(x.well), fixed(x.day, 2), "", "", "", fixed(x.c, 10), "0", "", ""});
+        return writeTable(data("idntpebe.dbf"),
+                          {{"NAME_EXT", 'C', 16, 0},
+                           {"ZEIT", 'N', 10, 2},
+                           {"H", 'N', 12, 6},
+                           {"BEW", 'C', 1, 0},
+                           {"WICHTUNG", 'N', 5, 2},
+                           {"MIG1", 'N', 14, 10},
+                           {"MIG1E", 'N', 4, 0},
+                           {"BM1", 'C', 1, 0},
+                           {"COM", 'C', 20, 0}},
+                          r);
+    }
+    // The control data set: the transport run, the factors identified
+    // when identify; the rows given last.
+    bool control(bool identify, const std::vector<Row>& extra) const {
+        const std::string unit = identify ? "do" : "";
+        std::vector<Row> rows = {
+            {"#run", "", "", "", "", "", "", "answer every question"},
+            {"#zeitei", "", "", "d", "", "", "", "times in days"},
+            {"#ende", "", "", "", "", "40", "", "40 days"},
+            {"#iterat", "", "", "", "2000", "", "", ""},
+            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+            {"#migrat", "", "", "", "1", "", "", "one component"},
+            {"#tracer", "", "", "", "", "", "", "no density"},
+            {"#disper", "", "", "", "", fixed(kDispersivity, 1), "", "dispersivity"},
+            {"#retard", "", "", "", "", fixed(kRetardation, 1), "", "linear sorption"},
+            {"#zeit", "r", "", "", "", "", "", "output times"},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""},
+            {"#pest-d", "r", "", "", "", "", "", ""},
+            {"#pebe-d", "r", "", "", "", "", "", ""},
+            {"#zone", "r", "", "", "", "", "", "one zone"},
+            {"#di-ide", "r", "", unit, "", "", "", "dispersivity factors"},
+            {"#re-ide", "r", "", unit, "", "", "", "retardation factors"},
+        };
+        rows.insert(rows.end(), extra.begin(), extra.end());
+        return writeTable(data("idnt.dbf"), controlFields(), rows);
+    }
+
+    // The computed (value 1) or measured (value 2) concentration of the
+    // component at well k in record q of the run's well hydrographs.
+    static double at(const std::vector<std::vector<float>>& records, size_t q, size_t k, int value) {
+        return records[q][k + kColumnWells.size() * static_cast<size_t>(value - 1)];
+    }
+
+  private:
+    bool writeModel() const {
+        const double length = kColumnWidth * kColumnCells;
+        const double drop = kPoreVelocity * kColumnPorosity * length / kColumnKf;
+        bool ok = writeParameterTable(data("idntpar0.dbf"), "0", kColumnCells, 1, 1, 0.0, 0.0, kColumnWidth,
+                                      [&](int is, int, int) {
+                                          Cell c;
+                                          c.bottom = 0.0;
+                                          c.thickness = 10.0;
+                                          c.kf = 1.0;
+                                          c.kfExponent = -4;
+                                          c.head = kColumnHead - drop * (is - 0.5) * kColumnWidth / length;
+                                          c.ne = 0.2;
+                                          c.ns = 0.05;
+                                          c.s0 = 1.0;
+                                          c.s0Exponent = -12;
+                                          return c;
+                                      });
+        auto node = [](const std::string& name, int is, const std::string& kind) {
+            Row row = {name, "", std::to_string(is), "1", "1", kind, "h", "k"};
+            return row;
+        };
+        ok &= writeTable(data("idntrast.dbf"), boundaryNodeFields(),
+                         {node("inf", 1, "1"), node("out", kColumnCells, "1"), node("con", 1, "m")});
+        ok &= writeTable(data("idntrabe.dbf"),
+                         {{"NAME", 'C', 12, 0},
+                          {"LUPE", 'C', 1, 0},
+                          {"IS", 'N', 4, 0},
+                          {"JZ", 'N', 4, 0},
+                          {"MG", 'N', 3, 0},
+                          {"ZEIT", 'N', 10, 2},
+                          {"NB", 'N', 3, 0},
+                          {"HZ", 'C', 1, 0},
+                          {"RANDWERT", 'N', 12, 4},
+                          {"MIG1", 'N', 10, 4},
+                          {"MIG1E", 'N', 4, 0},
+                          {"COM", 'C', 20, 0}},
+                         {{"inf", "", "1", "1", "1", "0", "", "", fixed(kColumnHead, 4), "1.0000", "0", ""},
+                          {"out", "", std::to_string(kColumnCells), "1", "1", "0", "", "", fixed(kColumnHead - drop, 4),
+                           "0.0000", "0", ""},
+                          {"con", "", "1", "1", "1", "0", "", "", "0.0000", "1.0000", "0", "held at 1 kg/m3"}});
+        ok &= writeTable(data("idntzeit.dbf"),
+                         {{"REAL1", 'N', 10, 2}, {"REAL2", 'N', 10, 2}, {"REAL3", 'N', 10, 2}, {"REAL4", 'N', 10, 2},
+                          {"REAL5", 'N', 10, 2}, {"COM", 'C', 20, 0}},
+                         {{"10", "20", "30", "40", "40", "every ten days"}});
+        std::vector<Row> wells;
+        for (size_t k = 0; k < kColumnWells.size(); ++k) {
+            const int is = kColumnWells[k];
+            wells.push_back({wellName(k), "", fixed(kColumnWidth * (is - 0.5), 2), fixed(kColumnWidth * 0.5, 2), "0",
+                             std::to_string(is), "1", "1", "0.0", "10.0", "2.0", "8.0", "aquifer", "1", "", ""});
+        }
+        ok &= writeTable(data("idntpest.dbf"),
+                         {{"NAME_EXT", 'C', 16, 0},
+                          {"NAME_INT", 'C', 13, 0},
+                          {"X", 'N', 12, 2},
+                          {"Y", 'N', 12, 2},
+                          {"LUPE", 'C', 2, 0},
+                          {"IS", 'N', 4, 0},
+                          {"JZ", 'N', 4, 0},
+                          {"MG", 'N', 3, 0},
+                          {"GWLUK", 'C', 6, 0},
+                          {"GWLOK", 'C', 6, 0},
+                          {"FIUK", 'C', 6, 0},
+                          {"FIOK", 'C', 6, 0},
+                          {"GWSTOCK", 'C', 16, 0},
+                          {"WEIGHT", 'N', 3, 0},
+                          {"GRUPPE1", 'C', 8, 0},
+                          {"COM", 'C', 20, 0}},
+                         wells);
+        std::vector<Row> zones;
+        for (int is = 1; is <= kColumnCells; ++is)
+            zones.push_back({"", std::to_string(is), "1", "1", "", "", "", "", "", "", "col", "col", "", ""});
+        ok &= writeTable(data("idntzone.dbf"),
+                         {{"LUPE", 'C', 2, 0},
+                          {"IS", 'N', 4, 0},
+                          {"JZ", 'N', 4, 0},
+                          {"MG", 'N', 3, 0},
+                          {"NAMKF", 'C', 12, 0},
+                          {"NAMLK", 'C', 12, 0},
+                          {"NAMGW", 'C', 12, 0},
+                          {"NAMNE", 'C', 12, 0},
+                          {"NAMS0", 'C', 12, 0},
+                          {"NAMRA", 'C', 12, 0},
+                          {"NAMDI", 'C', 12, 0},
+                          {"NAMRE", 'C', 12, 0},
+                          {"NAMRM", 'C', 12, 0},
+                          {"COM", 'C', 10, 0}},
+                         zones);
+        return ok;
+    }
+};
+
+class ConcentrationIdentification : public StoreOfTheTest {
+  protected:
+    // As with the heads: the runs of the suite in a folder of this
+    // process, made anew by every case.
+    static void SetUpTestSuite() {
+        root_ = new fs::path(fs::current_path() / ("identification-c-" + std::to_string(::getpid())));
+        // The run with the true factors gives the measured concentrations:
+        // an ordinary transport run, its factor tables applied by the build.
+        truth_ = new ColumnProject(*root_ / "truth");
+        EXPECT_TRUE(truth_->factors(kTrueDi, kTrueRe));
+        EXPECT_TRUE(truth_->readings({{0, 40.0, 0.5}}));
+        EXPECT_TRUE(truth_->control(false, {}));
+        const int truthRun = truth_->run();
+        EXPECT_EQ(truthRun, 0) << truth_->console();
+        if (truthRun != 0) return;
+        truthRecords_ = new std::vector<std::vector<float>>(truth_->hydrographs("pem"));
+        measured_ = new std::vector<Reading>();
+        for (size_t k = 0; k < kColumnWells.size(); ++k)
+            for (size_t q = 1; q < truthRecords_->size(); ++q) {
+                const double c = ColumnProject::at(*truthRecords_, q, k, 1);
+                if (c > kReadingFloor) measured_->push_back({k, 10.0 * static_cast<double>(q), c});
+            }
+        // The start factors as an ordinary run: what the base run of the
+        // first iteration must compute.
+        start_ = new ColumnProject(*root_ / "start");
+        EXPECT_TRUE(start_->factors(1.0, 1.0));
+        EXPECT_TRUE(start_->readings(*measured_));
+        EXPECT_TRUE(start_->control(false, {}));
+        const int startRun = start_->run();
+        EXPECT_EQ(startRun, 0) << start_->console();
+        if (startRun != 0) return;
+        // The identification from the factors 1 and 1.
+        fitted_ = new ColumnProject(*root_ / "fitted");
+        EXPECT_TRUE(fitted_->factors(1.0, 1.0));
+        EXPECT_TRUE(fitted_->readings(*measured_));
+        EXPECT_TRUE(fitted_->control(true, {{"#epsg", "", "", "", "", "1", "-4", "objective change"},
+                                            {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+        const int fittedRun = fitted_->run();
+        EXPECT_EQ(fittedRun, 0) << fitted_->console();
+        ready_ = fittedRun == 0 && !::testing::Test::HasFailure();
+    }
+    static void TearDownTestSuite() {
+        delete truth_;
+        delete start_;
+        delete fitted_;
+        delete measured_;
+        delete truthRecords_;
+        truth_ = start_ = fitted_ = nullptr;
+        measured_ = nullptr;
+        truthRecords_ = nullptr;
+        std::error_code ec;
+        if (ready_ && !failed_) fs::remove_all(*root_, ec);
+        delete root_;
+        root_ = nullptr;
+        ready_ = false;
+        failed_ = false;
+    }
+    void TearDown() override {
+        if (HasFailure()) failed_ = true;
+        StoreOfTheTest::TearDown();
+    }
+
+    static fs::path* root_;
+    static bool ready_;
+    static bool failed_;
+    static ColumnProject* truth_;
+    static ColumnProject* start_;
+    static ColumnProject* fitted_;
+    static std::vector<Reading>* measured_;
+    static std::vector<std::vector<float>>* truthRecords_;
+};
+fs::path* ConcentrationIdentification::root_ = nullptr;
+bool ConcentrationIdentification::ready_ = false;
+bool ConcentrationIdentification::failed_ = false;
+ColumnProject* ConcentrationIdentification::truth_ = nullptr;
+ColumnProject* ConcentrationIdentification::start_ = nullptr;
+ColumnProject* ConcentrationIdentification::fitted_ = nullptr;
+std::vector<Reading>* ConcentrationIdentification::measured_ = nullptr;
+std::vector<std::vector<float>>* ConcentrationIdentification::truthRecords_ = nullptr;
+
+// The truth run applied its factors: its concentrations follow Ogata-Banks
+// for the dispersivity 1.4 m and the retardation 2.4, within the error of
+// the explicit scheme on cells of 1 m (its front runs up to half a cell
+// ahead: up to 0.08 at the slopes here), as the run of the start factors
+// follows the curve of its own; the two runs lie twice that apart at some
+// reading.
+TEST_F(ConcentrationIdentification, TheMeasuredConcentrationsFollowTheTrueFactors) {
+    ASSERT_TRUE(ready_);
+    ASSERT_EQ(truthRecords_->size(), 5u);
+    const double R = kRetardation * kTrueRe, alpha = kDispersivity * kTrueDi;
+    const double v = kPoreVelocity / R, D = alpha * kPoreVelocity / R;
+    const double v0 = kPoreVelocity / kRetardation, D0 = kDispersivity * kPoreVelocity / kRetardation;
+    const std::vector<std::vector<float>> start = start_->hydrographs("pem");
+    ASSERT_EQ(start.size(), 5u);
+    double worst = 0.0, worstStart = 0.0, apart = 0.0;
+    for (size_t k = 0; k < kColumnWells.size(); ++k)
+        for (size_t q = 1; q < truthRecords_->size(); ++q) {
+            const double x = kColumnWidth * (kColumnWells[k] - 1), t = 10.0 * 86400.0 * static_cast<double>(q);
+            const double c = ColumnProject::at(*truthRecords_, q, k, 1), c0 = ColumnProject::at(start, q, k, 1);
+            worst = std::max(worst, std::fabs(c - ogataBanks(x, t, v, D)));
+            worstStart = std::max(worstStart, std::fabs(c0 - ogataBanks(x, t, v0, D0)));
+            apart = std::max(apart, std::fabs(c - c0));
+        }
+    EXPECT_LT(worst, 0.08);
+    EXPECT_LT(worstStart, 0.08);
+    EXPECT_GT(apart, 0.16) << apart;
+    // Readings at every well, enough for two factors.
+    EXPECT_GE(measured_->size(), 6u);
+    for (size_t k = 0; k < kColumnWells.size(); ++k)
+        EXPECT_TRUE(std::any_of(measured_->begin(), measured_->end(), [&](const Reading& r) { return r.well == k; }));
+}
+
+TEST_F(ConcentrationIdentification, TheIdentificationRecoversTheFactorsWithAFallingObjective) {
+    ASSERT_TRUE(ready_);
+    std::vector<int32_t> kinds;
+    const std::map<std::string, double> di = savedFactors(fitted_->folder(), 7, &kinds);
+    const std::map<std::string, double> re = savedFactors(fitted_->folder(), 8);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{7, 8}));
+    ASSERT_EQ(di.count("col"), 1u);
+    ASSERT_EQ(re.count("col"), 1u);
+    EXPECT_NEAR(di.at("col"), kTrueDi, 1e-3 * kTrueDi) << fitted_->console();
+    EXPECT_NEAR(re.at("col"), kTrueRe, 1e-3 * kTrueRe) << fitted_->console();
+    const std::vector<double> objectives = savedObjectives(fitted_->folder());
+    ASSERT_GE(objectives.size(), 2u);
+    for (size_t h = 1; h < objectives.size(); ++h) EXPECT_LT(objectives[h], objectives[h - 1]) << h;
+    // The first objective is the standard deviation of the relative
+    // deviations (measured - computed) / measured of the start factors'
+    // concentrations at the readings.
+    const std::vector<std::vector<float>> start = start_->hydrographs("pem");
+    ASSERT_EQ(start.size(), 5u);
+    double sum = 0.0;
+    for (const Reading& r : *measured_) {
+        const double c = ColumnProject::at(start, static_cast<size_t>(r.day / 10.0 + 0.5), r.well, 1);
+        sum += (r.c - c) / r.c * ((r.c - c) / r.c);
+    }
+    const double expected = std::sqrt(sum / static_cast<double>(measured_->size() - 1));
+    EXPECT_NEAR(objectives[0], expected, 1e-4 * expected);
+    // The messages of the runs are those of concentrations.
+    EXPECT_NE(fitted_->console().find("please just start the program Veldra again"), std::string::npos);
+}
+
+// The listing of the first iteration: its objective, the factors and the
+// table of the relative deviations (computed - measured) / measured by
+// well, all hand-computed from the concentrations of the ordinary run with
+// the start factors and the readings: per well the count n, the standard
+// deviation sqrt(S / max(n - 1, 1)) and its share of the summed squares in
+// %; the sum row with N and sqrt(S / (N - 1)), which is the objective.
+TEST_F(ConcentrationIdentification, TheListingShowsTheDeviationsByWell) {
+    ASSERT_TRUE(ready_);
+    const std::vector<std::vector<float>> start = start_->hydrographs("pem");
+    ASSERT_EQ(start.size(), 5u);
+    std::vector<int> n(kColumnWells.size(), 0);
+    std::vector<double> sums(kColumnWells.size(), 0.0);
+    double total = 0.0;
+    for (const Reading& r : *measured_) {
+        const double c = ColumnProject::at(start, static_cast<size_t>(r.day / 10.0 + 0.5), r.well, 1);
+        const double d = (c - r.c) / r.c;
+        ++n[r.well];
+        sums[r.well] += d * d;
+        total += d * d;
+    }
+    const int N = static_cast<int>(measured_->size());
+    const double sigma = std::sqrt(total / (N - 1));
+    const double objective = savedObjectives(fitted_->folder()).at(0);
+    EXPECT_NEAR(objective, sigma, 1e-4 * sigma);
+
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(readFile(fitted_->folder() / "result" / "pident00.geo"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 12u + kColumnWells.size() + 3u) << fitted_->console();
+    EXPECT_EQ(lines[0], "   0. Iteration: Objective function " + std::string(" ") + [&] {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.5E", objective);
+        return std::string(text);
+    }());
+    EXPECT_EQ(lines[1], " ");
+    EXPECT_EQ(lines[2], std::string(19, ' ') + "di-col      re-col");
+    EXPECT_EQ(lines[3], " Zone factors       1.00000     1.00000");
+    EXPECT_EQ(lines[4].substr(0, 15), " Sensitivity   ");
+    EXPECT_EQ(lines[4].size(), 15u + 24u);
+    EXPECT_EQ(lines[5], " ");
+    const std::vector<std::string> head = {" ",
+                                           " Partdensity rho1",
+                                           " ",
+                                           " Obs. point  Number  Standard-    Portion",
+                                           "             values  deviation     in %",
+                                           " "};
+    for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[6 + i], head[i]) << i;
+    // Each row: one blank, the name in 16, the count in 5, the standard
+    // deviation in 10 (3 decimals) and the portion in 12 (3 decimals).
+    auto number = [](const std::string& line, size_t from, size_t width) { return std::stod(line.substr(from, width)); };
+    double portions = 0.0;
+    for (size_t k = 0; k < kColumnWells.size(); ++k) {
+        const std::string& row = lines[12 + k];
+        SCOPED_TRACE(row);
+        ASSERT_EQ(row.size(), 1u + 16u + 5u + 10u + 12u);
+        EXPECT_EQ(row.substr(0, 17), " " + FIXEDTEXT::fit(ColumnProject::wellName(k), 16));
+        EXPECT_EQ(number(row, 17, 5), n[k]);
+        EXPECT_NEAR(number(row, 22, 10), std::sqrt(sums[k] / std::max(n[k] - 1, 1)), 6e-4);
+        const double portion = 100.0 * sums[k] / total;
+        EXPECT_NEAR(number(row, 32, 12), portion, 6e-4);
+        portions += portion;
+    }
+    EXPECT_EQ(lines[15], "");
+    const std::string& sum = lines[16];
+    ASSERT_EQ(sum.size(), 44u);
+    EXPECT_EQ(sum.substr(0, 17), " " + FIXEDTEXT::fit("Sum:", 16));
+    EXPECT_EQ(number(sum, 17, 5), N);
+    EXPECT_NEAR(number(sum, 22, 10), sigma, 6e-4);
+    EXPECT_NEAR(number(sum, 32, 12), portions, 2e-3);
+    EXPECT_EQ(lines[17], " ");
+
+    // The listing of the last iteration: the factors found, and deviations
+    // that no longer show in three decimals.
+    int last = 0;
+    while (fs::exists(fitted_->folder() / "result" / ("pident" + std::string(last + 1 < 10 ? "0" : "") +
+                                                      std::to_string(last + 1) + ".geo")))
+        ++last;
+    ASSERT_GE(last, 2);
+    const std::string listing = readFile(fitted_->folder() / "result" /
+                                         ("pident" + std::string(last < 10 ? "0" : "") + std::to_string(last) + ".geo"));
+    EXPECT_NE(listing.find(" Zone factors       1.39"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\n Sum:               11     0.000"), std::string::npos) << listing;
 }
 
 }  // namespace

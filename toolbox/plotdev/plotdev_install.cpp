@@ -4,6 +4,7 @@
 #include "grdprim.h"
 #include "greprim.h"
 #include "grhprim.h"
+#include "grnprim.h"
 #include "plot_layers.h"
 #include "subsystem.h"
 
@@ -83,6 +84,44 @@ const TLV::PlotDevice kHpgl = [] {
     return d;
 }();
 
+void dgnOpen(int32_t flag, int32_t& status) {
+    GRNOPIWS(flag, status);
+}
+void dgnPolyline(int32_t n, std::span<const double> x, std::span<const double> y) {
+    GRNPOLY(x, y, n, 1);
+}
+void dgnDashed(int32_t n, std::span<const double> x, std::span<const double> y) {
+    GRNPOLY(x, y, n, 2);
+}
+void dgnCharacter(double x, double y, float height, float width, float angle, char c, int32_t colour) {
+    // Every single character of the drawing interface is anchored at its
+    // lower-left corner.
+    GRNTXT(x, y, height, width, angle, 2, c, colour);
+}
+void dgnPixels(int32_t, std::span<const double>, std::span<const double>, int32_t) {
+    GRNPIXEL();
+}
+
+const TLV::PlotDevice kDgn = [] {
+    TLV::PlotDevice d;
+    d.open = dgnOpen;
+    d.stop = GRNSTP;
+    d.colour = GRNCOL;
+    d.lineWidth = GRNLPW;
+    d.textHeight = GRNTXTH;
+    d.polyline = dgnPolyline;
+    d.dashed = dgnDashed;
+    d.fill = GRNPFL;
+    d.rectangle = GRNFILI;
+    d.marker = GRNMAR;
+    d.symbol = GRNSYMB;
+    d.character = dgnCharacter;
+    d.text = GRNTXTP;
+    d.pixels = dgnPixels;
+    d.pixelRun = GRNPIXEP;
+    return d;
+}();
+
 }  // namespace
 
 void install() {
@@ -90,6 +129,7 @@ void install() {
     devices[TLV::kDeviceEps] = &kEps;
     devices[TLV::kDeviceDxf] = &kDxf;
     devices[TLV::kDeviceHpgl] = &kHpgl;
+    devices[TLV::kDeviceDgn] = &kDgn;
 }
 
 void resetPlotDevices() {
@@ -97,6 +137,8 @@ void resetPlotDevices() {
     resetDxf();
     resetDxfRaster();
     resetHpgl();
+    resetDgn();
+    resetDgnRaster();
     resetPlotLayers();
 }
 

@@ -2,6 +2,7 @@
 #include "launcher_install.h"
 #include "measured_install.h"
 #include "parameters_install.h"
+#include "plotfiles_install.h"
 #include "talveron.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     LAUNCHER::install();
     MEASURED::install();
     PARAMETERS::install();
+    PLOTFILES::install();
     return TLV::TALVERON(argc, argv);
 }

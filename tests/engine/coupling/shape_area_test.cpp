@@ -21,6 +21,7 @@
 #include "ae_data.h"
 #include "console_capture.h"
 #include "egmotab.h"
+#include "ogrinfo.h"
 #include "shape.h"
 #include "subsystem.h"
 #include "test_folder.h"
@@ -46,35 +47,6 @@ T little(const std::string& b, size_t at) {
     std::memcpy(&v, b.data() + at, sizeof v);
     return v;
 }
-// The output of ogrinfo on the file, started with an argument vector; empty
-// when it cannot be started.
-std::string ogrinfo(const fs::path& file, const fs::path& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string program = "ogrinfo", ro = "-ro", al = "-al", path = file.string();
-    char* argv[] = {program.data(), ro.data(), al.data(), path.data(), nullptr};
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, "ogrinfo", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return bytesOf(output);
-}
-bool haveOgrinfo() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path == nullptr ? "" : path;
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = std::min(dirs.find(':', start), dirs.size());
-        if (fs::exists(fs::path(dirs.substr(start, end - start)) / "ogrinfo")) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 class ShapeTest : public ::testing::Test {
   protected:
     void SetUp() override { SUBSYSTEM::resetAll(); }
@@ -121,8 +93,8 @@ TEST_F(ShapeTest, TenPolygonsOpenInGdalWithTheirExactLayout) {
     EXPECT_EQ(little<double>(main, 100 + 2 * 136 + 28), 30.0);
 
     // An independent reader: GDAL sees ten valid polygons.
-    if (!haveOgrinfo()) GTEST_SKIP() << "GDAL's ogrinfo is not on the PATH";
-    const std::string info = ogrinfo(shp, folder_.path() / "ogrinfo.txt");
+    if (!OGRINFO::available()) GTEST_SKIP() << "GDAL's ogrinfo is not on the PATH";
+    const std::string info = OGRINFO::read(shp, folder_.path() / "ogrinfo.txt");
     EXPECT_NE(info.find("Geometry: Polygon"), std::string::npos) << info;
     EXPECT_NE(info.find("Feature Count: 10"), std::string::npos) << info;
     EXPECT_NE(info.find("POLYGON ((20 -5,20 5,30 5,30 -5,20 -5))"), std::string::npos) << info;

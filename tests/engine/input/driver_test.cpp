@@ -81,7 +81,21 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
         data("demoauss.dbf"),
         {{"I1", 'N', 3}, {"I2", 'N', 3}, {"J1", 'N', 3}, {"J2", 'N', 3}, {"K1", 'N', 3}, {"K2", 'N', 3}},
         {{"2", "9", "1", "8", "1", "3"}});
-    emptyTable(shared("demogwf.dbf"));
+    // The recharge table of the shared folder names a cell outside the grid.
+    {
+        std::vector<dbtest::Field> gwf = {{"LUPE", 'C', 4}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 4},
+                                          {"GEL", 'N', 8, 2}};
+        std::vector<std::string> row = {"", "0", "1", "1", "50"};
+        for (int k = 1; k <= 7; ++k) {
+            gwf.push_back({"F" + std::to_string(k), 'N', 6, 2});
+            gwf.push_back({"G" + std::to_string(k), 'N', 6, 2});
+            row.push_back(std::to_string(k));
+            row.push_back("1");
+        }
+        gwf.push_back({"RDF", 'N', 6, 2});
+        row.push_back("0");
+        projecttest::writeTable(shared("demogwf.dbf"), gwf, {row});
+    }
     // The climate table of the shared folder holds a template row only.
     projecttest::writeTable(shared("demoklim.dbf"),
                             {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 8, 1}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
@@ -142,8 +156,8 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(SPOOL_TABLE[14].sw, "rg");
     EXPECT_EQ(SPOOL_TABLE[15].sw, "pl");
     EXPECT_EQ(SPOOL_TABLE[16].sw, "p ");
-    // Each keyword whose reader is missing is named, in the walk's order.
-    EXPECT_EQ(pendingKeywords(), (std::vector<std::string>{"#gwf"}));
+    // Every keyword has its reader.
+    EXPECT_EQ(pendingKeywords(), std::vector<std::string>{});
     EXPECT_TRUE(CLIMATE_STATIONS.read);
     EXPECT_EQ(namedReals("geokf", status).size(), 240u);
     EXPECT_FLOAT_EQ(namedReals("lu!kf", status).front(), 2e-4f);
@@ -153,7 +167,7 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     std::vector<float> heads(10 * 8 * 3);
     MEMRDR(MEMNR("geoh"), heads, status);
     EXPECT_FLOAT_EQ(heads[0], 7.5f);
-    EXPECT_NE(output().find("Keyword #gwf    is not read: readgwf  is not available."), std::string::npos);
+    EXPECT_NE(output().find("Warning: GWF-line is incorrect."), std::string::npos);
     // The settings of the other rows are in force.
     EXPECT_FLOAT_EQ(RUN.control.courant, 0.5f);
     EXPECT_EQ(RUN.control.shortRun, 1);
@@ -297,7 +311,7 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#kf4", "", 0},
         {"#ne-ide", "", 0},
         {"#parame", "readparz", 1},
-        {"#gwfi", "readgwfk", 2},
+        {"#gwfi", "readgwfk", 1},  // the empty table ends the class count, before the second reader
         {"#tracer", "", 0},
         {"#anfang", "readanfa", 1},
         {"#terrai", "readter", 1},

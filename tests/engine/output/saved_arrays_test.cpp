@@ -63,7 +63,7 @@ TEST(SavedRunNames, LabelsAndForms) {
     EXPECT_EQ(SAVEDRUN::longName("h_", label), "h_202103.15");
     EXPECT_EQ(SAVEDRUN::shortName("ve", label), "ve202103.15");
     // Periods of the head extremes.
-    HEAD_EXTREME_PERIODS = {{0.0f, 364.0f * 86400.0f, {}}};
+    HEAD_EXTREME_PERIODS = {{0.0f, 364.0f * 86400.0f, {}, {}, {}}};
     EXPECT_EQ(SAVEDRUN::periodName("hmax_", 1), "hmax_20210101_20211231");
     MODEL_TIME.timeUnit = 4;
     EXPECT_EQ(SAVEDRUN::periodName("hmax_", 1), "hmax_0_364");

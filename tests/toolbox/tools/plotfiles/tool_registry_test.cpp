@@ -9,6 +9,7 @@
 #include "launcher_fixture.h"
 #include "measured_install.h"
 #include "parameters_install.h"
+#include "plotfiles_install.h"
 #include "tlvtools.h"
 
 namespace {
@@ -20,7 +21,8 @@ class ToolRegistry : public LauncherFixture {};
 TEST_F(ToolRegistry, EveryBuiltToolHasItsRoutine) {
     MEASURED::install();
     PARAMETERS::install();
-    const std::vector<std::string> registered = {"Dbftopar", "Tlvdoubl", "Tlvsatop", "Tlvwator"};
+    PLOTFILES::install();
+    const std::vector<std::string> registered = {"Bohrriss", "Dbftopar", "Hpgspool", "Tlvdoubl", "Tlvsatop", "Tlvwator"};
     std::vector<std::string> found, waiting;
     for (int32_t k = 1; k <= kToolCount; ++k) {
         const std::string name = FIXEDTEXT::trimRight(toolShortNames()[static_cast<size_t>(k - 1)]);
