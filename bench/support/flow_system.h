@@ -130,16 +130,9 @@ inline void define(const char* name, int32_t type, int32_t length, int32_t d1, i
     MEMDEF(name, type, length, d1, d2, 0, 0, index, status);
 }
 
-template <typename T>
-void release(std::vector<T>& v) {
-    std::vector<T>().swap(v);
-}
-
-// SOLAMGCL as the solve step calls it: the system in its named arrays, the
-// driver's buffers beside them. The benchmark's own copy of the system is
-// given up before, so that the peak resident set is that of a run; peak
-// receives it.
-inline Timed solamgcl(System& s, double& peak) {
+// The system into its named arrays, as the solve step finds them (a fresh
+// work area).
+inline void storeSystem(const System& s) {
     int32_t words = 0, status = 0, index = 0;
     AREAOD(96, words, status);
     MEMOPN(words, status);
@@ -153,6 +146,20 @@ inline Timed solamgcl(System& s, double& peak) {
     MEMWTD(index, s.ad, status);
     define("solind", MEMORYMOD::kInteger, 4, 2, s.m, index);
     MEMWTI(index, s.ind, status);
+}
+
+template <typename T>
+void release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
+// SOLAMGCL as the solve step calls it: the system in its named arrays, the
+// driver's buffers beside them. The benchmark's own copy of the system is
+// given up before, so that the peak resident set is that of a run; peak
+// receives it.
+inline Timed solamgcl(System& s, double& peak) {
+    int32_t status = 0;
+    storeSystem(s);
     release(s.d);
     release(s.rs);
     release(s.x);

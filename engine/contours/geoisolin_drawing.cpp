@@ -17,6 +17,7 @@
 #include "contour_options.h"
 #include "contour_services.h"
 #include "contour_state.h"
+#include "contour_steps.h"
 #include "fixedtext.h"
 #include "geoisolin.h"
 #include "geoutil.h"
@@ -63,20 +64,6 @@ bool exists(const std::string& file, bool& there, int32_t& status) {
     if (!ec) return true;
     pathMessage(20, file, status);
     return false;
-}
-
-std::string replaceEnd(std::string name, std::string_view end) {
-    name = FIXEDTEXT::trimRight(name);
-    if (name.size() >= end.size()) name.replace(name.size() - end.size(), end.size(), end);
-    return name;
-}
-
-// Shows a step whose routine the program does not hold yet.
-void missingStep(std::string_view name) {
-    CatValues v;
-    v.a(name, 8);
-    int32_t warning = 0;
-    CATMESS("VELDRA", 30, v, warning);
 }
 
 }  // namespace
@@ -180,7 +167,7 @@ void GETWERT(float& lowest, float& highest, float& step, int32_t defaultColour, 
         }
     }
     // Colour zones and line types of the same name.
-    const std::string zoneFile = replaceEnd(levelFile, "czn"), typeFile = replaceEnd(levelFile, "ltp");
+    const std::string zoneFile = CONTOUR::replaceEnd(levelFile, "czn"), typeFile = CONTOUR::replaceEnd(levelFile, "ltp");
     bool zonesThere = false, typesThere = false;
     if (!exists(zoneFile, zonesThere, status) || !exists(typeFile, typesThere, status)) return fail();
     int32_t count = 0;
@@ -410,7 +397,7 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
         if (CONTOUR_SERVICES.spool != nullptr) {
             CONTOUR_SERVICES.spool(job, combined, x, y, status);
         } else {
-            missingStep("isoblnsp");
+            CONTOUR::missingStep("isoblnsp");
         }
         if (status > 0) {
             close();

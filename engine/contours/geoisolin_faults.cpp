@@ -10,6 +10,7 @@
 #include "caterror.h"
 #include "contour_services.h"
 #include "contour_state.h"
+#include "contour_steps.h"
 #include "fixedtext.h"
 #include "geoutil_text.h"
 #include "isolines.h"
@@ -104,14 +105,6 @@ void setBarriers(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span
     }
 }
 
-// Shows a step whose routine the program does not hold yet.
-void missingStep(std::string_view name) {
-    CatValues v;
-    v.a(name, 8);
-    int32_t warning = 0;
-    CATMESS("VELDRA", 30, v, warning);
-}
-
 }  // namespace
 
 bool SCHNITTX(double x1, double x2, double y0, std::span<const double> px, std::span<const double> py, double& xs,
@@ -161,7 +154,7 @@ void ISOSTOER(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
         return fail();
     }
     if (!there) return;
-    if (CONTOUR_SERVICES.readElement == nullptr) return missingStep("isoblnrd");
+    if (CONTOUR_SERVICES.readElement == nullptr) return CONTOUR::missingStep("isoblnrd");
     // Counting pass.
     LineElementHeader element;
     int32_t elements = 0;
@@ -281,7 +274,7 @@ void ISOSTOXYD(std::string_view file, bool draw, int32_t colour, int32_t& status
         const size_t separator = name.find_last_of(INSTALL.pathSeparator);
         name = (separator == std::string::npos ? std::string() : name.substr(0, separator + 1)) + std::string(kCombined);
     }
-    if (CONTOUR_SERVICES.appendElement == nullptr) return missingStep("isoblnap");
+    if (CONTOUR_SERVICES.appendElement == nullptr) return CONTOUR::missingStep("isoblnap");
     auto fail = [&] {
         if (status <= 0) status = 4;
         CATERR("isostoxyd");

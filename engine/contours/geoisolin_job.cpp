@@ -16,6 +16,7 @@
 #include "contour_options.h"
 #include "contour_services.h"
 #include "contour_state.h"
+#include "contour_steps.h"
 #include "fixedtext.h"
 #include "geoisolin.h"
 #include "geoutil.h"
@@ -47,20 +48,6 @@ void pathMessage(int32_t number, const std::string& name, int32_t& status) {
     CatValues v;
     v.a(name, 64);
     CATMESS("GEOISOL", number, v, status);
-}
-
-std::string replaceEnd(std::string name, std::string_view end) {
-    name = FIXEDTEXT::trimRight(name);
-    if (name.size() >= end.size()) name.replace(name.size() - end.size(), end.size(), end);
-    return name;
-}
-
-// Shows a step whose routine the program does not hold yet.
-void missingStep(std::string_view name) {
-    CatValues v;
-    v.a(name, 8);
-    int32_t warning = 0;
-    CATMESS("VELDRA", 30, v, warning);
 }
 
 // A settings file problem of "grid.cfg": its items fall back to their
@@ -377,7 +364,7 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     // would be wrong without it; an overlay is left out quietly.
     auto runStep = [&](auto hook, std::string_view name, bool needed, auto&&... arguments) {
         if (hook == nullptr) {
-            if (needed) missingStep(name);
+            if (needed) CONTOUR::missingStep(name);
             return;
         }
         hook(job, arguments..., status);
@@ -556,7 +543,7 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     // 24-25. The raster export.
     const std::string combined = tmp + separator + "jso.lin";
     if (topic.grid == 1) {
-        gridExport(job, isoline, replaceEnd(job.outputName, "grd"), status);
+        gridExport(job, isoline, CONTOUR::replaceEnd(job.outputName, "grd"), status);
         if (status > 0) {
             closeNodes();
             return fail();
@@ -565,18 +552,18 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     // 26. The layer files beside the map's name.
     if (topic.line == 1) {
         for (const char* extension : kKeptLayers) {
-            FILRENAM(replaceEnd(combined, extension), replaceEnd(job.outputName, extension), status);
+            FILRENAM(CONTOUR::replaceEnd(combined, extension), CONTOUR::replaceEnd(job.outputName, extension), status);
             if (status > 0) {
                 closeNodes();
                 return fail();
             }
         }
         int32_t note = 0;
-        pathMessage(50, last64(replaceEnd(job.outputName, "lin")), note);
+        pathMessage(50, last64(CONTOUR::replaceEnd(job.outputName, "lin")), note);
     }
     // 27. The graphic file (when the layers were gathered into the block).
     if (topic.graphic == 1 && CONTOUR_SERVICES.spool != nullptr) {
-        const std::string tlv = replaceEnd(job.outputName, "tlv");
+        const std::string tlv = CONTOUR::replaceEnd(job.outputName, "tlv");
         const size_t filled = static_cast<size_t>(std::clamp<int64_t>(job.blockFill + 4, 0, static_cast<int64_t>(job.blockX.size())));
         ISOBLPWT(tlv, job.blockX.first(filled), job.blockY.first(filled), job.blockFill + 9, status);
         if (status > 0) {

@@ -18,6 +18,7 @@
 #include "area.h"
 #include "arrays.h"
 #include "contour_jobs.h"
+#include "contour_layer.h"
 #include "contour_options.h"
 #include "contour_state.h"
 #include "grid_outline.h"
@@ -99,68 +100,14 @@ class ContourFixture : public StoreFixture {
     }
 
     // A model of one layer of m x n cells of the given width from (x0, y0),
-    // the head of each cell from its centre; the cell at column i and row j
-    // is cell (j - 1) m + i. Defines the named arrays of the job ("sovh",
-    // "divindst", "divindex", "pavindst", "pavsto", "limits") and the
-    // topology table; faults holds the fault factor of the +x and +y face of
-    // each cell (1 for none; empty: no faults).
+    // the head of each cell from its centre (contourlayer::build), in the
+    // work area and in topology.
     void model(int32_t m, int32_t n, double x0, double y0, double width, const std::function<double(double, double)>& head,
                const std::vector<std::array<float, 2>>& faults = {}) {
         m_ = m;
         n_ = n;
-        const size_t N = static_cast<size_t>(m) * static_cast<size_t>(n);
-        GRID_OUTLINE.m = m;
-        GRID_OUTLINE.n = n;
-        GRID_OUTLINE.l = 1;
-        GRID_OUTLINE.xCentimetres.clear();
-        GRID_OUTLINE.yCentimetres.clear();
-        for (int32_t i = 0; i <= m; ++i) GRID_OUTLINE.xCentimetres.push_back(std::llround(100.0 * (x0 + i * width)));
-        for (int32_t j = 0; j <= n; ++j) GRID_OUTLINE.yCentimetres.push_back(std::llround(100.0 * (y0 + j * width)));
-        topology.assign(14 * N, 0.0f);
-        std::vector<float> heads(N);
-        std::vector<int32_t> divindst(8 * N, 0), pavindst(N, 1);
-        std::vector<float> pavsto;
-        for (int32_t j = 1; j <= n; ++j) {
-            for (int32_t i = 1; i <= m; ++i) {
-                const size_t c = static_cast<size_t>(j - 1) * static_cast<size_t>(m) + static_cast<size_t>(i - 1);
-                float* t = &topology[14 * c];
-                const double x = x0 + (i - 0.5) * width, y = y0 + (j - 0.5) * width;
-                t[0] = 0.0f;
-                t[1] = static_cast<float>(i);
-                t[2] = static_cast<float>(j);
-                t[3] = 1.0f;
-                t[4] = static_cast<float>(x);
-                t[5] = static_cast<float>(y);
-                t[6] = -100.0f;
-                t[7] = static_cast<float>(width);
-                t[8] = static_cast<float>(width);
-                t[9] = 200.0f;
-                t[10] = 1e-4f;
-                heads[c] = static_cast<float>(head(x, y));
-                int32_t* d = &divindst[8 * c];
-                d[0] = 1;
-                pavindst[c] = static_cast<int32_t>(pavsto.size()) + 1;
-                if (i < m) {
-                    d[1] = 1;
-                    pavsto.push_back(faults.empty() ? 1.0f : faults[c][0]);
-                }
-                if (j < n) {
-                    d[2] = 1;
-                    pavsto.push_back(faults.empty() ? 1.0f : faults[c][1]);
-                }
-            }
-        }
-        if (pavsto.empty()) pavsto.push_back(1.0f);
         int32_t status = 0;
-        MEMWTR(define(ARR::sovh, MEMORYMOD::kReal, 4, static_cast<int32_t>(N)), heads, status);
-        MEMWTI(define(ARR::divindst, MEMORYMOD::kInteger, 4, 8, static_cast<int32_t>(N)), divindst, status);
-        const std::vector<int32_t> none(1, 0);
-        MEMWTI(define(ARR::divindex, MEMORYMOD::kInteger, 4, 1), none, status);
-        MEMWTI(define(ARR::pavindst, MEMORYMOD::kInteger, 4, static_cast<int32_t>(N)), pavindst, status);
-        MEMWTR(define(ARR::pavsto, MEMORYMOD::kReal, 4, static_cast<int32_t>(pavsto.size())), pavsto, status);
-        const std::vector<float> limits = {static_cast<float>(x0), static_cast<float>(x0 + m * width),
-                                           static_cast<float>(y0), static_cast<float>(y0 + n * width)};
-        MEMWTR(define(ARR::limits, MEMORYMOD::kReal, 4, 4), limits, status);
+        contourlayer::build(m, n, x0, y0, width, head, faults, topology, status);
         ASSERT_EQ(status, 0);
     }
 

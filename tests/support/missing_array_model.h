@@ -31,12 +31,15 @@
 #include "install_all.h"
 #include "memory.h"
 #include "veldraup.h"
+#include "whole_run_project.h"
 
 namespace missingarrays {
 
 namespace fs = std::filesystem;
 using EXAMPLEPROJECT::Cell;
 using EXAMPLEPROJECT::Row;
+using wholerun::fixed;
+using wholerun::readFile;
 
 // The model: 10 x 8 cells of 100 m in two aquifers (the upper with
 // recharge), fixed heads on the western and eastern edges of both, a river
@@ -49,12 +52,6 @@ using EXAMPLEPROJECT::Row;
 constexpr int kColumns = 10, kRows = 8, kLayers = 2;
 constexpr double kWidth = 100.0, kX0 = 4590000.0, kY0 = 5710000.0;
 constexpr int kRiverRow = 7;
-
-inline std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 inline Cell layerCell(int mg, double x) {
     Cell c;
@@ -238,11 +235,6 @@ inline bool writeModel(const fs::path& root) {
                      {{"brn", "1", "2", "2", fixed(lupeX0 + lupeWidth * 1.5, 2), fixed(lupeY0 + lupeWidth * 1.5, 2),
                        "Well 1", ""}});
     return ok;
-}
-
-inline std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // What a run does beside the plain run.

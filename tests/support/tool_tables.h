@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbase_fixture.h"
@@ -28,6 +29,21 @@ inline void writeTable(const std::filesystem::path& file, const std::vector<dbte
     dbtest::Table t{fields, {}};
     for (const auto& r : rows) t.records.push_back(dbtest::record(fields, r));
     writeBytes(file, dbtest::tableBytes(t));
+}
+
+// The rows of a parameter table of i columns, j rows and l layers, ordered
+// by jz, is, mg (the last record's is, jz, mg are i, j, l): lupe "0", the
+// cell key, then the values.
+inline std::vector<std::vector<std::string>> gridRows(int i, int j, int l, const std::vector<std::string>& values) {
+    std::vector<std::vector<std::string>> rows;
+    for (int jz = 1; jz <= j; ++jz)
+        for (int is = 1; is <= i; ++is)
+            for (int mg = 1; mg <= l; ++mg) {
+                std::vector<std::string> row = {"0", std::to_string(is), std::to_string(jz), std::to_string(mg)};
+                row.insert(row.end(), values.begin(), values.end());
+                rows.push_back(std::move(row));
+            }
+    return rows;
 }
 
 inline std::string trimmed(const std::string& text) {

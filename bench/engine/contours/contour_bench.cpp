@@ -21,13 +21,12 @@
 #include <vector>
 
 #include "area.h"
-#include "arrays.h"
 #include "console_capture.h"
 #include "contour_jobs.h"
+#include "contour_layer.h"
 #include "contour_options.h"
 #include "contour_state.h"
 #include "fixedtext.h"
-#include "grid_outline.h"
 #include "isolines.h"
 #include "memory.h"
 #include "model_spool.h"
@@ -45,12 +44,6 @@ double head(double x, double y) {
     return 100.0 - 0.002 * x - 0.001 * y + 1.5 * std::log(r / 5000.0) / std::log(10.0);
 }
 
-int32_t define(std::string_view name, int32_t type, int32_t d1, int32_t d2 = 0) {
-    int32_t index = 0, status = 0;
-    MEMDEF(name, type, 4, d1, d2, 0, 0, index, status);
-    return status == 0 ? index : 0;
-}
-
 // A model of one layer of m x m cells over the extent in a store of the
 // given size, with the named arrays a contour job reads, and the job's
 // work arrays.
@@ -66,57 +59,7 @@ class Layer {
         INSTALL.language = 1;
         INSTALL.projectCode = "bench";
         MODEL_SPOOL.modelName = "bench";
-        const double width = kExtent / m;
-        const size_t N = static_cast<size_t>(m) * static_cast<size_t>(m);
-        GRID_OUTLINE.m = m;
-        GRID_OUTLINE.n = m;
-        GRID_OUTLINE.l = 1;
-        for (int32_t i = 0; i <= m; ++i) {
-            GRID_OUTLINE.xCentimetres.push_back(std::llround(100.0 * i * width));
-            GRID_OUTLINE.yCentimetres.push_back(std::llround(100.0 * i * width));
-        }
-        topology_.assign(14 * N, 0.0f);
-        std::vector<float> heads(N);
-        std::vector<int32_t> divindst(8 * N, 0), pavindst(N, 1);
-        std::vector<float> pavsto;
-        for (int32_t j = 1; j <= m; ++j) {
-            for (int32_t i = 1; i <= m; ++i) {
-                const size_t c = static_cast<size_t>(j - 1) * static_cast<size_t>(m) + static_cast<size_t>(i - 1);
-                float* t = &topology_[14 * c];
-                const double x = (i - 0.5) * width, y = (j - 0.5) * width;
-                t[1] = static_cast<float>(i);
-                t[2] = static_cast<float>(j);
-                t[3] = 1.0f;
-                t[4] = static_cast<float>(x);
-                t[5] = static_cast<float>(y);
-                t[6] = -100.0f;
-                t[7] = static_cast<float>(width);
-                t[8] = static_cast<float>(width);
-                t[9] = 200.0f;
-                t[10] = 1e-4f;
-                heads[c] = static_cast<float>(head(x, y));
-                int32_t* d = &divindst[8 * c];
-                d[0] = 1;
-                pavindst[c] = static_cast<int32_t>(pavsto.size()) + 1;
-                if (i < m) {
-                    d[1] = 1;
-                    pavsto.push_back(1.0f);
-                }
-                if (j < m) {
-                    d[2] = 1;
-                    pavsto.push_back(1.0f);
-                }
-            }
-        }
-        if (pavsto.empty()) pavsto.push_back(1.0f);
-        const int32_t n = static_cast<int32_t>(N);
-        MEMWTR(define(ARR::sovh, MEMORYMOD::kReal, n), heads, status);
-        MEMWTI(define(ARR::divindst, MEMORYMOD::kInteger, 8, n), divindst, status);
-        MEMWTI(define(ARR::divindex, MEMORYMOD::kInteger, 1), std::vector<int32_t>(1, 0), status);
-        MEMWTI(define(ARR::pavindst, MEMORYMOD::kInteger, n), pavindst, status);
-        MEMWTR(define(ARR::pavsto, MEMORYMOD::kReal, static_cast<int32_t>(pavsto.size())), pavsto, status);
-        const std::vector<float> limits = {0.0f, static_cast<float>(kExtent), 0.0f, static_cast<float>(kExtent)};
-        MEMWTR(define(ARR::limits, MEMORYMOD::kReal, 4), limits, status);
+        if (status == 0) contourlayer::build(m, m, 0.0, 0.0, kExtent / m, head, {}, topology_, status);
         ok_ = status == 0;
         std::filesystem::create_directories("out/isoline");
         std::filesystem::create_directories("tmp");

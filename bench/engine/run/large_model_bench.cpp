@@ -407,23 +407,6 @@ void BM_WholeRuns(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // A single solve of the linear system through the drivers.
 
-// The system into its named arrays (a fresh work area).
-void store(const System& s) {
-    int32_t words = 0, status = 0, index = 0;
-    AREAOD(96, words, status);
-    MEMOPN(words, status);
-    define("sold", MEMORYMOD::kDouble, 8, s.n, 0, index);
-    MEMWTD(index, s.d, status);
-    define("solrs", MEMORYMOD::kDouble, 8, s.n, 0, index);
-    MEMWTD(index, s.rs, status);
-    define("solx", MEMORYMOD::kDouble, 8, s.n, 0, index);
-    MEMWTD(index, s.x, status);
-    define("solad", MEMORYMOD::kDouble, 8, s.m, 0, index);
-    MEMWTD(index, s.ad, status);
-    define("solind", MEMORYMOD::kInteger, 4, 2, s.m, index);
-    MEMWTI(index, s.ind, status);
-}
-
 std::vector<double> unstore(const System& s) {
     std::vector<double> heads(static_cast<size_t>(s.n));
     int32_t status = 0;
@@ -442,7 +425,7 @@ struct Solve {
 
 Solve multigrid(const System& s, float tolerance) {
     SOLAMGCL_RELEASE();
-    store(s);
+    storeSystem(s);
     const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
     std::vector<double> x(n), ad(m), d(n), rs(n);
     std::vector<int32_t> ind(2 * m);
@@ -457,7 +440,7 @@ Solve multigrid(const System& s, float tolerance) {
 }
 
 Solve conjugateGradients(const System& s, float tolerance) {
-    store(s);
+    storeSystem(s);
     const size_t n = static_cast<size_t>(s.n), m = static_cast<size_t>(s.m);
     std::vector<double> x(n), ad(m), d(n), rs(n), wc(m);
     std::vector<int32_t> ind(2 * m);

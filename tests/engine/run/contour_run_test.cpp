@@ -35,12 +35,14 @@
 
 #include "contour_fixture.h"
 #include "example_project.h"
-#include "runprogram.h"
+#include "whole_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
+using wholerun::fixed;
+using wholerun::readFile;
 
 constexpr int kCells = 61;
 constexpr double kWidth = 10.0, kThickness = 20.0, kQ = 0.01, kRadius = 0.15;
@@ -48,17 +50,6 @@ constexpr double kX0 = 1000.0, kY0 = 2000.0;
 constexpr int kWell = 31;
 constexpr double kT = 5e-4 * kThickness;
 const double kWellX = kX0 + kWidth * (kWell - 0.5), kWellY = kY0 + kWidth * (kWell - 0.5);
-
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool writeProject(const fs::path& folder) {
     const fs::path data = folder / "talveron" / "cone" / "data";
@@ -109,18 +100,7 @@ bool writeProject(const fs::path& folder) {
         return c;
     });
     std::vector<Row> nodes, values;
-    auto fixedHead = [&](int is, int jz) {
-        nodes.push_back({"rnd", "", std::to_string(is), std::to_string(jz), "1", "1", "h", "k"});
-        values.push_back({"rnd", "", std::to_string(is), std::to_string(jz), "1", "20200101", "", "", "100.0"});
-    };
-    for (int k = 1; k <= kCells; ++k) {
-        fixedHead(1, k);
-        fixedHead(kCells, k);
-        if (k > 1 && k < kCells) {
-            fixedHead(k, 1);
-            fixedHead(k, kCells);
-        }
-    }
+    wholerun::edgeHeads(kCells, nodes, values);
     const std::string w = std::to_string(kWell);
     nodes.push_back({"brn", "", w, w, "0", "b", "q", "s", "", "", "", "", "", "", "", fixed(kRadius, 2),
                      fixed(kThickness, 2), "", "the well"});
@@ -128,40 +108,19 @@ bool writeProject(const fs::path& folder) {
     values.push_back({"brn", "", w, w, "", "20200101", "1", "q", fixed(-kQ, 4), "pumping"});
     values.push_back({"brn", "", w, w, "", "20200301", "1", "q", fixed(-kQ, 4), ""});
     ok &= writeTable(data / "conerabe.dbf", boundaryValueFields(), values);
-    ok &= writeTable(data / "conebrun.dbf",
-                     {{"NAME", 'C', 12, 0},
-                      {"LUPE", 'C', 1, 0},
-                      {"IS", 'N', 4, 0},
-                      {"JZ", 'N', 4, 0},
-                      {"X", 'N', 12, 2},
-                      {"Y", 'N', 12, 2},
-                      {"NAME_EXT", 'C', 16, 0}},
-                     {{"brn", "", w, w, fixed(kWellX, 2), fixed(kWellY, 2), "Pumping well"}});
+    ok &= wholerun::wellsTable(data / "conebrun.dbf", kWell, kWell, kWellX, kWellY);
     // The grid settings: an ArcView grid of the model's cells.
     fs::create_directories(folder / "isoline");
     std::ofstream(folder / "isoline" / "grid.cfg") << "gridtype 1\ndeltax 10\n";
     return ok;
 }
 
-class ContourRun : public StoreFixture {
+class ContourRun : public wholerun::Suite<ContourRun> {
+  public:
+    static constexpr const char* kFolder = "veldra_cone";
+    static bool write(const fs::path& folder) { return writeProject(folder); }
+
   protected:
-    static void SetUpTestSuite() {
-        folder_ = new fs::path(fs::temp_directory_path() / ("veldra_cone_" + std::to_string(::getpid())));
-        fs::remove_all(*folder_);
-        ASSERT_TRUE(writeProject(*folder_));
-        std::string error;
-        status_ = regression::runProgram({VELDRA_PROGRAM, "run"}, *folder_, *folder_ / "console.txt", error);
-        ASSERT_EQ(error, "");
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
-        if (folder_ != nullptr && suite != nullptr && !suite->Failed()) fs::remove_all(*folder_, ec);
-        delete folder_;
-        folder_ = nullptr;
-    }
-    static fs::path folder() { return *folder_; }
-    static std::string console() { return readFile(folder() / "console.txt"); }
     // The heads of the result table of 1 March 2020 by cell, read by
     // shapelib.
     static std::map<std::pair<int, int>, double> heads() {
@@ -176,11 +135,7 @@ class ContourRun : public StoreFixture {
         DBFClose(dbf);
         return h;
     }
-    static fs::path* folder_;
-    static int status_;
 };
-fs::path* ContourRun::folder_ = nullptr;
-int ContourRun::status_ = -1;
 
 // The run ends normally and writes the map, its grid and the options file
 // of the project; the overlays that wait for the line graphics are left out

@@ -39,29 +39,20 @@
 #include "memory.h"
 #include "messstellen_points.h"
 #include "output_gangline.h"
-#include "runprogram.h"
 #include "store_fixture.h"
+#include "whole_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
+using wholerun::fixed;
+using wholerun::readFile;
 
 constexpr int kCells = 41;
 constexpr double kWidth = 20.0, kThickness = 20.0, kK = 5e-4, kQ = 0.01, kRadius = 0.15;
 constexpr double kX0 = 1000.0, kY0 = 2000.0;
 constexpr int kWell = 21;  // column and row of the well
-
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The project "pump" in folder, as the example's generator writes one.
 bool writeProject(const fs::path& folder) {
@@ -138,18 +129,7 @@ bool writeProject(const fs::path& folder) {
     // a series of steps, radius 0.15 m, its screen over the whole
     // thickness in its one layer).
     std::vector<Row> nodes, values;
-    auto fixedHead = [&](int is, int jz) {
-        nodes.push_back({"rnd", "", std::to_string(is), std::to_string(jz), "1", "1", "h", "k"});
-        values.push_back({"rnd", "", std::to_string(is), std::to_string(jz), "1", "20200101", "", "", "100.0"});
-    };
-    for (int k = 1; k <= kCells; ++k) {
-        fixedHead(1, k);
-        fixedHead(kCells, k);
-        if (k > 1 && k < kCells) {
-            fixedHead(k, 1);
-            fixedHead(k, kCells);
-        }
-    }
+    wholerun::edgeHeads(kCells, nodes, values);
     const std::string w = std::to_string(kWell);
     nodes.push_back({"brn", "", w, w, "0", "b", "q", "s", "", "", "", "", "", "", "", fixed(kRadius, 2),
                      fixed(kThickness, 2), "", "the well"});
@@ -157,16 +137,8 @@ bool writeProject(const fs::path& folder) {
     values.push_back({"brn", "", w, w, "", "20200101", "1", "q", fixed(-kQ * 86400.0, 3), "pumping"});
     values.push_back({"brn", "", w, w, "", "20200301", "1", "q", fixed(-kQ * 86400.0, 3), ""});
     ok &= writeTable(data / "pumprabe.dbf", boundaryValueFields(), values);
-    ok &= writeTable(data / "pumpbrun.dbf",
-                     {{"NAME", 'C', 12, 0},
-                      {"LUPE", 'C', 1, 0},
-                      {"IS", 'N', 4, 0},
-                      {"JZ", 'N', 4, 0},
-                      {"X", 'N', 12, 2},
-                      {"Y", 'N', 12, 2},
-                      {"NAME_EXT", 'C', 16, 0}},
-                     {{"brn", "", w, w, fixed(kX0 + kWidth * (kWell - 0.5), 2), fixed(kY0 + kWidth * (kWell - 0.5), 2),
-                       "Pumping well"}});
+    ok &= wholerun::wellsTable(data / "pumpbrun.dbf", kWell, kWell, kX0 + kWidth * (kWell - 0.5),
+                               kY0 + kWidth * (kWell - 0.5));
     return ok;
 }
 
@@ -195,26 +167,12 @@ Table readTable(const fs::path& file) {
     return t;
 }
 
-class PumpingWellRun : public StoreFixture {
+class PumpingWellRun : public wholerun::Suite<PumpingWellRun> {
+  public:
+    static constexpr const char* kFolder = "veldra_pump";
+    static bool write(const fs::path& folder) { return writeProject(folder); }
+
   protected:
-    static void SetUpTestSuite() {
-        folder_ = new fs::path(fs::temp_directory_path() / ("veldra_pump_" + std::to_string(::getpid())));
-        fs::remove_all(*folder_);
-        ASSERT_TRUE(writeProject(*folder_));
-        std::string error;
-        status_ = regression::runProgram({VELDRA_PROGRAM, "run"}, *folder_, *folder_ / "console.txt", error);
-        ASSERT_EQ(error, "");
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        // The run's folder stays for a look when a test failed.
-        const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
-        if (folder_ != nullptr && suite != nullptr && !suite->Failed()) fs::remove_all(*folder_, ec);
-        delete folder_;
-        folder_ = nullptr;
-    }
-    static fs::path folder() { return *folder_; }
-    static std::string console() { return readFile(folder() / "console.txt"); }
 
     // The result table of 1 March 2020, by cell.
     std::map<std::pair<int, int>, std::map<std::string, std::string>> results() {
@@ -232,11 +190,7 @@ class PumpingWellRun : public StoreFixture {
         return values;
     }
 
-    static fs::path* folder_;
-    static int status_;
 };
-fs::path* PumpingWellRun::folder_ = nullptr;
-int PumpingWellRun::status_ = -1;
 
 TEST_F(PumpingWellRun, TheRunEndsNormallyWithoutAWordOfAMissingStep) {
     ASSERT_EQ(status_, 0) << console();

@@ -11,6 +11,7 @@
 #include "dialog.h"
 #include "fixedtext.h"
 #include "geoutil.h"
+#include "measured_tools.h"
 #include "points.h"
 #include "routine.h"
 #include "tlv_dbase.h"
@@ -24,20 +25,8 @@ namespace {
 constexpr uint8_t kOpen = 0, kKept = 1, kDeleted = 2;
 constexpr size_t kGroupLimit = 1000;
 
-bool english() {
-    return INSTALL.language == 1;
-}
-
 bool valid(float v) {
     return std::fabs(v) < 5.0e37f;
-}
-
-void pathMessage(int32_t number, std::string_view table, int32_t& status) {
-    const std::string path = FIXEDTEXT::trimRight(table);
-    CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
-    CATMESS("ORVANTIE", number, v, status);
-    status = 1;
 }
 
 bool patternRow(std::string_view record, int32_t comWidth) {
@@ -155,7 +144,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
     const int32_t comWidth = DBFIELDL("com");
     auto giveUp = [&](int32_t number) {
         DBASE::DBDISCARD();
-        pathMessage(number, path, status);
+        pathMessage("ORVANTIE", number, path, status);
         CATERR("geodoubl");
     };
     const bool widthsGood = (w.punkt == 0 || w.punkt == 4 || w.punkt == 5) && w.x > 0 && w.y > 0 && w.z > 0 &&
@@ -194,7 +183,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         if (error) {
             DBASE::DBDISCARD();
             DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
-            pathMessage(20, path, status);
+            pathMessage("ORVANTIE", 20, path, status);
             CATERR("geodoubl");
             return;
         }

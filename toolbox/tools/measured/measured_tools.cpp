@@ -4,9 +4,43 @@
 #include "dbopen.h"
 #include "filesel.h"
 #include "fixedtext.h"
+#include "routine.h"
 #include "tlv_dbase.h"
 
 namespace TLV {
+namespace {
+
+// Takes what the selector left: the chosen file into path, blank after
+// Cancel; TALVERON 130 when the selector could not be shown.
+void takeSelection(int32_t selector, const std::string& full, std::string& path, std::string_view routine,
+                   int32_t& status) {
+    path.clear();
+    if (selector == 130) {
+        CATMESS("TALVERON", 130, CatValues{}, status);
+        status = 1;
+        CATERR(routine);
+        return;
+    }
+    if (selector < 0) return;
+    path = FIXEDTEXT::trimRight(full);
+}
+
+}  // namespace
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+std::string last64(const std::string& path) {
+    return path.size() > 64 ? path.substr(path.size() - 64) : path;
+}
+
+void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status) {
+    CatValues v;
+    v.a(last64(path), 64);
+    CATMESS(section, number, v, status);
+    status = 1;
+}
 
 void chooseTable(const std::string& folder, std::string_view extension, std::string& path, std::string_view routine,
                  int32_t& status) {
@@ -17,15 +51,19 @@ void chooseTable(const std::string& folder, std::string_view extension, std::str
     std::string full(256, ' ');
     int32_t selector = 0;
     FILSELBX(false, start, name, extensions, 1, full, selector);
-    path.clear();
-    if (selector == 130) {
-        CATMESS("TALVERON", 130, CatValues{}, status);
-        status = 1;
-        CATERR(routine);
-        return;
-    }
-    if (selector < 0) return;
-    path = FIXEDTEXT::trimRight(full);
+    takeSelection(selector, full, path, routine, status);
+}
+
+void chooseProjectFile(std::string_view prefix, const std::string& folder, std::string& path,
+                       std::string_view routine, int32_t& status) {
+    status = 0;
+    std::string start = folder;
+    std::string name(32, ' ');
+    const std::string extensions[1] = {"*"};
+    std::string full(256, ' ');
+    int32_t selector = 0;
+    FILSELBZ(prefix, start, name, extensions, 1, full, selector);
+    takeSelection(selector, full, path, routine, status);
 }
 
 bool recordCount(const std::string& path, int32_t& n, std::string_view routine, int32_t& status) {

@@ -1,5 +1,6 @@
-// What the measured-values tools share: the choice of a table with the
-// file selector and the record count of a table.
+// What the tool families share: the message language, messages that name a
+// file, the choice of a file with the file selector and the record count
+// of a table.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,25 @@
 
 namespace TLV {
 
+// True when the messages are English (installation language 1), else German.
+bool english();
+// The last 64 characters of a path: what a message has room for.
+std::string last64(const std::string& path);
+// Shows the catalog message with the path (its last 64 characters) as its
+// value and sets status 1.
+void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status);
+
 // Lets the user choose a file with the extension in the folder (the file
 // selector, filesel.h): path receives the chosen file, blank after Cancel
 // (status 0). A selector that cannot be shown gives TALVERON 130 and
 // status 1 with the routine on the traceback.
 void chooseTable(const std::string& folder, std::string_view extension, std::string& path, std::string_view routine,
                  int32_t& status);
+// Lets the user choose any file of the folder with the selector's list of
+// the project's files whose names begin with the prefix (FILSELBZ); path
+// and failures as for chooseTable.
+void chooseProjectFile(std::string_view prefix, const std::string& folder, std::string& path,
+                       std::string_view routine, int32_t& status);
 // Opens the table, reads its first record and closes it again: n its
 // record count. False after the dBase layer's message, with the routine on
 // the traceback.

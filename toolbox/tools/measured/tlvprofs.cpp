@@ -28,10 +28,6 @@ namespace {
 
 constexpr char kSep = '/';
 
-bool english() {
-    return INSTALL.language == 1;
-}
-
 struct Profile {
     std::string name;  // trimmed
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
@@ -58,13 +54,6 @@ std::string fieldOf(const std::string& record, size_t at, size_t width) {
     std::string text = at < record.size() ? record.substr(at, width) : std::string();
     text.resize(width, ' ');
     return text;
-}
-
-void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status) {
-    CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
-    CATMESS(section, number, v, status);
-    status = 1;
 }
 
 std::string number(const char* format, double v) {

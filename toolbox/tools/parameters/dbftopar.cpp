@@ -8,9 +8,9 @@
 #include "caterror.h"
 #include "dbopen.h"
 #include "dialog.h"
-#include "filesel.h"
 #include "fixedtext.h"
 #include "geoutil_text.h"
+#include "measured_tools.h"
 #include "memory.h"
 #include "parafile.h"
 #include "points.h"
@@ -27,21 +27,6 @@ namespace TLV {
 LayerRange DBFTOPAR_LAYERS;
 
 namespace {
-
-bool english() {
-    return INSTALL.language == 1;
-}
-
-std::string last64(const std::string& path) {
-    return path.size() > 64 ? path.substr(path.size() - 64) : path;
-}
-
-void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status) {
-    CatValues v;
-    v.a(last64(path), 64);
-    CATMESS(section, number, v, status);
-    status = 1;
-}
 
 // The text of a field of a record (its width, blank-padded).
 std::string fieldText(const std::string& record, int32_t position, int32_t width) {
@@ -92,20 +77,8 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
     const bool en = english();
     std::string source = FIXEDTEXT::trimRight(file);
     if (source.empty()) {
-        std::string path = projectFolderFor("database");
-        std::string name(16, ' ');
-        const std::string extensions[1] = {"dbf"};
-        std::string full(256, ' ');
-        int32_t selector = 0;
-        FILSELBX(false, path, name, extensions, 1, full, selector);
-        if (selector == 130) {
-            CATMESS("TALVERON", 130, CatValues{}, status);
-            status = 1;
-            CATERR("dbftopar");
-            return;
-        }
-        if (selector < 0) return;
-        source = FIXEDTEXT::trimRight(full);
+        chooseTable(projectFolderFor("database"), "dbf", source, "dbftopar", status);
+        if (source.empty()) return;
     }
     DBOPEN(source, status);
     if (status != 0) {

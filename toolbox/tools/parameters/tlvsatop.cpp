@@ -12,8 +12,8 @@
 #include "contrlfile.h"
 #include "dbopen.h"
 #include "dialog.h"
-#include "filesel.h"
 #include "fixedtext.h"
+#include "measured_tools.h"
 #include "memory.h"
 #include "parafile.h"
 #include "routine.h"
@@ -34,21 +34,6 @@ LayerRange TLVSATOP_LAYERS;
 namespace {
 
 constexpr char kSep = '/';
-
-bool english() {
-    return INSTALL.language == 1;
-}
-
-std::string last64(const std::string& path) {
-    return path.size() > 64 ? path.substr(path.size() - 64) : path;
-}
-
-void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status) {
-    CatValues v;
-    v.a(last64(path), 64);
-    CATMESS(section, number, v, status);
-    status = 1;
-}
 
 // The dimensions of the listed tables, kept for the run.
 struct TableDimensions {
@@ -87,20 +72,8 @@ void TLVSATOP(std::string_view file, int32_t& status) {
     const bool en = english();
     std::string path = FIXEDTEXT::trimRight(file);
     if (path.empty()) {
-        std::string start = projectFolderFor("save");
-        std::string name(32, ' ');
-        const std::string extensions[1] = {"*"};
-        std::string full(256, ' ');
-        int32_t selector = 0;
-        FILSELBZ("", start, name, extensions, 1, full, selector);
-        if (selector == 130) {
-            CATMESS("TALVERON", 130, CatValues{}, status);
-            status = 1;
-            CATERR("tlvsatop");
-            return;
-        }
-        if (selector < 0) return;
-        path = FIXEDTEXT::trimRight(full);
+        chooseProjectFile("", projectFolderFor("save"), path, "tlvsatop", status);
+        if (path.empty()) return;
     }
     auto fail = [&] {
         CATERR("saverd");

@@ -8,9 +8,9 @@
 
 #include "caterror.h"
 #include "dbopen.h"
-#include "filesel.h"
 #include "fixedtext.h"
 #include "geoutil_text.h"
+#include "measured_tools.h"
 #include "memory.h"
 #include "routine.h"
 #include "tlv_arrays.h"
@@ -23,14 +23,6 @@ namespace TLV {
 namespace {
 
 constexpr char kSep = '/';
-
-bool english() {
-    return INSTALL.language == 1;
-}
-
-std::string last64(const std::string& path) {
-    return path.size() > 64 ? path.substr(path.size() - 64) : path;
-}
 
 // A full boundary name as compared: 13 characters, a main-grid magnifier
 // "0" read as a blank.
@@ -118,20 +110,8 @@ void TLVWATOR(std::string_view file, int32_t& status) {
     const bool en = english();
     std::string listing = FIXEDTEXT::trimRight(file);
     if (listing.empty()) {
-        std::string path = projectFolderFor("result");
-        std::string name(32, ' ');
-        const std::string extensions[1] = {"*"};
-        std::string full(256, ' ');
-        int32_t selector = 0;
-        FILSELBZ("w", path, name, extensions, 1, full, selector);
-        if (selector == 130) {
-            CATMESS("TALVERON", 130, CatValues{}, status);
-            status = 1;
-            CATERR("tlvwator");
-            return;
-        }
-        if (selector < 0) return;
-        listing = FIXEDTEXT::trimRight(full);
+        chooseProjectFile("w", projectFolderFor("result"), listing, "tlvwator", status);
+        if (listing.empty()) return;
     }
 
     // The listing, kept in the work area as fluname and fluhanf.

@@ -9,9 +9,9 @@
 
 #include "area.h"
 #include "geodoubl.h"
-#include "launcher_fixture.h"
 #include "memory.h"
 #include "tlvdoubl.h"
+#include "tool_project_fixture.h"
 #include "tool_tables.h"
 
 namespace {
@@ -33,14 +33,10 @@ std::vector<std::string> point(const std::string& x, const std::string& y, const
     return {std::to_string(++number), x, y, z, zexp, "p" + std::to_string(number), "", "", art, del, com};
 }
 
-class Duplicates : public LauncherFixture {
+class Duplicates : public ToolProjectFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        installation();
-        folder_ = project("proj1");
-        enter(folder_);
-        INSTALL.projectCode = "proj1";
+        ToolProjectFixture::SetUp();
         openStore(32);
         table_ = folder_ / "database" / "points.dbf";
     }
@@ -71,7 +67,7 @@ class Duplicates : public LauncherFixture {
         for (const auto& r : tooltables::readWithShapelib(table_)) m += r.at("del").empty() ? "." : r.at("del");
         return m;
     }
-    fs::path folder_, table_;
+    fs::path table_;
     int32_t points_ = 0;
 };
 

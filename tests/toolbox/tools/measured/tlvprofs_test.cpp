@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "launcher_fixture.h"
 #include "line_file_reader.h"
 #include "tlvprofs.h"
+#include "tool_project_fixture.h"
 #include "tool_tables.h"
 
 namespace {
@@ -28,14 +28,10 @@ std::vector<dbtest::Field> definitionFields(int width) {
             {"Y2", 'N', width},   {"MX", 'N', width}, {"MY", 'N', width}, {"W", 'N', 3}};
 }
 
-class Profiles : public LauncherFixture {
+class Profiles : public ToolProjectFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        installation();
-        folder_ = project("proj1");
-        enter(folder_);
-        INSTALL.projectCode = "proj1";
+        ToolProjectFixture::SetUp();
         openStore(32);
         points_ = folder_ / "database" / "points.dbf";
     }
@@ -47,7 +43,7 @@ class Profiles : public LauncherFixture {
     std::vector<Row> profile(const std::string& name) const {
         return tooltables::readWithShapelib(folder_ / "database" / (name + ".dbf"));
     }
-    fs::path folder_, points_;
+    fs::path points_;
 };
 
 TEST_F(Profiles, TheCorridorAndItsPoints) {

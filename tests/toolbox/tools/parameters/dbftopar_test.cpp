@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "dbftopar.h"
-#include "launcher_fixture.h"
+#include "tool_project_fixture.h"
 #include "tool_tables.h"
 
 namespace {
@@ -22,25 +22,16 @@ const std::vector<dbtest::Field> kParameter = {{"LUPE", 'C', 1}, {"IS", 'N', 3},
 const std::vector<dbtest::Field> kSource = {{"LUPE", 'C', 1}, {"IS", 'N', 2}, {"JZ", 'N', 2}, {"MG", 'N', 1},
                                              {"KF", 'C', 8},   {"OTHER", 'C', 4}};
 
-// The rows of a parameter table of i columns, j rows and l layers (is, jz,
-// mg of the last record i, j, l), ordered by jz, is, mg.
+// The rows of a parameter table of i columns, j rows and l layers, kf
+// "old" and w 1.5 in every cell.
 std::vector<std::vector<std::string>> grid(int i, int j, int l) {
-    std::vector<std::vector<std::string>> rows;
-    for (int jz = 1; jz <= j; ++jz)
-        for (int is = 1; is <= i; ++is)
-            for (int mg = 1; mg <= l; ++mg)
-                rows.push_back({"0", std::to_string(is), std::to_string(jz), std::to_string(mg), "old", "1.5"});
-    return rows;
+    return tooltables::gridRows(i, j, l, {"old", "1.5"});
 }
 
-class Dbftopar : public LauncherFixture {
+class Dbftopar : public ToolProjectFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        installation();
-        folder_ = project("proj1");
-        enter(folder_);
-        INSTALL.projectCode = "proj1";
+        ToolProjectFixture::SetUp();
         openStore(32);
         parameter_ = folder_ / "database" / "projpar0.dbf";
         source_ = folder_ / "database" / "source.dbf";
@@ -71,7 +62,7 @@ class Dbftopar : public LauncherFixture {
         DBFTOPAR(source_.string(), status);
         return status;
     }
-    fs::path folder_, parameter_, source_;
+    fs::path parameter_, source_;
 };
 
 TEST_F(Dbftopar, ChosenFieldsIntoTheAddressedCells) {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "contrlfile.h"
-#include "launcher_fixture.h"
 #include "parafile.h"
 #include "tlv_settings.h"
+#include "tool_project_fixture.h"
 #include "tool_tables.h"
 
 namespace {
@@ -18,20 +18,16 @@ namespace fs = std::filesystem;
 
 const std::vector<dbtest::Field> kParameters = {{"LUPE", 'C', 1}, {"IS", 'N', 3}, {"JZ", 'N', 3}, {"MG", 'N', 2}};
 
-class ProjectTables : public LauncherFixture {
+class ProjectTables : public ToolProjectFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        installation();
-        folder_ = project("proj1");
-        enter(folder_);
-        INSTALL.projectCode = "proj1";
+        ToolProjectFixture::SetUp();
         data_ = folder_ / "database";
     }
     void table(const std::string& name, const fs::path& folder = {}) {
         tooltables::writeTable((folder.empty() ? data_ : folder) / name, kParameters, {{"", "1", "1", "1"}});
     }
-    fs::path folder_, data_;
+    fs::path data_;
 };
 
 TEST_F(ProjectTables, TheListOfParameterTables) {

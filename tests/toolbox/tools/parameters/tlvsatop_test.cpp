@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "arrays.h"
-#include "launcher_fixture.h"
 #include "memory.h"
 #include "tlvsatop.h"
+#include "tool_project_fixture.h"
 #include "tool_tables.h"
 
 namespace {
@@ -24,27 +24,20 @@ using tooltables::Row;
 const std::vector<dbtest::Field> kParameter = {{"LUPE", 'C', 1}, {"IS", 'N', 3}, {"JZ", 'N', 3},
                                                 {"MG", 'N', 2},   {"W", 'N', 7, 3}, {"WEXP", 'N', 3}};
 
+// The rows of a parameter table of i columns, j rows and l layers, w 1.5
+// and wexp blank in every cell.
 std::vector<std::vector<std::string>> grid(int i, int j, int l) {
-    std::vector<std::vector<std::string>> rows;
-    for (int jz = 1; jz <= j; ++jz)
-        for (int is = 1; is <= i; ++is)
-            for (int mg = 1; mg <= l; ++mg)
-                rows.push_back({"0", std::to_string(is), std::to_string(jz), std::to_string(mg), "1.500", ""});
-    return rows;
+    return tooltables::gridRows(i, j, l, {"1.500", ""});
 }
 
 struct Element {
     float lupe, is, jz, mg, value;
 };
 
-class Tlvsatop : public LauncherFixture {
+class Tlvsatop : public ToolProjectFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        installation();
-        folder_ = project("proj1");
-        enter(folder_);
-        INSTALL.projectCode = "proj1";
+        ToolProjectFixture::SetUp();
         openStore(64);
         save_ = folder_ / "save";
         parameter_ = folder_ / "database" / "projpar0.dbf";
@@ -85,7 +78,7 @@ class Tlvsatop : public LauncherFixture {
             ok();
         }
     }
-    fs::path folder_, save_, parameter_;
+    fs::path save_, parameter_;
 };
 
 const std::vector<Element> kElements = {

@@ -14,6 +14,7 @@
 #include "talveron.h"
 #include "tlv_arrays.h"
 #include "tlvwator.h"
+#include "tool_project_fixture.h"
 #include "tool_tables.h"
 #include "utilit90.h"
 
@@ -33,14 +34,10 @@ std::string data(const std::string& name, const std::string& level) {
 }
 const std::string kHeader = "      name                 hr in m  qr in m3/s";
 
-class Tlvwator : public LauncherFixture {
+class Tlvwator : public ToolProjectFixture {
   protected:
     void SetUp() override {
-        LauncherFixture::SetUp();
-        installation();
-        folder_ = project("proj1");
-        enter(folder_);
-        INSTALL.projectCode = "proj1";
+        ToolProjectFixture::SetUp();
         openStore(32);
         listing_ = folder_ / "result" / "wlist";
         table_ = folder_ / "database" / "projrabe.dbf";
@@ -60,7 +57,7 @@ class Tlvwator : public LauncherFixture {
         TLVWATOR(listing_.string(), status);
         return status;
     }
-    fs::path folder_, listing_, table_;
+    fs::path listing_, table_;
 };
 
 TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {

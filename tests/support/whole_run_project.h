@@ -1,0 +1,62 @@
+// Pieces that the projects of whole-run tests write alike: numbers as the
+// tables hold them, fixed heads around a square model, the wells table of
+// one well, and a file read whole.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "example_project.h"
+
+namespace wholerun {
+
+// The number with the given decimals, as a table field holds it.
+inline std::string fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Fixed heads of 100 m from 1 January 2020 on the four edges of a model of
+// cells x cells: the rows of the boundary nodes table and of the values
+// table.
+inline void edgeHeads(int cells, std::vector<EXAMPLEPROJECT::Row>& nodes, std::vector<EXAMPLEPROJECT::Row>& values) {
+    auto fixedHead = [&](int is, int jz) {
+        nodes.push_back({"rnd", "", std::to_string(is), std::to_string(jz), "1", "1", "h", "k"});
+        values.push_back({"rnd", "", std::to_string(is), std::to_string(jz), "1", "20200101", "", "", "100.0"});
+    };
+    for (int k = 1; k <= cells; ++k) {
+        fixedHead(1, k);
+        fixedHead(cells, k);
+        if (k > 1 && k < cells) {
+            fixedHead(k, 1);
+            fixedHead(k, cells);
+        }
+    }
+}
+
+// The wells table with the one well "brn" of the main grid in the cell
+// (column, row), at (x, y).
+inline bool wellsTable(const std::filesystem::path& file, int column, int row, double x, double y) {
+    return EXAMPLEPROJECT::writeTable(file,
+                                      {{"NAME", 'C', 12, 0},
+                                       {"LUPE", 'C', 1, 0},
+                                       {"IS", 'N', 4, 0},
+                                       {"JZ", 'N', 4, 0},
+                                       {"X", 'N', 12, 2},
+                                       {"Y", 'N', 12, 2},
+                                       {"NAME_EXT", 'C', 16, 0}},
+                                      {{"brn", "", std::to_string(column), std::to_string(row), fixed(x, 2),
+                                        fixed(y, 2), "Pumping well"}});
+}
+
+}  // namespace wholerun
