@@ -147,11 +147,6 @@ void READVERM(Folder data, Folder shared, int32_t& entry, int32_t& status);
 // recharge functions were read, READGWFU after climate data.
 void RECHARGECLIMATEBALANCE();
 
-// Reports that the keyword of the current entry cannot be processed because
-// `what` (a reader or the set-up of a topic) is missing: INPUT 3030 with the
-// keyword and the name; the status becomes -1.
-void READERPENDING(std::string_view what, int32_t& status);
-
 // The handler of "#parame": the cell parameter tables of the global grid and
 // of each magnifier in a block "readpara", or the time-dependent table; after
 // the last table of a grid in a run of entries the balance class list
