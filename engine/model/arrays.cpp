@@ -23,42 +23,7 @@ constexpr ElementType Character(int32_t length) {
 #define VELDRA_ARRAY(n, e, x, m) Entry{#n, element::e, x, kOwner, m},
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m)
 const Entry kEntries[] = {
-#define kOwner "input"
-#include "arrays_input.inc"
-#undef kOwner
-#define kOwner "modelbuild"
-#include "arrays_modelbuild.inc"
-#undef kOwner
-#define kOwner "flow"
-#include "arrays_flow.inc"
-#undef kOwner
-#define kOwner "output"
-#include "arrays_output.inc"
-#undef kOwner
-#define kOwner "run"
-#include "arrays_run.inc"
-#undef kOwner
-#define kOwner "util"
-#include "arrays_util.inc"
-#undef kOwner
-#define kOwner "solver"
-#include "arrays_solver.inc"
-#undef kOwner
-#define kOwner "identification"
-#include "arrays_identification.inc"
-#undef kOwner
-#define kOwner "coupling"
-#include "arrays_coupling.inc"
-#undef kOwner
-#define kOwner "transport"
-#include "arrays_transport.inc"
-#undef kOwner
-#define kOwner "particles"
-#include "arrays_particles.inc"
-#undef kOwner
-#define kOwner "contours"
-#include "arrays_contours.inc"
-#undef kOwner
+#include "arrays_all.inc"
 };
 #undef VELDRA_ARRAY
 #undef VELDRA_ARRAY_FAMILY
@@ -66,42 +31,7 @@ const Entry kEntries[] = {
 #define VELDRA_ARRAY(n, e, x, m)
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m) Family{#p, element::e, Rule::r, x, kOwner, m},
 const Family kFamilies[] = {
-#define kOwner "input"
-#include "arrays_input.inc"
-#undef kOwner
-#define kOwner "modelbuild"
-#include "arrays_modelbuild.inc"
-#undef kOwner
-#define kOwner "flow"
-#include "arrays_flow.inc"
-#undef kOwner
-#define kOwner "output"
-#include "arrays_output.inc"
-#undef kOwner
-#define kOwner "run"
-#include "arrays_run.inc"
-#undef kOwner
-#define kOwner "util"
-#include "arrays_util.inc"
-#undef kOwner
-#define kOwner "solver"
-#include "arrays_solver.inc"
-#undef kOwner
-#define kOwner "identification"
-#include "arrays_identification.inc"
-#undef kOwner
-#define kOwner "coupling"
-#include "arrays_coupling.inc"
-#undef kOwner
-#define kOwner "transport"
-#include "arrays_transport.inc"
-#undef kOwner
-#define kOwner "particles"
-#include "arrays_particles.inc"
-#undef kOwner
-#define kOwner "contours"
-#include "arrays_contours.inc"
-#undef kOwner
+#include "arrays_all.inc"
 };
 #undef VELDRA_ARRAY
 #undef VELDRA_ARRAY_FAMILY

@@ -85,18 +85,7 @@ struct Family {
 
 #define VELDRA_ARRAY(n, e, x, m) inline constexpr char n[] = #n;
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m)
-#include "arrays_contours.inc"
-#include "arrays_coupling.inc"
-#include "arrays_flow.inc"
-#include "arrays_identification.inc"
-#include "arrays_input.inc"
-#include "arrays_modelbuild.inc"
-#include "arrays_output.inc"
-#include "arrays_particles.inc"
-#include "arrays_run.inc"
-#include "arrays_solver.inc"
-#include "arrays_transport.inc"
-#include "arrays_util.inc"
+#include "arrays_all.inc"
 #undef VELDRA_ARRAY
 #undef VELDRA_ARRAY_FAMILY
 
@@ -104,18 +93,7 @@ struct Family {
 namespace FAMILY {
 #define VELDRA_ARRAY(n, e, x, m)
 #define VELDRA_ARRAY_FAMILY(p, e, r, x, m) inline constexpr char p[] = #p;
-#include "arrays_contours.inc"
-#include "arrays_coupling.inc"
-#include "arrays_flow.inc"
-#include "arrays_identification.inc"
-#include "arrays_input.inc"
-#include "arrays_modelbuild.inc"
-#include "arrays_output.inc"
-#include "arrays_particles.inc"
-#include "arrays_run.inc"
-#include "arrays_solver.inc"
-#include "arrays_transport.inc"
-#include "arrays_util.inc"
+#include "arrays_all.inc"
 #undef VELDRA_ARRAY
 #undef VELDRA_ARRAY_FAMILY
 }  // namespace FAMILY
