@@ -226,6 +226,10 @@ void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, 
 // Nothing without "walpoint" or when the save folder is "dummy". "outwalk"
 // on the traceback.
 void OUTWALK(int32_t& status);
+// The folder of the particle dumps, "<geosav>/save/" with the system's
+// separator, or empty when the project saves nothing ("dummy"); false after
+// a failure of the file-name table (its message shown).
+bool particleDumpFolder(std::string& folder, int32_t& status);
 
 // The end-of-run text files in the result folder: per used time window of
 // the head extremes "hgwmin_" and "hgwmax_" + start label + "_" + end label

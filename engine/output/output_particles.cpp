@@ -15,6 +15,21 @@
 #include "stepresults.h"
 #include "utilit90.h"
 
+bool particleDumpFolder(std::string& folder, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME("geosav", folder, sp, blk, status);
+    if (status != 0) return false;
+    folder = FIXEDTEXT::trimRight(folder);
+    if (folder == "dummy") {
+        folder.clear();
+        return true;
+    }
+    const char separator = INSTALL.pathSeparator;
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    folder += std::string("save") + separator;
+    return true;
+}
+
 void OUTWALK(int32_t& status) {
     status = 0;
     auto fail = [&] { CATERR("outwalk"); };
@@ -25,17 +40,11 @@ void OUTWALK(int32_t& status) {
     MEMDIM(points, length, d1, NP, NM, d4, status);
     if (status != 0) return fail();
     const int32_t k = PARTICLE_COUNTS.timeMark;
-    const char separator = INSTALL.pathSeparator;
     // 3. The save folder; "dummy" saves nothing.
     std::string folder;
-    int32_t sp = 0, blk = 0;
-    FILENAME("geosav", folder, sp, blk, status);
-    if (status != 0) return fail();
-    folder = FIXEDTEXT::trimRight(folder);
-    if (folder == "dummy") return;
-    // 4. The folder, the label of the output time and the two files.
-    if (folder.empty() || folder.back() != separator) folder += separator;
-    folder += std::string("save") + separator;
+    if (!particleDumpFolder(folder, status)) return fail();
+    if (folder.empty()) return;
+    // 4. The label of the output time and the two files.
     const float t = static_cast<float>(TIME_ORIGIN + currentOutputTime());
     std::string label;
     int32_t number = 0;

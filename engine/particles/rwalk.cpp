@@ -76,14 +76,8 @@ bool defineArrays(int32_t n, int32_t& status) {
 // save folder holds it.
 bool restartLoad(int32_t& status) {
     std::string folder;
-    int32_t sp = 0, blk = 0;
-    FILENAME("geosav", folder, sp, blk, status);
-    if (status != 0) return false;
-    folder = FIXEDTEXT::trimRight(folder);
-    if (folder == "dummy") return true;
-    const char separator = INSTALL.pathSeparator;
-    if (folder.empty() || folder.back() != separator) folder += separator;
-    folder += std::string("save") + separator;
+    if (!particleDumpFolder(folder, status)) return false;
+    if (folder.empty()) return true;
     std::string label;
     int32_t number = 0;
     outputTimeLabel(static_cast<float>(TIME_ORIGIN + CURRENT_INTERVAL.t1), label, number);

@@ -67,14 +67,8 @@ bool loadDump(const std::string& file, int32_t& status) {
 // 90; a "wa" dump that holds no path lines is set aside (WALK 95).
 bool readRestartDumps(int32_t npts, int32_t& status) {
     std::string folder;
-    int32_t sp = 0, blk = 0;
-    FILENAME("geosav", folder, sp, blk, status);
-    if (status != 0) return false;
-    folder = FIXEDTEXT::trimRight(folder);
-    if (folder == "dummy") return true;
-    const char separator = INSTALL.pathSeparator;
-    if (folder.empty() || folder.back() != separator) folder += separator;
-    folder += std::string("save") + separator;
+    if (!particleDumpFolder(folder, status)) return false;
+    if (folder.empty()) return true;
     std::string label;
     int32_t number = 0;
     const float t = static_cast<float>(TIME_ORIGIN + CURRENT_INTERVAL.t1);
