@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "area.h"
+#include "arrays.h"
 #include "memory.h"
 #include "solamgcl.h"
 
@@ -136,15 +137,15 @@ inline void storeSystem(const System& s) {
     int32_t words = 0, status = 0, index = 0;
     AREAOD(96, words, status);
     MEMOPN(words, status);
-    define("sold", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    define(ARR::sold, MEMORYMOD::kDouble, 8, s.n, 0, index);
     MEMWTD(index, s.d, status);
-    define("solrs", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    define(ARR::solrs, MEMORYMOD::kDouble, 8, s.n, 0, index);
     MEMWTD(index, s.rs, status);
-    define("solx", MEMORYMOD::kDouble, 8, s.n, 0, index);
+    define(ARR::solx, MEMORYMOD::kDouble, 8, s.n, 0, index);
     MEMWTD(index, s.x, status);
-    define("solad", MEMORYMOD::kDouble, 8, s.m, 0, index);
+    define(ARR::solad, MEMORYMOD::kDouble, 8, s.m, 0, index);
     MEMWTD(index, s.ad, status);
-    define("solind", MEMORYMOD::kInteger, 4, 2, s.m, index);
+    define(ARR::solind, MEMORYMOD::kInteger, 4, 2, s.m, index);
     MEMWTI(index, s.ind, status);
 }
 
@@ -183,11 +184,11 @@ inline Timed solamgcl(System& s, double& peak) {
     s.ind.resize(2 * m);
     s.x.assign(n, 95.0);
     std::vector<double> heads(n);
-    MEMRDD(MEMNR("sold"), s.d, status);
-    MEMRDD(MEMNR("solrs"), s.rs, status);
-    MEMRDD(MEMNR("solad"), s.ad, status);
-    MEMRDI(MEMNR("solind"), s.ind, status);
-    MEMRDD(MEMNR("solx"), heads, status);
+    MEMRDD(MEMNR(ARR::sold), s.d, status);
+    MEMRDD(MEMNR(ARR::solrs), s.rs, status);
+    MEMRDD(MEMNR(ARR::solad), s.ad, status);
+    MEMRDI(MEMNR(ARR::solind), s.ind, status);
+    MEMRDD(MEMNR(ARR::solx), heads, status);
     t.residual = code == 0 ? relativeResidual(s, heads) : NAN;
     MEMCLS(status);
     AREAREL(status);
