@@ -179,6 +179,8 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
     built = false;
     const bool calendar = MODEL_TIME.timeUnit == 6;
     InputTable table = tableOfEntry(kind.routine, entry);
+    // Records are read one after the other, once: the table streams.
+    table.stream = true;
     enum Slot : int32_t { kStation = 1, kTime, kValues };
     if (kind.evaporation) {
         REQUESTFIELDS(table, {{"iklim", kFieldInteger, false},
@@ -204,7 +206,11 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
     const std::string name = FIXEDTEXT::trimRight(table.name);
     try {
         READTABLE(
-            table, [&](int32_t&) { withStation = DBASE::DBFIELDL("iklim") > 0; },
+            table,
+            [&](int32_t&) {
+                withStation = DBASE::DBFIELDL("iklim") > 0;
+                records.reserve(static_cast<size_t>(std::max(table.records, 0)));
+            },
             [&](int32_t, int32_t&) {
                 const auto& r = DBASE::REQUEST;
                 Record rec;
