@@ -15,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "climate_stations.h"
+#include "output.h"
 #include "textbook_fixture.h"
 
 namespace {
@@ -207,6 +210,47 @@ TEST_F(LakeBalanceRun, ALakeUnderItsClimateLosesWhatEvaporationTakes) {
     }
     EXPECT_LT(level, 19.0 - 0.002);  // the climate alone would take 4.3 mm
     EXPECT_NEAR(reals("sovhr").back(), at(3, 3), 1e-5);
+}
+
+// The lake of the first case with head-extreme spans: one per day and one
+// over both days. The end of the program writes per span the lowest and
+// the highest level of the lake ("hgwmin_" and "hgwmax_" with the span's
+// labels in seconds): each interval inside a span brings the lake's level
+// at the interval's start, cut to whole millimetres, with the interval's
+// end as its time. The rising lake's levels are those of its balance rows.
+TEST_F(LakeBalanceRun, TheSpansOfHeadExtremesHoldTheLakesLowestAndHighestLevel) {
+    aquiferAndLake("-5");
+    lakeTable({{"see", "15", "2000", "", "", "", "", "", ""}, {"see", "25", "3000", "", "", "", "", "", ""}});
+    projecttest::writeTable(data(code_ + "hext.dbf"),
+                            {{"STARTZEIT", 'N', 10, 1}, {"ENDZEIT", 'N', 10, 1}, {"COM", 'C', 10}},
+                            {{"0.0", "86400.0", "first"}, {"86400.0", "172800.0", "second"}, {"0.0", "172800.0", "both"}});
+    tables_ = {{"#restlo", "r"}, {"#hextr", "r"}};
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"}, {"#dtmax", "", "", "", "", "86400"}}), 0) << output();
+    // The end of the program writes the files of the spans.
+    int32_t status = 0;
+    OUTHGWX(status);
+    ASSERT_EQ(status, 0);
+    const std::vector<double> rows = balanceRows(10);
+    const double start = rows[2], afterFirstDay = rows[10 + 2];
+    ASSERT_EQ(start, 19.0);
+    ASSERT_GT(afterFirstDay, 19.01);
+    auto line = [](double level, double time) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%5s%10.2f%10.2f\n", "see", std::trunc(level * 1000.0) / 1000.0, time);
+        return std::string(text);
+    };
+    auto file = [&](const std::string& name) {
+        std::ifstream in(saved("").parent_path().parent_path() / "result" / name, std::ios::binary);
+        EXPECT_TRUE(in.good()) << name;
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(file("hgwmin_0_86400.txt"), line(start, 86400.0));
+    EXPECT_EQ(file("hgwmax_0_86400.txt"), line(start, 86400.0));
+    EXPECT_EQ(file("hgwmin_86400_172800.txt"), line(afterFirstDay, 172800.0));
+    EXPECT_EQ(file("hgwmax_86400_172800.txt"), line(afterFirstDay, 172800.0));
+    EXPECT_EQ(file("hgwmin_0_172800.txt"), line(start, 86400.0));
+    EXPECT_EQ(file("hgwmax_0_172800.txt"), line(afterFirstDay, 172800.0));
 }
 
 }  // namespace
