@@ -417,6 +417,47 @@ TEST_F(RechargeRun, TheDepthTableOfACellGivesItsRechargeAtTheDepthToWater) {
 }
 
 // ---------------------------------------------------------------------------
+// Recharge from the dated recharge function of the column's class
+// ("#gwfunc"), scaled by the recharge time factors ("#gwfzei"), on a closed
+// column over 10 days in daily steps. The groundwater lies 13 m below the
+// ground, below the function's depths, so the rate is the function's second
+// rate: 100 l/(s km2) from the start, 50 from day 5. The time factors are
+// 0.5 from the start and 2 from day 3; a negative rate of the same function
+// would take no factor. The head rises by the sum over the days of rate
+// times factor times a day, over the porosity:
+// (3 x 50 + 2 x 200 + 5 x 100) 1e-9 m/s x 86400 s / 0.2.
+TEST_F(RechargeRun, ARechargeFunctionWithTimeFactorsFillsAClosedColumn) {
+    constexpr double kSpan = 10.0 * kDay;
+    column({{0.0, 23.0, -4, 10.0, ""}});
+    terrain("23", "1");
+    projecttest::writeTable(data(code_ + "gwfu.dbf"),
+                            {{"IGWF", 'N', 6}, {"ZEIT", 'N', 12, 1}, {"GWFN", 'N', 10, 3}, {"GWFF", 'N', 10, 3},
+                             {"COM", 'C', 10}},
+                            {{"1", "0.0", "300", "100", ""}, {"1", number(5 * kDay, 1), "300", "50", ""}});
+    projecttest::writeTable(data(code_ + "gwfz.dbf"), {{"ZEIT", 'N', 12, 1}, {"FAKTOR", 'N', 10, 3}, {"COM", 'C', 10}},
+                            {{"0.0", "0.5", ""}, {number(3 * kDay, 1), "2", ""}});
+    ASSERT_EQ(runInput({{"#ende", "", "", "", "", number(kSpan, 1)},
+                        {"#dtmax", "", "", "", "", number(kDay, 1)},
+                        {"#parame", "r"},
+                        {"#dimens"},
+                        {"#terrai", "r"},
+                        {"#gwfunc", "r"},
+                        {"#gwfzei", "r"}},
+                       false),
+              0)
+        << output();
+    int32_t status = 0;
+    SUBBLD(status);
+    ASSERT_EQ(status, 0) << output();
+    const std::vector<float> porosity = reals("pavne");
+    ASSERT_FALSE(porosity.empty());
+    SUBRUN(nullptr, status);
+    ASSERT_EQ(status, 0) << output();
+    const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity[0];
+    EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
+}
+
+// ---------------------------------------------------------------------------
 // A river above an unsaturated column: the river's water seeps through the
 // volumes above the water table and reaches it later; the water that
 // entered and did not yet arrive is held in the unsaturated zone's stores,
