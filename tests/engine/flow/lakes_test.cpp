@@ -171,6 +171,9 @@ TEST_F(Lakes, TheLevelRelationUnderTheClimateOfItsStation) {
              // 300 m2, 400 m3: mean depth 4/3 m, evaporation 1e-8 + 2e-8 / 3,
              // twice over by the row's factor.
              Case{12.0f, 5.3e-5f, -1e-5f, 11.0f, 13.0f, {4.7e-5f, 6e-6f, 1e-5f}},
+             // 400 m2, 1150 m3: mean depth 2.875 m, past the last depth: its
+             // evaporation; the factor of the fourth row is 1.
+             Case{14.0f, 5.4e-5f, -1.2e-5f, 13.0f, 23.0f, {4.6e-5f, 8e-6f, 1.2e-5f}},
          }) {
         double A = 0.0, V = 0.0;
         float inflow = 0.0f, exchange = 0.0f, low = 0.0f, high = 0.0f;
