@@ -539,8 +539,10 @@ TEST_F(EgmoSetUpTest, TheResultsOfAStep) {
     // is cleared.
     for (size_t i = 0; i < N; ++i) EXPECT_NE(q[i], 9e-9f) << i + 1;
     // Grid element 5 has no water table: the warning names it.
-    EXPECT_NE(output().find("ArcEGMO provides negative percolation for IGRD ="), std::string::npos) << output();
-    EXPECT_NE(output().find("5"), std::string::npos);
+    EXPECT_NE(output().find("ArcEGMO provides negative percolation for IGRD =      5,"), std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("IGRD =      1,"), std::string::npos);
+    EXPECT_EQ(output().find("IGRD =      3,"), std::string::npos);
 
     // Interflow: elements 1 and 2 from the first river grid element, 4 from
     // the second, 5 and the lake from the fourth, 3 and 6 from the fifth;
