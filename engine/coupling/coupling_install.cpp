@@ -12,6 +12,8 @@ namespace COUPLINGS {
 
 void install() {
     FLOW_SERVICES.hydroAsCoupling = &HYDRO_AS::coupled;
+    FLOW_SERVICES.calcEffectVals = &HYDRO_AS::CALCEFFECTVALS;
+    FLOW_SERVICES.assignQ2HydroNodes = &HYDRO_AS::ASSIGNQ2HYDRONODES;
     FLOW_SERVICES.grimexk = &GRIMEXK;
     FLOW_SERVICES.arcegmoInput = &EGMOINP;
     FLOW_SERVICES.arcegmoOutput = &EGMOOUT;

@@ -38,7 +38,7 @@ namespace {
 // The tables hold nothing but their hooks (the flow services also the slice
 // count of the unsaturated-zone store, which the same owner sets).
 static_assert(sizeof(BuildServices) == 5 * sizeof(void*), "a hook of BuildServices is not listed below");
-static_assert(sizeof(FlowServices) == 17 * sizeof(void*), "a hook of FlowServices is not listed below");
+static_assert(sizeof(FlowServices) == 18 * sizeof(void*), "a hook of FlowServices is not listed below");
 static_assert(sizeof(OutputServices) == 6 * sizeof(void*), "a hook of OutputServices is not listed below");
 static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 
@@ -72,7 +72,10 @@ std::vector<Hook> hooks() {
         built("BUILD_SERVICES.elementaryAreas", b.elementaryAreas, &ELEMENTARYAREASBUILD,
               "ELEMENTARYAREASBUILD (coupling, CREATE_EFL_NZ and CALC_H_DATA)"),
         built("FLOW_SERVICES.hydroAsCoupling", f.hydroAsCoupling, &HYDRO_AS::coupled, "HYDRO_AS::coupled (coupling)"),
-        waiting("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, "coupling (Hydro_AS exchange CALCEFFECTVALS)"),
+        built("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, &HYDRO_AS::CALCEFFECTVALS,
+              "HYDRO_AS::CALCEFFECTVALS (coupling, Hydro_AS effective water levels)"),
+        built("FLOW_SERVICES.assignQ2HydroNodes", f.assignQ2HydroNodes, &HYDRO_AS::ASSIGNQ2HYDRONODES,
+              "HYDRO_AS::ASSIGNQ2HYDRONODES (coupling, Hydro_AS node discharges)"),
         built("FLOW_SERVICES.ravsick", f.ravsick, &RAVSICK, "RAVSICK (recharge, unsaturated zone)"),
         built("FLOW_SERVICES.topologyExtremes", f.topologyExtremes, &updateExtremeGeometry,
               "updateExtremeGeometry (result output, OUTTOPO_HEXTR)"),
