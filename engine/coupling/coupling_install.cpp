@@ -7,6 +7,7 @@
 #include "flow_services.h"
 #include "grimexk.h"
 #include "hydro_as.h"
+#include "wasim.h"
 
 namespace COUPLINGS {
 
@@ -15,6 +16,10 @@ void install() {
     FLOW_SERVICES.calcEffectVals = &HYDRO_AS::CALCEFFECTVALS;
     FLOW_SERVICES.assignQ2HydroNodes = &HYDRO_AS::ASSIGNQ2HYDRONODES;
     FLOW_SERVICES.grimexk = &GRIMEXK;
+    FLOW_SERVICES.wasimZones = &WASIM::WASZGRDR;
+    FLOW_SERVICES.wasimHeads = &WASIM::WASHGRDW;
+    FLOW_SERVICES.wasimDischarges = &WASIM::WASITABR;
+    FLOW_SERVICES.wasimRecharge = &WASIM::WASGGRDR;
     FLOW_SERVICES.arcegmoInput = &EGMOINP;
     FLOW_SERVICES.arcegmoOutput = &EGMOOUT;
     FLOW_SERVICES.elementaryHeads = &CALC_H_DATA;

@@ -11,6 +11,9 @@ namespace COUPLINGS {
 //   FLOW_SERVICES.calcEffectVals         HYDRO_AS::CALCEFFECTVALS
 //   FLOW_SERVICES.assignQ2HydroNodes     HYDRO_AS::ASSIGNQ2HYDRONODES
 //   FLOW_SERVICES.grimexk                GRIMEXK (the channel exchange with GRIMEX)
+//   FLOW_SERVICES.wasimZones, Heads      WASIM::WASZGRDR, WASHGRDW
+//   FLOW_SERVICES.wasimDischarges        WASIM::WASITABR
+//   FLOW_SERVICES.wasimRecharge          WASIM::WASGGRDR
 //   FLOW_SERVICES.arcegmoInput, Output   EGMOINP, EGMOOUT
 //   FLOW_SERVICES.elementaryHeads        CALC_H_DATA
 //   FLOW_SERVICES.writeElementaryHeads   WRITE_H_DATA

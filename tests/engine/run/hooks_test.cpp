@@ -32,6 +32,7 @@
 #include "linegraphics.h"
 #include "transport.h"
 #include "vermgwr.h"
+#include "wasim.h"
 
 namespace {
 
@@ -86,10 +87,12 @@ std::vector<Hook> hooks() {
         built("FLOW_SERVICES.arcegmoOutput", f.arcegmoOutput, &EGMOOUT, "EGMOOUT (coupling, ArcEGMO)"),
         built("FLOW_SERVICES.elementaryHeads", f.elementaryHeads, &CALC_H_DATA, "CALC_H_DATA (coupling)"),
         built("FLOW_SERVICES.writeElementaryHeads", f.writeElementaryHeads, &WRITE_H_DATA, "WRITE_H_DATA (coupling)"),
-        waiting("FLOW_SERVICES.wasimZones", f.wasimZones, "coupling (WaSiM WASZGRDR)"),
-        waiting("FLOW_SERVICES.wasimHeads", f.wasimHeads, "coupling (WaSiM WASHGRDW)"),
-        waiting("FLOW_SERVICES.wasimDischarges", f.wasimDischarges, "coupling (WaSiM WASITABR)"),
-        waiting("FLOW_SERVICES.wasimRecharge", f.wasimRecharge, "coupling (WaSiM WASGGRDR)"),
+        built("FLOW_SERVICES.wasimZones", f.wasimZones, &WASIM::WASZGRDR, "WASIM::WASZGRDR (coupling, WaSiM zones)"),
+        built("FLOW_SERVICES.wasimHeads", f.wasimHeads, &WASIM::WASHGRDW, "WASIM::WASHGRDW (coupling, WaSiM grids)"),
+        built("FLOW_SERVICES.wasimDischarges", f.wasimDischarges, &WASIM::WASITABR,
+              "WASIM::WASITABR (coupling, WaSiM runoff)"),
+        built("FLOW_SERVICES.wasimRecharge", f.wasimRecharge, &WASIM::WASGGRDR,
+              "WASIM::WASGGRDR (coupling, WaSiM recharge)"),
         waiting("FLOW_SERVICES.siwaproHeads", f.siwaproHeads, "coupling (SiWaPro SIWAHWT)"),
         waiting("FLOW_SERVICES.siwaproRecharge", f.siwaproRecharge, "coupling (SiWaPro SIWAGWNRD)"),
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
