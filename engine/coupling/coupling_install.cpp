@@ -7,6 +7,7 @@
 #include "flow_services.h"
 #include "grimexk.h"
 #include "hydro_as.h"
+#include "siwapro.h"
 #include "wasim.h"
 
 namespace COUPLINGS {
@@ -20,6 +21,8 @@ void install() {
     FLOW_SERVICES.wasimHeads = &WASIM::WASHGRDW;
     FLOW_SERVICES.wasimDischarges = &WASIM::WASITABR;
     FLOW_SERVICES.wasimRecharge = &WASIM::WASGGRDR;
+    FLOW_SERVICES.siwaproHeads = &SIWAPRO::SIWAHWT;
+    FLOW_SERVICES.siwaproRecharge = &SIWAPRO::SIWAGWNRD;
     FLOW_SERVICES.arcegmoInput = &EGMOINP;
     FLOW_SERVICES.arcegmoOutput = &EGMOOUT;
     FLOW_SERVICES.elementaryHeads = &CALC_H_DATA;

@@ -14,6 +14,7 @@ namespace COUPLINGS {
 //   FLOW_SERVICES.wasimZones, Heads      WASIM::WASZGRDR, WASHGRDW
 //   FLOW_SERVICES.wasimDischarges        WASIM::WASITABR
 //   FLOW_SERVICES.wasimRecharge          WASIM::WASGGRDR
+//   FLOW_SERVICES.siwaproHeads, Recharge SIWAPRO::SIWAHWT, SIWAGWNRD
 //   FLOW_SERVICES.arcegmoInput, Output   EGMOINP, EGMOOUT
 //   FLOW_SERVICES.elementaryHeads        CALC_H_DATA
 //   FLOW_SERVICES.writeElementaryHeads   WRITE_H_DATA

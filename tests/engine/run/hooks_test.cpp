@@ -27,6 +27,7 @@
 #include "output_topology.h"
 #include "pident.h"
 #include "sickv.h"
+#include "siwapro.h"
 #include "statistics.h"
 #include "graphics_install.h"
 #include "linegraphics.h"
@@ -93,8 +94,9 @@ std::vector<Hook> hooks() {
               "WASIM::WASITABR (coupling, WaSiM runoff)"),
         built("FLOW_SERVICES.wasimRecharge", f.wasimRecharge, &WASIM::WASGGRDR,
               "WASIM::WASGGRDR (coupling, WaSiM recharge)"),
-        waiting("FLOW_SERVICES.siwaproHeads", f.siwaproHeads, "coupling (SiWaPro SIWAHWT)"),
-        waiting("FLOW_SERVICES.siwaproRecharge", f.siwaproRecharge, "coupling (SiWaPro SIWAGWNRD)"),
+        built("FLOW_SERVICES.siwaproHeads", f.siwaproHeads, &SIWAPRO::SIWAHWT, "SIWAPRO::SIWAHWT (coupling, SiWaPro)"),
+        built("FLOW_SERVICES.siwaproRecharge", f.siwaproRecharge, &SIWAPRO::SIWAGWNRD,
+              "SIWAPRO::SIWAGWNRD (coupling, SiWaPro)"),
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
               "TRANSPORT::transportBoundaries (transport)"),
         built("OUTPUT_SERVICES.isolines", o.isolines, &GEOISOLIN, "GEOISOLIN (contour lines)"),
