@@ -269,8 +269,10 @@ CellPosition cellPosition(int32_t grid, int32_t cls, double lat, double lon) {
     const T_NTV2_REC& g = NTV2.grids[static_cast<size_t>(grid - 1)];
     const double u = (g.east - lon) / g.lonSpacing;
     const double w = (lat - g.south) / g.latSpacing;
-    p.column = static_cast<int32_t>(std::clamp(std::trunc(u), -1e9, 1e9));
-    p.row = static_cast<int32_t>(std::clamp(std::trunc(w), -1e9, 1e9));
+    // Truncated toward zero; a point that is no number lies nowhere.
+    auto index = [](double v) { return std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::trunc(v), -1e9, 1e9)) : 0; };
+    p.column = index(u);
+    p.row = index(w);
     if (cls == 5) {
         if (u < 0.0) p.column = -1;
         if (w < 0.0) p.row = -1;

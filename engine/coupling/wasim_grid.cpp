@@ -309,7 +309,7 @@ Cover cover(const Geometry& g, double xc, double yc, float wx, float wy) {
           y2 <= g.yll + static_cast<float>(g.nrows) * cs))
         return k;
     k.inside = true;
-    auto tr = [](float v) { return static_cast<int32_t>(std::clamp(std::trunc(v), -2e9f, 2e9f)); };
+    auto tr = [](float v) { return std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::trunc(v), -2e9f, 2e9f)) : 0; };
     k.c1 = tr((x1 - g.xll) / cs + 1.5f);
     k.c2 = tr((x2 - g.xll) / cs + 0.5f);
     const int32_t j1 = tr((y1 - g.yll) / cs + 1.5f);
