@@ -22,6 +22,7 @@
 #include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
+#include "output_internal.h"
 #include "run_program.h"
 
 namespace {
@@ -259,6 +260,37 @@ TEST_F(Outdbr, ValuesThatDoNotFitTheirColumnAreStarsReportedOncePerColumn) {
     EXPECT_NE(text.find("POLYGON Z"), std::string::npos) << text;
     ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-so", "-al", shapes}, listing), 0) << fileContent(listing);
     EXPECT_NE(fileContent(listing).find("Feature Count: 315"), std::string::npos) << fileContent(listing);
+}
+
+// The mantissa and exponent columns of conductivities and storage factors:
+// the value rounded to one decimal of its mantissa as "%.1E" writes it,
+// also where the rounding carries into the exponent.
+TEST(MantissaExponent, AsTheExponentFormWritesIt) {
+    struct Case {
+        double value, mantissa;
+        int32_t exponent;
+    };
+    const Case cases[] = {{1.0e-5, 1.0, -5},  {9.96e-5, 1.0, -4},   {-2.549e3, -2.5, 3}, {0.0, 0.0, 0},
+                          {1.25, 1.2, 0},     {1.35, 1.4, 0},       {9.95, 9.9, 0},      {1.0e300, 1.0, 300},
+                          {4.9e-324, 4.9, -324}, {-0.0, -0.0, 0}};
+    for (const Case& c : cases) {
+        double mantissa = -1.0;
+        int32_t exponent = -1;
+        OUTPUTWORK::mantissaExponent(c.value, mantissa, exponent);
+        EXPECT_EQ(mantissa, c.mantissa) << c.value;
+        EXPECT_EQ(exponent, c.exponent) << c.value;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1E", c.value);
+        const std::string written(text);
+        const size_t e = written.find('E');
+        EXPECT_EQ(std::strtod(written.substr(0, e).c_str(), nullptr), mantissa) << text;
+        EXPECT_EQ(std::strtol(written.c_str() + e + 1, nullptr, 10), exponent) << text;
+    }
+    double mantissa = 0.0;
+    int32_t exponent = 7;
+    OUTPUTWORK::mantissaExponent(std::nan(""), mantissa, exponent);
+    EXPECT_TRUE(std::isnan(mantissa));
+    EXPECT_EQ(exponent, 0);
 }
 
 // A table of tens of thousands of cells is formed in pieces side by side:
