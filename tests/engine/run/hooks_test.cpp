@@ -29,6 +29,7 @@
 #include "sickv.h"
 #include "statistics.h"
 #include "graphics_install.h"
+#include "hydrograph_graphics.h"
 #include "linegraphics.h"
 #include "transport.h"
 #include "vermgwr.h"
@@ -92,9 +93,10 @@ std::vector<Hook> hooks() {
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
               "TRANSPORT::transportBoundaries (transport)"),
         built("OUTPUT_SERVICES.isolines", o.isolines, &GEOISOLIN, "GEOISOLIN (contour lines)"),
-        waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
-        waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
-        waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
+        built("OUTPUT_SERVICES.graphs", o.graphs, &DEDADURP, "DEDADURP (line graphics, boundary graph files)"),
+        built("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, &GEOMESSP,
+              "GEOMESSP (line graphics, observation-well and balance graph files)"),
+        built("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, &GEOASCIP, "GEOASCIP (line graphics, boundary.txt)"),
         built("OUTPUT_SERVICES.statistics", o.statistics, &STATISTICS::PRINT_STATS,
               "STATISTICS::PRINT_STATS (identification; the end of a run calls it through this hook too)"),
         waiting("CONTOUR_SERVICES.lakes", c.lakes, "line graphics (lake levels and pit contours ISOREST, ISOREBRD)"),
