@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,14 @@ bool deleteArray(std::string_view name, int32_t& status) {
     if (index == 0) return true;
     MEMDEL(index, status);
     return status == 0;
+}
+
+std::string graphFolder() {
+    const std::string folder = HYDROTURN::markerFolder();
+    // The turn on the folder makes it; a run without the turn finds it too.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
 }
 
 int64_t workSize(int32_t T) {
@@ -289,7 +298,7 @@ void GEOGANUP(std::string_view folder, std::span<const float> times, int32_t n, 
 void DEDADURP(int32_t& status) {
     status = 0;
     GraphForm form;
-    const std::string folder = HYDROTURN::markerFolder();
+    const std::string folder = graphFolder();
     const int32_t n = GANGDATA::HRASAV.allocated ? GANGDATA::HRASAV.extent[0] : 0;
     const int32_t T = GANGDATA::HRASAV.allocated ? GANGDATA::HRASAV.extent[1] : 0;
     if (n < 1 || T < 1 || n != BOUNDARY_COUNTS.sum() || GANGDATA::QRASAV.values.size() != GANGDATA::HRASAV.values.size()) {

@@ -314,8 +314,11 @@ void GEOMESUP(std::string_view folder, std::span<const float> times, int32_t T, 
 void GEOMESSP(int32_t& status) {
     status = 0;
     GraphForm form;
-    const std::string folder = HYDROTURN::markerFolder();
-    const int32_t T = GANGDATA::HRASAV.allocated ? GANGDATA::HRASAV.extent[1] : 0;
+    const std::string folder = graphFolder();
+    // The output times that the loaded series hold.
+    const int32_t T = GANGDATA::HRASAV.allocated   ? GANGDATA::HRASAV.extent[1]
+                      : GANGDATA::PEGSAV.allocated ? GANGDATA::PEGSAV.extent[2]
+                                                   : 0;
     if (T < 1 || MEMNR(ARR::geotg) == 0) return;
     const int32_t G = MEMNR(ARR::geogroun) != 0 ? static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::geogroun)) : 0;
     const int32_t K = SUBBLDWORK::dimension(ARR::geoblkn, 2);

@@ -21,6 +21,9 @@ class GraphForm {
     bool before_;
 };
 
+// The graph folder "gangline" of the project (the folder of the turn on
+// the hydrograph files), made when it is missing.
+std::string graphFolder();
 // Deletes the named array when it exists; false after a failed deletion.
 bool deleteArray(std::string_view name, int32_t& status);
 // The x and y work arrays of a graph walk: 30000 values each, or T when the
