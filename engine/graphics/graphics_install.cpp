@@ -42,4 +42,5 @@ void installHydrographGraphics() {
     o.graphs = DEDADURP;
     o.wellGraphs = GEOMESSP;
     o.boundaryTable = GEOASCIP;
+    o.lakeOutline = LAKEOUTLINE;
 }

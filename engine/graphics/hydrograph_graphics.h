@@ -197,5 +197,12 @@ void GEOGRAFN(std::string_view file, std::span<const WellCurve> wells, std::span
               const WellSeries& densities, int32_t T, int32_t c, std::span<double> x, std::span<double> y,
               bool& written, int32_t& status);
 
+// The outline of the pit lake named at the level, for the lakes result
+// shapefile: the rings of its outline file "<name>.blh" in the folder
+// "isoline" of the output folder when that file belongs to a level within
+// 0.1 m of it (else found stays false, and the file stays).
+struct LakeOutline;
+void LAKEOUTLINE(std::string_view name, float level, LakeOutline& outline, int32_t& status);
+
 // Fills the output's hooks of the hydrograph graphics.
 void installHydrographGraphics();
