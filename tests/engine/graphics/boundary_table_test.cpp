@@ -4,12 +4,14 @@
 // computed by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "arrays.h"
+#include "failed_write.h"
 #include "boundary_counts.h"
 #include "fixedtext.h"
 #include "gangdata.h"
@@ -199,6 +201,31 @@ TEST_F(BoundaryTable, AnOlderTableIsReplacedWhole) {
     GEOASCIP(status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(linesOf(file()).size(), 2u);
+}
+
+TEST_F(BoundaryTable, AFullDiskKeepsTheOlderTable) {
+    std::vector<std::string> names;
+    std::vector<float> h, q;
+    for (int j = 1; j <= 40; ++j) names.push_back("rnd " + std::string(j < 10 ? "00" : "0") + std::to_string(j) + "002 1");
+    std::vector<float> times;
+    for (int t = 1; t <= 30; ++t) times.push_back(86400.0f * static_cast<float>(t));
+    for (size_t t = 0; t < times.size(); ++t)
+        for (size_t j = 0; j < names.size(); ++j) {
+            h.push_back(100.0f);
+            q.push_back(0.001f);
+        }
+    series(names, times, h, q, {"*     0  0 0"});
+    fs::create_directories(fs::path(file()).parent_path());
+    std::ofstream(file()) << "the table of an earlier run\n";
+    // The new table (some 60 kB) does not fit on the disk.
+    expectFailedWriteKeepsFile("boundary.txt", file(), 4096, [] {
+        int32_t status = 0;
+        GEOASCIP(status);
+        return status;
+    });
+    EXPECT_NE(output().find("I/O-error during write"), std::string::npos);
+    const auto routines = traceback();
+    EXPECT_NE(std::find(routines.begin(), routines.end(), "geoascip"), routines.end());
 }
 
 }  // namespace
