@@ -16,6 +16,7 @@
 #include "fixedtext.h"
 #include "memory.h"
 #include "model_time.h"
+#include "ogrinfo.h"
 #include "output_hooks.h"
 #include "outrmas.h"
 #include "routine.h"
@@ -157,6 +158,12 @@ TEST_F(LakesTable, RecordsAndOutlinesOfTwoLakes) {
     SHPDestroyObject(second);
     SHPClose(shp);
     DBFClose(dbf);
+    // GDAL reads the layer with its fields, the outline as a 3D polygon.
+    if (!OGRINFO::available()) GTEST_SKIP() << "ogrinfo is not installed";
+    const std::string info = OGRINFO::read(stem + ".shp", tempDir() / "ogrinfo.txt");
+    EXPECT_NE(info.find("Feature Count: 2"), std::string::npos) << info;
+    EXPECT_NE(info.find("QZUGWL: Real (11.6)"), std::string::npos) << info;
+    EXPECT_NE(info.find("POLYGON Z ((0 0 12,0 10 12,10 10 12,10 0 12,0 0 12))"), std::string::npos) << info;
 }
 
 TEST_F(LakesTable, LakeWithoutAnOutlineGetsANullShapeAndTheNotice) {
