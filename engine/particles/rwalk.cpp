@@ -78,10 +78,7 @@ bool restartLoad(int32_t& status) {
     std::string folder;
     if (!particleDumpFolder(folder, status)) return false;
     if (folder.empty()) return true;
-    std::string label;
-    int32_t number = 0;
-    outputTimeLabel(static_cast<float>(TIME_ORIGIN + CURRENT_INTERVAL.t1), label, number);
-    const std::string file = folder + timeFileName("wr", label);
+    const std::string file = folder + timeFileName("wr", randomWalkDumpLabel(CURRENT_INTERVAL.t1));
     std::error_code error;
     const bool found = std::filesystem::exists(file, error);
     if (error) {
