@@ -23,6 +23,7 @@
 // cell 12 (46 m) as the concentration gauge.
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -252,34 +253,40 @@ std::vector<Balance> balances(const std::string& protocol) {
 class RandomWalkRuns : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = new fs::path(fs::current_path() / "random_walk_runs");
+        // A folder of this process: ctest runs each test of the suite in a
+        // process of its own, side by side.
+        root_ = new fs::path(fs::current_path() / ("random_walk_runs_" + std::to_string(::getpid())));
         fs::remove_all(*root_);
+        prepared_ = false;
         // The random walk, saving its state at 40 days; the same run saving
         // at 20 days.
-        ASSERT_TRUE(writeProject(*root_ / "walk", Control{}));
+        if (!writeProject(*root_ / "walk", Control{})) return;
         walk_ = new EngineRun(runEngine(*root_ / "walk"));
         Control at20;
         at20.save = 20.0;
-        ASSERT_TRUE(writeProject(*root_ / "walk20", at20));
+        if (!writeProject(*root_ / "walk20", at20)) return;
         walk20_ = new EngineRun(runEngine(*root_ / "walk20"));
         // Its copy restarted at 20 days, saving at 40 days. The hydrograph
         // files of the first run reach beyond the restart time (the restart
         // would ask whether to cut them): they go.
-        fs::copy(*root_ / "walk20", *root_ / "restart", fs::copy_options::recursive);
-        for (const auto& e : fs::directory_iterator(*root_ / "restart" / "save"))
-            if (e.path().filename().string().rfind("gangline.", 0) == 0) fs::remove(e.path());
+        std::error_code ec;
+        fs::copy(*root_ / "walk20", *root_ / "restart", fs::copy_options::recursive, ec);
+        if (ec) return;
+        for (const auto& e : fs::directory_iterator(*root_ / "restart" / "save", ec))
+            if (e.path().filename().string().rfind("gangline.", 0) == 0) fs::remove(e.path(), ec);
         Control restart;
         restart.restart = 20.0;
-        ASSERT_TRUE(writeControl(*root_ / "restart", restart));
+        if (!writeControl(*root_ / "restart", restart)) return;
         restart_ = new EngineRun(runEngine(*root_ / "restart"));
         // The random walk and the finite volumes of the steady flow.
         Control steady;
         steady.steady = true;
-        ASSERT_TRUE(writeProject(*root_ / "steadywalk", steady));
+        if (!writeProject(*root_ / "steadywalk", steady)) return;
         steadyWalk_ = new EngineRun(runEngine(*root_ / "steadywalk"));
         steady.randomWalk = false;
-        ASSERT_TRUE(writeProject(*root_ / "volumes", steady));
+        if (!writeProject(*root_ / "volumes", steady)) return;
         volumes_ = new EngineRun(runEngine(*root_ / "volumes"));
+        prepared_ = true;
     }
     static void TearDownTestSuite() {
         const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
@@ -293,6 +300,7 @@ class RandomWalkRuns : public ::testing::Test {
         delete root_;
     }
     void SetUp() override {
+        ASSERT_TRUE(prepared_) << "the projects of the runs could not be written in " << *root_;
         SUBSYSTEM::resetAll();
         int32_t words = 0, status = 0;
         AREAOD(16, words, status);
@@ -346,6 +354,7 @@ class RandomWalkRuns : public ::testing::Test {
     }
 
     static inline fs::path* root_ = nullptr;
+    static inline bool prepared_ = false;
     static inline EngineRun *walk_ = nullptr, *walk20_ = nullptr, *restart_ = nullptr, *steadyWalk_ = nullptr,
                             *volumes_ = nullptr;
 };
@@ -437,8 +446,11 @@ TEST_F(RandomWalkRuns, TheFiniteVolumesSeeTheSameBreakthroughAtTheGauge) {
     const double x = kWidth * (kGaugeCell - 0.5), a = kWidth * (kFirstCell - 1), b = kWidth * kLastCell;
     const double perParticle = kParticleMass / (kWidth * kThickness * (kNe + kNs));
     double peak = 0.0;
-    // Record 1 is the start: in the random walk's file it holds the value
-    // at the end of the first interval, so the comparison starts at 4 days.
+    // Record 1 is the start of the run: nothing has reached the gauge yet
+    // (in the random walk as well, whose concentrations of the first
+    // interval's end are formed before its gauges are read).
+    EXPECT_EQ(walk[0], 0.0f);
+    EXPECT_EQ(volumes[0], 0.0f);
     for (size_t q = 1; q < walk.size(); ++q) {
         const double t = kStep * 86400.0 * static_cast<double>(q);
         SCOPED_TRACE("day " + std::to_string(kStep * static_cast<double>(q)));
