@@ -11,7 +11,9 @@
 #include <numeric>
 #include <vector>
 
+#include "divier_data.h"
 #include "geoutil.h"
+#include "memory.h"
 #include "particle_grid.h"
 #include "random_walk.h"
 #include "rwalk.h"
@@ -338,6 +340,42 @@ TEST_F(RandomWalkKernels, SorptionEquilibrium) {
     c = RWAZERO(0.25f, 1.0f, 1.5f, 0.0f, 4e5, 1e5, R, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(c, 1e5);
+}
+
+// The concentration step of a volume whose equilibrium has no solution
+// that Newton's method can reach: a negative Langmuir coefficient b = -2
+// puts the pole of the isotherm 1 + b c = 0 on the start value c = h / R =
+// 0.5 (one particle of 1 kg in 1 m3 of water, retardation 2). The step
+// stops with the message that names the volume and a positive status; it
+// leaves no value that is not a number behind.
+TEST_F(RandomWalkKernels, AnEquilibriumThatDoesNotConvergeEndsTheConcentrations) {
+    double R = 0.0;
+    bool ok = true;
+    RWAZERO(0.25f, 1.0f, 1.0f, -2.0f, 1.0, 0.5, R, ok);
+    EXPECT_FALSE(ok);
+    DIVIERDATA.nvol = 1;
+    RANDOM_WALK.mass = 1.0;
+    int32_t status = 0;
+    MEMWTR(define("rwaret", MEMORYMOD::kReal, 4, 1), std::vector<float>{2.0f}, status);
+    MEMWTI(define("rwanzrwa", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
+    MEMWTD(define("sovvol", MEMORYMOD::kDouble, 8, 1, 2), std::vector<double>{1.0, 1.0}, status);
+    MEMWTD(define("rwaeig", MEMORYMOD::kDouble, 8, 1, 1), std::vector<double>{0.0}, status);
+    MEMWTR(define("geoisoth", MEMORYMOD::kReal, 4, 8, 1), std::vector<float>{1.0f, 1.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, status);
+    MEMWTI(define("paviso", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
+    MEMWTR(define("pavne", MEMORYMOD::kReal, 4, 1), std::vector<float>{0.25f}, status);
+    int32_t key = 0, magnifier = 0, column = 3, row = 2, layer = 1;
+    INDEXPK(1, key, magnifier, column, row, layer);
+    MEMWTI(define("divizu", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{key}, status);
+    ASSERT_EQ(status, 0);
+    RWARHO(false, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("The sorption equilibrium at"), std::string::npos) << output();
+    EXPECT_NE(output().find("does not converge"), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"rwarho"}));
+    std::vector<double> c(1, -1.0);
+    int32_t read = 0;
+    MEMRDD(MEMNR("rwaeig"), c, read);
+    EXPECT_TRUE(std::isfinite(c[0]));
 }
 
 // Decay rates: a limiting concentration c1 = 10 lets the rate fall linearly
