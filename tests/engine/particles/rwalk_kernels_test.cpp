@@ -538,4 +538,38 @@ TEST_F(RandomWalkMovement, DispersionSpreadsAsTwoAlphaVT) {
     EXPECT_EQ(recount(count), counts);
 }
 
+// Divisions that the data can make zero are guarded: a volume of no width
+// on the particle's way, a volume without water, and a thinning of a store
+// that holds no particle (the first placement overflowing it) leave finite
+// positions, concentrations and masses.
+TEST_F(RandomWalkMovement, ZeroWidthsWaterAndParticleCountsAreGuarded) {
+    grid.uniform(0.1f / 86400.0f, 0.0f, 0.0f);
+    dispersivity.assign(10, 1.0f);
+    grid.dxv[2] = 0.0f;  // volume 3 has no width
+    water[3] = 0.0;      // volume 4 holds no water
+    for (size_t k = 0; k < 50; ++k) put(k, 2, 15.0, 5.0, 5.0);
+    for (size_t k = 50; k < 100; ++k) put(k, 4, 35.0, 5.0, 5.0);
+    count = 100;
+    counts.assign(10, 0);
+    counts[1] = 50;
+    counts[3] = 50;
+    ASSERT_EQ(move(5, 86400.0f), 0);
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+        EXPECT_TRUE(std::isfinite(list().x(k)) && std::isfinite(list().y(k)) && std::isfinite(list().z(k))) << k;
+        EXPECT_GE(list().volume(k), 1);
+    }
+    for (double c : concentration) EXPECT_TRUE(std::isfinite(c));
+    EXPECT_EQ(concentration[3], 0.0);
+    EXPECT_EQ(recount(count), counts);
+    // Thinning an empty store: the mass per particle grows as a thinning by
+    // a third would make it and stays finite.
+    int32_t none = 0, status = -1;
+    std::vector<int32_t> zero(10, 0);
+    double m = 2.0;
+    RWAREORG(list(), none, zero, work, m, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(none, 0);
+    EXPECT_DOUBLE_EQ(m, 3.0);
+}
+
 }  // namespace
