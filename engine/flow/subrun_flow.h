@@ -510,6 +510,10 @@ void loadLake(int32_t b, int32_t& status);
 // table.
 void BRVRES(float H, double& area, double& volume, float& inflow, float& exchange, float& bandLow,
             float& bandHigh, int32_t& code, int32_t& status);
+// The climate terms of lake b (1 .. nL) that the last evaluation of its
+// relation in climate mode kept: catchment inflow, rain on the lake and
+// evaporation (a positive loss), m3/s; zeros when none was kept.
+std::array<float, 3> lakeClimateTerms(int32_t b);
 // Loads lake b and evaluates the relation at H.
 void SOVRES(int32_t b, float H, double& area, double& volume, float& inflow, float& exchange, float& bandLow,
             float& bandHigh, int32_t& code, int32_t& status);

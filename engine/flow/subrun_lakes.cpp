@@ -137,6 +137,13 @@ double& lakeExchange(int32_t i, int32_t j) {
     return FLOW_STEP.lakeExchange[static_cast<size_t>(i - 1) + nL * static_cast<size_t>(j - 1)];
 }
 
+std::array<float, 3> lakeClimateTerms(int32_t b) {
+    const std::vector<float>& kept = FLOW_STEP.lakeRates;
+    const size_t at = 3 * static_cast<size_t>(std::max(b - 1, 0));
+    if (b < 1 || at + 3 > kept.size()) return {};
+    return {kept[at], kept[at + 1], kept[at + 2]};
+}
+
 void loadLake(int32_t b, int32_t& status) {
     status = 0;
     LakeRelation& r = WATERS_STATE.relation;
@@ -310,8 +317,13 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
     }
     // The lake's climate terms of the sub-step: catchment inflow,
     // precipitation on the lake, evaporation.
-    if (climateMode && 3 * static_cast<size_t>(b) <= FLOW_STEP.lakeRates.size())
-        std::copy(parts.begin(), parts.end(), FLOW_STEP.lakeRates.begin() + 3 * static_cast<ptrdiff_t>(b - 1));
+    // (An evaluation before the first flow step, such as a result table of
+    // the start, sizes the record itself.)
+    if (climateMode) {
+        std::vector<float>& kept = FLOW_STEP.lakeRates;
+        if (kept.size() < 3 * static_cast<size_t>(nL)) kept.resize(3 * static_cast<size_t>(nL), 0.0f);
+        std::copy(parts.begin(), parts.end(), kept.begin() + 3 * static_cast<ptrdiff_t>(b - 1));
+    }
     // 8.
     if (rel.meanDepth.size() < static_cast<size_t>(nL)) rel.meanDepth.resize(static_cast<size_t>(nL));
     rel.meanDepth[static_cast<size_t>(b - 1)] = static_cast<float>(d);

@@ -98,11 +98,13 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
         if (status == 0) status = 4;
         CATERR("outrsee");
     };
-    // The climate stations: IKLIM when a lake names a station above 1 and
-    // the stations' series are read.
+    // The climate mode of the lakes (the evaporation series were read, so
+    // the lakes take precipitation and evaporation from their stations):
+    // IKLIM when a lake names a station above 1, and the inflow and the
+    // precipitation of the lake's climate terms.
     int32_t stations = 0;
     for (const LakeRecord& lake : LAKES) stations = std::max(stations, lake.climateStation);
-    const bool climateSwitch = CLIMATE_STATIONS.read;
+    const bool climateSwitch = EVAPORATION_SERIES.read;
     const bool climate = stations > 1 && climateSwitch;
     const int32_t m = exchangePairs(nl, nf);
     const std::vector<Definition> d = lakeDefinitions(climate, m);
@@ -147,8 +149,11 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
         file.row(k - 1);
         w.integer(kZeit, time);
         w.text(kName, name);
-        // A lake without a level of its own: time and name only.
-        if (WATERS_STEP.kindOf(nw + k) <= 1) {
+        // A lake without a level of its own (its entry of the flow step's
+        // well and waters state list is 1 or less): time and name only.
+        const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+        const size_t position = static_cast<size_t>(nw + k);
+        if (position > states.size() || states[position - 1] <= 1) {
             file.append();
             file.nullShape();
             continue;
@@ -164,7 +169,13 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
             w.real(kVolumen, volume);
             w.real(kFlaeche, area);
             w.real(kTiefe, static_cast<size_t>(k) <= depths.size() ? depths[static_cast<size_t>(k - 1)] : 0.0);
-            if (!climateSwitch) {
+            if (climateSwitch) {
+                // The climate terms the relation just kept for the lake at
+                // its level: catchment inflow and rain on the lake.
+                const std::array<float, 3> terms = lakeClimateTerms(k);
+                w.real(kObzufluss, terms[0] * factor);
+                w.real(kNiederschlag, terms[1] * factor);
+            } else {
                 w.real(kObzufluss, inflow * factor);
                 w.real(kNiederschlag, 0.0);
             }

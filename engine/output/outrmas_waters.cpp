@@ -66,11 +66,12 @@ void OUTRGEW(int32_t time, std::string_view table, int32_t& status) {
     const bool ok = OUTPUTWORK::inBlock("outrgew", status, [&] {
         MEMORYMOD::Binding bind(status);
         const auto schl = bind.viewIf<const int32_t>(b.nf >= 1, ARR::bgvschl);
+        // The flows of the wells: only the couplings of wells read them.
         const auto sovvr = bind.viewIf<const float>(nw >= 1, ARR::sovvr);
         const auto bgvinl = bind.viewIf<const int32_t>(nw >= 1, ARR::bgvinl);
         const auto bgvnrb = bind.viewIf<const int32_t>(nw >= 1, ARR::bgvnrb);
         if (!bind.holds(ARR::bgvschl, schl, 11 * static_cast<int64_t>(b.nfe)) ||
-            !bind.holds(ARR::sovvr, sovvr, nb + nw) || !bind.holds(ARR::bgvnrb, bgvnrb, nw))
+            !bind.holds(ARR::sovvr, sovvr, nw >= 1 ? nb + nw : 0) || !bind.holds(ARR::bgvnrb, bgvnrb, nw))
             return false;
         // The rivers' first and last elements.
         std::vector<int32_t> schlCopy(schl.begin(), schl.end());

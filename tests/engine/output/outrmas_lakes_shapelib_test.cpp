@@ -14,6 +14,7 @@
 #include "arrays.h"
 #include "boundary_counts.h"
 #include "fixedtext.h"
+#include "flow_state.h"
 #include "memory.h"
 #include "model_time.h"
 #include "ogrinfo.h"
@@ -65,6 +66,7 @@ class LakesTable : public WatersFixture {
     void TearDown() override {
         OUTPUT_SERVICES = OutputServices{};
         WATERS_STEP = WatersStepState{};
+        FLOW_STATE.nodeStates.clear();
         WatersFixture::TearDown();
     }
     // Levels 10, 11, 13 m with areas 100, 200, 400 m2 and rates 0, -1e-8,
@@ -92,7 +94,7 @@ TEST_F(LakesTable, RecordsAndOutlinesOfTwoLakes) {
     ASSERT_TRUE(MEMORYMOD::writeNamed(ARR::sovvr, std::span<const float>(q), status));
     // The first lake has a level of its own, the second not; the first
     // overflows into the second.
-    WATERS_STEP.kind = {6, 1};
+    FLOW_STATE.nodeStates = {6, 1};
     WATERS_STEP.overflowAllocated = true;
     WATERS_STEP.overflow = {0.0, 0.0, 0.5, 0.0};
     MODEL_TIME.flowUnit = 4;
@@ -169,7 +171,7 @@ TEST_F(LakesTable, RecordsAndOutlinesOfTwoLakes) {
 TEST_F(LakesTable, LakeWithoutAnOutlineGetsANullShapeAndTheNotice) {
     lakes_ = {tableLake("nor")};
     buildWaters();
-    WATERS_STEP.kind = {6};
+    FLOW_STATE.nodeStates = {6};
     int32_t status = 0;
     OUTRMAS::OUTRSEE(3, (tempDir() / "examrand.dbf").string(), status);
     ASSERT_EQ(status, 0);

@@ -13,9 +13,11 @@
 // the lake side); the lake takes nothing else (no inflow, no evaporation,
 // no flow of its own).
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -85,6 +87,32 @@ class LakeBalanceRun : public Textbook {
                                  {"COM", 'C', 10}},
                                 rows);
     }
+    // The lake of the climate cases (below) under the climate of the given
+    // station, with the tables of climate and evaporation.
+    void climateLake(const std::string& station) {
+        aquiferAndLake("-7", "19.0");
+        lakeTable({{"see", "0", "10000", "", "1", "50", "", station, "global"},
+                   {"see", "15", "2000", "", "", "", "1.5", "", ""},
+                   {"see", "25", "3000", "", "", "", "1.5", "", ""}});
+        // The climate: a first record before the start carries 2 mm over
+        // its two days up to the next record.
+        projecttest::writeTable(data(code_ + "klim.dbf"),
+                                {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
+                                 {"COM", 'C', 10}},
+                                {{station, "-86400.0", "2.00", "1.00", ""},
+                                 {station, "86400.0", "1.00", "0.50", ""},
+                                 {station, "172800.0", "1.00", "0.50", ""}});
+        // The evaporation: the depth line (no time) and a record a day.
+        projecttest::writeTable(data(code_ + "evap.dbf"),
+                                {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"EVAW1", 'N', 8, 2}, {"EVAW2", 'N', 8, 2},
+                                 {"EVAW3", 'N', 8, 2}, {"EVAW4", 'N', 8, 2}, {"EVAW5", 'N', 8, 2},
+                                 {"EVAW6", 'N', 8, 2}, {"COM", 'C', 10}},
+                                {{station, "", "1.00", "10.00", "", "", "", "", "depths"},
+                                 {station, "0.0", "2.00", "6.00", "", "", "", "", ""},
+                                 {station, "86400.0", "2.00", "6.00", "", "", "", "", ""},
+                                 {station, "172800.0", "2.00", "6.00", "", "", "", "", ""}});
+        tables_ = {{"#klima", "r"}, {"#evapor", "r"}, {"#restlo", "r"}};
+    }
     // The rows of the lake balances of the start and the two days (L
     // columns each), as the hydrograph file holds them.
     std::vector<double> balanceRows(size_t L) {
@@ -145,28 +173,7 @@ TEST_F(LakeBalanceRun, EachDaysRowBalancesTheLakeAgainstItsElement) {
 // depth is V / A (3.64 m at 19 m).
 TEST_F(LakeBalanceRun, ALakeUnderItsClimateLosesWhatEvaporationTakes) {
     constexpr double kDay = 86400.0, kMm = 0.001 / kDay;
-    aquiferAndLake("-7", "19.0");
-    lakeTable({{"see", "0", "10000", "", "1", "50", "", "1", "global"},
-               {"see", "15", "2000", "", "", "", "1.5", "", ""},
-               {"see", "25", "3000", "", "", "", "1.5", "", ""}});
-    // The climate: a first record before the start carries 2 mm over its
-    // two days up to the next record.
-    projecttest::writeTable(data(code_ + "klim.dbf"),
-                            {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
-                             {"COM", 'C', 10}},
-                            {{"1", "-86400.0", "2.00", "1.00", ""},
-                             {"1", "86400.0", "1.00", "0.50", ""},
-                             {"1", "172800.0", "1.00", "0.50", ""}});
-    // The evaporation: the depth line (no time) and a record a day.
-    projecttest::writeTable(data(code_ + "evap.dbf"),
-                            {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"EVAW1", 'N', 8, 2}, {"EVAW2", 'N', 8, 2},
-                             {"EVAW3", 'N', 8, 2}, {"EVAW4", 'N', 8, 2}, {"EVAW5", 'N', 8, 2}, {"EVAW6", 'N', 8, 2},
-                             {"COM", 'C', 10}},
-                            {{"1", "", "1.00", "10.00", "", "", "", "", "depths"},
-                             {"1", "0.0", "2.00", "6.00", "", "", "", "", ""},
-                             {"1", "86400.0", "2.00", "6.00", "", "", "", "", ""},
-                             {"1", "172800.0", "2.00", "6.00", "", "", "", "", ""}});
-    tables_ = {{"#klima", "r"}, {"#evapor", "r"}, {"#restlo", "r"}};
+    climateLake("1");
     BUILD_SERVICES.output = &OUTPUT;
     ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"}, {"#dtmax", "", "", "", "", "86400"}}), 0) << output();
     ASSERT_TRUE(EVAPORATION_SERIES.read);
@@ -210,6 +217,65 @@ TEST_F(LakeBalanceRun, ALakeUnderItsClimateLosesWhatEvaporationTakes) {
     }
     EXPECT_LT(level, 19.0 - 0.002);  // the climate alone would take 4.3 mm
     EXPECT_NEAR(reals("sovhr").back(), at(3, 3), 1e-5);
+}
+
+// The lakes result shapefile of the climate lake, written at the end of
+// each day by the result mask (boundary results only, flows in m3/d) and
+// read back by shapelib. The lake names climate station 2, so the table has
+// the station field IKLIM before HZ. Its catchment inflow and the rain on
+// it are those of its station at its level of the day's end, by hand from
+// the climate tables: rate (1 mm/d) times the land part of the catchment
+// (10000 m2 less the lake's area) times the runoff fraction 50 %, and rate
+// times the lake's area; the evaporation is 1.5 times the rate at the mean
+// depth times the area; all in m3 per day.
+TEST_F(LakeBalanceRun, TheLakesTableCarriesTheClimateOfTheLakesStation) {
+    climateLake("2");
+    projecttest::writeTable(data(code_ + "rmas.dbf"),
+                            {{"ZEIT", 'N', 12, 3}, {"RESULT", 'N', 2}, {"RAND", 'N', 2}, {"COM", 'C', 10}},
+                            {{"86400.000", "0", "1", ""}, {"172800.000", "0", "1", ""}});
+    tables_.push_back({"#rmaske", "r"});
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"},
+                   {"#dtmax", "", "", "", "", "86400"},
+                   {"#q-unit", "", "", "m3/d"}}),
+              0)
+        << output();
+    ASSERT_TRUE(EVAPORATION_SERIES.read);
+
+    auto area = [](double H) { return 2000.0 + 1000.0 * (H - 15.05) / 9.95; };
+    auto volume = [&](double H) { return 50.0 + 0.5 * (H - 15.05) * (2000.0 + area(H)); };
+    const std::vector<double> rows = balanceRows(10);
+    const fs::path result = saved("").parent_path().parent_path() / "result";
+    for (int day = 1; day <= 2; ++day) {
+        SCOPED_TRACE(day);
+        const std::string seconds = std::to_string(86400 * day);
+        const std::string stem = (result / ("db" + seconds) / (code_ + "rsee")).string();
+        DBFHandle dbf = DBFOpen((stem + ".dbf").c_str(), "rb");
+        ASSERT_NE(dbf, nullptr) << stem;
+        std::vector<std::string> names;
+        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+            char name[12];
+            DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
+            names.push_back(name);
+        }
+        const std::vector<std::string> expected = {"ZEIT", "NAME", "VOLUMEN", "FLAECHE", "TIEFE",  "H",     "Q",
+                                                   "OBZUFLUSS", "NIEDERSCHL", "EVAP", "IKLIM", "HZ", "QZUGWL",
+                                                   "QABGWL"};
+        EXPECT_EQ(names, expected);
+        ASSERT_EQ(DBFGetRecordCount(dbf), 1);
+        auto value = [&](const char* name) { return DBFReadDoubleAttribute(dbf, 0, DBFGetFieldIndex(dbf, name)); };
+        // The level of the day's end, as the lake balance holds it.
+        const double H = rows[static_cast<size_t>(day) * 10 + 2], A = area(H), d = volume(H) / A;
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "ZEIT")), 86400 * day);
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "IKLIM")), 2);
+        EXPECT_NEAR(value("H"), H, 0.005);
+        EXPECT_NEAR(value("FLAECHE"), A, 0.01);
+        EXPECT_NEAR(value("OBZUFLUSS"), 0.001 * 0.5 * (10000.0 - A), 2e-6);
+        EXPECT_NEAR(value("NIEDERSCHL"), 0.001 * A, 2e-6);
+        const double evaporation = 0.001 * (2.0 + 4.0 * (d - 1.0) / 9.0);
+        EXPECT_NEAR(value("EVAP"), 1.5 * evaporation * A, 2e-6);
+        DBFClose(dbf);
+    }
 }
 
 // The lake of the first case with head-extreme spans: one per day and one
