@@ -226,9 +226,12 @@ void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, 
 // Nothing without "walpoint" or when the save folder is "dummy". "outwalk"
 // on the traceback.
 void OUTWALK(int32_t& status);
-// The time label of the random walk's particle dumps ("wr", "wa") of the
-// model time t: the label of the saved run's other dumps of that time.
-std::string randomWalkDumpLabel(float t);
+// The time label of the particle dumps of the model time t, the random
+// walk's ("wr", "wa") and the path lines' ("wa", "wt"): the label of the
+// saved run's other dumps of that time (the heads, the concentrations),
+// under which a restart at that time looks for them. The time origin,
+// which a restart moves back by the restart time, is no part of it.
+std::string particleDumpLabel(float t);
 // The folder of the particle dumps, "<geosav>/save/" with the system's
 // separator, or empty when the project saves nothing ("dummy"); false after
 // a failure of the file-name table (its message shown).

@@ -31,7 +31,7 @@ bool particleDumpFolder(std::string& folder, int32_t& status) {
     return true;
 }
 
-std::string randomWalkDumpLabel(float t) {
+std::string particleDumpLabel(float t) {
     return SAVEDRUN::timeLabel(t);
 }
 
@@ -49,18 +49,9 @@ void OUTWALK(int32_t& status) {
     std::string folder;
     if (!particleDumpFolder(folder, status)) return fail();
     if (folder.empty()) return;
-    // 4. The label of the output time and the two files. The random walk's
-    // dumps take the label of the saved run's other dumps of the same time
-    // (the heads, the concentrations), under which a restart at that time
-    // looks for them; the time origin, which a restart moves back by the
-    // restart time, is no part of it.
-    std::string label;
-    if (k == 0) {
-        label = randomWalkDumpLabel(static_cast<float>(currentOutputTime()));
-    } else {
-        int32_t number = 0;
-        outputTimeLabel(static_cast<float>(TIME_ORIGIN + currentOutputTime()), label, number);
-    }
+    // 4. The label of the output time (that of the saved run's other dumps
+    // of the time, under which a restart looks for them) and the two files.
+    const std::string label = particleDumpLabel(static_cast<float>(currentOutputTime()));
     const std::string positions = folder + timeFileName("wa", label);
     const std::string second = folder + timeFileName(k == 0 ? "wr" : "wt", label);
 

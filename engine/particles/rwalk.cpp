@@ -78,7 +78,7 @@ bool restartLoad(int32_t& status) {
     std::string folder;
     if (!particleDumpFolder(folder, status)) return false;
     if (folder.empty()) return true;
-    const std::string file = folder + timeFileName("wr", randomWalkDumpLabel(CURRENT_INTERVAL.t1));
+    const std::string file = folder + timeFileName("wr", particleDumpLabel(CURRENT_INTERVAL.t1));
     std::error_code error;
     const bool found = std::filesystem::exists(file, error);
     if (error) {

@@ -69,10 +69,8 @@ bool readRestartDumps(int32_t npts, int32_t& status) {
     std::string folder;
     if (!particleDumpFolder(folder, status)) return false;
     if (folder.empty()) return true;
-    std::string label;
-    int32_t number = 0;
-    const float t = static_cast<float>(TIME_ORIGIN + CURRENT_INTERVAL.t1);
-    outputTimeLabel(t, label, number);
+    // The label of the start time, as the dumps of that time were written.
+    const std::string label = particleDumpLabel(CURRENT_INTERVAL.t1);
     const std::string positions = folder + timeFileName("wa", label);
     const std::string times = folder + timeFileName("wt", label);
     std::error_code error;

@@ -340,6 +340,112 @@ TEST_F(UniformFlow, PositionsAtTheIsochroneTimesLieOnTheIsochrones) {
 }
 
 // ---------------------------------------------------------------------------
+// A restart continues the saved path lines.
+//
+// The uniform flow run transient (its heads settle within seconds) in
+// calendar time from 1 January 2020: a first run to 1 February saves its
+// path lines there ("wa202002.01", "wt202002.01"); a copy of its folder is
+// restarted at 1 February and runs to 1 March, saving there. The restart
+// finds the saved path lines under the label of the restart date, beside the
+// heads of that date, and continues them: its path lines hold the first
+// run's records up to the restart (their times counted back from the
+// restart date) and from there on the points move on from where they were,
+// so every record lies at x0 + v t with t counted from 1 January (a restart
+// that started the points afresh would leave them 31 days, 10.7 m, behind).
+// The restart writes its own dates only and leaves the dumps it read as
+// they were.
+class PathLineRestart : public UniformFlow {
+  protected:
+    // Runs to the end date, saving there; a restart date moves the start
+    // (before the dates that count from it).
+    bool runTransient(const std::string& end, const std::string& restart = "") {
+        std::vector<Row> rows = {
+            {"#run", "", "", "", "", "", "", "answer every question"},
+            {"#time-unit", "", "", "calendar", "", "", "", ""},
+            {"#beginn", "j", "20200101", "", "", "", "", ""},
+            {"#end", "", end, "", "", "", "", ""},
+        };
+        if (!restart.empty()) rows.push_back({"#restar", "", restart, "", "", "", "", "restart"});
+        rows.insert(rows.end(), {
+            {"#save", "", end, "", "", "", "", "the path lines"},
+            {"#iterat", "", "", "", "2000", "", "", ""},
+            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""},
+            {"#pathli", "r", "", "", "", "", "", "start points"},
+            {"#isochr", "r", "", "", "", "", "", "isochrone dates"},
+        });
+        if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
+        std::string error;
+        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
+        if (status != 0)
+            ADD_FAILURE() << "veldra ended with " << status << " " << error << "\n"
+                          << readFile(project_ / "console.txt");
+        return status == 0;
+    }
+};
+
+TEST_F(PathLineRestart, TheRestartContinuesTheSavedPathLinesAndKeepsThem) {
+    model();
+    isochrones({"20200115", "20200215"});
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+    starts("stro", points);
+    ASSERT_TRUE(runTransient("20200201"));
+    const fs::path first = project_;
+    const PathLines before = saved("202002.01");
+    ASSERT_GE(before.marks, 2);
+    EXPECT_NEAR(before.time(before.marks), 31.0 * kDay, 1.0);
+    const std::string positions = readFile(first / "save" / "wa202002.01");
+    const std::string times = readFile(first / "save" / "wt202002.01");
+    ASSERT_FALSE(positions.empty());
+
+    // The copy, restarted at 1 February; the hydrograph files of the first
+    // run end at the restart and go with it.
+    project_ = first.parent_path() / (first.filename().string() + "_restart");
+    fs::remove_all(project_);
+    fs::copy(first, project_, fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(project_ / "save"))
+        if (e.path().filename().string().rfind("gangline.", 0) == 0) fs::remove(e.path());
+    ASSERT_TRUE(runTransient("20200301", "20200201"));
+    EXPECT_EQ(protocol().find("Message   95 in WALK"), std::string::npos) << protocol();
+
+    // The dumps it read are as the first run left them.
+    EXPECT_EQ(readFile(project_ / "save" / "wa202002.01"), positions);
+    EXPECT_EQ(readFile(project_ / "save" / "wt202002.01"), times);
+    std::vector<std::string> dumps;
+    for (const auto& e : fs::directory_iterator(project_ / "save")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("wa", 0) == 0 || name.rfind("wt", 0) == 0) dumps.push_back(name);
+    }
+    std::sort(dumps.begin(), dumps.end());
+    EXPECT_EQ(dumps, (std::vector<std::string>{"wa202002.01", "wa202003.01", "wt202002.01", "wt202003.01"}));
+
+    // The continued path lines: the first run's records up to the restart,
+    // then on to 1 March, all on the closed form from 1 January.
+    const PathLines after = saved("202003.01");
+    ASSERT_EQ(after.npts, before.npts);
+    ASSERT_GT(after.marks, before.marks);
+    EXPECT_NEAR(after.time(after.marks), 29.0 * kDay, 1.0);
+    for (int32_t k = 1; k <= before.marks; ++k)
+        for (int32_t i = 1; i <= after.npts; ++i) {
+            SCOPED_TRACE("point " + std::to_string(i) + " record " + std::to_string(k));
+            EXPECT_EQ(after.x(i, k), before.x(i, k));
+            EXPECT_EQ(after.y(i, k), before.y(i, k));
+            EXPECT_NEAR(after.time(k), before.time(k) - 31.0 * kDay, 1.0);
+        }
+    for (int32_t k = 1; k <= after.marks; ++k)
+        for (int32_t i = 1; i <= after.npts; ++i) {
+            SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(after.time(k) / kDay) + " d");
+            const Start& s = points[static_cast<size_t>(i - 1)];
+            const double travelled = kVelocity * (after.time(k) + 31.0 * kDay);
+            EXPECT_NEAR(after.x(i, k), s.x + travelled, 2e-4 * travelled + 1e-3);
+            EXPECT_NEAR(after.y(i, k), s.y, 1e-3);
+        }
+}
+
+// ---------------------------------------------------------------------------
 // A particle started in a magnifier crosses into the global grid and back.
 //
 // The aquifer of the uniform flow with columns 18 to 22 divided 5 x 5 (2 m
