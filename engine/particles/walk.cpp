@@ -63,8 +63,9 @@ bool loadDump(const std::string& file, int32_t& status) {
 
 // The saved path lines of the run's start time, when the save folder holds
 // them: "walpoin" from the "wa" dump and "waltimer" from the "wt" dump, its
-// times shifted to end at 0. A dump with another number of points is WALK
-// 90; a "wa" dump that holds no path lines is set aside (WALK 95).
+// times moved to end at the run's start. A dump with another number of
+// points is WALK 90; a "wa" dump that holds no path lines is set aside
+// (WALK 95).
 bool readRestartDumps(int32_t npts, int32_t& status) {
     std::string folder;
     if (!particleDumpFolder(folder, status)) return false;
@@ -117,11 +118,15 @@ bool readRestartDumps(int32_t npts, int32_t& status) {
         auto list = bind.view<float>(ARR::waltimer);
         if (!bind.ok()) return false;
         if (n < 1 || list.size() < 2 * static_cast<size_t>(n)) return true;
-        const float last = list[static_cast<size_t>(n - 1)];
+        // The saved list ends at the restart time. Its times are moved so
+        // that it ends at the start of this run: in calendar time the
+        // restart date is the new day 0 (the times end at 0), with a time
+        // unit the start is the restart time and they stay where they are.
+        const float shift = list[static_cast<size_t>(n - 1)] - static_cast<float>(MODEL_TIME.startTime);
         for (int32_t i = 0; i < n; ++i) {
-            list[static_cast<size_t>(i)] -= last;
+            list[static_cast<size_t>(i)] -= shift;
             float& mark = list[static_cast<size_t>(n + i)];
-            if (mark > -5e37f) mark -= last;
+            if (mark > -5e37f) mark -= shift;
         }
         return true;
     });

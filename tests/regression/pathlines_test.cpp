@@ -377,6 +377,84 @@ class PathLineRestart : public UniformFlow {
             {"#pathli", "r", "", "", "", "", "", "start points"},
             {"#isochr", "r", "", "", "", "", "", "isochrone dates"},
         });
+        return runRows(rows);
+    }
+    // The same in days from day 0, with the default isochrones (the start
+    // and the end); the boundary values take their time in days.
+    bool runDays(double end, double restart = 0.0) {
+        std::vector<Row> rows = {
+            {"#run", "", "", "", "", "", "", "answer every question"},
+            {"#zeitei", "", "", "d", "", "", "", "times in days"},
+            {"#ende", "", "", "", "", fixed(end, 0), "", ""},
+        };
+        if (restart > 0.0) rows.push_back({"#restar", "", "", "", "", fixed(restart, 0), "", "restart"});
+        rows.insert(rows.end(), {
+            {"#retten", "", "", "", "", fixed(end, 0), "", "the path lines"},
+            {"#iterat", "", "", "", "2000", "", "", ""},
+            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""},
+            {"#pathli", "r", "", "", "", "", "", "start points"},
+        });
+        return runRows(rows);
+    }
+    void valuesInDays() {
+        std::vector<Row> rabe;
+        for (int jz = 1; jz <= 6; ++jz) {
+            rabe.push_back({"wst", "", "1", std::to_string(jz), "1", "0.00", "", "", "104.000", ""});
+            rabe.push_back({"ost", "", "40", std::to_string(jz), "1", "0.00", "", "", "100.000", ""});
+        }
+        ASSERT_TRUE(writeTable(data("pathrabe.dbf"),
+                               {{"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0},
+                                {"MG", 'N', 3, 0}, {"ZEIT", 'N', 10, 2}, {"NB", 'N', 3, 0}, {"HZ", 'C', 1, 0},
+                                {"RANDWERT", 'N', 12, 3}, {"COM", 'C', 30, 0}},
+                               rabe));
+    }
+    // The restart's copy of the project's folder, whose hydrograph files
+    // end at the restart and go with it.
+    void copyForRestart(const fs::path& first) {
+        project_ = first.parent_path() / (first.filename().string() + "_restart");
+        fs::remove_all(project_);
+        fs::copy(first, project_, fs::copy_options::recursive);
+        for (const auto& e : fs::directory_iterator(project_ / "save"))
+            if (e.path().filename().string().rfind("gangline.", 0) == 0) fs::remove(e.path());
+    }
+    // The names of the path-line dumps in the save folder.
+    std::vector<std::string> dumps() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(project_ / "save")) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("wa", 0) == 0 || name.rfind("wt", 0) == 0) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The restarted path lines: the records of the first run up to the
+    // restart, times moved by shift (s), then all on the closed form with
+    // the time counted from offset (s) before the time of the record.
+    void continued(const PathLines& before, const PathLines& after, const std::vector<Start>& points, double shift,
+                   double offset) {
+        ASSERT_EQ(after.npts, before.npts);
+        ASSERT_GT(after.marks, before.marks);
+        for (int32_t k = 1; k <= before.marks; ++k)
+            for (int32_t i = 1; i <= after.npts; ++i) {
+                SCOPED_TRACE("point " + std::to_string(i) + " record " + std::to_string(k));
+                EXPECT_EQ(after.x(i, k), before.x(i, k));
+                EXPECT_EQ(after.y(i, k), before.y(i, k));
+                EXPECT_NEAR(after.time(k), before.time(k) + shift, 1.0);
+            }
+        for (int32_t k = 1; k <= after.marks; ++k)
+            for (int32_t i = 1; i <= after.npts; ++i) {
+                SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(after.time(k) / kDay) + " d");
+                const Start& s = points[static_cast<size_t>(i - 1)];
+                const double travelled = kVelocity * (after.time(k) + offset);
+                EXPECT_NEAR(after.x(i, k), s.x + travelled, 2e-4 * travelled + 1e-3);
+                EXPECT_NEAR(after.y(i, k), s.y, 1e-3);
+            }
+    }
+    bool runRows(const std::vector<Row>& rows) {
         if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
         std::string error;
         const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
@@ -401,48 +479,50 @@ TEST_F(PathLineRestart, TheRestartContinuesTheSavedPathLinesAndKeepsThem) {
     const std::string times = readFile(first / "save" / "wt202002.01");
     ASSERT_FALSE(positions.empty());
 
-    // The copy, restarted at 1 February; the hydrograph files of the first
-    // run end at the restart and go with it.
-    project_ = first.parent_path() / (first.filename().string() + "_restart");
-    fs::remove_all(project_);
-    fs::copy(first, project_, fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(project_ / "save"))
-        if (e.path().filename().string().rfind("gangline.", 0) == 0) fs::remove(e.path());
+    // The copy, restarted at 1 February.
+    copyForRestart(first);
     ASSERT_TRUE(runTransient("20200301", "20200201"));
     EXPECT_EQ(protocol().find("Message   95 in WALK"), std::string::npos) << protocol();
 
     // The dumps it read are as the first run left them.
     EXPECT_EQ(readFile(project_ / "save" / "wa202002.01"), positions);
     EXPECT_EQ(readFile(project_ / "save" / "wt202002.01"), times);
-    std::vector<std::string> dumps;
-    for (const auto& e : fs::directory_iterator(project_ / "save")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("wa", 0) == 0 || name.rfind("wt", 0) == 0) dumps.push_back(name);
-    }
-    std::sort(dumps.begin(), dumps.end());
-    EXPECT_EQ(dumps, (std::vector<std::string>{"wa202002.01", "wa202003.01", "wt202002.01", "wt202003.01"}));
+    EXPECT_EQ(dumps(), (std::vector<std::string>{"wa202002.01", "wa202003.01", "wt202002.01", "wt202003.01"}));
 
-    // The continued path lines: the first run's records up to the restart,
-    // then on to 1 March, all on the closed form from 1 January.
+    // The continued path lines: the first run's records up to the restart
+    // (the restart date is day 0 of the restarted run), then on to 1 March,
+    // all on the closed form from 1 January.
     const PathLines after = saved("202003.01");
-    ASSERT_EQ(after.npts, before.npts);
-    ASSERT_GT(after.marks, before.marks);
     EXPECT_NEAR(after.time(after.marks), 29.0 * kDay, 1.0);
-    for (int32_t k = 1; k <= before.marks; ++k)
-        for (int32_t i = 1; i <= after.npts; ++i) {
-            SCOPED_TRACE("point " + std::to_string(i) + " record " + std::to_string(k));
-            EXPECT_EQ(after.x(i, k), before.x(i, k));
-            EXPECT_EQ(after.y(i, k), before.y(i, k));
-            EXPECT_NEAR(after.time(k), before.time(k) - 31.0 * kDay, 1.0);
-        }
-    for (int32_t k = 1; k <= after.marks; ++k)
-        for (int32_t i = 1; i <= after.npts; ++i) {
-            SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(after.time(k) / kDay) + " d");
-            const Start& s = points[static_cast<size_t>(i - 1)];
-            const double travelled = kVelocity * (after.time(k) + 31.0 * kDay);
-            EXPECT_NEAR(after.x(i, k), s.x + travelled, 2e-4 * travelled + 1e-3);
-            EXPECT_NEAR(after.y(i, k), s.y, 1e-3);
-        }
+    continued(before, after, points, -31.0 * kDay, 31.0 * kDay);
+}
+
+// The same in days: the first run to day 31 saves "wa31" and "wt31", the
+// restart at day 31 runs on to day 60 (its model time goes on from 31) and
+// continues them.
+TEST_F(PathLineRestart, ARestartInDaysContinuesTheSavedPathLinesAndKeepsThem) {
+    model();
+    valuesInDays();
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+    starts("stro", points);
+    ASSERT_TRUE(runDays(31.0));
+    const fs::path first = project_;
+    const PathLines before = saved("31");
+    ASSERT_GE(before.marks, 2);
+    EXPECT_NEAR(before.time(before.marks), 31.0 * kDay, 1.0);
+    const std::string positions = readFile(first / "save" / "wa31");
+    const std::string times = readFile(first / "save" / "wt31");
+    ASSERT_FALSE(positions.empty());
+
+    copyForRestart(first);
+    ASSERT_TRUE(runDays(60.0, 31.0));
+    EXPECT_EQ(protocol().find("Message   95 in WALK"), std::string::npos) << protocol();
+    EXPECT_EQ(readFile(project_ / "save" / "wa31"), positions);
+    EXPECT_EQ(readFile(project_ / "save" / "wt31"), times);
+    EXPECT_EQ(dumps(), (std::vector<std::string>{"wa31", "wa60", "wt31", "wt60"}));
+    const PathLines after = saved("60");
+    EXPECT_NEAR(after.time(after.marks), 60.0 * kDay, 1.0);
+    continued(before, after, points, 0.0, 0.0);
 }
 
 // ---------------------------------------------------------------------------

@@ -188,7 +188,8 @@ TEST_F(WalkDriver, ProtectionZonesRunBackward) {
 }
 
 // A run saves its path lines at the end of its second row; a restart from
-// there finds them ("wa2", "wt2"), puts the saved times before its start,
+// there finds them under the label of its start ("wa2", "wt2"), whatever
+// the time origin, puts the saved times before its start (they end there),
 // continues the saved positions and moves them on. With another number of
 // points the restart stops with WALK 90, and a fresh start keeps the times
 // but starts the points afresh.
@@ -214,8 +215,10 @@ TEST_F(WalkDriver, ARestartContinuesTheSavedPathLines) {
         ERRORLOGMOD::reset();
         console_.clear();
         RUN.control.freshStart = c.fresh;
-        TIME_ORIGIN = 2.0 * kDay;  // the restart time
-        times({0.0f, kDay});
+        // The restart at two days: the run starts there, and the time
+        // origin goes back by the restart time (no part of the label).
+        TIME_ORIGIN = -2.0 * kDay;
+        times({2.0f * kDay, 3.0f * kDay});
         starts(c.points == 2 ? std::vector<float>{12.0f, 47.5f} : std::vector<float>{12.0f, 47.5f, 60.0f});
         const int32_t status = row(1);
         if (c.points != 2) {
@@ -225,10 +228,10 @@ TEST_F(WalkDriver, ARestartContinuesTheSavedPathLines) {
             continue;
         }
         ASSERT_EQ(status, 0) << output();
-        // The saved times, the start and the end; the start and the end are
-        // the isochrones.
+        // The saved times up to the start, then the end; the start and the
+        // end are the isochrones (and the first time).
         EXPECT_EQ(reals("waltim"),
-                  (std::vector<float>{-2.0f * kDay, -kDay, 0.0f, kDay, -2.0f * kDay, -1e38f, 0.0f, kDay}));
+                  (std::vector<float>{0.0f, kDay, 2.0f * kDay, 3.0f * kDay, 0.0f, -1e38f, 2.0f * kDay, 3.0f * kDay}));
         EXPECT_EQ(PARTICLE_COUNTS.timeMark, 4);
         if (c.fresh) {
             EXPECT_EQ(at(2, 1, 1), 0.0);
