@@ -2,6 +2,7 @@
 
 #include "getisof.h"
 #include "getisol.h"
+#include "getisyl.h"
 #include "getlimits.h"
 
 namespace OPTDLG {
@@ -9,6 +10,7 @@ namespace OPTDLG {
 void install() {
     registerIsofTemplates();
     registerIsolTemplates();
+    registerIsylTemplates();
     registerLimitTemplates();
 }
 
