@@ -3,6 +3,8 @@
 #include "getisof.h"
 #include "getisol.h"
 #include "getisyl.h"
+#include "getmenus.h"
+#include "grastate.h"
 #include "getlimits.h"
 
 namespace OPTDLG {
@@ -11,6 +13,13 @@ void install() {
     registerIsofTemplates();
     registerIsolTemplates();
     registerIsylTemplates();
+    registerMenuTemplates();
+    // The mode menus of the screen window's editor modes.
+    auto& s = TLV::graphicsServices();
+    s.editModeMenu = [](int32_t& mode, int32_t& cancel) { GETEDIT2(mode, cancel); };
+    s.drawModeMenu = [](int32_t& mode, int32_t& cancel) { GETDRAW2(mode, cancel); };
+    s.contourModeMenu = [](int32_t& mode, int32_t& cancel) { GETCONTR(mode, cancel); };
+    s.deleteModeMenu = [](int32_t& mode, int32_t& cancel) { GETDELET(mode, cancel); };
     registerLimitTemplates();
 }
 
