@@ -1,5 +1,6 @@
 #include "optdlg_install.h"
 
+#include "getdraw.h"
 #include "getisof.h"
 #include "getisol.h"
 #include "getisyl.h"
@@ -14,6 +15,7 @@ void install() {
     registerIsolTemplates();
     registerIsylTemplates();
     registerMenuTemplates();
+    registerDrawTemplates();
     // The mode menus of the screen window's editor modes.
     auto& s = TLV::graphicsServices();
     s.editModeMenu = [](int32_t& mode, int32_t& cancel) { GETEDIT2(mode, cancel); };
