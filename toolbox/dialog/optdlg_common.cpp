@@ -39,6 +39,11 @@ void addOne(int32_t id, std::string_view caption, int32_t width, int32_t height,
 
 }  // namespace
 
+void addTemplate(int32_t id, std::string_view caption, int32_t width, int32_t height, std::span<const Row> rows,
+                 bool englishTexts) {
+    addOne(id, caption, width, height, rows, englishTexts);
+}
+
 void addTemplatePair(int32_t germanId, std::string_view captionDe, int32_t englishId, std::string_view captionEn,
                      int32_t width, int32_t height, std::span<const Row> rows) {
     addOne(germanId, captionDe, width, height, rows, false);

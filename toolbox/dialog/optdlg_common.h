@@ -48,6 +48,10 @@ struct Row {
 void addTemplatePair(int32_t germanId, std::string_view captionDe, int32_t englishId, std::string_view captionEn,
                      int32_t width, int32_t height, std::span<const Row> rows);
 
+// Registers one template from the rows, with their German or English texts.
+void addTemplate(int32_t id, std::string_view caption, int32_t width, int32_t height, std::span<const Row> rows,
+                 bool englishTexts);
+
 // The dialog of the template; nullptr when it cannot be created.
 std::unique_ptr<PLATFORM::Dialog> create(int32_t templateId);
 

@@ -5,6 +5,7 @@
 #include "getisol.h"
 #include "getisyl.h"
 #include "getmenus.h"
+#include "gridexport.h"
 #include "grastate.h"
 #include "getlimits.h"
 
@@ -16,6 +17,7 @@ void install() {
     registerIsylTemplates();
     registerMenuTemplates();
     registerDrawTemplates();
+    registerGridTemplates();
     // The mode menus of the screen window's editor modes.
     auto& s = TLV::graphicsServices();
     s.editModeMenu = [](int32_t& mode, int32_t& cancel) { GETEDIT2(mode, cancel); };
