@@ -6,6 +6,7 @@
 #include "getisyl.h"
 #include "getmenus.h"
 #include "gridexport.h"
+#include "toolvalues.h"
 #include "grastate.h"
 #include "getlimits.h"
 
@@ -18,6 +19,7 @@ void install() {
     registerMenuTemplates();
     registerDrawTemplates();
     registerGridTemplates();
+    registerToolValueTemplates();
     // The mode menus of the screen window's editor modes.
     auto& s = TLV::graphicsServices();
     s.editModeMenu = [](int32_t& mode, int32_t& cancel) { GETEDIT2(mode, cancel); };
