@@ -6,6 +6,7 @@
 #include "getisyl.h"
 #include "getmenus.h"
 #include "gridexport.h"
+#include "smalldialogs.h"
 #include "toolvalues.h"
 #include "grastate.h"
 #include "getlimits.h"
@@ -20,6 +21,7 @@ void install() {
     registerDrawTemplates();
     registerGridTemplates();
     registerToolValueTemplates();
+    registerSmallTemplates();
     // The mode menus of the screen window's editor modes.
     auto& s = TLV::graphicsServices();
     s.editModeMenu = [](int32_t& mode, int32_t& cancel) { GETEDIT2(mode, cancel); };
