@@ -12,6 +12,7 @@
 #include "geoutil.h"
 #include "isord.h"
 #include "routine.h"
+#include "tlv_encode.h"
 #include "tlv_files.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"
@@ -28,7 +29,7 @@ constexpr char kSep = '/';
 
 std::string encoded(float value) {
     std::string text;
-    GETENCOD(value, text);
+    TLV::GETENCOD(value, text);
     return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text));
 }
 
