@@ -603,6 +603,11 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
     // 10. Output, the longest line first.
     done = true;
     const std::string outline = PITLAKES::lakeFile(out, "isoline", lake, ".blh");
+    {
+        // The isoline folder of the output folder may not be there yet.
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(outline).parent_path(), ec);
+    }
     std::vector<double> rx, ry;
     bool written = false;
     std::vector<bool> taken(lines.size(), false);
