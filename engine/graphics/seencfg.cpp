@@ -487,6 +487,9 @@ void ISOFALTER(std::string& folder, int32_t& status) {
             const size_t end = item.back() == sep ? item.size() - 1 : item.size();
             const size_t i = end == 0 ? std::string::npos : item.rfind(sep, end - 1);
             PIT_LAKES.sharedFolder = i == std::string::npos ? FIXEDTEXT::trimRight(data) : item.substr(0, i + 1);
+            // Always ending with the separator (the data folder may lack it).
+            std::string& f = *PIT_LAKES.sharedFolder;
+            if (!f.empty() && f.back() != sep) f.push_back(sep);
         }
     }
     folder = *PIT_LAKES.sharedFolder;

@@ -206,7 +206,7 @@ TEST_F(LakeConfig, SharedDatabaseFolder) {
         std::string item, expected;
     };
     for (const Case& c : {Case{"", ""}, Case{"/srv/base/database", "/srv/base/"}, Case{"/srv/base/database/", "/srv/base/"},
-                          Case{"database", "./data"}}) {
+                          Case{"database", "./data/"}}) {
         SCOPED_TRACE(c.item);
         shared(c.item);
         std::string folder = "x";
