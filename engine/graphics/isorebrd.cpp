@@ -448,8 +448,11 @@ void ISOREB(ContourJobData& job, int32_t layer, std::string_view res, bool integ
         for (int32_t k = 1; k <= lakes; ++k) {
             const std::string& outline = outlinePath[static_cast<size_t>(k - 1)];
             if (outline.empty()) continue;
+            // The outline carries the lake's level (the label level is the
+            // same when the rim file gives a label, and 0 when it does not,
+            // which would mark the water with a level of 0).
             std::string number;
-            ISOENCOD(labelLevel[static_cast<size_t>(k - 1)] - shift, number);
+            ISOENCOD(P.pits[static_cast<size_t>(k - 1)].level - shift, number);
             const std::string text = std::string(1, '\x1b') + FIXEDTEXT::fit(number, 9);
             std::string file = outline;
             for (;;) {

@@ -265,6 +265,13 @@ TEST_F(PitLakesJob, HandlingTypesInTheGrid) {
         EXPECT_EQ(code(3, 5), c.rimCode);
         EXPECT_EQ(code(5, 5), c.outlineCode);
         EXPECT_EQ(fs::exists(res), c.layer);
+        if (c.layer) {
+            // Without a label point the outline still carries the lake's
+            // level.
+            const auto elements = readContourElements(res);
+            ASSERT_EQ(elements.size(), 2u);
+            EXPECT_EQ(elements[1].text, "\x1b" "96");
+        }
     }
 }
 
