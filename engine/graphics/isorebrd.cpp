@@ -16,6 +16,7 @@
 #include "geoisolin.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "lake_files_layout.h"
 #include "pit_lakes.h"
 #include "pit_lakes_internal.h"
 #include "routine.h"
@@ -57,8 +58,7 @@ bool triangulationCounts(const std::string& path, int32_t& triangles, int32_t& p
         return false;
     }
     if (!head.empty() && head.back() == '\r') head.pop_back();
-    head = FIXEDTEXT::fit(head, 20);
-    if (!readIntegerField(head.substr(0, 10), triangles) || !readIntegerField(head.substr(10, 10), points)) {
+    if (!LAKEFILES::readTriangulationCounts(head, triangles, points)) {
         PITLAKES::readFailure(path, owner, status);
         return false;
     }

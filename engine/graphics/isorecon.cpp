@@ -18,6 +18,7 @@
 #include "geoisolin.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "lake_files_layout.h"
 #include "pit_lakes.h"
 #include "pit_lakes_internal.h"
 #include "routine.h"
@@ -473,10 +474,7 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
             std::string line;
             if (!std::getline(in, line)) return PITLAKES::readFailure(tri, "isorecon", status);
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            line = FIXEDTEXT::fit(line, 30);
-            for (size_t k = 0; k < 3; ++k)
-                if (!readIntegerField(line.substr(10 * k, 10), t[k]))
-                    return PITLAKES::readFailure(tri, "isorecon", status);
+            if (!LAKEFILES::readTriangle(line, t)) return PITLAKES::readFailure(tri, "isorecon", status);
         }
     }
     // 4. Corner numbers become positions of stored points (record numbers

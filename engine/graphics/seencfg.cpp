@@ -13,6 +13,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "lake_files_layout.h"
 #include "model_time.h"
 #include "output_rivers.h"
 #include "pit_lakes.h"
@@ -95,20 +96,10 @@ std::string i3(int32_t v) {
     return b;
 }
 
-// The common head of both files (lines 1 to 8; German in Latin-1).
-std::string header() {
-    const bool en = english();
-    std::string s = "*\n";
-    s += en ? "* Handling of lakes in isoline map\n" : "* Behandlung von Seen im Isolinienplan\n";
-    s += "*\n";
-    s += en ? "* Itype = 1: Lake will be integrated (*.blh and *.bln)\n"
-            : "* Itype = 1: See wird integriert (*.blh und *.bln)\n";
-    s += en ? "* Itype = 2: Water area of lake will be integrated (*.blh)\n"
-            : "* Itype = 2: Wasserfl\xE4" "che des Sees wird integriert (*.blh)\n";
-    s += en ? "* Itype = 3: Water area of lake will be shown (*.blh)\n"
-            : "* Itype = 3: Wasserfl\xE4" "che des Sees wird gezeigt (*.blh)\n";
-    s += en ? "* Itype = 4: Lake is being ignored\n" : "* Itype = 4: See wird ignoriert\n";
-    s += "*\n";
+// Lines 1 to 9 of a configuration file.
+std::string head(bool byAquifer) {
+    std::string s;
+    for (const std::string& line : LAKEFILES::configHead(english(), byAquifer)) s += line + "\n";
     return s;
 }
 
@@ -140,9 +131,7 @@ std::string records(const LakeLevels& levels, const std::vector<std::vector<int3
     for (const std::string& n : sortedNames(levels)) {
         for (int32_t i = 1; i <= levels.lakes; ++i) {
             if (levels.name(i) != n) continue;
-            std::string line = "  " + n.substr(0, 3);
-            for (const int32_t v : values[static_cast<size_t>(i - 1)]) line += i3(v);
-            s += FIXEDTEXT::trimRight(line) + "\n";
+            s += LAKEFILES::configRecord(n, values[static_cast<size_t>(i - 1)]) + "\n";
             break;
         }
     }
@@ -161,12 +150,8 @@ void writeDefault(std::string_view file, const std::string& content, int32_t& st
 }  // namespace
 
 void SEENCFG_CR(const LakeLevels& levels, std::string_view file, int32_t& status) {
-    const bool en = english();
-    std::string s = header();
-    s += en ? "* Name MG [start date optional]\n" : "* Name MG [Startdatum optional]\n";
-    std::string columns = "*    ";
-    for (int32_t d = 1; d <= levels.layers; ++d) columns += i3(d);
-    s += FIXEDTEXT::trimRight(columns) + "\n*\n";
+    std::string s = head(false);
+    s += LAKEFILES::layerLine(levels.layers) + "\n*\n";
     std::vector<std::vector<int32_t>> values(static_cast<size_t>(levels.lakes));
     for (int32_t i = 1; i <= levels.lakes; ++i) {
         std::vector<int32_t>& row = values[static_cast<size_t>(i - 1)];
@@ -186,12 +171,8 @@ void SEENCFG_CR(const LakeLevels& levels, std::string_view file, int32_t& status
 
 void SEENCFG_ISOTH_CR(const LakeLevels& levels, std::span<const int32_t> present, std::string_view file,
                       int32_t& status) {
-    const bool en = english();
-    std::string s = header();
-    s += en ? "* Name ISOTH [start date optional]\n" : "* Name ISOTH [Startdatum optional]\n";
-    std::string isoth = "ISOTH";
-    for (const int32_t a : present) isoth += i3(a);
-    s += isoth + "\n";
+    std::string s = head(true);
+    s += LAKEFILES::aquiferLine(present) + "\n";
     std::vector<std::vector<int32_t>> values(static_cast<size_t>(levels.lakes),
                                              std::vector<int32_t>(present.size(), 3));
     s += records(levels, values);
@@ -216,14 +197,9 @@ bool readLines(const std::string& path, Line&& line, int32_t& status) {
         ioMessage(path, "seencfg_rd", status);
         return false;
     }
-    std::string raw;
+    std::string raw, text;
     while (std::getline(in, raw)) {
-        if (raw.size() > 500) raw.resize(500);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        const size_t first = raw.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        std::string text = raw.substr(first);
-        if (text[0] == '*') continue;
+        if (!LAKEFILES::configLine(raw, text)) continue;
         if (!line(text)) return false;
     }
     if (in.bad()) {
@@ -236,9 +212,8 @@ bool readLines(const std::string& path, Line&& line, int32_t& status) {
 // The optional start date after the values; false when the rest carries
 // none.
 bool startDate(const std::string& rest, double& s) {
-    const size_t point = rest.rfind('.');
-    if (point == std::string::npos || point < 5) return false;
-    std::string date = FIXEDTEXT::fit(rest.substr(point - 5), 10);
+    std::string date;
+    if (!LAKEFILES::recordDate(rest, date)) return false;
     s = 0.0;
     GEODAD(date, s, 1);
     return true;
@@ -312,13 +287,6 @@ struct Entries {
     }
 };
 
-// Asterisks of the value part count as blanks.
-std::string valuePart(const std::string& text) {
-    std::string v = text.size() > 3 ? text.substr(3) : std::string();
-    std::replace(v.begin(), v.end(), '*', ' ');
-    return v;
-}
-
 bool inquire(const std::string& path, bool& exists, int32_t& status) {
     std::error_code ec;
     exists = std::filesystem::exists(path, ec);
@@ -343,8 +311,8 @@ void SEENCFG_RD(std::string_view file, const LakeLevels& levels, int32_t& status
     Entries entries;
     bool failed = false;
     const bool read = readLines(path, [&](const std::string& text) {
-        const std::string name = FIXEDTEXT::fit(text, 4);
-        std::string rest = valuePart(text);
+        std::string name, rest;
+        LAKEFILES::splitRecord(text, name, rest);
         std::array<int32_t, PITLAKES::kColumns> row;
         row.fill(PITLAKES::kIgnored);
         for (int32_t d = 1; d <= levels.layers; ++d) {
@@ -395,8 +363,7 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
     std::array<int32_t, PITLAKES::kColumns> row{};
     Entries entries;
     const bool read = readLines(path, [&](const std::string& text) {
-        const std::string head = text.substr(0, std::min<size_t>(5, text.size()));
-        if (head == "ISOTH" || head == "isoth") {
+        if (LAKEFILES::isAquiferLine(text)) {
             // Blanks or colons separate the numbers.
             std::string rest = text.substr(5);
             std::replace(rest.begin(), rest.end(), ':', ' ');
@@ -425,8 +392,8 @@ void SEENCFG_ISOTH_RD(std::string_view file, const LakeLevels& levels, std::span
             failed = true;
             return false;
         }
-        const std::string name = FIXEDTEXT::fit(text, 4);
-        std::string rest = valuePart(text);
+        std::string name, rest;
+        LAKEFILES::splitRecord(text, name, rest);
         row.fill(0);
         for (const int32_t a : isoth) {
             int32_t v = 0, flag = 0;

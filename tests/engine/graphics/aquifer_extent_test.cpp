@@ -3,6 +3,7 @@
 // topography layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,6 +113,21 @@ TEST_F(AquiferExtent, NodesOutsideTheAquifer) {
             EXPECT_EQ(points(e[2]), (Points{{10, 10}, {10, 30}, {30, 30}, {30, 10}, {10, 10}}));
         }
     }
+}
+
+TEST_F(AquiferExtent, MoreSegmentsThanTheCapacity) {
+    // Outside nodes at every third node in both directions, each alone
+    // among nodes with values: four segments each, 10000 of them.
+    grid(300);
+    for (int j = 1; j < 300; j += 3)
+        for (int i = 1; i < 300; i += 3) value(i, j) = CONTOUR::kOutside;
+    int32_t status = 0;
+    ISOBLN(data_, bln(), status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("Insufficient memory -    32 k bytes are missing"), std::string::npos) << output();
+    const auto t = traceback();
+    EXPECT_NE(std::find(t.begin(), t.end(), "isobln"), t.end());
+    EXPECT_FALSE(fs::exists(bln()));
 }
 
 TEST_F(AquiferExtent, TwoDryCellsGiveOneOutline) {
