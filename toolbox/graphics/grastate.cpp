@@ -14,6 +14,7 @@ LayerTable LAYERS;
 MenuRequests REQUESTS;
 PlotState PLOT;
 MouseReadout MOUSE;
+EditorState EDITOR;
 ScreenPrimitives PRIMITIVES;
 
 namespace {
@@ -118,6 +119,7 @@ void resetGraphics() {
 
     PLOT = PlotState{};
     MOUSE = MouseReadout{};
+    EDITOR = EditorState{};
     PRIMITIVES = ScreenPrimitives{};
     g_services = GraphicsServices{};
     resetLineFileWriter();
