@@ -1,6 +1,7 @@
 #include "grastate.h"
 
 #include "fixedtext.h"
+#include "isoblk.h"
 #include "isoblnwt.h"
 #include "plt_window.h"
 #include "subsystem.h"
@@ -121,6 +122,7 @@ void resetGraphics() {
     PRIMITIVES = ScreenPrimitives{};
     g_services = GraphicsServices{};
     resetLineFileWriter();
+    resetGraphicBlock();
     PLATFORM::reset();
 }
 
