@@ -3,6 +3,7 @@
 #include "fixedtext.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
+#include "linefile_reader.h"
 #include "plt_window.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -122,6 +123,7 @@ void resetGraphics() {
     PRIMITIVES = ScreenPrimitives{};
     g_services = GraphicsServices{};
     resetLineFileWriter();
+    LINEREAD::reset();
     resetGraphicBlock();
     PLATFORM::reset();
 }

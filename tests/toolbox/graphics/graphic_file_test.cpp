@@ -13,10 +13,13 @@
 #include "graphic_block.h"
 #include "graphics_fixture.h"
 #include "isoblk.h"
+#include "geoisolin.h"
 #include "isolines.h"
 #include "line_annex.h"
 #include "linegraphics.h"
+#include "isoblnrd.h"
 #include "isoblnwt.h"
+#include "routine.h"
 #include "isoblp.h"
 #include "area.h"
 #include "memory.h"
@@ -38,6 +41,11 @@ void engineBlockAppend(std::span<double> xs, std::span<double> ys, int64_t& used
                        float value, int32_t colour, int32_t type, int32_t kind, std::string_view text,
                        std::span<const double> x, std::span<const double> y, int32_t& status) {
     ::ISOBLKWT(xs, ys, used, np, pen, value, colour, type, kind, text, x, y, status);
+}
+void engineLineElement(std::string_view file, int32_t np, int32_t pen, float value, int32_t colour, int32_t type,
+                       int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y) {
+    int32_t status = 0;
+    ::ISOBLNWT(file, np, pen, value, colour, type, kind, text, x, y, status);
 }
 void engineGraphicFile(std::string_view file, std::span<const double> xs, std::span<const double> ys, int64_t n,
                        int32_t& status) {
@@ -402,6 +410,53 @@ TEST_F(GraphicFile, EngineAndToolBoxWriteTheSameBytes) {
     ISOBLPWT(path("toolbox.tlv"), xs, ys, pos, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(fileBytes(path("engine.tlv")), fileBytes(path("toolbox.tlv")));
+}
+
+TEST_F(GraphicFile, LineFilesOfTheEngineReadByTheToolBox) {
+    for (bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        INSTALL.binaryArrayFiles = binary;
+        const std::string file = path(binary ? "engine_b.lin" : "engine_t.lin");
+        LINE_ANNEX.ncom = 1;
+        LINE_ANNEX.comline[0] = FIXEDTEXT::fit("*title: heads", 72);
+        engineLineElement(file, 5, 1, -1e38f, 0, 0, 0, " ", std::vector<double>{0, 10, 10, 0, 0},
+                          std::vector<double>{0, 0, 5, 5, 0});
+        engineLineElement(file, 0, 0, 0.0f, 0, 0, -1, "contours", {}, {});
+        engineLineElement(file, 3, 2, 99.5f, 4, 1, 0, "99.5", std::vector<double>{4590000.125, 4590100.5, 4590200.75},
+                          std::vector<double>{5710000.25, 5710050.5, 5710100.0});
+        LINE_ANNEX.natt = 2;
+        LINE_ANNEX.atttext[0] = "depth 12 m";
+        LINE_ANNEX.atttext[1] = "screen 3";
+        engineLineElement(file, 1, 3, -1e38f, 9, 33, 2, "well", std::vector<double>{4590050.0},
+                          std::vector<double>{5710050.0});
+        engineLineElement(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {});
+
+        std::string name = file;
+        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0, status = 0;
+        float value = 0.0f;
+        std::string text;
+        std::vector<double> x(10), y(10);
+        ISOBLNRD(name, np, pen, value, first, second, kind, text, x, y, status);
+        ASSERT_EQ(np, 5);
+        EXPECT_EQ(FIXEDTEXT::trimRight(LINEFILES.comment[0]), "*title: heads");
+        ISOBLNRD(name, np, pen, value, first, second, kind, text, x, y, status);
+        ASSERT_EQ(np, 3);
+        EXPECT_EQ(FIXEDTEXT::trimRight(BLOCK.layer), "contours");
+        EXPECT_EQ(FIXEDTEXT::trimRight(text), "99.5");
+        EXPECT_FLOAT_EQ(value, 99.5f);
+        EXPECT_EQ(x[1], 4590100.5);
+        EXPECT_EQ(y[2], 5710100.0);
+        ISOBLNRD(name, np, pen, value, first, second, kind, text, x, y, status);
+        ASSERT_EQ(np, 1);
+        EXPECT_EQ(kind, 2);
+        EXPECT_EQ(second, 33);
+        ASSERT_EQ(LINEFILES.extraCount, 2);
+        EXPECT_EQ(FIXEDTEXT::trimRight(LINEFILES.extra[1]), "screen 3");
+        ISOBLNRD(name, np, pen, value, first, second, kind, text, x, y, status);
+        EXPECT_EQ(np, 0);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(FIXEDTEXT::isBlank(name));
+    }
 }
 
 }  // namespace
