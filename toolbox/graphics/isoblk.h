@@ -34,6 +34,9 @@ struct GraphicBlockState {
     double originX = 0.0, originY = 0.0;
     // A plot page is open: a full block first ends the drawing (GRASTP).
     bool plotPageOpen = false;
+    // The contour maps' centimetre switch: 2 while maps are shown in
+    // centimetres, and the line file copier then multiplies by 100.
+    int32_t centimetreSwitch = 0;
 };
 extern GraphicBlockState BLOCK;
 void resetGraphicBlock();
