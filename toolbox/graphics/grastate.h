@@ -296,6 +296,11 @@ struct GraphicsServices {
     // value (in: the proposal; out: the answer, -1e38 after Cancel); empty:
     // the proposal stays.
     void (*getValue)(std::string_view prompt, float low, float high, float& value) = nullptr;
+    // The file selector in open mode: start folder, default name (in),
+    // the chosen file's full name (out); the extensions offered. status 0
+    // chosen, -1 cancelled, 130 no dialog (empty: cancelled).
+    void (*chooseFile)(std::string& folder, std::string& name, std::span<const std::string> extensions,
+                       std::string& fullName, int32_t& status) = nullptr;
     // The plot file devices by device number (1, 3, 4, 6, 7).
     std::array<const PlotDevice*, 8> devices{};
 };

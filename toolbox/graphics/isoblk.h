@@ -37,6 +37,12 @@ struct GraphicBlockState {
     // The contour maps' centimetre switch: 2 while maps are shown in
     // centimetres, and the line file copier then multiplies by 100.
     int32_t centimetreSwitch = 0;
+    // The topography layer is fetched and spooled (true at start).
+    bool topography = true;
+    // The block holds an edit layer.
+    bool editLayer = false;
+    // The graphic shown is a cross-section.
+    bool section = false;
 };
 extern GraphicBlockState BLOCK;
 void resetGraphicBlock();

@@ -1,6 +1,7 @@
 #include "launcher_install.h"
 
 #include "dialog.h"
+#include "filesel.h"
 #include "grastate.h"
 #include "tlv_screen.h"
 
@@ -9,6 +10,11 @@ namespace LAUNCHER {
 void install() {
     TLV::dialogHooks().affirm = TLV::affirmDialog;
     TLV::graphicsServices().getText = [](std::string_view prompt, std::string& text) { TLV::GETTEXT(prompt, text); };
+    TLV::graphicsServices().chooseFile = [](std::string& folder, std::string& name,
+                                            std::span<const std::string> extensions, std::string& fullName,
+                                            int32_t& status) {
+        TLV::FILSELBX(false, folder, name, extensions, static_cast<int32_t>(extensions.size()), fullName, status);
+    };
 }
 
 }  // namespace LAUNCHER
