@@ -301,6 +301,14 @@ struct GraphicsServices {
     // chosen, -1 cancelled, 130 no dialog (empty: cancelled).
     void (*chooseFile)(std::string& folder, std::string& name, std::span<const std::string> extensions,
                        std::string& fullName, int32_t& status) = nullptr;
+    // The plan limits dialog: the drawing's box and the window proposed (all
+    // zero: the box) in, the window chosen out; status 4 when it is empty in
+    // both directions (empty: the box is taken).
+    void (*planLimits)(const double box[4], double window[4], int32_t& status) = nullptr;
+    // The section limits dialog: box and window as above, the vertical
+    // exaggeration in and the one chosen out (empty: the box, unchanged).
+    void (*sectionLimits)(const double box[4], double window[4], float factor, float& chosen,
+                          int32_t& status) = nullptr;
     // The plot file devices by device number (1, 3, 4, 6, 7).
     std::array<const PlotDevice*, 8> devices{};
 };

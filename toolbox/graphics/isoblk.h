@@ -41,8 +41,17 @@ struct GraphicBlockState {
     bool topography = true;
     // The block holds an edit layer.
     bool editLayer = false;
-    // The graphic shown is a cross-section.
+    // The graphic shown is a cross-section, a map, a diagram.
     bool section = false;
+    bool mapView = true;
+    bool diagram = false;
+    // Graphics are saved without dialogs (a tool run from the command line,
+    // the contour-map series).
+    bool batchOutput = false;
+    // The shown graphic was edited since it was last saved.
+    bool graphicChanged = false;
+    // The frame letter of the drawing's first element: 3 "o", 2 "i", 1 none.
+    int32_t frameMark = 1;
 };
 extern GraphicBlockState BLOCK;
 void resetGraphicBlock();

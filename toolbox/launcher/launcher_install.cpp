@@ -3,13 +3,51 @@
 #include "dialog.h"
 #include "filesel.h"
 #include "grastate.h"
+#include "routine.h"
 #include "tlv_screen.h"
 
 namespace LAUNCHER {
 
+namespace {
+
+// The limits dialogs of the layered line file writer, value by value: a
+// value left by Cancel keeps its proposal.
+void askValue(const char* english, const char* german, double& value) {
+    auto v = static_cast<float>(value);
+    TLV::GETVALUE(INSTALL.language == 1 ? english : german, -1.0e30f, 1.0e30f, v);
+    if (v > -5.0e37f) value = v;
+}
+
+void planLimits(const double box[4], double window[4], int32_t& status) {
+    status = 0;
+    if (window[0] == 0.0 && window[1] == 0.0 && window[2] == 0.0 && window[3] == 0.0)
+        for (int k = 0; k < 4; ++k) window[k] = box[k];
+    askValue("x minimum", "x Minimum", window[0]);
+    askValue("x maximum", "x Maximum", window[1]);
+    askValue("y minimum", "y Minimum", window[2]);
+    askValue("y maximum", "y Maximum", window[3]);
+    if (window[0] == window[1] && window[2] == window[3]) status = 4;
+}
+
+void sectionLimits(const double box[4], double window[4], float factor, float& chosen, int32_t& status) {
+    status = 0;
+    for (int k = 0; k < 4; ++k) window[k] = box[k];
+    askValue("distance minimum", "Abstand Minimum", window[0]);
+    askValue("distance maximum", "Abstand Maximum", window[1]);
+    askValue("height minimum", "H\xF6" "he Minimum", window[2]);
+    askValue("height maximum", "H\xF6" "he Maximum", window[3]);
+    float f = factor >= 1.0f && factor <= 1000.0f ? factor : 1.0f;
+    TLV::GETVALUE(INSTALL.language == 1 ? "vertical exaggeration 1:n" : "\xDC" "berh\xF6hung 1:n", 1.0f, 1000.0f, f);
+    chosen = f > -5.0e37f ? f : factor;
+}
+
+}  // namespace
+
 void install() {
     TLV::dialogHooks().affirm = TLV::affirmDialog;
     TLV::graphicsServices().getText = [](std::string_view prompt, std::string& text) { TLV::GETTEXT(prompt, text); };
+    TLV::graphicsServices().planLimits = planLimits;
+    TLV::graphicsServices().sectionLimits = sectionLimits;
     TLV::graphicsServices().chooseFile = [](std::string& folder, std::string& name,
                                             std::span<const std::string> extensions, std::string& fullName,
                                             int32_t& status) {
