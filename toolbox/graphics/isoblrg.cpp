@@ -11,7 +11,7 @@
 #include "geoisolin.h"
 #include "grastate.h"
 #include "isoblk.h"
-#include "isoblnrd.h"
+#include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
 #include "routine.h"
 #include "tlv_screen.h"

@@ -17,7 +17,7 @@
 #include "isolines.h"
 #include "line_annex.h"
 #include "linegraphics.h"
-#include "isoblnrd.h"
+#include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
 #include "routine.h"
 #include "isoblp.h"

@@ -14,7 +14,7 @@
 #include "graphics_fixture.h"
 #include "grastate.h"
 #include "isoblk.h"
-#include "isoblnsp.h"
+#include "tlv_isoblnsp.h"
 #include "isoblnwt.h"
 #include "memory.h"
 #include "test_folder.h"

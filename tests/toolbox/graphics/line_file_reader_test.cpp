@@ -16,7 +16,7 @@
 #include "graphics_fixture.h"
 #include "grastate.h"
 #include "isoblk.h"
-#include "isoblnrd.h"
+#include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
 #include "linefile_layout.h"
 #include "test_folder.h"

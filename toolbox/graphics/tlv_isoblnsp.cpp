@@ -1,4 +1,4 @@
-#include "isoblnsp.h"
+#include "tlv_isoblnsp.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include "fixedtext.h"
 #include "grastate.h"
 #include "isoblk.h"
-#include "isoblnap.h"
-#include "isoblnrd.h"
+#include "tlv_isoblnap.h"
+#include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
 #include "isoblrg.h"
 #include "memory.h"

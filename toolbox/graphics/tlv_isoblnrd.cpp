@@ -1,4 +1,4 @@
-#include "isoblnrd.h"
+#include "tlv_isoblnrd.h"
 
 #include <algorithm>
 #include <cmath>

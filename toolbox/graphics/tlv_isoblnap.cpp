@@ -1,4 +1,4 @@
-#include "isoblnap.h"
+#include "tlv_isoblnap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
-#include "isoblnrd.h"
+#include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
 #include "linefile_layout.h"
 #include "safefile.h"
