@@ -194,6 +194,56 @@ TEST_F(DgnImport, TextCountOf128IsRefused) {
     EXPECT_FALSE(std::filesystem::exists(file("t.lin")));
 }
 
+// A drawing of the tool box's own DGN device (on GDAL's 2D seed) imports
+// element by element: the line, the filled area, the text on its layer.
+TEST_F(DgnImport, DrawingOfTheToolBoxsDeviceImportsElementByElement) {
+    std::filesystem::copy_file("/usr/share/gdal/seed_2d.dgn", file("seed_v7.dgn"));
+    plotOn(kDeviceDgn, TLV::WorldWindow{0.0, 100.0, 0.0, 50.0}, 1000, "plan.tlv");
+    PLOTDEV::DGNSET.outputName = file("plan.dgn");
+    std::vector<PLOTDEV::BlockElement> layers{{"A", ""}};
+    size_t at = 0;
+    int32_t status = -1;
+    PLOTDEV::GRNLAYER(true,
+                      [&](PLOTDEV::BlockElement& e, int32_t&) {
+                          if (at >= layers.size()) return false;
+                          e = layers[at++];
+                          return true;
+                      },
+                      status);
+    ASSERT_EQ(status, 0);
+    PLOTDEV::DGNDEV.colourTable[2] = 0;
+    TLV::GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    TLV::DRAW.plotLayers.current = 2;
+    TLV::GRACOL(2);
+    const double lx[2] = {10.0, 20.0}, ly[2] = {5.0, 15.0};
+    TLV::GRAPL(2, lx, ly);
+    const double px[4] = {10.0, 30.0, 30.0, 10.0}, py[4] = {10.0, 10.0, 30.0, 30.0};
+    TLV::GRAPFL(px, py, 4, 2, 0, 0);
+    TLV::GRATXTH(2.0f);
+    TLV::GRATXTP(50.0, 25.0, 0.0f, 8, "abc", 2);
+    TLV::GRASTP();
+    ASSERT_EQ(PLOTDEV::DGNDEV.status, 0);
+
+    ASSERT_EQ(import("plan.dgn", "plan.lin"), 0);
+    const auto e = read("plan.lin");
+    ASSERT_GE(e.size(), 4u);
+    EXPECT_NEAR(e[0].x[1], 100.0, 1e-6);  // the frame of the plot's view
+    EXPECT_NEAR(e[0].y[2], 50.0, 1e-6);
+    EXPECT_EQ(e[1].kind, 0);
+    EXPECT_EQ(e[1].layer, "1");
+    ASSERT_EQ(e[1].np, 2);
+    EXPECT_NEAR(e[1].x[0], 10.0, 1e-3);
+    EXPECT_NEAR(e[1].y[1], 15.0, 1e-3);
+    EXPECT_EQ(e[2].kind, 1);
+    ASSERT_EQ(e[2].np, 5);
+    EXPECT_NEAR(e[2].x[1], 30.0, 1e-3);
+    EXPECT_NEAR(e[2].y[2], 30.0, 1e-3);
+    EXPECT_EQ(e.back().kind, 3);
+    EXPECT_EQ(e.back().text, "abc");
+    EXPECT_NEAR(e.back().x[0], 50.0, 2.0);
+}
+
 TEST_F(DgnImport, ElementReaderBasics) {
     using namespace DGNLIB;
     EXPECT_TRUE(DGNTESTOPEN(8, 5, 23, 0));
