@@ -309,6 +309,13 @@ struct GraphicsServices {
     // exaggeration in and the one chosen out (empty: the box, unchanged).
     void (*sectionLimits)(const double box[4], double window[4], float factor, float& chosen,
                           int32_t& status) = nullptr;
+    // The limits dialog of a diagram or a time graph: limits holds x (or
+    // time) minimum, maximum and step, y minimum, maximum and step, z
+    // minimum, maximum and step; a time graph has no time step and its time
+    // origin (seconds) in origin; texts the axis texts. Cancel sets every
+    // limit to 0 (empty: the limits stay).
+    void (*diagramLimits)(bool time, bool twoAxes, double& origin, std::array<float, 9>& limits,
+                          const std::array<std::string, 3>& texts) = nullptr;
     // The plot file devices by device number (1, 3, 4, 6, 7).
     std::array<const PlotDevice*, 8> devices{};
 };

@@ -2,6 +2,7 @@
 
 #include "dialog.h"
 #include "filesel.h"
+#include "fixedtext.h"
 #include "grastate.h"
 #include "routine.h"
 #include "tlv_screen.h"
@@ -41,12 +42,37 @@ void sectionLimits(const double box[4], double window[4], float factor, float& c
     chosen = f > -5.0e37f ? f : factor;
 }
 
+void diagramLimits(bool time, bool twoAxes, double& origin, std::array<float, 9>& limits,
+                   const std::array<std::string, 3>& texts) {
+    (void)origin;
+    const bool english = INSTALL.language == 1;
+    auto ask = [&](const std::string& what, float& v) {
+        float value = v;
+        TLV::GETVALUE(what, -1.0e30f, 1.0e30f, value);
+        if (value <= -5.0e37f) return false;
+        v = value;
+        return true;
+    };
+    const std::string x = FIXEDTEXT::trimRight(texts[0]), y = FIXEDTEXT::trimRight(texts[1]),
+                      z = FIXEDTEXT::trimRight(texts[2]);
+    const std::string minimum = english ? " minimum" : " Minimum", maximum = english ? " maximum" : " Maximum",
+                      step = english ? " step" : " Schritt";
+    bool ok = ask(x + minimum, limits[0]) && ask(x + maximum, limits[1]) && (time || ask(x + step, limits[2])) &&
+              ask(y + minimum, limits[3]) && ask(y + maximum, limits[4]) && ask(y + step, limits[5]);
+    if (ok && twoAxes) ok = ask(z + minimum, limits[6]) && ask(z + maximum, limits[7]) && ask(z + step, limits[8]);
+    // Only a minimum below its maximum and a positive step are taken.
+    ok = ok && limits[0] < limits[1] && limits[3] < limits[4] && limits[5] > 0.0f &&
+         (!twoAxes || (limits[6] < limits[7] && limits[8] > 0.0f));
+    if (!ok) limits.fill(0.0f);
+}
+
 }  // namespace
 
 void install() {
     TLV::dialogHooks().affirm = TLV::affirmDialog;
     TLV::graphicsServices().getText = [](std::string_view prompt, std::string& text) { TLV::GETTEXT(prompt, text); };
     TLV::graphicsServices().planLimits = planLimits;
+    TLV::graphicsServices().diagramLimits = diagramLimits;
     TLV::graphicsServices().sectionLimits = sectionLimits;
     TLV::graphicsServices().chooseFile = [](std::string& folder, std::string& name,
                                             std::span<const std::string> extensions, std::string& fullName,
