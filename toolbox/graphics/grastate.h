@@ -316,6 +316,16 @@ struct GraphicsServices {
     // limit to 0 (empty: the limits stay).
     void (*diagramLimits)(bool time, bool twoAxes, double& origin, std::array<float, 9>& limits,
                           const std::array<std::string, 3>& texts) = nullptr;
+    // The file selector in save mode (arguments as chooseFile; the folder
+    // returns the folder chosen).
+    void (*saveFile)(std::string& folder, std::string& name, std::span<const std::string> extensions,
+                     std::string& fullName, int32_t& status) = nullptr;
+    // The plot exports of a map or section (devices 1 ArcView, 3 HP-GL/2,
+    // 4 EPS, 6 DXF, 7 DGN) and of a diagram or time graph (3, 4, 5 object
+    // file); empty: not available in this program.
+    void (*mapExport)(int32_t device, std::string_view source, std::string_view file, float& exaggeration,
+                      int32_t& status) = nullptr;
+    void (*diagramExport)(bool time, int32_t device, std::string_view file, int32_t& status) = nullptr;
     // The plot file devices by device number (1, 3, 4, 6, 7).
     std::array<const PlotDevice*, 8> devices{};
 };

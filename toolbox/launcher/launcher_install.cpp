@@ -74,6 +74,11 @@ void install() {
     TLV::graphicsServices().planLimits = planLimits;
     TLV::graphicsServices().diagramLimits = diagramLimits;
     TLV::graphicsServices().sectionLimits = sectionLimits;
+    TLV::graphicsServices().saveFile = [](std::string& folder, std::string& name,
+                                          std::span<const std::string> extensions, std::string& fullName,
+                                          int32_t& status) {
+        TLV::FILSELBX(true, folder, name, extensions, static_cast<int32_t>(extensions.size()), fullName, status);
+    };
     TLV::graphicsServices().chooseFile = [](std::string& folder, std::string& name,
                                             std::span<const std::string> extensions, std::string& fullName,
                                             int32_t& status) {
