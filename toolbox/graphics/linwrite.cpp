@@ -254,19 +254,25 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         BLOCK.graphicChanged = false;
         return;
     }
-    // 8. The old file set.
-    for (size_t k = 0; k < 12; ++k) {
-        const std::string old = withKind(j.name, kindAt(k));
+    // 8. The new set is written under a temporary stem beside the old one
+    // and replaces it as a whole only when every file is complete.
+    const std::string realName = FIXEDTEXT::trimRight(j.name);
+    const std::string realStem = withKind(realName, ""), tempStem = realStem + "new~.";
+    std::vector<std::string> kinds;
+    for (size_t k = 0; k < 12; ++k) kinds.push_back(kindAt(k));
+    kinds.push_back("lay");
+    auto dropTemporary = [&] {
         std::error_code ec;
-        fs::remove(old, ec);
-        if (ec) {
-            CatValues v;
-            v.a(FIXEDTEXT::fit(old, 64), 64);
-            CATMESS("GRAPHIK", 20, v, status);
-            return fail();
-        }
-    }
+        for (const std::string& k : kinds) fs::remove(tempStem + k, ec);
+    };
+    dropTemporary();
+    j.name = tempStem + realName.substr(realName.size() >= 3 ? realName.size() - 3 : 0);
+    auto failed = [&] {
+        fail();
+        dropTemporary();
+    };
     std::vector<double> px(kWork), py(kWork);
+    bool announce = false;  // "saved" once the set is in place
     // 10. Deactivated layers.
     int32_t visibilityMode = 1;
     if (layerCount >= 2) {
@@ -309,7 +315,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
             for (int32_t k = 0; k < LINEFILES.comments && !skip; ++k) {
                 if (!begins(LINEFILES.comment[static_cast<size_t>(k)], "*file: ")) continue;
                 const Switch s = fileSwitch(j, k, np, pen, value, first, second, kind, x, y);
-                if (s == Switch::Failed) return fail();
+                if (s == Switch::Failed) return failed();
                 if (s == Switch::Continue)
                     skip = true;
                 else
@@ -318,11 +324,11 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
             if (skip) continue;
             if (BLOCK.layer != j.lastLayer) {
                 j.lastLayer = BLOCK.layer;
-                if (!j.put(0, 0, 0.0f, 0, 0, -1, j.lastLayer, {}, {})) return fail();
+                if (!j.put(0, 0, 0.0f, 0, 0, -1, j.lastLayer, {}, {})) return failed();
             }
             if (LINEFILES.pendingPen) {
                 LINEFILES.pendingPen = false;
-                if (!j.put(0, 0, 0.0f, 0, 0, -1, penScaleText(LINEFILES.penScale), {}, {})) return fail();
+                if (!j.put(0, 0, 0.0f, 0, 0, -1, penScaleText(LINEFILES.penScale), {}, {})) return failed();
             }
             if (np <= 0) break;
             if (BLOCK.section || j.temporary)
@@ -331,7 +337,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
             if (np == 1) {
                 if (x[0] >= j.window[0] && x[0] <= j.window[1] && y[0] >= j.window[2] && y[0] <= j.window[3] &&
                     !j.put(1, pen, value, first, second, kind, text, x.first(1), y.first(1)))
-                    return fail();
+                    return failed();
                 continue;
             }
             float clipped = value;
@@ -342,7 +348,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
                 if (m > 0 && !j.put(static_cast<int32_t>(m), pen, clipped, first, second, kind, text,
                                     std::span<const double>(px).subspan(at + 1, m),
                                     std::span<const double>(py).subspan(at + 1, m)))
-                    return fail();
+                    return failed();
                 at += m + 1;
             }
         }
@@ -350,10 +356,10 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     if (!j.temporary) GEOWORK(caption, 100.0f);
     // 16. The last file closed.
     if (j.written) {
-        if (!j.closeFile()) return fail();
+        if (!j.closeFile()) return failed();
         if (!j.temporary && !BLOCK.batchOutput) {
             j.name = withKind(j.name, "lin");
-            DAFFIRM(FIXEDTEXT::trimRight(j.name) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+            announce = true;
         }
         if (endsWith(FIXEDTEXT::trimRight(j.name), "lin")) j.linFrame = true;
     }
@@ -364,7 +370,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         const std::string keep = j.name;
         j.name = frame;
         j.rectangle(x, y);
-        if (!j.put(5, 1, -1.0e38f, 1, 0, 0, j.frameText(), x.first(5), y.first(5)) || !j.closeFile()) return fail();
+        if (!j.put(5, 1, -1.0e38f, 1, 0, 0, j.frameText(), x.first(5), y.first(5)) || !j.closeFile()) return failed();
         j.name = keep;
     }
     // 19.-20. Label and legend files.
@@ -372,25 +378,43 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     if (lab != 0) {
         std::string line(72, ' ');
         MEMRC1(lab, line, 1, 1, status);
-        if (status > 0) return fail();
+        if (status > 0) return failed();
         if (j.temporary || line.compare(0, 19, "no label and legend") != 0) {
             j.name = withKind(j.name, "lab");
-            if (!linesFile(j, lab, 21, j.name)) return fail();
+            if (!linesFile(j, lab, 21, j.name)) return failed();
         }
     }
     const int32_t leg = MEMNR(TLVARR::isoleg);
     if (leg != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(leg, length, d1, d2, d3, d4, status);
-        if (status > 0) return fail();
+        if (status > 0) return failed();
         j.name = withKind(j.name, "leg");
-        if (!linesFile(j, leg, d1, j.name)) return fail();
+        if (!linesFile(j, leg, d1, j.name)) return failed();
     }
     // 21. The layer visibility file.
     if (!j.temporary && !BLOCK.diagram) {
         ISOLAYVWT(j.name, layerCount, visibilityMode, status);
-        if (status > 0) return fail();
+        if (status > 0) return failed();
     }
+    // The new set replaces the old one: every kind written goes in place,
+    // every kind not written this time is an old file that goes.
+    for (const std::string& k : kinds) {
+        std::error_code ec;
+        if (fs::exists(tempStem + k, ec)) {
+            fs::rename(tempStem + k, realStem + k, ec);
+        } else if (k != "lay") {
+            fs::remove(realStem + k, ec);
+        }
+        if (ec) {
+            CatValues v;
+            v.a(FIXEDTEXT::fit(realStem + k, 64), 64);
+            CATMESS("GRAPHIK", 30, v, status);
+            return failed();
+        }
+    }
+    j.name = realStem + FIXEDTEXT::trimRight(j.name).substr(tempStem.size());
+    if (announce) DAFFIRM(realStem + "lin" + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
     restore();
     BLOCK.graphicChanged = false;
 }

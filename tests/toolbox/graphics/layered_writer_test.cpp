@@ -195,6 +195,42 @@ TEST_F(LayeredWriter, DeactivatedLayersByTheAnswers) {
     }
 }
 
+// Saving over the graphic's own file set replaces it whole; a write that
+// fails half way (a ".lin" layer that does not begin with its frame) leaves
+// the old set as it was.
+TEST_F(LayeredWriter, OldSetReplacedOnlyWhenTheNewOneIsComplete) {
+    BLOCK.batchOutput = true;
+    std::string name = path("plan.lin");
+    int32_t status = -1;
+    LINWRITE(name, x, y, 100, xs, ys, 3000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(texts(path("plan.peg")), (std::vector<std::string>{"gauge A", "gauge B"}));
+    std::ifstream before(path("plan.bln"), std::ios::binary);
+    const std::string bln((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    // A block whose lin layer lost its frame.
+    text("broken.lin", "*title: x\n    5   1 -1.0E+38   0   0   0\n 0 0\n 1 0\n 1 1\n 0 1\n 0 0\n");
+    std::vector<double> bx(3000), by(3000);
+    int32_t p = 0;
+    LINEFILES.comments = 1;
+    LINEFILES.comment[0] = FIXEDTEXT::fit("*file: " + path("x.bln"), 72);
+    ISOBLKWT(bx, by, p, 5, 1, -1e38f, 0, 0, 0, "", std::vector<double>{0, 9, 9, 0, 0}, std::vector<double>{0, 0, 9, 9, 0},
+             3000, status);
+    ISOBLKWT(bx, by, p, 2, 1, -1e38f, 0, 0, 0, "b", std::vector<double>{1, 2}, std::vector<double>{1, 2}, 3000, status);
+    LINEFILES.comments = 1;
+    LINEFILES.comment[0] = FIXEDTEXT::fit("*file: " + path("x.lin"), 72);
+    ISOBLKWT(bx, by, p, 2, 1, 4.0f, 0, 0, 0, "not a frame", std::vector<double>{1, 2}, std::vector<double>{1, 2}, 3000,
+             status);
+    BLOCK.blockLength = p;
+    name = path("plan.lin");
+    LINWRITE(name, x, y, 100, bx, by, 3000, status);
+    EXPECT_GT(status, 0);
+    std::ifstream after(path("plan.bln"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bln);
+    EXPECT_EQ(texts(path("plan.peg")), (std::vector<std::string>{"gauge A", "gauge B"}));
+    for (const auto& entry : std::filesystem::directory_iterator(path("")))
+        EXPECT_EQ(entry.path().filename().string().find("new~"), std::string::npos) << entry.path();
+}
+
 TEST_F(LayeredWriter, TemporarySetOfAPlotExport) {
     int32_t status = -1;
     DRAW.verticalExaggeration = 1.0f;
