@@ -104,7 +104,7 @@ void BM_ReadLines(benchmark::State& state) {
         state, "binread", [&] { return readLines(file); }, [&] { return readFloor(file); });
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_ReadLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReadLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 void BM_WriteLines(benchmark::State& state) {
     const std::string file = filePath("write");
@@ -130,6 +130,6 @@ void BM_WriteLines(benchmark::State& state) {
     std::filesystem::remove(file);
     std::filesystem::remove(floorFile);
 }
-BENCHMARK(BM_WriteLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WriteLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

@@ -143,7 +143,7 @@ void storeAndLookUp(benchmark::State& state, const std::vector<Key>& keys, const
 void BM_TextKeys(benchmark::State& state) {
     storeAndLookUp(state, names(), lookupOrder(), kKeys);
 }
-BENCHMARK(BM_TextKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TextKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 // The discretisation's use: a table set up for 100,000 integer keys that
 // takes a million and grows on the way.
@@ -155,7 +155,7 @@ void integerKeys(benchmark::State& state, const std::vector<int32_t>& keys,
 void BM_IntegerKeys(benchmark::State& state) {
     integerKeys(state, numbers(), lookupOrder());
 }
-BENCHMARK(BM_IntegerKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_IntegerKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 void BM_IntegerKeysInSequence(benchmark::State& state) {
     static const auto both = [] {
@@ -168,6 +168,6 @@ void BM_IntegerKeysInSequence(benchmark::State& state) {
     }();
     integerKeys(state, both.first, both.second);
 }
-BENCHMARK(BM_IntegerKeysInSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_IntegerKeysInSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

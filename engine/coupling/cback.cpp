@@ -29,12 +29,17 @@ int32_t CBACK() {
     int32_t status = 0;
     if (asks("Empty")) return refuse();
     if (asks("wait_hydro_as")) {
-        if (HYDRO_AS::WAITFORHYDRO_AS()) {
-            HYDRO_AS::READWSPL(status);
-            if (status > 0) {
-                CATERR("cback");
-                return status;
-            }
+        // A wait that ended without Hydro_AS's turn (nobody answered, or its
+        // flag cannot be removed) ends the step: a step without the water
+        // levels of its interval would be taken for a coupled one.
+        if (!HYDRO_AS::WAITFORHYDRO_AS()) {
+            CATERR("cback");
+            return 1;
+        }
+        HYDRO_AS::READWSPL(status);
+        if (status > 0) {
+            CATERR("cback");
+            return status;
         }
         return 0;
     }

@@ -13,7 +13,8 @@
 // Runs the exchange that the action word names, the first match of:
 //   "Empty"           no exchange was ever asked for: VELDRA 90, result 1;
 //   "wait_hydro_as"   the Hydro_AS-2D turn at the start of a step: when
-//                     Hydro_AS has finished, its water levels are read;
+//                     Hydro_AS has finished, its water levels are read; a
+//                     wait that ends without its turn fails (result 1);
 //   "write_hydro_as"  the Hydro_AS-2D turn after a step: the discharges
 //                     are written and Hydro_AS continues;
 //   "kanal", "ueberf" GRIMEX exchanges, which need a host program:

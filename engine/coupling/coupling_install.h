@@ -8,14 +8,18 @@ namespace COUPLINGS {
 
 // Fills the hooks of the routines of this layer:
 //   FLOW_SERVICES.hydroAsCoupling        HYDRO_AS::coupled
+//   FLOW_SERVICES.calcEffectVals         HYDRO_AS::CALCEFFECTVALS
+//   FLOW_SERVICES.assignQ2HydroNodes     HYDRO_AS::ASSIGNQ2HYDRONODES
 //   FLOW_SERVICES.grimexk                GRIMEXK (the channel exchange with GRIMEX)
+//   FLOW_SERVICES.wasimZones, Heads      WASIM::WASZGRDR, WASHGRDW
+//   FLOW_SERVICES.wasimDischarges        WASIM::WASITABR
+//   FLOW_SERVICES.wasimRecharge          WASIM::WASGGRDR
+//   FLOW_SERVICES.siwaproHeads, Recharge SIWAPRO::SIWAHWT, SIWAGWNRD
 //   FLOW_SERVICES.arcegmoInput, Output   EGMOINP, EGMOOUT
 //   FLOW_SERVICES.elementaryHeads        CALC_H_DATA
 //   FLOW_SERVICES.writeElementaryHeads   WRITE_H_DATA
 //   BUILD_SERVICES.egmotab               EGMOTAB
 //   BUILD_SERVICES.elementaryAreas       CREATE_EFL_NZ and the first CALC_H_DATA
-// Still empty, until its routine is built: FLOW_SERVICES.calcEffectVals
-// (the wetted area of a Hydro_AS element).
 void install();
 
 }  // namespace COUPLINGS

@@ -268,26 +268,31 @@ bool SetUp::writeRiverSections(const std::string& table, const std::vector<Eleme
     const size_t cut = table.size() >= 8 ? table.size() - 8 : 0;  // "egmo.dbf"
     const std::string path = table.substr(0, cut) + "gewa.txt";
     std::string text = " RBNAME  FGWID  ABSCHNITT  GRID_ID  RANDBED\n";
-    size_t next = 0;
     const AeData& d = AE_DATA;
-    for (size_t i = 0; i < d.fgwIds.size(); ++i) {
-        if (next >= d.fgwPosition.size()) break;
-        const Element& first = elements[static_cast<size_t>(d.fgwPosition[next] - 1)];
-        const int32_t link = first.links[0];
+    // Each id with the grid elements that carry it, in table order, also
+    // when they do not stand together in the table; the river's name is
+    // that of the first one's boundary condition.
+    for (const int32_t id : d.fgwIds) {
+        std::vector<const Element*> carriers;
+        for (const int32_t k : d.fgwPosition) {
+            const Element& e = elements[static_cast<size_t>(k - 1)];
+            if (e.fgwid == id) carriers.push_back(&e);
+        }
+        if (carriers.empty()) continue;
+        const int32_t link = carriers.front()->links[0];
         const int32_t nameNumber = link < 1 ? c.ns + c.nw - link : link;
-        std::string name;
+        std::string name(12, ' ');  // the read fills the text as long as it is
         int32_t s = 0;
         MEMRC1(MEMORYMOD::required(ARR::georbn, s), name, nameNumber, nameNumber, s);
         if (s > 0) {
             status_ = s;
             return false;
         }
-        text += "   " + FIXEDTEXT::fit(name, 3) + fortranInt(d.fgwIds[i], 7) + "\n";
-        for (int32_t r = 1; r <= d.perFgwId[i] && next < d.fgwPosition.size(); ++r, ++next) {
-            const Element& e = elements[static_cast<size_t>(d.fgwPosition[next] - 1)];
-            text += std::string(16, ' ') + fortranInt(r, 6) + fortranInt(e.gridId, 11) + fortranInt(e.links[0], 8) +
-                    fortranInt(e.links[1], 8) + "\n";
-        }
+        text += "   " + FIXEDTEXT::fit(name, 3) + fortranInt(id, 7) + "\n";
+        int32_t r = 0;
+        for (const Element* e : carriers)
+            text += std::string(16, ' ') + fortranInt(++r, 6) + fortranInt(e->gridId, 11) +
+                    fortranInt(e->links[0], 8) + fortranInt(e->links[1], 8) + "\n";
     }
     if (!SAFEFILE::writeFile(path, text)) {
         EGMO::pathMessage("OUTPUT", 30, path, status_);

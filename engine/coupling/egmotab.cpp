@@ -138,7 +138,7 @@ class TableWriter {
 };
 
 std::string TableWriter::boundaryName(int32_t j) {
-    std::string name;
+    std::string name(12, ' ');  // the read fills the text as long as it is
     int32_t s = 0;
     MEMRC1(MEMORYMOD::required(ARR::georbn, s), name, j, j, s);
     if (s > 0 && status_ <= 0) status_ = s;

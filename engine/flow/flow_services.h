@@ -19,6 +19,9 @@ struct FlowServices {
     // Wetted area and mean water level of the element of boundary condition j
     // at the groundwater head h.
     void (*calcEffectVals)(int32_t j, float h, float& area, float& level) = nullptr;
+    // Spreads the flows of the boundary nodes (count, m3/s each) over the
+    // mesh nodes of the Hydro_AS coupling.
+    void (*assignQ2HydroNodes)(int32_t count, std::span<const float> flows) = nullptr;
     // Seepage through the unsaturated zone below a boundary (see SOVTKR):
     // volume, boundary head (may be replaced), conductance, heads of the grid
     // volumes, "divz", "divdz", "divdf", conductivity, "divindst",

@@ -119,7 +119,9 @@ void SOVBIG(int32_t K, int32_t& status) {
     for (int32_t j = 1; j <= NS; ++j) clear(j);
 
     // The lake columns of a row for one evaluation of the lake.
-    const bool climate = CLIMATE_STATIONS.read && K != 5;
+    // Climate mode: the evaporation table was read, so the lake relation
+    // gave the climate terms that the sub-steps summed over the interval.
+    const bool climate = EVAPORATION_SERIES.read && K != 5;
     auto lakeColumns = [&](int32_t j, double area, double volume, float level, float inflow, float evaporation,
                            double flow) {
         const size_t r = 3 * static_cast<size_t>(j - 1);

@@ -2,7 +2,16 @@
 // the catchment and exchange through the surface of a lake at any level,
 // from its level table (levels "geofst", areas "geofre", exchange rates
 // "geozre") extended by a row 10 m above the last one.
+//
+// In climate mode (the evaporation table was read) the inflow and the
+// exchange come from the lake's climate station instead: the precipitation
+// of its climate series runs off the land part of the catchment (times the
+// lake's runoff fraction) and falls on the lake, and the lake loses the
+// evaporation of its evaporation series at its mean depth, times the
+// evaporation factor of the relation row. The rates of a flow step are the
+// means of the series over the step's output interval.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -25,6 +34,76 @@ namespace {
 
 // Top level of the extension row above the last level of the table.
 constexpr float kExtension = 10.0f;
+
+// The mean over [t1, t2] of column c (1-based) of a station's series: each
+// row's rate holds from its time to the next row's time, the last row's
+// onwards, the first row's before its time. An empty interval takes the
+// rate at t1; a series without rows gives 0.
+double intervalMean(const StationSeries& series, int32_t station, int32_t c, double t1, double t2) {
+    const size_t k = static_cast<size_t>(station - 1);
+    const std::vector<float>& t = series.times[k];
+    const size_t n = t.size();
+    if (n == 0) return 0.0;
+    auto rate = [&](size_t i) { return static_cast<double>(series.value(station, i + 1, c)); };
+    // The row that holds t1.
+    size_t i = static_cast<size_t>(std::upper_bound(t.begin(), t.end(), static_cast<float>(t1)) - t.begin());
+    i = i == 0 ? 0 : i - 1;
+    if (!(t2 > t1)) return rate(i);
+    double sum = 0.0, from = t1;
+    for (; i < n && from < t2; ++i) {
+        const double until = i + 1 < n ? std::min(static_cast<double>(t[i + 1]), t2) : t2;
+        if (until > from) {
+            sum += rate(i) * (until - from);
+            from = until;
+        }
+    }
+    return sum / (t2 - t1);
+}
+
+// The climate of a lake's station over the current output interval: the
+// precipitation rate, the evaporation rates at the station's depth points
+// and the points. A station without a climate or an evaporation series is
+// message 890 (the lake reader checks the stations it was given; a lake
+// without a global row takes station 1).
+struct LakeClimate {
+    double precipitation = 0.0;
+    int32_t points = 0;
+    std::array<double, 6> depth{}, evaporation{};
+};
+bool lakeClimate(int32_t station, LakeClimate& c, int32_t& status) {
+    if (!CLIMATE_STATIONS.holds(station) || !EVAPORATION_SERIES.holds(station)) {
+        CatValues values;
+        values.i(station);
+        CATMESS("INPUT", 890, values, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    const double t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
+    c.precipitation = intervalMean(CLIMATE_STATIONS, station, 1, t1, t2);
+    const size_t k = static_cast<size_t>(station - 1);
+    const std::vector<float>& depths = EVAPORATION_SERIES.depths[k];
+    c.points = static_cast<int32_t>(std::min<size_t>(depths.size(), c.depth.size()));
+    c.points = std::min(c.points, EVAPORATION_SERIES.columns[k]);
+    for (int32_t m = 1; m <= c.points; ++m) {
+        c.depth[static_cast<size_t>(m - 1)] = depths[static_cast<size_t>(m - 1)];
+        c.evaporation[static_cast<size_t>(m - 1)] = intervalMean(EVAPORATION_SERIES, station, m, t1, t2);
+    }
+    return true;
+}
+
+// The evaporation rate at mean depth d, linear between the depth points.
+double evaporationAt(const LakeClimate& c, double d) {
+    const int32_t J = c.points;
+    if (J < 1) return 0.0;
+    const auto& x = c.depth;
+    const auto& y = c.evaporation;
+    if (d <= x[0]) return y[0];
+    if (d >= x[static_cast<size_t>(J - 1)]) return y[static_cast<size_t>(J - 1)];
+    size_t i = 0;
+    while (i + 2 < static_cast<size_t>(J) && x[i + 1] < d) ++i;
+    const double span = x[i + 1] - x[i];
+    return span > 0.0 ? y[i] + (y[i + 1] - y[i]) * (d - x[i]) / span : y[i + 1];
+}
 
 // The recharge time factor at the start of the flow step (1 without a
 // series or before its first time).
@@ -91,12 +170,7 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
         if (status == 0) status = 4;
         return fail();
     }
-    if (EVAPORATION_SERIES.read) {
-        // The climate data per station and period are not read by this
-        // program.
-        flowStepMissing("READEVAW", status);
-        return fail();
-    }
+    const bool climateMode = EVAPORATION_SERIES.read;
     const bool coupled = exists(ARR::sovqabrs);
     std::vector<float>& L = rel.levels;
     std::vector<float>& A = rel.areas;
@@ -155,7 +229,7 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
                                          (static_cast<double>(at(L, j)) - at(L, j - 1));
     // 4. The case of the level.
     double d = 0.0;
-    int32_t rateRow = 0;
+    int32_t rateRow = 0, item = 0;
     bool bottom = false;
     if (at(L, 1) >= 0.999999f * H) {
         bottom = true;
@@ -169,6 +243,7 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
         bandLow = at(L, n + 1);
         bandHigh = kUnlimited;
         rateRow = n;  // the rate of the extension row is that of row n
+        item = n + 1;
         d = area > 0.0 ? volume / area : 0.0;
     } else {
         int32_t k = n + 1;
@@ -187,17 +262,40 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
                                       (static_cast<double>(H) - at(L, k - 1)) / (dl > 0.0 ? dl : 1.0);
             volume = S[static_cast<size_t>(k - 1)] + 0.5 * (static_cast<double>(H) - at(L, k - 1)) * (at(A, k - 1) + area);
         }
-        if (k == 2) k = 3;  // outside climate mode the lowest band is that of row 3
+        item = k;
+        if (k == 2 && !climateMode) k = 3;  // outside climate mode the lowest band is that of row 3
         bandLow = at(L, k - 1);
         bandHigh = at(L, std::min(k, n + 1));
         rateRow = std::min(k, n);
         d = area > 0.0 ? volume / area : 0.0;
     }
-    // 6. Inflow and surface exchange.
+    // 5. and 6. Inflow and surface exchange.
     const LakeRecord lake =
         static_cast<size_t>(b) <= LAKES.size() ? LAKES[static_cast<size_t>(b - 1)] : LakeRecord{};
     const float c1 = lake.fixedArea, c2 = lake.fixedLoss;
-    if (bottom) {
+    std::array<float, 3> parts{};
+    if (climateMode) {
+        LakeClimate climate;
+        if (!lakeClimate(lake.climateStation >= 1 ? lake.climateStation : 1, climate, status)) return fail();
+        const double f = lake.runoff, r = climate.precipitation;
+        if (bottom) {
+            inflow = coupled ? coupledInflow : static_cast<float>(r * c1 * f);
+            exchange = 0.0f;
+            parts = {inflow, 0.0f, 0.0f};
+        } else {
+            const double land = coupled ? static_cast<double>(coupledInflow)
+                                        : r * f * std::max(static_cast<double>(c1) - area, 0.0);
+            const double rain = r * area;
+            // The evaporation factor of the relation row (1 past the list).
+            const double g = item >= 1 && static_cast<size_t>(item) <= lake.evaporation.size()
+                                 ? static_cast<double>(lake.evaporation[static_cast<size_t>(item - 1)])
+                                 : 1.0;
+            const double loss = area * evaporationAt(climate, d) * g;
+            inflow = static_cast<float>(land + rain);
+            exchange = static_cast<float>(-loss);
+            parts = {static_cast<float>(land), static_cast<float>(rain), static_cast<float>(loss)};
+        }
+    } else if (bottom) {
         inflow = coupled ? coupledInflow : timeFactor() * c1 * c2;
         exchange = 0.0f;
     } else {
@@ -206,7 +304,14 @@ void BRVRES(float H, double& area, double& volume, float& inflow, float& exchang
         exchange = static_cast<float>(R[static_cast<size_t>(rateRow - 1)] * area);
     }
     // 7.
-    if (lake.noLoss) inflow = exchange = 0.0f;
+    if (lake.noLoss) {
+        inflow = exchange = 0.0f;
+        parts = {};
+    }
+    // The lake's climate terms of the sub-step: catchment inflow,
+    // precipitation on the lake, evaporation.
+    if (climateMode && 3 * static_cast<size_t>(b) <= FLOW_STEP.lakeRates.size())
+        std::copy(parts.begin(), parts.end(), FLOW_STEP.lakeRates.begin() + 3 * static_cast<ptrdiff_t>(b - 1));
     // 8.
     if (rel.meanDepth.size() < static_cast<size_t>(nL)) rel.meanDepth.resize(static_cast<size_t>(nL));
     rel.meanDepth[static_cast<size_t>(b - 1)] = static_cast<float>(d);

@@ -266,7 +266,7 @@ bool velocities(const StepCounts& c, int32_t& status) {
 }
 
 // The bookkeeping at the end of the interval t0 .. t1.
-bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
+bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback, int32_t& status) {
     FlowStepState& s = FLOW_STEP;
     const int32_t nb = c.nb();
     // 1. Monthly head output for ArcEGMO: an interval that ends on the
@@ -311,9 +311,26 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, int32_t& status) {
     if (nb != 0 && !copy(ARR::sovvrt, ARR::sovvr, status)) return false;
     if (c.nw() != 0 && !copy(ARR::sovvlt, ARR::sovvrl, status)) return false;
     // 5. Exchange with a coupled Hydro_AS model.
+    // The flows of the boundary nodes go onto the mesh nodes, and Hydro_AS
+    // takes its turn.
     if (FLOW_SERVICES.hydroAsCoupling != nullptr && FLOW_SERVICES.hydroAsCoupling()) {
-        flowStepMissing("HYDROAS", status);
-        return false;
+        if (FLOW_SERVICES.assignQ2HydroNodes == nullptr) {
+            flowStepMissing("ASSIGNQ2", status);
+            return false;
+        }
+        std::vector<float> flows(static_cast<size_t>(std::max(nb, 0)), 0.0f);
+        if (nb > 0) {
+            MEMORYMOD::Binding bind(status);
+            auto sovvr = bind.view<const float>(ARR::sovvr);
+            if (!bind.holds(ARR::sovvr, sovvr, nb)) return false;
+            std::copy(sovvr.begin(), sovvr.begin() + nb, flows.begin());
+        }
+        FLOW_SERVICES.assignQ2HydroNodes(nb, flows);
+        FLOW_STATE.callbackAction = "write_hydro_as";
+        FLOW_STATE.callbackAction.resize(30, ' ');
+        status = callback != nullptr ? callback() : 0;
+        if (status > 0) return false;
+        status = 0;
     }
     // 6. Head extremes.
     if (!inBlock("sovhgw", status, [&]() {
@@ -539,7 +556,7 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     if (row == 1 && firstStep) s.firstStep = false;
     if (!copy(ARR::solha, ARR::solh, status) || !copy(ARR::solha, ARR::solh0, status)) return fail();
     if (!subSteps(c, t0, t1, p, callback, status)) return fail();
-    if (!intervalEnd(c, t0, t1, status)) return fail();
+    if (!intervalEnd(c, t0, t1, callback, status)) return fail();
 }
 
 void GEOFIL(CallbackFn callback, int32_t& status) {

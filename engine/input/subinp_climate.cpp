@@ -169,7 +169,19 @@ Series stationSeries(const std::vector<Record>& records, size_t begin, size_t en
     return s;
 }
 
-// The shared reader: lists of the table's records, then the series per
+// The cut series of one station, built as soon as its records end: the
+// times and the values of every column of the table per time, and its
+// depth line (evaporation only).
+struct StationCut {
+    int32_t station = 1;
+    bool hasDepthLine = false;
+    std::array<float, kMaxColumns> depth{};
+    std::vector<float> times;
+    std::vector<float> values;  // kind.columns per time
+};
+
+// The shared reader: the records of each station as the table gives them,
+// cut to the period when the station's records end, then the series per
 // station. Fills `into`; status 0, -1 after reported table errors, above 0
 // on failure. built tells whether the series were built (they stay in
 // place with status -1 after messages of the build).
@@ -179,6 +191,8 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
     built = false;
     const bool calendar = MODEL_TIME.timeUnit == 6;
     InputTable table = tableOfEntry(kind.routine, entry);
+    // Records are read one after the other, once: the table streams.
+    table.stream = true;
     enum Slot : int32_t { kStation = 1, kTime, kValues };
     if (kind.evaporation) {
         REQUESTFIELDS(table, {{"iklim", kFieldInteger, false},
@@ -197,10 +211,31 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
                               {"etp", kFieldReal, true},
                               {"com", kFieldText, false}});
     }
+    const Period p = period();
+    const size_t width = static_cast<size_t>(kind.columns);
     bool withStation = false;
     int32_t highest = 1, last = 0;
     bool anyAccepted = false;
-    std::vector<Record> records;
+    std::array<float, kMaxColumns> firstValues{};  // of the table's first accepted record
+    std::vector<Record> records;                    // of the station being read
+    std::vector<StationCut> cuts;
+    // The station whose records ended: its series cut to the period.
+    auto closeStation = [&]() {
+        if (records.empty()) return;
+        long depthLine = -1;
+        Series s = stationSeries(records, 0, records.size(), kind, p, depthLine);
+        StationCut& cut = cuts.emplace_back();
+        cut.station = records.front().station;
+        cut.hasDepthLine = depthLine >= 0;
+        if (cut.hasDepthLine) cut.depth = records[static_cast<size_t>(depthLine)].values;
+        cut.times.resize(s.times.size());
+        cut.values.resize(s.times.size() * width);
+        for (size_t i = 0; i < s.times.size(); ++i) {
+            cut.times[i] = static_cast<float>(s.times[i]);
+            std::copy_n(s.values[i].begin(), width, cut.values.begin() + static_cast<long>(i * width));
+        }
+        records.clear();
+    };
     const std::string name = FIXEDTEXT::trimRight(table.name);
     try {
         READTABLE(
@@ -239,11 +274,14 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
                 if (!rec.timed) rec.time = kind.evaporation ? kNoTime : 0.0;
                 for (int32_t c = 0; c < kind.columns; ++c)
                     rec.values[static_cast<size_t>(c)] = static_cast<float>(r[kValues + c].realValue);
+                if (!anyAccepted) firstValues = rec.values;
+                if (!records.empty() && records.front().station != rec.station) closeStation();
                 last = rec.station;
                 anyAccepted = true;
                 records.push_back(rec);
             },
             status);
+        if (status <= 0) closeStation();
     } catch (const std::bad_alloc& e) {
         TABLEABANDON();
         return outOfMemory(kind.routine, e, status);
@@ -254,8 +292,7 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
         status = -1;
         return;
     }
-    // Building the station series.
-    const Period p = period();
+    // The station series and their checks.
     const size_t stations = static_cast<size_t>(highest);
     StationSeries series;
     try {
@@ -264,27 +301,22 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
         series.values.assign(stations, {});
         series.columns.assign(stations, kind.columns);
         series.depths.assign(stations, {});
-        size_t begin = 0;
-        while (begin < records.size()) {
-            const int32_t station = records[begin].station;
-            size_t end = begin;
-            while (end < records.size() && records[end].station == station) ++end;
-            long depthLine = -1;
-            Series s = stationSeries(records, begin, end, kind, p, depthLine);
-            const size_t k = static_cast<size_t>(station - 1);
+        for (StationCut& cut : cuts) {
+            const size_t k = static_cast<size_t>(cut.station - 1);
+            const size_t n = cut.times.size();
             int32_t columns = kind.columns;
             if (kind.evaporation) {
                 // The depths of the classes from the station's depth line.
                 std::array<float, kMaxColumns> depth{};
-                if (depthLine >= 0) {
-                    depth = records[static_cast<size_t>(depthLine)].values;
+                if (cut.hasDepthLine) {
+                    depth = cut.depth;
                 } else {
                     int32_t shown = 0;
                     CATMESS("INPUT", 916, CatValues{}, shown);
                     errorMark = true;
-                    depth = records.front().values;
+                    depth = firstValues;
                 }
-                if (s.times.empty()) {
+                if (n == 0) {
                     int32_t shown = 0;
                     CATMESS("INPUT", 900, CatValues{}, shown);
                     errorMark = true;
@@ -305,21 +337,24 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
                 }
                 series.depths[k].assign(depth.begin(), depth.begin() + columns);
             }
-            if (s.times.size() == 1) {
+            if (n == 1) {
                 int32_t shown = 0;
                 CATMESS("INPUT", 630, CatValues().a("In " + name, 16), shown);
                 errorMark = true;
             }
-            const size_t n = s.times.size();
             series.hasData[k] = 1;
             series.columns[k] = columns;
-            series.times[k].resize(n);
-            series.values[k].resize(n * static_cast<size_t>(columns));
-            for (size_t i = 0; i < n; ++i) {
-                series.times[k][i] = static_cast<float>(s.times[i]);
-                for (int32_t c = 0; c < columns; ++c)
-                    series.values[k][i * static_cast<size_t>(columns) + static_cast<size_t>(c)] =
-                        s.values[i][static_cast<size_t>(c)];
+            series.times[k] = std::move(cut.times);
+            if (static_cast<size_t>(columns) == width) {
+                series.values[k] = std::move(cut.values);
+            } else {
+                // The classes in use of each time.
+                std::vector<float>& v = series.values[k];
+                v.resize(n * static_cast<size_t>(columns));
+                for (size_t i = 0; i < n; ++i)
+                    std::copy_n(cut.values.begin() + static_cast<long>(i * width), columns,
+                                v.begin() + static_cast<long>(i * static_cast<size_t>(columns)));
+                cut.values = {};
             }
             // Order of the times; the climate's shortest interval bounds the
             // largest initial time step.
@@ -334,7 +369,6 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
                         MODEL_TIME.dtInitialMax = MODEL_TIME.timeUnit == 6 ? std::max(dt, 86400.0f) : dt;
                 }
             }
-            begin = end;
         }
     } catch (const std::bad_alloc& e) {
         return outOfMemory(kind.routine, e, status);

@@ -8,12 +8,14 @@ bool COUPLING = false;
 Settings SETTINGS;
 Mesh MESH;
 CoupledElements ELEMENTS;
+Exchange EXCHANGE;
 
 void reset() {
     COUPLING = false;
     SETTINGS = Settings{};
     MESH = Mesh{};
     ELEMENTS = CoupledElements{};
+    EXCHANGE = Exchange{};
 }
 
 }  // namespace HYDRO_AS

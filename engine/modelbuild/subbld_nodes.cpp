@@ -187,7 +187,7 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
     }
     e.count = static_cast<int32_t>(volumes.size());
     if (!allocate(e.meshNodes, volumes.size(), std::vector<int32_t>{}, "the Hydro_AS node lists", status) ||
-        !allocate(e.further, volumes.size(), 0, "the coupled elements", status))
+        !allocate(e.wetVolume, volumes.size(), 0.0f, "the coupled elements", status))
         return fail();
 
     // The mesh nodes of Hydro_AS-2D in the volumes of the coupled elements.

@@ -1,6 +1,9 @@
 // Helpers shared by the files of the result output.
 #include "output_internal.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,14 +78,25 @@ int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<cons
 }
 
 void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t decimals) {
+    // The value rounded to its decimals as "%.*E" writes it, d.de-xx: the
+    // mantissa before the e, the exponent after it. Tables of a million
+    // cells take several of these per record, so no formatted-output call.
+    exponent = 0;
+    if (!std::isfinite(value)) {
+        mantissa = value;
+        return;
+    }
     char text[64];
-    std::snprintf(text, sizeof text, "%.*E", static_cast<int>(decimals), value);
-    // The text is d.dE+xx (or -d.dE+xx): the mantissa before the E, the
-    // exponent after it.
-    const std::string written(text);
-    const size_t e = written.find('E');
-    mantissa = std::strtod(written.substr(0, e).c_str(), nullptr);
-    exponent = e != std::string::npos ? static_cast<int32_t>(std::strtol(written.c_str() + e + 1, nullptr, 10)) : 0;
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                                       std::clamp(decimals, 0, 30));
+    const char* e = std::find(text, written.ptr, 'e');
+    mantissa = 0.0;
+    std::from_chars(text, e, mantissa);
+    if (e != written.ptr) {
+        const char* at = e + 1;
+        if (at != written.ptr && *at == '+') ++at;
+        std::from_chars(at, written.ptr, exponent);
+    }
 }
 
 double concentrationFactor(int32_t unit) {

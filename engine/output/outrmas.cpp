@@ -103,9 +103,24 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
                                                                       static_cast<size_t>(nJ) * static_cast<size_t>(l - 1));
     };
     auto written = [&](size_t p) { return c.m1[p] >= 0.011f; };
+    // The records go column by column of the grid (row j, column i), each
+    // column's layers from the top. The columns are cut into chunks of
+    // about kChunkRecords records that are formed side by side.
+    constexpr int64_t kChunkRecords = 8192;
+    const size_t columns = static_cast<size_t>(nI) * static_cast<size_t>(nJ);
+    std::vector<int64_t> first{0};
+    std::vector<size_t> firstColumn{0};
     int64_t records = 0;
-    for (size_t p = 0; p < cells; ++p)
-        if (written(p)) ++records;
+    for (size_t s = 0; s < columns; ++s) {
+        const int32_t j = static_cast<int32_t>(s / static_cast<size_t>(nI)) + 1;
+        const int32_t i = static_cast<int32_t>(s % static_cast<size_t>(nI)) + 1;
+        for (int32_t l = 1; l <= nK; ++l)
+            if (written(at(i, j, l))) ++records;
+        if (records - first.back() >= kChunkRecords || s + 1 == columns) {
+            first.push_back(records);
+            firstColumn.push_back(s + 1);
+        }
+    }
 
     // The table keeps its name; its shapes take the name without ".dbf"
     // (or, for another extension, the whole name) as their stem.
@@ -113,88 +128,99 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     if (stem.size() > 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".dbf") stem.resize(stem.size() - 4);
     ResultFile file(path, stem, SHPT_POLYGONZ);
     if (!file.create(definitions, records, path)) return;
-    Columns& w = file.columns();
 
-    int32_t r = 0;
-    for (int32_t j = 1; j <= nJ; ++j)
-        for (int32_t i = 1; i <= nI; ++i)
+    // Calls visit(i, j, l, p, r) for every record of chunk c in order.
+    auto eachRecord = [&](size_t c, auto&& visit) {
+        int64_t r = first[c];
+        for (size_t s = firstColumn[c]; s < firstColumn[c + 1]; ++s) {
+            const int32_t j = static_cast<int32_t>(s / static_cast<size_t>(nI)) + 1;
+            const int32_t i = static_cast<int32_t>(s % static_cast<size_t>(nI)) + 1;
             for (int32_t l = 1; l <= nK; ++l) {
                 const size_t p = at(i, j, l);
-                if (!written(p)) continue;
-                file.row(r++);
-                // The date column takes the date yyyymmdd as a number, as
-                // shapelib writes a date field; the time column the label.
-                w.integer(kZeit, time);
-                w.real(kXm, c.x[static_cast<size_t>(i - 1)]);
-                w.real(kYm, section ? c.zb[p] + 0.5 * c.m1[p] : c.y[static_cast<size_t>(j - 1)]);
-                writeLupe(w, kLupe, k);
-                w.integer(kIs, i);
-                w.integer(kJz, j);
-                w.integer(kMg, l);
-                w.real(kZu, c.zb[p]);
-                w.real(kM1, c.m1[p]);
-                w.real(kZo, c.zb[p] + c.m1[p]);
-                w.real(kGel, c.g[p]);
-                w.scientific(kKf1, c.kf[p]);
-                if (c.leak[p] != 0.0f) w.scientific(kLeak, c.leak[p]);
-                w.real(kNe, c.ne[p]);
-                w.real(kNs, c.ns[p]);
-                w.real(kS0, c.s0[p]);
-                if (withIgwf && c.igwf[p] != 0) w.integer(kIgwf, c.igwf[p]);
-                if (c.isotherm[p] != 0) w.integer(kIsoth, c.isotherm[p]);
-                for (size_t b = 0; b < 3; ++b) {
-                    std::string name = "    ";
-                    const int32_t a = c.balance[3 * p + b];
-                    if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size())
-                        MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
-                    w.text(kBil1 + b, name);
-                }
-                if (c.lnvf[p] != ' ') w.text(kLnvf, std::string_view(&c.lnvf[p], 1));
-                const std::string_view gwl(c.gwl.data() + 4 * p, 4);
-                if (gwl != "    ") w.text(kGwl, gwl);
-                w.integer(kKop, c.kop[p]);
-                w.scientific(kStx, c.stx[p]);
-                w.scientific(kSty, c.sty[p]);
-                w.scientific(kStz, c.stz[p]);
-                w.real(kH, c.h[p]);
-                const double area = static_cast<double>(c.dx[static_cast<size_t>(i - 1)]) * c.dy[static_cast<size_t>(j - 1)];
-                if (c.qgn[p] != 0.0f && area > 0.0 && rateFactor > 0.0f) w.real(kGwn, 1.0e9 * (c.qgn[p] / rateFactor) / area);
-                const std::array<std::span<const float>, 10> flows = {c.qgn, c.qra, c.qbr, c.qwa, c.qxm,
-                                                                      c.qxp, c.qym, c.qyp, c.qzu, c.qzo};
-                double balance = 0.0;
-                for (size_t q = 0; q < flows.size(); ++q) {
-                    const float value = flows[q][p];
-                    if (value != 0.0f) w.real(kQgn + q, value);
-                    balance += q < 4 ? value : -static_cast<double>(value);
-                }
-                w.real(kQbil, balance);
-                w.real(kVorrat, p < storage.size() ? storage[p] : 0.0);
-                w.real(kVx, c.vx[p] * 86400.0);
-                w.real(kVy, c.vy[p] * 86400.0);
-                w.real(kVz, c.vz[p] * 86400.0);
-                w.real(kGwfa, static_cast<double>(c.g[p]) - c.h[p]);
-                for (int32_t s = 1; s <= n; ++s) w.real(kRh + static_cast<size_t>(s - 1), c.components[p + cells * static_cast<size_t>(s - 1)]);
-                w.real(kRh + static_cast<size_t>(n), cellIndex(Cell{k, i, j, l}));
-                const std::string_view comment(c.comments.data() + 20 * p, 20);
-                if (comment.find_last_not_of(' ') != std::string_view::npos) w.text(kRh + static_cast<size_t>(n) + 1, comment);
-                file.append();
-
-                // The cell's polygon: in plan, or standing in the
-                // x-elevation plane of a vertical-section model.
-                const double hx = 0.5 * c.dx[static_cast<size_t>(i - 1)];
-                const double x0 = c.x[static_cast<size_t>(i - 1)] - hx, x1 = c.x[static_cast<size_t>(i - 1)] + hx;
-                double y0 = 0.0, y1 = 0.0, z = 1.0;
-                if (section) {
-                    y0 = c.zb[p];
-                    y1 = static_cast<double>(c.zb[p]) + c.m1[p];
-                } else {
-                    const double hy = 0.5 * c.dy[static_cast<size_t>(j - 1)];
-                    y0 = c.y[static_cast<size_t>(j - 1)] - hy;
-                    y1 = c.y[static_cast<size_t>(j - 1)] + hy;
-                    z = c.zb[p];
-                }
-                file.polygon({x0, x0, x1, x1, x0}, {y0, y1, y1, y0, y0}, z);
+                if (written(p)) visit(i, j, l, p, r++);
             }
+        }
+    };
+    const std::array<std::span<const float>, 10> flows = {c.qgn, c.qra, c.qbr, c.qwa, c.qxm,
+                                                          c.qxp, c.qym, c.qyp, c.qzu, c.qzo};
+    auto format = [&](size_t chunk, RowSink& sink) {
+        eachRecord(chunk, [&](int32_t i, int32_t j, int32_t l, size_t p, int64_t r) {
+            Columns& w = sink.begin(r);
+            // The date column takes the date yyyymmdd as a number, as
+            // shapelib writes a date field; the time column the label.
+            w.integer(kZeit, time);
+            w.real(kXm, c.x[static_cast<size_t>(i - 1)]);
+            w.real(kYm, section ? c.zb[p] + 0.5 * c.m1[p] : c.y[static_cast<size_t>(j - 1)]);
+            writeLupe(w, kLupe, k);
+            w.integer(kIs, i);
+            w.integer(kJz, j);
+            w.integer(kMg, l);
+            w.real(kZu, c.zb[p]);
+            w.real(kM1, c.m1[p]);
+            w.real(kZo, c.zb[p] + c.m1[p]);
+            w.real(kGel, c.g[p]);
+            w.scientific(kKf1, c.kf[p]);
+            if (c.leak[p] != 0.0f) w.scientific(kLeak, c.leak[p]);
+            w.real(kNe, c.ne[p]);
+            w.real(kNs, c.ns[p]);
+            w.real(kS0, c.s0[p]);
+            if (withIgwf && c.igwf[p] != 0) w.integer(kIgwf, c.igwf[p]);
+            if (c.isotherm[p] != 0) w.integer(kIsoth, c.isotherm[p]);
+            for (size_t b = 0; b < 3; ++b) {
+                std::string name = "    ";
+                const int32_t a = c.balance[3 * p + b];
+                if (a >= 1 && static_cast<size_t>(a) <= c.areaNames.size())
+                    MOVITC(c.areaNames.subspan(static_cast<size_t>(a - 1), 1), name, 4);
+                w.text(kBil1 + b, name);
+            }
+            if (c.lnvf[p] != ' ') w.text(kLnvf, std::string_view(&c.lnvf[p], 1));
+            const std::string_view gwl(c.gwl.data() + 4 * p, 4);
+            if (gwl != "    ") w.text(kGwl, gwl);
+            w.integer(kKop, c.kop[p]);
+            w.scientific(kStx, c.stx[p]);
+            w.scientific(kSty, c.sty[p]);
+            w.scientific(kStz, c.stz[p]);
+            w.real(kH, c.h[p]);
+            const double area = static_cast<double>(c.dx[static_cast<size_t>(i - 1)]) * c.dy[static_cast<size_t>(j - 1)];
+            if (c.qgn[p] != 0.0f && area > 0.0 && rateFactor > 0.0f) w.real(kGwn, 1.0e9 * (c.qgn[p] / rateFactor) / area);
+            double balance = 0.0;
+            for (size_t q = 0; q < flows.size(); ++q) {
+                const float value = flows[q][p];
+                if (value != 0.0f) w.real(kQgn + q, value);
+                balance += q < 4 ? value : -static_cast<double>(value);
+            }
+            w.real(kQbil, balance);
+            w.real(kVorrat, p < storage.size() ? storage[p] : 0.0);
+            w.real(kVx, c.vx[p] * 86400.0);
+            w.real(kVy, c.vy[p] * 86400.0);
+            w.real(kVz, c.vz[p] * 86400.0);
+            w.real(kGwfa, static_cast<double>(c.g[p]) - c.h[p]);
+            for (int32_t s = 1; s <= n; ++s) w.real(kRh + static_cast<size_t>(s - 1), c.components[p + cells * static_cast<size_t>(s - 1)]);
+            w.real(kRh + static_cast<size_t>(n), cellIndex(Cell{k, i, j, l}));
+            const std::string_view comment(c.comments.data() + 20 * p, 20);
+            if (comment.find_last_not_of(' ') != std::string_view::npos) w.text(kRh + static_cast<size_t>(n) + 1, comment);
+        });
+    };
+    auto shapes = [&](size_t chunk) {
+        eachRecord(chunk, [&](int32_t i, int32_t j, int32_t, size_t p, int64_t) {
+            // The cell's polygon: in plan, or standing in the
+            // x-elevation plane of a vertical-section model.
+            const double hx = 0.5 * c.dx[static_cast<size_t>(i - 1)];
+            const double x0 = c.x[static_cast<size_t>(i - 1)] - hx, x1 = c.x[static_cast<size_t>(i - 1)] + hx;
+            double y0 = 0.0, y1 = 0.0, z = 1.0;
+            if (section) {
+                y0 = c.zb[p];
+                y1 = static_cast<double>(c.zb[p]) + c.m1[p];
+            } else {
+                const double hy = 0.5 * c.dy[static_cast<size_t>(j - 1)];
+                y0 = c.y[static_cast<size_t>(j - 1)] - hy;
+                y1 = c.y[static_cast<size_t>(j - 1)] + hy;
+                z = c.zb[p];
+            }
+            file.polygon({x0, x0, x1, x1, x0}, {y0, y1, y1, y0, y0}, z);
+        });
+    };
+    writeInChunks(file, first, format, shapes);
     file.finish(stem + ".shp", status);
     if (status >= 1) CATERR("outrpara");
 }

@@ -1,7 +1,14 @@
 // What the result tables and shapefiles of an output time share.
 #include "outrmas_writer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 
@@ -61,24 +68,29 @@ std::vector<DBASE::ImageField> Columns::fields(const std::vector<Definition>& d)
     return fields;
 }
 
-Columns::Columns(DBFIELDS::TableWriter& table, const std::vector<Definition>& d) : table_(table), d_(d) {
+Columns::Columns(DBFIELDS::TableWriter& table, const std::vector<Definition>& d) : d_(d), record_(table.record()) {
     size_t j = 0;
-    for (const Definition& f : d_) column_.push_back(f.width >= 1 ? static_cast<int32_t>(j++) : -1);
+    for (const Definition& f : d_) {
+        const bool column = f.width >= 1;
+        offset_.push_back(column ? table.offset(j) : 0);
+        width_.push_back(column ? table.width(j) : 0);
+        if (column) ++j;
+    }
     reported_.assign(d_.size(), false);
 }
 
 void Columns::real(size_t k, double value) {
-    if (k >= column_.size() || column_[k] < 0) return;
+    if (k >= width_.size() || width_[k] < 1) return;
     if (!DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) report(k, realText(value));
 }
 
 void Columns::integer(size_t k, int32_t value) {
-    if (k >= column_.size() || column_[k] < 0) return;
+    if (k >= width_.size() || width_[k] < 1) return;
     if (!DBFIELDS::putInteger(field(k), width(k), value)) report(k, std::to_string(value));
 }
 
 void Columns::text(size_t k, std::string_view value) {
-    if (k >= column_.size() || column_[k] < 0) return;
+    if (k >= width_.size() || width_[k] < 1) return;
     if (!DBFIELDS::putText(field(k), width(k), value)) report(k, FIXEDTEXT::trimRight(value));
 }
 
@@ -90,18 +102,21 @@ void Columns::scientific(size_t k, double value) {
     integer(k + 1, exponent);
 }
 
-char* Columns::field(size_t k) {
-    return table_.record() + table_.offset(static_cast<size_t>(column_[k]));
-}
-
-int32_t Columns::width(size_t k) const {
-    return table_.width(static_cast<size_t>(column_[k]));
-}
-
 void Columns::report(size_t k, const std::string& value) {
     if (reported_[k]) return;
     reported_[k] = true;
-    fieldMessage(d_[k].name, row_ + 1, value);
+    if (collected_ != nullptr)
+        collected_->push_back(Overflow{row_, k, value});
+    else
+        fieldMessage(d_[k].name, row_ + 1, value);
+}
+
+void Columns::report(const std::vector<Overflow>& overflows) {
+    for (const Overflow& o : overflows) {
+        if (o.k >= reported_.size() || reported_[o.k]) continue;
+        reported_[o.k] = true;
+        fieldMessage(d_[o.k].name, o.row + 1, o.value);
+    }
 }
 
 ResultFile::ResultFile(std::string table, std::string stem, int shapeType)
@@ -149,6 +164,192 @@ void ResultFile::append() {
     }
 }
 
+size_t ResultFile::recordBytes() const {
+    size_t bytes = 1;
+    for (const DBASE::ImageField& f : fields_) bytes += static_cast<size_t>(std::max(f.width, 0));
+    return bytes;
+}
+
+void ResultFile::appendBlock(const char* block, int64_t count) {
+    if (!recordsWritten_) return;
+    errno = 0;
+    if (!records_->appendBlock(block, count, recordBytes())) {
+        recordsWritten_ = false;
+        if (reason_.empty()) reason_ = std::strerror(errno != 0 ? errno : EIO);
+    }
+}
+
+void ResultFile::fail(int error) {
+    recordsWritten_ = false;
+    if (reason_.empty()) reason_ = std::strerror(error);
+}
+
+Columns& RowSink::begin(int64_t r) {
+    columns_.target(block_ + static_cast<size_t>(r - first_) * bytes_ + 1);
+    columns_.row(static_cast<int32_t>(r));
+    return columns_;
+}
+
+namespace {
+
+// Below this many records per chunk a table is formed on one thread.
+constexpr int64_t kParallelRecords = 20000;
+
+}  // namespace
+
+void writeInChunks(ResultFile& file, std::span<const int64_t> first,
+                   const std::function<void(size_t, RowSink&)>& format, const std::function<void(size_t)>& shapes) {
+    if (first.size() < 2) return;
+    const size_t chunks = first.size() - 1;
+    const size_t bytes = file.recordBytes();
+    struct Chunk {
+        std::vector<char> block;
+        std::vector<Columns::Overflow> overflows;
+        bool done = false, failed = false;
+    };
+    std::vector<Chunk> work(chunks);
+    // Every chunk's columns start from this copy: the writer's own columns
+    // change as it reports.
+    const Columns prototype = file.columns();
+    std::mutex lock;
+    std::condition_variable formed, room;
+    size_t next = 0, written = 0;
+    size_t idle = 0;  // workers waiting for room in the window
+    bool stop = false;
+    // Record blocks written out, kept for the chunks still to come.
+    std::vector<std::vector<char>> spare;
+
+    // Forms chunk c (without the lock held).
+    auto form = [&](size_t c) {
+        Chunk& chunk = work[c];
+        try {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!spare.empty()) {
+                    chunk.block.swap(spare.back());
+                    spare.pop_back();
+                }
+            }
+            chunk.block.assign(static_cast<size_t>(first[c + 1] - first[c]) * bytes, ' ');
+            Columns columns = prototype;
+            columns.collect(&chunk.overflows);
+            RowSink sink(std::move(columns), chunk.block.data(), first[c], bytes);
+            format(c, sink);
+        } catch (const std::bad_alloc&) {
+            std::vector<char>().swap(chunk.block);
+            chunk.failed = true;
+        }
+    };
+    // Takes the next chunk not yet taken, within the window ahead of the
+    // writer; chunks.size() when there is none (lock held).
+    size_t window = 0;
+    auto take = [&]() -> size_t {
+        if (stop || next >= chunks || next >= written + window) return chunks;
+        return next++;
+    };
+
+    std::vector<std::thread> workers;
+    const int64_t records = first.back() - first.front();
+    if (chunks > 1 && records >= kParallelRecords) {
+        const size_t wanted = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, chunks});
+        // Ahead of the writer by at most a few chunks per worker, so that
+        // the formed records never hold the whole table.
+        window = 4 * wanted;
+        for (size_t t = 0; t < wanted; ++t) {
+            try {
+                workers.emplace_back([&] {
+                    for (;;) {
+                        size_t c = chunks;
+                        {
+                            std::unique_lock<std::mutex> guard(lock);
+                            ++idle;
+                            room.wait(guard, [&] { return stop || next >= chunks || next < written + window; });
+                            --idle;
+                            c = take();
+                            if (c == chunks) return;
+                        }
+                        form(c);
+                        {
+                            std::lock_guard<std::mutex> guard(lock);
+                            work[c].done = true;
+                        }
+                        formed.notify_all();
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;  // fewer workers; with none the calling thread forms the chunks
+            }
+        }
+    }
+
+    // The shapes need nothing of the records: with workers about, they go
+    // to their files on a thread of their own, beside the records.
+    std::atomic<bool> halt{false};
+    std::thread shapeWriter;
+    if (!workers.empty()) {
+        try {
+            shapeWriter = std::thread([&] {
+                for (size_t c = 0; c < chunks && !halt.load(std::memory_order_relaxed); ++c) shapes(c);
+            });
+        } catch (const std::system_error&) {
+            // the shapes go with the records
+        }
+    }
+    const bool shapesAside = shapeWriter.joinable();
+
+    Columns& columns = file.columns();
+    for (size_t c = 0; c < chunks; ++c) {
+        if (workers.empty()) {
+            form(c);
+        } else {
+            // While chunk c is under way elsewhere, the writer forms chunks
+            // itself rather than wait.
+            std::unique_lock<std::mutex> guard(lock);
+            while (!work[c].done) {
+                const size_t t = take();
+                if (t == chunks) {
+                    formed.wait(guard);
+                    continue;
+                }
+                guard.unlock();
+                form(t);
+                guard.lock();
+                work[t].done = true;
+            }
+        }
+        Chunk& chunk = work[c];
+        if (chunk.failed) {
+            file.fail(ENOMEM);
+        } else {
+            columns.report(chunk.overflows);
+            file.appendBlock(chunk.block.data(), first[c + 1] - first[c]);
+            if (!shapesAside) shapes(c);
+        }
+        const bool going = shapesAside ? file.recordsWriting() : file.writing();
+        bool waiting = false;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!chunk.block.empty()) spare.push_back(std::move(chunk.block));
+            chunk.block = std::vector<char>();
+            written = c + 1;
+            if (!going) stop = true;
+            waiting = idle > 0;
+        }
+        // Woken only when one waits: a wake-up can cost the writer its
+        // processor on a busy machine.
+        if (waiting) room.notify_all();
+        if (!going) break;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stop = true;
+    }
+    room.notify_all();
+    halt.store(stop, std::memory_order_relaxed);
+    for (std::thread& t : workers) t.join();
+    if (shapeWriter.joinable()) shapeWriter.join();
+}
+
 void ResultFile::shape(SHPObject* object) {
     if (object == nullptr) {
         shapesWritten_ = false;
@@ -173,7 +374,7 @@ void ResultFile::polygon(const double (&x)[5], const double (&y)[5], double z) {
         polygon_ = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, x, y, zs);
         if (polygon_ == nullptr) {
             shapesWritten_ = false;
-            if (reason_.empty()) reason_ = std::strerror(ENOMEM);
+            shapeReason_ = std::strerror(ENOMEM);
             return;
         }
     }
@@ -214,7 +415,7 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
     // (also one it does not look at, when it closes them).
     const std::string shapeError = SHAPEIO::takeError();
     if (!shapeError.empty()) shapesWritten_ = false;
-    if (!shapesWritten_ && reason_.empty()) reason_ = shapeError;
+    if (!shapesWritten_ && reason_.empty()) reason_ = shapeReason_.empty() ? shapeError : shapeReason_;
     if (!recordsWritten_ || !shapesWritten_) {
         if (reason_.empty()) reason_ = std::strerror(EIO);
         CatValues values;

@@ -14,6 +14,7 @@
 #include <shapefil.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,10 +58,25 @@ std::string realText(double value);
 // stays blank (empty).
 class Columns {
   public:
+    // A value that did not fit, kept for its report (row 0-based).
+    struct Overflow {
+        int32_t row = 0;
+        size_t k = 0;
+        std::string value;
+    };
+
     static std::vector<DBASE::ImageField> fields(const std::vector<Definition>& d);
 
     Columns(DBFIELDS::TableWriter& table, const std::vector<Definition>& d);
     void row(int32_t r) { row_ = r; }
+    // Writes the following values into the record at record (the fields
+    // without the deletion flag) instead of the table's own.
+    void target(char* record) { record_ = record; }
+    // Keeps the values that do not fit in into instead of reporting them.
+    void collect(std::vector<Overflow>* into) { collected_ = into; }
+    // Reports what another record builder collected, as if these columns
+    // had met the values themselves (each column once).
+    void report(const std::vector<Overflow>& overflows);
     void real(size_t k, double value);
     void integer(size_t k, int32_t value);
     void text(size_t k, std::string_view value);
@@ -68,14 +84,15 @@ class Columns {
     void scientific(size_t k, double value);
 
   private:
-    char* field(size_t k);
-    int32_t width(size_t k) const;
+    char* field(size_t k) { return record_ + offset_[k]; }
+    int32_t width(size_t k) const { return width_[k]; }
     void report(size_t k, const std::string& value);
 
-    DBFIELDS::TableWriter& table_;
     const std::vector<Definition>& d_;
-    std::vector<int32_t> column_;
+    char* record_ = nullptr;
+    std::vector<int32_t> offset_, width_;  // by definition; width 0: no column
     std::vector<bool> reported_;
+    std::vector<Overflow>* collected_ = nullptr;
     int32_t row_ = 0;
 };
 
@@ -101,6 +118,17 @@ class ResultFile {
     void row(int32_t r) { columns_->row(r); }
     // Appends the record under way.
     void append();
+    // The bytes of one record in the table: its deletion flag and fields.
+    size_t recordBytes() const;
+    // Appends count records laid out one after the other in block, each a
+    // blank deletion flag and its fields.
+    void appendBlock(const char* block, int64_t count);
+    // Whether the records and shapes so far were written.
+    bool writing() const { return recordsWritten_ && shapesWritten_; }
+    bool recordsWriting() const { return recordsWritten_; }
+    // Notes that records could not be formed (no memory), as a failed
+    // write: finish reports it.
+    void fail(int error);
     // Appends a shape: a point, a five-vertex polygon with z, or a null
     // shape.
     void point(double x, double y);
@@ -129,7 +157,35 @@ class ResultFile {
     bool recordsWritten_ = true;
     bool shapesWritten_ = true;
     std::string reason_;
+    std::string shapeReason_;  // a polygon's failure, kept apart: shapes may go on a thread of their own
 };
+
+// The records of a large table formed side by side by several threads and
+// appended in their order. The rows are cut into chunks: chunk c holds rows
+// first[c] to first[c + 1] - 1 (first has one entry more than there are
+// chunks). format(c, sink) forms every row r of chunk c through
+// sink.begin(r), in any order; it runs on a worker thread and may only read
+// what is shared. shapes(c) then writes the chunk's shapes on the calling
+// thread, after its records. Values that do not fit are reported as the
+// record-at-a-time writer reports them. A small table is formed on the
+// calling thread alone.
+class RowSink {
+  public:
+    // The columns of row r (0-based, in the chunk), blank.
+    Columns& begin(int64_t r);
+
+  private:
+    friend void writeInChunks(ResultFile&, std::span<const int64_t>,
+                              const std::function<void(size_t, RowSink&)>&, const std::function<void(size_t)>&);
+    RowSink(Columns columns, char* block, int64_t first, size_t bytes)
+        : columns_(std::move(columns)), block_(block), first_(first), bytes_(bytes) {}
+    Columns columns_;
+    char* block_;
+    int64_t first_;
+    size_t bytes_;
+};
+void writeInChunks(ResultFile& file, std::span<const int64_t> first,
+                   const std::function<void(size_t, RowSink&)>& format, const std::function<void(size_t)>& shapes);
 
 // The flow factor of flow unit code 1 to 5 (seconds of the unit; 1 for any
 // other code).

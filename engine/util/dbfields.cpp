@@ -150,6 +150,22 @@ bool TableWriter::append() {
     return ok_;
 }
 
+bool TableWriter::appendBlock(const char* block, int64_t count, size_t recordBytes) {
+    if (count <= 0) return ok_;
+    const size_t bytes = static_cast<size_t>(count) * recordBytes;
+    if (recordBytes != text_.size() + 1) ok_ = false;
+    // A large block goes to the file as it is, after what is buffered.
+    if (bytes >= kBufferBytes) {
+        if (!writeOut()) return false;
+        if (ok_ && std::fwrite(block, 1, bytes, file_) != bytes) ok_ = false;
+    } else {
+        buffer_.insert(buffer_.end(), block, block + bytes);
+        if (buffer_.size() >= kBufferBytes) writeOut();
+    }
+    appended_ += count;
+    return ok_;
+}
+
 bool TableWriter::finish() {
     buffer_.push_back(static_cast<char>(26));
     return writeOut() && std::fflush(file_) == 0 && appended_ == records_;

@@ -56,6 +56,9 @@ class TableWriter {
     int32_t width(size_t j) const { return fields_[j].width; }
     // Appends the record under way.
     bool append();
+    // Appends count records of recordBytes bytes each (a deletion flag and
+    // the fields) that the caller formed in block.
+    bool appendBlock(const char* block, int64_t count, size_t recordBytes);
     // Writes the end mark and what is buffered: false when a write failed
     // or the records appended are not the count given.
     bool finish();

@@ -5,6 +5,7 @@
 #include "greprim.h"
 #include "grhprim.h"
 #include "grnprim.h"
+#include "grvprim.h"
 #include "plot_layers.h"
 #include "subsystem.h"
 
@@ -122,10 +123,36 @@ const TLV::PlotDevice kDgn = [] {
     return d;
 }();
 
+void arcOpen(int32_t flag, int32_t& status) {
+    GRVOPIWS(flag, status);
+}
+
+const TLV::PlotDevice kArcView = [] {
+    TLV::PlotDevice d;
+    d.open = arcOpen;
+    d.stop = GRVSTP;
+    d.colour = GRVCOL;
+    d.lineWidth = GRVLPW;
+    d.textHeight = GRVTXTH;
+    d.convertText = GRVTXTDT;
+    d.polyline = GRVPL;
+    d.dashed = GRVPLU;
+    d.fill = GRVPFL;
+    d.rectangle = GRVFILI;
+    d.marker = GRVMAR;
+    d.symbol = GRVSYMB;
+    d.character = GRVTXT;
+    d.text = GRVTXTP;
+    d.pixels = GRVPIXEL;
+    d.pixelRun = GRVPIXEP;
+    return d;
+}();
+
 }  // namespace
 
 void install() {
     auto& devices = TLV::graphicsServices().devices;
+    devices[TLV::kDeviceArcView] = &kArcView;
     devices[TLV::kDeviceEps] = &kEps;
     devices[TLV::kDeviceDxf] = &kDxf;
     devices[TLV::kDeviceHpgl] = &kHpgl;
@@ -139,6 +166,8 @@ void resetPlotDevices() {
     resetHpgl();
     resetDgn();
     resetDgnRaster();
+    resetArcView();
+    resetArcViewRaster();
     resetPlotLayers();
 }
 

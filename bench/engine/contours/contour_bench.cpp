@@ -148,7 +148,7 @@ void BM_ContourLayer(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ContourLayer)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ContourLayer)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 // The 1,000,000 cells of the requirement's large layer (about 4,000,000
 // grid nodes).
 [[maybe_unused]] const bool kLarge = [] {

@@ -111,7 +111,7 @@ void BM_ControlDataSetIntoTheSpool(benchmark::State& state) {
     state.counters["rows"] = 2000;
     state.counters["entries"] = SPOOL_COUNT;
 }
-BENCHMARK(BM_ControlDataSetIntoTheSpool)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ControlDataSetIntoTheSpool)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 void BM_MagnifierTable(benchmark::State& state) {
     compare(
@@ -126,6 +126,6 @@ void BM_MagnifierTable(benchmark::State& state) {
     state.counters["rows"] = 200;
     state.counters["magnifiers"] = MAGNIFIERS.count;
 }
-BENCHMARK(BM_MagnifierTable)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MagnifierTable)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

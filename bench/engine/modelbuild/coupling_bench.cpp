@@ -87,6 +87,6 @@ void BM_NumberingAndCouplingMatrix(benchmark::State& state) {
     AREAREL(status);
     CONSOLE::redirect(nullptr, nullptr);
 }
-BENCHMARK(BM_NumberingAndCouplingMatrix)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_NumberingAndCouplingMatrix)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

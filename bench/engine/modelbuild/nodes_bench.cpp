@@ -63,6 +63,6 @@ bool place() {
 void BM_BoundaryNodePlacement(benchmark::State& state) {
     timePerPlacementAtTwoSizes(state, "nodes", model, place);
 }
-BENCHMARK(BM_BoundaryNodePlacement)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BoundaryNodePlacement)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

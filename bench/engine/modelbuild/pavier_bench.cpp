@@ -99,6 +99,6 @@ void BM_ElementParameterAssembly(benchmark::State& state) {
     timePerVolumeAtTwoSizes(state, assemble);
     CONSOLE::redirect(nullptr, nullptr);
 }
-BENCHMARK(BM_ElementParameterAssembly)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ElementParameterAssembly)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

@@ -102,6 +102,6 @@ bool build() {
 void BM_WellsBuild(benchmark::State& state) {
     timePerPlacementAtTwoSizes(state, "positions", model, build);
 }
-BENCHMARK(BM_WellsBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WellsBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

@@ -91,4 +91,4 @@ void BM_ExtremeGeometryUpdate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ExtremeGeometryUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ExtremeGeometryUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);

@@ -88,6 +88,6 @@ void BM_ViewSweep(benchmark::State& state) {
     state.counters["ratio"] = viewSeconds / vectorSeconds;
     state.counters["elements"] = kElements;
 }
-BENCHMARK(BM_ViewSweep)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewSweep)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

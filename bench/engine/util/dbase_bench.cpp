@@ -158,7 +158,7 @@ void BM_RequestTableRead(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove(tablePath(), ec);
 }
-BENCHMARK(BM_RequestTableRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RequestTableRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 // ---------------------------------------------------------------------------
 // Against shapelib: 8 integer fields N(10,0), 8 real fields N(12,4) and 4
@@ -265,6 +265,6 @@ void BM_RequestTableReadAgainstShapelib(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove(mixedPath(), ec);
 }
-BENCHMARK(BM_RequestTableReadAgainstShapelib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RequestTableReadAgainstShapelib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

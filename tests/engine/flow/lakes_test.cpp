@@ -4,9 +4,11 @@
 // and the overflow between lakes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "climate_stations.h"
 #include "current_interval.h"
 #include "flow_state.h"
 #include "lakes.h"
@@ -127,6 +129,78 @@ TEST_F(Lakes, TheLevelRelationOfAPitLake) {
     SOVRES(1, 12.0f, A, V, inflow, exchange, low, high, code, status);
     EXPECT_EQ(inflow, 0.0f);
     EXPECT_EQ(exchange, 0.0f);
+}
+
+// The same lake under the climate of its station once the evaporation
+// table is read: precipitation 1e-8 m/s up to 100 s and 3e-8 m/s after,
+// so 2e-8 m/s over the interval [0, 200 s]; a runoff fraction of 50 %;
+// evaporation 1e-8 m/s at 1 m depth and 3e-8 m/s at 2 m; evaporation
+// factor 2 on the third relation row.
+TEST_F(Lakes, TheLevelRelationUnderTheClimateOfItsStation) {
+    lakes_ = {tableLake()};
+    buildWaters();
+    CLIMATE_STATIONS.read = true;
+    CLIMATE_STATIONS.hasData = {1};
+    CLIMATE_STATIONS.columns = {2};
+    CLIMATE_STATIONS.times = {{0.0f, 100.0f}};
+    CLIMATE_STATIONS.values = {{1e-8f, 0.0f, 3e-8f, 0.0f}};
+    EVAPORATION_SERIES.read = true;
+    EVAPORATION_SERIES.hasData = {1};
+    EVAPORATION_SERIES.columns = {2};
+    EVAPORATION_SERIES.times = {{0.0f}};
+    EVAPORATION_SERIES.values = {{1e-8f, 3e-8f}};
+    EVAPORATION_SERIES.depths = {{1.0f, 2.0f}};
+    LAKES[0].runoff = 0.5f;
+    LAKES[0].climateStation = 1;
+    LAKES[0].evaporation = {1.0f, 1.0f, 2.0f, 1.0f, 1.0f};
+    CURRENT_INTERVAL.t1 = 0.0f;
+    CURRENT_INTERVAL.t2 = 200.0f;
+    FLOW_STEP.lakeRates.assign(3, -1.0f);
+    struct Case {
+        float H;
+        float inflow, exchange, low, high;
+        std::array<float, 3> rates;  // catchment, precipitation, evaporation
+    };
+    for (const Case& c : {
+             // At the bottom: the whole catchment runs off, nothing falls
+             // on or leaves the lake.
+             Case{9.0f, 5e-5f, 0.0f, 11.0f, 13.0f, {5e-5f, 0.0f, 0.0f}},
+             // In the lowest band (kept in climate mode), mean depth 0.5 m:
+             // the evaporation of the first depth.
+             Case{10.5f, 5.2e-5f, -2e-6f, 10.0f, 11.0f, {4.8e-5f, 4e-6f, 2e-6f}},
+             // 300 m2, 400 m3: mean depth 4/3 m, evaporation 1e-8 + 2e-8 / 3,
+             // twice over by the row's factor.
+             Case{12.0f, 5.3e-5f, -1e-5f, 11.0f, 13.0f, {4.7e-5f, 6e-6f, 1e-5f}},
+             // 400 m2, 1150 m3: mean depth 2.875 m, past the last depth: its
+             // evaporation; the factor of the fourth row is 1.
+             Case{14.0f, 5.4e-5f, -1.2e-5f, 13.0f, 23.0f, {4.6e-5f, 8e-6f, 1.2e-5f}},
+         }) {
+        double A = 0.0, V = 0.0;
+        float inflow = 0.0f, exchange = 0.0f, low = 0.0f, high = 0.0f;
+        int32_t code = 0, status = 0;
+        SOVRES(1, c.H, A, V, inflow, exchange, low, high, code, status);
+        ASSERT_EQ(status, 0) << output();
+        EXPECT_NEAR(inflow, c.inflow, 1e-10) << c.H;
+        EXPECT_NEAR(exchange, c.exchange, 1e-12) << c.H;
+        EXPECT_EQ(low, c.low) << c.H;
+        EXPECT_EQ(high, c.high) << c.H;
+        for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(FLOW_STEP.lakeRates[k], c.rates[k], 1e-11) << c.H << " " << k;
+    }
+    // A lake without runoff: no inflow, no loss, no climate terms.
+    LAKES[0].noLoss = true;
+    double A = 0.0, V = 0.0;
+    float inflow = 1.0f, exchange = 1.0f, low = 0.0f, high = 0.0f;
+    int32_t code = 0, status = 0;
+    SOVRES(1, 12.0f, A, V, inflow, exchange, low, high, code, status);
+    EXPECT_EQ(inflow, 0.0f);
+    EXPECT_EQ(exchange, 0.0f);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(FLOW_STEP.lakeRates[k], 0.0f);
+    // A station without series is named and ends the evaluation.
+    LAKES[0].noLoss = false;
+    LAKES[0].climateStation = 2;
+    SOVRES(1, 12.0f, A, V, inflow, exchange, low, high, code, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("The climate station    2 has no entries"), std::string::npos) << output();
 }
 
 TEST_F(Lakes, CouplingFactorsOfWatersElements) {

@@ -22,6 +22,7 @@
 #include "model_time.h"
 #include "output.h"
 #include "output_fixture.h"
+#include "output_internal.h"
 #include "run_program.h"
 
 namespace {
@@ -259,6 +260,111 @@ TEST_F(Outdbr, ValuesThatDoNotFitTheirColumnAreStarsReportedOncePerColumn) {
     EXPECT_NE(text.find("POLYGON Z"), std::string::npos) << text;
     ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-so", "-al", shapes}, listing), 0) << fileContent(listing);
     EXPECT_NE(fileContent(listing).find("Feature Count: 315"), std::string::npos) << fileContent(listing);
+}
+
+// The mantissa and exponent columns of conductivities and storage factors:
+// the value rounded to one decimal of its mantissa as "%.1E" writes it,
+// also where the rounding carries into the exponent.
+TEST(MantissaExponent, AsTheExponentFormWritesIt) {
+    struct Case {
+        double value, mantissa;
+        int32_t exponent;
+    };
+    const Case cases[] = {{1.0e-5, 1.0, -5},  {9.96e-5, 1.0, -4},   {-2.549e3, -2.5, 3}, {0.0, 0.0, 0},
+                          {1.25, 1.2, 0},     {1.35, 1.4, 0},       {9.95, 9.9, 0},      {1.0e300, 1.0, 300},
+                          {4.9e-324, 4.9, -324}, {-0.0, -0.0, 0}};
+    for (const Case& c : cases) {
+        double mantissa = -1.0;
+        int32_t exponent = -1;
+        OUTPUTWORK::mantissaExponent(c.value, mantissa, exponent);
+        EXPECT_EQ(mantissa, c.mantissa) << c.value;
+        EXPECT_EQ(exponent, c.exponent) << c.value;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1E", c.value);
+        const std::string written(text);
+        const size_t e = written.find('E');
+        EXPECT_EQ(std::strtod(written.substr(0, e).c_str(), nullptr), mantissa) << text;
+        EXPECT_EQ(std::strtol(written.c_str() + e + 1, nullptr, 10), exponent) << text;
+    }
+    double mantissa = 0.0;
+    int32_t exponent = 7;
+    OUTPUTWORK::mantissaExponent(std::nan(""), mantissa, exponent);
+    EXPECT_TRUE(std::isnan(mantissa));
+    EXPECT_EQ(exponent, 0);
+}
+
+// A table of tens of thousands of cells is formed in pieces side by side:
+// its records still come in the order row, column, layer, each with its own
+// cell's values and shape, and of two heads that do not fit, in pieces
+// formed at the same time, the message names the first record.
+TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
+    constexpr int32_t nI = 60, nJ = 40, nK = 10;
+    grid(nI, nJ, nK);
+    discretise();
+    results(0);
+    // Records 10001 (column 41 of row 17, layer 1) and 22006 (column 41 of
+    // row 37, layer 6).
+    const int32_t first = volumeOf(0, 41, 17, 1), second = volumeOf(0, 41, 37, 6);
+    auto head = [](int32_t v) { return 40.0 + 0.001 * v; };
+    volumeReals("sovh", [&](int32_t v, int32_t) {
+        return v == first ? 123456.0f : v == second ? 654321.0f : static_cast<float>(head(v));
+    });
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    const std::string file = (tempDir() / "result" / "db3" / "testres0.dbf").string();
+    DBFHandle dbf = DBFOpen(file.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), nI * nJ * nK);
+    const int is = DBFGetFieldIndex(dbf, "IS"), jz = DBFGetFieldIndex(dbf, "JZ"), mg = DBFGetFieldIndex(dbf, "MG"),
+              h = DBFGetFieldIndex(dbf, "H"), xm = DBFGetFieldIndex(dbf, "XM");
+    double origin = 0.0;
+    SHPHandle shp = SHPOpen(file.substr(0, file.size() - 4).c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int shapes = 0;
+    SHPGetInfo(shp, &shapes, nullptr, nullptr, nullptr);
+    EXPECT_EQ(shapes, nI * nJ * nK);
+    const auto dx = reals("geodx");
+    double left = 0.0;
+    std::vector<double> lefts;
+    for (int32_t i = 0; i < nI; ++i) {
+        lefts.push_back(left);
+        left += dx[static_cast<size_t>(i)];
+    }
+    int wrong = 0;
+    int r = 0;
+    for (int32_t j = 1; j <= nJ; ++j)
+        for (int32_t i = 1; i <= nI; ++i)
+            for (int32_t l = 1; l <= nK; ++l, ++r) {
+                const int32_t v = volumeOf(0, i, j, l);
+                const std::string expected = v == first || v == second ? "" : fixed(head(v), 3);
+                const std::string got = DBFIsAttributeNULL(dbf, r, h) ? "" : DBFReadStringAttribute(dbf, r, h);
+                const bool fits = DBFReadIntegerAttribute(dbf, r, is) == i && DBFReadIntegerAttribute(dbf, r, jz) == j &&
+                                  DBFReadIntegerAttribute(dbf, r, mg) == l &&
+                                  (expected.empty() ? got.empty() : std::stod(got) == std::stod(expected));
+                // The cell's centre lies half its width right of its left
+                // edge, counted from the grid's origin, and its polygon
+                // spans the width around it.
+                const double width = dx[static_cast<size_t>(i - 1)];
+                const double centre = DBFReadDoubleAttribute(dbf, r, xm);
+                if (r == 0) origin = centre - 0.5 * width;
+                SHPObject* o = SHPReadObject(shp, r);
+                const bool placed =
+                    o != nullptr && o->nVertices == 5 &&
+                    std::fabs(centre - (origin + lefts[static_cast<size_t>(i - 1)] + 0.5 * width)) < 2e-3 &&
+                    std::fabs(*std::min_element(o->padfX, o->padfX + 5) - (centre - 0.5 * width)) < 2e-3 &&
+                    std::fabs(*std::max_element(o->padfX, o->padfX + 5) - (centre + 0.5 * width)) < 2e-3;
+                if (o != nullptr) SHPDestroyObject(o);
+                if ((!fits || !placed) && ++wrong <= 5) ADD_FAILURE() << "record " << r + 1 << " of cell " << i << "," << j << "," << l;
+            }
+    EXPECT_EQ(wrong, 0);
+    DBFClose(dbf);
+    SHPClose(shp);
+    const std::string out = output();
+    EXPECT_NE(out.find("Error during attempt to write field H, row: 10001, value:  1.234560000000E+05\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("654321"), std::string::npos) << out;
 }
 
 // A magnifier of two columns over global column 2: the global table holds

@@ -7,8 +7,10 @@
 // At every "kanal" exchange it writes one line into LOG (the action word,
 // the step time and length, the date, the number of volumes, the request
 // flags, the head and the eight corners of volume 1) and hands the engine
-// the channel discharge Q (m3/s) for every finite volume. Any other action
-// word is refused.
+// the channel discharge Q (m3/s) for every finite volume. At every
+// "ueberf" exchange (the overflow of the flooding nodes, "#grimex" 2 or 3)
+// it writes the same line and takes its turn without handing anything
+// back. Any other action word is refused.
 #include <cstdint>
 #include <fstream>
 #include <iomanip>
@@ -37,6 +39,7 @@ int32_t hostCallback() {
         for (int32_t c = 1; c <= 8; ++c)
             g_log << ' ' << g.corner(1, c, 1) << ' ' << g.corner(1, c, 2) << ' ' << g.corner(1, c, 3);
     g_log << std::endl;
+    if (word == "ueberf") return 0;
     if (word != "kanal") return 1;
     for (double& q : g.qkanal) q = g_q;
     return 0;

@@ -41,11 +41,19 @@ std::string readFile(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool writeProject(const fs::path& folder) {
+// A number with two decimals, as a table field holds it.
+std::string wholeNumber(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// The project "host"; with overflow, "#grimex" 3 (both exchanges) and a
+// flooding node in cell (1, 1) whose level is the ground, 20 m.
+bool writeProject(const fs::path& folder, bool overflow = false) {
     const fs::path data = folder / "talveron" / "host" / "data";
     bool ok = writeProjectFiles(folder, "host", 64);
-    ok &= writeTable(data / "host.dbf", controlFields(),
-                     {
+    std::vector<Row> control{
                          {"#run", "", "", "", "", "", "", ""},
                          {"#time-unit", "", "", "calendar", "", "", "", ""},
                          {"#beginn", "j", "20200101", "", "", "", "", ""},
@@ -56,10 +64,19 @@ bool writeProject(const fs::path& folder) {
                          {"#q-unit", "", "", "m3/d", "", "", "", ""},
                          {"#iterat", "", "", "", "500", "", "", ""},
                          {"#epsg", "", "", "", "", "1", "-6", ""},
-                         {"#grimex", "", "", "", "1", "", "", "channel exchange"},
+                         {"#grimex", "", "", "", overflow ? "3" : "1", "", "", "channel exchange"},
                          {"#parame", "r", "", "", "", "", "", ""},
-                         {"#dimens", "", "", "", "", "", "", ""},
-                     });
+                         {"#dimens", "", "", "", "", "", "", ""}};
+    if (overflow) {
+        control.push_back({"#rast-d", "r", "", "", "", "", "", ""});
+        control.push_back({"#rabe-d", "r", "", "", "", "", "", ""});
+        ok &= writeTable(data / "hostrast.dbf", boundaryNodeFields(),
+                         {{"flu", "", "1", "1", "1", "u", "h", "k", "", "", "", "", "", "1.00", "-5", "1.00", "100.00", "20.00",
+                           "flooding node"}});
+        ok &= writeTable(data / "hostrabe.dbf", boundaryValueFields(),
+                         {{"flu", "", "1", "1", "1", "20200101", "", "", "20.0", ""}});
+    }
+    ok &= writeTable(data / "host.dbf", controlFields(), control);
     ok &= writeTable(data / "hostrmas.dbf",
                      {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
                      {{"20200111", "1", "1", ""}});
@@ -76,6 +93,22 @@ bool writeProject(const fs::path& folder) {
         c.s0Exponent = -4;
         return c;
     });
+    if (overflow) {
+        // The seepage of the flooding node needs the soil of its cell: the
+        // same table with the field BODEN, medium sand everywhere.
+        std::vector<Field> fields = parameterFields();
+        fields.push_back({"BODEN", 'C', 4, 0});
+        ok &= writeTable(data / "hostpar0.dbf", fields, static_cast<size_t>((kCells + 1) * (kCells + 1)),
+                         [](size_t r, Row& row) {
+                             const int is = static_cast<int>(r) % (kCells + 1) + 1;
+                             const int jz = static_cast<int>(r) / (kCells + 1) + 1;
+                             row = {"0", std::to_string(is), std::to_string(jz), "1",
+                                    wholeNumber(kX0 + kWidth * (is - 1)), wholeNumber(kY0 + kWidth * (jz - 1))};
+                             if (is > kCells || jz > kCells) return;
+                             row.insert(row.end(), {"0.00", "20.00", "1.00", "-4", "", wholeNumber(kHead), "",
+                                                    wholeNumber(kNe), wholeNumber(kNe), "1.0", "-4", "", "mS"});
+                         });
+    }
     return ok;
 }
 
@@ -194,6 +227,64 @@ TEST_F(GrimexHostRun, TheChannelDischargesRaiseTheHeads) {
     for (auto it = std::sregex_iterator(out.begin(), out.end(), storage); it != std::sregex_iterator(); ++it)
         total += std::stod((*it)[1]);
     EXPECT_NEAR(total, 16 * kQ * 10 * 86400.0, 0.5) << out;
+}
+
+// The same host with "#grimex" 3 and a flooding node: at every assembly
+// the host serves the channel exchange ("kanal") and then the overflow
+// exchange of the flooding nodes ("ueberf"), with the step's time and date,
+// the overflow request set and the channel request cleared.
+class GrimexOverflowRun : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new fs::path(fs::temp_directory_path() / ("veldra_grimex_overflow_" + std::to_string(::getpid())));
+        fs::remove_all(*folder_);
+        ASSERT_TRUE(writeProject(*folder_, true));
+        std::string error;
+        status_ = regression::runProgram({GRIMEX_HOST, "0", (*folder_ / "host.log").string(), "run"}, *folder_,
+                                         *folder_ / "console.txt", error);
+        ASSERT_EQ(error, "");
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (folder_ != nullptr && suite != nullptr && !suite->Failed()) fs::remove_all(*folder_, ec);
+        delete folder_;
+        folder_ = nullptr;
+    }
+    static fs::path folder() { return *folder_; }
+    static std::string console() { return readFile(folder() / "console.txt"); }
+    static fs::path* folder_;
+    static int status_;
+};
+fs::path* GrimexOverflowRun::folder_ = nullptr;
+int GrimexOverflowRun::status_ = -1;
+
+TEST_F(GrimexOverflowRun, TheHostServesTheOverflowAfterEveryChannelExchange) {
+    ASSERT_EQ(status_, 0) << console();
+    EXPECT_NE(console().find("Successful run of subprocessor"), std::string::npos) << console();
+    const std::vector<Call> all = calls(folder() / "host.log");
+    ASSERT_GE(all.size(), 20u);
+    ASSERT_EQ(all.size() % 2, 0u);
+    double last = -1.0;
+    for (size_t i = 0; i + 1 < all.size(); i += 2) {
+        SCOPED_TRACE(i);
+        const Call& channel = all[i];
+        const Call& overflow = all[i + 1];
+        EXPECT_EQ(channel.word, "kanal");
+        EXPECT_EQ(channel.requests, "10");
+        EXPECT_EQ(overflow.word, "ueberf");
+        EXPECT_EQ(overflow.requests, "01");
+        // The same step time; in time order over the ten days.
+        EXPECT_EQ(overflow.t, channel.t);
+        EXPECT_GE(overflow.t, last);
+        EXPECT_LT(overflow.t, 10 * 86400.0);
+        last = overflow.t;
+        // The date of the step time, as the channel exchange gives it.
+        EXPECT_EQ(overflow.date, channel.date);
+    }
+    EXPECT_EQ(all[1].t, 0.0);
+    EXPECT_EQ(all[1].date, "01.01.2020");
+    EXPECT_EQ(all.back().date, "11.01.2020");
 }
 
 }  // namespace

@@ -27,18 +27,20 @@
 #include "output_topology.h"
 #include "pident.h"
 #include "sickv.h"
+#include "siwapro.h"
 #include "statistics.h"
 #include "graphics_install.h"
 #include "linegraphics.h"
 #include "transport.h"
 #include "vermgwr.h"
+#include "wasim.h"
 
 namespace {
 
 // The tables hold nothing but their hooks (the flow services also the slice
 // count of the unsaturated-zone store, which the same owner sets).
 static_assert(sizeof(BuildServices) == 5 * sizeof(void*), "a hook of BuildServices is not listed below");
-static_assert(sizeof(FlowServices) == 17 * sizeof(void*), "a hook of FlowServices is not listed below");
+static_assert(sizeof(FlowServices) == 18 * sizeof(void*), "a hook of FlowServices is not listed below");
 static_assert(sizeof(OutputServices) == 6 * sizeof(void*), "a hook of OutputServices is not listed below");
 static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 
@@ -72,7 +74,10 @@ std::vector<Hook> hooks() {
         built("BUILD_SERVICES.elementaryAreas", b.elementaryAreas, &ELEMENTARYAREASBUILD,
               "ELEMENTARYAREASBUILD (coupling, CREATE_EFL_NZ and CALC_H_DATA)"),
         built("FLOW_SERVICES.hydroAsCoupling", f.hydroAsCoupling, &HYDRO_AS::coupled, "HYDRO_AS::coupled (coupling)"),
-        waiting("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, "coupling (Hydro_AS exchange CALCEFFECTVALS)"),
+        built("FLOW_SERVICES.calcEffectVals", f.calcEffectVals, &HYDRO_AS::CALCEFFECTVALS,
+              "HYDRO_AS::CALCEFFECTVALS (coupling, Hydro_AS effective water levels)"),
+        built("FLOW_SERVICES.assignQ2HydroNodes", f.assignQ2HydroNodes, &HYDRO_AS::ASSIGNQ2HYDRONODES,
+              "HYDRO_AS::ASSIGNQ2HYDRONODES (coupling, Hydro_AS node discharges)"),
         built("FLOW_SERVICES.ravsick", f.ravsick, &RAVSICK, "RAVSICK (recharge, unsaturated zone)"),
         built("FLOW_SERVICES.topologyExtremes", f.topologyExtremes, &updateExtremeGeometry,
               "updateExtremeGeometry (result output, OUTTOPO_HEXTR)"),
@@ -83,12 +88,15 @@ std::vector<Hook> hooks() {
         built("FLOW_SERVICES.arcegmoOutput", f.arcegmoOutput, &EGMOOUT, "EGMOOUT (coupling, ArcEGMO)"),
         built("FLOW_SERVICES.elementaryHeads", f.elementaryHeads, &CALC_H_DATA, "CALC_H_DATA (coupling)"),
         built("FLOW_SERVICES.writeElementaryHeads", f.writeElementaryHeads, &WRITE_H_DATA, "WRITE_H_DATA (coupling)"),
-        waiting("FLOW_SERVICES.wasimZones", f.wasimZones, "coupling (WaSiM WASZGRDR)"),
-        waiting("FLOW_SERVICES.wasimHeads", f.wasimHeads, "coupling (WaSiM WASHGRDW)"),
-        waiting("FLOW_SERVICES.wasimDischarges", f.wasimDischarges, "coupling (WaSiM WASITABR)"),
-        waiting("FLOW_SERVICES.wasimRecharge", f.wasimRecharge, "coupling (WaSiM WASGGRDR)"),
-        waiting("FLOW_SERVICES.siwaproHeads", f.siwaproHeads, "coupling (SiWaPro SIWAHWT)"),
-        waiting("FLOW_SERVICES.siwaproRecharge", f.siwaproRecharge, "coupling (SiWaPro SIWAGWNRD)"),
+        built("FLOW_SERVICES.wasimZones", f.wasimZones, &WASIM::WASZGRDR, "WASIM::WASZGRDR (coupling, WaSiM zones)"),
+        built("FLOW_SERVICES.wasimHeads", f.wasimHeads, &WASIM::WASHGRDW, "WASIM::WASHGRDW (coupling, WaSiM grids)"),
+        built("FLOW_SERVICES.wasimDischarges", f.wasimDischarges, &WASIM::WASITABR,
+              "WASIM::WASITABR (coupling, WaSiM runoff)"),
+        built("FLOW_SERVICES.wasimRecharge", f.wasimRecharge, &WASIM::WASGGRDR,
+              "WASIM::WASGGRDR (coupling, WaSiM recharge)"),
+        built("FLOW_SERVICES.siwaproHeads", f.siwaproHeads, &SIWAPRO::SIWAHWT, "SIWAPRO::SIWAHWT (coupling, SiWaPro)"),
+        built("FLOW_SERVICES.siwaproRecharge", f.siwaproRecharge, &SIWAPRO::SIWAGWNRD,
+              "SIWAPRO::SIWAGWNRD (coupling, SiWaPro)"),
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
               "TRANSPORT::transportBoundaries (transport)"),
         built("OUTPUT_SERVICES.isolines", o.isolines, &GEOISOLIN, "GEOISOLIN (contour lines)"),

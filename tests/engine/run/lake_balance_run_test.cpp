@@ -15,66 +15,91 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "climate_stations.h"
+#include "output.h"
 #include "textbook_fixture.h"
 
 namespace {
 
 using namespace textbook;
 
-class LakeBalanceRun : public Textbook {};
+class LakeBalanceRun : public Textbook {
+  protected:
+    // The aquifer of five cells with its two held boundaries, and the lake
+    // over the middle cell: its element has a bed of the given exponent of
+    // conductivity; it starts at 19 m with no given flow.
+    void aquiferAndLake(const char* bedExponent, const char* held = "20.0") {
+        parameters("0", 5, 1, 0.0, 0.0, 50.0, 50.0, [](int, int) {
+            Cell c;
+            c.han = 20.0;
+            c.s0e = -4;
+            return c;
+        });
+        std::vector<boundarytest::RastRow> rast;
+        std::vector<boundarytest::RabeRow> rabe;
+        for (const char* is : {"1", "5"}) {
+            boundarytest::RastRow n;
+            n.name = "rnd";
+            n.is = is;
+            n.jz = n.mg = "1";
+            n.art = "1";
+            n.steu = "h";
+            n.zeit = "k";
+            rast.push_back(n);
+            rabe.push_back({.name = "rnd", .is = is, .jz = "1", .mg = "1", .time = "0", .value = held});
+        }
+        boundarytest::RastRow lake;
+        lake.name = "see";
+        lake.mg = "0";
+        lake.art = "s";
+        lake.steu = "q";
+        lake.zeit = "k";
+        rast.push_back(lake);
+        boundarytest::RastRow element;
+        element.name = "see";
+        element.is = "3";
+        element.jz = element.mg = "1";
+        element.art = "s";
+        element.kfk = "1";
+        element.kek = bedExponent;
+        element.d_r = "1.0";
+        element.fl = "2500.0";
+        element.bilg = "grp";
+        rast.push_back(element);
+        rabe.push_back({.name = "see", .time = "0", .hz = "a", .value = "19.0"});
+        rabe.push_back({.name = "see", .time = "0", .hz = "q", .value = "0.0"});
+        boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
+    }
+    // The lake relation table: its global row (if any) and its relation rows.
+    void lakeTable(const std::vector<std::vector<std::string>>& rows) {
+        projecttest::writeTable(data(code_ + "rest.dbf"),
+                                {{"NAME", 'C', 12}, {"HRES", 'N', 10, 3}, {"FLAECHE", 'N', 12, 3}, {"FEXP", 'N', 4},
+                                 {"ZEHR", 'N', 8, 3}, {"RLA", 'N', 8, 2}, {"FEVAP", 'N', 6, 2}, {"IKLIM", 'N', 4},
+                                 {"COM", 'C', 10}},
+                                rows);
+    }
+    // The rows of the lake balances of the start and the two days (L
+    // columns each), as the hydrograph file holds them.
+    std::vector<double> balanceRows(size_t L) {
+        std::ifstream in(saved("gangline.bgn"), std::ios::binary);
+        std::vector<double> rows(3 * L);
+        in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size() * 8));
+        EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(rows.size() * 8));
+        return rows;
+    }
+};
 
 TEST_F(LakeBalanceRun, EachDaysRowBalancesTheLakeAgainstItsElement) {
     constexpr double kDay = 86400.0;
-    parameters("0", 5, 1, 0.0, 0.0, 50.0, 50.0, [](int, int) {
-        Cell c;
-        c.han = 20.0;
-        c.s0e = -4;
-        return c;
-    });
-    std::vector<boundarytest::RastRow> rast;
-    std::vector<boundarytest::RabeRow> rabe;
-    for (const char* is : {"1", "5"}) {
-        boundarytest::RastRow n;
-        n.name = "rnd";
-        n.is = is;
-        n.jz = n.mg = "1";
-        n.art = "1";
-        n.steu = "h";
-        n.zeit = "k";
-        rast.push_back(n);
-        rabe.push_back({.name = "rnd", .is = is, .jz = "1", .mg = "1", .time = "0", .value = "20.0"});
-    }
-    boundarytest::RastRow lake;
-    lake.name = "see";
-    lake.mg = "0";
-    lake.art = "s";
-    lake.steu = "q";
-    lake.zeit = "k";
-    rast.push_back(lake);
-    boundarytest::RastRow element;
-    element.name = "see";
-    element.is = "3";
-    element.jz = element.mg = "1";
-    element.art = "s";
-    element.kfk = "1";
-    element.kek = "-5";
-    element.d_r = "1.0";
-    element.fl = "2500.0";
-    element.bilg = "grp";
-    rast.push_back(element);
-    rabe.push_back({.name = "see", .time = "0", .hz = "a", .value = "19.0"});
-    rabe.push_back({.name = "see", .time = "0", .hz = "q", .value = "0.0"});
-    boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
-    boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
-    projecttest::writeTable(data(code_ + "rest.dbf"),
-                            {{"NAME", 'C', 12}, {"HRES", 'N', 10, 3}, {"FLAECHE", 'N', 12, 3}, {"FEXP", 'N', 4},
-                             {"ZEHR", 'N', 8, 3}, {"RLA", 'N', 8, 2}, {"FEVAP", 'N', 6, 2}, {"IKLIM", 'N', 4},
-                             {"COM", 'C', 10}},
-                            {{"see", "15", "2000", "", "", "", "", "", ""}, {"see", "25", "3000", "", "", "", "", "", ""}});
+    aquiferAndLake("-5");
+    lakeTable({{"see", "15", "2000", "", "", "", "", "", ""}, {"see", "25", "3000", "", "", "", "", "", ""}});
     tables_ = {{"#restlo", "r"}};
     BUILD_SERVICES.output = &OUTPUT;
     ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"}, {"#dtmax", "", "", "", "", "86400"}}), 0) << output();
@@ -84,10 +109,7 @@ TEST_F(LakeBalanceRun, EachDaysRowBalancesTheLakeAgainstItsElement) {
     // The lake balances of the start and the two days: 7 lake columns, the
     // exchange with the one lake, the two columns of the one group.
     constexpr size_t kL = 10;
-    std::ifstream in(saved("gangline.bgn"), std::ios::binary);
-    std::vector<double> rows(3 * kL);
-    in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size() * 8));
-    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(rows.size() * 8));
+    const std::vector<double> rows = balanceRows(kL);
     auto at = [&](size_t k, size_t col) { return rows[(k - 1) * kL + col - 1]; };
     EXPECT_EQ(at(1, 3), 19.0);  // the start row: the initial level
     const float end = reals("sovhr").back();
@@ -105,6 +127,130 @@ TEST_F(LakeBalanceRun, EachDaysRowBalancesTheLakeAgainstItsElement) {
     // within the 1 % that would have shown a line of the diagnostic table.
     const float elementFlow = reals("sovvrl").back();
     EXPECT_NEAR(-elementFlow, at(3, 9), 0.01 * at(3, 9));
+}
+
+// The same lake under the climate of its station: the evaporation table is
+// read, so the lake takes the precipitation of the climate table on its
+// surface and, through its runoff fraction, from the land part of its
+// catchment, and loses the evaporation of the evaporation table at its mean
+// depth times the evaporation factor of its relation rows. The aquifer is
+// held at the lake's start level, so the level falls by what the climate
+// takes, less the little water the falling lake draws through its bed.
+//
+// Catchment 10000 m2 with runoff fraction 50 %; precipitation 1 mm/d;
+// evaporation 2 mm/d at 1 m depth and 6 mm/d at 10 m; factor 1.5. At a
+// level H between 15.05 m and 25 m the relation (0 m2 at 15 m, 2000 m2 at
+// 15.05 m, 3000 m2 at 25 m) gives the area A(H) = 2000 + 1000 (H - 15.05) /
+// 9.95 and the volume V(H) = 50 + (H - 15.05) (2000 + A(H)) / 2; the mean
+// depth is V / A (3.64 m at 19 m).
+TEST_F(LakeBalanceRun, ALakeUnderItsClimateLosesWhatEvaporationTakes) {
+    constexpr double kDay = 86400.0, kMm = 0.001 / kDay;
+    aquiferAndLake("-7", "19.0");
+    lakeTable({{"see", "0", "10000", "", "1", "50", "", "1", "global"},
+               {"see", "15", "2000", "", "", "", "1.5", "", ""},
+               {"see", "25", "3000", "", "", "", "1.5", "", ""}});
+    // The climate: a first record before the start carries 2 mm over its
+    // two days up to the next record.
+    projecttest::writeTable(data(code_ + "klim.dbf"),
+                            {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
+                             {"COM", 'C', 10}},
+                            {{"1", "-86400.0", "2.00", "1.00", ""},
+                             {"1", "86400.0", "1.00", "0.50", ""},
+                             {"1", "172800.0", "1.00", "0.50", ""}});
+    // The evaporation: the depth line (no time) and a record a day.
+    projecttest::writeTable(data(code_ + "evap.dbf"),
+                            {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"EVAW1", 'N', 8, 2}, {"EVAW2", 'N', 8, 2},
+                             {"EVAW3", 'N', 8, 2}, {"EVAW4", 'N', 8, 2}, {"EVAW5", 'N', 8, 2}, {"EVAW6", 'N', 8, 2},
+                             {"COM", 'C', 10}},
+                            {{"1", "", "1.00", "10.00", "", "", "", "", "depths"},
+                             {"1", "0.0", "2.00", "6.00", "", "", "", "", ""},
+                             {"1", "86400.0", "2.00", "6.00", "", "", "", "", ""},
+                             {"1", "172800.0", "2.00", "6.00", "", "", "", "", ""}});
+    tables_ = {{"#klima", "r"}, {"#evapor", "r"}, {"#restlo", "r"}};
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"}, {"#dtmax", "", "", "", "", "86400"}}), 0) << output();
+    ASSERT_TRUE(EVAPORATION_SERIES.read);
+    EXPECT_EQ(output().find("Large balance error"), std::string::npos) << output();
+
+    auto area = [](double H) { return 2000.0 + 1000.0 * (H - 15.05) / 9.95; };
+    auto volume = [&](double H) { return 50.0 + 0.5 * (H - 15.05) * (2000.0 + area(H)); };
+    struct Terms {
+        double land, rain, evaporation;
+    };
+    auto terms = [&](double H) {
+        const double A = area(H), d = volume(H) / A;
+        const double e = (2.0 + 4.0 * (d - 1.0) / 9.0) * kMm;
+        return Terms{1.0 * kMm * 0.5 * (10000.0 - A), 1.0 * kMm * A, 1.5 * e * A};
+    };
+    const Terms start = terms(19.0);
+    EXPECT_NEAR(start.evaporation, 1.3213e-4, 1e-7);  // the closed form at 19 m, worked by hand
+
+    constexpr size_t kL = 10;
+    const std::vector<double> rows = balanceRows(kL);
+    auto at = [&](size_t k, size_t col) { return rows[(k - 1) * kL + col - 1]; };
+    EXPECT_EQ(at(1, 3), 19.0);
+    double level = 19.0;
+    for (size_t k = 2; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        // The day's terms at its mean level.
+        const Terms t = terms(0.5 * (at(k - 1, 3) + at(k, 3)));
+        EXPECT_NEAR(at(k, 4), t.land, 1e-3 * t.land);
+        EXPECT_NEAR(at(k, 5), t.rain, 1e-3 * t.rain);
+        EXPECT_NEAR(at(k, 6), t.evaporation, 1e-3 * t.evaporation);
+        // The level falls by the day's net loss and the water drawn from
+        // the aquifer over the lake's area; the aquifer gives back a small
+        // part of what the climate takes.
+        const double net = t.land + t.rain - t.evaporation, drawn = at(k, 9);
+        EXPECT_GT(drawn, 0.0);
+        EXPECT_LT(drawn, -0.5 * net);
+        level += (net + drawn) * kDay / area(level);
+        EXPECT_NEAR(at(k, 3), level, 0.01 * std::fabs(level - 19.0));
+        const double lost = at(k - 1, 2) - at(k, 2);
+        EXPECT_NEAR(lost, -(net + drawn) * kDay, 2e-3 * lost);
+    }
+    EXPECT_LT(level, 19.0 - 0.002);  // the climate alone would take 4.3 mm
+    EXPECT_NEAR(reals("sovhr").back(), at(3, 3), 1e-5);
+}
+
+// The lake of the first case with head-extreme spans: one per day and one
+// over both days. The end of the program writes per span the lowest and
+// the highest level of the lake ("hgwmin_" and "hgwmax_" with the span's
+// labels in seconds): each interval inside a span brings the lake's level
+// at the interval's start, cut to whole millimetres, with the interval's
+// end as its time. The rising lake's levels are those of its balance rows.
+TEST_F(LakeBalanceRun, TheSpansOfHeadExtremesHoldTheLakesLowestAndHighestLevel) {
+    aquiferAndLake("-5");
+    lakeTable({{"see", "15", "2000", "", "", "", "", "", ""}, {"see", "25", "3000", "", "", "", "", "", ""}});
+    projecttest::writeTable(data(code_ + "hext.dbf"),
+                            {{"STARTZEIT", 'N', 10, 1}, {"ENDZEIT", 'N', 10, 1}, {"COM", 'C', 10}},
+                            {{"0.0", "86400.0", "first"}, {"86400.0", "172800.0", "second"}, {"0.0", "172800.0", "both"}});
+    tables_ = {{"#restlo", "r"}, {"#hextr", "r"}};
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"}, {"#dtmax", "", "", "", "", "86400"}}), 0) << output();
+    // The end of the program writes the files of the spans.
+    int32_t status = 0;
+    OUTHGWX(status);
+    ASSERT_EQ(status, 0);
+    const std::vector<double> rows = balanceRows(10);
+    const double start = rows[2], afterFirstDay = rows[10 + 2];
+    ASSERT_EQ(start, 19.0);
+    ASSERT_GT(afterFirstDay, 19.01);
+    auto line = [](double level, double time) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%5s%10.2f%10.2f\n", "see", std::trunc(level * 1000.0) / 1000.0, time);
+        return std::string(text);
+    };
+    auto file = [&](const std::string& name) {
+        std::ifstream in(saved("").parent_path().parent_path() / "result" / name, std::ios::binary);
+        EXPECT_TRUE(in.good()) << name;
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(file("hgwmin_0_86400.txt"), line(start, 86400.0));
+    EXPECT_EQ(file("hgwmax_0_86400.txt"), line(start, 86400.0));
+    EXPECT_EQ(file("hgwmin_86400_172800.txt"), line(afterFirstDay, 172800.0));
+    EXPECT_EQ(file("hgwmax_86400_172800.txt"), line(afterFirstDay, 172800.0));
+    EXPECT_EQ(file("hgwmin_0_172800.txt"), line(start, 86400.0));
+    EXPECT_EQ(file("hgwmax_0_172800.txt"), line(afterFirstDay, 172800.0));
 }
 
 }  // namespace

@@ -357,6 +357,107 @@ TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
 }
 
 // ---------------------------------------------------------------------------
+// Recharge from the depth table of the column's cell ("#gwf") on a closed
+// column, 10 days in daily steps: the ground at 23 m; breakpoints at 1, 2,
+// 2.5, 3.5, 5, 6 and 7 m depth with 100, 80, 30, 30, -20, -20 and -20
+// l/(s km2); positive recharge reduced by 50 %. Each case starts at a
+// depth where the table is constant over the way the head then goes, so
+// the head moves by the rate times the time divided by the porosity.
+TEST_F(RechargeRun, TheDepthTableOfACellGivesItsRechargeAtTheDepthToWater) {
+    constexpr double kSpan = 10.0 * kDay;
+    struct Case {
+        const char* what;
+        double head;  // initial head (m)
+        double rate;  // m/s
+    };
+    const Case cases[] = {
+        {"above the first breakpoint: its rate, halved", 22.5, 0.5 * 100e-9},
+        {"between two breakpoints of one rate: that rate, halved", 20.0, 0.5 * 30e-9},
+        {"below the last breakpoint: its rate, a loss, not reduced", 10.0, -20e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SetUp();
+        column({{0.0, 23.0, -4, c.head, ""}});
+        std::vector<dbtest::Field> fields = {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                                             {"GEL", 'N', 8, 2}};
+        std::vector<std::string> row = {"", "1", "1", "1", "23"};
+        const char* depths[] = {"1", "2", "2.5", "3.5", "5", "6", "7"};
+        const char* rates[] = {"100", "80", "30", "30", "-20", "-20", "-20"};
+        for (size_t k = 0; k < 7; ++k) {
+            fields.push_back({"F" + std::to_string(k + 1), 'N', 8, 2});
+            fields.push_back({"G" + std::to_string(k + 1), 'N', 8, 2});
+            row.push_back(depths[k]);
+            row.push_back(rates[k]);
+        }
+        fields.push_back({"RDF", 'N', 6, 1});
+        fields.push_back({"COM", 'C', 10});
+        row.push_back("50");
+        row.push_back("");
+        projecttest::writeTable(data(code_ + "gwf.dbf"), fields, {row});
+        ASSERT_EQ(runInput({{"#ende", "", "", "", "", number(kSpan, 1)},
+                            {"#dtmax", "", "", "", "", number(kDay, 1)},
+                            {"#parame", "r"},
+                            {"#dimens"},
+                            {"#gwf", "r"}},
+                           false),
+                  0)
+            << output();
+        int32_t status = 0;
+        SUBBLD(status);
+        ASSERT_EQ(status, 0) << output();
+        const std::vector<float> porosity = reals("pavne");
+        ASSERT_FALSE(porosity.empty());
+        SUBRUN(nullptr, status);
+        ASSERT_EQ(status, 0) << output();
+        const double rise = doubles("solh").at(0) - c.head, expected = c.rate * kSpan / porosity[0];
+        EXPECT_NEAR(rise, expected, 1e-3 * std::fabs(expected));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Recharge from the dated recharge function of the column's class
+// ("#gwfunc"), scaled by the recharge time factors ("#gwfzei"), on a closed
+// column over 10 days in daily steps. The groundwater lies 13 m below the
+// ground, below the function's depths, so the rate is the function's second
+// rate: 100 l/(s km2) from the start, 50 from day 5. The time factors are
+// 0.5 from the start and 2 from day 3; a negative rate of the same function
+// would take no factor. The head rises by the sum over the days of rate
+// times factor times a day, over the porosity:
+// (3 x 50 + 2 x 200 + 5 x 100) 1e-9 m/s x 86400 s / 0.2.
+TEST_F(RechargeRun, ARechargeFunctionWithTimeFactorsFillsAClosedColumn) {
+    constexpr double kSpan = 10.0 * kDay;
+    column({{0.0, 23.0, -4, 10.0, ""}});
+    terrain("23", "1");
+    projecttest::writeTable(data(code_ + "gwfu.dbf"),
+                            {{"IGWF", 'N', 6}, {"ZEIT", 'N', 12, 1}, {"GWFN", 'N', 10, 3}, {"GWFF", 'N', 10, 3},
+                             {"COM", 'C', 10}},
+                            {{"1", "0.0", "300", "100", ""}, {"1", number(5 * kDay, 1), "300", "50", ""}});
+    projecttest::writeTable(data(code_ + "gwfz.dbf"), {{"ZEIT", 'N', 12, 1}, {"FAKTOR", 'N', 10, 3}, {"COM", 'C', 10}},
+                            {{"0.0", "0.5", ""}, {number(3 * kDay, 1), "2", ""}});
+    ASSERT_EQ(runInput({{"#ende", "", "", "", "", number(kSpan, 1)},
+                        {"#dtmax", "", "", "", "", number(kDay, 1)},
+                        {"#parame", "r"},
+                        {"#dimens"},
+                        {"#terrai", "r"},
+                        {"#gwfunc", "r"},
+                        {"#gwfzei", "r"}},
+                       false),
+              0)
+        << output();
+    int32_t status = 0;
+    SUBBLD(status);
+    ASSERT_EQ(status, 0) << output();
+    const std::vector<float> porosity = reals("pavne");
+    ASSERT_FALSE(porosity.empty());
+    SUBRUN(nullptr, status);
+    ASSERT_EQ(status, 0) << output();
+    const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity[0];
+    EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
+}
+
+// ---------------------------------------------------------------------------
 // A river above an unsaturated column: the river's water seeps through the
 // volumes above the water table and reaches it later; the water that
 // entered and did not yet arrive is held in the unsaturated zone's stores,

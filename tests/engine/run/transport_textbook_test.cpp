@@ -291,6 +291,88 @@ TEST_F(TransportColumn, FirstOrderDecayGivesTheExponentialProfile) {
     expectSound(r);
 }
 
+// Recharge water with a concentration ("#gwfeig") in a single well-mixed
+// cell: 100 m x 100 m, 10 m thick, confined, ne 0.2 and ns 0.05, so the
+// cell holds V = 25000 m3 of water; recharge of 1000 l/(s km2) brings Q =
+// 0.01 m3/s at 2 kg/m3, and a held head in the cell takes the same water
+// out at the cell's concentration. The steady flow carries the component
+// over the run: over a short time (Q t / V = 0.01) the cell holds what
+// came in, 2 Q t / V (within 1 %: 2 (1 - exp(-Q t / V)) lies 0.5 % below
+// it); after 20 times V / Q it holds the recharge water's concentration.
+TEST_F(TransportColumn, RechargeWaterCarriesItsConcentrationIntoACell) {
+    constexpr double kQ = 0.01, kV = 25000.0, kC = 2.0;
+    struct Case {
+        const char* what;
+        double T, expected, tolerance;
+    };
+    const Case cases[] = {
+        {"a short time: what came in", 25000.0, kC * kQ * 25000.0 / kV, 0.01},
+        // Single-precision flows of the boundary leave it 1e-5 above.
+        {"a long time: the recharge water's concentration", 20.0 * kV / kQ, kC, 1e-4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SetUp();
+        const std::vector<dbtest::Field> fields = {
+            {"LUPE", 'C', 1},    {"IS", 'N', 4},      {"JZ", 'N', 4},     {"MG", 'N', 3},
+            {"X", 'N', 14, 3},   {"Y", 'N', 14, 3},   {"ZU", 'N', 10, 3}, {"M1", 'N', 10, 3},
+            {"KF1", 'N', 8, 4},  {"KE1", 'N', 3},     {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3},
+            {"NE", 'N', 6, 3},   {"NS", 'N', 6, 3},   {"S0", 'N', 6, 2},  {"S0EXP", 'N', 3},
+            {"COM", 'C', 10}};
+        std::vector<std::vector<std::string>> rows;
+        for (int jz = 1; jz <= 2; ++jz)
+            for (int is = 1; is <= 2; ++is) {
+                std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
+                                                number(100.0 * (is - 1), 3), number(100.0 * (jz - 1), 3)};
+                if (is == 1 && jz == 1)
+                    for (const char* v :
+                         {"0.000", "10.000", "1.0000", "-4", "1000.000", "50.000", "0.200", "0.050", "1", "-5"})
+                        row.push_back(v);
+                rows.push_back(row);
+            }
+        projecttest::writeTable(data(code_ + "par0.dbf"), fields, rows);
+        boundarytest::RastRow r;
+        r.name = "out";
+        r.is = r.jz = r.mg = "1";
+        r.art = "1";
+        r.steu = "h";
+        r.zeit = "k";
+        boundarytest::RabeRow v;
+        v.name = "out";
+        v.is = v.jz = v.mg = "1";
+        v.time = "0";
+        v.value = "50.0000";
+        v.components = {"0.0000", "0"};
+        boundarytest::writeRast(data(code_ + "rast.dbf"), {r}, false);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), {v}, 1);
+        projecttest::writeTable(data(code_ + "gwfe.dbf"), {{"MIG1", 'N', 8, 2}, {"MIG1E", 'N', 3}, {"COM", 'C', 10}},
+                                {{"2.00", "", ""}});
+        int32_t status = runInput({{"#statio"},
+                                   {"#ende", "", "", "", "", number(c.T, 1)},
+                                   {"#dtimax", "", "", "", "", "1", "7"},
+                                   {"#epsst", "", "", "", "", "1", "-6"},
+                                   {"#iterat", "", "", "", "5000"},
+                                   {"#migrat", "", "", "", "1"},
+                                   {"#tracer"},
+                                   {"#parame", "r"},
+                                   {"#dimens"},
+                                   {"#rast-d", "r"},
+                                   {"#rabe-d", "r"},
+                                   {"#gwfeig", "r"}},
+                                  false);
+        ASSERT_EQ(status, 0) << output();
+        SUBBLD(status);
+        ASSERT_EQ(status, 0) << output();
+        SUBRUN(nullptr, status);
+        ASSERT_EQ(status, 0) << output();
+        std::vector<double> C(static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount("traeig"), 0)));
+        ASSERT_FALSE(C.empty());
+        MEMRDD(MEMNR("traeig"), C, status);
+        EXPECT_NEAR(C[0], c.expected, c.tolerance * c.expected);
+        // The mass in the cell is its concentration in its water.
+        EXPECT_NEAR(TRANSPORT_MASS.mass, C[0] * kV, 0.01 * TRANSPORT_MASS.mass);
+    }
+}
+
 }  // namespace
-
-

@@ -1,0 +1,90 @@
+// PROJ's cs2cs as the independent reference of coordinate transforms:
+// started with an argument vector (no shell), the points read from a file,
+// its output collected in a file and parsed into rows of numbers.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace CS2CS {
+
+// Whether a program is on the PATH.
+inline bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path == nullptr ? "" : path;
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::path(dirs.substr(start, end - start)) / program, ec))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+inline bool available() {
+    return onPath("cs2cs");
+}
+
+// Transforms the points (two coordinates each, in the order cs2cs expects)
+// from the source to the target definition (each a list of "+key=value"
+// words); the rows of numbers that cs2cs wrote, empty when it failed.
+inline std::vector<std::vector<double>> transform(const std::vector<std::string>& from,
+                                                  const std::vector<std::string>& to,
+                                                  const std::vector<std::pair<double, double>>& points,
+                                                  const std::filesystem::path& folder, bool inverse = false) {
+    const std::filesystem::path input = folder / "cs2cs_in.txt", output = folder / "cs2cs_out.txt";
+    {
+        std::ofstream in(input);
+        in.precision(17);
+        for (const auto& p : points) in << p.first << ' ' << p.second << '\n';
+    }
+    std::vector<std::string> args = {"cs2cs", "-f", "%.10f"};
+    if (inverse) args.push_back("-I");
+    args.insert(args.end(), from.begin(), from.end());
+    args.push_back("+to");
+    args.insert(args.end(), to.begin(), to.end());
+    args.push_back(input.string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, "cs2cs", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    std::vector<std::vector<double>> rows;
+    std::ifstream out(output);
+    std::string line;
+    while (std::getline(out, line)) {
+        std::istringstream s(line);
+        std::vector<double> row;
+        std::string word;
+        while (s >> word) {
+            char* end = nullptr;
+            const double v = std::strtod(word.c_str(), &end);
+            if (end == word.c_str() || *end != '\0') break;
+            row.push_back(v);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace CS2CS
