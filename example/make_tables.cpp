@@ -246,6 +246,9 @@ int main(int argc, char** argv) {
                          {"#rmaske", "r", "", "", "", "", "", "examrmas.dbf: result tables"},
                          {"#smaske", "r", "", "", "", "", "", "examsmas.dbf: saved results"},
                          {"#imaske", "r", "", "", "", "", "", "examimas.dbf: contour map"},
+                         {"#amaske", "r", "", "", "", "", "", "examamas.dbf: boundary.txt"},
+                         {"#gmaske", "r", "", "", "", "", "", "examgmas.dbf: boundary graphs"},
+                         {"#mmaske", "r", "", "", "", "", "", "exammmas.dbf: well graphs"},
                          {"#gangli", "", "", "m", "", "", "", "monthly hydrographs"},
                          {"#q-unit", "", "", "m3/d", "", "", "", "flows in m3 per day"},
                          {"#rho-mass", "", "", "kg/m3", "", "", "", "densities in kg/m3"},
@@ -340,6 +343,44 @@ int main(int argc, char** argv) {
                       {"COM", 'C', 20, 0}},
                      {{"20200701", "1", "0", "", "", "", "", "96.10", "99.90", "0.20", "1", "1", "1", "0", "0", "0", "",
                        "heads, upper aquifer"}});
+
+    // The hydrographs as text at the end of the run (gangline/boundary.txt
+    // of the installation folder): the three wells (every magnifier, any
+    // cell) and the fixed head of the western edge in row 46 of the lower
+    // aquifer.
+    const std::vector<Field> boundaryKey = {
+        {"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"MG", 'N', 3, 0}};
+    std::vector<Field> fields = boundaryKey;
+    fields.push_back({"COM", 'C', 20, 0});
+    ok &= writeTable(data / "examamas.dbf", fields,
+                     {{"brn", "", "0", "0", "0", "the three wells"}, {"wst", "", "1", "46", "3", "fixed head, west"}});
+    // The graph files of boundary elements (folder gangline of the
+    // project): the heads of two wells in one graph (wellsh.lin), the
+    // flows of the third (wellsq.lin), the inflow of the river (flsq.lin)
+    // and heads and flows of the fixed head (wst___1_46_3.lin).
+    fields = boundaryKey;
+    fields.push_back({"DATEINAME", 'C', 16, 0});
+    fields.push_back({"TYP", 'N', 2, 0});
+    fields.push_back({"COM", 'C', 20, 0});
+    ok &= writeTable(data / "examgmas.dbf", fields,
+                     {{"brn", "1", "10", "12", "0", "wells", "0", "heads of two wells"},
+                      {"brn", "1", "20", "12", "0", "wells", "0", ""},
+                      {"brn", "1", "15", "20", "0", "wells", "1", "flow of a well"},
+                      {"fls", "", "0", "0", "0", "", "1", "inflow of the river"},
+                      {"wst", "", "1", "46", "3", "", "2", "fixed head, west"}});
+    // The graphs of the observation wells with their readings and the
+    // tracer's concentration there (gwm_h.lin, gwm_m1.lin), and the water
+    // balance of the whole model (folder ganglinb, over_all.lin).
+    ok &= writeTable(data / "exammmas.dbf",
+                     {{"NAME", 'C', 16, 0},
+                      {"DATEINAME", 'C', 32, 0},
+                      {"TYP", 'N', 2, 0},
+                      {"MIG1", 'N', 2, 0},
+                      {"MGOUT", 'N', 2, 0},
+                      {"COM", 'C', 20, 0}},
+                     {{"GWM 1", "gwm", "0", "1", "1", "upper aquifer"},
+                      {"GWM 2", "gwm", "0", "1", "1", "lower aquifer"},
+                      {"over_all", "over_all", "2", "0", "0", "whole model"}});
 
     // The global grid and its layers.
     ok &= writeParameterTable(data / "exampar0.dbf", "0", kColumns, kRows, kLayers, kX0, kY0, kWidth,

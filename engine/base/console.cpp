@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -221,18 +222,34 @@ std::string utf8ToCp1252(std::string_view text) {
     return result;
 }
 
+// Writes the text converted for the output; a text of plain ASCII without
+// colour sequences goes out as it is, without a converted copy (the
+// progress lines of the hot loops write such texts).
+namespace {
+void put(std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\x1B';
+    });
+    if (plain) out() << text;
+    else out() << forOutput(text);
+}
+}  // namespace
+
 void writeLine(std::string_view text) {
-    out() << forOutput(text) << '\n';
+    put(text);
+    out() << '\n';
     out().flush();
 }
 
 void writeFree(std::string_view text) {
-    out() << ' ' << forOutput(text) << '\n';
+    out() << ' ';
+    put(text);
+    out() << '\n';
     out().flush();
 }
 
 void write(std::string_view text) {
-    out() << forOutput(text);
+    put(text);
     out().flush();
 }
 

@@ -76,18 +76,31 @@ void GEOPAUSE(std::string_view text) {
 }
 
 namespace {
+// The progress line. Nothing here allocates: the random walk and the table
+// readers call it from their loops.
 struct ProgressState {
-    std::string lastCaption = std::string(32, ' ');
+    static constexpr size_t kCaption = 32;
+    std::array<char, kCaption> lastCaption = blanks();  // the caption, cut or blank-padded to 32
     bool lineFinished = true;
     int32_t nextThreshold = 0;
     int32_t blocksShown = 0;
+
+    static std::array<char, kCaption> blanks() {
+        std::array<char, kCaption> b;
+        b.fill(' ');
+        return b;
+    }
+    std::string_view caption() const { return FIXEDTEXT::trimmedView(std::string_view(lastCaption.data(), kCaption)); }
 };
 ProgressState g_progress;
 
 void writeBlocks(int32_t n) {
-    std::string bytes;
-    for (int32_t k = 0; k < n; ++k) bytes += "\xE2\x96\x88";  // full block
-    CONSOLE::writeRaw(bytes);
+    constexpr std::string_view kBlock = "\xE2\x96\x88";  // full block
+    std::array<char, 3 * 50> bytes;
+    size_t length = 0;
+    for (int32_t k = 0; k < n && length + kBlock.size() <= bytes.size(); ++k, length += kBlock.size())
+        std::copy(kBlock.begin(), kBlock.end(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    CONSOLE::writeRaw(std::string_view(bytes.data(), length));
 }
 }  // namespace
 
@@ -98,8 +111,9 @@ void resetGeowork() {
 void GEOWORK(std::string_view caption, float percent) {
     auto& p = g_progress;
     bool start = percent == 0.0f;
-    const bool sameCaption =
-        caption == p.lastCaption || FIXEDTEXT::trimmedView(caption) == FIXEDTEXT::trimmedView(p.lastCaption);
+    // Compared without trailing blanks; a caption longer than the 32
+    // characters kept is never equal to them.
+    const bool sameCaption = FIXEDTEXT::trimmedView(caption) == p.caption();
     if (!sameCaption) {
         if (!p.lineFinished) {
             CONSOLE::writeLine(" ");
@@ -115,8 +129,14 @@ void GEOWORK(std::string_view caption, float percent) {
     if (!(percent >= 99.0f)) k = percent > -1.0e6f ? static_cast<int32_t>(percent) + 1 : -1000000;
     if (start) {
         p.lineFinished = false;
-        std::string header = FIXEDTEXT::fit(FIXEDTEXT::trimRight(caption) + ":", 28);
-        CONSOLE::write(" " + header);
+        // A blank, then the caption and a colon in 28 columns.
+        std::array<char, 29> header;
+        header.fill(' ');
+        const std::string_view text = FIXEDTEXT::trimmedView(caption);
+        const size_t length = std::min(text.size(), header.size() - 1);
+        std::copy_n(text.begin(), length, header.begin() + 1);
+        if (length + 1 < header.size()) header[length + 1] = ':';
+        CONSOLE::write(std::string_view(header.data(), header.size()));
         p.blocksShown = 0;
         p.nextThreshold = 0;
     }
@@ -143,7 +163,11 @@ void GEOWORK(std::string_view caption, float percent) {
     }
     // A table reader calls this once per record; the caption is only
     // compared without its trailing blanks, so an equal one is kept.
-    if (!sameCaption) p.lastCaption = FIXEDTEXT::fit(caption, 32);
+    if (!sameCaption) {
+        p.lastCaption = ProgressState::blanks();
+        const std::string_view kept = caption.substr(0, ProgressState::kCaption);
+        std::copy(kept.begin(), kept.end(), p.lastCaption.begin());
+    }
 }
 
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,

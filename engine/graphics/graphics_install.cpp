@@ -1,8 +1,11 @@
-// The line graphics' hooks of the contour job.
+// The line graphics' hooks of the contour job, and the hooks of the
+// output's hydrograph graphics.
 #include "graphics_install.h"
 
 #include "contour_options.h"
 #include "contour_services.h"
+#include "hydrograph_graphics.h"
+#include "output_hooks.h"
 #include "linegraphics.h"
 
 void LINE_GRAPHICS::wells(ContourJobData& job, int32_t& status) {
@@ -31,4 +34,13 @@ void LINE_GRAPHICS::install() {
     s.spool = spool;
     s.readElement = ISOBLNRD;
     s.appendElement = ISOBLNAP;
+    installHydrographGraphics();
+}
+
+void installHydrographGraphics() {
+    OutputServices& o = OUTPUT_SERVICES;
+    o.graphs = DEDADURP;
+    o.wellGraphs = GEOMESSP;
+    o.boundaryTable = GEOASCIP;
+    o.lakeOutline = LAKEOUTLINE;
 }

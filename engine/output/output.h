@@ -226,6 +226,9 @@ void OUTSTOXY(std::span<const float> pavsto, std::span<const int32_t> divindst, 
 // Nothing without "walpoint" or when the save folder is "dummy". "outwalk"
 // on the traceback.
 void OUTWALK(int32_t& status);
+// The time label of the random walk's particle dumps ("wr", "wa") of the
+// model time t: the label of the saved run's other dumps of that time.
+std::string randomWalkDumpLabel(float t);
 // The folder of the particle dumps, "<geosav>/save/" with the system's
 // separator, or empty when the project saves nothing ("dummy"); false after
 // a failure of the file-name table (its message shown).

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "contour_jobs.h"
 
@@ -18,15 +19,29 @@ struct TransportBoundary {
     double rate = 0.0;
     std::array<double, 15> concentration{};
 };
+// The outline of a residual pit lake at its current level as the lakes
+// result shapefile takes it: its rings (ring i from vertex starts[i]), each
+// clockwise when the outline element marks an outer ring (first attribute 1
+// or more) and counter-clockwise otherwise; found false when no outline at
+// that level could be had; tooManyParts when the outline has more than 1000
+// rings (the rings up to the limit are kept).
+struct LakeOutline {
+    bool found = false;
+    bool tooManyParts = false;
+    std::vector<int> starts;
+    std::vector<double> x, y;
+};
+
 // Services of later subsystems that the result output calls, each
 // installed by its subsystem: the transport boundary records of the current
 // step (none while the transport does not install its routine), the contour
 // lines of a request (whose window the contour lines may default to the
 // model's extent), the hydrograph graphics of the graph mask and of the
-// observation-well mask, the boundary hydrograph table of "amaske" and the
-// observed-versus-computed statistics. The output driver shows a service that it needs and
-// that is not installed as a subprocessor that did not end normally
-// (VELDRA 30, a warning) and goes on without it.
+// observation-well mask, the boundary hydrograph table of "amaske", the
+// observed-versus-computed statistics and the outlines of the pit lakes.
+// The output driver shows a service that it needs and that is not
+// installed as a subprocessor that did not end normally (VELDRA 30, a
+// warning) and goes on without it.
 struct OutputServices {
     std::span<const TransportBoundary> (*transportBoundaries)() = nullptr;
     void (*isolines)(ContourJob& request, int32_t& status) = nullptr;
@@ -34,5 +49,7 @@ struct OutputServices {
     void (*wellGraphs)(int32_t& status) = nullptr;
     void (*boundaryTable)(int32_t& status) = nullptr;
     void (*statistics)(int32_t n, std::span<const float> times, bool final, int32_t& status) = nullptr;
+    // The outline of the lake named (its 3-character name) at the level.
+    void (*lakeOutline)(std::string_view name, float level, LakeOutline& outline, int32_t& status) = nullptr;
 };
 extern OutputServices OUTPUT_SERVICES;

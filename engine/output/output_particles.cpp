@@ -11,6 +11,7 @@
 #include "model_time.h"
 #include "output.h"
 #include "output_internal.h"
+#include "output_savedrun.h"
 #include "routine.h"
 #include "stepresults.h"
 #include "utilit90.h"
@@ -30,6 +31,10 @@ bool particleDumpFolder(std::string& folder, int32_t& status) {
     return true;
 }
 
+std::string randomWalkDumpLabel(float t) {
+    return SAVEDRUN::timeLabel(t);
+}
+
 void OUTWALK(int32_t& status) {
     status = 0;
     auto fail = [&] { CATERR("outwalk"); };
@@ -44,11 +49,18 @@ void OUTWALK(int32_t& status) {
     std::string folder;
     if (!particleDumpFolder(folder, status)) return fail();
     if (folder.empty()) return;
-    // 4. The label of the output time and the two files.
-    const float t = static_cast<float>(TIME_ORIGIN + currentOutputTime());
+    // 4. The label of the output time and the two files. The random walk's
+    // dumps take the label of the saved run's other dumps of the same time
+    // (the heads, the concentrations), under which a restart at that time
+    // looks for them; the time origin, which a restart moves back by the
+    // restart time, is no part of it.
     std::string label;
-    int32_t number = 0;
-    outputTimeLabel(t, label, number);
+    if (k == 0) {
+        label = randomWalkDumpLabel(static_cast<float>(currentOutputTime()));
+    } else {
+        int32_t number = 0;
+        outputTimeLabel(static_cast<float>(TIME_ORIGIN + currentOutputTime()), label, number);
+    }
     const std::string positions = folder + timeFileName("wa", label);
     const std::string second = folder + timeFileName(k == 0 ? "wr" : "wt", label);
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "caterror.h"
@@ -225,10 +226,6 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     if (status >= 1) CATERR("outrpara");
 }
 
-void OUTRSEE(int32_t, std::string_view, int32_t& status) {
-    status = 0;
-}
-
 }  // namespace OUTRMAS
 
 namespace GISMOD {
@@ -247,5 +244,62 @@ void WRITEPRJFILE(std::string_view file, int32_t code, int32_t& status) {
         CATERR("writeprjfile");
     }
 }
+
+namespace {
+
+// The grid-point shapefile of either precision.
+template <class T>
+void pointShapes(std::string_view file, std::span<const double> x, std::span<const double> y, std::span<const T> values,
+                 int32_t n, int32_t m, int32_t& status) {
+    status = 0;
+    const std::string name = FIXEDTEXT::trimRight(file);
+    const std::string stem = name.size() >= 5 ? name.substr(0, name.size() - 4) : std::string();
+    for (const std::string& old : {name, stem + ".shx", stem + ".dbf"}) {
+        FILEDELETE(old, status);
+        if (status != 0) return CATERR("write_p_shape");
+    }
+    n = std::max(0, std::min({n, static_cast<int32_t>(x.size())}));
+    m = std::max(0, std::min({m, static_cast<int32_t>(y.size())}));
+    if (static_cast<int64_t>(n) * m > static_cast<int64_t>(values.size())) m = n == 0 ? 0 : static_cast<int32_t>(values.size()) / n;
+    const std::vector<OUTRMASWORK::Definition> d = {
+        {"V1", FTDouble, 15, 8}, {"XISO", FTInteger, 7, 0}, {"YISO", FTInteger, 7, 0}};
+    OUTRMASWORK::ResultFile out(stem + ".dbf", stem, SHPT_POINT);
+    if (!out.create(d, static_cast<int64_t>(n) * m, name)) return CATERR("write_p_shape");
+    out.quiet();
+    int32_t r = 0;
+    for (int32_t j = 1; j <= m; ++j)
+        for (int32_t i = 1; i <= n; ++i, ++r) {
+            out.row(r);
+            double v = values[static_cast<size_t>(i - 1) + static_cast<size_t>(n) * static_cast<size_t>(j - 1)];
+            if constexpr (std::is_same_v<T, float>) {
+                if (v > 1.0e37) v = 9999.0;
+                if (v < -1.0e37) v = -9999.0;
+            }
+            out.columns().real(0, v);
+            out.columns().integer(1, i);
+            out.columns().integer(2, j);
+            out.append();
+            out.point(x[static_cast<size_t>(i - 1)], y[static_cast<size_t>(j - 1)]);
+        }
+    out.finish(name, status);
+    if (status != 0) CATERR("write_p_shape");
+}
+
+}  // namespace
+
+void WRITE_P_SHAPE_2D_F(std::string_view file, std::span<const double> x, std::span<const double> y,
+                        std::span<const float> values, int32_t n, int32_t m, int32_t& status) {
+    pointShapes(file, x, y, values, n, m, status);
+}
+
+void WRITE_P_SHAPE_2D_D(std::string_view file, std::span<const double> x, std::span<const double> y,
+                        std::span<const double> values, int32_t n, int32_t m, int32_t& status) {
+    pointShapes(file, x, y, values, n, m, status);
+}
+
+void WRITE_P_SHAPE_3D_F() {}
+void WRITE_P_SHAPE_2D_2V_D() {}
+void WRITELAKES2SHP() {}
+void WRITEOBS2SHP() {}
 
 }  // namespace GISMOD

@@ -72,7 +72,12 @@ void OUTRFLU(int32_t time, std::string_view table, int32_t& status);
 // every well (its cell, screen, conductivity, heads and flow) followed by
 // one for the well (its head, flow and prescribed rate).
 void OUTRBRU(int32_t time, std::string_view table, int32_t& status);
-// OUTRSEE: the lakes result shapefile "<stem>rsee".
+// OUTRSEE: the lakes result shapefile "<stem>rsee": per pit lake a record
+// of its level (H), volume, area, mean depth, flow (Q), surface inflow,
+// precipitation, evaporation and exchange with the aquifer (QZUGWL,
+// QABGWL), and its outline at the level (OUTPUT_SERVICES.lakeOutline) as a
+// polygon with z, or a null shape when there is none; a lake without a
+// level of its own gets only the time and its name.
 void OUTRSEE(int32_t time, std::string_view table, int32_t& status);
 // OUTRGEW: the table "<stem>rgew.dbf" of the couplings between waters and
 // of wells with river elements in force during the output interval, each
@@ -100,4 +105,21 @@ namespace GISMOD {
 // Writes the projection file of the projection code (1 to 6) as one line,
 // after deleting a file of that name; no file for other codes.
 void WRITEPRJFILE(std::string_view file, int32_t code, int32_t& status);
+// Writes a point shapefile of the nodes of a regular grid: x (n values)
+// and y (m values), values n x m with x fastest; the file name ends in
+// ".shp", the table and index beside it. One record per node, rows of y
+// first: "V1" (the value; in the single-precision form above 1e37 as 9999
+// and below -1e37 as -9999), "XISO" and "YISO" (the node's indices). The
+// files of that name are deleted first; no projection file, no completion
+// message. A file that cannot be created is shown and the routine ends
+// with "write_p_shape" on the traceback and status 0.
+void WRITE_P_SHAPE_2D_F(std::string_view file, std::span<const double> x, std::span<const double> y,
+                        std::span<const float> values, int32_t n, int32_t m, int32_t& status);
+void WRITE_P_SHAPE_2D_D(std::string_view file, std::span<const double> x, std::span<const double> y,
+                        std::span<const double> values, int32_t n, int32_t m, int32_t& status);
+// Routines of the same family that write nothing.
+void WRITE_P_SHAPE_3D_F();
+void WRITE_P_SHAPE_2D_2V_D();
+void WRITELAKES2SHP();
+void WRITEOBS2SHP();
 }  // namespace GISMOD

@@ -392,6 +392,14 @@ void ResultFile::nullShape() {
     shape(SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr));
 }
 
+void ResultFile::rings(std::span<const int> starts, std::span<const double> x, std::span<const double> y,
+                       std::span<const double> z) {
+    if (shp_ == nullptr || !shapesWritten_) return;
+    const std::vector<int> types(starts.size(), SHPP_RING);
+    shape(SHPCreateObject(shapeType_, -1, static_cast<int>(starts.size()), starts.data(), types.data(),
+                          static_cast<int>(x.size()), x.data(), y.data(), z.data(), nullptr));
+}
+
 void ResultFile::finish(std::string_view completion, int32_t& status) {
     status = 0;
     const auto noteFailure = [this](bool ok) {
@@ -433,6 +441,7 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
         if (status == 0) status = 4;
         return;
     }
+    if (quiet_) return;
     if (shapeType_ != SHPT_NULL && PROJECTION_CODE >= 1) {
         GISMOD::WRITEPRJFILE(stem_ + ".prj", PROJECTION_CODE, status);
         if (status != 0) return;

@@ -134,6 +134,13 @@ class ResultFile {
     void point(double x, double y);
     void polygon(const double (&x)[5], const double (&y)[5], double z);
     void nullShape();
+    // Appends a polygon with z of several rings: ring i starts at vertex
+    // starts[i]; every part is a ring.
+    void rings(std::span<const int> starts, std::span<const double> x, std::span<const double> y,
+               std::span<const double> z);
+    // Makes finish() put the files in place without a projection file and
+    // without the completion message.
+    void quiet() { quiet_ = true; }
     // Closes the files and moves them into place, with the projection file
     // when a projection is chosen, and shows OUTPUT 50 with completion. A
     // write that failed shows OUTPUT 35 with the table and the reason
@@ -156,6 +163,7 @@ class ResultFile {
     std::optional<Columns> columns_;
     bool recordsWritten_ = true;
     bool shapesWritten_ = true;
+    bool quiet_ = false;
     std::string reason_;
     std::string shapeReason_;  // a polygon's failure, kept apart: shapes may go on a thread of their own
 };

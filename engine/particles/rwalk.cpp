@@ -78,10 +78,7 @@ bool restartLoad(int32_t& status) {
     std::string folder;
     if (!particleDumpFolder(folder, status)) return false;
     if (folder.empty()) return true;
-    std::string label;
-    int32_t number = 0;
-    outputTimeLabel(static_cast<float>(TIME_ORIGIN + CURRENT_INTERVAL.t1), label, number);
-    const std::string file = folder + timeFileName("wr", label);
+    const std::string file = folder + timeFileName("wr", randomWalkDumpLabel(CURRENT_INTERVAL.t1));
     std::error_code error;
     const bool found = std::filesystem::exists(file, error);
     if (error) {
@@ -258,8 +255,16 @@ void RWALK(int32_t& status) {
             MEMORYMOD::Binding bind(status);
             auto sovh = bind.view<const float>(ARR::sovh);
             auto divz = bind.view<const float>(ARR::divz);
+            // The start values of the first interval come from the initial
+            // concentrations: "trarh1" already holds the interval's end.
+            std::span<const float> initial;
+            if (CURRENT_INTERVAL.row == 1) {
+                const std::string name = ARR::componentName(ARR::FAMILY::pavrh, 1);
+                initial = bind.view<const float>(name);
+                if (bind.ok() && !bind.holds(name, initial, n)) return false;
+            }
             if (!bind.ok()) return false;
-            TRANSPORT::TRAPEG(sovh, divz, status);
+            TRANSPORT::TRAPEG(sovh, divz, status, initial);
             return true;
         }))
         return fail();

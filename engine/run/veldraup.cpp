@@ -533,7 +533,12 @@ void GIBARG(int32_t& status) {
             return;
         }
         std::string arg = FIXEDTEXT::trimRight(args[i]);
-        UNCAPSLK(arg);
+        // Options and key words are taken in any letter case; the folders
+        // after -xdir and -2dmdir keep theirs, as file names differ by case.
+        const int32_t count = TYPEDLISTMODULE::LENGTH_CHAR(CMDARGS::ARGUMENTS);
+        const std::string previous =
+            count >= 1 ? FIXEDTEXT::trimRight(TYPEDLISTMODULE::ITEM_CHAR(CMDARGS::ARGUMENTS, count)) : "";
+        if (previous != "-xdir" && previous != "-2dmdir") UNCAPSLK(arg);
         if (!arg.empty() && arg[0] == '-' && TYPEDLISTMODULE::INDEXOF_CHAR(CMDARGS::ARGUMENTS, arg) > 0)
             continue;
         TYPEDLISTMODULE::APPEND_CHAR(CMDARGS::ARGUMENTS, arg);

@@ -117,7 +117,8 @@ float gaugeValue(const MESSSTELLEN::T_PEGSTAMM& well, int32_t j, int32_t C, std:
     }
 }
 
-void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_t& status) {
+void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_t& status,
+            std::span<const float> startValues) {
     status = 0;
     auto fail = [&]() {
         if (status <= 0) status = 4;
@@ -167,7 +168,8 @@ void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_
         for (int32_t u = 1; u <= M; ++u) {
             const auto& well = wells[static_cast<size_t>(u - 1)];
             const std::span<const float> x = values[static_cast<size_t>(j - 1)];
-            if (start && planes) pem(u, 1, j, 1) = gaugeValue(well, j, C, x, heads, bottoms, boundaries, true);
+            const std::span<const float> x0 = j == 1 && !startValues.empty() ? startValues : x;
+            if (start && planes) pem(u, 1, j, 1) = gaugeValue(well, j, C, x0, heads, bottoms, boundaries, true);
             const float now = gaugeValue(well, j, C, x, heads, bottoms, boundaries, false);
             trapeg[static_cast<size_t>(j - 1) * MM + static_cast<size_t>(u - 1)] = now;
             if (planes) pem(u, 1, j, 2) = now;

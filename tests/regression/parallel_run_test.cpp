@@ -44,7 +44,8 @@ regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
     regression::FileCheck check;
     check.file = file;
     // Heads that agree within the solver's tolerance; what the run writes
-    // about itself (clock times, dates, the compiler) is left out.
+    // about itself (clock times, dates, the compiler, the folder it ran in,
+    // which the graph files and their messages name) is left out.
     check.tolerance = {1e-6, 1e-6};
     const std::string extension = fs::path(file).extension().string();
     if (extension == ".dbf" || extension == ".DBF") {
@@ -54,7 +55,8 @@ regression::FileCheck checkOf(const fs::path& folder, const std::string& file) {
     } else {
         check.kind = regression::Kind::Text;
         check.masks = {"Version [0-9]+\\.[0-9.]+", "Protocol from [0-9.]+", "Return: [0-9:]+", "Time: +[0-9.]+ s",
-                       "calculation time: +[0-9]+ s", "[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+$"};
+                       "calculation time: +[0-9]+ s", "[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+$",
+                       "[^ ]*/example/ganglin[eb]/[a-z_]+\\.lin", "\\*file: .*"};
     }
     return check;
 }

@@ -11,7 +11,9 @@
 #include <numeric>
 #include <vector>
 
+#include "divier_data.h"
 #include "geoutil.h"
+#include "memory.h"
 #include "particle_grid.h"
 #include "random_walk.h"
 #include "rwalk.h"
@@ -340,6 +342,42 @@ TEST_F(RandomWalkKernels, SorptionEquilibrium) {
     EXPECT_EQ(c, 1e5);
 }
 
+// The concentration step of a volume whose equilibrium has no solution
+// that Newton's method can reach: a negative Langmuir coefficient b = -2
+// puts the pole of the isotherm 1 + b c = 0 on the start value c = h / R =
+// 0.5 (one particle of 1 kg in 1 m3 of water, retardation 2). The step
+// stops with the message that names the volume and a positive status; it
+// leaves no value that is not a number behind.
+TEST_F(RandomWalkKernels, AnEquilibriumThatDoesNotConvergeEndsTheConcentrations) {
+    double R = 0.0;
+    bool ok = true;
+    RWAZERO(0.25f, 1.0f, 1.0f, -2.0f, 1.0, 0.5, R, ok);
+    EXPECT_FALSE(ok);
+    DIVIERDATA.nvol = 1;
+    RANDOM_WALK.mass = 1.0;
+    int32_t status = 0;
+    MEMWTR(define("rwaret", MEMORYMOD::kReal, 4, 1), std::vector<float>{2.0f}, status);
+    MEMWTI(define("rwanzrwa", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
+    MEMWTD(define("sovvol", MEMORYMOD::kDouble, 8, 1, 2), std::vector<double>{1.0, 1.0}, status);
+    MEMWTD(define("rwaeig", MEMORYMOD::kDouble, 8, 1, 1), std::vector<double>{0.0}, status);
+    MEMWTR(define("geoisoth", MEMORYMOD::kReal, 4, 8, 1), std::vector<float>{1.0f, 1.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, status);
+    MEMWTI(define("paviso", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
+    MEMWTR(define("pavne", MEMORYMOD::kReal, 4, 1), std::vector<float>{0.25f}, status);
+    int32_t key = 0, magnifier = 0, column = 3, row = 2, layer = 1;
+    INDEXPK(1, key, magnifier, column, row, layer);
+    MEMWTI(define("divizu", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{key}, status);
+    ASSERT_EQ(status, 0);
+    RWARHO(false, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("The sorption equilibrium at"), std::string::npos) << output();
+    EXPECT_NE(output().find("does not converge"), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"rwarho"}));
+    std::vector<double> c(1, -1.0);
+    int32_t read = 0;
+    MEMRDD(MEMNR("rwaeig"), c, read);
+    EXPECT_TRUE(std::isfinite(c[0]));
+}
+
 // Decay rates: a limiting concentration c1 = 10 lets the rate fall linearly
 // to 0 at 10; a decay table with one point gives its rate everywhere, values
 // outside the table the nearer end's.
@@ -498,6 +536,40 @@ TEST_F(RandomWalkMovement, DispersionSpreadsAsTwoAlphaVT) {
     EXPECT_NEAR(mean, 29.0, 4.0 * std::sqrt(8.0 / 1000.0));
     EXPECT_NEAR(var, 8.0, 1.4);
     EXPECT_EQ(recount(count), counts);
+}
+
+// Divisions that the data can make zero are guarded: a volume of no width
+// on the particle's way, a volume without water, and a thinning of a store
+// that holds no particle (the first placement overflowing it) leave finite
+// positions, concentrations and masses.
+TEST_F(RandomWalkMovement, ZeroWidthsWaterAndParticleCountsAreGuarded) {
+    grid.uniform(0.1f / 86400.0f, 0.0f, 0.0f);
+    dispersivity.assign(10, 1.0f);
+    grid.dxv[2] = 0.0f;  // volume 3 has no width
+    water[3] = 0.0;      // volume 4 holds no water
+    for (size_t k = 0; k < 50; ++k) put(k, 2, 15.0, 5.0, 5.0);
+    for (size_t k = 50; k < 100; ++k) put(k, 4, 35.0, 5.0, 5.0);
+    count = 100;
+    counts.assign(10, 0);
+    counts[1] = 50;
+    counts[3] = 50;
+    ASSERT_EQ(move(5, 86400.0f), 0);
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+        EXPECT_TRUE(std::isfinite(list().x(k)) && std::isfinite(list().y(k)) && std::isfinite(list().z(k))) << k;
+        EXPECT_GE(list().volume(k), 1);
+    }
+    for (double c : concentration) EXPECT_TRUE(std::isfinite(c));
+    EXPECT_EQ(concentration[3], 0.0);
+    EXPECT_EQ(recount(count), counts);
+    // Thinning an empty store: the mass per particle grows as a thinning by
+    // a third would make it and stays finite.
+    int32_t none = 0, status = -1;
+    std::vector<int32_t> zero(10, 0);
+    double m = 2.0;
+    RWAREORG(list(), none, zero, work, m, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(none, 0);
+    EXPECT_DOUBLE_EQ(m, 3.0);
 }
 
 }  // namespace

@@ -58,6 +58,14 @@ TEST_F(CmdArgsTest, ArgumentsLowerCaseAndOptionsOnce) {
     EXPECT_EQ(listed(), (std::vector<std::string>{"-help", "x", "x", "-hydro_as"}));
 }
 
+// The exchange folders of the surface-water coupling are file names, which
+// differ by letter case: they are kept as given, the words around them not.
+TEST_F(CmdArgsTest, CouplingFoldersKeepTheirLetterCase) {
+    collect({"-Hydro_AS", "-XDIR", "/data/Exchange", "-2dmDir", "Mesh/Run1", "-DT", "3600", "-Coord", "GK4", "UTM33"});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"-hydro_as", "-xdir", "/data/Exchange", "-2dmdir", "Mesh/Run1",
+                                                  "-dt", "3600", "-coord", "gk4", "utm33"}));
+}
+
 TEST_F(CmdArgsTest, OverlongArgumentEmptiesTheList) {
     std::vector<std::string> args = {"-help", std::string(301, 'a')};
     std::vector<char*> argv{nullptr};

@@ -30,6 +30,7 @@
 #include "siwapro.h"
 #include "statistics.h"
 #include "graphics_install.h"
+#include "hydrograph_graphics.h"
 #include "linegraphics.h"
 #include "transport.h"
 #include "vermgwr.h"
@@ -41,7 +42,7 @@ namespace {
 // count of the unsaturated-zone store, which the same owner sets).
 static_assert(sizeof(BuildServices) == 5 * sizeof(void*), "a hook of BuildServices is not listed below");
 static_assert(sizeof(FlowServices) == 18 * sizeof(void*), "a hook of FlowServices is not listed below");
-static_assert(sizeof(OutputServices) == 6 * sizeof(void*), "a hook of OutputServices is not listed below");
+static_assert(sizeof(OutputServices) == 7 * sizeof(void*), "a hook of OutputServices is not listed below");
 static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 
 struct Hook {
@@ -100,11 +101,13 @@ std::vector<Hook> hooks() {
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
               "TRANSPORT::transportBoundaries (transport)"),
         built("OUTPUT_SERVICES.isolines", o.isolines, &GEOISOLIN, "GEOISOLIN (contour lines)"),
-        waiting("OUTPUT_SERVICES.graphs", o.graphs, "hydrograph graphics (DEDADURP)"),
-        waiting("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, "hydrograph graphics (GEOMESSP)"),
-        waiting("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, "hydrograph graphics (GEOASCIP)"),
+        built("OUTPUT_SERVICES.graphs", o.graphs, &DEDADURP, "DEDADURP (line graphics, boundary graph files)"),
+        built("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, &GEOMESSP,
+              "GEOMESSP (line graphics, observation-well and balance graph files)"),
+        built("OUTPUT_SERVICES.boundaryTable", o.boundaryTable, &GEOASCIP, "GEOASCIP (line graphics, boundary.txt)"),
         built("OUTPUT_SERVICES.statistics", o.statistics, &STATISTICS::PRINT_STATS,
               "STATISTICS::PRINT_STATS (identification; the end of a run calls it through this hook too)"),
+        built("OUTPUT_SERVICES.lakeOutline", o.lakeOutline, &LAKEOUTLINE, "LAKEOUTLINE (line graphics, pit lake outlines)"),
         waiting("CONTOUR_SERVICES.lakes", c.lakes, "line graphics (lake levels and pit contours ISOREST, ISOREBRD)"),
         waiting("CONTOUR_SERVICES.pits", c.pits, "line graphics (residual pits in the contour grid ISOREB)"),
         waiting("CONTOUR_SERVICES.aquiferExtent", c.aquiferExtent, "line graphics (aquifer-extent lines ISOBLN)"),

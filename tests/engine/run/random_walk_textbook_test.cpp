@@ -1,6 +1,6 @@
 // Random-walk transport through the engine: each model is written as the
 // project's own input tables (control data set with "#random", parameter
-// table with the initial concentration, boundary table and its values with
+// table, initial-state table with the initial concentrations, boundary table and its values with
 // their concentrations), read by the input phase, built by the build phase
 // and run by the time loop: the steady iteration settles the flow, then the
 // random walk carries the solute over the interval. The particle
@@ -99,6 +99,7 @@ class RandomWalkColumn : public InputFixture {
         int32_t count = 0;
         double particleMass = 0.0;
         double v = 0.0;
+        double outflow = 0.0;  // mass that left with the outflow in the last interval
         TransportMassTotals totals;
     };
 
@@ -107,8 +108,7 @@ class RandomWalkColumn : public InputFixture {
             {"LUPE", 'C', 1},   {"IS", 'N', 4},      {"JZ", 'N', 4},      {"MG", 'N', 3},
             {"X", 'N', 14, 3},  {"Y", 'N', 14, 3},   {"ZU", 'N', 10, 3},  {"M1", 'N', 10, 3},
             {"KF1", 'N', 8, 4}, {"KE1", 'N', 3},     {"HAN", 'N', 10, 3}, {"NE", 'N', 6, 3},
-            {"NS", 'N', 6, 3},  {"S0", 'N', 6, 2},   {"S0EXP", 'N', 3},   {"RH1", 'N', 10, 4},
-            {"COM", 'C', 10}};
+            {"NS", 'N', 6, 3},  {"S0", 'N', 6, 2},   {"S0EXP", 'N', 3},   {"COM", 'C', 10}};
         std::vector<std::vector<std::string>> rows;
         for (int jz = 1; jz <= 2; ++jz)
             for (int is = 1; is <= c.m + 1; ++is) {
@@ -119,8 +119,6 @@ class RandomWalkColumn : public InputFixture {
                                                  std::string("-4"), std::string("50.000"), number(c.ne, 3),
                                                  number(c.ns, 3), std::string("1"), std::string("-5")})
                         row.push_back(v);
-                    const double c0 = static_cast<size_t>(is - 1) < c.initial.size() ? c.initial[static_cast<size_t>(is - 1)] : 0.0;
-                    row.push_back(number(c0, 4));
                 }
                 rows.push_back(row);
             }
@@ -167,6 +165,20 @@ class RandomWalkColumn : public InputFixture {
             {"#dimens"},
             {"#rast-d", "r"},
             {"#rabe-d", "r"}};
+        // The initial concentrations: the initial-state table, a row per
+        // cell with a concentration.
+        if (!c.initial.empty()) {
+            std::vector<std::vector<std::string>> cells;
+            for (size_t i = 0; i < c.initial.size(); ++i)
+                if (c.initial[i] != 0.0)
+                    cells.push_back({"0", std::to_string(i + 1), "1", "1", "", "", number(c.initial[i], 4), "", ""});
+            projecttest::writeTable(data(code_ + "anfa.dbf"),
+                                    {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                                     {"P", 'N', 8, 3}, {"PE", 'N', 3}, {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3},
+                                     {"COM", 'C', 10}},
+                                    cells);
+            control.push_back({"#anfang", "r"});
+        }
         if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
         if (c.lambda != 0.0) control.push_back({"#lambda", "", "", "", "", number(c.lambda * 1e8, 6), "-8"});
         RUN.randomSeed = seed;
@@ -188,16 +200,19 @@ class RandomWalkColumn : public InputFixture {
         r.particleMass = RANDOM_WALK.mass;
         r.particles = reals("rwapoint");
         r.totals = TRANSPORT_MASS;
+        r.outflow = RANDOM_WALK.outflow;
         return r;
     }
 
     // The balance: initial mass plus the booked sources and sinks less the
     // decay equals the mass in the aquifer, which equals the particles'
-    // mass, to rounding.
+    // mass, to rounding: the start particles carry the initial mass of
+    // every cell in single precision (relative 6e-8), the balance's initial
+    // mass is their double sum.
     static void expectBalanced(const Result& r) {
         const TransportMassTotals& t = r.totals;
         const double scale = std::max({t.mass, t.initialMass, t.sources, 1e-12});
-        EXPECT_NEAR(t.mass, t.initialMass + t.sources + t.sinks - t.decay, 1e-9 * scale);
+        EXPECT_NEAR(t.mass, t.initialMass + t.sources + t.sinks - t.decay, 1e-9 * scale + 1e-7 * t.initialMass);
         EXPECT_NEAR(t.mass, r.count * r.particleMass, 1e-9 * scale);
     }
 
@@ -291,6 +306,85 @@ TEST_F(RandomWalkColumn, FirstOrderDecayGivesTheExponentialProfile) {
     }
     EXPECT_GT(r.totals.decay, 0.0);
     expectBalanced(r);
+}
+
+// An instantaneous injection: the concentration 1 in cell 5 (16 m to 20 m,
+// 10 m3 of water: 10 kg, 10,000 particles of 1 g) of the column and none
+// in the inflowing water, 40 days of flow at 1 m/d with a dispersivity of
+// 1 m. The particles start uniform over the cell (variance dx^2 / 12), so
+// the plume's centre of mass moves from 18 m by v t / R and its variance
+// grows to dx^2 / 12 + 2 alphaL v t / R (Gaussian plume); with decay its
+// mass falls as exp(-lambda t). The plume stays more than four standard
+// deviations away from the outflow cell, so no mass leaves.
+// Tolerances from the particle count N: the centre's standard error is
+// sigma / sqrt(N), the variance's s^2 sqrt(2 / N); four of them each. The
+// concentration of a cell agrees with the Gaussian integrated over the cell
+// within four times its count's standard error sqrt(C m / water) plus 0.01
+// (the single-precision velocity and the daily sub-steps). The decay takes
+// whole particles of every cell's pending mass, so the mass falls as the
+// closed form to within half a particle per cell (30 g), well inside 4 %.
+TEST_F(RandomWalkColumn, PulseMovesAtVAndSpreadsAsTwoDT) {
+    struct Case {
+        const char* what;
+        double retardation, lambda;
+    };
+    for (const Case& k : {Case{"advection and dispersion", 1.0, 0.0}, Case{"linear sorption R = 2", 2.0, 0.0},
+                          Case{"decay, half-life 20 days", 1.0, std::log(2.0) / (20.0 * 86400.0)}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.source = false;
+        c.initial.assign(5, 0.0);
+        c.initial[4] = 1.0;
+        c.particleMass = 0.001;
+        c.retardation = k.retardation;
+        c.lambda = k.lambda;
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+        const double t = c.days * 86400.0;
+        // The initial mass: retardation x concentration x water, the water
+        // of the cell a little more than its porosity holds (the specific
+        // storage of 1e-5 per metre over the 40 m of head above its top:
+        // 1.6 per mille).
+        const double M0 = r.totals.initialMass;
+        EXPECT_NEAR(M0, k.retardation * c.water() * 1.0016, 1e-4 * M0);
+        // The particle masses.
+        const double expectedMass = M0 * std::exp(-k.lambda * t);
+        EXPECT_NEAR(r.count * r.particleMass, expectedMass, 0.04 * expectedMass);
+        // What the decay took is what the particles lost, but for the
+        // parts of a particle left pending at the end (half a particle per
+        // cell at most).
+        if (k.lambda > 0.0) {
+            EXPECT_NEAR(r.totals.decay, M0 - r.count * r.particleMass, 0.5 * c.m * c.particleMass);
+        }
+        EXPECT_EQ(r.outflow, 0.0);
+        expectBalanced(r);
+        // Centre and variance of the particles.
+        const std::vector<double> x = positions(r);
+        ASSERT_GT(x.size(), 1000u);
+        const double N = static_cast<double>(x.size());
+        double mean = 0.0, var = 0.0;
+        for (double p : x) mean += p;
+        mean /= N;
+        for (double p : x) var += (p - mean) * (p - mean);
+        var /= N - 1.0;
+        const double centre = 18.0 + r.v * t / k.retardation;
+        const double variance = c.dx * c.dx / 12.0 + 2.0 * c.alpha * r.v * t / k.retardation;
+        EXPECT_NEAR(mean, centre, 4.0 * std::sqrt(variance / N)) << "centre";
+        EXPECT_NEAR(var, variance, 4.0 * variance * std::sqrt(2.0 / N)) << "variance";
+        // The concentration of every cell: the Gaussian of the remaining
+        // mass over the cell, per water volume and retardation.
+        const double sigma = std::sqrt(variance), remaining = r.count * r.particleMass;
+        for (int i = 1; i <= c.m; ++i) {
+            const double a = (i - 1) * c.dx, b = i * c.dx;
+            const double share = 0.5 * (std::erf((b - centre) / (sigma * std::sqrt(2.0))) -
+                                         std::erf((a - centre) / (sigma * std::sqrt(2.0))));
+            const double exact = remaining * share / (c.water() * k.retardation);
+            const double error = std::sqrt(std::max(exact, 1e-4) * c.particleMass / (c.water() * k.retardation));
+            EXPECT_NEAR(r.C[static_cast<size_t>(i - 1)], exact, 4.0 * error + 0.01) << "cell " << i;
+        }
+    }
 }
 
 // The same seed repeats a run exactly; another seed draws other numbers.

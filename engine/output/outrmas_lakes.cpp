@@ -1,0 +1,216 @@
+// The lakes result shapefile of an output time: per residual pit lake its
+// level, volume, area, mean depth and water balance, with the lake's outline
+// at its current level as a polygon with z.
+#include <shapefil.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "boundary_counts.h"
+#include "caterror.h"
+#include "climate_stations.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "flow_state.h"
+#include "geoutil.h"
+#include "lakes.h"
+#include "memory.h"
+#include "output_hooks.h"
+#include "output_internal.h"
+#include "outrmas.h"
+#include "outrmas_writer.h"
+#include "routine.h"
+#include "stepresults.h"
+#include "subbld_work.h"
+#include "subrun_flow.h"
+#include "utilit90.h"
+
+using namespace OUTRMASWORK;
+
+namespace {
+
+enum Column : size_t { kZeit, kName, kVolumen, kFlaeche, kTiefe, kH, kQ, kObzufluss, kNiederschlag, kEvap };
+
+// The fields: the fixed ones, IKLIM with climate stations, HZ, QZUGWL,
+// QABGWL, then m pairs of the lakes' exchanges (never filled).
+std::vector<Definition> lakeDefinitions(bool climate, int32_t m) {
+    std::vector<Definition> d = {timeDefinition(),
+                                 {"NAME", FTString, 3, 0},
+                                 {"VOLUMEN", FTDouble, 15, 3},
+                                 {"FLAECHE", FTDouble, 12, 2},
+                                 {"TIEFE", FTDouble, 7, 2},
+                                 {"H", FTDouble, 7, 2},
+                                 {"Q", FTDouble, 11, 6},
+                                 {"OBZUFLUSS", FTDouble, 11, 6},
+                                 // "NIEDERSCHLA" keeps the ten characters of a field name.
+                                 {"NIEDERSCHL", FTDouble, 11, 6},
+                                 {"EVAP", FTDouble, 11, 6}};
+    if (climate) d.push_back({"IKLIM", FTInteger, 5, 0});
+    d.push_back({"HZ", FTString, 1, 0});
+    d.push_back({"QZUGWL", FTDouble, 11, 6});
+    d.push_back({"QABGWL", FTDouble, 11, 6});
+    for (int32_t i = 1; i <= m; ++i) {
+        // One digit: from the tenth pair on the digit is a star.
+        const std::string name = "QUE" + std::string(1, i <= 9 ? static_cast<char>('0' + i) : '*');
+        d.push_back({name, FTDouble, 11, 6});
+        d.push_back({name + "_NAME", FTString, 10, 0});
+    }
+    return d;
+}
+
+// The largest number of exchanges of one lake with the other lakes and
+// the rivers.
+int32_t exchangePairs(int32_t nl, int32_t nf) {
+    const WatersStepState& w = WATERS_STEP;
+    int32_t m = 0;
+    for (int32_t a = 1; a <= nl; ++a) {
+        int32_t count = 0;
+        for (int32_t b = 1; b <= nl + nf; ++b) count += w.overflowAt(a, b, nl) != 0.0 ? 1 : 0;
+        m = std::max(m, count);
+    }
+    return m;
+}
+
+void noOutline(std::string_view name) {
+    const std::string line = std::string(INSTALL.language == 1 ? "No contour line possible for"
+                                                               : "Kontur konnte nicht erstellt werden fuer") +
+                             " " + FIXEDTEXT::trimRight(name);
+    CONSOLE::writeFree(line);
+    CATLIN(line);
+}
+
+}  // namespace
+
+namespace OUTRMAS {
+
+void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
+    status = 0;
+    const BoundaryCounts& b = BOUNDARY_COUNTS;
+    const int32_t nb = b.ns, nw = b.nw, nl = b.nl, nf = b.nf;
+    if (nl < 1) return;
+    const std::string trimmed = FIXEDTEXT::trimRight(table);
+    const std::string prefix = trimmed.size() > 8 ? trimmed.substr(0, trimmed.size() - 8) : std::string();
+    auto fail = [&] {
+        if (status == 0) status = 4;
+        CATERR("outrsee");
+    };
+    // The climate stations: IKLIM when a lake names a station above 1 and
+    // the stations' series are read.
+    int32_t stations = 0;
+    for (const LakeRecord& lake : LAKES) stations = std::max(stations, lake.climateStation);
+    const bool climateSwitch = CLIMATE_STATIONS.read;
+    const bool climate = stations > 1 && climateSwitch;
+    const int32_t m = exchangePairs(nl, nf);
+    const std::vector<Definition> d = lakeDefinitions(climate, m);
+    const size_t kHz = climate ? 11 : 10, kIklim = 10;
+    const double factor = flowFactor();
+
+    // The arrays of the boundary entries and the lake balance by groups.
+    MEMORYMOD::Binding bind(status);
+    const auto sovhr = bind.view<const float>(ARR::sovhr);
+    const auto sovvr = bind.view<const float>(ARR::sovvr);
+    const int32_t names = MEMORYMOD::required(ARR::georbn, status);
+    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
+    if (status != 0 || !bind.holds(ARR::sovhr, sovhr, nb + nw + nl) || !bind.holds(ARR::sovvr, sovvr, nb + nw + nl))
+        return fail();
+    int32_t big = 0, base = 0;
+    for (const auto& [name, k] : {std::pair{ARR::geobig03, 7}, std::pair{ARR::geobig99, 6}, std::pair{ARR::geobig96, 5}})
+        if (big == 0 && MEMNR(name) != 0) {
+            big = MEMNR(name);
+            base = k;
+        }
+    // The 14 words of a boundary record that the lakes take.
+    const int32_t recordWords = std::clamp(SUBBLDWORK::dimension(ARR::georbg, 1), 1, 14);
+    const int32_t groups = MEMNR(ARR::geobilgn) != 0 ? SUBBLDWORK::dimension(ARR::geobilgn, 1) : 0;
+
+    ResultFile file(prefix + "rsee.dbf", prefix + "rsee", SHPT_POLYGONZ);
+    if (!file.create(d, nl, prefix + "rsee.shp")) return;
+    Columns& w = file.columns();
+    const std::string progress = INSTALL.language == 1 ? "Processing pit lakes" : "Restlochbearbeitung ";
+    GEOWORK(progress, 0.0f);
+    std::vector<int32_t> record;
+    for (int32_t k = 1; k <= nl; ++k) {
+        GEOWORK(progress, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(nl));
+        const int32_t n = nb + nw + k;
+        std::string name(12, ' ');
+        MEMRC1(names, name, n, n, status);
+        record.assign(static_cast<size_t>(recordWords), 0);
+        MEMRI2(georbg, record, 1, recordWords, n, n, status);
+        if (status != 0) return fail();
+        name = name.substr(0, 3);
+        const float h = sovhr[static_cast<size_t>(n - 1)];
+        const float q = sovvr[static_cast<size_t>(n - 1)];
+        file.row(k - 1);
+        w.integer(kZeit, time);
+        w.text(kName, name);
+        // A lake without a level of its own: time and name only.
+        if (WATERS_STEP.kindOf(nw + k) <= 1) {
+            file.append();
+            file.nullShape();
+            continue;
+        }
+        double area = 0.0, volume = 0.0;
+        float inflow = 0.0f, evaporation = 0.0f, low = 0.0f, high = 0.0f;
+        int32_t code = 0, lakeStatus = 0;
+        SOVRES(k, h, area, volume, inflow, evaporation, low, high, code, lakeStatus);
+        // A lake whose level relation cannot be evaluated keeps its balance
+        // fields blank (the relation's message said why).
+        if (lakeStatus == 0) {
+            const std::vector<float>& depths = WATERS_STATE.relation.meanDepth;
+            w.real(kVolumen, volume);
+            w.real(kFlaeche, area);
+            w.real(kTiefe, static_cast<size_t>(k) <= depths.size() ? depths[static_cast<size_t>(k - 1)] : 0.0);
+            if (!climateSwitch) {
+                w.real(kObzufluss, inflow * factor);
+                w.real(kNiederschlag, 0.0);
+            }
+            w.real(kEvap, -(evaporation * factor));
+        }
+        w.real(kH, h);
+        w.real(kQ, q * factor);
+        if (climate) {
+            const size_t lake = static_cast<size_t>(k - 1);
+            w.integer(kIklim, lake < LAKES.size() ? LAKES[lake].climateStation : 0);
+        }
+        w.text(kHz, !record.empty() && record[0] == 5 ? "q" : "h");
+        // The exchange with the aquifer, summed over the balance groups.
+        double in = 0.0, out = 0.0;
+        for (int32_t g = 1; g <= groups && big != 0; ++g) {
+            const int32_t row = nl + nf + base + 2 * g - 1;
+            std::array<double, 2> v{};
+            MEMRD3(big, v, row, row + 1, k, k, 2, 2, status);
+            if (status != 0) return fail();
+            if (v[0] > -5.0e37) in += v[0];
+            if (v[1] > -5.0e37) out += v[1];
+        }
+        w.real(kHz + 1, in * factor);
+        w.real(kHz + 2, out * factor);
+        file.append();
+
+        // The outline at the lake's level.
+        LakeOutline outline;
+        if (OUTPUT_SERVICES.lakeOutline != nullptr) {
+            OUTPUT_SERVICES.lakeOutline(name, h, outline, status);
+            if (status != 0) return fail();
+        }
+        if (outline.tooManyParts) {
+            showLine(std::string(INSTALL.language == 1 ? "More than 1000 parts for" : "Es gibt mehr als 1000 Parts fuer") +
+                     " " + FIXEDTEXT::trimRight(name));
+        }
+        if (!outline.found || outline.starts.empty()) {
+            noOutline(name);
+            file.nullShape();
+            continue;
+        }
+        const std::vector<double> z(outline.x.size(), h);
+        file.rings(outline.starts, outline.x, outline.y, z);
+    }
+    file.finish(prefix + "rsee.shp", status);
+    if (status != 0) fail();
+}
+
+}  // namespace OUTRMAS

@@ -1,0 +1,185 @@
+// Result tables read back by shapelib: the surface-waters table "rgew.dbf"
+// of a small model (a river of two elements with a well coupled to its
+// second element, and the river's end led back to its head), and the
+// grid-point shapefiles of GISMOD.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "boundary_counts.h"
+#include "current_interval.h"
+#include "divier_data.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "model_time.h"
+#include "outrmas.h"
+#include "routine.h"
+#include "store_fixture.h"
+#include "utilit90.h"
+#include "waters_list.h"
+#include "well_river_couplings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string field(DBFHandle dbf, int record, const char* name) {
+    const int f = DBFGetFieldIndex(dbf, name);
+    EXPECT_GE(f, 0) << name;
+    if (f < 0 || DBFIsAttributeNULL(dbf, record, f)) return "";
+    return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(DBFReadStringAttribute(dbf, record, f)));
+}
+
+class ResultTables : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore();
+        tempDir();
+        INSTALL.language = 1;
+    }
+};
+
+TEST_F(ResultTables, SurfaceWatersTableOfAWellCoupledToARiver) {
+    int32_t status = 0;
+    // Two river elements, one well, the river.
+    BOUNDARY_COUNTS.ns = 2;
+    BOUNDARY_COUNTS.nw = 1;
+    BOUNDARY_COUNTS.nf = 1;
+    BOUNDARY_COUNTS.nfe = 2;
+    const std::vector<std::string> names = {"fls 002003 1", "fls 003003 1", "brn 005006 3", "fls         "};
+    const int32_t n = define(ARR::georbn, kCharacter, 12, 4);
+    for (int32_t j = 1; j <= 4; ++j) MEMWC1(n, names[static_cast<size_t>(j - 1)], j, j, status);
+    // Section records: node, sections of the river (first and last), the
+    // finite volume under each.
+    std::vector<int32_t> schl(22, 0);
+    schl[1] = 1;
+    schl[2] = 2;
+    schl[10] = 1;
+    schl[11 + 1] = 2;
+    schl[11 + 2] = 2;
+    schl[11 + 10] = 2;
+    const int32_t s = define(ARR::bgvschl, kInteger, 4, 11, 2);
+    MEMWI2(s, schl, 1, 11, 1, 2, status);
+    const int32_t v = define(ARR::sovvr, kReal, 4, 3);
+    MEMWR1(v, std::vector<float>{0.0f, 0.0f, -0.01f}, 1, 3, status);
+    const int32_t inl = define(ARR::bgvinl, kInteger, 4, 1);
+    MEMWI1(inl, std::vector<int32_t>{3}, 1, 1, status);
+    const int32_t nrb = define(ARR::bgvnrb, kInteger, 4, 1);
+    MEMWI1(nrb, std::vector<int32_t>{1}, 1, 1, status);
+    ASSERT_EQ(status, 0);
+    DIVIERDATA.xfv = {150.0, 250.0, 450.0};
+    DIVIERDATA.yfv = {250.0, 250.0, 550.0};
+    WELL_RIVER_COUPLINGS.well = {1};
+    WELL_RIVER_COUPLINGS.element = {2};
+    WELL_RIVER_COUPLINGS.start = {0.0f};
+    WELL_RIVER_COUPLINGS.end = {0.0f};
+    // The river's end led into its head element from day 0 to day 10; a
+    // second coupling that ends before the interval is not in force.
+    WatersRecord back;
+    back.water = 1;
+    back.node = 1;
+    back.start = 0.0f;
+    back.end = 864000.0f;
+    back.level = 12.5;
+    back.comment = FIXEDTEXT::fit("back to the head", 20);
+    WATERS = {back, back};
+    WATERS[1].end = 86400.0f;
+    CURRENT_INTERVAL.t1 = 172800.0f;
+    CURRENT_INTERVAL.t2 = 259200.0f;
+    OUTRMAS::RIVER_LISTS.discharge = {0.5f, 0.52f};
+    OUTRMAS::RIVER_LISTS.inflow = {0.02f, -0.01f};
+    MODEL_TIME.flowUnit = 4;
+
+    const std::string table = path("examrand.dbf");
+    OUTRMAS::OUTRGEW(3, table, status);
+    ASSERT_EQ(status, 0);
+    DBFHandle dbf = DBFOpen(path("examrgew.dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 2);
+    // The coupling of the waters table first: from the river's last
+    // element to its head, the inflow at the head in m3/d.
+    EXPECT_EQ(field(dbf, 0, "ZEIT"), "3");
+    EXPECT_EQ(field(dbf, 0, "VON"), "fls");
+    EXPECT_EQ(field(dbf, 0, "NACH"), "fls");
+    EXPECT_EQ(field(dbf, 0, "IS"), "2");
+    EXPECT_EQ(field(dbf, 0, "JZ"), "3");
+    EXPECT_EQ(field(dbf, 0, "MG"), "1");
+    EXPECT_NEAR(std::stod(field(dbf, 0, "XMVON")), 250.0, 1e-9);
+    EXPECT_NEAR(std::stod(field(dbf, 0, "XMNACH")), 150.0, 1e-9);
+    EXPECT_NEAR(std::stod(field(dbf, 0, "HUEBER")), 12.5, 1e-9);
+    EXPECT_NEAR(std::stod(field(dbf, 0, "Q")), 0.02 * 86400.0, 1e-3);
+    EXPECT_EQ(field(dbf, 0, "COM"), "back to the head");
+    // The well into its river element: the well's flow, from its screen's
+    // volume to the element's; no comment.
+    EXPECT_EQ(field(dbf, 1, "VON"), "brn");
+    EXPECT_EQ(field(dbf, 1, "NACH"), "fls");
+    EXPECT_EQ(field(dbf, 1, "IS"), "3");
+    EXPECT_NEAR(std::stod(field(dbf, 1, "Q")), -864.0, 1e-3);
+    EXPECT_NEAR(std::stod(field(dbf, 1, "XMVON")), 450.0, 1e-9);
+    EXPECT_NEAR(std::stod(field(dbf, 1, "YMNACH")), 250.0, 1e-9);
+    EXPECT_NEAR(std::stod(field(dbf, 1, "IDX")), 300301.0, 1e-9);
+    EXPECT_EQ(field(dbf, 1, "HUEBER"), "");
+    EXPECT_EQ(field(dbf, 1, "COM"), "");
+    DBFClose(dbf);
+    EXPECT_NE(output().find("examrgew.dbf"), std::string::npos);
+}
+
+TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
+    const std::vector<double> x = {10.0, 20.0, 30.0}, y = {5.0, 15.0};
+    const std::vector<float> values = {1.5f, 2.0e38f, -3.0e38f, 4.25f, 5.0f, 6.0f};
+    int32_t status = 0;
+    // An older file of that name goes first.
+    fs::create_directories(tempDir());
+    std::ofstream(path("grid.dbf")) << "old";
+    GISMOD::WRITE_P_SHAPE_2D_F(path("grid.shp"), x, y, values, 3, 2, status);
+    ASSERT_EQ(status, 0);
+    SHPHandle shp = SHPOpen(path("grid").c_str(), "rb");
+    DBFHandle dbf = DBFOpen(path("grid.dbf").c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    ASSERT_NE(dbf, nullptr);
+    int entities = 0, type = 0;
+    SHPGetInfo(shp, &entities, &type, nullptr, nullptr);
+    EXPECT_EQ(entities, 6);
+    EXPECT_EQ(type, SHPT_POINT);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 6);
+    // Rows of y first; values beyond 1e37 clipped to +-9999.
+    const std::vector<double> expected = {1.5, 9999.0, -9999.0, 4.25, 5.0, 6.0};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, r, DBFGetFieldIndex(dbf, "V1")), expected[static_cast<size_t>(r)]);
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, r, DBFGetFieldIndex(dbf, "XISO")), r % 3 + 1);
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, r, DBFGetFieldIndex(dbf, "YISO")), r / 3 + 1);
+        SHPObject* p = SHPReadObject(shp, r);
+        ASSERT_NE(p, nullptr);
+        EXPECT_DOUBLE_EQ(p->padfX[0], x[static_cast<size_t>(r % 3)]);
+        EXPECT_DOUBLE_EQ(p->padfY[0], y[static_cast<size_t>(r / 3)]);
+        SHPDestroyObject(p);
+    }
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, DBFGetFieldIndex(dbf, "V1"), nullptr, &width, &decimals);
+    EXPECT_EQ(width, 15);
+    EXPECT_EQ(decimals, 8);
+    SHPClose(shp);
+    DBFClose(dbf);
+    EXPECT_FALSE(fs::exists(path("grid.prj")));
+    EXPECT_EQ(output().find("successfully written"), std::string::npos);
+
+    // The double form keeps every value.
+    const std::vector<double> wide = {1.0e38, 2.0};
+    GISMOD::WRITE_P_SHAPE_2D_D(path("wide.shp"), std::vector<double>{1.0, 2.0}, std::vector<double>{3.0}, wide, 2, 1,
+                               status);
+    ASSERT_EQ(status, 0);
+    DBFHandle d = DBFOpen(path("wide.dbf").c_str(), "rb");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(d), 2);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(d, 1, 0), 2.0);
+    DBFClose(d);
+}
+
+}  // namespace

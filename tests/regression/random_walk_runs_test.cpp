@@ -1,0 +1,468 @@
+// Random-walk transport through whole runs of the built engine. One model,
+// written as a project of the engine's own input tables, is run by
+// `veldra run`, each run in its own folder:
+//   - the random walk over 40 days of transient flow, saving its state at
+//     40 days, and the same run saving at 20 days;
+//   - a copy of the latter restarted at 20 days from its saved state
+//     (heads, concentrations and the saved particle list "wr"), saving at
+//     40 days;
+//   - the random walk and the finite-volume transport in steady flow.
+// The files each run writes are read back: the saved particle lists through
+// the store's array-file reader (as a restart reads them), the result
+// tables by shapelib, the concentration gauge's series from the hydrograph
+// file "gangline.pem" record by record, and the balance lines of the
+// protocols.
+//
+// The model: a column of 30 cells of 4 m in one row and one layer, 10 m
+// thick, kf 1e-4 m/s, porosities 0.2 and 0.05, fixed heads at both ends for
+// a pore velocity of 1 m/d (the heads settle within minutes of the first
+// day: L^2 S / T is 150 s), the concentration 1 at the start in cells 4 to
+// 7 (12 m to 28 m), water entering without solute, dispersivity 4 m (a
+// grid Peclet number of 1, where the finite volumes are accurate), times in
+// days, output times every 4 days, an observation well at the centre of
+// cell 12 (46 m) as the concentration gauge.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "example_project.h"
+#include "fixedtext.h"
+#include "memory.h"
+#include "runprogram.h"
+#include "subsystem.h"
+
+namespace fs = std::filesystem;
+using namespace EXAMPLEPROJECT;
+
+namespace {
+
+constexpr int kCells = 30;
+constexpr double kWidth = 4.0, kThickness = 10.0, kKf = 1e-4, kNe = 0.2, kNs = 0.05;
+constexpr double kVelocity = 1.0 / 86400.0;  // pore velocity, m/s
+constexpr double kHead = 50.0, kAlpha = 4.0;
+constexpr double kParticleMass = 0.004;  // kg: 2500 particles in a cell at C = 1
+constexpr int kGaugeCell = 12;
+constexpr int kFirstCell = 4, kLastCell = 7;  // the initial concentration 1
+constexpr double kDays = 40.0, kStep = 4.0;
+const std::string kCode = "rwlk";
+
+std::string fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// C / C0 of a block of the concentration C0 from a to b at the start,
+// carried at v and spread by D in an unbounded column.
+double block(double x, double t, double a, double b, double v, double D) {
+    const double s = 2.0 * std::sqrt(D * t);
+    return 0.5 * (std::erf((x - a - v * t) / s) - std::erf((x - b - v * t) / s));
+}
+
+fs::path data(const fs::path& root) {
+    return root / "talveron" / kCode / "data";
+}
+
+// The control data set: the random walk or the finite-volume transport,
+// and for a restart the restart time of 20 days.
+struct Control {
+    bool randomWalk = true;
+    bool steady = false;
+    double save = 40.0;     // the saved state's time, days
+    double restart = 0.0;   // the restart time, days (0: a fresh run)
+};
+bool writeControl(const fs::path& root, const Control& c) {
+    std::vector<Row> rows = {{"#run", "", "", "", "", "", "", "answer every question"},
+                             {"#zeitei", "", "", "d", "", "", "", "times in days"},
+                             {"#ende", "", "", "", "", fixed(kDays, 0), "", ""},
+                             {c.steady ? "#statio" : "#dtimax", "", "", "", "", c.steady ? "" : "1", "", "flow"},
+                             {"#epsst", "", "", "", "", "1", "-6", "balance error 1e-6"},
+                             {"#iterat", "", "", "", "5000", "", "", "iteration limit"},
+                             {"#tracer", "", "", "", "", "", "", "no density"},
+                             {"#disper", "", "", "", "", fixed(kAlpha, 1), "", "dispersivity"},
+                             {"#zeit", "r", "", "", "", "", "", "output times"},
+                             {"#retten", "", "", "", "", fixed(c.save, 0), "", "saved state"},
+                             {"#rmaske", "r", "", "", "", "", "", "result tables"},
+                             {"#gangli", "", "", "s_all", "", "", "", "hydrograph files"},
+                             {"#parame", "r", "", "", "", "", "", ""},
+                             {"#dimens", "", "", "", "", "", "", ""},
+                             {"#anfang", "r", "", "", "", "", "", "the initial concentrations"},
+                             {"#pest-d", "r", "", "", "", "", "", "the gauge"},
+                             {"#rast-d", "r", "", "", "", "", "", ""},
+                             {"#rabe-d", "r", "", "", "", "", "", ""}};
+    if (c.randomWalk)
+        rows.push_back({"#random", "", "", "", "40", fixed(kParticleMass, 4), "", "40,000 particles"});
+    else
+        rows.push_back({"#migrat", "", "", "", "1", "", "", "one component"});
+    if (c.restart > 0.0) rows.push_back({"#restar", "", "", "", "", fixed(c.restart, 0), "", "restart"});
+    return writeTable(data(root) / (kCode + ".dbf"), controlFields(), rows);
+}
+
+bool writeProject(const fs::path& root, const Control& c) {
+    bool ok = writeProjectFiles(root, kCode, 64);
+    ok &= writeControl(root, c);
+    const std::vector<Field> parameters = {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0},   {"JZ", 'N', 4, 0},
+                                           {"MG", 'N', 3, 0},   {"X", 'N', 12, 3},   {"Y", 'N', 12, 3},
+                                           {"ZU", 'N', 8, 2},   {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2},
+                                           {"KE1", 'N', 3, 0},  {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},
+                                           {"NS", 'N', 5, 2},   {"S0", 'N', 5, 1},   {"S0EXP", 'N', 3, 0},
+                                           {"COM", 'C', 20, 0}};
+    ok &= writeTable(data(root) / (kCode + "par0.dbf"), parameters, static_cast<size_t>(2 * (kCells + 1)),
+                     [&](size_t r, Row& row) {
+                         const int is = static_cast<int>(r % (kCells + 1)) + 1;
+                         const int jz = static_cast<int>(r / (kCells + 1)) + 1;
+                         row = {"0", std::to_string(is), std::to_string(jz), "1", fixed(kWidth * (is - 1), 3),
+                                fixed(1.0 * (jz - 1), 3)};
+                         if (is > kCells || jz > 1) return;
+                         row.insert(row.end(), {"0.00", fixed(kThickness, 2), "1.00", "-4", fixed(kHead, 2),
+                                                fixed(kNe, 2), fixed(kNs, 2), "1.0", "-5", "sand"});
+                     });
+    std::vector<Row> initial;
+    for (int is = kFirstCell; is <= kLastCell; ++is) initial.push_back({"0", std::to_string(is), "1", "1", "", "", "1.0000", "", ""});
+    ok &= writeTable(data(root) / (kCode + "anfa.dbf"),
+                     {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"MG", 'N', 3, 0}, {"P", 'N', 8, 3},
+                      {"PE", 'N', 3, 0}, {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3, 0}, {"COM", 'C', 10, 0}},
+                     initial);
+    // Fixed heads at the outer faces of the end cells for the pore
+    // velocity.
+    const double drop = kVelocity * (kNe + kNs) * kCells * kWidth / kKf;
+    auto node = [](const std::string& name, int is, const std::string& kind) {
+        Row row = {name, "", std::to_string(is), "1", "1", kind, "h", "k"};
+        row.resize(19);
+        return row;
+    };
+    ok &= writeTable(data(root) / (kCode + "rast.dbf"), boundaryNodeFields(),
+                     std::vector<Row>{node("inf", 1, "1"), node("out", kCells, "1")});
+    const std::vector<Field> values = {{"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0},     {"IS", 'N', 4, 0},
+                                       {"JZ", 'N', 4, 0},   {"MG", 'N', 3, 0},       {"ZEIT", 'N', 10, 2},
+                                       {"NB", 'N', 3, 0},   {"HZ", 'C', 1, 0},       {"RANDWERT", 'N', 12, 4},
+                                       {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0},   {"COM", 'C', 20, 0}};
+    ok &= writeTable(data(root) / (kCode + "rabe.dbf"), values,
+                     std::vector<Row>{{"inf", "", "1", "1", "1", "0", "", "", fixed(kHead, 4), "0.0000", "0", ""},
+                                      {"out", "", std::to_string(kCells), "1", "1", "0", "", "",
+                                       fixed(kHead - drop, 4), "0.0000", "0", ""}});
+    const std::vector<Field> reals = {{"REAL1", 'N', 10, 2}, {"REAL2", 'N', 10, 2}, {"REAL3", 'N', 10, 2},
+                                      {"REAL4", 'N', 10, 2}, {"REAL5", 'N', 10, 2}, {"COM", 'C', 20, 0}};
+    ok &= writeTable(data(root) / (kCode + "zeit.dbf"), reals,
+                     std::vector<Row>{{"4", "8", "12", "16", "20", ""}, {"24", "28", "32", "36", "40", ""}});
+    ok &= writeTable(data(root) / (kCode + "save.dbf"), reals, std::vector<Row>{{"20", "40", "40", "40", "40", ""}});
+    ok &= writeTable(data(root) / (kCode + "rmas.dbf"),
+                     {{"ZEIT", 'N', 10, 2}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
+                     std::vector<Row>{{"20", "1", "0", ""}, {"40", "1", "0", ""}});
+    // The gauge: an observation well at the centre of the cell, screened
+    // over the whole thickness.
+    ok &= writeTable(data(root) / (kCode + "pest.dbf"),
+                     {{"NAME_EXT", 'C', 16, 0},
+                      {"NAME_INT", 'C', 13, 0},
+                      {"X", 'N', 12, 2},
+                      {"Y", 'N', 12, 2},
+                      {"LUPE", 'C', 2, 0},
+                      {"IS", 'N', 4, 0},
+                      {"JZ", 'N', 4, 0},
+                      {"MG", 'N', 3, 0},
+                      {"GWLUK", 'C', 6, 0},
+                      {"GWLOK", 'C', 6, 0},
+                      {"FIUK", 'C', 6, 0},
+                      {"FIOK", 'C', 6, 0},
+                      {"GWSTOCK", 'C', 16, 0},
+                      {"WEIGHT", 'N', 3, 0},
+                      {"GRUPPE1", 'C', 8, 0},
+                      {"COM", 'C', 20, 0}},
+                     std::vector<Row>{{"GAUGE", "", fixed(kWidth * (kGaugeCell - 0.5), 2), "0.50", "0",
+                                       std::to_string(kGaugeCell), "1", "1", "0.0", "10.0", "0.0", "10.0", "aquifer",
+                                       "1", "column", "46 m"}});
+    return ok;
+}
+
+// What a run leaves.
+struct EngineRun {
+    fs::path folder;
+    int status = -1;
+    std::string console;
+};
+
+EngineRun runEngine(const fs::path& folder) {
+    EngineRun r;
+    r.folder = folder;
+    std::string error;
+    r.status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error);
+    r.console = error + readFile(folder / "console.txt");
+    return r;
+}
+
+// The file of the name anywhere below the folder (empty when none).
+fs::path findFile(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        if (e.path().filename() == name) return e.path();
+    return {};
+}
+
+// The concentration RH1 of every cell of a result table.
+std::vector<double> concentrations(const fs::path& table) {
+    std::vector<double> c;
+    DBFHandle dbf = DBFOpen(table.string().c_str(), "rb");
+    if (dbf == nullptr) return c;
+    const int rh = DBFGetFieldIndex(dbf, "RH1");
+    for (int r = 0; rh >= 0 && r < DBFGetRecordCount(dbf); ++r) c.push_back(DBFReadDoubleAttribute(dbf, r, rh));
+    DBFClose(dbf);
+    return c;
+}
+
+// The balance lines of the random walk in a protocol: per output time its
+// particle count and the mass in the aquifer.
+struct Balance {
+    double time = 0.0;
+    long particles = 0;
+    double mass = 0.0, particleMass = 0.0;
+};
+std::vector<Balance> balances(const std::string& protocol) {
+    std::vector<Balance> all;
+    const std::regex head("number of particles at +([-0-9.]+) *d *: *([0-9]+)");
+    const std::regex perParticle("mass per particle +: *([-+0-9.Ee]+) kg");
+    const std::regex total("total mass in aquifer +: *([-+0-9.Ee]+) kg");
+    std::istringstream lines(protocol);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, m, head)) all.push_back({std::stod(m[1]), std::stol(m[2])});
+        else if (!all.empty() && std::regex_search(line, m, perParticle)) all.back().particleMass = std::stod(m[1]);
+        else if (!all.empty() && std::regex_search(line, m, total)) all.back().mass = std::stod(m[1]);
+    }
+    return all;
+}
+
+class RandomWalkRuns : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // A folder of this process: ctest runs each test of the suite in a
+        // process of its own, side by side.
+        root_ = new fs::path(fs::current_path() / ("random_walk_runs_" + std::to_string(::getpid())));
+        fs::remove_all(*root_);
+        prepared_ = false;
+        // The random walk, saving its state at 40 days; the same run saving
+        // at 20 days.
+        if (!writeProject(*root_ / "walk", Control{})) return;
+        walk_ = new EngineRun(runEngine(*root_ / "walk"));
+        Control at20;
+        at20.save = 20.0;
+        if (!writeProject(*root_ / "walk20", at20)) return;
+        walk20_ = new EngineRun(runEngine(*root_ / "walk20"));
+        // Its copy restarted at 20 days, saving at 40 days. The hydrograph
+        // files of the first run reach beyond the restart time (the restart
+        // would ask whether to cut them): they go.
+        std::error_code ec;
+        fs::copy(*root_ / "walk20", *root_ / "restart", fs::copy_options::recursive, ec);
+        if (ec) return;
+        for (const auto& e : fs::directory_iterator(*root_ / "restart" / "save", ec))
+            if (e.path().filename().string().rfind("gangline.", 0) == 0) fs::remove(e.path(), ec);
+        Control restart;
+        restart.restart = 20.0;
+        if (!writeControl(*root_ / "restart", restart)) return;
+        restart_ = new EngineRun(runEngine(*root_ / "restart"));
+        // The random walk and the finite volumes of the steady flow.
+        Control steady;
+        steady.steady = true;
+        if (!writeProject(*root_ / "steadywalk", steady)) return;
+        steadyWalk_ = new EngineRun(runEngine(*root_ / "steadywalk"));
+        steady.randomWalk = false;
+        if (!writeProject(*root_ / "volumes", steady)) return;
+        volumes_ = new EngineRun(runEngine(*root_ / "volumes"));
+        prepared_ = true;
+    }
+    static void TearDownTestSuite() {
+        const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        std::error_code ec;
+        if (root_ != nullptr && suite != nullptr && !suite->Failed()) fs::remove_all(*root_, ec);
+        delete walk_;
+        delete walk20_;
+        delete steadyWalk_;
+        delete restart_;
+        delete volumes_;
+        delete root_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(prepared_) << "the projects of the runs could not be written in " << *root_;
+        SUBSYSTEM::resetAll();
+        int32_t words = 0, status = 0;
+        AREAOD(16, words, status);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+    }
+    void TearDown() override {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        SUBSYSTEM::resetAll();
+    }
+
+    // The saved particle list of the label: 10 words per particle.
+    static std::vector<float> particles(const EngineRun& r, const std::string& label) {
+        const fs::path file = findFile(r.folder, "wr" + label);
+        EXPECT_FALSE(file.empty()) << "wr" << label << " in " << r.folder;
+        if (file.empty()) return {};
+        int32_t status = 0;
+        std::string name;
+        MEMIN(name, file.string(), status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(FIXEDTEXT::trimRight(name), "rwapoin");
+        const int32_t index = MEMNR("rwapoin");
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        EXPECT_EQ(d1, 10);
+        std::vector<float> words(static_cast<size_t>(d1) * static_cast<size_t>(d2));
+        MEMRDR(index, words, status);
+        int32_t deleted = 0;
+        MEMDEL(index, deleted);
+        EXPECT_EQ(status, 0);
+        return words;
+    }
+    // The computed gauge value of every output time (record 1 the start).
+    static std::vector<float> gauge(const EngineRun& r) {
+        const fs::path file = findFile(r.folder, "gangline.pem");
+        EXPECT_FALSE(file.empty()) << r.folder;
+        std::vector<float> series;
+        for (int32_t q = 1; !file.empty() && q <= 1 + static_cast<int32_t>(kDays / kStep); ++q) {
+            std::vector<float> values(2);
+            int32_t status = 0;
+            MEMRECRD(file.string(), values, 2, q, status);
+            EXPECT_EQ(status, 0) << q;
+            series.push_back(values[0]);
+        }
+        return series;
+    }
+    static std::vector<double> results(const EngineRun& r, int days) {
+        return concentrations(r.folder / "result" / ("db" + std::to_string(days)) / (kCode + "res0.dbf"));
+    }
+
+    static inline fs::path* root_ = nullptr;
+    static inline bool prepared_ = false;
+    static inline EngineRun *walk_ = nullptr, *walk20_ = nullptr, *restart_ = nullptr, *steadyWalk_ = nullptr,
+                            *volumes_ = nullptr;
+};
+
+TEST_F(RandomWalkRuns, TheRunsEndNormally) {
+    for (const EngineRun* r : {walk_, walk20_, restart_, steadyWalk_, volumes_}) {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->status, 0) << r->folder << "\n" << r->console;
+        EXPECT_EQ(r->console.find("Abnormal end"), std::string::npos) << r->console;
+    }
+}
+
+// The restart continues the run: from the saved particle list of 20 days
+// (found under the label of the restart time, beside the heads and
+// concentrations of that time) the restarted run moves the same particles
+// with the same random numbers (the generator starts every interval from
+// the seed and the interval's start time), so its saved particle list of
+// 40 days holds the same particles in the same order and volumes, at the
+// same places to the rounding of the restarted run's own flow steps. The
+// mass per particle of the restart is the mass of its start concentrations
+// over the particles (the saved concentrations are single precision), so
+// it and every concentration agree with the uninterrupted run to single
+// precision, and the particle counts of 24 to 40 days are equal.
+TEST_F(RandomWalkRuns, ARestartFromTheSavedParticlesContinuesTheRun) {
+    ASSERT_EQ(walk_->status, 0) << walk_->console;
+    ASSERT_EQ(restart_->status, 0) << restart_->console;
+    const std::vector<float> before = particles(*walk20_, "20"), whole = particles(*walk_, "40"),
+                             continued = particles(*restart_, "40");
+    ASSERT_GT(before.size(), 0u);
+    ASSERT_GT(whole.size(), 0u);
+    EXPECT_EQ(whole.size(), continued.size());
+    // Particle by particle: the same volumes, the same places (to the
+    // rounding of the restarted run's own flow steps: 1e-6 m), the same
+    // ages and path lengths.
+    double worst = 0.0;
+    size_t otherVolume = 0;
+    for (size_t k = 0; k + 10 <= std::min(whole.size(), continued.size()); k += 10) {
+        int32_t va = 0, vb = 0;
+        std::memcpy(&va, &whole[k], 4);
+        std::memcpy(&vb, &continued[k], 4);
+        if (va != vb) ++otherVolume;
+        for (size_t w : {2, 4, 6}) {
+            double pa = 0.0, pb = 0.0;
+            std::memcpy(&pa, &whole[k + w], 8);
+            std::memcpy(&pb, &continued[k + w], 8);
+            worst = std::max(worst, std::fabs(pa - pb));
+        }
+        EXPECT_NEAR(continued[k + 9], whole[k + 9], 1.0f) << "age of particle " << k / 10 + 1;
+        EXPECT_NEAR(continued[k + 8], whole[k + 8], 1e-4f * whole[k + 8]) << "path of particle " << k / 10 + 1;
+    }
+    EXPECT_EQ(otherVolume, 0u);
+    EXPECT_LT(worst, 1e-6) << "largest difference of a coordinate, m";
+    // The result tables of 40 days.
+    const std::vector<double> a = results(*walk_, 40), b = results(*restart_, 40);
+    ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
+    ASSERT_EQ(b.size(), a.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(b[i], a[i], 1e-5 * std::max(a[i], 1.0)) << "cell " << i + 1;
+    // The balances of the intervals after the restart.
+    const std::vector<Balance> x = balances(readFile(walk_->folder / "protokol.txt")),
+                               y = balances(readFile(restart_->folder / "protokol.txt"));
+    ASSERT_EQ(x.size(), 10u);
+    ASSERT_EQ(y.size(), 5u);
+    for (size_t k = 0; k < y.size(); ++k) {
+        const Balance& p = x[k + 5];
+        const Balance& q = y[k];
+        EXPECT_EQ(q.time, p.time);
+        EXPECT_EQ(q.particles, p.particles) << p.time;
+        EXPECT_NEAR(q.mass, p.mass, 1e-5 * p.mass) << p.time;
+        EXPECT_NEAR(q.particleMass, p.particleMass, 1e-5 * p.particleMass) << p.time;
+    }
+}
+
+// The random walk and the finite volumes on the same model (steady flow):
+// the gauge at 46 m sees the breakthrough of the block that starts from
+// 12 m to 28 m. The particles of the gauge's cell (2500 at C = 1) give the
+// random walk's concentration a standard error of sqrt(C / 2500), 0.013 at
+// the peak: it follows the closed form of the block within four of them and
+// 0.01 (the single-precision velocity and the daily sub-steps). The finite
+// volumes of this grid (4 m cells, one cell per dispersivity) leave a
+// staircase of pairs of nearly equal cells on the profile, up to 0.06 off
+// the closed form at the gauge; against the random walk they are held to
+// four standard errors and 0.07.
+TEST_F(RandomWalkRuns, TheFiniteVolumesSeeTheSameBreakthroughAtTheGauge) {
+    ASSERT_EQ(steadyWalk_->status, 0) << steadyWalk_->console;
+    ASSERT_EQ(volumes_->status, 0) << volumes_->console;
+    const std::vector<float> walk = gauge(*steadyWalk_), volumes = gauge(*volumes_);
+    ASSERT_EQ(walk.size(), static_cast<size_t>(kDays / kStep) + 1);
+    ASSERT_EQ(volumes.size(), walk.size());
+    const double x = kWidth * (kGaugeCell - 0.5), a = kWidth * (kFirstCell - 1), b = kWidth * kLastCell;
+    const double perParticle = kParticleMass / (kWidth * kThickness * (kNe + kNs));
+    double peak = 0.0;
+    // Record 1 is the start of the run: nothing has reached the gauge yet
+    // (in the random walk as well, whose concentrations of the first
+    // interval's end are formed before its gauges are read).
+    EXPECT_EQ(walk[0], 0.0f);
+    EXPECT_EQ(volumes[0], 0.0f);
+    for (size_t q = 1; q < walk.size(); ++q) {
+        const double t = kStep * 86400.0 * static_cast<double>(q);
+        SCOPED_TRACE("day " + std::to_string(kStep * static_cast<double>(q)));
+        const double exact = block(x, t, a, b, kVelocity, kAlpha * kVelocity);
+        const double error = std::sqrt(std::max(exact, 0.0) * perParticle);
+        EXPECT_NEAR(walk[q], exact, 4.0 * error + 0.01);
+        EXPECT_NEAR(volumes[q], walk[q], 4.0 * error + 0.07);
+        peak = std::max(peak, static_cast<double>(walk[q]));
+    }
+    // The block passes the gauge: it rises to 0.43 and falls again.
+    EXPECT_GT(peak, 0.38);
+    EXPECT_LT(walk.back(), peak - 0.1);
+}
+
+}  // namespace
