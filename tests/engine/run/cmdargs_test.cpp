@@ -208,7 +208,7 @@ TEST_F(CmdArgsTest, ScanKeepsTheValues) {
     collect(
         {"-hydro_as", "-xdir", "/X/Dir", "-noseep", "-2dmdir", "m", "-dt", "1,5", "-coord", "gk4", "gk9"});
     auto s = CMDARGS::SCANARGS(CMDARGS::ARGUMENTS);
-    EXPECT_EQ(s.exchangeFolder, "/x/dir");  // the list holds lower case
+    EXPECT_EQ(s.exchangeFolder, "/X/Dir");  // a folder keeps its letter case
     EXPECT_EQ(s.modelFolder, "m");
     EXPECT_FLOAT_EQ(s.timeStep, 1.5f);
     EXPECT_TRUE(s.noSeepage);
