@@ -16,6 +16,7 @@ LayerTable LAYERS;
 MenuRequests REQUESTS;
 PlotState PLOT;
 MouseReadout MOUSE;
+EditorState EDITOR;
 ScreenPrimitives PRIMITIVES;
 
 namespace {
@@ -120,6 +121,7 @@ void resetGraphics() {
 
     PLOT = PlotState{};
     MOUSE = MouseReadout{};
+    EDITOR = EditorState{};
     PRIMITIVES = ScreenPrimitives{};
     g_services = GraphicsServices{};
     resetLineFileWriter();

@@ -222,6 +222,17 @@ struct MouseReadout {
     bool eventCallbackRegistered = false;  // GRWEMOUSE
 };
 
+// The graphic editor's state that its mode menus test: written by the
+// editor, the drawing routine and the point marking of the measured-values
+// tool.
+struct EditorState {
+    bool propertiesAllowed = false;  // lines or areas are being edited
+    int32_t lastEditStep = 0;        // the edit-menu code carried out last (3 undo, 5 delete all)
+    int32_t editedClass = 0;         // 1 line, 2 area, 3 observation well, 4 text
+    bool objectsPresent = false;     // the drawing or the marked contour holds something to select or save
+    bool nextAllowed = false;        // a further contour can be taken up
+};
+
 // State of the screen primitives.
 struct ScreenPrimitives {
     // The pixel transform of the raster routines; stale after a menu build.
@@ -336,6 +347,7 @@ extern LayerTable LAYERS;
 extern MenuRequests REQUESTS;
 extern PlotState PLOT;
 extern MouseReadout MOUSE;
+extern EditorState EDITOR;
 extern ScreenPrimitives PRIMITIVES;
 GraphicsServices& graphicsServices();
 

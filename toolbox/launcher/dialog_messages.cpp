@@ -5,6 +5,7 @@
 #include "dlgtemplates.h"
 #include "fixedtext.h"
 #include "routine.h"
+#include "tlv_encode.h"
 #include "tlv_numbers.h"
 #include "utilit90.h"
 
@@ -108,15 +109,15 @@ void GETVALUE(std::string_view prompt, float lower, float upper, float& value) {
         std::string buffer(prompt);
         if (lower > -5.0e37f && upper < 5.0e37f) {
             std::string low, high;
-            GETENCOD(lower, low);
-            GETENCOD(upper, high);
+            TLV::GETENCOD(lower, low);
+            TLV::GETENCOD(upper, high);
             buffer = FIXEDTEXT::trimRight(prompt) + " (" + FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(low)) + "..." +
                      FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(high)) + ")";
         }
         if (buffer.size() > 72) buffer.resize(72);
         d->setText(1001, shown(FIXEDTEXT::trimRight(buffer)));
         std::string encoded;
-        GETENCOD(value, encoded);
+        TLV::GETENCOD(value, encoded);
         d->setText(1002, shown(FIXEDTEXT::trimRight(encoded)));
         const int32_t r = d->run();
         if (r == kCancel) {

@@ -1,6 +1,7 @@
 #include "dlgtemplates.h"
 
 #include <array>
+#include <vector>
 
 #include "routine.h"
 
@@ -208,20 +209,34 @@ constexpr DialogTemplate kTemplates[] = {
 
 bool g_refuse = false;
 
+std::vector<std::span<const DialogTemplate>>& tables() {
+    static std::vector<std::span<const DialogTemplate>> all{std::span<const DialogTemplate>(kTemplates)};
+    return all;
+}
+
+const DialogTemplate* findTemplate(int32_t id) {
+    for (const auto& table : tables())
+        for (const auto& t : table)
+            if (t.id == id) return &t;
+    return nullptr;
+}
+
 }  // namespace
+
+void addDialogTemplates(std::span<const PLATFORM::DialogTemplate> table) {
+    for (const auto& t : tables())
+        if (t.data() == table.data()) return;
+    tables().push_back(table);
+}
 
 const PLATFORM::DialogTemplate* dialogTemplate(int32_t id) {
     if (g_refuse) return nullptr;
-    for (const auto& t : kTemplates)
-        if (t.id == id) return &t;
-    return nullptr;
+    return findTemplate(id);
 }
 
 int32_t templateForLanguage(int32_t germanId) {
     if (INSTALL.language != 1) return germanId;
-    for (const auto& t : kTemplates)
-        if (t.id == germanId + 100) return germanId + 100;
-    return germanId;
+    return findTemplate(germanId + 100) != nullptr ? germanId + 100 : germanId;
 }
 
 std::unique_ptr<PLATFORM::Dialog> createDialog(int32_t id) {

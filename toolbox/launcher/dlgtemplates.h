@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "plt_dialog.h"
 
@@ -43,6 +44,10 @@ const PLATFORM::DialogTemplate* dialogTemplate(int32_t id);
 // number + 100) when the language is English (1) and the twin exists,
 // else the German number.
 int32_t templateForLanguage(int32_t germanId);
+// Adds a table of further templates (the option dialogs' own), searched
+// after the common ones by dialogTemplate and templateForLanguage; a table
+// added twice counts once. The tables live as long as the program.
+void addDialogTemplates(std::span<const PLATFORM::DialogTemplate> table);
 // Creates a dialog from the template; nullptr when it cannot be created.
 std::unique_ptr<PLATFORM::Dialog> createDialog(int32_t id);
 // While set, no dialog can be created: every dialog routine then gives its

@@ -12,6 +12,7 @@
 #include "geoutil.h"
 #include "isord.h"
 #include "routine.h"
+#include "tlv_encode.h"
 #include "tlv_files.h"
 #include "tlv_numbers.h"
 #include "tlv_screen.h"
@@ -28,7 +29,7 @@ constexpr char kSep = '/';
 
 std::string encoded(float value) {
     std::string text;
-    GETENCOD(value, text);
+    TLV::GETENCOD(value, text);
     return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text));
 }
 
@@ -38,22 +39,6 @@ void readFailure(std::string_view section, const std::string& path, std::string_
     CATMESS(section, 20, v, status);
     CATERR(trace);
     status = 1;
-}
-
-// The contour folder: isoline in the folder that geoout names, with the
-// separator.
-bool contourFolder(std::string& folder, std::string_view trace, int32_t& status) {
-    std::string out;
-    int32_t sp = 0, blk = 0;
-    FILENAME("geoout", out, sp, blk, status);
-    if (status != 0) {
-        CATERR(trace);
-        return false;
-    }
-    out = FIXEDTEXT::trimRight(out);
-    while (out.size() > 1 && out.back() == kSep) out.pop_back();
-    folder = out + kSep + "isoline" + kSep;
-    return true;
 }
 
 // Whether the file exists; false with the message when the question fails.
@@ -182,6 +167,21 @@ bool levelDialog(float& first, float& last, float& step, std::string_view title,
 }
 
 }  // namespace
+
+bool contourFolder(std::string& folder, std::string_view trace, int32_t& status) {
+    std::string out;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geoout", out, sp, blk, status);
+    if (status != 0) {
+        CATERR(trace);
+        return false;
+    }
+    out = FIXEDTEXT::trimRight(out);
+    while (out.size() > 1 && out.back() == kSep) out.pop_back();
+    folder = out + kSep + "isoline" + kSep;
+    return true;
+}
+
 
 void levelsFromRange(float first, float last, float& step, std::vector<float>& levels, bool& enlarged) {
     levels.clear();

@@ -59,6 +59,11 @@ void GETZWERT(float& lower, float& upper, float& waterLevel);
 // The routine of the three check boxes.
 void GETWERTB(PLATFORM::Dialog& dialog, int32_t control);
 
+// The contour folder of the project: "isoline" in the folder that geoout
+// names, followed by the separator. False after FILENAME's failure (its
+// message shown, status positive, trace on the traceback).
+bool contourFolder(std::string& folder, std::string_view trace, int32_t& status);
+
 // The levels of a range as above; with more than 500 the step grows (and
 // enlarged is set).
 void levelsFromRange(float first, float last, float& step, std::vector<float>& levels, bool& enlarged);

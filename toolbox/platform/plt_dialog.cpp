@@ -136,6 +136,16 @@ void Dialog::setCallback(int32_t id, Callback callback) {
     callbacks_.emplace_back(id, std::move(callback));
 }
 
+void Dialog::setLeaveCallback(int32_t id, Callback callback) {
+    for (auto& [control, cb] : leaveCallbacks_) {
+        if (control == id) {
+            cb = std::move(callback);
+            return;
+        }
+    }
+    leaveCallbacks_.emplace_back(id, std::move(callback));
+}
+
 int32_t Dialog::run() {
     ended_ = false;
     result_ = kCancel;
@@ -164,6 +174,16 @@ void Dialog::userAction(const Action& action) {
     }
     Control* c = findControl(action.control);
     if (c == nullptr || !c->enabled) return;
+    if (action.kind == Action::Leave) {
+        for (auto& [control, cb] : leaveCallbacks_) {
+            if (control == action.control && cb) {
+                Callback call = cb;
+                call(*this, action.control);
+                return;
+            }
+        }
+        return;
+    }
     switch (action.kind) {
         case Action::Text:
             c->text = action.text;

@@ -63,10 +63,11 @@ class Dialog {
         std::vector<bool> selected;  // one flag per item
     };
     // What the user did: pressed a button, edited a text, switched a check
-    // box or radio button, changed a list's selection, or closed the
-    // dialog (Cancel, Escape, the close box).
+    // box or radio button, changed a list's selection, closed the dialog
+    // (Cancel, Escape, the close box), or left an edit field (it lost the
+    // input focus).
     struct Action {
-        enum Kind { Press, Text, Check, Select, Close };
+        enum Kind { Press, Text, Check, Select, Close, Leave };
         Kind kind = Press;
         int32_t control = 0;
         std::string text;
@@ -104,6 +105,9 @@ class Dialog {
     int32_t selection(int32_t id) const;
     std::vector<int32_t> selections(int32_t id) const;
     void setCallback(int32_t id, Callback callback);
+    // The routine called when the user leaves the edit field (it loses the
+    // input focus); leaving a field without one does nothing.
+    void setLeaveCallback(int32_t id, Callback callback);
 
     // Shows the dialog modally and returns its result.
     int32_t run();
@@ -128,6 +132,7 @@ class Dialog {
     int32_t width_ = 0, height_ = 0;
     std::vector<Control> controls_;
     std::vector<std::pair<int32_t, Callback>> callbacks_;
+    std::vector<std::pair<int32_t, Callback>> leaveCallbacks_;
     bool running_ = false;
     bool ended_ = false;
     int32_t result_ = kCancel;

@@ -643,6 +643,22 @@ void dialogWidgetChanged(Fl_Widget* widget, void* data) {
     pushAction(*tag->owner, a);
 }
 
+// An edit field that tells when the user leaves it.
+class LeavingInput : public Fl_Input {
+  public:
+    LeavingInput(int x, int y, int w, int h) : Fl_Input(x, y, w, h) {}
+    int handle(int event) override {
+        if (event == FL_UNFOCUS && user_data() != nullptr) {
+            auto* tag = static_cast<WidgetTag*>(user_data());
+            Dialog::Action a;
+            a.kind = Dialog::Action::Leave;
+            a.control = tag->id;
+            pushAction(*tag->owner, a);
+        }
+        return Fl_Input::handle(event);
+    }
+};
+
 void dialogClosed(Fl_Widget*, void* data) {
     Dialog::Action a;
     a.kind = Dialog::Action::Close;
@@ -713,7 +729,7 @@ void FltkWindow::openDialog(Dialog& dialog) {
                     w->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
                     break;
                 case ControlKind::Edit:
-                    w = new Fl_Input(l.x, l.y, l.width, l.height);
+                    w = new LeavingInput(l.x, l.y, l.width, l.height);
                     w->when(FL_WHEN_CHANGED);
                     break;
                 case ControlKind::Button:

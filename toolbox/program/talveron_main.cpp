@@ -2,6 +2,7 @@
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
+#include "optdlg_install.h"
 #include "parameters_install.h"
 #include "plotfiles_install.h"
 #include "talveron.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     // The launcher's dialogs first, then the tool families' tools.
     LAUNCHER::install();
+    OPTDLG::install();
     MEASURED::install();
     PARAMETERS::install();
     PLOTFILES::install();

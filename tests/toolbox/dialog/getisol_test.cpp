@@ -1,0 +1,275 @@
+// The plot settings dialog and the plot scale: the scale rule on plans
+// worked out by hand, the first call of each output kind, the entries that
+// are refused or changed and bring the dialog back, the control routine's
+// recomputation, the date and the number of plots, the cutting frame, and
+// the results (character height in plan metres).
+#include <gtest/gtest.h>
+
+#include "getisol.h"
+#include "memory.h"
+#include "optdlg_fixture.h"
+#include "tlv_arrays.h"
+
+namespace {
+
+using namespace OPTDLG;
+
+class PlotSettings : public OptionDialogFixture {
+  protected:
+    struct Result {
+        float frameW = 0, frameH = 0;
+        int32_t scale = 0;
+        float height = 1.75f;
+        int32_t paper = 4;
+        bool rotated = false, plotter = false, printer = true;
+        std::string date = std::string(10, ' ');
+        int32_t plots = 3;
+        bool a = false, b = false, save = false;
+        int32_t status = 9;
+    };
+    Result run(std::string_view kind) { return run(kind, Result()); }
+    Result run(std::string_view kind, Result r, double w = 2000, double h = 1500) {
+        GETISOL(0, w, 0, h, r.frameW, r.frameH, r.scale, r.height, r.paper, r.rotated, r.plotter, r.printer, r.date,
+                r.plots, r.a, r.b, r.save, kind, r.status);
+        return r;
+    }
+    void defineLegend() {
+        openStore();
+        int32_t index = 0, status = 0;
+        MEMDEF(TLVARR::isolab, MEMORYMOD::kCharacter, 80, 2, 0, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+    }
+};
+
+TEST_F(PlotSettings, ScaleOfAPlanOnPaper) {
+    struct Case {
+        double w, h;
+        int32_t paper;
+        bool rotated, plotter, legend;
+        int32_t scaleIn;
+        std::string kind;
+        int32_t minimum, scale;
+    };
+    // 2000 x 1500 m on A4 with the printer, not rotated (short-side
+    // layout): max(2000/188, 1500/251) = 10.638 -> 10700, standard 25000;
+    // with the legend strip max(2000/122, 1500/251) = 16.393 -> 16400.
+    // Rotated: the long side, max(2000/251, 1500/188) = 7.98 -> 8000,
+    // standard 10000.
+    const std::vector<Case> cases = {
+        {2000, 1500, 4, false, false, false, 0, "eps", 10700, 25000},
+        {2000, 1500, 4, false, false, true, 0, "eps", 16400, 25000},
+        {2000, 1500, 4, true, false, false, 0, "eps", 8000, 10000},
+        {2000, 1500, 4, false, true, false, 0, "gl2", 8000, 10000},  // plotter not rotated: long side
+        {2000, 1500, 4, false, false, false, 5000, "eps", 10700, 5000},  // eps keeps a small scale
+        {2000, 1500, 4, false, false, false, 5000, "gl2", 10700, 25000},
+        {2000, 1500, 4, false, false, false, 20000, "shp", 10700, 20000},
+        {200000, 1000, 4, false, false, false, 0, "gl2", 1063900, 1063900},  // beyond 100000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind + " " + std::to_string(c.minimum));
+        if (c.legend) defineLegend();
+        bool plotterRot = false, printerRot = false;
+        float paperW = 0, paperH = 0;
+        int32_t minimum = 0, scale = c.scaleIn, pw = 0, ph = 0, pageW = 0, pageH = 0;
+        ISOMASS(c.kind, 0, c.w, 0, c.h, c.paper, c.rotated, plotterRot, printerRot, c.plotter, paperW, paperH, minimum,
+                scale, pw, ph, pageW, pageH);
+        EXPECT_EQ(minimum, c.minimum);
+        EXPECT_EQ(scale, c.scale);
+        EXPECT_EQ(c.plotter ? plotterRot : printerRot, c.rotated);
+        if (c.legend) {
+            int32_t status = 0;
+            MEMDL(MEMNR(TLVARR::isolab));
+            MEMCLS(status);
+        }
+    }
+    // Plot and page sizes at 25000 without the strip: margin 150 m; plot
+    // (2000 + 300) / 25 = 92 by (1500 + 300) / 25 = 72 mm; the page on A4
+    // is 297 by 210 (A4 keeps its short side).
+    bool pr = false, qr = false;
+    float paperW = 0, paperH = 0;
+    int32_t minimum = 0, scale = 25000, pw = 0, ph = 0, pageW = 0, pageH = 0;
+    ISOMASS("eps", 0, 2000, 0, 1500, 4, false, pr, qr, false, paperW, paperH, minimum, scale, pw, ph, pageW, pageH);
+    EXPECT_EQ(pw, 92);
+    EXPECT_EQ(ph, 72);
+    EXPECT_EQ(pageW, 297);
+    EXPECT_EQ(pageH, 210);
+    EXPECT_EQ(paperW, 297.0f);
+    // Rotated on A3: the paper's sides exchanged, the page at least 297.
+    ISOMASS("eps", 0, 2000, 0, 1500, 3, true, pr, qr, false, paperW, paperH, minimum, scale, pw, ph, pageW, pageH);
+    EXPECT_EQ(paperW, 297.0f);
+    EXPECT_EQ(paperH, 420.0f);
+    EXPECT_EQ(pageW, 297);
+    EXPECT_EQ(pageH, 297);
+}
+
+TEST_F(PlotSettings, FirstCallOfHpglProposesTheStandardScale) {
+    INSTALL.language = 1;
+    ok();
+    Result in;
+    in.plotter = true;
+    in.printer = false;
+    in.paper = 4;
+    const Result r = run("gl2", in);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(window().shownDialogs.size(), 1u);
+    const auto& d = window().shownDialogs[0];
+    EXPECT_EQ(d.templateId, 222);
+    EXPECT_EQ(d.text(1115), "10000");
+    // The plotter's fit on A0: the long side 1.83, the short side 2.44:
+    // not rotated; on A4 the long side needs 8000.
+    EXPECT_EQ(d.text(1118), "Scale min. 1:   8000, Character height in mm");
+    EXPECT_EQ(d.text(1126), "Use shade");
+    EXPECT_FALSE(d.find(1127)->enabled);
+    EXPECT_TRUE(d.find(1119)->enabled);
+    EXPECT_EQ(d.items(1117).size(), 7u);
+    EXPECT_EQ(d.text(1124), "Portrait");
+    EXPECT_EQ(r.scale, 10000);
+    EXPECT_FLOAT_EQ(r.height, 17.5f);  // 1.75 mm at 1:10000 in plan metres
+    EXPECT_FALSE(r.rotated);
+    // No frame: minus the plot's size.
+    EXPECT_LT(r.frameW, 0.0f);
+}
+
+TEST_F(PlotSettings, RefusedAndChangedEntriesShowTheDialogAgain) {
+    INSTALL.language = 1;
+    struct Case {
+        std::string kind;
+        int32_t field;
+        std::string typed;
+        int32_t showings;
+        std::function<void(const Result&)> check;
+        int32_t language = 1;
+    };
+    const std::vector<Case> cases = {
+        {"gl2", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 10000); }},
+        {"eps", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 5000); }},  // changed, accepted
+        {"eps", 1115, "5000", 2, [](const Result& r) { EXPECT_EQ(r.scale, 10000); }, 2},  // German refuses it
+        {"eps", 1121, "0.5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 0.5f * 10.0f); }},
+        {"eps", 1121, "5", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 5.0f * 10.0f); }},
+        {"eps", 1121, "0.49", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 1.75f * 10.0f); }},
+        {"eps", 1121, "5.01", 2, [](const Result& r) { EXPECT_FLOAT_EQ(r.height, 1.75f * 10.0f); }},
+        {"eps", 1130, "0", 2, [](const Result& r) { EXPECT_EQ(r.plots, 1); }},
+        {"eps", 1130, "100", 2, [](const Result& r) { EXPECT_EQ(r.plots, 1); }},
+        {"eps", 1130, "7", 2, [](const Result& r) { EXPECT_EQ(r.plots, 7); }},
+        {"eps", 1129, "31.02.2024", 2, [](const Result& r) { EXPECT_NE(r.date, "31.02.2024"); }},
+        {"eps", 1129, " 1.03.2024", 2, [](const Result& r) { EXPECT_EQ(r.date, "01.03.2024"); }},
+        {"eps", 1115, "abc", 2, [](const Result& r) { EXPECT_EQ(r.scale, 10000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind + " " + std::to_string(c.field) + " " + c.typed);
+        resetOptionDialogs();
+        INSTALL.language = c.language;
+        window().shownDialogs.clear();
+        type(c.field, c.typed);
+        for (int32_t k = 0; k < c.showings; ++k) ok();
+        Result in;
+        in.plotter = c.kind == "gl2";
+        in.printer = !in.plotter;
+        const Result r = run(c.kind, in);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(static_cast<int32_t>(window().shownDialogs.size()), c.showings);
+        c.check(r);
+    }
+}
+
+TEST_F(PlotSettings, ControlRoutineAndMedia) {
+    INSTALL.language = 1;
+    // Checking "Plotter" unchecks "Printer"; the unchanged OK right after
+    // the event still shows the dialog once more.
+    check(1122, true);
+    look([&] {
+        const auto& d = *window().openNow;
+        EXPECT_TRUE(d.checked(1122));
+        EXPECT_FALSE(d.checked(1123));
+        EXPECT_TRUE(d.enabled(1119));
+    });
+    ok();
+    ok();
+    Result in;
+    in.printer = true;
+    const Result r = run("gl2", in);
+    EXPECT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_TRUE(r.plotter);
+    EXPECT_FALSE(r.printer);
+    // For DXF the two boxes are independent options with their captions.
+    window().shownDialogs.clear();
+    check(1122, true);
+    check(1123, true);
+    ok();
+    ok();
+    Result dx;
+    dx.plotter = false;
+    dx.printer = false;
+    const Result x = run("dxf", dx);
+    EXPECT_TRUE(x.plotter);
+    EXPECT_TRUE(x.printer);
+    EXPECT_EQ(window().shownDialogs[0].text(1122), "DXF standard layer names");
+    EXPECT_EQ(window().shownDialogs[0].text(1118), " Scale 1:" + std::string(16, ' ') + "Character height in mm");
+    EXPECT_EQ(window().shownDialogs[0].text(1131), "");
+    // Shapefiles: no medium, no number of plots.
+    window().shownDialogs.clear();
+    ok();
+    run("shp");
+    EXPECT_FALSE(window().shownDialogs[0].find(1130)->enabled);
+    EXPECT_FALSE(window().shownDialogs[0].find(1122)->enabled);
+    // The choice of a paper format works the scale caption out again.
+    window().shownDialogs.clear();
+    select(1117, 1);
+    look([&] {
+        EXPECT_EQ(window().openNow->text(1116), "Format A0");
+        EXPECT_NE(window().openNow->text(1118).find("1:   2500"), std::string::npos)
+            << window().openNow->text(1118);
+    });
+    ok();
+    ok();
+    const Result e = run("eps");
+    EXPECT_EQ(e.paper, 0);
+    // Cancel: status -1, the height in plan metres all the same.
+    cancel();
+    const Result c = run("eps");
+    EXPECT_EQ(c.status, -1);
+    TLV::refuseDialogs(true);
+    const Result n = run("eps");
+    TLV::refuseDialogs(false);
+    EXPECT_EQ(n.status, -1);
+}
+
+TEST_F(PlotSettings, SameValueLayoutsTakeTheLongSide) {
+    INSTALL.language = 1;
+    ok();
+    const Result r = run("eps", Result(), 1000, 1000);
+    EXPECT_EQ(window().shownDialogs[0].text(1124), "Portrait");
+    EXPECT_TRUE(r.rotated);
+}
+
+TEST_F(PlotSettings, CuttingFrame) {
+    INSTALL.language = 1;
+    // At 25000 the plot is 92 x 72 mm; a frame 1 mm narrower is refused
+    // (1 x 1), and the next showing proposes the page size.
+    type(1119, "91");
+    type(1120, "100");
+    ok();
+    look([&] {
+        EXPECT_EQ(window().openNow->text(1119), " 297");
+        EXPECT_EQ(window().openNow->text(1120), " 210");
+    });
+    type(1119, "150");
+    type(1120, "100");
+    ok();
+    look([&] {});
+    ok();
+    Result in;
+    in.plotter = true;
+    in.printer = false;
+    in.rotated = false;
+    in.paper = 4;
+    in.scale = 25000;
+    // The first call rotates by the fit: keep the plan square-free by a
+    // wide extent, which the long side takes.
+    const Result r = run("gl2", in, 2000, 1500);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FLOAT_EQ(r.frameW, 150.0f);
+    EXPECT_FLOAT_EQ(r.frameH, 100.0f);
+}
+
+}  // namespace

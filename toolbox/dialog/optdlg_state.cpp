@@ -1,0 +1,15 @@
+#include "optdlg_state.h"
+
+#include "subsystem.h"
+
+namespace OPTDLG {
+
+OptionDialogMemory OPTMEM;
+
+void resetOptionDialogs() {
+    OPTMEM = OptionDialogMemory{};
+}
+
+}  // namespace OPTDLG
+
+VELDRA_SUBSYSTEM(option_dialogs, OPTDLG::resetOptionDialogs)

@@ -1,0 +1,147 @@
+#include "tlv_encode.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace TLV {
+namespace {
+
+// The text into the caller's field: cut to it or blank-padded to it.
+void toField(const std::string& result, std::string& text) {
+    if (text.empty()) {
+        text = result;
+        return;
+    }
+    const size_t length = text.size();
+    text = result.substr(0, length);
+    text.resize(length, ' ');
+}
+
+// The marker of a value that is no number.
+bool special(double value, std::string& result) {
+    if (std::isnan(value)) {
+        result = "NaN";
+        return true;
+    }
+    if (std::isinf(value)) {
+        result = value < 0.0 ? "-Inf" : "Inf";
+        return true;
+    }
+    return false;
+}
+
+// d.dddE+xx of the magnitude, a leading zero of the exponent dropped.
+std::string exponentForm(double magnitude) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3E", magnitude);
+    std::string s = buf;  // "1.000E+07", "1.000E+100"
+    if (s.size() == 9 && s[7] == '0') s.erase(7, 1);
+    return s;
+}
+
+// The short fixed text of a magnitude in the fixed range, from its F11.3
+// form (positions 1 to 11; position 8 the point).
+std::string fixedForm(double magnitude) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%11.3f", magnitude);
+    std::string s = buf;
+    std::string chosen;
+    if (magnitude >= 1.0) {
+        if (s.compare(7, 4, ".000") == 0) {
+            chosen = s.substr(0, 7);
+        } else if (s.compare(9, 2, "00") == 0) {
+            chosen = s.substr(0, 9);
+        } else if (s[10] == '0') {
+            chosen = s.substr(0, 10);
+        } else {
+            chosen = s;
+        }
+    } else {
+        if (s[6] == ' ') s[6] = '0';
+        if (s.compare(9, 2, "00") == 0) {
+            chosen = s.substr(6, 3);
+        } else if (s[10] == '0') {
+            chosen = s.substr(6, 4);
+        } else {
+            chosen = s.substr(6, 5);
+        }
+    }
+    const size_t first = chosen.find_first_not_of(' ');
+    return first == std::string::npos ? chosen : chosen.substr(first);
+}
+
+std::string shortText(double value, double upperBound, double lowerBound) {
+    std::string result;
+    if (special(value, result)) return result;
+    if (value == 0.0) return "0";
+    const bool negative = std::signbit(value);
+    const double a = std::fabs(value);
+    result = a >= lowerBound && a < upperBound ? fixedForm(a) : exponentForm(a);
+    return negative ? "-" + result : result;
+}
+
+// The single-precision value nearest to 0.001 and to 0.0001, as doubles.
+const double kFixedLowSingle = static_cast<double>(0.001f);
+const double kSixDecimalsLow = static_cast<double>(0.0001f);
+
+}  // namespace
+
+std::string encodeText(float value) {
+    return shortText(static_cast<double>(value), 1.0e7, kFixedLowSingle);
+}
+
+std::string encodeText8(double value) {
+    return shortText(value, 9999999.999, 0.001);
+}
+
+std::string encodeTextL(float value) {
+    std::string result;
+    const double v = static_cast<double>(value);
+    if (special(v, result)) return result;
+    if (value == 0.0f) return " 0.000000";
+    const bool negative = std::signbit(value);
+    const double a = std::fabs(v);
+    if (a < kSixDecimalsLow) return (negative ? "-" : "") + exponentForm(a);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%9.6f", a);
+    std::string s = buf;  // " 0.123457"
+    if (s.size() == 9 && s[0] == ' ') {
+        if (s[1] == '0') return std::string(negative ? "-0" : " 0") + s.substr(2);
+        // One integer digit: a magnitude of 1 or more after rounding.
+        return std::string(negative ? "-" : " ") + s.substr(1);
+    }
+    return encodeText(value);
+}
+
+void GETENCOD(float value, std::string& text) {
+    toField(encodeText(value), text);
+}
+
+void GETENCOD8(double value, std::string& text) {
+    toField(encodeText8(value), text);
+}
+
+void GETENCODL(float value, std::string& text) {
+    toField(encodeTextL(value), text);
+}
+
+void GETINCOD(int32_t value, std::string& text) {
+    const int64_t v = value;
+    const std::string digits = std::to_string(v < 0 ? -v : v);
+    const std::string result = (v < 0 ? "-" : "") + digits;
+    if (text.empty()) {
+        text = result;
+        return;
+    }
+    const size_t length = text.size();
+    if (result.size() > length) {
+        std::string stars(10, '*');
+        stars.resize(length, ' ');
+        text = stars;
+        return;
+    }
+    text = std::string(length - result.size(), ' ') + result;
+}
+
+}  // namespace TLV
