@@ -39,19 +39,26 @@ test: deps
 
 # The benchmarks of large models, of the solvers and of whole runs take
 # minutes each: `make bench-large` runs them, `make bench` all the others.
-LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_bench example_output_bench rwalk_large_bench
+LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_bench example_output_bench rwalk_large_bench \
+	registry_bench
 
 bench-build: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 
+# A benchmark that cannot measure (it reports "ERROR OCCURRED" and still
+# ends with status 0) fails the run. The quick ones measure for 0.2 s where
+# they do not set their own time.
+BENCH_RUN = $$b $(1) > build/bench/last.txt 2>&1; rc=$$?; cat build/bench/last.txt; \
+	if [ $$rc -ne 0 ] || grep -q "ERROR OCCURRED" build/bench/last.txt; then echo "$$b failed"; exit 1; fi
+
 bench: bench-build
 	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; \
 		case " $(LARGE_BENCHES) " in *" $$(basename $$b) "*) continue;; esac; \
-		echo "== $$b"; $$b || exit 1; done
+		echo "== $$b"; $(call BENCH_RUN,--benchmark_min_time=0.2); done
 
 bench-large: bench-build
-	@for n in $(LARGE_BENCHES); do echo "== build/bench/bench/$$n"; build/bench/bench/$$n || exit 1; done
+	@for n in $(LARGE_BENCHES); do b=build/bench/bench/$$n; echo "== $$b"; $(call BENCH_RUN,); done
 
 # libFuzzer comes with clang's run-time libraries; only the fuzz build needs
 # them, so they are installed here and not for the tests.

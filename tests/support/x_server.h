@@ -119,7 +119,20 @@ class Process {
 // one.
 class XServer {
   public:
+    // Xvfb can lose a display it picked to another server starting at the
+    // same moment: a server that did not come up is tried again.
     explicit XServer(const std::string& log) {
+        for (int attempt = 0; attempt < 3 && display_ == nullptr; ++attempt) start(log);
+    }
+    ~XServer() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+        process_.stop();
+    }
+    Display* display() const { return display_; }
+    const std::string& name() const { return name_; }
+
+  private:
+    void start(const std::string& log) {
         if (!fs::exists("/usr/bin/Xvfb")) return;
         int fds[2] = {-1, -1};
         if (pipe(fds) != 0) return;
@@ -148,12 +161,8 @@ class XServer {
         display_ = XOpenDisplay(name_.c_str());
         if (display_ == nullptr) process_.stop();
     }
-    ~XServer() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-        process_.stop();
-    }
-    Display* display() const { return display_; }
-    const std::string& name() const { return name_; }
+
+  public:
 
     // The top-level window of that title, 0 until there is one.
     Window find(const std::string& title) {

@@ -67,17 +67,20 @@ void prepare() {
     rows.push_back({"#run"});
     for (int i = 1; i < 2000; ++i) {
         const bool active = i % 5 < 2;  // 800 active rows
-        rows.push_back({keywords[i % 8], active ? "" : "n", "20200101", "d", std::to_string(i), "0.5", "0",
+        // A keyword given again carries the same values: the input refuses
+        // one given twice with different values.
+        rows.push_back({keywords[i % 8], active ? "" : "n", "20200101", "d", std::to_string(i % 8 + 1), "0.5", "0",
                         "row " + std::to_string(i)});
     }
     writeTable(folder() / "bench.dbf", kControl, rows);
     rows.clear();
     for (int i = 1; i <= 200; ++i) {
         const int code = i <= 99 ? i : 0;
-        const int block = (i - 1) % 90 + 1;
-        rows.push_back({std::to_string(code), "mag" + std::to_string(i), "2", "2", "", std::to_string(block),
-                        std::to_string(block + 1), std::to_string(block), std::to_string(block + 1), "", "",
-                        ""});
+        // Each magnifier refines a cell of its own on the diagonal (the
+        // input refuses refinements that overlap).
+        const int cell = code != 0 ? code : (i - 1) % 90 + 1;
+        rows.push_back({std::to_string(code), "mag" + std::to_string(i), "2", "2", "", std::to_string(cell),
+                        std::to_string(cell), std::to_string(cell), std::to_string(cell), "", "", ""});
     }
     writeTable(folder() / "benchlupe.dbf", kLupe, rows);
 
