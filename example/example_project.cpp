@@ -87,6 +87,15 @@ const std::vector<Field>& controlFields() {
     return fields;
 }
 
+const std::vector<Field>& observationWellFields() {
+    static const std::vector<Field> fields = {
+        {"NAME_EXT", 'C', 16, 0}, {"NAME_INT", 'C', 13, 0}, {"X", 'N', 12, 2},      {"Y", 'N', 12, 2},
+        {"LUPE", 'C', 2, 0},      {"IS", 'N', 4, 0},        {"JZ", 'N', 4, 0},      {"MG", 'N', 3, 0},
+        {"GWLUK", 'C', 6, 0},     {"GWLOK", 'C', 6, 0},     {"FIUK", 'C', 6, 0},    {"FIOK", 'C', 6, 0},
+        {"GWSTOCK", 'C', 16, 0},  {"WEIGHT", 'N', 3, 0},    {"GRUPPE1", 'C', 8, 0}, {"COM", 'C', 20, 0}};
+    return fields;
+}
+
 const std::vector<Field>& boundaryNodeFields() {
     static const std::vector<Field> fields = {
         {"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0},  {"IS", 'N', 4, 0},    {"JZ", 'N', 4, 0},   {"MG", 'N', 3, 0},

@@ -44,6 +44,10 @@ const std::vector<Field>& parameterFields();
 // The fields of the control data set: keyword, switch, date, unit,
 // integer, real, exponent, comment.
 const std::vector<Field>& controlFields();
+// The fields of the observation-well table: external and internal name,
+// position, magnifier and cell, aquifer and screen bounds, aquifer name,
+// weight, group, comment.
+const std::vector<Field>& observationWellFields();
 // The fields of the boundary nodes table ("#rast-d"): the node's name, cell
 // and kind, control and time behaviour, limits, leakage data, bed, comment.
 const std::vector<Field>& boundaryNodeFields();

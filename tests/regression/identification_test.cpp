@@ -236,22 +236,7 @@ class Project : public ProjectFolder {
                              std::to_string(is), "1", "1", "0.0", "10.0", "2.0", "8.0", "aquifer", "1", "", ""});
         }
         ok &= writeTable(data("idntpest.dbf"),
-                         {{"NAME_EXT", 'C', 16, 0},
-                          {"NAME_INT", 'C', 13, 0},
-                          {"X", 'N', 12, 2},
-                          {"Y", 'N', 12, 2},
-                          {"LUPE", 'C', 2, 0},
-                          {"IS", 'N', 4, 0},
-                          {"JZ", 'N', 4, 0},
-                          {"MG", 'N', 3, 0},
-                          {"GWLUK", 'C', 6, 0},
-                          {"GWLOK", 'C', 6, 0},
-                          {"FIUK", 'C', 6, 0},
-                          {"FIOK", 'C', 6, 0},
-                          {"GWSTOCK", 'C', 16, 0},
-                          {"WEIGHT", 'N', 3, 0},
-                          {"GRUPPE1", 'C', 8, 0},
-                          {"COM", 'C', 20, 0}},
+                         observationWellFields(),
                          wells);
         std::vector<Row> zones;
         for (int is = 1; is <= kColumns; ++is)
@@ -702,22 +687,7 @@ class ColumnProject : public ProjectFolder {
                              std::to_string(is), "1", "1", "0.0", "10.0", "2.0", "8.0", "aquifer", "1", "", ""});
         }
         ok &= writeTable(data("idntpest.dbf"),
-                         {{"NAME_EXT", 'C', 16, 0},
-                          {"NAME_INT", 'C', 13, 0},
-                          {"X", 'N', 12, 2},
-                          {"Y", 'N', 12, 2},
-                          {"LUPE", 'C', 2, 0},
-                          {"IS", 'N', 4, 0},
-                          {"JZ", 'N', 4, 0},
-                          {"MG", 'N', 3, 0},
-                          {"GWLUK", 'C', 6, 0},
-                          {"GWLOK", 'C', 6, 0},
-                          {"FIUK", 'C', 6, 0},
-                          {"FIOK", 'C', 6, 0},
-                          {"GWSTOCK", 'C', 16, 0},
-                          {"WEIGHT", 'N', 3, 0},
-                          {"GRUPPE1", 'C', 8, 0},
-                          {"COM", 'C', 20, 0}},
+                         observationWellFields(),
                          wells);
         std::vector<Row> zones;
         for (int is = 1; is <= kColumnCells; ++is)

@@ -170,22 +170,7 @@ bool writeProject(const fs::path& root, const Control& c) {
     // The gauge: an observation well at the centre of the cell, screened
     // over the whole thickness.
     ok &= writeTable(data(root) / (kCode + "pest.dbf"),
-                     {{"NAME_EXT", 'C', 16, 0},
-                      {"NAME_INT", 'C', 13, 0},
-                      {"X", 'N', 12, 2},
-                      {"Y", 'N', 12, 2},
-                      {"LUPE", 'C', 2, 0},
-                      {"IS", 'N', 4, 0},
-                      {"JZ", 'N', 4, 0},
-                      {"MG", 'N', 3, 0},
-                      {"GWLUK", 'C', 6, 0},
-                      {"GWLOK", 'C', 6, 0},
-                      {"FIUK", 'C', 6, 0},
-                      {"FIOK", 'C', 6, 0},
-                      {"GWSTOCK", 'C', 16, 0},
-                      {"WEIGHT", 'N', 3, 0},
-                      {"GRUPPE1", 'C', 8, 0},
-                      {"COM", 'C', 20, 0}},
+                     observationWellFields(),
                      std::vector<Row>{{"GAUGE", "", fixed(kWidth * (kGaugeCell - 0.5), 2), "0.50", "0",
                                        std::to_string(kGaugeCell), "1", "1", "0.0", "10.0", "0.0", "10.0", "aquifer",
                                        "1", "column", "46 m"}});
@@ -433,10 +418,12 @@ TEST_F(RandomWalkRuns, ARestartFromTheSavedParticlesContinuesTheRun) {
 // random walk's concentration a standard error of sqrt(C / 2500), 0.013 at
 // the peak: it follows the closed form of the block within four of them and
 // 0.01 (the single-precision velocity and the daily sub-steps). The finite
-// volumes of this grid (4 m cells, one cell per dispersivity) leave a
-// staircase of pairs of nearly equal cells on the profile, up to 0.06 off
-// the closed form at the gauge; against the random walk they are held to
-// four standard errors and 0.07.
+// volumes step at their stability bound, where the Courant number and
+// twice the diffusion number add up to 1: a cell's own concentration then
+// has no weight in its update, so a zigzag that the block's sharp edges
+// start is never damped, and the profile shows pairs of nearly equal cells,
+// up to 0.06 off the closed form at the gauge (shorter steps remove it);
+// against the random walk they are held to four standard errors and 0.07.
 TEST_F(RandomWalkRuns, TheFiniteVolumesSeeTheSameBreakthroughAtTheGauge) {
     ASSERT_EQ(steadyWalk_->status, 0) << steadyWalk_->console;
     ASSERT_EQ(volumes_->status, 0) << volumes_->console;

@@ -99,22 +99,7 @@ bool writeProject(const fs::path& folder) {
     // well, with one reading.
     const double gx = kX0 + kWidth * (kWell + 4 - 0.5), gy = kY0 + kWidth * (kWell - 0.5);
     ok &= writeTable(data / "pumppest.dbf",
-                     {{"NAME_EXT", 'C', 16, 0},
-                      {"NAME_INT", 'C', 13, 0},
-                      {"X", 'N', 12, 2},
-                      {"Y", 'N', 12, 2},
-                      {"LUPE", 'C', 2, 0},
-                      {"IS", 'N', 4, 0},
-                      {"JZ", 'N', 4, 0},
-                      {"MG", 'N', 3, 0},
-                      {"GWLUK", 'C', 6, 0},
-                      {"GWLOK", 'C', 6, 0},
-                      {"FIUK", 'C', 6, 0},
-                      {"FIOK", 'C', 6, 0},
-                      {"GWSTOCK", 'C', 16, 0},
-                      {"WEIGHT", 'N', 3, 0},
-                      {"GRUPPE1", 'C', 8, 0},
-                      {"COM", 'C', 20, 0}},
+                     observationWellFields(),
                      {{"GWM", "", fixed(gx, 2), fixed(gy, 2), "0", std::to_string(kWell + 4), std::to_string(kWell),
                        "1", "0.0", "20.0", "5.0", "15.0", "aquifer", "1", "east", "80 m east"}});
     ok &= writeTable(data / "pumppebe.dbf",
