@@ -2,11 +2,14 @@
 // output's hydrograph graphics.
 #include "graphics_install.h"
 
+#include <vector>
+
 #include "contour_options.h"
 #include "contour_services.h"
 #include "hydrograph_graphics.h"
 #include "output_hooks.h"
 #include "linegraphics.h"
+#include "pit_lakes.h"
 
 void LINE_GRAPHICS::wells(ContourJobData& job, int32_t& status) {
     ISOPEWI(job, status);
@@ -26,8 +29,27 @@ void LINE_GRAPHICS::spool(ContourJobData& job, std::string_view lin, std::span<d
     ISOBLNSP(lin, x, y, job.blockX, job.blockY, job.blockFill, status);
 }
 
+void LINE_GRAPHICS::lakes(ContourJobData& job, int32_t& status) {
+    LakeLevels& levels = PIT_LAKES.levels;
+    ISOREST(levels.table, levels.lakes, levels.layers, status);
+    if (status != 0) return;
+    std::vector<double> x(CONTOUR::kLinePoints), y(CONTOUR::kLinePoints);
+    ISOREBRD(job, 0, levels, x, y, status);
+}
+
+void LINE_GRAPHICS::pits(ContourJobData& job, std::string_view res, int32_t& status) {
+    ISOREB(job, 0, res, true, job.lineX, job.lineY, status);
+}
+
+void LINE_GRAPHICS::aquiferExtent(ContourJobData& job, std::string_view bln, int32_t& status) {
+    ISOBLN(job, bln, status);
+}
+
 void LINE_GRAPHICS::install() {
     ContourServices& s = CONTOUR_SERVICES;
+    s.lakes = lakes;
+    s.pits = pits;
+    s.aquiferExtent = aquiferExtent;
     s.wells = wells;
     s.rivers = rivers;
     s.pathLines = pathLines;

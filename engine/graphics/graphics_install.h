@@ -11,6 +11,9 @@ namespace LINE_GRAPHICS {
 void install();
 // The routines of the hooks: the overlays with the options of the job, and
 // the spooling into the job's graphic block.
+void lakes(ContourJobData& job, int32_t& status);
+void pits(ContourJobData& job, std::string_view res, int32_t& status);
+void aquiferExtent(ContourJobData& job, std::string_view bln, int32_t& status);
 void wells(ContourJobData& job, int32_t& status);
 void rivers(ContourJobData& job, int32_t& status);
 void pathLines(ContourJobData& job, int32_t& status);

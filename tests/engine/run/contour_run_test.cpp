@@ -138,14 +138,35 @@ class ContourRun : public wholerun::Suite<ContourRun> {
 };
 
 // The run ends normally and writes the map, its grid and the options file
-// of the project; the overlays that wait for the line graphics are left out
-// without a word.
+// of the project.
 TEST_F(ContourRun, TheRunWritesTheMapAndItsGrid) {
     ASSERT_EQ(status_, 0) << console();
     EXPECT_TRUE(fs::exists(folder() / "isoline" / "thiem.lin"));
     EXPECT_TRUE(fs::exists(folder() / "isoline" / "thiem.grd"));
     EXPECT_TRUE(fs::exists(folder() / "isoline" / "isoline.cfg"));
     EXPECT_EQ(console().find("Abnormal end"), std::string::npos) << console();
+}
+
+// The aquifer-extent layer beside the map: every node of the grid has a
+// value, so its one line runs around the model's 61 x 61 cells of 10 m,
+// counter-clockwise from the lower left corner.
+TEST_F(ContourRun, TheAquiferExtentRunsAroundTheModel) {
+    ASSERT_EQ(status_, 0) << console();
+    const auto bln = readContourElements((folder() / "isoline" / "thiem.bln").string());
+    ASSERT_EQ(bln.size(), 2u);
+    EXPECT_EQ(bln[0].kind, -1);
+    EXPECT_EQ(bln[0].text, "gwl distribution");
+    const ContourElement& e = bln[1];
+    ASSERT_EQ(e.x.size(), 5u);
+    EXPECT_EQ(e.kind, 0);
+    EXPECT_NEAR(e.x[1] - e.x[0], 610.0, 1e-3);
+    EXPECT_NEAR(e.y[2] - e.y[1], 610.0, 1e-3);
+    EXPECT_NEAR(e.x[2], e.x[1], 1e-6);
+    EXPECT_NEAR(e.x[3], e.x[0], 1e-6);
+    EXPECT_NEAR(e.y[1], e.y[0], 1e-6);
+    EXPECT_NEAR(e.y[3], e.y[2], 1e-6);
+    EXPECT_EQ(e.x[4], e.x[0]);
+    EXPECT_EQ(e.y[4], e.y[0]);
 }
 
 // The contour of every level is a circle around the well of the radius

@@ -1,0 +1,69 @@
+// The text layouts of the pit lake files that the engine and the tool box
+// both read and write: the lake configuration files "seen.cfg" (columns by
+// model layer) and "seen_isoth.cfg" (columns by aquifer), and the lake-bed
+// triangulation file "<lake>.tri".
+//
+// Lake configuration file, one record per line (German texts in Latin-1):
+//   lines 1-8   "*" comment lines explaining the handling values 1 to 4;
+//   line 9      "* Name MG [start date optional]" (by aquifer: "ISOTH");
+//   line 10     seen.cfg: "*    " and the layer numbers in 3 columns, then
+//               a "*" line; seen_isoth.cfg: "ISOTH" and the aquifer numbers
+//               in 3 columns;
+//   records     two blanks, the lake's name (3 characters), its handling
+//               value per column in 3 columns, optionally a start date
+//               dd.mm.yyyy after the values.
+// As read: leading blanks are dropped, "*" lines and empty lines are
+// comments, a line starting "ISOTH" or "isoth" is the aquifer line (numbers
+// separated by blanks or colons); any other line is a record whose first
+// four characters are the name and whose values start at the fourth
+// character (blank separated, asterisks count as blanks).
+//
+// Triangulation: a header line (the triangle count in columns 1-10; the
+// point count in 11-20 and three more numbers, 0 when the triangulation
+// matches its point table), then one line per triangle with the record
+// numbers of its corners in columns 1-10, 11-20 and 21-30.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace LAKEFILES {
+
+constexpr size_t kConfigLineLimit = 500;  // characters of a configuration line as read
+constexpr size_t kTriangleField = 10;     // columns of a number of the triangulation
+
+// Lines 1 to 9 of a configuration file, in the language given.
+std::vector<std::string> configHead(bool english, bool byAquifer);
+// Line 10 of "seen.cfg": "*    " and the layers 1 to n in 3 columns.
+std::string layerLine(int32_t layers);
+// The aquifer line of "seen_isoth.cfg".
+std::string aquiferLine(std::span<const int32_t> aquifers);
+// A record: two blanks, the first three characters of the name, the values
+// in 3 columns.
+std::string configRecord(std::string_view name, std::span<const int32_t> values);
+// The line as read (CR dropped, cut to the limit, leading blanks removed);
+// false for a comment or an empty line.
+bool configLine(std::string raw, std::string& text);
+// Whether a configuration line (as configLine leaves it) is the aquifer line.
+bool isAquiferLine(std::string_view text);
+// The name (4 characters) and the value part of a record, asterisks
+// turned into blanks.
+void splitRecord(std::string_view text, std::string& name, std::string& values);
+// The optional start date in what is left after the values: the ten
+// characters that begin five before the last point, when that point stands
+// at the sixth position or later; false when there is none.
+bool recordDate(std::string_view rest, std::string& date);
+
+// A triangle line: the three corner numbers; false when a field is not an
+// integer.
+bool readTriangle(std::string_view line, std::array<int32_t, 3>& corners);
+std::string triangleLine(const std::array<int32_t, 3>& corners);
+// The header as its callers read it: the triangle and point counts of
+// columns 1-10 and 11-20; false when one is not an integer.
+bool readTriangulationCounts(std::string_view line, int32_t& triangles, int32_t& points);
+
+}  // namespace LAKEFILES

@@ -1,0 +1,652 @@
+// Lake outlines rebuilt from the surveyed lake bed: the bed points of the
+// lake's dBase table, its triangulation, the rim lines of the pit (whose
+// nearest bed points are lifted above the water), the cut of the bed with
+// the water level, linked into closed lines and written as the lake's
+// outline file. With the reference points of contour lines (ISORACO) and
+// the thinning of long polylines (ISOSPOOL, ISOSPUL).
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "dbopen.h"
+#include "fixedtext.h"
+#include "geoisolin.h"
+#include "geoutil.h"
+#include "geoutil_text.h"
+#include "lake_files_layout.h"
+#include "pit_lakes.h"
+#include "pit_lakes_internal.h"
+#include "routine.h"
+#include "subbld_work.h"
+#include "utilit90.h"
+
+// ===========================================================================
+// Files and folders of a lake.
+
+bool PITLAKES::outputFolder(std::string& folder, std::string_view owner, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    FILENAME("geoout", folder, sp, blk, status);
+    if (status != 0) {
+        if (status < 0) status = 4;
+        CATERR(owner);
+        return false;
+    }
+    folder = FIXEDTEXT::trimRight(folder);
+    if (folder.empty() || folder.back() != INSTALL.pathSeparator) folder.push_back(INSTALL.pathSeparator);
+    return true;
+}
+
+std::string PITLAKES::lakeFile(std::string_view folder, std::string_view subfolder, std::string_view name,
+                               std::string_view extension) {
+    std::string path(folder);
+    path += subfolder;
+    path.push_back(INSTALL.pathSeparator);
+    path += FIXEDTEXT::trimRight(name);
+    path += extension;
+    return path;
+}
+
+bool PITLAKES::inquire(const std::string& path, bool& exists) {
+    std::error_code ec;
+    exists = std::filesystem::exists(path, ec);
+    if (ec) exists = false;
+    return !ec;
+}
+
+void PITLAKES::readFailure(std::string_view path, std::string_view owner, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(path), 64), 64);
+    CATMESS("GEOISOL", 20, v, status);
+    if (status <= 0) status = 4;
+    CATERR(owner);
+}
+
+namespace {
+
+void skipped(std::string_view path) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(path), 64), 64);
+    int32_t warning = 0;
+    CATMESS("GEOISOL", 40, v, warning);
+}
+
+void differs(std::string_view name) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(name, 4), 4);
+    int32_t warning = 0;
+    CATMESS("GEOISOL", 150, v, warning);
+}
+
+// ===========================================================================
+// The resampling walk (ISOSPOOL, ISOSPUL): the first vertex; then, while a
+// vertex lies farther than s from the last new point, that vertex; from the
+// first vertex within s on, a new point wherever the distance walked would
+// pass s, placed on the line from the current point to the next vertex,
+// after which the walk goes straight on to the vertex after that one; the
+// last vertex appended, or in place of the last new point within s / 2.
+// The number of new points, or -1 when the polyline is to stay (n <= 10,
+// shorter than 10 s, more than cap points, not fewer than n).
+int32_t walk(std::span<const double> x, std::span<const double> y, int32_t n, std::span<double> xs,
+             std::span<double> ys, int32_t cap, double s) {
+    if (n <= 10) return -1;
+    double total = 0.0;
+    for (int32_t k = 1; k < n; ++k) total += std::hypot(x[k] - x[k - 1], y[k] - y[k - 1]);
+    if (10.0 * s > total || !(s > 0.0)) return -1;
+    int32_t count = 0;
+    auto add = [&](double px, double py) {
+        if (count >= cap) return false;
+        xs[count] = px;
+        ys[count] = py;
+        ++count;
+        return true;
+    };
+    add(x[0], y[0]);
+    int32_t k = 1;
+    double d = 0.0;
+    while (k < n) {
+        d = std::hypot(x[k] - x[k - 1], y[k] - y[k - 1]);
+        if (d <= s) break;
+        if (!add(x[k], y[k])) return -1;
+        ++k;
+    }
+    if (k < n) {
+        double cx = x[k], cy = y[k];
+        int32_t j = k + 1;
+        while (j < n) {
+            const double t = std::hypot(x[j] - cx, y[j] - cy);
+            if (d + t > s) {
+                const double f = (s - d) / t;
+                cx += f * (x[j] - cx);
+                cy += f * (y[j] - cy);
+                if (!add(cx, cy)) return -1;
+                d = 0.0;
+                ++j;  // the vertex itself is not visited: straight on to the one after it
+                continue;
+            }
+            cx = x[j];
+            cy = y[j];
+            d += t;
+            ++j;
+        }
+    }
+    const double e = std::hypot(x[n - 1] - xs[count - 1], y[n - 1] - ys[count - 1]);
+    if (e > s / 2.0) {
+        if (!add(x[n - 1], y[n - 1])) return -1;
+    } else {
+        xs[count - 1] = x[n - 1];
+        ys[count - 1] = y[n - 1];
+    }
+    return count < n ? count : -1;
+}
+
+}  // namespace
+
+void ISOSPUL(std::span<double> x, std::span<double> y, int32_t n, std::span<double> xw, std::span<double> yw,
+             int32_t& nw, double spacing, int32_t& status) {
+    status = 0;
+    n = std::clamp<int32_t>(n, 0, static_cast<int32_t>(std::min(x.size(), y.size())));
+    const int32_t cap = std::clamp<int32_t>(nw, 0, static_cast<int32_t>(std::min(xw.size(), yw.size())));
+    const int32_t count = cap > 0 ? walk(x, y, n, xw, yw, cap, spacing) : -1;
+    if (count < 0) {
+        nw = n;
+        return;
+    }
+    std::copy_n(xw.begin(), count, x.begin());
+    std::copy_n(yw.begin(), count, y.begin());
+    nw = count;
+}
+
+void ISOSPOOL(std::span<double> x, std::span<double> y, int32_t n, int32_t& nw, double s, int32_t& status) {
+    status = 0;
+    n = std::clamp<int32_t>(n, 0, static_cast<int32_t>(std::min(x.size(), y.size())));
+    nw = n;
+    if (n <= 10) return;
+    AREABOPN("isospool", status);
+    if (status != 0) return CATERR("isospool");
+    const int64_t words = static_cast<int64_t>(n) + 20;
+    auto xs = SUBBLDWORK::chunk<double>(words);
+    auto ys = SUBBLDWORK::chunk<double>(words);
+    if (!AREA::enoughSpace("GEOISOL", 10, status) || xs.empty() || ys.empty()) {
+        if (status <= 0) status = 4;
+        int32_t closing = 0;
+        AREABCLS("isospool", closing);
+        return CATERR("isospool");
+    }
+    int32_t m = static_cast<int32_t>(words);
+    ISOSPUL(x, y, n, xs, ys, m, s, status);
+    nw = m;
+    AREABCLS("isospool", status);
+    if (status != 0) CATERR("isospool");
+}
+
+void ISORACO(std::string_view file, std::span<const double> rx, std::span<const double> ry, std::span<int32_t> list,
+             std::span<double> x, std::span<double> y, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+        CATERR("isoraco");
+    };
+    const std::string path = FIXEDTEXT::trimRight(file);
+    if (list.empty()) {
+        CatValues v;
+        v.i(5);
+        CATMESS("GEOISOL", 10, v, status);
+        return fail();
+    }
+    list[0] = 0;
+    bool exists = false;
+    if (!PITLAKES::inquire(path, exists)) return PITLAKES::readFailure(path, "isoraco", status);
+    if (!exists) return;
+    const size_t nr = std::min(rx.size(), ry.size());
+    size_t pos = 0;  // the count slot of the current line
+    std::string name = path;
+    for (;;) {
+        LineElementHeader h;
+        ISOBLNRD(name, h, x, y, status);
+        if (status != 0) return fail();
+        if (FIXEDTEXT::isBlank(name)) break;
+        int32_t np = std::min<int32_t>(h.np, static_cast<int32_t>(std::min(x.size(), y.size())));
+        if (np <= 2 || h.kind >= 2) continue;
+        if (x[0] == x[static_cast<size_t>(np - 1)] && y[0] == y[static_cast<size_t>(np - 1)]) --np;
+        if (nr == 0) {
+            std::string closing = "close";
+            int32_t ignored = 0;
+            ISOBLNRD(closing, h, x, y, ignored);
+            return PITLAKES::readFailure(path, "isoraco", status);
+        }
+        size_t count = 0;
+        for (int32_t p = 0; p < np; ++p) {
+            size_t best = 0;
+            double bd = 0.0;
+            for (size_t r = 0; r < nr; ++r) {
+                const double dx = x[static_cast<size_t>(p)] - rx[r], dy = y[static_cast<size_t>(p)] - ry[r];
+                const double d2 = dx * dx + dy * dy;
+                if (r == 0 || d2 < bd) {
+                    bd = d2;
+                    best = r;
+                }
+            }
+            const auto number = static_cast<int32_t>(best + 1);
+            const auto first = list.begin() + static_cast<std::ptrdiff_t>(pos + 1);
+            if (std::find(first, first + static_cast<std::ptrdiff_t>(count), number) != first + static_cast<std::ptrdiff_t>(count))
+                continue;
+            // Room for the number and the closing 0.
+            if (pos + 1 + count + 1 >= list.size()) {
+                std::string closing = "close";
+                int32_t ignored = 0;
+                ISOBLNRD(closing, h, x, y, ignored);
+                CatValues v;
+                v.i(5);
+                CATMESS("GEOISOL", 10, v, status);
+                return fail();
+            }
+            list[pos + 1 + count] = number;
+            ++count;
+        }
+        list[pos] = static_cast<int32_t>(count);
+        pos += 1 + count;
+        list[pos] = 0;
+    }
+    list[pos] = 0;
+}
+
+// ===========================================================================
+// ISORECON.
+
+namespace {
+
+struct Point {
+    double x = 0.0, y = 0.0;
+};
+
+struct Segment {
+    Point a, b;
+    // The upper end: the larger y, on equal y the larger x.
+    bool upperIsA() const { return a.y > b.y || (a.y == b.y && a.x > b.x); }
+};
+
+double apart(const Point& p, const Point& q) {
+    return std::fabs(p.x - q.x) + std::fabs(p.y - q.y);
+}
+
+// Removes segment k: the last takes its place.
+void removeSegment(std::vector<Segment>& s, size_t k) {
+    s[k] = s.back();
+    s.pop_back();
+}
+
+// Links the segments into lines of at least 5 points (at most 500 lines).
+std::vector<std::vector<Point>> link(std::vector<Segment> segments, double tol) {
+    std::vector<std::vector<Point>> lines;
+    while (!segments.empty() && lines.size() < 500) {
+        // a. The start: the first segment whose upper end no later segment
+        // continues.
+        size_t start = segments.size() - 1;
+        for (size_t i = 0; i + 1 < segments.size(); ++i) {
+            const Segment& si = segments[i];
+            const Point u = si.upperIsA() ? si.a : si.b;
+            bool continued = false;
+            for (size_t j = i + 1; j < segments.size() && !continued; ++j)
+                continued = apart(u, segments[j].a) < tol || apart(u, segments[j].b) < tol;
+            if (!continued) {
+                start = i;
+                break;
+            }
+        }
+        const Segment& s0 = segments[start];
+        std::vector<Point> line = s0.upperIsA() ? std::vector<Point>{s0.b, s0.a} : std::vector<Point>{s0.a, s0.b};
+        removeSegment(segments, start);
+        // c. Growing at the end.
+        while (!segments.empty()) {
+            const Point& last = line.back();
+            double best = 0.0;
+            size_t which = 0;
+            bool second = false, found = false;
+            for (size_t j = 0; j < segments.size(); ++j) {
+                const double da = apart(last, segments[j].a);
+                if (!found || da < best) {
+                    best = da;
+                    which = j;
+                    second = false;
+                    found = true;
+                }
+                if (best <= 2.0e-5) break;
+                const double db = apart(last, segments[j].b);
+                if (db < best) {
+                    best = db;
+                    which = j;
+                    second = true;
+                }
+                if (best <= 2.0e-5) break;
+            }
+            if (!(best <= tol)) break;
+            line.push_back(second ? segments[which].a : segments[which].b);
+            removeSegment(segments, which);
+        }
+        if (line.size() >= 5) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace
+
+void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t nrim, float level, double tol,
+              bool& done, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+        CATERR("isorecon");
+    };
+    const std::string lake = FIXEDTEXT::trimRight(name);
+    // 1. Folders.
+    std::string out;
+    if (!PITLAKES::outputFolder(out, "isorecon", status)) return;
+    std::string shared;
+    bool sharedAsked = false;
+    auto sharedFolder = [&]() -> bool {
+        if (!sharedAsked) {
+            ISOFALTER(shared, status);
+            if (status != 0) {
+                fail();
+                return false;
+            }
+            sharedAsked = true;
+        }
+        return true;
+    };
+    // 2. The bed points.
+    std::string table = PITLAKES::lakeFile(out, "database", lake, ".dbf");
+    bool exists = false;
+    PITLAKES::inquire(table, exists);
+    if (!exists) {
+        if (!sharedFolder()) return;
+        if (!FIXEDTEXT::isBlank(shared)) {
+            table = PITLAKES::lakeFile(shared, "database", lake, ".dbf");
+            PITLAKES::inquire(table, exists);
+        }
+    }
+    if (!exists) {
+        skipped(table);
+        done = true;
+        return;
+    }
+    std::vector<Point> points;
+    std::vector<float> z;
+    std::vector<int32_t> records;
+    DBASE::DBOPEN(table, status);
+    if (status != 0) return fail();
+    const int32_t rows = DBASE::TABLE.recordCount;
+    const int32_t comWidth = DBASE::DBFIELDL("com");
+    const bool hasZexp = DBASE::DBFIELDL("zexp") > 0;
+    if (rows < 1) {
+        int32_t closing = 0;
+        DBASE::DBCLOS(closing);
+    }
+    for (int32_t r = 1; r <= rows; ++r) {
+        std::string text;
+        bool end = false;
+        DBASE::DBREADL(text, end, status);
+        if (status != 0) return fail();
+        auto closeTable = [&] {
+            if (!end) {
+                int32_t closing = 0;
+                DBASE::DBCLOS(closing);
+            }
+        };
+        std::string field;
+        int32_t flag = 0;
+        DBASE::DBASCI(text, "com", field, flag);
+        const bool templateRow = flag == 0 && comWidth >= 6 && FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(field, 6)) == "muster";
+        DBASE::DBASCI(text, "del", field, flag);
+        const char del = flag == 0 && !field.empty() ? field[0] : ' ';
+        DBASE::DBASCI(text, "art", field, flag);
+        const char art = flag == 0 && !field.empty() ? field[0] : ' ';
+        const bool skip = templateRow || del == 'j' || del == 'J' || del == 'y' || del == 'Y' || art == 's' ||
+                          art == 'f' || art == 'd';
+        if (!skip) {
+            double px = 0.0, py = 0.0;
+            float pz = 0.0f, zexp = 0.0f;
+            int32_t fx = 0, fy = 0, fz = 0, fe = 0;
+            DBASE::DBREA8(text, "x", px, fx);
+            DBASE::DBREA8(text, "y", py, fy);
+            DBASE::DBREA(text, "z", pz, fz);
+            if (hasZexp) DBASE::DBREA(text, "zexp", zexp, fe);
+            if (fx != 0 || fy != 0 || fz != 0 || fe != 0 || zexp > 20.0f) {
+                closeTable();
+                return PITLAKES::readFailure(table, "isorecon", status);
+            }
+            if (zexp > 0.0f) pz = pz * std::pow(10.0f, zexp);
+            if (static_cast<int32_t>(points.size()) + 1 > nmax) {
+                differs(lake);
+                skipped(table);
+                closeTable();
+                done = true;
+                return;
+            }
+            points.push_back({px, py});
+            z.push_back(pz);
+            records.push_back(r);
+        }
+        if (end) break;
+    }
+    const auto np = static_cast<int32_t>(points.size());
+    // 3. The triangulation.
+    std::string tri = PITLAKES::lakeFile(out, "result", lake, std::string(".tr") + c);
+    PITLAKES::inquire(tri, exists);
+    if (!exists) {
+        if (!sharedFolder()) return;
+        if (!FIXEDTEXT::isBlank(shared)) tri = PITLAKES::lakeFile(shared, "result", lake, std::string(".tr") + c);
+    }
+    std::ifstream in(tri);
+    if (!in) {
+        skipped(tri);
+        done = true;
+        return;
+    }
+    std::vector<std::array<int32_t, 3>> triangles(static_cast<size_t>(std::max(ntri, 0)));
+    {
+        std::string head;
+        if (!std::getline(in, head)) return PITLAKES::readFailure(tri, "isorecon", status);
+        if (!head.empty() && head.back() == '\r') head.pop_back();
+        head = FIXEDTEXT::fit(head, 50);
+        int32_t flag = 0;
+        if (FIXEDTEXT::isBlank(head.substr(10, 10))) {
+            std::string rest = head;
+            int32_t count = 0;
+            GEOINT(rest, count, flag);
+            if (flag != 0) return PITLAKES::readFailure(tri, "isorecon", status);
+            if (count != ntri) differs(lake);
+        } else {
+            std::string rest = head;
+            std::array<int32_t, 5> v{};
+            for (int32_t& k : v) {
+                GEOINT(rest, k, flag);
+                if (flag != 0) return PITLAKES::readFailure(tri, "isorecon", status);
+            }
+            if (v[0] != ntri || v[1] != np || v[2] != 0 || v[3] != 0 || v[4] != 0) differs(lake);
+        }
+        for (auto& t : triangles) {
+            std::string line;
+            if (!std::getline(in, line)) return PITLAKES::readFailure(tri, "isorecon", status);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!LAKEFILES::readTriangle(line, t)) return PITLAKES::readFailure(tri, "isorecon", status);
+        }
+    }
+    // 4. Corner numbers become positions of stored points (record numbers
+    // are unique and ascending; a number not found keeps its value).
+    {
+        std::vector<int32_t> position(static_cast<size_t>(records.empty() ? 1 : records.back() + 1), 0);
+        for (int32_t k = 0; k < np; ++k) position[static_cast<size_t>(records[static_cast<size_t>(k)])] = k + 1;
+        for (auto& t : triangles)
+            for (int32_t& corner : t)
+                if (corner >= 1 && static_cast<size_t>(corner) < position.size() &&
+                    position[static_cast<size_t>(corner)] > 0)
+                    corner = position[static_cast<size_t>(corner)];
+    }
+    // 5. Rim lines: the bed points nearest to their vertices.
+    std::string rim = PITLAKES::lakeFile(out, "isoline", lake, ".bln");
+    if (!PITLAKES::inquire(rim, exists)) return PITLAKES::readFailure(rim, "isorecon", status);
+    if (!exists) {
+        if (!sharedFolder()) return;
+        if (!FIXEDTEXT::isBlank(shared)) {
+            rim = PITLAKES::lakeFile(shared, "isoline", lake, ".bln");
+            if (!PITLAKES::inquire(rim, exists)) return PITLAKES::readFailure(rim, "isorecon", status);
+        }
+    }
+    std::vector<int32_t> rimList(static_cast<size_t>(std::max(nrim, 1)), 0);
+    if (exists) {
+        std::vector<double> bx(static_cast<size_t>(np)), by(static_cast<size_t>(np));
+        for (int32_t k = 0; k < np; ++k) {
+            bx[static_cast<size_t>(k)] = points[static_cast<size_t>(k)].x;
+            by[static_cast<size_t>(k)] = points[static_cast<size_t>(k)].y;
+        }
+        std::vector<double> lx(32767), ly(32767);
+        ISORACO(rim, bx, by, rimList, lx, ly, status);
+        if (status != 0) return fail();
+    }
+    // 6. Lifting.
+    for (size_t p = 0, seen = 0; p < rimList.size() && rimList[p] > 0 && seen < static_cast<size_t>(nrim);) {
+        const auto m = static_cast<size_t>(rimList[p]);
+        for (size_t k = 1; k <= m && p + k < rimList.size() && seen < static_cast<size_t>(nrim); ++k, ++seen) {
+            const int32_t i = rimList[p + k];
+            if (i >= 1 && i <= np && z[static_cast<size_t>(i - 1)] <= level)
+                z[static_cast<size_t>(i - 1)] = level + 0.01f;
+        }
+        p += m + 1;
+    }
+    // 7. Cutting.
+    std::vector<Segment> segments;
+    for (const auto& t : triangles) {
+        std::array<Point, 3> p;
+        std::array<float, 3> pz{};
+        bool usable = true;
+        for (size_t k = 0; k < 3; ++k) {
+            const int32_t n = t[k];
+            const int32_t at = n >= 1 ? n : -n;
+            if (at < 1 || at > np) {
+                usable = false;  // a corner without a point
+                break;
+            }
+            p[k] = points[static_cast<size_t>(at - 1)];
+            pz[k] = n >= 1 ? z[static_cast<size_t>(at - 1)] : level;
+        }
+        if (!usable) continue;
+        int32_t below = 0;
+        for (const float v : pz) below += v < level ? 1 : 0;
+        if (below != 1 && below != 2) continue;
+        // L: the corner alone on its side.
+        size_t L = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            const bool b = pz[k] < level;
+            if ((below == 1) == b) L = k;
+        }
+        const size_t A = L == 0 ? 1 : 0, B = L == 2 ? 1 : 2;
+        auto cut = [&](size_t o) {
+            const float f = (level - pz[L]) / (pz[o] - pz[L]);
+            return Point{p[L].x + static_cast<double>(f) * (p[o].x - p[L].x),
+                         p[L].y + static_cast<double>(f) * (p[o].y - p[L].y)};
+        };
+        const Segment s{cut(A), cut(B)};
+        if (apart(s.a, s.b) > 0.002 && static_cast<int32_t>(segments.size()) < std::max(ntri, 0))
+            segments.push_back(s);
+    }
+    // 8. Linking.
+    if (segments.size() < 5) {
+        done = true;
+        return;
+    }
+    std::vector<std::vector<Point>> lines = link(std::move(segments), tol);
+    if (lines.empty()) {
+        done = true;
+        return;
+    }
+    // 9. Thinning of long lines.
+    for (auto& line : lines) {
+        if (line.size() <= 4500) continue;
+        const auto n = static_cast<int32_t>(line.size());
+        AREABOPN("isospool", status);
+        if (status != 0) {
+            CATERR("isospool");
+            return fail();
+        }
+        auto xw = SUBBLDWORK::chunk<double>(n + 20);
+        auto yw = SUBBLDWORK::chunk<double>(n + 20);
+        if (!AREA::enoughSpace("GEOISOL", 10, status) || xw.empty() || yw.empty()) {
+            int32_t closing = 0;
+            AREABCLS("isospool", closing);
+            if (status <= 0) status = 4;
+            CATERR("isospool");
+            return fail();
+        }
+        std::vector<double> lx(line.size()), ly(line.size());
+        for (size_t k = 0; k < line.size(); ++k) {
+            lx[k] = line[k].x;
+            ly[k] = line[k].y;
+        }
+        int32_t nw = n + 20;
+        ISOSPUL(lx, ly, n, xw, yw, nw, 0.1, status);
+        AREABCLS("isospool", status);
+        if (status != 0) {
+            CATERR("isospool");
+            return fail();
+        }
+        line.resize(static_cast<size_t>(nw));
+        for (size_t k = 0; k < line.size(); ++k) line[k] = {lx[k], ly[k]};
+    }
+    // 10. Output, the longest line first.
+    done = true;
+    const std::string outline = PITLAKES::lakeFile(out, "isoline", lake, ".blh");
+    {
+        // The isoline folder of the output folder may not be there yet.
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(outline).parent_path(), ec);
+    }
+    std::vector<double> rx, ry;
+    bool written = false;
+    std::vector<bool> taken(lines.size(), false);
+    for (size_t round = 0; round < lines.size(); ++round) {
+        size_t best = 0;
+        bool any = false;
+        for (size_t k = 0; k < lines.size(); ++k)
+            if (!taken[k] && (!any || lines[k].size() > lines[best].size())) {
+                best = k;
+                any = true;
+            }
+        taken[best] = true;
+        const std::vector<Point>& line = lines[best];
+        if (!(apart(line.front(), line.back()) < tol)) {
+            done = false;
+            continue;
+        }
+        std::vector<double> x(line.size()), y(line.size());
+        for (size_t k = 0; k < line.size(); ++k) {
+            x[k] = line[k].x;
+            y[k] = line[k].y;
+        }
+        const auto n = static_cast<int32_t>(line.size());
+        if (!written) {
+            ISOBLNWT(outline, n, -30, level, 6, 0, 1, lake, x, y, status);
+            rx = x;
+            ry = y;
+        } else {
+            bool inside = true;
+            for (size_t k = 0; k < line.size() && inside; ++k)
+                inside = INPOLYD(x[k], y[k], rx, ry, static_cast<int32_t>(rx.size()));
+            if (inside)
+                ISOBLNWT(outline, n, 1, -1e38f, 0, 0, 1, " ", x, y, status);
+            else
+                ISOBLNWT(outline, n, -30, -1e38f, 6, 0, 1, " ", x, y, status);
+        }
+        if (status != 0) return fail();
+        written = true;
+    }
+    if (written) {
+        ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        if (status != 0) return fail();
+    }
+}
