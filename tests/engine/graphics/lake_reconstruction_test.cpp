@@ -13,6 +13,7 @@
 #include "geoutil.h"
 #include "hydrograph_graphics.h"
 #include "lake_bed.h"
+#include "output_hooks.h"
 #include "pit_lake_fixture.h"
 
 namespace {
