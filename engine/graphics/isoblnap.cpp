@@ -14,6 +14,7 @@
 #include "geoisolin.h"
 #include "geoutil.h"
 #include "line_annex.h"
+#include "linefile_appender.h"
 #include "linefile_layout.h"
 #include "linegraphics.h"
 #include "routine.h"
@@ -27,147 +28,58 @@ namespace fs = std::filesystem;
 using LINEFILE::Form;
 using LINEFILE::Record;
 
-// The file being appended to: a copy beside it that replaces it when closed.
-struct Appender {
-    bool open = false;
-    SAFEFILE::Replacement file;
-    Form form = Form::Text;
-    std::string name;
-    int32_t next = 0;  // binary: the number of the next record to write
+// The file being appended to, and the text style of its point lines.
+struct Appending {
+    LINEFILE::Appender file;
     LineTextStyle text;
 };
-Appender g_append;
-
-std::FILE* handle() {
-    return UNITS::handle(g_append.file.unit);
-}
+Appending g_append;
 
 void fail(int32_t& status) {
-    Appender& a = g_append;
+    Appending& a = g_append;
     CatValues v;
-    v.a(FIXEDTEXT::fit(a.name, 64), 64);
-    CATMESS(a.form == Form::Text ? "GRAPHIK" : "GEOISOL", 30, v, status);
+    v.a(FIXEDTEXT::fit(a.file.name(), 64), 64);
+    CATMESS(a.file.form() == Form::Text ? "GRAPHIK" : "GEOISOL", 30, v, status);
     if (status <= 0) status = 4;
-    SAFEFILE::discard(a.file);
-    a = Appender{};
+    a.file.discard();
+    a.text = LineTextStyle{};
     CATERR("isoblnap");
 }
 
-bool putRecord(const Record& r) {
-    Appender& a = g_append;
-    std::FILE* f = handle();
-    if (f == nullptr || std::fseek(f, static_cast<long>(a.next - 1) * 80, SEEK_SET) != 0 ||
-        std::fwrite(r.data(), 1, r.size(), f) != r.size())
-        return false;
-    ++a.next;
-    return true;
-}
-
-bool putLine(std::string_view line) {
-    std::FILE* f = handle();
-    const std::string t = FIXEDTEXT::trimRight(line);
-    return f != nullptr && std::fwrite(t.data(), 1, t.size(), f) == t.size() && std::fputc('\n', f) != EOF;
-}
-
 bool openAppend(std::string_view file, std::string_view text) {
-    Appender& a = g_append;
-    a = Appender{};
-    a.name = FIXEDTEXT::trimRight(file);
-    std::error_code ec;
+    Appending& a = g_append;
+    a.text = LineTextStyle{};
     // The form of a missing file is reported as the switch gives it.
-    a.form = INSTALL.binaryArrayFiles ? Form::BinaryDouble : Form::Text;
-    if (!fs::is_regular_file(a.name, ec)) return false;
-    {
-        std::FILE* f = std::fopen(a.name.c_str(), "rb");
-        if (f == nullptr) return false;
-        std::array<uint8_t, 8> head{};
-        const size_t got = std::fread(head.data(), 1, 8, f);
-        std::fclose(f);
-        const Form found = got == 8 ? LINEFILE::formOf(head) : Form::Text;
-        if (a.form != Form::Text && found == Form::Text) return false;  // not a binary line graphics file
-        if (a.form == Form::Text && found != Form::Text) return false;  // a binary file in text mode
-        a.form = found;
+    if (!a.file.open(file, INSTALL.binaryArrayFiles)) {
+        a.file.setName(FIXEDTEXT::trimRight(file));
+        return false;
     }
-    bool sourceFailed = false;
-    if (!SAFEFILE::begin(a.name, true, a.file) || !SAFEFILE::copyInto(a.name, -1, a.file, sourceFailed)) return false;
-    a.open = true;
-    if (a.form == Form::Text) {
-        if (text.find("TLV-Objekt") != std::string_view::npos) a.text.style = LINEFILE::kObject;
-        return std::fseek(handle(), 0, SEEK_END) == 0;
-    }
-    Record first{};
-    std::FILE* f = handle();
-    if (f == nullptr || std::fseek(f, 0, SEEK_SET) != 0 || std::fread(first.data(), 1, 80, f) != 80) return false;
-    a.next = LINEFILE::endRecordNumber(first);
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    // An end record beyond the file, or none, appends after the last record.
-    if (a.next < 2 || static_cast<long>(a.next - 1) * 80 > size) a.next = static_cast<int32_t>(size / 80) + 1;
+    if (a.file.form() == Form::Text && text.find("TLV-Objekt") != std::string_view::npos)
+        a.text.style = LINEFILE::kObject;
     return true;
-}
-
-bool closeAppend() {
-    Appender& a = g_append;
-    bool ok = true;
-    if (a.form != Form::Text) {
-        Record first{};
-        std::FILE* f = handle();
-        const int32_t end = a.next;
-        ok = f != nullptr && std::fflush(f) == 0 && std::fseek(f, 0, SEEK_SET) == 0 &&
-             std::fread(first.data(), 1, 80, f) == 80;
-        if (ok) {
-            LINEFILE::setEndRecordNumber(first, end);
-            ok = std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(first.data(), 1, 80, f) == 80 &&
-                 putRecord(LINEFILE::endRecord());
-            // Whatever stood after the old end record is cut off.
-            ok = ok && std::fflush(f) == 0 && ::ftruncate(::fileno(f), static_cast<off_t>(end) * 80) == 0;
-        }
-    }
-    return ok && SAFEFILE::commit(a.file);
 }
 
 bool appendElement(int32_t np, int32_t pen, float value, int32_t colour, int32_t type, int32_t kind,
                    std::string_view text, std::span<const double> x, std::span<const double> y) {
-    Appender& a = g_append;
+    Appending& a = g_append;
     LineFileAnnex& annex = LINE_ANNEX;
     const int32_t pending = std::clamp(annex.ncom, 0, 5);
     annex.ncom = 0;
     for (int32_t k = 0; k < pending; ++k) {
         const std::string& line = annex.comline[static_cast<size_t>(k)];
-        if (a.form == Form::Text) {
-            if (a.text.comment(line) && !putLine(FIXEDTEXT::fit(line, 72))) return false;
-        } else if (!putRecord(LINEFILE::commentRecord(line))) {
+        if (a.file.form() == Form::Text) {
+            if (a.text.comment(line) && !a.file.putLine(FIXEDTEXT::fit(line, 72), "\n")) return false;
+        } else if (!a.file.putRecord(LINEFILE::commentRecord(line))) {
             return false;
         }
     }
     if (kind == 2) pen = std::clamp(pen, -21, 21);
     const int32_t attributes = kind == 2 && std::abs(pen) > 1 ? std::abs(pen) - 1 : 0;
     if (attributes > 0) annex.natt = attributes;
-    auto attribute = [&](int32_t k) -> const std::string& { return annex.atttext[static_cast<size_t>(k)]; };
     const LINEFILE::ElementHeader h{np, pen, value, colour, type, kind, std::string(text)};
-    if (a.form == Form::Text) {
-        if (!putLine(LINEFILE::headerLine(h, 5))) return false;
-        for (int32_t k = 0; k < attributes; k += 2)
-            if (!putLine(LINEFILE::attributeLine(attribute(k), k + 1 < attributes ? attribute(k + 1) : "",
-                                                 k + 1 < attributes)))
-                return false;
-        for (int32_t k = 0; k < np; ++k)
-            if (!putLine(a.text.pointLine(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]))) return false;
-        return true;
-    }
-    if (!putRecord(LINEFILE::headerRecord(a.form, h, x, y))) return false;
-    for (int32_t k = 0; k < attributes; k += 2)
-        if (!putRecord(LINEFILE::attributeRecord(attribute(k), k + 1 < attributes ? attribute(k + 1) : "",
-                                                 k + 1 < attributes)))
-            return false;
-    const int32_t words = LINEFILE::textWords(static_cast<int32_t>(LINEFILE::storedText(text).size()));
-    if (!LINEFILE::pointsInHeader(a.form, words, np)) {
-        const int32_t per = LINEFILE::pointsPerRecord(a.form);
-        for (int32_t k = 0; k < np; k += per)
-            if (!putRecord(LINEFILE::pointRecord(a.form, x, y, static_cast<size_t>(k), std::min(per, np - k))))
-                return false;
-    }
-    return true;
+    return a.file.element(
+        h, attributes, [&](int32_t k) -> const std::string& { return annex.atttext[static_cast<size_t>(k)]; }, x, y,
+        [&](double px, double py) { return a.text.pointLine(px, py); }, "\n");
 }
 
 }  // namespace
@@ -176,20 +88,21 @@ void ISOBLNAP(std::string_view file, int32_t np, int32_t pen, float value, int32
               int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
               int32_t& status) {
     status = 0;
-    Appender& a = g_append;
-    if (!a.open) {
+    Appending& a = g_append;
+    if (!a.file.isOpen()) {
         if (np < 0) return;
         if (np == 0 && kind != -1) return;  // nothing open: nothing to close
-        if (!openAppend(file, text)) {
-            if (a.name.empty()) a.name = FIXEDTEXT::trimRight(file);
-            return fail(status);
-        }
+        if (!openAppend(file, text)) return fail(status);
     }
     if (np < 0) return;
     if (np == 0 && kind != -1) {
-        const bool ok = closeAppend();
-        if (!ok) return fail(status);
-        a = Appender{};
+        const std::string name = a.file.name();
+        if (!a.file.close()) {
+            a.file.setName(name);
+            return fail(status);
+        }
+        a.file.discard();
+        a.text = LineTextStyle{};
         return;
     }
     np = std::min<int32_t>(np, static_cast<int32_t>(std::min(x.size(), y.size())));
@@ -197,8 +110,8 @@ void ISOBLNAP(std::string_view file, int32_t np, int32_t pen, float value, int32
 }
 
 void resetIsoblnap() {
-    SAFEFILE::discard(g_append.file);
-    g_append = Appender{};
+    g_append.file.discard();
+    g_append.text = LineTextStyle{};
 }
 
 VELDRA_SUBSYSTEM_AT(line_graphics_appender, resetIsoblnap, kOpenFiles)

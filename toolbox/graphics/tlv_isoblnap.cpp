@@ -16,6 +16,7 @@
 #include "isoblk.h"
 #include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
+#include "linefile_appender.h"
 #include "linefile_layout.h"
 #include "safefile.h"
 #include "subsystem.h"
@@ -30,19 +31,15 @@ namespace fs = std::filesystem;
 using LINEFILE::Form;
 using LINEFILE::Record;
 
-struct Appender {
-    bool open = false;
-    SAFEFILE::Replacement file;
-    Form form = Form::Text;
-    std::string name;
-    int32_t next = 0;  // binary: the number of the next record to write
+// The file being appended to, and the text style of its point lines.
+struct Appending {
+    LINEFILE::Appender file;
     LineTextStyle style;
 };
-Appender g_append;
+Appending g_append;
 
-std::FILE* handle() {
-    return UNITS::handle(g_append.file.unit);
-}
+// Text lines of the tool box end in CR LF.
+constexpr std::string_view kLineEnd = "\r\n";
 
 void fileMessage(std::string_view section, int32_t number, std::string_view name, int32_t& status) {
     CatValues v;
@@ -52,88 +49,38 @@ void fileMessage(std::string_view section, int32_t number, std::string_view name
 }
 
 void appendFailed(int32_t& status) {
-    Appender& a = g_append;
-    fileMessage("GRAPHIK", 30, a.name, status);
-    SAFEFILE::discard(a.file);
-    a = Appender{};
+    Appending& a = g_append;
+    fileMessage("GRAPHIK", 30, a.file.name(), status);
+    a.file.discard();
+    a.style = LineTextStyle{};
     CATERR("isoblnap");
 }
 
 bool putRecord(const Record& r) {
-    Appender& a = g_append;
-    std::FILE* f = handle();
-    if (f == nullptr || std::fseek(f, static_cast<long>(a.next - 1) * 80, SEEK_SET) != 0 ||
-        std::fwrite(r.data(), 1, r.size(), f) != r.size())
-        return false;
-    ++a.next;
-    return true;
+    return g_append.file.putRecord(r);
 }
 
 bool putLine(std::string_view line) {
-    std::FILE* f = handle();
-    const std::string t = FIXEDTEXT::trimRight(line) + "\r\n";
-    return f != nullptr && std::fwrite(t.data(), 1, t.size(), f) == t.size();
+    return g_append.file.putLine(line, kLineEnd);
 }
 
 bool openAppend(std::string_view file, std::string_view text) {
-    Appender& a = g_append;
-    a = Appender{};
-    a.name = FIXEDTEXT::trimRight(file);
-    std::error_code ec;
-    if (!fs::is_regular_file(a.name, ec)) return false;
-    std::FILE* probe = std::fopen(a.name.c_str(), "rb");
-    if (probe == nullptr) return false;
-    std::array<uint8_t, 8> head{};
-    const size_t got = std::fread(head.data(), 1, 8, probe);
-    std::fclose(probe);
-    const Form found = got == 8 ? LINEFILE::formOf(head) : Form::Text;
-    // The switch names the branch; a file of the other form is refused.
-    if (LINEFILES.binary != (found != Form::Text)) return false;
-    a.form = found;
-    bool sourceFailed = false;
-    if (!SAFEFILE::begin(a.name, true, a.file) || !SAFEFILE::copyInto(a.name, -1, a.file, sourceFailed)) return false;
-    a.open = true;
-    if (a.form == Form::Text) {
-        if (text.find("TLV-Objekt") != std::string_view::npos) a.style.style = LINEFILE::kObject;
-        return std::fseek(handle(), 0, SEEK_END) == 0;
-    }
-    Record first{};
-    std::FILE* f = handle();
-    if (f == nullptr || std::fseek(f, 0, SEEK_SET) != 0 || std::fread(first.data(), 1, 80, f) != 80) return false;
-    a.next = LINEFILE::endRecordNumber(first);
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    if (a.next < 2 || static_cast<long>(a.next - 1) * 80 > size) a.next = static_cast<int32_t>(size / 80) + 1;
+    Appending& a = g_append;
+    a.style = LineTextStyle{};
+    if (!a.file.open(file, LINEFILES.binary)) return false;
+    if (a.file.form() == Form::Text && text.find("TLV-Objekt") != std::string_view::npos)
+        a.style.style = LINEFILE::kObject;
     return true;
 }
 
-bool closeAppend() {
-    Appender& a = g_append;
-    bool ok = true;
-    if (a.form != Form::Text) {
-        Record first{};
-        std::FILE* f = handle();
-        const int32_t end = a.next;
-        ok = f != nullptr && std::fflush(f) == 0 && std::fseek(f, 0, SEEK_SET) == 0 &&
-             std::fread(first.data(), 1, 80, f) == 80;
-        if (ok) {
-            LINEFILE::setEndRecordNumber(first, end);
-            ok = std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(first.data(), 1, 80, f) == 80 &&
-                 putRecord(LINEFILE::endRecord()) && std::fflush(f) == 0 &&
-                 ::ftruncate(::fileno(f), static_cast<off_t>(end) * 80) == 0;
-        }
-    }
-    return ok && SAFEFILE::commit(a.file);
-}
-
 bool writeComments() {
-    Appender& a = g_append;
+    Appending& a = g_append;
     LineFileTables& t = LINEFILES;
     const int32_t count = std::clamp(t.comments, 0, 5);
     t.comments = 0;
     for (int32_t k = 0; k < count; ++k) {
         const std::string line = FIXEDTEXT::fit(t.comment[static_cast<size_t>(k)], 72);
-        if (a.form == Form::Text) {
+        if (a.file.form() == Form::Text) {
             if (a.style.comment(line) && !putLine(line)) return false;
         } else if (FIXEDTEXT::trimRight(line) != "*title:" && !putRecord(LINEFILE::commentRecord(line))) {
             return false;
@@ -162,37 +109,20 @@ void mergeHeaderLines() {
 
 bool appendElement(int32_t np, int32_t& pen, float value, int32_t first, int32_t second, int32_t kind,
                    std::string_view text, std::span<const double> x, std::span<const double> y) {
-    Appender& a = g_append;
+    Appending& a = g_append;
     LineFileTables& t = LINEFILES;
-    if (a.form != Form::Text && t.pendingPen) {
+    if (a.file.form() != Form::Text && t.pendingPen) {
         const LINEFILE::ElementHeader p{0, 0, 0.0f, 0, 0, -1, penScaleText(t.penScale)};
         t.pendingPen = false;
-        if (!putRecord(LINEFILE::headerRecord(a.form, p, {}, {}))) return false;
+        if (!putRecord(LINEFILE::headerRecord(a.file.form(), p, {}, {}))) return false;
     }
     if (kind == 2) pen = std::clamp(pen, -21, 21);
     const int32_t extra = kind == 2 && std::abs(pen) > 1 ? std::abs(pen) - 1 : 0;
     if (extra > 0) t.extraCount = extra;
-    auto line = [&](int32_t k) -> const std::string& { return t.extra[static_cast<size_t>(k)]; };
     const LINEFILE::ElementHeader h{np, pen, value, first, second, kind, std::string(text)};
-    if (a.form == Form::Text) {
-        if (!putLine(LINEFILE::headerLine(h, 5))) return false;
-        for (int32_t k = 0; k < extra; k += 2)
-            if (!putLine(LINEFILE::attributeLine(line(k), k + 1 < extra ? line(k + 1) : "", k + 1 < extra))) return false;
-        for (int32_t k = 0; k < np; ++k)
-            if (!putLine(a.style.pointLine(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]))) return false;
-        return true;
-    }
-    if (!putRecord(LINEFILE::headerRecord(a.form, h, x, y))) return false;
-    for (int32_t k = 0; k < extra; k += 2)
-        if (!putRecord(LINEFILE::attributeRecord(line(k), k + 1 < extra ? line(k + 1) : "", k + 1 < extra))) return false;
-    const int32_t words = LINEFILE::textWords(static_cast<int32_t>(LINEFILE::storedText(text).size()));
-    if (!LINEFILE::pointsInHeader(a.form, words, np)) {
-        const int32_t per = LINEFILE::pointsPerRecord(a.form);
-        for (int32_t k = 0; k < np; k += per)
-            if (!putRecord(LINEFILE::pointRecord(a.form, x, y, static_cast<size_t>(k), std::min(per, np - k))))
-                return false;
-    }
-    return true;
+    return a.file.element(
+        h, extra, [&](int32_t k) -> const std::string& { return t.extra[static_cast<size_t>(k)]; }, x, y,
+        [&](double px, double py) { return a.style.pointLine(px, py); }, kLineEnd);
 }
 
 }  // namespace
@@ -201,23 +131,21 @@ void ISOBLNAP(std::string_view file, int32_t np, int32_t& pen, float value, int3
               int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
               int32_t& status) {
     status = 0;
-    Appender& a = g_append;
-    if (!a.open) {
+    Appending& a = g_append;
+    if (!a.file.isOpen()) {
         if (np == 0 && kind != -1) return;  // nothing open: nothing to close
-        if (!openAppend(file, text)) {
-            if (a.name.empty()) a.name = FIXEDTEXT::trimRight(file);
-            return appendFailed(status);
-        }
-        if (a.form == Form::Text) mergeHeaderLines();
+        if (!openAppend(file, text)) return appendFailed(status);
+        if (a.file.form() == Form::Text) mergeHeaderLines();
     }
     const bool closing = np == 0 && kind != -1;
-    if (a.form != Form::Text || (!closing && np >= 0)) {
+    if (a.file.form() != Form::Text || (!closing && np >= 0)) {
         if (!writeComments()) return appendFailed(status);
     }
     if (np < 0) return;
     if (closing) {
-        if (!closeAppend()) return appendFailed(status);
-        a = Appender{};
+        if (!a.file.close()) return appendFailed(status);
+        a.file.discard();
+        a.style = LineTextStyle{};
         return;
     }
     np = std::min<int32_t>(np, static_cast<int32_t>(std::min(x.size(), y.size())));
@@ -225,8 +153,8 @@ void ISOBLNAP(std::string_view file, int32_t np, int32_t& pen, float value, int3
 }
 
 void resetLineFileAppend() {
-    SAFEFILE::discard(g_append.file);
-    g_append = Appender{};
+    g_append.file.discard();
+    g_append.style = LineTextStyle{};
 }
 
 namespace {
