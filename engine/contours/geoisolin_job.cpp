@@ -21,6 +21,7 @@
 #include "geoisolin.h"
 #include "geoutil.h"
 #include "geoutil_text.h"
+#include "graphic_block.h"
 #include "isolines.h"
 #include "magnifiers.h"
 #include "memory.h"
@@ -231,72 +232,34 @@ void ISOBLPWT(std::string_view file, std::span<const double> x, std::span<const 
         if (status <= 0) status = 4;
         CATERR("isoblpwt");
     };
-    constexpr size_t kRecord = 1024;
-    const int64_t N = std::max<int64_t>(fill, 0);
     const int32_t lab = MEMNR(ARR::isolab), leg = MEMNR(ARR::isoleg);
-    int32_t labels = lab != 0 ? 21 : 0, legends = 0;
+    // The label and legend lines, read from their arrays.
+    auto lines = [&](int32_t index, int32_t count, std::vector<std::string>& out) {
+        for (int32_t line = 1; line <= count; ++line) {
+            std::string text(72, ' ');
+            MEMRC1(index, text, line, line, status);
+            if (status > 0) return false;
+            out.push_back(text);
+        }
+        return true;
+    };
+    std::vector<std::string> labelLines, legendLines;
+    int32_t labels = 0, legends = 0;
+    if (lab != 0) {
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(lab, length, d1, d2, d3, d4, status);
+        if (status > 0 || !lines(lab, std::min(GRAFBLOCK::kLabelLines, d1), labelLines)) return fail();
+        labels = GRAFBLOCK::kLabelLines;
+    }
     if (leg != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(leg, length, d1, d2, d3, d4, status);
         if (status > 0) return fail();
         legends = std::max(d1, 0);
+        if (!lines(leg, legends, legendLines)) return fail();
     }
-    auto slot = [](std::span<const double> s, int64_t k) {
-        return k >= 1 && static_cast<size_t>(k) <= s.size() ? s[static_cast<size_t>(k - 1)] : 0.0;
-    };
-    auto put32 = [](std::string& bytes, size_t at, int32_t v) {
-        const uint32_t u = static_cast<uint32_t>(v);
-        for (size_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<char>((u >> (8 * b)) & 0xFFu);
-    };
-    auto put64 = [](std::string& bytes, size_t at, double v) {
-        const uint64_t u = std::bit_cast<uint64_t>(v);
-        for (size_t b = 0; b < 8; ++b) bytes[at + b] = static_cast<char>((u >> (8 * b)) & 0xFFu);
-    };
-    std::string bytes;
-    // Record 1: the counts, the tag and the first 126 x slots; then the x
-    // slots, 128 a record.
-    std::string record(kRecord, '\0');
-    put32(record, 0, static_cast<int32_t>(std::min<int64_t>(N, INT32_MAX)));
-    put32(record, 4, labels);
-    put32(record, 8, legends);
-    std::array<int32_t, 1> tag{};
-    MOVCTI("kgra", tag, 4);
-    put32(record, 12, tag[0]);
-    int64_t k = 1;
-    for (size_t at = 16; at < kRecord && k <= N; at += 8) put64(record, at, slot(x, k++));
-    bytes += record;
-    while (k <= N) {
-        record.assign(kRecord, '\0');
-        for (size_t at = 0; at < kRecord && k <= N; at += 8) put64(record, at, slot(x, k++));
-        bytes += record;
-    }
-    for (k = 1; k <= N;) {
-        record.assign(kRecord, '\0');
-        for (size_t at = 0; at < kRecord && k <= N; at += 8) put64(record, at, slot(y, k++));
-        bytes += record;
-    }
-    // The label and legend lines, 14 lines of 72 characters a record.
-    auto lines = [&](int32_t index, int32_t count) {
-        for (int32_t line = 1; line <= count;) {
-            record.assign(kRecord, '\0');
-            for (size_t at = 0; at + 72 <= 1008 && line <= count; at += 72, ++line) {
-                std::string text(72, ' ');
-                MEMRC1(index, text, line, line, status);
-                if (status > 0) return false;
-                std::array<int32_t, 18> words{};
-                MOVCTI(FIXEDTEXT::fit(text, 72), words, 72);
-                for (size_t w = 0; w < words.size(); ++w) put32(record, at + 4 * w, words[w]);
-            }
-            bytes += record;
-        }
-        return true;
-    };
-    if (labels > 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(lab, length, d1, d2, d3, d4, status);
-        if (status > 0 || !lines(lab, std::min(labels, d1))) return fail();
-    }
-    if (legends > 0 && !lines(leg, legends)) return fail();
+    const std::string bytes =
+        GRAFBLOCK::graphicFileImage(x, y, std::max<int64_t>(fill, 0), labelLines, labels, legendLines, legends);
     if (!SAFEFILE::writeFile(FIXEDTEXT::trimRight(file), bytes)) return fail();
 }
 

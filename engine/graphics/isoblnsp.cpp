@@ -8,35 +8,15 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "graphic_block.h"
 #include "line_annex.h"
 #include "linegraphics.h"
 #include "utilit90.h"
 
 namespace {
 
-// Slot k (0-based) of a block holds two packed 32-bit words: the first in
-// its low four bytes.
-void putWords(std::span<double> slots, size_t first, std::span<const int32_t> words) {
-    for (size_t w = 0; w < words.size(); w += 2) {
-        const uint64_t lo = static_cast<uint32_t>(words[w]);
-        const uint64_t hi = w + 1 < words.size() ? static_cast<uint32_t>(words[w + 1]) : 0u;
-        const uint64_t bits = lo | (hi << 32);
-        double d = 0.0;
-        std::memcpy(&d, &bits, 8);
-        slots[first + w / 2] = d;
-    }
-}
-
-// The packed words of a text of chars characters.
-std::vector<int32_t> packed(std::string_view text, size_t chars) {
-    const std::string t = FIXEDTEXT::fit(text, chars);
-    std::vector<int32_t> words((chars + 3) / 4, 0);
-    MOVCTI(t, words, static_cast<int32_t>(chars));
-    return words;
-}
-
 void endMark(std::span<double> xs, int64_t used) {
-    for (size_t k = 0; k < 4 && static_cast<size_t>(used) + k < xs.size(); ++k) xs[static_cast<size_t>(used) + k] = 0.0;
+    GRAFBLOCK::writeEndHeader(xs, static_cast<size_t>(used));
 }
 
 void blockFull(int32_t& status) {
@@ -95,10 +75,7 @@ void ISOBLKWT(std::span<double> xs, std::span<double> ys, int64_t& used, int32_t
                 file = true;
             }
             if (FIXEDTEXT::isBlank(line)) continue;
-            const std::array<int32_t, 8> header = {5, 0, 0, 0, 0, -32768, 1, 0};
-            putWords(xs, static_cast<size_t>(used), header);
-            putWords(xs, static_cast<size_t>(used) + 4, packed(line.substr(0, 36), 36));
-            putWords(ys, static_cast<size_t>(used) + 4, packed(line.substr(36, 36), 36));
+            GRAFBLOCK::writeComment(xs, ys, static_cast<size_t>(used), line);
             used += 9;
         }
         a.ncom = 0;
@@ -111,17 +88,15 @@ void ISOBLKWT(std::span<double> xs, std::span<double> ys, int64_t& used, int32_t
     const int64_t need = 4 + 4 * ((lines + 1) / 2) + np;
     if (used + need + 4 > capacity) return blockFull(status);
     const std::string stored = FIXEDTEXT::trimRight(text).substr(0, std::min<size_t>(32, FIXEDTEXT::trimRight(text).size()));
-    int32_t valueBits = 0;
-    std::memcpy(&valueBits, &value, 4);
-    const std::array<int32_t, 8> header = {np, pen, valueBits, colour, type, kind, 1, static_cast<int32_t>(stored.size())};
-    putWords(xs, static_cast<size_t>(used), header);
-    if (!stored.empty()) putWords(ys, static_cast<size_t>(used), packed(stored, stored.size()));
+    GRAFBLOCK::writeHeader(xs, static_cast<size_t>(used),
+                           GRAFBLOCK::Header{np, pen, value, colour, type, kind, 1, static_cast<int32_t>(stored.size())});
+    GRAFBLOCK::putText(ys, static_cast<size_t>(used), stored, stored.size());
     used += 4;
     if (lines > 0) {
         a.natt = lines;
         for (int32_t k = 0; k < lines; k += 2) {
-            putWords(xs, static_cast<size_t>(used), packed(a.atttext[static_cast<size_t>(k)], 32));
-            if (k + 1 < lines) putWords(ys, static_cast<size_t>(used), packed(a.atttext[static_cast<size_t>(k + 1)], 32));
+            GRAFBLOCK::putText(xs, static_cast<size_t>(used), a.atttext[static_cast<size_t>(k)], 32);
+            if (k + 1 < lines) GRAFBLOCK::putText(ys, static_cast<size_t>(used), a.atttext[static_cast<size_t>(k + 1)], 32);
             used += 4;
         }
     }

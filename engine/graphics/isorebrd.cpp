@@ -75,17 +75,13 @@ void PITLAKES::keepOutlineCurrent(std::string_view name, float level, const Outl
     const std::string outline = lakeFile(out, "isoline", lake, ".blh");
     bool exists = false;
     if (!inquire(outline, exists)) return readFailure(outline, rules.owner, status);
-    if (exists) {
+    const bool outlined = exists;
+    if (outlined) {
         float e = -1e38f;
         const bool levelled = fileLevel(outline, e, status);
         if (status != 0) return CATERR(rules.owner);
         if (levelled && std::fabs(e - level) < 0.1f) return;
-        if (levelled || !rules.keepLevelless) {
-            FILEDELETE(outline, status);
-            if (status != 0) return readFailure(outline, rules.owner, status);
-        } else {
-            return;
-        }
+        if (!levelled && rules.keepLevelless) return;
     }
     // The triangulation: in the output folder, else beside the shared
     // database.
@@ -97,6 +93,12 @@ void PITLAKES::keepOutlineCurrent(std::string_view name, float level, const Outl
     if (!exists && !FIXEDTEXT::isBlank(shared)) {
         tri = lakeFile(shared, "result", lake, ".tri");
         if (!inquire(tri, exists)) return readFailure(tri, rules.owner, status);
+    }
+    // The outdated outline goes (unless nothing could take its place and
+    // the caller keeps it then).
+    if (outlined && (exists || !rules.keepWithoutTriangulation)) {
+        FILEDELETE(outline, status);
+        if (status != 0) return readFailure(outline, rules.owner, status);
     }
     if (!exists) {
         if (rules.reportMissingTri) {
@@ -137,7 +139,7 @@ void PITLAKES::keepOutlineCurrent(std::string_view name, float level, const Outl
         }
         if (done || !rules.retry) break;
     }
-    if (!done && rules.retry) {
+    if (!done && rules.retry && rules.sayIncorrect) {
         CONSOLE::writeLine("");
         CATLIN(" ");
         std::string text;

@@ -1,7 +1,8 @@
 // The outline of a residual pit lake at its current level, from the lake's
 // outline file "<name>.blh" in the folder "isoline" of the output folder
 // (a line graphics file of area elements, the value of the first element
-// that has one being the level it belongs to).
+// that has one being the level it belongs to), rebuilt first from the
+// lake's triangulation when it belongs to another level.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "hydrograph_graphics.h"
 #include "linegraphics.h"
 #include "output_hooks.h"
+#include "pit_lakes_internal.h"
 #include "routine.h"
 #include "utilit90.h"
 
@@ -29,6 +31,18 @@ constexpr size_t kElementPoints = 32767;
 void LAKEOUTLINE(std::string_view name, float level, LakeOutline& outline, int32_t& status) {
     status = 0;
     outline = LakeOutline{};
+    // An outline of another level (or of none) is rebuilt for this level
+    // from the lake's triangulation, with a tolerance of 0.05, then 20 and
+    // 50 m; without a triangulation the file stays as it is.
+    PITLAKES::OutlineRules rules;
+    rules.owner = "outrsee";
+    rules.retry = true;
+    rules.reportMissingTri = false;
+    rules.keepLevelless = false;
+    rules.sayIncorrect = false;
+    rules.keepWithoutTriangulation = true;
+    PITLAKES::keepOutlineCurrent(name, level, rules, status);
+    if (status != 0) return;
     std::string folder;
     int32_t sp = 0, blk = 0;
     FILENAME("geoout", folder, sp, blk, status);
@@ -83,9 +97,8 @@ void LAKEOUTLINE(std::string_view name, float level, LakeOutline& outline, int32
             outline.y.push_back(y[at]);
         }
     }
-    // An outline of another level (or of none) is not this lake's now; the
-    // file stays for the reconstruction of the pit lakes, which this
-    // program does not run.
+    // An outline of another level (or of none) that could not be rebuilt
+    // is not this lake's now.
     outline.found = levelSeen && std::fabs(outlineLevel - level) < 0.1f;
     if (!outline.found) {
         outline.starts.clear();

@@ -29,12 +29,14 @@ struct OutlineRules {
     bool retry = false;              // again with 20 m and 50 m, then the line "Contour ... is incorrect"
     bool reportMissingTri = false;   // GEOISOL 20 (last 64 characters) for a missing triangulation
     bool keepLevelless = true;       // an outline file without a level is kept (false: rebuilt)
+    bool sayIncorrect = true;        // with retry: the line "Contour ... is incorrect" when all tries fail
+    bool keepWithoutTriangulation = false;  // an outdated outline stays when nothing can rebuild it
 };
 // Brings the lake's outline file "isoline/<name>.blh" of the output folder
 // up to date for the level: kept when its level lies within 0.1 (single
 // precision), else deleted and rebuilt from the triangulation (output
 // folder, else the shared folder) by ISORECON. A missing triangulation
-// leaves it as it is.
+// rebuilds nothing (and, with keepWithoutTriangulation, deletes nothing).
 void keepOutlineCurrent(std::string_view name, float level, const OutlineRules& rules, int32_t& status);
 
 }  // namespace PITLAKES

@@ -1,7 +1,9 @@
 #include "grastate.h"
 
 #include "fixedtext.h"
+#include "isoblk.h"
 #include "isoblnwt.h"
+#include "linefile_reader.h"
 #include "plt_window.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -123,6 +125,8 @@ void resetGraphics() {
     PRIMITIVES = ScreenPrimitives{};
     g_services = GraphicsServices{};
     resetLineFileWriter();
+    LINEREAD::reset();
+    resetGraphicBlock();
     PLATFORM::reset();
 }
 

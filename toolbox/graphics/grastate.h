@@ -307,6 +307,36 @@ struct GraphicsServices {
     // value (in: the proposal; out: the answer, -1e38 after Cancel); empty:
     // the proposal stays.
     void (*getValue)(std::string_view prompt, float low, float high, float& value) = nullptr;
+    // The file selector in open mode: start folder, default name (in),
+    // the chosen file's full name (out); the extensions offered. status 0
+    // chosen, -1 cancelled, 130 no dialog (empty: cancelled).
+    void (*chooseFile)(std::string& folder, std::string& name, std::span<const std::string> extensions,
+                       std::string& fullName, int32_t& status) = nullptr;
+    // The plan limits dialog: the drawing's box and the window proposed (all
+    // zero: the box) in, the window chosen out; status 4 when it is empty in
+    // both directions (empty: the box is taken).
+    void (*planLimits)(const double box[4], double window[4], int32_t& status) = nullptr;
+    // The section limits dialog: box and window as above, the vertical
+    // exaggeration in and the one chosen out (empty: the box, unchanged).
+    void (*sectionLimits)(const double box[4], double window[4], float factor, float& chosen,
+                          int32_t& status) = nullptr;
+    // The limits dialog of a diagram or a time graph: limits holds x (or
+    // time) minimum, maximum and step, y minimum, maximum and step, z
+    // minimum, maximum and step; a time graph has no time step and its time
+    // origin (seconds) in origin; texts the axis texts. Cancel sets every
+    // limit to 0 (empty: the limits stay).
+    void (*diagramLimits)(bool time, bool twoAxes, double& origin, std::array<float, 9>& limits,
+                          const std::array<std::string, 3>& texts) = nullptr;
+    // The file selector in save mode (arguments as chooseFile; the folder
+    // returns the folder chosen).
+    void (*saveFile)(std::string& folder, std::string& name, std::span<const std::string> extensions,
+                     std::string& fullName, int32_t& status) = nullptr;
+    // The plot exports of a map or section (devices 1 ArcView, 3 HP-GL/2,
+    // 4 EPS, 6 DXF, 7 DGN) and of a diagram or time graph (3, 4, 5 object
+    // file); empty: not available in this program.
+    void (*mapExport)(int32_t device, std::string_view source, std::string_view file, float& exaggeration,
+                      int32_t& status) = nullptr;
+    void (*diagramExport)(bool time, int32_t device, std::string_view file, int32_t& status) = nullptr;
     // The plot file devices by device number (1, 3, 4, 6, 7).
     std::array<const PlotDevice*, 8> devices{};
 };

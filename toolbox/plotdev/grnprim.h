@@ -55,6 +55,7 @@ struct DgnElementHeader {
 // The settings of the DGN export that reach the device.
 struct DgnSettings {
     std::string outputName;   // the design file to write
+    std::string importName;   // the design file to import (DGNTOLIN)
     std::string seedSetting;  // seed file; blank: seed_v7.dgn beside the output or in the database folder
 };
 

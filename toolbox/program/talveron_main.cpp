@@ -1,4 +1,5 @@
 // The tool box program talveron.
+#include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
 #include "optdlg_install.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     MEASURED::install();
     PARAMETERS::install();
     PLOTFILES::install();
+    GRAPHICFILES::install();
     return TLV::TALVERON(argc, argv);
 }

@@ -28,7 +28,8 @@ class LakeOutlines : public StoreFixture {
         StoreFixture::SetUp();
         openStore();
         INSTALL.language = 1;
-        std::ofstream(path("filname")) << "geoout   " << tempDir().string() << "\n";
+        std::ofstream(path("filname")) << "geoout   " << tempDir().string() << "\n"
+                                       << "geodbs   " << tempDir().string() << "/data/\n";
         fs::create_directories(tempDir() / "isoline");
         file_ = (tempDir() / "isoline" / "see.blh").string();
         // Level 102.0: an outer ring given counter-clockwise, an island
@@ -82,7 +83,8 @@ TEST_F(LakeOutlines, AnotherLevelOrNoFileGivesNoOutline) {
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(o.found);
     EXPECT_TRUE(o.starts.empty());
-    // The file of another level stays (nothing here rebuilds it).
+    // The file of another level stays (there is no triangulation to
+    // rebuild it from).
     EXPECT_TRUE(fs::exists(file_));
     LAKEOUTLINE("nor", 102.0f, o, status);
     ASSERT_EQ(status, 0);

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "geoutil.h"
+#include "hydrograph_graphics.h"
 #include "lake_bed.h"
+#include "output_hooks.h"
 #include "pit_lake_fixture.h"
 
 namespace {
@@ -88,6 +91,43 @@ TEST_F(LakeReconstruction, ConicalPitGivesTheCircleAndTheConeVolume) {
     const double exact = cone(81.25) - cone(51.25);
     EXPECT_LT(V, exact);
     EXPECT_GT(V, 0.9967 * exact);
+}
+
+// The lakes result table takes a lake's outline at its level at the output
+// time: an outline file of another level is rebuilt from the triangulation
+// (the cone's circle of radius 100 (h - 50) / 50, the ring clockwise, its
+// area within the chord bound above), and without a triangulation the file
+// of another level stays and no outline is found.
+TEST_F(LakeReconstruction, TheLakesTableRebuildsAnOutlineOfAnotherLevel) {
+    LakeBed bed;
+    bed.polar(1000.0, 2000.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+    bed.write(out(), "pit");
+    bool done = false;
+    int32_t status = 0;
+    rebuild("pit", bed, 61.25f, 0.05, done, status);
+    ASSERT_EQ(status, 0) << output();
+    ASSERT_TRUE(done);
+    LakeOutline o;
+    LAKEOUTLINE("pit", 71.25f, o, status);
+    ASSERT_EQ(status, 0) << output();
+    ASSERT_TRUE(o.found);
+    ASSERT_EQ(o.starts.size(), 1u);
+    EXPECT_FLOAT_EQ(readLines(outline("pit")).front().h.value, 71.25f);
+    const double R = 100.0 * (71.25 - 50.0) / 50.0;
+    const double A = polygonArea(o.x, o.y);
+    EXPECT_LT(A, kPi * R * R);
+    EXPECT_GT(A, 0.9967 * kPi * R * R);
+    EXPECT_GT(GEOAREA(static_cast<int32_t>(o.x.size()), o.x, o.y), 0.0) << "clockwise";
+    for (size_t k = 0; k < o.x.size(); ++k) EXPECT_LE(radius(o.x[k], o.y[k], 1000.0, 2000.0), R + 1e-3);
+
+    // Without the triangulation the outline of 71.25 m stays for a lake
+    // now at 75 m, and the table finds none.
+    fs::remove(out() / "result" / "pit.tri");
+    LAKEOUTLINE("pit", 75.0f, o, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_FALSE(o.found);
+    ASSERT_TRUE(fs::exists(outline("pit")));
+    EXPECT_FLOAT_EQ(readLines(outline("pit")).front().h.value, 71.25f);
 }
 
 TEST_F(LakeReconstruction, LevelsThatCutTooLittle) {

@@ -1,0 +1,68 @@
+// The reader of line graphics files that the engine and the tool box share:
+// one element per call from the binary forms (80-byte records, double or
+// single precision) or the text form, with include lines (">name" and
+// "><x, y>name", at most 40 files deep, a file never including one that is
+// already open), circles and arcs of the text form (kind 10, handed back as
+// areas), "*ref:" offsets, "*cut:" scaling, calendar time axes ("*tdim:"
+// with "k": the point lines then hold dates) and placed object files.
+//
+// What differs between the programs (where comment lines, extra text
+// lines and control elements go, how objects are placed, what a missing
+// include does, the message section) is the client's: the reader calls it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "linefile_layout.h"
+
+namespace LINEREAD {
+
+class Client {
+  public:
+    virtual ~Client() = default;
+    // The catalog section of the read errors (message 20).
+    virtual std::string_view section() const = 0;
+    // The comment table: emptied at every reading call; a line added beyond
+    // five drops the oldest.
+    virtual void emptyComments() = 0;
+    virtual void addComment(std::string_view line) = 0;
+    // The extra text lines of the point element handed back (count <= 20).
+    virtual void extraLines(int32_t count, const std::array<std::string, 20>& lines) = 0;
+    // A new first file is opened; whether its objects are placed (the name
+    // ends in "tlo").
+    virtual bool opened(bool objectFile) = 0;
+    // A control element (kind -1) was consumed.
+    virtual void control(const std::string& text) = 0;
+    // The first point of a placed object became its reference point.
+    virtual void objectReference() = 0;
+    // Places a point of an object: (x, y) relative to the reference point.
+    virtual void place(double& x, double& y, double xr, double yr) = 0;
+    // The scale of the "*cut:" line in force (1 when none) and its setter.
+    virtual double cut() const = 0;
+    virtual void setCut(double factor) = 0;
+    // An include line with coordinates: the insertion point.
+    virtual void setInsertion(double x, double y) = 0;
+    // A missing include file: true to pass the line over, false to stop
+    // reading (status 1, every file closed).
+    virtual bool missingInclude(const std::string& name) = 0;
+    // Whether an element of more points than the caller holds is a read
+    // error (else the first points are stored).
+    virtual bool tooManyPointsFail() const = 0;
+    // Seconds of a date dd.mm.yyyy counted from 1 January 1900 (1 January
+    // 1900 is 86400), 0 for no date.
+    virtual double dateSeconds(const std::string& date) const = 0;
+};
+
+// One call: the next element of file (opened at the first call; "close"
+// closes; another name closes and opens it). At the end, and for a missing
+// file, np is 0 and file blank.
+void read(Client& client, std::string& file, LINEFILE::ElementHeader& e, std::span<double> x, std::span<double> y,
+          int32_t& status);
+// Closes every file and returns the reader to its start state.
+void reset();
+
+}  // namespace LINEREAD

@@ -1,0 +1,253 @@
+// The graphic block written back as a layered file set: a spooled graphic
+// saved under a new name (every layer in its file, the frame on the window,
+// label and legend files), clipped to a chosen window, with deactivated
+// layers left out or kept by the user's answers, a section with its
+// exaggeration, an empty window; the temporary set of a plot export and the
+// block spooled anew from it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "area.h"
+#include "graphics_fixture.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "tlv_isoblnrd.h"
+#include "tlv_isoblnsp.h"
+#include "isoblnwt.h"
+#include "linwrite.h"
+#include "memory.h"
+#include "test_folder.h"
+#include "tlv_arrays.h"
+#include "tlv_files.h"
+
+namespace {
+
+using namespace TLV;
+
+struct Element {
+    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text, layer;
+    std::vector<double> x, y;
+    std::vector<std::string> comments;
+};
+
+double g_window[4];
+
+class LayeredWriter : public GraphicsFixture {
+  protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        int32_t words = 0, status = 0;
+        AREAOD(16, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        folder_ = std::make_unique<TestFolder>("linwrite");
+        std::filesystem::create_directories(path("tmp"));
+        std::ofstream(path("filname")) << "geotmp   " << path("tmp") << "\n";
+        setCatalogueFolder(folder_->file(""));
+        ERRORLOGMOD::state().noRepeats = true;
+        LINEFILES.binary = false;
+        BLOCK.topography = false;
+        // The graphic: frame 0..100 x 0..50, a contour, boundary and gauges.
+        text("plan.lin",
+             "*title: Heads\n    5   1 -1.00000E+38   0   0   0\n 0 0\n 100 0\n 100 50\n 0 50\n 0 0\n"
+             "    2   1  5.00000E+00   3   0   0                    contour\n 10 10\n 90 40\n");
+        text("plan.bln", "    0   0  0.0 0 0 -1                             wells\n"
+                         "    3   1 -1.0E+38   2   0   0                    boundary\n 0 25\n 50 25\n 100 25\n");
+        text("plan.peg", "    1   1 -1.0E+38   4   1   2                    gauge A\n 20 20\n"
+                         "    1   1 -1.0E+38   4   1   2                    gauge B\n 60 20\n");
+        text("plan.lab", "+a\nn\nn\nn\n+b\nn\nn\nn\nn\nn\nn\nn\nn\n+c\nn\nn\n+d\nn\n+e\nn\n+f\n");
+        text("plan.leg", "legend one\nlegend two\n");
+        respool();
+    }
+    void TearDown() override {
+        graphicsServices().planLimits = nullptr;
+        folder_.reset();
+        GraphicsFixture::TearDown();
+    }
+    void respool() {
+        bool done = true;
+        int32_t status = -1;
+        ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, x, y, 100, xs, ys, 3000, status);
+        ASSERT_EQ(status, 0);
+    }
+    std::string path(const std::string& name) { return folder_->file(name); }
+    void text(const std::string& name, const std::string& content) { std::ofstream(path(name)) << content; }
+    std::vector<Element> file(const std::string& name) {
+        std::vector<Element> out;
+        std::string n = name;
+        for (int g = 0; g < 100; ++g) {
+            Element e;
+            e.x.assign(50, 0.0);
+            e.y.assign(50, 0.0);
+            int32_t status = 0;
+            ISOBLNRD(n, e.np, e.pen, e.value, e.first, e.second, e.kind, e.text, e.x, e.y, status);
+            if (e.np == 0) break;
+            e.x.resize(static_cast<size_t>(e.np));
+            e.y.resize(static_cast<size_t>(e.np));
+            e.text = FIXEDTEXT::trimRight(e.text);
+            e.layer = FIXEDTEXT::trimRight(BLOCK.layer);
+            for (int32_t k = 0; k < LINEFILES.comments; ++k)
+                e.comments.push_back(FIXEDTEXT::trimRight(LINEFILES.comment[static_cast<size_t>(k)]));
+            out.push_back(e);
+        }
+        return out;
+    }
+    std::vector<std::string> texts(const std::string& name) {
+        std::vector<std::string> t;
+        for (const auto& e : file(name)) t.push_back(e.text);
+        return t;
+    }
+    std::vector<double> xs = std::vector<double>(3000, 0.0), ys = std::vector<double>(3000, 0.0);
+    std::vector<double> x = std::vector<double>(100), y = std::vector<double>(100);
+    std::unique_ptr<TestFolder> folder_;
+};
+
+TEST_F(LayeredWriter, SavedGraphicHasEveryLayerInItsFile) {
+    BLOCK.batchOutput = true;  // the whole drawing, no dialogs
+    std::string name = path("out.lin");
+    int32_t status = -1;
+    LINWRITE(name, x, y, 100, xs, ys, 3000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(name, path("out.leg"));  // the last name formed
+    auto lin = file(path("out.lin"));
+    ASSERT_EQ(lin.size(), 2u);
+    EXPECT_EQ(lin[0].x, (std::vector<double>{0, 100, 100, 0, 0}));
+    EXPECT_EQ(lin[0].comments.front(), "*title: Heads");
+    EXPECT_EQ(lin[1].text, "contour");
+    EXPECT_EQ(texts(path("out.bln")), std::vector<std::string>{"boundary"});
+    EXPECT_EQ(file(path("out.bln"))[0].layer, "wells");
+    EXPECT_EQ(texts(path("out.peg")), (std::vector<std::string>{"gauge A", "gauge B"}));
+    std::ifstream leg(path("out.leg"));
+    std::string first;
+    std::getline(leg, first);
+    EXPECT_EQ(first.substr(0, 10), "legend one");
+    EXPECT_TRUE(std::filesystem::exists(path("out.lab")));
+    EXPECT_TRUE(std::filesystem::exists(path("out.lay")));
+
+    // The saved set spools back to the same drawing.
+    bool done = true;
+    std::vector<double> xs2(3000), ys2(3000);
+    ISOBLNSP(path("out.lin"), 0, 0, 0, 0, done, x, y, 100, xs2, ys2, 3000, status);
+    ASSERT_EQ(status, 0);
+}
+
+TEST_F(LayeredWriter, ClippedToTheChosenWindowAndEmptyWindows) {
+    graphicsServices().planLimits = [](const double*, double window[4], int32_t& status) {
+        std::copy(g_window, g_window + 4, window);
+        status = 0;
+    };
+    g_window[0] = 20;
+    g_window[1] = 100;
+    g_window[2] = 0;
+    g_window[3] = 50;
+    std::string name = path("cut.lin");
+    int32_t status = -1;
+    LINWRITE(name, x, y, 100, xs, ys, 3000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(file(path("cut.lin"))[0].x, (std::vector<double>{20, 100, 100, 20, 20}));
+    EXPECT_EQ(texts(path("cut.peg")), (std::vector<std::string>{"gauge A", "gauge B"}));  // 20 on the edge
+    EXPECT_EQ(file(path("cut.bln"))[0].x.front(), 20.0);
+    ASSERT_FALSE(screen().boxes.empty());
+    EXPECT_NE(screen().boxes.back().text.find("cut.lin saved"), std::string::npos);
+    g_window[0] = 20.5;
+    LINWRITE(name = path("cut2.lin"), x, y, 100, xs, ys, 3000, status);
+    EXPECT_EQ(texts(path("cut2.peg")), std::vector<std::string>{"gauge B"});
+
+    // An empty window: nothing written, status 0.
+    g_window[1] = g_window[0];
+    name = path("none.lin");
+    LINWRITE(name, x, y, 100, xs, ys, 3000, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(std::filesystem::exists(path("none.lin")));
+}
+
+TEST_F(LayeredWriter, DeactivatedLayersByTheAnswers) {
+    BLOCK.batchOutput = true;
+    LAYERS.count = 2;
+    LAYERS.names[0] = FIXEDTEXT::fit("coordinates", 32);
+    LAYERS.names[1] = FIXEDTEXT::fit("wells", 32);
+    LAYERS.visible[0] = true;
+    LAYERS.visible[1] = false;
+    struct Case {
+        std::vector<bool> answers;
+        bool written;
+        std::string lay;
+    };
+    const std::string hidden = FIXEDTEXT::fit("wells", 32) + " i\r\n";
+    for (const Case& c : {Case{{false}, false, hidden}, Case{{true, true}, false, ""}, Case{{true, false}, true, hidden}}) {
+        for (bool a : c.answers) screen().answer(a);
+        std::string name = path("d.lin");
+        int32_t status = -1;
+        LINWRITE(name, x, y, 100, xs, ys, 3000, status);
+        ASSERT_EQ(status, 0);
+        // The boundary line lies on the layer wells.
+        EXPECT_EQ(texts(path("d.bln")) == std::vector<std::string>{"boundary"}, c.written);
+        std::ifstream in(path("d.lay"), std::ios::binary);
+        const std::string lay((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(lay.find(hidden) != std::string::npos, !c.lay.empty());
+        EXPECT_EQ(LAYERS.count.load(), 2);  // given back
+    }
+}
+
+// Saving over the graphic's own file set replaces it whole; a write that
+// fails half way (a ".lin" layer that does not begin with its frame) leaves
+// the old set as it was.
+TEST_F(LayeredWriter, OldSetReplacedOnlyWhenTheNewOneIsComplete) {
+    BLOCK.batchOutput = true;
+    std::string name = path("plan.lin");
+    int32_t status = -1;
+    LINWRITE(name, x, y, 100, xs, ys, 3000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(texts(path("plan.peg")), (std::vector<std::string>{"gauge A", "gauge B"}));
+    std::ifstream before(path("plan.bln"), std::ios::binary);
+    const std::string bln((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    // A block whose lin layer lost its frame.
+    text("broken.lin", "*title: x\n    5   1 -1.0E+38   0   0   0\n 0 0\n 1 0\n 1 1\n 0 1\n 0 0\n");
+    std::vector<double> bx(3000), by(3000);
+    int32_t p = 0;
+    LINEFILES.comments = 1;
+    LINEFILES.comment[0] = FIXEDTEXT::fit("*file: " + path("x.bln"), 72);
+    ISOBLKWT(bx, by, p, 5, 1, -1e38f, 0, 0, 0, "", std::vector<double>{0, 9, 9, 0, 0}, std::vector<double>{0, 0, 9, 9, 0},
+             3000, status);
+    ISOBLKWT(bx, by, p, 2, 1, -1e38f, 0, 0, 0, "b", std::vector<double>{1, 2}, std::vector<double>{1, 2}, 3000, status);
+    LINEFILES.comments = 1;
+    LINEFILES.comment[0] = FIXEDTEXT::fit("*file: " + path("x.lin"), 72);
+    ISOBLKWT(bx, by, p, 2, 1, 4.0f, 0, 0, 0, "not a frame", std::vector<double>{1, 2}, std::vector<double>{1, 2}, 3000,
+             status);
+    BLOCK.blockLength = p;
+    name = path("plan.lin");
+    LINWRITE(name, x, y, 100, bx, by, 3000, status);
+    EXPECT_GT(status, 0);
+    std::ifstream after(path("plan.bln"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bln);
+    EXPECT_EQ(texts(path("plan.peg")), (std::vector<std::string>{"gauge A", "gauge B"}));
+    for (const auto& entry : std::filesystem::directory_iterator(path("")))
+        EXPECT_EQ(entry.path().filename().string().find("new~"), std::string::npos) << entry.path();
+}
+
+TEST_F(LayeredWriter, TemporarySetOfAPlotExport) {
+    int32_t status = -1;
+    DRAW.verticalExaggeration = 1.0f;
+    LINWRITMP(50, 100, 0, 50, 1.0f, x, y, 100, xs, ys, 3000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::exists(path("tmp/kso.lin")));
+    EXPECT_EQ(texts(path("tmp/kso.peg")), std::vector<std::string>{"gauge B"});
+    // The block now holds the clipped drawing.
+    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string t;
+    ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, t, x, y, 100, status);
+    EXPECT_EQ(x[0], 50.0);
+    // An empty window still takes the export's exaggeration.
+    LINWRITMP(50, 50, 0, 50, 2.5f, x, y, 100, xs, ys, 3000, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(DRAW.verticalExaggeration, 2.5f);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The readers of a saved run's structure arrays, on array files written by
+// the work area's own writer (MEMOUT): the magnifier record in both layouts
+// and of a wrong size, the three tables, missing files and a perturbation
+// array of the wrong shape.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+
+#include "arrays.h"
+#include "area.h"
+#include "memory.h"
+#include "modstruct.h"
+#include "test_folder.h"
+#include "toolbox_fixture.h"
+#include "utilit90.h"
+
+namespace {
+
+using namespace TLV;
+
+class ModelStructureReaders : public ToolboxFixture {
+  protected:
+    void SetUp() override {
+        ToolboxFixture::SetUp();
+        int32_t words = 0, status = 0;
+        AREAOD(16, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        folder_ = std::make_unique<TestFolder>("structure");
+        resetModelStructure();
+    }
+    void TearDown() override {
+        folder_.reset();
+        ToolboxFixture::TearDown();
+    }
+    // Writes an integer array of the shape with values value(k) (k from 0,
+    // column-major) as the array file name, and deletes it from the store.
+    template <typename F>
+    std::string dump(const char* array, int32_t type, int32_t d1, int32_t d2, const std::string& name, F value) {
+        int32_t index = 0, status = 0;
+        MEMDEF(array, type, 4, d1, d2, 0, 0, index, status);
+        EXPECT_EQ(status, 0);
+        const size_t n = static_cast<size_t>(d1) * static_cast<size_t>(std::max(d2, 1));
+        if (type == MEMORYMOD::kInteger) {
+            std::vector<int32_t> v(n);
+            for (size_t k = 0; k < n; ++k) v[k] = value(k);
+            MEMWTI(index, v, status);
+        } else {
+            std::vector<float> v(n);
+            for (size_t k = 0; k < n; ++k) v[k] = static_cast<float>(value(k));
+            MEMWTR(index, v, status);
+        }
+        EXPECT_EQ(status, 0);
+        const std::string file = folder_->file(name);
+        MEMOUT(array, file, status);
+        EXPECT_EQ(status, 0);
+        MEMDEL(index, status);
+        return file;
+    }
+    std::unique_ptr<TestFolder> folder_;
+};
+
+TEST_F(ModelStructureReaders, MagnifierRecordInBothLayouts) {
+    int32_t status = -1;
+    // No file: no magnifiers, loaded.
+    STRUCTURE.magnify[0] = 7;
+    MAGNIFRD(folder_->file("magnify"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(STRUCTURE.magnify[0], 0);
+    EXPECT_EQ(STRUCTURE.magnify[3489], 1);
+
+    // The current layout, word for word (its flag included).
+    std::string file = dump(ARR::geolup, MEMORYMOD::kInteger, 3490, 0, "magnify",
+                            [](size_t k) { return static_cast<int32_t>(k * 3 + 1); });
+    MAGNIFRD(file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(STRUCTURE.magnify[0], 1);
+    EXPECT_EQ(STRUCTURE.magnify[3489], 3489 * 3 + 1);
+    EXPECT_NE(MEMNR(ARR::geolup), 0);  // the array stays
+    MEMDEL(MEMNR(ARR::geolup), status);
+
+    // The older layout: three magnifiers, only the second with a name flag.
+    std::array<int32_t, 1> before{};
+    MOVCTI("abcd", before, 4);
+    STRUCTURE.magnify[199 + 1 - 1] = before[0];
+    STRUCTURE.magnify[199 + 3 - 1] = before[0];
+    file = dump(ARR::geolup, MEMORYMOD::kInteger, 2469, 0, "magnify", [](size_t k) {
+        const auto w = static_cast<int32_t>(k + 1);
+        if (w == 1) return 3;
+        if (w >= 64 && w <= 94) return w == 65 ? 1 : 0;  // name flags
+        return 1000 + w;
+    });
+    MAGNIFRD(file, status);
+    ASSERT_EQ(status, 0);
+    auto word = [](int32_t k) { return STRUCTURE.magnify[static_cast<size_t>(k - 1)]; };
+    EXPECT_EQ(word(1), 3);
+    EXPECT_EQ(word(4), 1004);  // pair of magnifier 2
+    std::array<int32_t, 1> lu{};
+    MOVCTI(std::string("lu") + '\x02' + " ", lu, 4);
+    EXPECT_EQ(word(201), lu[0]);
+    EXPECT_EQ(word(200), before[0]);
+    EXPECT_EQ(word(202), before[0]);
+    EXPECT_EQ(word(296 + 6), 1000 + 92 + 6);  // first group of magnifier 2
+    EXPECT_EQ(word(590 + 18 + 5), 1000 + 182 + 18 + 5);
+    EXPECT_EQ(word(1187 + 9 + 2), 1000 + 371 + 9 + 2);
+    EXPECT_EQ(word(1487), 1000 + 467);
+    EXPECT_EQ(word(1490), 1000 + 470);
+    EXPECT_EQ(word(3489), 1000 + 2469);
+    EXPECT_EQ(word(3490), 1);
+    MEMDEL(MEMNR(ARR::geolup), status);
+
+    // Any other size.
+    file = dump(ARR::geolup, MEMORYMOD::kInteger, 100, 0, "magnify", [](size_t) { return 0; });
+    MAGNIFRD(file, status);
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(traceback(), std::vector<std::string>{"magnifrd"});
+    EXPECT_NE(lastBox().size(), 0u);
+}
+
+TEST_F(ModelStructureReaders, TablesAreLoadedAndTheArraysDeleted) {
+    int32_t status = -1;
+    std::string file = dump(ARR::divindst, MEMORYMOD::kInteger, 8, 500, "divindst",
+                            [](size_t k) { return static_cast<int32_t>(k); });
+    RDDIVST(file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(STRUCTURE.divRows, 8);
+    EXPECT_EQ(STRUCTURE.divColumns, 500);
+    ASSERT_EQ(STRUCTURE.divindst.size(), 4000u);
+    EXPECT_EQ(STRUCTURE.divindst[8 * 499 + 7], 3999);
+    EXPECT_EQ(MEMNR(ARR::divindst), 0);
+
+    file = dump(ARR::divindex, MEMORYMOD::kInteger, 37, 0, "fv20200101",
+                [](size_t k) { return static_cast<int32_t>(k) - 1; });
+    RDFVIND(file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(STRUCTURE.fvindex.size(), 37u);
+    EXPECT_EQ(STRUCTURE.fvindex.front(), -1);
+    EXPECT_EQ(MEMNR(ARR::divindex), 0);
+
+    // The fault factors are reals: their words are kept as they are.
+    file = dump(ARR::perturb, MEMORYMOD::kReal, 4, 3, "perturbation",
+                [](size_t k) { return static_cast<int32_t>(k); });
+    RDPERTURB(file, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(STRUCTURE.perturbation.size(), 4u);
+    EXPECT_EQ(STRUCTURE.perturbation[1][2], std::bit_cast<int32_t>(9.0f));  // row 2, column 3
+    EXPECT_EQ(MEMNR(ARR::perturb), 0);
+
+    // The wrong shape: a box, status 0, the table as it was.
+    file = dump(ARR::perturb, MEMORYMOD::kReal, 250, 2, "pt2", [](size_t) { return 1; });
+    RDPERTURB(file, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(STRUCTURE.perturbation.size(), 4u);
+    ASSERT_FALSE(lastBox().empty());
+    bool said = false;
+    for (const auto& l : lastBox()) said |= l.find("Datei besitzt das falsche Format!") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    // Missing files leave every table.
+    RDFVIND(folder_->file("fvindex"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(STRUCTURE.fvindex.size(), 37u);
+    RDDIVST(folder_->file("none"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(STRUCTURE.divindst.size(), 4000u);
+}
+
+}  // namespace

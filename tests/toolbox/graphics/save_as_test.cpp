@@ -1,0 +1,164 @@
+// Saving the shown graphic in the form its name's extension asks for: the
+// graphic file and the layered line files through the file box that comes
+// back until a cancel, the question on a changed graphic, extra extensions
+// of the caller, a failing file box, exports this program does not have,
+// and the batch output of the contour-map series.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "area.h"
+#include "graphics_fixture.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoblp.h"
+#include "isoother.h"
+#include "memory.h"
+#include "test_folder.h"
+#include "tlv_isoblnrd.h"
+
+namespace {
+
+using namespace TLV;
+
+std::vector<std::string> g_names;  // the names the file box returns, "" for a cancel, "!" for a failure
+size_t g_at = 0;
+
+class SaveAs : public GraphicsFixture {
+  protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        int32_t words = 0, status = 0;
+        AREAOD(16, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        folder_ = std::make_unique<TestFolder>("saveas");
+        g_names.clear();
+        g_at = 0;
+        graphicsServices().saveFile = [](std::string&, std::string&, std::span<const std::string>, std::string& full,
+                                         int32_t& result) {
+            const std::string n = g_at < g_names.size() ? g_names[g_at++] : std::string();
+            result = n.empty() ? -1 : n == "!" ? 130 : 0;
+            full = n == "!" ? std::string() : n;
+        };
+        // A map: the frame and one line.
+        int32_t p = 0;
+        ISOBLKWT(xs, ys, p, 5, 1, -1e38f, 0, 0, 0, "", std::vector<double>{0, 100, 100, 0, 0},
+                 std::vector<double>{0, 0, 50, 50, 0}, 1000, status);
+        ISOBLKWT(xs, ys, p, 2, 1, 3.0f, 2, 0, 0, "line", std::vector<double>{10, 20}, std::vector<double>{5, 15}, 1000,
+                 status);
+        BLOCK.blockLength = p;
+        BLOCK.batchOutput = false;
+    }
+    void TearDown() override {
+        graphicsServices().saveFile = nullptr;
+        folder_.reset();
+        GraphicsFixture::TearDown();
+    }
+    std::string path(const std::string& n) { return folder_->file(n); }
+    int32_t save(std::vector<std::string> names, int32_t& chosen, std::vector<std::string> extras = {"", "dat"}) {
+        g_names = std::move(names);
+        g_at = 0;
+        std::string file = path("x.plt");
+        int32_t status = -1;
+        ISOOTHER("plan.tlv", "plan.tlv", file, extras, static_cast<int32_t>(extras.size()) - 1, chosen, x, y, 100, xs,
+                 ys, 1000, status);
+        return status;
+    }
+    std::vector<double> xs = std::vector<double>(1000, 0.0), ys = std::vector<double>(1000, 0.0);
+    std::vector<double> x = std::vector<double>(100), y = std::vector<double>(100);
+    std::unique_ptr<TestFolder> folder_;
+};
+
+TEST_F(SaveAs, SavesUntilTheBoxIsCancelled) {
+    BLOCK.graphicChanged = true;
+    int32_t chosen = -1;
+    EXPECT_EQ(save({path("a.tlv"), path("b.lin"), ""}, chosen), 0);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(SAVES.confirmedSaves, 2);
+    EXPECT_TRUE(std::filesystem::exists(path("a.tlv")));
+    EXPECT_TRUE(std::filesystem::exists(path("b.lin")));
+    EXPECT_FALSE(BLOCK.graphicChanged);
+    EXPECT_NE(screen().boxes.front().text.find("a.tlv saved"), std::string::npos);
+    // The graphic file reads back with the line.
+    std::vector<double> rx(1000), ry(1000), xp(5), yp(5);
+    int32_t count = 1000, status = 0;
+    ISOBLPRD(path("a.tlv"), rx, ry, count, xp, yp, 5, status);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(SaveAs, CancelOnAChangedGraphicAsks) {
+    BLOCK.graphicChanged = true;
+    screen().answer(false);
+    int32_t chosen = 0;
+    EXPECT_EQ(save({""}, chosen), 0);
+    EXPECT_EQ(SAVES.confirmedSaves, 0);
+    screen().answer(true);
+    EXPECT_EQ(save({"", path("c.tlv"), ""}, chosen), 0);
+    EXPECT_TRUE(std::filesystem::exists(path("c.tlv")));
+}
+
+TEST_F(SaveAs, ExtrasFailingBoxesAndMissingExports) {
+    int32_t chosen = 0;
+    // An extra extension is compared first and returned.
+    EXPECT_EQ(save({path("d.dat")}, chosen), 0);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(save({path("d.tlv")}, chosen, {"", "dat", "tlv"}), 0);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_FALSE(std::filesystem::exists(path("d.tlv")));
+    // A failing box is a cancel: nothing saved, no "saved".
+    const size_t boxes = screen().boxes.size();
+    EXPECT_EQ(save({"!"}, chosen), 0);
+    EXPECT_EQ(screen().boxes.size(), boxes);
+    // An unknown extension writes nothing, the box comes back.
+    EXPECT_EQ(save({path("e.xyz"), ""}, chosen), 0);
+    EXPECT_EQ(SAVES.confirmedSaves, 1);
+    // An export this program does not have: its message and a status.
+    EXPECT_GT(save({path("e.eps")}, chosen), 0);
+    EXPECT_EQ(traceback(), std::vector<std::string>{"isoother"});
+}
+
+TEST_F(SaveAs, DiagramsSaveTheirForms) {
+    g_names = {path("d.tlv"), path("d.tlo")};
+    g_at = 0;
+    std::string graphic = "diagram.tlv", file = path("x.plt");
+    int32_t status = -1;
+    LINEFILES.binary = true;
+    ISOOTHEDSAVE(false, graphic, file, x, y, 100, xs, ys, 1000, status);
+    EXPECT_TRUE(std::filesystem::exists(path("d.tlv")));
+    EXPECT_GT(status, 0);  // no object file export in this program
+    EXPECT_EQ(traceback(), std::vector<std::string>{"isoothed"});
+    EXPECT_TRUE(LINEFILES.binary);  // given back
+}
+
+TEST_F(SaveAs, BatchOutputOfTheSeries) {
+    BLOCK.batchOutput = true;
+    std::filesystem::create_directories(path("isoline"));
+    SAVES.series.resultKey = FIXEDTEXT::fit("xxabcdefxgh", 24);
+    SAVES.series.firstList = {7};
+    SAVES.series.lineFile = 1;
+    SAVES.series.graphicFile = 1;
+    std::string file = path("tmp/iso.plt");
+    int32_t chosen = 0, status = -1;
+    ISOOTHER("plan", "plan", file, std::vector<std::string>{""}, 0, chosen, x, y, 100, xs, ys, 1000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::exists(path("isoline/habcdefgh_m07.lin")));
+    EXPECT_TRUE(std::filesystem::exists(path("isoline/habcdefgh_m07.tlv")));
+    EXPECT_EQ(SAVES.seriesFiles, 2);
+    // The second list when the first gives no number; nothing written with
+    // every switch off.
+    SAVES.series.firstList = {0};
+    SAVES.series.secondList = {12};
+    SAVES.series.lineFile = SAVES.series.graphicFile = 0;
+    file = path("tmp/iso.plt");
+    ISOOTHER("plan", "plan", file, std::vector<std::string>{""}, 0, chosen, x, y, 100, xs, ys, 1000, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(file, path("isoline/habcdefgh_i12.lin"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The graphic block: the tool box's drawing in memory, in the two named
+// arrays isoxgraf and isoygraf of 8-byte slots used in parallel (slot
+// layout in common/graphic_block.h). Tools append elements (ISOBLKWT); the
+// display loop, the exports and the file writers read them back one
+// drawable element per call (ISOBLKRD, or ISOBLKRV with every header field);
+// the editor writes points back (ISOBLKUP), breaks lines (ISOBLKBR) and the
+// map display shifts the block by the drawing origin (ISOBLKSH).
+//
+// The shared state travels with the block: the comment table, the
+// extra-lines table, the pen scale and the pending pen flag are those of the
+// line graphics file writer (LINEFILES, isoblnwt.h); the graphic title, the
+// current layer name, the element tag and the positions are kept here.
+// Positions count slots from 0. Nothing here is re-entrant: one read or
+// copy pass runs at a time on the program thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace TLV {
+
+struct GraphicBlockState {
+    std::string title = std::string(64, ' ');   // the graphic title, in step with "*title: "
+    std::string layer = std::string(32, ' ');   // the layer of the elements being read
+    std::string tag = std::string(12, ' ');     // the tag of the last area handed out by ISOBLKRD
+    int32_t lastElement = 0;                    // header position of the element last read
+    int32_t framePosition = 0;                  // first point of the first frame appended, 0 none
+    int32_t blockLength = 0;                    // slots in use
+    int32_t screenLayer = 0;                    // remembered position in the screen layer table
+    int32_t exportLayer = 0;                    // remembered position in the export layer table
+    // The map display's drawing origin, subtracted by ISOBLKSH.
+    double originX = 0.0, originY = 0.0;
+    // A plot page is open: a full block first ends the drawing (GRASTP).
+    bool plotPageOpen = false;
+    // The contour maps' centimetre switch: 2 while maps are shown in
+    // centimetres, and the line file copier then multiplies by 100.
+    int32_t centimetreSwitch = 0;
+    // The topography layer is fetched and spooled (true at start).
+    bool topography = true;
+    // The block holds an edit layer.
+    bool editLayer = false;
+    // The graphic shown is a cross-section, a map, a diagram.
+    bool section = false;
+    bool mapView = true;
+    bool diagram = false;
+    // Graphics are saved without dialogs (a tool run from the command line,
+    // the contour-map series).
+    bool batchOutput = false;
+    // The shown graphic was edited since it was last saved.
+    bool graphicChanged = false;
+    // The frame letter of the drawing's first element: 3 "o", 2 "i", 1 none.
+    int32_t frameMark = 1;
+};
+extern GraphicBlockState BLOCK;
+void resetGraphicBlock();
+
+// Appends the pending comment lines and one element (np > 0, or np 0 with
+// kind -1) at position; position returns on the new end header. A negative
+// position -p writes at p without an end header after the element. At
+// position 0 a new block starts and the title line is settled. A block
+// too small shows GRAPHIK 70 (after GRASTP when a plot page is open), puts
+// "isoblkwt" on the traceback and gives status 1; nothing of the element
+// is written.
+void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, int32_t np, int32_t pen, float value,
+              int32_t first, int32_t second, int32_t kind, std::string_view text, std::span<const double> x,
+              std::span<const double> y, int32_t capacity, int32_t& status);
+
+// The next drawable element from position (0: start of the block): control
+// elements set the layer and pen scale, comment elements fill the comment
+// table, removed elements and points are skipped, elements of switched-off
+// layers too. np 0 (kind 0) at the end header, where position stays. text
+// returns 32 characters; at most maxPoints points (the sizes of x and y).
+void ISOBLKRD(std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np, int32_t& pen,
+              float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text, std::span<double> x,
+              std::span<double> y, int32_t maxPoints, int32_t& status);
+// The next element of any kind but control and comment, removed elements
+// included; no tags, no layer filter; at the end position moves 4 beyond
+// the end header.
+void ISOBLKRV(std::span<const double> xs, std::span<const double> ys, int32_t& position, int32_t& np, int32_t& pen,
+              float& value, int32_t& first, int32_t& second, int32_t& kind, std::string& text, std::span<double> x,
+              std::span<double> y, int32_t maxPoints, int32_t& status);
+// Subtracts the drawing origin from every point that is not removed.
+void ISOBLKSH(std::span<double> xs, std::span<double> ys, int32_t& status);
+// Whether the fields describe the frame of a plot.
+bool ISCOOFRAME(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind);
+// Writes the points x, y (n, compacted in place) back into the element
+// whose header is at at: fewer points leave removed points behind, none
+// removes the element, more grow it in place when the block has room.
+void ISOBLKUP(std::span<double> xs, std::span<double> ys, int32_t at, int32_t n, std::span<double> x,
+              std::span<double> y, int32_t capacity, int32_t& status);
+// Splits the element at at after point k; the second part begins with a
+// copy of point k. Without room a message box says so and nothing changes.
+void ISOBLKBR(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t at, int32_t k,
+              std::span<double> x, std::span<double> y, int32_t maxPoints, bool keepLength, int32_t& status);
+
+// Puts a line in front of the comment table (at most 5 lines; the fifth
+// is lost).
+void pushCommentLine(std::string_view line);
+// The pen-scale text of a control element: ESC, "p" and the scale with
+// one decimal in 3 characters.
+std::string penScaleText(float scale);
+
+}  // namespace TLV

@@ -1,0 +1,266 @@
+#include "isoother.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoblp.h"
+#include "isoothed.h"
+#include "linwrite.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_screen.h"
+
+namespace TLV {
+
+SaveState SAVES;
+
+void resetSaves() {
+    SAVES = SaveState{};
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string extensionOf(const std::string& name) {
+    const std::string t = FIXEDTEXT::trimRight(name);
+    return t.size() >= 3 ? t.substr(t.size() - 3) : t;
+}
+
+std::string folderOf(const std::string& name) {
+    const size_t cut = name.find_last_of(INSTALL.pathSeparator);
+    return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+}
+
+// The part of a name before its first "." (with the dot when withDot).
+std::string offered(const std::string& name, bool withDot) {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return FIXEDTEXT::trimRight(name);
+    return name.substr(0, withDot ? dot + 1 : dot);
+}
+
+// The export state: the device of the export.
+void exportState(int32_t device) {
+    DRAW.device = device;
+}
+
+// The layer table as it was before an export that changes it.
+struct LayerCopy {
+    int32_t count = 0;
+    std::array<std::string, LayerTable::kLayers> names;
+    std::array<bool, LayerTable::kLayers> visible{};
+    void take() {
+        count = LAYERS.count;
+        for (size_t k = 0; k < names.size(); ++k) {
+            names[k] = LAYERS.names[k];
+            visible[k] = LAYERS.visible[k];
+        }
+    }
+    void give() const {
+        LAYERS.count = count;
+        for (size_t k = 0; k < names.size(); ++k) {
+            LAYERS.names[k] = names[k];
+            LAYERS.visible[k] = visible[k];
+        }
+    }
+};
+
+void notAvailable(const char* routine, int32_t& status) {
+    CatValues v;
+    v.a(routine, 10);
+    CATMESS("TLVTOOLS", 310, v, status);
+    if (status <= 0) status = 1;
+}
+
+void mapExport(int32_t device, const char* routine, std::string_view source, const std::string& file,
+               int32_t& status) {
+    exportState(device);
+    float exaggeration = DRAW.verticalExaggeration;  // a copy: the export may read a "*cut:" line into it
+    if (graphicsServices().mapExport == nullptr) return notAvailable(routine, status);
+    graphicsServices().mapExport(device, source, file, exaggeration, status);
+}
+
+// The file box: 0 confirmed, below 0 cancelled; a box that fails counts
+// as a cancel, so that nothing is saved under a name nobody chose.
+int32_t fileBox(std::string& folder, const std::string& name, std::span<const std::string> list, std::string& file) {
+    if (graphicsServices().saveFile == nullptr) return -1;
+    std::string n = name, full;
+    int32_t result = -1;
+    graphicsServices().saveFile(folder, n, list, full, result);
+    if (result != 0) return -1;
+    file = FIXEDTEXT::trimRight(full);
+    return 0;
+}
+
+bool saveTlv(const std::string& file, std::span<double> xs, std::span<double> ys, bool message, int32_t& status) {
+    ISOBLPWT(file, xs, ys, BLOCK.blockLength + 5, status);
+    if (status > 0) return false;
+    if (message) {
+        DAFFIRM(FIXEDTEXT::trimRight(file) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+        BLOCK.graphicChanged = false;
+    }
+    return true;
+}
+
+void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
+           std::span<double> ys, int32_t capacity, int32_t& chosen, int32_t& status) {
+    SAVES.confirmedSaves = 0;
+    const std::string marker = std::string("tmp") + INSTALL.pathSeparator + "iso.plt";
+    const size_t p = file.find(marker);
+    const SeriesEntry& s = SAVES.series;
+    std::string map = FIXEDTEXT::trimRight(s.mapName);
+    if (map.empty()) {
+        const std::string k = FIXEDTEXT::fit(s.resultKey, 24);
+        const bool first = !s.firstList.empty() && s.firstList[0] > 0;
+        const int32_t n = first ? s.firstList[0] : (s.secondList.empty() ? 0 : s.secondList[0]);
+        char num[16];
+        std::snprintf(num, sizeof num, "%2d", n);
+        std::string number = num;
+        if (number.size() == 2 && number[0] == ' ') number[0] = '0';
+        map = "h" + k.substr(2, 6) + k.substr(9, 2) + (first ? "_m" : "_i") + number;
+    }
+    if (s.difference) {
+        const std::string c = FIXEDTEXT::fit(s.comparisonKey, 24);
+        map = FIXEDTEXT::trimRight(map) + "_" + c.substr(0, 8) + c.substr(9, 2);
+    }
+    file = (p == std::string::npos ? folderOf(file) : file.substr(0, p)) + "isoline" + INSTALL.pathSeparator +
+           FIXEDTEXT::trimRight(map) + ".lin";
+    auto fail = [&] { CATERR("isoother"); };
+    if (s.lineFile == 1) {
+        chosen = 0;
+        std::string name = file;
+        LINWRITE(name, x, y, maxPoints, xs, ys, capacity, status);
+        if (status > 0) return fail();
+        ++SAVES.seriesFiles;
+    }
+    if (s.graphicFile == 1) {
+        chosen = 0;
+        file = file.substr(0, file.size() - 3) + "tlv";
+        if (!saveTlv(file, xs, ys, false, status)) return fail();
+        ++SAVES.seriesFiles;
+    }
+    if (s.shapefile == 1) {
+        chosen = 0;
+        const std::string folder = folderOf(file) + "shapes";
+        std::error_code ec;
+        const bool there = fs::exists(folder, ec);
+        if (ec) return;
+        if (!there) fs::create_directories(folder, ec);
+        file = file.substr(0, file.size() - 3) + "shp";
+        const std::string shp = folder + INSTALL.pathSeparator + file.substr(file.find_last_of(INSTALL.pathSeparator) + 1);
+        mapExport(kDeviceArcView, "Arcplot", "", shp, status);
+        if (status > 0) return fail();
+        ++SAVES.seriesFiles;
+    }
+}
+
+}  // namespace
+
+void ISOOTHER(std::string_view graphic, std::string_view source, std::string& file,
+              std::span<const std::string> extras, int32_t count, int32_t& chosen, std::span<double> x,
+              std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity,
+              int32_t& status) {
+    status = 0;
+    chosen = 0;
+    if (BLOCK.batchOutput) return batch(file, x, y, maxPoints, xs, ys, capacity, chosen, status);
+    SAVES.confirmedSaves = 0;
+    std::vector<std::string> list{"tlv", "gl2", "eps", "dxf", "lin", "shp", "dgn"};
+    for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
+        list.push_back(extras[static_cast<size_t>(k)]);
+    std::string folder = folderOf(file);
+    const std::string name = FIXEDTEXT::trimRight(graphic);
+    auto fail = [&] { CATERR("isoother"); };
+    for (;;) {
+        if (fileBox(folder, offered(name, false), list, file) < 0) {
+            if (!BLOCK.graphicChanged) return;
+            if (!DAFFIRM(INSTALL.language == 1 ? "Do you want to save the changed graphic?"
+                                               : "Wollen Sie die redigierte Grafik sichern?",
+                         2))
+                return;
+            if (fileBox(folder, offered(name, true), list, file) < 0) return;
+        }
+        ++SAVES.confirmedSaves;
+        const std::string ext = extensionOf(file);
+        for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
+            if (ext == FIXEDTEXT::trimRight(extras[static_cast<size_t>(k)])) {
+                chosen = k;
+                return;
+            }
+        LayerCopy layers;
+        if (ext == "tlv") {
+            if (!saveTlv(file, xs, ys, true, status)) return fail();
+        } else if (ext == "gl2") {
+            mapExport(kDeviceHpgl, "Hpgplot", source, file, status);
+        } else if (ext == "eps") {
+            mapExport(kDeviceEps, "Epsplot", source, file, status);
+        } else if (ext == "dxf") {
+            layers.take();
+            mapExport(kDeviceDxf, "Dxfplot", source, file, status);
+            if (status <= 0) layers.give();
+        } else if (ext == "lin") {
+            LINWRITE(file, x, y, maxPoints, xs, ys, capacity, status);
+        } else if (ext == "shp") {
+            layers.take();
+            mapExport(kDeviceArcView, "Arcplot", source, file, status);
+            if (status <= 0) layers.give();
+        } else if (ext == "dgn") {
+            layers.take();
+            mapExport(kDeviceDgn, "Dgnplot", source, file, status);
+            if (status <= 0) layers.give();
+        }
+        if (status > 0) return fail();
+    }
+}
+
+void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<double> x, std::span<double> y,
+                  int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status) {
+    status = 0;
+    const char* routine = time ? "isootheg" : "isoothed";
+    const std::vector<std::string> list{"tlv", "gl2", "eps", "lin", "tlo"};
+    std::string folder = folderOf(file);
+    auto fail = [&] { CATERR(routine); };
+    auto diagram = [&](int32_t device, const char* name) {
+        exportState(device);
+        if (graphicsServices().diagramExport == nullptr) return notAvailable(name, status);
+        graphicsServices().diagramExport(time, device, file, status);
+    };
+    for (;;) {
+        const std::string name = offered(FIXEDTEXT::trimRight(graphic), true);
+        if (fileBox(folder, name, list, file) < 0) {
+            if (!BLOCK.graphicChanged) return;
+            if (!DAFFIRM(INSTALL.language == 1 ? "Do you want to save the changed graphics"
+                                               : "Wollen Sie die ge\xE4nderte Grafik nicht doch sichern",
+                         2))
+                return;
+            if (fileBox(folder, name, list, file) < 0) return;
+        }
+        graphic = file.substr(folderOf(file).size());
+        const std::string ext = extensionOf(file);
+        if (ext == "tlv") {
+            if (!saveTlv(file, xs, ys, true, status)) return fail();
+        } else if (ext == "gl2") {
+            diagram(kDeviceHpgl, time ? "Hpgplog" : "Hpgplod");
+        } else if (ext == "eps") {
+            diagram(kDeviceEps, time ? "Epsplog" : "Epsplod");
+        } else if (ext == "lin") {
+            bool cancelled = false;
+            (time ? ISOOTHEG : ISOOTHED)(file, x, y, maxPoints, xs, ys, capacity, cancelled, status);
+        } else if (ext == "tlo") {
+            const bool binary = LINEFILES.binary;
+            LINEFILES.binary = false;
+            diagram(kDeviceObject, time ? "Gaworlg" : "Gaworld");
+            LINEFILES.binary = binary;
+        }
+        if (status > 0) return fail();
+    }
+}
+
+}  // namespace TLV
+
+VELDRA_SUBSYSTEM(save_as, TLV::resetSaves)

@@ -1,0 +1,45 @@
+// Saving the shown graphic under a name the user picks in the file box, in
+// the form its extension names: the graphic file ".tlv", line graphics
+// files ".lin", or a plot export (HP-GL/2 ".gl2", EPS, DXF, shapefile,
+// DGN; the object file ".tlo" for diagrams and time graphs). The box comes
+// back after every save until the user cancels. In batch output mode maps
+// of the contour-map series are saved without dialogs into the project's
+// "isoline" folder.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace TLV {
+
+// The entry of the contour-map series being produced (batch output mode).
+struct SeriesEntry {
+    std::string resultKey = std::string(24, ' ');
+    std::vector<int32_t> firstList, secondList;
+    std::string mapName = std::string(64, ' ');
+    int32_t lineFile = 0, graphicFile = 0, shapefile = 0;  // 1: write
+    bool difference = false;
+    std::string comparisonKey = std::string(24, ' ');
+};
+struct SaveState {
+    int32_t confirmedSaves = 0;  // file boxes confirmed in the last ISOOTHER
+    int32_t seriesFiles = 0;     // files written for the series
+    SeriesEntry series;
+};
+extern SaveState SAVES;
+void resetSaves();
+
+// Maps and sections. extras: entry 0 unused, 1..count offered after the
+// built-in types; a name ending in one returns its number in chosen and
+// writes nothing. Failures: "isoother" on the traceback.
+void ISOOTHER(std::string_view graphic, std::string_view source, std::string& file,
+              std::span<const std::string> extras, int32_t count, int32_t& chosen, std::span<double> x,
+              std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity,
+              int32_t& status);
+// Diagrams ("isoothed") and time graphs ("isootheg").
+void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<double> x, std::span<double> y,
+                  int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status);
+
+}  // namespace TLV

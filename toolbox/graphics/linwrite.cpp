@@ -1,0 +1,461 @@
+#include "linwrite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geoisolin.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "tlv_isoblnap.h"
+#include "tlv_isoblnsp.h"
+#include "isoblnwt.h"
+#include "memory.h"
+#include "routine.h"
+#include "safefile.h"
+#include "tlv_arrays.h"
+#include "tlv_files.h"
+#include "tlv_progress.h"
+#include "tlv_screen.h"
+
+namespace TLV {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kKinds = "blstoparrblnlinpegreswlkedtlablegpof";
+constexpr size_t kWork = 65534;
+
+std::string kindAt(size_t k) {
+    return std::string(kKinds.substr(3 * k, 3));
+}
+
+bool begins(std::string_view line, std::string_view key) {
+    return line.size() >= key.size() && line.compare(0, key.size(), key) == 0;
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The name with its last three characters replaced.
+std::string withKind(const std::string& name, std::string_view kind) {
+    const std::string t = FIXEDTEXT::trimRight(name);
+    return (t.size() >= 3 ? t.substr(0, t.size() - 3) : t) + std::string(kind);
+}
+
+std::string oneDecimal(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
+}
+
+struct Job {
+    bool temporary = false;  // LINWRITMP
+    const char* routine = "linwrite";
+    std::string name;        // the output name
+    std::string open;        // the name of the file being written
+    bool written = false;
+    bool linFrame = false;
+    std::string lastLayer = std::string(32, ' ');
+    std::string savedCut;
+    double window[4] = {0, 0, 0, 0};
+    float oldFactor = 1.0f, newFactor = 1.0f;
+    bool closedBinary = false;  // the binary switch after every close
+    int32_t status = 0;
+
+    bool put(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind, const std::string& text,
+             std::span<const double> x, std::span<const double> y) {
+        int32_t p = pen;
+        ISOBLNWT(name, np, p, value, first, second, kind, text, x, y, status);
+        written = true;
+        return status <= 0;
+    }
+    bool closeFile() {
+        int32_t p = 0;
+        ISOBLNWT(" ", 0, p, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        LINEFILES.binary = closedBinary;
+        return status <= 0;
+    }
+    std::string frameText() const {
+        return BLOCK.frameMark == 3 ? "o" : BLOCK.frameMark == 2 ? "i" : " ";
+    }
+    void rectangle(std::span<double> x, std::span<double> y) const {
+        const double fx[5] = {window[0], window[1], window[1], window[0], window[0]};
+        const double fy[5] = {window[2], window[2], window[3], window[3], window[2]};
+        std::copy(fx, fx + 5, x.begin());
+        std::copy(fy, fy + 5, y.begin());
+    }
+};
+
+// Rewrites the "*cut:" lines of the comment table with the new factor; the
+// last becomes the saved cut line.
+void rewriteCuts(Job& j) {
+    LineFileTables& t = LINEFILES;
+    for (int32_t k = 0; k < std::clamp(t.comments, 0, 5); ++k) {
+        std::string& line = t.comment[static_cast<size_t>(k)];
+        if (!begins(line, "*cut:")) continue;
+        line = FIXEDTEXT::fit("*cut: " + oneDecimal(j.newFactor), 72);
+        j.savedCut = line;
+    }
+}
+
+enum class Switch { None, Continue, Failed };
+
+// The file switch of one "*file: " line at index k of the comment table.
+Switch fileSwitch(Job& j, int32_t k, int32_t np, int32_t pen, float value, int32_t first, int32_t second,
+                  int32_t kind, std::span<double> x, std::span<double> y) {
+    LineFileTables& t = LINEFILES;
+    std::string line = FIXEDTEXT::trimRight(t.comment[static_cast<size_t>(k)]);
+    if (endsWith(line, ".liv")) {
+        line.replace(line.size() - 4, 4, ".lin");
+        t.comment[static_cast<size_t>(k)] = FIXEDTEXT::fit(line, 72);
+    }
+    bool title = false;
+    for (int32_t m = 0; m < t.comments; ++m)
+        title |= begins(t.comment[static_cast<size_t>(m)], "*title:") || begins(t.comment[static_cast<size_t>(m)], "*titel:");
+    title = title && !FIXEDTEXT::isBlank(BLOCK.title);
+    if (title || !endsWith(line, ".lin")) {
+        for (int32_t m = k; m + 1 < t.comments; ++m) t.comment[static_cast<size_t>(m)] = t.comment[static_cast<size_t>(m + 1)];
+        --t.comments;
+    } else {
+        t.comment[static_cast<size_t>(k)] = FIXEDTEXT::fit("*title: " + FIXEDTEXT::fit(BLOCK.title, 64), 72);
+    }
+    bool cut = false;
+    for (int32_t m = 0; m < t.comments; ++m) cut |= begins(t.comment[static_cast<size_t>(m)], "*cut:");
+    if (!FIXEDTEXT::isBlank(j.savedCut) && !cut) {
+        if (t.comments < 5)
+            t.comment[static_cast<size_t>(t.comments++)] = j.savedCut;
+        else
+            t.comment[4] = j.savedCut;
+    }
+    for (size_t kindIndex = 0; kindIndex < 9; ++kindIndex) {
+        const std::string kindName = kindAt(kindIndex);
+        if (!endsWith(line, "." + kindName)) continue;
+        const std::string base = FIXEDTEXT::trimRight(j.name);
+        j.name = (base.size() >= 4 ? base.substr(0, base.size() - 4) : base) + "." + kindName;
+        if (!FIXEDTEXT::isBlank(j.open) && j.written && !endsWith(FIXEDTEXT::trimRight(j.open), "edt")) {
+            if (!j.closeFile()) return Switch::Failed;
+            j.written = false;
+        }
+        j.open = j.name;
+        if (kindName == "edt") LINEFILES.binary = false;
+        if (kindName == "lin") {
+            if (np == 5 && static_cast<double>(value) < -5.0e37) {
+                j.rectangle(x, y);
+                if (!j.put(5, pen, value, first, second, kind, j.frameText(), x.first(5), y.first(5)))
+                    return Switch::Failed;
+                if (BLOCK.layer != j.lastLayer) {
+                    j.lastLayer = BLOCK.layer;
+                    if (!j.put(0, 0, 0.0f, 0, 0, -1, j.lastLayer, {}, {})) return Switch::Failed;
+                }
+                j.linFrame = true;
+                j.written = true;
+                return Switch::Continue;
+            }
+            for (int32_t m = 0; m < t.comments; ++m) std::cout << FIXEDTEXT::trimRight(t.comment[static_cast<size_t>(m)]) << '\n';
+            CATMESS("GRAPHIK", 130, CatValues(), j.status);
+            if (j.status <= 0) j.status = 1;
+            return Switch::Failed;
+        }
+        return Switch::None;
+    }
+    return Switch::None;
+}
+
+// Writes the lines of a text array as a file (72 characters each, trailing
+// blanks cut); false after GRAPHIK 30.
+bool linesFile(Job& j, int32_t index, int32_t count, const std::string& file) {
+    std::string bytes;
+    for (int32_t k = 1; k <= count; ++k) {
+        std::string text(72, ' ');
+        MEMRC1(index, text, k, k, j.status);
+        if (j.status > 0) return false;
+        bytes += FIXEDTEXT::trimRight(text) + "\r\n";
+    }
+    if (SAFEFILE::writeFile(file, bytes)) return true;
+    CatValues v;
+    v.a(FIXEDTEXT::fit(file, 64), 64);
+    CATMESS("GRAPHIK", 30, v, j.status);
+    if (j.status <= 0) j.status = 1;
+    return false;
+}
+
+void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
+         std::span<double> ys, int32_t /*capacity*/, int32_t& status) {
+    status = 0;
+    const bool binary = LINEFILES.binary;
+    const int32_t layerCount = LAYERS.count.load();
+    auto restore = [&] {
+        LAYERS.count = layerCount;
+        LINEFILES.binary = binary;
+    };
+    auto fail = [&] {
+        if (status <= 0) status = j.status > 0 ? j.status : 1;
+        if (lineFileOpen()) abandonLineFile();
+        restore();
+        CATERR(j.routine);
+    };
+    const std::string base = FIXEDTEXT::trimRight(j.name);
+    const std::string caption = FIXEDTEXT::fit("Write " + base.substr(base.find_last_of(INSTALL.pathSeparator) == std::string::npos
+                                                                      ? 0
+                                                                      : base.find_last_of(INSTALL.pathSeparator) + 1),
+                                               32);
+    const size_t room = std::min({x.size(), y.size(), static_cast<size_t>(std::max(maxPoints, 5))});
+    x = x.first(room);
+    y = y.first(room);
+    // 3.-5. The first element: frame mark and bounding box.
+    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, 5, status);
+    const char mark = text.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    BLOCK.frameMark = mark == 'o' ? 3 : mark == 'i' ? 2 : 1;
+    double box[4] = {1e38, -1e38, 1e38, -1e38};
+    for (int32_t k = 0; k < std::min(np, 5); ++k) {
+        box[0] = std::min(box[0], x[static_cast<size_t>(k)]);
+        box[1] = std::max(box[1], x[static_cast<size_t>(k)]);
+        box[2] = std::min(box[2], y[static_cast<size_t>(k)]);
+        box[3] = std::max(box[3], y[static_cast<size_t>(k)]);
+    }
+    // 6. The window.
+    j.closedBinary = binary;
+    if (!j.temporary) {
+        if (BLOCK.mapView) {
+            std::copy(box, box + 4, j.window);
+            if (!BLOCK.batchOutput && graphicsServices().planLimits != nullptr) {
+                std::fill(j.window, j.window + 4, 0.0);
+                graphicsServices().planLimits(box, j.window, status);
+                if (status > 0) return fail();
+            }
+        } else {
+            j.oldFactor = j.newFactor = DRAW.verticalExaggeration;
+            std::copy(box, box + 4, j.window);
+            if (!BLOCK.batchOutput && graphicsServices().sectionLimits != nullptr) {
+                graphicsServices().sectionLimits(box, j.window, j.oldFactor, j.newFactor, status);
+                if (status > 0) return fail();
+            }
+            DRAW.verticalExaggeration = j.newFactor;
+            j.window[2] *= j.newFactor;
+            j.window[3] *= j.newFactor;
+            j.closedBinary = false;
+            LINEFILES.binary = false;
+        }
+    }
+    // 7. An empty window writes nothing.
+    if (j.window[0] == j.window[1] || j.window[2] == j.window[3]) {
+        restore();
+        BLOCK.graphicChanged = false;
+        return;
+    }
+    // 8. The new set is written under a temporary stem beside the old one
+    // and replaces it as a whole only when every file is complete.
+    const std::string realName = FIXEDTEXT::trimRight(j.name);
+    const std::string realStem = withKind(realName, ""), tempStem = realStem + "new~.";
+    std::vector<std::string> kinds;
+    for (size_t k = 0; k < 12; ++k) kinds.push_back(kindAt(k));
+    kinds.push_back("lay");
+    auto dropTemporary = [&] {
+        std::error_code ec;
+        for (const std::string& k : kinds) fs::remove(tempStem + k, ec);
+    };
+    dropTemporary();
+    j.name = tempStem + realName.substr(realName.size() >= 3 ? realName.size() - 3 : 0);
+    auto failed = [&] {
+        fail();
+        dropTemporary();
+    };
+    std::vector<double> px(kWork), py(kWork);
+    bool announce = false;  // "saved" once the set is in place
+    // 10. Deactivated layers.
+    int32_t visibilityMode = 1;
+    if (layerCount >= 2) {
+        std::vector<std::string> lines{std::string()};
+        for (int32_t k = 2; k <= std::min(layerCount, LayerTable::kLayers); ++k)
+            if (!LAYERS.visible[static_cast<size_t>(k - 1)] && lines.size() < 19)
+                lines.push_back(FIXEDTEXT::fit(LAYERS.names[static_cast<size_t>(k - 1)], 64));
+        if (lines.size() > 1 && !BLOCK.diagram) {
+            const bool english = INSTALL.language == 1;
+            lines[0] = j.temporary ? (english ? "Invisible layers are deleted" : "Layer aus der Grafik entfernen")
+                                   : (english ? "Delete deactivated layers from graphics"
+                                              : "Deaktivierte Layer aus der Grafik entfernen");
+            if (GRWMESSG(lines, static_cast<int32_t>(lines.size()), 3)) {
+                const std::string sure =
+                    english ? (j.temporary ? "If you are sure, that you not need this layers, then answer with yes"
+                                           : "If you are sure that you not need these layers anymmore, click yes")
+                            : "Sind Sie sicher, dass Sie diese Layer nicht mehr ben\xF6tigen";
+                if (DAFFIRM(sure, 2))
+                    visibilityMode = 2;
+                else
+                    LAYERS.count = 0;
+            } else if (j.temporary) {
+                LAYERS.count = 0;
+            }
+        }
+    }
+    // 11. The first element again; its "*cut:" lines.
+    p = 0;
+    ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, static_cast<int32_t>(room), status);
+    if (!j.temporary) rewriteCuts(j);
+    if (!j.temporary) GEOWORK(caption, 0.0f);
+    // 14. The elements.
+    if (np > 0) {
+        for (;;) {
+            ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, x, y, static_cast<int32_t>(room), status);
+            if (!j.temporary && BLOCK.blockLength > 0)
+                GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(p) / static_cast<float>(BLOCK.blockLength));
+            rewriteCuts(j);
+            bool skip = false;
+            for (int32_t k = 0; k < LINEFILES.comments && !skip; ++k) {
+                if (!begins(LINEFILES.comment[static_cast<size_t>(k)], "*file: ")) continue;
+                const Switch s = fileSwitch(j, k, np, pen, value, first, second, kind, x, y);
+                if (s == Switch::Failed) return failed();
+                if (s == Switch::Continue)
+                    skip = true;
+                else
+                    --k;  // the line was replaced or removed: look at its place again
+            }
+            if (skip) continue;
+            if (BLOCK.layer != j.lastLayer) {
+                j.lastLayer = BLOCK.layer;
+                if (!j.put(0, 0, 0.0f, 0, 0, -1, j.lastLayer, {}, {})) return failed();
+            }
+            if (LINEFILES.pendingPen) {
+                LINEFILES.pendingPen = false;
+                if (!j.put(0, 0, 0.0f, 0, 0, -1, penScaleText(LINEFILES.penScale), {}, {})) return failed();
+            }
+            if (np <= 0) break;
+            if (BLOCK.section || j.temporary)
+                for (int32_t k = 0; k < np; ++k) y[static_cast<size_t>(k)] *= j.newFactor / j.oldFactor;
+            const auto n = static_cast<size_t>(np);
+            if (np == 1) {
+                if (x[0] >= j.window[0] && x[0] <= j.window[1] && y[0] >= j.window[2] && y[0] <= j.window[3] &&
+                    !j.put(1, pen, value, first, second, kind, text, x.first(1), y.first(1)))
+                    return failed();
+                continue;
+            }
+            float clipped = value;
+            ISOCLIP(j.window[0], j.window[1], j.window[2], j.window[3], x.first(n), y.first(n), np, px, py, 32767,
+                    second, kind, clipped, j.lastLayer);
+            for (size_t at = 0; at < px.size() && px[at] > 0.0;) {
+                const auto m = static_cast<size_t>(px[at]);
+                if (m > 0 && !j.put(static_cast<int32_t>(m), pen, clipped, first, second, kind, text,
+                                    std::span<const double>(px).subspan(at + 1, m),
+                                    std::span<const double>(py).subspan(at + 1, m)))
+                    return failed();
+                at += m + 1;
+            }
+        }
+    }
+    if (!j.temporary) GEOWORK(caption, 100.0f);
+    // 16. The last file closed.
+    if (j.written) {
+        if (!j.closeFile()) return failed();
+        if (!j.temporary && !BLOCK.batchOutput) {
+            j.name = withKind(j.name, "lin");
+            announce = true;
+        }
+        if (endsWith(FIXEDTEXT::trimRight(j.name), "lin")) j.linFrame = true;
+    }
+    // 17. The frame file.
+    if (!j.linFrame) {
+        const std::string b = FIXEDTEXT::trimRight(j.name);
+        const std::string frame = (b.size() >= 4 ? b.substr(0, b.size() - 4) : b) + ".lin";
+        const std::string keep = j.name;
+        j.name = frame;
+        j.rectangle(x, y);
+        if (!j.put(5, 1, -1.0e38f, 1, 0, 0, j.frameText(), x.first(5), y.first(5)) || !j.closeFile()) return failed();
+        j.name = keep;
+    }
+    // 19.-20. Label and legend files.
+    const int32_t lab = MEMNR(TLVARR::isolab);
+    if (lab != 0) {
+        std::string line(72, ' ');
+        MEMRC1(lab, line, 1, 1, status);
+        if (status > 0) return failed();
+        if (j.temporary || line.compare(0, 19, "no label and legend") != 0) {
+            j.name = withKind(j.name, "lab");
+            if (!linesFile(j, lab, 21, j.name)) return failed();
+        }
+    }
+    const int32_t leg = MEMNR(TLVARR::isoleg);
+    if (leg != 0) {
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(leg, length, d1, d2, d3, d4, status);
+        if (status > 0) return failed();
+        j.name = withKind(j.name, "leg");
+        if (!linesFile(j, leg, d1, j.name)) return failed();
+    }
+    // 21. The layer visibility file.
+    if (!j.temporary && !BLOCK.diagram) {
+        ISOLAYVWT(j.name, layerCount, visibilityMode, status);
+        if (status > 0) return failed();
+    }
+    // The new set replaces the old one: every kind written goes in place,
+    // every kind not written this time is an old file that goes.
+    for (const std::string& k : kinds) {
+        std::error_code ec;
+        if (fs::exists(tempStem + k, ec)) {
+            fs::rename(tempStem + k, realStem + k, ec);
+        } else if (k != "lay") {
+            fs::remove(realStem + k, ec);
+        }
+        if (ec) {
+            CatValues v;
+            v.a(FIXEDTEXT::fit(realStem + k, 64), 64);
+            CATMESS("GRAPHIK", 30, v, status);
+            return failed();
+        }
+    }
+    j.name = realStem + FIXEDTEXT::trimRight(j.name).substr(tempStem.size());
+    if (announce) DAFFIRM(realStem + "lin" + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    restore();
+    BLOCK.graphicChanged = false;
+}
+
+}  // namespace
+
+void LINWRITE(std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
+              std::span<double> ys, int32_t capacity, int32_t& status) {
+    Job j;
+    j.name = FIXEDTEXT::trimRight(name);
+    run(j, x, y, maxPoints, xs, ys, capacity, status);
+    name = j.name;
+}
+
+void LINWRITMP(double xmin, double xmax, double ymin, double ymax, float factor, std::span<double> x,
+               std::span<double> y, int32_t maxPoints, std::span<double> xs, std::span<double> ys, int32_t capacity,
+               int32_t& status) {
+    status = 0;
+    Job j;
+    j.temporary = true;
+    j.routine = "linwritm";
+    std::string tmp;
+    int32_t sp = 0, blk = 0;
+    FILENAME("geotmp", tmp, sp, blk, status);
+    if (status > 0) return CATERR("linwritm");
+    tmp = FIXEDTEXT::trimRight(tmp);
+    if (!tmp.empty() && tmp.back() == INSTALL.pathSeparator) tmp.pop_back();
+    j.name = tmp + INSTALL.pathSeparator + "kso.lin";
+    const std::string kso = j.name;
+    j.window[0] = xmin;
+    j.window[1] = xmax;
+    j.window[2] = ymin;
+    j.window[3] = ymax;
+    j.oldFactor = DRAW.verticalExaggeration;
+    j.newFactor = factor;
+    DRAW.verticalExaggeration = factor;
+    run(j, x, y, maxPoints, xs, ys, capacity, status);
+    if (status > 0 || xmin == xmax || ymin == ymax) return;
+    bool topDone = true;
+    ISOBLNSP(kso, xmin, xmax, ymin, ymax, topDone, x, y, maxPoints, xs, ys, capacity, status);
+    if (status > 0) CATERR("linwritm");
+}
+
+}  // namespace TLV

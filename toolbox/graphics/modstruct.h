@@ -1,0 +1,48 @@
+// The structure arrays of a saved engine run, as the contour, comparison
+// and map tools need them: the magnifier record "magnify", the volume
+// neighbour records "divindst", the finite-volume neighbour index
+// "fvindex" (or "fv" and a time label) and the fault factor table
+// "perturbation" (or "pt" and a time label). Each is an array file of the
+// work area; the reader loads it with MEMIN, checks its shape and copies
+// it into the tool box's own record or table. A missing file is never a
+// failure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace TLV {
+
+struct ModelStructure {
+    static constexpr int32_t kMagnifyWords = 3490;
+    static constexpr int32_t kOldMagnifyWords = 2469;
+    // The magnifier record (word k at k - 1); word 1 the magnifier count,
+    // word 3490 the loaded flag.
+    std::array<int32_t, kMagnifyWords> magnify{};
+    // divindst: rows x columns, column-major as the array.
+    std::vector<int32_t> divindst;
+    int32_t divRows = 0, divColumns = 0;
+    std::vector<int32_t> fvindex;
+    // perturbation: one record of three 4-byte words per row (the words of
+    // the saved reals, kept as they are).
+    std::vector<std::array<int32_t, 3>> perturbation;
+};
+extern ModelStructure STRUCTURE;
+void resetModelStructure();
+
+// Loads the magnifier record: 3490 words as they are, 2469 words of the
+// older layout (at most 31 magnifiers) converted; a missing file gives no
+// magnifiers and the loaded flag 1. Another size: TALVERON 50; a failed
+// inquiry: GEOISOL 20; "magnifrd" on the traceback.
+void MAGNIFRD(std::string_view file, int32_t& status);
+// Load the three tables; the named array is deleted afterwards. A failed
+// inquiry shows its text in a box and returns its code; a perturbation
+// array whose second dimension is not 3 shows "Datei besitzt das falsche
+// Format!" and leaves the table (status 0).
+void RDDIVST(std::string_view file, int32_t& status);
+void RDFVIND(std::string_view file, int32_t& status);
+void RDPERTURB(std::string_view file, int32_t& status);
+
+}  // namespace TLV

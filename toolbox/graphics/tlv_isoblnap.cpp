@@ -1,0 +1,470 @@
+#include "tlv_isoblnap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include <unistd.h>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "geoisolin.h"
+#include "graphic_block.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "tlv_isoblnrd.h"
+#include "isoblnwt.h"
+#include "linefile_layout.h"
+#include "safefile.h"
+#include "subsystem.h"
+#include "tlv_screen.h"
+#include "utilit90.h"
+
+namespace TLV {
+
+namespace {
+
+namespace fs = std::filesystem;
+using LINEFILE::Form;
+using LINEFILE::Record;
+
+struct Appender {
+    bool open = false;
+    SAFEFILE::Replacement file;
+    Form form = Form::Text;
+    std::string name;
+    int32_t next = 0;  // binary: the number of the next record to write
+    LineTextStyle style;
+};
+Appender g_append;
+
+std::FILE* handle() {
+    return UNITS::handle(g_append.file.unit);
+}
+
+void fileMessage(std::string_view section, int32_t number, std::string_view name, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(name), 64), 64);
+    CATMESS(section, number, v, status);
+    if (status <= 0) status = 1;
+}
+
+void appendFailed(int32_t& status) {
+    Appender& a = g_append;
+    fileMessage("GRAPHIK", 30, a.name, status);
+    SAFEFILE::discard(a.file);
+    a = Appender{};
+    CATERR("isoblnap");
+}
+
+bool putRecord(const Record& r) {
+    Appender& a = g_append;
+    std::FILE* f = handle();
+    if (f == nullptr || std::fseek(f, static_cast<long>(a.next - 1) * 80, SEEK_SET) != 0 ||
+        std::fwrite(r.data(), 1, r.size(), f) != r.size())
+        return false;
+    ++a.next;
+    return true;
+}
+
+bool putLine(std::string_view line) {
+    std::FILE* f = handle();
+    const std::string t = FIXEDTEXT::trimRight(line) + "\r\n";
+    return f != nullptr && std::fwrite(t.data(), 1, t.size(), f) == t.size();
+}
+
+bool openAppend(std::string_view file, std::string_view text) {
+    Appender& a = g_append;
+    a = Appender{};
+    a.name = FIXEDTEXT::trimRight(file);
+    std::error_code ec;
+    if (!fs::is_regular_file(a.name, ec)) return false;
+    std::FILE* probe = std::fopen(a.name.c_str(), "rb");
+    if (probe == nullptr) return false;
+    std::array<uint8_t, 8> head{};
+    const size_t got = std::fread(head.data(), 1, 8, probe);
+    std::fclose(probe);
+    const Form found = got == 8 ? LINEFILE::formOf(head) : Form::Text;
+    // The switch names the branch; a file of the other form is refused.
+    if (LINEFILES.binary != (found != Form::Text)) return false;
+    a.form = found;
+    bool sourceFailed = false;
+    if (!SAFEFILE::begin(a.name, true, a.file) || !SAFEFILE::copyInto(a.name, -1, a.file, sourceFailed)) return false;
+    a.open = true;
+    if (a.form == Form::Text) {
+        if (text.find("TLV-Objekt") != std::string_view::npos) a.style.style = LINEFILE::kObject;
+        return std::fseek(handle(), 0, SEEK_END) == 0;
+    }
+    Record first{};
+    std::FILE* f = handle();
+    if (f == nullptr || std::fseek(f, 0, SEEK_SET) != 0 || std::fread(first.data(), 1, 80, f) != 80) return false;
+    a.next = LINEFILE::endRecordNumber(first);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    if (a.next < 2 || static_cast<long>(a.next - 1) * 80 > size) a.next = static_cast<int32_t>(size / 80) + 1;
+    return true;
+}
+
+bool closeAppend() {
+    Appender& a = g_append;
+    bool ok = true;
+    if (a.form != Form::Text) {
+        Record first{};
+        std::FILE* f = handle();
+        const int32_t end = a.next;
+        ok = f != nullptr && std::fflush(f) == 0 && std::fseek(f, 0, SEEK_SET) == 0 &&
+             std::fread(first.data(), 1, 80, f) == 80;
+        if (ok) {
+            LINEFILE::setEndRecordNumber(first, end);
+            ok = std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(first.data(), 1, 80, f) == 80 &&
+                 putRecord(LINEFILE::endRecord()) && std::fflush(f) == 0 &&
+                 ::ftruncate(::fileno(f), static_cast<off_t>(end) * 80) == 0;
+        }
+    }
+    return ok && SAFEFILE::commit(a.file);
+}
+
+bool writeComments() {
+    Appender& a = g_append;
+    LineFileTables& t = LINEFILES;
+    const int32_t count = std::clamp(t.comments, 0, 5);
+    t.comments = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const std::string line = FIXEDTEXT::fit(t.comment[static_cast<size_t>(k)], 72);
+        if (a.form == Form::Text) {
+            if (a.style.comment(line) && !putLine(line)) return false;
+        } else if (FIXEDTEXT::trimRight(line) != "*title:" && !putRecord(LINEFILE::commentRecord(line))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Text form: the file header lines first, then the comment lines that are
+// not axis lines, as long as five lines hold them.
+void mergeHeaderLines() {
+    LineFileTables& t = LINEFILES;
+    const int32_t h = std::clamp(t.headers, 0, 5);
+    if (h == 0) return;
+    std::vector<std::string> lines(t.header.begin(), t.header.begin() + h);
+    for (int32_t k = 0; k < std::clamp(t.comments, 0, 5) && lines.size() < 5; ++k) {
+        const std::string& l = t.comment[static_cast<size_t>(k)];
+        if (LINEFILE::hasTag(l, "*tdim:") || LINEFILE::hasTag(l, "*xdim:") || LINEFILE::hasTag(l, "*ydim:") ||
+            LINEFILE::hasTag(l, "*zdim:"))
+            continue;
+        lines.push_back(l);
+    }
+    t.comments = static_cast<int32_t>(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) t.comment[k] = FIXEDTEXT::fit(lines[k], 72);
+}
+
+bool appendElement(int32_t np, int32_t& pen, float value, int32_t first, int32_t second, int32_t kind,
+                   std::string_view text, std::span<const double> x, std::span<const double> y) {
+    Appender& a = g_append;
+    LineFileTables& t = LINEFILES;
+    if (a.form != Form::Text && t.pendingPen) {
+        const LINEFILE::ElementHeader p{0, 0, 0.0f, 0, 0, -1, penScaleText(t.penScale)};
+        t.pendingPen = false;
+        if (!putRecord(LINEFILE::headerRecord(a.form, p, {}, {}))) return false;
+    }
+    if (kind == 2) pen = std::clamp(pen, -21, 21);
+    const int32_t extra = kind == 2 && std::abs(pen) > 1 ? std::abs(pen) - 1 : 0;
+    if (extra > 0) t.extraCount = extra;
+    auto line = [&](int32_t k) -> const std::string& { return t.extra[static_cast<size_t>(k)]; };
+    const LINEFILE::ElementHeader h{np, pen, value, first, second, kind, std::string(text)};
+    if (a.form == Form::Text) {
+        if (!putLine(LINEFILE::headerLine(h, 5))) return false;
+        for (int32_t k = 0; k < extra; k += 2)
+            if (!putLine(LINEFILE::attributeLine(line(k), k + 1 < extra ? line(k + 1) : "", k + 1 < extra))) return false;
+        for (int32_t k = 0; k < np; ++k)
+            if (!putLine(a.style.pointLine(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]))) return false;
+        return true;
+    }
+    if (!putRecord(LINEFILE::headerRecord(a.form, h, x, y))) return false;
+    for (int32_t k = 0; k < extra; k += 2)
+        if (!putRecord(LINEFILE::attributeRecord(line(k), k + 1 < extra ? line(k + 1) : "", k + 1 < extra))) return false;
+    const int32_t words = LINEFILE::textWords(static_cast<int32_t>(LINEFILE::storedText(text).size()));
+    if (!LINEFILE::pointsInHeader(a.form, words, np)) {
+        const int32_t per = LINEFILE::pointsPerRecord(a.form);
+        for (int32_t k = 0; k < np; k += per)
+            if (!putRecord(LINEFILE::pointRecord(a.form, x, y, static_cast<size_t>(k), std::min(per, np - k))))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ISOBLNAP(std::string_view file, int32_t np, int32_t& pen, float value, int32_t first, int32_t second,
+              int32_t kind, std::string_view text, std::span<const double> x, std::span<const double> y,
+              int32_t& status) {
+    status = 0;
+    Appender& a = g_append;
+    if (!a.open) {
+        if (np == 0 && kind != -1) return;  // nothing open: nothing to close
+        if (!openAppend(file, text)) {
+            if (a.name.empty()) a.name = FIXEDTEXT::trimRight(file);
+            return appendFailed(status);
+        }
+        if (a.form == Form::Text) mergeHeaderLines();
+    }
+    const bool closing = np == 0 && kind != -1;
+    if (a.form != Form::Text || (!closing && np >= 0)) {
+        if (!writeComments()) return appendFailed(status);
+    }
+    if (np < 0) return;
+    if (closing) {
+        if (!closeAppend()) return appendFailed(status);
+        a = Appender{};
+        return;
+    }
+    np = std::min<int32_t>(np, static_cast<int32_t>(std::min(x.size(), y.size())));
+    if (!appendElement(np, pen, value, first, second, kind, text, x, y)) return appendFailed(status);
+}
+
+void resetLineFileAppend() {
+    SAFEFILE::discard(g_append.file);
+    g_append = Appender{};
+}
+
+namespace {
+
+// The refusals of the copies: the target equal to the source, a source
+// that is not there.
+bool copyRefused(const std::string& in, const std::string& out, const char* routine, int32_t& status) {
+    if (in == out) {
+        fileMessage("TALVERON", 190, out, status);
+        CATERR(routine);
+        return true;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(in, ec)) {
+        fileMessage("GRAPHIK", 20, in, status);
+        CATERR(routine);
+        return true;
+    }
+    return false;
+}
+
+void closeTarget(int32_t& status) {
+    int32_t pen = 0;
+    ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+}
+
+}  // namespace
+
+void ISOBLNRW(std::string_view source, std::string_view target, double xmin, double xmax, double ymin, double ymax,
+              std::span<double> x, std::span<double> y, int32_t& status) {
+    status = 0;
+    const std::string in = FIXEDTEXT::trimRight(source), out = FIXEDTEXT::trimRight(target);
+    if (copyRefused(in, out, "isoblnrw", status)) return;
+    const size_t cap = std::min(x.size(), y.size());
+    std::vector<double> px(2 * cap + 4), py(2 * cap + 4);
+    bool liv = out.find(".liv") != std::string::npos;
+    const bool window = !(xmin == xmax && ymin == ymax);
+    std::string layer(32, ' ');
+    bool written = false;
+    std::string name = in;
+    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    auto fail = [&] {
+        CATERR("isoblnrw");
+        std::string close = "close";
+        int32_t ignored = 0;
+        ISOBLNRD(close, np, pen, value, first, second, kind, text, x, y, ignored);
+        if (written) abandonLineFile();
+    };
+    auto write = [&](int32_t n, float v, std::span<const double> wx, std::span<const double> wy) {
+        ISOBLNWT(out, n, pen, v, first, second, kind, text, wx, wy, status);
+        written = true;
+        return status <= 0;
+    };
+    auto control = [&](const std::string& t) {
+        int32_t p0 = 0;
+        ISOBLNWT(out, 0, p0, 0.0f, 0, 0, -1, t, {}, {}, status);
+        written = true;
+        return status <= 0;
+    };
+    for (;;) {
+        ISOBLNRD(name, np, pen, value, first, second, kind, text, x, y, status);
+        if (status > 0) return fail();
+        if (FIXEDTEXT::isBlank(name) || np < 1) {
+            if (FIXEDTEXT::isBlank(name)) break;
+            continue;
+        }
+        if (BLOCK.centimetreSwitch == 2)
+            for (int32_t k = 0; k < np; ++k) {
+                x[static_cast<size_t>(k)] *= 100.0;
+                y[static_cast<size_t>(k)] *= 100.0;
+            }
+        if (liv && ISCOOFRAME(np, pen, value, first, second, kind)) {
+            liv = false;
+            if (!(xmin == 0.0 && xmax == 0.0 && ymin == 0.0 && ymax == 0.0)) {
+                const double fx[5] = {xmin, xmax, xmax, xmin, xmin}, fy[5] = {ymin, ymin, ymax, ymax, ymin};
+                std::copy(fx, fx + 5, x.begin());
+                std::copy(fy, fy + 5, y.begin());
+            }
+            if (!write(5, value, x.first(5), y.first(5))) return fail();
+            continue;
+        }
+        if (BLOCK.layer != layer) {
+            layer = BLOCK.layer;
+            if (!control(layer)) return fail();
+        }
+        if (LINEFILES.pendingPen) {
+            LINEFILES.pendingPen = false;
+            if (!control(penScaleText(LINEFILES.penScale))) return fail();
+        }
+        const auto n = static_cast<size_t>(np);
+        if (!window) {
+            if (!write(np, value, x.first(n), y.first(n))) return fail();
+            continue;
+        }
+        if (np == 1) {
+            if (x[0] >= xmin && x[0] <= xmax && y[0] >= ymin && y[0] <= ymax && !write(1, value, x.first(1), y.first(1)))
+                return fail();
+            continue;
+        }
+        float clipped = value;
+        ISOCLIP(xmin, xmax, ymin, ymax, x, y, np, px, py, static_cast<int32_t>(px.size()), second, kind, clipped, layer);
+        for (size_t at = 0; at < px.size() && px[at] > 0.0;) {
+            const auto m = static_cast<size_t>(px[at]);
+            if (m > 0 && !write(static_cast<int32_t>(m), clipped, std::span<const double>(px).subspan(at + 1, m),
+                                std::span<const double>(py).subspan(at + 1, m)))
+                return fail();
+            at += m + 1;
+        }
+    }
+    if (written) {
+        closeTarget(status);
+        if (status > 0) CATERR("isoblnrw");
+    }
+}
+
+void ISOBLNRV(std::string_view source, std::string_view target, std::span<double> x, std::span<double> y,
+              int32_t& status) {
+    status = 0;
+    const std::string in = FIXEDTEXT::trimRight(source), out = FIXEDTEXT::trimRight(target);
+    if (copyRefused(in, out, "isoblnrv", status)) return;
+    struct Held {
+        bool held = false;
+        int32_t pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text;
+        std::vector<double> x, y;
+    } held;
+    std::string layer(32, ' ');
+    bool written = false;
+    std::string name = in;
+    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    auto put = [&](int32_t n, int32_t p, float v, int32_t a1, int32_t a2, int32_t k, const std::string& t,
+                   std::span<const double> wx, std::span<const double> wy) {
+        int32_t pp = p;
+        ISOBLNWT(out, n, pp, v, a1, a2, k, t, wx, wy, status);
+        written = true;
+        return status <= 0;
+    };
+    auto release = [&] {
+        if (!held.held) return true;
+        held.held = false;
+        return put(static_cast<int32_t>(held.x.size()), held.pen, held.value, held.first, held.second, held.kind,
+                   held.text, held.x, held.y);
+    };
+    auto fail = [&] {
+        CATERR("isoblnrv");
+        std::string close = "close";
+        int32_t ignored = 0;
+        ISOBLNRD(close, np, pen, value, first, second, kind, text, x, y, ignored);
+        if (written) abandonLineFile();
+    };
+    for (;;) {
+        ISOBLNRD(name, np, pen, value, first, second, kind, text, x, y, status);
+        if (status > 0) return fail();
+        if (FIXEDTEXT::isBlank(name)) break;
+        if (np < 1) continue;
+        if (BLOCK.layer != layer) {
+            if (!release()) return fail();
+            layer = BLOCK.layer;
+            if (!put(0, 0, 0.0f, 0, 0, -1, layer, {}, {})) return fail();
+        }
+        if (LINEFILES.pendingPen) {
+            if (!release()) return fail();
+            LINEFILES.pendingPen = false;
+            if (!put(0, 0, 0.0f, 0, 0, -1, penScaleText(LINEFILES.penScale), {}, {})) return fail();
+            LINEFILES.penScale = 1.0f;
+        }
+        std::vector<double> ex(x.begin(), x.begin() + np), ey(y.begin(), y.begin() + np);
+        if (kind == 0 || kind == 1) {
+            // Thinning: a point closer than sqrt(0.5) to the reference drops
+            // the point before it.
+            std::vector<bool> drop(ex.size(), false);
+            double rx = 1e10, ry = 1e10;
+            for (size_t k = 0; k < ex.size(); ++k) {
+                const double dx = ex[k] - rx, dy = ey[k] - ry;
+                if (dx * dx + dy * dy < 0.5) {
+                    if (k > 0) drop[k - 1] = true;
+                } else {
+                    rx = ex[k];
+                    ry = ey[k];
+                }
+            }
+            std::vector<double> tx, ty;
+            for (size_t k = 0; k < ex.size(); ++k)
+                if (!drop[k]) {
+                    tx.push_back(ex[k]);
+                    ty.push_back(ey[k]);
+                }
+            ex.swap(tx);
+            ey.swap(ty);
+            if ((kind == 1 && ex.size() < 3) || (kind == 0 && ex.size() < 2)) continue;
+        }
+        const std::string t = FIXEDTEXT::fit(text, 32);
+        if (kind != 0) {
+            if (!release()) return fail();
+            if (!put(static_cast<int32_t>(ex.size()), pen, value, first, second, kind, t, ex, ey)) return fail();
+            continue;
+        }
+        if (held.held && held.x.back() == ex.front() && held.y.back() == ey.front() && held.pen == pen &&
+            held.value == value && held.first == first && held.second == second && held.text == t &&
+            held.x.size() + ex.size() < 10000) {
+            held.x.insert(held.x.end(), ex.begin() + 1, ex.end());
+            held.y.insert(held.y.end(), ey.begin() + 1, ey.end());
+            continue;
+        }
+        if (!release()) return fail();
+        held = Held{true, pen, first, second, kind, value, t, ex, ey};
+    }
+    if (!release()) return fail();
+    if (written) {
+        closeTarget(status);
+        if (status > 0) CATERR("isoblnrv");
+    }
+}
+
+void ISOLAYVWT(std::string_view graphic, int32_t layers, int32_t mode, int32_t& status) {
+    status = 0;
+    std::string name = FIXEDTEXT::trimRight(graphic);
+    name = (name.size() >= 3 ? name.substr(0, name.size() - 3) : name) + "lay";
+    std::string bytes;
+    const int32_t count = std::clamp(layers, 0, LayerTable::kLayers);
+    for (int32_t k = 0; k < count; ++k) {
+        const bool visible = LAYERS.visible[static_cast<size_t>(k)];
+        if (!visible && mode != 1) continue;
+        bytes += FIXEDTEXT::fit(LAYERS.names[static_cast<size_t>(k)], 32) + " " + (visible ? "v" : "i") + "\r\n";
+    }
+    if (!SAFEFILE::writeFile(name, bytes)) {
+        std::error_code ec(errno, std::generic_category());
+        DAFFIRM(FIXEDTEXT::fit(name + ": " + ec.message(), 160), 1);
+        status = 1;
+        CATERR("isocfgwt");
+    }
+}
+
+}  // namespace TLV
+
+VELDRA_SUBSYSTEM_AT(line_graphics_append, TLV::resetLineFileAppend, kOpenFiles)

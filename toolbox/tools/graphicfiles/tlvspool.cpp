@@ -1,0 +1,91 @@
+#include "tlvspool.h"
+
+#include <array>
+#include <cstdio>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "isoblnwt.h"
+#include "linefile_layout.h"
+#include "routine.h"
+#include "tlv_isoblnap.h"
+#include "tlv_screen.h"
+
+namespace TLV {
+
+namespace {
+
+// The folder the file selector starts in: the root path up to "talveron"
+// (or "senvik"), then the project's folder.
+std::string startFolder() {
+    std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
+    size_t at = root.find("talveron");
+    if (at != std::string::npos) {
+        root = root.substr(0, at + 8);
+    } else if ((at = root.find("senvik")) != std::string::npos) {
+        root = root.substr(0, at + 6);
+    } else if (!root.empty() && root.back() == INSTALL.pathSeparator) {
+        root.pop_back();
+    }
+    return root + INSTALL.pathSeparator + FIXEDTEXT::trimRight(INSTALL.projectCode) + INSTALL.pathSeparator;
+}
+
+}  // namespace
+
+void TLVSPOOL(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvspool");
+    };
+    std::string name = FIXEDTEXT::trimRight(file);
+    if (name.empty()) {
+        static const std::array<std::string, 10> kExtensions = {"tlv", "lin", "arr", "bln", "bls",
+                                                                 "peg", "res", "top", "wlk", "*"};
+        std::string folder = startFolder(), chosen, full;
+        int32_t result = -1;
+        if (graphicsServices().chooseFile != nullptr) graphicsServices().chooseFile(folder, chosen, kExtensions, full, result);
+        if (result == 130) {
+            CATMESS("TALVERON", 130, CatValues(), status);
+            return fail();
+        }
+        if (result != 0) return;
+        name = FIXEDTEXT::trimRight(full);
+        file = name;
+    }
+    // A graphic file goes to the export of the GIS converters, which this
+    // program does not have yet.
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tlv") == 0) {
+        CatValues v;
+        v.a("Tlvother", 10);
+        CATMESS("TLVTOOLS", 310, v, status);
+        return fail();
+    }
+    // The form by the first 8 bytes.
+    std::array<uint8_t, 8> head{};
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    const size_t got = f != nullptr ? std::fread(head.data(), 1, head.size(), f) : 0;
+    const bool readFailed = f == nullptr || std::ferror(f) != 0;
+    if (f != nullptr && std::fclose(f) != 0) f = nullptr;
+    if (readFailed || f == nullptr) {
+        CatValues v;
+        v.a(FIXEDTEXT::fit(name, 64), 64);
+        CATMESS("TLVTOOLS", 20, v, status);
+        return fail();
+    }
+    const bool toText = got == 8 && LINEFILE::formOf(head) != LINEFILE::Form::Text;
+    // The target: the extension after the last "." among the last four
+    // characters replaced (appended to a name without one).
+    const size_t dot = name.find_last_of('.');
+    const std::string stem = dot != std::string::npos && dot + 4 >= name.size() ? name.substr(0, dot) : name;
+    const std::string target = stem + (toText ? ".bla" : ".blb");
+    const bool binary = LINEFILES.binary;
+    LINEFILES.binary = !toText;
+    ISOBLNRW(name, target, 0, 0, 0, 0, x, y, status);
+    LINEFILES.binary = binary;
+    if (status > 0) return fail();
+    DAFFIRM(target + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+}
+
+}  // namespace TLV
