@@ -24,6 +24,7 @@
 #include "lakes.h"
 #include "model_time.h"
 #include "recharge_input.h"
+#include "stepresults.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
@@ -157,7 +158,14 @@ void SOVRES(int32_t b, float H, double& area, double& volume, float& inflow, flo
     loadLake(b, status);
     if (status != 0) return CATERR("sovres");
     BRVRES(H, area, volume, inflow, exchange, bandLow, bandHigh, code, status);
-    if (status != 0) CATERR("sovres");
+    if (status != 0) return CATERR("sovres");
+    // The lake's mean depth at this level for the waters listing and the
+    // lakes table: volume over area, 0 for an empty lake.
+    std::vector<float>& depth = WATERS_STEP.depth;
+    const size_t nL = static_cast<size_t>(std::max(BOUNDARY_COUNTS.nl, 0));
+    if (depth.size() < nL) depth.resize(nL, 0.0f);
+    if (b >= 1 && static_cast<size_t>(b) <= depth.size())
+        depth[static_cast<size_t>(b - 1)] = area > 0.0 && volume > 0.0 ? static_cast<float>(volume / area) : 0.0f;
 }
 
 void BRVRES(float H, double& area, double& volume, float& inflow, float& exchange, float& bandLow,

@@ -16,6 +16,7 @@
 #include "flow_state.h"
 #include "model_time.h"
 #include "no_value.h"
+#include "stepresults.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
@@ -406,5 +407,13 @@ void SOVOVER(std::span<float> levels, std::span<double> outflows, std::span<cons
         return;
     }
     for (int32_t b = 0; b < nL; ++b) levels[static_cast<size_t>(b)] = static_cast<float>(H[static_cast<size_t>(b)]);
+    // The overflow discharges of the sub-step (m3/s) for the listings and
+    // the river table: the volumes moved over the sub-step's length.
+    WatersStepState& out = WATERS_STEP;
+    const size_t entries = static_cast<size_t>(nL) * static_cast<size_t>(side);
+    out.overflow.assign(entries, 0.0);
+    out.overflowAllocated = true;
+    if (dt > 0.0 && FLOW_STEP.lakeExchange.size() >= entries)
+        for (size_t e = 0; e < entries; ++e) out.overflow[e] = FLOW_STEP.lakeExchange[e] / dt;
     GEOTIME(2, "sovover");
 }

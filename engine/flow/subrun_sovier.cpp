@@ -20,6 +20,7 @@
 #include "model_time.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "stepresults.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
@@ -557,6 +558,9 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     if (!copy(ARR::solha, ARR::solh, status) || !copy(ARR::solha, ARR::solh0, status)) return fail();
     if (!subSteps(c, t0, t1, p, callback, status)) return fail();
     if (!intervalEnd(c, t0, t1, callback, status)) return fail();
+    // The kinds of the wells and waters after the step, for the listings:
+    // the state of each in the well and waters state list.
+    WATERS_STEP.kind = FLOW_STATE.nodeStates;
 }
 
 void GEOFIL(CallbackFn callback, int32_t& status) {

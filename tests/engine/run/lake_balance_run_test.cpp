@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class LakeBalanceRun : public Textbook {
     // The aquifer of five cells with its two held boundaries, and the lake
     // over the middle cell: its element has a bed of the given exponent of
     // conductivity; it starts at 19 m with no given flow.
-    void aquiferAndLake(const char* bedExponent, const char* held = "20.0") {
+    void aquiferAndLake(const char* bedExponent, const char* held = "20.0", bool secondLake = false) {
         parameters("0", 5, 1, 0.0, 0.0, 50.0, 50.0, [](int, int) {
             Cell c;
             c.han = 20.0;
@@ -76,6 +77,16 @@ class LakeBalanceRun : public Textbook {
         rast.push_back(element);
         rabe.push_back({.name = "see", .time = "0", .hz = "a", .value = "19.0"});
         rabe.push_back({.name = "see", .time = "0", .hz = "q", .value = "0.0"});
+        if (secondLake) {
+            // A second lake "sea" over cell 4, starting at 16 m.
+            lake.name = element.name = "sea";
+            element.is = "4";
+            element.bilg = "";
+            rast.push_back(lake);
+            rast.push_back(element);
+            rabe.push_back({.name = "sea", .time = "0", .hz = "a", .value = "16.0"});
+            rabe.push_back({.name = "sea", .time = "0", .hz = "q", .value = "0.0"});
+        }
         boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
     }
@@ -155,6 +166,99 @@ TEST_F(LakeBalanceRun, EachDaysRowBalancesTheLakeAgainstItsElement) {
     // within the 1 % that would have shown a line of the diagnostic table.
     const float elementFlow = reals("sovvrl").back();
     EXPECT_NEAR(-elementFlow, at(3, 9), 0.01 * at(3, 9));
+}
+
+// The waters listing of the first case at the save time, the end of the
+// first day: the lake's line carries its level and its mean depth, the
+// volume over the area of the level relation at that level, as the lake
+// balance row of the day holds them (about 8800 m3 over 2400 m2: the
+// relation runs from 2000 m2 at 15 m, where the lake is empty, to 3000 m2
+// at 25 m, so near 19 m the area is about 2400 m2 and the volume about
+// 4 m times the mean area 2200 m2).
+TEST_F(LakeBalanceRun, TheWatersListingShowsTheLakesLevelAndMeanDepth) {
+    aquiferAndLake("-5");
+    lakeTable({{"see", "15", "2000", "", "", "", "", "", ""}, {"see", "25", "3000", "", "", "", "", "", ""}});
+    tables_ = {{"#restlo", "r"}};
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"},
+                   {"#dtmax", "", "", "", "", "86400"},
+                   {"#retten", "", "", "", "", "86400.0"}}),
+              0)
+        << output();
+    const std::vector<double> rows = balanceRows(10);
+    const double A = rows[10], V = rows[11], H = rows[12];
+    ASSERT_GT(H, 19.0);
+    EXPECT_NEAR(A, 2000.0 + 100.0 * (H - 15.0), 0.002 * A);
+    EXPECT_NEAR(V, 0.5 * (H - 15.0) * (2000.0 + A), 0.01 * V);
+    const fs::path result = saved("").parent_path().parent_path() / "result";
+    std::ifstream in(result / "wa86400.geo");
+    ASSERT_TRUE(in.good());
+    std::string line, found;
+    while (std::getline(in, line))
+        if (line.size() > 11 && line.substr(8, 3) == "see") found = line;
+    ASSERT_FALSE(found.empty());
+    // Node, code, level (F9.2), depth (F8.2), flow.
+    std::istringstream fields(found.substr(11));
+    double level = 0.0, depth = 0.0;
+    fields >> level >> depth;
+    EXPECT_NEAR(level, H, 0.0051) << found;
+    EXPECT_NEAR(depth, V / A, 0.0051) << found;
+    EXPECT_GT(depth, 3.6) << found;
+}
+
+// The lake of the first case spills over a sill at 18 m into a second
+// lake "sea" (over cell 4, starting at 16 m), at most 0.001 m3/s. "see"
+// starts at 19 m and the aquifer keeps it above the sill, so each sub-step
+// moves the full capacity: the waters listing at the save time shows the
+// overflow from "see" into "sea" as 0.001 m3/s, and "sea" the same flow
+// coming in (its volume taken from its level relation); the lakes table
+// gets one pair of exchange fields (one exchange per lake), QUE1 and
+// QUE1_NAME.
+TEST_F(LakeBalanceRun, ALakeSpillingIntoAnotherShowsItsOverflow) {
+    aquiferAndLake("-5", "20.0", true);
+    lakeTable({{"see", "15", "2000", "", "", "", "", "", ""},
+               {"see", "25", "3000", "", "", "", "", "", ""},
+               {"sea", "15", "2000", "", "", "", "", "", ""},
+               {"sea", "25", "3000", "", "", "", "", "", ""}});
+    projecttest::writeTable(data(code_ + "gewa.dbf"),
+                            {{"VON", 'C', 12}, {"NAME", 'C', 12}, {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+                             {"MG", 'N', 3}, {"HUEBER", 'N', 10, 3}, {"QMAX", 'N', 10, 3}, {"QMAXE", 'N', 4},
+                             {"FAKTDRV", 'N', 10, 3}, {"FAKTDRVE", 'N', 4}, {"HEINLAUF", 'N', 10, 3},
+                             {"HAUSLAUF", 'N', 10, 3}, {"ZEITA", 'N', 10, 2}, {"ZEITE", 'N', 10, 2}, {"COM", 'C', 24}},
+                            {{"see", "sea", "", "", "", "", "18.0", "1", "-3", "", "", "", "", "", "", "spill"}});
+    projecttest::writeTable(data(code_ + "rmas.dbf"),
+                            {{"ZEIT", 'N', 12, 3}, {"RESULT", 'N', 2}, {"RAND", 'N', 2}, {"COM", 'C', 10}},
+                            {{"86400.000", "0", "1", ""}, {"172800.000", "0", "1", ""}});
+    tables_ = {{"#restlo", "r"}, {"#gewaes", "r"}, {"#rmaske", "r"}};
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"},
+                   {"#dtmax", "", "", "", "", "86400"},
+                   {"#retten", "", "", "", "", "86400.0"}}),
+              0)
+        << output();
+    const fs::path result = saved("").parent_path().parent_path() / "result";
+    for (int day = 1; day <= 1; ++day) {
+        SCOPED_TRACE(day);
+        std::ifstream in(result / ("wa" + std::to_string(86400 * day) + ".geo"));
+        ASSERT_TRUE(in.good());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto overflow = [&](const std::string& key) {
+            const size_t at = text.find(key);
+            EXPECT_NE(at, std::string::npos) << key << "\n" << text;
+            return at == std::string::npos ? 0.0 : std::stod(text.substr(at + key.size(), 13));
+        };
+        EXPECT_NEAR(overflow("q(see->sea) ="), 0.001, 1e-9) << text;
+        EXPECT_NEAR(overflow("q(sea<-see) ="), 0.001, 2e-5) << text;
+
+        const std::string stem = (result / ("db" + std::to_string(86400 * day)) / (code_ + "rsee")).string();
+        DBFHandle dbf = DBFOpen((stem + ".dbf").c_str(), "rb");
+        ASSERT_NE(dbf, nullptr) << stem;
+        EXPECT_EQ(DBFGetRecordCount(dbf), 2);
+        EXPECT_GE(DBFGetFieldIndex(dbf, "QUE1"), 0);
+        EXPECT_GE(DBFGetFieldIndex(dbf, "QUE1_NAME"), 0);
+        EXPECT_LT(DBFGetFieldIndex(dbf, "QUE2"), 0);
+        DBFClose(dbf);
+    }
 }
 
 // The same lake under the climate of its station: the evaporation table is
