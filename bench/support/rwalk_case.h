@@ -27,27 +27,7 @@
 #include "rwalk.h"
 #include "subsystem.h"
 
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-// The replacements count every allocation of the program. They are a
-// matched pair; g++ sees the malloc inside operator new where it inlines
-// it and takes the free in operator delete for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "allocation_counter.h"
 
 namespace rwalkbench {
 
