@@ -1,5 +1,10 @@
 #include "recharge_input.h"
 
+#include <cstdio>
+
+#include "fixedtext.h"
+#include "geoutil.h"
+#include "model_time.h"
 #include "subsystem.h"
 
 RechargeFunctions RECHARGE_FUNCTIONS;
@@ -13,3 +18,14 @@ void resetRechargeInput() {
 }
 
 VELDRA_SUBSYSTEM(recharge_input, resetRechargeInput)
+
+std::string rechargeTimeText(double time) {
+    if (MODEL_TIME.timeUnit == 6) {
+        std::string date(10, ' ');
+        GEODATD(date, time, 2);
+        return date;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%10.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
+    return FIXEDTEXT::fit(text, 10);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Recharge functions by class (one record per recharge class): the depth
@@ -62,6 +63,10 @@ struct RechargeTimeList {
     std::vector<float> times;  // mode 1: the count times
 };
 extern RechargeTimeList RECHARGE_TIMES;
+
+// The a10 text of a table time for message 651 (a time given twice): a
+// date in calendar runs, else the time in the run's unit.
+std::string rechargeTimeText(double time);
 
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).

@@ -97,18 +97,6 @@ double climaticBalance(double a, double b) {
     return n > 0 ? mean / static_cast<double>(n) : 0.0;
 }
 
-// The a10 text of message 651 for an entry time.
-std::string timeText(double time) {
-    if (MODEL_TIME.timeUnit == 6) {
-        std::string date(10, ' ');
-        GEODATD(date, time, 2);
-        return date;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%10.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
-    return FIXEDTEXT::fit(text, 10);
-}
-
 }  // namespace
 
 void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
@@ -201,7 +189,7 @@ void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
             char label[16];
             std::snprintf(label, sizeof label, "%10d", c.number);
             int32_t shown = 0;
-            CATMESS("INPUT", 651, CatValues().a(label, 16).a(timeText(c.times[i]), 10), shown);
+            CATMESS("INPUT", 651, CatValues().a(label, 16).a(rechargeTimeText(c.times[i]), 10), shown);
             warned = true;
             break;
         }

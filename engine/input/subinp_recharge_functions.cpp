@@ -52,19 +52,6 @@ bool recordTime(double& t) {
     return t != 0.0;
 }
 
-// The a10 text of a time for message 651: a date, else the time in the
-// run's unit.
-std::string timeText(double time) {
-    if (MODEL_TIME.timeUnit == 6) {
-        std::string date(10, ' ');
-        GEODATD(date, time, 2);
-        return date;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%10.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
-    return FIXEDTEXT::fit(text, 10);
-}
-
 // One block of records of a function.
 struct Block {
     int32_t number = 0;
@@ -180,7 +167,7 @@ void READGWFU(Folder, Folder, int32_t& entry, int32_t& status) {
             char label[24];
             std::snprintf(label, sizeof label, "%10d", b.number);
             int32_t shown = 0;
-            CATMESS("INPUT", 651, CatValues().a(label, 16).a(timeText(b.times[i]), 10), shown);
+            CATMESS("INPUT", 651, CatValues().a(label, 16).a(rechargeTimeText(b.times[i]), 10), shown);
             warned = true;
             break;
         }

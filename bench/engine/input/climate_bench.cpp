@@ -84,13 +84,7 @@ void prepare() {
 }
 
 void plainRead() {
-    benchtables::requestFields(kFields);
-    int32_t status = 0;
-    DBASE::DBOPENR_STREAM((folder() / "benchkli.dbf").string(), status);
-    const int32_t n = DBASE::TABLE.recordCount;
-    for (int32_t i = 1; i <= n && status == 0; ++i)
-        DBASE::DBREADER_STREAM(i, static_cast<int32_t>(kFields.size()), status);
-    DBASE::DBCLOS(status);
+    benchtables::plainRead((folder() / "benchkli.dbf").string(), kFields, true);
 }
 
 int32_t readTable() {

@@ -158,13 +158,7 @@ void prepare() {
 
 // The table layer alone: every record by its number through the request.
 void plainRead() {
-    benchtables::requestFields(kRequest);
-    int32_t status = 0;
-    DBASE::DBOPENR_STREAM((folder() / "bencpar0.dbf").string(), status);
-    const int32_t n = DBASE::TABLE.recordCount;
-    for (int32_t i = 1; i <= n && status == 0; ++i)
-        DBASE::DBREADER_STREAM(i, static_cast<int32_t>(kRequest.size()), status);
-    DBASE::DBCLOS(status);
+    benchtables::plainRead((folder() / "bencpar0.dbf").string(), kRequest, true);
 }
 
 int32_t readTable() {
