@@ -219,6 +219,14 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
         for (double& v : W)
             if (v < -1e37) v = sum / static_cast<double>(count);
 
+    // Without any known value there is nothing to fill from: the open nodes
+    // keep their start value (the blank value), which the write-back turns
+    // into 0 (no input value was negative).
+    if (count == 0) {
+        for (size_t k = 0; k < nodes; ++k)
+            if (open(w[k])) w[k] = 0.0f;
+        return;
+    }
     const int32_t l = static_cast<int32_t>(g.size());
     AREABOPN("isoucg", status);
     if (status > 0) return;
