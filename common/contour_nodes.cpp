@@ -10,6 +10,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "contour_grid.h"
 #include "linucgd.h"
 #include "utilit90.h"
 
@@ -288,7 +289,7 @@ bool edgeElementChosen(int32_t layerWord, float thickness, int32_t selector, flo
     return thickness >= minThickness;
 }
 
-void interpolateEdges(std::span<const double> gx, std::span<const double> gy, std::span<const ElementBox> boxes,
+void interpolateEdges(std::span<const double> gx, std::span<const double> gy, std::span<const CellGeometry> boxes,
                       std::span<float> w, std::span<const int32_t> marks, GridLookup lookup) {
     const size_t nx = gx.size(), ny = gy.size();
     if (nx == 0 || ny == 0 || w.size() < nx * ny || marks.size() < nx * ny || lookup == nullptr) return;
@@ -296,7 +297,7 @@ void interpolateEdges(std::span<const double> gx, std::span<const double> gy, st
     auto valid = [&](int32_t i, int32_t j) {
         return i >= 1 && j >= 1 && static_cast<size_t>(i) <= nx && static_cast<size_t>(j) <= ny;
     };
-    for (const ElementBox& box : boxes) {
+    for (const CellGeometry& box : boxes) {
         const double hx = box.width / 2.0, hy = box.height / 2.0;
         int32_t i1 = 0, j1 = 0, ic = 0, jc = 0, i2 = 0, j2 = 0;
         lookup(gx, gy, box.x - hx, box.y - hy, i1, j1);
@@ -338,48 +339,6 @@ void interpolateEdges(std::span<const double> gx, std::span<const double> gy, st
     }
 }
 
-namespace {
-
-// Whether segment P -> Q, shifted by s along the link, crosses the link from
-// (a1, c0) to (a2, c0); a the coordinate along the link, c the other one.
-bool segmentCrosses(double a1, double a2, double c0, double pa, double pc, double qa, double qc, double s,
-                    double& at) {
-    const double lo = std::min(a1, a2), hi = std::max(a1, a2);
-    pa += s;
-    qa += s;
-    if (pc != qc) {
-        if (!(c0 >= std::min(pc, qc) && c0 <= std::max(pc, qc))) return false;
-        const double u = pa + (c0 - pc) * (qa - pa) / (qc - pc);
-        if (!(lo <= u && u <= hi)) return false;
-        at = u;
-        return true;
-    }
-    if (pc != c0) return false;
-    const double sl = std::min(pa, qa), sh = std::max(pa, qa);
-    if (a1 >= sl && a1 <= sh) {
-        at = a1;
-        return true;
-    }
-    if (a2 >= sl && a2 <= sh) {
-        at = a2;
-        return true;
-    }
-    return false;
-}
-
-bool linkCrossed(double a1, double a2, double c0, std::span<const double> pa, std::span<const double> pc, double& at) {
-    const size_t n = std::min(pa.size(), pc.size());
-    if (n < 2) return false;
-    const double q = (a2 - a1) * 0.25;
-    for (double s : {0.0, q, -q}) {
-        for (size_t k = 0; k + 1 < n; ++k)
-            if (segmentCrosses(a1, a2, c0, pa[k], pc[k], pa[k + 1], pc[k + 1], s, at)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void cutCrossedLinks(std::span<uint8_t> px, std::span<uint8_t> py, std::span<const double> gx,
                      std::span<const double> gy, std::span<const double> lx, std::span<const double> ly,
                      uint8_t flag) {
@@ -393,7 +352,13 @@ void cutCrossedLinks(std::span<uint8_t> px, std::span<uint8_t> py, std::span<con
         first = static_cast<size_t>(std::lower_bound(g.begin(), g.end(), lo) - g.begin());
         last = static_cast<size_t>(std::upper_bound(g.begin(), g.end(), hi) - g.begin());
     };
-    double at = 0.0;
+    // The crossing test of a grid edge; only its yes or no counts here. A
+    // link is crossed when any segment crosses it, so the segments are
+    // tested one by one.
+    auto crosses = [](double a1, double a2, double c0, std::span<const double> pa, std::span<const double> pc) {
+        double at = 0.0;
+        return CONTOURGRID::polylineCrossesEdge(a1, a2, c0, pa, pc, CONTOURGRID::CollinearPoint::kEdgeEnd, at);
+    };
     for (size_t k = 0; k + 1 < n; ++k) {
         const double x0 = std::min(lx[k], lx[k + 1]), x1 = std::max(lx[k], lx[k + 1]);
         const double y0 = std::min(ly[k], ly[k + 1]), y1 = std::max(ly[k], ly[k + 1]);
@@ -407,7 +372,7 @@ void cutCrossedLinks(std::span<uint8_t> px, std::span<uint8_t> py, std::span<con
             for (size_t i = i0 > 0 ? i0 - 1 : 0; i + 1 < nx && i < i1 + 1; ++i) {
                 const size_t e = j * nx + i;
                 if ((px[e] & 1) != 0) continue;
-                if (linkCrossed(gx[i], gx[i + 1], gy[j], lx.subspan(k, 2), ly.subspan(k, 2), at)) px[e] = flag;
+                if (crosses(gx[i], gx[i + 1], gy[j], lx.subspan(k, 2), ly.subspan(k, 2))) px[e] = flag;
             }
         }
         // Links along y.
@@ -417,7 +382,7 @@ void cutCrossedLinks(std::span<uint8_t> px, std::span<uint8_t> py, std::span<con
             for (size_t j = j0 > 0 ? j0 - 1 : 0; j + 1 < ny && j < j1 + 1; ++j) {
                 const size_t e = j * nx + i;
                 if ((py[e] & 1) != 0) continue;
-                if (linkCrossed(gy[j], gy[j + 1], gx[i], ly.subspan(k, 2), lx.subspan(k, 2), at)) py[e] = flag;
+                if (crosses(gy[j], gy[j + 1], gx[i], ly.subspan(k, 2), lx.subspan(k, 2))) py[e] = flag;
             }
         }
     }
@@ -437,7 +402,7 @@ std::string perturbationFileName(std::string_view projectCode, int32_t layer, st
     return dir + separator + "isoline" + separator + code + digits + ".sto";
 }
 
-int32_t perturbationFaceLine(const ElementBox& box, float eastFactor, float northFactor, float threshold,
+int32_t perturbationFaceLine(const CellGeometry& box, float eastFactor, float northFactor, float threshold,
                              std::array<double, 3>& lx, std::array<double, 3>& ly) {
     const double hx = box.width / 2.0, hy = box.height / 2.0;
     int32_t np = 0;

@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "contour_grid.h"
+
 namespace CONTOUR_NODES {
 
 // Node value codes.
@@ -119,11 +121,6 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
 using GridLookup = void (*)(std::span<const double> gx, std::span<const double> gy, double px, double py,
                             int32_t& ix, int32_t& iy);
 
-// The rectangle of an element: centre and widths.
-struct ElementBox {
-    double x = 0.0, width = 0.0, y = 0.0, height = 0.0;
-};
-
 // Whether an element takes part in the edge interpolation: layer selector 0
 // takes the marked elements (negative layer word), another selector the
 // elements of that layer word; thinner than minThickness never.
@@ -138,7 +135,7 @@ bool edgeElementChosen(int32_t layerWord, float thickness, int32_t selector, flo
 // a corner value is not below 5e37, when its middle value is not usable
 // (a dry or blanked middle would pull the edge towards its code) or when
 // the box has no extent along it.
-void interpolateEdges(std::span<const double> gx, std::span<const double> gy, std::span<const ElementBox> boxes,
+void interpolateEdges(std::span<const double> gx, std::span<const double> gy, std::span<const CellGeometry> boxes,
                       std::span<float> w, std::span<const int32_t> marks, GridLookup lookup);
 
 // Sets to flag the perturbation flags of every link the polyline (lx, ly)
@@ -165,7 +162,7 @@ std::string perturbationFileName(std::string_view projectCode, int32_t layer, st
 // most threshold, its north face when northFactor is; both give one line of
 // 3 points (east face upwards, then the north face westwards). Returns the
 // point count (0, 2 or 3).
-int32_t perturbationFaceLine(const ElementBox& box, float eastFactor, float northFactor, float threshold,
+int32_t perturbationFaceLine(const CellGeometry& box, float eastFactor, float northFactor, float threshold,
                              std::array<double, 3>& lx, std::array<double, 3>& ly);
 
 // The store of face lines, two arrays x and y: in both a count slot, then

@@ -144,7 +144,7 @@ void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
         cellLevelAndLayer(cells[f.cell], level, layer);
         if (!selection.selected(level, layer)) continue;
         const CellGeometry& g = geometry[f.cell];
-        const int32_t np = CONTOUR_NODES::perturbationFaceLine({g.x, g.width, g.y, g.height}, f.x, f.y, threshold, lx, ly);
+        const int32_t np = CONTOUR_NODES::perturbationFaceLine(g, f.x, f.y, threshold, lx, ly);
         if (np == 0) continue;
         const std::span<const double> line_x(lx.data(), static_cast<size_t>(np)), line_y(ly.data(), static_cast<size_t>(np));
         if (draw) CONTOUR_NODES::appendFaceLine(FX, FY, slot, line_x, line_y);

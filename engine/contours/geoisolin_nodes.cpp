@@ -251,12 +251,12 @@ void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double>
               std::span<const int32_t> nodeCodes, float minThickness, int32_t& status) {
     status = 0;
     const size_t n = std::min(cells.size(), geometry.size());
-    std::vector<CONTOUR_NODES::ElementBox> boxes;
+    std::vector<CellGeometry> boxes;
     boxes.reserve(n);
     for (size_t e = 0; e < n; ++e) {
         if (!CONTOUR_NODES::edgeElementChosen(cells[e].layer, cells[e].thickness(), layer, minThickness)) continue;
         const CellGeometry& g = geometry[e];
-        boxes.push_back({g.x, g.width, g.y, g.height});
+        boxes.push_back(g);
     }
     CONTOUR_NODES::interpolateEdges(gx, gy, boxes, nodeValues, nodeCodes, &ISOSUCH);
 }

@@ -12,6 +12,7 @@
 
 #include "area.h"
 #include "caterror.h"
+#include "contour_grid.h"
 #include "contour_nodes.h"
 #include "memory.h"
 #include "modstruct.h"
@@ -33,25 +34,12 @@ constexpr float kMinThickness = 0.011f;
 constexpr double kPointMatch = 0.05;
 
 // The grid lines of a point: the line through each coordinate, else the
-// nearest one (the lower on a tie).
-int32_t nearestLine(std::span<const double> lines, double c) {
-    int32_t best = 0;
-    double distance = 1e38;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        if (lines[k] == c) return static_cast<int32_t>(k + 1);
-        const double d = std::fabs(c - lines[k]);
-        if (d < distance) {
-            distance = d;
-            best = static_cast<int32_t>(k + 1);
-        }
-    }
-    return best;
-}
-
+// nearest one (the lower on a tie). The shared lookup's remembered starts
+// only shorten its search; this lookup needs none.
 void lookup(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& ix,
             int32_t& iy) {
-    ix = nearestLine(gx, px);
-    iy = nearestLine(gy, py);
+    ix = CONTOURGRID::nearestGridLine(gx, px);
+    iy = CONTOURGRID::nearestGridLine(gy, py);
 }
 
 // The kilobytes of bytes, for GEOISOL 10.
@@ -342,7 +330,7 @@ void ISOINTER(int32_t selector, std::span<const double> gx, std::span<const doub
     const size_t NX = static_cast<size_t>(std::max(nx, 0)), NY = static_cast<size_t>(std::max(ny, 0));
     if (gx.size() < NX || gy.size() < NY) return;
     const size_t count = std::min({static_cast<size_t>(std::max(n, 0)), keys.size() / 8, geometry.size() / 4});
-    std::vector<CONTOUR_NODES::ElementBox> boxes;
+    std::vector<CellGeometry> boxes;
     boxes.reserve(count);
     for (size_t e = 0; e < count; ++e) {
         if (!CONTOUR_NODES::edgeElementChosen(keys[8 * e + 3], std::bit_cast<float>(keys[8 * e + 5]), selector,
