@@ -298,4 +298,44 @@ TEST_F(NodeValues, ShortTablesAreRefused) {
     EXPECT_TRUE(boxShown("Insufficient memory"));
 }
 
+// The edge interpolation of one element 0..40 x 0..40 on lines every 10:
+// its bottom edge holds 0 at the left corner, 20 in the middle and 100 at
+// the right corner; the nodes between become 10 and 60 unless the edge is
+// protected by a negative mark, a corner without value or the element's
+// thinness. A middle without value leaves the edge too (it would pull the
+// edge towards its code).
+TEST_F(NodeValues, ElementEdgesBecomePiecewiseLinear) {
+    struct Case {
+        const char* what;
+        int32_t markAt;  // node index given mark -3, or -1
+        float right, middle, thickness;
+        int32_t elements;
+        float left10, right30;
+    };
+    const Case cases[] = {
+        {"straight between corner, middle and corner", -1, 100.0f, 20.0f, 10.0f, 1, 10.0f, 60.0f},
+        {"a negative mark on the edge", 4, 100.0f, 20.0f, 10.0f, 1, 7.0f, 7.0f},
+        {"a corner without value", -1, kBlanked, 20.0f, 10.0f, 1, 7.0f, 7.0f},
+        {"a middle without value", -1, 100.0f, kDry, 10.0f, 1, 7.0f, 7.0f},
+        {"too thin", -1, 100.0f, 20.0f, 0.0109f, 1, 7.0f, 7.0f},
+        {"no element", -1, 100.0f, 20.0f, 10.0f, 0, 7.0f, 7.0f},
+    };
+    const std::vector<double> g = line(0, 10, 5);
+    for (const Case& c : cases) {
+        std::vector<float> w(25, 7.0f);
+        std::vector<int32_t> marks(25, 0);
+        w[0] = 0.0f;
+        w[2] = c.middle;
+        w[4] = c.right;
+        if (c.markAt >= 0) marks[static_cast<size_t>(c.markAt)] = -3;
+        const std::vector<int32_t> keys = {0, 1, 1, -1, 0, std::bit_cast<int32_t>(c.thickness), 0, 1};
+        const std::vector<double> geometry = {20, 40, 20, 40};
+        int32_t status = -1;
+        GEOISOL::ISOINTER(0, g, g, keys, geometry, c.elements, w, 5, 5, marks, status);
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_FLOAT_EQ(w[1], c.left10) << c.what;
+        EXPECT_FLOAT_EQ(w[3], c.right30) << c.what;
+    }
+}
+
 }  // namespace
