@@ -33,13 +33,10 @@ namespace {
 constexpr float kMinThickness = 0.011f;
 constexpr double kPointMatch = 0.05;
 
-// The grid lines of a point: the line through each coordinate, else the
-// nearest one (the lower on a tie). The shared lookup's remembered starts
-// only shorten its search; this lookup needs none.
+// The nearest grid lines of a point, through the tool's shared lookup.
 void lookup(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& ix,
             int32_t& iy) {
-    ix = CONTOURGRID::nearestGridLine(gx, px);
-    iy = CONTOURGRID::nearestGridLine(gy, py);
+    ISOSUCH(gx, gy, px, py, ix, iy);
 }
 
 // The kilobytes of bytes, for GEOISOL 10.
@@ -129,16 +126,10 @@ void writePlane(std::string_view name, int32_t type, int32_t length, int32_t nx,
 
 }  // namespace
 
-bool layerShown(std::span<const uint8_t> layerTable, int32_t layer, int32_t magnifier) {
-    if (layer < 1 || layer > kLayerTableRows || magnifier < 0) return false;
-    const size_t at = static_cast<size_t>(magnifier) * kLayerTableRows + static_cast<size_t>(layer - 1);
-    return at < layerTable.size() && layerTable[at] != 0;
-}
-
-void ISOWRT(std::span<const float> values, std::span<int32_t> keys, std::span<const double> geometry,
+void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
             int32_t selector, int32_t lakeLevels, std::span<const double> gx, std::span<const double> gy,
             std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<uint8_t> px, std::span<uint8_t> py,
-            std::span<int32_t> marks, std::span<const uint8_t> layerTable, int32_t planes, bool descending,
+            std::span<int32_t> marks, const LayerTable& layerTable, int32_t planes, bool descending,
             bool additive, bool extrapolate, int32_t referenceLayer, bool headDifference, bool pointList,
             int32_t& status) {
     status = 0;
@@ -153,7 +144,7 @@ void ISOWRT(std::span<const float> values, std::span<int32_t> keys, std::span<co
         insufficientMemory(9.0 * static_cast<double>(nodes), status);
         return fail();
     }
-    const size_t n = std::min({values.size(), keys.size() / 8, geometry.size() / 4});
+    const size_t n = std::min({values.size(), keys.size(), geometry.size()});
     std::vector<double> store;
     try {
         store.assign(4 * std::max<size_t>(n, 1), 0.0);
@@ -174,12 +165,12 @@ void ISOWRT(std::span<const float> values, std::span<int32_t> keys, std::span<co
         const size_t e = range && descending ? n - 1 - step : step;
         const float v = values[e];
         if (!(v > -1e37f) && v != CONTOUR_NODES::kDensityDry) continue;
-        int32_t* k = &keys[8 * e];
-        const int32_t layerWord = k[3];
-        const float thickness = std::bit_cast<float>(k[5]);
-        int32_t magnifier = k[0], layer = std::abs(layerWord);
+        const CellRecord& k = keys[e];
+        const int32_t layerWord = k.layer;
+        const float thickness = k.thickness();
+        int32_t magnifier = k.refinement, layer = std::abs(layerWord);
         if (magnifier < 0) {
-            int32_t key = k[1], column = 0, row = 0;
+            int32_t key = k.column, column = 0, row = 0;
             TLV::INDEXPK(2, key, magnifier, column, row, layer);
         }
         bool test = true;
@@ -190,19 +181,19 @@ void ISOWRT(std::span<const float> values, std::span<int32_t> keys, std::span<co
                 test = false;
             }
         } else {
-            const int32_t tableLayer = k[0] >= 0 ? layerWord : layer;
-            if (!layerShown(layerTable, tableLayer, magnifier)) continue;
+            const int32_t tableLayer = k.refinement >= 0 ? layerWord : layer;
+            if (!layerTable.selected(tableLayer, magnifier)) continue;
             if (!(thickness > kMinThickness)) continue;
         }
-        const double* g = &geometry[4 * e];
+        const CellGeometry& g = geometry[e];
         int32_t i = 0, j = 0;
-        lookup(GX, GY, g[0], g[2], i, j);
+        lookup(GX, GY, g.x, g.y, i, j);
         if (i < 1 || j < 1) continue;
         const size_t node = at(i, j);
         if (marks[node] == kExcludedMark || marks[node] > CONTOUR_NODES::kLastGridMark) continue;
         if (test && neighbours && modelLayer(magnifier, layer) != referenceLayer &&
             CONTOUR_NODES::stackNeighbourShown(divindst, TLV::STRUCTURE.divRows, fvindex, e, descending,
-                                               [&](size_t other) { return other < n && keys[8 * other + 3] < 0; }))
+                                               [&](size_t other) { return other < n && keys[other].layer < 0; }))
             continue;
         float& w = nodeValues[node];
         if (!pointList) {
@@ -212,9 +203,9 @@ void ISOWRT(std::span<const float> values, std::span<int32_t> keys, std::span<co
                 w = v;
             continue;
         }
-        const int64_t entry = points.find(g[0], g[2]);
+        const int64_t entry = points.find(g.x, g.y);
         if (entry < 0) {
-            points.append(g[0], g[2], v, g[1]);
+            points.append(g.x, g.y, v, g.width);
             w = v;
         } else if (additive) {
             if (std::fabs(w) < 1e35f) {
@@ -278,7 +269,7 @@ void ISOWRT(std::span<const float> values, std::span<int32_t> keys, std::span<co
         return fail();
     }
     if (n > 0)
-        ISOINTER(selector, GX, GY, keys.first(8 * n), geometry.first(4 * n), static_cast<int32_t>(n), nodeValues, nx,
+        ISOINTER(selector, GX, GY, keys.first(n), geometry.first(n), static_cast<int32_t>(n), nodeValues, nx,
                  ny, marks, status);
     AREABCLS("isoint", status);
     if (status > 0) return fail();
@@ -324,20 +315,17 @@ void ISOINT(std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const
 }
 
 void ISOINTER(int32_t selector, std::span<const double> gx, std::span<const double> gy,
-              std::span<const int32_t> keys, std::span<const double> geometry, int32_t n, std::span<float> nodeValues,
+              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t n, std::span<float> nodeValues,
               int32_t nx, int32_t ny, std::span<const int32_t> marks, int32_t& status) {
     status = 0;
     const size_t NX = static_cast<size_t>(std::max(nx, 0)), NY = static_cast<size_t>(std::max(ny, 0));
     if (gx.size() < NX || gy.size() < NY) return;
-    const size_t count = std::min({static_cast<size_t>(std::max(n, 0)), keys.size() / 8, geometry.size() / 4});
+    const size_t count = std::min({static_cast<size_t>(std::max(n, 0)), keys.size(), geometry.size()});
     std::vector<CellGeometry> boxes;
     boxes.reserve(count);
     for (size_t e = 0; e < count; ++e) {
-        if (!CONTOUR_NODES::edgeElementChosen(keys[8 * e + 3], std::bit_cast<float>(keys[8 * e + 5]), selector,
-                                              kMinThickness))
-            continue;
-        const double* g = &geometry[4 * e];
-        boxes.push_back({g[0], g[1], g[2], g[3]});
+        if (!CONTOUR_NODES::edgeElementChosen(keys[e].layer, keys[e].thickness(), selector, kMinThickness)) continue;
+        boxes.push_back(geometry[e]);
     }
     CONTOUR_NODES::interpolateEdges(gx.first(NX), gy.first(NY), boxes, nodeValues, marks, &lookup);
 }

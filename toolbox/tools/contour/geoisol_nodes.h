@@ -8,15 +8,13 @@
 //
 // Tables as the contour pipeline hands them over, all 1-based in their
 // meaning:
-//  - element key table: 8 four-byte words per element: word 1 the magnifier
-//    number (0 the main grid; negative when the cell key is packed into word
-//    2), word 2 the packed cell key, word 4 the layer number (negated for
-//    the elements of the map's range of layers), word 6 the thickness (the
-//    bits of a single-precision real);
-//  - element geometry table: 4 doubles per element: x centre, x width, y
-//    centre, y width;
-//  - layer table: one byte per (layer 1..102, magnifier 0..), entry
-//    (L, g) at g * 102 + L - 1, true when that layer of that grid is shown;
+//  - element key table (CellRecord, ISOTOPO): the magnifier number (0 the
+//    main grid; negative when the cell key is packed into the second word),
+//    the packed cell key, the layer number (negated for the elements of the
+//    map's range of layers), the thickness;
+//  - element geometry table (CellGeometry): centre and widths;
+//  - layer table (isogrid.h): entry (layer 1..102, magnifier 0..), true
+//    when that layer of that grid is shown;
 //  - node arrays: nx ny entries, x index fastest, node (i, j) at (j - 1) nx
 //    + (i - 1); node values single precision with the codes of
 //    contour_nodes.h, node marks 0 to 99 the magnifier covering the node,
@@ -33,10 +31,10 @@
 #include <string_view>
 #include <vector>
 
+#include "isogrid.h"
+
 namespace GEOISOL {
 
-// Rows of the layer table per magnifier.
-constexpr int32_t kLayerTableRows = 102;
 // A node mark set from a lake level.
 constexpr int32_t kLakeLevelMark = -2;
 // A node excluded from element values.
@@ -56,9 +54,6 @@ struct NodeValueState {
 };
 extern NodeValueState NODE_VALUES;
 void resetNodeValues();
-
-// The layer table entry (layer, magnifier); false outside the table.
-bool layerShown(std::span<const uint8_t> layerTable, int32_t layer, int32_t magnifier);
 
 // Puts the element values of one map on the nodes of its contour grid and
 // completes the grid:
@@ -90,10 +85,10 @@ bool layerShown(std::span<const uint8_t> layerTable, int32_t layer, int32_t magn
 // The magnifier record and the neighbour tables of the saved run are
 // TLV::STRUCTURE's. Tables shorter than nx ny nodes (or the element count),
 // a point list that cannot be had: GEOISOL 10. Every failure adds "isowrt".
-void ISOWRT(std::span<const float> values, std::span<int32_t> keys, std::span<const double> geometry,
+void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
             int32_t selector, int32_t lakeLevels, std::span<const double> gx, std::span<const double> gy,
             std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<uint8_t> px, std::span<uint8_t> py,
-            std::span<int32_t> marks, std::span<const uint8_t> layerTable, int32_t planes, bool descending,
+            std::span<int32_t> marks, const LayerTable& layerTable, int32_t planes, bool descending,
             bool additive, bool extrapolate, int32_t referenceLayer, bool headDifference, bool pointList,
             int32_t& status);
 
@@ -111,7 +106,7 @@ void ISOINT(std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const
 // between its corners and edge middles (selector 0: negative layer words,
 // else the layer word equal to it; at least 0.011 thick). Status 0.
 void ISOINTER(int32_t selector, std::span<const double> gx, std::span<const double> gy,
-              std::span<const int32_t> keys, std::span<const double> geometry, int32_t n, std::span<float> nodeValues,
+              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t n, std::span<float> nodeValues,
               int32_t nx, int32_t ny, std::span<const int32_t> marks, int32_t& status);
 
 // Clears the perturbation flags and cuts the links that the lines (elements
@@ -131,8 +126,8 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
 // (the store built anew), with cut they cut the links they cross. Without a
 // perturbation table nothing happens. Flags set before stay set.
 void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny, std::span<const double> gx,
-              std::span<const double> gy, std::span<const uint8_t> layerTable, std::span<const int32_t> keys,
-              std::span<const double> geometry, float threshold, bool draw, bool cut, int32_t& status);
+              std::span<const double> gy, const LayerTable& layerTable, std::span<const CellRecord> keys,
+              std::span<const CellGeometry> geometry, float threshold, bool draw, bool cut, int32_t& status);
 
 // Appends the kept face lines as the layer "Perturbations" ("Störungen")
 // to the contour line file "iso.lin" in the folder of file. Nothing unless

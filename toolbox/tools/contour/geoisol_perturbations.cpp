@@ -114,8 +114,8 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
 }
 
 void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny, std::span<const double> gx,
-              std::span<const double> gy, std::span<const uint8_t> layerTable, std::span<const int32_t> keys,
-              std::span<const double> geometry, float threshold, bool draw, bool cut, int32_t& status) {
+              std::span<const double> gy, const LayerTable& layerTable, std::span<const CellRecord> keys,
+              std::span<const CellGeometry> geometry, float threshold, bool draw, bool cut, int32_t& status) {
     const std::vector<std::array<int32_t, 3>>& table = TLV::STRUCTURE.perturbation;
     if (table.empty()) return;
     if (!gridFits(px, py, nx, ny, gx, gy)) {
@@ -125,7 +125,7 @@ void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
     }
     const size_t nodes = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     const std::span<const double> GX = gx.first(static_cast<size_t>(nx)), GY = gy.first(static_cast<size_t>(ny));
-    const size_t n = std::min(keys.size() / 8, geometry.size() / 4);
+    const size_t n = std::min(keys.size(), geometry.size());
     size_t fill = 0;
     if (draw) CONTOUR_NODES::rebuildFaceLines(NODE_VALUES.faceX, NODE_VALUES.faceY, table.size());
     std::array<double, 3> lx{}, ly{};
@@ -134,14 +134,13 @@ void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
         const int32_t element = record[0];
         if (element < 1 || static_cast<size_t>(element) > n) continue;
         const size_t e = static_cast<size_t>(element - 1);
-        int32_t magnifier = keys[8 * e], layer = std::abs(keys[8 * e + 3]);
+        int32_t magnifier = keys[e].refinement, layer = std::abs(keys[e].layer);
         if (magnifier < 0) {
-            int32_t key = keys[8 * e + 1], column = 0, row = 0;
+            int32_t key = keys[e].column, column = 0, row = 0;
             TLV::INDEXPK(2, key, magnifier, column, row, layer);
         }
-        if (!layerShown(layerTable, layer, magnifier)) continue;
-        const double* g = &geometry[4 * e];
-        const int32_t np = CONTOUR_NODES::perturbationFaceLine({g[0], g[1], g[2], g[3]}, std::bit_cast<float>(record[1]),
+        if (!layerTable.selected(layer, magnifier)) continue;
+        const int32_t np = CONTOUR_NODES::perturbationFaceLine(geometry[e], std::bit_cast<float>(record[1]),
                                                                std::bit_cast<float>(record[2]), threshold, lx, ly);
         if (np == 0) continue;
         const std::span<const double> lineX(lx.data(), static_cast<size_t>(np)), lineY(ly.data(), static_cast<size_t>(np));

@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "contour_nodes.h"
+#include "isogrid.h"
 
 struct ContourModel {
     std::vector<double> columns, rows;  // widths and heights
-    std::vector<int32_t> keys;          // 8 words per element
-    std::vector<double> geometry;       // 4 per element
+    std::vector<CellRecord> keys;
+    std::vector<CellGeometry> geometry;
     std::vector<float> values;          // one per element
     std::vector<double> gx, gy;
     std::vector<float> nodes;
     std::vector<int32_t> marks;
     std::vector<uint8_t> px, py;
-    std::vector<uint8_t> layerTable = std::vector<uint8_t>(102 * 2, 0);
+    GEOISOL::LayerTable layerTable;
 
     int32_t nx() const { return static_cast<int32_t>(gx.size()); }
     int32_t ny() const { return static_cast<int32_t>(gy.size()); }
@@ -42,9 +43,9 @@ struct ContourModel {
         for (size_t r = 0; r < rows.size(); ++r) {
             for (size_t c = 0; c < columns.size(); ++c) {
                 const double x = (xe[c] + xe[c + 1]) / 2.0, y = (ye[r] + ye[r + 1]) / 2.0;
-                keys.insert(keys.end(), {0, static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), layerWord,
-                                         std::bit_cast<int32_t>(0.0f), std::bit_cast<int32_t>(10.0f), 0, 1});
-                geometry.insert(geometry.end(), {x, columns[c], y, rows[r]});
+                keys.push_back(CellRecord{0, static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), layerWord,
+                                          std::bit_cast<int32_t>(0.0f), std::bit_cast<int32_t>(10.0f), 0, 1});
+                geometry.push_back(CellGeometry{x, columns[c], y, rows[r]});
                 values.push_back(static_cast<float>(f(x, y)));
             }
         }
@@ -53,7 +54,8 @@ struct ContourModel {
         for (size_t r = 0; r < rows.size(); ++r) gy.insert(gy.end(), {ye[r], (ye[r] + ye[r + 1]) / 2.0});
         gy.push_back(ye.back());
         cover();
-        layerTable[0] = 1;  // layer 1 of the main grid
+        layerTable.resize(1);
+        layerTable.set(1, 0);  // layer 1 of the main grid
     }
     // Every node under an element: no value yet, mark 0; no perturbation.
     void cover() {

@@ -44,15 +44,9 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
                     tool.px, tool.py, tool.marks, tool.layerTable, 0, false, false, true, 1, false, false, status);
     ASSERT_EQ(status, 0);
 
-    // The engine's records of the same elements.
-    std::vector<CellRecord> cells;
-    std::vector<CellGeometry> geometry;
-    for (size_t e = 0; e < engine.elements(); ++e) {
-        const int32_t* k = &engine.keys[8 * e];
-        cells.push_back(CellRecord{k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7]});
-        const double* g = &engine.geometry[4 * e];
-        geometry.push_back(CellGeometry{g[0], g[1], g[2], g[3]});
-    }
+    // The engine's records of the same elements: the same tables.
+    const std::vector<CellRecord>& cells = engine.keys;
+    const std::vector<CellGeometry>& geometry = engine.geometry;
     LayerSelection selection;
     selection.smallestLayer = 1;
     std::vector<float> scattered(4 * engine.elements());
@@ -69,7 +63,7 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
     };
     std::vector<Centre> centres;
     for (size_t e = 0; e < tool.elements(); ++e)
-        if (tool.values[e] > -1e37f) centres.push_back({tool.geometry[4 * e], tool.geometry[4 * e + 2], tool.values[e]});
+        if (tool.values[e] > -1e37f) centres.push_back({tool.geometry[e].x, tool.geometry[e].y, tool.values[e]});
     auto run = [&](double x, double y, bool alongX, double& value) {
         const Centre *lo = nullptr, *hi = nullptr;
         for (const Centre& c : centres) {

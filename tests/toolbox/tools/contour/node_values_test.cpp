@@ -198,8 +198,10 @@ TEST_F(NodeValues, ElementValuesReachTheirCentreNodes) {
     for (const Case& c : cases) {
         ContourModel m({100}, {100}, [](double, double) { return 0.0; });
         // A second element over the first (another layer of the range).
-        m.keys.insert(m.keys.end(), m.keys.begin(), m.keys.end());
-        m.geometry.insert(m.geometry.end(), m.geometry.begin(), m.geometry.end());
+        const CellRecord key = m.keys[0];
+        const CellGeometry box = m.geometry[0];
+        m.keys.push_back(key);
+        m.geometry.push_back(box);
         m.values = c.values;
         ASSERT_EQ(isowrt(m, 0, false, c.additive, false, c.descending), 0) << c.what;
         EXPECT_FLOAT_EQ(m.nodes[m.at(2, 2)], c.centre) << c.what;
@@ -212,9 +214,8 @@ TEST_F(NodeValues, ElementValuesReachTheirCentreNodes) {
     EXPECT_EQ(m.nodes[m.at(2, 2)], kBlanked);
     // An element centre outside the map reaches the nearest border node.
     ContourModel out({100}, {100}, [](double, double) { return 9.0; });
-    out.geometry[0] = 500.0;
-    out.geometry[2] = 50.0;
-    out.keys[5] = std::bit_cast<int32_t>(10.0f);
+    out.geometry[0].x = 500.0;
+    out.geometry[0].y = 50.0;
     ASSERT_EQ(isowrt(out, 0, false), 0);
     EXPECT_FLOAT_EQ(out.nodes[out.at(3, 2)], 9.0f);
 }
@@ -223,7 +224,7 @@ TEST_F(NodeValues, ElementValuesReachTheirCentreNodes) {
 // are thicker than 0.011; other layers and thin elements give nothing.
 TEST_F(NodeValues, TheSingleFormTakesTheLayersOfTheTable) {
     ContourModel m({100, 100}, {100}, [](double x, double) { return x; }, 1);
-    m.keys[8 + 5] = std::bit_cast<int32_t>(0.011f);  // the second element too thin
+    m.keys[1].thicknessBits = std::bit_cast<int32_t>(0.011f);  // the second element too thin
     ASSERT_EQ(isowrt(m, 1, false), 0);
     EXPECT_FLOAT_EQ(m.nodes[m.at(2, 2)], 50.0f);
     EXPECT_FLOAT_EQ(m.nodes[m.at(4, 2)], 50.0f) << "only the first element's value spreads";
@@ -268,12 +269,14 @@ TEST_F(NodeValues, LakeLevelsFixTheNodesTheyCross) {
 TEST_F(NodeValues, ThePointListJoinsCentresCloserThanFiveCentimetres) {
     for (double offset : {0.04, 0.05}) {
         ContourModel m({100}, {100}, [](double, double) { return 2.0; });
-        m.keys.insert(m.keys.end(), m.keys.begin(), m.keys.end());
-        m.geometry.insert(m.geometry.end(), m.geometry.begin(), m.geometry.end());
+        const CellRecord key = m.keys[0];
+        const CellGeometry box = m.geometry[0];
+        m.keys.push_back(key);
+        m.geometry.push_back(box);
         // The first centre at the grid's corner, the second offset in x (the
         // distance then is exactly the offset).
-        m.geometry[0] = m.geometry[2] = m.geometry[6] = 0.0;
-        m.geometry[4] = offset;
+        m.geometry[0].x = m.geometry[0].y = m.geometry[1].y = 0.0;
+        m.geometry[1].x = offset;
         m.values = {2.0f, 6.0f};
         ASSERT_EQ(isowrt(m, 0, false, false, true), 0);
         const std::vector<double> list = pointList();
@@ -328,8 +331,8 @@ TEST_F(NodeValues, ElementEdgesBecomePiecewiseLinear) {
         w[2] = c.middle;
         w[4] = c.right;
         if (c.markAt >= 0) marks[static_cast<size_t>(c.markAt)] = -3;
-        const std::vector<int32_t> keys = {0, 1, 1, -1, 0, std::bit_cast<int32_t>(c.thickness), 0, 1};
-        const std::vector<double> geometry = {20, 40, 20, 40};
+        const std::vector<CellRecord> keys = {{0, 1, 1, -1, 0, std::bit_cast<int32_t>(c.thickness), 0, 1}};
+        const std::vector<CellGeometry> geometry = {{20, 40, 20, 40}};
         int32_t status = -1;
         GEOISOL::ISOINTER(0, g, g, keys, geometry, c.elements, w, 5, 5, marks, status);
         EXPECT_EQ(status, 0) << c.what;

@@ -173,8 +173,8 @@ TEST_F(Perturbations, PerturbedFacesBecomeLinesAndCuts) {
     for (const Case& c : cases) {
         TLV::STRUCTURE.perturbation = {record(5, c.east, c.north), record(99, 0.0f, 0.0f)};
         std::vector<uint8_t> px(m.nodes.size()), py(m.nodes.size());
-        std::vector<uint8_t> table = m.layerTable;
-        if (!c.shown) table[0] = 0;
+        GEOISOL::LayerTable table = m.layerTable;
+        if (!c.shown) table.set(1, 0, false);
         int32_t status = -1;
         GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, table, m.keys, m.geometry, c.threshold, c.draw, c.cut,
                           status);
