@@ -293,6 +293,31 @@ TEST_F(NodeValues, ThePointListJoinsCentresCloserThanFiveCentimetres) {
     }
 }
 
+// The multi-plane form: the node values and marks of layer 2 go into plane
+// 2 of "isow" and "isollupe"; plane 1 stays as it was.
+TEST_F(NodeValues, TheMultiPlaneFormWritesThePlaneOfTheLayer) {
+    ContourModel m({100, 100}, {100}, [](double x, double) { return x; }, 2);
+    m.layerTable.set(2, 0);
+    int32_t status = -1;
+    GEOISOL::ISOWRT(m.values, m.keys, m.geometry, 2, 0, m.gx, m.gy, m.nodes, m.nx(), m.ny(), m.px, m.py, m.marks,
+                    m.layerTable, 3, false, false, true, 1, false, false, status);
+    ASSERT_EQ(status, 0);
+    const size_t plane = m.nodes.size();
+    std::vector<float> w(3 * plane, -1.0f);
+    std::vector<int32_t> marks(3 * plane, -9);
+    MEMRDR(MEMNR(TLVARR::isow), w, status);
+    ASSERT_EQ(status, 0);
+    MEMRDI(MEMNR(TLVARR::isollupe), marks, status);
+    ASSERT_EQ(status, 0);
+    for (size_t k = 0; k < plane; ++k) {
+        EXPECT_EQ(w[plane + k], m.nodes[k]) << k;
+        EXPECT_EQ(marks[plane + k], m.marks[k]) << k;
+    }
+    EXPECT_FLOAT_EQ(m.nodes[m.at(3, 2)], 100.0f);
+    EXPECT_NE(MEMNR(TLVARR::isolstox), 0);
+    EXPECT_NE(MEMNR(TLVARR::isolstoy), 0);
+}
+
 // Tables shorter than the grid are refused with GEOISOL 10, not read past.
 TEST_F(NodeValues, ShortTablesAreRefused) {
     ContourModel m({100}, {100}, [](double, double) { return 2.0; });
