@@ -48,8 +48,9 @@ double weight(double a, double b) {
 // The straight runs along one line of nodes (a row or a column): n nodes
 // from first at step stride, their coordinates c; values read from z,
 // written into W.
-void runs(std::span<const float> z, std::span<double> W, std::span<const int32_t> marks, size_t first, size_t stride,
-          size_t n, std::span<const double> c, bool extrapolate, int32_t longestRun, bool onlyEmpty) {
+void runs(std::span<const float> z, std::span<double> W, std::span<const int32_t> marks, size_t first,
+          size_t stride, size_t n, std::span<const double> c, bool extrapolate, int32_t longestRun,
+          bool onlyEmpty) {
     auto Z = [&](size_t k) -> double { return z[first + k * stride]; };
     auto out = [&](size_t k) -> double& { return W[first + k * stride]; };
     auto mark = [&](size_t k) { return marks[first + k * stride]; };
@@ -135,9 +136,9 @@ bool takesMultigrid(int64_t nodes, bool cutLink, const GapFillRules& rules) {
     return nodes > rules.multigridNodes;
 }
 
-void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double> gx, std::span<const double> gy,
-              std::span<const uint8_t> px, std::span<const uint8_t> py, std::span<const int32_t> marks,
-              bool extrapolate, const GapFillRules& rules, int32_t& status) {
+void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double> gx,
+              std::span<const double> gy, std::span<const uint8_t> px, std::span<const uint8_t> py,
+              std::span<const int32_t> marks, bool extrapolate, const GapFillRules& rules, int32_t& status) {
     status = 0;
     const size_t NX = static_cast<size_t>(std::max(nx, 0)), NY = static_cast<size_t>(std::max(ny, 0));
     const size_t nodes = NX * NY;
@@ -155,7 +156,8 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
         g.reserve(L);
         pairs.reserve(2 * L);
     } catch (const std::exception&) {
-        return insufficientMemory(rules, 24.0 * static_cast<double>(nodes) + 16.0 * static_cast<double>(L), status);
+        return insufficientMemory(rules, 24.0 * static_cast<double>(nodes) + 16.0 * static_cast<double>(L),
+                                  status);
     }
 
     // Stage 1: the straight runs, along x, then along y; every test reads
@@ -164,7 +166,8 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     for (size_t k = 0; k < nodes; ++k)
         if (runValue(w[k]) && w[k] < 0.0f) nonNegative = false;
     const std::span<const float> z(w.data(), nodes);
-    for (size_t j = 0; j < NY; ++j) runs(z, W, marks, j * NX, 1, NX, gx, extrapolate, rules.longestRun, false);
+    for (size_t j = 0; j < NY; ++j)
+        runs(z, W, marks, j * NX, 1, NX, gx, extrapolate, rules.longestRun, false);
     for (size_t i = 0; i < NX; ++i)
         runs(z, W, marks, i, NX, NY, gy, extrapolate, rules.longestRun, rules.yRunsFillOnlyEmpty);
     for (size_t k = 0; k < nodes; ++k) w[k] = static_cast<float>(W[k]);
@@ -238,7 +241,8 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     } catch (const std::exception&) {
         int32_t closing = 0;
         AREABCLS("isoucg", closing);
-        return insufficientMemory(rules, 48.0 * static_cast<double>(nodes) + 8.0 * static_cast<double>(l), status);
+        return insufficientMemory(rules, 48.0 * static_cast<double>(nodes) + 8.0 * static_cast<double>(l),
+                                  status);
     }
     float tolerance = rules.tolerance;
     int32_t iterations = rules.iterationLimit, node = 0, result = 0;
@@ -289,15 +293,21 @@ bool edgeElementChosen(int32_t layerWord, float thickness, int32_t selector, flo
     return thickness >= minThickness;
 }
 
-void interpolateEdges(std::span<const double> gx, std::span<const double> gy, std::span<const CellGeometry> boxes,
-                      std::span<float> w, std::span<const int32_t> marks, GridLookup lookup) {
+void interpolateEdges(std::span<const double> gx, std::span<const double> gy,
+                      std::span<const CellGeometry> geometry,
+                      const std::function<bool(size_t element)>& chosen, std::span<float> w,
+                      std::span<const int32_t> marks, GridLookup lookup) {
     const size_t nx = gx.size(), ny = gy.size();
     if (nx == 0 || ny == 0 || w.size() < nx * ny || marks.size() < nx * ny || lookup == nullptr) return;
-    auto at = [&](int32_t i, int32_t j) { return static_cast<size_t>(j - 1) * nx + static_cast<size_t>(i - 1); };
+    auto at = [&](int32_t i, int32_t j) {
+        return static_cast<size_t>(j - 1) * nx + static_cast<size_t>(i - 1);
+    };
     auto valid = [&](int32_t i, int32_t j) {
         return i >= 1 && j >= 1 && static_cast<size_t>(i) <= nx && static_cast<size_t>(j) <= ny;
     };
-    for (const CellGeometry& box : boxes) {
+    for (size_t e = 0; e < geometry.size(); ++e) {
+        if (!chosen(e)) continue;
+        const CellGeometry& box = geometry[e];
         const double hx = box.width / 2.0, hy = box.height / 2.0;
         int32_t i1 = 0, j1 = 0, ic = 0, jc = 0, i2 = 0, j2 = 0;
         lookup(gx, gy, box.x - hx, box.y - hy, i1, j1);
@@ -312,7 +322,8 @@ void interpolateEdges(std::span<const double> gx, std::span<const double> gy, st
             if (!(a < kUsableBound) || !(bEnd < kUsableBound) || !(hx > 0.0)) return;
             const float cMid = w[at(ic, j)];
             if (!(std::fabs(cMid) < kUsableBound)) return;
-            const double left = static_cast<double>(cMid - a) / hx, right = static_cast<double>(bEnd - cMid) / hx;
+            const double left = static_cast<double>(cMid - a) / hx,
+                         right = static_cast<double>(bEnd - cMid) / hx;
             for (int32_t i = i1 + 1; i < ic; ++i)
                 w[at(i, j)] = static_cast<float>(a + left * (gx[static_cast<size_t>(i - 1)] - (box.x - hx)));
             for (int32_t i = ic + 1; i < i2; ++i)
@@ -326,7 +337,8 @@ void interpolateEdges(std::span<const double> gx, std::span<const double> gy, st
             if (!(a < kUsableBound) || !(bEnd < kUsableBound) || !(hy > 0.0)) return;
             const float cMid = w[at(i, jc)];
             if (!(std::fabs(cMid) < kUsableBound)) return;
-            const double lower = static_cast<double>(cMid - a) / hy, upper = static_cast<double>(bEnd - cMid) / hy;
+            const double lower = static_cast<double>(cMid - a) / hy,
+                         upper = static_cast<double>(bEnd - cMid) / hy;
             for (int32_t j = j1 + 1; j < jc; ++j)
                 w[at(i, j)] = static_cast<float>(a + lower * (gy[static_cast<size_t>(j - 1)] - (box.y - hy)));
             for (int32_t j = jc + 1; j < j2; ++j)
@@ -355,9 +367,11 @@ void cutCrossedLinks(std::span<uint8_t> px, std::span<uint8_t> py, std::span<con
     // The crossing test of a grid edge; only its yes or no counts here. A
     // link is crossed when any segment crosses it, so the segments are
     // tested one by one.
-    auto crosses = [](double a1, double a2, double c0, std::span<const double> pa, std::span<const double> pc) {
+    auto crosses = [](double a1, double a2, double c0, std::span<const double> pa,
+                      std::span<const double> pc) {
         double at = 0.0;
-        return CONTOURGRID::polylineCrossesEdge(a1, a2, c0, pa, pc, CONTOURGRID::CollinearPoint::kEdgeEnd, at);
+        return CONTOURGRID::polylineCrossesEdge(a1, a2, c0, pa, pc, CONTOURGRID::CollinearPoint::kEdgeEnd,
+                                                at);
     };
     for (size_t k = 0; k + 1 < n; ++k) {
         const double x0 = std::min(lx[k], lx[k + 1]), x1 = std::max(lx[k], lx[k + 1]);
@@ -424,9 +438,16 @@ int32_t perturbationFaceLine(const CellGeometry& box, float eastFactor, float no
     return np;
 }
 
-void rebuildFaceLines(std::vector<double>& x, std::vector<double>& y, size_t records) {
-    x.assign(4 * records + 1, 0.0);
-    y.assign(4 * records + 1, 0.0);
+bool rebuildFaceLines(std::vector<double>& x, std::vector<double>& y, size_t records) {
+    try {
+        x.assign(4 * records + 1, 0.0);
+        y.assign(4 * records + 1, 0.0);
+    } catch (const std::exception&) {
+        x = std::vector<double>();
+        y = std::vector<double>();
+        return false;
+    }
+    return true;
 }
 
 bool appendFaceLine(std::vector<double>& x, std::vector<double>& y, size_t& fill, std::span<const double> lx,
@@ -452,8 +473,8 @@ std::string layerFileBeside(std::string_view file, std::string_view layerName, c
     return (cut == std::string::npos ? std::string() : name.substr(0, cut + 1)) + std::string(layerName);
 }
 
-void writeFaceLines(std::string_view file, std::span<const double> X, std::span<const double> Y, int32_t colour,
-                    std::string_view title, LineAppend append, int32_t& status) {
+void writeFaceLines(std::string_view file, std::span<const double> X, std::span<const double> Y,
+                    int32_t colour, std::string_view title, LineAppend append, int32_t& status) {
     status = 0;
     if (X.empty() || X.size() != Y.size() || append == nullptr) return;
     append(file, 0, 0, 0.0f, 0, 0, -1, title, {}, {}, status);

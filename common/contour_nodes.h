@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,8 +51,8 @@ constexpr int32_t kLastGridMark = 99;
 // side, start values and solution, tolerance (in and out), node count, link
 // count, iteration limit (in and out), result code (5: no convergence).
 using MultigridSolve = void (*)(std::span<double> d, std::span<double> g, std::span<const int32_t> pairs,
-                                std::span<double> b, std::span<double> u, float& tolerance, int32_t n, int32_t l,
-                                int32_t& iterations, int32_t& result);
+                                std::span<double> b, std::span<double> u, float& tolerance, int32_t n,
+                                int32_t l, int32_t& iterations, int32_t& result);
 
 // What the engine's and the tool box's gap filling do differently.
 struct GapFillRules {
@@ -112,9 +113,9 @@ bool takesMultigrid(int64_t nodes, bool cutLink, const GapFillRules& rules);
 // Failures: storage refused, GEOISOL 10; the blocks "isoucg" of the work
 // area; a vanishing pivot (SOLVER 40 or 60) or no convergence (SOLVER 50):
 // the values hold the runs of step 1. The caller adds its name.
-void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double> gx, std::span<const double> gy,
-              std::span<const uint8_t> px, std::span<const uint8_t> py, std::span<const int32_t> marks,
-              bool extrapolate, const GapFillRules& rules, int32_t& status);
+void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double> gx,
+              std::span<const double> gy, std::span<const uint8_t> px, std::span<const uint8_t> py,
+              std::span<const int32_t> marks, bool extrapolate, const GapFillRules& rules, int32_t& status);
 
 // The grid lines of a point: the line through each coordinate, else the
 // nearest (the lower on a tie), 1-based (ISOSUCH of either program).
@@ -126,17 +127,20 @@ using GridLookup = void (*)(std::span<const double> gx, std::span<const double> 
 // elements of that layer word; thinner than minThickness never.
 bool edgeElementChosen(int32_t layerWord, float thickness, int32_t selector, float minThickness);
 
-// Makes the node values along the four edges of every box (in order: a later
-// box writes the nodes it shares last) piecewise linear: on each edge the
-// nodes strictly between a corner and the edge's middle node, and between
-// the middle node and the other corner, get values interpolated in the
-// coordinate between those nodes, with the box's own half widths. An edge is
-// left alone when a node of it (corners included) has a negative mark, when
-// a corner value is not below 5e37, when its middle value is not usable
-// (a dry or blanked middle would pull the edge towards its code) or when
-// the box has no extent along it.
-void interpolateEdges(std::span<const double> gx, std::span<const double> gy, std::span<const CellGeometry> boxes,
-                      std::span<float> w, std::span<const int32_t> marks, GridLookup lookup);
+// Makes the node values along the four edges of every chosen element (in
+// table order: a later element writes the nodes it shares last) piecewise
+// linear: on each edge the nodes strictly between a corner and the edge's
+// middle node, and between the middle node and the other corner, get
+// values interpolated in the coordinate between those nodes, with the
+// element's own half widths. An edge is left alone when a node of it
+// (corners included) has a negative mark, when a corner value is not below
+// 5e37, when its middle value is not usable (a dry or blanked middle would
+// pull the edge towards its code) or when the element has no extent along
+// it.
+void interpolateEdges(std::span<const double> gx, std::span<const double> gy,
+                      std::span<const CellGeometry> geometry,
+                      const std::function<bool(size_t element)>& chosen, std::span<float> w,
+                      std::span<const int32_t> marks, GridLookup lookup);
 
 // Sets to flag the perturbation flags of every link the polyline (lx, ly)
 // crosses: px(i, j) for the link (i, j)-(i+1, j), py(i, j) for (i, j)-(i,
@@ -171,7 +175,8 @@ int32_t perturbationFaceLine(const CellGeometry& box, float eastFactor, float no
 // points (4 records + 1 slots, all 0); appendFaceLine appends a line at the
 // count slot fill and moves fill on, false (nothing stored) when it does not
 // fit.
-void rebuildFaceLines(std::vector<double>& x, std::vector<double>& y, size_t records);
+// rebuildFaceLines is false (the store empty) when the storage is refused.
+bool rebuildFaceLines(std::vector<double>& x, std::vector<double>& y, size_t records);
 bool appendFaceLine(std::vector<double>& x, std::vector<double>& y, size_t& fill, std::span<const double> lx,
                     std::span<const double> ly);
 
@@ -190,8 +195,8 @@ std::string layerFileBeside(std::string_view file, std::string_view layerName, c
 // title, one line element per stored line (pen 2, value -1e38, colour, line
 // type 1, text " "), then the closing call. Nothing without lines. A failed
 // append: its status (the caller adds its name).
-void writeFaceLines(std::string_view file, std::span<const double> x, std::span<const double> y, int32_t colour,
-                    std::string_view title, LineAppend append, int32_t& status);
+void writeFaceLines(std::string_view file, std::span<const double> x, std::span<const double> y,
+                    int32_t colour, std::string_view title, LineAppend append, int32_t& status);
 
 // Whether an element stacked on the side of the map's chosen layer range
 // hides this one: the neighbours of the element (0-based) in its group z+
@@ -201,8 +206,8 @@ void writeFaceLines(std::string_view file, std::span<const double> x, std::span<
 // whether one of them (a number above 0, 1-based) is shown. Missing records
 // hide nothing.
 template <class Shown>
-bool stackNeighbourShown(std::span<const int32_t> divindst, int32_t rowWidth, std::span<const int32_t> divindex,
-                         size_t element, bool descending, Shown shown) {
+bool stackNeighbourShown(std::span<const int32_t> divindst, int32_t rowWidth,
+                         std::span<const int32_t> divindex, size_t element, bool descending, Shown shown) {
     if (rowWidth < 7) return false;
     const size_t base = static_cast<size_t>(rowWidth) * element;
     if (base + 7 > divindst.size()) return false;

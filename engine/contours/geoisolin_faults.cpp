@@ -136,7 +136,12 @@ void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
     if (list.empty()) return;
     std::vector<double>& FX = CONTOUR_STATE.faultLineX;
     std::vector<double>& FY = CONTOUR_STATE.faultLineY;
-    if (draw) CONTOUR_NODES::rebuildFaceLines(FX, FY, list.size());
+    if (draw && !CONTOUR_NODES::rebuildFaceLines(FX, FY, list.size())) {
+        ERRORLOGMOD::OUTMESS(" Not enough memory for the fault lines");
+        status = 12;
+        CATERR("isostoxy");
+        return;
+    }
     size_t slot = 0;
     std::array<double, 3> lx{}, ly{};
     for (const FaultElement& f : list) {
@@ -146,7 +151,8 @@ void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
         const CellGeometry& g = geometry[f.cell];
         const int32_t np = CONTOUR_NODES::perturbationFaceLine(g, f.x, f.y, threshold, lx, ly);
         if (np == 0) continue;
-        const std::span<const double> line_x(lx.data(), static_cast<size_t>(np)), line_y(ly.data(), static_cast<size_t>(np));
+        const std::span<const double> line_x(lx.data(), static_cast<size_t>(np));
+        const std::span<const double> line_y(ly.data(), static_cast<size_t>(np));
         if (draw) CONTOUR_NODES::appendFaceLine(FX, FY, slot, line_x, line_y);
         if (barriers) CONTOUR_NODES::cutCrossedLinks(faultX, faultY, gx, gy, line_x, line_y, 1);
     }

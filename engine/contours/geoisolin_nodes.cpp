@@ -211,8 +211,9 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> cells, st
         // Of selected cells stacked above one another only the one at the end
         // of the stack gives its value.
         if (globalLayer(cell) != selection.smallestLayer &&
-            CONTOUR_NODES::stackNeighbourShown(divindst, 8, divindex, c, selection.reverseOrder,
-                                               [&](size_t other) { return other < cells.size() && cells[other].layer < 0; }))
+            CONTOUR_NODES::stackNeighbourShown(divindst, 8, divindex, c, selection.reverseOrder, [&](size_t other) {
+                return other < cells.size() && cells[other].layer < 0;
+            }))
             continue;
         nodeValues[node] = v;
         used.put(g.x, g.y, v, static_cast<float>(g.width));
@@ -251,12 +252,8 @@ void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double>
               std::span<const int32_t> nodeCodes, float minThickness, int32_t& status) {
     status = 0;
     const size_t n = std::min(cells.size(), geometry.size());
-    std::vector<CellGeometry> boxes;
-    boxes.reserve(n);
-    for (size_t e = 0; e < n; ++e) {
-        if (!CONTOUR_NODES::edgeElementChosen(cells[e].layer, cells[e].thickness(), layer, minThickness)) continue;
-        const CellGeometry& g = geometry[e];
-        boxes.push_back(g);
-    }
-    CONTOUR_NODES::interpolateEdges(gx, gy, boxes, nodeValues, nodeCodes, &ISOSUCH);
+    auto chosen = [&](size_t e) {
+        return CONTOUR_NODES::edgeElementChosen(cells[e].layer, cells[e].thickness(), layer, minThickness);
+    };
+    CONTOUR_NODES::interpolateEdges(gx, gy, geometry.first(n), chosen, nodeValues, nodeCodes, &ISOSUCH);
 }

@@ -2,20 +2,20 @@
 // run: which solve a system takes under each program's rules, the element
 // choice of the edge interpolation, the stacked-neighbour test, the store
 // of face lines and the layer file beside a map.
+#include "contour_nodes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
 #include <vector>
 
-#include "contour_nodes.h"
-
 namespace {
 
 using namespace CONTOUR_NODES;
 
-void solve(std::span<double>, std::span<double>, std::span<const int32_t>, std::span<double>, std::span<double>,
-           float&, int32_t, int32_t, int32_t&, int32_t&) {}
+void solve(std::span<double>, std::span<double>, std::span<const int32_t>, std::span<double>,
+           std::span<double>, float&, int32_t, int32_t, int32_t&, int32_t&) {}
 
 TEST(ContourNodes, TheRulesChooseTheSolve) {
     struct Case {

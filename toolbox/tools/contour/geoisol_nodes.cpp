@@ -59,7 +59,8 @@ int32_t magnifyWord(int32_t word) {
 }
 int32_t modelLayer(int32_t magnifier, int32_t layer) {
     if (magnifier <= 0) return layer;
-    return CONTOUR_NODES::magnifierModelLayer(layer, magnifyWord(298 + 3 * magnifier), magnifyWord(594 + 6 * magnifier));
+    return CONTOUR_NODES::magnifierModelLayer(layer, magnifyWord(298 + 3 * magnifier),
+                                              magnifyWord(594 + 6 * magnifier));
 }
 
 // The point list: x, y, value, x width per entry; the first entry within
@@ -78,7 +79,8 @@ class PointList {
                 if (it == buckets_.end()) continue;
                 for (int64_t e : it->second) {
                     const double* entry = &store_[4 * static_cast<size_t>(e)];
-                    if (std::fabs(x - entry[0]) + std::fabs(y - entry[1]) < kPointMatch && (found < 0 || e < found))
+                    if (std::fabs(x - entry[0]) + std::fabs(y - entry[1]) < kPointMatch &&
+                        (found < 0 || e < found))
                         found = e;
                 }
             }
@@ -126,12 +128,12 @@ void writePlane(std::string_view name, int32_t type, int32_t length, int32_t nx,
 
 }  // namespace
 
-void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
-            int32_t selector, int32_t lakeLevels, std::span<const double> gx, std::span<const double> gy,
-            std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<uint8_t> px, std::span<uint8_t> py,
-            std::span<int32_t> marks, const LayerTable& layerTable, int32_t planes, bool descending,
-            bool additive, bool extrapolate, int32_t referenceLayer, bool headDifference, bool pointList,
-            int32_t& status) {
+void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys,
+            std::span<const CellGeometry> geometry, int32_t selector, int32_t lakeLevels,
+            std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues, int32_t nx,
+            int32_t ny, std::span<uint8_t> px, std::span<uint8_t> py, std::span<int32_t> marks,
+            const LayerTable& layerTable, int32_t planes, bool descending, bool additive, bool extrapolate,
+            int32_t referenceLayer, bool headDifference, bool pointList, int32_t& status) {
     status = 0;
     auto fail = [&] {
         if (status <= 0) status = 1;
@@ -139,8 +141,8 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys, std
     };
     const size_t NX = static_cast<size_t>(std::max(nx, 0)), NY = static_cast<size_t>(std::max(ny, 0));
     const size_t nodes = NX * NY;
-    if (nx < 1 || ny < 1 || gx.size() < NX || gy.size() < NY || nodeValues.size() < nodes || marks.size() < nodes ||
-        px.size() < nodes || py.size() < nodes) {
+    if (nx < 1 || ny < 1 || gx.size() < NX || gy.size() < NY || nodeValues.size() < nodes ||
+        marks.size() < nodes || px.size() < nodes || py.size() < nodes) {
         insufficientMemory(9.0 * static_cast<double>(nodes), status);
         return fail();
     }
@@ -153,76 +155,87 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys, std
         return fail();
     }
     PointList points(store);
-    auto at = [&](int32_t i, int32_t j) { return static_cast<size_t>(j - 1) * NX + static_cast<size_t>(i - 1); };
+    auto at = [&](int32_t i, int32_t j) {
+        return static_cast<size_t>(j - 1) * NX + static_cast<size_t>(i - 1);
+    };
     const std::span<const double> GX = gx.first(NX), GY = gy.first(NY);
     const std::vector<int32_t>& divindst = TLV::STRUCTURE.divindst;
     const std::vector<int32_t>& fvindex = TLV::STRUCTURE.fvindex;
     const bool neighbours = !divindst.empty() && !fvindex.empty();
 
-    // Step 1: the element values to the nodes at their centres.
+    // Step 1: the element values to the nodes at their centres (the point
+    // list's lookup may be refused storage).
     const bool range = selector == 0;
-    for (size_t step = 0; step < n; ++step) {
-        const size_t e = range && descending ? n - 1 - step : step;
-        const float v = values[e];
-        if (!(v > -1e37f) && v != CONTOUR_NODES::kDensityDry) continue;
-        const CellRecord& k = keys[e];
-        const int32_t layerWord = k.layer;
-        const float thickness = k.thickness();
-        int32_t magnifier = k.refinement, layer = std::abs(layerWord);
-        if (magnifier < 0) {
-            int32_t key = k.column, column = 0, row = 0;
-            TLV::INDEXPK(2, key, magnifier, column, row, layer);
-        }
-        bool test = true;
-        if (range) {
-            if (layerWord >= 0) continue;
-            if (additive) {
-                if (!(thickness >= kMinThickness)) continue;
-                test = false;
+    try {
+        for (size_t step = 0; step < n; ++step) {
+            const size_t e = range && descending ? n - 1 - step : step;
+            const float v = values[e];
+            if (!(v > -1e37f) && v != CONTOUR_NODES::kDensityDry) continue;
+            const CellRecord& k = keys[e];
+            const int32_t layerWord = k.layer;
+            const float thickness = k.thickness();
+            int32_t magnifier = k.refinement, layer = std::abs(layerWord);
+            if (magnifier < 0) {
+                int32_t key = k.column, column = 0, row = 0;
+                TLV::INDEXPK(2, key, magnifier, column, row, layer);
             }
-        } else {
-            const int32_t tableLayer = k.refinement >= 0 ? layerWord : layer;
-            if (!layerTable.selected(tableLayer, magnifier)) continue;
-            if (!(thickness > kMinThickness)) continue;
-        }
-        const CellGeometry& g = geometry[e];
-        int32_t i = 0, j = 0;
-        lookup(GX, GY, g.x, g.y, i, j);
-        if (i < 1 || j < 1) continue;
-        const size_t node = at(i, j);
-        if (marks[node] == kExcludedMark || marks[node] > CONTOUR_NODES::kLastGridMark) continue;
-        if (test && neighbours && modelLayer(magnifier, layer) != referenceLayer &&
-            CONTOUR_NODES::stackNeighbourShown(divindst, TLV::STRUCTURE.divRows, fvindex, e, descending,
-                                               [&](size_t other) { return other < n && keys[other].layer < 0; }))
-            continue;
-        float& w = nodeValues[node];
-        if (!pointList) {
-            if (additive)
-                w = std::fabs(w) < 1e35f ? w + v : v;
-            else if (std::fabs(w) > 1e35f)
+            bool test = true;
+            if (range) {
+                if (layerWord >= 0) continue;
+                if (additive) {
+                    if (!(thickness >= kMinThickness)) continue;
+                    test = false;
+                }
+            } else {
+                const int32_t tableLayer = k.refinement >= 0 ? layerWord : layer;
+                if (!layerTable.selected(tableLayer, magnifier)) continue;
+                if (!(thickness > kMinThickness)) continue;
+            }
+            const CellGeometry& g = geometry[e];
+            int32_t i = 0, j = 0;
+            lookup(GX, GY, g.x, g.y, i, j);
+            if (i < 1 || j < 1) continue;
+            const size_t node = at(i, j);
+            if (marks[node] == kExcludedMark || marks[node] > CONTOUR_NODES::kLastGridMark) continue;
+            if (test && neighbours && modelLayer(magnifier, layer) != referenceLayer &&
+                CONTOUR_NODES::stackNeighbourShown(
+                    divindst, TLV::STRUCTURE.divRows, fvindex, e, descending,
+                    [&](size_t other) { return other < n && keys[other].layer < 0; }))
+                continue;
+            float& w = nodeValues[node];
+            if (!pointList) {
+                if (additive)
+                    w = std::fabs(w) < 1e35f ? w + v : v;
+                else if (std::fabs(w) > 1e35f)
+                    w = v;
+                continue;
+            }
+            const int64_t entry = points.find(g.x, g.y);
+            if (entry < 0) {
+                points.append(g.x, g.y, v, g.width);
                 w = v;
-            continue;
-        }
-        const int64_t entry = points.find(g.x, g.y);
-        if (entry < 0) {
-            points.append(g.x, g.y, v, g.width);
-            w = v;
-        } else if (additive) {
-            if (std::fabs(w) < 1e35f) {
-                w = w + v;
-                points.value(entry) += v;
+            } else if (additive) {
+                if (std::fabs(w) < 1e35f) {
+                    w = w + v;
+                    points.value(entry) += v;
+                }
+            } else if (std::fabs(w) > 1e35f) {
+                w = v;
+                if (range) points.value(entry) = v;
             }
-        } else if (std::fabs(w) > 1e35f) {
-            w = v;
-            if (range) points.value(entry) = v;
         }
+    } catch (const std::exception&) {
+        insufficientMemory(32.0 * static_cast<double>(n), status);
+        return fail();
     }
 
     // Step 2: lake levels. A line runs over the records of one line number;
     // the walk goes on with the record that ended it.
     const std::vector<std::array<int32_t, 8>>& lake = NODE_VALUES.lakeLevelPoints;
     const size_t records = std::min(static_cast<size_t>(std::max(lakeLevels, 0)), lake.size());
-    auto word = [&](size_t r, int32_t w) { return std::bit_cast<float>(lake[r][static_cast<size_t>(w - 1)]); };
+    auto word = [&](size_t r, int32_t w) {
+        return std::bit_cast<float>(lake[r][static_cast<size_t>(w - 1)]);
+    };
     auto fix = [&](int32_t i, int32_t j, float level) {
         if (i < 1 || j < 1) return;
         nodeValues[at(i, j)] = level;
@@ -281,7 +294,8 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys, std
         int32_t index = 0;
         MEMDEF(TLVARR::isodat, MEMORYMOD::kDouble, 8, 4, count, 0, 0, index, status);
         if (status > 0) return fail();
-        MEMWTD(index, std::span<const double>(store).first(4 * static_cast<size_t>(std::max(count, 1))), status);
+        MEMWTD(index, std::span<const double>(store).first(4 * static_cast<size_t>(std::max(count, 1))),
+               status);
         if (status > 0) return fail();
         return;
     }
@@ -290,8 +304,10 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys, std
         return fail();
     }
     writePlane(TLVARR::isow, MEMORYMOD::kReal, 4, nx, ny, planes, selector, nodeValues.data(), status);
-    if (status == 0) writePlane(TLVARR::isolstox, MEMORYMOD::kLogical, 1, nx, ny, planes, selector, px.data(), status);
-    if (status == 0) writePlane(TLVARR::isolstoy, MEMORYMOD::kLogical, 1, nx, ny, planes, selector, py.data(), status);
+    if (status == 0)
+        writePlane(TLVARR::isolstox, MEMORYMOD::kLogical, 1, nx, ny, planes, selector, px.data(), status);
+    if (status == 0)
+        writePlane(TLVARR::isolstoy, MEMORYMOD::kLogical, 1, nx, ny, planes, selector, py.data(), status);
     if (status == 0)
         writePlane(TLVARR::isollupe, MEMORYMOD::kInteger, 4, nx, ny, planes, selector, marks.data(), status);
     if (status > 0) return fail();
@@ -315,19 +331,20 @@ void ISOINT(std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const
 }
 
 void ISOINTER(int32_t selector, std::span<const double> gx, std::span<const double> gy,
-              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t n, std::span<float> nodeValues,
-              int32_t nx, int32_t ny, std::span<const int32_t> marks, int32_t& status) {
+              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t n,
+              std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const int32_t> marks,
+              int32_t& status) {
     status = 0;
     const size_t NX = static_cast<size_t>(std::max(nx, 0)), NY = static_cast<size_t>(std::max(ny, 0));
     if (gx.size() < NX || gy.size() < NY) return;
     const size_t count = std::min({static_cast<size_t>(std::max(n, 0)), keys.size(), geometry.size()});
-    std::vector<CellGeometry> boxes;
-    boxes.reserve(count);
-    for (size_t e = 0; e < count; ++e) {
-        if (!CONTOUR_NODES::edgeElementChosen(keys[e].layer, keys[e].thickness(), selector, kMinThickness)) continue;
-        boxes.push_back(geometry[e]);
-    }
-    CONTOUR_NODES::interpolateEdges(gx.first(NX), gy.first(NY), boxes, nodeValues, marks, &lookup);
+    CONTOUR_NODES::interpolateEdges(
+        gx.first(NX), gy.first(NY), geometry.first(count),
+        [&](size_t e) {
+            return CONTOUR_NODES::edgeElementChosen(keys[e].layer, keys[e].thickness(), selector,
+                                                    kMinThickness);
+        },
+        nodeValues, marks, &lookup);
 }
 
 }  // namespace GEOISOL

@@ -85,12 +85,12 @@ void resetNodeValues();
 // The magnifier record and the neighbour tables of the saved run are
 // TLV::STRUCTURE's. Tables shorter than nx ny nodes (or the element count),
 // a point list that cannot be had: GEOISOL 10. Every failure adds "isowrt".
-void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
-            int32_t selector, int32_t lakeLevels, std::span<const double> gx, std::span<const double> gy,
-            std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<uint8_t> px, std::span<uint8_t> py,
-            std::span<int32_t> marks, const LayerTable& layerTable, int32_t planes, bool descending,
-            bool additive, bool extrapolate, int32_t referenceLayer, bool headDifference, bool pointList,
-            int32_t& status);
+void ISOWRT(std::span<const float> values, std::span<const CellRecord> keys,
+            std::span<const CellGeometry> geometry, int32_t selector, int32_t lakeLevels,
+            std::span<const double> gx, std::span<const double> gy, std::span<float> nodeValues, int32_t nx,
+            int32_t ny, std::span<uint8_t> px, std::span<uint8_t> py, std::span<int32_t> marks,
+            const LayerTable& layerTable, int32_t planes, bool descending, bool additive, bool extrapolate,
+            int32_t referenceLayer, bool headDifference, bool pointList, int32_t& status);
 
 // Fills the nodes without value (the shared filling with the tool's rules:
 // runs of at most 80 steps, tolerance 1e-6 with fineTolerance else 1e-5,
@@ -106,8 +106,9 @@ void ISOINT(std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const
 // between its corners and edge middles (selector 0: negative layer words,
 // else the layer word equal to it; at least 0.011 thick). Status 0.
 void ISOINTER(int32_t selector, std::span<const double> gx, std::span<const double> gy,
-              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t n, std::span<float> nodeValues,
-              int32_t nx, int32_t ny, std::span<const int32_t> marks, int32_t& status);
+              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, int32_t n,
+              std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const int32_t> marks,
+              int32_t& status);
 
 // Clears the perturbation flags and cuts the links that the lines (elements
 // of at least two points) of the map's perturbation file cross:
@@ -116,18 +117,19 @@ void ISOINTER(int32_t selector, std::span<const double> gx, std::span<const doub
 // progress display "Perturbations" runs while the lines are read. A failed
 // inquiry: GEOISOL 20 with the name, status 1; a failed read: the reader's
 // status. "isostoer" on the traceback.
-void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny, std::span<const double> gx,
-              std::span<const double> gy, int32_t selector, std::span<double> pointX, std::span<double> pointY,
-              int32_t capacity, int32_t& status);
+void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny,
+              std::span<const double> gx, std::span<const double> gy, int32_t selector,
+              std::span<double> pointX, std::span<double> pointY, int32_t capacity, int32_t& status);
 
 // The model's perturbations (TLV::STRUCTURE.perturbation: element number,
 // east-face factor, north-face factor) of the shown layers whose factor is
 // at or below threshold: with draw their face lines are kept for ISOSTOXYD
 // (the store built anew), with cut they cut the links they cross. Without a
 // perturbation table nothing happens. Flags set before stay set.
-void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny, std::span<const double> gx,
-              std::span<const double> gy, const LayerTable& layerTable, std::span<const CellRecord> keys,
-              std::span<const CellGeometry> geometry, float threshold, bool draw, bool cut, int32_t& status);
+void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny,
+              std::span<const double> gx, std::span<const double> gy, const LayerTable& layerTable,
+              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, float threshold,
+              bool draw, bool cut, int32_t& status);
 
 // Appends the kept face lines as the layer "Perturbations" ("Störungen")
 // to the contour line file "iso.lin" in the folder of file. Nothing unless

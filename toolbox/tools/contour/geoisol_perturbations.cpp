@@ -31,11 +31,11 @@ void appendLine(std::string_view file, int32_t np, int32_t pen, float value, int
     TLV::ISOBLNAP(file, np, pen, value, colour, type, kind, text, x, y, status);
 }
 
-bool gridFits(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny, std::span<const double> gx,
-              std::span<const double> gy) {
+bool gridFits(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny,
+              std::span<const double> gx, std::span<const double> gy) {
     const size_t nodes = static_cast<size_t>(std::max(nx, 0)) * static_cast<size_t>(std::max(ny, 0));
-    return nx >= 1 && ny >= 1 && px.size() >= nodes && py.size() >= nodes && gx.size() >= static_cast<size_t>(nx) &&
-           gy.size() >= static_cast<size_t>(ny);
+    return nx >= 1 && ny >= 1 && px.size() >= nodes && py.size() >= nodes &&
+           gx.size() >= static_cast<size_t>(nx) && gy.size() >= static_cast<size_t>(ny);
 }
 
 void gridTooSmall(int32_t nx, int32_t ny, int32_t& status) {
@@ -48,9 +48,9 @@ void gridTooSmall(int32_t nx, int32_t ny, int32_t& status) {
 
 }  // namespace
 
-void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny, std::span<const double> gx,
-              std::span<const double> gy, int32_t selector, std::span<double> pointX, std::span<double> pointY,
-              int32_t capacity, int32_t& status) {
+void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny,
+              std::span<const double> gx, std::span<const double> gy, int32_t selector,
+              std::span<double> pointX, std::span<double> pointY, int32_t capacity, int32_t& status) {
     status = 0;
     auto fail = [&] {
         if (status <= 0) status = 1;
@@ -63,13 +63,14 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
     const size_t nodes = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     std::fill_n(px.begin(), nodes, 0);
     std::fill_n(py.begin(), nodes, 0);
-    const std::span<const double> GX = gx.first(static_cast<size_t>(nx)), GY = gy.first(static_cast<size_t>(ny));
+    const std::span<const double> GX = gx.first(static_cast<size_t>(nx)),
+                                  GY = gy.first(static_cast<size_t>(ny));
     std::string folder;
     int32_t sp = 0, blk = 0;
     TLV::FILENAME("geoout", folder, sp, blk, status);
     if (status > 0) return fail();
-    const std::string file = CONTOUR_NODES::perturbationFileName(INSTALL.projectCode, selector, folder,
-                                                                 INSTALL.pathSeparator);
+    const std::string file =
+        CONTOUR_NODES::perturbationFileName(INSTALL.projectCode, selector, folder, INSTALL.pathSeparator);
     std::error_code ec;
     const bool there = std::filesystem::exists(file, ec);
     if (ec) {
@@ -105,7 +106,8 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
         if (name.find_first_not_of(' ') == std::string::npos) break;
         const size_t c = static_cast<size_t>(std::clamp<int64_t>(np, 0, static_cast<int64_t>(room)));
         if (c >= 2)
-            CONTOUR_NODES::cutCrossedLinks(px.first(nodes), py.first(nodes), GX, GY, X.first(c), Y.first(c), kCutFlag);
+            CONTOUR_NODES::cutCrossedLinks(px.first(nodes), py.first(nodes), GX, GY, X.first(c), Y.first(c),
+                                           kCutFlag);
         const int64_t done = (static_cast<int64_t>(e) + 1) * lines;
         TLV::GEOWORK(caption, 0.1f + static_cast<float>(100 * done / (std::max(elements, 1) * lines)));
     }
@@ -113,9 +115,10 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
     status = 0;
 }
 
-void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny, std::span<const double> gx,
-              std::span<const double> gy, const LayerTable& layerTable, std::span<const CellRecord> keys,
-              std::span<const CellGeometry> geometry, float threshold, bool draw, bool cut, int32_t& status) {
+void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t ny,
+              std::span<const double> gx, std::span<const double> gy, const LayerTable& layerTable,
+              std::span<const CellRecord> keys, std::span<const CellGeometry> geometry, float threshold,
+              bool draw, bool cut, int32_t& status) {
     const std::vector<std::array<int32_t, 3>>& table = TLV::STRUCTURE.perturbation;
     if (table.empty()) return;
     if (!gridFits(px, py, nx, ny, gx, gy)) {
@@ -124,10 +127,18 @@ void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
         return;
     }
     const size_t nodes = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-    const std::span<const double> GX = gx.first(static_cast<size_t>(nx)), GY = gy.first(static_cast<size_t>(ny));
+    const std::span<const double> GX = gx.first(static_cast<size_t>(nx)),
+                                  GY = gy.first(static_cast<size_t>(ny));
     const size_t n = std::min(keys.size(), geometry.size());
     size_t fill = 0;
-    if (draw) CONTOUR_NODES::rebuildFaceLines(NODE_VALUES.faceX, NODE_VALUES.faceY, table.size());
+    if (draw && !CONTOUR_NODES::rebuildFaceLines(NODE_VALUES.faceX, NODE_VALUES.faceY, table.size())) {
+        CatValues v;
+        v.i(static_cast<int32_t>(std::min(64.0 * static_cast<double>(table.size()) / 1024.0 + 1.0, 99999.0)));
+        CATMESS("GEOISOL", 10, v, status);
+        if (status <= 0) status = 1;
+        CATERR("isostoxy");
+        return;
+    }
     std::array<double, 3> lx{}, ly{};
     for (const std::array<int32_t, 3>& record : table) {
         // A record of an element the tables do not hold is passed over.
@@ -140,12 +151,14 @@ void ISOSTOXY(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
             TLV::INDEXPK(2, key, magnifier, column, row, layer);
         }
         if (!layerTable.selected(layer, magnifier)) continue;
-        const int32_t np = CONTOUR_NODES::perturbationFaceLine(geometry[e], std::bit_cast<float>(record[1]),
-                                                               std::bit_cast<float>(record[2]), threshold, lx, ly);
+        const int32_t np = CONTOUR_NODES::perturbationFaceLine(
+            geometry[e], std::bit_cast<float>(record[1]), std::bit_cast<float>(record[2]), threshold, lx, ly);
         if (np == 0) continue;
-        const std::span<const double> lineX(lx.data(), static_cast<size_t>(np)), lineY(ly.data(), static_cast<size_t>(np));
+        const std::span<const double> lineX(lx.data(), static_cast<size_t>(np)),
+            lineY(ly.data(), static_cast<size_t>(np));
         if (draw) CONTOUR_NODES::appendFaceLine(NODE_VALUES.faceX, NODE_VALUES.faceY, fill, lineX, lineY);
-        if (cut) CONTOUR_NODES::cutCrossedLinks(px.first(nodes), py.first(nodes), GX, GY, lineX, lineY, kCutFlag);
+        if (cut)
+            CONTOUR_NODES::cutCrossedLinks(px.first(nodes), py.first(nodes), GX, GY, lineX, lineY, kCutFlag);
     }
 }
 
@@ -154,7 +167,8 @@ void ISOSTOXYD(std::string_view file, bool draw, int32_t colour, int32_t& status
     if (!draw || NODE_VALUES.faceX.empty()) return;
     const std::string name = CONTOUR_NODES::layerFileBeside(file, "iso.lin", INSTALL.pathSeparator);
     CONTOUR_NODES::writeFaceLines(name, NODE_VALUES.faceX, NODE_VALUES.faceY, colour,
-                                  INSTALL.language == 1 ? "Perturbations" : "St\xF6rungen", &appendLine, status);
+                                  INSTALL.language == 1 ? "Perturbations" : "St\xF6rungen", &appendLine,
+                                  status);
     if (status > 0) CATERR("isostoxyd");
 }
 

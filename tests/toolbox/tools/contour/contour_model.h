@@ -19,7 +19,7 @@ struct ContourModel {
     std::vector<double> columns, rows;  // widths and heights
     std::vector<CellRecord> keys;
     std::vector<CellGeometry> geometry;
-    std::vector<float> values;          // one per element
+    std::vector<float> values;  // one per element
     std::vector<double> gx, gy;
     std::vector<float> nodes;
     std::vector<int32_t> marks;
@@ -28,14 +28,16 @@ struct ContourModel {
 
     int32_t nx() const { return static_cast<int32_t>(gx.size()); }
     int32_t ny() const { return static_cast<int32_t>(gy.size()); }
-    size_t at(int32_t i, int32_t j) const { return static_cast<size_t>(j - 1) * gx.size() + static_cast<size_t>(i - 1); }
+    size_t at(int32_t i, int32_t j) const {
+        return static_cast<size_t>(j - 1) * gx.size() + static_cast<size_t>(i - 1);
+    }
     size_t elements() const { return values.size(); }
 
     // The elements, each of layer word layerWord (negative: marked for the
     // map), thickness 10 and the value f at its centre; layer 1 of the main
     // grid shown in the layer table.
-    ContourModel(std::vector<double> widths, std::vector<double> heights, std::function<double(double, double)> f,
-                 int32_t layerWord = -1)
+    ContourModel(std::vector<double> widths, std::vector<double> heights,
+                 std::function<double(double, double)> f, int32_t layerWord = -1)
         : columns(std::move(widths)), rows(std::move(heights)) {
         std::vector<double> xe{0.0}, ye{0.0};
         for (double w : columns) xe.push_back(xe.back() + w);
@@ -43,8 +45,9 @@ struct ContourModel {
         for (size_t r = 0; r < rows.size(); ++r) {
             for (size_t c = 0; c < columns.size(); ++c) {
                 const double x = (xe[c] + xe[c + 1]) / 2.0, y = (ye[r] + ye[r + 1]) / 2.0;
-                keys.push_back(CellRecord{0, static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), layerWord,
-                                          std::bit_cast<int32_t>(0.0f), std::bit_cast<int32_t>(10.0f), 0, 1});
+                keys.push_back(CellRecord{0, static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1),
+                                          layerWord, std::bit_cast<int32_t>(0.0f),
+                                          std::bit_cast<int32_t>(10.0f), 0, 1});
                 geometry.push_back(CellGeometry{x, columns[c], y, rows[r]});
                 values.push_back(static_cast<float>(f(x, y)));
             }

@@ -40,8 +40,9 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
     ContourModel engine = tool;
 
     int32_t status = -1;
-    GEOISOL::ISOWRT(tool.values, tool.keys, tool.geometry, 0, 0, tool.gx, tool.gy, tool.nodes, tool.nx(), tool.ny(),
-                    tool.px, tool.py, tool.marks, tool.layerTable, 0, false, false, true, 1, false, false, status);
+    GEOISOL::ISOWRT(tool.values, tool.keys, tool.geometry, 0, 0, tool.gx, tool.gy, tool.nodes, tool.nx(),
+                    tool.ny(), tool.px, tool.py, tool.marks, tool.layerTable, 0, false, false, true, 1, false,
+                    false, status);
     ASSERT_EQ(status, 0);
 
     // The engine's records of the same elements: the same tables.
@@ -52,8 +53,8 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
     std::vector<float> scattered(4 * engine.elements());
     const std::vector<int32_t> none;
     status = -1;
-    ISOWRT(engine.values, cells, geometry, 0, engine.gx, engine.gy, engine.nodes, engine.px, engine.py, engine.marks,
-           selection, scattered, true, none, none, status);
+    ISOWRT(engine.values, cells, geometry, 0, engine.gx, engine.gy, engine.nodes, engine.px, engine.py,
+           engine.marks, selection, scattered, true, none, none, status);
     ASSERT_EQ(status, 0);
 
     // The element centres with a value, and the straight line between the
@@ -63,7 +64,8 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
     };
     std::vector<Centre> centres;
     for (size_t e = 0; e < tool.elements(); ++e)
-        if (tool.values[e] > -1e37f) centres.push_back({tool.geometry[e].x, tool.geometry[e].y, tool.values[e]});
+        if (tool.values[e] > -1e37f)
+            centres.push_back({tool.geometry[e].x, tool.geometry[e].y, tool.values[e]});
     auto run = [&](double x, double y, bool alongX, double& value) {
         const Centre *lo = nullptr, *hi = nullptr;
         for (const Centre& c : centres) {
@@ -83,7 +85,8 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
     for (size_t k = 0; k < tool.nodes.size(); ++k) {
         const double x = tool.gx[k % tool.gx.size()], y = tool.gy[k / tool.gx.size()];
         double xRun = 0.0, yRun = 0.0;
-        const bool centre = std::any_of(centres.begin(), centres.end(), [&](const Centre& c) { return c.x == x && c.y == y; });
+        const bool centre = std::any_of(centres.begin(), centres.end(),
+                                        [&](const Centre& c) { return c.x == x && c.y == y; });
         if (!centre && run(x, y, true, xRun) && run(x, y, false, yRun)) {
             ++bothRuns;
             EXPECT_NEAR(tool.nodes[k], xRun, 1e-3) << "tool at " << x << ", " << y;
@@ -92,7 +95,8 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
         }
         EXPECT_FLOAT_EQ(tool.nodes[k], engine.nodes[k]) << "node at " << x << ", " << y;
         EXPECT_LT(std::fabs(tool.nodes[k]), 1e35f);
-        if (std::fabs(tool.nodes[k] - field(tool.gx[k % tool.gx.size()], tool.gy[k / tool.gx.size()])) > 1e-3) ++solved;
+        if (std::fabs(tool.nodes[k] - field(tool.gx[k % tool.gx.size()], tool.gy[k / tool.gx.size()])) > 1e-3)
+            ++solved;
     }
     EXPECT_GT(solved, 0u) << "the model leaves nodes to the solve, where both differ from the field";
     EXPECT_EQ(bothRuns, 3u) << "the centres of elements 8, 9 and 14";

@@ -32,9 +32,9 @@ class NodeValues : public ToolProjectFixture {
     static int32_t isowrt(ContourModel& m, int32_t selector, bool extrapolate, bool additive = false,
                           bool pointList = false, bool descending = false, int32_t lakeLevels = 0) {
         int32_t status = -1;
-        GEOISOL::ISOWRT(m.values, m.keys, m.geometry, selector, lakeLevels, m.gx, m.gy, m.nodes, m.nx(), m.ny(), m.px,
-                        m.py, m.marks, m.layerTable, 0, descending, additive, extrapolate, 1, false, pointList,
-                        status);
+        GEOISOL::ISOWRT(m.values, m.keys, m.geometry, selector, lakeLevels, m.gx, m.gy, m.nodes, m.nx(),
+                        m.ny(), m.px, m.py, m.marks, m.layerTable, 0, descending, additive, extrapolate, 1,
+                        false, pointList, status);
         return status;
     }
     static int32_t isoint(std::vector<float>& w, const std::vector<double>& gx, const std::vector<double>& gy,
@@ -42,8 +42,8 @@ class NodeValues : public ToolProjectFixture {
                           bool snap = false) {
         const std::vector<uint8_t> none(w.size(), 0);
         int32_t status = -1;
-        GEOISOL::ISOINT(w, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size()), gx, gy, none, none,
-                        marks, extrapolate, fine, snap, status);
+        GEOISOL::ISOINT(w, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size()), gx, gy, none,
+                        none, marks, extrapolate, fine, snap, status);
         return status;
     }
     // The saved point list: its entries of 4 doubles.
@@ -111,8 +111,11 @@ TEST_F(NodeValues, TheFillingSolvesTheLaplaceEquation) {
         double (*f)(double, double);
     };
     const Case cases[] = {
-        {"x^2 - y^2, spacing 1", line(0, 1, 11), line(0, 1, 9), [](double x, double y) { return x * x - y * y; }},
-        {"plane, unequal spacing", {0, 1, 3, 3.5, 6, 10, 11}, {0, 2, 2.5, 4, 7, 8},
+        {"x^2 - y^2, spacing 1", line(0, 1, 11), line(0, 1, 9),
+         [](double x, double y) { return x * x - y * y; }},
+        {"plane, unequal spacing",
+         {0, 1, 3, 3.5, 6, 10, 11},
+         {0, 2, 2.5, 4, 7, 8},
          [](double x, double y) { return 3.0 + 2.0 * x - 1.5 * y; }},
     };
     for (const Case& c : cases) {
@@ -193,7 +196,11 @@ TEST_F(NodeValues, ElementValuesReachTheirCentreNodes) {
         {"the descending walk meets the last element first", {5.0f, 7.0f}, false, true, 7.0f},
         {"additive values add up", {5.0f, 7.0f}, true, false, 12.0f},
         {"a dry element gives way to the next", {kDry, 4.0f}, false, false, 4.0f},
-        {"a density-dry value becomes 0", {CONTOUR_NODES::kDensityDry, CONTOUR_NODES::kDensityDry}, false, false, 0.0f},
+        {"a density-dry value becomes 0",
+         {CONTOUR_NODES::kDensityDry, CONTOUR_NODES::kDensityDry},
+         false,
+         false,
+         0.0f},
     };
     for (const Case& c : cases) {
         ContourModel m({100}, {100}, [](double, double) { return 0.0; });
@@ -223,12 +230,14 @@ TEST_F(NodeValues, ElementValuesReachTheirCentreNodes) {
 // A single layer (selector 1) takes the elements of the layer table that
 // are thicker than 0.011; other layers and thin elements give nothing.
 TEST_F(NodeValues, TheSingleFormTakesTheLayersOfTheTable) {
-    ContourModel m({100, 100}, {100}, [](double x, double) { return x; }, 1);
+    ContourModel m(
+        {100, 100}, {100}, [](double x, double) { return x; }, 1);
     m.keys[1].thicknessBits = std::bit_cast<int32_t>(0.011f);  // the second element too thin
     ASSERT_EQ(isowrt(m, 1, false), 0);
     EXPECT_FLOAT_EQ(m.nodes[m.at(2, 2)], 50.0f);
     EXPECT_FLOAT_EQ(m.nodes[m.at(4, 2)], 50.0f) << "only the first element's value spreads";
-    ContourModel other({100}, {100}, [](double, double) { return 1.0; }, 2);
+    ContourModel other(
+        {100}, {100}, [](double, double) { return 1.0; }, 2);
     ASSERT_EQ(isowrt(other, 1, false), 0);
     EXPECT_FLOAT_EQ(other.nodes[other.at(2, 2)], 0.0f) << "no value at all: the nodes end at 0";
 }
@@ -244,13 +253,21 @@ TEST_F(NodeValues, LakeLevelsFixTheNodesTheyCross) {
     m.gy = line(0, 5, 21);
     m.cover();
     auto record = [](float x, float y, float level, float lineNumber) {
-        return std::array<int32_t, 8>{std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(y),
-                                      std::bit_cast<int32_t>(level), 0, std::bit_cast<int32_t>(lineNumber), 0, 0, 0};
+        return std::array<int32_t, 8>{std::bit_cast<int32_t>(x),
+                                      std::bit_cast<int32_t>(y),
+                                      std::bit_cast<int32_t>(level),
+                                      0,
+                                      std::bit_cast<int32_t>(lineNumber),
+                                      0,
+                                      0,
+                                      0};
     };
     GEOISOL::NODE_VALUES.lakeLevelPoints = {record(10, 50, 1, 4), record(60, 50, 7, 4), record(60, 100, 9, 4),
                                             record(90, 10, 3, 0)};
     ASSERT_EQ(isowrt(m, 0, false, false, false, false, 4), 0);
-    auto node = [&](double x, double y) { return m.at(static_cast<int32_t>(x / 5) + 1, static_cast<int32_t>(y / 5) + 1); };
+    auto node = [&](double x, double y) {
+        return m.at(static_cast<int32_t>(x / 5) + 1, static_cast<int32_t>(y / 5) + 1);
+    };
     for (double x = 10; x <= 60; x += 5) {
         EXPECT_FLOAT_EQ(m.nodes[node(x, 50)], 7.0f) << x;
         EXPECT_EQ(m.marks[node(x, 50)], -2) << x;
@@ -296,11 +313,12 @@ TEST_F(NodeValues, ThePointListJoinsCentresCloserThanFiveCentimetres) {
 // The multi-plane form: the node values and marks of layer 2 go into plane
 // 2 of "isow" and "isollupe"; plane 1 stays as it was.
 TEST_F(NodeValues, TheMultiPlaneFormWritesThePlaneOfTheLayer) {
-    ContourModel m({100, 100}, {100}, [](double x, double) { return x; }, 2);
+    ContourModel m(
+        {100, 100}, {100}, [](double x, double) { return x; }, 2);
     m.layerTable.set(2, 0);
     int32_t status = -1;
-    GEOISOL::ISOWRT(m.values, m.keys, m.geometry, 2, 0, m.gx, m.gy, m.nodes, m.nx(), m.ny(), m.px, m.py, m.marks,
-                    m.layerTable, 3, false, false, true, 1, false, false, status);
+    GEOISOL::ISOWRT(m.values, m.keys, m.geometry, 2, 0, m.gx, m.gy, m.nodes, m.nx(), m.ny(), m.px, m.py,
+                    m.marks, m.layerTable, 3, false, false, true, 1, false, false, status);
     ASSERT_EQ(status, 0);
     const size_t plane = m.nodes.size();
     std::vector<float> w(3 * plane, -1.0f);

@@ -43,8 +43,9 @@ class Perturbations : public ToolProjectFixture {
     // the output folder (the project folder: geoout without "result"): its
     // polylines.
     void file(int32_t selector, const std::vector<Polyline>& lines) {
-        const fs::path name = folder_ / "isoline" / ("proj" + std::string(selector < 10 ? "0" : "") +
-                                                                std::to_string(selector) + ".sto");
+        const fs::path name =
+            folder_ / "isoline" /
+            ("proj" + std::string(selector < 10 ? "0" : "") + std::to_string(selector) + ".sto");
         int32_t status = 0, pen = 1;
         for (const Polyline& p : lines) {
             std::vector<double> x, y;
@@ -52,7 +53,8 @@ class Perturbations : public ToolProjectFixture {
                 x.push_back(a);
                 y.push_back(b);
             }
-            TLV::ISOBLNWT(name.string(), static_cast<int32_t>(x.size()), pen, 0.0f, 1, 1, 0, "fault", x, y, status);
+            TLV::ISOBLNWT(name.string(), static_cast<int32_t>(x.size()), pen, 0.0f, 1, 1, 0, "fault", x, y,
+                          status);
             ASSERT_EQ(status, 0);
         }
         TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
@@ -62,8 +64,8 @@ class Perturbations : public ToolProjectFixture {
                      const std::vector<double>& gy, int32_t selector) {
         std::vector<double> bx(32767), by(32767);
         int32_t status = -1;
-        GEOISOL::ISOSTOER(px, py, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size()), gx, gy, selector,
-                          bx, by, 32767, status);
+        GEOISOL::ISOSTOER(px, py, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size()), gx, gy,
+                          selector, bx, by, 32767, status);
         return status;
     }
     // The set links (i, j), 1-based.
@@ -88,11 +90,18 @@ TEST_F(Perturbations, TheLinesOfTheFileCutTheLinksTheyCross) {
     };
     const Case cases[] = {
         {"across the middle of a link", {{{45, 35}, {45, 45}}}, {{5, 5}}, {}},
-        {"across a fifth into a link: the shifted line reaches the link before", {{{42, 35}, {42, 45}}},
-         {{4, 5}, {5, 5}}, {}},
-        {"through a node: both links of the row and both of the column", {{{40, 35}, {40, 45}}},
-         {{4, 5}, {5, 5}}, {{5, 4}, {5, 5}}},
-        {"just beyond the end of a link, within a quarter of it", {{{51, 35}, {51, 45}}}, {{5, 5}, {6, 5}}, {}},
+        {"across a fifth into a link: the shifted line reaches the link before",
+         {{{42, 35}, {42, 45}}},
+         {{4, 5}, {5, 5}},
+         {}},
+        {"through a node: both links of the row and both of the column",
+         {{{40, 35}, {40, 45}}},
+         {{4, 5}, {5, 5}},
+         {{5, 4}, {5, 5}}},
+        {"just beyond the end of a link, within a quarter of it",
+         {{{51, 35}, {51, 45}}},
+         {{5, 5}, {6, 5}},
+         {}},
         {"diagonal", {{{12, 5}, {32, 25}}}, {{2, 2}, {3, 3}}, {{3, 2}, {4, 3}}},
         {"along a grid line in the middle of a link", {{{44, 40}, {46, 40}}}, {}, {}},
         {"a single point", {{{45, 40}}}, {}, {}},
@@ -112,6 +121,22 @@ TEST_F(Perturbations, TheLinesOfTheFileCutTheLinksTheyCross) {
     EXPECT_TRUE(links(py, g.size()).empty());
 }
 
+// A line of more points than the point buffers hold is a read failure:
+// its message and a positive status. The counting pass meets it before any
+// line cuts a link, so every flag stays cleared.
+TEST_F(Perturbations, ALineLongerThanTheBuffersIsRefused) {
+    file(2, {{{45, 35}, {45, 45}}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}});
+    const std::vector<double> g = line(0, 10, 11);
+    std::vector<uint8_t> px(g.size() * g.size()), py(px.size());
+    std::vector<double> bx(3), by(3);
+    int32_t status = 0;
+    GEOISOL::ISOSTOER(px, py, 11, 11, g, g, 2, bx, by, 3, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("I/O-error during read"));
+    EXPECT_TRUE(links(px, g.size()).empty());
+    EXPECT_TRUE(links(py, g.size()).empty());
+}
+
 // Known values 0 on the left column and 100 on the right one, the inner
 // nodes left to the solve: without a perturbation the values rise
 // straight across; a perturbation line between the columns at x 40 and 50
@@ -121,7 +146,8 @@ TEST_F(Perturbations, TheFillingDoesNotCrossAPerturbation) {
     const std::vector<double> gx = line(0, 10, 9), gy = line(0, 10, 5);
     const size_t nx = gx.size(), ny = gy.size();
     for (bool perturbed : {false, true}) {
-        file(0, perturbed ? std::vector<Polyline>{{{45, -5}, {45, 45}}} : std::vector<Polyline>{{{-50, -50}, {-60, -50}}});
+        file(0, perturbed ? std::vector<Polyline>{{{45, -5}, {45, 45}}}
+                          : std::vector<Polyline>{{{-50, -50}, {-60, -50}}});
         std::vector<uint8_t> px(nx * ny), py(nx * ny);
         ASSERT_EQ(isostoer(px, py, gx, gy, 0), 0);
         std::vector<float> w(nx * ny, CONTOUR_NODES::kEmpty);
@@ -132,13 +158,14 @@ TEST_F(Perturbations, TheFillingDoesNotCrossAPerturbation) {
             marks[j * nx] = marks[j * nx + nx - 1] = 0;
         }
         int32_t status = -1;
-        GEOISOL::ISOINT(w, static_cast<int32_t>(nx), static_cast<int32_t>(ny), gx, gy, px, py, marks, false, true,
-                        false, status);
+        GEOISOL::ISOINT(w, static_cast<int32_t>(nx), static_cast<int32_t>(ny), gx, gy, px, py, marks, false,
+                        true, false, status);
         ASSERT_EQ(status, 0);
         for (size_t j = 0; j < ny; ++j) {
             for (size_t i = 0; i < nx; ++i) {
                 const double expected = perturbed ? (gx[i] < 45 ? 0.0 : 100.0) : gx[i] * 100.0 / 80.0;
-                EXPECT_NEAR(w[j * nx + i], expected, 1e-3) << (perturbed ? "cut" : "open") << " at " << i << ", " << j;
+                EXPECT_NEAR(w[j * nx + i], expected, 1e-3)
+                    << (perturbed ? "cut" : "open") << " at " << i << ", " << j;
             }
         }
     }
@@ -149,7 +176,8 @@ TEST_F(Perturbations, TheFillingDoesNotCrossAPerturbation) {
 // the grid line x 20: it cuts the links of the rows it passes through their
 // nodes on both sides, and the column links it lies on or ends at.
 TEST_F(Perturbations, PerturbedFacesBecomeLinesAndCuts) {
-    ContourModel m({10, 10, 10}, {10, 10, 10}, [](double, double) { return 0.0; }, 1);
+    ContourModel m(
+        {10, 10, 10}, {10, 10, 10}, [](double, double) { return 0.0; }, 1);
     auto record = [](int32_t element, float east, float north) {
         return std::array<int32_t, 3>{element, std::bit_cast<int32_t>(east), std::bit_cast<int32_t>(north)};
     };
@@ -165,9 +193,27 @@ TEST_F(Perturbations, PerturbedFacesBecomeLinesAndCuts) {
     const Links columns = {{5, 2}, {5, 3}, {5, 4}, {5, 5}};
     const Case cases[] = {
         {"east face, drawn and cutting", 0.05f, 0.5f, 0.1f, true, true, true, {2, 20, 20}, rows, columns},
-        {"a factor equal to the threshold counts", 0.1f, 0.5f, 0.1f, true, true, true, {2, 20, 20}, rows, columns},
+        {"a factor equal to the threshold counts",
+         0.1f,
+         0.5f,
+         0.1f,
+         true,
+         true,
+         true,
+         {2, 20, 20},
+         rows,
+         columns},
         {"drawn only", 0.05f, 0.5f, 0.1f, true, false, true, {2, 20, 20}, {}, {}},
-        {"both faces: one line of three points", 0.05f, 0.05f, 0.1f, true, false, true, {3, 20, 20, 10}, {}, {}},
+        {"both faces: one line of three points",
+         0.05f,
+         0.05f,
+         0.1f,
+         true,
+         false,
+         true,
+         {3, 20, 20, 10},
+         {},
+         {}},
         {"a layer the map does not show", 0.05f, 0.05f, 0.1f, true, true, false, {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -176,8 +222,8 @@ TEST_F(Perturbations, PerturbedFacesBecomeLinesAndCuts) {
         GEOISOL::LayerTable table = m.layerTable;
         if (!c.shown) table.set(1, 0, false);
         int32_t status = -1;
-        GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, table, m.keys, m.geometry, c.threshold, c.draw, c.cut,
-                          status);
+        GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, table, m.keys, m.geometry, c.threshold, c.draw,
+                          c.cut, status);
         EXPECT_EQ(status, -1) << "the status stays as it came";
         std::vector<double> faces;
         for (double v : GEOISOL::NODE_VALUES.faceX) {
@@ -194,7 +240,8 @@ TEST_F(Perturbations, PerturbedFacesBecomeLinesAndCuts) {
     GEOISOL::NODE_VALUES.faceX.clear();
     std::vector<uint8_t> px(m.nodes.size()), py(m.nodes.size());
     int32_t status = 0;
-    GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, m.layerTable, m.keys, m.geometry, 1.0f, true, true, status);
+    GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, m.layerTable, m.keys, m.geometry, 1.0f, true, true,
+                      status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(GEOISOL::NODE_VALUES.faceX.empty());
 }
@@ -209,10 +256,12 @@ TEST_F(Perturbations, TheFaceLinesAreAppendedAsALayer) {
     TLV::ISOBLNWT(lin.string(), 2, pen, 5.0f, 1, 1, 0, "contour", x, y, status);
     TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
     ASSERT_EQ(status, 0);
-    ContourModel m({10, 10, 10}, {10, 10, 10}, [](double, double) { return 0.0; }, 1);
+    ContourModel m(
+        {10, 10, 10}, {10, 10, 10}, [](double, double) { return 0.0; }, 1);
     TLV::STRUCTURE.perturbation = {{5, std::bit_cast<int32_t>(0.0f), std::bit_cast<int32_t>(0.0f)}};
     std::vector<uint8_t> px(m.nodes.size()), py(m.nodes.size());
-    GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, m.layerTable, m.keys, m.geometry, 0.1f, true, false, status);
+    GEOISOL::ISOSTOXY(px, py, m.nx(), m.ny(), m.gx, m.gy, m.layerTable, m.keys, m.geometry, 0.1f, true, false,
+                      status);
     GEOISOL::ISOSTOXYD((folder_ / "tmp" / "map.lin").string(), true, 6, status);
     ASSERT_EQ(status, 0);
     const LineFile f = readLineFile(lin.string());
@@ -234,7 +283,8 @@ TEST_F(Perturbations, TheFaceLinesAreAppendedAsALayer) {
 
 // The perturbation file's name.
 TEST(PerturbationFile, IsNamedAfterTheProjectAndTheLayer) {
-    EXPECT_EQ(CONTOUR_NODES::perturbationFileName("DEMO1234", 3, "/p/out/", '/'), "/p/out/isoline/demo03.sto");
+    EXPECT_EQ(CONTOUR_NODES::perturbationFileName("DEMO1234", 3, "/p/out/", '/'),
+              "/p/out/isoline/demo03.sto");
     EXPECT_EQ(CONTOUR_NODES::perturbationFileName("AB      ", 0, "/p/out", '/'), "/p/out/isoline/ab00.sto");
     EXPECT_EQ(CONTOUR_NODES::perturbationFileName("Tagebau1", 12, "/", '/'), "/isoline/tage12.sto");
     EXPECT_EQ(CONTOUR_NODES::perturbationFileName("x", 123, "/o", '/'), "/o/isoline/x**.sto");
