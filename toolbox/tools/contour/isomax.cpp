@@ -127,8 +127,10 @@ bool exists(const std::string& path, bool& found, int32_t& status) {
 }
 
 // The lines of the main-grid element (column i, row j) from its centre and
-// widths, in single precision, cut toward zero. False when the element's
-// lines lie outside the tables (status positive after GEOISOL 10).
+// widths, cut toward zero. Computed in double precision: in single
+// precision the hundredths of map coordinates of millions (Gauss-Krueger,
+// UTM) would be lost. False when the element's lines lie outside the
+// tables (status positive after GEOISOL 10).
 bool elementLines(std::span<const float> topology, size_t e, int32_t& status) {
     const int32_t i = nearest(at(topology, e, 2)), j = nearest(at(topology, e, 3));
     if (i < 1 || j < 1) return true;  // no cell of the grid: no lines
@@ -136,10 +138,10 @@ bool elementLines(std::span<const float> topology, size_t e, int32_t& status) {
         tooManyLines(status);
         return false;
     }
-    const float x = at(topology, e, 5), y = at(topology, e, 6), wx = at(topology, e, 8), wy = at(topology, e, 9);
-    auto hundredths = [](float v) {
-        const float h = v * 100.0f;
-        if (!(std::fabs(h) < 2.0e9f)) return h > 0 ? 2000000000 : -2000000000;
+    const double x = at(topology, e, 5), y = at(topology, e, 6), wx = at(topology, e, 8), wy = at(topology, e, 9);
+    auto hundredths = [](double v) {
+        const double h = v * 100.0;
+        if (!(std::fabs(h) < 2.0e9)) return h > 0 ? 2000000000 : -2000000000;
         return static_cast<int32_t>(h);
     };
     mainXLine(i) = hundredths(x - 0.5f * wx);
