@@ -109,6 +109,10 @@ struct PageState {
     // Axes and grid, written by the frames and read by the drawers.
     AxisTransform xAxis, yAxis, zAxis;
     GridLineStore gridLines;
+    // The plot offset that the map drawer subtracts from world coordinates
+    // before it draws: the map's lower-left corner on the HP-GL/2, EPS and
+    // object-file devices, 0 on the others.
+    double plotOffsetX = 0.0, plotOffsetY = 0.0;
 
     // Interaction.
     int32_t buttonCount = 0;     // buttons of the viewer's button bar, 0 none
