@@ -8,6 +8,7 @@
 #include <string>
 
 #include "area.h"
+#include "arrowhead.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "grapcu.h"
@@ -91,26 +92,6 @@ void parseObjectLine(const std::string& line, const std::string& folder, double&
         y = b;
         return;
     }
-}
-
-// The head of an arrow at the end of the line: a 3-point polyline around
-// the base 2a before the last point. No head when the line has no
-// direction at its end.
-void arrowHead(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour) {
-    if (n < 2) return;
-    double length = 0.0;
-    for (int32_t k = 1; k < n; ++k) length += std::hypot(x[k] - x[k - 1], y[k] - y[k - 1]);
-    const double ex = x[n - 1], ey = y[n - 1];
-    const double dx = ex - x[n - 2], dy = ey - y[n - 2];
-    const double d = std::hypot(dx, dy);
-    if (!(d > 0.0)) return;
-    const float ch = TLV::DRAW.charHeight, cw = TLV::DRAW.charWidth;
-    const float a = std::min(0.5f * std::sqrt(ch * ch + cw * cw), static_cast<float>(0.15 * length));
-    const double ux = dx / d, uy = dy / d;
-    const double bx = ex - 2.0 * a * ux, by = ey - 2.0 * a * uy;
-    const std::array<double, 3> hx{bx - a * uy, ex, bx + a * uy};
-    const std::array<double, 3> hy{by + a * ux, ey, by - a * ux};
-    TLV::GRAFCT(hx, hy, 3, 1, 0, colour);
 }
 
 // Replays the elements of one object file at the current object placement
