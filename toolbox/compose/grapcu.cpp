@@ -111,6 +111,8 @@ void GRAPCU(std::span<const double> x, std::span<const double> y, std::span<cons
     // Placing, in list order.
     for (size_t k = 0; k < count; ++k) {
         if (inside[k] == 0) continue;
+        // A room of no size (negative or not a number) has no box.
+        if (!(roomWidth[k] >= 0.0f) || !(roomHeight[k] >= 0.0f)) continue;
         const auto ex = static_cast<float>(x[k] - xmin);
         const auto ey = static_cast<float>(y[k] - ymin);
         const int32_t p = truncated(0.5f + roomWidth[k] / dx);

@@ -147,7 +147,11 @@ TEST(ObjectPlacement, PointsOutsideTheRasterAndObjectsTooLargeAreNotPlaced) {
     o.add(50.0, 120.0, 3.0f, 3.0f);   // above it
     o.add(50.0, 50.0, 98.0f, 3.0f);   // a box of 2 x 49 + 3 columns: wider than 100
     o.add(30.0, 30.0, 0.2f, 0.2f);    // less than half a cell: a box of 3 x 3 cells
+    o.add(70.0, 70.0, std::nanf(""), 3.0f);  // a room that is no size
+    o.add(70.0, 30.0, 3.0f, -4.0f);
     o.place(3.0f, 0.0, 0.0, 99.0, 99.0);
+    EXPECT_FALSE(o.placed(5));
+    EXPECT_FALSE(o.placed(6));
     EXPECT_EQ(o.inside[0], 0);
     EXPECT_FALSE(o.placed(0));
     EXPECT_EQ(o.inside[1], 255);
