@@ -1,8 +1,8 @@
-// The labelled line, the area label and the clipped filled rectangle of
-// the plot composition's line work, as the object replay and the
-// background drawings call them. They are reached through these hooks,
-// which the line work fills when it is installed; an empty hook does what
-// its wrapper says.
+// The labelled line, the area label and the clipped filled rectangle as
+// the object replay and the background drawings call them: GRALINB with
+// one label text, GRAPTXT and GRAFIL (gralinb.h). A hook that is set takes
+// the call instead (tests record the labels and the label grid's resets
+// through it).
 #pragma once
 
 #include <cstdint>
@@ -29,15 +29,10 @@ struct LineWorkHooks {
 
 LineWorkHooks& lineWorkHooks();
 
-// Empty hook: a current line width of exactly 2 becomes 1 and the line is
-// drawn in its mapped kind (GRAFCT) without its label.
 void labelledLine(std::span<const double> x, std::span<const double> y, int32_t n, int32_t lineKind, int32_t colour,
                   std::string_view text, int32_t labelColour, bool& reset);
-// Empty hook: nothing is written.
 void areaLabel(std::span<const double> x, std::span<const double> y, int32_t n, std::string_view text, double xmin,
                double xmax, double ymin, double ymax);
-// Empty hook: the closed rectangle is filled with GRAPFL (which clips it
-// while clipping is on), tint 0.
 void fillRectangle(std::span<const double, 2> x, std::span<const double, 2> y, int32_t colour, int32_t pattern);
 
 }  // namespace COMPOSE

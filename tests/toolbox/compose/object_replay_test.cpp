@@ -17,6 +17,7 @@
 #include "fixedtext.h"
 #include "graline.h"
 #include "grapco.h"
+#include "gralinb.h"
 #include "graphics_fixture.h"
 #include "graprim.h"
 #include "grastate.h"
@@ -556,6 +557,41 @@ TEST_F(ObjectReplay, TheLabelGridIsClearedOncePerReplayAndTheInterruptStopsIt) {
     COMPOSE::GRAPCOE(maps_ + "labels.tlo", 100.0, 100.0, x, y, 10, status);
     EXPECT_EQ(labelCalls().size(), 2u);
     EXPECT_TRUE(labelCalls()[0].reset);
+}
+
+TEST_F(ObjectReplay, TheLabelsOfAllObjectsOfAMapShareOneLabelGrid) {
+    // The real labelled lines: each object carries a line labelled by its
+    // value along the middle of its frame.
+    writeRules(maps_ + "valued.tlo", {{1, 2, 1, 0, 7.0f, "", {1.0, 9.0}, {5.0, 5.0}}});
+    writeList({"><200,200>valued.tlo", "><500,500>valued.tlo"});
+    openMap();
+    DRAW.plotScale = 10;
+    COMPOSE::PAGE.screenPageScale = 10;
+    // A label of an earlier drawing on the page.
+    const std::string earlier[1] = {"x"};
+    const double ex[2] = {600.0, 780.0}, ey[2] = {650.0, 650.0};
+    bool reset = true;
+    COMPOSE::GRALINB(ex, ey, 2, 1, 1, earlier, 1, 1, reset);
+    auto taken = [] {
+        int32_t n = 0;
+        for (int32_t j = 0; j <= 400; ++j)
+            for (int32_t i = 0; i <= 400; ++i) n += COMPOSE::labelCellTaken(i, j) ? 1 : 0;
+        return n;
+    };
+    int32_t column = 0, row = 0;
+    COMPOSE::labelCell(690.0, 650.0, column, row);
+    ASSERT_TRUE(COMPOSE::labelCellTaken(column, row));
+    ASSERT_EQ(taken(), 1);
+    int32_t status = 0;
+    replayMap(status);
+    EXPECT_EQ(status, 0);
+    // The replay cleared the grid once, before its first label: the earlier
+    // label's cell is free, and both objects' labels hold theirs.
+    EXPECT_FALSE(COMPOSE::labelCellTaken(column, row));
+    EXPECT_EQ(taken(), 2);
+    // The last object's label at the middle of its line (corner + (50, 50)).
+    COMPOSE::labelCell(DRAW.insertionX + 50.0, DRAW.insertionY + 50.0, column, row);
+    EXPECT_TRUE(COMPOSE::labelCellTaken(column, row));
 }
 
 TEST_F(ObjectReplay, AnElementLargerThanTheWorkArraysIsAReadErrorOfTheReplay) {

@@ -201,11 +201,15 @@ TEST_F(BackgroundOnPlot, BoxedLabelsShowTheTextOverTheSignedValue) {
                                      {1, 2, -1, 2, -3.5f, "", {40.0}, {20.0}},
                                      {1, 2, -1, 2, -1.0e38f, "only text", {60.0}, {20.0}},
                                      {1, 2, 3, 2, 7.25f, "W", {80.0}, {20.0}},
+                                     {1, 3, 1, 0, -1.0e38f, "seven", {5.0, 95.0}, {45.0, 45.0}},
+                                     {0, 4, 0, 1, -1.0e38f, "pit", {5.0, 35.0, 35.0, 5.0, 5.0},
+                                      {25.0, 25.0, 38.0, 38.0, 25.0}},
                                  });
     plotOn(kDeviceEps, WorldWindow{0.0, 100.0, 0.0, 50.0}, 1000, "plan.tlv");
     int32_t status = -1;
     GRAOPIWS(0, status);
     ASSERT_EQ(status, 0);
+    DRAW.labelLetterSize = 2.0f;
     GRATXTH(2.0f);
     std::vector<double> x(10), y(10);
     DISPLAY::ISOTOP(file("boxes.lin"), x, y, 10, status);
@@ -221,6 +225,9 @@ TEST_F(BackgroundOnPlot, BoxedLabelsShowTheTextOverTheSignedValue) {
     // Another symbol: its text above and its value below.
     EXPECT_NE(eps.find("(W)"), std::string::npos);
     EXPECT_NE(eps.find("(7.25)"), std::string::npos);
+    // The line's label cut into it, the area's label inside it.
+    EXPECT_NE(eps.find("(seven)"), std::string::npos);
+    EXPECT_NE(eps.find("(pit)"), std::string::npos);
 }
 
 class TextRecords : public ToolboxFixture {
