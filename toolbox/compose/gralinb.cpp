@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "fixedtext.h"
 #include "graline.h"
 #include "graprim.h"
 #include "grastate.h"
@@ -127,8 +126,12 @@ void GRALINC(std::span<const double> x, std::span<const double> y, int32_t n, in
     int32_t longest = 0;
     for (int32_t k = 0; k < kSlots; ++k) {
         std::string& slot = g_labels.slots[static_cast<size_t>(k)];
-        slot = FIXEDTEXT::fit(k < g_labels.slotCount ? std::string_view(texts[static_cast<size_t>(k)]) : "",
-                              kSlotLength);
+        // Filled in place: the slots keep their room from call to call.
+        const std::string_view text =
+            k < g_labels.slotCount ? std::string_view(texts[static_cast<size_t>(k)]).substr(0, kSlotLength)
+                                   : "";
+        slot.assign(text);
+        slot.resize(kSlotLength, ' ');
         if (k < g_labels.slotCount) longest = std::max(longest, LENGTH(slot));
     }
     g_labels.current = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "fixedtext.h"
 #include "gralinb.h"
 #include "graline.h"
 #include "graphics_fixture.h"
@@ -160,6 +161,26 @@ TEST_F(LineLabels, ALongLineCarriesItsLabelsAtTheSpacing) {
     ASSERT_FALSE(g_texts.empty());
     for (const Text& t : g_texts) EXPECT_FLOAT_EQ(t.angle, 180.0f);
     EXPECT_TRUE(g_lines.back().dashed);  // kind 4 is dashed
+}
+
+TEST_F(LineLabels, SeveralTextsTakeTheirTurns) {
+    // Texts beyond the third are dropped; the labels take the texts in turn,
+    // each in a gap of its own length plus one width; texts are cut to 32.
+    std::vector<double> x, y;
+    straight(0, 1000, 500, 10, x, y);
+    const std::string texts[4] = {"1", "22", std::string(40, '3'), "4"};
+    bool reset = true;
+    DRAW.charWidth = 2.0f;
+    GRALINB(x, y, static_cast<int32_t>(x.size()), 1, 1, texts, 2, 4, reset);
+    ASSERT_GE(g_texts.size(), 4u);
+    for (size_t k = 0; k < g_texts.size(); ++k) {
+        const std::string expected = k % 3 == 0 ? "1" : k % 3 == 1 ? "22" : std::string(32, '3');
+        EXPECT_EQ(FIXEDTEXT::trimRight(g_texts[k].text), expected) << k;
+    }
+    // The line less the gaps: 2 x 2, 3 x 2 and 33 x 2 wide in turn.
+    double gaps = 0.0;
+    for (size_t k = 0; k < g_texts.size(); ++k) gaps += (k % 3 == 0 ? 2.0 : k % 3 == 1 ? 3.0 : 33.0) * 2.0;
+    EXPECT_NEAR(drawnLength(), 1000.0 - gaps, 1e-6);
 }
 
 TEST_F(LineLabels, ShortLinesTwoPointLinesAndBlankTexts) {
