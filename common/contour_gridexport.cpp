@@ -56,20 +56,27 @@ class Output {
 };
 
 // The coordinate of point k (1-based) of a walk that starts at first.
+// With a count and an edge, the repeated addition puts the count-th point
+// on the edge: the sum drifts by rounding and would otherwise leave the
+// last node of a Surfer grid just outside the grid lines (no data).
 class Walk {
   public:
-    Walk(RasterWalk kind, double first, double step) : kind_(kind), first_(first), step_(step), at_(first) {}
+    Walk(RasterWalk kind, double first, double step, int64_t count = 0, double edge = 0.0)
+        : kind_(kind), first_(first), step_(step), at_(first), count_(count), edge_(edge) {}
     // The next coordinate: the first on the first call.
     double next() {
         ++k_;
         if (kind_ == RasterWalk::kMultiplication) return first_ + static_cast<double>(k_ - 1) * step_;
         if (k_ > 1) at_ += step_;
+        if (count_ > 1 && k_ == count_ && std::fabs(at_ - edge_) <= std::fabs(step_) / 2.0) return edge_;
         return at_;
     }
 
   private:
     RasterWalk kind_;
     double first_, step_, at_;
+    int64_t count_ = 0;
+    double edge_ = 0.0;
     int64_t k_ = 0;
 };
 
@@ -178,11 +185,11 @@ void writeSurfer(std::string_view file, const Raster& raster, float zmin, float 
     out.line(exponentText(zmin, 12, 5) + exponentText(zmax, 12, 5));
     show(progress, 0.0f);
     std::string line;
-    Walk rows(raster.walk, raster.ymin, raster.dy);
+    Walk rows(raster.walk, raster.ymin, raster.dy, raster.nrows, raster.ymax);
     for (int64_t r = 1; r <= raster.nrows; ++r) {
         rowProgress(progress, r, raster.nrows);
         const double y = rows.next();
-        Walk columns(raster.walk, raster.xmin, raster.dx);
+        Walk columns(raster.walk, raster.xmin, raster.dx, raster.ncols, raster.xmax);
         line.clear();
         for (int64_t c = 1; c <= raster.ncols; ++c) {
             const double x = columns.next();

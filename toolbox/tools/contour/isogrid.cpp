@@ -101,7 +101,8 @@ void ISOGMX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nx,
                 while (cx * cy > limit) {
                     --cx;
                     --cy;
-                    if (cx < 10 && cy < 10) {
+                    // A side without nodes is no raster either.
+                    if ((cx < 10 && cy < 10) || cx < 1 || cy < 1) {
                         cx = cy = 0;
                         break;
                     }
