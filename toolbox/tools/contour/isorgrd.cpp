@@ -1,6 +1,7 @@
 #include "isorgrd.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "caterror.h"
@@ -13,6 +14,12 @@ namespace {
 int64_t truncated(double v) {
     if (!(std::fabs(v) < 9e18)) return v > 0.0 ? INT64_MAX / 2 : INT64_MIN / 2;
     return static_cast<int64_t>(v);
+}
+
+bool onEdge(double x1, double y1, double x2, double y2, double x3, double y3, double px, double py) {
+    const std::array<double, 3> x{x1, x2, x3};
+    const std::array<double, 3> y{y1, y2, y3};
+    return TLV::INPOLYR(px, py, x, y, 3);
 }
 
 }  // namespace
@@ -73,7 +80,9 @@ void ISORGRD(std::span<float> values, std::span<float> markers, std::span<float>
             for (int64_t l = 1; l <= c2; ++l) {
                 if (l > 1) px += dx;
                 if (l < c1) continue;
-                if (TLV::INDREID(x1, y1, x2, y2, x3, y3, px, py))
+                // On an edge or at a corner counts as inside: the triangle
+                // test leaves some edge points out, the exact edge test adds them.
+                if (TLV::INDREID(x1, y1, x2, y2, x3, y3, px, py) || onEdge(x1, y1, x2, y2, x3, y3, px, py))
                     index[static_cast<size_t>(k - 1) * cols + static_cast<size_t>(l - 1)] = t;
             }
         }
