@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "isogrid.h"
+#include "isogrdexport.h"
 #include "isoline_state.h"
 #include "optdlg_fixture.h"
 #include "run_program.h"

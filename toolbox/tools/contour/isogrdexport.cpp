@@ -1,4 +1,4 @@
-#include "isogrid.h"
+#include "isogrdexport.h"
 
 #include <algorithm>
 #include <cerrno>
