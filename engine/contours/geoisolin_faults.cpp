@@ -19,44 +19,12 @@
 
 namespace {
 
-// Whether segment P -> Q, shifted by s along the edge, cuts the edge from
-// (a1, c0) to (a2, c0); a is the coordinate along the edge, c the other.
-bool segmentCuts(double a1, double a2, double c0, double pa, double pc, double qa, double qc, double s, double& at) {
-    const double lo = std::min(a1, a2), hi = std::max(a1, a2);
-    pa += s;
-    qa += s;
-    if (pc != qc) {
-        if (!(c0 >= std::min(pc, qc) && c0 <= std::max(pc, qc))) return false;
-        const double u = pa + (c0 - pc) * (qa - pa) / (qc - pc);
-        if (!(lo <= u && u <= hi)) return false;
-        at = u;
-        return true;
-    }
-    if (pc != c0) return false;
-    const double sl = std::min(pa, qa), sh = std::max(pa, qa);
-    if (a1 >= sl && a1 <= sh) {
-        at = a1;
-        return true;
-    }
-    if (a2 >= sl && a2 <= sh) {
-        at = a2;
-        return true;
-    }
-    return false;
-}
-
 // The edge test along one direction: a the coordinates along the edge, c
-// the other ones.
+// the other ones (the shared test; a polyline along the edge crosses it at
+// the edge's end that lies on it).
 bool polylineCuts(double a1, double a2, double c0, std::span<const double> pa, std::span<const double> pc,
                   double& at) {
-    const size_t n = std::min(pa.size(), pc.size());
-    if (n < 2) return false;
-    const double q = (a2 - a1) * 0.25;
-    for (double s : {0.0, q, -q}) {
-        for (size_t k = 0; k + 1 < n; ++k)
-            if (segmentCuts(a1, a2, c0, pa[k], pc[k], pa[k + 1], pc[k + 1], s, at)) return true;
-    }
-    return false;
+    return CONTOURGRID::polylineCrossesEdge(a1, a2, c0, pa, pc, CONTOURGRID::CollinearPoint::kEdgeEnd, at);
 }
 
 // Sets the flags of every grid edge that the polyline cuts: row edges

@@ -6,6 +6,7 @@
 #include "caterror.h"
 #include "contour_trace.h"
 #include "isoblnwt.h"
+#include "isogrid.h"
 #include "isoline_state.h"
 #include "tlv_cells.h"
 #include "tlv_isoblnap.h"
@@ -16,24 +17,8 @@ namespace {
 
 constexpr int32_t kLayerTableWidth = 102;
 
-// Nearest line of one axis: exact match, else nearest, the lower on a tie.
-int32_t nearestLine(std::span<const double> lines, double p) {
-    if (lines.empty()) return 0;
-    const auto it = std::lower_bound(lines.begin(), lines.end(), p);
-    const int32_t k = static_cast<int32_t>(it - lines.begin());  // 0-based first line >= p
-    if (it == lines.end()) return static_cast<int32_t>(lines.size());
-    if (*it == p || k == 0) return k + 1;
-    const double below = p - lines[static_cast<size_t>(k - 1)], above = *it - p;
-    return below <= above ? k : k + 1;
-}
-
 void lookup(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& ix, int32_t& iy) {
-    if (tracingServices().nearestLines != nullptr) {
-        tracingServices().nearestLines(gx, gy, px, py, ix, iy);
-        return;
-    }
-    ix = nearestLine(gx, px);
-    iy = nearestLine(gy, py);
+    ISOSUCH(gx, gy, px, py, ix, iy);
 }
 
 int32_t key(const TracingMap& m, size_t e, int32_t field) {
@@ -117,11 +102,6 @@ int32_t nint(float v) {
 }
 
 }  // namespace
-
-TracingServices& tracingServices() {
-    static TracingServices services;
-    return services;
-}
 
 void lineStyle(int32_t number, int32_t& width, int32_t& type) {
     if (number > 10) {

@@ -5,6 +5,7 @@
 // of the coordinate unit, a predecessor within 1 in x and 15 in y, a join
 // within a Manhattan distance of 15.
 //
+// Element boxes are found with the nearest-grid-line lookup (ISOSUCH).
 // What is the tool's own: the choice of the elements (the covering rule of
 // the free nodes, the tracing rule with the layer table or, for the marked
 // elements of layer selector 0, the end of each vertical stack), the
@@ -19,16 +20,6 @@
 #include <string_view>
 
 namespace GEOISOL {
-
-// The nearest-grid-line lookup of a point (the line through it, else the
-// nearest, the lower on a tie); the tracing calls it through this hook,
-// which the grid-line lookup fills. Empty: a search over the lines without
-// hints, with the same results.
-struct TracingServices {
-    void (*nearestLines)(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& ix,
-                         int32_t& iy) = nullptr;
-};
-TracingServices& tracingServices();
 
 // The arrays of one map that every level reads or shares (Part of the
 // construction's working storage, kept for all levels of a map).
