@@ -123,6 +123,12 @@ void ISOGMX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nx,
         }
         case kSurferProposal:
         case kArcProposal:
+            // Unattended there is nobody to answer the dialog: the proposed
+            // counts stand (a cancelled dialog would silently write nothing).
+            if (commandLineMode()) {
+                if (nx < 1 || ny < 1) nx = ny = 0;
+                return;
+            }
             if (kind == kSurferProposal) {
                 OPTDLG::GETSURFEREX(xmin, xmax, dx, ymin, ymax, dy, kNoLevel, kNoLevel, level, nx, ny);
             } else {

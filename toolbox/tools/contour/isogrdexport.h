@@ -34,8 +34,9 @@ enum RasterKind : int32_t {
 // spacing of 25, counts trunc(range / 25 + 1.5). Kind 2 in command-line
 // mode: 250 nodes on the longer side, max(10, round(250 shorter / longer))
 // on the other, both decreased by 1 while their product exceeds the limit
-// (0 and 0 when both fall below 10). Kinds 3 and 4 show their dialog also in
-// command-line mode. The status is always 0.
+// (0 and 0 when both fall below 10). Kinds 3 and 4 in command-line mode keep
+// the proposed counts without a dialog (nobody is there to answer it). The
+// status is always 0.
 void ISOGMX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nx, int32_t& ny, int32_t kind,
             int32_t& status);
 

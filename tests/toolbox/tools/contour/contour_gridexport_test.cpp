@@ -164,6 +164,19 @@ TEST_F(ContourGridExport, TheSurferProposalIsShownAndAcceptedAndACancelLeavesNot
     EXPECT_EQ(screen().boxes.size(), boxes) << boxTexts().back();
 }
 
+TEST_F(ContourGridExport, UnattendedTheProposalStandsWithoutADialog) {
+    TLV::LAUNCH.titleSkipRequest = true;
+    int32_t status = 0;
+    ISOGRD(file("u.grd"), gx, gy, nodes, nx(), ny(), 20.0, 10.0, status);
+    ASSERT_EQ(status, 0);
+    ISOGRDA(file("u.asc"), gx, gy, nodes, nx(), ny(), 25.0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().shownDialogs.empty());
+    EXPECT_EQ(ISOLINE_STATE.writtenFiles, 2);
+    EXPECT_NE(run({"gdalinfo", file("u.grd")}).find("Size is 51, 51"), std::string::npos);
+    EXPECT_NE(run({"gdalinfo", file("u.asc")}).find("Size is 40, 20"), std::string::npos);
+}
+
 TEST_F(ContourGridExport, TheArcViewAsciiGridOpensInGdalWithItsGeoreferencing) {
     ok();
     int32_t status = 0;
