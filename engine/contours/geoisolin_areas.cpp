@@ -1,10 +1,13 @@
 // Filled iso-areas: a raster of about 10 m over the contour grid, one
-// filled rectangle per raster cell whose value lies in the colour scale.
+// filled rectangle per raster cell whose value lies in the colour scale
+// (the zones as the tool box reads them, contour_fill.h, under the engine's
+// rule for patterns and colours).
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "caterror.h"
+#include "contour_fill.h"
 #include "geoisolin.h"
 #include "geoutil_text.h"
 #include "isolines.h"
@@ -26,8 +29,6 @@ void ISOFAR(std::string_view file, std::span<const double> gx, std::span<const d
     if (records >= 2 && nx2 >= 2 && ny2 >= 2 && gx.size() >= 2 && gy.size() >= 2) {
         const double xf = gx.front(), yf = gy.front();
         const double dx = (gx.back() - xf) / (nx2 - 1), dy = (gy.back() - yf) / (ny2 - 1);
-        auto zone = [&](size_t k, size_t field) { return zones[4 * k + field]; };
-        const float low = zone(0, 0), high = zone(records - 1, 0);
         std::array<double, 5> x{}, y{};
         for (int32_t j = 1; j < ny2; ++j) {
             GEOWORK("Griding", static_cast<float>((100 * j) / ny2) + 0.1f);
@@ -36,14 +37,11 @@ void ISOFAR(std::string_view file, std::span<const double> gx, std::span<const d
                 const double xc = xf + (i - 0.5) * dx;
                 float value = 0.0f;
                 if (!sampleContourGrid(gx, gy, nodes, xc, yc, value)) continue;
-                if (!(low <= value && value <= high)) continue;
-                size_t k = 0;
-                for (size_t r = 0; r + 1 < records; ++r)
-                    if (zone(r, 0) <= value) k = r;
-                const double span = static_cast<double>(zone(k + 1, 0)) - zone(k, 0);
-                const double f = span != 0.0 ? (value - zone(k, 0)) / span : 0.0;
-                const int32_t pen = static_cast<int32_t>(zone(k, 2) + f * (zone(k, 3) - zone(k, 2)) + 0.5);
-                const int32_t colour = static_cast<int32_t>(zone(k, 1) + 0.5f);
+                int32_t k = 0;
+                double f = 0.0;
+                if (!CONTOURFILL::zoneOf(zones, static_cast<int32_t>(records), value, k, f)) continue;
+                const int32_t pen = CONTOURFILL::pattern(CONTOURFILL::PatternRule::kEngine, zones, k, f);
+                const int32_t colour = CONTOURFILL::colour(CONTOURFILL::PatternRule::kEngine, zones, k);
                 x = {xc - dx / 2, xc + dx / 2, xc + dx / 2, xc - dx / 2, xc - dx / 2};
                 y = {yc - dy / 2, yc - dy / 2, yc + dy / 2, yc + dy / 2, yc - dy / 2};
                 ISOBLNWT(file, 5, pen, CONTOUR::kMissing, colour, 0, 1, " ", x, y, status);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "caterror.h"
+#include "contour_gridexport.h"
+#include "contour_state.h"
 #include "fixedtext.h"
 #include "geoutil_text.h"
 #include "isolines.h"
@@ -17,8 +19,6 @@
 #include "utilit90.h"
 
 namespace {
-
-constexpr float kNoData = -9999.0f;
 
 // Rounds half away from zero.
 int64_t nearest(double v) {
@@ -38,50 +38,19 @@ void writeFailed(std::string_view section, std::string_view file, bool last, std
     CATERR(routine);
 }
 
-// The progress of an export before row r of rows (0 before the first).
-void progress(int64_t r, int64_t rows) {
-    GEOWORK("Griding", r == 0 ? 0.0f : 0.1f + static_cast<float>((100 * r) / std::max<int64_t>(rows, 1)));
+// The progress display of the exports.
+const GRIDEXPORT::Progress kProgress = [](std::string_view caption, float percent) { GEOWORK(caption, percent); };
+
+// The sampler of the exports: the contour grid at a raster point, from the
+// run's search starts.
+GRIDEXPORT::Sampler sampler(std::span<const double> gx, std::span<const double> gy, std::span<const float> nodes) {
+    return [gx, gy, nodes](double x, double y, float& value) { return sampleContourGrid(gx, gy, nodes, x, y, value); };
 }
 
-// A text export written beside its file and put in place when complete.
-class TextExport {
-  public:
-    explicit TextExport(std::string_view file) { ok_ = SAFEFILE::begin(FIXEDTEXT::trimRight(file), true, r_); }
-    ~TextExport() { SAFEFILE::discard(r_); }
-    bool ok() const { return ok_; }
-    void line(const std::string& text) {
-        if (!ok_) return;
-        std::FILE* f = UNITS::handle(r_.unit);
-        if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fputc('\n', f) == EOF)
-            ok_ = false;
-    }
-    void bytes(const void* data, size_t n) {
-        if (!ok_) return;
-        std::FILE* f = UNITS::handle(r_.unit);
-        if (f == nullptr || std::fwrite(data, 1, n, f) != n) ok_ = false;
-    }
-    bool commit() { return ok_ && SAFEFILE::commit(r_); }
-
-  private:
-    SAFEFILE::Replacement r_;
-    bool ok_ = false;
-};
-
-// A number in a printf form, right-aligned in the width, or whole when it
-// needs more room (a coordinate of more digits than the field holds is
-// never written as asterisks).
-std::string fitted(const char* format, double value, int width) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, width, value);
-    return text;
-}
-
-// The header line of the ArcView grid: keyword from column 1, the number
-// left-justified from column 15.
-std::string headerLine(std::string_view key, const std::string& number) {
-    std::string line = FIXEDTEXT::fit(key, 14);
-    line += FIXEDTEXT::trimLeft(number);
-    return FIXEDTEXT::trimRight(line);
+std::string messageName(std::string_view file, bool last) {
+    std::string name = FIXEDTEXT::trimRight(file);
+    if (last && name.size() > 64) name = name.substr(name.size() - 64);
+    return name;
 }
 
 // The regular raster of the ArcView and binary grids.
@@ -108,22 +77,11 @@ bool usableGrid(std::span<const double> gx, std::span<const double> gy, std::spa
 
 bool sampleContourGrid(std::span<const double> gx, std::span<const double> gy, std::span<const float> nodes,
                        double x, double y, float& value) {
-    int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0;
-    ISOGSU(gx, gy, x, y, i1, i2, j1, j2);
-    if (i1 == 0 || j1 == 0) return false;
-    const size_t nx = gx.size();
-    auto at = [&](int32_t i, int32_t j) { return nodes[static_cast<size_t>(j - 1) * nx + static_cast<size_t>(i - 1)]; };
-    const float z11 = at(i1, j1), z21 = at(i2, j1), z22 = at(i2, j2), z12 = at(i1, j2);
-    for (float z : {z11, z21, z22, z12})
-        if (!(std::fabs(z) < CONTOUR::kNoValueBound)) return false;
-    const double ya = gy[static_cast<size_t>(j1 - 1)], yb = gy[static_cast<size_t>(j2 - 1)];
-    const double xa = gx[static_cast<size_t>(i1 - 1)], xb = gx[static_cast<size_t>(i2 - 1)];
-    const double fy = yb != ya ? (y - ya) / (yb - ya) : 0.0;
-    const double fx = xb != xa ? (x - xa) / (xb - xa) : 0.0;
-    const float a = static_cast<float>(z11 + fy * (static_cast<double>(z12) - z11));
-    const float b = static_cast<float>(z21 + fy * (static_cast<double>(z22) - z21));
-    value = static_cast<float>(a + fx * (static_cast<double>(b) - a));
-    return true;
+    GRIDEXPORT::SearchHints hints{CONTOUR_STATE.cellStartX, CONTOUR_STATE.cellStartY, true};
+    const bool found = GRIDEXPORT::sample(gx, gy, nodes, x, y, hints, value);
+    CONTOUR_STATE.cellStartX = hints.x;
+    CONTOUR_STATE.cellStartY = hints.y;
+    return found;
 }
 
 void ISOMAX(std::span<const float> topology, int32_t& maxRefinement, int32_t& maxColumn, int32_t& maxRow,
@@ -153,36 +111,10 @@ void ISOGRDA(std::string_view file, std::span<const double> gx, std::span<const 
     status = 0;
     if (!usableGrid(gx, gy, nodes) || !(cellSize > 0.0)) return writeFailed("GEOISOL", file, false, "isogrda", status);
     const Raster r = cellRaster(gx, gy, cellSize);
-    TextExport out(file);
-    if (!out.ok()) return writeFailed("GEOISOL", file, false, "isogrda", status);
-    out.line(headerLine("ncols", std::to_string(r.ncols)));
-    out.line(headerLine("nrows", std::to_string(r.nrows)));
-    out.line(headerLine("xllcorner", fitted("%*.3f", gx.front(), 11)));
-    out.line(headerLine("yllcorner", fitted("%*.3f", gy.front(), 11)));
-    out.line(headerLine("cellsize", fitted("%*.3f", r.dx, 11)));
-    out.line("NODATA_value  -9999");
-    progress(0, r.nrows);
-    std::string row, label;
-    for (int64_t k = 1; k <= r.nrows; ++k) {
-        progress(k, r.nrows);
-        const double y = gy.front() + (static_cast<double>(r.nrows - k) + 0.5) * r.dy;
-        row.clear();
-        for (int64_t c = 1; c <= r.ncols; ++c) {
-            const double x = gx.front() + (static_cast<double>(c) - 0.5) * r.dx;
-            float value = 0.0f;
-            if (sampleContourGrid(gx, gy, nodes, x, y, value)) {
-                ISOENCOD(value, label);
-                label = FIXEDTEXT::trimRight(label);
-            } else {
-                label = "-9999";
-            }
-            if (c > 1) row += ' ';
-            row += label;
-        }
-        out.line(row);
-    }
-    GEOWORK("Griding", 100.0f);
-    if (!out.commit()) return writeFailed("GEOISOL", file, false, "isogrda", status);
+    GRIDEXPORT::Raster raster{r.ncols, r.nrows, gx.front(), gx.back(), gy.front(), gy.back(), r.dx, r.dy,
+                              GRIDEXPORT::RasterWalk::kMultiplication};
+    GRIDEXPORT::writeArcAscii(file, raster, sampler(gx, gy, nodes), kProgress, "isogrda", messageName(file, false),
+                              status);
 }
 
 void ISOGRDB(std::string_view file, std::span<const double> gx, std::span<const double> gy,
@@ -190,42 +122,11 @@ void ISOGRDB(std::string_view file, std::span<const double> gx, std::span<const 
     status = 0;
     if (!usableGrid(gx, gy, nodes) || !(cellSize > 0.0)) return writeFailed("GEOISOL", file, false, "isogrdb", status);
     const Raster r = cellRaster(gx, gy, cellSize);
-    std::vector<float> words;
-    try {
-        words.assign(static_cast<size_t>(12 + r.ncols * r.nrows), 0.0f);
-    } catch (const std::exception&) {
-        ERRORLOGMOD::OUTMESS(" " + std::string(std::strerror(ENOMEM)));
-        status = ENOMEM;
-        CATERR("isogrdb");
-        return;
-    }
-    words[0] = static_cast<float>(r.ncols);
-    words[1] = static_cast<float>(r.nrows);
-    words[2] = static_cast<float>(gx.front());
-    words[3] = static_cast<float>(gy.front());
-    words[4] = static_cast<float>(r.dx);
-    words[5] = kNoData;
-    progress(0, r.nrows);
-    for (int64_t k = 1; k <= r.nrows; ++k) {
-        progress(k, r.nrows);
-        const double y = gy.front() + (static_cast<double>(k) - 0.5) * r.dy;
-        for (int64_t c = 1; c <= r.ncols; ++c) {
-            const double x = gx.front() + (static_cast<double>(c) - 0.5) * r.dx;
-            float value = 0.0f;
-            if (!sampleContourGrid(gx, gy, nodes, x, y, value)) value = kNoData;
-            words[static_cast<size_t>(11 + (r.nrows - k) * r.ncols + c)] = value;
-        }
-    }
-    GEOWORK("Griding", 100.0f);
-    // Little-endian 4-byte words, whatever the machine.
-    std::string bytes(4 * words.size(), '\0');
-    for (size_t w = 0; w < words.size(); ++w) {
-        const uint32_t u = std::bit_cast<uint32_t>(words[w]);
-        for (size_t b = 0; b < 4; ++b) bytes[4 * w + b] = static_cast<char>((u >> (8 * b)) & 0xFFu);
-    }
-    TextExport out(file);
-    out.bytes(bytes.data(), bytes.size());
-    if (!out.commit()) return writeFailed("GEOISOL", file, false, "isogrdb", status);
+    GRIDEXPORT::Raster raster{r.ncols, r.nrows, gx.front(), gx.back(), gy.front(), gy.back(), r.dx, r.dy,
+                              GRIDEXPORT::RasterWalk::kMultiplication};
+    GRIDEXPORT::writeArcBinary(file, raster, sampler(gx, gy, nodes), kProgress, "isogrdb", messageName(file, false),
+                               [](int32_t error) { ERRORLOGMOD::OUTMESS(" " + std::string(std::strerror(error))); },
+                               status);
 }
 
 void ISOGRD(std::string_view file, std::span<const double> gx, std::span<const double> gy,
@@ -234,12 +135,7 @@ void ISOGRD(std::string_view file, std::span<const double> gx, std::span<const d
     if (!usableGrid(gx, gy, nodes)) return writeFailed("GEOISOL", file, true, "isogrd", status);
     // The value range over the nodes that have a value.
     float zlo = 1e38f, zhi = -1e38f;
-    for (size_t k = 0; k < gx.size() * gy.size(); ++k) {
-        if (std::fabs(nodes[k]) < CONTOUR::kNoValueBound) {
-            zlo = std::min(zlo, nodes[k]);
-            zhi = std::max(zhi, nodes[k]);
-        }
-    }
+    GRIDEXPORT::valueRange(nodes.first(gx.size() * gy.size()), zlo, zhi);
     const double ex = gx.back() - gx.front(), ey = gy.back() - gy.front();
     int64_t ncols = 0, nrows = 0;
     if (dx > 0.0 && dy > 0.0) {
@@ -255,39 +151,13 @@ void ISOGRD(std::string_view file, std::span<const double> gx, std::span<const d
     }
     if (ncols < 2 || nrows < 2 || !(ex > 0.0) || !(ey > 0.0)) return;
     const double sx = ex / static_cast<double>(ncols - 1), sy = ey / static_cast<double>(nrows - 1);
-    TextExport out(file);
-    if (!out.ok()) return writeFailed("GEOISOL", file, true, "isogrd", status);
-    char text[128];
-    out.line("DSAA");
-    std::snprintf(text, sizeof text, "%5lld%5lld", static_cast<long long>(ncols), static_cast<long long>(nrows));
-    out.line(text);
-    out.line(fitted("%*.0f.", gx.front(), 9) + fitted("%*.0f.", gx.back(), 9));
-    out.line(fitted("%*.0f.", gy.front(), 9) + fitted("%*.0f.", gy.back(), 9));
-    out.line(exponentText(zlo, 12, 5) + exponentText(zhi, 12, 5));
-    progress(0, nrows);
-    std::string line;
-    for (int64_t k = 1; k <= nrows; ++k) {
-        progress(k, nrows);
-        const double y = gy.front() + static_cast<double>(k - 1) * sy;
-        line.clear();
-        for (int64_t c = 1; c <= ncols; ++c) {
-            const double x = gx.front() + static_cast<double>(c - 1) * sx;
-            float value = 0.0f;
-            if (!sampleContourGrid(gx, gy, nodes, x, y, value)) value = CONTOUR::kOutside;
-            line += exponentText(value, 13, 5);
-            if (c % 10 == 0 || c == ncols) {
-                out.line(line);
-                line.clear();
-            }
-        }
-        out.line(" ");
-    }
-    GEOWORK("Griding", 100.0f);
-    if (!out.commit()) return writeFailed("GEOISOL", file, true, "isogrd", status);
-    std::string name = FIXEDTEXT::trimRight(file);
-    if (name.size() > 64) name = name.substr(name.size() - 64);
+    GRIDEXPORT::Raster raster{ncols, nrows, gx.front(), gx.back(), gy.front(), gy.back(), sx, sy,
+                              GRIDEXPORT::RasterWalk::kMultiplication};
+    GRIDEXPORT::writeSurfer(file, raster, zlo, zhi, sampler(gx, gy, nodes), kProgress, "isogrd",
+                            messageName(file, true), status);
+    if (status > 0) return;
     CatValues v;
-    v.a(name, 64);
+    v.a(messageName(file, true), 64);
     int32_t note = 0;
     CATMESS("GEOISOL", 50, v, note);
 }

@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "caterror.h"
+#include "contour_gridexport.h"
 #include "contour_state.h"
 #include "isolines.h"
 #include "well_geometry.h"
 
 namespace {
-
-// The search start as a valid 1-based index of n lines.
-int32_t clampStart(int32_t start, int32_t n) {
-    return std::clamp(start, 1, std::max(n, 1));
-}
 
 // The search starts of the line lookups of a job, kept in the module data.
 CONTOURGRID::GridLineHints sharedHints() {
@@ -62,40 +58,10 @@ void ISOSUCH(std::span<const double> gx, std::span<const double> gy, double px, 
 
 void ISOGSU(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& i1,
             int32_t& i2, int32_t& j1, int32_t& j2) {
-    // One direction: the bracketing lines from the search start on.
-    auto search = [](std::span<const double> g, double p, int32_t& start, int32_t& lo, int32_t& hi) {
-        const int32_t n = static_cast<int32_t>(g.size());
-        lo = hi = 0;
-        if (n < 2) {
-            start = 1;
-            return;
-        }
-        const int32_t b = clampStart(start, n);
-        auto at = [&](int32_t k) { return g[static_cast<size_t>(k - 1)]; };
-        if (p >= at(b)) {
-            int32_t k = b;
-            while (k <= n && !(p <= at(k))) ++k;
-            if (k > n) {
-                start = 1;
-                return;
-            }
-            lo = std::max(k - 1, 1);
-            hi = std::max(k, 2);
-            start = k;
-        } else {
-            int32_t k = b;
-            while (k >= 1 && !(p >= at(k))) --k;
-            if (k < 1) {
-                start = 1;
-                return;
-            }
-            hi = std::min(k + 1, n);
-            lo = hi - 1;
-            start = k;
-        }
-    };
-    search(gx, px, CONTOUR_STATE.cellStartX, i1, i2);
-    search(gy, py, CONTOUR_STATE.cellStartY, j1, j2);
+    GRIDEXPORT::SearchHints hints{CONTOUR_STATE.cellStartX, CONTOUR_STATE.cellStartY, true};
+    GRIDEXPORT::ISOGSU(gx, gy, px, py, hints, i1, i2, j1, j2);
+    CONTOUR_STATE.cellStartX = hints.x;
+    CONTOUR_STATE.cellStartY = hints.y;
 }
 
 void ISOXYN(std::span<const CellGeometry> geometry, double xmin, double xmax, double ymin, double ymax,
