@@ -53,12 +53,16 @@ void roundPlan(double& xmin, double& xmax, double& ymin, double& ymax, int32_t s
     if (scale <= 500) {
         double s = 0.0;
         TLV::GEOSCA8(xmin, xmax, s);
+        // More than ten steps: the step is doubled, and the upper limit
+        // moves to a whole number of double steps. It is raised to the next
+        // one, so that an odd count never cuts the last step of the drawing
+        // off the window.
         auto n = static_cast<int32_t>(FRAME::roundAway((xmax - xmin) / s));
-        if (n > 10) xmax = xmin + (n / 2) * 2.0 * s;
+        if (n > 10) xmax = xmin + ((n + 1) / 2) * 2.0 * s;
         if (!section) {
             TLV::GEOSCA8(ymin, ymax, s);
             n = static_cast<int32_t>(std::trunc((ymax - ymin) / s + 0.5));
-            if (n > 10) ymax = ymin + (n / 2) * 2.0 * s;
+            if (n > 10) ymax = ymin + ((n + 1) / 2) * 2.0 * s;
         }
     } else {
         const double unit = scale > 5000 ? 1000.0 : 100.0;

@@ -341,4 +341,59 @@ TEST_F(MapPage, PlotFilePageReusesTheScreenScale) {
     EXPECT_EQ(PAGE.gridLines.horizontalCount, 21);
 }
 
+// The plan window of a screen page: above 1:500 corners near a multiple of
+// 250 or 100 stay, others go out to the kilometre (above 1:5000) or the
+// hundred metres; up to 1:500 the limits go out to the round step, an odd
+// number of more than ten steps to the next double step.
+TEST_F(MapPage, ScreenPageRoundsItsPlanWindow) {
+    struct Case {
+        double x0, x1, y0, y1;
+        int32_t scale;
+        double rx0, rx1, ry0, ry1;
+    };
+    const Case cases[] = {
+        // 3.5 x 2650 = 9275: 1:10000. 345 past a kilometre: cut to it; 5
+        // below a multiple of 100: stays.
+        {4512345.0, 4514995.0, 5700000.0, 5701000.0, 10000, 4512000.0, 4514995.0, 5700000.0, 5701000.0},
+        // 1:5000 (3.5 x 1200): hundreds; 5700005 lies within 9.9 of 5700000.
+        {4512345.0, 4513545.0, 5700005.0, 5700555.0, 5000, 4512300.0, 4513600.0, 5700005.0, 5700600.0},
+        // 1:500: round steps of 10 (0.3 to 99.7 becomes 0 to 100).
+        {0.3, 99.7, 0.2, 60.0, 500, 0.0, 100.0, 0.0, 60.0},
+        // Thirteen steps of 10: the double step of 20, up to 140.
+        {0.0, 130.0, 0.0, 50.0, 500, 0.0, 140.0, 0.0, 50.0},
+    };
+    for (const Case& c : cases) {
+        PAGE.screenPageOpen = false;
+        screenPage(c.x0, c.x1, c.y0, c.y1);
+        EXPECT_EQ(PAGE.screenPageScale, c.scale) << c.x0;
+        EXPECT_DOUBLE_EQ(DRAW.plan.xmin, c.rx0) << c.x0;
+        EXPECT_DOUBLE_EQ(DRAW.plan.xmax, c.rx1) << c.x0;
+        EXPECT_DOUBLE_EQ(DRAW.plan.ymin, c.ry0) << c.x0;
+        EXPECT_DOUBLE_EQ(DRAW.plan.ymax, c.ry1) << c.x0;
+    }
+    // The viewer's request to keep the window: taken as given, once.
+    PAGE.keepWindow = true;
+    screenPage(4512345.0, 4514995.0, 5700000.0, 5701000.0);
+    EXPECT_DOUBLE_EQ(DRAW.plan.xmin, 4512345.0);
+    EXPECT_FALSE(PAGE.keepWindow);
+    screenPage(4512345.0, 4514995.0, 5700000.0, 5701000.0);
+    EXPECT_DOUBLE_EQ(DRAW.plan.xmin, 4512000.0);
+}
+
+// A plot file that cannot be opened: the device's message, then the page's
+// with the graphic file name; the screen page state untouched.
+TEST_F(MapPage, FailedDeviceOpenEndsThePage) {
+    screenPage(5450000.0, 5452000.0, 5740000.0, 5741500.0);
+    PLOTDEV::resetPlotDevices();
+    graphicsServices().devices = {};
+    DRAW.device = kDeviceHpgl;
+    int32_t status = 0;
+    COMPOSE::GRAOPIS(5450000.0, 5452000.0, 5740000.0, 5741500.0, 1.0f, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"graopiws", "graopis"}));
+    ASSERT_FALSE(screen().boxes.empty());
+    EXPECT_NE(screen().boxes.back().text.find("heads.tlv"), std::string::npos);
+    EXPECT_TRUE(PAGE.screenPageOpen);
+}
+
 }  // namespace
