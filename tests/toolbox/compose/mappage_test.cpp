@@ -11,9 +11,11 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <set>
 
 #include "caterror.h"
+#include "grdprim.h"
 #include "mapframe.h"
 #include "mappage.h"
 #include "page_fixture.h"
@@ -394,6 +396,64 @@ TEST_F(MapPage, FailedDeviceOpenEndsThePage) {
     ASSERT_FALSE(screen().boxes.empty());
     EXPECT_NE(screen().boxes.back().text.find("heads.tlv"), std::string::npos);
     EXPECT_TRUE(PAGE.screenPageOpen);
+}
+
+// The DXF export of the map page, read by GDAL: its coordinate labels are
+// texts of the coordinates layer that name the coordinate of the line they
+// stand at, below and above the plan window.
+TEST_F(MapPage, DxfExportCarriesTheLabelsAsTexts) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL (ogrinfo) is not installed";
+    const double x0 = 5450000.0, x1 = 5452000.0, y0 = 5740000.0, y1 = 5741500.0;
+    screenPage(x0, x1, y0, y1);
+    DRAW.device = kDeviceDxf;
+    DRAW.page = DRAW.plan;
+    int32_t status = -1;
+    PLOTDEV::GRDLAYER(false, {}, status);
+    ASSERT_EQ(status, 0);
+    COMPOSE::GRAOPIS(x0, x1, y0, y1, 1.0f, status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    const std::string listing = file("heads01.ogr.txt");
+    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("heads01.dxf")}, listing), 0) << readText(listing);
+    // The texts and their insertion points.
+    std::istringstream in(readText(listing));
+    std::string line, text;
+    std::multimap<std::string, std::pair<double, double>> texts;
+    while (std::getline(in, line)) {
+        const size_t t = line.find("Text (String) = ");
+        if (t != std::string::npos) text = line.substr(t + 16);
+        const size_t p = line.find("POINT Z (");
+        if (p != std::string::npos && !text.empty()) {
+            double px = 0.0, py = 0.0;
+            std::sscanf(line.c_str() + p + 9, "%lf %lf", &px, &py);
+            texts.insert({text, {px, py}});
+            text.clear();
+        }
+    }
+    const double h = 17.5;
+    for (int i = 0; i < 5; ++i) {
+        const double x = x0 + 500.0 * i;
+        const std::string name = std::to_string(static_cast<long long>(x));
+        int below = 0, above = 0;
+        const auto range = texts.equal_range(name);
+        for (auto it = range.first; it != range.second; ++it) {
+            // Within the label's own length of its line.
+            if (std::fabs(it->second.first - x) > 8.0 * h) continue;
+            if (it->second.second < y0 && it->second.second > y0 - 3.0 * h) ++below;
+            if (it->second.second > y1 && it->second.second < y1 + 3.0 * h) ++above;
+        }
+        EXPECT_EQ(below, 1) << name;
+        EXPECT_EQ(above, 1) << name;
+    }
+    // The northings, turned, left and right of the plan window.
+    const auto range = texts.equal_range("5741000");
+    int sides = 0;
+    for (auto it = range.first; it != range.second; ++it)
+        if (std::fabs(it->second.second - 5741000.0) < 8.0 * h &&
+            (std::fabs(it->second.first - x0) < 3.0 * h || std::fabs(it->second.first - x1) < 3.0 * h))
+            ++sides;
+    EXPECT_EQ(sides, 2);
 }
 
 }  // namespace
