@@ -28,6 +28,13 @@ GraphicView g_view;
 
 constexpr char kBlock[] = "isograph";
 
+// The plot-kind flags of the graphic shown (nonzero: set): K map, C
+// section, G time graph with a second value axis, P time graph, D diagram.
+constexpr size_t kMap = 0, kSection = 1, kTimeGraph = 2, kTimePlot = 3, kDiagram = 4;
+std::array<int32_t, 5>& kinds() {
+    return TLV::PLOT.plotKind;
+}
+
 bool begins(const std::string& line, std::string_view key) {
     return line.compare(0, key.size(), key) == 0;
 }
@@ -75,8 +82,8 @@ void readComments(GraphicView& v, bool& titleSeen) {
             }
             v.exaggeration = value;
             TLV::DRAW.verticalExaggeration = value;
-            PAGE.kindSection = true;
-            PAGE.kindMap = false;
+            kinds()[kSection] = 1;
+            kinds()[kMap] = 0;
         }
         // 2. The heading of a cross-section, while no title was met.
         if ((begins(line, "*Schnitt von") || begins(line, "*Cross section from")) && !titleSeen)
@@ -92,8 +99,8 @@ void readComments(GraphicView& v, bool& titleSeen) {
         // 4. A time axis, in calendar time with "k" and its date.
         if (begins(line, "*tdim:")) {
             keepDimensionLine(line);
-            PAGE.kindTimePlot = true;
-            PAGE.kindMap = false;
+            kinds()[kTimePlot] = 1;
+            kinds()[kMap] = 0;
             v.yLabel = std::string(32, ' ');
             v.zLabel = std::string(32, ' ');
             v.dateText = std::string(10, ' ');
@@ -116,8 +123,8 @@ void readComments(GraphicView& v, bool& titleSeen) {
         if (begins(line, "*xdim:")) {
             keepDimensionLine(line);
             v.xLabel = fromTextStart(line, 32);
-            PAGE.kindDiagram = true;
-            PAGE.kindMap = false;
+            kinds()[kDiagram] = 1;
+            kinds()[kMap] = 0;
         }
         if (begins(line, "*ydim:")) {
             keepDimensionLine(line);
@@ -126,8 +133,8 @@ void readComments(GraphicView& v, bool& titleSeen) {
         if (begins(line, "*zdim:")) {
             keepDimensionLine(line);
             v.zLabel = fromTextStart(line, 32);
-            PAGE.kindTimePlot = false;
-            PAGE.kindTimeGraph = true;
+            kinds()[kTimePlot] = 0;
+            kinds()[kTimeGraph] = 1;
         }
     }
 }
@@ -225,8 +232,7 @@ void ISOGRAPH(std::span<double> scratch1, std::span<double> scratch2, int32_t sc
     TLV::LINEFILES.comments = 0;
     setGraphicTitle(" ");
     v.name = FIXEDTEXT::fit(TLV::graphicFileName(), 256);
-    PAGE.kindMap = true;
-    PAGE.kindSection = PAGE.kindTimeGraph = PAGE.kindTimePlot = PAGE.kindDiagram = false;
+    kinds() = {1, 0, 0, 0, 0};
     bool titleSeen = false;
     v.xLabel = v.yLabel = v.zLabel = std::string(32, ' ');
     v.timeUnit = std::string(4, ' ');
@@ -276,8 +282,8 @@ void ISOGRAPH(std::span<double> scratch1, std::span<double> scratch2, int32_t sc
         PAGE.extentY1 = std::max(PAGE.extentY1, fy[s]);
     }
     // 10. and 11. The axes of time graphs and diagrams.
-    const bool time = PAGE.kindTimeGraph || PAGE.kindTimePlot;
-    if (time || PAGE.kindDiagram) {
+    const bool time = kinds()[kTimeGraph] != 0 || kinds()[kTimePlot] != 0;
+    if (time || kinds()[kDiagram] != 0) {
         v.firstMin = static_cast<float>(PAGE.extentX0);
         v.firstMax = static_cast<float>(PAGE.extentX1);
         v.valueMin = static_cast<float>(PAGE.extentY0);
@@ -290,11 +296,6 @@ void ISOGRAPH(std::span<double> scratch1, std::span<double> scratch2, int32_t sc
             if (status != 0) return failed(status);
         }
     }
-    PAGE.kind = PAGE.kindSection ? PlotKind::Section
-                : PAGE.kindTimeGraph ? PlotKind::TimeGraph
-                : PAGE.kindTimePlot ? PlotKind::TimePlot
-                : PAGE.kindDiagram ? PlotKind::Diagram
-                                   : PlotKind::Map;
 
     // 12. The viewers of the kinds found, in the order K, C, G, P, D.
     struct Pass {
@@ -304,13 +305,15 @@ void ISOGRAPH(std::span<double> scratch1, std::span<double> scratch2, int32_t sc
         int32_t axis;
     };
     const Pass passes[] = {
-        {PAGE.kindMap, g_viewers.map, "K", 0},          {PAGE.kindSection, g_viewers.section, "C", 0},
-        {PAGE.kindTimeGraph, g_viewers.timeGraph, "G", 1}, {PAGE.kindTimePlot, g_viewers.timePlot, "P", 1},
-        {PAGE.kindDiagram, g_viewers.diagram, "D", 1},
+        {kinds()[kMap] != 0, g_viewers.map, "K", 0},
+        {kinds()[kSection] != 0, g_viewers.section, "C", 0},
+        {kinds()[kTimeGraph] != 0, g_viewers.timeGraph, "G", 1},
+        {kinds()[kTimePlot] != 0, g_viewers.timePlot, "P", 1},
+        {kinds()[kDiagram] != 0, g_viewers.diagram, "D", 1},
     };
     for (const Pass& p : passes) {
         if (!p.on) continue;
-        PAGE.graphicEdited = false;
+        TLV::BLOCK.graphicChanged = false;
         PAGE.currentValueAxis = p.axis;
         v.firstStep = 0.0f;
         runViewer(p.viewer, p.letter, v, status);

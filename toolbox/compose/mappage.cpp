@@ -11,6 +11,7 @@
 #include "graprim.h"
 #include "grastate.h"
 #include "grhprim.h"
+#include "isoblk.h"
 #include "mapframe.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
@@ -115,7 +116,7 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
         refused(320, values, status);
         return;
     }
-    const bool section = PAGE.section;
+    const bool section = TLV::BLOCK.section;
     const bool utm = TLV::PLOT.mapFrameOn;
     const int32_t N = DRAW.labelBlockSize;
 

@@ -16,6 +16,7 @@
 
 #include "caterror.h"
 #include "grdprim.h"
+#include "isoblk.h"
 #include "mapframe.h"
 #include "mappage.h"
 #include "page_fixture.h"
@@ -239,7 +240,7 @@ TEST_F(MapPage, GridOfTheEpsExportStandsAtTheStatedScale) {
 // (a short section), the elevations every 20 m, labelled with the
 // elevation, not the world y.
 TEST_F(MapPage, SectionPageCarriesDistancesAndElevations) {
-    PAGE.section = true;
+    BLOCK.section = true;
     COMPOSE::setGraphicTitle("Section A-B");
     screenPage(0.0, 2500.0, 500.0, 1500.0, 10.0f);
     EXPECT_EQ(PAGE.screenPageScale, 10000);
@@ -302,7 +303,7 @@ TEST_F(MapPage, ZeroScaleOrExaggerationIsRefused) {
     // An exaggeration of 0, on the page and on the section frame.
     CATCLS();
     DRAW.device = kDeviceScreen;
-    PAGE.section = true;
+    BLOCK.section = true;
     COMPOSE::GRAOPIS(0.0, 100.0, 0.0, 100.0, 0.0f, status);
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(PAGE.screenPageOpen);
