@@ -91,6 +91,9 @@ struct PageState {
     bool scaleText = true;        // the scale is printed in the file line and the label block
     bool noScale = false;         // no scale is printed (contour map tool)
     bool noQuestions = false;     // label and legend readers take project-wide files silently
+    // The contour series tool's count of the maps of a series run, 0 outside
+    // one; the legend asks about unlabelled gauges once per series.
+    int32_t mapCounter = 0;
 
     // The graphic description, set by the display dispatcher.
     std::array<int32_t, 16> graphicTitle{};  // 64 characters packed four to a word

@@ -1,4 +1,5 @@
 // The tool box program talveron.
+#include "compose_install.h"
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
 #include "measured_install.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // The launcher's dialogs first, then the tool families' tools.
     LAUNCHER::install();
     OPTDLG::install();
+    COMPOSE::install();
     MEASURED::install();
     PARAMETERS::install();
     PLOTFILES::install();
