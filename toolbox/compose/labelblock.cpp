@@ -64,6 +64,7 @@ bool readSlots(int32_t index, int32_t& status) {
     int32_t slot = 0;
     std::string line;
     for (int32_t k = 1; k <= 21; ++k) {
+        line.assign(72, ' ');
         MEMRC1(index, line, k, k, status);
         if (status > 0) return false;
         line = FIXEDTEXT::fit(line, 72);

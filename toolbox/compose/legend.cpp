@@ -287,6 +287,7 @@ void Legend::draw(int32_t index, int32_t lines, int32_t& status) {
     std::string line;
     bool stopped = false;
     for (int32_t k = 1; k <= lines; ++k) {
+        line.assign(72, ' ');
         MEMRC1(index, line, k, k, status);
         if (status > 0) return;
         line = FIXEDTEXT::fit(line, 72);
