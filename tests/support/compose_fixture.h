@@ -62,7 +62,11 @@ struct RecordingDevice {
             p.stop = [] {};
             p.colour = [](int32_t c) { colour() = c; };
             p.lineWidth = [](float w) { lineWidth() = w; };
-            p.textHeight = [](float) {};
+            // As the ArcView device: the width 6/7 of the height.
+            p.textHeight = [](float h) {
+                TLV::DRAW.charHeight = h;
+                TLV::DRAW.charWidth = 0.8571428f * h;
+            };
             p.convertText = [](std::string_view in, std::string& out) { out = std::string(in); };
             p.polyline = [](int32_t n, std::span<const double> x, std::span<const double> y) {
                 add(Recorded::Line, n, x, y);
@@ -239,4 +243,14 @@ inline std::string joined(const std::vector<std::string>& lines, const std::stri
     std::string out;
     for (const auto& l : lines) out += l + end;
     return out;
+}
+
+// The folder where tests leave pictures for a person to look at: "output"
+// beside the test program (kept after the run).
+inline std::string testOutputFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path folder = (ec ? std::filesystem::temp_directory_path() : exe.parent_path()) / "output";
+    std::filesystem::create_directories(folder, ec);
+    return folder.string();
 }

@@ -83,7 +83,10 @@ bool readSlots(int32_t index, int32_t& status) {
             g_slots.editor = at != std::string::npos;
             if (g_slots.editor) text = text.substr(at + 11);
         }
-        g_slots.text[static_cast<size_t>(slot)] = FIXEDTEXT::trimLeft(text).substr(0, kSlotWidth);
+        // Without its blanks on either side, so that a centred text stands
+        // in the middle.
+        text = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text));
+        g_slots.text[static_cast<size_t>(slot)] = text.substr(0, std::min(text.size(), kSlotWidth));
         g_slots.style[static_cast<size_t>(slot)] = styleOf(line[0]);
         ++slot;
     }
