@@ -44,7 +44,8 @@ Entry parse(std::string line) {
     int32_t flag = 0;
     TLV::GEOINT(line, e.column, flag);
     auto finish = [&] {
-        e.text = FIXEDTEXT::trimLeft(line).substr(0, std::min(kEntryText, FIXEDTEXT::trimLeft(line).size()));
+        const std::string rest = FIXEDTEXT::trimLeft(line);
+        e.text = FIXEDTEXT::trimRight(rest.substr(0, std::min(kEntryText, rest.size())));
         return e;
     };
     TLV::GEOINT(line, e.width, flag);
@@ -331,9 +332,12 @@ void Legend::draw(int32_t index, int32_t lines, int32_t& status) {
             }
             drawn();
         }
+        // A gauge box takes the next B lines as its rows. A row without a box
+        // before it drives the count below 0, which makes every later line
+        // a row too.
         if (en.kind == 2 && en.width >= 1) {
             pending = en.width;
-        } else if (en.kind == 5 && pending > 0) {
+        } else if (en.kind == 5) {
             if (--pending == 0) K -= H1;
         }
         if (h > K - static_cast<double>(static_cast<float>(0.015 * S))) {
