@@ -3,6 +3,7 @@
 #include "caterror.h"
 #include "dialog.h"
 #include "fixedtext.h"
+#include "grastate.h"
 #include "labelfiles.h"
 #include "memory.h"
 #include "pagestate.h"
@@ -36,7 +37,9 @@ bool projectFile(std::string_view extension, std::string& file, int32_t& status)
     const char separator = INSTALL.pathSeparator;
     folder = FIXEDTEXT::trimRight(folder);
     if (!folder.empty() && folder.back() == separator) folder.pop_back();
-    const char* kind = (PAGE.kindTimeGraph || PAGE.kindTimePlot) ? "gangline" : PAGE.kindDiagram ? "result" : "isoline";
+    // The plot-kind flags G and P (time graphs), D (diagrams).
+    const auto& k = TLV::PLOT.plotKind;
+    const char* kind = (k[2] != 0 || k[3] != 0) ? "gangline" : k[4] != 0 ? "result" : "isoline";
     std::string project = FIXEDTEXT::trimRight(INSTALL.projectCode);
     UNCAPSLK(project);
     file = folder + separator + kind + separator + project + "." + std::string(extension);

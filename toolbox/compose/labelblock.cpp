@@ -146,7 +146,9 @@ bool drawLabelBlock(int32_t size, float base, float exaggeration, double& lower,
     const double c = editor ? H / 17.0 : 0.005 * S;
     const double a = editor ? static_cast<double>(static_cast<float>(c)) : 0.0;
 
-    const bool scale = !(PAGE.kindTimeGraph || PAGE.kindTimePlot || PAGE.kindDiagram) && TLV::LAYERS.gridState <= 2 &&
+    // No scale on time graphs and diagrams (plot-kind flags G, P, D).
+    const auto& kinds = TLV::PLOT.plotKind;
+    const bool scale = kinds[2] == 0 && kinds[3] == 0 && kinds[4] == 0 && TLV::LAYERS.gridState <= 2 &&
                        ((DRAW.device != TLV::kDeviceScreen && DRAW.device != TLV::kDeviceEps) || PAGE.scaleText) &&
                        !PAGE.noScale;
 

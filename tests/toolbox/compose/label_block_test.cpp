@@ -174,8 +174,7 @@ TEST_F(LabelBlock, PagesWithoutAScale) {
     for (const What w : {TimeGraph, Diagram, NoCoordinates, NoScaleFlag, EpsWithoutScaleText}) {
         SCOPED_TRACE(static_cast<int>(w));
         page(10000, goodLabel());
-        PAGE.kindTimeGraph = w == TimeGraph;
-        PAGE.kindDiagram = w == Diagram;
+        TLV::PLOT.plotKind = {1, 0, w == TimeGraph ? 1 : 0, 0, w == Diagram ? 1 : 0};
         TLV::LAYERS.gridState = w == NoCoordinates ? 3 : 1;
         PAGE.noScale = w == NoScaleFlag;
         PAGE.scaleText = w != EpsWithoutScaleText;

@@ -79,10 +79,8 @@ TEST_F(LabelFiles, ProjectWideFilesByPlotKindAndTheQuestion) {
         }
         write(std::string(c.folder) + "/proj1.lab", joined(goodLabel()));
         PAGE = PageState{};
-        PAGE.kindMap = c.kind[0] == 'K';
-        PAGE.kindTimeGraph = c.kind[0] == 'G';
-        PAGE.kindTimePlot = c.kind[0] == 'P';
-        PAGE.kindDiagram = c.kind[0] == 'D';
+        const std::string kinds = "KCGPD";
+        for (size_t k = 0; k < 5; ++k) TLV::PLOT.plotKind[k] = kinds[k] == c.kind[0] ? 1 : 0;
         PAGE.noQuestions = std::string(c.answer) == "quiet";
         if (std::string(c.answer) == "yes") press(1);
         if (std::string(c.answer) == "no") press(2);

@@ -218,6 +218,49 @@ TEST_F(Legend, LineStylesArrowsAndTheLabelledLineService) {
     EXPECT_FLOAT_EQ(TLV::DRAW.lineWidth, 1.0f);
 }
 
+TEST_F(Legend, AFrameStartingAboveThePlanWindow) {
+    // The corner 20 mm above the plan window: the first two entries lie
+    // above its top and are not drawn, nor is a top edge; the frame's top
+    // becomes the plan window's top with the first entry drawn.
+    page({"0 1 -1.0E38 4 1 0 one", "0 1 -1.0E38 4 1 0 two", "0 1 -1.0E38 4 1 0 three"});
+    PAGE.legendCornerX = 1000.0;
+    PAGE.legendCornerY = 3200.0;
+    GRALABEL();
+    EXPECT_EQ(text("one"), nullptr);
+    EXPECT_EQ(text("two"), nullptr);
+    ASSERT_NE(textNear("three", 1255.0, 3200.0 - 225.0, 9), nullptr);
+    const auto lines = recorded(Recorded::Line);
+    for (const auto& r : lines) EXPECT_FALSE(r.y.size() == 2 && r.y[0] == 3200.0 && r.y[1] == 3200.0);
+    ASSERT_EQ(lines.back().x.size(), 4u);
+    EXPECT_DOUBLE_EQ(lines.back().y[0], 3000.0);
+    EXPECT_DOUBLE_EQ(lines.back().y[3], 3000.0);
+}
+
+TEST_F(Legend, AGaugeBoxOfOneRow) {
+    // Each box takes the line after it as its row.
+    page({"0 1 -1.0E38 4 5 2 without value", "0 0 0 0 0 0 row a", "0 1 3.5 4 5 2 with value", "0 0 0 0 0 0 row b"});
+    GRALABEL();
+    const double K1 = 2925.0, K2 = K1 - 1.4 * H1 - H1 - 75.0;
+    EXPECT_NE(textNear("row a", 1255.0, K1 - 1.4 * H1, 9), nullptr);
+    EXPECT_NE(textNear("row b", 1255.0, K2 - 1.4 * H1, 9), nullptr);
+    // "Messstelle" in the entry colour, below it "------" without a value
+    // (and a line across the box), "Wert" with one.
+    ASSERT_NE(textNear("Messstelle", 1150.0, K1, 1), nullptr);
+    EXPECT_EQ(textNear("Messstelle", 1150.0, K1, 1)->colour, 4);
+    EXPECT_NE(textNear("------", 1150.0, K1 - 1.4 * H1, 1), nullptr);
+    EXPECT_NE(textNear("Wert", 1150.0, K2 - 1.4 * H1, 1), nullptr);
+    int32_t across = 0;
+    for (const auto& r : recorded(Recorded::Line))
+        if (r.y.size() == 2 && r.y[0] == r.y[1] && (std::abs(r.y[0] - (K1 - 0.7 * H1)) < 1e-9 ||
+                                                       std::abs(r.y[0] - (K2 - 0.7 * H1)) < 1e-9))
+            ++across;
+    EXPECT_EQ(across, 1);
+    // The symbol 3.1 H1 below the entry.
+    const auto symbols = recorded(Recorded::Symbol);
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_NEAR(symbols[0].y[0], K1 - 3.1 * H1, 1e-9);
+}
+
 TEST_F(Legend, MalformedLinesTakeTheirDefaults) {
     page({
         // The width cannot be read: width 1, no value, kind 0; the rest of
