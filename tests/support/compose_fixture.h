@@ -200,9 +200,10 @@ class ComposeFixture : public LauncherFixture {
             if (r.kind == kind) out.push_back(r);
         return out;
     }
+    // The first text written as t (trailing blanks not counting).
     static const Recorded* text(std::string_view t) {
         for (const auto& r : RecordingDevice::calls())
-            if (r.kind == Recorded::Text && r.text == t) return &r;
+            if (r.kind == Recorded::Text && FIXEDTEXT::trimRight(r.text) == t) return &r;
         return nullptr;
     }
 

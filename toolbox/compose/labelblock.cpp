@@ -21,11 +21,6 @@ namespace COMPOSE {
 
 LegendMemory LEGEND;
 
-LegendServices& legendServices() {
-    static LegendServices services;
-    return services;
-}
-
 namespace {
 
 using TLV::DRAW;

@@ -62,17 +62,6 @@ void GRALAB(int32_t size, float baseHeight, float exaggeration, int32_t& status)
 // block size S; part of GRALAB.
 void drawLegend(double size, double lower, int32_t& status);
 
-// Services of the line work that the legend draws its samples with.
-struct LegendServices {
-    // A line sample of two points carrying the value text as its label, in
-    // the line kind (1 solid, 2 dashed) and colour; reset on clears the
-    // label occupancy grid first (and is turned off). Empty: the line with
-    // the text centred on it over a patch of the background colour.
-    void (*labelledLine)(std::span<const double> x, std::span<const double> y, int32_t lineKind, int32_t colour,
-                         std::string_view label, bool& reset, int32_t& status) = nullptr;
-};
-LegendServices& legendServices();
-
 // The legend's memory of the run: whether the question about unlabelled
 // gauges is still to be asked, and its answer.
 struct LegendMemory {

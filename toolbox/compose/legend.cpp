@@ -8,6 +8,7 @@
 #include "fixedtext.h"
 #include "geoutil.h"
 #include "graline.h"
+#include "gralinb.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "labelblock.h"
@@ -161,13 +162,13 @@ class Legend {
             TLV::GRASYMB(x, y, s, symbolSize(s), colour);
         }
     }
-    void lineEntry(const Entry& en, int32_t& status);
+    void lineEntry(const Entry& en);
     void areaEntry(const Entry& en);
     void symbolEntry(const Entry& en);
     void unlabelledGauges(int32_t& status);
 };
 
-void Legend::lineEntry(const Entry& en, int32_t& status) {
+void Legend::lineEntry(const Entry& en) {
     TLV::GRALPW(static_cast<float>(std::clamp(en.width, 1, 7)));
     double x0 = O, x1 = e;
     int32_t style = en.style;
@@ -189,18 +190,10 @@ void Legend::lineEntry(const Entry& en, int32_t& status) {
         static constexpr int32_t kMarker[7] = {0, 0, 0, 7, 7, 8, 8};
         if (style >= 1 && style <= 6) TLV::GRAFCT(x, y, 2, kLine[style], kMarker[style], en.colour);
     } else {
-        const int32_t kind = (style == 3 || style == 5) ? 1 : (style == 4 || style == 6) ? 2 : style;
-        if (legendServices().labelledLine != nullptr) {
-            legendServices().labelledLine(std::span<const double>(x, 2), std::span<const double>(y, 2), kind, en.colour, label, reset, status);
-            if (status > 0) return;
-        } else {
-            if (kind == 1 || kind == 2) TLV::GRAFCT(x, y, 2, kind, 0, en.colour);
-            const double w = 0.6 * LENGTH(label) * DRAW.charWidth, hh = 0.6 * DRAW.charHeight;
-            const double m = (x0 + x1) / 2.0;
-            const double bx[2] = {m - w, m + w}, by[2] = {K - hh, K + hh};
-            TLV::GRAFILI(bx, by, DRAW.background, 0);
-            TLV::GRATXTP(m, K, 0.0f, 1, label, en.colour);
-        }
+        // The labelled line maps styles 3 and 5 to solid, 4 and 6 to dashed.
+        const std::string texts[1] = {label};
+        GRALINB(std::span<const double>(x, 2), std::span<const double>(y, 2), 2, style, en.colour, texts, en.colour, 1,
+                reset);
     }
     if (arrow) {
         polyline({x1 - 2.0 * H1, x1, x1 - 2.0 * H1}, {K + 0.5 * H1, K, K - 0.5 * H1}, en.colour);
@@ -320,10 +313,7 @@ void Legend::draw(int32_t index, int32_t lines, int32_t& status) {
         const bool room = ymax > base + K && h < K - 3.0 * base;
         if (room && en.kind >= 0 && en.kind <= 5) {
             switch (en.kind) {
-                case 0:
-                    lineEntry(en, status);
-                    if (status > 0) return;
-                    break;
+                case 0: lineEntry(en); break;
                 case 1: areaEntry(en); break;
                 case 2: symbolEntry(en); break;
                 case 3: text(d, K, en.text, en.colour, 0.035 * S); break;

@@ -42,12 +42,18 @@ class Legend : public ComposeFixture {
                 return &r;
         return nullptr;
     }
+    // A label of a labelled line (its text slot may carry trailing blanks).
+    static const Recorded* label(std::string_view t) {
+        for (const auto& r : RecordingDevice::calls())
+            if (r.kind == Recorded::Text && FIXEDTEXT::trimRight(r.text) == t) return &r;
+        return nullptr;
+    }
     // The box a recorded text covers.
     struct Box {
         double x0, x1, y0, y1;
     };
     static Box boxOf(const Recorded& r) {
-        const double w = static_cast<double>(r.text.size()) * r.width, h = r.size;
+        const double w = static_cast<double>(FIXEDTEXT::trimRight(r.text).size()) * r.width, h = r.size;
         double x0 = r.x[0], y0 = r.y[0] - h / 2.0;
         if (r.anchor == 1) x0 -= w / 2.0;
         if (r.anchor == 5) x0 -= w;
@@ -76,12 +82,19 @@ TEST_F(Legend, EntriesAtTheirPlacesBesideTheLabelBlock) {
     ASSERT_NE(textNear("Legend", 1055.0, 2967.0, 9), nullptr);
     // The line entry 7.5 mm lower: a solid line of width 3 in colour 4 with
     // its value cut in, the text beside it.
-    bool sample = false;
+    // The sample from O to e with a gap for the label in its middle.
+    double drawn = 0.0;
     for (const auto& r : recorded(Recorded::Line))
-        sample = sample || (r.x.size() == 2 && r.x[0] == 1055.0 && r.x[1] == 1245.0 && r.y[0] == 2892.0 &&
-                            r.y[1] == 2892.0 && r.colour == 4 && r.width == 3.0f);
-    EXPECT_TRUE(sample);
-    EXPECT_NE(textNear("250", 1150.0, 2892.0, 1), nullptr);
+        if (r.x.size() == 2 && r.y[0] == 2892.0 && r.y[1] == 2892.0 && r.colour == 4 && r.width == 3.0f) {
+            EXPECT_GE(std::min(r.x[0], r.x[1]), 1055.0);
+            EXPECT_LE(std::max(r.x[0], r.x[1]), 1245.0);
+            drawn += std::abs(r.x[1] - r.x[0]);
+        }
+    EXPECT_GT(drawn, 100.0);
+    EXPECT_LT(drawn, 190.0);
+    ASSERT_NE(label("250"), nullptr);
+    EXPECT_DOUBLE_EQ(label("250")->x[0], 1150.0);
+    EXPECT_DOUBLE_EQ(label("250")->y[0], 2892.0);
     EXPECT_NE(textNear("Heads in m", 1255.0, 2892.0, 9), nullptr);
     // The dashed line without a value.
     const auto dashed = recorded(Recorded::Dashed);
@@ -166,20 +179,7 @@ TEST_F(Legend, EntriesAtTheirPlacesBesideTheLabelBlock) {
     EXPECT_FLOAT_EQ(DRAW.charHeight, 10.0f);
 }
 
-TEST_F(Legend, LineStylesArrowsAndTheLabelledLineService) {
-    struct Call {
-        int32_t kind;
-        std::string label;
-        bool reset;
-    };
-    static std::vector<Call> calls;
-    calls.clear();
-    legendServices().labelledLine = [](std::span<const double>, std::span<const double>, int32_t kind, int32_t,
-                                       std::string_view label, bool& reset, int32_t& status) {
-        calls.push_back({kind, std::string(label), reset});
-        reset = false;
-        status = 0;
-    };
+TEST_F(Legend, LineStylesArrowsAndLabelledLines) {
     page({
         "0 1 -1.0E38 2 3 0 markers",
         "0 9 -1.0E38 2 9 0 arrow",
@@ -188,7 +188,6 @@ TEST_F(Legend, LineStylesArrowsAndTheLabelledLineService) {
         "0 1 -1.0E38 2 7 0 no line",
     });
     GRALABEL();
-    legendServices().labelledLine = nullptr;
     // Style 3: solid with markers 7 at both ends.
     const auto markers = recorded(Recorded::Marker);
     ASSERT_EQ(markers.size(), 2u);
@@ -202,20 +201,24 @@ TEST_F(Legend, LineStylesArrowsAndTheLabelledLineService) {
     }
     EXPECT_TRUE(shaft);
     EXPECT_TRUE(head);
-    // The values go to the labelled-line routine, styles 4 and 5 as dashed
-    // and solid; the first call resets the label grid.
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].kind, 2);
-    EXPECT_EQ(calls[0].label, "12.5");
-    EXPECT_TRUE(calls[0].reset);
-    EXPECT_EQ(calls[1].kind, 1);
-    EXPECT_EQ(calls[1].label, "7");
-    EXPECT_FALSE(calls[1].reset);
+    // The values are cut into their lines as labels: style 4 dashed, style
+    // 5 solid, the label in the line's colour on the sample's row.
+    const double K3 = 3000.0 - 3 * 75.0, K4 = 3000.0 - 4 * 75.0;
+    ASSERT_NE(label("12.5"), nullptr);
+    EXPECT_DOUBLE_EQ(label("12.5")->y[0], K3);
+    EXPECT_EQ(label("12.5")->colour, 2);
+    ASSERT_NE(label("7"), nullptr);
+    EXPECT_DOUBLE_EQ(label("7")->y[0], K4);
+    bool dashed = false, solid = false;
+    for (const auto& r : recorded(Recorded::Dashed)) dashed = dashed || (r.y.front() == K3 && r.y.back() == K3);
+    for (const auto& r : recorded(Recorded::Line)) solid = solid || (r.y.size() >= 2 && r.y.front() == K4 && r.y.back() == K4);
+    EXPECT_TRUE(dashed);
+    EXPECT_TRUE(solid);
     // Style 7 draws no line, only its text.
     const double K5 = 3000.0 - 5 * 75.0;
     for (const auto& r : recorded(Recorded::Line)) EXPECT_FALSE(r.y.size() == 2 && r.y[0] == K5 && r.y[1] == K5);
     EXPECT_NE(textNear("no line", 1255.0, K5, 9), nullptr);
-    EXPECT_FLOAT_EQ(TLV::DRAW.lineWidth, 1.0f);
+    EXPECT_EQ(TLV::DRAW.lineWidth, 1);
 }
 
 TEST_F(Legend, AFrameStartingAboveThePlanWindow) {
