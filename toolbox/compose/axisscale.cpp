@@ -56,17 +56,17 @@ void GNGSCA(double a, double b, float p, float q, float step, double& offset, do
     if (!(b > a)) {
         CatValues values;
         values.r(static_cast<float>(a)).r(static_cast<float>(b));
-        return refuse(330, values, n, status);
+        return refuse(540, values, n, status);
     }
     if (count <= 0) {
         CatValues values;
         values.r(p).r(q).r(step);
-        return refuse(320, values, n, status);
+        return refuse(530, values, n, status);
     }
     if (static_cast<size_t>(count) + 1 > std::min(positions.size(), labels.size())) {
         CatValues values;
         values.i(static_cast<int32_t>(std::min(positions.size(), labels.size())) - 1);
-        return refuse(340, values, n, status);
+        return refuse(550, values, n, status);
     }
     n = static_cast<int32_t>(count);
 

@@ -48,9 +48,9 @@ extern AxisTicks TICKS;
 //
 // Refused with a GRAPHIK message, status 1 and traceback "gngsca", no tick
 // written (n -1) but the transform set when it can be: a page extent b <= a
-// (330), a range without a tick interval: a zero step, an interval count
+// (540), a range without a tick interval: a zero step, an interval count
 // of 0 (a step more than twice the range) or below 0 (a step against the
-// range) (320), and more intervals than positions and labels hold (340).
+// range) (530), and more intervals than positions and labels hold (550).
 void GNGSCA(double a, double b, float p, float q, float step, double& offset, double& factor,
             std::span<double> positions, std::span<std::string> labels, int32_t& n, int32_t& status);
 

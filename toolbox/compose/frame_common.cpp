@@ -5,23 +5,15 @@
 #include "axisscale.h"
 #include "fixedtext.h"
 #include "graline.h"
+#include "pagefurniture.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "pagestate.h"
-#include "routine.h"
 
 namespace COMPOSE {
 
 void selectCoordinateLayer() {
-    if (TLV::DRAW.device != TLV::kDeviceArcView && TLV::DRAW.device != TLV::kDeviceDxf) return;
-    const std::string name = FIXEDTEXT::fit(INSTALL.language == 1 ? "coordinates" : "koordinaten", 32);
-    const TLV::PlotLayers& layers = TLV::DRAW.plotLayers;
-    for (int32_t i = 0; i < layers.count && i < TLV::PlotLayers::kLayers; ++i) {
-        if (FIXEDTEXT::fit(layers.names[static_cast<size_t>(i)], 32) == name) {
-            TLV::selectPlotLayer(name);
-            return;
-        }
-    }
+    if (TLV::DRAW.device == TLV::kDeviceArcView || TLV::DRAW.device == TLV::kDeviceDxf) selectCoordinatesLayer();
 }
 
 bool frameTexts() {
@@ -44,12 +36,11 @@ void frameGridLine(double x0, double y0, double x1, double y1, bool store, bool 
     TLV::GRAFCT(x, y, 2, 2, 0, 9);
     TLV::GRALPW(1.0f);
     if (!store) return;
-    GridLineStore& grid = PAGE.gridLines;
-    int32_t& count = vertical ? grid.verticalCount : grid.horizontalCount;
-    if (count >= GridLineStore::kLines) return;
-    auto& lines = vertical ? grid.vertical : grid.horizontal;
-    lines[static_cast<size_t>(count)] = GridLine{x0, x1, y0, y1};
-    ++count;
+    if (vertical) {
+        PAGE.gridLines.recordVertical(x0, x1, y0, y1);
+    } else {
+        PAGE.gridLines.recordHorizontal(x0, x1, y0, y1);
+    }
 }
 
 void sideValueLabels(const TickTable& ticks, double xmin, double xmax, double ymin, double ymax, bool right,

@@ -12,9 +12,9 @@ namespace COMPOSE {
 
 struct TickTable;
 
-// On the ArcView text and DXF devices: the layer "koordinaten" (English
-// "coordinates") becomes current when the layer table holds it; otherwise
-// the current layer stays.
+// On the ArcView text and DXF devices (not DGN): the coordinates layer
+// becomes current when the layer table holds it (selectCoordinatesLayer);
+// otherwise the current layer stays.
 void selectCoordinateLayer();
 
 // Whether the graphic type code lets the frames write texts, draw grid lines.

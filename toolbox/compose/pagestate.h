@@ -37,6 +37,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace COMPOSE {
@@ -66,6 +67,18 @@ struct GridLineStore {
     void clear() {
         verticalCount = 0;
         horizontalCount = 0;
+    }
+    // Records a line; a line beyond the hundredth of its direction is not
+    // recorded (the frames still draw it) and false is returned.
+    bool recordVertical(double x0, double x1, double y0, double y1) {
+        if (verticalCount >= kLines) return false;
+        vertical[static_cast<std::size_t>(verticalCount++)] = GridLine{x0, x1, y0, y1};
+        return true;
+    }
+    bool recordHorizontal(double x0, double x1, double y0, double y1) {
+        if (horizontalCount >= kLines) return false;
+        horizontal[static_cast<std::size_t>(horizontalCount++)] = GridLine{x0, x1, y0, y1};
+        return true;
     }
 };
 
@@ -100,6 +113,12 @@ struct PageState {
     double extentX0 = 0.0, extentX1 = 0.0, extentY0 = 0.0, extentY1 = 0.0;  // the frame element's
     int32_t currentValueAxis = 0;  // 0 maps and sections, 1 or 2 the value axis drawn
     bool graphicEdited = false;
+    // The axis dimension lines of the graphic ("*tdim:", "*xdim:", "*ydim:",
+    // "*zdim:"), the first three met, 72 characters packed four to a word;
+    // the count goes on past three. The save routines write them back.
+    static constexpr int32_t kDimensionLines = 3;
+    std::array<std::array<int32_t, 18>, kDimensionLines> dimensionLines{};
+    int32_t dimensionCount = 0;
 
     // Label block and legend references.
     bool sideLabelBlock = false;

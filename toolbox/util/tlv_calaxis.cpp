@@ -179,7 +179,7 @@ void GNGKAL(double axisStart, double axisEnd, double origin, float first, float 
         // No length (or an end before the start): no transform can be made.
         CatValues values;
         values.a(dateLabel(origin + first), 16).a(dateLabel(origin + last), 16);
-        CATMESS("GRAPHIK", 300, values, status);
+        CATMESS("GRAPHIK", 510, values, status);
         status = 1;
         CATERR("gngkal");
         return;
@@ -228,7 +228,7 @@ void GNGKAL(double axisStart, double axisEnd, double origin, float first, float 
     if (ticks.overflow) {
         CatValues values;
         values.i(static_cast<int32_t>(ticks.capacity));
-        CATMESS("GRAPHIK", 310, values, status);
+        CATMESS("GRAPHIK", 520, values, status);
         status = 1;
         CATERR("gngkal");
         return;

@@ -56,8 +56,8 @@ constexpr int32_t kTickLabelLength = 11;
 // time's month.
 //
 // Refused with a GRAPHIK message, status 1, traceback "gngkal" and count -1:
-// a last time not after the first (300, no transform either) and a series
-// of more ticks than the arrays hold (310).
+// a last time not after the first (510, no transform either) and a series
+// of more ticks than the arrays hold (520).
 void GNGKAL(double axisStart, double axisEnd, double origin, float first, float last, double& offset,
             double& factor, std::span<double> positions, std::span<std::string> labels, int32_t& count,
             int32_t& status);

@@ -1,0 +1,212 @@
+// The furniture of every plot page: the logo's points, the file line with
+// its date and scale, the date of plot files fixed once a run, and the
+// graphic title on the object file and on the screen.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "graprim.h"
+#include "page_fixture.h"
+#include "pagefurniture.h"
+#include "routine.h"
+
+namespace {
+
+using namespace TLV;
+using COMPOSE::PAGE;
+
+std::string todayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900);
+    return buffer;
+}
+
+class PageFurniture : public PageFixture {};
+
+TEST(Logo, PointsLieOnTheCircleAndItsChord) {
+    std::array<double, 30> x{}, y{};
+    COMPOSE::UVTZLOGO(100.0, 50.0, 2.0f, x, y);
+    const double chord = 50.0 - 0.2588 * 2.0;
+    // The four points of the circle's axes.
+    EXPECT_NEAR(x[5], 100.0, 1e-6);
+    EXPECT_NEAR(y[5], 48.0, 1e-6);
+    EXPECT_NEAR(x[13], 98.0, 1e-6);
+    EXPECT_NEAR(y[13], 50.0, 1e-6);
+    EXPECT_NEAR(x[19], 100.0, 1e-6);
+    EXPECT_NEAR(y[19], 52.0, 1e-6);
+    EXPECT_NEAR(x[25], 102.0, 1e-6);
+    EXPECT_NEAR(y[25], 50.0, 1e-6);
+    // Every arc point lies on the circle (within the table's four digits).
+    for (int k : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24})
+        EXPECT_NEAR(std::hypot(x[k] - 100.0, y[k] - 50.0), 2.0, 2e-4) << k;
+    // The chord's ends: the filled segment runs between them, the outline
+    // starts and ends at the left one.
+    for (int k : {0, 10, 11, 12, 26, 27}) EXPECT_NEAR(y[k], chord, 1e-6) << k;
+    EXPECT_NEAR(x[0], 100.0 + 0.9659 * 2.0, 1e-6);
+    EXPECT_NEAR(x[10], 100.0 - 0.9659 * 2.0, 1e-6);
+    EXPECT_EQ(x[12], x[27]);
+    EXPECT_EQ(y[12], y[27]);
+    EXPECT_NEAR(x[26], x[0], 1e-12);
+    // The text anchors.
+    EXPECT_NEAR(y[28], 49.0, 1e-6);
+    EXPECT_NEAR(y[29], 50.0 + 0.2588 * 2.0, 1e-6);
+    EXPECT_NEAR(x[28], 100.0, 1e-12);
+    EXPECT_NEAR(x[29], 100.0, 1e-12);
+}
+
+TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
+    DRAW.device = kDeviceEps;
+    setGraphicFileName("/p/map.tlv");
+    const std::string front = "Datei: " + COMPOSE::loginName() + "/" + "/p/map.tlv";
+    EXPECT_EQ(COMPOSE::fileLineFront(), front);
+    struct Case {
+        bool scale;
+        int32_t pageScale;
+        float exaggeration;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {true, 10000, 1.0f, " (16.12.2026) 1: 10000"},
+        {true, 5000, 10.0f, " (16.12.2026) L 1:  5000, H 1:   500"},
+        {true, 1000, 3.0f, " (16.12.2026) L 1:  1000, H 1:   333"},
+        // A height scale that needs more than six digits.
+        {true, 500000, 0.4f, " (16.12.2026) L 1:500000, H 1:******"},
+        {false, 10000, 1.0f, " (16.12.2026)"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = COMPOSE::fileLineText(c.scale, c.pageScale, c.exaggeration);
+        EXPECT_EQ(line.size(), 128u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(line), front + c.tail) << c.pageScale;
+    }
+    // A long graphic file name: "..." and its last 64 characters.
+    const std::string name = "/" + std::string(40, 'a') + "/" + std::string(34, 'b') + ".tlv";
+    ASSERT_EQ(name.size(), 80u);
+    setGraphicFileName(name);
+    EXPECT_EQ(COMPOSE::fileLineFront(), "Datei: " + COMPOSE::loginName() + "/..." + name.substr(16));
+}
+
+TEST_F(PageFurniture, PlotFilesKeepTheDateOfTheirFirstPage) {
+    // The screen shows today's date whatever plot date is set.
+    DRAW.device = kDeviceScreen;
+    EXPECT_EQ(COMPOSE::pageDate(), todayText());
+    // A plot file without a fixed date fixes today's for the run.
+    DRAW.device = kDeviceHpgl;
+    DRAW.plotDate.clear();
+    EXPECT_TRUE(PAGE.datePending);
+    EXPECT_EQ(COMPOSE::pageDate(), todayText());
+    EXPECT_EQ(DRAW.plotDate, todayText());
+    EXPECT_FALSE(PAGE.datePending);
+    // A date set for the plots replaces it.
+    int32_t status = 0;
+    GRADATSET("01.02.2003", status);
+    EXPECT_EQ(COMPOSE::pageDate(), "01.02.2003");
+    DRAW.device = kDeviceDxf;
+    EXPECT_EQ(COMPOSE::pageDate(), "01.02.2003");
+}
+
+TEST_F(PageFurniture, TitleOnTheObjectFileStandsAboveThePage) {
+    setGraphicFileName(file("plan.tlv"));
+    DRAW.page = WorldWindow{0.0, 1000.0, 0.0, 800.0};
+    DRAW.plan = WorldWindow{100.0, 900.0, 100.0, 600.0};
+    identityPlacement();
+    DRAW.device = kDeviceObject;
+    DRAW.labelLetterSize = 10.0f;
+    int32_t status = -1;
+    GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    const double t = DRAW.frameMargin;
+    EXPECT_DOUBLE_EQ(t, 30.0);
+    COMPOSE::setGraphicTitle("Heads 2020");
+    COMPOSE::GRATITLE();
+    GRASTP();
+    const auto elements = objectElements(file("plan.tlo"));
+    ASSERT_FALSE(elements.empty());
+    const double w = 10.0 * 0.8571428;
+    const Box box = textBox(100.0 - t + w, 600.0 + 48.0, 8, 10, 10.0, w);
+    const auto strokes = strokesIn(elements, box, 0.5);
+    EXPECT_EQ(strokes.size(), elements.size());
+    const Box drawn = boundsOf(strokes);
+    EXPECT_NEAR(drawn.x0, box.x0, 0.3 * w);
+    EXPECT_NEAR(drawn.y0, box.y0, 0.05 * 10.0);
+    // A blank title writes nothing.
+    COMPOSE::setGraphicTitle(" ");
+    GRAOPIWS(0, status);
+    COMPOSE::GRATITLE();
+    GRASTP();
+    EXPECT_TRUE(objectElements(file("plan.tlo")).empty());
+}
+
+TEST_F(PageFurniture, TitleOnTheScreenRightAlignedOrCentred) {
+    GRWINDOW();
+    DRAW.device = kDeviceScreen;
+    DRAW.page = WorldWindow{0.0, 1024.0, 0.0, 768.0};
+    int32_t status = -1;
+    GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    DRAW.page = WorldWindow{0.0, 1024.0, 0.0, 768.0};
+    PLATFORM::setWindowCoordinates(0.0, 0.0, 1024.0, 768.0);
+    PRIMITIVES.stale = true;
+    DRAW.plan = WorldWindow{100.0, 900.0, 200.0, 700.0};
+    DRAW.frameMargin = 60.0f;
+    DRAW.labelLetterSize = 20.0f;
+    COMPOSE::setGraphicTitle("Title");
+    const double w = 20.0 * 0.8571428;
+    const double y = 200.0 - 60.0 + 2.0;
+    // Right-aligned: its lower right corner at (xmax, ymin - t + 0.1 h).
+    COMPOSE::GRATITLE();
+    const Box right = textBox(900.0, y, 6, 5, 20.0, w);
+    auto r = raster();
+    EXPECT_GT(drawnIn(r, right), 50);
+    EXPECT_EQ(drawnIn(r, Box{902.0, 1000.0, y - 5.0, y + 25.0}), 0);
+    EXPECT_FLOAT_EQ(DRAW.charHeight, 20.0f);
+    // Centred below a frame with an axis title.
+    GRAOPIWS(1, status);
+    PLATFORM::setWindowCoordinates(0.0, 0.0, 1024.0, 768.0);
+    PRIMITIVES.stale = true;
+    PAGE.bottomTitle = true;
+    COMPOSE::GRATITLE();
+    r = raster();
+    const Box centre = textBox(500.0, y, 7, 5, 20.0, w);
+    EXPECT_GT(drawnIn(r, centre), 50);
+    EXPECT_EQ(drawnIn(r, Box{centre.x1 + 2.0, 1000.0, y - 5.0, y + 25.0}), 0);
+    EXPECT_EQ(drawnIn(r, Box{0.0, centre.x0 - 2.0, y - 5.0, y + 25.0}), 0);
+    // A title longer than the drawing area is left out.
+    GRAOPIWS(1, status);
+    PLATFORM::setWindowCoordinates(0.0, 0.0, 1024.0, 768.0);
+    PRIMITIVES.stale = true;
+    PAGE.bottomTitle = false;
+    COMPOSE::setGraphicTitle(std::string(60, 'X'));
+    COMPOSE::GRATITLE();
+    EXPECT_EQ(drawnPixels(raster()), 0);
+}
+
+TEST_F(PageFurniture, FileLineLeftOutWhenWiderThanTheDrawingArea) {
+    setGraphicFileName(file("plan.tlv"));
+    DRAW.page = WorldWindow{0.0, 1000.0, 0.0, 800.0};
+    DRAW.plan = DRAW.page;
+    identityPlacement();
+    DRAW.device = kDeviceObject;
+    DRAW.labelLetterSize = 10.0f;
+    int32_t status = -1;
+    GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    const std::string line = COMPOSE::fileLineText(false, 0, 1.0f);
+    const auto length = static_cast<double>(FIXEDTEXT::trimRight(line).size());
+    const double w = 6.6 * 0.8571428;
+    // Fits between 0 and 1000 when length x w < 1000.
+    ASSERT_LT(length * w, 1000.0);
+    EXPECT_TRUE(COMPOSE::drawFileLine(line, 10.0, 790.0, 0.0, 1000.0));
+    EXPECT_FLOAT_EQ(DRAW.charHeight, 10.0f);
+    EXPECT_FALSE(COMPOSE::drawFileLine(line, 10.0, 790.0, 0.0, length * w - 1.0));
+    GRASTP();
+    const auto elements = objectElements(file("plan.tlo"));
+    ASSERT_FALSE(elements.empty());
+    // Brackets and the slash reach a third of the height below the line.
+    const Box box = textBox(10.0, 790.0, 2, static_cast<int32_t>(length), 6.6, w);
+    EXPECT_EQ(strokesIn(elements, Box{box.x0, box.x1, box.y0 - 2.2, box.y1}, 0.5).size(), elements.size());
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Helpers that the map and the section frame share: rounding, the extent
+// of a label along its axis, the lines of the grid.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace COMPOSE::FRAME {
+
+// Rounds halves away from zero (Fortran NINT).
+inline double roundAway(double v) {
+    return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+// The extent along its axis of a label of length L' = visible length + 2
+// characters of width w whose anchor lies at p: centred for the middle
+// anchors 3, 7, left-aligned (starting at p) for 2, 8, right-aligned
+// (ending at p) for 4, 6. For a turned label the anchor's own axis is the
+// text's direction: 8 at 90 degrees starts at p, 6 ends at p.
+inline void labelExtent(double p, int32_t anchor, double length, double w, double& from, double& to) {
+    const double l = (length + 2.0) * w;
+    if (anchor == 2 || anchor == 8) {
+        from = p, to = p + l;
+    } else if (anchor == 4 || anchor == 6) {
+        from = p - l, to = p;
+    } else {
+        from = p - 0.5 * l, to = p + 0.5 * l;
+    }
+}
+
+// The visible length of a label (trailing blanks removed).
+inline double visibleLength(std::string_view text) {
+    size_t n = text.size();
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return static_cast<double>(n);
+}
+
+// The integer part of a value as a text of minimal width; asterisks when it
+// needs more than `width` characters.
+std::string integerText(double value, int32_t width);
+
+// A straight grid line through GRAFCT (line kind 1 solid, 2 dashed) in the
+// colour.
+void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t colour);
+
+}  // namespace COMPOSE::FRAME

@@ -1,0 +1,238 @@
+#include "mappage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "frame_local.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "grhprim.h"
+#include "mapframe.h"
+#include "pagefurniture.h"
+#include "pagestate.h"
+#include "sectionframe.h"
+#include "tlv_axis.h"
+
+namespace COMPOSE {
+
+namespace {
+
+using TLV::DRAW;
+
+// The edge of a fill just inside a page edge: the smallest step e (from
+// the extent / 1e8, doubled) that still moves the edge.
+double inside(double edge, double extent, double direction) {
+    double e = extent / 1.0e8;
+    if (!(e > 0.0)) return edge;
+    while (edge + direction * e == edge) e *= 2.0;
+    return edge + direction * e;
+}
+
+// Rounds a corner of a page above 1:500 to the kilometre grid unless it
+// lies within 9.9 of a multiple of 250 or of 100.
+bool nearRound(double v) {
+    for (double m : {250.0, 100.0})
+        if (std::fabs(v - FRAME::roundAway(v / m) * m) <= 9.9) return true;
+    return false;
+}
+
+double roundDown(double v, double unit) {
+    return std::trunc(v / unit) * unit;
+}
+
+double roundUp(double v, double unit) {
+    return std::trunc((v + unit - 1.0) / unit) * unit;
+}
+
+// The plan window of a screen page.
+void roundPlan(double& xmin, double& xmax, double& ymin, double& ymax, int32_t scale, float e, bool section) {
+    if (scale <= 500) {
+        double s = 0.0;
+        TLV::GEOSCA8(xmin, xmax, s);
+        auto n = static_cast<int32_t>(FRAME::roundAway((xmax - xmin) / s));
+        if (n > 10) xmax = xmin + (n / 2) * 2.0 * s;
+        if (!section) {
+            TLV::GEOSCA8(ymin, ymax, s);
+            n = static_cast<int32_t>(std::trunc((ymax - ymin) / s + 0.5));
+            if (n > 10) ymax = ymin + (n / 2) * 2.0 * s;
+        }
+    } else {
+        const double unit = scale > 5000 ? 1000.0 : 100.0;
+        if (!nearRound(xmin)) xmin = roundDown(xmin, unit);
+        if (!nearRound(xmax)) xmax = roundUp(xmax, unit);
+        if (!section) {
+            if (!nearRound(ymin)) ymin = roundDown(ymin, unit);
+            if (!nearRound(ymax)) ymax = roundUp(ymax, unit);
+        }
+    }
+    if (section) {
+        float lo = static_cast<float>(ymin) / e, hi = static_cast<float>(ymax) / e, step = 0.0f;
+        TLV::GEOSCA(lo, hi, step);
+        ymin = static_cast<double>(e * lo);
+        ymax = static_cast<double>(e * hi);
+    }
+}
+
+void refused(int32_t number, const CatValues& values, int32_t& status) {
+    CATMESS("GRAPHIK", number, values, status);
+    status = 1;
+    CATERR("graopis");
+}
+
+// The x of the side label block's corner (unset: the plan window's right
+// edge).
+double sideCornerX(double xmax) {
+    return PAGE.labelCornerX <= kUnsetLimit ? xmax : PAGE.labelCornerX;
+}
+
+void closedRectangle(double x0, double x1, double y0, double y1) {
+    const double x[5] = {x0, x1, x1, x0, x0}, y[5] = {y0, y0, y1, y1, y0};
+    TLV::GRAPL(5, x, y);
+}
+
+}  // namespace
+
+void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggeration, int32_t& status) {
+    status = 0;
+    if (!(exaggeration > 0.0f) || !std::isfinite(exaggeration)) {
+        CatValues values;
+        values.r(exaggeration);
+        refused(330, values, status);
+        return;
+    }
+    const bool screen = DRAW.device == TLV::kDeviceScreen;
+    if (!screen && PAGE.screenPageScale <= 0) {
+        CatValues values;
+        values.i(PAGE.screenPageScale);
+        refused(320, values, status);
+        return;
+    }
+    const bool section = PAGE.section;
+    const bool utm = TLV::PLOT.mapFrameOn;
+    const int32_t N = DRAW.labelBlockSize;
+
+    // 1. A redraw of the open screen page, or a fresh page.
+    int32_t redraw = 0;
+    if (PAGE.screenPageOpen) {
+        TLV::GRACLR();
+        redraw = 1;
+    } else {
+        PAGE.pageGeometry = 0;
+        PAGE.screenPageOpen = false;
+    }
+    DRAW.diagramPage = false;
+    DRAW.currentColour = 1;
+
+    double x0 = xmin, x1 = xmax, y0 = ymin, y1 = ymax;
+    int32_t scale = 0;
+    if (screen) {
+        // 2. Scale, plan window, window, frame unit and page window.
+        scale = static_cast<int32_t>(std::min(3.5 * std::max(xmax - xmin, ymax - ymin), 2.0e9));
+        TLV::GEOSCALI(scale);
+        if (PAGE.keepWindow)
+            PAGE.keepWindow = false;
+        else
+            roundPlan(x0, x1, y0, y1, scale, exaggeration, section);
+        TLV::GRWINDOW();
+        const double W = TLV::SCREENWIN.width, H = TLV::SCREENWIN.height;
+        const auto characters = static_cast<float>(TLV::REQUESTS.charHeight.load());
+        const float u = characters * static_cast<float>(std::max(0.75 * (x1 - x0) / W, (y1 - y0) / H));
+        const float t = 3.0f * u;
+        const double td = t;
+        PAGE.pageX0 = x0 - 1.5 * td;
+        PAGE.pageY0 = y0 - 3.5 * td;
+        PAGE.pageX1 = x1 + 1.5 * td;
+        if (N > 0 && PAGE.sideLabelBlock)
+            PAGE.pageX1 = std::max(sideCornerX(x1), x1) + 2.5 * td + static_cast<double>(0.06f * static_cast<float>(N));
+        PAGE.pageY1 = y1 + (utm ? 2.5 : 1.5) * td;
+        DRAW.plan = TLV::WorldWindow{x0, x1, y0, y1};
+        DRAW.page = TLV::WorldWindow{PAGE.pageX0, PAGE.pageX1, PAGE.pageY0, PAGE.pageY1};
+        DRAW.frameMargin = t;
+        DRAW.plotScale = scale;
+        TLV::GRAOPIWS(redraw, status);
+        const auto height = static_cast<float>(PAGE.pageY1 - PAGE.pageY0);
+        const int32_t mode = DRAW.textSizeMode;
+        DRAW.labelLetterSize = mode == 0 ? height / 100.0f : mode >= 3 ? height / 125.0f : u;
+        PAGE.screenPageScale = scale;
+        PAGE.pageGeometry = 1;
+    } else {
+        // 3. A plot file reproduces the last screen page.
+        scale = PAGE.screenPageScale;
+        DRAW.plan = TLV::WorldWindow{x0, x1, y0, y1};
+        DRAW.plotScale = scale;
+        TLV::GRAOPIWS(redraw, status);
+    }
+    // 4. The device could not be opened.
+    if (status != 0) {
+        const std::string name = TLV::graphicFileName();
+        CatValues values;
+        values.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
+        refused(30, values, status);
+        return;
+    }
+    if (screen) PAGE.screenPageOpen = true;
+    const double t = DRAW.frameMargin;
+    const float base = DRAW.labelLetterSize;
+
+    // 5. The page's background, just inside the page window.
+    if (screen) {
+        const double fx[2] = {inside(PAGE.pageX0, PAGE.pageX1 - PAGE.pageX0, 1.0),
+                              inside(PAGE.pageX1, PAGE.pageX1 - PAGE.pageX0, -1.0)};
+        const double fy[2] = {inside(PAGE.pageY0, PAGE.pageY1 - PAGE.pageY0, 1.0),
+                              inside(PAGE.pageY1, PAGE.pageY1 - PAGE.pageY0, -1.0)};
+        TLV::GRAFILI(fx, fy, DRAW.background, 0);
+    }
+    // 6. Exaggeration, clipping off, no buttons, the base text height.
+    DRAW.verticalExaggeration = exaggeration;
+    DRAW.clipping = false;
+    PAGE.buttonCount = 0;
+    PAGE.pendingCommand = 0;
+    TLV::GRATXTH(base);
+    // 7. The page goes to the coordinates layer of the layered exports.
+    const int32_t device = DRAW.device;
+    if (device == TLV::kDeviceArcView || device == TLV::kDeviceDxf || device == TLV::kDeviceDgn)
+        selectCoordinatesLayer();
+    // 8. The outer frame and the frame of the drawing area.
+    TLV::GRACOL(DRAW.background);
+    TLV::GRACOL(1);
+    double right = x1 + t;
+    if (N != 0) {
+        double cx = 0.0, cy = 0.0;
+        labelBlockCorner(cx, cy);
+        if (PAGE.sideLabelBlock) right = std::max(cx, x1) + 2.0 * t + static_cast<double>(0.06f * static_cast<float>(N));
+    }
+    closedRectangle(x0 - (utm ? 1.25 : 1.0) * t, right, y0 - t, y1 + (utm ? 1.875 : 1.0) * t);
+    closedRectangle(x0, x1, y0, y1);
+    // 9. The coordinate frame.
+    if (section)
+        GRAFRAMC(x0, x1, y0, y1, exaggeration, scale, status);
+    else
+        GRAFRAMS(x0, x1, y0, y1, scale, status);
+    if (status != 0) {
+        CATERR("graopis");
+        return;
+    }
+    // 10. The logo.
+    if (utm)
+        drawLogo(x0 - 0.7 * t, y1 + 1.35 * t, static_cast<float>(t));
+    else
+        drawLogo(x0 - 0.48 * t, y1 + 0.48 * t, static_cast<float>(t));
+    // 11. The file line.
+    const bool scalePart = TLV::LAYERS.gridState.load() <= 2 &&
+                           ((device != TLV::kDeviceScreen && device != TLV::kDeviceEps) || PAGE.scaleText) &&
+                           !PAGE.noScale;
+    const std::string line = fileLineText(scalePart, scale, exaggeration);
+    drawFileLine(line, x0 + 0.1 * t, y1 + (utm ? 1.7 : 0.9) * t, x0, x1);
+    // 12. The title, the join mark of HP-GL/2, clipping on.
+    TLV::GRATXTH(base);
+    GRATITLE();
+    if (device == TLV::kDeviceHpgl) PLOTDEV::GRHMESS();
+    DRAW.clipping = true;
+    status = 0;
+}
+
+}  // namespace COMPOSE

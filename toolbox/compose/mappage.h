@@ -1,0 +1,34 @@
+// The plot page of a map (plan view) or a vertical section: the page
+// background, the outer frame and the frame of the drawing area, the
+// coordinate frame of a map (mapframe.h) or the distance and elevation
+// frame of a section (sectionframe.h), the logo, the file line with user,
+// file name, date and scale, and the graphic title (pagefurniture.h).
+//
+// The page is composed two ways. On the screen (device 2) everything comes
+// from the arguments: the drawing area is rounded, the scale chosen from
+// its extent (3.5 times the larger side, up to the next standard scale),
+// the page sized in world units around it and the results kept in the
+// page state. On a plot-file device (1, 3 to 7) the drawing area is taken
+// as given and the scale of the last screen page is used, while the
+// device's own open lays out the paper: an export reproduces the screen
+// page.
+//
+// Before the call the page state's section flag, the graphic file name and
+// title, the label block fields and the UTM frame option are set. After it
+// the caller draws the content with clipping to the plan window on.
+#pragma once
+
+#include <cstdint>
+
+namespace COMPOSE {
+
+// Opens a map page (section flag clear, exaggeration 1) or a section page
+// on the current device and draws its furniture. status 0 when the page is
+// open; positive after its message: the exaggeration (GRAPHIK 330) or, on a
+// plot-file device before any screen page, the scale (GRAPHIK 320) not
+// positive, the device not opened (GRAPHIK 30 with the graphic file name),
+// or a failing frame; "graopis" is then on the traceback and the clipping
+// switch stays off.
+void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggeration, int32_t& status);
+
+}  // namespace COMPOSE

@@ -1,0 +1,191 @@
+#include "pagefurniture.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "gratext.h"
+#include "pagestate.h"
+#include "plot_layers.h"
+#include "routine.h"
+#include "tlv_encode.h"
+#include "utilit90.h"
+
+namespace COMPOSE {
+
+namespace {
+
+using TLV::DRAW;
+
+// The angle factors of the logo circle, in single precision as its table
+// gives them.
+constexpr float c15 = 0.9659f, c30 = 0.866f, c45 = 0.7071f, c60 = 0.5f, c75 = 0.2588f;
+
+struct Offset {
+    float x, y;
+};
+
+// Offsets of the 30 logo points from the centre in units of the radius.
+constexpr std::array<Offset, kLogoPoints> kLogo{{
+    {c15, -c75},  {c30, -c60},  {c45, -c45}, {c60, -c30}, {c75, -c15}, {0.0f, -1.0f}, {-c75, -c15}, {-c60, -c30},
+    {-c45, -c45}, {-c30, -c60}, {-c15, -c75}, {-c15, -c75}, {-c15, -c75}, {-1.0f, 0.0f}, {-c15, c75}, {-c30, c60},
+    {-c45, c45},  {-c60, c30},  {-c75, c15}, {0.0f, 1.0f}, {c75, c15},   {c60, c30},   {c45, c45},   {c30, c60},
+    {c15, c75},   {1.0f, 0.0f}, {c15, -c75}, {-c15, -c75}, {0.0f, -0.5f}, {0.0f, c75},
+}};
+
+constexpr float kWidthRatio = 0.8571428f;
+
+std::string today() {
+    int32_t year = 0, month = 0, day = 0;
+    GIBDAT(year, month, day);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", day % 100, month % 100, year % 10000);
+    return buffer;
+}
+
+// A number right-justified in six positions; six asterisks when it does
+// not fit.
+std::string six(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > 999999.0) return "******";
+    std::string text(6, ' ');
+    TLV::GETINCOD(static_cast<int32_t>(std::lround(value)), text);
+    return text;
+}
+
+}  // namespace
+
+void UVTZLOGO(double cx, double cy, float r, std::span<double, kLogoPoints> x, std::span<double, kLogoPoints> y) {
+    for (size_t k = 0; k < kLogo.size(); ++k) {
+        x[k] = cx + static_cast<double>(kLogo[k].x * r);
+        y[k] = cy + static_cast<double>(kLogo[k].y * r);
+    }
+}
+
+void drawLogo(double cx, double cy, float t) {
+    std::array<double, kLogoPoints> x{}, y{};
+    UVTZLOGO(cx, cy, 0.48f * t, x, y);
+    TLV::GRAPFL(std::span<const double>(x.data(), 11), std::span<const double>(y.data(), 11), 11, 6, 25, 0);
+    TLV::GRACOL(1);
+    TLV::GRAPL(16, std::span<const double>(x.data() + 12, 16), std::span<const double>(y.data() + 12, 16));
+    TLV::GRACOL(1);
+    const float small = 0.11f * t, large = 0.22f * t;
+    TLV::GRATXTB(x[28], y[28], small, kWidthRatio * small, 0.0f, 1, kLogoPlace, 1, 1.0f);
+    TLV::GRATXTB(x[29], y[29], large, kWidthRatio * large, 0.0f, 1, "UVTZ", 1, 1.0f);
+}
+
+std::string loginName() {
+    std::string name;
+    char buffer[256] = {};
+    if (::getlogin_r(buffer, sizeof buffer) == 0) name = buffer;
+    if (name.empty()) {
+        std::vector<char> work(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, work.data(), work.size(), &found) == 0 && found != nullptr &&
+            found->pw_name != nullptr)
+            name = found->pw_name;
+    }
+    return FIXEDTEXT::trimRight(name.substr(0, std::min<size_t>(name.size(), 32)));
+}
+
+std::string pageDate() {
+    if (DRAW.device == TLV::kDeviceScreen) return today();
+    if (FIXEDTEXT::isBlank(DRAW.plotDate)) DRAW.plotDate = today();
+    PAGE.datePending = false;
+    return FIXEDTEXT::fit(DRAW.plotDate, 10);
+}
+
+std::string fileLineFront() {
+    std::string line = "Datei: " + loginName();
+    line.push_back(INSTALL.pathSeparator);
+    const std::string name = FIXEDTEXT::trimRight(TLV::graphicFileName());
+    if (name.size() <= 64)
+        line += name;
+    else
+        line += "..." + name.substr(name.size() - 64);
+    return FIXEDTEXT::trimRight(line);
+}
+
+std::string fileLineText(bool scale, int32_t pageScale, float exaggeration) {
+    std::string line = fileLineFront();
+    const std::string date = pageDate();
+    const size_t length = line.size();
+    const bool plain = exaggeration == 1.0f;
+    if (scale && length + (plain ? 22 : 36) <= 122) {
+        if (plain) {
+            line += " (" + date + ") 1:" + six(pageScale);
+        } else {
+            line += " (" + date + ") L 1:" + six(pageScale) + ", H 1:" +
+                    six(static_cast<double>(pageScale) / static_cast<double>(exaggeration));
+        }
+    } else {
+        line += " (" + date + ")";
+    }
+    return FIXEDTEXT::fit(line, 128);
+}
+
+bool drawFileLine(std::string_view line, double x, double y, double xmin, double xmax) {
+    const float base = DRAW.labelLetterSize;
+    TLV::GRATXTH(0.66f * base);
+    const auto length = static_cast<double>(FIXEDTEXT::trimRight(line).size());
+    const bool fits = xmin + length * static_cast<double>(DRAW.charWidth) < xmax;
+    if (fits) TLV::GRATXTP(x, y, 0.0f, 2, FIXEDTEXT::fit(line, 128), 1);
+    TLV::GRATXTH(base);
+    return fits;
+}
+
+void selectCoordinatesLayer() {
+    const std::string name = FIXEDTEXT::fit(PLOTDEV::coordinatesLayerName(), 32);
+    TLV::PlotLayers& t = DRAW.plotLayers;
+    for (int32_t k = 0; k < std::min(t.count, TLV::PlotLayers::kLayers); ++k)
+        if (t.names[static_cast<size_t>(k)] == name) {
+            t.current = k + 1;
+            return;
+        }
+}
+
+std::string graphicTitle() {
+    std::string title;
+    MOVITC(PAGE.graphicTitle, title, 64);
+    return FIXEDTEXT::fit(title, 64);
+}
+
+void setGraphicTitle(std::string_view title) {
+    MOVCTI(FIXEDTEXT::fit(title, 64), PAGE.graphicTitle, 64);
+}
+
+void GRATITLE() {
+    const std::string title = graphicTitle();
+    if (FIXEDTEXT::isBlank(title)) return;
+    const int32_t device = DRAW.device;
+    if (device == TLV::kDeviceArcView || device == TLV::kDeviceDxf) selectCoordinatesLayer();
+    const TLV::WorldWindow& plan = DRAW.plan;
+    const double t = DRAW.frameMargin;
+    const float base = DRAW.labelLetterSize;
+    const auto length = static_cast<double>(FIXEDTEXT::trimRight(title).size());
+    if (device == TLV::kDeviceObject) {
+        TLV::GRATXTH(base);
+        const double w = DRAW.charWidth;
+        const double x = (DRAW.diagramPage ? plan.xmin - 3.0 * t : plan.xmin - t) + w;
+        TLV::GRATXTP(x, plan.ymax + 4.8 * static_cast<double>(base), 0.0f, 8, title, 1);
+        return;
+    }
+    TLV::GRATXTH(device == TLV::kDeviceScreen ? base : 0.00175f * static_cast<float>(PAGE.screenPageScale));
+    const double h = DRAW.charHeight, w = DRAW.charWidth;
+    const double y = plan.ymin - t + 0.1 * h;
+    if (PAGE.bottomTitle) {
+        const double centre = 0.5 * (plan.xmin + plan.xmax);
+        if (plan.xmax > centre + 0.5 * w * length) TLV::GRATXTP(centre, y, 0.0f, 7, title, 1);
+    } else if (plan.xmin < plan.xmax - length * w) {
+        TLV::GRATXTP(plan.xmax, y, 0.0f, 6, title, 1);
+    }
+    TLV::GRATXTH(base);
+}
+
+}  // namespace COMPOSE

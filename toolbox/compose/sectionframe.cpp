@@ -1,0 +1,206 @@
+#include "sectionframe.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "fixedtext.h"
+#include "frame_local.h"
+#include "graline.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "mapframe.h"
+#include "pagefurniture.h"
+#include "pagestate.h"
+#include "tlv_axis.h"
+
+namespace COMPOSE {
+
+namespace {
+
+using namespace FRAME;
+using TLV::DRAW;
+
+constexpr int32_t kMostLines = 10000;
+
+// A grid line: on an edge of the plan window solid in colour 1 with the
+// current width, inside dashed in colour 9 with width 0 and 1.0 after.
+void sectionLine(double x0, double y0, double x1, double y1, bool edge) {
+    if (edge) {
+        frameLine(x0, y0, x1, y1, 1, 1);
+        return;
+    }
+    TLV::GRALPW(0.0f);
+    frameLine(x0, y0, x1, y1, 2, 9);
+    TLV::GRALPW(1.0f);
+}
+
+// Distances above 1:5000: a kilometre grid.
+void kilometreDistances(double xmin, double xmax, double ymin, double ymax, int32_t scale, int32_t type) {
+    const double h = DRAW.charHeight, w = DRAW.charWidth;
+    const double X0 = roundAway(xmin), X1 = roundAway(xmax);
+    const auto e = static_cast<int64_t>(X0);
+    int64_t k = (e % 100000) / 1000;
+    double a = 10.0;
+    if (scale >= 200000) {
+        a = 80.0, k = (k + 7) / 8 * 8;
+    } else if (scale >= 100000) {
+        a = 40.0, k = (k + 3) / 4 * 4;
+    } else if (scale >= 50000) {
+        a = 20.0, k = (k + 1) / 2 * 2;
+    }
+    const double step = X0 + 300.0 * a > X1 ? 100.0 : 100.0 * a;
+    double x = static_cast<double>((e / 100000) * 100000 + 1000 * k);
+    if (x < X0) x += std::ceil((X0 - x) / step) * step;
+    double lastEnd = xmin - 2.0 * w;
+    for (int32_t count = 0; x <= X1 && count < kMostLines; x += step, ++count) {
+        const std::string text = integerText(x, 7);
+        int32_t below = 3, above = 7;
+        if (x == X0) {
+            below = 2, above = 8;
+        } else if (x == X1) {
+            below = 4, above = 6;
+        }
+        double from = 0.0, to = 0.0;
+        labelExtent(x, below, visibleLength(text), w, from, to);
+        const bool labelled = type <= 2 && from >= lastEnd + w && to <= xmax;
+        if (labelled) TLV::GRATXTP(x, ymin - 0.25 * h, 0.0f, below, text, 1);
+        if (type == 1) sectionLine(x, ymin, x, ymax, x == xmin || x == xmax);
+        if (labelled) {
+            TLV::GRATXTP(x, ymax + 0.25 * h, 0.0f, above, text, 1);
+            lastEnd = to;
+        }
+        PAGE.gridLines.recordVertical(x, x, ymin, ymax);
+    }
+}
+
+// A tick label: blank when the step is 1 or more and the value has a
+// first decimal other than 0, else the short text of the value.
+std::string tickLabel(double value, double step) {
+    std::string text(11, ' ');
+    double position = 0.0;
+    GNGSCAS(value, value, step, 0.0, 1.0f, std::span<double>(&position, 1), std::span<std::string>(&text, 1), 0,
+            11);
+    return text;
+}
+
+// Distances up to 1:5000: a round tick step.
+void tickDistances(double xmin, double xmax, double ymin, double ymax, int32_t type) {
+    const double h = DRAW.charHeight, w = DRAW.charWidth;
+    double lo = xmin, hi = xmax, s = 0.0;
+    TLV::GEOSCA8(lo, hi, s);
+    auto n = static_cast<int32_t>(roundAway((xmax - xmin) / s));
+    if (n >= 10) {
+        s *= 2.0;
+        n /= 2;
+    }
+    const double tolerance = 1e-9 * (xmax - xmin);
+    double lastEnd = xmin;
+    for (int32_t i = 0; i <= n; ++i) {
+        const double x = xmin + i * s;
+        // A tick past the edge of a window that is no whole number of steps
+        // is not drawn.
+        if (x > xmax + tolerance) break;
+        const std::string text = tickLabel(x, s);
+        const double length = visibleLength(text);
+        if (i == 0) {
+            if (type <= 2) {
+                TLV::GRATXTP(xmin, ymin - 0.25 * h, 0.0f, 2, text, 1);
+                TLV::GRATXTP(xmin, ymax + 0.25 * h, 0.0f, 8, text, 1);
+            }
+            lastEnd = xmin + 1.25 * length * w;
+        } else if (type <= 2 && x - 0.75 * length * w > lastEnd && x + 1.25 * length * w < xmax) {
+            TLV::GRATXTP(x, ymin - 0.25 * w, 0.0f, 3, text, 1);
+            TLV::GRATXTP(x, ymax + 0.25 * w, 0.0f, 7, text, 1);
+            lastEnd = x + 0.75 * length * w;
+        }
+        if (type == 1) sectionLine(x, ymin, x, ymax, i == 0 || std::fabs(x - xmax) <= tolerance);
+        PAGE.gridLines.recordVertical(x, x, ymin, ymax);
+    }
+}
+
+// Elevations on every scale: values y / e at their world positions.
+void elevations(double xmin, double xmax, double ymin, double ymax, float e, int32_t type) {
+    const double w = DRAW.charWidth;
+    float u = static_cast<float>(ymin) / e, v = static_cast<float>(ymax) / e, s = 0.0f;
+    TLV::GEOSCA(u, v, s);
+    auto n = static_cast<int32_t>(roundAway(static_cast<double>((v - u) / s)));
+    if (n >= 10) {
+        s *= 2.0f;
+        n /= 2;
+        v = u + static_cast<float>(n) * s;
+    }
+    double lastTop = ymin;
+    for (int32_t i = 0; i <= n; ++i) {
+        const double z = static_cast<double>(u) + i * static_cast<double>(s);
+        const double y = static_cast<double>(e) * z;
+        const std::string text = tickLabel(z, static_cast<double>(s));
+        const double length = visibleLength(text);
+        if (i == 0) {
+            if (ymin <= y) {
+                if (type <= 2) {
+                    TLV::GRATXTP(xmin - 0.25 * w, y, 90.0f, 8, text, 1);
+                    TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 6, text, 1);
+                }
+                lastTop = y + length * w;
+                PAGE.gridLines.recordHorizontal(xmin, xmax, y, y);
+            } else {
+                lastTop = ymin;
+            }
+        } else if (i < n) {
+            if (!(y > ymin && y < ymax)) continue;
+            if (type == 1) sectionLine(xmin, y, xmax, y, false);
+            PAGE.gridLines.recordHorizontal(xmin, xmax, y, y);
+            if (type <= 2 && lastTop < y - 0.6 * length * w) {
+                TLV::GRATXTP(xmin - 0.25 * w, y, 90.0f, 7, text, 1);
+                TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 7, text, 1);
+                lastTop = y + 0.5 * length * w;
+            }
+        } else if (y <= ymax && lastTop < y - length * w) {
+            if (type <= 2) {
+                TLV::GRATXTP(xmin - 0.25 * w, y, 90.0f, 6, text, 1);
+                TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 8, text, 1);
+            }
+            PAGE.gridLines.recordHorizontal(xmin, xmax, y, y);
+        }
+    }
+}
+
+}  // namespace
+
+void GRAFRAMC(double xmin, double xmax, double ymin, double ymax, float exaggeration, int32_t scale,
+              int32_t& status) {
+    status = 0;
+    if (!(exaggeration > 0.0f) || !std::isfinite(exaggeration)) {
+        CatValues values;
+        values.r(exaggeration);
+        CATMESS("GRAPHIK", 330, values, status);
+        status = 1;
+        CATERR("graframc");
+        return;
+    }
+    if (scale <= 0) {
+        CatValues values;
+        values.i(scale);
+        CATMESS("GRAPHIK", 320, values, status);
+        status = 1;
+        CATERR("graframc");
+        return;
+    }
+    const int32_t device = DRAW.device;
+    if (device == TLV::kDeviceArcView || device == TLV::kDeviceDxf) selectCoordinatesLayer();
+    TLV::GRALPW(0.0f);
+    PAGE.gridLines.clear();
+    const int32_t type = TLV::LAYERS.gridState.load();
+    if (type <= 2) {
+        if (scale > 5000)
+            kilometreDistances(xmin, xmax, ymin, ymax, scale, type);
+        else
+            tickDistances(xmin, xmax, ymin, ymax, type);
+        elevations(xmin, xmax, ymin, ymax, exaggeration, type);
+    }
+    PAGE.bottomTitle = false;
+}
+
+}  // namespace COMPOSE
