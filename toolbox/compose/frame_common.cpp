@@ -26,7 +26,10 @@ bool frameGridLines() {
 
 void frameText(double x, double y, float angle, int32_t anchor, std::string_view text, int32_t colour) {
     if (!frameTexts()) return;
-    TLV::GRATXTP(x, y, angle, anchor, FIXEDTEXT::trimRight(text), colour);
+    const std::string shown = FIXEDTEXT::trimRight(text);
+    // A blank title leaves nothing to see; no device gets an empty text.
+    if (shown.empty()) return;
+    TLV::GRATXTP(x, y, angle, anchor, shown, colour);
 }
 
 void frameGridLine(double x0, double y0, double x1, double y1, bool store, bool vertical) {
