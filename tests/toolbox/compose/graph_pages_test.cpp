@@ -18,6 +18,7 @@
 #include "graphpages.h"
 #include "page_fixture.h"
 #include "pagefurniture.h"
+#include "plot_readers.h"
 #include "tlv_dates.h"
 
 namespace {
@@ -149,6 +150,58 @@ TEST_F(GraphPages, TimeGraphExportedToAnObjectFile) {
     EXPECT_NEAR(first0.x0, 0.0, 0.3 * w);
     // The title stands above the frame at the upper left.
     EXPECT_FALSE(strokesIn(elements, Box{-t, 10.0 * t, kY + t, kY + 2.0 * t}, 0.0).empty());
+}
+
+// The EPS export of a time graph read by Ghostscript: at the page scale of
+// 1:100000 the frame of 45000 units is 450 mm wide and the date ticks two
+// days apart (9000 units) stand 90 mm apart on paper.
+TEST_F(GraphPages, TimeGraphEpsExportAtItsPageScale) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    setGraphicFileName(file("well7.tlv"));
+    const double origin = absolute("01.01.2000");
+    float first = 0.0f, last = 10 * 86400.0f, l0 = 100.0f, l1 = 110.0f, ls = 0.0f, r0 = 0, r1 = 0, rs = 0;
+    int32_t status = -1;
+    DRAW.device = kDeviceScreen;
+    COMPOSE::GRAOPIG(0, kX, 0, kY, origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", "", status);
+    ASSERT_EQ(status, 0);
+    DRAW.device = kDeviceEps;
+    COMPOSE::GRAOPIG(0, kX, 0, kY, origin, first, last, l0, l1, ls, r0, r1, rs, "k", "h in m NN", "", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(DRAW.plotScale, 100000);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    const std::string picture = file("well7.ppm");
+    // 127 dots an inch: 5 dots a millimetre.
+    const int rc = runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-dEPSCrop", "-r127",
+                                "-sOutputFile=" + picture, file("well7.eps")},
+                               file("gs.txt"));
+    ASSERT_EQ(rc, 0) << readText(file("gs.txt"));
+    RgbPicture p;
+    ASSERT_TRUE(p.read(picture));
+    // Columns inked over most of a band of rows in the middle of the frame:
+    // the frame's two edges and the grid lines of the four inner ticks.
+    const int top = p.height * 2 / 5, bottom = p.height * 3 / 5;
+    std::vector<int> columns;
+    for (int c = 0; c < p.width; ++c) {
+        int inked = 0;
+        for (int row = top; row < bottom; ++row) {
+            int r = 0, g = 0, b = 0;
+            p.at(c, row, r, g, b);
+            inked += r < 230 || g < 230 || b < 230 ? 1 : 0;
+        }
+        if (inked > (bottom - top) / 3 && (columns.empty() || c - columns.back() > 5)) columns.push_back(c);
+    }
+    ASSERT_GE(columns.size(), 6u) << ::testing::PrintToString(columns);
+    // Find the frame's left edge: the first of six columns 450 dots apart.
+    bool found = false;
+    for (size_t k = 0; k + 5 < columns.size() && !found; ++k) {
+        bool even = true;
+        for (size_t j = 0; j < 5 && even; ++j) {
+            even = std::abs(columns[k + j + 1] - columns[k + j] - 450) <= 4;
+        }
+        found = even;
+    }
+    EXPECT_TRUE(found) << "columns " << ::testing::PrintToString(columns);
 }
 
 TEST_F(GraphPages, TimeGraphBesideASideLabelBlock) {
