@@ -11,6 +11,7 @@
 #include "graprim.h"
 #include "grastate.h"
 #include "grhprim.h"
+#include "isoblk.h"
 #include "mapframe.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
@@ -53,12 +54,16 @@ void roundPlan(double& xmin, double& xmax, double& ymin, double& ymax, int32_t s
     if (scale <= 500) {
         double s = 0.0;
         TLV::GEOSCA8(xmin, xmax, s);
+        // More than ten steps: the step is doubled, and the upper limit
+        // moves to a whole number of double steps. It is raised to the next
+        // one, so that an odd count never cuts the last step of the drawing
+        // off the window.
         auto n = static_cast<int32_t>(FRAME::roundAway((xmax - xmin) / s));
-        if (n > 10) xmax = xmin + (n / 2) * 2.0 * s;
+        if (n > 10) xmax = xmin + ((n + 1) / 2) * 2.0 * s;
         if (!section) {
             TLV::GEOSCA8(ymin, ymax, s);
             n = static_cast<int32_t>(std::trunc((ymax - ymin) / s + 0.5));
-            if (n > 10) ymax = ymin + (n / 2) * 2.0 * s;
+            if (n > 10) ymax = ymin + ((n + 1) / 2) * 2.0 * s;
         }
     } else {
         const double unit = scale > 5000 ? 1000.0 : 100.0;
@@ -111,7 +116,7 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
         refused(320, values, status);
         return;
     }
-    const bool section = PAGE.section;
+    const bool section = TLV::BLOCK.section;
     const bool utm = TLV::PLOT.mapFrameOn;
     const int32_t N = DRAW.labelBlockSize;
 

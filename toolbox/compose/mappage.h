@@ -13,7 +13,7 @@
 // device's own open lays out the paper: an export reproduces the screen
 // page.
 //
-// Before the call the page state's section flag, the graphic file name and
+// Before the call the section flag (BLOCK.section), the graphic file name and
 // title, the label block fields and the UTM frame option are set. After it
 // the caller draws the content with clipping to the plan window on.
 #pragma once

@@ -11,6 +11,7 @@
 #include "graprim.h"
 #include "grastate.h"
 #include "gratext.h"
+#include "isoblk.h"
 #include "pagestate.h"
 #include "plot_layers.h"
 #include "routine.h"
@@ -151,13 +152,11 @@ void selectCoordinatesLayer() {
 }
 
 std::string graphicTitle() {
-    std::string title;
-    MOVITC(PAGE.graphicTitle, title, 64);
-    return FIXEDTEXT::fit(title, 64);
+    return FIXEDTEXT::fit(TLV::BLOCK.title, 64);
 }
 
 void setGraphicTitle(std::string_view title) {
-    MOVCTI(FIXEDTEXT::fit(title, 64), PAGE.graphicTitle, 64);
+    TLV::BLOCK.title = FIXEDTEXT::fit(title, 64);
 }
 
 void GRATITLE() {

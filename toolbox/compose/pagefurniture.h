@@ -70,7 +70,7 @@ bool drawFileLine(std::string_view line, double x, double y, double xmin, double
 // otherwise the current layer stays.
 void selectCoordinatesLayer();
 
-// Writes the graphic title (the page state's, 64 characters) of the
+// Writes the graphic title (BLOCK.title, 64 characters) of the
 // current page: on the object file at the upper left above the page; on
 // the other devices right-aligned below the drawing area, or centred when
 // an axis title stands below the frame (bottom title flag); left out when
@@ -78,7 +78,7 @@ void selectCoordinatesLayer();
 // afterwards.
 void GRATITLE();
 
-// The graphic title of the page state, unpacked (64 characters), and set.
+// The graphic title (BLOCK.title, 64 characters), and set.
 std::string graphicTitle();
 void setGraphicTitle(std::string_view title);
 

@@ -23,6 +23,10 @@
 //   clipping flag                  DRAW.clipping
 //   wide-margin flag               DRAW.diagramPage
 //   graphic file name              DRAW.graphicFileName (graphicFileName())
+//   graphic title                  BLOCK.title (isoblk.h; 64 characters)
+//   plot-kind flags K, C, G, P, D  PLOT.plotKind[0..4], nonzero = set
+//   section flag                   BLOCK.section
+//   graphic edited flag            BLOCK.graphicChanged
 //   graphic type code              LAYERS.gridState (1 grid lines and
 //                                  labels, 2 labels only, 3 no coordinates)
 //   label block size, side reserve DRAW.labelBlockSize, DRAW.labelBlockWidth
@@ -41,9 +45,6 @@
 #include <cstdint>
 
 namespace COMPOSE {
-
-// Plot kinds of a graphic.
-enum class PlotKind : int32_t { None = 0, Map, Section, TimeGraph, TimePlot, Diagram, DiagramSingle };
 
 // Page coordinate = value x factor + offset.
 struct AxisTransform {
@@ -100,19 +101,13 @@ struct PageState {
     int32_t pageGeometry = 0;     // 1 after a screen page opener set scale and page window
     bool keepWindow = false;      // one-shot: the next map or section page takes its window as given
     bool bottomTitle = false;     // an axis title stands below the frame
-    bool section = false;         // the page is a vertical section
     bool scaleText = true;        // the scale is printed in the file line and the label block
     bool noScale = false;         // no scale is printed (contour map tool)
     bool noQuestions = false;     // label and legend readers take project-wide files silently
 
     // The graphic description, set by the display dispatcher.
-    std::array<int32_t, 16> graphicTitle{};  // 64 characters packed four to a word
-    PlotKind kind = PlotKind::None;
-    // The plot-kind flags K, C, G, P, D.
-    bool kindMap = false, kindSection = false, kindTimeGraph = false, kindTimePlot = false, kindDiagram = false;
     double extentX0 = 0.0, extentX1 = 0.0, extentY0 = 0.0, extentY1 = 0.0;  // the frame element's
     int32_t currentValueAxis = 0;  // 0 maps and sections, 1 or 2 the value axis drawn
-    bool graphicEdited = false;
     // The axis dimension lines of the graphic ("*tdim:", "*xdim:", "*ydim:",
     // "*zdim:"), the first three met, 72 characters packed four to a word;
     // the count goes on past three. The save routines write them back.

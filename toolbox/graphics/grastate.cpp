@@ -103,6 +103,8 @@ void resetGraphics() {
     for (auto& name : LAYERS.names) name.clear();
     for (auto& v : LAYERS.visible) v = false;
     for (auto& v : LAYERS.stored) v = false;
+    LAYERS.storedCount = 0;
+    for (auto& name : LAYERS.storedNames) name.clear();
     LAYERS.changed = false;
     LAYERS.gridState = 1;
     LAYERS.previousCount = 0;

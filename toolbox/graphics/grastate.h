@@ -151,7 +151,12 @@ struct LayerTable {
     std::atomic<int32_t> count{0};
     std::array<std::string, kLayers> names;  // 32 characters
     std::array<std::atomic<bool>, kLayers> visible{};
+    // The stored copy of the table (count, names and switches) that the
+    // layer reader leaves equal to it and the layered exports restore it
+    // from; the Layer menu changes a switch in both.
     std::array<std::atomic<bool>, kLayers> stored{};
+    int32_t storedCount = 0;
+    std::array<std::string, kLayers> storedNames;
     std::atomic<bool> changed{false};
     std::atomic<int32_t> gridState{1};  // 1 shown, 2 hidden, 3 not available
     int32_t previousCount = 0;          // the count at the last menu build

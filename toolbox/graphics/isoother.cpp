@@ -10,6 +10,7 @@
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isoblp.h"
+#include "isolayers.h"
 #include "isoothed.h"
 #include "linwrite.h"
 #include "routine.h"
@@ -49,27 +50,6 @@ std::string offered(const std::string& name, bool withDot) {
 void exportState(int32_t device) {
     DRAW.device = device;
 }
-
-// The layer table as it was before an export that changes it.
-struct LayerCopy {
-    int32_t count = 0;
-    std::array<std::string, LayerTable::kLayers> names;
-    std::array<bool, LayerTable::kLayers> visible{};
-    void take() {
-        count = LAYERS.count;
-        for (size_t k = 0; k < names.size(); ++k) {
-            names[k] = LAYERS.names[k];
-            visible[k] = LAYERS.visible[k];
-        }
-    }
-    void give() const {
-        LAYERS.count = count;
-        for (size_t k = 0; k < names.size(); ++k) {
-            LAYERS.names[k] = names[k];
-            LAYERS.visible[k] = visible[k];
-        }
-    }
-};
 
 void notAvailable(const char* routine, int32_t& status) {
     CatValues v;
@@ -192,7 +172,6 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
                 chosen = k;
                 return;
             }
-        LayerCopy layers;
         if (ext == "tlv") {
             if (!saveTlv(file, xs, ys, true, status)) return fail();
         } else if (ext == "gl2") {
@@ -200,19 +179,16 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         } else if (ext == "eps") {
             mapExport(kDeviceEps, "Epsplot", source, file, status);
         } else if (ext == "dxf") {
-            layers.take();
             mapExport(kDeviceDxf, "Dxfplot", source, file, status);
-            if (status <= 0) layers.give();
+            ISOLAYSET();  // the layered export cleared the layer table
         } else if (ext == "lin") {
             LINWRITE(file, x, y, maxPoints, xs, ys, capacity, status);
         } else if (ext == "shp") {
-            layers.take();
             mapExport(kDeviceArcView, "Arcplot", source, file, status);
-            if (status <= 0) layers.give();
+            ISOLAYSET();  // the layered export cleared the layer table
         } else if (ext == "dgn") {
-            layers.take();
             mapExport(kDeviceDgn, "Dgnplot", source, file, status);
-            if (status <= 0) layers.give();
+            ISOLAYSET();  // the layered export cleared the layer table
         }
         if (status > 0) return fail();
     }

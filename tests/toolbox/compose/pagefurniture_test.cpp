@@ -209,4 +209,46 @@ TEST_F(PageFurniture, FileLineLeftOutWhenWiderThanTheDrawingArea) {
     EXPECT_EQ(strokesIn(elements, Box{box.x0, box.x1, box.y0 - 2.2, box.y1}, 0.5).size(), elements.size());
 }
 
+TEST_F(PageFurniture, CoordinatesLayerOfTheLayeredExports) {
+    PlotLayers& t = DRAW.plotLayers;
+    t.count = 3;
+    t.names[0] = FIXEDTEXT::fit("rivers", 32);
+    t.names[1] = FIXEDTEXT::fit("coordinates", 32);
+    t.names[2] = FIXEDTEXT::fit("koordinaten", 32);
+    t.current = 1;
+    INSTALL.language = 1;
+    COMPOSE::selectCoordinatesLayer();
+    EXPECT_EQ(t.current, 2);
+    INSTALL.language = 2;
+    COMPOSE::selectCoordinatesLayer();
+    EXPECT_EQ(t.current, 3);
+    // A table without it keeps the current layer.
+    t.count = 1;
+    t.current = 1;
+    COMPOSE::selectCoordinatesLayer();
+    EXPECT_EQ(t.current, 1);
+}
+
+// Unset corners of the label block and the legend are read as the plan
+// window's lower right and upper right corners, and kept from then on.
+TEST_F(PageFurniture, UnsetCornersTakeTheirDefaultOnce) {
+    DRAW.plan = WorldWindow{10.0, 90.0, 20.0, 70.0};
+    double x = 0.0, y = 0.0;
+    COMPOSE::labelBlockCorner(x, y);
+    EXPECT_EQ(x, 90.0);
+    EXPECT_EQ(y, 20.0);
+    COMPOSE::legendCorner(x, y);
+    EXPECT_EQ(x, 90.0);
+    EXPECT_EQ(y, 70.0);
+    DRAW.plan = WorldWindow{0.0, 50.0, 0.0, 50.0};
+    COMPOSE::labelBlockCorner(x, y);
+    EXPECT_EQ(x, 90.0);
+    // The grid-line store takes a hundred lines a direction.
+    COMPOSE::GridLineStore store;
+    for (int k = 0; k < 100; ++k) EXPECT_TRUE(store.recordVertical(k, k, 0, 1));
+    EXPECT_FALSE(store.recordVertical(100, 100, 0, 1));
+    EXPECT_EQ(store.verticalCount, 100);
+    EXPECT_TRUE(store.recordHorizontal(0, 1, 5, 5));
+}
+
 }  // namespace

@@ -301,3 +301,58 @@ TEST_F(Limits, PlanRemembersItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writers of layered line files and of diagrams ask their limits
+// through the drawing interface's services, which the option dialogs fill.
+TEST_F(Limits, TheWritersAskThroughTheDialogs) {
+    INSTALL.language = 1;
+    auto& s = TLV::graphicsServices();
+    ASSERT_NE(s.planLimits, nullptr);
+    const double box[4] = {1000.0, 5000.0, 2000.0, 8000.0};
+    double window[4] = {0.0, 0.0, 0.0, 0.0};
+    int32_t status = -1;
+    ok();
+    s.planLimits(box, window, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lastShown().templateId, 220);
+    EXPECT_EQ(window[0], 1000.0);
+    EXPECT_EQ(window[3], 8000.0);
+    cancel();
+    s.planLimits(box, window, status);
+    EXPECT_EQ(status, 4);
+
+    // A section stored at twofold exaggeration: the heights are shown and
+    // returned as real heights, the exaggeration chosen comes back.
+    const double section[4] = {0.0, 1000.0, -40.0, 120.0};
+    type(1141, "5");
+    ok();
+    float chosen = 0.0f;
+    s.sectionLimits(section, window, 2.0f, chosen, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lastShown().templateId, 224);
+    EXPECT_EQ(lastShown().text(1139), "-20");
+    EXPECT_EQ(window[2], -20.0);
+    EXPECT_EQ(window[3], 60.0);
+    EXPECT_FLOAT_EQ(chosen, 5.0f);
+    // Cancel keeps the exaggeration: never 0, which the writer divides by.
+    cancel();
+    s.sectionLimits(section, window, 2.0f, chosen, status);
+    EXPECT_EQ(status, 4);
+    EXPECT_FLOAT_EQ(chosen, 2.0f);
+
+    // A diagram with one value axis; Cancel sets every limit to 0.
+    std::array<float, 9> limits{0.0f, 10.0f, 0.0f, 0.0f, 5.0f, 0.0f, -1e38f, -1e38f, 0.0f};
+    const std::array<std::string, 3> texts{std::string(32, ' '), "Head [m]", std::string(32, ' ')};
+    double origin = 0.0;
+    ok();
+    s.diagramLimits(false, false, origin, limits, texts);
+    EXPECT_GT(limits[5], 0.0f);
+    EXPECT_LT(limits[3], limits[4]);
+    cancel();
+    s.diagramLimits(false, false, origin, limits, texts);
+    for (float v : limits) EXPECT_EQ(v, 0.0f);
+}
+
+}  // namespace

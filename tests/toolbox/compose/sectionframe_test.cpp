@@ -1,0 +1,116 @@
+// The section frame on its own, on the object file: the distance grid of
+// kilometre scales (short and long sections), the tick frame of large
+// scales, the elevations at exaggerated positions, line styles (edges
+// solid in colour 1, inner lines dashed in colour 9) and the graphic type
+// code.
+#include <gtest/gtest.h>
+
+#include "page_fixture.h"
+#include "sectionframe.h"
+
+namespace {
+
+using namespace TLV;
+using COMPOSE::PAGE;
+
+class SectionFrame : public PageFixture {
+  protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        setGraphicFileName(file("section.tlv"));
+    }
+    std::vector<LineElement> frame(double x0, double x1, double y0, double y1, float e, int32_t scale) {
+        DRAW.device = kDeviceObject;
+        DRAW.page = WorldWindow{x0 - 1000.0, x1 + 1000.0, y0 - 1000.0, y1 + 1000.0};
+        DRAW.plan = WorldWindow{x0, x1, y0, y1};
+        identityPlacement();
+        DRAW.labelLetterSize = 20.0f;
+        int32_t status = -1;
+        GRAOPIWS(0, status);
+        EXPECT_EQ(status, 0);
+        GRATXTH(20.0f);
+        COMPOSE::GRAFRAMC(x0, x1, y0, y1, e, scale, status);
+        EXPECT_EQ(status, 0);
+        GRASTP();
+        return objectElements(file("section.tlo"));
+    }
+    static std::vector<double> verticals() {
+        std::vector<double> v;
+        for (int i = 0; i < PAGE.gridLines.verticalCount; ++i) v.push_back(PAGE.gridLines.vertical[static_cast<size_t>(i)].x0);
+        return v;
+    }
+    static std::vector<double> horizontals() {
+        std::vector<double> v;
+        for (int i = 0; i < PAGE.gridLines.horizontalCount; ++i)
+            v.push_back(PAGE.gridLines.horizontal[static_cast<size_t>(i)].y0);
+        return v;
+    }
+};
+
+TEST_F(SectionFrame, DistanceGridOfKilometreScales) {
+    // 1:10000, 0 to 2500: a short section, lines every 100 m.
+    auto elements = frame(0.0, 2500.0, 500.0, 1500.0, 10.0f, 10000);
+    std::vector<double> expected;
+    for (int i = 0; i <= 25; ++i) expected.push_back(100.0 * i);
+    EXPECT_EQ(verticals(), expected);
+    // The lines at 0 and 2500 are solid in colour 1, the others dashed in
+    // colour 9 (several pieces each).
+    int solidEdges = 0, dashed = 0;
+    for (const auto& e : elements) {
+        if (e.kind != 0 || e.x.size() != 2 || e.x[0] != e.x[1]) continue;
+        if ((e.x[0] == 0.0 || e.x[0] == 2500.0) && e.y[0] == 500.0 && e.y[1] == 1500.0 && e.colour == 1) ++solidEdges;
+        if (e.x[0] == 1200.0 && e.colour == 9) ++dashed;
+    }
+    EXPECT_EQ(solidEdges, 2);
+    EXPECT_GT(dashed, 2);
+    // 0 to 12000: a long one, every kilometre.
+    frame(0.0, 12000.0, 500.0, 1500.0, 10.0f, 10000);
+    expected.clear();
+    for (int i = 0; i <= 12; ++i) expected.push_back(1000.0 * i);
+    EXPECT_EQ(verticals(), expected);
+    // 1:60000 from 12.345 km: every 2 km from kilometre 14.
+    frame(12345.0, 60000.0, 500.0, 1500.0, 10.0f, 60000);
+    ASSERT_FALSE(verticals().empty());
+    EXPECT_EQ(verticals()[0], 14000.0);
+    EXPECT_EQ(verticals()[1], 16000.0);
+}
+
+TEST_F(SectionFrame, ElevationsShowValuesAtExaggeratedPositions) {
+    // Exaggeration 10, world y 500 to 1500: elevations 50 to 150 every 20.
+    const auto elements = frame(0.0, 2500.0, 500.0, 1500.0, 10.0f, 10000);
+    EXPECT_EQ(horizontals(), (std::vector<double>{500.0, 700.0, 900.0, 1100.0, 1300.0, 1500.0}));
+    // The label "50" stands at the lower left corner turned by 90 degrees,
+    // "150" at the top.
+    const double h = 20.0, w = 0.8571428 * 20.0;
+    EXPECT_FALSE(strokesIn(elements, textBox(-0.25 * w, 500.0, 8, 2, h, w, 90), 0.05).empty());
+    EXPECT_FALSE(strokesIn(elements, textBox(-0.25 * w, 1500.0, 6, 3, h, w, 90), 0.05).empty());
+    // Lines on the plan window's edges are not drawn as inner lines: no
+    // dashed line at 500 or 1500.
+    for (const auto& e : elements) {
+        if (e.kind == 0 && e.x.size() == 2 && e.y[0] == e.y[1] && (e.y[0] == 500.0 || e.y[0] == 1500.0)) {
+            EXPECT_NE(e.colour, 9) << e.y[0];
+        }
+    }
+    EXPECT_FALSE(PAGE.bottomTitle);
+}
+
+TEST_F(SectionFrame, TickFrameOfLargeScales) {
+    // 1:2000, 0 to 400: GEOSCA8 gives 50, eight steps.
+    frame(0.0, 400.0, 0.0, 100.0, 1.0f, 2000);
+    EXPECT_EQ(verticals(), (std::vector<double>{0, 50, 100, 150, 200, 250, 300, 350, 400}));
+}
+
+TEST_F(SectionFrame, TypeCodeThreeDrawsNothing) {
+    LAYERS.gridState = 3;
+    const auto elements = frame(0.0, 2500.0, 500.0, 1500.0, 10.0f, 10000);
+    EXPECT_TRUE(elements.empty());
+    EXPECT_EQ(PAGE.gridLines.verticalCount, 0);
+    EXPECT_EQ(PAGE.gridLines.horizontalCount, 0);
+    // Code 2: labels and the store without lines.
+    LAYERS.gridState = 2;
+    const auto labelled = frame(0.0, 2500.0, 500.0, 1500.0, 10.0f, 10000);
+    EXPECT_EQ(PAGE.gridLines.verticalCount, 26);
+    for (const auto& e : labelled) EXPECT_NE(e.colour, 9);
+}
+
+}  // namespace

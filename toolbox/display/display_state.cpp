@@ -1,0 +1,15 @@
+#include "display_state.h"
+
+#include "subsystem.h"
+
+namespace DISPLAY {
+
+DisplayState VIEW;
+
+void resetDisplayState() {
+    VIEW = DisplayState{};
+}
+
+}  // namespace DISPLAY
+
+VELDRA_SUBSYSTEM(display_state, DISPLAY::resetDisplayState)
