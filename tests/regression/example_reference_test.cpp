@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -473,7 +475,9 @@ TEST(ExampleReference, TheContourLinesLieWhereTheHeadsTakeTheirLevel) {
 // the table's three decimals).
 TEST(ExampleReference, TheSurferGridHoldsTheHeadsBetweenTheCellCentres) {
     const fs::path grid = kExample / "isoline" / "h20200701_m01.grd";
-    const fs::path scratch = fs::path(::testing::TempDir()) / "example_reference_grid";
+    // A folder of this process: test runs side by side never share it.
+    const fs::path scratch =
+        fs::path(::testing::TempDir()) / ("example_reference_grid_" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     const fs::path out = scratch / "gdal.txt", xyz = scratch / "grid.xyz";
     std::string error;
@@ -539,7 +543,8 @@ std::vector<std::map<std::string, std::string>> readRecords(const fs::path& file
 const fs::path kMidsummer = kExample / "result" / "db202007.01";
 
 TEST(ExampleReference, TheBoundaryResultsOpenInGdal) {
-    const fs::path scratch = fs::path(::testing::TempDir()) / "example_reference_ogr";
+    const fs::path scratch =
+        fs::path(::testing::TempDir()) / ("example_reference_ogr_" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     const fs::path out = scratch / "ogr.txt";
     std::string error;

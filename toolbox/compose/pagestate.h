@@ -37,6 +37,10 @@
 //   current palette entry          DRAW.currentColour
 //   plot date                      DRAW.plotDate (empty: not fixed yet)
 //   layer table                    DRAW.plotLayers
+//   button count                   PRIMITIVES.promptFields (with the button
+//                                  bar's bounds promptLeft, promptRight,
+//                                  promptBottom, promptTop)
+//   pending window command         REQUESTS.promptField
 //   language, path separator       the installation settings (routine.h)
 #pragma once
 
@@ -125,8 +129,6 @@ struct PageState {
     GridLineStore gridLines;
 
     // Interaction.
-    int32_t buttonCount = 0;     // buttons of the viewer's button bar, 0 none
-    int32_t pendingCommand = 0;  // a window menu command waiting for the viewer loop
     bool datePending = true;     // the plot date is fixed by the first request of a run
 };
 

@@ -95,9 +95,18 @@ void GRAPFLU(std::span<double> x, std::span<double> y, int32_t n, int32_t colour
         case 4: du = s; dt = s; break;
         default: dt = s; break;
     }
+    // The grid lines below and left of the box (whole spacings from the
+    // plan window's corner, also for a box that reaches beyond the corner).
     const double wx0 = DRAW.plan.xmin, wy0 = DRAW.plan.ymin;
-    double mainU = (wx0 - xlo) + s * std::trunc(((pattern == 3 ? xhi : xlo) - wx0) / s);
-    double mainT = (wy0 - ylo) + s * std::trunc((ylo - wy0) / s);
+    const double columns = std::floor(((pattern == 3 ? xhi : xlo) - wx0) / s);
+    double rows = std::floor((ylo - wy0) / s);
+    // A diagonal line steps two grid spacings along its constant (y - x or
+    // y + x): start on an even one, so that the diagonals of neighbouring
+    // polygons continue into each other.
+    if ((pattern == 3 || pattern == 4) && std::fmod(std::fabs(pattern == 3 ? rows - columns : rows + columns), 2.0) == 1.0)
+        rows -= 1.0;
+    double mainU = (wx0 - xlo) + s * columns;
+    double mainT = (wy0 - ylo) + s * rows;
 
     double u = mainU, t = mainT;
     int32_t retry = 0;
@@ -122,11 +131,21 @@ void GRAPFLU(std::span<double> x, std::span<double> y, int32_t n, int32_t colour
             q = 0.1 * s;
             retry = 0;
         }
-        // Off the vertices.
+        // Off the vertices: a line through a vertex would count it twice
+        // or not at all. A diagonal through a vertex is moved too, so that
+        // the diagonal of a square is hatched like the lines beside it.
         const double eps = q * 1e-5;
+        auto through = [&](int32_t v) {
+            const double yv = y[static_cast<size_t>(v)] - ylo;
+            if (yv == t) return true;
+            const double xv = x[static_cast<size_t>(v)] - xlo;
+            if (pattern == 3) return yv - t == xv - u;
+            if (pattern == 4) return yv - t == u - xv;
+            return false;
+        };
         for (;;) {
             bool hit = false;
-            for (int32_t v = 0; v < m && !hit; ++v) hit = y[static_cast<size_t>(v)] - ylo == t;
+            for (int32_t v = 0; v < m && !hit; ++v) hit = through(v);
             t += eps;
             if (!hit) break;
         }

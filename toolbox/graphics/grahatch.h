@@ -3,7 +3,10 @@
 //
 // The lines lie on a grid anchored at the plan window's lower left corner,
 // so that the hatching of neighbouring polygons lines up; their spacing is
-// half the base text height of the page. Patterns: 1 vertical lines, 2
+// half the base text height of the page. The diagonals step two spacings
+// along their constant (y - x or y + x) and keep to the even multiples of
+// the spacing from the corner, so that they too run on from one polygon
+// into the next. Patterns: 1 vertical lines, 2
 // horizontal, 3 diagonals rising at 45 degrees, 4 diagonals falling; 0 (and
 // below) dense horizontal lines (a tenth of the base text height, halved
 // until five fit into the polygon); above 4 as 4. Each segment is a

@@ -14,42 +14,23 @@ namespace TLV {
 
 namespace {
 
-constexpr int32_t kClip = 32767;
-std::array<double, kClip + 1> g_clipX{}, g_clipY{};
+std::array<double, kClipBuffer> g_clipX{}, g_clipY{};
 
 bool insidePlan(double x, double y) {
     return x >= DRAW.plan.xmin && x <= DRAW.plan.xmax && y >= DRAW.plan.ymin && y <= DRAW.plan.ymax;
 }
 
-// Draws the polyline whole, or its clipped pieces of more than one point.
 void clipOrDraw(std::span<const double> x, std::span<const double> y, int32_t n, bool dashed) {
-    auto draw = [dashed](int32_t count, std::span<const double> px, std::span<const double> py) {
-        if (dashed) {
-            GRAPLU(count, px, py);
-        } else {
-            GRAPL(count, px, py);
-        }
-    };
-    bool whole = !DRAW.clipping;
-    if (!whole) {
-        whole = true;
-        for (int32_t k = 0; k < n && whole; ++k) whole = insidePlan(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]);
-    }
-    if (whole) {
-        if (n > 1) draw(n, x, y);
-        return;
-    }
-    CLIPL(DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin, DRAW.plan.ymax, x, y, n, g_clipX, g_clipY, kClip);
-    size_t at = 0;
-    while (at < g_clipX.size()) {
-        const auto count = static_cast<int32_t>(g_clipX[at]);
-        if (count <= 0) break;
-        if (at + 1 + static_cast<size_t>(count) > g_clipX.size()) break;
-        if (count > 1)
-            draw(count, std::span<const double>(g_clipX).subspan(at + 1, static_cast<size_t>(count)),
-                 std::span<const double>(g_clipY).subspan(at + 1, static_cast<size_t>(count)));
-        at += 1 + static_cast<size_t>(count);
-    }
+    bool dashes = dashed;
+    drawInPlan(x, y, n, g_clipX, g_clipY,
+               [](void* context, int32_t count, std::span<const double> px, std::span<const double> py) {
+                   if (*static_cast<const bool*>(context)) {
+                       GRAPLU(count, px, py);
+                   } else {
+                       GRAPL(count, px, py);
+                   }
+               },
+               &dashes);
 }
 
 int32_t pointCount(std::span<const double> x, std::span<const double> y, int32_t n) {
@@ -57,6 +38,41 @@ int32_t pointCount(std::span<const double> x, std::span<const double> y, int32_t
 }
 
 }  // namespace
+
+void drawInPlan(std::span<const double> x, std::span<const double> y, int32_t n, std::span<double> bufferX,
+                std::span<double> bufferY, PieceDrawer draw, void* context) {
+    n = std::max(0, std::min<int32_t>(n, static_cast<int32_t>(std::min(x.size(), y.size()))));
+    bool whole = !DRAW.clipping;
+    if (!whole) {
+        whole = true;
+        for (int32_t k = 0; k < n && whole; ++k) whole = insidePlan(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]);
+    }
+    if (whole) {
+        if (n > 1) draw(context, n, x.first(static_cast<size_t>(n)), y.first(static_cast<size_t>(n)));
+        return;
+    }
+    const size_t room = std::min(bufferX.size(), bufferY.size());
+    if (room < 4) return;
+    const auto capacity = static_cast<int32_t>(std::min<size_t>(room - 1, kClipBuffer - 1));
+    // The run length that the buffer holds for sure: 3 entries a segment
+    // and the closing 0.
+    const int32_t run = std::max<int32_t>(2, std::min(kClipRun, (capacity - 1) / 3));
+    for (int32_t first = 0; first + 1 < n; first += run - 1) {
+        const int32_t count = std::min(run, n - first);
+        const auto from = static_cast<size_t>(first), length = static_cast<size_t>(count);
+        CLIPL(DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin, DRAW.plan.ymax, x.subspan(from, length),
+              y.subspan(from, length), count, bufferX, bufferY, capacity);
+        size_t at = 0;
+        while (at < room) {
+            const auto pieces = static_cast<int32_t>(bufferX[at]);
+            if (pieces <= 0 || at + 1 + static_cast<size_t>(pieces) > room) break;
+            if (pieces > 1)
+                draw(context, pieces, bufferX.subspan(at + 1, static_cast<size_t>(pieces)),
+                     bufferY.subspan(at + 1, static_cast<size_t>(pieces)));
+            at += 1 + static_cast<size_t>(pieces);
+        }
+    }
+}
 
 void GRAFCT(std::span<const double> x, std::span<const double> y, int32_t n, int32_t lineKind, int32_t markerKind,
             int32_t colour) {

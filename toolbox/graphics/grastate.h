@@ -249,6 +249,7 @@ struct ScreenPrimitives {
     int32_t promptFields = 0;
     std::array<double, 16> promptRight{};
     double promptBottom = 0.0, promptTop = 0.0;
+    double promptLeft = 0.0;  // the left bound of the first field
     // The clock of the rectangle picker (hundredths of a second) and its
     // pause; MUHR and WARTE unless set.
     int32_t (*clock)() = nullptr;

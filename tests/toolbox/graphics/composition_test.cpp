@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "gracolour.h"
 #include "grahatch.h"
@@ -207,6 +208,32 @@ TEST_F(Composition, HatchLinesOnTheirGrid) {
     GRAPFLU(x, y, 4, 1, 2);
     ASSERT_EQ(g_lines.size(), 9u);
     for (const auto& l : g_lines) EXPECT_LE(std::max(l.x[0], l.x[1]), 105.0 + 1e-9);
+}
+
+TEST_F(Composition, AHatchLineOfManyCrossingsKeepsToItsFirstFifty) {
+    // A comb of 40 teeth 10 wide with gaps of 10: a horizontal line through
+    // the teeth crosses 80 edges; it is drawn from its first 50 crossings
+    // in edge order, so 25 segments, all of them on teeth.
+    DRAW.labelLetterSize = 2.0f;
+    std::vector<double> x{0.5}, y{0.5};
+    for (int32_t k = 0; k < 40; ++k) {
+        const double left = 0.5 + 20.0 * k;
+        x.insert(x.end(), {left, left, left + 10, left + 10});
+        y.insert(y.end(), {20.5, 40.5, 40.5, 20.5});
+    }
+    x.push_back(x.back());
+    y.push_back(0.5);
+    GRAPFLU(x, y, static_cast<int32_t>(x.size()), 1, 2);
+    std::map<double, int32_t> perLine;
+    for (const auto& l : g_lines) {
+        ++perLine[l.y[0]];
+        if (l.y[0] > 20.5) {
+            EXPECT_LT(std::fmod(std::min(l.x[0], l.x[1]) - 0.5, 20.0), 1e-9);
+            EXPECT_NEAR(std::fabs(l.x[1] - l.x[0]), 10.0, 1e-9);
+        }
+    }
+    for (const auto& [level, count] : perLine) EXPECT_EQ(count, level > 20.5 ? 25 : 1) << level;
+    EXPECT_EQ(perLine.size(), 40u);
 }
 
 TEST_F(Composition, TheColourTableAndThePointSort) {
