@@ -166,8 +166,8 @@ bool openPage(Kind kind, const TLV::WorldWindow& frame, const char* name, int32_
     const double t = DRAW.frameMargin;
     DRAW.clipping = false;
     DRAW.plan = frame;
-    PAGE.buttonCount = 0;
-    PAGE.pendingCommand = 0;
+    TLV::PRIMITIVES.promptFields = 0;
+    TLV::REQUESTS.promptField = 0;
     DRAW.verticalExaggeration = 1.0f;
     TLV::GRATXTH(DRAW.labelLetterSize);
     selectCoordinateLayer();

@@ -194,8 +194,8 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
     // 6. Exaggeration, clipping off, no buttons, the base text height.
     DRAW.verticalExaggeration = exaggeration;
     DRAW.clipping = false;
-    PAGE.buttonCount = 0;
-    PAGE.pendingCommand = 0;
+    TLV::PRIMITIVES.promptFields = 0;
+    TLV::REQUESTS.promptField = 0;
     TLV::GRATXTH(base);
     // 7. The page goes to the coordinates layer of the layered exports.
     const int32_t device = DRAW.device;
