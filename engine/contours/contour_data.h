@@ -11,11 +11,12 @@
 // arrays are 0-based.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "contour_grid.h"
 
 struct ContourJob;
 struct ContourOptions;
@@ -23,16 +24,16 @@ struct ContourOptions;
 namespace CONTOUR {
 
 // Node values: any magnitude of kNoValueBound or more is no value.
-constexpr float kOutside = 1.70141e38f;  // no contoured cell covers the node, or blanked
-constexpr float kEmpty = -1e38f;         // inside a contoured cell, its value still to come
+constexpr float kOutside = CONTOURGRID::kOutside;  // no contoured cell covers the node, or blanked
+constexpr float kEmpty = CONTOURGRID::kEmpty;      // inside a contoured cell, its value still to come
 constexpr float kDry = 1e38f;            // node of a cell without water
 constexpr float kNoValueBound = 5e37f;
 constexpr float kMissing = -1e38f;  // a missing value written to a file (a level, an element value)
 
 // Node codes: 0 to 99 the refinement of the covering cell (99 for a cell
 // whose key is packed); 99 + k a node of pit lake k (set by the pit step).
-constexpr int32_t kNoCell = -4;           // no contoured cell covers the node
-constexpr int32_t kTwoRefinements = -3;   // cells of two refinements of one layer meet
+constexpr int32_t kNoCell = CONTOURGRID::kNoCell;          // no contoured cell covers the node
+constexpr int32_t kTwoRefinements = CONTOURGRID::kShared;  // cells of two refinements of one layer meet
 constexpr int32_t kPitAboveWater = -1;    // a pit area above its water
 
 // Capacities of the work arrays of a job.
@@ -43,31 +44,8 @@ constexpr int32_t kSelectionFlagsPerLevel = 102;  // layer selection flags of on
 
 }  // namespace CONTOUR
 
-// One model cell (finite volume) as the contour job reads it, built from its
-// row of the topology table. The three physical values are kept as the bits
-// of their single-precision reals, as the table holds them.
-struct CellRecord {
-    int32_t refinement = 0;  // 0 global grid, k local refinement k; -1: the position is packed
-    int32_t column = 0;      // with refinement -1: the packed cell key (INDEXPK)
-    int32_t row = 0;         // with refinement -1: the packed sub-cell key (INDEXPX)
-    int32_t layer = 0;       // negated for a cell of the job's selection
-    int32_t bottomBits = 0;
-    int32_t thicknessBits = 0;
-    int32_t kfBits = 0;
-    int32_t aquifer = 0;  // the aquifer number, or the global layer (layer mode)
-
-    float bottom() const { return std::bit_cast<float>(bottomBits); }
-    float thickness() const { return std::bit_cast<float>(thicknessBits); }
-    float kf() const { return std::bit_cast<float>(kfBits); }
-    bool selected() const { return layer < 0; }
-};
-static_assert(sizeof(CellRecord) == 32);
-
-// Plan geometry of a cell, model coordinates in metres.
-struct CellGeometry {
-    double x = 0.0, width = 0.0, y = 0.0, height = 0.0;
-};
-static_assert(sizeof(CellGeometry) == 32);
+// CellRecord and CellGeometry, the elements as the contour steps read them,
+// are shared with the tool box (contour_grid.h).
 
 // The refinement level and the layer of a cell: its own for a plain cell,
 // those of its packed cell key otherwise.

@@ -10,6 +10,7 @@
 #include "area.h"
 #include "arrays.h"
 #include "caterror.h"
+#include "contour_nodes.h"
 #include "contour_state.h"
 #include "geoutil.h"
 #include "grid_outline.h"
@@ -72,8 +73,7 @@ int32_t globalLayer(const CellRecord& cell) {
     cellLevelAndLayer(cell, k, L);
     if (k >= 1 && k <= MAGNIFIERS.count) {
         const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
-        const int32_t perLayer = std::max(m.kteil, 1);
-        L = (L - 1) / perLayer + m.k1;
+        L = CONTOUR_NODES::magnifierModelLayer(L, m.kteil, m.k1);
     }
     return L;
 }
@@ -195,11 +195,10 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> cells, st
     const size_t nx = gx.size(), ny = gy.size();
     const size_t n = std::min({values.size(), cells.size(), geometry.size()});
     ScatteredValues used(scattered);
-    constexpr float kTakenLikeValue = -1.70141e38f;
     for (size_t step = 0; step < n; ++step) {
         const size_t c = selection.reverseOrder ? n - 1 - step : step;
         const float v = values[c];
-        if (!(v >= -1e37f) && v != kTakenLikeValue) continue;
+        if (!(v >= -1e37f) && v != CONTOUR_NODES::kDensityDry) continue;
         const CellRecord& cell = cells[c];
         if (cell.layer >= 0) continue;
         const CellGeometry& g = geometry[c];
@@ -209,33 +208,17 @@ void ISOWRT(std::span<const float> values, std::span<const CellRecord> cells, st
         if (node >= nx * ny) continue;
         if (nodeCodes[node] == CONTOUR::kPitAboveWater || nodeCodes[node] > 99) continue;
         if (!(nodeValues[node] < -1e37f)) continue;
-        if (globalLayer(cell) != selection.smallestLayer && 8 * c + 7 < divindst.size()) {
-            // Of selected cells stacked above one another only the one at the
-            // end of the stack gives its value.
-            const int32_t* d = &divindst[8 * c];
-            int64_t first = 0, count = 0;
-            if (selection.reverseOrder) {
-                first = static_cast<int64_t>(d[0]) + d[1] + d[2];
-                count = d[3];
-            } else {
-                first = static_cast<int64_t>(d[0]) + d[1] + d[2] + d[3] + d[4] + d[5];
-                count = d[6];
-            }
-            bool covered = false;
-            for (int64_t p = first; p < first + count && !covered; ++p) {
-                if (p < 1 || static_cast<size_t>(p) > divindex.size()) continue;
-                const int32_t other = divindex[static_cast<size_t>(p - 1)];
-                if (other > 0 && static_cast<size_t>(other) <= cells.size() &&
-                    cells[static_cast<size_t>(other - 1)].layer < 0)
-                    covered = true;
-            }
-            if (covered) continue;
-        }
+        // Of selected cells stacked above one another only the one at the end
+        // of the stack gives its value.
+        if (globalLayer(cell) != selection.smallestLayer &&
+            CONTOUR_NODES::stackNeighbourShown(divindst, 8, divindex, c, selection.reverseOrder, [&](size_t other) {
+                return other < cells.size() && cells[other].layer < 0;
+            }))
+            continue;
         nodeValues[node] = v;
         used.put(g.x, g.y, v, static_cast<float>(g.width));
     }
-    for (size_t k = 0; k < nx * ny; ++k)
-        if (nodeValues[k] == kTakenLikeValue) nodeValues[k] = 0.0f;
+    CONTOUR_NODES::densityDryToZero(nodeValues.first(std::min(nodeValues.size(), nx * ny)));
     auto fail = [&] {
         if (status <= 0) status = 4;
         CATERR("isowrt");
@@ -268,55 +251,9 @@ void ISOINTER(int32_t layer, std::span<const double> gx, std::span<const double>
               std::span<const CellRecord> cells, std::span<const CellGeometry> geometry, std::span<float> nodeValues,
               std::span<const int32_t> nodeCodes, float minThickness, int32_t& status) {
     status = 0;
-    const size_t nx = gx.size(), ny = gy.size();
-    if (nx == 0 || ny == 0 || nodeValues.size() < nx * ny || nodeCodes.size() < nx * ny) return;
-    auto at = [&](int32_t i, int32_t j) { return static_cast<size_t>(j - 1) * nx + static_cast<size_t>(i - 1); };
     const size_t n = std::min(cells.size(), geometry.size());
-    for (size_t e = 0; e < n; ++e) {
-        const CellRecord& c = cells[e];
-        if (layer == 0 ? c.layer >= 0 : c.layer != layer) continue;
-        if (!(c.thickness() >= minThickness)) continue;
-        const CellGeometry& g = geometry[e];
-        const double hx = g.width / 2.0, hy = g.height / 2.0;
-        const int32_t iL = gridLineSearch(gx, g.x - hx), jB = gridLineSearch(gy, g.y - hy);
-        const int32_t iC = gridLineSearch(gx, g.x), jC = gridLineSearch(gy, g.y);
-        const int32_t iR = gridLineSearch(gx, g.x + hx), jT = gridLineSearch(gy, g.y + hy);
-        CONTOUR_STATE.hintX = iR;
-        CONTOUR_STATE.hintY = jT;
-        // A side from (a, fixed) to (b, fixed) through the midpoint m, along x
-        // (row) or along y (column). A zero half width or height (a cell of
-        // no extent) leaves the side alone.
-        auto row = [&](int32_t j) {
-            for (int32_t i = iL; i <= iR; ++i)
-                if (nodeCodes[at(i, j)] < 0) return;
-            const float vL = nodeValues[at(iL, j)], vR = nodeValues[at(iR, j)];
-            if (!(vL < 5e37f) || !(vR < 5e37f) || !(hx > 0.0)) return;
-            // A midpoint without a value (a dry cell) would pull the side
-            // towards its code.
-            const double vC = nodeValues[at(iC, j)];
-            if (!(std::fabs(vC) < 5e37)) return;
-            for (int32_t i = iL + 1; i < iC; ++i)
-                nodeValues[at(i, j)] =
-                    static_cast<float>(vL + (vC - vL) / hx * (gx[static_cast<size_t>(i - 1)] - (g.x - hx)));
-            for (int32_t i = iC + 1; i < iR; ++i)
-                nodeValues[at(i, j)] = static_cast<float>(vC + (vR - vC) / hx * (gx[static_cast<size_t>(i - 1)] - g.x));
-        };
-        auto column = [&](int32_t i) {
-            for (int32_t j = jB; j <= jT; ++j)
-                if (nodeCodes[at(i, j)] < 0) return;
-            const float vB = nodeValues[at(i, jB)], vT = nodeValues[at(i, jT)];
-            if (!(vB < 5e37f) || !(vT < 5e37f) || !(hy > 0.0)) return;
-            const double vM = nodeValues[at(i, jC)];
-            if (!(std::fabs(vM) < 5e37)) return;
-            for (int32_t j = jB + 1; j < jC; ++j)
-                nodeValues[at(i, j)] =
-                    static_cast<float>(vB + (vM - vB) / hy * (gy[static_cast<size_t>(j - 1)] - (g.y - hy)));
-            for (int32_t j = jC + 1; j < jT; ++j)
-                nodeValues[at(i, j)] = static_cast<float>(vM + (vT - vM) / hy * (gy[static_cast<size_t>(j - 1)] - g.y));
-        };
-        row(jB);
-        row(jT);
-        column(iL);
-        column(iR);
-    }
+    auto chosen = [&](size_t e) {
+        return CONTOUR_NODES::edgeElementChosen(cells[e].layer, cells[e].thickness(), layer, minThickness);
+    };
+    CONTOUR_NODES::interpolateEdges(gx, gy, geometry.first(n), chosen, nodeValues, nodeCodes, &ISOSUCH);
 }

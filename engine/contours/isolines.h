@@ -76,7 +76,8 @@ void ISOBLPWT(std::string_view file, std::span<const double> x, std::span<const 
 // The contour grid.
 
 // The line search of a coordinate among grid lines (no search start): the line equal to c,
-// else the nearest (the lowest index on a tie); 1-based.
+// else the nearest (the lowest index on a tie); 1-based, 1 when no line is
+// near (CONTOURGRID::nearestGridLine gives 0 there).
 int32_t gridLineSearch(std::span<const double> lines, double c);
 // The grid lines of a point (px, py), from and into the shared search
 // starts.
@@ -86,9 +87,8 @@ void ISOSUCH(std::span<const double> gx, std::span<const double> gy, double px, 
 // i1 = i2 = 0 (j1 = j2 = 0) when px (py) lies outside the grid lines.
 void ISOGSU(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& i1,
             int32_t& i2, int32_t& j1, int32_t& j2);
-// Sorts ascending in place (a quicksort with a pseudo-random pivot and
-// straight selection for segments of at most 10 values).
-void ISOSOR(std::span<double> a);
+// Sorts ascending in place (the sort of the shared contour grid).
+using CONTOURGRID::ISOSOR;
 // The grid lines of a job: the cell edges and centres inside the extent
 // (and the path points of horizontal wells), at least 0.05 apart, sorted.
 // gx and gy are the output arrays (their sizes the capacities); work holds

@@ -32,4 +32,15 @@ inline constexpr char fsave[] = "fsave";
 inline constexpr char fluname[] = "fluname";
 inline constexpr char fluhanf[] = "fluhanf";
 
+// The contour map tool's node-value step: the element centres whose values
+// reached the grid (doubles 4 x count: x, y, value, x width), read by the
+// gauge layer for its labels; in the multi-plane form the node values
+// (reals), the perturbation flags in x and in y (one-byte logicals) and the
+// node marks (integers) of the contour grid, nx x ny x planes each.
+inline constexpr char isodat[] = "isodat";
+inline constexpr char isow[] = "isow";
+inline constexpr char isolstox[] = "isolstox";
+inline constexpr char isolstoy[] = "isolstoy";
+inline constexpr char isollupe[] = "isollupe";
+
 }  // namespace TLVARR

@@ -127,6 +127,10 @@ struct PageState {
     // Axes and grid, written by the frames and read by the drawers.
     AxisTransform xAxis, yAxis, zAxis;
     GridLineStore gridLines;
+    // The plot offset that the map drawer subtracts from world coordinates
+    // before it draws: the map's lower-left corner on the HP-GL/2, EPS and
+    // object-file devices, 0 on the others.
+    double plotOffsetX = 0.0, plotOffsetY = 0.0;
 
     // Interaction.
     bool datePending = true;     // the plot date is fixed by the first request of a run

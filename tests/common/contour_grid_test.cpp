@@ -1,0 +1,109 @@
+// The contour grid that both programs share: the differences between the
+// engine's and the contour map tool's rules, each shown on one small case
+// worked out by hand (the marks of nodes covered by elements of two layers,
+// the point at which a polyline along a grid edge crosses it), and the
+// parts they agree on (the lookup with far outer lines, the order in which
+// extra grid lines are offered, the sort).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <random>
+#include <vector>
+
+#include "contour_grid.h"
+
+namespace {
+
+using namespace CONTOURGRID;
+
+// Three elements over the grid x = 0, 5, 10, 15, 20 and y = 0, 10: a
+// refinement-2 cell of layer 2 over 0 .. 10, a main grid cell (mark 0) of
+// layer 1 over 0 .. 10 and a refinement-2 cell of layer 1 over 10 .. 20.
+struct TwoLayers {
+    std::vector<double> x = {0.0, 5.0, 10.0, 15.0, 20.0}, y = {0.0, 10.0};
+    std::vector<CellRecord> cells = std::vector<CellRecord>(3);
+    std::vector<CellGeometry> geometry = {{5.0, 10.0, 5.0, 10.0}, {5.0, 10.0, 5.0, 10.0}, {15.0, 10.0, 5.0, 10.0}};
+    std::vector<int32_t> marks = {2, 0, 2}, layers = {2, 1, 1};
+    TwoLayers() {
+        for (auto& c : cells) c.thicknessBits = std::bit_cast<int32_t>(1.0f);
+    }
+    std::vector<int32_t> cover(CoverageRule rule) {
+        std::vector<float> values(10);
+        std::vector<int32_t> m(10);
+        GridLineHints hints;
+        auto choose = [&](size_t e, int32_t& mark, int32_t& layer) {
+            mark = marks[e];
+            layer = layers[e];
+            return true;
+        };
+        coverNodes(cells, geometry, choose, rule, x, y, values, m, hints);
+        return std::vector<int32_t>(m.begin(), m.begin() + 5);
+    }
+};
+
+TEST(SharedContourGrid, TheProgramsDifferInHowTheMarksOfTwoLayersCombine) {
+    TwoLayers t;
+    // The engine: only layer 1's two grids meet (at x = 10); on x = 0 and 5
+    // the layer-2 element does not change the mark of layer 1 (the
+    // elements are laid from the last).
+    EXPECT_EQ(t.cover(CoverageRule::kSharedWithinLayer), (std::vector<int32_t>{0, 0, kShared, 2, 2}));
+    // The tool: marks 0 and 2 meet on x = 0 .. 10 whatever their layers.
+    EXPECT_EQ(t.cover(CoverageRule::kSharedAcrossAll), (std::vector<int32_t>{kShared, kShared, kShared, 2, 2}));
+}
+
+TEST(SharedContourGrid, APolylineAlongAnEdgeCrossesItAtTheChosenPoint) {
+    const std::vector<double> along = {2.0, 8.0}, line = {3.0, 3.0};
+    double at = 0.0;
+    // The edge 4 .. 12 on the polyline's line: its first end lies on the
+    // segment; the overlap is 4 .. 8.
+    ASSERT_TRUE(polylineCrossesEdge(4.0, 12.0, 3.0, along, line, CollinearPoint::kEdgeEnd, at));
+    EXPECT_EQ(at, 4.0);
+    ASSERT_TRUE(polylineCrossesEdge(4.0, 12.0, 3.0, along, line, CollinearPoint::kOverlapMidpoint, at));
+    EXPECT_EQ(at, 6.0);
+    // Beside the line: no crossing in either rule.
+    EXPECT_FALSE(polylineCrossesEdge(4.0, 12.0, 3.5, along, line, CollinearPoint::kEdgeEnd, at));
+}
+
+TEST(SharedContourGrid, TheLookupNeverTakesALineAsFarAs1e38) {
+    EXPECT_EQ(nearestGridLine(std::vector<double>{-1e38, 1e38}, 0.0), 0);
+    EXPECT_EQ(nearestGridLine(std::vector<double>{-1e38, 4.0, 1e38}, 0.0), 2);
+    EXPECT_EQ(nearestGridLine(std::vector<double>{}, 0.0), 0);
+    // A NaN has no nearest line.
+    EXPECT_EQ(nearestGridLine(std::vector<double>{1.0, 2.0}, std::nan("")), 0);
+}
+
+// The extra candidates come after the element lines: one within 0.05 of
+// an element line is dropped, as a later element line within 0.05 of an
+// extra one would be.
+TEST(SharedContourGrid, ExtraLinesAreOfferedAfterTheElementLines) {
+    const std::vector<CellGeometry> cell = {{5.0, 10.0, 5.0, 10.0}};
+    std::vector<double> lines(10), work(10);
+    int32_t n = 0, status = 0;
+    buildGridLines(cell, true, 0.0, 10.0, std::vector<double>{5.04, 7.0, 7.03, 10.2}, lines, work, n, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(std::vector<double>(lines.begin(), lines.begin() + n), (std::vector<double>{0.0, 5.0, 7.0, 10.0}));
+}
+
+TEST(SharedContourGrid, TheSortOrdersRangesAroundItsSelectionLimit) {
+    std::mt19937 random(11);
+    for (size_t n : {0u, 1u, 2u, 10u, 11u, 12u, 100u}) {
+        for (int pattern = 0; pattern < 4; ++pattern) {
+            std::vector<double> a(n);
+            for (size_t k = 0; k < n; ++k) {
+                switch (pattern) {
+                    case 0: a[k] = std::uniform_real_distribution<double>(-5.0, 5.0)(random); break;
+                    case 1: a[k] = static_cast<double>(k); break;
+                    case 2: a[k] = -static_cast<double>(k); break;
+                    default: a[k] = 2.5; break;
+                }
+            }
+            std::vector<double> sorted = a;
+            std::sort(sorted.begin(), sorted.end());
+            ISOSOR(a);
+            EXPECT_EQ(a, sorted) << n << " values, pattern " << pattern;
+        }
+    }
+}
+
+}  // namespace

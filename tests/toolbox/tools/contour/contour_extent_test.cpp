@@ -1,0 +1,297 @@
+// The model dimensions and the map extent of the contour map tool on small
+// topologies worked out by hand: the largest refinement, column, row and
+// layer; the main-grid lines from the elements or from the project's
+// parameter table; the centimetre question at its limit; the cut-out file
+// read and written, with its failures; the limits dialog and the
+// unattended limits.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "arrays.h"
+#include "isogrid.h"
+#include "isomax.h"
+#include "memory.h"
+#include "modstruct.h"
+#include "optdlg_install.h"
+#include "optdlg_state.h"
+#include "tlvdata.h"
+#include "tlv_settings.h"
+#include "tool_project_fixture.h"
+#include "tool_tables.h"
+#include "traceback_names.h"
+
+namespace {
+
+using namespace GEOISOL;
+namespace fs = std::filesystem;
+
+// One topology row: refinement, column, row, layer, centre, widths.
+std::vector<float> element(float r, float c, float w, float l, float x = 0, float y = 0, float dx = 0,
+                           float dy = 0) {
+    return {r, c, w, l, x, y, 90.0f, dx, dy, 5.0f, 0.0f, 0.0f};
+}
+
+// The elements of a main grid of columns x rows cells of size from (x0, y0).
+std::vector<float> mainGrid(int32_t columns, int32_t rows, float size, float x0 = 0.0f, float y0 = 0.0f) {
+    std::vector<float> t;
+    for (int32_t j = 1; j <= rows; ++j) {
+        for (int32_t i = 1; i <= columns; ++i) {
+            const auto e = element(0, static_cast<float>(i), static_cast<float>(j), 1, x0 + (i - 0.5f) * size,
+                                   y0 + (j - 0.5f) * size, size, size);
+            t.insert(t.end(), e.begin(), e.end());
+        }
+    }
+    return t;
+}
+
+class ContourExtent : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        OPTDLG::install();
+        OPTDLG::resetOptionDialogs();
+        openStore(16);
+        TLV::resetModelStructure();
+        resetExtentState();
+        cutout_ = folder_ / "save" / "clipsave.dat";
+    }
+    // Stores the topology as the named array and runs ISOMAX on it.
+    void run(const std::vector<float>& topology, std::array<double, 4> in = {}) {
+        int32_t index = MEMNR(ARR::topology), status = 0;
+        if (index != 0) MEMDEL(index, status);
+        MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 12, static_cast<int32_t>(topology.size() / 12), 0, 0, index,
+               status);
+        ASSERT_EQ(status, 0);
+        MEMWTR(index, topology, status);
+        ASSERT_EQ(status, 0);
+        topology_.assign(topology.size(), 0.0f);
+        extent_ = in;
+        ISOMAX(topology_, r_, c_, w_, l_, main_, extent_[0], extent_[1], extent_[2], extent_[3], status_);
+    }
+    std::array<double, 4> limits() const {
+        std::array<double, 4> v{};
+        int32_t status = 0;
+        MEMRDD(MEMNR(ARR::limits), v, status);
+        EXPECT_EQ(status, 0);
+        return v;
+    }
+    void dropLimits() {
+        int32_t status = 0;
+        if (MEMNR(ARR::limits) != 0) MEMDEL(MEMNR(ARR::limits), status);
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    int32_t questions() {
+        int32_t n = 0;
+        for (const auto& d : window().shownDialogs) n += d.templateId == 112 ? 1 : 0;
+        return n;
+    }
+    void yes() { press(2); }
+    void no() { press(1); }
+
+    fs::path cutout_;
+    std::vector<float> topology_;
+    std::array<double, 4> extent_{};
+    int32_t r_ = 0, c_ = 0, w_ = 0, l_ = 0, main_ = 0, status_ = -1;
+};
+
+TEST_F(ContourExtent, TheDimensionsCountTheGridsOfTheRun) {
+    TLV::STRUCTURE.magnify[0] = 1;  // one refinement
+    std::vector<float> t;
+    for (const auto& e : {element(0, 3, 4, 2), element(1, 7, 8, 3), element(5, 99, 99, 9), element(-1, 50, 60, 4),
+                          element(0, 2, 2, 1.5f)}) {
+        t.insert(t.end(), e.begin(), e.end());
+    }
+    int32_t r = -1, c = -1, w = -1, l = -1, m = -1, status = -1;
+    ISODIM(t, r, c, w, l, m, status);
+    EXPECT_EQ(status, 0);
+    // Refinement 5 lies above the run's count and the packed element does
+    // not count; layer 1.5 of the main grid is 2.
+    EXPECT_EQ(std::vector<int32_t>({r, c, w, l, m}), std::vector<int32_t>({1, 7, 8, 3, 2}));
+    EXPECT_EQ(TLVDATA.layerCount, 2);
+    ISODIM(std::vector<float>{}, r, c, w, l, m, status);
+    EXPECT_EQ(std::vector<int32_t>({r, c, w, l, m}), std::vector<int32_t>({0, 0, 0, 0, 1}));
+    EXPECT_EQ(TLVDATA.layerCount, 1);
+}
+
+// A main grid of 10 x 10 cells of 10 m from x = 0: lines 0 to 10000
+// hundredths, extent 0 to 100; the spans allow centimetres, and after
+// "yes" the extent is 0 to 10000 for this and later calls, the lines
+// multiplied once.
+TEST_F(ContourExtent, ASmallModelIsShownInCentimetresOnRequest) {
+    yes();
+    ok();  // the limits dialog as proposed
+    run(mainGrid(10, 10, 10.0f));
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(window().shownDialogs[0].text(10761), "Do you want to show isolinemap in cm");
+    EXPECT_EQ(std::vector<int32_t>({r_, c_, w_, l_, main_}), std::vector<int32_t>({0, 10, 10, 1, 1}));
+    EXPECT_EQ(mainColumns(), 10);
+    EXPECT_EQ(mainRows(), 10);
+    EXPECT_EQ(mainXLine(11), 1000000);
+    EXPECT_EQ(extent_, (std::array<double, 4>{0.0, 10000.0, 0.0, 10000.0}));
+    EXPECT_EQ(EXTENT.cmOutput, 2);
+    EXPECT_EQ(limits(), extent_);
+    EXPECT_EQ(read(cutout_), "*   xmin    xmax\n       0   10000\n*   ymin    ymax\n       0   10000\n");
+    // Again: no question, the same extent.
+    window().shownDialogs.clear();
+    ok();
+    run(mainGrid(10, 10, 10.0f));
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(extent_[1], 10000.0);
+    EXPECT_EQ(mainXLine(11), 1000000);
+}
+
+TEST_F(ContourExtent, TheCentimetreQuestionComesUpToSpansOf302Units) {
+    struct Case {
+        float width;
+        bool asked;
+    };
+    for (const Case& c : {Case{302.0f, true}, Case{302.01f, false}}) {
+        SCOPED_TRACE(c.width);
+        TLV::resetModelStructure();
+        resetExtentState();
+        dropLimits();
+        window().shownDialogs.clear();
+        if (c.asked) no();
+        ok();
+        run(element(0, 1, 1, 1, c.width / 2, 5.0f, c.width, 10.0f));
+        ASSERT_EQ(status_, 0);
+        EXPECT_EQ(questions(), c.asked ? 1 : 0);
+        EXPECT_EQ(EXTENT.cmOutput, c.asked ? 1 : 0);
+        EXPECT_FLOAT_EQ(static_cast<float>(extent_[1]), c.width);
+    }
+}
+
+// The cut-out file presets the dialog: two whole numbers a line, a third
+// token ignored; 0 and 0 preset the whole extent.
+TEST_F(ContourExtent, TheCutOutFilePresetsTheLimits) {
+    fs::create_directories(cutout_.parent_path());
+    struct Case {
+        const char* line2;
+        const char* line4;
+        std::array<double, 4> preset;
+    };
+    // (The dialog proposes its last accepted window while that lies inside
+    // the preset: the whole extent comes first.)
+    const Case cases[] = {
+        {"       0       0", "       0       0", {0, 1000, 0, 500}},
+        {"     100     200 tail", "      50     300", {100, 200, 50, 300}},
+    };
+    TLV::STRUCTURE.magnify[0] = 0;
+    EXTENT.cmOutput = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line2);
+        dropLimits();
+        std::ofstream(cutout_) << "*   xmin    xmax\n" << c.line2 << "\n*   ymin    ymax\r\n" << c.line4 << "\r\n";
+        window().shownDialogs.clear();
+        ok();
+        run(mainGrid(10, 5, 100.0f));
+        ASSERT_EQ(status_, 0);
+        ASSERT_EQ(window().shownDialogs.size(), 1u);
+        const auto& d = window().shownDialogs[0];
+        EXPECT_EQ(d.templateId, 220);
+        const int32_t ids[] = {1108, 1109, 1111, 1112};
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(d.text(ids[k]), std::to_string(static_cast<int>(c.preset[k]))) << ids[k];
+        EXPECT_EQ(limits(), c.preset);
+    }
+}
+
+TEST_F(ContourExtent, ABrokenCutOutFileOrAnEmptyChoiceEndsTheCall) {
+    fs::create_directories(cutout_.parent_path());
+    EXTENT.cmOutput = 1;
+    // Fewer than four lines; a line without numbers.
+    for (const char* text : {"*   xmin    xmax\n     100     200\n", "*\nabc def\n*\n1 2\n"}) {
+        dropLimits();
+        std::ofstream(cutout_) << text;
+        ERRORLOGMOD::state().traceback = {};
+        run(mainGrid(10, 5, 100.0f));
+        EXPECT_GT(status_, 0);
+        EXPECT_TRUE(boxShown("I/O-error during read:"));
+        EXPECT_TRUE(boxShown("clipsave.dat"));
+        EXPECT_EQ(tracebackNames().back(), "isomax");
+        EXPECT_EQ(read(cutout_), text) << "the file stays";
+    }
+    // Cancel returns equal limits: status 4, nothing written.
+    fs::remove(cutout_);
+    dropLimits();
+    cancel();
+    run(mainGrid(10, 5, 100.0f));
+    EXPECT_EQ(status_, 4);
+    EXPECT_FALSE(fs::exists(cutout_));
+    // A cut-out file that cannot be written: GEOISOL 30.
+    dropLimits();
+    fs::remove_all(cutout_.parent_path());
+    std::ofstream(cutout_.parent_path()) << "a file in the folder's place";
+    ok();
+    run(mainGrid(10, 5, 100.0f));
+    EXPECT_GT(status_, 0);
+    EXPECT_TRUE(boxShown("I/O-error during write:"));
+}
+
+// Unattended: the incoming pairs whose two values differ are the limits;
+// no dialog, no file.
+TEST_F(ContourExtent, CommandLineModeTakesTheGivenLimits) {
+    TLV::LAUNCH.titleSkipRequest = true;
+    EXTENT.cmOutput = 1;
+    run(mainGrid(10, 5, 100.0f), {5.0, 5.0, 20.0, 80.0});
+    ASSERT_EQ(status_, 0);
+    EXPECT_TRUE(window().shownDialogs.empty());
+    EXPECT_EQ(extent_, (std::array<double, 4>{0.0, 1000.0, 0.0, 500.0}));
+    EXPECT_EQ(limits(), (std::array<double, 4>{0.0, 1000.0, 20.0, 80.0}));
+    EXPECT_FALSE(fs::exists(cutout_));
+    TLV::LAUNCH.titleSkipRequest = false;
+}
+
+// Without main-grid elements and known lines the lines come from the
+// project's parameter table (layer 1: the first column gives the y lines,
+// the first row the x lines); without a table the dBase layer names the
+// last table tried.
+TEST_F(ContourExtent, TheParameterTableGivesTheLinesOfARunWithoutMainGridElements) {
+    const std::vector<float> refinementOnly = element(1, 1, 1, 1, 5.0f, 5.0f, 10.0f, 10.0f);
+    run(refinementOnly);
+    EXPECT_GT(status_, 0);
+    EXPECT_FALSE(boxTexts().empty());
+    EXPECT_EQ(tracebackNames().back(), "isomax");
+
+    const std::vector<dbtest::Field> fields = {{"COM", 'C', 10}, {"IS", 'N', 3}, {"JZ", 'N', 3},
+                                               {"MG", 'N', 2},   {"X", 'N', 10, 2}, {"Y", 'N', 10, 2}};
+    std::vector<std::vector<std::string>> rows;
+    for (int jz = 1; jz <= 2; ++jz)
+        for (int is = 1; is <= 3; ++is)
+            for (int mg = 1; mg <= 2; ++mg)
+                rows.push_back({"", std::to_string(is), std::to_string(jz), std::to_string(mg),
+                                std::to_string(1000 + 100 * (is - 1)) + ".00",
+                                std::to_string(2000 + 50 * (jz - 1)) + ".00"});
+    rows.push_back({"muster", "9", "9", "1", "0.00", "0.00"});
+    tooltables::writeTable(folder_ / "database" / "projpar0.dbf", fields, rows);
+    no();
+    ok();
+    run(refinementOnly);
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(std::vector<int32_t>({mainColumns(), mainRows(), mainLayers()}), std::vector<int32_t>({2, 1, 2}));
+    EXPECT_EQ(std::vector<int32_t>({mainXLine(1), mainXLine(2), mainXLine(3), mainYLine(1), mainYLine(2)}),
+              std::vector<int32_t>({100000, 110000, 120000, 200000, 205000}));
+    EXPECT_EQ(extent_, (std::array<double, 4>{1000.0, 1200.0, 2000.0, 2050.0}));
+    EXPECT_EQ(main_, 0);
+    EXPECT_EQ(r_, 1);
+}
+
+// A main grid wider than the line tables: GEOISOL 10.
+TEST_F(ContourExtent, AGridOfMoreThan999ColumnsIsRefused) {
+    run(element(0, 1000, 1, 1, 5.0f, 5.0f, 10.0f, 10.0f));
+    EXPECT_GT(status_, 0);
+    EXPECT_TRUE(boxShown("Insufficient memory"));
+    EXPECT_EQ(tracebackNames().back(), "isomax");
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+// The contour map tool's node values on small models: a plane carried onto
+// the grid through the element values, the gap filling and the edge
+// interpolation; the gap filling against the Laplace solution of harmonic
+// fields; the pre-fill's limits and the write-back rules; the element walk
+// (first value, descending walk, sums, dry and density-dry values, marks),
+// the lake levels and the point list saved as "isodat".
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "contour_model.h"
+#include "contour_nodes.h"
+#include "geoisol_nodes.h"
+#include "memory.h"
+#include "tlv_arrays.h"
+#include "tool_project_fixture.h"
+
+namespace {
+
+using CONTOUR_NODES::kBlanked;
+using CONTOUR_NODES::kDry;
+using CONTOUR_NODES::kEmpty;
+
+class NodeValues : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(32);
+    }
+    static int32_t isowrt(ContourModel& m, int32_t selector, bool extrapolate, bool additive = false,
+                          bool pointList = false, bool descending = false, int32_t lakeLevels = 0) {
+        int32_t status = -1;
+        GEOISOL::ISOWRT(m.values, m.keys, m.geometry, selector, lakeLevels, m.gx, m.gy, m.nodes, m.nx(),
+                        m.ny(), m.px, m.py, m.marks, m.layerTable, 0, descending, additive, extrapolate, 1,
+                        false, pointList, status);
+        return status;
+    }
+    static int32_t isoint(std::vector<float>& w, const std::vector<double>& gx, const std::vector<double>& gy,
+                          const std::vector<int32_t>& marks, bool extrapolate = false, bool fine = true,
+                          bool snap = false) {
+        const std::vector<uint8_t> none(w.size(), 0);
+        int32_t status = -1;
+        GEOISOL::ISOINT(w, static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size()), gx, gy, none,
+                        none, marks, extrapolate, fine, snap, status);
+        return status;
+    }
+    // The saved point list: its entries of 4 doubles.
+    static std::vector<double> pointList() {
+        const int32_t index = MEMNR(TLVARR::isodat);
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        std::vector<double> v(4 * static_cast<size_t>(std::max(d2, 1)));
+        MEMRDD(index, v, status);
+        v.resize(4 * static_cast<size_t>(d2));
+        return v;
+    }
+};
+
+std::vector<double> line(double from, double step, int32_t n) {
+    std::vector<double> l;
+    for (int32_t k = 0; k < n; ++k) l.push_back(from + step * k);
+    return l;
+}
+
+// A plane on elements of unequal widths, with an extra grid line in the
+// third column and in the third row (as a gauge adds one), so that the edge
+// interpolation has nodes between the corners and the edge middles. Every
+// node inside the domain holds the plane, and so do the border nodes that
+// the extrapolation reaches (the rows and columns of element centres). The
+// corner node is tied by the Laplace equation to its two neighbours only:
+// their mean weighted by 1 / spacing, worked out here from the plane as the
+// plane's value minus (a + b) / (1/hx + 1/hy).
+TEST_F(NodeValues, APlaneIsCarriedOntoEveryNode) {
+    constexpr double a = 0.01, b = -0.02;
+    auto plane = [](double x, double y) { return 50.0 + a * x + b * y; };
+    ContourModel m({100, 60, 140, 100}, {80, 120, 100, 100}, plane);
+    m.gx.insert(std::upper_bound(m.gx.begin(), m.gx.end(), 200.0), 200.0);
+    m.gy.insert(std::upper_bound(m.gy.begin(), m.gy.end(), 220.0), 220.0);
+    m.cover();
+    ASSERT_EQ(isowrt(m, 0, true), 0);
+    const int32_t nx = m.nx(), ny = m.ny();
+    auto known = [&](int32_t i, int32_t j) {
+        return plane(m.gx[static_cast<size_t>(i - 1)], m.gy[static_cast<size_t>(j - 1)]);
+    };
+    for (int32_t j = 2; j < ny; ++j)
+        for (int32_t i = 2; i < nx; ++i)
+            EXPECT_NEAR(m.nodes[m.at(i, j)], known(i, j), 2e-4) << "node " << i << ", " << j;
+    // Centre rows (y 40, 140, 250, 350) and columns (x 50, 130, 230, 350)
+    // reach the border.
+    for (int32_t k : {2, 4, 7, 9}) {
+        EXPECT_NEAR(m.nodes[m.at(1, k)], known(1, k), 2e-4) << k;
+        EXPECT_NEAR(m.nodes[m.at(nx, k)], known(nx, k), 2e-4) << k;
+        EXPECT_NEAR(m.nodes[m.at(k, 1)], known(k, 1), 2e-4) << k;
+        EXPECT_NEAR(m.nodes[m.at(k, ny)], known(k, ny), 2e-4) << k;
+    }
+    const double hx = 50.0, hy = 50.0;
+    EXPECT_NEAR(m.nodes[m.at(nx, ny)], known(nx, ny) - (a + b) / (1.0 / hx + 1.0 / hy), 2e-4);
+}
+
+// The filling of nodes without value against harmonic fields: the border
+// nodes known, the inner nodes kept out of the runs (shared mark), solved
+// by the Laplace equation alone. x^2 - y^2 on equal spacing and a plane on
+// unequal spacing are solutions of the discrete equation, so the filling
+// must give them back.
+TEST_F(NodeValues, TheFillingSolvesTheLaplaceEquation) {
+    struct Case {
+        const char* what;
+        std::vector<double> gx, gy;
+        double (*f)(double, double);
+    };
+    const Case cases[] = {
+        {"x^2 - y^2, spacing 1", line(0, 1, 11), line(0, 1, 9),
+         [](double x, double y) { return x * x - y * y; }},
+        {"plane, unequal spacing",
+         {0, 1, 3, 3.5, 6, 10, 11},
+         {0, 2, 2.5, 4, 7, 8},
+         [](double x, double y) { return 3.0 + 2.0 * x - 1.5 * y; }},
+    };
+    for (const Case& c : cases) {
+        const size_t nx = c.gx.size(), ny = c.gy.size();
+        std::vector<float> w(nx * ny);
+        std::vector<int32_t> marks(nx * ny);
+        for (size_t j = 0; j < ny; ++j) {
+            for (size_t i = 0; i < nx; ++i) {
+                const bool border = i == 0 || j == 0 || i == nx - 1 || j == ny - 1;
+                w[j * nx + i] = border ? static_cast<float>(c.f(c.gx[i], c.gy[j])) : kEmpty;
+                marks[j * nx + i] = border ? 0 : -3;
+            }
+        }
+        ASSERT_EQ(isoint(w, c.gx, c.gy, marks), 0) << c.what;
+        for (size_t j = 0; j < ny; ++j)
+            for (size_t i = 0; i < nx; ++i)
+                EXPECT_NEAR(w[j * nx + i], c.f(c.gx[i], c.gy[j]), 1e-3) << c.what << " at " << i << ", " << j;
+    }
+}
+
+// Runs of up to 80 steps are filled straight along the line; a longer gap
+// goes to the solve, which here also feels the known row above (1000) and
+// rises above the straight line.
+TEST_F(NodeValues, ThePreFillJoinsRunsOfAtMost80Steps) {
+    for (int32_t steps : {80, 81}) {
+        const std::vector<double> gx = line(0, 1, steps + 1), gy = {0, 1};
+        const size_t nx = gx.size();
+        std::vector<float> w(2 * nx, 1000.0f);
+        std::vector<int32_t> marks(2 * nx, 0);
+        for (size_t i = 1; i + 1 < nx; ++i) w[i] = kEmpty;
+        w[0] = 0.0f;
+        w[nx - 1] = static_cast<float>(steps);
+        ASSERT_EQ(isoint(w, gx, gy, marks), 0);
+        const float middle = w[nx / 2];
+        if (steps == 80)
+            EXPECT_FLOAT_EQ(middle, 40.0f);
+        else
+            EXPECT_GT(middle, 100.0f) << "the solve ties the row to the known row above it";
+    }
+}
+
+// The write-back: results near 0 snap to 0 for head differences, no
+// negative result where no input was negative, blanked and dry nodes keep
+// their codes; a node filled by a run along x and one along y keeps the
+// run along x.
+TEST_F(NodeValues, TheWriteBackKeepsCodesAndSnapsNearZero) {
+    {
+        std::vector<float> w = {0.00009f, 0.0001f, -0.00005f, 5.0f, kBlanked, kDry};
+        ASSERT_EQ(isoint(w, {0, 1, 2}, {0, 1}, std::vector<int32_t>(6, 0), false, false, true), 0);
+        EXPECT_EQ(w, (std::vector<float>{0.0f, 0.0001f, 0.0f, 5.0f, kBlanked, kDry}));
+    }
+    {
+        // Known 0 and 10, the other nodes open and out of the runs: all
+        // inputs are non-negative, so no node ends negative.
+        std::vector<float> w = {0.0f, kEmpty, 10.0f, kEmpty, kEmpty, kEmpty};
+        ASSERT_EQ(isoint(w, {0, 1, 2}, {0, 1}, {0, -3, 0, -3, -3, -3}), 0);
+        for (float v : w) EXPECT_GE(v, 0.0f);
+    }
+    {
+        // Node (2, 2) lies in the run along x from 0 to 20 and in the run
+        // along y from 100 to 300: it keeps the run along x.
+        std::vector<float> w = {kEmpty, 100.0f, kEmpty, 0.0f, kEmpty, 20.0f, kEmpty, 300.0f, kEmpty};
+        ASSERT_EQ(isoint(w, {0, 1, 2}, {0, 1, 2}, std::vector<int32_t>(9, 0)), 0);
+        EXPECT_FLOAT_EQ(w[4], 10.0f);
+    }
+}
+
+// The element walk onto the centre nodes: two elements on one centre node.
+TEST_F(NodeValues, ElementValuesReachTheirCentreNodes) {
+    struct Case {
+        const char* what;
+        std::vector<float> values;
+        bool additive, descending;
+        float centre;
+    };
+    const Case cases[] = {
+        {"the first value wins", {5.0f, 7.0f}, false, false, 5.0f},
+        {"the descending walk meets the last element first", {5.0f, 7.0f}, false, true, 7.0f},
+        {"additive values add up", {5.0f, 7.0f}, true, false, 12.0f},
+        {"a dry element gives way to the next", {kDry, 4.0f}, false, false, 4.0f},
+        {"a density-dry value becomes 0",
+         {CONTOUR_NODES::kDensityDry, CONTOUR_NODES::kDensityDry},
+         false,
+         false,
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        ContourModel m({100}, {100}, [](double, double) { return 0.0; });
+        // A second element over the first (another layer of the range).
+        const CellRecord key = m.keys[0];
+        const CellGeometry box = m.geometry[0];
+        m.keys.push_back(key);
+        m.geometry.push_back(box);
+        m.values = c.values;
+        ASSERT_EQ(isowrt(m, 0, false, c.additive, false, c.descending), 0) << c.what;
+        EXPECT_FLOAT_EQ(m.nodes[m.at(2, 2)], c.centre) << c.what;
+    }
+    // A centre node marked excluded keeps what it holds.
+    ContourModel m({100}, {100}, [](double, double) { return 3.0; });
+    m.nodes[m.at(2, 2)] = kBlanked;
+    m.marks[m.at(2, 2)] = -1;
+    ASSERT_EQ(isowrt(m, 0, false), 0);
+    EXPECT_EQ(m.nodes[m.at(2, 2)], kBlanked);
+    // An element centre outside the map reaches the nearest border node.
+    ContourModel out({100}, {100}, [](double, double) { return 9.0; });
+    out.geometry[0].x = 500.0;
+    out.geometry[0].y = 50.0;
+    ASSERT_EQ(isowrt(out, 0, false), 0);
+    EXPECT_FLOAT_EQ(out.nodes[out.at(3, 2)], 9.0f);
+}
+
+// A single layer (selector 1) takes the elements of the layer table that
+// are thicker than 0.011; other layers and thin elements give nothing.
+TEST_F(NodeValues, TheSingleFormTakesTheLayersOfTheTable) {
+    ContourModel m(
+        {100, 100}, {100}, [](double x, double) { return x; }, 1);
+    m.keys[1].thicknessBits = std::bit_cast<int32_t>(0.011f);  // the second element too thin
+    ASSERT_EQ(isowrt(m, 1, false), 0);
+    EXPECT_FLOAT_EQ(m.nodes[m.at(2, 2)], 50.0f);
+    EXPECT_FLOAT_EQ(m.nodes[m.at(4, 2)], 50.0f) << "only the first element's value spreads";
+    ContourModel other(
+        {100}, {100}, [](double, double) { return 1.0; }, 2);
+    ASSERT_EQ(isowrt(other, 1, false), 0);
+    EXPECT_FLOAT_EQ(other.nodes[other.at(2, 2)], 0.0f) << "no value at all: the nodes end at 0";
+}
+
+// A lake line of three records with line number 4 fixes the nodes met by
+// the 11 samples of each segment with the level of the segment's end and
+// the mark -2; a single point (line number 0) fixes its node.
+TEST_F(NodeValues, LakeLevelsFixTheNodesTheyCross) {
+    ContourModel m(std::vector<double>(10, 10.0), std::vector<double>(10, 10.0),
+                   [](double, double) { return 100.0; });
+    // A grid of 1 m lines keeps the samples on distinct nodes.
+    m.gx = line(0, 5, 21);
+    m.gy = line(0, 5, 21);
+    m.cover();
+    auto record = [](float x, float y, float level, float lineNumber) {
+        return std::array<int32_t, 8>{std::bit_cast<int32_t>(x),
+                                      std::bit_cast<int32_t>(y),
+                                      std::bit_cast<int32_t>(level),
+                                      0,
+                                      std::bit_cast<int32_t>(lineNumber),
+                                      0,
+                                      0,
+                                      0};
+    };
+    GEOISOL::NODE_VALUES.lakeLevelPoints = {record(10, 50, 1, 4), record(60, 50, 7, 4), record(60, 100, 9, 4),
+                                            record(90, 10, 3, 0)};
+    ASSERT_EQ(isowrt(m, 0, false, false, false, false, 4), 0);
+    auto node = [&](double x, double y) {
+        return m.at(static_cast<int32_t>(x / 5) + 1, static_cast<int32_t>(y / 5) + 1);
+    };
+    for (double x = 10; x <= 60; x += 5) {
+        EXPECT_FLOAT_EQ(m.nodes[node(x, 50)], 7.0f) << x;
+        EXPECT_EQ(m.marks[node(x, 50)], -2) << x;
+    }
+    for (double y = 55; y <= 100; y += 5) {
+        EXPECT_FLOAT_EQ(m.nodes[node(60, y)], 9.0f) << y;
+        EXPECT_EQ(m.marks[node(60, y)], -2) << y;
+    }
+    EXPECT_FLOAT_EQ(m.nodes[node(90, 10)], 3.0f);
+    EXPECT_EQ(m.marks[node(90, 10)], -2);
+    EXPECT_EQ(m.marks[node(65, 50)], 0);
+}
+
+// The point list: an element centre within 0.05 (|dx| + |dy|) of an entry
+// joins it, one 0.05 away gets its own; saved as "isodat".
+TEST_F(NodeValues, ThePointListJoinsCentresCloserThanFiveCentimetres) {
+    for (double offset : {0.04, 0.05}) {
+        ContourModel m({100}, {100}, [](double, double) { return 2.0; });
+        const CellRecord key = m.keys[0];
+        const CellGeometry box = m.geometry[0];
+        m.keys.push_back(key);
+        m.geometry.push_back(box);
+        // The first centre at the grid's corner, the second offset in x (the
+        // distance then is exactly the offset).
+        m.geometry[0].x = m.geometry[0].y = m.geometry[1].y = 0.0;
+        m.geometry[1].x = offset;
+        m.values = {2.0f, 6.0f};
+        ASSERT_EQ(isowrt(m, 0, false, false, true), 0);
+        const std::vector<double> list = pointList();
+        if (offset < 0.05) {
+            ASSERT_EQ(list.size(), 4u);
+            EXPECT_EQ(list[2], 2.0);
+            EXPECT_FLOAT_EQ(m.nodes[m.at(1, 1)], 2.0f);
+        } else {
+            ASSERT_EQ(list.size(), 8u);
+            EXPECT_EQ(list[6], 6.0);
+            EXPECT_EQ(list[7], 100.0);
+            EXPECT_FLOAT_EQ(m.nodes[m.at(1, 1)], 6.0f) << "a new entry puts its value on the node";
+        }
+    }
+}
+
+// The multi-plane form: the node values and marks of layer 2 go into plane
+// 2 of "isow" and "isollupe"; plane 1 stays as it was.
+TEST_F(NodeValues, TheMultiPlaneFormWritesThePlaneOfTheLayer) {
+    ContourModel m(
+        {100, 100}, {100}, [](double x, double) { return x; }, 2);
+    m.layerTable.set(2, 0);
+    int32_t status = -1;
+    GEOISOL::ISOWRT(m.values, m.keys, m.geometry, 2, 0, m.gx, m.gy, m.nodes, m.nx(), m.ny(), m.px, m.py,
+                    m.marks, m.layerTable, 3, false, false, true, 1, false, false, status);
+    ASSERT_EQ(status, 0);
+    const size_t plane = m.nodes.size();
+    std::vector<float> w(3 * plane, -1.0f);
+    std::vector<int32_t> marks(3 * plane, -9);
+    MEMRDR(MEMNR(TLVARR::isow), w, status);
+    ASSERT_EQ(status, 0);
+    MEMRDI(MEMNR(TLVARR::isollupe), marks, status);
+    ASSERT_EQ(status, 0);
+    for (size_t k = 0; k < plane; ++k) {
+        EXPECT_EQ(w[plane + k], m.nodes[k]) << k;
+        EXPECT_EQ(marks[plane + k], m.marks[k]) << k;
+    }
+    EXPECT_FLOAT_EQ(m.nodes[m.at(3, 2)], 100.0f);
+    EXPECT_NE(MEMNR(TLVARR::isolstox), 0);
+    EXPECT_NE(MEMNR(TLVARR::isolstoy), 0);
+}
+
+// Tables shorter than the grid are refused with GEOISOL 10, not read past.
+TEST_F(NodeValues, ShortTablesAreRefused) {
+    ContourModel m({100}, {100}, [](double, double) { return 2.0; });
+    m.marks.resize(4);
+    EXPECT_GT(isowrt(m, 0, false), 0);
+    EXPECT_TRUE(boxShown("Insufficient memory"));
+}
+
+// The edge interpolation of one element 0..40 x 0..40 on lines every 10:
+// its bottom edge holds 0 at the left corner, 20 in the middle and 100 at
+// the right corner; the nodes between become 10 and 60 unless the edge is
+// protected by a negative mark, a corner without value or the element's
+// thinness. A middle without value leaves the edge too (it would pull the
+// edge towards its code).
+TEST_F(NodeValues, ElementEdgesBecomePiecewiseLinear) {
+    struct Case {
+        const char* what;
+        int32_t markAt;  // node index given mark -3, or -1
+        float right, middle, thickness;
+        int32_t elements;
+        float left10, right30;
+    };
+    const Case cases[] = {
+        {"straight between corner, middle and corner", -1, 100.0f, 20.0f, 10.0f, 1, 10.0f, 60.0f},
+        {"a negative mark on the edge", 4, 100.0f, 20.0f, 10.0f, 1, 7.0f, 7.0f},
+        {"a corner without value", -1, kBlanked, 20.0f, 10.0f, 1, 7.0f, 7.0f},
+        {"a middle without value", -1, 100.0f, kDry, 10.0f, 1, 7.0f, 7.0f},
+        {"too thin", -1, 100.0f, 20.0f, 0.0109f, 1, 7.0f, 7.0f},
+        {"no element", -1, 100.0f, 20.0f, 10.0f, 0, 7.0f, 7.0f},
+    };
+    const std::vector<double> g = line(0, 10, 5);
+    for (const Case& c : cases) {
+        std::vector<float> w(25, 7.0f);
+        std::vector<int32_t> marks(25, 0);
+        w[0] = 0.0f;
+        w[2] = c.middle;
+        w[4] = c.right;
+        if (c.markAt >= 0) marks[static_cast<size_t>(c.markAt)] = -3;
+        const std::vector<CellRecord> keys = {{0, 1, 1, -1, 0, std::bit_cast<int32_t>(c.thickness), 0, 1}};
+        const std::vector<CellGeometry> geometry = {{20, 40, 20, 40}};
+        int32_t status = -1;
+        GEOISOL::ISOINTER(0, g, g, keys, geometry, c.elements, w, 5, 5, marks, status);
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_FLOAT_EQ(w[1], c.left10) << c.what;
+        EXPECT_FLOAT_EQ(w[3], c.right30) << c.what;
+    }
+}
+
+}  // namespace

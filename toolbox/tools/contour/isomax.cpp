@@ -1,0 +1,542 @@
+// Model dimensions, main-grid lines, map extent and plan limits.
+#include "isomax.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "arrays.h"
+#include "caterror.h"
+#include "fixedtext.h"
+#include "getlimits.h"
+#include "isogrid.h"
+#include "memory.h"
+#include "modstruct.h"
+#include "routine.h"
+#include "safefile.h"
+#include "subsystem.h"
+#include "tlv_cells.h"
+#include "tlv_dbase.h"
+#include "tlv_files.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+#include "tlv_settings.h"
+#include "tlvdata.h"
+#include "utilit90.h"
+
+namespace GEOISOL {
+
+ExtentState EXTENT;
+
+void resetExtentState() {
+    EXTENT = ExtentState{};
+}
+
+VELDRA_SUBSYSTEM(isomax, resetExtentState)
+
+namespace {
+
+// Words (1-based) of the magnifier record.
+int32_t& word(int32_t w) {
+    return TLV::STRUCTURE.magnify[static_cast<size_t>(w - 1)];
+}
+constexpr int32_t kCountsWord = 1487;
+constexpr int32_t kXLinesWord = 1490;
+constexpr int32_t kYLinesWord = 2490;
+
+}  // namespace
+
+int32_t refinementCount() {
+    return word(1);
+}
+
+Refinement refinement(int32_t k) {
+    Refinement r;
+    if (k < 1 || k > 99) return r;
+    r.active = word(199 + k) != 0;
+    r.is1 = word(590 + 6 * k);
+    r.is2 = word(591 + 6 * k);
+    r.jz1 = word(592 + 6 * k);
+    r.jz2 = word(593 + 6 * k);
+    r.mg1 = word(594 + 6 * k);
+    r.mg2 = word(595 + 6 * k);
+    r.columns = word(1187 + 3 * k);
+    r.rows = word(1188 + 3 * k);
+    r.layers = word(1189 + 3 * k);
+    return r;
+}
+
+int32_t& mainColumns() {
+    return word(kCountsWord);
+}
+int32_t& mainRows() {
+    return word(kCountsWord + 1);
+}
+int32_t& mainLayers() {
+    return word(kCountsWord + 2);
+}
+int32_t& mainXLine(int32_t i) {
+    return word(kXLinesWord + std::clamp(i, 1, kMainLines) - 1);
+}
+int32_t& mainYLine(int32_t j) {
+    return word(kYLinesWord + std::clamp(j, 1, kMainLines) - 1);
+}
+
+namespace {
+
+int32_t nearest(float v) {
+    if (!(std::fabs(v) < 2.0e9f)) return v > 0 ? std::numeric_limits<int32_t>::max() : (v < 0 ? -2000000000 : 0);
+    return static_cast<int32_t>(std::lround(v));
+}
+
+// A real of the topology row e (columns 1 to 12).
+float at(std::span<const float> topology, size_t e, int32_t c) {
+    return topology[e * kTopologyColumns + static_cast<size_t>(c - 1)];
+}
+
+// Shows a message with a path (64 characters) as its value.
+void pathMessage(int32_t number, std::string_view path, int32_t& status) {
+    CatValues v;
+    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    CATMESS("GEOISOL", number, v, status);
+}
+
+// Shows GEOISOL 10 for a grid that does not fit the line tables.
+void tooManyLines(int32_t& status) {
+    CatValues v;
+    v.i(10);
+    CATMESS("GEOISOL", 10, v, status);
+}
+
+// Whether a file exists; false with GEOISOL 20 and the name when the query
+// fails.
+bool exists(const std::string& path, bool& found, int32_t& status) {
+    std::error_code ec;
+    found = std::filesystem::exists(std::filesystem::path(path), ec);
+    if (ec) {
+        pathMessage(20, path, status);
+        return false;
+    }
+    return true;
+}
+
+// The lines of the main-grid element (column i, row j) from its centre and
+// widths, cut toward zero. Computed in double precision: in single
+// precision the hundredths of map coordinates of millions (Gauss-Krueger,
+// UTM) would be lost. False when the element's lines lie outside the
+// tables (status positive after GEOISOL 10).
+bool elementLines(std::span<const float> topology, size_t e, int32_t& status) {
+    const int32_t i = nearest(at(topology, e, 2)), j = nearest(at(topology, e, 3));
+    if (i < 1 || j < 1) return true;  // no cell of the grid: no lines
+    if (i >= kMainLines || j >= kMainLines) {
+        tooManyLines(status);
+        return false;
+    }
+    const double x = at(topology, e, 5), y = at(topology, e, 6), wx = at(topology, e, 8), wy = at(topology, e, 9);
+    auto hundredths = [](double v) {
+        const double h = v * 100.0;
+        if (!(std::fabs(h) < 2.0e9)) return h > 0 ? 2000000000 : -2000000000;
+        return static_cast<int32_t>(h);
+    };
+    mainXLine(i) = hundredths(x - 0.5f * wx);
+    mainXLine(i + 1) = hundredths(x + 0.5f * wx);
+    mainYLine(j) = hundredths(y - 0.5f * wy);
+    mainYLine(j + 1) = hundredths(y + 0.5f * wy);
+    return true;
+}
+
+// The text of a field of a record text (blank when the table has no such
+// field), at most limit characters.
+std::string field(const std::string& record, std::string_view name, size_t limit) {
+    const int32_t p = TLV::DBPOSITION(name), w = TLV::DBFIELDL(name);
+    if (p < 1 || w < 1 || static_cast<size_t>(p - 1) >= record.size()) return "";
+    std::string t = record.substr(static_cast<size_t>(p - 1), static_cast<size_t>(w));
+    if (t.size() > limit) t.resize(limit);
+    return t;
+}
+
+// Reads the main-grid lines of a parameter table: the records of layer 1
+// in column 1 give the y lines, those in row 1 the x lines; C, R and L the
+// largest is - 1, jz - 1 and mg.
+bool readParameterTable(const std::string& table, int32_t& h, int32_t& o, int32_t& status) {
+    TLV::DBOPEN(table, status);
+    if (status > 0) return false;
+    const bool longCom = TLV::DBFIELDL("com") >= 6;
+    int32_t c = 0, r = 0, l = 0;
+    bool end = false;
+    std::string record(2048, ' ');
+    bool tooMany = false;
+    while (!end) {
+        TLV::DBREADL(record, end, status);
+        if (status > 0) return false;
+        if (longCom && field(record, "com", 6) == "muster") continue;
+        std::string tx = field(record, "x", 32), ty = field(record, "y", 32);
+        std::string tis = field(record, "is", 32), tjz = field(record, "jz", 32), tmg = field(record, "mg", 32);
+        double x = 0.0, y = 0.0;
+        int32_t is = 0, jz = 0, mg = 0, f1 = 0, f2 = 0, f3 = 0, f4 = 0, f5 = 0;
+        TLV::GEOREA8(tx, x, f1);
+        TLV::GEOREA8(ty, y, f2);
+        TLV::GEOINT(tis, is, f3);
+        TLV::GEOINT(tjz, jz, f4);
+        TLV::GEOINT(tmg, mg, f5);
+        if (f1 != 0 || f2 != 0 || f3 != 0 || f4 != 0 || f5 != 0 || !std::isfinite(x) || !std::isfinite(y)) {
+            if (!end) TLV::DBCLOS(status);
+            pathMessage(20, table, status);
+            return false;
+        }
+        if (is > kMainLines || jz > kMainLines) {
+            tooMany = true;
+        } else if (mg == 1) {
+            auto hundredths = [](double v) {
+                const double t = std::trunc(100.0 * v);
+                return static_cast<int32_t>(std::clamp(t, -2.0e9, 2.0e9));
+            };
+            if (is == 1 && jz >= 1) mainYLine(jz) = hundredths(y);
+            if (jz == 1 && is >= 1) mainXLine(is) = hundredths(x);
+        }
+        c = std::max(c, is);
+        r = std::max(r, jz);
+        l = std::max(l, mg);
+        h = std::min(h, is);
+        o = std::min(o, jz);
+    }
+    if (tooMany) {
+        tooManyLines(status);
+        return false;
+    }
+    mainColumns() = std::max(c - 1, 0);
+    mainRows() = std::max(r - 1, 0);
+    mainLayers() = l;
+    return true;
+}
+
+// Whether every line of the tables stays within the 32-bit range when
+// multiplied by 100.
+bool centimetresFit() {
+    for (int32_t i = 1; i <= mainColumns() + 1; ++i)
+        if (std::abs(static_cast<int64_t>(mainXLine(i))) * 100 > std::numeric_limits<int32_t>::max()) return false;
+    for (int32_t j = 1; j <= mainRows() + 1; ++j)
+        if (std::abs(static_cast<int64_t>(mainYLine(j))) * 100 > std::numeric_limits<int32_t>::max()) return false;
+    return true;
+}
+
+// The cut-out file's lines for the limits.
+std::string cutoutText(const std::array<double, 4>& limits) {
+    auto eight = [](double v) {
+        const double r = std::round(v);
+        const long long k = static_cast<long long>(std::clamp(r, -9999999.0, 99999999.0));
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%8lld", k);
+        return std::string(buffer);
+    };
+    return "*   xmin    xmax\n" + eight(limits[0]) + eight(limits[1]) + "\n*   ymin    ymax\n" + eight(limits[2]) +
+           eight(limits[3]) + "\n";
+}
+
+// Reads the cut-out file into limits; false after GEOISOL 20.
+bool readCutout(const std::string& path, std::array<double, 4>& limits, int32_t& status) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<std::string, 4> lines;
+    bool good = static_cast<bool>(in);
+    for (auto& l : lines) {
+        if (!good || !std::getline(in, l)) {
+            good = false;
+            break;
+        }
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.size() > 2048) l.resize(2048);
+    }
+    if (good) {
+        for (int32_t k = 0; k < 2 && good; ++k) {
+            std::string t = lines[static_cast<size_t>(2 * k + 1)];
+            for (int32_t m = 0; m < 2; ++m) {
+                int32_t v = 0, flag = 0;
+                TLV::GEOINT(t, v, flag);
+                if (flag != 0) {
+                    good = false;
+                    break;
+                }
+                limits[static_cast<size_t>(2 * k + m)] = v;
+            }
+        }
+    }
+    if (!good) {
+        pathMessage(20, path, status);
+        return false;
+    }
+    return true;
+}
+
+// The limits dialog of a map: the preset (its x limits both 0: the extent)
+// shown against the extent; the chosen limits in limits. Status 4 when it
+// returns equal x and equal y limits (also after Cancel, which returns
+// zeros).
+void planLimits(const std::array<double, 4>& extent, std::array<double, 4>& limits, int32_t& status) {
+    if (limits[0] == 0.0 && limits[1] == 0.0) limits = extent;
+    OPTDLG::GETLIMIT(extent[0], extent[1], extent[2], extent[3], limits[0], limits[1], limits[2], limits[3]);
+    status = limits[0] == limits[1] && limits[2] == limits[3] ? 4 : 0;
+}
+
+}  // namespace
+
+void ISODIM(std::span<const float> topology, int32_t& refinementMax, int32_t& columnMax, int32_t& rowMax,
+            int32_t& layerMax, int32_t& mainLayersOut, int32_t& status) {
+    status = 0;
+    refinementMax = columnMax = rowMax = layerMax = 0;
+    mainLayersOut = 1;
+    const size_t n = topology.size() / kTopologyColumns;
+    const int32_t k = refinementCount();
+    for (size_t e = 0; e < n; ++e) {
+        if (at(topology, e, 1) < 0.0f) continue;
+        const int32_t r = nearest(at(topology, e, 1));
+        if (r > k) continue;
+        refinementMax = std::max(refinementMax, r);
+        columnMax = std::max(columnMax, nearest(at(topology, e, 2)));
+        rowMax = std::max(rowMax, nearest(at(topology, e, 3)));
+        layerMax = std::max(layerMax, nearest(at(topology, e, 4)));
+        if (r == 0) mainLayersOut = std::max(mainLayersOut, nearest(at(topology, e, 4)));
+    }
+    TLVDATA.layerCount = mainLayersOut;
+}
+
+void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMax, int32_t& rowMax,
+            int32_t& layerMax, int32_t& mainLayersOut, double& xmin, double& xmax, double& ymin, double& ymax,
+            int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("isomax");
+    };
+    // 1. The topology as the work area holds it.
+    MEMRDR(MEMNR(ARR::topology), topology, status);
+    if (status > 0) return fail();
+    const bool unattended = TLV::LAUNCH.titleSkipRequest;
+    // 2. Command-line mode: the incoming extent is the remembered limits.
+    if (unattended) EXTENT.remembered = {xmin, xmax, ymin, ymax};
+    // 3. Resets.
+    xmin = 1e38;
+    xmax = -1e38;
+    ymin = 1e38;
+    ymax = -1e38;
+    refinementMax = columnMax = rowMax = layerMax = mainLayersOut = 0;
+    EXTENT.subcellMax = EXTENT.subcellDivision = 0;
+    int32_t h = kMainLines, o = kMainLines;
+    int32_t mainColumnMax = 0, mainRowMax = 0;
+    // 4. The elements.
+    const size_t n = topology.size() / kTopologyColumns;
+    const bool linesKnown = mainColumns() != 0;
+    bool linesWritten = false;
+    for (size_t e = 0; e < n; ++e) {
+        const float g = at(topology, e, 1);
+        refinementMax = std::max(refinementMax, nearest(g));
+        if (g >= 0.0f) {
+            const int32_t c = nearest(at(topology, e, 2)), r = nearest(at(topology, e, 3));
+            columnMax = std::max(columnMax, c);
+            rowMax = std::max(rowMax, r);
+            layerMax = std::max(layerMax, nearest(at(topology, e, 4)));
+            h = std::min(h, c);
+            o = std::min(o, r);
+        }
+        if (g == 0.0f) {
+            mainColumnMax = std::max(mainColumnMax, nearest(at(topology, e, 2)));
+            mainRowMax = std::max(mainRowMax, nearest(at(topology, e, 3)));
+            mainLayersOut = std::max(mainLayersOut, nearest(at(topology, e, 4)));
+            if (!linesKnown) {
+                if (!elementLines(topology, e, status)) return fail();
+                linesWritten = true;
+            }
+        } else if (g < 0.0f && TLVDATA.lupewidth != 0) {
+            int32_t word3 = std::bit_cast<int32_t>(at(topology, e, 3)), top = 0, index = 0, subRow = 0,
+                    subColumn = 0;
+            TLV::INDEXPX(2, word3, top, index, subRow, subColumn);
+            const int32_t key = std::bit_cast<int32_t>(at(topology, e, 2));
+            if (index >= 0) {
+                if (static_cast<size_t>(index) >= EXTENT.subcellTable.size())
+                    EXTENT.subcellTable.resize(static_cast<size_t>(index) + 1, 0);
+                EXTENT.subcellTable[static_cast<size_t>(index)] = key;
+            }
+            EXTENT.subcellMax = std::max(EXTENT.subcellMax, index);
+            EXTENT.subcellDivision = std::max({EXTENT.subcellDivision, subRow, subColumn});
+        }
+    }
+    if (linesWritten) EXTENT.linesInCentimetres = false;
+    // 5. The source of the grid lines.
+    if (!(mainColumns() != 0 && mainLayersOut != 0)) {
+        std::string folder, value;
+        int32_t sp = 0, blk = 0;
+        TLV::FILENAME("geodbs", folder, sp, blk, status);
+        if (status > 0) return fail();
+        folder = FIXEDTEXT::trimRight(folder);
+        std::string alternative = FIXEDTEXT::trimRight(PATHOPTION());
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        if (!alternative.empty() && alternative.back() == '/') alternative.clear();
+        if (!alternative.empty()) alternative += '/';
+        std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+        code = code.substr(0, std::min<size_t>(4, code.size()));
+        std::string found, last;
+        for (const char* suffix : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
+            for (int32_t place = 0; place < 2; ++place) {
+                if (place == 1 && alternative.empty()) continue;
+                const std::string table = (place == 0 ? folder : alternative) + code + suffix;
+                last = table;
+                bool there = false;
+                if (!exists(table, there, status)) return fail();
+                if (there) {
+                    found = table;
+                    break;
+                }
+            }
+            if (!found.empty()) break;
+        }
+        if (!found.empty()) {
+            if (mainColumns() == 0) {
+                mainRows() = mainLayers() = 0;
+                if (!readParameterTable(found, h, o, status)) return fail();
+                EXTENT.linesInCentimetres = false;
+            }
+        } else if (mainColumnMax > 0 || mainColumns() == 0) {
+            mainColumns() = mainColumnMax;
+            mainRows() = mainRowMax;
+            mainLayers() = mainLayersOut;
+            if (mainColumns() == 0 || mainRows() == 0) {
+                // Neither lines nor main-grid elements nor a table: the
+                // dBase layer names the last table tried.
+                TLV::DBOPEN(last, status);
+                if (status <= 0) {
+                    TLV::DBCLOS(status);
+                    status = 1;
+                }
+                return fail();
+            }
+        }
+    }
+    if (mainColumns() < 0 || mainColumns() >= kMainLines || mainRows() < 0 || mainRows() >= kMainLines) {
+        tooManyLines(status);
+        return fail();
+    }
+    // 6. The centimetre choice.
+    h = std::clamp(h, 1, mainColumns() + 1);
+    o = std::clamp(o, 1, mainRows() + 1);
+    const int64_t spanX = static_cast<int64_t>(mainXLine(mainColumns() + 1)) - mainXLine(h);
+    const int64_t spanY = static_cast<int64_t>(mainYLine(mainRows() + 1)) - mainYLine(o);
+    if (spanX <= kCentimetreSpan && spanY <= kCentimetreSpan && EXTENT.cmOutput == 0) {
+        if (!EXTENT.linesInCentimetres && !centimetresFit()) {
+            EXTENT.cmOutput = 1;  // coordinates too large to be shown in centimetres
+        } else {
+            const bool english = INSTALL.language == 1;
+            EXTENT.cmOutput = TLV::DAFFIRM(english ? "Do you want to show isolinemap in cm"
+                                                   : "Wollen Sie den Isolinienplan in cm ausgeben",
+                                           3)
+                                  ? 2
+                                  : 1;
+        }
+    }
+    if (EXTENT.cmOutput == 2 && !EXTENT.linesInCentimetres) {
+        if (!centimetresFit()) {
+            tooManyLines(status);
+            return fail();
+        }
+        for (int32_t i = 1; i <= mainColumns() + 1; ++i) mainXLine(i) *= 100;
+        for (int32_t j = 1; j <= mainRows() + 1; ++j) mainYLine(j) *= 100;
+        EXTENT.linesInCentimetres = true;
+    }
+    // 7. The extent of the main grid.
+    xmin = mainXLine(h) / 100.0;
+    xmax = mainXLine(mainColumns() + 1) / 100.0;
+    ymin = mainYLine(o) / 100.0;
+    ymax = mainYLine(mainRows() + 1) / 100.0;
+    const std::array<double, 4> extent = {xmin, xmax, ymin, ymax};
+    // 8. The cut-out files.
+    std::string out;
+    {
+        int32_t sp = 0, blk = 0;
+        TLV::FILENAME("geoout", out, sp, blk, status);
+        if (status > 0) return fail();
+        out = FIXEDTEXT::trimRight(out);
+        if (!out.empty() && out.back() == '/') out.pop_back();
+    }
+    const std::string saveFolder = out + "/save";
+    const std::string oldCutout = saveFolder + "/clipsave", cutout = saveFolder + "/clipsave.dat";
+    // 9. The named array "limits" and the cut-out file.
+    int32_t limitsIndex = MEMNR(ARR::limits);
+    if (limitsIndex == 0) {
+        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limitsIndex, status);
+        if (status > 0) return fail();
+        EXTENT.working = extent;
+        MEMWTD(limitsIndex, EXTENT.working, status);
+        if (status > 0) return fail();
+        bool there = false;
+        if (!exists(cutout, there, status)) return fail();
+        if (there) {
+            std::array<double, 4> read{};
+            if (!readCutout(cutout, read, status)) return fail();
+            EXTENT.working = read;
+            MEMWTD(limitsIndex, EXTENT.working, status);
+            if (status > 0) return fail();
+        } else {
+            if (!exists(oldCutout, there, status)) return fail();
+            if (there) {
+                std::string name(8, ' ');
+                MEMINB(name, oldCutout, status);
+                if (status > 0) return fail();
+                const int32_t index = MEMNR(ARR::limits);
+                std::array<float, 4> old{};
+                MEMRDR(index, old, status);
+                if (status > 0) return fail();
+                for (size_t k = 0; k < 4; ++k) EXTENT.working[k] = old[k];
+                MEMDEL(index, status);
+                if (status > 0) return fail();
+            }
+        }
+    }
+    // 10. The limits.
+    if (unattended) {
+        for (size_t k = 0; k < 4; k += 2) {
+            if (EXTENT.remembered[k] != EXTENT.remembered[k + 1]) {
+                EXTENT.working[k] = EXTENT.remembered[k];
+                EXTENT.working[k + 1] = EXTENT.remembered[k + 1];
+            }
+        }
+        // The limits given for the unattended map are the map's limits.
+        limitsIndex = MEMNR(ARR::limits);
+        if (limitsIndex != 0) {
+            MEMWTD(limitsIndex, EXTENT.working, status);
+            if (status > 0) return fail();
+        }
+    } else {
+        EXTENT.remembered = EXTENT.working;
+        planLimits(extent, EXTENT.remembered, status);
+        if (status == 4) {
+            CATERR("isomax");
+            return;
+        }
+        EXTENT.working = EXTENT.remembered;
+        limitsIndex = MEMNR(ARR::limits);
+        if (limitsIndex != 0) {
+            MEMWTD(limitsIndex, EXTENT.working, status);
+            if (status > 0) return fail();
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(saveFolder, ec);
+        if (!SAFEFILE::writeFile(cutout, cutoutText(EXTENT.working))) {
+            pathMessage(30, cutout, status);
+            return fail();
+        }
+    }
+    // 11. "limits" present with the limits.
+    if (MEMNR(ARR::limits) == 0) {
+        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limitsIndex, status);
+        if (status > 0) return fail();
+        MEMWTD(limitsIndex, EXTENT.working, status);
+        if (status > 0) return fail();
+    }
+    status = 0;
+}
+
+}  // namespace GEOISOL
