@@ -41,6 +41,13 @@ inline double visibleLength(std::string_view text) {
 // needs more than `width` characters.
 std::string integerText(double value, int32_t width);
 
+// The label of the i-th tick of a frame's bottom and top edge at x (h and
+// w the character height and width): the first at the frame's corner, a
+// later one only where it keeps clear of the label before it (lastEnd, in
+// and out) and of the frame's right end; none for type codes above 2.
+void bottomTopTickLabel(int32_t i, double x, const std::string& text, double xmin, double xmax, double ymin,
+                        double ymax, double h, double w, int32_t type, double& lastEnd);
+
 // A straight grid line through GRAFCT (line kind 1 solid, 2 dashed) in the
 // colour.
 void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t colour);

@@ -35,17 +35,6 @@ void stripRange(double& x0, double& x1) {
     }
 }
 
-int32_t clockNow() {
-    return PRIMITIVES.clock != nullptr ? PRIMITIVES.clock() : MUHR();
-}
-
-void pause(float seconds) {
-    if (PRIMITIVES.pause != nullptr) {
-        PRIMITIVES.pause(seconds);
-    } else {
-        WARTE(seconds);
-    }
-}
 
 // One message in the message strip, cut to its length.
 void showMessage(std::string_view message) {
@@ -167,8 +156,8 @@ void GRAEVENT(std::span<const std::string> texts, int32_t n, int32_t mode) {
         PRIMITIVES.promptBottom = bottom;
         PRIMITIVES.promptTop = top;
         REQUESTS.promptField = 0;
-        const int32_t start = clockNow();
-        while (clockNow() - start < 33) pause(0.01f);
+        const int32_t start = TLV::screenClock();
+        while (TLV::screenClock() - start < 33) TLV::screenPause(0.01f);
     }
     TLV::GRATXTH(base);
     DRAW.clipping = true;

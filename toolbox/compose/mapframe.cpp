@@ -35,6 +35,22 @@ std::string integerText(double value, int32_t width) {
     return buffer;
 }
 
+void bottomTopTickLabel(int32_t i, double x, const std::string& text, double xmin, double xmax, double ymin,
+                        double ymax, double h, double w, int32_t type, double& lastEnd) {
+    const double length = visibleLength(text);
+    if (i == 0) {
+        if (type <= 2) {
+            TLV::GRATXTP(xmin, ymin - 0.25 * h, 0.0f, 2, text, 1);
+            TLV::GRATXTP(xmin, ymax + 0.25 * h, 0.0f, 8, text, 1);
+        }
+        lastEnd = xmin + 1.25 * length * w;
+    } else if (type <= 2 && x - 0.75 * length * w > lastEnd && x + 1.25 * length * w < xmax) {
+        TLV::GRATXTP(x, ymin - 0.25 * w, 0.0f, 3, text, 1);
+        TLV::GRATXTP(x, ymax + 0.25 * w, 0.0f, 7, text, 1);
+        lastEnd = x + 0.75 * length * w;
+    }
+}
+
 void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t colour) {
     const double x[2] = {x0, x1}, y[2] = {y0, y1};
     TLV::GRAFCT(x, y, 2, kind, 0, colour);
@@ -109,19 +125,7 @@ void tickFrame(double xmin, double xmax, double ymin, double ymax) {
         // A tick past the edge of a window that is no whole number of steps
         // is not drawn.
         if (x > xmax + tolX) break;
-        const std::string& text = label[static_cast<size_t>(i)];
-        const double length = visibleLength(text);
-        if (i == 0) {
-            if (type <= 2) {
-                TLV::GRATXTP(xmin, ymin - 0.25 * h, 0.0f, 2, text, 1);
-                TLV::GRATXTP(xmin, ymax + 0.25 * h, 0.0f, 8, text, 1);
-            }
-            lastEnd = xmin + 1.25 * length * w;
-        } else if (type <= 2 && x - 0.75 * length * w > lastEnd && x + 1.25 * length * w < xmax) {
-            TLV::GRATXTP(x, ymin - 0.25 * w, 0.0f, 3, text, 1);
-            TLV::GRATXTP(x, ymax + 0.25 * w, 0.0f, 7, text, 1);
-            lastEnd = x + 0.75 * length * w;
-        }
+        bottomTopTickLabel(i, x, label[static_cast<size_t>(i)], xmin, xmax, ymin, ymax, h, w, type, lastEnd);
         if (type == 1) tickLine(x, ymin, x, ymax, i == 0);
         if (type <= 2) store.recordVertical(x, x, ymin, ymax);
     }

@@ -102,19 +102,7 @@ void tickDistances(double xmin, double xmax, double ymin, double ymax, int32_t t
         // A tick past the edge of a window that is no whole number of steps
         // is not drawn.
         if (x > xmax + tolerance) break;
-        const std::string text = tickLabel(x, s);
-        const double length = visibleLength(text);
-        if (i == 0) {
-            if (type <= 2) {
-                TLV::GRATXTP(xmin, ymin - 0.25 * h, 0.0f, 2, text, 1);
-                TLV::GRATXTP(xmin, ymax + 0.25 * h, 0.0f, 8, text, 1);
-            }
-            lastEnd = xmin + 1.25 * length * w;
-        } else if (type <= 2 && x - 0.75 * length * w > lastEnd && x + 1.25 * length * w < xmax) {
-            TLV::GRATXTP(x, ymin - 0.25 * w, 0.0f, 3, text, 1);
-            TLV::GRATXTP(x, ymax + 0.25 * w, 0.0f, 7, text, 1);
-            lastEnd = x + 0.75 * length * w;
-        }
+        bottomTopTickLabel(i, x, tickLabel(x, s), xmin, xmax, ymin, ymax, h, w, type, lastEnd);
         if (type == 1) sectionLine(x, ymin, x, ymax, i == 0 || std::fabs(x - xmax) <= tolerance);
         PAGE.gridLines.recordVertical(x, x, ymin, ymax);
     }

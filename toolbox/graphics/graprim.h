@@ -230,6 +230,10 @@ void GRWELLIPSF(std::span<const double, 2> x, std::span<const double, 2> y, int3
 void GRWSTP();
 // The user drags a rectangle; x1 <= x2, y1 <= y2 in world coordinates.
 void GRAREC(double& x1, double& x2, double& y1, double& y2);
+// The clock (hundredths of a second) and the pause of the screen's waits:
+// those set in PRIMITIVES (tests), else MUHR and WARTE.
+int32_t screenClock();
+void screenPause(float seconds);
 void GRWREC(double& x1, double& x2, double& y1, double& y2);
 // The palette entry of a colour number 1..90 (-1 for other numbers).
 int32_t screenSlot(int32_t colour);

@@ -403,19 +403,19 @@ void GRWSTP() {
 // ---------------------------------------------------------------------------
 // The rectangle picker
 
-namespace {
-
-int32_t clockNow() {
+int32_t screenClock() {
     return PRIMITIVES.clock != nullptr ? PRIMITIVES.clock() : MUHR();
 }
 
-void pause(float seconds) {
+void screenPause(float seconds) {
     if (PRIMITIVES.pause != nullptr) {
         PRIMITIVES.pause(seconds);
     } else {
         WARTE(seconds);
     }
 }
+
+namespace {
 
 // Marks the first corner: marker 2 in colour 1, wherever it lies.
 void markCorner(double x, double y) {
@@ -463,7 +463,7 @@ void rectangleCore(double& x1, double& x2, double& y1, double& y2) {
     auto clampY = [&](double v) { return std::clamp(v, plan.ymin, std::max(plan.ymin, plan.ymax)); };
     fx = clampX(fx);
     fy = clampY(fy);
-    const int32_t start = clockNow();
+    const int32_t start = screenClock();
 
     // The save-under: an image of the box's background in the work area.
     const double L = DRAW.page.xmin, B = DRAW.page.ymin;
@@ -502,7 +502,7 @@ void rectangleCore(double& x1, double& x2, double& y1, double& y2) {
         const double mx = clampX(DRAW.page.xmin + event.px * (DRAW.page.xmax - DRAW.page.xmin) / SCREENWIN.width);
         const double my = clampY(DRAW.page.ymin +
                                  (SCREENWIN.height - event.py) * (DRAW.page.ymax - DRAW.page.ymin) / SCREENWIN.height);
-        if (!modeFixed && clockNow() - start > 50) {
+        if (!modeFixed && screenClock() - start > 50) {
             modeFixed = true;
             dragMode = (event.keyState & (PLATFORM::kStateLeft | PLATFORM::kStateRight | PLATFORM::kStateShift |
                                           PLATFORM::kStateControl)) == PLATFORM::kStateLeft;
@@ -522,7 +522,7 @@ void rectangleCore(double& x1, double& x2, double& y1, double& y2) {
                 if (x2 < DRAW.labelBlockLeft) DRAW.labelBlockCutOut = false;
             }
             if (!stored) boxOutline(std::min(fx, mx), std::max(fx, mx), std::min(fy, my), std::max(fy, my));
-            pause(0.5f);
+            screenPause(0.5f);
             return;
         }
         if (moved && mx == lastX && my == lastY) continue;

@@ -17,6 +17,7 @@
 
 #include "area.h"
 #include "example_project.h"
+#include "example_run.h"
 #include "memory.h"
 #include "modstruct.h"
 #include "runprogram.h"
@@ -49,20 +50,14 @@ class ModelStructureRun : public ToolboxFixture {
         ASSERT_EQ(status, 0);
         MEMOPN(words, status);
         ASSERT_EQ(status, 0);
-        folder_ = fs::temp_directory_path() / ("veldra_structure_run_" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-    }
-    void TearDown() override {
-        fs::remove_all(folder_);
-        ToolboxFixture::TearDown();
     }
     fs::path folder_;
 };
 
 TEST_F(ModelStructureRun, SavedStructureOfTheExampleAgreesWithItsTables) {
-    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, folder_);
     std::string error;
-    ASSERT_EQ(regression::runProgram({VELDRA_PROGRAM, "run"}, folder_, folder_ / "console.txt", error), 0) << error;
+    folder_ = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+    ASSERT_FALSE(folder_.empty()) << error;
 
     // The project's tables.
     const fs::path data = folder_ / "talveron" / "example" / "data";

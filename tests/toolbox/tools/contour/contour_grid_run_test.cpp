@@ -14,6 +14,7 @@
 
 #include "arrays.h"
 #include "example_project.h"
+#include "example_run.h"
 #include "isogrid.h"
 #include "isomax.h"
 #include "memory.h"
@@ -33,20 +34,14 @@ class ContourGridRun : public ToolProjectFixture {
     void SetUp() override {
         ToolProjectFixture::SetUp();
         openStore(64);
-        run_ = fs::temp_directory_path() / ("veldra_contour_grid_run_" + std::to_string(::getpid()));
-        fs::remove_all(run_);
-    }
-    void TearDown() override {
-        fs::remove_all(run_);
-        ToolProjectFixture::TearDown();
     }
     fs::path run_;
 };
 
 TEST_F(ContourGridRun, TheToolLaysItsGridOverTheExamplesSavedRun) {
-    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, run_);
     std::string error;
-    ASSERT_EQ(regression::runProgram({VELDRA_PROGRAM, "run"}, run_, run_ / "console.txt", error), 0) << error;
+    run_ = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+    ASSERT_FALSE(run_.empty()) << error;
     const fs::path save = run_ / "save";
     int32_t status = -1;
     TLV::MAGNIFRD((save / "magnify").string(), status);

@@ -1,0 +1,61 @@
+// The bundled example run once for the tests that only read its saved
+// files: the first test that asks runs the built engine on a copy of the
+// example project in the build tree; later tests, also of other test
+// programs running side by side, find it there. A rebuilt engine (another
+// size or modification time) makes the next test run it anew. The tests
+// must treat the folder as read-only.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "example_project.h"
+#include "runprogram.h"
+
+namespace EXAMPLERUN {
+
+// The folder of the example's finished run; empty after a failure, with
+// its reason in error.
+inline std::filesystem::path exampleRun(const std::string& program, const std::string& project, std::string& error) {
+    namespace fs = std::filesystem;
+    error.clear();
+    const fs::path base = fs::path(program).parent_path();
+    const fs::path folder = base / "example_run", scratch = base / "example_run.new";
+    std::error_code ec;
+    const auto size = fs::file_size(program, ec);
+    const auto time = fs::last_write_time(program, ec).time_since_epoch().count();
+    std::ostringstream stamp;
+    stamp << size << ' ' << time;
+    // One process at a time looks and, when needed, runs.
+    const int lock = ::open((base / "example_run.lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        error = "the lock of the example run cannot be taken";
+        if (lock >= 0) ::close(lock);
+        return {};
+    }
+    std::string found;
+    std::getline(std::ifstream(folder / "engine.stamp"), found);
+    if (found != stamp.str()) {
+        fs::remove_all(scratch, ec);
+        fs::remove_all(folder, ec);
+        EXAMPLEPROJECT::copyProjectFiles(project, scratch);
+        if (regression::runProgram({program, "run"}, scratch, scratch / "console.txt", error) != 0) {
+            ::close(lock);
+            return {};
+        }
+        std::ofstream(scratch / "engine.stamp") << stamp.str() << '\n';
+        fs::rename(scratch, folder, ec);
+        if (ec) error = "the example run cannot be put in place: " + ec.message();
+    }
+    ::close(lock);
+    return error.empty() ? folder : fs::path();
+}
+
+}  // namespace EXAMPLERUN
