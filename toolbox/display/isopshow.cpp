@@ -105,7 +105,7 @@ void showAndSave(std::string_view graphic, std::string_view plotFile, std::span<
             if (TLV::BLOCK.graphicChanged && !TLV::REQUESTS.save && !dummy) {
                 if (TLV::DAFFIRM(english() ? "Do you want to save the changed graphics?"
                                            : "Wollen Sie die redigierte Grafik nicht doch sichern?",
-                                 1))
+                                 2))
                     TLV::REQUESTS.save = true;
             }
             if ((TLV::REQUESTS.project || TLV::REQUESTS.tool || TLV::REQUESTS.exit) && !TLV::REQUESTS.save)
@@ -145,7 +145,7 @@ void showAndSave(std::string_view graphic, std::string_view plotFile, std::span<
         if (timeGraph || kinds[0] == 0 || TLV::SAVES.confirmedSaves <= 0) return finish();
         if (!TLV::DAFFIRM(english() ? "Do you want to see the graphic once more?"
                                     : "Soll die Grafik noch einmal angezeigt werden?",
-                          1))
+                          2))
             return finish();
         if (!withLabels && !suppressLabels(status)) return failed();
         TLV::REQUESTS.save = false;

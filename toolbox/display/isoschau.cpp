@@ -323,7 +323,7 @@ void ISOSCHAU(std::string_view name, std::span<double> px, std::span<double> py,
                     if (VIEW.zoomDepth == 1) {
                         const bool yes = TLV::DAFFIRM(german() ? "Wollen Sie die Grafikausgabe wirklich beenden?"
                                                                : "Do you want to finish the graphics output?",
-                                                      1);
+                                                      2);
                         if (yes) {
                             leave();
                             return;

@@ -116,7 +116,7 @@ class MapLoop : public GraphicsFixture {
             EXPECT_EQ(c.rasterX.size(), static_cast<size_t>(DISPLAY::kRasterWords));
             st = 0;
         };
-        GRWINDOW();
+        openPixelScreen(true);
         PRIMITIVES.clock = clockTicks;
         PRIMITIVES.pause = noPause;
         build();
@@ -200,7 +200,7 @@ TEST_F(MapLoop, ZoomInAndBackLayerOffAndOnThenLeave) {
     int32_t status = 0;
     run("/p/map.tlv", status);
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(g_seen.views.size(), 4u);
+    ASSERT_EQ(g_seen.views.size(), 5u);
     // Full view; the dragged quarter (the pixel grid rounds the corners);
     // back to the full view; the full view again after each refresh.
     EXPECT_EQ(g_seen.views[0], kFull);
@@ -213,15 +213,17 @@ TEST_F(MapLoop, ZoomInAndBackLayerOffAndOnThenLeave) {
     EXPECT_EQ(g_seen.views[2], kFull);
     EXPECT_EQ(g_seen.depths[2], 1);
     EXPECT_EQ(g_seen.views[3], kFull);
+    EXPECT_EQ(g_seen.views[4], kFull);
     // The raster: the zoomed view shows only the wells line (y 100), twice
     // as long; with "wells" off only the rivers line is drawn.
     EXPECT_GT(g_seen.wells[0], 700);
     EXPECT_GT(g_seen.rivers[0], 700);
     EXPECT_GT(g_seen.wells[1], g_seen.wells[0]);
     EXPECT_EQ(g_seen.rivers[1], 0);
-    ASSERT_GE(g_seen.wells.size(), 4u);
-    EXPECT_EQ(g_seen.wells[3], g_seen.wells[0]);
+    EXPECT_EQ(g_seen.wells[3], 0);
     EXPECT_EQ(g_seen.rivers[3], g_seen.rivers[0]);
+    EXPECT_EQ(g_seen.wells[4], g_seen.wells[0]);
+    EXPECT_EQ(g_seen.rivers[4], g_seen.rivers[0]);
     // Both switches on again: the frame's choice says so.
     EXPECT_EQ(frameText().substr(0, 3), "vvv");
 }
@@ -238,7 +240,10 @@ TEST_F(MapLoop, ALayerLeftOffTravelsWithTheGraphic) {
     EXPECT_EQ(g_seen.rivers[1], 0);
     EXPECT_GT(g_seen.wells[1], 700);
     EXPECT_EQ(frameText().substr(0, 3), "vvi");
-    // The next showing of the graphic starts with "rivers" hidden.
+    EXPECT_TRUE(BLOCK.graphicChanged);
+    // The next showing of the graphic starts with "rivers" hidden (the
+    // dispatcher clears the changed flag before it shows the block).
+    BLOCK.graphicChanged = false;
     g_seen = Seen{};
     window().menu(kMenuFile, 4);
     run("/p/map.tlv", status);
@@ -269,21 +274,39 @@ TEST_F(MapLoop, TheEleventhZoomOverwritesTheTenthLevel) {
     EXPECT_EQ(DISPLAY::VIEW.zoomDepth, 9);
 }
 
-TEST_F(MapLoop, ZoomBackAtTheFullViewStaysThereAndFullMapReturnsToIt) {
+TEST_F(MapLoop, FullMapAndTheFinishQuestionAndFitToWindowAtTheFullView) {
     drag(kFull, 0.0, 0.0, 512.0, 384.0);
-    drag(g_seen.views.empty() ? Window{0.0, 512.0, 0.0, 384.0} : kFull, 0.0, 0.0, 256.0, 192.0);
-    window().menu(kMenuView, 1);  // Full map
-    window().rightClick(100, 100);  // zoom back at depth 1: stays at 1
+    drag(Window{0.0, 512.0, 0.0, 384.0}, 0.0, 0.0, 256.0, 192.0);
+    window().menu(kMenuView, 1);    // Full map
+    window().rightClick(100, 100);  // no rectangle at depth 1: the question
+    screen().answer(false);         // "no": the full view again
+    window().menu(kMenuView, 2);    // Fit to window: the same window again
     window().menu(kMenuFile, 4);
     int32_t status = 0;
     run("/p/map.tlv", status);
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(g_seen.depths.size(), 5u);
+    ASSERT_EQ(g_seen.depths.size(), 6u);
     EXPECT_EQ(g_seen.depths[2], 3);
-    EXPECT_EQ(g_seen.depths[3], 1);
-    EXPECT_EQ(g_seen.views[3], kFull);
-    EXPECT_EQ(g_seen.depths[4], 1);
-    EXPECT_EQ(g_seen.views[4], kFull);
+    EXPECT_NEAR(g_seen.views[2][1], 256.0, 3.0);
+    for (size_t k = 3; k < 6; ++k) {
+        EXPECT_EQ(g_seen.depths[k], 1) << k;
+        EXPECT_EQ(g_seen.views[k], kFull) << k;
+    }
+    ASSERT_EQ(screen().dialogs.size(), 1u);
+    EXPECT_EQ(screen().dialogs[0].question, "Do you want to finish the graphics output?");
+}
+
+TEST_F(MapLoop, YesToTheFinishQuestionLeaves) {
+    window().click(100, 100);
+    window().click(100, 100);
+    screen().answer(true);
+    window().menu(kMenuFile, 4);  // never reached
+    int32_t status = 0;
+    run("/p/map.tlv", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(g_seen.views.size(), 1u);
+    EXPECT_EQ(screen().dialogs.size(), 1u);
+    EXPECT_FALSE(window().scriptDone());
 }
 
 TEST_F(MapLoop, ARectangleBeyondTheMapIsCutToItsRightEdgeOnly) {
