@@ -260,7 +260,15 @@ void ISOSCHAU(std::string_view name, std::span<double> px, std::span<double> py,
                 TLV::GRALEG(FIXEDTEXT::fit(german() ? "Fortsetzung im Windows Men\xFC File"
                                                     : "Continue with the windows menue File",
                                            90));
+                COMPOSE::GRAHEADER(FIXEDTEXT::fit("TALVERON " + FIXEDTEXT::trimRight(INSTALL.releaseText), 90));
                 TLV::GRWSTATUS(10);
+                // Project... while no project is open or the installation
+                // root is not the project's own folder.
+                const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+                std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
+                while (!root.empty() && root.back() == INSTALL.pathSeparator) root.pop_back();
+                if (code.empty() || root.size() < code.size() || root.compare(root.size() - code.size(), code.size(), code) != 0)
+                    TLV::GRWSTATUS(15);
                 while (!TLV::REQUESTS.tool) {
                     const int32_t got = TLV::GRWWAIT(false);
                     if (TLV::REQUESTS.mouseState == 3 || got < 0) break;

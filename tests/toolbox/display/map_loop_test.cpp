@@ -418,3 +418,27 @@ TEST_F(MapLoop, AChangedGraphicWhoseFileHasNoFrameIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapLoop, TheIdlePictureWaitsForTheFileMenu) {
+    INSTALL.projectCode = "";
+    window().click(100, 100);  // clicks do not end it
+    window().action([] {
+        // While it waits: Edit greyed, Project... offered (no project open).
+        const auto bar = PLATFORM::menuBar();
+        EXPECT_TRUE(bar[kMenuEdit - 1].greyed);
+        EXPECT_FALSE(bar[kMenuFile - 1].items[2].greyed);
+    });
+    window().menu(kMenuFile, 1);  // Tool...
+    int32_t status = 0;
+    run("", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(g_seen.views.size(), 1u);
+    EXPECT_TRUE(REQUESTS.tool);
+    EXPECT_TRUE(window().scriptDone());
+    // The menus are enabled again.
+    EXPECT_FALSE(PLATFORM::menuBar()[kMenuEdit - 1].greyed);
+}
+
+}  // namespace
