@@ -1,9 +1,13 @@
 #include "display_install.h"
 
+#include "isograph.h"
+#include "isoschau.h"
+
 namespace DISPLAY {
 
 void install() {
     // Each part of the display layer sets its hooks here.
+    COMPOSE::viewerServices().map = mapViewer;
 }
 
 }  // namespace DISPLAY
