@@ -382,12 +382,14 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
         CATERR(own);
         return;
     }
-    if (plot_) PAGE.currentValueAxis = 1;
     TIMEDRAW.labelledPoints = false;
     const std::string legendLayer = layerName('r'), titleLayer = layerName('t'), barLayer = layerName('l');
 
-    // Count the labelled single points inside the plot window.
+    // Count the labelled single points inside the plot window. Every walk
+    // of a block starts on the first value axis: elements before the first
+    // axis layer belong to it, whatever the previous drawing left selected.
     int32_t position = 0, count = 0;
+    PAGE.currentValueAxis = 1;
     Element e;
     for (;;) {
         if (!read(xs, ys, position, e, status)) {
@@ -411,6 +413,7 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
 
     // Draw.
     position = 0;
+    PAGE.currentValueAxis = 1;
     int32_t legendCount = 0, titleCount = 0;
     barToggle_ = false;
     for (;;) {
@@ -468,6 +471,7 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
             return;
         }
         int32_t at2 = 0;
+        PAGE.currentValueAxis = 1;
         for (;;) {
             if (!read(xs2, ys2, at2, e, status)) {
                 CATERR(own);

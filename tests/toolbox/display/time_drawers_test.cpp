@@ -147,11 +147,11 @@ TEST_F(TimeDrawers, CurvesOnBothAxesAtTheirPagePositions) {
     EXPECT_EQ(PAGE.currentValueAxis, 1);
 }
 
-TEST_F(TimeDrawers, AxisSelectionCarriesOverToTheNextDrawing) {
-    // Elements before any axis layer follow the axis the previous drawing
-    // left selected.
+TEST_F(TimeDrawers, EveryDrawingStartsOnTheFirstAxis) {
+    // Elements before the first axis layer belong to the first axis, even
+    // when the previous drawing ended with the second axis selected.
     toObject("carry.tlo");
-    add(2, 1, -1e38f, 3, 1, 0, "", {2 * kDay, 8 * kDay}, {10.0, 40.0});
+    add(2, 1, -1e38f, 3, 1, 0, "", {2 * kDay, 8 * kDay}, {102.0, 108.0});
     addLayer(layer('z'));
     add(2, 1, -1e38f, 4, 1, 0, "", {2 * kDay, 8 * kDay}, {20.0, 30.0});
     int32_t status = -1;
@@ -160,8 +160,9 @@ TEST_F(TimeDrawers, AxisSelectionCarriesOverToTheNextDrawing) {
     ASSERT_EQ(status, 0);
     GRASTP();
     const auto elements = objectElements(file("carry.tlo"));
-    EXPECT_TRUE(hasPoints(elements, {px(2), px(8)}, {pyRight(10), pyRight(40)}, 1.0));
-    EXPECT_EQ(PAGE.currentValueAxis, 2);
+    EXPECT_TRUE(hasPoints(elements, {px(2), px(8)}, {pyLeft(102), pyLeft(108)}, 1.0));
+    EXPECT_TRUE(hasPoints(elements, {px(2), px(8)}, {pyRight(20), pyRight(30)}, 1.0));
+    EXPECT_EQ(PAGE.currentValueAxis, 2);  // the last axis layer met
 }
 
 TEST_F(TimeDrawers, LegendAndTitleLayersOfTheTimeGraph) {
