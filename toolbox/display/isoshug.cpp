@@ -16,6 +16,7 @@
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
+#include "labelblock.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
 #include "subsystem.h"
@@ -505,7 +506,7 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
         }
         TLV::GRALPW(1.0f);
     }
-    if (timeDrawServices().labelBlock) timeDrawServices().labelBlock();
+    COMPOSE::GRALABEL();
     status = 0;
 }
 

@@ -30,15 +30,13 @@ struct TimeDrawState {
 extern TimeDrawState TIMEDRAW;
 void resetTimeDraw();
 
-// Routines of other parts that the drawers call when they are there: the
-// label placement into the second block and the label block. Empty: no
-// labels are placed, no label block is drawn.
+// The label placement into the second block, when the program has it.
+// Empty: no labels are placed beside their points.
 struct TimeDrawServices {
     void (*placeLabels)(std::span<const double> xs, std::span<const double> ys, int32_t capacity, int32_t& position,
                         std::span<double> xs2, std::span<double> ys2, int32_t capacity2, int32_t& count,
                         std::string& text, double xmin, double xmax, double ymin, double ymax, float height,
                         float width, std::span<double> bx, std::span<double> by, int32_t& status) = nullptr;  // ISOBLNPU
-    void (*labelBlock)() = nullptr;                                                                           // GRALABEL
 };
 TimeDrawServices& timeDrawServices();
 
