@@ -1,0 +1,376 @@
+// The drawers of time graphs and time plots, headless: on the object file
+// (read back, points checked against the page transforms computed by hand
+// from the axis ranges), on the screen raster, and as EPS rendered by
+// Ghostscript. Layers (legend, title, axis, bar), the density rule of the
+// point labels, a menu request during the drawing and the refusal of a
+// page that does not open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoshug.h"
+#include "page_fixture.h"
+#include "pagefurniture.h"
+#include "plot_readers.h"
+#include "tlv_dates.h"
+
+namespace {
+
+using namespace TLV;
+using COMPOSE::PAGE;
+
+constexpr double kX = 45000.0, kY = 30000.0;
+constexpr double kDay = 86400.0;
+
+std::string layer(char c) { return std::string("\x1b") + c; }
+
+double absolute(const std::string& date) {
+    std::string text = date;
+    double t = 0.0;
+    GEODAD(text, t, 1);
+    return t;
+}
+
+class TimeDrawers : public PageFixture {
+  protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        xs_.assign(4000, 0.0);
+        ys_.assign(4000, 0.0);
+        xs2_.assign(4000, 0.0);
+        ys2_.assign(4000, 0.0);
+        bx_.assign(1000, 0.0);
+        by_.assign(1000, 0.0);
+        DISPLAY::resetTimeDraw();
+        REQUESTS.menuEvent = false;
+        origin_ = absolute("01.01.2000");
+    }
+    void TearDown() override {
+        REQUESTS.menuEvent = false;
+        PageFixture::TearDown();
+    }
+    void add(int32_t np, int32_t pen, float value, int32_t colour, int32_t type, int32_t kind, const std::string& text,
+             std::vector<double> x, std::vector<double> y) {
+        int32_t status = 0;
+        ISOBLKWT(xs_, ys_, position_, np, pen, value, colour, type, kind, text, x, y,
+                 static_cast<int32_t>(xs_.size()), status);
+        ASSERT_EQ(status, 0);
+    }
+    void addLayer(const std::string& name) {
+        int32_t status = 0;
+        std::vector<double> none(1, 0.0);
+        ISOBLKWT(xs_, ys_, position_, 0, 0, 0.0f, 0, 0, -1, name, none, none, static_cast<int32_t>(xs_.size()),
+                 status);
+        ASSERT_EQ(status, 0);
+    }
+    // Time graph over 10 days from 01.01.2000, left axis 100..110, right 0..50.
+    void drawGraph(int32_t& status, std::string_view second = "Q in m3/s", double width = kX) {
+        DISPLAY::ISOSHUG("Well 7", 0, width, 0, kY, xs_, ys_, cap(), xs2_, ys2_, cap(), bx_, by_, 1000, origin_, 0.0f,
+                         10.0f * kDay, 100.0f, 110.0f, 2.0f, 0.0f, 50.0f, 10.0f, "k", "h in m NN", second, status);
+    }
+    void drawPlot(int32_t& status) {
+        DISPLAY::ISOSHUP("Well 7", 0, kX, 0, kY, xs_, ys_, cap(), xs2_, ys2_, cap(), bx_, by_, 1000, origin_, 0.0f,
+                         10.0f * kDay, 100.0f, 110.0f, 2.0f, "k", "h in m NN", status);
+    }
+    int32_t cap() const { return static_cast<int32_t>(xs_.size()); }
+    void toObject(const std::string& name) {
+        setGraphicFileName(file(name));
+        DRAW.device = kDeviceObject;
+        DRAW.labelLetterSize = 300.0f;
+        const double t = 900.0;
+        DRAW.object.x0 = -t, DRAW.object.x1 = kX + t, DRAW.object.y0 = -t, DRAW.object.y1 = kY + t;
+    }
+    // Page x of a time in days and page y of a left or right axis value, by
+    // hand: the frame spans the page rectangle.
+    static double px(double days) { return kX * days / 10.0; }
+    static double pyLeft(double v) { return kY * (v - 100.0) / 10.0; }
+    static double pyRight(double v) { return kY * v / 50.0; }
+
+    static bool hasPoints(const std::vector<LineElement>& elements, const std::vector<double>& x,
+                          const std::vector<double>& y, double tol) {
+        for (const auto& e : elements) {
+            if (e.x.size() != x.size()) continue;
+            bool same = true;
+            for (size_t k = 0; k < x.size() && same; ++k)
+                same = std::abs(e.x[k] - x[k]) < tol && std::abs(e.y[k] - y[k]) < tol;
+            if (same) return true;
+        }
+        return false;
+    }
+    static int32_t frames(const std::vector<LineElement>& elements) {
+        return hasPoints(elements, {0, kX, kX, 0, 0}, {0, 0, kY, kY, 0}, 1e-3) ? 1 : 0;
+    }
+    static int32_t textsNamed(const std::vector<LineElement>& elements, const std::string& text) {
+        int32_t n = 0;
+        for (const auto& e : elements)
+            if (e.text.find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::vector<double> xs_, ys_, xs2_, ys2_, bx_, by_;
+    int32_t position_ = 0;
+    double origin_ = 0.0;
+};
+
+TEST_F(TimeDrawers, CurvesOnBothAxesAtTheirPagePositions) {
+    toObject("graph.tlo");
+    add(3, 1, -1e38f, 3, 1, 0, "", {0.0, 5 * kDay, 10 * kDay}, {101.0, 105.0, 109.0});
+    addLayer(layer('z'));
+    add(2, 1, -1e38f, 4, 1, 0, "", {2 * kDay, 8 * kDay}, {10.0, 40.0});
+    addLayer(layer('y'));
+    add(2, 1, -1e38f, 5, 2, 0, "", {1 * kDay, 9 * kDay}, {102.0, 108.0});
+    int32_t status = -1;
+    PAGE.currentValueAxis = 1;
+    drawGraph(status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    const auto elements = objectElements(file("graph.tlo"));
+    EXPECT_TRUE(hasPoints(elements, {px(0), px(5), px(10)}, {pyLeft(101), pyLeft(105), pyLeft(109)}, 1.0));
+    EXPECT_TRUE(hasPoints(elements, {px(2), px(8)}, {pyRight(10), pyRight(40)}, 1.0));
+    EXPECT_GE(frames(elements), 1);
+    // The dashed third element on the left axis again: its dashes lie on the
+    // line from (1 day, 102) to (9 days, 108).
+    bool dashes = false;
+    for (const auto& e : elements) {
+        if (e.colour != 5 || e.x.size() != 2) continue;
+        const double t = (e.x[0] - px(1)) / (px(9) - px(1));
+        dashes = dashes || (t >= -1e-6 && t <= 1.0 && std::abs(e.y[0] - (pyLeft(102) + t * (pyLeft(108) - pyLeft(102)))) < 2.0);
+    }
+    EXPECT_TRUE(dashes);
+    EXPECT_EQ(PAGE.currentValueAxis, 1);
+}
+
+TEST_F(TimeDrawers, EveryDrawingStartsOnTheFirstAxis) {
+    // Elements before the first axis layer belong to the first axis, even
+    // when the previous drawing ended with the second axis selected.
+    toObject("carry.tlo");
+    add(2, 1, -1e38f, 3, 1, 0, "", {2 * kDay, 8 * kDay}, {102.0, 108.0});
+    addLayer(layer('z'));
+    add(2, 1, -1e38f, 4, 1, 0, "", {2 * kDay, 8 * kDay}, {20.0, 30.0});
+    int32_t status = -1;
+    PAGE.currentValueAxis = 2;
+    drawGraph(status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    const auto elements = objectElements(file("carry.tlo"));
+    EXPECT_TRUE(hasPoints(elements, {px(2), px(8)}, {pyLeft(102), pyLeft(108)}, 1.0));
+    EXPECT_TRUE(hasPoints(elements, {px(2), px(8)}, {pyRight(20), pyRight(30)}, 1.0));
+    EXPECT_EQ(PAGE.currentValueAxis, 2);  // the last axis layer met
+}
+
+TEST_F(TimeDrawers, LegendAndTitleLayersOfTheTimeGraph) {
+    // Four legend entries and two title lines are drawn; a fifth entry, a
+    // third title line and a title-layer element that is no text add
+    // nothing to the picture.
+    const auto picture = [&](const std::string& name, int32_t entries, int32_t titles, bool other) {
+        xs_.assign(4000, 0.0);
+        ys_.assign(4000, 0.0);
+        position_ = 0;
+        toObject(name);
+        addLayer(layer('r'));
+        for (int k = 1; k <= entries; ++k) add(2, 1, -1e38f, 3, 1, 0, "entry" + std::to_string(k), {0, 1}, {0, 1});
+        addLayer(layer('t'));
+        if (other) add(2, 1, -1e38f, 1, 1, 0, "notatext", {0, 1}, {0, 1});
+        for (int k = 1; k <= titles; ++k) add(2, 8, 1.0f, 1, 0, 3, "title" + std::to_string(k), {0, 1}, {0, 1});
+        int32_t status = -1;
+        drawGraph(status);
+        EXPECT_EQ(status, 0);
+        GRASTP();
+        return objectElements(file(name));
+    };
+    const auto full = picture("full.tlo", 4, 2, false);
+    const double m = DRAW.frameMargin, cw = DRAW.charWidth, h = DRAW.charHeight;
+    EXPECT_EQ(picture("more.tlo", 5, 3, true).size(), full.size());
+    EXPECT_LT(picture("less.tlo", 3, 1, false).size(), full.size());
+    // The samples of entries 1 and 4: three-point lines at the entries' rows,
+    // and each entry's text left-aligned 15 character widths from the right
+    // (widths of the legend's text height, 0.75 of the standard).
+    const double lw = 0.75 * cw;
+    for (int r : {1, 4}) {
+        const double y = kY + 2.1 * m * (1.0 - r / 5.0);
+        EXPECT_TRUE(hasPoints(full, {kX - 33 * lw, kX - 25 * lw, kX - 17 * lw}, {y, y, y}, 1.0)) << r;
+        EXPECT_FALSE(strokesIn(full, textBox(kX - 15 * lw, y, 9, 6, 0.75 * h, lw), 0.2 * h).empty()) << r;
+    }
+    // The first title line on the object file: at x = xmin - m + cw,
+    // 3 standard heights above the plot window.
+    const double standard = DRAW.labelLetterSize;
+    EXPECT_FALSE(strokesIn(full, textBox(-m + cw, kY + 3 * standard, 8, 6, h, cw), 0.2 * h).empty());
+}
+
+TEST_F(TimeDrawers, TimePlotLegendColumnsBarsAndOneValueAxis) {
+    // The time plot's page is wider than its plot window: a first drawing
+    // finds the page window, to which the object file is then placed, so
+    // that its points are page coordinates.
+    const auto picture = [&](const std::string& name, int32_t entries) {
+        xs_.assign(4000, 0.0);
+        ys_.assign(4000, 0.0);
+        position_ = 0;
+        addLayer(layer('r'));
+        for (int k = 1; k <= entries; ++k) add(2, 1, -1e38f, 3, 1, 0, "leg" + std::to_string(k), {0, 1}, {0, 1});
+        addLayer(layer('l'));
+        add(3, 0, -1e38f, 4, 0, 0, "barA", {0, 0, 0}, {102.0, 0.0, 106.0});
+        add(3, 0, -1e38f, 4, 0, 0, "barB", {0, 0, 0}, {104.0, 0.0, 103.0});  // top below bottom: text only
+        add(3, 0, -1e38f, 4, 0, 0, "", {0, 0, 0}, {200.0, 0.0, 300.0});       // above the window: nothing
+        addLayer(layer('z'));
+        add(2, 1, -1e38f, 6, 1, 0, "", {2 * kDay, 8 * kDay}, {101.0, 109.0});
+        toObject("probe.tlo");
+        int32_t status = -1;
+        drawPlot(status);
+        GRASTP();
+        setGraphicFileName(file(name));
+        DRAW.device = kDeviceObject;
+        identityPlacement();
+        PAGE.currentValueAxis = 2;
+        drawPlot(status);
+        EXPECT_EQ(status, 0);
+        GRASTP();
+        return objectElements(file(name));
+    };
+    const auto elements = picture("plot.tlo", 16);
+    EXPECT_EQ(PAGE.currentValueAxis, 1);
+    const TLV::WorldWindow p = DRAW.plan;
+    const double m = DRAW.frameMargin, cw = DRAW.charWidth, h = DRAW.charHeight;
+    EXPECT_EQ(picture("plot17.tlo", 17).size(), elements.size());
+    EXPECT_LT(picture("plot15.tlo", 15).size(), elements.size());
+    // Entry 5 heads the second column: its sample 36 (legend) character
+    // widths left of the first column's.
+    const double y1 = p.ymax + 2.0 * m * (1.0 - 1.0 / 5.0), lw = 0.75 * cw;
+    EXPECT_TRUE(hasPoints(elements, {p.xmax - 33 * lw, p.xmax - 25 * lw, p.xmax - 17 * lw}, {y1, y1, y1}, 1.0));
+    EXPECT_TRUE(hasPoints(elements, {p.xmax - 69 * lw, p.xmax - 61 * lw, p.xmax - 53 * lw}, {y1, y1, y1}, 1.0));
+    // The ESC z element is drawn with the one value axis of the plot window.
+    const auto wy = [&](double v) { return p.ymin + (p.ymax - p.ymin) * (v - 100.0) / 10.0; };
+    const auto wx = [&](double d) { return p.xmin + (p.xmax - p.xmin) * d / 10.0; };
+    EXPECT_TRUE(hasPoints(elements, {wx(2), wx(8)}, {wy(101), wy(109)}, 1.0));
+    // One filled bar, the wide one, from 102 to 106 in the left margin.
+    int32_t fills = 0;
+    for (const auto& e : elements) {
+        if (e.kind != 1 || e.colour != 4) continue;
+        ++fills;
+        const auto [lo, hi] = std::minmax_element(e.x.begin(), e.x.end());
+        EXPECT_NEAR(*lo, p.xmin + cw - 3 * m, 1.0);
+        EXPECT_NEAR(*hi, p.xmin + 5 * cw - 3 * m, 1.0);
+        const auto [bo, to] = std::minmax_element(e.y.begin(), e.y.end());
+        EXPECT_NEAR(*bo, wy(102), 1.0);
+        EXPECT_NEAR(*to, wy(106), 1.0);
+    }
+    EXPECT_EQ(fills, 1);
+    // Both bar texts, upright at their bars' centres: the narrow bar's text
+    // although it is not filled.
+    EXPECT_FALSE(strokesIn(elements, textBox(p.xmin + 3 * cw - 3 * m, wy(104), 1, 4, h, cw, 90), 0.2 * h).empty());
+    EXPECT_FALSE(strokesIn(elements, textBox(p.xmin + 3 * cw - 3 * m, wy(103.5), 1, 4, h, cw, 90), 0.2 * h).empty());
+}
+
+TEST_F(TimeDrawers, DenseLabelledPointsBecomeSymbolTen) {
+    toObject("dense.tlo");
+    for (int k = 0; k < 100; ++k) add(1, 0, static_cast<float>(k), 3, 4, 2, "", {(0.5 + 0.09 * k) * kDay}, {105.0});
+    add(1, 0, 1.0f, 3, 4, 2, "", {11 * kDay}, {105.0});  // outside the window: not counted
+    // A plot window narrower than 30 character heights: 3 h sqrt(100) >= width.
+    int32_t status = -1;
+    drawGraph(status, "Q in m3/s", 25.0 * DRAW.labelLetterSize);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    EXPECT_TRUE(DISPLAY::TIMEDRAW.labelledPoints);
+    EXPECT_EQ(DISPLAY::TIMEDRAW.labelDensity, -1);
+}
+
+TEST_F(TimeDrawers, SparseLabelledPointsAreCountedInsideTheWindowOnly) {
+    toObject("sparse.tlo");
+    add(1, 0, 1.0f, 3, 4, 2, "", {5 * kDay}, {105.0});
+    add(1, 0, 1.0f, 3, 4, 2, "", {0.0}, {105.0});        // on the border
+    add(1, 0, -1e38f, 3, 4, 2, "", {6 * kDay}, {105.0});  // no text, no value
+    add(1, 0, 1.0f, 3, -1, 2, "", {7 * kDay}, {105.0});   // a label box, not a labelled symbol
+    int32_t status = -1;
+    drawGraph(status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    EXPECT_EQ(DISPLAY::TIMEDRAW.labelDensity, 1);
+}
+
+TEST_F(TimeDrawers, MenuRequestStopsBeforeFrameAndGrid) {
+    toObject("stop.tlo");
+    add(3, 1, -1e38f, 3, 1, 0, "", {0.0, 5 * kDay, 10 * kDay}, {101.0, 105.0, 109.0});
+    REQUESTS.menuEvent = true;
+    int32_t status = -1;
+    drawGraph(status);
+    EXPECT_EQ(status, 0);
+    REQUESTS.menuEvent = false;
+    GRASTP();
+    const auto elements = objectElements(file("stop.tlo"));
+    EXPECT_FALSE(hasPoints(elements, {px(0), px(5), px(10)}, {pyLeft(101), pyLeft(105), pyLeft(109)}, 1.0));
+}
+
+TEST_F(TimeDrawers, TimeGraphOnTheScreenRaster) {
+    setGraphicFileName(file("well7.tlv"));
+    DRAW.device = kDeviceScreen;
+    std::vector<double> x, y;
+    for (int k = 0; k <= 40; ++k) x.push_back(k * 0.25 * kDay), y.push_back(105.0);
+    add(41, 3, -1e38f, 12, 1, 0, "", x, y);
+    int32_t status = -1;
+    drawGraph(status, "");
+    ASSERT_EQ(status, 0);
+    const auto r = raster();
+    savePicture("display", "time_graph.png");
+    // The level line at 105 crosses the middle of the page in colour 12.
+    int32_t px = 0, py = 0;
+    pixelOf(0.5 * kX, pyLeft(105.0), px, py);
+    int32_t hits = 0;
+    for (int32_t dy = -2; dy <= 2; ++dy) hits += r.inside(px, py + dy) && r.at(px, py + dy) == colour(12) ? 1 : 0;
+    EXPECT_GT(hits, 0);
+    // Date labels under the ticks every two days: "05.01.2000" at x 18000.
+    const double h = DRAW.charHeight, w = DRAW.charWidth;
+    EXPECT_GT(drawnIn(r, textBox(18000.0, -0.25 * h, 3, 10, h, w)), 20);
+}
+
+TEST_F(TimeDrawers, TimePlotAsEpsReadByGhostscript) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript not installed";
+    setGraphicFileName(file("plot7.tlv"));
+    DRAW.device = kDeviceScreen;
+    int32_t status = -1;
+    drawPlot(status);  // the screen page fixes the page scale that plot files use
+    ASSERT_EQ(status, 0);
+    std::vector<double> x, y;
+    for (int k = 0; k <= 40; ++k) x.push_back(k * 0.25 * kDay), y.push_back(105.0);
+    add(41, 3, -1e38f, 3, 1, 0, "", x, y);
+    DRAW.device = kDeviceEps;
+    drawPlot(status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    const std::string picture = file("plot7.ppm");
+    const int rc = runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-dEPSCrop", "-r127",
+                                "-sOutputFile=" + picture, file("plot7.eps")},
+                               file("gs.txt"));
+    ASSERT_EQ(rc, 0) << readText(file("gs.txt"));
+    RgbPicture p;
+    ASSERT_TRUE(p.read(picture));
+    // A row inked over most of the width near the middle: the level line.
+    int32_t longest = 0;
+    for (int row = p.height / 4; row < 3 * p.height / 4; ++row) {
+        int32_t inked = 0;
+        for (int c = 0; c < p.width; ++c) {
+            int r = 0, g = 0, b = 0;
+            p.at(c, row, r, g, b);
+            inked += (r < 230 || g < 230 || b < 230) ? 1 : 0;
+        }
+        longest = std::max(longest, inked);
+    }
+    EXPECT_GT(longest, p.width / 2);
+}
+
+TEST_F(TimeDrawers, PageThatDoesNotOpenIsReported) {
+    setGraphicFileName(file("missing/folder/plot.tlv"));
+    DRAW.device = kDeviceEps;
+    int32_t status = 0;
+    drawGraph(status);
+    EXPECT_GT(status, 0);
+    DRAW.device = kDeviceScreen;
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+#include "isoschag.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "area.h"
+#include "caterror.h"
+#include "display_state.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoshug.h"
+#include "memory.h"
+#include "pagestate.h"
+#include "tlv_axis.h"
+#include "tlv_dates.h"
+#include "tlv_gangwindow.h"
+
+namespace DISPLAY {
+
+TimeLoopServices& timeLoopServices() {
+    static TimeLoopServices services;
+    return services;
+}
+
+namespace {
+
+using COMPOSE::PAGE;
+using TLV::DRAW;
+using TLV::REQUESTS;
+
+constexpr const char* kScratch = "isodraw";
+constexpr int32_t kChunk = 32767;
+
+bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+struct Loop {
+    bool plot = false;
+    const char* own = "isoschag";
+    std::string_view title, unit, firstText, secondText;
+    std::span<double> bx, by, xs, ys, xs2, ys2;
+    int32_t bufferSize = 0, capacity = 0, capacity2 = 0;
+    double origin = 0.0;
+    float fullFirstStep = 0.0f, fullSecondStep = 0.0f;
+    double pageWidth = 45000.0;
+
+    bool calendar() const { return !unit.empty() && unit[0] == 'k'; }
+
+    // Calendar limits around the time range (relative seconds).
+    void calendarLimits(float& t0, float& t1) const {
+        std::string d0(10, ' '), d1(10, ' ');
+        double a0 = static_cast<double>(t0) + origin, a1 = static_cast<double>(t1) + origin;
+        GEODAD(d0, a0, 2);
+        GEODAD(d1, a1, 2);
+        std::string s0(10, ' '), s1(10, ' ');
+        float span = 0.0f;
+        TLV::GEOSCAK(d0, d1, s0, s1, span);
+        double b0 = 0.0, b1 = 0.0;
+        GEODAD(s0, b0, 1);
+        GEODAD(s1, b1, 1);
+        t0 = static_cast<float>(b0 - origin);
+        t1 = static_cast<float>(b1 - origin);
+    }
+
+    static float item(int32_t k, int32_t level) { return VIEW.zoom[static_cast<size_t>(k)][static_cast<size_t>(level - 1)]; }
+    static void store(int32_t level, const std::array<float, 6>& w) {
+        for (size_t k = 0; k < 6; ++k) VIEW.zoom[k][static_cast<size_t>(level - 1)] = w[k];
+    }
+    static std::array<float, 6> window(int32_t level) {
+        std::array<float, 6> w{};
+        for (int32_t k = 0; k < 6; ++k) w[static_cast<size_t>(k)] = item(k, level);
+        return w;
+    }
+
+    // Widens the value ranges of a window as a zoom does; the steps it gives.
+    void widenValues(std::array<float, 6>& w, float& fs, float& ss) const {
+        if (plot) {
+            TLV::GEOSCA(w[2], w[3], fs);
+            return;
+        }
+        const bool first = !isBlank(firstText), second = !isBlank(secondText);
+        if (first && second) {
+            float lo1 = 0, hi1 = 0, lo2 = 0, hi2 = 0;
+            TLV::GEOSCAD(w[2], w[3], w[4], w[5], lo1, hi1, lo2, hi2, fs, ss);
+            w[2] = lo1, w[3] = hi1, w[4] = lo2, w[5] = hi2;
+        } else if (first) {
+            TLV::GEOSCA(w[2], w[3], fs);
+        } else {
+            TLV::GEOSCA(w[4], w[5], ss);
+        }
+    }
+
+    TimeRedrawRecord redrawRecord() const {
+        TimeRedrawRecord r{};
+        std::memcpy(&r[0], &origin, sizeof origin);
+        const auto pack = [&](std::string_view text, size_t from, size_t chars) {
+            const std::string t = FIXEDTEXT::fit(text, chars);
+            for (size_t k = 0; k < chars / 4; ++k) std::memcpy(&r[from + k], t.data() + 4 * k, 4);
+        };
+        pack(unit, 2, 4);
+        pack(firstText, 8, 32);
+        if (!plot) pack(secondText, 16, 32);
+        return r;
+    }
+
+    void drawWindow(const std::array<float, 6>& w, float fs, float ss, int32_t& status) {
+        if (plot)
+            ISOSHUP(title, 0.0, pageWidth, 0.0, 30000.0, xs, ys, capacity, xs2, ys2, capacity2, bx, by, bufferSize,
+                    origin, w[0], w[1], w[2], w[3], fs, unit, firstText, status);
+        else
+            ISOSHUG(title, 0.0, pageWidth, 0.0, 30000.0, xs, ys, capacity, xs2, ys2, capacity2, bx, by, bufferSize,
+                    origin, w[0], w[1], w[2], w[3], fs, w[4], w[5], ss, unit, firstText, secondText, status);
+    }
+
+    void run(float& t0, float& t1, float f0, float f1, float& fs, float s0, float s1, float& ss, int32_t& status);
+};
+
+void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, float s1, float& ss, int32_t& status) {
+    status = 0;
+    bool edited = false;
+    DRAW.labelBlockSize = (!plot && (MEMNR("isolab") > 0 || MEMNR("isoleg") > 0)) ? 100000 : 0;
+    AREABOPN(kScratch, status);
+    if (status > 0) {
+        CATERR(own);
+        return;
+    }
+    for (int32_t k = 0; k < 4; ++k) (void)IAREA(kChunk);
+    (void)IAREA(4096);
+    if (!AREA::enoughSpace("GRAPHIK", 10, status)) {
+        CATERR(own);
+        return;
+    }
+    pageWidth = DRAW.labelBlockSize != 0 ? 40000.0 : 45000.0;
+
+    if (calendar()) {
+        calendarLimits(t0, t1);
+    } else if (!plot) {
+        float step = 0.0f;
+        TLV::GEOSCA(t0, t1, step);
+    }
+    TLV::HYDROWINDOW.values = {t0, t1, f0, f1, fs, plot ? 0.0f : s0, plot ? 0.0f : s1, plot ? 0.0f : ss};
+    REQUESTS.menuEvent = false;
+    REQUESTS.fullMap = false;
+    REQUESTS.redrawCounter = 0;
+    DRAW.markerAsked = false;
+    fullFirstStep = fs;
+    fullSecondStep = ss;
+    int32_t level = 1;
+    store(1, {t0, t1, f0, f1, s0, s1});
+    VIEW.zoomDepth = 1;
+    const bool screen = DRAW.device == TLV::kDeviceScreen;
+
+    enum class Next { Outer, Inner, Leave, LeaveClear };
+    Next next = Next::Outer;
+    std::array<float, 6> w{};
+    float stepF = 0.0f, stepS = 0.0f;
+    const auto takeLevel = [&](bool widen, bool keep) {
+        level = std::clamp(level, 1, DisplayState::kZoomLevels);
+        VIEW.zoomDepth = level;
+        w = window(level);
+        if (level == 1) {
+            stepF = fullFirstStep, stepS = fullSecondStep;
+        } else if (widen) {
+            stepF = 0.0f, stepS = 0.0f;
+            widenValues(w, stepF, stepS);
+            if (keep) store(level, w);
+        } else {
+            stepF = 0.0f, stepS = 0.0f;
+        }
+    };
+    const auto callTool = [&](bool drawing) -> bool {
+        const TimeRedrawRecord record = redrawRecord();
+        auto hook = drawing ? timeLoopServices().draw : timeLoopServices().edit;
+        REQUESTS.promptField = 0;
+        if (hook != nullptr) {
+            hook(record, status);
+            if (status > 0) {
+                CATERR(own);
+                return false;
+            }
+            edited = edited || TLV::BLOCK.graphicChanged;
+        }
+        level = VIEW.zoomDepth;
+        if (plot) {
+            level = std::clamp(level, 1, DisplayState::kZoomLevels);
+            w = window(level);
+            stepS = 0.0f;
+            stepF = 0.0f;
+            TLV::GEOSCA(w[2], w[3], stepF);
+        } else {
+            takeLevel(true, true);
+        }
+        return true;
+    };
+
+    for (;;) {
+        if (next == Next::Outer) {
+            takeLevel(false, false);
+            PAGE.labelCornerX = PAGE.labelCornerY = COMPOSE::kUnset;
+            PAGE.legendCornerX = PAGE.legendCornerY = COMPOSE::kUnset;
+            next = Next::Inner;
+        }
+        if (next == Next::Leave || next == Next::LeaveClear) break;
+
+        // Draw, then wait.
+        VIEW.pageFullView = level == 1;
+        drawWindow(w, stepF, stepS, status);
+        if (status > 0) {
+            CATERR(own);
+            return;
+        }
+        if (screen) {
+            TLV::GRWSTATUS(2);
+            TLV::GRWSTATUS(3);
+            TLV::GRWSTATUS(5);
+            TLV::GRWSTATUS(7);
+        }
+        bool viaRequest = false;
+        if (REQUESTS.menuEvent) {
+            if (REQUESTS.mouseState == 3) {
+                REQUESTS.menuEvent = false;
+                next = plot ? Next::Leave : Next::LeaveClear;
+                continue;
+            }
+            if (REQUESTS.fullMap) {
+                REQUESTS.menuEvent = false;
+                level = 1;
+                next = Next::Outer;
+                continue;
+            }
+            REQUESTS.menuEvent = false;
+            viaRequest = true;
+        }
+        REQUESTS.promptField = 0;
+        REQUESTS.redrawCounter = 0;
+        int32_t choice = 0;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (;;) {
+            x1 = x2 = y1 = y2 = 0.0;
+            REQUESTS.mouseState = 1;
+            TLV::GRAREC(x1, x2, y1, y2);
+            if (REQUESTS.mouseState == 3 || REQUESTS.exit) break;
+            if (!viaRequest) {
+                if (screen) TLV::GRWSTATUS(4);
+                REQUESTS.menuEvent = false;
+            }
+            choice = REQUESTS.promptField;
+            if (choice == 1) {
+                REQUESTS.promptField = 0;
+                viaRequest = true;
+                continue;
+            }
+            break;
+        }
+        if (REQUESTS.mouseState == 3 || REQUESTS.exit) {
+            next = plot ? Next::Leave : Next::LeaveClear;
+            continue;
+        }
+        if (REQUESTS.fullMap && REQUESTS.menuEvent) choice = 3;
+        REQUESTS.menuEvent = false;
+        REQUESTS.promptField = 0;
+
+        if (choice == 0) {
+            if (x1 != x2 && y1 != y2) {
+                // Zoom in: the rectangle in world values.
+                const COMPOSE::AxisTransform &tx = PAGE.xAxis, &ty = PAGE.yAxis, &tz = PAGE.zAxis;
+                std::array<float, 6> z{};
+                z[0] = static_cast<float>((std::min(x1, x2) - tx.offset) / tx.factor);
+                z[1] = static_cast<float>((std::max(x1, x2) - tx.offset) / tx.factor);
+                z[2] = static_cast<float>((std::min(y1, y2) - ty.offset) / ty.factor);
+                z[3] = static_cast<float>((std::max(y1, y2) - ty.offset) / ty.factor);
+                if (!plot && tz.factor != 0.0) {
+                    z[4] = static_cast<float>((std::min(y1, y2) - tz.offset) / tz.factor);
+                    z[5] = static_cast<float>((std::max(y1, y2) - tz.offset) / tz.factor);
+                }
+                if (calendar()) calendarLimits(z[0], z[1]);
+                stepF = 0.0f, stepS = 0.0f;
+                widenValues(z, stepF, stepS);
+                level = std::min(level + 1, DisplayState::kZoomLevels);
+                store(level, z);
+                VIEW.zoomDepth = level;
+                w = z;
+                next = Next::Inner;
+            } else if (level == 1) {
+                TLV::GRACLR();
+                next = Next::Leave;
+            } else if (REQUESTS.mouseState == 2) {
+                level = std::max(1, level - 1);
+                takeLevel(true, !plot);
+                next = Next::Inner;
+            } else {
+                level = 1;
+                next = Next::Outer;
+            }
+            continue;
+        }
+        switch (choice) {
+            case 2:
+                // Zoom back; a redraw request of the window's menu (fit to
+                // the window, a new character height) keeps the level.
+                if (REQUESTS.redrawCounter.exchange(0) == 0) level = std::max(1, level - 1);
+                takeLevel(true, !plot);
+                next = Next::Inner;
+                break;
+            case 3:
+                level = 1;
+                next = Next::Outer;
+                break;
+            case 4:
+            case 5: {
+                if (!callTool(choice == 5)) return;
+                const int32_t after = REQUESTS.promptField;
+                REQUESTS.promptField = 0;
+                if (choice == 4 && after == 5) {
+                    if (!callTool(true)) return;
+                    next = REQUESTS.promptField == 6 ? Next::LeaveClear : Next::Inner;
+                    REQUESTS.promptField = 0;
+                } else {
+                    next = after == 6 ? Next::LeaveClear : Next::Inner;
+                }
+                break;
+            }
+            case 6:
+                next = Next::LeaveClear;
+                break;
+            default:
+                next = Next::Inner;
+                break;
+        }
+    }
+    if (next == Next::LeaveClear) TLV::GRACLR();
+    if (!(plot && REQUESTS.mouseState == 3)) TLV::GRASTP();
+    AREABCLS(kScratch, status);
+    if (status > 0) {
+        CATERR(own);
+        return;
+    }
+    if (edited) TLV::BLOCK.graphicChanged = true;
+    status = 0;
+}
+
+}  // namespace
+
+void ISOSCHAG(std::string_view title, std::span<double> bx, std::span<double> by, int32_t bufferSize,
+              std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> xs2,
+              std::span<double> ys2, int32_t capacity2, double origin, float& t0, float& t1, float f0, float f1,
+              float& fs, float s0, float s1, float& ss, std::string_view unit, std::string_view firstText,
+              std::string_view secondText, int32_t& status) {
+    Loop loop;
+    loop.title = title, loop.unit = unit, loop.firstText = firstText, loop.secondText = secondText;
+    loop.bx = bx, loop.by = by, loop.bufferSize = bufferSize;
+    loop.xs = xs, loop.ys = ys, loop.capacity = capacity, loop.xs2 = xs2, loop.ys2 = ys2, loop.capacity2 = capacity2;
+    loop.origin = origin;
+    loop.run(t0, t1, f0, f1, fs, s0, s1, ss, status);
+}
+
+void ISOSCHAP(std::string_view title, std::span<double> bx, std::span<double> by, int32_t bufferSize,
+              std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> xs2,
+              std::span<double> ys2, int32_t capacity2, double origin, float& t0, float& t1, float f0, float f1,
+              float& fs, std::string_view unit, std::string_view firstText, int32_t& status) {
+    Loop loop;
+    loop.plot = true;
+    loop.own = "isoschap";
+    loop.title = title, loop.unit = unit, loop.firstText = firstText;
+    loop.bx = bx, loop.by = by, loop.bufferSize = bufferSize;
+    loop.xs = xs, loop.ys = ys, loop.capacity = capacity, loop.xs2 = xs2, loop.ys2 = ys2, loop.capacity2 = capacity2;
+    loop.origin = origin;
+    float ss = 0.0f;
+    loop.run(t0, t1, f0, f1, fs, 0.0f, 0.0f, ss, status);
+}
+
+void viewTimeGraph(COMPOSE::GraphicView& v, int32_t& status) {
+    ISOSCHAG(v.name, v.pointsX, v.pointsY, COMPOSE::kViewerPoints, v.blockX, v.blockY, v.capacity, v.scratch1,
+             v.scratch2, v.scratchLength, v.timeOrigin, v.firstMin, v.firstMax, v.valueMin, v.valueMax, v.valueStep,
+             v.secondMin, v.secondMax, v.secondStep, v.timeUnit, v.yLabel, v.zLabel, status);
+}
+
+void viewTimePlot(COMPOSE::GraphicView& v, int32_t& status) {
+    ISOSCHAP(v.name, v.pointsX, v.pointsY, COMPOSE::kViewerPoints, v.blockX, v.blockY, v.capacity, v.scratch1,
+             v.scratch2, v.scratchLength, v.timeOrigin, v.firstMin, v.firstMax, v.valueMin, v.valueMax, v.valueStep,
+             v.timeUnit, v.yLabel, status);
+}
+
+}  // namespace DISPLAY

@@ -1,0 +1,60 @@
+// The display loops of the time graphs (ISOSCHAG, kind G, two value axes)
+// and the time plots (ISOSCHAP, kind P, one value axis): the picture is
+// drawn (ISOSHUG, ISOSHUP), then the user zooms in by dragging a rectangle,
+// steps back through up to ten zoom levels (right click or "Zoom back"),
+// returns to the full view, hands the picture to the graphic editor or the
+// drawing tool, or leaves (a click at the full view, "return", or a File
+// command of the window's menu). The zoom levels live in VIEW.zoom (items
+// time start, time end, first axis min, max, second axis min, max) and
+// VIEW.zoomDepth, shared with the editor. With the calendar time unit "k"
+// every time range shown starts and ends on calendar limits (GEOSCAK).
+//
+// "Fit to window" and the character heights of the window's menu redraw
+// the level shown (they raise REQUESTS.redrawCounter; the loop keeps the
+// level within the ten levels of the stack).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "isograph.h"
+
+namespace DISPLAY {
+
+// The redraw record handed to the editor and the drawing tool: words 1-2
+// the time origin's bytes, word 3 the time unit, 9-16 the first-axis text,
+// 17-24 the second-axis text (blank in a time plot: zero).
+using TimeRedrawRecord = std::array<int32_t, 24>;
+
+// The editor and the drawing tool of the display layer, when the program
+// has them. Each leaves its view choice in REQUESTS.promptField. Empty: the
+// choice redraws the picture unchanged.
+struct TimeLoopServices {
+    void (*edit)(const TimeRedrawRecord& record, int32_t& status) = nullptr;  // ISOEDIT
+    void (*draw)(const TimeRedrawRecord& record, int32_t& status) = nullptr;  // ISODRAW
+};
+TimeLoopServices& timeLoopServices();
+
+// Kind G. t0, t1 return the widened full time range; the steps fs, ss
+// of the full view are kept. Status 0, or positive after a failure
+// ("isoschag" on the traceback): no room for the scratch block (GRAPHIK
+// 10), a failure of the drawer, the editor or the drawing tool.
+void ISOSCHAG(std::string_view title, std::span<double> bx, std::span<double> by, int32_t bufferSize,
+              std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> xs2,
+              std::span<double> ys2, int32_t capacity2, double origin, float& t0, float& t1, float f0, float f1,
+              float& fs, float s0, float s1, float& ss, std::string_view unit, std::string_view firstText,
+              std::string_view secondText, int32_t& status);
+
+// Kind P ("isoschap" on the traceback).
+void ISOSCHAP(std::string_view title, std::span<double> bx, std::span<double> by, int32_t bufferSize,
+              std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> xs2,
+              std::span<double> ys2, int32_t capacity2, double origin, float& t0, float& t1, float f0, float f1,
+              float& fs, std::string_view unit, std::string_view firstText, int32_t& status);
+
+// The viewer hooks of the display dispatcher.
+void viewTimeGraph(COMPOSE::GraphicView& view, int32_t& status);
+void viewTimePlot(COMPOSE::GraphicView& view, int32_t& status);
+
+}  // namespace DISPLAY

@@ -1,0 +1,59 @@
+// The drawers of the two time-graph plot kinds: a time graph with a first
+// and an optional second value axis (ISOSHUG, kind G) and a time plot with
+// one value axis (ISOSHUP, kind P). Each opens its page (GRAOPIG, GRAOPIP)
+// on the current device, reads the graphic block twice (a count of the
+// labelled single points, then the drawing), places point labels into the
+// second block when they are not too dense, and closes with the plot frame,
+// the grid lines of the page opener and the label block. A menu request
+// (REQUESTS.menuEvent) stops the drawing before the next element with
+// status 0 and without frame, grid and label block.
+//
+// Layers: ESC "y" / ESC "z" select the first / second value axis (kind G
+// only; the time plot has one value transform and only notes the axis in
+// its label pass), ESC "r" legend entries above the plot window (kind G 4
+// in one column, kind P 16 in four columns), ESC "t" the first two text
+// elements as title lines, ESC "l" (kind P only) bars in the left margin.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace DISPLAY {
+
+// What the drawers leave for their callers.
+struct TimeDrawState {
+    bool labelledPoints = false;   // the block holds labelled single points
+    bool editedGraphic = false;    // a "*file: ....edt" comment line was met
+    int32_t labelDensity = 0;      // the last drawing's labelled single points inside the window, -1 too dense
+};
+extern TimeDrawState TIMEDRAW;
+void resetTimeDraw();
+
+// The label placement into the second block, when the program has it.
+// Empty: no labels are placed beside their points.
+struct TimeDrawServices {
+    void (*placeLabels)(std::span<const double> xs, std::span<const double> ys, int32_t capacity, int32_t& position,
+                        std::span<double> xs2, std::span<double> ys2, int32_t capacity2, int32_t& count,
+                        std::string& text, double xmin, double xmax, double ymin, double ymax, float height,
+                        float width, std::span<double> bx, std::span<double> by, int32_t& status) = nullptr;  // ISOBLNPU
+};
+TimeDrawServices& timeDrawServices();
+
+// Kind G. Status 0, or positive after a failure of the page opener, the
+// block reader or the label placement ("isoshug" on the traceback).
+void ISOSHUG(std::string_view title, double px0, double px1, double py0, double py1, std::span<const double> xs,
+             std::span<const double> ys, int32_t capacity, std::span<double> xs2, std::span<double> ys2,
+             int32_t capacity2, std::span<double> bx, std::span<double> by, int32_t bufferSize, double origin,
+             float tstart, float tend, float firstMin, float firstMax, float firstStep, float secondMin,
+             float secondMax, float secondStep, std::string_view unit, std::string_view firstText,
+             std::string_view secondText, int32_t& status);
+
+// Kind P ("isoshup" on the traceback).
+void ISOSHUP(std::string_view title, double px0, double px1, double py0, double py1, std::span<const double> xs,
+             std::span<const double> ys, int32_t capacity, std::span<double> xs2, std::span<double> ys2,
+             int32_t capacity2, std::span<double> bx, std::span<double> by, int32_t bufferSize, double origin,
+             float tstart, float tend, float valueMin, float valueMax, float valueStep, std::string_view unit,
+             std::string_view valueText, int32_t& status);
+
+}  // namespace DISPLAY
