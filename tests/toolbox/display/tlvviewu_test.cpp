@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "area.h"
+#include "display_install.h"
 #include "display_state.h"
 #include "fixedtext.h"
 #include "grastate.h"
@@ -23,6 +24,7 @@
 #include "launcher_fixture.h"
 #include "memory.h"
 #include "tlv_arrays.h"
+#include "tlvtools.h"
 #include "tlvviewu.h"
 #include "traceback_names.h"
 
@@ -121,6 +123,25 @@ TEST_F(Viewer, NamedGraphicIsShownThenTheSelectorEndsTheTool) {
     EXPECT_EQ(AREA::state().depth, depth);
     EXPECT_TRUE(DISPLAY::VIEWER.startFolderPending);
     EXPECT_TRUE(screen().boxes.empty());
+}
+
+// The program starts the viewer as tool 8 with its work arrays A and B:
+// the display layer's start-up registers it.
+TEST_F(Viewer, ToolEightIsTheViewer) {
+    const fs::path file = folder_ / "plan.tlv";
+    writeGraphic(file, {"*title: plan"});
+    std::vector<int64_t> a(64), b(64);
+    const std::string name = file.string();
+    TLV::ToolArguments arguments{name, "", a, b, {}, {}, {}};
+    int32_t status = -1;
+    TLV::runTool(8, arguments, status);
+    EXPECT_GT(status, 0);  // no viewer of the tool box's display layer yet
+    status = -1;
+    DISPLAY::install();
+    cancel();
+    TLV::runTool(8, arguments, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g_seen.names, std::vector<std::string>{name});
 }
 
 TEST_F(Viewer, PlotKindComesFromTheCommentLines) {
