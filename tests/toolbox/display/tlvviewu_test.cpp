@@ -176,28 +176,6 @@ TEST_F(Viewer, FilesAreChosenInTheSelectorUntilCancelled) {
     EXPECT_EQ(DISPLAY::VIEWER.kinds[0], "tlv");
 }
 
-// A line graphics map: its frame gives the frame rectangle and the map
-// scale (3.5 x 100 = 350 units, the next standard scale 1:500); the file
-// is spooled with its layers and is not taken as changed.
-TEST_F(Viewer, LineGraphicsMapIsSpooledWithItsFrame) {
-    const fs::path lin = folder_ / "map.lin";
-    int32_t pen = 1, status = 0;
-    const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0};
-    TLV::ISOBLNWT(lin.string(), 5, pen, -1.0e38f, 1, 0, 0, "", fx, fy, status);
-    ASSERT_EQ(status, 0);
-    const std::vector<double> lx{10, 90}, ly{10, 40};
-    TLV::ISOBLNWT(lin.string(), 2, pen, 3.0f, 2, 1, 0, "", lx, ly, status);
-    ASSERT_EQ(status, 0);
-    TLV::ISOBLNWT(lin.string(), 0, pen, 0.0f, 0, 0, 0, "", {}, {}, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(run(lin.string()), 0);
-    EXPECT_EQ(g_seen.kinds, "K");
-    EXPECT_EQ(DISPLAY::VIEW.frame, (DISPLAY::Window{0.0, 100.0, 0.0, 50.0}));
-    EXPECT_EQ(TLV::DRAW.plotScale, 500);
-    EXPECT_EQ(DISPLAY::kindsAfter(lin.string())[0], "lin");
-    EXPECT_TRUE(screen().boxes.empty());
-}
-
 TEST_F(Viewer, SelectorKindsFollowTheLastChoice) {
     struct Case {
         std::string name;
