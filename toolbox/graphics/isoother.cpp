@@ -206,6 +206,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
         if (graphicsServices().diagramExport == nullptr) return notAvailable(name, status);
         graphicsServices().diagramExport(time, device, file, status);
     };
+    SAVES.confirmedSaves = 0;
     for (;;) {
         const std::string name = offered(FIXEDTEXT::trimRight(graphic), true);
         if (fileBox(folder, name, list, file) < 0) {
@@ -216,6 +217,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
                 return;
             if (fileBox(folder, name, list, file) < 0) return;
         }
+        ++SAVES.confirmedSaves;
         graphic = file.substr(folderOf(file).size());
         const std::string ext = extensionOf(file);
         if (ext == "tlv") {

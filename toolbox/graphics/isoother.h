@@ -24,7 +24,7 @@ struct SeriesEntry {
     std::string comparisonKey = std::string(24, ' ');
 };
 struct SaveState {
-    int32_t confirmedSaves = 0;  // file boxes confirmed in the last ISOOTHER
+    int32_t confirmedSaves = 0;  // file boxes confirmed in the last ISOOTHER or ISOOTHEDSAVE
     int32_t seriesFiles = 0;     // files written for the series
     SeriesEntry series;
 };

@@ -1,0 +1,332 @@
+// The graphics viewer tool in scripted headless sessions: graphic files
+// written by the block writer and the graphic-file writer are opened by
+// name and through the file selector, shown through the display dispatcher
+// (whose viewer hooks record what they receive and may change the
+// graphic), saved again through the save-as routines and read back by the
+// graphic-file reader. Then the helpers (file kinds of the selector, the
+// project part of a path, the save proposal) and the failures: a line
+// graphics file without a frame, a name too short for its side files, no
+// temporary folder for a read-only graphic, a save that fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "area.h"
+#include "display_install.h"
+#include "display_state.h"
+#include "fixedtext.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoblp.h"
+#include "isograph.h"
+#include "launcher_fixture.h"
+#include "memory.h"
+#include "tlv_arrays.h"
+#include "tlvtools.h"
+#include "tlvviewu.h"
+#include "traceback_names.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using COMPOSE::GraphicView;
+using DISPLAY::TLVVIEWU;
+
+constexpr int32_t kSlots = 4000;
+constexpr int32_t kNameField = 1052;
+
+// What the viewer hooks saw, and what they do to the graphic.
+struct Seen {
+    std::string kinds;
+    std::vector<std::string> names;
+    bool change = false;       // the viewer changes the graphic
+    bool saveRequest = false;  // the viewer asks to save (File > Save...)
+};
+Seen g_seen;
+
+void record(const char* kind, GraphicView& v, int32_t& status) {
+    g_seen.kinds += kind;
+    g_seen.names.push_back(FIXEDTEXT::trimRight(v.name));
+    if (g_seen.change) TLV::BLOCK.graphicChanged = true;
+    if (g_seen.saveRequest) TLV::REQUESTS.save = true;
+    status = 0;
+}
+
+class Viewer : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        openStore();
+        g_seen = Seen{};
+        COMPOSE::resetViewerServices();
+        auto& s = COMPOSE::viewerServices();
+        s.map = [](GraphicView& v, int32_t& st) { record("K", v, st); };
+        s.section = [](GraphicView& v, int32_t& st) { record("C", v, st); };
+        s.timeGraph = [](GraphicView& v, int32_t& st) { record("G", v, st); };
+        s.timePlot = [](GraphicView& v, int32_t& st) { record("P", v, st); };
+        s.diagram = [](GraphicView& v, int32_t& st) { record("D", v, st); };
+        installation();
+        folder_ = project("p1");
+        enter(folder_);
+        INSTALL.projectCode = "p1";
+        int32_t index = 0, status = 0;
+        for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+            MEMDEF(name, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
+            ASSERT_EQ(status, 0);
+        }
+    }
+    void TearDown() override {
+        COMPOSE::resetViewerServices();
+        LauncherFixture::TearDown();
+    }
+    // A map graphic file: its comment lines, a frame and one line.
+    void writeGraphic(const fs::path& file, const std::vector<std::string>& comments) {
+        std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0);
+        TLV::LINEFILES.comments = static_cast<int32_t>(comments.size());
+        for (size_t k = 0; k < comments.size(); ++k) TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(comments[k], 72);
+        int32_t position = 0, status = 0;
+        const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0};
+        TLV::ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kSlots, status);
+        ASSERT_EQ(status, 0);
+        const std::vector<double> lx{10, 90}, ly{10, 40};
+        TLV::ISOBLKWT(xs, ys, position, 2, 1, 7.5f, 3, 1, 0, "line", lx, ly, kSlots, status);
+        ASSERT_EQ(status, 0);
+        TLV::ISOBLPWT(file.string(), xs, ys, position + 4, status);
+        ASSERT_EQ(status, 0);
+        TLV::LINEFILES.comments = 0;
+    }
+    // Runs the tool on the name; the file selector that follows is cancelled.
+    int32_t run(const std::string& name, bool cancelSelector = true) {
+        if (cancelSelector) cancel();
+        std::string n = FIXEDTEXT::fit(name, 256);
+        std::vector<double> a(100), b(100);
+        int32_t status = -1;
+        TLVVIEWU(n, a, b, 100, status);
+        return status;
+    }
+    fs::path folder_;
+};
+
+TEST_F(Viewer, NamedGraphicIsShownThenTheSelectorEndsTheTool) {
+    const fs::path file = folder_ / "plan.tlv";
+    writeGraphic(file, {"*title: Heads 2020"});
+    const int32_t depth = AREA::state().depth;
+    EXPECT_EQ(run(file.string()), 0);
+    EXPECT_EQ(g_seen.kinds, "K");
+    ASSERT_EQ(g_seen.names.size(), 1u);
+    EXPECT_EQ(g_seen.names[0], file.string());
+    EXPECT_EQ(FIXEDTEXT::trimRight(TLV::BLOCK.title), "Heads 2020");
+    // The selector started in the project folder; the work-area block is closed.
+    EXPECT_EQ(DISPLAY::VIEWER.startFolder, folder_.string() + "/");
+    EXPECT_EQ(AREA::state().depth, depth);
+    EXPECT_TRUE(DISPLAY::VIEWER.startFolderPending);
+    EXPECT_TRUE(screen().boxes.empty());
+}
+
+// The program starts the viewer as tool 8 with its work arrays A and B:
+// the display layer's start-up registers it.
+TEST_F(Viewer, ToolEightIsTheViewer) {
+    const fs::path file = folder_ / "plan.tlv";
+    writeGraphic(file, {"*title: plan"});
+    std::vector<int64_t> a(64), b(64);
+    const std::string name = file.string();
+    TLV::ToolArguments arguments{name, "", a, b, {}, {}, {}};
+    int32_t status = -1;
+    TLV::runTool(8, arguments, status);
+    EXPECT_GT(status, 0);  // no viewer of the tool box's display layer yet
+    status = -1;
+    DISPLAY::install();
+    cancel();
+    TLV::runTool(8, arguments, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g_seen.names, std::vector<std::string>{name});
+}
+
+TEST_F(Viewer, PlotKindComesFromTheCommentLines) {
+    struct Case {
+        std::vector<std::string> comments;
+        std::string kinds;
+    };
+    const Case cases[] = {
+        {{"*title: a"}, "K"},
+        {{"*cut: 1.0"}, "C"},
+        {{"*tdim: 1 d", "*zdim: 0 10 1 flow"}, "G"},
+        {{"*tdim: 1 d"}, "P"},
+        {{"*xdim: 0 10 1 x", "*ydim: 0 10 1 y"}, "D"},
+    };
+    for (const Case& c : cases) {
+        g_seen = Seen{};
+        const fs::path file = folder_ / "kind.tlv";
+        writeGraphic(file, c.comments);
+        EXPECT_EQ(run(file.string()), 0) << c.kinds;
+        EXPECT_EQ(g_seen.kinds, c.kinds) << c.comments[0];
+    }
+}
+
+TEST_F(Viewer, FilesAreChosenInTheSelectorUntilCancelled) {
+    writeGraphic(folder_ / "one.tlv", {"*title: one"});
+    writeGraphic(folder_ / "two.tlv", {"*title: two"});
+    ok();  // the first file of the list
+    select(1053, 2);
+    ok();
+    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(g_seen.names, (std::vector<std::string>{(folder_ / "one.tlv").string(), (folder_ / "two.tlv").string()}));
+    EXPECT_EQ(DISPLAY::VIEWER.kinds[0], "tlv");
+}
+
+TEST_F(Viewer, SelectorKindsFollowTheLastChoice) {
+    struct Case {
+        std::string name;
+        std::array<std::string, 4> kinds;
+    };
+    const Case cases[] = {
+        {"a.tlv", {"tlv", "lin", "liv", "tlo"}},
+        {"a.lin", {"lin", "tlv", "liv", "tlo"}},
+        {"a.liv", {"liv", "tlv", "lin", "tlo"}},
+        {"a.tlo", {"tlo", "tlv", "lin", "liv"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DISPLAY::kindsAfter(c.name), c.kinds) << c.name;
+}
+
+TEST_F(Viewer, ProjectPartOfAPath) {
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::projectPartOf("/x/talveron/B2/isoline/a.tlv", '/')), "B2");
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::projectPartOf("/x/other/B2/a.tlv", '/')), "");
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::projectPartOf("/x/talveron/a.tlv", '/')), "");
+}
+
+TEST_F(Viewer, FileOfAnotherProjectMakesItCurrent) {
+    const fs::path other = project("b2");
+    writeGraphic(other / "isoline" / "map.tlv", {"*title: b2"});
+    EXPECT_EQ(run((other / "isoline" / "map.tlv").string()), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(INSTALL.projectCode), "b2");
+    std::string catalogue;
+    TLV::GIBCWD(catalogue);
+    EXPECT_EQ(catalogue, other.string() + "/");
+}
+
+TEST_F(Viewer, ChangedGraphicIsSavedWhenTheUserAgrees) {
+    const fs::path file = folder_ / "plan.tlv";
+    writeGraphic(file, {"*title: plan"});
+    g_seen.change = true;
+    screen().answer(true);  // "Do you want to save this graphic?"
+    // The save box: a new graphic file, then cancelled; then the selector.
+    type(kNameField, "copy.tlv");
+    ok();
+    cancel();
+    EXPECT_EQ(run(file.string()), 0);
+    ASSERT_FALSE(screen().boxes.empty());
+    EXPECT_NE(screen().boxes[0].text.find("The graphic has been changed"), std::string::npos);
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::VIEWER.proposal), (folder_ / "plan.gl2").string());
+    // The copy reads back with the frame and the line of the original.
+    ASSERT_TRUE(fs::exists(folder_ / "copy.tlv"));
+    std::vector<double> xs(kSlots), ys(kSlots), xp(5), yp(5);
+    int32_t count = kSlots, status = 0;
+    TLV::ISOBLPRD((folder_ / "copy.tlv").string(), xs, ys, count, xp, yp, 5, status);
+    ASSERT_EQ(status, 0);
+    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    std::vector<double> x(10), y(10);
+    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, x, y, 10, status);
+    EXPECT_EQ(np, 5);
+    TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, x, y, 10, status);
+    ASSERT_EQ(np, 2);
+    EXPECT_EQ(FIXEDTEXT::trimRight(text), "line");
+    EXPECT_FLOAT_EQ(value, 7.5f);
+    EXPECT_DOUBLE_EQ(x[1], 90.0);
+    EXPECT_DOUBLE_EQ(y[1], 40.0);
+    // Shown once: agreeing after the display goes straight to the selector.
+    EXPECT_EQ(g_seen.kinds, "K");
+}
+
+TEST_F(Viewer, SaveFromTheMenuOffersToShowTheGraphicAgain) {
+    const fs::path file = folder_ / "plan.tlv";
+    writeGraphic(file, {"*title: plan"});
+    g_seen.saveRequest = true;
+    type(kNameField, "copy.tlv");
+    ok();
+    cancel();
+    press(2);  // yes to "Do you want to see the graphic once more"
+    // Second display: saved again under another name, then not shown again.
+    type(kNameField, "copy2.tlv");
+    ok();
+    cancel();
+    press(1);  // no
+    EXPECT_EQ(run(file.string()), 0);
+    EXPECT_EQ(g_seen.kinds, "KK");
+    EXPECT_TRUE(fs::exists(folder_ / "copy.tlv"));
+    EXPECT_TRUE(fs::exists(folder_ / "copy2.tlv"));
+}
+
+TEST_F(Viewer, FailedSaveKeepsTheGraphicAndShowsItAgain) {
+    const fs::path file = folder_ / "plan.tlv";
+    writeGraphic(file, {"*title: plan"});
+    const auto before = fs::file_size(file);
+    g_seen.change = true;
+    screen().answer(true);
+    // A target in a folder that does not exist cannot be written.
+    type(kNameField, (folder_ / "missing" / "copy.tlv").string());
+    ok();
+    // Shown again; the user leaves and declines to save.
+    screen().answer(false);
+    EXPECT_EQ(run(file.string()), 0);
+    EXPECT_EQ(g_seen.kinds, "KK");
+    EXPECT_FALSE(fs::exists(folder_ / "missing" / "copy.tlv"));
+    EXPECT_EQ(fs::file_size(file), before);
+}
+
+TEST_F(Viewer, SaveProposal) {
+    const fs::path file = folder_ / "plan.tlv";
+    writeGraphic(file, {});
+    int32_t status = -1;
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::saveProposal(file.string(), "plan", status)),
+              (folder_ / "plan.gl2").string());
+    EXPECT_EQ(status, 0);
+    // Read-only: the temporary folder of TMP, else TEMP.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    const std::string oldTmp = std::getenv("TMP") ? std::getenv("TMP") : "";
+    const std::string oldTemp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
+    setenv("TMP", "/var/tmp/", 1);
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::saveProposal(file.string(), "plan", status)), "/var/tmp/plan.gl2");
+    setenv("TMP", "x", 1);
+    setenv("TEMP", "/scratch", 1);
+    EXPECT_EQ(FIXEDTEXT::trimRight(DISPLAY::saveProposal(file.string(), "plan", status)), "/scratch/plan.gl2");
+    unsetenv("TMP");
+    setenv("TEMP", "rel", 1);
+    DISPLAY::saveProposal(file.string(), "plan", status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("The environment variables TMP and TEMP are not defined."));
+    fs::permissions(file, fs::perms::owner_all);
+    if (oldTmp.empty()) unsetenv("TMP"); else setenv("TMP", oldTmp.c_str(), 1);
+    if (oldTemp.empty()) unsetenv("TEMP"); else setenv("TEMP", oldTemp.c_str(), 1);
+}
+
+TEST_F(Viewer, Failures) {
+    // A line graphics file whose first element is not a frame.
+    const fs::path lin = folder_ / "bad.lin";
+    {
+        int32_t pen = 1, status = 0;
+        const std::vector<double> x{0.0, 1.0}, y{0.0, 1.0};
+        TLV::ISOBLNWT(lin.string(), 2, pen, -1.0e38f, 1, 1, 0, "", x, y, status);
+        ASSERT_EQ(status, 0);
+        TLV::ISOBLNWT(lin.string(), 0, pen, 0.0f, 0, 0, 0, "", {}, {}, status);
+        ASSERT_EQ(status, 0);
+    }
+    int32_t status = run(lin.string(), false);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("The structure of the contour line file is incorrect."));
+    EXPECT_EQ(tracebackNames().back(), "tlvviewu");
+    EXPECT_TRUE(g_seen.kinds.empty());
+    // Names too short for the side files derived from them.
+    for (const std::string& name : {folder_.string() + "/.tlv", folder_.string() + "/a.t", std::string("x")}) {
+        screen().boxes.clear();
+        status = run(name, false);
+        EXPECT_GT(status, 0) << name;
+        EXPECT_TRUE(boxShown("The file name is too short for the names derived from it:")) << name;
+    }
+    EXPECT_TRUE(g_seen.kinds.empty());
+}
+
+}  // namespace

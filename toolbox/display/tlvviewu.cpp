@@ -1,0 +1,394 @@
+#include "tlvviewu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "area.h"
+#include "caterror.h"
+#include "display_state.h"
+#include "filesel.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "graphic_block.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoblp.h"
+#include "isograph.h"
+#include "isoother.h"
+#include "isotitle.h"
+#include "memory.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "talveron.h"
+#include "tlv_arrays.h"
+#include "tlv_axis.h"
+#include "tlv_files.h"
+#include "tlv_isoblnrd.h"
+#include "tlv_isoblnsp.h"
+#include "tlv_screen.h"
+#include "tlv_settings.h"
+#include "projects.h"
+#include "tlvroutine.h"
+
+namespace DISPLAY {
+
+ViewerToolState VIEWER;
+
+void resetViewerTool() {
+    VIEWER = ViewerToolState{};
+}
+
+namespace {
+
+using TLV::BLOCK;
+using TLV::LINEFILES;
+using TLV::PLOT;
+
+constexpr char kBlock[] = "tlvshow";
+constexpr int32_t kBufferWords = 32767;
+enum Kind { kMap = 0, kSection = 1, kTimeGraph = 2, kTimePlot = 3, kDiagram = 4 };
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+void removeArray(const char* name) {
+    const int32_t index = MEMNR(name);
+    if (index <= 0) return;
+    int32_t status = 0;
+    MEMDEL(index, status);
+}
+
+bool arrayExists(const char* name) {
+    return MEMNR(name) > 0;
+}
+
+void mapOnly() {
+    PLOT.plotKind = {1, 0, 0, 0, 0};
+}
+
+// Reads the block's comment lines into the plot kind flags and the title;
+// true when one of them named a plot kind.
+bool interpretComments() {
+    bool kindLine = false;
+    for (int32_t k = 0; k < std::min<int32_t>(LINEFILES.comments, 5); ++k) {
+        const std::string line = FIXEDTEXT::fit(LINEFILES.comment[static_cast<size_t>(k)], 72);
+        auto starts = [&](const char* label) { return line.rfind(label, 0) == 0; };
+        if (starts("*cut:")) {
+            PLOT.plotKind[kSection] = 1;
+            PLOT.plotKind[kMap] = 0;
+            kindLine = true;
+        } else if (starts("*tdim:")) {
+            PLOT.plotKind[kTimePlot] = 1;
+            PLOT.plotKind[kMap] = 0;
+            kindLine = true;
+        } else if (starts("*xdim:")) {
+            PLOT.plotKind[kDiagram] = 1;
+            PLOT.plotKind[kMap] = 0;
+            kindLine = true;
+        } else if (starts("*zdim:")) {
+            PLOT.plotKind[kTimeGraph] = 1;
+            PLOT.plotKind[kTimePlot] = 0;
+            kindLine = true;
+        } else if (starts("*title:") || starts("*titel:")) {
+            BLOCK.title = line.substr(8, 64);
+        }
+    }
+    return kindLine;
+}
+
+// The base name: after the last separator, cut before the first ".".
+std::string baseNameOf(const std::string& name) {
+    std::string base = name;
+    const size_t slash = base.rfind(INSTALL.pathSeparator);
+    if (slash != std::string::npos) base = base.substr(slash + 1);
+    const size_t dot = base.find('.');
+    if (dot != std::string::npos) base.resize(dot);
+    return base;
+}
+
+// Makes the project of a file below the installation folder current.
+void followProject(const std::string& name) {
+    const std::string part = FIXEDTEXT::trimRight(projectPartOf(name, INSTALL.pathSeparator));
+    if (part.empty()) return;
+    const size_t at = name.find(INSTALL.pathSeparator, name.find("talveron")) + 1;
+    const std::string folder = name.substr(0, at + part.size());
+    std::string current;
+    TLV::GIBCWD(current);
+    if (current != folder + INSTALL.pathSeparator) TLV::setCatalogueFolder(folder);
+    const std::string code = part.substr(0, 8);
+    if (code != FIXEDTEXT::trimRight(INSTALL.projectCode)) {
+        INSTALL.projectCode = code;
+        TLV::GRWINPRO(code, 0, 0);
+    }
+}
+
+// Writes "*title: " and the title over the block's first comment line,
+// when the block begins with one; ISOBLKWT put one there when it wrote it.
+void storeTitleLine(std::span<double> xs, std::span<double> ys) {
+    if (xs.size() < static_cast<size_t>(GRAFBLOCK::kCommentSlots)) return;
+    if (GRAFBLOCK::readHeader(xs, 0).kind != GRAFBLOCK::kCommentKind) return;
+    GRAFBLOCK::writeComment(xs, ys, 0, FIXEDTEXT::fit("*title: " + FIXEDTEXT::fit(BLOCK.title, 64), 72));
+}
+
+}  // namespace
+
+std::array<std::string, 4> kindsAfter(std::string_view name) {
+    const std::string n = FIXEDTEXT::trimRight(name);
+    const std::string last = n.size() >= 3 ? n.substr(n.size() - 3) : n;
+    std::array<std::string, 4> kinds{"tlv", "lin", "liv", "tlo"};
+    const auto at = std::find(kinds.begin(), kinds.end(), last);
+    if (at != kinds.end()) std::rotate(kinds.begin(), at, at + 1);
+    return kinds;
+}
+
+std::string projectPartOf(std::string_view path, char separator) {
+    const std::string p(path);
+    const size_t at = p.find("talveron");
+    if (at == std::string::npos) return std::string(32, ' ');
+    const size_t start = p.find(separator, at);
+    if (start == std::string::npos) return std::string(32, ' ');
+    const size_t end = p.find(separator, start + 1);
+    if (end == std::string::npos) return std::string(32, ' ');
+    return FIXEDTEXT::fit(p.substr(start + 1, end - start - 1), 32);
+}
+
+std::string saveProposal(std::string_view file, std::string_view baseName, int32_t& status) {
+    status = 0;
+    const std::string name = FIXEDTEXT::trimRight(file);
+    if (!TLV::GETFILRDO(name)) return FIXEDTEXT::fit(name.substr(0, name.size() - 4) + ".gl2", 256);
+    // A read-only file: into the temporary folder (an absolute path).
+    auto folderOf = [](const char* variable) {
+        const char* v = std::getenv(variable);
+        std::string s = v == nullptr ? "" : v;
+        return s.size() >= 2 && s[0] == INSTALL.pathSeparator ? s : std::string();
+    };
+    std::string folder = folderOf("TMP");
+    if (folder.empty()) folder = folderOf("TEMP");
+    if (folder.empty()) {
+        CATMESS("FILNAM", 40, CatValues{}, status);
+        if (status <= 0) status = 1;
+        return std::string(256, ' ');
+    }
+    if (folder.back() == INSTALL.pathSeparator) folder.pop_back();
+    return FIXEDTEXT::fit(folder + INSTALL.pathSeparator + FIXEDTEXT::trimRight(baseName) + ".gl2", 256);
+}
+
+void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWork, int32_t capacity,
+              int32_t& status) {
+    status = 0;
+    auto fail = [&] {
+        CATERR("tlvviewu");
+        if (status <= 0) status = 1;
+    };
+    // 1. The point buffers.
+    AREABOPN(kBlock, status);
+    if (status != 0) return fail();
+    const int64_t first = IAREA(kBufferWords);
+    const int64_t second = IAREA(kBufferWords);
+    if (!AREA::enoughSpace("TALVERON", 10, status) || first == 0 || second == 0) return fail();
+    const std::span<double> px(reinterpret_cast<double*>(AREA::words(first, kBufferWords).data()), kBufferWords);
+    const std::span<double> py(reinterpret_cast<double*>(AREA::words(second, kBufferWords).data()), kBufferWords);
+
+    // 2. The graphic block.
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(MEMNR(TLVARR::isoxgraf), length, d1, d2, d3, d4, status);
+    if (status != 0) return fail();
+    TLV::GRWSTATUS(13);
+
+    bool firstPass = true;
+    for (;;) {
+        // 3. The top of the cycle.
+        TLVDATA.windowMode = true;
+        if (firstPass && VIEWER.startFolderPending) {
+            VIEWER.startFolderPending = false;
+            VIEWER.startFolder = TLV::projectFolderFor("");
+            VIEWER.kinds = {"tlv", "lin", "liv", "tlo"};
+            TLV::GRWSTATUS(10);
+        }
+        firstPass = false;
+        // 4. A change of project asked for in the last display.
+        if (TLV::REQUESTS.project) {
+            TLV::TLVPROJ(status);
+            if (status != 0) return fail();
+            TLV::REQUESTS.project = false;
+            name.assign(256, ' ');
+            removeArray(TLVARR::isolab);
+            removeArray(TLVARR::isoleg);
+            mapOnly();
+            TLV::STARTPICTURE();
+            VIEWER.startFolder = TLV::projectFolderFor("");
+        }
+        // 5. The file choice.
+        if (FIXEDTEXT::trimRight(name).empty()) {
+            std::string path = VIEWER.startFolder;
+            std::string chosen(128, ' '), full(256, ' ');
+            std::vector<std::string> kinds(VIEWER.kinds.begin(), VIEWER.kinds.end());
+            int32_t code = 0;
+            TLV::FILSELBX(false, path, chosen, kinds, 4, full, code);
+            if (code == 130) {
+                CATMESS("TALVERON", 130, CatValues{}, status);
+                return fail();
+            }
+            if (code < 0) {
+                int32_t closing = 0;
+                AREABCLS(kBlock, closing);
+                VIEWER.startFolderPending = true;
+                status = 0;
+                return;
+            }
+            name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(full), 256);
+            VIEWER.kinds = kindsAfter(name);
+        }
+        const std::string file = FIXEDTEXT::trimRight(name);
+        // A name needs room for the side-file names derived from it: one
+        // character before its four-character extension at least.
+        const size_t slash = file.rfind(INSTALL.pathSeparator);
+        const std::string leaf = slash == std::string::npos ? file : file.substr(slash + 1);
+        if (leaf.size() < 5 || leaf[leaf.size() - 4] != '.' || leaf[0] == '.') {
+            CatValues v;
+            v.a(file, 64);
+            CATMESS("TALVERON", 200, v, status);
+            return fail();
+        }
+        // 6. The project of the file.
+        followProject(file);
+
+        // 7. Preparation.
+        removeArray(TLVARR::isolab);
+        removeArray(TLVARR::isoleg);
+        BLOCK.title.assign(64, ' ');
+        const std::string base = baseNameOf(file);
+        const bool lineFile = file.find(".li") != std::string::npos || file.find(".tlo") != std::string::npos;
+        BLOCK.graphicChanged = !lineFile;
+        mapOnly();
+        {
+            auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
+            auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+            if (status != 0) return fail();
+            const int32_t slots = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
+            if (!lineFile) {
+                // 8. A graphic file.
+                int32_t count = slots;
+                TLV::ISOBLPRD(file, xs, ys, count, px, py, kBufferWords, status);
+                if (status != 0) return fail();
+                VIEW.lastRedrawSlots = count;
+                int32_t position = 0, np = 0, pen = 0, f1 = 0, f2 = 0, kind = 0;
+                float value = 0.0f;
+                std::string text;
+                LINEFILES.comments = 0;
+                TLV::ISOBLKRD(xs, ys, position, np, pen, value, f1, f2, kind, text, px, py, kBufferWords, status);
+                if (status != 0) return fail();
+                interpretComments();
+                if (!arrayExists(TLVARR::isolab) && !arrayExists(TLVARR::isoleg)) {
+                    if (FIXEDTEXT::trimRight(BLOCK.title).empty()) {
+                        TLV::ISOTITLE(file, status);
+                        if (status != 0) return fail();
+                    }
+                    storeTitleLine(xs, ys);
+                }
+            } else {
+                // 9. A line graphics file: its first element is the frame.
+                int32_t np = 0, pen = 0, f1 = 0, f2 = 0, kind = 0;
+                float value = 0.0f;
+                std::string text, reading = file;
+                LINEFILES.comments = 0;
+                TLV::ISOBLNRD(reading, np, pen, value, f1, f2, kind, text, px.subspan(0, 5), py.subspan(0, 5), status);
+                std::string closing = "close";
+                int32_t closed = 0;
+                TLV::ISOBLNRD(closing, np, pen, value, f1, f2, kind, text, px.subspan(0, 5), py.subspan(0, 5), closed);
+                if (status != 0) return fail();
+                if (!TLV::ISCOOFRAME(np, pen, value, f1, f2, kind)) {
+                    CatValues v;
+                    v.a(file, 64);
+                    CATMESS("GRAPHIK", 40, v, status);
+                    return fail();
+                }
+                const bool kindLine = interpretComments();
+                if (FIXEDTEXT::trimRight(BLOCK.title).empty()) {
+                    TLV::ISOTITLE(file, status);
+                    if (status != 0) return fail();
+                }
+                Window frame{0.0, 0.0, 0.0, 0.0};
+                if (PLOT.plotKind[kMap] != 0) {
+                    frame = {*std::min_element(px.begin(), px.begin() + np), *std::max_element(px.begin(), px.begin() + np),
+                             *std::min_element(py.begin(), py.begin() + np), *std::max_element(py.begin(), py.begin() + np)};
+                    int32_t scale = static_cast<int32_t>(
+                        std::lround(3.5 * std::max(frame[1] - frame[0], frame[3] - frame[2])));
+                    TLV::DRAW.plotScale = TLV::GEOSCALI(scale);
+                }
+                VIEW.frame = frame;
+                if (file.back() == 'n') {
+                    bool top = kindLine;
+                    TLV::ISOBLNSP(file, frame[0], frame[1], frame[2], frame[3], top, px, py, kBufferWords, xs, ys, slots,
+                                  status);
+                } else {
+                    TLV::ISOLIVSP(file, px, py, kBufferWords, xs, ys, slots, status);
+                }
+                if (status != 0) return fail();
+            }
+        }
+        for (;;) {
+            // 10. The display.
+            TLV::setGraphicFileName(file);
+            TLV::GRWSTATUS(9);
+            COMPOSE::ISOGRAPH(xWork, yWork, capacity, status);
+            if (status != 0) return fail();
+            // 11. The save question.
+            const bool asked = TLV::REQUESTS.save;
+            if (!asked && BLOCK.graphicChanged) {
+                const std::vector<std::string> lines =
+                    english() ? std::vector<std::string>{" ", "The graphic has been changed",
+                                                         "Do you want to save this graphic?"}
+                              : std::vector<std::string>{" ", "Die Grafik wurde redigiert aber nicht im",
+                                                         "TALVERON-Grafik-Format abgespeichert",
+                                                         "Wollen Sie die Grafik noch speichern?"};
+                TLV::REQUESTS.save = TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 3);
+            }
+            // 12. Saving.
+            int32_t saved = 0;
+            bool saveFailed = false;
+            if (TLV::REQUESTS.save) {
+                TLV::REQUESTS.save = false;
+                std::string proposal = saveProposal(file, base, status);
+                if (status != 0) return fail();
+                VIEWER.proposal = proposal;
+                auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
+                auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+                if (status != 0) return fail();
+                const int32_t slots = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
+                std::string graphic = FIXEDTEXT::fit(file, 256);
+                TLV::SAVES.confirmedSaves = 0;
+                int32_t saving = 0;
+                if (PLOT.plotKind[kDiagram] != 0) {
+                    TLV::ISOOTHEDSAVE(false, graphic, proposal, px, py, kBufferWords, xs, ys, slots, saving);
+                } else if (PLOT.plotKind[kTimeGraph] != 0 || PLOT.plotKind[kTimePlot] != 0) {
+                    TLV::ISOOTHEDSAVE(true, graphic, proposal, px, py, kBufferWords, xs, ys, slots, saving);
+                } else {
+                    int32_t chosen = 0;
+                    TLV::ISOOTHER(base, file, proposal, {}, 0, chosen, px, py, kBufferWords, xs, ys, slots, saving);
+                }
+                saved = TLV::SAVES.confirmedSaves;
+                // The save routine has shown its message; the graphic stays
+                // in the block and is shown again.
+                saveFailed = saving != 0;
+            }
+            // 13. Show again.
+            if (saveFailed) continue;
+            if (asked && saved > 0 &&
+                TLV::DAFFIRM(english() ? "Do you want to see the graphic once more"
+                                       : "Soll die Grafik noch einmal angezeigt werden",
+                             3))
+                continue;
+            break;
+        }
+        name.assign(256, ' ');
+    }
+}
+
+}  // namespace DISPLAY
+
+VELDRA_SUBSYSTEM(viewer_tool, DISPLAY::resetViewerTool)
