@@ -10,6 +10,7 @@
 #include "graprim.h"
 #include "grastate.h"
 #include "isoblk.h"
+#include "isolab.h"
 #include "isolayers.h"
 #include "isoshuc.h"
 #include "memory.h"
@@ -159,7 +160,34 @@ void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, i
     int32_t scale =
         static_cast<int32_t>(3.5 * std::max(extent[1] - extent[0], extent[3] - extent[2]) + 0.5);
     TLV::GEOSCALI(scale);
-    // The title strip beside the drawing when a label block or legend is held.
+    // The label block and legend: "no label and legend" in the first label
+    // line drops both; without either they are read from the graphic's
+    // label and legend files. The title strip beside the drawing is kept
+    // while one of them is held.
+    const int32_t lab = MEMNR(TLVARR::isolab);
+    if (lab != 0) {
+        std::string line(72, ' ');
+        MEMRC1(lab, line, 1, 1, status);
+        if (status > 0) {
+            CATERR("isoschac");
+            return;
+        }
+        if (line.compare(0, 19, "no label and legend") == 0) {
+            MEMDEL(lab, status);
+            const int32_t leg = MEMNR(TLVARR::isoleg);
+            if (status == 0 && leg != 0) MEMDEL(leg, status);
+            if (status > 0) {
+                CATERR("isoschac");
+                return;
+            }
+        }
+    } else if (!arrayExists(TLVARR::isoleg)) {
+        COMPOSE::ISOLAB(name, scale, status);
+        if (status > 0) {
+            CATERR("isoschac");
+            return;
+        }
+    }
     if (arrayExists(TLVARR::isolab) || arrayExists(TLVARR::isoleg)) {
         DRAW.labelBlockSize = scale;
         DRAW.labelBlockWidth = 0.6f * static_cast<float>(scale);

@@ -14,6 +14,7 @@
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
+#include "labelblock.h"
 #include "mappage.h"
 #include "pagestate.h"
 #include "grvprim.h"
@@ -590,7 +591,7 @@ void ISOSHUC(std::string_view name, double& xmin, double& xmax, double& ymin, do
 
     if (screen) parameterLabels();
     frameAndGrid();
-    if (redrawServices().titleBlock != nullptr) redrawServices().titleBlock();
+    COMPOSE::GRALABEL();
     if (!screen) TLV::GEOWORK(caption, 100.0f);
     status = 0;
 }

@@ -33,10 +33,9 @@
 
 namespace DISPLAY {
 
-// Services of other parts that the redraw calls while they are not built
-// into this layer: the label placement of labelled single points and the
-// title block with the legend. An empty hook: the labels are not placed
-// (the points keep their symbols), the title block is not drawn.
+// The label placement of labelled single points, called through a hook
+// while it is not built: an empty hook leaves the labels unplaced (the
+// points keep their symbols).
 struct RedrawServices {
     // Builds the label block (labelX, labelY, capacity labelCapacity) from
     // the labelled single points of the block inside the plan window, with
@@ -45,7 +44,6 @@ struct RedrawServices {
     void (*labelPlacement)(std::span<const double> xs, std::span<const double> ys, int32_t blockCapacity,
                            std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
                            float labelHeight, float charWidth, int32_t& labelSlots, int32_t& status) = nullptr;
-    void (*titleBlock)() = nullptr;
 };
 RedrawServices& redrawServices();
 

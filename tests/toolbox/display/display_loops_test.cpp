@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,9 +23,13 @@
 #include "isograph.h"
 #include "isoschac.h"
 #include "isoshuc.h"
+#include "memory.h"
 #include "page_fixture.h"
 #include "pagefurniture.h"
 #include "pagestate.h"
+#include "routine.h"
+#include "tlv_arrays.h"
+#include "fixedtext.h"
 #include "tlv_axis.h"
 
 namespace {
@@ -46,6 +52,7 @@ struct Seen {
     int32_t depth = 0;
     std::array<double, 4> view{};
     WorldWindow plan;
+    int64_t lineColour = 0;  // pixels of the section's line (colour 3)
 };
 
 class DisplayLoops : public PageFixture {
@@ -55,6 +62,15 @@ class DisplayLoops : public PageFixture {
         GRWINDOW();
         int32_t words = 0, status = 0;
         AREAOD(8, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        // The graphic shows no label block and legend: the loop drops the
+        // label lines and reads no label files.
+        int32_t index = 0;
+        MEMDEF(TLVARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        MEMWC1(index, FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);
         ASSERT_EQ(status, 0);
         setGraphicFileName(file("cut.tlv"));
         g_now = 0;
@@ -66,11 +82,6 @@ class DisplayLoops : public PageFixture {
         labelY_.assign(1000, 0.0);
         x_.assign(32767, 0.0);
         y_.assign(32767, 0.0);
-    }
-    void TearDown() override {
-        int32_t status = 0;
-        AREAOD_FREE(status);
-        PageFixture::TearDown();
     }
     // A section 0..2500 m, heights 50..150 m stretched by 10, with a line
     // at the stretched height 1000.
@@ -88,7 +99,7 @@ class DisplayLoops : public PageFixture {
     // (which scripts the user's next move).
     void then(std::function<void()> f) {
         window().action([this, f]() {
-            seen_.push_back({VIEW.zoomDepth, VIEW.view, DRAW.plan});
+            seen_.push_back({VIEW.zoomDepth, VIEW.view, DRAW.plan, raster().count(colour(3))});
             f();
         });
     }
@@ -147,7 +158,7 @@ TEST_F(DisplayLoops, SectionZoomsInWholeUnitsAndAsksBeforeFinishing) {
             });
         });
     });
-    ASSERT_EQ(runSection(), 0);
+    ASSERT_EQ(runSection(), 0) << ::testing::PrintToString(traceback());
     ASSERT_EQ(seen_.size(), 6u);
     const std::vector<int32_t> depths{1, 2, 3, 2, 1, 1};
     for (size_t k = 0; k < depths.size(); ++k) EXPECT_EQ(seen_[k].depth, depths[k]) << "wait " << k + 1;
@@ -164,6 +175,14 @@ TEST_F(DisplayLoops, SectionZoomsInWholeUnitsAndAsksBeforeFinishing) {
     near(seen_[1].view, {502.3, 1497.6, 703.7, 1296.2});
     near(seen_[2].view, {800.2, 1200.7, 900.4, 1100.9});
     EXPECT_EQ(seen_[3].view, seen_[1].view);  // zoomed back to the first zoom
+    // Each picture shows the line, on a page whose plan window holds the view.
+    for (const Seen& s : seen_) {
+        EXPECT_GT(s.lineColour, 100);
+        EXPECT_LE(s.plan.xmin, s.view[0]);
+        EXPECT_GE(s.plan.xmax, s.view[1]);
+        EXPECT_LE(s.plan.ymin, s.view[2]);
+        EXPECT_GE(s.plan.ymax, s.view[3]);
+    }
     EXPECT_EQ(seen_[4].view, seen_[0].view);
     EXPECT_EQ(seen_[5].view, seen_[0].view);
     // Two questions, with an empty caption line and the question.
@@ -174,6 +193,9 @@ TEST_F(DisplayLoops, SectionZoomsInWholeUnitsAndAsksBeforeFinishing) {
     EXPECT_EQ(FIXEDTEXT::trimRight(BLOCK.title), "Section A-B");
     EXPECT_FLOAT_EQ(DRAW.verticalExaggeration, 10.0f);
     EXPECT_FALSE(BLOCK.graphicChanged);
+    // The label lines were dropped, and no title strip was reserved.
+    EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
+    EXPECT_EQ(DRAW.labelBlockSize, 0);
 }
 
 // The Full map item of the View menu returns to the full view; File > Exit
@@ -211,10 +233,11 @@ TEST_F(DisplayLoops, SectionWithoutRoomForItsScratchArrays) {
     buildSection();
     int32_t status = 0;
     AREABOPN("filler", status);
-    int64_t free = 0;
-    AREAFR(free);
-    ASSERT_NE(IAREA(free - 1000), 0);
+    // Fill the area up to less than 10,000 words.
+    int32_t chunks = 0;
+    while (IAREA(10000) != 0 && chunks < 100000) ++chunks;
     EXPECT_GT(runSection(), 0);
+    ASSERT_FALSE(traceback().empty());
     EXPECT_EQ(traceback().back(), "isoschac");
     EXPECT_TRUE(seen_.empty());
     AREABCLS("filler", status);
@@ -283,6 +306,9 @@ class DiagramLoop : public DisplayLoops {
         DISPLAY::loopServices().diagram = plainDiagram;
         DISPLAY::loopServices().diagramWithSecondAxis = secondAxisDiagram;
         int32_t position = 0, status = 0;
+        // Without label lines: the page frame is 45,000 units wide.
+        MEMDEL(MEMNR(TLVARR::isolab), status);
+        ASSERT_EQ(status, 0);
         const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0};
         ISOBLKWT(xs_, ys_, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kCapacity, status);
     }
