@@ -8,6 +8,7 @@
 #include "fixedtext.h"
 #include "tlvdata.h"
 #include "tlvviewu.h"
+#include "isoschac.h"
 
 namespace DISPLAY {
 
@@ -29,6 +30,8 @@ void install() {
     COMPOSE::viewerServices().timeGraph = viewTimeGraph;
     COMPOSE::viewerServices().timePlot = viewTimePlot;
     TLV::registerTool("Tlvview", viewerTool);
+    COMPOSE::viewerServices().section = sectionViewer;
+    COMPOSE::viewerServices().diagram = diagramViewer;
 }
 
 }  // namespace DISPLAY

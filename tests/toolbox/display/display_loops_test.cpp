@@ -1,0 +1,409 @@
+// The section and diagram display loops, run headless with scripted
+// events: zoom by dragged rectangles (rounded to whole section units, or
+// turned into axis values through the page's axis mapping), zoom back by a
+// right click, the full view by a left click and by the menu, leaving by
+// a click at the full view (a section asks first) and by File > Exit. The
+// views the loop drew are recorded at each wait and checked against the
+// rectangles dragged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "display_install.h"
+#include "display_state.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isograph.h"
+#include "isoschac.h"
+#include "isoshuc.h"
+#include "memory.h"
+#include "page_fixture.h"
+#include "pagefurniture.h"
+#include "pagestate.h"
+#include "routine.h"
+#include "tlv_arrays.h"
+#include "fixedtext.h"
+#include "tlv_axis.h"
+
+namespace {
+
+using namespace TLV;
+using DISPLAY::VIEW;
+
+constexpr int32_t kCapacity = 4000;
+
+// The rectangle picker's clock: each reading a tenth of a second later,
+// so that a click, a move and a click pick a rectangle; no pauses.
+int32_t g_now = 0;
+int32_t clockTicks() {
+    g_now += 100;
+    return g_now;
+}
+void noPause(float) {}
+
+struct Seen {
+    int32_t depth = 0;
+    std::array<double, 4> view{};
+    WorldWindow plan;
+    int64_t lineColour = 0;  // pixels of the section's line (colour 3)
+};
+
+class DisplayLoops : public PageFixture {
+  protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        GRWINDOW();
+        int32_t words = 0, status = 0;
+        AREAOD(8, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+        // The graphic shows no label block and legend: the loop drops the
+        // label lines and reads no label files.
+        int32_t index = 0;
+        MEMDEF(TLVARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        MEMWC1(index, FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);
+        ASSERT_EQ(status, 0);
+        setGraphicFileName(file("cut.tlv"));
+        g_now = 0;
+        PRIMITIVES.clock = clockTicks;
+        PRIMITIVES.pause = noPause;
+        xs_.assign(kCapacity, 0.0);
+        ys_.assign(kCapacity, 0.0);
+        labelX_.assign(1000, 0.0);
+        labelY_.assign(1000, 0.0);
+        x_.assign(32767, 0.0);
+        y_.assign(32767, 0.0);
+    }
+    // A section 0..2500 m, heights 50..150 m stretched by 10, with a line
+    // at the stretched height 1000.
+    void buildSection() {
+        int32_t position = 0, status = 0;
+        const std::vector<double> fx{0, 2500, 2500, 0, 0}, fy{500, 500, 1500, 1500, 500};
+        ISOBLKWT(xs_, ys_, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kCapacity, status);
+        const std::vector<double> lx{200, 2300}, ly{1000, 1000};
+        ISOBLKWT(xs_, ys_, position, 2, 2, -1.0e38f, 3, 1, 0, "", lx, ly, kCapacity, status);
+        ASSERT_EQ(status, 0);
+        COMPOSE::PAGE.extentX0 = 0.0, COMPOSE::PAGE.extentX1 = 2500.0;
+        COMPOSE::PAGE.extentY0 = 500.0, COMPOSE::PAGE.extentY1 = 1500.0;
+    }
+    // At the next wait of the loop: record what was drawn, then run f
+    // (which scripts the user's next move).
+    void then(std::function<void()> f) {
+        window().action([this, f]() {
+            seen_.push_back({VIEW.zoomDepth, VIEW.view, DRAW.plan, raster().count(colour(3))});
+            f();
+        });
+    }
+    // A click without a rectangle: a right click, or two left clicks on
+    // one pixel (the picker's first corner and its end).
+    void clickWorld(double x, double y, bool right = false) {
+        int32_t px = 0, py = 0;
+        pixelOf(x, y, px, py);
+        if (right) {
+            window().rightClick(px, py);
+        } else {
+            window().click(px, py);
+            window().click(px, py);
+        }
+    }
+    void drag(double x0, double y0, double x1, double y1) {
+        int32_t px = 0, py = 0;
+        pixelOf(x0, y0, px, py);
+        window().click(px, py);
+        pixelOf(x1, y1, px, py);
+        window().move(px, py);
+        window().click(px, py);
+    }
+    int32_t runSection() {
+        float e = 10.0f;
+        int32_t status = -1;
+        DISPLAY::ISOSCHAC(file("cut.tlv"), x_, y_, 32767, xs_, ys_, kCapacity, labelX_, labelY_, 1000, e,
+                          "Section A-B", status);
+        return status;
+    }
+    std::vector<double> xs_, ys_, labelX_, labelY_, x_, y_;
+    std::vector<Seen> seen_;
+};
+
+// Zoom twice, zoom back, full view by a left click, a click at the full
+// view answered "no", then "yes".
+TEST_F(DisplayLoops, SectionZoomsInWholeUnitsAndAsksBeforeFinishing) {
+    buildSection();
+    then([this] {
+        drag(502.3, 703.7, 1497.6, 1296.2);
+        then([this] {
+            drag(800.2, 900.4, 1200.7, 1100.9);
+            then([this] {
+                clickWorld(1000.0, 1000.0, true);
+                then([this] {
+                    clickWorld(1000.0, 1000.0);
+                    then([this] {
+                        screen().answer(false);
+                        clickWorld(1000.0, 1000.0);
+                        then([this] {
+                            screen().answer(true);
+                            clickWorld(1000.0, 1000.0);
+                        });
+                    });
+                });
+            });
+        });
+    });
+    ASSERT_EQ(runSection(), 0) << ::testing::PrintToString(traceback());
+    ASSERT_EQ(seen_.size(), 6u);
+    const std::vector<int32_t> depths{1, 2, 3, 2, 1, 1};
+    for (size_t k = 0; k < depths.size(); ++k) EXPECT_EQ(seen_[k].depth, depths[k]) << "wait " << k + 1;
+    // The full view is the frame rectangle.
+    EXPECT_EQ(seen_[0].view, (std::array<double, 4>{0.0, 2500.0, 500.0, 1500.0}));
+    // A zoomed view: whole units, within a pixel or two of the drag.
+    const double pixel = 2500.0 / 600.0;
+    const auto near = [&](const std::array<double, 4>& v, const std::array<double, 4>& want) {
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(v[i], std::round(v[i]));
+            EXPECT_NEAR(v[i], want[i], 2.0 * pixel) << i;
+        }
+    };
+    near(seen_[1].view, {502.3, 1497.6, 703.7, 1296.2});
+    near(seen_[2].view, {800.2, 1200.7, 900.4, 1100.9});
+    EXPECT_EQ(seen_[3].view, seen_[1].view);  // zoomed back to the first zoom
+    // Each picture shows the line, on a page whose plan window holds the view.
+    for (const Seen& s : seen_) {
+        EXPECT_GT(s.lineColour, 100);
+        EXPECT_LE(s.plan.xmin, s.view[0]);
+        EXPECT_GE(s.plan.xmax, s.view[1]);
+        EXPECT_LE(s.plan.ymin, s.view[2]);
+        EXPECT_GE(s.plan.ymax, s.view[3]);
+    }
+    EXPECT_EQ(seen_[4].view, seen_[0].view);
+    EXPECT_EQ(seen_[5].view, seen_[0].view);
+    // Two questions, with an empty caption line and the question.
+    ASSERT_EQ(screen().boxes.size(), 2u);
+    EXPECT_EQ(screen().boxes[0].kind, 3);
+    EXPECT_NE(screen().boxes[0].text.find("Do you want to finish the graphic output?"), std::string::npos);
+    // The section title became the plot title; the exaggeration reached the page.
+    EXPECT_EQ(FIXEDTEXT::trimRight(BLOCK.title), "Section A-B");
+    EXPECT_FLOAT_EQ(DRAW.verticalExaggeration, 10.0f);
+    EXPECT_FALSE(BLOCK.graphicChanged);
+    // The label lines were dropped, and no title strip was reserved.
+    EXPECT_EQ(MEMNR(TLVARR::isolab), 0);
+    EXPECT_EQ(DRAW.labelBlockSize, 0);
+}
+
+// The Full map item of the View menu returns to the full view; File > Exit
+// leaves without a question. Through the plot composition's hook.
+TEST_F(DisplayLoops, SectionMenuFullViewAndExit) {
+    buildSection();
+    DISPLAY::install();
+    ASSERT_NE(COMPOSE::viewerServices().section, nullptr);
+    ASSERT_NE(COMPOSE::viewerServices().diagram, nullptr);
+    then([this] {
+        drag(502.3, 703.7, 1497.6, 1296.2);
+        then([this] {
+            window().menu(kMenuView, 1);
+            then([this] { window().menu(kMenuFile, 4); });
+        });
+    });
+    COMPOSE::GraphicView v;
+    v.name = file("cut.tlv");
+    v.pointsX = x_, v.pointsY = y_, v.blockX = xs_, v.blockY = ys_, v.capacity = kCapacity;
+    v.scratch1 = labelX_, v.scratch2 = labelY_, v.scratchLength = 1000;
+    v.exaggeration = 10.0f;
+    int32_t status = -1;
+    COMPOSE::viewerServices().section(v, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(seen_.size(), 3u);
+    EXPECT_EQ(seen_[1].depth, 2);
+    EXPECT_EQ(seen_[2].depth, 1);
+    EXPECT_EQ(seen_[2].view, seen_[0].view);
+    EXPECT_TRUE(screen().boxes.empty());
+}
+
+// A work area too small for the scratch arrays: GRAPHIK 10, the loop's
+// name on the traceback, nothing waited for.
+TEST_F(DisplayLoops, SectionWithoutRoomForItsScratchArrays) {
+    buildSection();
+    int32_t status = 0;
+    AREABOPN("filler", status);
+    // Fill the area up to less than 10,000 words.
+    int32_t chunks = 0;
+    while (IAREA(10000) != 0 && chunks < 100000) ++chunks;
+    EXPECT_GT(runSection(), 0);
+    ASSERT_FALSE(traceback().empty());
+    EXPECT_EQ(traceback().back(), "isoschac");
+    EXPECT_TRUE(seen_.empty());
+    AREABCLS("filler", status);
+}
+
+// --- Diagrams -----------------------------------------------------------
+
+struct DiagramCall {
+    bool second = false;
+    std::array<float, 6> lim{};
+    float sx = 0, sy = 0, sz = 0;
+    int32_t axisAtStart = -1;
+};
+std::vector<DiagramCall>& calls() {
+    static std::vector<DiagramCall> c;
+    return c;
+}
+
+// A diagram page as the page openers lay it out: the page frame as the
+// plan window, the axis mappings for the limits.
+void openDiagramPage(double x0, double x1, double y0, double y1, float xmin, float xmax, float ymin, float ymax,
+                     float zmin, float zmax, bool second) {
+    DRAW.device = kDeviceScreen;
+    DRAW.page = WorldWindow{x0, x1, y0, y1};
+    DRAW.plan = DRAW.page;
+    int32_t status = 0;
+    GRAOPIWS(0, status);
+    DRAW.plan = WorldWindow{x0, x1, y0, y1};
+    const auto map = [](COMPOSE::AxisTransform& t, double lo, double hi, float vmin, float vmax) {
+        t.factor = vmax != vmin ? (hi - lo) / (vmax - vmin) : 1.0;
+        t.offset = lo - t.factor * vmin;
+    };
+    map(COMPOSE::PAGE.xAxis, x0, x1, xmin, xmax);
+    map(COMPOSE::PAGE.yAxis, y0, y1, ymin, ymax);
+    if (second) map(COMPOSE::PAGE.zAxis, y0, y1, zmin, zmax);
+}
+
+void plainDiagram(std::string_view, double& x0, double& x1, double& y0, double& y1, std::span<double>,
+                  std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>,
+                  std::span<double>, int32_t, float& xmin, float& xmax, float& xstep, float& ymin, float& ymax,
+                  float& ystep, std::string_view, std::string_view, int32_t& status) {
+    calls().push_back({false, {xmin, xmax, ymin, ymax, 0, 0}, xstep, ystep, 0, COMPOSE::PAGE.currentValueAxis});
+    openDiagramPage(x0, x1, y0, y1, xmin, xmax, ymin, ymax, 0, 0, false);
+    // A walk that ends on the second value axis.
+    COMPOSE::PAGE.currentValueAxis = 2;
+    status = 0;
+}
+
+void secondAxisDiagram(std::string_view, double& x0, double& x1, double& y0, double& y1, std::span<double>,
+                       std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>,
+                       std::span<double>, int32_t, float& xmin, float& xmax, float& xstep, float& ymin, float& ymax,
+                       float& ystep, float& zmin, float& zmax, float& zstep, std::string_view, std::string_view,
+                       std::string_view, int32_t& status) {
+    calls().push_back({true, {xmin, xmax, ymin, ymax, zmin, zmax}, xstep, ystep, zstep,
+                       COMPOSE::PAGE.currentValueAxis});
+    openDiagramPage(x0, x1, y0, y1, xmin, xmax, ymin, ymax, zmin, zmax, true);
+    COMPOSE::PAGE.currentValueAxis = 2;
+    status = 0;
+}
+
+class DiagramLoop : public DisplayLoops {
+  protected:
+    void SetUp() override {
+        DisplayLoops::SetUp();
+        calls().clear();
+        DISPLAY::loopServices().diagram = plainDiagram;
+        DISPLAY::loopServices().diagramWithSecondAxis = secondAxisDiagram;
+        int32_t position = 0, status = 0;
+        // Without label lines: the page frame is 45,000 units wide.
+        MEMDEL(MEMNR(TLVARR::isolab), status);
+        ASSERT_EQ(status, 0);
+        const std::vector<double> fx{0, 100, 100, 0, 0}, fy{0, 0, 50, 50, 0};
+        ISOBLKWT(xs_, ys_, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kCapacity, status);
+    }
+    int32_t run(std::string_view yTitle, std::string_view zTitle) {
+        xmin_ = 0, xmax_ = 100, xstep_ = 25, ymin_ = 0, ymax_ = 50, ystep_ = 5, zmin_ = 0, zmax_ = 10, zstep_ = 1;
+        int32_t status = -1;
+        DISPLAY::ISOSCHAD(file("diagram.tlv"), x_, y_, 32767, xs_, ys_, kCapacity, labelX_, labelY_, 1000, xmin_,
+                          xmax_, xstep_, ymin_, ymax_, ystep_, zmin_, zmax_, zstep_, "x", yTitle, zTitle, status);
+        return status;
+    }
+    // The page point of axis values (x, y) on the page frame 45000 x 30000.
+    void dragValues(double x0, double y0, double x1, double y1) {
+        drag(450.0 * x0, 600.0 * y0, 450.0 * x1, 600.0 * y1);
+    }
+    float xmin_ = 0, xmax_ = 0, xstep_ = 0, ymin_ = 0, ymax_ = 0, ystep_ = 0, zmin_ = 0, zmax_ = 0, zstep_ = 0;
+};
+
+// A rectangle from x 20 to 60 and y 10 to 30 becomes the axis limits,
+// rounded by the axis rounding, with its steps; zoom back restores the
+// full view with the incoming steps; a click at the full view ends the
+// display without a question. Every redraw begins on the first value axis.
+TEST_F(DiagramLoop, ZoomInAxisValuesAndBack) {
+    then([this] {
+        dragValues(20.0, 10.0, 60.0, 30.0);
+        then([this] {
+            clickWorld(20000.0, 15000.0, true);
+            then([this] { clickWorld(20000.0, 15000.0); });
+        });
+    });
+    ASSERT_EQ(run("y", " "), 0);
+    ASSERT_EQ(calls().size(), 3u);
+    for (const auto& c : calls()) {
+        EXPECT_FALSE(c.second);
+        EXPECT_EQ(c.axisAtStart, 1);
+    }
+    // Full view: the incoming limits and steps.
+    EXPECT_EQ(calls()[0].lim, (std::array<float, 6>{0, 100, 0, 50, 0, 0}));
+    EXPECT_EQ(calls()[0].sx, 25.0f);
+    EXPECT_EQ(calls()[0].sy, 5.0f);
+    // Zoomed: the dragged values (a pixel is 45000 / 600 page units, 1/6
+    // of an x unit) rounded outwards to whole steps of the axis rounding.
+    const auto& z = calls()[1];
+    float lo = 20.0f, hi = 60.0f, step = 0.0f;
+    TLV::GEOSCA(lo, hi, step);
+    EXPECT_NEAR(z.lim[0], lo, step);
+    EXPECT_NEAR(z.lim[1], hi, step);
+    EXPECT_LE(z.lim[0], 20.2f);
+    EXPECT_GE(z.lim[1], 59.8f);
+    EXPECT_FLOAT_EQ(std::fmod(z.lim[0], z.sx), 0.0f);
+    EXPECT_LE(z.lim[2], 10.2f);
+    EXPECT_GE(z.lim[3], 29.8f);
+    EXPECT_GT(z.lim[2], -0.1f);
+    EXPECT_LT(z.lim[3], 50.1f);
+    EXPECT_LT(z.lim[1] - z.lim[0], 100.0f);
+    // Back at the full view: the incoming steps again.
+    EXPECT_EQ(calls()[2].lim, calls()[0].lim);
+    EXPECT_EQ(calls()[2].sx, 25.0f);
+    EXPECT_EQ(xstep_, 25.0f);
+    EXPECT_TRUE(screen().boxes.empty());
+}
+
+// With a blank y-axis title a zoom changes x only; with a second-axis
+// title the redraw with the second axis is called and its limits follow
+// the rectangle through the second-axis mapping. A right click at the
+// full view ends the display.
+TEST_F(DiagramLoop, BlankYTitleKeepsYAndSecondAxisFollows) {
+    then([this] {
+        dragValues(20.0, 10.0, 60.0, 30.0);
+        then([this] {
+            clickWorld(20000.0, 15000.0);
+            then([this] { clickWorld(20000.0, 15000.0, true); });
+        });
+    });
+    ASSERT_EQ(run(" ", "z"), 0);
+    ASSERT_EQ(calls().size(), 3u);
+    const auto& z = calls()[1];
+    EXPECT_TRUE(z.second);
+    EXPECT_EQ(z.lim[2], 0.0f);
+    EXPECT_EQ(z.lim[3], 50.0f);
+    EXPECT_EQ(z.sy, 5.0f);
+    // y 10..30 of 0..50 is 2..6 of the second axis 0..10.
+    EXPECT_LE(z.lim[4], 2.05f);
+    EXPECT_GE(z.lim[5], 5.95f);
+    EXPECT_LT(z.lim[5] - z.lim[4], 10.0f);
+    EXPECT_LT(z.lim[1] - z.lim[0], 100.0f);
+    EXPECT_EQ(calls()[2].lim, calls()[0].lim);
+    EXPECT_EQ(calls()[2].sz, 1.0f);
+}
+
+// Without the diagram redraw the loop ends with "not available".
+TEST_F(DiagramLoop, WithoutTheRedrawTheDiagramIsNotAvailable) {
+    DISPLAY::loopServices().diagram = nullptr;
+    EXPECT_EQ(run("y", " "), 1);
+    EXPECT_EQ(traceback().back(), "isoschad");
+    EXPECT_TRUE(calls().empty());
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The redraw of a vertical section: a block with an exaggeration of 10
+// drawn on the headless screen (the stretched heights at their pixels,
+// invisible lines left out, a value label boxed), on the object file (the
+// coordinates of the block unchanged), into an EPS plot rendered by
+// Ghostscript (two lines 60 m of true height apart stand 60 mm apart at
+// 1:10000 with exaggeration 10) and into a DXF read by GDAL
+// (the value labels "+12.0" and "-3.5", the number of an area's ESC text).
+// A set menu event flag, a failing page and an empty block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "caterror.h"
+#include "display_state.h"
+#include "grdprim.h"
+#include "isoblk.h"
+#include "isoshuc.h"
+#include "page_fixture.h"
+#include "pagefurniture.h"
+#include "pagestate.h"
+#include "plot_readers.h"
+
+namespace {
+
+using namespace TLV;
+
+struct Element {
+    int32_t pen, colour, type, kind;
+    float value;
+    std::string text;
+    std::vector<double> x, y;
+};
+
+constexpr int32_t kCapacity = 4000;
+
+class SectionRedraw : public PageFixture {
+  protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        GRWINDOW();
+        setGraphicFileName(file("cut.tlv"));
+        COMPOSE::setGraphicTitle("Section A-B");
+        BLOCK.section = true;
+        DISPLAY::resetSectionRedraw();
+        xs_.assign(kCapacity, 0.0);
+        ys_.assign(kCapacity, 0.0);
+        labelX_.assign(1000, 0.0);
+        labelY_.assign(1000, 0.0);
+        x_.assign(1000, 0.0);
+        y_.assign(1000, 0.0);
+    }
+    // A block of the section 0..2500 m, heights 50..150 m stretched by 10,
+    // beginning with its frame element.
+    void build(const std::vector<Element>& elements) {
+        int32_t position = 0, status = 0;
+        std::vector<Element> all{{1, 1, 0, 0, -1.0e38f, "", {0, 2500, 2500, 0, 0}, {500, 500, 1500, 1500, 500}}};
+        all.insert(all.end(), elements.begin(), elements.end());
+        for (const Element& e : all) {
+            ISOBLKWT(xs_, ys_, position, static_cast<int32_t>(e.x.size()), e.pen, e.value, e.colour, e.type, e.kind,
+                     e.text, e.x, e.y, kCapacity, status);
+            ASSERT_EQ(status, 0);
+        }
+    }
+    int32_t redraw(int32_t device, float exaggeration = 10.0f) {
+        DRAW.device = device;
+        double x0 = 0.0, x1 = 2500.0, y0 = 500.0, y1 = 1500.0;
+        int32_t status = -1;
+        DISPLAY::ISOSHUC(file("cut.tlv"), x0, x1, y0, y1, exaggeration, xs_, ys_, kCapacity, labelX_, labelY_, 1000,
+                         x_, y_, 1000, status);
+        return status;
+    }
+    // Pixels of the colour within the box of world coordinates.
+    int64_t count(const PLATFORM::Raster& r, int32_t number, double x0, double x1, double y0, double y1) {
+        int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+        pixelOf(x0, y1, c0, r0);
+        pixelOf(x1, y0, c1, r1);
+        int64_t n = 0;
+        for (int32_t py = r0; py <= r1; ++py)
+            for (int32_t px = c0; px <= c1; ++px)
+                if (r.at(px, py) == colour(number)) ++n;
+        return n;
+    }
+    std::vector<double> xs_, ys_, labelX_, labelY_, x_, y_;
+};
+
+// On the screen the block's coordinates are drawn as they stand: a line of
+// colour 3 at the stretched height 1000 (100 m) lies on the pixel row of
+// world y 1000; an invisible line (colour 0, type 0) leaves no pixel; a
+// line of colour 0 and type 2 is drawn dashed in colour 1; the page
+// labels the heights, so that the exaggeration reached the page.
+TEST_F(SectionRedraw, ScreenShowsTheStretchedHeights) {
+    build({{2, 3, 1, 0, -1.0e38f, "", {500, 2000}, {1000, 1000}},
+           {1, 0, 0, 0, -1.0e38f, "", {1010, 1090}, {650, 650}},
+           {1, 0, 2, 0, -1.0e38f, "", {1210, 1290}, {650, 650}},
+           {1, 4, 10, 0, -1.0e38f, "", {1410, 1490}, {650, 650}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    EXPECT_FLOAT_EQ(DRAW.verticalExaggeration, 10.0f);
+    const auto r = raster();
+    EXPECT_GT(count(r, 3, 600.0, 1900.0, 990.0, 1010.0), 100);
+    EXPECT_EQ(count(r, 3, 600.0, 1900.0, 1020.0, 1490.0), 0);
+    // Between the grid lines at 1000 and 1100 nothing else stands.
+    int32_t px0 = 0, py = 0, px1 = 0;
+    pixelOf(1015.0, 650.0, px0, py);
+    pixelOf(1085.0, 650.0, px1, py);
+    int64_t drawn = 0;
+    for (int32_t px = px0; px <= px1; ++px)
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            if (r.at(px, py + dy) != colour(90)) ++drawn;
+    EXPECT_EQ(drawn, 0);
+    // The line of colour 0 and type 2 is drawn in colour 1.
+    pixelOf(1215.0, 650.0, px0, py);
+    pixelOf(1285.0, 650.0, px1, py);
+    int64_t on = 0, off = 0;
+    for (int32_t px = px0; px <= px1; ++px) (r.at(px, py) == colour(1) ? on : off)++;
+    EXPECT_GT(on, 3);
+    // Line type 10 draws nothing.
+    EXPECT_EQ(count(r, 4, 1400.0, 1500.0, 640.0, 660.0), 0);
+    // The frame of the plan window in colour 1.
+    EXPECT_GT(count(r, 1, 1000.0, 1500.0, 495.0, 505.0), 50);
+    EXPECT_EQ(DISPLAY::SECTIONREDRAW.frameMode, 0);
+    savePicture("display", "section_redraw.png");
+}
+
+// The object file holds the block's coordinates unchanged: the line at
+// the stretched height 1000 and the area between 700 and 900.
+TEST_F(SectionRedraw, ObjectFileKeepsTheBlockCoordinates) {
+    build({{2, 3, 1, 0, -1.0e38f, "", {500, 2000}, {1000, 1000}},
+           {1, 5, 0, 1, -1.0e38f, "", {100, 400, 400, 100, 100}, {700, 700, 900, 900, 700}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    DRAW.page = WorldWindow{COMPOSE::PAGE.pageX0, COMPOSE::PAGE.pageX1, COMPOSE::PAGE.pageY0, COMPOSE::PAGE.pageY1};
+    identityPlacement();
+    ASSERT_EQ(redraw(kDeviceObject), 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    const auto elements = objectElements(file("cut.tlo"));
+    bool line = false, area = false;
+    for (const auto& e : elements) {
+        if (e.colour == 3 && e.kind == 0 && e.x.size() == 2 && std::fabs(e.y[0] - 1000.0) < 1e-6 &&
+            std::fabs(e.y[1] - 1000.0) < 1e-6 && std::fabs(e.x[0] - 500.0) < 1e-6 && std::fabs(e.x[1] - 2000.0) < 1e-6)
+            line = true;
+        if (e.colour == 5 && e.kind == 1) {
+            double lo = 1e9, hi = -1e9;
+            for (double v : e.y) lo = std::min(lo, v), hi = std::max(hi, v);
+            if (std::fabs(lo - 700.0) < 1e-6 && std::fabs(hi - 900.0) < 1e-6) area = true;
+        }
+    }
+    EXPECT_TRUE(line);
+    EXPECT_TRUE(area);
+}
+
+// Ghostscript renders the EPS plot of the section: two lines of colour 3
+// at true heights 80 m and 140 m (world y 800 and 1400) stand 600 world
+// units apart, which at the page's 1:10000 are 60 mm: 600 dots at 254 dpi.
+// Without the exaggeration they would stand 6 mm apart.
+TEST_F(SectionRedraw, EpsPlotShowsTheExaggeration) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    build({{1, 3, 1, 0, -1.0e38f, "", {300, 2200}, {800, 800}},
+           {1, 3, 1, 0, -1.0e38f, "", {300, 2200}, {1400, 1400}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    ASSERT_EQ(COMPOSE::PAGE.screenPageScale, 10000);
+    DRAW.page = DRAW.plan;
+    ASSERT_EQ(redraw(kDeviceEps), 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    const std::string picture = file("cut.ppm");
+    const int rc = runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-dEPSCrop", "-r254",
+                                "-sOutputFile=" + picture, file("cut.eps")},
+                               file("gs.txt"));
+    ASSERT_EQ(rc, 0) << readText(file("gs.txt"));
+    RgbPicture p;
+    ASSERT_TRUE(p.read(picture));
+    // Rows with a long run of coloured (not grey) pixels.
+    std::vector<int> rows;
+    for (int row = 0; row < p.height; ++row) {
+        int coloured = 0;
+        for (int c = 0; c < p.width; ++c) {
+            int r = 0, g = 0, b = 0;
+            p.at(c, row, r, g, b);
+            if (std::abs(r - g) > 40 || std::abs(g - b) > 40 || std::abs(r - b) > 40) ++coloured;
+        }
+        if (coloured > 500 && (rows.empty() || row - rows.back() > 3)) rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 2u) << ::testing::PrintToString(rows);
+    EXPECT_NEAR(rows[1] - rows[0], 600, 4);
+}
+
+// On DXF, read back by GDAL: value labels of single points (symbol -1)
+// show "+12.0" for 12 and "-3.5" for -3.5 below their names; a second
+// value label closer than 3 character widths and 2 heights is dropped.
+TEST_F(SectionRedraw, DxfCarriesTheValueLabels) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL (ogrinfo) is not installed";
+    build({{1, 2, -1, 2, 12.0f, "P1", {600}, {800}},
+           {1, 2, -1, 2, -3.5f, "P2", {1800}, {1200}},
+           {1, 2, -1, 2, 7.0f, "P3", {1801}, {1201}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    DRAW.device = kDeviceDxf;
+    DRAW.page = DRAW.plan;
+    int32_t status = -1;
+    PLOTDEV::GRDLAYER(false, {}, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(redraw(kDeviceDxf), 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    const std::string listing = file("cut.ogr.txt");
+    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("cut01.dxf")}, listing), 0) << readText(listing);
+    std::istringstream in(readText(listing));
+    std::string line, text;
+    std::multimap<std::string, std::pair<double, double>> texts;
+    while (std::getline(in, line)) {
+        const size_t t = line.find("Text (String) = ");
+        if (t != std::string::npos) text = line.substr(t + 16);
+        const size_t q = line.find("POINT Z (");
+        if (q != std::string::npos && !text.empty()) {
+            double px = 0.0, py = 0.0;
+            std::sscanf(line.c_str() + q + 9, "%lf %lf", &px, &py);
+            texts.insert({text, {px, py}});
+            text.clear();
+        }
+    }
+    // The texts stand centred over the point (the insertion point lies
+    // within the text's own length to the left), the name above it and
+    // the value below.
+    const double h = DRAW.charHeight;
+    const auto at = [&](const std::string& s, double x, double y, bool above) {
+        const auto range = texts.equal_range(s);
+        for (auto it = range.first; it != range.second; ++it) {
+            const double dx = x - it->second.first, dy = it->second.second - y;
+            if (dx >= 0.0 && dx < static_cast<double>(s.size()) * h && (above ? dy > 0.0 : dy < 0.0) &&
+                std::fabs(dy) < 2.0 * h)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(at("P1", 600.0, 800.0, true));
+    EXPECT_TRUE(at("+12.0", 600.0, 800.0, false));
+    EXPECT_TRUE(at("P2", 1800.0, 1200.0, true));
+    EXPECT_TRUE(at("-3.5", 1800.0, 1200.0, false));
+    EXPECT_EQ(texts.count("P3"), 0u);
+    EXPECT_EQ(texts.count("+7.0"), 0u);
+}
+
+// A set menu event flag ends the walk with status 0: neither the elements
+// after it nor the frame are drawn.
+TEST_F(SectionRedraw, MenuEventEndsTheWalkWithoutFrame) {
+    build({{2, 3, 1, 0, -1.0e38f, "", {500, 2000}, {1000, 1000}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    DRAW.page = WorldWindow{COMPOSE::PAGE.pageX0, COMPOSE::PAGE.pageX1, COMPOSE::PAGE.pageY0, COMPOSE::PAGE.pageY1};
+    identityPlacement();
+    REQUESTS.menuEvent = true;
+    const int32_t status = redraw(kDeviceObject);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(REQUESTS.menuEvent.load());
+    REQUESTS.menuEvent = false;
+    for (const auto& e : objectElements(file("cut.tlo"))) EXPECT_NE(e.colour, 3);
+}
+
+// An empty block (its frame alone) gives the page and the frame; an
+// exaggeration of 0 is refused by the page with the redraw on the
+// traceback.
+TEST_F(SectionRedraw, EmptyBlockAndRefusedPage) {
+    build({});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    EXPECT_GT(count(raster(), 1, 1000.0, 1500.0, 495.0, 505.0), 50);
+    CATCLS();
+    EXPECT_EQ(redraw(kDeviceScreen, 0.0f), 1);
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"graopis", "isoshuc"}));
+}
+
+}  // namespace

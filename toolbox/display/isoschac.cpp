@@ -1,0 +1,516 @@
+#include "isoschac.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "area.h"
+#include "caterror.h"
+#include "display_state.h"
+#include "fixedtext.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isolab.h"
+#include "isolayers.h"
+#include "isoshuc.h"
+#include "memory.h"
+#include "pagefurniture.h"
+#include "pagestate.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "tlv_arrays.h"
+#include "tlv_axis.h"
+#include "tlv_numbers.h"
+#include "tlv_screen.h"
+#include "utilit90.h"
+
+namespace DISPLAY {
+
+LoopServices& loopServices() {
+    static LoopServices services;
+    return services;
+}
+
+void resetDisplayLoops() { loopServices() = LoopServices{}; }
+
+VELDRA_SUBSYSTEM(display_loops, resetDisplayLoops)
+
+namespace {
+
+using TLV::DRAW;
+using TLV::REQUESTS;
+
+constexpr char kBlock[] = "isodraw";
+constexpr int32_t kScratch = 32767;
+constexpr int32_t kSmallScratch = 4096;
+
+// Window commands of the menu callbacks.
+constexpr int32_t kZoomBack = 2, kFullView = 3, kEdit = 4, kDraw = 5, kReturn = 6;
+
+// Opens the block of the loop's scratch arrays: four of 32,767 reals and
+// one of 4,096. A shortage: GRAPHIK 10 with the missing kilobytes.
+bool openScratch(LoopHandover& h, int32_t& status) {
+    AREABOPN(kBlock, status);
+    if (status > 0) return false;
+    const int64_t words = 4 * static_cast<int64_t>(kScratch) + kSmallScratch;
+    const int64_t address = IAREA(words);
+    if (!AREA::enoughSpace("GRAPHIK", 10, status) || address == 0) {
+        int32_t closing = 0;
+        AREABCLS(kBlock, closing);
+        if (status <= 0) status = 1;
+        return false;
+    }
+    auto bytes = AREA::bytes(address, static_cast<size_t>(words) * sizeof(double));
+    const std::span<double> all(reinterpret_cast<double*>(bytes.data()), static_cast<size_t>(words));
+    h.scratch1 = all.subspan(0, kScratch);
+    h.scratch2 = all.subspan(kScratch, kScratch);
+    h.scratch3 = all.subspan(2 * kScratch, kScratch);
+    h.scratch4 = all.subspan(3 * kScratch, kScratch);
+    h.scratch5 = all.subspan(4 * kScratch, kSmallScratch);
+    std::fill_n(h.scratch1.begin(), 4, 0.0);
+    return true;
+}
+
+void closeScratch() {
+    int32_t closing = 0;
+    AREABCLS(kBlock, closing);
+}
+
+bool arrayExists(std::string_view name) { return MEMNR(name) > 0; }
+
+// The loop ends: the screen page cleared and closed.
+void closeScreen() {
+    TLV::GRACLR();
+    TLV::GRASTP();
+}
+
+// What the user did while the graphic was shown.
+enum class Step { Zoom, NoRectangle, Act, Leave };
+
+// Waits for a rectangle or a menu command. A menu event left over from the
+// redraw is taken first: a File command leaves, a full map request acts as
+// the full view, anything else (the Zoom item) goes on to the wait.
+// window returns the rectangle; action the command to act on.
+Step wait(std::array<double, 4>& window, int32_t& action) {
+    action = 0;
+    if (REQUESTS.menuEvent.load()) {
+        if (REQUESTS.mouseState.load() == 3) {
+            REQUESTS.menuEvent = false;
+            return Step::Leave;
+        }
+        if (REQUESTS.fullMap.load()) {
+            REQUESTS.fullMap = false;
+            REQUESTS.menuEvent = false;
+            action = kFullView;
+            return Step::Act;
+        }
+        REQUESTS.menuEvent = false;
+    }
+    REQUESTS.promptField = 0;
+    REQUESTS.mouseState = 1;
+    TLV::GRAREC(window[0], window[1], window[2], window[3]);
+    if (REQUESTS.mouseState.load() == 3 || REQUESTS.exit.load()) return Step::Leave;
+    action = REQUESTS.promptField.exchange(0);
+    const bool fullMap = REQUESTS.fullMap.exchange(false);
+    REQUESTS.menuEvent = false;
+    if (action == 0 && fullMap) action = kFullView;
+    if (action != 0) return Step::Act;
+    if (window[0] != window[1] && window[2] != window[3]) return Step::Zoom;
+    return Step::NoRectangle;
+}
+
+bool rightClick() { return REQUESTS.mouseState.load() == 2; }
+
+// The section title as the plot title: trailing blanks removed, at most
+// 72 characters, its first 64 kept.
+void sectionTitleAsPlotTitle(std::string_view title) {
+    if (FIXEDTEXT::isBlank(title)) return;
+    std::string t = FIXEDTEXT::trimRight(title);
+    if (t.size() > 72) t.resize(72);
+    COMPOSE::setGraphicTitle(t.substr(0, std::min<size_t>(t.size(), 64)));
+}
+
+void packTitles(std::string_view x, std::string_view y, std::string_view z, std::array<int32_t, 24>& words) {
+    const std::string_view titles[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k)
+        MOVCTI(FIXEDTEXT::fit(titles[k], 32), std::span<int32_t>(words.data() + 8 * k, 8), 32);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Sections
+
+void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
+              std::span<double> xs, std::span<double> ys, int32_t blockSize, std::span<double> labelX,
+              std::span<double> labelY, int32_t labelCapacity, float& exaggeration, std::string_view sectionTitle,
+              int32_t& status) {
+    status = 0;
+    DisplayState& v = VIEW;
+    v.drawingStored = false;
+    TLV::BLOCK.graphicChanged = false;
+    TLV::ISOLAYRD(xs, ys, blockSize, x, y, capacity, status);
+    if (status > 0) {
+        CATERR("isoschac");
+        return;
+    }
+    // The full view: the frame rectangle as the plot composition left it.
+    const std::array<double, 4> extent{COMPOSE::PAGE.extentX0, COMPOSE::PAGE.extentX1, COMPOSE::PAGE.extentY0,
+                                       COMPOSE::PAGE.extentY1};
+    int32_t scale =
+        static_cast<int32_t>(3.5 * std::max(extent[1] - extent[0], extent[3] - extent[2]) + 0.5);
+    TLV::GEOSCALI(scale);
+    // The label block and legend: "no label and legend" in the first label
+    // line drops both; without either they are read from the graphic's
+    // label and legend files. The title strip beside the drawing is kept
+    // while one of them is held.
+    const int32_t lab = MEMNR(TLVARR::isolab);
+    if (lab != 0) {
+        std::string line(72, ' ');
+        MEMRC1(lab, line, 1, 1, status);
+        if (status > 0) {
+            CATERR("isoschac");
+            return;
+        }
+        if (line.compare(0, 19, "no label and legend") == 0) {
+            MEMDEL(lab, status);
+            const int32_t leg = MEMNR(TLVARR::isoleg);
+            if (status == 0 && leg != 0) MEMDEL(leg, status);
+            if (status > 0) {
+                CATERR("isoschac");
+                return;
+            }
+        }
+    } else if (!arrayExists(TLVARR::isoleg)) {
+        COMPOSE::ISOLAB(name, scale, status);
+        if (status > 0) {
+            CATERR("isoschac");
+            return;
+        }
+    }
+    if (arrayExists(TLVARR::isolab) || arrayExists(TLVARR::isoleg)) {
+        DRAW.labelBlockSize = scale;
+        DRAW.labelBlockWidth = 0.6f * static_cast<float>(scale);
+    } else {
+        DRAW.labelBlockSize = 0;
+        DRAW.labelBlockWidth = 0.0f;
+    }
+    LoopHandover h;
+    if (!openScratch(h, status)) {
+        CATERR("isoschac");
+        return;
+    }
+    h.name = std::string(name);
+    h.x = x, h.y = y, h.capacity = capacity, h.blockX = xs, h.blockY = ys, h.blockSize = blockSize;
+    h.labelX = labelX, h.labelY = labelY, h.labelCapacity = labelCapacity, h.extent = extent;
+
+    std::array<double, 4> view = extent;
+    v.zoomDepth = 1;
+    for (int k = 0; k < 4; ++k) v.zoom[static_cast<size_t>(k)][0] = static_cast<float>(extent[static_cast<size_t>(k)]);
+    REQUESTS.menuEvent = false;
+    REQUESTS.fullMap = false;
+    DRAW.markerAsked = false;
+
+    const auto entry = [&](int32_t depth) {
+        std::array<double, 4> w{};
+        for (int k = 0; k < 4; ++k) w[static_cast<size_t>(k)] = v.zoom[static_cast<size_t>(k)][static_cast<size_t>(depth - 1)];
+        w[1] = std::min(w[1], extent[1]);
+        return w;
+    };
+    const auto fail = [&]() {
+        closeScratch();
+        CATERR("isoschac");
+    };
+
+    bool leave = false;
+    while (!leave) {
+        // A pass from the full view.
+        view = extent;
+        v.titleBlockZoom = true;
+        v.titleBlock = {-1.0e38, -1.0e38, -1.0e38, -1.0e38};
+        bool repeat = true;
+        while (repeat && !leave) {
+            sectionTitleAsPlotTitle(sectionTitle);
+            for (int32_t state : {1, 4, 6, 8}) TLV::GRWSTATUS(state);
+            v.pageFullView = v.zoomDepth == 1;
+            v.view = view;
+            std::array<double, 4> w = view;
+            ISOSHUC(name, w[0], w[1], w[2], w[3], exaggeration, xs, ys, blockSize, labelX, labelY, labelCapacity, x, y,
+                    capacity, status);
+            if (status > 0) return fail();
+            for (int32_t state : {2, 3, 5, 7}) TLV::GRWSTATUS(state);
+
+            std::array<double, 4> r = view;
+            int32_t action = 0;
+            Step step = wait(r, action);
+            if (step == Step::Zoom) {
+                for (double& c : r) c = TLV::ROUNDD(c);
+                if (r[0] == r[1] || r[2] == r[3]) step = Step::NoRectangle;
+            }
+            switch (step) {
+                case Step::Leave: leave = true; continue;
+                case Step::Zoom:
+                    v.zoomDepth = std::min(v.zoomDepth + 1, DisplayState::kZoomLevels);
+                    for (int k = 0; k < 4; ++k)
+                        v.zoom[static_cast<size_t>(k)][static_cast<size_t>(v.zoomDepth - 1)] = static_cast<float>(r[static_cast<size_t>(k)]);
+                    view = r;
+                    view[1] = std::min(view[1], extent[1]);
+                    continue;
+                case Step::NoRectangle:
+                    if (v.zoomDepth == 1) {
+                        const std::string lines[2] = {
+                            std::string(64, ' '),
+                            FIXEDTEXT::fit(INSTALL.language == 1 ? "Do you want to finish the graphic output?"
+                                                                  : "Wollen Sie die Grafikausgabe wirklich beenden?",
+                                           64)};
+                        if (TLV::GRWMESSG(lines, 2, 3)) {
+                            leave = true;
+                        } else {
+                            view = entry(1);
+                        }
+                        continue;
+                    }
+                    if (rightClick()) {
+                        action = kZoomBack;
+                    } else {
+                        repeat = false;
+                        v.zoomDepth = 1;
+                        continue;
+                    }
+                    break;
+                case Step::Act: break;
+            }
+            // The window commands.
+            if (action == kZoomBack) {
+                v.zoomDepth = std::max(v.zoomDepth - 1, 1);
+                view = entry(v.zoomDepth);
+            } else if (action == kFullView) {
+                repeat = false;
+                v.zoomDepth = 1;
+            } else if (action == kEdit || action == kDraw) {
+                int32_t next = action;
+                while (next == kEdit || next == kDraw) {
+                    const auto hook = next == kEdit ? loopServices().edit : loopServices().draw;
+                    const int32_t was = next;
+                    next = 0;
+                    REQUESTS.promptField = 0;
+                    if (hook != nullptr) {
+                        h.kept1 = 0;
+                        hook(h, status);
+                        if (status > 0) return fail();
+                        const int32_t left = REQUESTS.promptField.exchange(0);
+                        if (left == kReturn) leave = true;
+                        if (was == kEdit && left == kDraw) next = kDraw;
+                    }
+                }
+                view = entry(v.zoomDepth);
+            } else if (action == kReturn) {
+                leave = true;
+            }
+        }
+    }
+    closeScreen();
+    closeScratch();
+    if (v.drawingStored) TLV::BLOCK.graphicChanged = true;
+    TLV::ISOLAYWT(xs, ys, blockSize, x, y, capacity, status);
+    if (status > 0) {
+        CATERR("isoschac");
+        return;
+    }
+    status = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Diagrams
+
+void ISOSCHAD(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
+              std::span<double> xs, std::span<double> ys, int32_t blockSize, std::span<double> labelX,
+              std::span<double> labelY, int32_t labelCapacity, float& xmin, float& xmax, float& xstep,
+              float& ymin, float& ymax, float& ystep, float& zmin, float& zmax, float& zstep,
+              std::string_view xTitle, std::string_view yTitle, std::string_view zTitle, int32_t& status) {
+    status = 0;
+    DisplayState& v = VIEW;
+    v.drawingStored = false;
+    TLV::BLOCK.graphicChanged = false;
+    const bool second = !FIXEDTEXT::isBlank(zTitle);
+    const bool yTitled = !FIXEDTEXT::isBlank(yTitle);
+    const auto redrawHook = second ? nullptr : loopServices().diagram;
+    if ((second && loopServices().diagramWithSecondAxis == nullptr) || (!second && redrawHook == nullptr)) {
+        CatValues values;
+        values.a("D", 4);
+        CATMESS("GRAPHIK", 310, values, status);
+        status = 1;
+        CATERR("isoschad");
+        return;
+    }
+    // The title strip.
+    const bool strip = arrayExists(TLVARR::isolab) || arrayExists(TLVARR::isoleg);
+    DRAW.labelBlockSize = strip ? 100000 : 0;
+    DRAW.labelBlockWidth = strip ? 60000.0f : 0.0f;
+    LoopHandover h;
+    if (!openScratch(h, status)) {
+        CATERR("isoschad");
+        return;
+    }
+    h.name = std::string(name);
+    h.x = x, h.y = y, h.capacity = capacity, h.blockX = xs, h.blockY = ys, h.blockSize = blockSize;
+    h.labelX = labelX, h.labelY = labelY, h.labelCapacity = labelCapacity;
+
+    const std::array<double, 4> frame{0.0, strip ? 40000.0 : 45000.0, 0.0, 30000.0};
+    h.extent = frame;
+    v.zoomDepth = 1;
+    const std::array<float, 6> full{xmin, xmax, ymin, ymax, zmin, zmax};
+    for (int k = 0; k < 6; ++k) v.zoom[static_cast<size_t>(k)][0] = full[static_cast<size_t>(k)];
+    const float keptX = xstep, keptY = ystep, keptZ = zstep;
+    REQUESTS.menuEvent = false;
+    REQUESTS.fullMap = false;
+    DRAW.markerAsked = false;
+
+    std::array<float, 6> lim = full;
+    float sx = keptX, sy = keptY, sz = keptZ;
+    const auto entry = [&](int32_t depth) {
+        std::array<float, 6> e{};
+        for (int k = 0; k < 6; ++k) e[static_cast<size_t>(k)] = v.zoom[static_cast<size_t>(k)][static_cast<size_t>(depth - 1)];
+        return e;
+    };
+    // Rounds the limits of a zoomed view to round steps: y, second axis, x.
+    const auto roundLimits = [&]() {
+        if (yTitled) TLV::GEOSCA(lim[2], lim[3], sy);
+        if (second) TLV::GEOSCA(lim[4], lim[5], sz);
+        TLV::GEOSCA(lim[0], lim[1], sx);
+    };
+    const auto fail = [&]() {
+        closeScratch();
+        CATERR("isoschad");
+    };
+
+    bool leave = false;
+    while (!leave) {
+        std::array<double, 4> pageView = frame;
+        lim = entry(v.zoomDepth);
+        v.titleBlockZoom = true;
+        v.titleBlock = {-1.0e38, -1.0e38, -1.0e38, -1.0e38};
+        bool repeat = true;
+        while (repeat && !leave) {
+            if (v.zoomDepth == 1) {
+                sx = keptX, sy = keptY, sz = keptZ;
+                v.pageFullView = true;
+            } else {
+                v.pageFullView = false;
+            }
+            xstep = sx, ystep = sy, zstep = sz;
+            // Every walk of the block begins on the first value axis.
+            COMPOSE::PAGE.currentValueAxis = 1;
+            std::array<double, 4> w = frame;
+            if (second)
+                loopServices().diagramWithSecondAxis(name, w[0], w[1], w[2], w[3], xs, ys, blockSize, labelX, labelY,
+                                                     labelCapacity, x, y, capacity, lim[0], lim[1], sx, lim[2],
+                                                     lim[3], sy, lim[4], lim[5], sz, xTitle, yTitle, zTitle, status);
+            else
+                redrawHook(name, w[0], w[1], w[2], w[3], xs, ys, blockSize, labelX, labelY, labelCapacity, x, y,
+                           capacity, lim[0], lim[1], sx, lim[2], lim[3], sy, xTitle, yTitle, status);
+            if (status > 0) return fail();
+            for (int32_t state : {2, 3, 5, 7}) TLV::GRWSTATUS(state);
+
+            const bool eventBefore = REQUESTS.menuEvent.load();
+            std::array<double, 4> r = pageView;
+            int32_t action = 0;
+            const Step step = wait(r, action);
+            if (!eventBefore && REQUESTS.mouseState.load() != 3) TLV::GRWSTATUS(4);
+            if (step == Step::Leave) {
+                leave = true;
+                continue;
+            }
+            if (step == Step::Zoom) {
+                const auto& ax = COMPOSE::PAGE.xAxis;
+                const auto& ay = COMPOSE::PAGE.yAxis;
+                const auto& az = COMPOSE::PAGE.zAxis;
+                std::array<float, 6> z = lim;
+                z[0] = static_cast<float>((r[0] - ax.offset) / ax.factor);
+                z[1] = static_cast<float>((r[1] - ax.offset) / ax.factor);
+                TLV::GEOSCA(z[0], z[1], sx);
+                if (yTitled) {
+                    z[2] = static_cast<float>((r[2] - ay.offset) / ay.factor);
+                    z[3] = static_cast<float>((r[3] - ay.offset) / ay.factor);
+                    TLV::GEOSCA(z[2], z[3], sy);
+                }
+                if (second) {
+                    z[4] = static_cast<float>((r[2] - az.offset) / az.factor);
+                    z[5] = static_cast<float>((r[3] - az.offset) / az.factor);
+                    TLV::GEOSCA(z[4], z[5], sz);
+                }
+                v.zoomDepth = std::min(v.zoomDepth + 1, DisplayState::kZoomLevels);
+                for (int k = 0; k < 6; ++k)
+                    v.zoom[static_cast<size_t>(k)][static_cast<size_t>(v.zoomDepth - 1)] = z[static_cast<size_t>(k)];
+                lim = z;
+                pageView = r;
+                pageView[1] = std::min(pageView[1], frame[1]);
+                continue;
+            }
+            if (step == Step::NoRectangle) {
+                if (v.zoomDepth == 1) {
+                    leave = true;
+                    continue;
+                }
+                if (rightClick()) {
+                    action = kZoomBack;
+                } else {
+                    repeat = false;
+                    v.zoomDepth = 1;
+                    continue;
+                }
+            }
+            if (action == kZoomBack) {
+                v.zoomDepth = std::max(v.zoomDepth - 1, 1);
+                lim = entry(v.zoomDepth);
+                if (v.zoomDepth >= 2) roundLimits();
+            } else if (action == kFullView) {
+                repeat = false;
+                v.zoomDepth = 1;
+            } else if (action == kEdit || action == kDraw) {
+                packTitles(xTitle, yTitle, zTitle, h.titles);
+                int32_t next = action;
+                while (next == kEdit || next == kDraw) {
+                    const auto hook = next == kEdit ? loopServices().edit : loopServices().draw;
+                    const int32_t was = next;
+                    next = 0;
+                    REQUESTS.promptField = 0;
+                    if (hook != nullptr) {
+                        h.kept1 = 0;
+                        hook(h, status);
+                        if (status > 0) return fail();
+                        const int32_t left = REQUESTS.promptField.exchange(0);
+                        if (left == kReturn) leave = true;
+                        if (was == kEdit && left == kDraw) next = kDraw;
+                    }
+                }
+                lim = entry(v.zoomDepth);
+                if (v.zoomDepth != 1) roundLimits();
+            } else if (action == kReturn) {
+                leave = true;
+            }
+        }
+    }
+    closeScreen();
+    closeScratch();
+    if (v.drawingStored) TLV::BLOCK.graphicChanged = true;
+    status = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The viewer hooks of the plot composition
+
+void sectionViewer(COMPOSE::GraphicView& view, int32_t& status) {
+    ISOSCHAC(view.name, view.pointsX, view.pointsY, static_cast<int32_t>(view.pointsX.size()), view.blockX,
+             view.blockY, view.capacity, view.scratch1, view.scratch2, view.scratchLength, view.exaggeration,
+             view.sectionTitle, status);
+}
+
+void diagramViewer(COMPOSE::GraphicView& view, int32_t& status) {
+    ISOSCHAD(view.name, view.pointsX, view.pointsY, static_cast<int32_t>(view.pointsX.size()), view.blockX,
+             view.blockY, view.capacity, view.scratch1, view.scratch2, view.scratchLength, view.firstMin,
+             view.firstMax, view.firstStep, view.valueMin, view.valueMax, view.valueStep, view.secondMin,
+             view.secondMax, view.secondStep, view.xLabel, view.yLabel, view.zLabel, status);
+}
+
+}  // namespace DISPLAY

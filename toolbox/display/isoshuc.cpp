@@ -1,0 +1,599 @@
+#include "isoshuc.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "caterror.h"
+#include "display_state.h"
+#include "fixedtext.h"
+#include "graline.h"
+#include "gralinb.h"
+#include "graprim.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "labelblock.h"
+#include "mappage.h"
+#include "pagestate.h"
+#include "grvprim.h"
+#include "subsystem.h"
+#include "tlv_numbers.h"
+#include "tlv_progress.h"
+#include "tlv_encode.h"
+#include "utilit90.h"
+
+namespace DISPLAY {
+
+SectionRedrawState SECTIONREDRAW;
+
+void resetSectionRedraw() {
+    SECTIONREDRAW = SectionRedrawState{};
+    redrawServices() = RedrawServices{};
+}
+
+VELDRA_SUBSYSTEM(display_section_redraw, resetSectionRedraw)
+
+RedrawServices& redrawServices() {
+    static RedrawServices services;
+    return services;
+}
+
+namespace {
+
+using TLV::DRAW;
+
+constexpr float kNoValue = 5.0e37f;
+constexpr char kEsc = '\x1B';
+
+bool defined(float v) { return std::fabs(v) < kNoValue; }
+
+bool strictlyInside(double x, double y) {
+    const TLV::WorldWindow& p = DRAW.plan;
+    return x > p.xmin && x < p.xmax && y > p.ymin && y < p.ymax;
+}
+bool insideOrOnBorder(double x, double y) {
+    const TLV::WorldWindow& p = DRAW.plan;
+    return x >= p.xmin && x <= p.xmax && y >= p.ymin && y <= p.ymax;
+}
+
+std::string encoded(float value) {
+    std::string t;
+    ISOENCOD(value, t);
+    return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(t));
+}
+
+// The devices that write a value as the text of a line when the text is
+// blank: the drawing devices always, the layered exports by their switch.
+bool valueBecomesText() {
+    switch (DRAW.device) {
+        case TLV::kDeviceArcView: return SECTIONREDRAW.arcValueText;
+        case TLV::kDeviceDxf: return SECTIONREDRAW.dxfValueText;
+        case TLV::kDeviceDgn: return SECTIONREDRAW.dgnValueText;
+        default: return true;
+    }
+}
+bool drawingDevice() {
+    const int32_t d = DRAW.device;
+    return d == TLV::kDeviceScreen || d == TLV::kDeviceHpgl || d == TLV::kDeviceEps || d == TLV::kDeviceObject;
+}
+
+float symbolSize(int32_t symbol) {
+    const float w = DRAW.charWidth, h = DRAW.charHeight;
+    const float d = std::sqrt(w * w + h * h);
+    return symbol == 10 ? 0.2305f * d : 0.4709f * TLV::LINEFILES.penScale * d;
+}
+
+// Line drawn by its line type, without text: 1 and 2 solid and dashed, 3
+// to 6 with markers, the others nothing.
+void lineByType(std::span<const double> x, std::span<const double> y, int32_t n, int32_t type, int32_t colour) {
+    switch (type) {
+        case 1: case 2: TLV::GRAFCT(x, y, n, type, 0, colour); break;
+        case 3: TLV::GRAFCT(x, y, n, 1, 7, colour); break;
+        case 4: TLV::GRAFCT(x, y, n, 2, 7, colour); break;
+        case 5: TLV::GRAFCT(x, y, n, 1, 8, colour); break;
+        case 6: TLV::GRAFCT(x, y, n, 2, 8, colour); break;
+        default:
+            if (type < 2 && type != 0) TLV::GRAFCT(x, y, n, 1, 0, colour);
+            break;
+    }
+}
+
+// The open arrow head at the last point of a line (line type 9).
+void arrowHead(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour) {
+    if (n < 2) return;
+    double length = 0.0;
+    for (int32_t i = 1; i < n; ++i) length += std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]);
+    const double dx = x[n - 1] - x[n - 2], dy = y[n - 1] - y[n - 2];
+    const double last = std::hypot(dx, dy);
+    if (!(last > 0.0)) return;
+    const double ux = dx / last, uy = dy / last, nx = -uy, ny = ux;
+    const double w = DRAW.charWidth, h = DRAW.charHeight;
+    const double a = std::min(std::sqrt(w * w + h * h) / 2.0, 0.15 * length);
+    const double ex = x[n - 1], ey = y[n - 1];
+    const std::array<double, 3> hx{ex - 2 * a * ux + a * nx, ex, ex - 2 * a * ux - a * nx};
+    const std::array<double, 3> hy{ey - 2 * a * uy + a * ny, ey, ey - 2 * a * uy - a * ny};
+    TLV::GRAFCT(hx, hy, 3, 1, 0, colour);
+}
+
+void lineWithText(std::span<const double> x, std::span<const double> y, int32_t n, int32_t type, int32_t colour,
+                  const std::string& text) {
+    const float t = DRAW.labelLetterSize;
+    if (type == 9) TLV::GRATXTH(0.75f * t);
+    const std::array<std::string, 1> texts{text};
+    COMPOSE::GRALINB(x, y, n, type, colour, texts, colour, 1, VIEW.lineLabelReset);
+    if (type == 9) TLV::GRATXTH(t);
+}
+
+// Text elements: position by the anchor code, angle and size from the two
+// points; written only when the points lie at least the text's length
+// apart. fitted: a value above 1e35 fits the text to the distance.
+void textElement(std::span<const double> x, std::span<const double> y, int32_t n, int32_t anchor, float value,
+                 const std::string& text, int32_t colour, bool fitted) {
+    if (n < 1) return;
+    const double x2 = n >= 2 ? x[1] : x[0], y2 = n >= 2 ? y[1] : y[0];
+    const int32_t a = std::abs(anchor);
+    double px = 0.5 * (x[0] + x2), py = 0.5 * (y[0] + y2);
+    if (a == 2 || a == 8 || a == 9) px = x[0], py = y[0];
+    if (a == 4 || a == 5 || a == 6) px = x2, py = y2;
+    if (!insideOrOnBorder(px, py)) return;
+    int32_t v = LENGTH_S(text);
+    if (!text.empty() && text[0] == '"') v -= 2;
+    const double dist = std::hypot(x2 - x[0], y2 - y[0]);
+    const float t = DRAW.labelLetterSize;
+    float factor = value;
+    if (fitted && value > 1.0e35f)
+        factor = static_cast<float>(std::min(
+            1.0, dist / ((DRAW.charHeight / DRAW.charWidth) * std::max(1, v)) / t));
+    if (factor < 0.1f || factor > 10.0f) factor = 1.0f;
+    const float angle = WINKEL(static_cast<float>(x2 - x[0]), static_cast<float>(y2 - y[0]));
+    TLV::GRATXTH(factor * t);
+    if (dist >= v * DRAW.charWidth) TLV::GRATXTP(px, py, angle, anchor, text, colour);
+    TLV::GRATXTH(t);
+}
+
+// The value labels of this redraw, for the proximity test.
+struct ValueLabels {
+    std::array<std::array<double, 2>, 250> at{};
+    int32_t count = 0;
+    bool near(double x, double y) const {
+        const double w = DRAW.charWidth, h = DRAW.charHeight;
+        for (int32_t i = 0; i < count; ++i)
+            if (std::fabs(at[i][0] - x) < 3.0 * w && std::fabs(at[i][1] - y) < 2.0 * h) return true;
+        return false;
+    }
+    void add(double x, double y) {
+        if (count < 250) ++count;
+        at[count - 1] = {x, y};
+    }
+};
+
+void valueLabel(double x, double y, float value, const std::string& name, int32_t colour, ValueLabels& list) {
+    if (list.near(x, y)) return;
+    list.add(x, y);
+    const double h = DRAW.charHeight, w = DRAW.charWidth;
+    const double upper = y + 0.75 * h, lower = y - 0.75 * h;
+    std::string valueText;
+    if (defined(value)) {
+        valueText = encoded(value);
+        if (valueText.find('.') == std::string::npos) valueText += ".0";
+        if (valueText.find('-') == std::string::npos) valueText = "+" + valueText;
+    }
+    const bool hasName = !name.empty(), hasValue = !valueText.empty();
+    if (!hasName && !hasValue) return;
+    const size_t longest = std::max(hasName ? name.size() : 0, hasValue ? valueText.size() : 0);
+    double half = 0.5 * (static_cast<double>(longest) + 1.0) * w;
+    double bottom = lower - 0.5 * h, top = upper + 0.5 * h;
+    if (!hasValue) bottom = upper - 0.5 * h;
+    if (!hasName) top = lower + 0.5 * h;
+    const std::array<double, 2> bx{x - half, x + half}, by{bottom, top};
+    COMPOSE::GRAFIL(bx, by, DRAW.background, 0);
+    if (hasName) TLV::GRATXTP(x, upper, 0.0f, 1, name, colour);
+    if (hasValue) TLV::GRATXTP(x, lower, 0.0f, 1, valueText, colour);
+}
+
+void resetExportAttributes() {
+    SECTIONREDRAW.dxfValue = 0.0f;
+    SECTIONREDRAW.dgnValue = 0.0;
+    PLOTDEV::ArcObject& o = PLOTDEV::ARCDEV.object;
+    o.labelName = std::string(16, ' ');
+    o.text = std::string(32, ' ');
+    o.value = -1.0e38;
+    o.attributes.clear();
+}
+
+void frameAndGrid() {
+    const TLV::WorldWindow p = DRAW.plan;
+    if (DRAW.device != TLV::kDeviceArcView) {
+        DRAW.plotLayers.current = 1;
+        SECTIONREDRAW.frameMode = 2;
+        const std::array<double, 5> fx{p.xmin, p.xmax, p.xmax, p.xmin, p.xmin};
+        const std::array<double, 5> fy{p.ymin, p.ymin, p.ymax, p.ymax, p.ymin};
+        TLV::GRALPW(1.0f);
+        TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
+        const auto& g = COMPOSE::PAGE.gridLines;
+        const double h = DRAW.charHeight;
+        if (TLV::LAYERS.gridState.load() == 2) {
+            std::vector<double> xs, ys;
+            for (int32_t i = 0; i < g.verticalCount; ++i) {
+                const double gx = g.vertical[static_cast<size_t>(i)].x0;
+                if (gx == p.xmin || gx == p.xmax) continue;
+                xs.push_back(gx);
+                const std::array<double, 2> tx{gx, gx}, lo{p.ymin, p.ymin + h}, hi{p.ymax, p.ymax - h};
+                TLV::GRAFCT(tx, lo, 2, 1, 0, 9);
+                TLV::GRAFCT(tx, hi, 2, 1, 0, 9);
+            }
+            for (int32_t i = 0; i < g.horizontalCount; ++i) {
+                const double gy = g.horizontal[static_cast<size_t>(i)].y0;
+                if (gy == p.ymin || gy == p.ymax) continue;
+                ys.push_back(gy);
+                const std::array<double, 2> ty{gy, gy}, le{p.xmin, p.xmin + h}, ri{p.xmax, p.xmax - h};
+                TLV::GRAFCT(le, ty, 2, 1, 0, 9);
+                TLV::GRAFCT(ri, ty, 2, 1, 0, 9);
+            }
+            const double arm = 0.6 * h;
+            for (double cx : xs)
+                for (double cy : ys) {
+                    const std::array<double, 2> ax{std::max(p.xmin, cx - arm), std::min(p.xmax, cx + arm)};
+                    const std::array<double, 2> ay{cy, cy};
+                    const std::array<double, 2> bx{cx, cx};
+                    const std::array<double, 2> by{std::max(p.ymin, cy - arm), std::min(p.ymax, cy + arm)};
+                    TLV::GRAFCT(ax, ay, 2, 1, 0, 9);
+                    TLV::GRAFCT(bx, by, 2, 1, 0, 9);
+                }
+        } else {
+            TLV::GRALPW(0.0f);
+            for (int32_t i = 0; i < g.verticalCount; ++i) {
+                const auto& l = g.vertical[static_cast<size_t>(i)];
+                if (l.x0 == p.xmin || l.x0 == p.xmax) continue;
+                const std::array<double, 2> lx{l.x0, l.x1}, ly{l.y0, l.y1};
+                TLV::GRAFCT(lx, ly, 2, 2, 0, 1);
+            }
+            for (int32_t i = 0; i < g.horizontalCount; ++i) {
+                const auto& l = g.horizontal[static_cast<size_t>(i)];
+                if (l.y0 == p.ymin || l.y0 == p.ymax) continue;
+                const std::array<double, 2> lx{l.x0, l.x1}, ly{l.y0, l.y1};
+                TLV::GRAFCT(lx, ly, 2, 2, 0, 1);
+            }
+            TLV::GRALPW(1.0f);
+        }
+    }
+    SECTIONREDRAW.frameMode = 0;
+}
+
+// The parameter label list of the screen: rectangles of model elements,
+// their heights stretched by the exaggeration, with text and value.
+void parameterLabels() {
+    const double h = DRAW.charHeight, w = DRAW.charWidth;
+    const float t = DRAW.labelLetterSize;
+    const double e = DRAW.verticalExaggeration;
+    for (const ParameterLabel& l : SECTIONREDRAW.parameterLabels) {
+        if (l.element <= 0) continue;
+        const double x0 = l.x0 - TLV::BLOCK.originX, x1 = l.x1 - TLV::BLOCK.originX;
+        const double y0 = (l.y0 - TLV::BLOCK.originY) * e, y1 = (l.y1 - TLV::BLOCK.originY) * e;
+        const std::array<double, 5> rx{x0, x1, x1, x0, x0}, ry{y0, y0, y1, y1, y0};
+        TLV::GRAPFL(rx, ry, 5, l.fillColour == 0 ? DRAW.background : l.fillColour, 0, 0);
+        const int32_t colour = l.textColour == 0 ? 1 : l.textColour;
+        const double mx = 0.5 * (x0 + x1), my = 0.5 * (y0 + y1), quarter = 0.25 * (y1 - y0);
+        const double width = std::fabs(x1 - x0);
+        const auto write = [&](const std::string& text, double py) {
+            if (!insideOrOnBorder(mx, py)) return;
+            const int32_t v = LENGTH_S(text);
+            float f = static_cast<float>(std::min(1.0, width / ((h / w) * std::max(1, v)) / t));
+            if (f < 0.1f) f = 1.0f;
+            TLV::GRATXTH(f * t);
+            if (width >= v * DRAW.charWidth) TLV::GRATXTP(mx, py, 0.0f, -3, text, colour);
+            TLV::GRATXTH(t);
+        };
+        const std::string text = FIXEDTEXT::trimRight(l.text);
+        if (!text.empty()) write(text, my + quarter);
+        if (l.value > -5.0e37f) {
+            std::string v;
+            TLV::GETENCOD(l.value, v);
+            write(FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(v)), my - quarter);
+        }
+    }
+}
+
+}  // namespace
+
+void ISOSHUC(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, float& exaggeration,
+             std::span<const double> xs, std::span<const double> ys, int32_t blockCapacity,
+             std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity, std::span<double> x,
+             std::span<double> y, int32_t workCapacity, int32_t& status) {
+    const int32_t device = DRAW.device;
+    const bool screen = device == TLV::kDeviceScreen;
+    const int32_t maxPoints =
+        std::max(0, std::min({workCapacity, static_cast<int32_t>(x.size()), static_cast<int32_t>(y.size())}));
+    // Set-up.
+    VIEW.lineLabelReset = true;
+    SECTIONREDRAW.dgnValueText = device != TLV::kDeviceDgn ? true : SECTIONREDRAW.dgnValueText;
+    if (device == TLV::kDeviceArcView)
+        SECTIONREDRAW.dxfValueText = SECTIONREDRAW.arcValueText;
+    else if (device != TLV::kDeviceDxf)
+        SECTIONREDRAW.dxfValueText = true;
+    if (screen) SECTIONREDRAW.rasterDrawn = false;
+    DRAW.textBackground = true;
+    TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
+    COMPOSE::GRAOPIS(xmin, xmax, ymin, ymax, exaggeration, status);
+    if (status > 0) {
+        CATERR("isoshuc");
+        return;
+    }
+    const float h = DRAW.charHeight, w = DRAW.charWidth;
+    const int32_t colourLimit = DRAW.colourLimit;
+
+    int32_t pos = 0, np = 0, pen = 0, colour = 0, style = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    const auto read = [&]() {
+        TLV::ISOBLKRD(xs, ys, pos, np, pen, value, colour, style, kind, text, x, y, maxPoints, status);
+        return status <= 0;
+    };
+
+    // Counting walk: labelled single points inside the window.
+    SECTIONREDRAW.frameMode = 0;
+    SECTIONREDRAW.labelledPoints = false;
+    int32_t n = 0;
+    for (;;) {
+        if (!read()) {
+            CATERR("isoshuc");
+            return;
+        }
+        if (np < 1) break;
+        if (np == 1 && kind == 2 && style != -1 && (value > -5.0e37f || !FIXEDTEXT::isBlank(text))) {
+            SECTIONREDRAW.labelledPoints = true;
+            if (strictlyInside(x[0], y[0])) ++n;
+        }
+    }
+    const double s = 2.0 * std::sqrt(static_cast<double>(n));
+    if (s * w >= DRAW.plan.xmax - DRAW.plan.xmin || s * h >= DRAW.plan.ymax - DRAW.plan.ymin || n > 20000) n = -1;
+
+    std::string caption;
+    if (!screen) {
+        std::string trimmed = FIXEDTEXT::trimRight(std::string(name));
+        const size_t slash = trimmed.find_last_of('/');
+        caption = "Write " + (slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
+        if (caption.size() > 60) caption.resize(60);
+        const char* ext = nullptr;
+        switch (device) {
+            case TLV::kDeviceArcView: ext = "shp"; break;
+            case TLV::kDeviceHpgl: ext = "gl2"; break;
+            case TLV::kDeviceEps: ext = "eps"; break;
+            case TLV::kDeviceObject: ext = "tlo"; break;
+            case TLV::kDeviceDgn: ext = "dgn"; break;
+            default: break;
+        }
+        if (ext != nullptr && caption.size() >= 3) caption.replace(caption.size() - 3, 3, ext);
+        TLV::GEOWORK(caption, 0.0f);
+    }
+    const auto progress = [&]() {
+        if (screen) return;
+        const double total = static_cast<double>(VIEW.lastRedrawSlots + SECTIONREDRAW.labelSlots);
+        if (total > 0.0) TLV::GEOWORK(caption, static_cast<float>(std::min(100.0, 100.0 * pos / total)));
+    };
+
+    // Main walk; the frame element with which the block begins is not drawn.
+    pos = 0;
+    ValueLabels valueLabels;
+    if (!read()) {
+        CATERR("isoshuc");
+        return;
+    }
+    if (np >= 1) {
+        for (;;) {
+            if (TLV::REQUESTS.menuEvent.load()) {
+                status = 0;
+                return;
+            }
+            if (!read()) {
+                CATERR("isoshuc");
+                return;
+            }
+            progress();
+            if (np >= 1 && TLV::ISCOOFRAME(np, pen, value, colour, style, kind)) {
+                if (!read()) {
+                    CATERR("isoshuc");
+                    return;
+                }
+            }
+            resetExportAttributes();
+            if (np < 1) break;
+            if (colour > colourLimit) colour = 1;
+            const std::span<const double> px(x.data(), static_cast<size_t>(np));
+            const std::span<const double> py(y.data(), static_cast<size_t>(np));
+            const bool blankText = FIXEDTEXT::isBlank(text);
+            const std::string trimmed = FIXEDTEXT::trimRight(text);
+            switch (kind) {
+                case 0: {
+                    if (colour < 0) colour = 1;
+                    if (colour == 0 && style == 0) break;
+                    if (colour == 0) colour = 1;
+                    if (style == 0) style = 1;
+                    TLV::GRALPW(static_cast<float>(std::clamp(pen, 1, 7)));
+                    SECTIONREDRAW.dxfValue = defined(value) ? value : 0.0f;
+                    SECTIONREDRAW.dgnValue = defined(value) ? value : 0.0;
+                    PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(text, 32);
+                    PLOTDEV::ARCDEV.object.value = defined(value) ? value : -1.0e38;
+                    std::string label = trimmed;
+                    if (blankText && defined(value) && valueBecomesText()) label = encoded(value);
+                    if (style == 9) {
+                        arrowHead(px, py, np, colour);
+                        if (label.empty()) TLV::GRAFCT(px, py, np, 1, 0, colour);
+                    }
+                    if (!label.empty())
+                        lineWithText(px, py, np, style, colour, label);
+                    else if (style != 9)
+                        lineByType(px, py, np, style, colour);
+                    TLV::GRALPW(1.0f);
+                    break;
+                }
+                case 1: {
+                    if (colour == 0) colour = DRAW.background;
+                    std::string area = text;
+                    if (device != TLV::kDeviceArcView && area.size() >= 11 && (area[9] == ':' || area[10] == ':'))
+                        value = -1.0e38f;
+                    else if (device != TLV::kDeviceArcView && area.size() == 10 && area[9] == ':')
+                        value = -1.0e38f;
+                    if (!area.empty() && area[0] == kEsc) {
+                        area[0] = ' ';
+                        int32_t flag = 0;
+                        if (device == TLV::kDeviceDxf || device == TLV::kDeviceArcView) {
+                            double v8 = 0.0;
+                            TLV::GEOREA8(area, v8, flag);
+                            if (device == TLV::kDeviceDxf)
+                                SECTIONREDRAW.dxfValue = static_cast<float>(v8);
+                            else
+                                PLOTDEV::ARCDEV.object.value = v8;
+                        } else {
+                            float v = 0.0f;
+                            TLV::GEOREA(area, v, flag);
+                            if (device == TLV::kDeviceDgn)
+                                SECTIONREDRAW.dgnValue = v;
+                            else
+                                value = v;
+                        }
+                        area = std::string(32, ' ');
+                    } else {
+                        SECTIONREDRAW.dxfValue = defined(value) ? value : 0.0f;
+                        SECTIONREDRAW.dgnValue = defined(value) ? value : 0.0;
+                        PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(area, 32);
+                        PLOTDEV::ARCDEV.object.value = defined(value) ? value : -1.0e38;
+                    }
+                    PLOTDEV::ARCDEV.object.fillPattern = style;
+                    std::string areaText = FIXEDTEXT::trimRight(area);
+                    if (areaText.empty() && defined(value) && drawingDevice()) areaText = encoded(value);
+                    TLV::GRAPFL(px, py, np, colour, pen, style);
+                    if (!areaText.empty())
+                        COMPOSE::GRAPTXT(px, py, np, areaText, DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin,
+                                         DRAW.plan.ymax);
+                    break;
+                }
+                case 2: {
+                    if (np >= 2) {
+                        if (colour == 0) colour = 1;
+                        const float size = symbolSize(style);
+                        if (style > 0) {
+                            for (int32_t i = 0; i < np; ++i) TLV::GRASYMB(x[i], y[i], style, size, colour);
+                        } else if (style == -1) {
+                            if (screen) SECTIONREDRAW.rasterDrawn = true;
+                            if (value > -5.0e37f) {
+                                const int32_t k = static_cast<int32_t>(value + 0.5f);
+                                const std::span<const double, 2> x2(x.data(), 2), y2(y.data(), 2);
+                                TLV::GRAPIXEP(k, x2, y2, colour);
+                            } else {
+                                TLV::GRAPIXEL(np, px, py, colour);
+                            }
+                        } else {
+                            for (int32_t i = 0; i < np; ++i)
+                                TLV::GRAFCT(px.subspan(static_cast<size_t>(i), 1),
+                                            py.subspan(static_cast<size_t>(i), 1), 1, 0, 7, colour);
+                        }
+                        break;
+                    }
+                    if (colour <= 0) colour = 1;
+                    if (!strictlyInside(x[0], y[0])) break;
+                    int32_t symbol = style;
+                    if (n == -1 && symbol != -1) symbol = 10;
+                    const float size = symbolSize(symbol);
+                    PLOTDEV::ArcObject& o = PLOTDEV::ARCDEV.object;
+                    if (symbol != -1) {
+                        o.labelName = FIXEDTEXT::fit(blankText ? std::string("*dummy*") : trimmed, 16);
+                        o.labelX = x[0];
+                        o.labelY = y[0];
+                        o.value = defined(value) ? value : -1.0e38;
+                    }
+                    if (blankText && !defined(value)) {
+                        TLV::GRASYMB(x[0], y[0], symbol, size, colour);
+                    } else if (symbol == -1) {
+                        valueLabel(x[0], y[0], value, trimmed, colour, valueLabels);
+                    } else {
+                        if (device == TLV::kDeviceArcView) {
+                            if (symbol == 10) TLV::GRASYMB(x[0], y[0], 19, size, colour);
+                            if (symbol > 20) TLV::GRASYMB(x[0], y[0], symbol - 10, size, colour);
+                        }
+                        TLV::GRASYMB(x[0], y[0], symbol, size, colour);
+                    }
+                    break;
+                }
+                case 3: {
+                    if (colour == 0) colour = 1;
+                    PLOTDEV::ARCDEV.object.labelX = np >= 2 ? 0.5 * (x[0] + x[1]) : x[0];
+                    PLOTDEV::ARCDEV.object.labelY = np >= 2 ? 0.5 * (y[0] + y[1]) : y[0];
+                    PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(text, 32);
+                    textElement(px, py, np, pen, value, trimmed, colour, true);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+    VIEW.lastRedrawSlots = pos;
+
+    // Label pass.
+    if (n > 0 && redrawServices().labelPlacement != nullptr) {
+        int32_t slots = 0;
+        redrawServices().labelPlacement(xs, ys, blockCapacity, labelX, labelY, labelCapacity, 1.2f * h, w, slots,
+                                        status);
+        if (status > 0) {
+            CATERR("isoshuc");
+            return;
+        }
+        SECTIONREDRAW.labelSlots = slots;
+        int32_t lp = 0;
+        const std::span<const double> lx(labelX.data(), labelX.size()), ly(labelY.data(), labelY.size());
+        for (;;) {
+            TLV::ISOBLKRD(lx, ly, lp, np, pen, value, colour, style, kind, text, x, y, maxPoints, status);
+            if (status > 0) {
+                CATERR("isoshuc");
+                return;
+            }
+            if (np < 1) break;
+            if (!screen) {
+                const double total = static_cast<double>(VIEW.lastRedrawSlots + slots);
+                if (total > 0.0)
+                    TLV::GEOWORK(caption, static_cast<float>(100.0 * (VIEW.lastRedrawSlots + lp) / total));
+            }
+            const std::span<const double> px(x.data(), static_cast<size_t>(np));
+            const std::span<const double> py(y.data(), static_cast<size_t>(np));
+            std::string label = FIXEDTEXT::trimRight(text);
+            if (kind == 0) {
+                if (colour <= 0) continue;
+                if (colour > colourLimit) colour = 1;
+                if (style == 0) style = 1;
+                TLV::GRALPW(static_cast<float>(std::clamp(pen, 1, 7)));
+                if (label.empty() && defined(value)) label = encoded(value);
+                if (label.empty()) {
+                    if (style == 9) {
+                        arrowHead(px, py, np, colour);
+                        TLV::GRAFCT(px, py, np, 1, 0, colour);
+                    } else {
+                        lineByType(px, py, np, style, colour);
+                    }
+                } else {
+                    lineWithText(px, py, np, style, colour, label);
+                }
+                TLV::GRALPW(1.0f);
+            } else if (kind == 1) {
+                if (colour == 0) colour = DRAW.background;
+                TLV::GRAPFL(px, py, np, colour, pen, style);
+                if (label.empty() && defined(value)) label = encoded(value);
+                if (!label.empty())
+                    COMPOSE::GRAPTXT(px, py, np, label, DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin,
+                                     DRAW.plan.ymax);
+            } else if (kind == 3) {
+                if (colour == 0 || colour > colourLimit) colour = 1;
+                textElement(px, py, np, pen, value, label, colour, false);
+            }
+        }
+    }
+
+    if (screen) parameterLabels();
+    frameAndGrid();
+    COMPOSE::GRALABEL();
+    if (!screen) TLV::GEOWORK(caption, 100.0f);
+    status = 0;
+}
+
+}  // namespace DISPLAY
