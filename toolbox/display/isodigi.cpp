@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "pagestate.h"
 #include "routine.h"
 #include "subsystem.h"
+#include "tlv_axis.h"
+#include "tlv_dates.h"
 #include "tlv_screen.h"
 #include "tlvdata.h"
 
@@ -419,10 +422,11 @@ struct Digitiser {
                 e[2] = static_cast<float>((y1 - p.yAxis.offset) / p.yAxis.factor);
                 e[3] = static_cast<float>((y2 - p.yAxis.offset) / p.yAxis.factor);
             }
-            if (plot == Plot::Diagram && !FIXEDTEXT::trimRight(zTitle).empty()) {
+            if (!FIXEDTEXT::trimRight(zTitle).empty()) {
                 e[4] = static_cast<float>((y1 - p.zAxis.offset) / p.zAxis.factor);
                 e[5] = static_cast<float>((y2 - p.zAxis.offset) / p.zAxis.factor);
             }
+            if (plot == Plot::TimeGraph && calendarAxis()) calendarLimits(e[0], e[1]);
             VIEW.zoomDepth = std::min(VIEW.zoomDepth + 1, DisplayState::kZoomLevels);
             const auto l = static_cast<size_t>(VIEW.zoomDepth - 1);
             for (size_t i = 0; i < 6; ++i) VIEW.zoom[i][l] = e[i];
@@ -430,6 +434,37 @@ struct Digitiser {
             VIEW.zoomDepth = 1;
         }
         setViewFromZoom();
+    }
+
+    // The time graph's axis record: the time origin (seconds) in bytes 0
+    // to 7, the time-axis code in bytes 8 to 11.
+    double timeOrigin() const {
+        double t = 0.0;
+        if (g.axisRecord.size() >= 8) std::memcpy(&t, g.axisRecord.data(), 8);
+        return std::isfinite(t) ? t : 0.0;
+    }
+    bool calendarAxis() const {
+        if (g.axisRecord.size() < 12) return false;
+        std::string code(reinterpret_cast<const char*>(g.axisRecord.data()) + 8, 4);
+        return FIXEDTEXT::trimRight(code) == "k";
+    }
+    // Widens the x limits (seconds after the time origin) outward to the
+    // calendar ticks of the time axis.
+    void calendarLimits(float& from, float& to) const {
+        const double origin = timeOrigin();
+        double t1 = from + origin, t2 = to + origin;
+        std::string d1(10, ' '), d2(10, ' '), s1, s2;
+        TLV::GEODAD(d1, t1, 2);
+        TLV::GEODAD(d2, t2, 2);
+        float span = 0.0f;
+        TLV::GEOSCAK(d1, d2, s1, s2, span);
+        double r1 = 0.0, r2 = 0.0;
+        TLV::GEODAD(s1, r1, 1);
+        TLV::GEODAD(s2, r2, 1);
+        // A date the calendar cannot read keeps the dragged limits.
+        if (r1 == 0.0 || r2 == 0.0 || !(r2 > r1)) return;
+        from = static_cast<float>(r1 - origin);
+        to = static_cast<float>(r2 - origin);
     }
 
     void abort() {

@@ -18,6 +18,7 @@
 #include "isoblk.h"
 #include "isodigi.h"
 #include "pagestate.h"
+#include "tlv_dates.h"
 #include "traceback_names.h"
 
 namespace {
@@ -108,14 +109,16 @@ class Digitiser : public GraphicsFixture {
         window().action([item] { MOUSE.editorMode = item; });
         click(x, y);
     }
-    void run(bool diagram = false) {
+    void run(int32_t kind = 0) {
         DISPLAY::DigitiserGraphic g;
         g.pointX = pointX_;
         g.pointY = pointY_;
         g.pointCapacity = 100;
         g.axisRecord = axis_;
         status_ = -1;
-        if (diagram)
+        if (kind == 2)
+            DISPLAY::ISODIGIG(g, xs_, ys_, fill_, capacity_, sx_, sy_, flags_, full_, status_);
+        else if (kind == 1)
             DISPLAY::ISODIGID(g, xs_, ys_, fill_, capacity_, sx_, sy_, flags_, full_, status_);
         else
             DISPLAY::ISODIGI(g, xs_, ys_, fill_, capacity_, sx_, sy_, flags_, full_, status_);
@@ -392,7 +395,7 @@ TEST_F(Digitiser, DiagramPointsStayAxisValuesAcrossAZoom) {
     click(700, 300);
     menu(kUndo);
     menu(kSave);
-    run(true);
+    run(1);
     EXPECT_EQ(status_, 0);
     EXPECT_EQ(VIEW.zoomDepth, 2);
     EXPECT_NEAR(VIEW.zoom[0][1], 10.0, 1e-4);
@@ -401,6 +404,77 @@ TEST_F(Digitiser, DiagramPointsStayAxisValuesAcrossAZoom) {
     EXPECT_NEAR(VIEW.zoom[3][1], 120.0, 1e-4);
     EXPECT_EQ(header(4).np, 2);
     expectPoints(4, {{50.0, 20.0}, {105.0, 20.0}});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Digitiser, DiagramStoresSecondAxisValuesForTheSecondAxis) {
+    COMPOSE::PAGE.xAxis = {2.0, 10.0};
+    COMPOSE::PAGE.yAxis = {4.0, 20.0};
+    COMPOSE::PAGE.zAxis = {0.5, 100.0};
+    COMPOSE::PAGE.currentValueAxis = 2;
+    templ(0, 1, 1, 1);
+    click(110, 150);
+    click(210, 200);
+    menu(kSave);
+    run(1);
+    EXPECT_EQ(status_, 0);
+    // x = (110 - 10) / 2, y = (150 - 100) / 0.5 on the second axis.
+    expectPoints(4, {{50.0, 100.0}, {100.0, 200.0}});
+}
+
+TEST_F(Digitiser, TimeGraphZoomSnapsToCalendarTicks) {
+    std::string date = "01.01.2000";
+    double origin = 0.0;
+    GEODAD(date, origin, 1);
+    ASSERT_GT(origin, 0.0);
+    std::memcpy(axis_.data(), &origin, 8);
+    std::memcpy(axis_.data() + 8, "k   ", 4);
+    std::memcpy(axis_.data() + 32, "head", 4);
+    // One plot unit a day.
+    COMPOSE::PAGE.xAxis = {1.0 / 86400.0, 0.0};
+    COMPOSE::PAGE.yAxis = {1.0, 0.0};
+    for (size_t i = 0; i < 6; ++i) VIEW.zoom[i][0] = 0.0f;
+    templ(0, 1, 1, 1);
+    menu(kZoom);
+    drag(10.3, 100, 50.6, 300);  // 11.01.2000 to 20.02.2000
+    menu(kUndoAll);
+    run(2);
+    EXPECT_EQ(status_, 0);
+    ASSERT_EQ(VIEW.zoomDepth, 2);
+    // Whole months: 1 January to 1 March 2000 (31 + 29 days).
+    EXPECT_NEAR(VIEW.zoom[0][1], 0.0, 1.0);
+    EXPECT_NEAR(VIEW.zoom[1][1], 60.0 * 86400.0, 1.0);
+    EXPECT_NEAR(VIEW.zoom[2][1], 100.0, 1.0);
+    EXPECT_NEAR(VIEW.zoom[3][1], 300.0, 1.0);
+
+    // Another time-axis code keeps the dragged limits.
+    std::memcpy(axis_.data() + 8, "t   ", 4);
+    VIEW.zoomDepth = 1;
+    menu(kZoom);
+    drag(10.0, 100, 50.0, 300);
+    menu(kUndoAll);
+    run(2);
+    EXPECT_NEAR(VIEW.zoom[0][1], 10.0 * 86400.0, 86400.0);
+    EXPECT_NEAR(VIEW.zoom[1][1], 50.0 * 86400.0, 86400.0);
+}
+
+TEST_F(Digitiser, WorkAreaTooSmallForTheBackup) {
+    // 2 x (fill + 4) words do not fit into the 8 MB work area.
+    xs_.assign(600000, 0.0);
+    ys_.assign(600000, 0.0);
+    capacity_ = 600000;
+    fill_ = 590000;
+    templ(0, 1, 1, 1);
+    run();
+    EXPECT_GT(status_, 0);
+    EXPECT_EQ(fill_, 590000);
+    bool shown = false;
+    for (const auto& b : screen().boxes) shown |= b.text.find("Insufficient memory") != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(tracebackNames().back(), "isodigi");
 }
 
 }  // namespace
