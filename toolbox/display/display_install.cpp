@@ -1,14 +1,16 @@
 #include "display_install.h"
 
-#include "isograph.h"
-#include "isoschau.h"
-#include "isoschag.h"
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "fixedtext.h"
+#include "isograph.h"
+#include "isoschac.h"
+#include "isoschag.h"
+#include "isoschau.h"
 #include "tlvdata.h"
 #include "tlvviewu.h"
-#include "isoschac.h"
 
 namespace DISPLAY {
 
