@@ -60,13 +60,7 @@ class Viewer : public LauncherFixture {
         LauncherFixture::SetUp();
         openStore();
         g_seen = Seen{};
-        COMPOSE::resetViewerServices();
-        auto& s = COMPOSE::viewerServices();
-        s.map = [](GraphicView& v, int32_t& st) { record("K", v, st); };
-        s.section = [](GraphicView& v, int32_t& st) { record("C", v, st); };
-        s.timeGraph = [](GraphicView& v, int32_t& st) { record("G", v, st); };
-        s.timePlot = [](GraphicView& v, int32_t& st) { record("P", v, st); };
-        s.diagram = [](GraphicView& v, int32_t& st) { record("D", v, st); };
+        recorders();
         installation();
         folder_ = project("p1");
         enter(folder_);
@@ -76,6 +70,16 @@ class Viewer : public LauncherFixture {
             MEMDEF(name, MEMORYMOD::kDouble, 8, kSlots, 0, 0, 0, index, status);
             ASSERT_EQ(status, 0);
         }
+    }
+    // The viewer loops replaced by recorders of what they were shown.
+    static void recorders() {
+        COMPOSE::resetViewerServices();
+        auto& s = COMPOSE::viewerServices();
+        s.map = [](GraphicView& v, int32_t& st) { record("K", v, st); };
+        s.section = [](GraphicView& v, int32_t& st) { record("C", v, st); };
+        s.timeGraph = [](GraphicView& v, int32_t& st) { record("G", v, st); };
+        s.timePlot = [](GraphicView& v, int32_t& st) { record("P", v, st); };
+        s.diagram = [](GraphicView& v, int32_t& st) { record("D", v, st); };
     }
     void TearDown() override {
         COMPOSE::resetViewerServices();
@@ -138,6 +142,7 @@ TEST_F(Viewer, ToolEightIsTheViewer) {
     EXPECT_GT(status, 0);  // no viewer of the tool box's display layer yet
     status = -1;
     DISPLAY::install();
+    recorders();  // the start-up also installed the real viewer loops
     cancel();
     TLV::runTool(8, arguments, status);
     EXPECT_EQ(status, 0);
