@@ -88,6 +88,7 @@ struct Call {
     int32_t rasterCapacity = 0;
     std::span<const int32_t> axisRecord;
     int32_t axis = 1;
+    std::span<const int32_t> pointAxes;
 };
 
 // The editing state of one call.
@@ -174,13 +175,15 @@ struct Editor {
     // marks.
     void project(bool toData) {
         const COMPOSE::AxisTransform& ax = COMPOSE::PAGE.xAxis;
-        const COMPOSE::AxisTransform& ay = c.axis == 1 ? COMPOSE::PAGE.yAxis : COMPOSE::PAGE.zAxis;
-        if (ax.factor == 0.0 || ay.factor == 0.0) return;
         auto convert = [&](std::span<double> xv, std::span<double> yv, int32_t count) {
             for (int32_t i = 0; i < count; ++i) {
                 double& px = xv[static_cast<size_t>(i)];
                 double& py = yv[static_cast<size_t>(i)];
                 if (px <= kUnpickable) continue;
+                const int32_t axis = static_cast<size_t>(i) < c.pointAxes.size() ? c.pointAxes[static_cast<size_t>(i)]
+                                                                                  : c.axis;
+                const COMPOSE::AxisTransform& ay = axis == 1 ? COMPOSE::PAGE.yAxis : COMPOSE::PAGE.zAxis;
+                if (ax.factor == 0.0 || ay.factor == 0.0) continue;
                 if (toData) {
                     px = (px - ax.offset) / ax.factor;
                     py = (py - ay.offset) / ay.factor;
@@ -661,7 +664,8 @@ void valueVariant(Variant variant, const char* trace, std::string_view name, std
                   int32_t kind, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
                   std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
                   std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-                  std::span<const int32_t> axisRecord, int32_t axis, int32_t& status) {
+                  std::span<const int32_t> axisRecord, int32_t axis, std::span<const int32_t> pointAxes,
+                  int32_t& status) {
     Call c;
     c.variant = variant;
     c.trace = trace;
@@ -689,6 +693,7 @@ void valueVariant(Variant variant, const char* trace, std::string_view name, std
     c.result = &result;
     c.axisRecord = axisRecord;
     c.axis = axis;
+    c.pointAxes = pointAxes;
     run(c, status);
 }
 
@@ -699,10 +704,11 @@ void ISORMDD(std::string_view name, std::span<double> xs, std::span<double> ys, 
              std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<const int32_t> axisRecord, int32_t axis, int32_t& status) {
+             std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
+             std::span<const int32_t> pointAxes) {
     valueVariant(kDiagram, "isormdd", name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin,
                  ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, axis,
-                 status);
+                 pointAxes, status);
 }
 
 void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
@@ -710,10 +716,11 @@ void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, 
              std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<const int32_t> axisRecord, int32_t axis, int32_t& status) {
+             std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
+             std::span<const int32_t> pointAxes) {
     valueVariant(kTime, "isormdg", name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin,
                  ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, axis,
-                 status);
+                 pointAxes, status);
 }
 
 }  // namespace DISPLAY

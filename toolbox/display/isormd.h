@@ -60,20 +60,24 @@ void ISORMDI(std::string_view name, std::string_view layer, std::span<double> xs
              std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status);
 
 // axis: 1 the element lies on the first value axis, otherwise on the
-// second (z) axis.
+// second (z) axis. pointAxes, when given, holds that axis per point (the
+// observation-well list, whose wells may lie on either axis); the points
+// beyond it take axis.
 void ISORMDD(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
              std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
              std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<const int32_t> axisRecord, int32_t axis, int32_t& status);
+             std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
+             std::span<const int32_t> pointAxes = {});
 
 void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
              std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
              std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<const int32_t> axisRecord, int32_t axis, int32_t& status);
+             std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
+             std::span<const int32_t> pointAxes = {});
 
 // The vertex-pick rule: the number (1..n) of the vertex nearest to (px, py)
 // among those whose x is above -1e20, the lower number of equally near
