@@ -122,11 +122,13 @@ void setDgnValue(float v) {
     PLOTDEV::DGNDEV.elevation = v;
 }
 
-// An element without a layer goes onto the layer "tlvself" of the
-// export layer list, when the list has one.
+// The element's layer (as the block reader found it) becomes the current
+// export layer; an element without a layer goes onto the layer "tlvself"
+// of the export layer list, when the list has one.
 void selfLayer(const Redraw& r) {
     if (!exportDevice(r.device)) return;
     TLV::PlotLayers& layers = DRAW.plotLayers;
+    layers.current = TLV::BLOCK.exportLayer;
     if (layers.current != 0) return;
     for (int32_t i = 0; i < std::min(layers.count, TLV::PlotLayers::kLayers); ++i) {
         if (FIXEDTEXT::trimRight(layers.names[static_cast<size_t>(i)]) == "tlvself") {
