@@ -235,7 +235,7 @@ struct Pass {
         const auto d = static_cast<size_t>(std::clamp(VIEW.zoomDepth, 1, DisplayState::kZoomLevels) - 1);
         if (COMPOSE::PAGE.currentValueAxis == 0) {
             double x0 = VIEW.zoom[0][d], x1 = VIEW.zoom[1][d], y0 = VIEW.zoom[2][d], y1 = VIEW.zoom[3][d];
-            ISOSHUK(name, x0, x1, y0, y1, xs, ys, capacity, labelX, labelY, labelCapacity, pointX, pointY,
+            repaintMap(name, x0, x1, y0, y1, xs, ys, capacity, labelX, labelY, labelCapacity, pointX, pointY,
                     pointCapacity, rasterX, rasterY, rasterCapacity, status);
         } else {
             std::string t1(32, ' '), t2(32, ' '), t3(32, ' '), code(4, ' ');
@@ -252,11 +252,11 @@ struct Pass {
             float zFrom = VIEW.zoom[4][d], zTo = VIEW.zoom[5][d];
             float xStep = 0.0f, yStep = 0.0f, zStep = 0.0f;
             if (record && axisRecord[3] == 0)
-                ISOSHUG(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, pointX,
+                repaintTimeGraph(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, pointX,
                         pointY, pointCapacity, origin, xFrom, xTo, yFrom, yTo, yStep, zFrom, zTo, zStep, code, t2, t3,
                         status);
             else
-                ISOSHUD(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, pointX,
+                repaintDiagram(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, pointX,
                         pointY, pointCapacity, xFrom, xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, t1, t2, t3,
                         status);
         }

@@ -202,7 +202,7 @@ struct Editor {
         status = 0;
         if (c.variant == kMap) {
             double xmin = view[0], xmax = view[1], ymin = view[2], ymax = view[3];
-            ISOSHUK(c.name, xmin, xmax, ymin, ymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY, c.labelCapacity,
+            repaintMap(c.name, xmin, xmax, ymin, ymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY, c.labelCapacity,
                     c.pointX, c.pointY, c.pointCapacity, c.rasterX, c.rasterY, c.rasterCapacity, status);
         } else {
             const auto d = static_cast<size_t>(std::clamp(VIEW.zoomDepth, 1, kMaxZoom) - 1);
@@ -211,13 +211,13 @@ struct Editor {
             float zFrom = VIEW.zoom[4][d], zTo = VIEW.zoom[5][d];
             if (n() > 0) project(true);
             if (c.variant == kDiagram) {
-                ISOSHUD(c.name, c.exmin, c.exmax, c.eymin, c.eymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY,
+                repaintDiagram(c.name, c.exmin, c.exmax, c.eymin, c.eymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY,
                         c.labelCapacity, c.pointX, c.pointY, c.pointCapacity, xFrom, xTo, xStep, yFrom, yTo, yStep,
                         zFrom, zTo, zStep, xTitle, yTitle, zTitle, status);
             } else {
                 yStep = 0.0f;
                 zStep = 0.0f;
-                ISOSHUG(c.name, c.exmin, c.exmax, c.eymin, c.eymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY,
+                repaintTimeGraph(c.name, c.exmin, c.exmax, c.eymin, c.eymax, c.xs, c.ys, c.capacity, c.labelX, c.labelY,
                         c.labelCapacity, c.pointX, c.pointY, c.pointCapacity, origin, xFrom, xTo, yFrom, yTo, yStep,
                         zFrom, zTo, zStep, code, yTitle, zTitle, status);
             }

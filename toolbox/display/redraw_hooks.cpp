@@ -11,7 +11,7 @@ void resetRedraws() { g_redraws = RedrawServices{}; }
 
 RedrawServices& redrawServices() { return g_redraws; }
 
-void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
+void repaintMap(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
              std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
              int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints,
              std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status) {
@@ -21,7 +21,7 @@ void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, do
                   rasterX, rasterY, rasterCapacity, status);
 }
 
-void ISOSHUD(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
+void repaintDiagram(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
              std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
              int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints, float& xFrom,
              float& xTo, float& xStep, float& yFrom, float& yTo, float& yStep, float& zFrom, float& zTo,
@@ -34,12 +34,12 @@ void ISOSHUD(std::string_view name, double xmin, double xmax, double ymin, doubl
                       status);
 }
 
-void ISOSHUG(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
-             std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
-             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints, double origin,
-             float timeFrom, float timeTo, float& yFrom, float& yTo, float& yStep, float& zFrom, float& zTo,
-             float& zStep, std::string_view code, std::string_view yTitle, std::string_view zTitle,
-             int32_t& status) {
+void repaintTimeGraph(std::string_view name, double xmin, double xmax, double ymin, double ymax,
+                      std::span<const double> xs, std::span<const double> ys, int32_t capacity,
+                      std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
+                      std::span<double> x, std::span<double> y, int32_t maxPoints, double origin, float timeFrom,
+                      float timeTo, float yFrom, float yTo, float yStep, float zFrom, float zTo, float zStep,
+                      std::string_view code, std::string_view yTitle, std::string_view zTitle, int32_t& status) {
     status = 0;
     if (g_redraws.timeGraph == nullptr) return;
     g_redraws.timeGraph(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, x, y,

@@ -39,35 +39,36 @@ struct RedrawServices {
     // capacity, the label block and its capacity, two point buffers and
     // their capacity, the time origin (seconds on the day count of GEODAD),
     // the time limits from and to (seconds after the origin), y from, to
-    // and step, second-y from, to and step, the time-axis code (4
-    // characters), the y and second-y titles (32 characters each), status.
-    // Sets the axis mappings of the page.
+    // and step, second-y from, to and step (steps of 0 are chosen by the
+    // redraw), the time-axis code (4 characters), the y and second-y titles
+    // (32 characters each), status. Sets the axis mappings of the page.
     void (*timeGraph)(std::string_view name, double xmin, double xmax, double ymin, double ymax,
-                      std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> labelX,
-                      std::span<double> labelY, int32_t labelCapacity, std::span<double> x, std::span<double> y,
-                      int32_t maxPoints, double origin, float timeFrom, float timeTo, float& yFrom, float& yTo,
-                      float& yStep, float& zFrom, float& zTo, float& zStep, std::string_view code,
+                      std::span<const double> xs, std::span<const double> ys, int32_t capacity,
+                      std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity, std::span<double> x,
+                      std::span<double> y, int32_t maxPoints, double origin, float timeFrom, float timeTo,
+                      float yFrom, float yTo, float yStep, float zFrom, float zTo, float zStep, std::string_view code,
                       std::string_view yTitle, std::string_view zTitle, int32_t& status) = nullptr;
 };
 
 RedrawServices& redrawServices();
 
-// The redraws through their hooks; an empty hook leaves the status 0.
-void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
+// The redraws through their hooks (map ISOSHUK, diagram ISOSHUD, time
+// graph ISOSHUG); an empty hook leaves the status 0.
+void repaintMap(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
              std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
              int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints,
              std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status);
-void ISOSHUD(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
+void repaintDiagram(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
              std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
              int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints, float& xFrom,
              float& xTo, float& xStep, float& yFrom, float& yTo, float& yStep, float& zFrom, float& zTo,
              float& zStep, std::string_view xTitle, std::string_view yTitle, std::string_view zTitle,
              int32_t& status);
-void ISOSHUG(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
-             std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
-             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints, double origin,
-             float timeFrom, float timeTo, float& yFrom, float& yTo, float& yStep, float& zFrom, float& zTo,
-             float& zStep, std::string_view code, std::string_view yTitle, std::string_view zTitle,
-             int32_t& status);
+void repaintTimeGraph(std::string_view name, double xmin, double xmax, double ymin, double ymax,
+                      std::span<const double> xs, std::span<const double> ys, int32_t capacity,
+                      std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
+                      std::span<double> x, std::span<double> y, int32_t maxPoints, double origin, float timeFrom,
+                      float timeTo, float yFrom, float yTo, float yStep, float zFrom, float zTo, float zStep,
+                      std::string_view code, std::string_view yTitle, std::string_view zTitle, int32_t& status);
 
 }  // namespace DISPLAY

@@ -72,9 +72,9 @@ void diagramRepaint(std::string_view, double, double, double, double, std::span<
     status = g_repaintStatus;
 }
 
-void timeRepaint(std::string_view, double, double, double, double, std::span<double>, std::span<double>, int32_t,
-                 std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t, double,
-                 float timeFrom, float timeTo, float& yFrom, float& yTo, float&, float& zFrom, float& zTo, float&,
+void timeRepaint(std::string_view, double, double, double, double, std::span<const double>, std::span<const double>,
+                 int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
+                 double, float timeFrom, float timeTo, float yFrom, float yTo, float, float zFrom, float zTo, float,
                  std::string_view, std::string_view, std::string_view, int32_t& status) {
     ++g_repaints;
     setMapping(timeFrom, timeTo, yFrom, yTo, zFrom, zTo);
