@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixedtext.h"
+#include "gradat.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "gratext.h"
@@ -41,14 +42,6 @@ constexpr std::array<Offset, kLogoPoints> kLogo{{
 }};
 
 constexpr float kWidthRatio = 0.8571428f;
-
-std::string today() {
-    int32_t year = 0, month = 0, day = 0;
-    GIBDAT(year, month, day);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", day % 100, month % 100, year % 10000);
-    return buffer;
-}
 
 // A number right-justified in six positions; six asterisks when it does
 // not fit.
@@ -96,16 +89,18 @@ std::string loginName() {
 }
 
 std::string pageDate() {
-    if (DRAW.device == TLV::kDeviceScreen) return today();
-    if (FIXEDTEXT::isBlank(DRAW.plotDate)) DRAW.plotDate = today();
-    PAGE.datePending = false;
-    return FIXEDTEXT::fit(DRAW.plotDate, 10);
+    std::string text;
+    int32_t status = 0;
+    TLV::GRADAT(text, status);
+    return text;
 }
 
 std::string fileLineFront() {
     std::string line = "Datei: " + loginName();
-    line.push_back(INSTALL.pathSeparator);
     const std::string name = FIXEDTEXT::trimRight(TLV::graphicFileName());
+    // An absolute name brings its own separator: "user/p/map.tlv", not
+    // "user//p/map.tlv".
+    if (name.size() > 64 || name.empty() || name.front() != INSTALL.pathSeparator) line.push_back(INSTALL.pathSeparator);
     if (name.size() <= 64)
         line += name;
     else

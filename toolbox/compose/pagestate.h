@@ -136,7 +136,6 @@ struct PageState {
     double plotOffsetX = 0.0, plotOffsetY = 0.0;
 
     // Interaction.
-    bool datePending = true;     // the plot date is fixed by the first request of a run
 };
 
 extern PageState PAGE;

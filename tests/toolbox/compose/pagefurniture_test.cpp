@@ -60,8 +60,12 @@ TEST(Logo, PointsLieOnTheCircleAndItsChord) {
 TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
     DRAW.device = kDeviceEps;
     setGraphicFileName("/p/map.tlv");
-    const std::string front = "Datei: " + COMPOSE::loginName() + "/" + "/p/map.tlv";
+    const std::string front = "Datei: " + COMPOSE::loginName() + "/p/map.tlv";
     EXPECT_EQ(COMPOSE::fileLineFront(), front);
+    // A relative name gets the separator after the user's name.
+    setGraphicFileName("p/map.tlv");
+    EXPECT_EQ(COMPOSE::fileLineFront(), front);
+    setGraphicFileName("/p/map.tlv");
     struct Case {
         bool scale;
         int32_t pageScale;
@@ -95,10 +99,8 @@ TEST_F(PageFurniture, PlotFilesKeepTheDateOfTheirFirstPage) {
     // A plot file without a fixed date fixes today's for the run.
     DRAW.device = kDeviceHpgl;
     DRAW.plotDate.clear();
-    EXPECT_TRUE(PAGE.datePending);
     EXPECT_EQ(COMPOSE::pageDate(), todayText());
     EXPECT_EQ(DRAW.plotDate, todayText());
-    EXPECT_FALSE(PAGE.datePending);
     // A date set for the plots replaces it.
     int32_t status = 0;
     GRADATSET("01.02.2003", status);
