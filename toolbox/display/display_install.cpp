@@ -10,6 +10,9 @@
 #include "isoschag.h"
 #include "isoschau.h"
 #include "tlvdata.h"
+#include "isoshuk.h"
+#include "redraw_hooks.h"
+#include "tlvdata.h"
 #include "tlvviewu.h"
 
 namespace DISPLAY {
@@ -34,6 +37,8 @@ void install() {
     TLV::registerTool("Tlvview", viewerTool);
     COMPOSE::viewerServices().section = sectionViewer;
     COMPOSE::viewerServices().diagram = diagramViewer;
+    // The repaints of the editors: the map redraw.
+    redrawServices().map = ISOSHUK;
 }
 
 }  // namespace DISPLAY

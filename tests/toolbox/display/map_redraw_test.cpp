@@ -1,0 +1,547 @@
+// The map redraw run headless on a recording device (what reaches the
+// device, in order, with the export values of each element), on the screen
+// raster and on the object file, EPS and DXF plot files, the latter read
+// back by Ghostscript and GDAL.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display_state.h"
+#include "fixedtext.h"
+#include "grdprim.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoshuk.h"
+#include "page_fixture.h"
+#include "plot_readers.h"
+#include "screen_recorder.h"
+
+namespace {
+
+using namespace TLV;
+using DISPLAY::MAPREDRAW;
+
+struct Element {
+    int32_t np, pen, colour, type, kind;
+    float value;
+    std::string text;
+    std::vector<double> x, y;
+    std::string comment = {};
+};
+
+// What the recording device received, in order.
+struct Op {
+    std::string what;  // "pixels", "line", "dash", "fill", "symbol", "text", "rect", "marker"
+    int32_t n = 0, colour = 0;
+    std::vector<double> x, y;
+    float size = 0.0f;
+    int32_t symbol = 0;
+    std::string text;
+    double dxfValue = 0.0;
+    int32_t layer = 0;
+};
+std::vector<Op>& ops() {
+    static std::vector<Op> o;
+    return o;
+}
+Op op(const char* what, std::span<const double> x, std::span<const double> y, int32_t n) {
+    Op o;
+    o.what = what;
+    o.n = n;
+    o.x.assign(x.begin(), x.begin() + n);
+    o.y.assign(y.begin(), y.begin() + n);
+    o.dxfValue = MAPREDRAW.dxfValue;
+    o.layer = DRAW.plotLayers.current;
+    return o;
+}
+
+const PlotDevice& recordingDevice() {
+    static PlotDevice d = [] {
+        PlotDevice r;
+        r.open = [](int32_t, int32_t& status) { status = 0; };
+        r.stop = [] {};
+        r.colour = [](int32_t) {};
+        r.lineWidth = [](float) {};
+        r.textHeight = [](float) {};
+        r.convertText = [](std::string_view in, std::string& out) { out = std::string(in); };
+        r.polyline = [](int32_t n, std::span<const double> x, std::span<const double> y) {
+            ops().push_back(op("line", x, y, n));
+        };
+        r.dashed = [](int32_t n, std::span<const double> x, std::span<const double> y) {
+            ops().push_back(op("dash", x, y, n));
+        };
+        r.fill = [](std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour, int32_t,
+                    int32_t) {
+            Op o = op("fill", x, y, n);
+            o.colour = colour;
+            ops().push_back(o);
+        };
+        r.rectangle = [](std::span<const double, 2> x, std::span<const double, 2> y, int32_t colour, int32_t) {
+            Op o = op("rect", x, y, 2);
+            o.colour = colour;
+            ops().push_back(o);
+        };
+        r.marker = [](double x, double y, int32_t, int32_t colour) {
+            Op o;
+            o.what = "marker";
+            o.x = {x};
+            o.y = {y};
+            o.colour = colour;
+            ops().push_back(o);
+        };
+        r.symbol = [](double x, double y, int32_t number, float size, int32_t colour) {
+            Op o;
+            o.what = "symbol";
+            o.x = {x};
+            o.y = {y};
+            o.symbol = number;
+            o.size = size;
+            o.colour = colour;
+            ops().push_back(o);
+        };
+        r.character = [](double, double, float, float, float, char, int32_t) {};
+        r.text = [](double x, double y, float, int32_t, std::string_view text, int32_t colour) {
+            Op o;
+            o.what = "text";
+            o.x = {x};
+            o.y = {y};
+            o.text = FIXEDTEXT::trimRight(text);
+            o.colour = colour;
+            o.dxfValue = MAPREDRAW.dxfValue;
+            ops().push_back(o);
+        };
+        r.pixels = [](int32_t n, std::span<const double> x, std::span<const double> y, int32_t colour) {
+            Op o = op("pixels", x, y, n);
+            o.colour = colour;
+            ops().push_back(o);
+        };
+        r.pixelRun = [](int32_t n, std::span<const double, 2> x, std::span<const double, 2> y, int32_t colour) {
+            Op o = op("pixels", x, y, 2);
+            o.n = n;
+            o.colour = colour;
+            ops().push_back(o);
+        };
+        return r;
+    }();
+    return d;
+}
+
+class MapRedraw : public PageFixture {
+  protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        DISPLAY::resetMapRedraw();
+        resetGraphicBlock();
+        ops().clear();
+        GRWINDOW();
+        xs_.assign(kSlots, 0.0);
+        ys_.assign(kSlots, 0.0);
+        lx_.assign(1000, 0.0);
+        ly_.assign(1000, 0.0);
+        wx_.assign(1000, 0.0);
+        wy_.assign(1000, 0.0);
+        rx_.assign(100, 0.0);
+        ry_.assign(100, 0.0);
+    }
+    void TearDown() override {
+        graphicsServices().devices[kDeviceDxf] = saved_;
+        DISPLAY::resetMapRedraw();
+        resetGraphicBlock();
+        PageFixture::TearDown();
+    }
+    void build(const std::vector<Element>& elements) {
+        int32_t position = 0, status = 0;
+        for (const Element& e : elements) {
+            if (!e.comment.empty()) {
+                LINEFILES.comments = 1;
+                LINEFILES.comment[0] = FIXEDTEXT::fit(e.comment, 72);
+            }
+            ISOBLKWT(xs_, ys_, position, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, e.x, e.y, kSlots,
+                     status);
+            ASSERT_EQ(status, 0);
+        }
+    }
+    void redraw(const std::string& name, double x0, double x1, double y0, double y1, int32_t& status) {
+        DISPLAY::ISOSHUK(name, x0, x1, y0, y1, xs_, ys_, kSlots, lx_, ly_, 1000, wx_, wy_, 1000, rx_, ry_,
+                         static_cast<int32_t>(rx_.size()), status);
+    }
+    // The screen page first (it fixes the scale), then the recording
+    // device in place of the DXF device.
+    void recorded(double x0, double x1, double y0, double y1, bool dxfValueText = true) {
+        int32_t status = -1;
+        DRAW.device = kDeviceScreen;
+        redraw(file("plan.tlv"), x0, x1, y0, y1, status);
+        ASSERT_EQ(status, 0);
+        saved_ = graphicsServices().devices[kDeviceDxf];
+        graphicsServices().devices[kDeviceDxf] = &recordingDevice();
+        DRAW.device = kDeviceDxf;
+        DRAW.page = DRAW.plan;
+        GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+        ops().clear();
+        MAPREDRAW.dxfValueText = dxfValueText;
+        DRAW.plotLayers.current = 0;
+        redraw(file("plan.tlv"), x0, x1, y0, y1, status);
+        ASSERT_EQ(status, 0);
+        GRASTP();
+        DRAW.device = kDeviceScreen;
+    }
+    std::vector<Op> only(const std::string& what) const {
+        std::vector<Op> r;
+        for (const Op& o : ops())
+            if (o.what == what) r.push_back(o);
+        return r;
+    }
+    std::vector<double> blockCopy() const { return xs_; }
+    // The block bit for bit as it was (NaN slots compare as bytes).
+    bool sameBlock(const std::vector<double>& before) const {
+        return before.size() == xs_.size() && std::memcmp(before.data(), xs_.data(), 8 * xs_.size()) == 0;
+    }
+
+    static constexpr int32_t kSlots = 20000;
+    std::vector<double> xs_, ys_, lx_, ly_, wx_, wy_, rx_, ry_;
+    const PlotDevice* saved_ = nullptr;
+};
+
+constexpr float kNone = -1.0e38f;
+
+// Pixel runs by their value (4.4: four pixels 1 apart; 4.6: five 0.75 apart;
+// 0.4: none; 1: the first point), all of colour 3, reach the device in one
+// batch; a set of colour 4 starts the next; a following line is drawn after
+// the pixels.
+TEST_F(MapRedraw, RasterPixelsAreBatchedPerColourAndDrawnBeforeOtherElements) {
+    build({
+        {2, 1, 3, -1, 2, 4.4f, "", {100.0, 103.0}, {500.0, 500.0}},
+        {2, 1, 3, -1, 2, 4.6f, "", {100.0, 103.0}, {510.0, 510.0}},
+        {2, 1, 3, -1, 2, 0.4f, "", {100.0, 103.0}, {520.0, 520.0}},
+        {2, 1, 3, -1, 2, 1.0f, "", {100.0, 103.0}, {530.0, 530.0}},
+        {3, 1, 4, -1, 2, kNone, "", {200.0, 201.0, 202.0}, {500.0, 500.0, 500.0}},
+        {2, 1, 5, 1, 0, kNone, "", {300.0, 400.0}, {300.0, 300.0}},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    std::vector<int> order;
+    for (size_t i = 0; i < ops().size(); ++i)
+        if (ops()[i].what == "pixels" || (ops()[i].what == "line" && ops()[i].x[0] == 300.0))
+            order.push_back(static_cast<int>(i));
+    const auto px = only("pixels");
+    ASSERT_EQ(px.size(), 2u);
+    EXPECT_EQ(px[0].colour, 3);
+    ASSERT_EQ(px[0].n, 10);
+    const double expX[10] = {100, 101, 102, 103, 100, 100.75, 101.5, 102.25, 103, 100};
+    const double expY[10] = {500, 500, 500, 500, 510, 510, 510, 510, 510, 530};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_NEAR(px[0].x[static_cast<size_t>(i)], expX[i], 1e-9) << i;
+        EXPECT_NEAR(px[0].y[static_cast<size_t>(i)], expY[i], 1e-9) << i;
+    }
+    EXPECT_EQ(px[1].colour, 4);
+    EXPECT_EQ(px[1].n, 3);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(ops()[static_cast<size_t>(order[2])].what, "line");
+}
+
+// A buffer too small for the next run is drawn first and the run starts a
+// new one.
+TEST_F(MapRedraw, AFullRasterBufferIsDrawnBeforeTheRunThatDoesNotFit) {
+    rx_.assign(8, 0.0);
+    ry_.assign(8, 0.0);
+    build({
+        {2, 1, 3, -1, 2, 5.0f, "", {0.5, 4.5}, {100.0, 100.0}},
+        {2, 1, 3, -1, 2, 5.0f, "", {0.5, 4.5}, {200.0, 200.0}},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    const auto px = only("pixels");
+    ASSERT_EQ(px.size(), 2u);
+    EXPECT_EQ(px[0].n, 5);
+    EXPECT_EQ(px[0].y[0], 100.0);
+    EXPECT_EQ(px[1].n, 5);
+    EXPECT_EQ(px[1].y[0], 200.0);
+}
+
+// Value labels: +12.0 and -3.5 under their names; one too close to an
+// earlier one is dropped; an undefined value shows the name only.
+TEST_F(MapRedraw, ValueLabelsShowSignedValuesAndKeepTheirDistance) {
+    build({
+        {1, 1, 2, -1, 2, 12.0f, "B1", {200.0}, {500.0}},
+        {1, 1, 2, -1, 2, -3.5f, "B2", {600.0}, {500.0}},
+        {1, 1, 2, -1, 2, kNone, "B3", {400.0}, {200.0}},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    const double w = DRAW.charWidth, h = DRAW.charHeight;
+    // A fourth label 2 w and h away from the first: dropped.
+    std::vector<std::string> texts;
+    for (const Op& o : only("text")) texts.push_back(o.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "+12.0"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "-3.5"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "B3"), texts.end());
+    // The name above, the value below, 0.75 h from the point.
+    for (const Op& o : only("text")) {
+        if (o.text == "B1") { EXPECT_NEAR(o.y[0], 500.0 + 0.75 * h, 1e-6); }
+        if (o.text == "+12.0") { EXPECT_NEAR(o.y[0], 500.0 - 0.75 * h, 1e-6); }
+    }
+    // Box of the name-and-value label: half width (5 + 1) w / 2.
+    std::vector<Op> fills;
+    for (const Op& o : only("fill"))
+        if (o.n == 5 && o.x[0] < 200.0 && o.x[1] > 200.0 && o.y[0] < 500.0 && o.y[2] > 500.0) fills.push_back(o);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_NEAR(fills[0].x[0], 200.0 - 3.0 * w, 1e-6);
+    EXPECT_NEAR(fills[0].x[1], 200.0 + 3.0 * w, 1e-6);
+    EXPECT_NEAR(fills[0].y[0], 500.0 - 1.25 * h, 1e-6);
+    EXPECT_NEAR(fills[0].y[2], 500.0 + 1.25 * h, 1e-6);
+
+    resetGraphicBlock();
+    build({
+        {1, 1, 2, -1, 2, 12.0f, "C1", {200.0}, {500.0}},
+        {1, 1, 2, -1, 2, 13.0f, "C2", {200.0 + 2.0 * w}, {500.0 + h}},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    texts.clear();
+    for (const Op& o : only("text")) texts.push_back(o.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "C1"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "C2"), texts.end());
+}
+
+// The list of value labels holds 250 positions; the 251st overwrites the
+// last.
+TEST_F(MapRedraw, TheValueLabelListKeepsTwoHundredAndFiftyPositions) {
+    std::vector<Element> e;
+    for (int i = 0; i < 251; ++i)
+        e.push_back({1, 1, 2, -1, 2, 1.0f, "", {10.0 + 60.0 * (i % 15)}, {10.0 + 55.0 * (i / 15)}});
+    build(e);
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    ASSERT_EQ(MAPREDRAW.valueLabels.size(), 250u);
+    EXPECT_EQ(MAPREDRAW.valueLabels.back()[0], 10.0 + 60.0 * (250 % 15));
+    EXPECT_EQ(MAPREDRAW.valueLabels.back()[1], 10.0 + 55.0 * (250 / 15));
+}
+
+// Symbol sizes follow the character size; a single point on the window's
+// border is not drawn.
+TEST_F(MapRedraw, SymbolSizesAndPointsOnTheBorder) {
+    LINEFILES.penScale = 2.0f;
+    LINEFILES.pendingPen = true;
+    build({
+        {2, 1, 2, 10, 2, kNone, "", {100.0, 200.0}, {100.0, 100.0}},
+        {1, 1, 2, 5, 2, kNone, "", {300.0}, {300.0}},
+        {1, 1, 2, 5, 2, 4.0f, "", {1000.0}, {300.0}},
+        {1, 1, 2, 5, 2, 4.0f, "", {500.0}, {0.0}},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    LINEFILES.penScale = 2.0f;
+    const double d = std::sqrt(DRAW.charWidth * DRAW.charWidth + DRAW.charHeight * DRAW.charHeight);
+    const auto sym = only("symbol");
+    ASSERT_EQ(sym.size(), 3u);
+    EXPECT_NEAR(sym[0].size, 0.2305 * d, 1e-3 * d);
+    EXPECT_NEAR(sym[1].size, 0.2305 * d, 1e-3 * d);
+    EXPECT_NEAR(sym[2].size, 0.9418 * d, 1e-3 * d);
+    EXPECT_EQ(sym[2].x[0], 300.0);
+}
+
+// DXF values: with the DXF value-text switch off a line with its own text
+// gets the value 0, one without text its value and no drawn label; an area
+// under a selection comment gets its number and no text; an element
+// without a layer goes onto tlvself.
+TEST_F(MapRedraw, DxfElementValuesAndTheSelfLayer) {
+    DRAW.plotLayers.count = 3;
+    DRAW.plotLayers.names[0] = FIXEDTEXT::fit("coordinates", 32);
+    DRAW.plotLayers.names[1] = FIXEDTEXT::fit("wells", 32);
+    DRAW.plotLayers.names[2] = FIXEDTEXT::fit("tlvself", 32);
+    MAPREDRAW.dxfValueText = false;
+    build({
+        {2, 1, 2, 1, 0, 12.0f, "river", {100.0, 900.0}, {100.0, 100.0}},
+        {2, 1, 2, 1, 0, 12.0f, "", {100.0, 900.0}, {200.0, 200.0}},
+        {5, 1, 3, 0, 1, kNone, "", {300.0, 500.0, 500.0, 300.0, 300.0}, {400.0, 400.0, 600.0, 600.0, 400.0},
+         "*isel:          17.5"},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0, false);
+    bool river = false, plain = false;
+    for (const Op& o : ops()) {
+        if (o.what == "line" && o.n == 2 && o.y[0] == 200.0) {
+            plain = true;
+            EXPECT_DOUBLE_EQ(o.dxfValue, 12.0);
+            EXPECT_EQ(o.layer, 3);
+        }
+        if (o.what == "text" && o.text == "river") {
+            river = true;
+            EXPECT_DOUBLE_EQ(o.dxfValue, 0.0);
+        }
+        if (o.what == "text") { EXPECT_NE(o.text, "12") << "a value label on the plain line"; }
+        if (o.what == "fill" && o.n >= 4 && o.x[0] == 300.0) { EXPECT_DOUBLE_EQ(o.dxfValue, 17.5); }
+        if (o.what == "text") { EXPECT_EQ(o.text.find("17.5"), std::string::npos); }
+    }
+    EXPECT_TRUE(river);
+    EXPECT_TRUE(plain);
+    EXPECT_TRUE(MAPREDRAW.unreadableNumbers.empty());
+}
+
+// An unreadable selection number is reported and no stale value is
+// exported with the area.
+TEST_F(MapRedraw, AnUnreadableExportNumberIsReportedNotExported) {
+    ScreenRecorder screen;
+    build({
+        {2, 1, 2, 1, 0, 12.0f, "", {100.0, 900.0}, {200.0, 200.0}},
+        {5, 1, 3, 0, 1, kNone, "", {300.0, 500.0, 500.0, 300.0, 300.0}, {400.0, 400.0, 600.0, 600.0, 400.0},
+         "*isel:          x1y"},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    for (const Op& o : ops())
+        if (o.what == "fill" && o.n >= 4 && o.x[0] == 300.0) { EXPECT_DOUBLE_EQ(o.dxfValue, 0.0); }
+    ASSERT_EQ(MAPREDRAW.unreadableNumbers.size(), 1u);
+    bool told = false;
+    for (const auto& b : screen.boxes) told |= b.text.find("x1y") != std::string::npos;
+    for (const auto& d : screen.dialogs) told |= d.question.find("x1y") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
+// Lines by colour and type, and the arrow: a 10-unit line with w = 3 and
+// h = 4 gets barbs 3 back and 1.5 aside.
+TEST_F(MapRedraw, LineTypesAndTheArrowHead) {
+    build({
+        {2, 1, 0, 0, 0, kNone, "", {103.0, 197.0}, {103.0, 103.0}},   // invisible
+        {2, 1, 0, 2, 0, kNone, "", {103.0, 197.0}, {153.0, 153.0}},   // dashed, colour 1
+        {2, 1, 4, 7, 0, kNone, "", {103.0, 197.0}, {253.0, 253.0}},   // nothing
+        {2, 1, 4, 9, 0, kNone, "", {500.0, 510.0}, {500.0, 500.0}},   // arrow
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    int at100 = 0, dashed150 = 0, at250 = 0;
+    for (const Op& o : ops()) {
+        if (o.y.empty()) continue;
+        if ((o.what == "line" || o.what == "dash") && o.y[0] == 103.0) ++at100;
+        if (o.what == "dash" && o.y[0] == 153.0) ++dashed150;
+        if ((o.what == "line" || o.what == "dash") && o.y[0] == 253.0) ++at250;
+    }
+    EXPECT_EQ(at100, 0);
+    EXPECT_GE(dashed150, 1);
+    EXPECT_EQ(at250, 0);
+    const double w = DRAW.charWidth, h = DRAW.charHeight;
+    const double a = std::min(std::sqrt(w * w + h * h) / 2.0, 1.5);
+    bool head = false;
+    for (const Op& o : only("line"))
+        if (o.n == 3 && o.x[1] == 510.0) {
+            head = true;
+            EXPECT_NEAR(o.x[0], 510.0 - 2.0 * a, 1e-9);
+            EXPECT_NEAR(o.y[0], 500.0 + a, 1e-9);
+            EXPECT_NEAR(o.y[2], 500.0 - a, 1e-9);
+        }
+    EXPECT_TRUE(head);
+}
+
+// The gauge label list file of plan.tlv is plan.pof: removed before the
+// labels are placed.
+TEST_F(MapRedraw, TheOldGaugeLabelListIsRemoved) {
+    { std::ofstream(file("plan.pof")) << "old\n"; }
+    build({{2, 1, 2, 1, 0, kNone, "", {100.0, 900.0}, {100.0, 100.0}}});
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    EXPECT_FALSE(std::filesystem::exists(file("plan.pof")));
+}
+
+// A whole redraw at national-grid coordinates on the object file: the
+// block is drawn shifted to the window's corner and holds its coordinates
+// again afterwards, also when a menu event stopped the redraw; the screen
+// shows the same line; EPS and DXF exports open in Ghostscript and GDAL.
+TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
+    const double x0 = 4500000.0, y0 = 5600000.0;
+    build({
+        {2, 3, 5, 1, 0, 42.0f, "", {x0 + 1000.0, x0 + 9000.0}, {y0 + 5000.0, y0 + 5000.0}},
+        {5, 1, 6, 0, 1, kNone, "", {x0 + 2000.0, x0 + 4000.0, x0 + 4000.0, x0 + 2000.0, x0 + 2000.0},
+         {y0 + 1000.0, y0 + 1000.0, y0 + 3000.0, y0 + 3000.0, y0 + 1000.0}},
+        {1, 1, 2, 1, 2, 7.0f, "GWM 1", {x0 + 7000.0}, {y0 + 7000.0}},
+    });
+    const std::vector<double> before = blockCopy();
+    int32_t status = -1;
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    const PLATFORM::Raster screen = raster();
+    EXPECT_GT(drawnIn(screen, Box{x0 + 3000.0, x0 + 3500.0, y0 + 4900.0, y0 + 5100.0}), 0);
+    EXPECT_EQ(drawnIn(screen, Box{x0 + 9500.0, x0 + 9800.0, y0 + 4500.0, y0 + 4700.0}), 0);
+
+    DRAW.device = kDeviceObject;
+    DRAW.page = WorldWindow{COMPOSE::PAGE.pageX0 - x0, COMPOSE::PAGE.pageX1 - x0, COMPOSE::PAGE.pageY0 - y0,
+                            COMPOSE::PAGE.pageY1 - y0};
+    identityPlacement();
+    setGraphicFileName(file("plan.tlv"));
+    GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    EXPECT_TRUE(sameBlock(before));
+    EXPECT_EQ(BLOCK.originX, 0.0);
+    // The line, labelled with its value, in pieces at y 5000 from 1000 to
+    // 9000 (the label's gap between them).
+    bool starts = false, ends = false;
+    for (const auto& e : objectElements(file("plan.tlo"))) {
+        if (e.kind != 0 || e.x.empty() || std::fabs(e.y.front() - 5000.0) > 1e-6 ||
+            std::fabs(e.y.back() - 5000.0) > 1e-6)
+            continue;
+        // A piece may run either way.
+        for (double end : {e.x.front(), e.x.back()}) {
+            starts |= std::fabs(end - 1000.0) < 1e-6;
+            ends |= std::fabs(end - 9000.0) < 1e-6;
+        }
+    }
+    EXPECT_TRUE(starts);
+    EXPECT_TRUE(ends);
+
+    // A menu event: the walk stops, the block is moved back.
+    REQUESTS.menuEvent = true;
+    GRAOPIWS(0, status);
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    EXPECT_EQ(status, 0);
+    GRASTP();
+    REQUESTS.menuEvent = false;
+    EXPECT_TRUE(sameBlock(before));
+
+    if (onPath("gs")) {
+        DRAW.device = kDeviceEps;
+        DRAW.page = DRAW.plan;
+        GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+        ASSERT_EQ(status, 0);
+        GRASTP();
+        EXPECT_TRUE(sameBlock(before));
+        const std::string ppm = file("plan.ppm");
+        const int rc = runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-dEPSCrop",
+                                    "-r72", "-sOutputFile=" + ppm, file("plan.eps")},
+                                   file("gs.txt"));
+        ASSERT_EQ(rc, 0) << readText(file("gs.txt"));
+        RgbPicture p;
+        ASSERT_TRUE(p.read(ppm));
+        int dark = 0;
+        for (int r = 0; r < p.height; ++r)
+            for (int c = 0; c < p.width; ++c) {
+                int cr = 0, cg = 0, cb = 0;
+                p.at(c, r, cr, cg, cb);
+                if (cr < 250 || cg < 250 || cb < 250) ++dark;
+            }
+        EXPECT_GT(dark, 100);
+    }
+    if (onPath("ogrinfo")) {
+        DRAW.device = kDeviceDxf;
+        DRAW.page = DRAW.plan;
+        PLOTDEV::GRDLAYER(false, {}, status);
+        ASSERT_EQ(status, 0);
+        GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+        ASSERT_EQ(status, 0);
+        GRASTP();
+        const std::string listing = file("plan.ogr.txt");
+        bool any = false;
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))
+            if (f.path().extension() == ".dxf") {
+                ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0)
+                    << readText(listing);
+                const std::string t = readText(listing);
+                if (t.find("LINESTRING") != std::string::npos) any = true;
+            }
+        EXPECT_TRUE(any);
+    }
+    DRAW.device = kDeviceScreen;
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The observation-well pass of the graphic editor: every observation well
+// of the shown graphic block and of the drawing block is edited at once, as
+// one list, in the vertex editor of the plot kind.
+//
+// An observation-well element is a point element with one point and symbol
+// number -1, or with more points and a symbol number of 0 or more, as the
+// block reader hands it out (so none of a switched-off layer). The pass
+// collects their points in block order (shown block first, then the drawing
+// block) into the work arrays x, y (in page coordinates for a diagram or
+// time graph) with the first 12 characters of each element's text as the
+// well name of its points, and hides the collected elements (kind -2). An
+// element is taken only while its points and those already listed stay
+// below the size of the work arrays; a larger one stays as it is.
+//
+// The vertex editor (ISORMDI for maps and sections, ISORMDG for a time
+// graph, ISORMDD for a diagram) moves and deletes the wells; its result
+// then decides: undo all (0) gives every element back as it was; otherwise
+// each element takes its points back from the list in turn, deleted ones
+// dropped, those of a diagram turned back into data values of the
+// element's own axis. Both blocks are then rebuilt without the elements
+// that lost all their points (elements of switched-off layers are kept),
+// the slot count of the last redraw follows the shown block, drawingFill
+// (the drawing block's slots in use, where the next drawn element goes)
+// follows the drawing block, and the whole graphic is repainted for the
+// view of the current zoom depth.
+//
+// The work-area block "isoeditp" holds the names (12 bytes per point) and,
+// when the label block arrays are too small, the block "isoblkrg" with the
+// rebuild's arrays; a shortage shows GRAPHIK 10 with the missing kilobytes.
+// Any failure puts "isoedit" on the traceback and returns its status.
+// result: 1 when there is no observation well (the object kind dialog
+// comes again), else the vertex editor's result code.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace DISPLAY {
+
+void editObservationWells(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
+                          std::span<double> drawX, std::span<double> drawY, int32_t& drawingFill,
+                          int32_t drawingCapacity, std::span<double> x, std::span<double> y, int32_t size,
+                          double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
+                          std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
+                          std::span<double> pointY, int32_t pointCapacity, std::span<const int32_t> axisRecord,
+                          std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity,
+                          std::span<double> undoX, std::span<double> undoY, int32_t& result, int32_t& status);
+
+// The layer name of the elements on a diagram's second value axis: ESC "z"
+// padded to 32 characters.
+std::string zAxisLayerName();
+
+}  // namespace DISPLAY

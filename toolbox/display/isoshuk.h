@@ -1,0 +1,90 @@
+// The map redraw: draws the graphic block of a map on the current device
+// (screen, ArcView text export, HP-GL/2, EPS, object file, DXF, DGN), so
+// that every export shows what the screen showed. It opens the map page,
+// walks the block element by element and draws each by its kind, draws the
+// placed labels, the frame of the plan window with its coordinate grid and
+// the title block. The block is never changed: the shift that the HP-GL/2,
+// EPS and object-file devices need is undone before the redraw returns.
+//
+// Element kinds: 0 line (width 1..7, line types 1/2 solid/dashed, 3..6
+// with markers 7 and 8, 9 an arrow, 7, 8 and 10+ only with a text), 1 area
+// (filled, its text or value inside), 2 point (symbols, plain markers,
+// raster pixels batched per colour, labelled single points, boxed value
+// labels), 3 text (at the midpoint of its two points, in their direction).
+//
+// On the ArcView, DXF and DGN exports the redraw also hands each element's
+// attributes to the device writers (MAPREDRAW and the devices' records).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DISPLAY {
+
+// The services of neighbouring parts that the redraw calls; an empty hook
+// is a documented fallback.
+struct MapRedrawServices {
+    // Places the labels of the labelled single points where they do not
+    // collide: block and capacity, label arrays and capacity, the gauge
+    // label list file (blank: none written), the plan window, label height
+    // and character width, point work arrays; returns the label block's
+    // slot count. Empty: no labels are placed (0 slots).
+    std::function<void(std::span<double> xs, std::span<double> ys, int32_t capacity, std::span<double> lx,
+                       std::span<double> ly, int32_t labelCapacity, std::string_view file, double xmin,
+                       double xmax, double ymin, double ymax, float height, float width, std::span<double> x,
+                       std::span<double> y, int32_t& slots, int32_t& status)>
+        labelPlacement;
+    // Replays an object file over the map. Empty: nothing is replayed.
+    std::function<void(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
+                       int32_t& status)>
+        objectReplay;
+    // Draws the title block and legend. Empty: none drawn.
+    std::function<void()> titleBlock;
+    // Draws the parameter labels over the screen map. Empty: none drawn.
+    std::function<void()> parameterOverlay;
+};
+MapRedrawServices& mapRedrawServices();
+
+// The state the redraw shares with the display loops and the exports.
+struct MapRedrawState {
+    bool labelledPoints = false;   // the block holds a labelled single point
+    int32_t labelSlots = 0;        // slots of the last label block
+    int32_t frameDrawing = 0;      // 2 while the frame and grid are drawn
+    // Value-text switches: a line without text but with a value gets the
+    // value's short text as its label. DXF and DGN are set by those
+    // exports' settings; the ArcView export's is its own setting.
+    bool dxfValueText = true;
+    bool dgnValueText = true;
+    bool arcValueText = false;
+    // The shapefile export writes value labels as point records.
+    bool extshape = false;
+    // The value attached to the current DXF and DGN element.
+    double dxfValue = 0.0;
+    float dgnValue = 0.0f;
+    // The screen drew raster pixels (two flags, for the two loops).
+    std::array<bool, 2> rasterDrawn{};
+    // Texts of elements whose export number could not be read in the
+    // last redraw (reported once per redraw).
+    std::vector<std::string> unreadableNumbers;
+    // Value labels of the last redraw (x, y), at most 250.
+    std::vector<std::array<double, 2>> valueLabels;
+};
+extern MapRedrawState MAPREDRAW;
+void resetMapRedraw();
+
+// The map redraw. name: the shown graphic's file name; the window to show;
+// the graphic block (capacity slots); the caller's label arrays; point work
+// arrays (capacity points); the raster buffer (capacity pixels). status 0,
+// or positive after a failing page opener, block reader, label placement
+// or object replay ("isoshuk" on the traceback).
+void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
+             std::span<double> ys, int32_t blockCapacity, std::span<double> labelX, std::span<double> labelY,
+             int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t workCapacity,
+             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status);
+
+}  // namespace DISPLAY
