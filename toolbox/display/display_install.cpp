@@ -5,11 +5,14 @@
 #include <string>
 
 #include "fixedtext.h"
+#include "grastate.h"
+#include "isodigi.h"
 #include "isograph.h"
+#include "isolab.h"
+#include "isoshuc.h"
 #include "isoschac.h"
 #include "isoschag.h"
 #include "isoschau.h"
-#include "tlvdata.h"
 #include "isoshuk.h"
 #include "redraw_hooks.h"
 #include "tlvdata.h"
@@ -18,6 +21,27 @@
 namespace DISPLAY {
 
 namespace {
+
+// The map loop's redraw: ISOSHUK on the loop's view window.
+void mapLoopRedraw(MapLoopCall& c, int32_t& status) {
+    double x0 = c.view[0], x1 = c.view[1], y0 = c.view[2], y1 = c.view[3];
+    ISOSHUK(c.name, x0, x1, y0, y1, c.blockX, c.blockY, c.blockSize, c.labelX, c.labelY, c.labelCapacity, c.pointsX,
+            c.pointsY, c.pointCapacity, c.rasterX, c.rasterY,
+            static_cast<int32_t>(std::min(c.rasterX.size(), c.rasterY.size())), status);
+}
+
+// The digitiser's repaints of a map and of a section.
+void digitiserMap(const DigitiserGraphic& g, const Window& view, int32_t& status) {
+    double x0 = view[0], x1 = view[1], y0 = view[2], y1 = view[3];
+    ISOSHUK(g.name, x0, x1, y0, y1, g.shownX, g.shownY, g.shownCapacity, g.labelX, g.labelY, g.labelCapacity,
+            g.pointX, g.pointY, g.pointCapacity, g.rasterX, g.rasterY, g.rasterCapacity, status);
+}
+void digitiserSection(const DigitiserGraphic& g, const Window& view, int32_t& status) {
+    double x0 = view[0], x1 = view[1], y0 = view[2], y1 = view[3];
+    float exaggeration = TLV::DRAW.verticalExaggeration;
+    ISOSHUC(g.name, x0, x1, y0, y1, exaggeration, g.shownX, g.shownY, g.shownCapacity, g.labelX, g.labelY,
+            g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, status);
+}
 
 // Tool 8: the viewer on the main loop's work arrays A and B.
 void viewerTool(const TLV::ToolArguments& arguments, int32_t& status) {
@@ -39,6 +63,12 @@ void install() {
     COMPOSE::viewerServices().diagram = diagramViewer;
     // The repaints of the editors: the map redraw.
     redrawServices().map = ISOSHUK;
+    // The map loop draws through the map redraw and reads the label and
+    // legend files of its graphic; the digitiser repaints maps and sections.
+    mapLoopServices().redraw = mapLoopRedraw;
+    mapLoopServices().labels = COMPOSE::ISOLAB;
+    digitiserServices().mapRedraw = digitiserMap;
+    digitiserServices().sectionRedraw = digitiserSection;
 }
 
 }  // namespace DISPLAY

@@ -30,13 +30,13 @@ SectionRedrawState SECTIONREDRAW;
 
 void resetSectionRedraw() {
     SECTIONREDRAW = SectionRedrawState{};
-    redrawServices() = RedrawServices{};
+    sectionRedrawServices() = SectionRedrawServices{};
 }
 
 VELDRA_SUBSYSTEM(display_section_redraw, resetSectionRedraw)
 
-RedrawServices& redrawServices() {
-    static RedrawServices services;
+SectionRedrawServices& sectionRedrawServices() {
+    static SectionRedrawServices services;
     return services;
 }
 
@@ -532,9 +532,9 @@ void ISOSHUC(std::string_view name, double& xmin, double& xmax, double& ymin, do
     VIEW.lastRedrawSlots = pos;
 
     // Label pass.
-    if (n > 0 && redrawServices().labelPlacement != nullptr) {
+    if (n > 0 && sectionRedrawServices().labelPlacement != nullptr) {
         int32_t slots = 0;
-        redrawServices().labelPlacement(xs, ys, blockCapacity, labelX, labelY, labelCapacity, 1.2f * h, w, slots,
+        sectionRedrawServices().labelPlacement(xs, ys, blockCapacity, labelX, labelY, labelCapacity, 1.2f * h, w, slots,
                                         status);
         if (status > 0) {
             CATERR("isoshuc");

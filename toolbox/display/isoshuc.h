@@ -36,7 +36,7 @@ namespace DISPLAY {
 // The label placement of labelled single points, called through a hook
 // while it is not built: an empty hook leaves the labels unplaced (the
 // points keep their symbols).
-struct RedrawServices {
+struct SectionRedrawServices {
     // Builds the label block (labelX, labelY, capacity labelCapacity) from
     // the labelled single points of the block inside the plan window, with
     // the label height and character width given; labelSlots returns the
@@ -45,7 +45,7 @@ struct RedrawServices {
                            std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
                            float labelHeight, float charWidth, int32_t& labelSlots, int32_t& status) = nullptr;
 };
-RedrawServices& redrawServices();
+SectionRedrawServices& sectionRedrawServices();
 
 // One entry of the screen's parameter label list: a model element of the
 // parameter section (its rectangle x from, x to, y from, y to in true
