@@ -254,6 +254,15 @@ void ISODRAW(std::string_view name, std::span<double> shownX, std::span<double> 
         if (end != 0) break;
         int32_t pen = object.id;
         float value = object.value;
+        // The template (and a well's pen-size layer) must leave room for
+        // the end of the block: a full drawing block ends the drawing, and
+        // what was drawn so far is kept.
+        const int32_t need = (object.kind == 2 ? 2 : 1) * GRAFBLOCK::kHeaderSlots + GRAFBLOCK::kHeaderSlots;
+        if (fill + need > std::min<int32_t>(drawCapacity, static_cast<int32_t>(std::min(drawX.size(), drawY.size())))) {
+            int32_t shown = 0;
+            CATMESS("GRAPHIK", 70, CatValues{}, shown);
+            break;
+        }
         if (object.kind == 2) {
             writeHeaderAt(drawX, drawY, fill, 0, 0.0f, 0, 0, GRAFBLOCK::kControlKind, penCode(object.id));
             fill += GRAFBLOCK::kHeaderSlots;

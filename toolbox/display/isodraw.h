@@ -70,7 +70,9 @@ bool sideFile(std::string_view graphic, std::string_view kind, std::string& side
 // graphic name too short for its side files is refused (GRAPHIK 350) before
 // anything is drawn. A save of the drawing that fails twice, or is given
 // up after a failure, shows GRAPHIK 360 and keeps the drawing in the shown
-// graphic; it is not an error of the drawing.
+// graphic; it is not an error of the drawing. A drawing block without room
+// for the next object's template shows GRAPHIK 70 and ends the drawing
+// with what was captured so far.
 void ISODRAW(std::string_view name, std::span<double> shownX, std::span<double> shownY, int32_t shownCapacity,
              std::span<double> drawX, std::span<double> drawY, int32_t& fill, int32_t drawCapacity,
              std::span<double> snapX, std::span<double> snapY, std::span<uint8_t> snapSelectable,

@@ -145,7 +145,7 @@ class Drawing : public OptionDialogFixture {
     }
 
     void draw(int32_t& status, const std::string& name, std::span<const std::byte> record = {}) {
-        ISODRAW(name, shownX_, shownY_, 4000, drawX_, drawY_, fill_, 4000, snapX_, snapY_, selectable_,
+        ISODRAW(name, shownX_, shownY_, 4000, drawX_, drawY_, fill_, drawCapacity_, snapX_, snapY_, selectable_,
                 snapCapacity_, 0, 100, 0, 100, labelX_, labelY_, 0, pointX_, pointY_, 500, record, rasterX_,
                 rasterY_, 0, status);
     }
@@ -241,7 +241,7 @@ class Drawing : public OptionDialogFixture {
     std::vector<double> shownX_, shownY_, drawX_, drawY_, snapX_, snapY_, pointX_, pointY_;
     std::vector<double> labelX_, labelY_, rasterX_, rasterY_;
     std::vector<uint8_t> selectable_;
-    int32_t shownFill_ = 0, fill_ = 0, snapCapacity_ = 200;
+    int32_t shownFill_ = 0, fill_ = 0, snapCapacity_ = 200, drawCapacity_ = 4000;
 };
 
 // A map drawing from the start to the saved file: snap lines less the
@@ -553,6 +553,23 @@ TEST_F(Drawing, NoDigitiserIsNotAvailable) {
     EXPECT_TRUE(boxShown("Drawing is not available for this kind of graphic"));
     EXPECT_EQ(blockElements(shownX_, shownY_).size(), 1u);
     EXPECT_FALSE(TLV::REQUESTS.draw);
+}
+
+// A drawing block without room for the next template: the drawing ends
+// with the objects captured before, which are saved and appended.
+TEST_F(Drawing, FullDrawingBlockEndsTheDrawing) {
+    drawCapacity_ = 23;  // the title comment, one line of 3 points, no more
+    g_script.affirm = {false};
+    g_script.texts = {" "};
+    ok();
+    ok();  // a second line: no room for its template
+    int32_t status = 9;
+    draw(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(g_script.calls, 1);
+    EXPECT_TRUE(boxShown("The graphic is too complex"));
+    EXPECT_EQ(blockElements(shownX_, shownY_).size(), 2u);
+    EXPECT_EQ(fill_, 0);
 }
 
 }  // namespace
