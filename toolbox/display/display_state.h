@@ -76,6 +76,7 @@ struct DisplayState {
     int32_t action = kActionNone;   // the viewer action code
     int32_t screenExit = 0;         // the screen exit code
     bool drawingStored = false;     // the drawing of the loop was saved
+    bool snapLines = false;         // the drawing has snap lines to pick
     bool plotWithoutShowing = false;
     int32_t savedPlots = 0;         // plots saved since the graphic was shown
     int32_t exportScale = 0;        // the scale of the plot export
