@@ -1,12 +1,14 @@
 #include "display_install.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <span>
 #include <string>
 
 #include "fixedtext.h"
 #include "grastate.h"
 #include "isodigi.h"
+#include "isodraw.h"
 #include "isograph.h"
 #include "isolab.h"
 #include "isoshuc.h"
@@ -43,6 +45,35 @@ void digitiserSection(const DigitiserGraphic& g, const Window& view, int32_t& st
             g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, status);
 }
 
+// The drawing routine's digitisers: the graphic's arrays in one record.
+void drawOnMap(std::string_view name, std::span<double> shownX, std::span<double> shownY, int32_t shownCapacity,
+               std::span<double> drawX, std::span<double> drawY, int32_t& fill, int32_t drawCapacity,
+               std::span<double> snapX, std::span<double> snapY, std::span<uint8_t> snapSelectable,
+               int32_t /*snapSlots*/, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
+               std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX, std::span<double> pointY,
+               int32_t pointCapacity, std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity,
+               int32_t& status) {
+    DigitiserGraphic g{std::string(name), shownX, shownY, shownCapacity, labelX, labelY, labelCapacity,
+                       pointX, pointY, pointCapacity, rasterX, rasterY, rasterCapacity, {}};
+    ISODIGI(g, drawX, drawY, fill, drawCapacity, snapX, snapY, snapSelectable, Window{xmin, xmax, ymin, ymax}, status);
+}
+
+template <void (*Digitiser)(const DigitiserGraphic&, std::span<double>, std::span<double>, int32_t&, int32_t,
+                            std::span<double>, std::span<double>, std::span<uint8_t>, const Window&, int32_t&)>
+void drawOnAxes(std::string_view name, std::span<double> shownX, std::span<double> shownY, int32_t shownCapacity,
+                std::span<double> drawX, std::span<double> drawY, int32_t& fill, int32_t drawCapacity,
+                std::span<double> snapX, std::span<double> snapY, std::span<uint8_t> snapSelectable,
+                int32_t /*snapSlots*/, double xmin, double xmax, double ymin, double ymax, std::span<double> labelX,
+                std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX, std::span<double> pointY,
+                int32_t pointCapacity, std::span<const std::byte> axisRecord, int32_t& status) {
+    DigitiserGraphic g{std::string(name), shownX, shownY, shownCapacity, labelX, labelY, labelCapacity,
+                       pointX, pointY, pointCapacity, {}, {}, 0,
+                       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(axisRecord.data()),
+                                                axisRecord.size())};
+    Digitiser(g, drawX, drawY, fill, drawCapacity, snapX, snapY, snapSelectable, Window{xmin, xmax, ymin, ymax},
+              status);
+}
+
 // Tool 8: the viewer on the main loop's work arrays A and B.
 void viewerTool(const TLV::ToolArguments& arguments, int32_t& status) {
     std::string name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(arguments.file), 256);
@@ -69,6 +100,10 @@ void install() {
     mapLoopServices().labels = COMPOSE::ISOLAB;
     digitiserServices().mapRedraw = digitiserMap;
     digitiserServices().sectionRedraw = digitiserSection;
+    // The Draw menu's digitisers.
+    drawServices().map = drawOnMap;
+    drawServices().timeGraph = drawOnAxes<ISODIGIG>;
+    drawServices().diagram = drawOnAxes<ISODIGID>;
 }
 
 }  // namespace DISPLAY
