@@ -1,4 +1,5 @@
 #include "isoshuc.h"
+#include "isoshuk.h"
 
 #include <algorithm>
 #include <array>
@@ -352,20 +353,7 @@ void ISOSHUC(std::string_view name, double& xmin, double& xmax, double& ymin, do
 
     std::string caption;
     if (!screen) {
-        std::string trimmed = FIXEDTEXT::trimRight(std::string(name));
-        const size_t slash = trimmed.find_last_of('/');
-        caption = "Write " + (slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
-        if (caption.size() > 60) caption.resize(60);
-        const char* ext = nullptr;
-        switch (device) {
-            case TLV::kDeviceArcView: ext = "shp"; break;
-            case TLV::kDeviceHpgl: ext = "gl2"; break;
-            case TLV::kDeviceEps: ext = "eps"; break;
-            case TLV::kDeviceObject: ext = "tlo"; break;
-            case TLV::kDeviceDgn: ext = "dgn"; break;
-            default: break;
-        }
-        if (ext != nullptr && caption.size() >= 3) caption.replace(caption.size() - 3, 3, ext);
+        caption = progressCaption(name, device);
         TLV::GEOWORK(caption, 0.0f);
     }
     const auto progress = [&]() {

@@ -551,23 +551,6 @@ void frameAndGrid() {
     MAPREDRAW.frameDrawing = 0;
 }
 
-std::string progressCaption(std::string_view name, int32_t device) {
-    const std::string trimmed = FIXEDTEXT::trimRight(name);
-    const size_t slash = trimmed.find_last_of('/');
-    std::string caption = "Write " + (slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
-    if (caption.size() > 60) caption.resize(60);
-    const char* ext = nullptr;
-    switch (device) {
-        case TLV::kDeviceArcView: ext = "shp"; break;
-        case TLV::kDeviceHpgl: ext = "gl2"; break;
-        case TLV::kDeviceEps: ext = "eps"; break;
-        case TLV::kDeviceObject: ext = "tlo"; break;
-        case TLV::kDeviceDgn: ext = "dgn"; break;
-        default: break;
-    }
-    if (ext != nullptr && caption.size() >= 3) caption.replace(caption.size() - 3, 3, ext);
-    return caption;
-}
 
 // The last three characters of the trimmed name replaced by "pof"; empty
 // for a name of three characters or fewer.
@@ -646,6 +629,24 @@ void reportUnreadable() {
 }
 
 }  // namespace
+
+std::string progressCaption(std::string_view name, int32_t device) {
+    const std::string trimmed = FIXEDTEXT::trimRight(name);
+    const size_t slash = trimmed.find_last_of('/');
+    std::string caption = "Write " + (slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
+    if (caption.size() > 60) caption.resize(60);
+    const char* ext = nullptr;
+    switch (device) {
+        case TLV::kDeviceArcView: ext = "shp"; break;
+        case TLV::kDeviceHpgl: ext = "gl2"; break;
+        case TLV::kDeviceEps: ext = "eps"; break;
+        case TLV::kDeviceObject: ext = "tlo"; break;
+        case TLV::kDeviceDgn: ext = "dgn"; break;
+        default: break;
+    }
+    if (ext != nullptr && caption.size() >= 3) caption.replace(caption.size() - 3, 3, ext);
+    return caption;
+}
 
 void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
              std::span<double> ys, int32_t blockCapacity, std::span<double> labelX, std::span<double> labelY,

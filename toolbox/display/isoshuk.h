@@ -82,6 +82,10 @@ void resetMapRedraw();
 // arrays (capacity points); the raster buffer (capacity pixels). status 0,
 // or positive after a failing page opener, block reader, label placement
 // or object replay ("isoshuk" on the traceback).
+// The caption of a redraw's progress on a file device: "Write " and the
+// graphic's file name, its extension replaced by the device's.
+std::string progressCaption(std::string_view name, int32_t device);
+
 void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, double& ymax, std::span<double> xs,
              std::span<double> ys, int32_t blockCapacity, std::span<double> labelX, std::span<double> labelY,
              int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t workCapacity,
