@@ -195,7 +195,7 @@ void fillArcPoint(std::string_view name, double x, double y, double value) {
     o.labelName = FIXEDTEXT::fit(name, 16);
     o.labelX = x;
     o.labelY = y;
-    o.value = value;
+    o.value = std::fabs(value) < 5.0e37 ? value : -1.0e38;
 }
 
 // The value text of a value label: "+12.0" for 12, "-3.5" for -3.5.
