@@ -7,12 +7,16 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "dgn_seed.h"
 #include "display_state.h"
 #include "fixedtext.h"
 #include "grdprim.h"
+#include "grnprim.h"
 #include "grvprim.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -20,6 +24,7 @@
 #include "page_fixture.h"
 #include "plot_readers.h"
 #include "screen_recorder.h"
+#include "utilit90.h"
 
 namespace {
 
@@ -226,6 +231,18 @@ class MapRedraw : public PageFixture {
 };
 
 constexpr float kNone = -1.0e38f;
+
+// The export layer collection's view of a block whose elements have no
+// layer: they go to the layer tlvself.
+PLOTDEV::BlockWalk withoutLayer() {
+    auto done = std::make_shared<bool>(false);
+    return [done](PLOTDEV::BlockElement& e, int32_t&) {
+        if (*done) return false;
+        *done = true;
+        e = PLOTDEV::BlockElement{"", ""};
+        return true;
+    };
+}
 
 // Pixel runs by their value (4.4: four pixels 1 apart; 4.6: five 0.75 apart;
 // 0.4: none; 1: the first point), all of colour 3, reach the device in one
@@ -624,7 +641,7 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
     if (onPath("ogrinfo")) {
         DRAW.device = kDeviceDxf;
         DRAW.page = DRAW.plan;
-        PLOTDEV::GRDLAYER(false, {}, status);
+        PLOTDEV::GRDLAYER(false, withoutLayer(), status);
         ASSERT_EQ(status, 0);
         GRAOPIWS(0, status);
         ASSERT_EQ(status, 0);
@@ -637,10 +654,47 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
             if (f.path().extension() == ".dxf") {
                 ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0)
                     << readText(listing);
+                // The line's first piece from (x0 + 1000, y0 + 5000).
                 const std::string t = readText(listing);
-                if (t.find("LINESTRING") != std::string::npos) any = true;
+                if (t.find("LINESTRING Z (4501000 5605000") != std::string::npos ||
+                    t.find("LINESTRING (4501000 5605000") != std::string::npos)
+                    any = true;
             }
         EXPECT_TRUE(any);
+    }
+    if (onPath("ogrinfo")) {
+        // The DGN export: a seed beside the plot, the results folder for
+        // the colour table.
+        const std::string folder = std::filesystem::path(file("plan.tlv")).parent_path().string();
+        std::ofstream(file("filname")) << "geoout   " << folder << "\n";
+        resetFilename();
+        // One unit of resolution per metre: national-grid coordinates fit
+        // the design plane.
+        Seed seed;
+        seed.subunits = 1;
+        seed.resolution = 1;
+        writeBytes(file("seed_v7.dgn"), seedBytes(seed));
+        DRAW.device = kDeviceDgn;
+        DRAW.page = DRAW.plan;
+        PLOTDEV::DGNSET.outputName = file("plan.dgn");
+        PLOTDEV::GRNLAYER(false, withoutLayer(), status);
+        ASSERT_EQ(status, 0);
+        GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(PLOTDEV::DGNDEV.status, 0);
+        GRASTP();
+        EXPECT_TRUE(sameBlock(before));
+        const std::string listing = file("plan.dgn.txt");
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("plan.dgn")}, listing), 0) << readText(listing);
+        const std::string t = readText(listing);
+        // The line from (x0 + 1000, y0 + 5000) in world coordinates.
+        std::string lines;
+        std::istringstream in(t);
+        for (std::string l; std::getline(in, l);)
+            if (l.find("5605") != std::string::npos) lines += l + "\n";
+        EXPECT_NE(t.find("(4501000 5605000,"), std::string::npos) << lines;
     }
     DRAW.device = kDeviceScreen;
 }
