@@ -108,6 +108,9 @@ struct PageState {
     bool scaleText = true;        // the scale is printed in the file line and the label block
     bool noScale = false;         // no scale is printed (contour map tool)
     bool noQuestions = false;     // label and legend readers take project-wide files silently
+    // The contour series tool's count of the maps of a series run, 0 outside
+    // one; the legend asks about unlabelled gauges once per series.
+    int32_t mapCounter = 0;
 
     // The graphic description, set by the display dispatcher.
     double extentX0 = 0.0, extentX1 = 0.0, extentY0 = 0.0, extentY1 = 0.0;  // the frame element's

@@ -1,26 +1,35 @@
 #include "gradat.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "fixedtext.h"
 #include "grastate.h"
+#include "utilit90.h"
 
 namespace TLV {
 
+namespace {
+
+// Today's date as dd.mm.yyyy.
+std::string today() {
+    int32_t year = 0, month = 0, day = 0;
+    GIBDAT(year, month, day);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", day % 100, month % 100, year % 10000);
+    return buffer;
+}
+
+}  // namespace
+
 void GRADAT(std::string& text, int32_t& status) {
     status = 0;
-    if (!FIXEDTEXT::trimRight(DRAW.plotDate).empty()) {
-        text = FIXEDTEXT::fit(DRAW.plotDate, 10);
+    if (DRAW.device == kDeviceScreen) {
+        text = today();
         return;
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", parts.tm_mday % 100, (parts.tm_mon + 1) % 100,
-                  (parts.tm_year + 1900) % 10000);
-    text = buffer;
+    // An empty plot date is still pending: the first request fixes it.
+    if (FIXEDTEXT::trimRight(DRAW.plotDate).empty()) DRAW.plotDate = today();
+    text = FIXEDTEXT::fit(DRAW.plotDate, 10);
 }
 
 void GRADATSET(std::string_view text, int32_t& status) {

@@ -7,11 +7,15 @@
 
 namespace TLV {
 
-// The date of the plot as ten characters dd.mm.yyyy (day and month with a
-// leading zero): the date set by GRADATSET, else today's. status 0.
+// The plot date as ten characters dd.mm.yyyy (day and month with a leading
+// zero). The screen always shows today's date; every other device the date
+// of the run's plots (DRAW.plotDate), fixed to today's by the first request
+// of the run unless GRADATSET fixed it before, so that all plot files of a
+// run carry one date. status 0.
 void GRADAT(std::string& text, int32_t& status);
-// Keeps the text (cut or blank-padded to 10 characters) as the date of the
-// plots that follow; a blank text returns to today's date. status 0.
+// Fixes the plot date to the text (cut or blank-padded to 10 characters)
+// for the rest of the run; a blank text leaves it to the next request
+// again. status 0.
 void GRADATSET(std::string_view text, int32_t& status);
 
 }  // namespace TLV

@@ -125,7 +125,12 @@ void GRALEG(std::string_view text) {
     DRAW.clipping = false;
     GRATXTH(1.25f * DRAW.labelLetterSize);
     const double h = DRAW.charHeight;
-    const double x0 = DRAW.page.xmin, x1 = DRAW.page.xmax, y0 = DRAW.page.ymin;
+    // The band spans the view window on a screen no more than twice as wide
+    // as high at the text size modes 1 and 2, else the page window.
+    double x0 = DRAW.page.xmin, x1 = DRAW.page.xmax;
+    const double y0 = DRAW.page.ymin;
+    const bool view = (DRAW.textSizeMode == 1 || DRAW.textSizeMode == 2) && SCREENWIN.width <= 2.0 * SCREENWIN.height;
+    if (!view && graphicsServices().pageWindowX != nullptr) graphicsServices().pageWindowX(x0, x1);
     const double bx[2] = {x0, x1}, by[2] = {y0 + 3.0 * h, y0 + 5.0 * h};
     GRAFILI(bx, by, DRAW.background, 0);
     GRATXTP(0.5 * (x0 + x1), y0 + 4.0 * h, 0.0f, 1, text, 1);

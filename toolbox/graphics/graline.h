@@ -42,8 +42,10 @@ void GRAFCTU(std::span<const double> x, std::span<const double> y, int32_t n, in
 void GRAFCTN(std::span<const double> x, std::span<const double> y, int32_t n, int32_t on, int32_t colour);
 // The prompt line at the foot of the page: a band three to five text
 // heights (1.25 base text heights) above the page window's bottom, filled
-// in the background colour, with the text centred in it in colour 1. The
-// clipping switch is on afterwards.
+// in the background colour (which erases the prompt before), with the text
+// centred in it in colour 1. The band spans the view window at the text
+// size modes 1 and 2 on a window at most twice as wide as high, else the
+// page window of the page opener. The clipping switch is on afterwards.
 void GRALEG(std::string_view text);
 
 }  // namespace TLV

@@ -345,6 +345,13 @@ struct GraphicsServices {
     void (*diagramExport)(bool time, int32_t device, std::string_view file, int32_t& status) = nullptr;
     // The plot file devices by device number (1, 3, 4, 6, 7).
     std::array<const PlotDevice*, 8> devices{};
+    // Marks the label block's and the legend's corners of the plot
+    // composition's page state unset, when the label and legend readers
+    // switch the label block on (empty: nothing).
+    void (*unsetLabelCorners)() = nullptr;
+    // The x range of the page window of the last page opener, before the
+    // screen widened it (empty: that of the view window, DRAW.page).
+    void (*pageWindowX)(double& x0, double& x1) = nullptr;
 };
 
 extern DrawingState DRAW;

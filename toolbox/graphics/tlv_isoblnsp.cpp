@@ -15,6 +15,7 @@
 #include "tlv_isoblnrd.h"
 #include "isoblnwt.h"
 #include "isoblrg.h"
+#include "labelfiles.h"
 #include "memory.h"
 #include "routine.h"
 #include "safefile.h"
@@ -228,83 +229,6 @@ std::string fileLine(std::string_view name) {
     }
     if (n.size() >= 3 && n.compare(n.size() - 3, 3, "edm") == 0) n.replace(n.size() - 3, 3, "edt");
     return FIXEDTEXT::fit("*file: " + n, 72);
-}
-
-void ISOLAP(std::string_view graphic, int32_t& status) {
-    status = 0;
-    auto lines = [](const std::string& file, std::vector<std::string>& out, bool& exists) {
-        std::error_code ec;
-        const fs::file_status st = fs::status(file, ec);
-        exists = st.type() == fs::file_type::regular;
-        if (!exists) return st.type() == fs::file_type::not_found || !ec;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return false;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            out.push_back(line);
-        }
-        return !in.bad();
-    };
-    auto define = [&](const char* array, const std::vector<std::string>& text, size_t count) {
-        int32_t index = 0;
-        MEMDEF(array, 1, 72, static_cast<int32_t>(count), 0, 0, 0, index, status);
-        if (status > 0) return false;
-        for (size_t k = 0; k < count; ++k) {
-            MEMWC1(index, FIXEDTEXT::fit(k < text.size() ? text[k] : std::string(), 72), static_cast<int32_t>(k + 1),
-                   static_cast<int32_t>(k + 1), status);
-            if (status > 0) return false;
-        }
-        return true;
-    };
-    auto fail = [&](const std::string& file) {
-        fileMessage("GRAPHIK", 20, file, status);
-        CATERR("isolap");
-    };
-    if (MEMNR(TLVARR::isolab) == 0) {
-        const std::string file = layerFile(graphic, "lab");
-        std::vector<std::string> text;
-        bool exists = false;
-        if (!lines(file, text, exists)) return fail(file);
-        if (exists) {
-            // 21 lines of at most 40 characters; lines 1, 5, 14, 17, 19 and
-            // 21 begin with "+", the others with n, k, i, f or b.
-            int32_t wrong = 0;
-            std::string reason;
-            for (int32_t k = 1; k <= 21 && wrong == 0; ++k) {
-                const std::string l = static_cast<size_t>(k) <= text.size() ? FIXEDTEXT::trimRight(text[static_cast<size_t>(k - 1)]) : "";
-                const bool plus = k == 1 || k == 5 || k == 14 || k == 17 || k == 19 || k == 21;
-                if (l.size() > 40) {
-                    wrong = k;
-                    reason = "line too long";
-                } else if (plus && (l.empty() || l[0] != '+')) {
-                    wrong = k;
-                    reason = "no \"+\"";
-                } else if (!plus && (l.empty() || std::string_view("nkifb").find(l[0]) == std::string_view::npos)) {
-                    wrong = k;
-                    reason = "not n, k, i, f, b";
-                }
-            }
-            if (wrong == 0) {
-                if (!define(TLVARR::isolab, text, 21)) return CATERR("isolap");
-            } else {
-                CatValues v;
-                v.i(wrong);
-                v.a(reason, 16);
-                int32_t shown = 0;
-                CATMESS("GRAPHIK", 80, v, shown);
-                status = 0;
-            }
-        }
-    }
-    if (MEMNR(TLVARR::isoleg) == 0) {
-        const std::string file = layerFile(graphic, "leg");
-        std::vector<std::string> text;
-        bool exists = false;
-        if (!lines(file, text, exists)) return fail(file);
-        if (exists && !text.empty() && !define(TLVARR::isoleg, text, std::min<size_t>(text.size(), 250)))
-            return CATERR("isolap");
-    }
 }
 
 void ISOTOPSP(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,

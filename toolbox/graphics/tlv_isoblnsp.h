@@ -28,11 +28,7 @@ std::string layerFile(std::string_view graphic, std::string_view kind);
 // when it is longer than 64; "edm" turned into "edt").
 std::string fileLine(std::string_view name);
 
-// Reads the label file (21 lines of at most 40 characters) into isolab and
-// the legend file (at most 250 lines) into isoleg, each only when the array
-// does not exist. A wrong label file: GRAPHIK 80 with the line, isolab
-// deleted, status 0. Missing files are no error.
-void ISOLAP(std::string_view graphic, int32_t& status);
+// The label and legend side files are read by ISOLAP (labelfiles.h).
 
 // Spools the file set of the graphic into the block from slot 0 (topography
 // fetched first unless topDone), label and legend, the header lines and the

@@ -1,4 +1,5 @@
 // The tool box program talveron.
+#include "compose_install.h"
 #include "display_install.h"
 #include "graphicfiles_install.h"
 #include "launcher_install.h"
@@ -9,9 +10,11 @@
 #include "talveron.h"
 
 int main(int argc, char** argv) {
-    // The launcher's dialogs first, then the tool families' tools.
+    // The launcher's dialogs first, then the layers above them in their
+    // order, then the tool families' tools.
     LAUNCHER::install();
     OPTDLG::install();
+    COMPOSE::install();
     DISPLAY::install();
     MEASURED::install();
     PARAMETERS::install();

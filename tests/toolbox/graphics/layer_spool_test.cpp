@@ -14,6 +14,7 @@
 #include "graphics_fixture.h"
 #include "grastate.h"
 #include "isoblk.h"
+#include "labelfiles.h"
 #include "tlv_isoblnsp.h"
 #include "isoblnwt.h"
 #include "memory.h"

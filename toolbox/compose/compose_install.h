@@ -1,0 +1,10 @@
+// The plot composition's services for the layers below it.
+#pragma once
+
+namespace COMPOSE {
+
+// Fills the hooks of the drawing interface (grastate.h) that reach the
+// page state: the label block corners and the page window's x range.
+void install();
+
+}  // namespace COMPOSE
