@@ -17,6 +17,7 @@
 #include "grvprim.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
+#include "labelblock.h"
 #include "mappage.h"
 #include "pagestate.h"
 #include "routine.h"
@@ -853,7 +854,7 @@ void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, do
         mapRedrawServices().objectReplay(name, x, y, workCapacity, status);
         if (status > 0) return fail();
     }
-    if (mapRedrawServices().titleBlock) mapRedrawServices().titleBlock();
+    COMPOSE::GRALABEL();
     MAPREDRAW.valueLabels = r.valueLabels;
     reportUnreadable();
     if (fileDevice) TLV::GEOWORK(caption, 100.0f);
