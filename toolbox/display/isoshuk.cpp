@@ -17,6 +17,7 @@
 #include "grvprim.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
+#include "labelblock.h"
 #include "mappage.h"
 #include "pagestate.h"
 #include "routine.h"
@@ -195,7 +196,7 @@ void fillArcPoint(std::string_view name, double x, double y, double value) {
     o.labelName = FIXEDTEXT::fit(name, 16);
     o.labelX = x;
     o.labelY = y;
-    o.value = value;
+    o.value = std::fabs(value) < 5.0e37 ? value : -1.0e38;
 }
 
 // The value text of a value label: "+12.0" for 12, "-3.5" for -3.5.
@@ -854,7 +855,7 @@ void ISOSHUK(std::string_view name, double& xmin, double& xmax, double& ymin, do
         mapRedrawServices().objectReplay(name, x, y, workCapacity, status);
         if (status > 0) return fail();
     }
-    if (mapRedrawServices().titleBlock) mapRedrawServices().titleBlock();
+    COMPOSE::GRALABEL();
     MAPREDRAW.valueLabels = r.valueLabels;
     reportUnreadable();
     if (fileDevice) TLV::GEOWORK(caption, 100.0f);

@@ -43,8 +43,6 @@ struct MapRedrawServices {
     std::function<void(std::string_view name, std::span<double> x, std::span<double> y, int32_t capacity,
                        int32_t& status)>
         objectReplay;
-    // Draws the title block and legend. Empty: none drawn.
-    std::function<void()> titleBlock;
     // Draws the parameter labels over the screen map. Empty: none drawn.
     std::function<void()> parameterOverlay;
 };

@@ -7,18 +7,24 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "dgn_seed.h"
 #include "display_state.h"
 #include "fixedtext.h"
 #include "grdprim.h"
+#include "grnprim.h"
+#include "grvprim.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isoshuk.h"
 #include "page_fixture.h"
 #include "plot_readers.h"
 #include "screen_recorder.h"
+#include "utilit90.h"
 
 namespace {
 
@@ -43,7 +49,19 @@ struct Op {
     std::string text;
     double dxfValue = 0.0;
     int32_t layer = 0;
+    // The ArcView attribute record when the operation reached the device.
+    std::string arcName, arcText;
+    double arcValue = 0.0;
+    std::vector<std::string> arcAttributes;
 };
+void noteArcRecord(Op& o) {
+    const PLOTDEV::ArcObject& a = PLOTDEV::ARCDEV.object;
+    o.arcName = FIXEDTEXT::trimRight(a.labelName);
+    o.arcText = FIXEDTEXT::trimRight(a.text);
+    o.arcValue = a.value;
+    for (const std::string& t : a.attributes) o.arcAttributes.push_back(FIXEDTEXT::trimRight(t));
+    o.layer = DRAW.plotLayers.current;
+}
 std::vector<Op>& ops() {
     static std::vector<Op> o;
     return o;
@@ -101,6 +119,7 @@ const PlotDevice& recordingDevice() {
             o.symbol = number;
             o.size = size;
             o.colour = colour;
+            noteArcRecord(o);
             ops().push_back(o);
         };
         r.character = [](double, double, float, float, float, char, int32_t) {};
@@ -112,6 +131,7 @@ const PlotDevice& recordingDevice() {
             o.text = FIXEDTEXT::trimRight(text);
             o.colour = colour;
             o.dxfValue = MAPREDRAW.dxfValue;
+            noteArcRecord(o);
             ops().push_back(o);
         };
         r.pixels = [](int32_t n, std::span<const double> x, std::span<const double> y, int32_t colour) {
@@ -148,7 +168,7 @@ class MapRedraw : public PageFixture {
         ry_.assign(100, 0.0);
     }
     void TearDown() override {
-        graphicsServices().devices[kDeviceDxf] = saved_;
+        if (savedNumber_ != 0) graphicsServices().devices[static_cast<size_t>(savedNumber_)] = saved_;
         DISPLAY::resetMapRedraw();
         resetGraphicBlock();
         PageFixture::TearDown();
@@ -171,14 +191,16 @@ class MapRedraw : public PageFixture {
     }
     // The screen page first (it fixes the scale), then the recording
     // device in place of the DXF device.
-    void recorded(double x0, double x1, double y0, double y1, bool dxfValueText = true) {
+    void recorded(double x0, double x1, double y0, double y1, bool dxfValueText = true,
+                  int32_t device = kDeviceDxf) {
         int32_t status = -1;
         DRAW.device = kDeviceScreen;
         redraw(file("plan.tlv"), x0, x1, y0, y1, status);
         ASSERT_EQ(status, 0);
-        saved_ = graphicsServices().devices[kDeviceDxf];
-        graphicsServices().devices[kDeviceDxf] = &recordingDevice();
-        DRAW.device = kDeviceDxf;
+        savedNumber_ = device;
+        saved_ = graphicsServices().devices[static_cast<size_t>(device)];
+        graphicsServices().devices[static_cast<size_t>(device)] = &recordingDevice();
+        DRAW.device = device;
         DRAW.page = DRAW.plan;
         GRAOPIWS(0, status);
         ASSERT_EQ(status, 0);
@@ -202,12 +224,25 @@ class MapRedraw : public PageFixture {
         return before.size() == xs_.size() && std::memcmp(before.data(), xs_.data(), 8 * xs_.size()) == 0;
     }
 
-    static constexpr int32_t kSlots = 20000;
+    static constexpr int32_t kSlots = 40000;
     std::vector<double> xs_, ys_, lx_, ly_, wx_, wy_, rx_, ry_;
     const PlotDevice* saved_ = nullptr;
+    int32_t savedNumber_ = 0;
 };
 
 constexpr float kNone = -1.0e38f;
+
+// The export layer collection's view of a block whose elements have no
+// layer: they go to the layer tlvself.
+PLOTDEV::BlockWalk withoutLayer() {
+    auto done = std::make_shared<bool>(false);
+    return [done](PLOTDEV::BlockElement& e, int32_t&) {
+        if (*done) return false;
+        *done = true;
+        e = PLOTDEV::BlockElement{"", ""};
+        return true;
+    };
+}
 
 // Pixel runs by their value (4.4: four pixels 1 apart; 4.6: five 0.75 apart;
 // 0.4: none; 1: the first point), all of colour 3, reach the device in one
@@ -437,6 +472,89 @@ TEST_F(MapRedraw, TheOldGaugeLabelListIsRemoved) {
     EXPECT_FALSE(std::filesystem::exists(file("plan.pof")));
 }
 
+// The ArcView attribute record: a labelled single point without text is
+// "*dummy*" with its value and attribute texts; a named one carries its
+// first 16 characters; a value label carries its name and value texts;
+// elements without a layer land on "tlvself".
+TEST_F(MapRedraw, ArcViewRecordsOfPointsAndTheSelfLayer) {
+    DRAW.plotLayers.count = 2;
+    DRAW.plotLayers.names[0] = FIXEDTEXT::fit("coordinates", 32);
+    DRAW.plotLayers.names[1] = FIXEDTEXT::fit("tlvself", 32);
+    LINEFILES.extraCount = 2;
+    LINEFILES.extra[0] = FIXEDTEXT::fit("aquifer 1", 32);
+    LINEFILES.extra[1] = FIXEDTEXT::fit("screen 12 m", 32);
+    build({
+        {1, 3, 2, 5, 2, 7.5f, "", {300.0}, {300.0}},
+        {1, 1, 2, 5, 2, kNone, "Gauging station Neumuehle", {600.0}, {300.0}},
+        {1, 1, 2, -1, 2, 12.0f, "B1", {400.0}, {700.0}},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0, true, kDeviceArcView);
+    bool dummy = false, named = false, label = false;
+    for (const Op& o : only("symbol")) {
+        if (o.x[0] == 300.0) {
+            dummy = true;
+            EXPECT_EQ(o.arcName, "*dummy*");
+            EXPECT_DOUBLE_EQ(o.arcValue, 7.5);
+            EXPECT_EQ(o.arcAttributes, (std::vector<std::string>{"aquifer 1", "screen 12 m"}));
+            EXPECT_EQ(o.layer, 2);
+        }
+        if (o.x[0] == 600.0) {
+            named = true;
+            EXPECT_EQ(o.arcName, "Gauging station");
+            EXPECT_DOUBLE_EQ(o.arcValue, -1.0e38);
+        }
+    }
+    for (const Op& o : only("text"))
+        if (o.text == "+12.0") {
+            label = true;
+            EXPECT_EQ(o.arcName, "*dummy*");
+            EXPECT_EQ(o.arcAttributes, (std::vector<std::string>{"B1", "+12.0"}));
+        }
+    EXPECT_TRUE(dummy);
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(label);
+
+    // With the shapefile export's point switch the value label becomes a
+    // point record and nothing is drawn.
+    MAPREDRAW.extshape = true;
+    recorded(0.0, 1000.0, 0.0, 1000.0, true, kDeviceArcView);
+    for (const Op& o : only("text")) EXPECT_NE(o.text, "+12.0");
+}
+
+// Labels cannot be placed when the points would not fit (2 sqrt(n) w at
+// least the window's width): every single point is then drawn as the small
+// symbol 10, a value label keeps its box.
+TEST_F(MapRedraw, PointsThatCannotBeLabelledAreDrawnSmall) {
+    // 1600 labelled points: 2 x 40 character widths exceed the window.
+    std::vector<Element> e;
+    for (int i = 0; i < 1600; ++i)
+        e.push_back({1, 1, 2, 5, 2, 3.0f, "P", {12.5 + 24.0 * (i % 40)}, {12.5 + 24.0 * (i / 40)}});
+    e.push_back({1, 1, 2, -1, 2, 3.0f, "V1", {500.0}, {995.0}});
+    build(e);
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    ASSERT_GE(80.0 * DRAW.charWidth, DRAW.plan.xmax - DRAW.plan.xmin);
+    const auto sym = only("symbol");
+    ASSERT_EQ(sym.size(), 1600u);
+    for (const Op& o : sym) EXPECT_EQ(o.symbol, 10);
+    bool v1 = false;
+    for (const Op& o : only("text")) v1 |= o.text == "V1";
+    EXPECT_TRUE(v1);
+}
+
+// Texts: written only when their two points lie at least their length
+// apart; one exactly on the window's border is written.
+TEST_F(MapRedraw, TextElementsNeedRoomAndMayStandOnTheBorder) {
+    build({
+        {2, 1, 2, 0, 3, 1.0f, "Wide", {0.0, 0.0}, {100.0, 900.0}},
+        {2, 1, 2, 0, 3, 1.0f, "Narrow", {500.0, 500.1}, {500.0, 500.0}},
+    });
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    std::vector<std::string> texts;
+    for (const Op& o : only("text")) texts.push_back(o.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Wide"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Narrow"), texts.end());
+}
+
 // A whole redraw at national-grid coordinates on the object file: the
 // block is drawn shifted to the window's corner and holds its coordinates
 // again afterwards, also when a menu event stopped the redraw; the screen
@@ -523,7 +641,7 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
     if (onPath("ogrinfo")) {
         DRAW.device = kDeviceDxf;
         DRAW.page = DRAW.plan;
-        PLOTDEV::GRDLAYER(false, {}, status);
+        PLOTDEV::GRDLAYER(false, withoutLayer(), status);
         ASSERT_EQ(status, 0);
         GRAOPIWS(0, status);
         ASSERT_EQ(status, 0);
@@ -536,10 +654,47 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
             if (f.path().extension() == ".dxf") {
                 ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0)
                     << readText(listing);
+                // The line's first piece from (x0 + 1000, y0 + 5000).
                 const std::string t = readText(listing);
-                if (t.find("LINESTRING") != std::string::npos) any = true;
+                if (t.find("LINESTRING Z (4501000 5605000") != std::string::npos ||
+                    t.find("LINESTRING (4501000 5605000") != std::string::npos)
+                    any = true;
             }
         EXPECT_TRUE(any);
+    }
+    if (onPath("ogrinfo")) {
+        // The DGN export: a seed beside the plot, the results folder for
+        // the colour table.
+        const std::string folder = std::filesystem::path(file("plan.tlv")).parent_path().string();
+        std::ofstream(file("filname")) << "geoout   " << folder << "\n";
+        resetFilename();
+        // One unit of resolution per metre: national-grid coordinates fit
+        // the design plane.
+        Seed seed;
+        seed.subunits = 1;
+        seed.resolution = 1;
+        writeBytes(file("seed_v7.dgn"), seedBytes(seed));
+        DRAW.device = kDeviceDgn;
+        DRAW.page = DRAW.plan;
+        PLOTDEV::DGNSET.outputName = file("plan.dgn");
+        PLOTDEV::GRNLAYER(false, withoutLayer(), status);
+        ASSERT_EQ(status, 0);
+        GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(PLOTDEV::DGNDEV.status, 0);
+        GRASTP();
+        EXPECT_TRUE(sameBlock(before));
+        const std::string listing = file("plan.dgn.txt");
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("plan.dgn")}, listing), 0) << readText(listing);
+        const std::string t = readText(listing);
+        // The line from (x0 + 1000, y0 + 5000) in world coordinates.
+        std::string lines;
+        std::istringstream in(t);
+        for (std::string l; std::getline(in, l);)
+            if (l.find("5605") != std::string::npos) lines += l + "\n";
+        EXPECT_NE(t.find("(4501000 5605000,"), std::string::npos) << lines;
     }
     DRAW.device = kDeviceScreen;
 }
