@@ -136,6 +136,25 @@ void packTitles(std::string_view x, std::string_view y, std::string_view z, std:
         MOVCTI(FIXEDTEXT::fit(titles[k], 32), std::span<int32_t>(words.data() + 8 * k, 8), 32);
 }
 
+// Edit or Draw chosen in a loop: the editor, then the drawing routine when
+// the editor hands over to it; leave is set when either asks to return.
+void handOver(int32_t action, LoopHandover& h, bool& leave, int32_t& status) {
+    int32_t next = action;
+    while (next == kEdit || next == kDraw) {
+        const auto hook = next == kEdit ? loopServices().edit : loopServices().draw;
+        const int32_t was = next;
+        next = 0;
+        REQUESTS.promptField = 0;
+        if (hook == nullptr) continue;
+        h.kept1 = 0;
+        hook(h, status);
+        if (status > 0) return;
+        const int32_t left = REQUESTS.promptField.exchange(0);
+        if (left == kReturn) leave = true;
+        if (was == kEdit && left == kDraw) next = kDraw;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -288,21 +307,8 @@ void ISOSCHAC(std::string_view name, std::span<double> x, std::span<double> y, i
                 repeat = false;
                 v.zoomDepth = 1;
             } else if (action == kEdit || action == kDraw) {
-                int32_t next = action;
-                while (next == kEdit || next == kDraw) {
-                    const auto hook = next == kEdit ? loopServices().edit : loopServices().draw;
-                    const int32_t was = next;
-                    next = 0;
-                    REQUESTS.promptField = 0;
-                    if (hook != nullptr) {
-                        h.kept1 = 0;
-                        hook(h, status);
-                        if (status > 0) return fail();
-                        const int32_t left = REQUESTS.promptField.exchange(0);
-                        if (left == kReturn) leave = true;
-                        if (was == kEdit && left == kDraw) next = kDraw;
-                    }
-                }
+                handOver(action, h, leave, status);
+                if (status > 0) return fail();
                 view = entry(v.zoomDepth);
             } else if (action == kReturn) {
                 leave = true;
@@ -469,21 +475,8 @@ void ISOSCHAD(std::string_view name, std::span<double> x, std::span<double> y, i
                 v.zoomDepth = 1;
             } else if (action == kEdit || action == kDraw) {
                 packTitles(xTitle, yTitle, zTitle, h.titles);
-                int32_t next = action;
-                while (next == kEdit || next == kDraw) {
-                    const auto hook = next == kEdit ? loopServices().edit : loopServices().draw;
-                    const int32_t was = next;
-                    next = 0;
-                    REQUESTS.promptField = 0;
-                    if (hook != nullptr) {
-                        h.kept1 = 0;
-                        hook(h, status);
-                        if (status > 0) return fail();
-                        const int32_t left = REQUESTS.promptField.exchange(0);
-                        if (left == kReturn) leave = true;
-                        if (was == kEdit && left == kDraw) next = kDraw;
-                    }
-                }
+                handOver(action, h, leave, status);
+                if (status > 0) return fail();
                 lim = entry(v.zoomDepth);
                 if (v.zoomDepth != 1) roundLimits();
             } else if (action == kReturn) {
