@@ -15,6 +15,7 @@
 #include "isoschac.h"
 #include "isoschag.h"
 #include "isoschau.h"
+#include "isoshug.h"
 #include "isoshuk.h"
 #include "redraw_hooks.h"
 #include "tlvdata.h"
@@ -94,6 +95,7 @@ void install() {
     COMPOSE::viewerServices().diagram = diagramViewer;
     // The repaints of the editors: the map redraw.
     redrawServices().map = ISOSHUK;
+    redrawServices().timeGraph = ISOSHUG;
     // The map loop draws through the map redraw and reads the label and
     // legend files of its graphic; the digitiser repaints maps and sections.
     mapLoopServices().redraw = mapLoopRedraw;
