@@ -9,6 +9,7 @@
 #include "grastate.h"
 #include "isodigi.h"
 #include "isodraw.h"
+#include "isoedit.h"
 #include "isograph.h"
 #include "isolab.h"
 #include "isoshuc.h"
@@ -75,6 +76,26 @@ void drawOnAxes(std::string_view name, std::span<double> shownX, std::span<doubl
               status);
 }
 
+// The Edit menu of every loop: the graphic editor on the loop's arrays.
+void editMap(MapLoopCall& c, int32_t& status) {
+    ISOEDIT(c.name, c.blockX, c.blockY, c.blockSize, c.scratch[0], c.scratch[1], *c.firstKept, kScratchWords,
+            c.scratch[2], c.scratch[3], kScratchWords, VIEW.extent[0], VIEW.extent[1], VIEW.extent[2],
+            VIEW.extent[3], c.labelX, c.labelY, c.labelCapacity, c.pointsX, c.pointsY, c.pointCapacity, {},
+            c.rasterX, c.rasterY, static_cast<int32_t>(std::min(c.rasterX.size(), c.rasterY.size())), status);
+}
+void editSectionOrDiagram(LoopHandover& h, int32_t& status) {
+    const auto words = static_cast<int32_t>(std::min(h.scratch1.size(), h.scratch3.size()));
+    ISOEDIT(h.name, h.blockX, h.blockY, h.blockSize, h.scratch1, h.scratch2, h.kept1, words, h.scratch3, h.scratch4,
+            words, h.extent[0], h.extent[1], h.extent[2], h.extent[3], h.labelX, h.labelY, h.labelCapacity, h.x, h.y,
+            h.capacity, h.titles, {}, {}, 0, status);
+}
+void editTimeGraph(TimeLoopCall& c, int32_t& status) {
+    const auto words = static_cast<int32_t>(std::min(c.scratch[0].size(), c.scratch[2].size()));
+    ISOEDIT(c.title, c.blockX, c.blockY, c.capacity, c.scratch[0], c.scratch[1], c.drawingFill, words, c.scratch[2],
+            c.scratch[3], words, c.page[0], c.page[1], c.page[2], c.page[3], c.labelX, c.labelY, c.labelCapacity,
+            c.bufferX, c.bufferY, c.bufferSize, c.record, {}, {}, 0, status);
+}
+
 // Tool 8: the viewer on the main loop's work arrays A and B.
 void viewerTool(const TLV::ToolArguments& arguments, int32_t& status) {
     std::string name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(arguments.file), 256);
@@ -106,6 +127,10 @@ void install() {
     drawServices().map = drawOnMap;
     drawServices().timeGraph = drawOnAxes<ISODIGIG>;
     drawServices().diagram = drawOnAxes<ISODIGID>;
+    // The Edit menu of every loop.
+    mapLoopServices().edit = editMap;
+    loopServices().edit = editSectionOrDiagram;
+    timeLoopServices().edit = editTimeGraph;
 }
 
 }  // namespace DISPLAY

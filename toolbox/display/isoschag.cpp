@@ -45,6 +45,7 @@ struct Loop {
     double origin = 0.0;
     float fullFirstStep = 0.0f, fullSecondStep = 0.0f;
     double pageWidth = 45000.0;
+    std::array<std::span<double>, 5> scratch{};
 
     bool calendar() const { return !unit.empty() && unit[0] == 'k'; }
 
@@ -126,12 +127,20 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         CATERR(own);
         return;
     }
-    for (int32_t k = 0; k < 4; ++k) (void)IAREA(kChunk);
-    (void)IAREA(4096);
+    std::array<int64_t, 5> chunks{};
+    for (size_t k = 0; k < chunks.size(); ++k) chunks[k] = IAREA(k < 4 ? kChunk : 4096);
     if (!AREA::enoughSpace("GRAPHIK", 10, status)) {
         CATERR(own);
         return;
     }
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        const size_t words = k < 4 ? static_cast<size_t>(kChunk) : 4096u;
+        if (chunks[k] == 0) continue;
+        auto bytes = AREA::bytes(chunks[k], words * sizeof(double));
+        scratch[k] = std::span<double>(reinterpret_cast<double*>(bytes.data()), words);
+    }
+    // The drawing block starts empty.
+    if (scratch[0].size() >= 4) std::fill_n(scratch[0].begin(), 4, 0.0);
     pageWidth = DRAW.labelBlockSize != 0 ? 40000.0 : 45000.0;
 
     if (calendar()) {
@@ -171,11 +180,18 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         }
     };
     const auto callTool = [&](bool drawing) -> bool {
-        const TimeRedrawRecord record = redrawRecord();
+        TimeLoopCall call;
+        call.record = redrawRecord();
+        call.title = title;
+        call.blockX = xs, call.blockY = ys, call.capacity = capacity;
+        call.labelX = xs2, call.labelY = ys2, call.labelCapacity = capacity2;
+        call.bufferX = bx, call.bufferY = by, call.bufferSize = bufferSize;
+        call.scratch = scratch;
+        call.page = {0.0, pageWidth, 0.0, 30000.0};
         auto hook = drawing ? timeLoopServices().draw : timeLoopServices().edit;
         REQUESTS.promptField = 0;
         if (hook != nullptr) {
-            hook(record, status);
+            hook(call, status);
             if (status > 0) {
                 CATERR(own);
                 return false;

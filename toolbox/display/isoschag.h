@@ -28,12 +28,31 @@ namespace DISPLAY {
 // 17-24 the second-axis text (blank in a time plot: zero).
 using TimeRedrawRecord = std::array<int32_t, 24>;
 
+// What a loop hands to the editor and the drawing tool: the redraw record,
+// the title, the graphic block, the label block, the point buffers, the
+// four scratch chunks of 32767 reals (1 and 2 the drawing block, 3 and 4
+// the work arrays) and the small fifth one, the drawing block's slots in
+// use (0 at every hand-over) and the page rectangle of the redraws.
+struct TimeLoopCall {
+    TimeRedrawRecord record{};
+    std::string_view title;
+    std::span<double> blockX, blockY;
+    int32_t capacity = 0;
+    std::span<double> labelX, labelY;
+    int32_t labelCapacity = 0;
+    std::span<double> bufferX, bufferY;
+    int32_t bufferSize = 0;
+    std::array<std::span<double>, 5> scratch{};
+    int32_t drawingFill = 0;
+    std::array<double, 4> page{};
+};
+
 // The editor and the drawing tool of the display layer, when the program
 // has them. Each leaves its view choice in REQUESTS.promptField. Empty: the
 // choice redraws the picture unchanged.
 struct TimeLoopServices {
-    void (*edit)(const TimeRedrawRecord& record, int32_t& status) = nullptr;  // ISOEDIT
-    void (*draw)(const TimeRedrawRecord& record, int32_t& status) = nullptr;  // ISODRAW
+    void (*edit)(TimeLoopCall& call, int32_t& status) = nullptr;  // ISOEDIT
+    void (*draw)(TimeLoopCall& call, int32_t& status) = nullptr;  // ISODRAW
 };
 TimeLoopServices& timeLoopServices();
 

@@ -213,8 +213,11 @@ TEST_F(TimeLoops, TimePlotKeepsItsTimeRangeWithoutTheCalendarUnit) {
 }
 
 TEST_F(TimeLoops, TheEditorGetsTheRedrawRecordAndItsChoiceReturns) {
-    DISPLAY::timeLoopServices().edit = [](const DISPLAY::TimeRedrawRecord& r, int32_t& st) {
-        g_record = r;
+    DISPLAY::timeLoopServices().edit = [](DISPLAY::TimeLoopCall& c, int32_t& st) {
+        g_record = c.record;
+        EXPECT_EQ(c.capacity, 2000);
+        EXPECT_EQ(c.scratch[3].size(), 32767u);
+        EXPECT_EQ(c.drawingFill, 0);
         ++g_edits;
         REQUESTS.promptField = 6;  // the editor's return
         st = 0;
