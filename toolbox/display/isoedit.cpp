@@ -496,6 +496,9 @@ struct Editor {
         undoX = slots(ax);
         undoY = slots(ay);
 
+        // The editor runs in the edit mode (the Edit menu item sets it as
+        // well): a right click in the vertex editor opens the mode menu.
+        TLV::REQUESTS.edit = true;
         TLV::EDITOR.lastEditStep = 0;
         TLV::GRWSTATUS(12);
         TLV::MOUSE.defaultEditorMode = 9;
