@@ -524,6 +524,7 @@ struct Editor {
                 dialogKind = 0;
                 // The wells are done as one: the dialog comes next.
                 result = std::min(result, 1);
+                if (TLV::REQUESTS.menuEvent) break;
                 continue;
             }
             bool finish = false;
@@ -531,8 +532,13 @@ struct Editor {
                 ok = false;
                 break;
             }
-            if (finish) break;
+            // A menu command of the window ended the wait: the loop answers it.
+            if (finish || TLV::REQUESTS.menuEvent) break;
         }
+        // The vertex editor's operation codes (save, next, undo all) share
+        // the viewer action code; none of them is a request to the loop,
+        // which reads the window's own commands from their flags.
+        VIEW.action = kActionNone;
         if (!ok) {
             int32_t ignored = 0;
             AREABCLS(kUndoBlock, ignored);

@@ -23,8 +23,10 @@
 // when something was stored.
 //
 // A pick wait that ends without a click (a menu command of the window, or
-// no input left) ends the editor, so that the display loop can answer the
-// command. "Finish editing", closing the object kind dialog, or a dialog
+// no input left), or a vertex editor that a menu command ended, ends the
+// editor, so that the display loop can answer the command. The editor
+// leaves no viewer action code of its own (VIEW.action none): the vertex
+// editor's operation codes are no requests to the loop. "Finish editing", closing the object kind dialog, or a dialog
 // that cannot be shown end it too, with status 0.
 //
 // Failures: too little work area for the two undo arrays (the block
