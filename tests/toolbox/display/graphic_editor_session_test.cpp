@@ -277,7 +277,8 @@ TEST_F(EditorSession, EditVertexPropertiesAndWellsThenSaveThroughTheViewer) {
     count = kSlots;
     ISOBLPRD(file.string(), xs, ys, count, xp, yp, 50, status);
     ASSERT_EQ(status, 0);
-    EXPECT_NE(named(elements(xs, ys), "GWM 2"), nullptr);
+    const auto original = elements(xs, ys);
+    EXPECT_NE(named(original, "GWM 2"), nullptr);
 }
 
 TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
@@ -290,7 +291,7 @@ TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
     // Save...: a folder that does not exist; the save fails with its
     // message and the edited graphic is shown again.
     window().menu(kMenuFile, 2);
-    type(kNameField, (folder_ / "missing" / "edited.tlv").string());
+    type(kNameField, "missing/edited.tlv");
     ok();
     // Saved from the File menu once more, then not shown again.
     window().menu(kMenuFile, 2);
@@ -301,6 +302,9 @@ TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
     cancel();  // the file selector
     ASSERT_EQ(run(file), 0);
     EXPECT_FALSE(fs::exists(folder_ / "missing" / "edited.tlv"));
+    bool reported = false;
+    for (const auto& b : screen().boxes) reported |= b.text.find("I/O-error during write") != std::string::npos;
+    EXPECT_TRUE(reported);
     ASSERT_TRUE(fs::exists(folder_ / "edited.tlv"));
     std::vector<double> xs(kSlots), ys(kSlots), xp(50), yp(50);
     int32_t count = kSlots, status = 0;
@@ -312,6 +316,69 @@ TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
     EXPECT_EQ(s->first, 4);
     EXPECT_NEAR(s->y[1], 20.0, 0.5);
     EXPECT_EQ(named(saved, "GWM 2"), nullptr);
+}
+
+// The Edit menu of the section display loop: a vertex of the section's
+// line moved and saved; the loop goes on and is left through File > Exit.
+TEST_F(EditorSession, EditingFromTheSectionLoop) {
+    int32_t index = 0, status = 0;
+    MEMDEF(TLVARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    MEMWC1(index, FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);
+    ASSERT_EQ(status, 0);
+    const std::string name = (folder_ / "cut.tlv").string();
+    setGraphicFileName(name);
+    GRWINDOW();
+    // A section 0..2500 m, heights 50..150 m stretched by 10, with a line
+    // at the stretched height 1000.
+    std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0), lx(1000, 0.0), ly(1000, 0.0), x(32767, 0.0), y(32767, 0.0);
+    int32_t position = 0;
+    const std::vector<double> fx{0, 2500, 2500, 0, 0}, fy{500, 500, 1500, 1500, 500};
+    ISOBLKWT(xs, ys, position, 5, 1, -1.0e38f, 1, 0, 0, "", fx, fy, kSlots, status);
+    const std::vector<double> cx{200, 1250, 2300}, cy{1000, 1000, 1000};
+    ISOBLKWT(xs, ys, position, 3, 2, -1.0e38f, 3, 1, 0, "clay", cx, cy, kSlots, status);
+    ASSERT_EQ(status, 0);
+    COMPOSE::PAGE.extentX0 = 0.0, COMPOSE::PAGE.extentX1 = 2500.0;
+    COMPOSE::PAGE.extentY0 = 500.0, COMPOSE::PAGE.extentY1 = 1500.0;
+    double unit = 0.0;  // world units per pixel
+    // At the loop's first wait the section is on the screen: the points
+    // are found on it and the editing is scripted.
+    window().action([this, &unit] {
+        unit = (DRAW.page.xmax - DRAW.page.xmin) / SCREENWIN.width;
+        const auto at = [](double wx, double wy) {
+            int32_t px = 0, py = 0;
+            pixelOf(wx, wy, px, py);
+            return std::pair<int32_t, int32_t>{px, py};
+        };
+        pixels_ = {at(1250, 1000), at(1250, 1200), at(1250, 1000), at(600, 700), at(600, 700)};
+        window().menu(kMenuEdit, 1);
+        ok();  // Line
+        pressAt(kVertex);
+        clickAt(kVertex);
+        clickAt(kAbove);
+        menuChoice(kSave);
+        escape();
+        window().action([this] { window().menu(kMenuFile, 4); });
+    });
+    float exaggeration = 10.0f;
+    status = -1;
+    DISPLAY::ISOSCHAC(name, x, y, 32767, xs, ys, kSlots, lx, ly, 1000, exaggeration, "Section A-B", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_GT(unit, 0.0);
+    const Read* clay = named(g_afterEditor, "clay");
+    ASSERT_NE(clay, nullptr);
+    ASSERT_EQ(clay->np, 3);
+    EXPECT_NEAR(clay->x[1], 1250.0, 2.0 * unit);
+    EXPECT_NEAR(clay->y[1], 1200.0, 2.0 * unit);
+    EXPECT_DOUBLE_EQ(clay->x[0], 200.0);
+    EXPECT_EQ(clay->first, 3);
+    // The block the loop keeps holds it too, and the graphic is changed.
+    const auto block = elements(xs, ys);
+    const Read* kept = named(block, "clay");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_DOUBLE_EQ(kept->y[1], clay->y[1]);
+    EXPECT_TRUE(BLOCK.graphicChanged);
 }
 
 }  // namespace
