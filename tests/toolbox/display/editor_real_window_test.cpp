@@ -1,0 +1,242 @@
+// The graphic editor in the real window: under an Xvfb of the test's own
+// the map is drawn by the map redraw into the interactive window, and
+// xdotool plays the user from outside: OK in the object kind dialog (a
+// line), a click on the line, its middle vertex picked and moved, the edit
+// mode menu by a right click with "save" chosen, Escape in the object kind
+// dialog. The moved vertex is in the graphic block, and the window shows,
+// pixel for pixel, the raster the program drew; a screenshot of it is left
+// in the tests' output folder (build/test/test-output/display/).
+//
+// The test is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "display_install.h"
+#include "display_state.h"
+#include "fixedtext.h"
+#include "gracolour.h"
+#include "grastate.h"
+#include "isoblk.h"
+#include "isoedit.h"
+#include "optdlg_fixture.h"
+#include "pagestate.h"
+#include "plotdev_install.h"
+#include "plt_fltk.h"
+#include "redraw_hooks.h"
+#include "x_server.h"
+
+#ifndef VELDRA_TEST_OUTPUT
+#define VELDRA_TEST_OUTPUT "test-output"
+#endif
+
+// The X and font libraries keep allocations of their own to the end.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libX11.so\nleak:libxcb\nleak:libfontconfig.so\nleak:libfltk.so\nleak:libXft\nleak:libXrender\n"
+           "leak:libfreetype\nleak:libexpat\n";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xtest::XServer;
+
+constexpr int32_t kSlots = 2000;
+
+class EditorWindow : public OptionDialogFixture {
+  protected:
+    void SetUp() override {
+        OptionDialogFixture::SetUp();
+        PLATFORM::reset();
+        openStore();
+        COMPOSE::resetPageState();
+        DISPLAY::resetDisplayState();
+        PLOTDEV::resetPlotDevices();
+        PLOTDEV::install();
+        TLV::GRASETCOL();
+        DISPLAY::install();
+        INSTALL.language = 1;
+    }
+    void TearDown() override {
+        DISPLAY::redrawServices() = DISPLAY::RedrawServices{};
+        PLOTDEV::resetPlotDevices();
+        COMPOSE::resetPageState();
+        PLATFORM::reset();
+        OptionDialogFixture::TearDown();
+    }
+    std::string log(const std::string& name) const { return (dir() / name).string(); }
+
+    // The top-level window of the title once it is shown (0 after 20 s).
+    static Window waitFor(XServer& x, const std::string& title) {
+        Window w = 0;
+        for (int k = 0; k < 400 && (w == 0 || !x.viewable(w)); ++k) {
+            std::this_thread::sleep_for(50ms);
+            w = x.find(title);
+        }
+        return w != 0 && x.viewable(w) ? w : 0;
+    }
+    static bool gone(XServer& x, Window w) {
+        for (int k = 0; k < 200 && x.viewable(w); ++k) std::this_thread::sleep_for(50ms);
+        return !x.viewable(w);
+    }
+    bool xdo(XServer& x, const std::vector<std::string>& arguments) {
+        return xtest::xdotool(x, arguments, log("xdotool.txt"));
+    }
+    // A key to a dialog of the title, again until it has gone.
+    void keyTo(XServer& x, const std::string& title, const std::string& key) {
+        const Window w = waitFor(x, title);
+        ASSERT_NE(w, 0u) << "no window " << title;
+        std::this_thread::sleep_for(300ms);
+        for (int k = 0; k < 20 && x.viewable(w); ++k) {
+            xdo(x, {"windowfocus", "--sync", std::to_string(w)});
+            xdo(x, {"key", key});
+            std::this_thread::sleep_for(300ms);
+        }
+        EXPECT_TRUE(gone(x, w)) << title << " still shown";
+    }
+    // A click (button 1 left, 3 right) at a pixel of the graphics window.
+    void clickAt(XServer& x, Window frame, std::pair<int32_t, int32_t> p, int button = 1) {
+        xdo(x, {"mousemove", "--window", std::to_string(frame), std::to_string(p.first),
+                std::to_string(p.second + PLATFORM::kMenuBarHeight), "click", std::to_string(button)});
+        std::this_thread::sleep_for(400ms);
+    }
+};
+
+TEST_F(EditorWindow, MoveAVertexInTheRealWindow) {
+    XServer x(log("xvfb.txt"));
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("DISPLAY", x.name().c_str(), 1);
+    ASSERT_TRUE(PLATFORM::displayAvailable());
+
+    // The map: frame 0..100 x 0..50, the line "creek" and a well.
+    std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0), drawX(200, 0.0), drawY(200, 0.0);
+    std::vector<double> wx(1000, 0.0), wy(1000, 0.0), px(1000, 0.0), py(1000, 0.0), lx(4000, 0.0), ly(4000, 0.0);
+    std::vector<double> rx(100, 0.0), ry(100, 0.0);
+    int32_t position = 0, status = 0;
+    auto put = [&](int32_t colour, int32_t type, int32_t kind, const std::string& text, std::vector<double> a,
+                   std::vector<double> b) {
+        TLV::ISOBLKWT(xs, ys, position, static_cast<int32_t>(a.size()), 1, kind == 2 ? 0.0f : -1.0e38f, colour, type,
+                      kind, text, a, b, kSlots, status);
+        ASSERT_EQ(status, 0);
+    };
+    put(1, 0, 0, "", {0, 100, 100, 0, 0}, {0, 0, 50, 50, 0});
+    put(4, 1, 0, "creek", {10, 50, 90}, {10, 25, 40});
+    put(1, -1, 2, "GWM 1", {30}, {35});
+    const std::string name = (dir() / "plan.tlv").string();
+    TLV::setGraphicFileName(name);
+
+    // Filled by the program's thread once the map is drawn.
+    std::vector<std::pair<int32_t, int32_t>> pixels;
+    std::atomic<bool> drawn{false}, edited{false}, captured{false};
+    PLATFORM::Raster shownRaster;
+    int32_t editStatus = -1;
+    const std::string shot = (fs::path(VELDRA_TEST_OUTPUT) / "display" / "graphic_editor_window.png").string();
+    int64_t differing = -2;
+    // The user, from outside.
+    std::thread helper([&] {
+        for (int k = 0; k < 600 && !drawn; ++k) std::this_thread::sleep_for(50ms);
+        const Window frame = waitFor(x, name);
+        if (frame == 0 || !drawn) {
+            ADD_FAILURE() << "no window " << name;
+            captured = true;
+            return;
+        }
+        keyTo(x, "Edit", "Return");    // the object kind: a line
+        clickAt(x, frame, pixels[0]);  // the line, by its middle vertex
+        clickAt(x, frame, pixels[0]);  // the vertex editor: the vertex ...
+        clickAt(x, frame, pixels[1]);  // ... moved down
+        // The edit mode menu by a right click: "save" (its radio button
+        // lies at 130, 62 in the dialog), then OK.
+        clickAt(x, frame, pixels[2], 3);
+        const Window menu = waitFor(x, "Edit");
+        if (menu != 0) {
+            std::this_thread::sleep_for(300ms);
+            xdo(x, {"mousemove", "--window", std::to_string(menu), "150", "73", "click", "1"});
+            std::this_thread::sleep_for(300ms);
+            keyTo(x, "Edit", "Return");
+        } else {
+            ADD_FAILURE() << "no edit mode menu";
+        }
+        keyTo(x, "Edit", "Escape");  // the object kind dialog again: finish
+        for (int k = 0; k < 600 && !edited; ++k) std::this_thread::sleep_for(50ms);
+        // The window shows what the program drew.
+        PLATFORM::Raster picture;
+        for (int k = 0; k < 100; ++k) {
+            picture = x.capture(frame, 0, PLATFORM::kMenuBarHeight, shownRaster.width(), shownRaster.height());
+            differing = 0;
+            if (picture.width() != shownRaster.width() || picture.height() != shownRaster.height()) {
+                differing = -1;
+            } else {
+                for (size_t i = 0; i < picture.pixels().size(); ++i)
+                    if (picture.pixels()[i] != shownRaster.pixels()[i]) ++differing;
+            }
+            if (differing == 0) break;
+            std::this_thread::sleep_for(200ms);
+        }
+        std::error_code ec;
+        fs::create_directories(fs::path(shot).parent_path(), ec);
+        EXPECT_TRUE(picture.writePng(shot)) << shot;
+        captured = true;
+    });
+    const int result = PLATFORM::runInWindow([&] {
+        TLV::GRWINDOW();
+        TLV::DRAW.device = TLV::kDeviceScreen;
+        DISPLAY::VIEW.zoomDepth = 1;
+        const float full[4] = {0.0f, 100.0f, 0.0f, 50.0f};
+        for (size_t k = 0; k < 4; ++k) DISPLAY::VIEW.zoom[k][0] = full[k];
+        double x0 = 0.0, x1 = 100.0, y0 = 0.0, y1 = 50.0;
+        int32_t st = 0;
+        DISPLAY::repaintMap(name, x0, x1, y0, y1, xs, ys, kSlots, lx, ly, 4000, px, py, 1000, rx, ry, 100, st);
+        if (st != 0) return 1;
+        for (const auto& [wxp, wyp] : std::vector<std::pair<double, double>>{{50, 25}, {50, 20}, {30, 45}}) {
+            int32_t a = 0, b = 0;
+            pixelOf(wxp, wyp, a, b);
+            pixels.push_back({a, b});
+        }
+        drawn = true;
+        int32_t fill = 0;
+        DISPLAY::ISOEDIT(name, xs, ys, kSlots, drawX, drawY, fill, 200, wx, wy, 1000, 0.0, 100.0, 0.0, 50.0, lx, ly,
+                         4000, px, py, 1000, {}, rx, ry, 100, editStatus);
+        shownRaster = PLATFORM::snapshot();
+        edited = true;
+        for (int k = 0; k < 600 && !captured; ++k) std::this_thread::sleep_for(50ms);
+        return 3;
+    });
+    helper.join();
+    if (saved.empty()) {
+        unsetenv("DISPLAY");
+    } else {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(editStatus, 0);
+    EXPECT_EQ(differing, 0) << "pixels of the window differ from the program's raster";
+    EXPECT_TRUE(fs::exists(shot));
+    // The vertex moved down to (50, 20): the block holds it, within a pixel
+    // of the map (100 world units on the window's width).
+    int32_t p = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    std::vector<double> bx(10), by(10);
+    bool found = false;
+    for (;;) {
+        TLV::ISOBLKRD(xs, ys, p, np, pen, value, first, second, kind, text, bx, by, 10, status);
+        if (np <= 0) break;
+        if (FIXEDTEXT::trimRight(text) != "creek") continue;
+        found = true;
+        ASSERT_EQ(np, 3);
+        EXPECT_NEAR(bx[1], 50.0, 0.3);
+        EXPECT_NEAR(by[1], 20.0, 0.3);
+        EXPECT_DOUBLE_EQ(bx[0], 10.0);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(TLV::BLOCK.graphicChanged);
+}
+
+}  // namespace
