@@ -264,19 +264,8 @@ struct Editor {
     }
 
     static void arrowHead(std::span<const double> px, std::span<const double> py, int32_t n, int32_t colour) {
-        if (n < 2) return;
-        double total = 0.0;
-        for (size_t k = 1; k < static_cast<size_t>(n); ++k) total += std::hypot(px[k] - px[k - 1], py[k] - py[k - 1]);
-        const auto last = static_cast<size_t>(n - 1);
-        const double dx = px[last] - px[last - 1], dy = py[last] - py[last - 1];
-        const double s = std::hypot(dx, dy);
-        if (!(s > 1.0)) return;
-        const double ch = DRAW.charHeight, cw = DRAW.charWidth;
-        const double h = std::min(0.5 * std::sqrt(ch * ch + cw * cw), 0.15 * total);
-        const double ux = dx / s, uy = dy / s;
-        const double bx = px[last] - 2.0 * h * ux, by = py[last] - 2.0 * h * uy;
-        const double hx[3] = {bx - h * uy, px[last], bx + h * uy};
-        const double hy[3] = {by + h * ux, py[last], by - h * ux};
+        double hx[3] = {}, hy[3] = {};
+        if (!arrowHeadPoints(px, py, n, DRAW.charHeight, DRAW.charWidth, hx, hy)) return;
         TLV::GRAFCT(hx, hy, 3, 1, 0, colour);
     }
 
@@ -574,6 +563,25 @@ void textReferencePoint(double x1, double y1, double x2, double y2, int32_t anch
         rx = 0.5 * (x1 + x2);
         ry = 0.5 * (y1 + y2);
     }
+}
+
+bool arrowHeadPoints(std::span<const double> x, std::span<const double> y, int32_t n, double charHeight,
+                     double charWidth, double (&hx)[3], double (&hy)[3]) {
+    n = std::min<int32_t>(n, static_cast<int32_t>(std::min(x.size(), y.size())));
+    if (n < 2) return false;
+    double total = 0.0;
+    for (size_t k = 1; k < static_cast<size_t>(n); ++k) total += std::hypot(x[k] - x[k - 1], y[k] - y[k - 1]);
+    const auto last = static_cast<size_t>(n - 1);
+    const double dx = x[last] - x[last - 1], dy = y[last] - y[last - 1];
+    const double s = std::hypot(dx, dy);
+    if (!(s > 1.0)) return false;
+    const double h = std::min(0.5 * std::sqrt(charHeight * charHeight + charWidth * charWidth), 0.15 * total);
+    const double ux = dx / s, uy = dy / s;
+    const double bx = x[last] - 2.0 * h * ux, by = y[last] - 2.0 * h * uy;
+    hx[0] = bx - h * uy, hy[0] = by + h * ux;
+    hx[1] = x[last], hy[1] = y[last];
+    hx[2] = bx + h * uy, hy[2] = by - h * ux;
+    return true;
 }
 
 void ISOEDIT(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,

@@ -65,4 +65,12 @@ void ISOEDIT(std::string_view name, std::span<double> xs, std::span<double> ys, 
 void textReferencePoint(double x1, double y1, double x2, double y2, int32_t anchor, float value,
                         std::string_view text, double& rx, double& ry);
 
+// The arrow head of a line of type 9 at its last vertex: h = the smaller
+// of half the character box diagonal and 0.15 times the line's length; the
+// base point B lies 2h back along the last segment; the head runs from
+// B + h (-uy, ux) over the last vertex to B - h (-uy, ux). False (no head)
+// when the last segment is 1 world unit or shorter.
+bool arrowHeadPoints(std::span<const double> x, std::span<const double> y, int32_t n, double charHeight,
+                     double charWidth, double (&hx)[3], double (&hy)[3]);
+
 }  // namespace DISPLAY

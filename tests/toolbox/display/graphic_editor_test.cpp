@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "display_install.h"
 #include "display_state.h"
 #include "dlgtemplates.h"
 #include "fixedtext.h"
@@ -23,6 +24,9 @@
 #include "isoblk.h"
 #include "isoedit.h"
 #include "isoeditp.h"
+#include "isoschac.h"
+#include "isoschag.h"
+#include "isoschau.h"
 #include "isormd.h"
 #include "optdlg_fixture.h"
 #include "pagestate.h"
@@ -575,6 +579,113 @@ TEST_F(GraphicEditorWithoutWorkArea, TheUndoArraysAreReportedMissing) {
     EXPECT_TRUE(boxShown("Insufficient memory"));
     EXPECT_TRUE(window().shownDialogs.empty());
     EXPECT_EQ(std::memcmp(xs_.data(), before.data(), xs_.size() * sizeof(double)), 0);
+}
+
+// With more than ten areas passed the first one passed is pickable again.
+TEST_F(GraphicEditor, TheEleventhPassedAreaDropsTheFirst) {
+    std::vector<int32_t> areas;
+    for (int32_t k = 1; k <= 11; ++k) {
+        const double x0 = 60.0 * k;
+        areas.push_back(add(false, 1, -1e38f, 4, 0, 1, "", {x0, x0 + 20.0, x0 + 20.0, x0}, {100.0, 100.0, 120.0, 100.0}));
+    }
+    kind(kAreaButton);
+    for (int32_t k = 0; k < 12; ++k) {
+        pickAt(60.0, 100.0);
+        notePick();
+        choose(k < 11 ? 9 : 7);
+    }
+    edit();
+    ASSERT_EQ(status_, 0);
+    std::vector<int32_t> expected = areas;
+    expected.push_back(areas[0]);
+    EXPECT_EQ(picks_, expected);
+}
+
+// The arrow head of a line of type 9 against its construction by hand.
+TEST(ArrowHead, Construction) {
+    const double ch = 12.0, cw = 12.0 * 6.0 / 7.0;
+    const double half = 0.5 * std::sqrt(ch * ch + cw * cw);  // 7.903...
+    struct Case {
+        const char* what;
+        std::vector<double> x, y;
+        bool drawn;
+        double h;         // head size
+        double ux, uy;    // direction of the last segment
+    };
+    const Case cases[] = {
+        {"long line: half the character box diagonal", {0.0, 100.0}, {0.0, 0.0}, true, half, 1.0, 0.0},
+        {"short line: 0.15 of its length", {0.0, 0.0, 0.0}, {0.0, 10.0, 20.0}, true, 3.0, 0.0, 1.0},
+        {"last segment of 1 unit: no head", {0.0, 50.0, 51.0}, {0.0, 0.0, 0.0}, false, 0.0, 0.0, 0.0},
+        {"last segment just above 1 unit", {0.0, 50.0, 51.01}, {0.0, 0.0, 0.0}, true, 0.15 * 51.01, 1.0, 0.0},
+        {"one point: no head", {5.0}, {5.0}, false, 0.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double hx[3] = {}, hy[3] = {};
+        const auto n = static_cast<int32_t>(c.x.size());
+        ASSERT_EQ(DISPLAY::arrowHeadPoints(c.x, c.y, n, ch, cw, hx, hy), c.drawn);
+        if (!c.drawn) continue;
+        const double lx = c.x.back(), ly = c.y.back();
+        const double bx = lx - 2.0 * c.h * c.ux, by = ly - 2.0 * c.h * c.uy;
+        EXPECT_NEAR(hx[1], lx, 1e-12);
+        EXPECT_NEAR(hy[1], ly, 1e-12);
+        EXPECT_NEAR(hx[0], bx - c.h * c.uy, 1e-9);
+        EXPECT_NEAR(hy[0], by + c.h * c.ux, 1e-9);
+        EXPECT_NEAR(hx[2], bx + c.h * c.uy, 1e-9);
+        EXPECT_NEAR(hy[2], by - c.h * c.ux, 1e-9);
+    }
+}
+
+void timeRepaint(std::string_view, double, double, double, double, std::span<const double>, std::span<const double>,
+                 int32_t, std::span<double>, std::span<double>, int32_t, std::span<double>, std::span<double>, int32_t,
+                 double, float timeFrom, float timeTo, float yFrom, float yTo, float, float zFrom, float zTo, float,
+                 std::string_view, std::string_view, std::string_view, int32_t& status) {
+    ++g_repaints;
+    setMapping(timeFrom, timeTo, yFrom, yTo, zFrom, zTo);
+    status = g_repaintStatus;
+}
+
+// The Edit hook of the time-graph loops as the program installs it: the
+// editor gets the loop's block, its drawing block in the first two scratch
+// chunks and the time graph's record (word 4 zero), edits a curve in page
+// coordinates and stores it in data values.
+TEST_F(GraphicEditor, TheTimeLoopsEditHookReachesTheEditor) {
+    DISPLAY::install();
+    EXPECT_NE(DISPLAY::mapLoopServices().edit, nullptr);
+    EXPECT_NE(DISPLAY::loopServices().edit, nullptr);
+    ASSERT_NE(DISPLAY::timeLoopServices().edit, nullptr);
+    DISPLAY::redrawServices().map = mapRepaint;
+    DISPLAY::redrawServices().diagram = diagramRepaint;
+    DISPLAY::redrawServices().timeGraph = timeRepaint;
+    setMapping(0.0f, 10.0f, 0.0f, 100.0f, 0.0f, 1.0f);
+    COMPOSE::PAGE.currentValueAxis = 1;
+    add(false, 1, -1e38f, 3, 1, 0, "", {1.0, 5.0, 9.0}, {50.0, 50.0, 50.0});
+    // Page: x = 100 + 80 t, y = 100 + 6 h; vertex 2 at (500, 400).
+    DISPLAY::TimeLoopCall call;
+    const double origin = 1000.0;
+    std::memcpy(call.record.data(), &origin, sizeof origin);
+    MOVCTI(FIXEDTEXT::fit("d", 4), std::span<int32_t>(call.record).subspan(2, 1), 4);
+    call.title = "well";
+    call.blockX = xs_, call.blockY = ys_, call.capacity = static_cast<int32_t>(xs_.size());
+    call.labelX = label_, call.labelY = label_, call.labelCapacity = 0;
+    call.bufferX = buffer_, call.bufferY = bufferY_, call.bufferSize = static_cast<int32_t>(buffer_.size());
+    std::vector<double> chunks(4 * 500, 0.0);
+    for (size_t k = 0; k < 4; ++k) call.scratch[k] = std::span<double>(chunks).subspan(500 * k, 500);
+    call.page = {0.0, 1000.0, 0.0, 760.0};
+    ok();
+    pickAt(505.0, 395.0);
+    clickAt(500.0, 400.0);
+    clickAt(580.0, 460.0);  // t = 6, h = 60
+    choose(8);
+    int32_t status = -1;
+    DISPLAY::timeLoopServices().edit(call, status);
+    ASSERT_EQ(status, 0);
+    const auto shown = elements(xs_, ys_);
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].np, 3);
+    EXPECT_NEAR(shown[0].x[1], 6.0, 0.02);
+    EXPECT_NEAR(shown[0].y[1], 60.0, 0.2);
+    EXPECT_EQ(call.drawingFill, 0);
 }
 
 }  // namespace
