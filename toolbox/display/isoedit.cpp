@@ -54,6 +54,7 @@ struct Element {
     int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
     float value = 0.0f;
     std::string text;
+    bool tooLarge = false;  // more points than the buffers or the work arrays hold
 };
 
 // The size factor of a text element: its value from 0.1 to 10, else 1.
@@ -164,6 +165,12 @@ struct Editor {
         if (status > 0) return fail(status);
         e.np = std::min(e.np, pointCapacity);
         if (e.np <= 0) return true;
+        // An element that does not fit whole is never picked: written back
+        // it would lose the points beyond.
+        const std::span<double> bx = blockX(drawing);
+        const auto at = static_cast<size_t>(TLV::BLOCK.lastElement);
+        const int32_t all = at + 4 <= bx.size() ? GRAFBLOCK::readHeader(bx, at).np : e.np;
+        e.tooLarge = all > e.np || all > size;
         const std::string& layer = TLV::BLOCK.layer;
         if (!FIXEDTEXT::isBlank(layer) && layer[0] != '\x1B') layerCandidate = FIXEDTEXT::fit(layer, 32);
         int32_t& axis = COMPOSE::PAGE.currentValueAxis;
@@ -206,6 +213,7 @@ struct Editor {
             for (;;) {
                 if (!next(drawing, position, e, status)) return false;
                 if (e.np <= 0) break;
+                if (e.tooLarge) continue;
                 const int32_t at = TLV::BLOCK.lastElement;
                 if (code == kLine && e.kind == 0) {
                     for (int32_t k = 0; k < e.np; ++k) {
@@ -383,10 +391,10 @@ struct Editor {
 
     bool afterArea(const Pick& pick, int32_t n, int32_t result, int32_t& status) {
         setKind(pick, 1);
+        TLV::GRAPFL(x, y, n, DRAW.background, 1, 0);
         if (result == 0) {
             passedAreas.clear();
         } else {
-            TLV::GRAPFL(x, y, n, DRAW.background, 1, 0);
             if (!writePoints(pick, n, status)) return false;
             if (result == 2) {
                 passedAreas.push_back(pick.at);

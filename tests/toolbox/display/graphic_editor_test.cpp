@@ -360,6 +360,28 @@ TEST_F(GraphicEditor, LinePickRules) {
     }
 }
 
+// A line with more points than the work arrays hold is never picked (its
+// points beyond would be lost); the next nearest line is.
+TEST_F(GraphicEditor, ALineLargerThanTheWorkArraysIsNotPicked) {
+    std::vector<double> bx, by;
+    for (int32_t k = 0; k < 120; ++k) {
+        bx.push_back(100.0 + 5.0 * k);
+        by.push_back(100.0);
+    }
+    add(false, 1, -1e38f, 3, 1, 0, "", bx, by);
+    const int32_t small = add(false, 1, -1e38f, 3, 1, 0, "", {100.0, 900.0}, {700.0, 700.0});
+    ok();
+    pickAt(300.0, 100.0);
+    notePick();
+    choose(7);
+    edit();
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(picks_, (std::vector<int32_t>{small}));
+    // The long line is whole.
+    const auto shown = elements(xs_, ys_);
+    EXPECT_EQ(GRAFBLOCK::readHeader(xs_, static_cast<size_t>(shown[0].at)).np, 120);
+}
+
 TEST_F(GraphicEditor, AreasLeftWithNextAreSkippedUntilUndoAll) {
     add(false, 0, -1e38f, 4, 0, 1, "", {100.0, 150.0}, {100.0, 100.0});  // two points: never an area to pick
     const int32_t a1 = add(false, 1, -1e38f, 4, 0, 1, "", {200.0, 300.0, 300.0, 200.0}, {200.0, 200.0, 300.0, 200.0});
