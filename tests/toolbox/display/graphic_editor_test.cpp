@@ -710,4 +710,44 @@ TEST_F(GraphicEditor, TheTimeLoopsEditHookReachesTheEditor) {
     EXPECT_EQ(call.drawingFill, 0);
 }
 
+// The Edit hook of the section and diagram loops as the program installs
+// it, on a diagram: the loop's packed axis titles are the axis record, the
+// first two scratch arrays the drawing block, the next two the work
+// arrays; a line on the first value axis is stored in its data values.
+TEST_F(GraphicEditor, TheDiagramLoopsEditHookReachesTheEditor) {
+    DISPLAY::install();
+    DISPLAY::redrawServices().map = mapRepaint;
+    DISPLAY::redrawServices().diagram = diagramRepaint;
+    setMapping(0.0f, 10.0f, 0.0f, 100.0f, 0.0f, 1.0f);
+    COMPOSE::PAGE.currentValueAxis = 1;
+    add(false, 1, -1e38f, 3, 1, 0, "", {1.0, 5.0, 9.0}, {50.0, 50.0, 50.0});
+    DISPLAY::LoopHandover h;
+    h.name = "diagram.tlv";
+    h.x = buffer_, h.y = bufferY_, h.capacity = static_cast<int32_t>(buffer_.size());
+    h.blockX = xs_, h.blockY = ys_, h.blockSize = static_cast<int32_t>(xs_.size());
+    h.labelX = label_, h.labelY = label_, h.labelCapacity = 0;
+    h.extent = {100.0, 900.0, 100.0, 700.0};
+    std::vector<double> scratch(4 * 500, 0.0);
+    h.scratch1 = std::span<double>(scratch).subspan(0, 500);
+    h.scratch2 = std::span<double>(scratch).subspan(500, 500);
+    h.scratch3 = std::span<double>(scratch).subspan(1000, 500);
+    h.scratch4 = std::span<double>(scratch).subspan(1500, 500);
+    const std::string titles[3] = {"x in m", "head in m", " "};
+    for (int k = 0; k < 3; ++k)
+        MOVCTI(FIXEDTEXT::fit(titles[k], 32), std::span<int32_t>(h.titles).subspan(8 * static_cast<size_t>(k), 8), 32);
+    ok();
+    pickAt(505.0, 395.0);
+    clickAt(500.0, 400.0);
+    clickAt(580.0, 460.0);  // x = 6, head = 60
+    choose(8);
+    int32_t status = -1;
+    DISPLAY::loopServices().edit(h, status);
+    ASSERT_EQ(status, 0);
+    const auto shown = elements(xs_, ys_);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(shown[0].x[1], 6.0, 0.02);
+    EXPECT_NEAR(shown[0].y[1], 60.0, 0.2);
+    EXPECT_EQ(h.kept1, 0);
+}
+
 }  // namespace
