@@ -75,6 +75,37 @@ void drawOnAxes(std::string_view name, std::span<double> shownX, std::span<doubl
               status);
 }
 
+// Draw chosen in a display loop: the drawing routine on the loop's scratch
+// arrays. The first two take the drawing block, the next two the snap
+// lines, the fifth the snap lines' selectable bytes (8 a word).
+std::span<uint8_t> selectableBytes(std::span<double> scratch) {
+    return {reinterpret_cast<uint8_t*>(scratch.data()), scratch.size() * sizeof(double)};
+}
+int32_t slots(std::span<double> x, std::span<double> y) { return static_cast<int32_t>(std::min(x.size(), y.size())); }
+
+// The map loop: its drawing extent as the full view, the second kept
+// integer as the (unused) axis record, its raster arrays.
+void mapLoopDraw(MapLoopCall& c, int32_t& status) {
+    int32_t unused = 0;
+    int32_t& fill = c.firstKept != nullptr ? *c.firstKept : unused;
+    int32_t& kept = c.secondKept != nullptr ? *c.secondKept : unused;
+    const Window& e = VIEW.extent;
+    ISODRAW(c.name, c.blockX, c.blockY, c.blockSize, c.scratch[0], c.scratch[1], fill, slots(c.scratch[0], c.scratch[1]),
+            c.scratch[2], c.scratch[3], selectableBytes(c.scratch[4]), slots(c.scratch[2], c.scratch[3]), e[0], e[1],
+            e[2], e[3], c.labelX, c.labelY, c.labelCapacity, c.pointsX, c.pointsY, c.pointCapacity,
+            std::as_bytes(std::span<int32_t>(&kept, 1)), c.rasterX, c.rasterY, slots(c.rasterX, c.rasterY), status);
+}
+
+// The section, diagram and time-graph loops: their extent (section view,
+// diagram page frame, time-graph page rectangle), the packed axis titles
+// or the time graph's redraw record as axis record, no raster arrays.
+void loopDraw(LoopHandover& h, int32_t& status) {
+    ISODRAW(h.name, h.blockX, h.blockY, h.blockSize, h.scratch1, h.scratch2, h.kept1, slots(h.scratch1, h.scratch2),
+            h.scratch3, h.scratch4, selectableBytes(h.scratch5), slots(h.scratch3, h.scratch4), h.extent[0],
+            h.extent[1], h.extent[2], h.extent[3], h.labelX, h.labelY, h.labelCapacity, h.x, h.y, h.capacity,
+            std::as_bytes(std::span<int32_t>(h.titles)), {}, {}, 0, status);
+}
+
 // Tool 8: the viewer on the main loop's work arrays A and B.
 void viewerTool(const TLV::ToolArguments& arguments, int32_t& status) {
     std::string name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(arguments.file), 256);
@@ -106,6 +137,10 @@ void install() {
     drawServices().map = drawOnMap;
     drawServices().timeGraph = drawOnAxes<ISODIGIG>;
     drawServices().diagram = drawOnAxes<ISODIGID>;
+    // Draw in every display loop.
+    mapLoopServices().draw = mapLoopDraw;
+    loopServices().draw = loopDraw;
+    timeLoopServices().draw = loopDraw;
 }
 
 }  // namespace DISPLAY

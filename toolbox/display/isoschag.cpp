@@ -126,13 +126,29 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         CATERR(own);
         return;
     }
-    for (int32_t k = 0; k < 4; ++k) (void)IAREA(kChunk);
-    (void)IAREA(4096);
+    // The five chunks for the editor and the drawing tool.
+    LoopHandover handover;
+    std::span<double>* chunks[5] = {&handover.scratch1, &handover.scratch2, &handover.scratch3, &handover.scratch4,
+                                    &handover.scratch5};
+    for (int32_t k = 0; k < 5; ++k) {
+        const int32_t words = k < 4 ? kChunk : 4096;
+        const int64_t address = IAREA(words);
+        if (address != 0) {
+            auto bytes = AREA::bytes(address, static_cast<size_t>(words) * sizeof(double));
+            *chunks[k] = std::span<double>(reinterpret_cast<double*>(bytes.data()), static_cast<size_t>(words));
+        }
+    }
     if (!AREA::enoughSpace("GRAPHIK", 10, status)) {
         CATERR(own);
         return;
     }
+    if (!handover.scratch1.empty()) std::fill_n(handover.scratch1.begin(), 4, 0.0);
     pageWidth = DRAW.labelBlockSize != 0 ? 40000.0 : 45000.0;
+    handover.name = std::string(title);
+    handover.x = bx, handover.y = by, handover.capacity = bufferSize;
+    handover.blockX = xs, handover.blockY = ys, handover.blockSize = capacity;
+    handover.labelX = xs2, handover.labelY = ys2, handover.labelCapacity = capacity2;
+    handover.extent = {0.0, pageWidth, 0.0, 30000.0};
 
     if (calendar()) {
         calendarLimits(t0, t1);
@@ -171,11 +187,11 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         }
     };
     const auto callTool = [&](bool drawing) -> bool {
-        const TimeRedrawRecord record = redrawRecord();
+        handover.titles = redrawRecord();
         auto hook = drawing ? timeLoopServices().draw : timeLoopServices().edit;
         REQUESTS.promptField = 0;
         if (hook != nullptr) {
-            hook(record, status);
+            hook(handover, status);
             if (status > 0) {
                 CATERR(own);
                 return false;

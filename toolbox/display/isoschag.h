@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "isograph.h"
+#include "isoschac.h"
 
 namespace DISPLAY {
 
@@ -31,9 +32,16 @@ using TimeRedrawRecord = std::array<int32_t, 24>;
 // The editor and the drawing tool of the display layer, when the program
 // has them. Each leaves its view choice in REQUESTS.promptField. Empty: the
 // choice redraws the picture unchanged.
+//
+// They get what the section and diagram loops hand over (isoschac.h): the
+// title as name, the point buffers, the graphic block, the second block as
+// label block, the page rectangle (0, page width, 0, 30000) as extent, the
+// five scratch chunks, the loop's changed value as kept1 (cleared when the
+// loop starts and kept from call to call), and the redraw record in place
+// of the axis titles.
 struct TimeLoopServices {
-    void (*edit)(const TimeRedrawRecord& record, int32_t& status) = nullptr;  // ISOEDIT
-    void (*draw)(const TimeRedrawRecord& record, int32_t& status) = nullptr;  // ISODRAW
+    void (*edit)(LoopHandover& handover, int32_t& status) = nullptr;  // ISOEDIT
+    void (*draw)(LoopHandover& handover, int32_t& status) = nullptr;  // ISODRAW
 };
 TimeLoopServices& timeLoopServices();
 
