@@ -9,6 +9,7 @@
 #include "grastate.h"
 #include "isodigi.h"
 #include "isodraw.h"
+#include "isoedit.h"
 #include "isograph.h"
 #include "isolab.h"
 #include "isoshuc.h"
@@ -96,14 +97,43 @@ void mapLoopDraw(MapLoopCall& c, int32_t& status) {
             std::as_bytes(std::span<int32_t>(&kept, 1)), c.rasterX, c.rasterY, slots(c.rasterX, c.rasterY), status);
 }
 
-// The section, diagram and time-graph loops: their extent (section view,
-// diagram page frame, time-graph page rectangle), the packed axis titles
-// or the time graph's redraw record as axis record, no raster arrays.
+// The section and diagram loops: their extent (section view, diagram page
+// frame), the packed axis titles as axis record, no raster arrays.
 void loopDraw(LoopHandover& h, int32_t& status) {
     ISODRAW(h.name, h.blockX, h.blockY, h.blockSize, h.scratch1, h.scratch2, h.kept1, slots(h.scratch1, h.scratch2),
             h.scratch3, h.scratch4, selectableBytes(h.scratch5), slots(h.scratch3, h.scratch4), h.extent[0],
             h.extent[1], h.extent[2], h.extent[3], h.labelX, h.labelY, h.labelCapacity, h.x, h.y, h.capacity,
             std::as_bytes(std::span<int32_t>(h.titles)), {}, {}, 0, status);
+}
+
+// The time-graph loops: the page rectangle, the redraw record as axis
+// record, no raster arrays.
+void timeGraphDraw(TimeLoopCall& c, int32_t& status) {
+    const auto& s = c.scratch;
+    ISODRAW(c.title, c.blockX, c.blockY, c.capacity, s[0], s[1], c.drawingFill, slots(s[0], s[1]), s[2], s[3],
+            selectableBytes(s[4]), slots(s[2], s[3]), c.page[0], c.page[1], c.page[2], c.page[3], c.labelX, c.labelY,
+            c.labelCapacity, c.bufferX, c.bufferY, c.bufferSize, std::as_bytes(std::span<int32_t>(c.record)), {}, {},
+            0, status);
+}
+
+// The Edit menu of every loop: the graphic editor on the loop's arrays.
+void editMap(MapLoopCall& c, int32_t& status) {
+    ISOEDIT(c.name, c.blockX, c.blockY, c.blockSize, c.scratch[0], c.scratch[1], *c.firstKept, kScratchWords,
+            c.scratch[2], c.scratch[3], kScratchWords, VIEW.extent[0], VIEW.extent[1], VIEW.extent[2],
+            VIEW.extent[3], c.labelX, c.labelY, c.labelCapacity, c.pointsX, c.pointsY, c.pointCapacity, {},
+            c.rasterX, c.rasterY, static_cast<int32_t>(std::min(c.rasterX.size(), c.rasterY.size())), status);
+}
+void editSectionOrDiagram(LoopHandover& h, int32_t& status) {
+    const auto words = static_cast<int32_t>(std::min(h.scratch1.size(), h.scratch3.size()));
+    ISOEDIT(h.name, h.blockX, h.blockY, h.blockSize, h.scratch1, h.scratch2, h.kept1, words, h.scratch3, h.scratch4,
+            words, h.extent[0], h.extent[1], h.extent[2], h.extent[3], h.labelX, h.labelY, h.labelCapacity, h.x, h.y,
+            h.capacity, h.titles, {}, {}, 0, status);
+}
+void editTimeGraph(TimeLoopCall& c, int32_t& status) {
+    const auto words = static_cast<int32_t>(std::min(c.scratch[0].size(), c.scratch[2].size()));
+    ISOEDIT(c.title, c.blockX, c.blockY, c.capacity, c.scratch[0], c.scratch[1], c.drawingFill, words, c.scratch[2],
+            c.scratch[3], words, c.page[0], c.page[1], c.page[2], c.page[3], c.labelX, c.labelY, c.labelCapacity,
+            c.bufferX, c.bufferY, c.bufferSize, c.record, {}, {}, 0, status);
 }
 
 // Tool 8: the viewer on the main loop's work arrays A and B.
@@ -140,7 +170,11 @@ void install() {
     // Draw in every display loop.
     mapLoopServices().draw = mapLoopDraw;
     loopServices().draw = loopDraw;
-    timeLoopServices().draw = loopDraw;
+    timeLoopServices().draw = timeGraphDraw;
+    // The Edit menu of every loop.
+    mapLoopServices().edit = editMap;
+    loopServices().edit = editSectionOrDiagram;
+    timeLoopServices().edit = editTimeGraph;
 }
 
 }  // namespace DISPLAY

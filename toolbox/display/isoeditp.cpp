@@ -219,8 +219,13 @@ struct Pass {
         }
         VIEW.lastRedrawSlots = length;
         if (!drawX.empty() && !drawY.empty()) {
+            // The block length is the shown graphic's (the save writes that
+            // many slots); the rebuild of the drawing block sets its own.
+            const int32_t shownLength = TLV::BLOCK.blockLength;
             const int32_t drawUsed = std::max(*drawingFill, usedSlots(drawX));
-            if (!rebuild(drawX, drawY, drawUsed, length, status)) {
+            const bool rebuilt = rebuild(drawX, drawY, drawUsed, length, status);
+            TLV::BLOCK.blockLength = shownLength;
+            if (!rebuilt) {
                 restore();
                 return false;
             }

@@ -89,6 +89,7 @@ struct Call {
     std::span<const int32_t> axisRecord;
     int32_t axis = 1;
     std::span<const int32_t> pointAxes;
+    std::span<double> headerSlots;  // the X slots of the block holding the element; empty: xs
 };
 
 // The editing state of one call.
@@ -446,12 +447,15 @@ struct Editor {
         TLV::EDITOR.lastEditStep = 11;
         setChoice(1);
         const int32_t at = VIEW.elementPosition;
-        const auto size = static_cast<int32_t>(std::min(c.xs.size(), c.ys.size()));
+        // The header lies in the block the element came from: the shown
+        // block, or the drawing block the editor names.
+        const std::span<double> slots = c.headerSlots.empty() ? c.xs : c.headerSlots;
+        const auto size = static_cast<int32_t>(slots.size());
         if (at < 0 || at + 4 > size) {
             *c.result = 4;
             return true;
         }
-        GRAFBLOCK::Header h = GRAFBLOCK::readHeader(c.xs, static_cast<size_t>(at));
+        GRAFBLOCK::Header h = GRAFBLOCK::readHeader(slots, static_cast<size_t>(at));
         int32_t width = h.pen, colour = h.first, type = h.second, dialog = 0;
         const std::string blank(32, ' ');
         OPTDLG::GETGPROP(c.kind - 1, c.variant == kMap ? c.layer : std::string_view(blank), width, colour, type, dialog);
@@ -464,7 +468,7 @@ struct Editor {
             h.pen = width;
             h.first = colour;
             h.second = type;
-            GRAFBLOCK::writeHeader(c.xs, static_cast<size_t>(at), h);
+            GRAFBLOCK::writeHeader(slots, static_cast<size_t>(at), h);
         }
         *c.result = 4;
         return true;
@@ -623,7 +627,8 @@ void ISORMDI(std::string_view name, std::string_view layer, std::span<double> xs
              std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status) {
+             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status,
+             std::span<double> headerSlots) {
     Call c;
     c.variant = kMap;
     c.trace = "isormdi";
@@ -653,6 +658,7 @@ void ISORMDI(std::string_view name, std::string_view layer, std::span<double> xs
     c.rasterX = rasterX;
     c.rasterY = rasterY;
     c.rasterCapacity = rasterCapacity;
+    c.headerSlots = headerSlots;
     run(c, status);
 }
 
@@ -665,7 +671,7 @@ void valueVariant(Variant variant, const char* trace, std::string_view name, std
                   std::span<double> labelY, int32_t labelCapacity, std::span<double> pointX,
                   std::span<double> pointY, int32_t pointCapacity, int32_t& result,
                   std::span<const int32_t> axisRecord, int32_t axis, std::span<const int32_t> pointAxes,
-                  int32_t& status) {
+                  std::span<double> headerSlots, int32_t& status) {
     Call c;
     c.variant = variant;
     c.trace = trace;
@@ -694,6 +700,7 @@ void valueVariant(Variant variant, const char* trace, std::string_view name, std
     c.axisRecord = axisRecord;
     c.axis = axis;
     c.pointAxes = pointAxes;
+    c.headerSlots = headerSlots;
     run(c, status);
 }
 
@@ -705,10 +712,10 @@ void ISORMDD(std::string_view name, std::span<double> xs, std::span<double> ys, 
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
              std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
-             std::span<const int32_t> pointAxes) {
+             std::span<const int32_t> pointAxes, std::span<double> headerSlots) {
     valueVariant(kDiagram, "isormdd", name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin,
                  ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, axis,
-                 pointAxes, status);
+                 pointAxes, headerSlots, status);
 }
 
 void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
@@ -717,10 +724,10 @@ void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, 
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
              std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
-             std::span<const int32_t> pointAxes) {
+             std::span<const int32_t> pointAxes, std::span<double> headerSlots) {
     valueVariant(kTime, "isormdg", name, xs, ys, capacity, x, y, names, n, undoX, undoY, kind, xmin, xmax, ymin,
                  ymax, labelX, labelY, labelCapacity, pointX, pointY, pointCapacity, result, axisRecord, axis,
-                 pointAxes, status);
+                 pointAxes, headerSlots, status);
 }
 
 }  // namespace DISPLAY

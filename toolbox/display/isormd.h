@@ -34,6 +34,10 @@
 // state's (VIEW.zoom, VIEW.zoomDepth, at most 10 levels); the loop redraws
 // from it after the editor returns.
 //
+// The properties change the header of the element at VIEW.elementPosition
+// in headerSlots, the X slots of the block the element lies in (the
+// drawing block for an element drawn over the graphic); empty: in xs.
+//
 // A failed repaint ends the routine with its status and the traceback name
 // (isormdi, isormdd, isormdg); a properties dialog that cannot be opened
 // gives status 1 and leaves the element as it was.
@@ -57,7 +61,8 @@ void ISORMDI(std::string_view name, std::string_view layer, std::span<double> xs
              std::span<double> undoX, std::span<double> undoY, int32_t kind, double xmin, double xmax, double ymin,
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
-             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status);
+             std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity, int32_t& status,
+             std::span<double> headerSlots = {});
 
 // axis: 1 the element lies on the first value axis, otherwise on the
 // second (z) axis. pointAxes, when given, holds that axis per point (the
@@ -69,7 +74,7 @@ void ISORMDD(std::string_view name, std::span<double> xs, std::span<double> ys, 
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
              std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
-             std::span<const int32_t> pointAxes = {});
+             std::span<const int32_t> pointAxes = {}, std::span<double> headerSlots = {});
 
 void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, int32_t capacity,
              std::span<double> x, std::span<double> y, std::span<const int32_t> names, int32_t& n,
@@ -77,7 +82,7 @@ void ISORMDG(std::string_view name, std::span<double> xs, std::span<double> ys, 
              double ymax, std::span<double> labelX, std::span<double> labelY, int32_t labelCapacity,
              std::span<double> pointX, std::span<double> pointY, int32_t pointCapacity, int32_t& result,
              std::span<const int32_t> axisRecord, int32_t axis, int32_t& status,
-             std::span<const int32_t> pointAxes = {});
+             std::span<const int32_t> pointAxes = {}, std::span<double> headerSlots = {});
 
 // The vertex-pick rule: the number (1..n) of the vertex nearest to (px, py)
 // among those whose x is above -1e20, the lower number of equally near

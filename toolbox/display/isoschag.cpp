@@ -45,6 +45,7 @@ struct Loop {
     double origin = 0.0;
     float fullFirstStep = 0.0f, fullSecondStep = 0.0f;
     double pageWidth = 45000.0;
+    std::array<std::span<double>, 5> scratch{};
 
     bool calendar() const { return !unit.empty() && unit[0] == 'k'; }
 
@@ -127,29 +128,21 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         CATERR(own);
         return;
     }
-    // The five chunks for the editor and the drawing tool.
-    LoopHandover handover;
-    std::span<double>* chunks[5] = {&handover.scratch1, &handover.scratch2, &handover.scratch3, &handover.scratch4,
-                                    &handover.scratch5};
-    for (int32_t k = 0; k < 5; ++k) {
-        const int32_t words = k < 4 ? kChunk : 4096;
-        const int64_t address = IAREA(words);
-        if (address != 0) {
-            auto bytes = AREA::bytes(address, static_cast<size_t>(words) * sizeof(double));
-            *chunks[k] = std::span<double>(reinterpret_cast<double*>(bytes.data()), static_cast<size_t>(words));
-        }
-    }
+    std::array<int64_t, 5> chunks{};
+    for (size_t k = 0; k < chunks.size(); ++k) chunks[k] = IAREA(k < 4 ? kChunk : 4096);
     if (!AREA::enoughSpace("GRAPHIK", 10, status)) {
         CATERR(own);
         return;
     }
-    if (!handover.scratch1.empty()) std::fill_n(handover.scratch1.begin(), 4, 0.0);
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        const size_t words = k < 4 ? static_cast<size_t>(kChunk) : 4096u;
+        if (chunks[k] == 0) continue;
+        auto bytes = AREA::bytes(chunks[k], words * sizeof(double));
+        scratch[k] = std::span<double>(reinterpret_cast<double*>(bytes.data()), words);
+    }
+    // The drawing block starts empty.
+    if (scratch[0].size() >= 4) std::fill_n(scratch[0].begin(), 4, 0.0);
     pageWidth = DRAW.labelBlockSize != 0 ? 40000.0 : 45000.0;
-    handover.name = std::string(title);
-    handover.x = bx, handover.y = by, handover.capacity = bufferSize;
-    handover.blockX = xs, handover.blockY = ys, handover.blockSize = capacity;
-    handover.labelX = xs2, handover.labelY = ys2, handover.labelCapacity = capacity2;
-    handover.extent = {0.0, pageWidth, 0.0, 30000.0};
 
     if (calendar()) {
         calendarLimits(t0, t1);
@@ -188,11 +181,18 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
         }
     };
     const auto callTool = [&](bool drawing) -> bool {
-        handover.titles = redrawRecord();
+        TimeLoopCall call;
+        call.record = redrawRecord();
+        call.title = title;
+        call.blockX = xs, call.blockY = ys, call.capacity = capacity;
+        call.labelX = xs2, call.labelY = ys2, call.labelCapacity = capacity2;
+        call.bufferX = bx, call.bufferY = by, call.bufferSize = bufferSize;
+        call.scratch = scratch;
+        call.page = {0.0, pageWidth, 0.0, 30000.0};
         auto hook = drawing ? timeLoopServices().draw : timeLoopServices().edit;
         REQUESTS.promptField = 0;
         if (hook != nullptr) {
-            hook(handover, status);
+            hook(call, status);
             if (status > 0) {
                 CATERR(own);
                 return false;

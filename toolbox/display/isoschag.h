@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "isograph.h"
-#include "isoschac.h"
 
 namespace DISPLAY {
 
@@ -29,19 +28,31 @@ namespace DISPLAY {
 // 17-24 the second-axis text (blank in a time plot: zero).
 using TimeRedrawRecord = std::array<int32_t, 24>;
 
+// What a loop hands to the editor and the drawing tool: the redraw record,
+// the title, the graphic block, the label block, the point buffers, the
+// four scratch chunks of 32767 reals (1 and 2 the drawing block, 3 and 4
+// the work arrays) and the small fifth one, the drawing block's slots in
+// use (0 at every hand-over) and the page rectangle of the redraws.
+struct TimeLoopCall {
+    TimeRedrawRecord record{};
+    std::string_view title;
+    std::span<double> blockX, blockY;
+    int32_t capacity = 0;
+    std::span<double> labelX, labelY;
+    int32_t labelCapacity = 0;
+    std::span<double> bufferX, bufferY;
+    int32_t bufferSize = 0;
+    std::array<std::span<double>, 5> scratch{};
+    int32_t drawingFill = 0;
+    std::array<double, 4> page{};
+};
+
 // The editor and the drawing tool of the display layer, when the program
 // has them. Each leaves its view choice in REQUESTS.promptField. Empty: the
 // choice redraws the picture unchanged.
-//
-// They get what the section and diagram loops hand over (isoschac.h): the
-// title as name, the point buffers, the graphic block, the second block as
-// label block, the page rectangle (0, page width, 0, 30000) as extent, the
-// five scratch chunks, the loop's changed value as kept1 (cleared when the
-// loop starts and kept from call to call), and the redraw record in place
-// of the axis titles.
 struct TimeLoopServices {
-    void (*edit)(LoopHandover& handover, int32_t& status) = nullptr;  // ISOEDIT
-    void (*draw)(LoopHandover& handover, int32_t& status) = nullptr;  // ISODRAW
+    void (*edit)(TimeLoopCall& call, int32_t& status) = nullptr;  // ISOEDIT
+    void (*draw)(TimeLoopCall& call, int32_t& status) = nullptr;  // ISODRAW
 };
 TimeLoopServices& timeLoopServices();
 

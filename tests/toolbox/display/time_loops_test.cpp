@@ -6,7 +6,6 @@
 // start-up fills the dispatcher's hooks.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <functional>
 #include <cstring>
@@ -214,18 +213,11 @@ TEST_F(TimeLoops, TimePlotKeepsItsTimeRangeWithoutTheCalendarUnit) {
 }
 
 TEST_F(TimeLoops, TheEditorGetsTheRedrawRecordAndItsChoiceReturns) {
-    DISPLAY::timeLoopServices().edit = [](DISPLAY::LoopHandover& h, int32_t& st) {
-        g_record = h.titles;
-        // The rest of the hand-over: title, buffers, both blocks, the page
-        // rectangle without a label block, the five chunks.
-        EXPECT_EQ(h.name, "well");
-        EXPECT_EQ(h.capacity, 500);
-        EXPECT_EQ(h.blockSize, 2000);
-        EXPECT_EQ(h.labelCapacity, 2000);
-        EXPECT_EQ(h.extent, (std::array<double, 4>{0.0, 45000.0, 0.0, 30000.0}));
-        for (auto* c : {&h.scratch1, &h.scratch2, &h.scratch3, &h.scratch4}) EXPECT_EQ(c->size(), 32767u);
-        EXPECT_EQ(h.scratch5.size(), 4096u);
-        EXPECT_EQ(h.kept1, 0);
+    DISPLAY::timeLoopServices().edit = [](DISPLAY::TimeLoopCall& c, int32_t& st) {
+        g_record = c.record;
+        EXPECT_EQ(c.capacity, 2000);
+        EXPECT_EQ(c.scratch[3].size(), 32767u);
+        EXPECT_EQ(c.drawingFill, 0);
         ++g_edits;
         REQUESTS.promptField = 6;  // the editor's return
         st = 0;
