@@ -3,13 +3,15 @@
 // runs on it and the program ends after it), and works with the mouse and
 // the keyboard through xdotool as a user would: it zooms into a dragged
 // rectangle and back out with a right click, switches the layer "rivers"
-// off and on again from the Layer menu (F5 redraws), and saves the graphic
-// from the File menu under a new name in the save box. Screenshots of the graphics window, taken through the
+// off and on again from the Layer menu (F5 redraws), picks the line
+// "roads" in the graphic editor and leaves it as it is, and saves the
+// graphic from the File menu under a new name in the save box. Screenshots of the graphics window, taken through the
 // X server, go to build/test/test-output/display/; the pictures are checked
 // against each other (zoomed in, the line is longer; zoomed back, and with
-// the layer on again, the picture is the first one pixel for pixel; with
-// the layer off its colour is gone) and the saved file is read back by the
-// tool box's graphic-file reader.
+// the layer on again, and after the editor, the picture is the first one
+// pixel for pixel; with the layer off its colour is gone; the picked line
+// is drawn in black) and the saved file is read back by the tool box's
+// graphic-file reader.
 //
 // The test is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
@@ -173,12 +175,33 @@ class RealViewer : public GraphicsFixture {
         return found;
     }
 
+    // Waits for a box or dialog of the program and sends it the key.
+    bool answerBox(Window main, const std::string& key) {
+        Window d = 0;
+        for (int k = 0; k < 100 && d == 0; ++k) {
+            std::this_thread::sleep_for(100ms);
+            d = dialogWindow(main);
+        }
+        return d != 0 && xdotool({"windowfocus", "--sync", std::to_string(d)}) && xdotool({"key", key});
+    }
+    // A click at a point of the screen (Xvfb places the program's dialogs
+    // at the same spot every time) inside the dialog window.
+    bool clickInDialog(Window d, int screenX, int screenY) {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(x_->display(), DefaultRootWindow(x_->display()), d, screenX, screenY, &rx, &ry, &child);
+        const bool ok = xdotool({"mousemove", "--window", std::to_string(d), std::to_string(rx), std::to_string(ry),
+                                 "click", "1"});
+        std::this_thread::sleep_for(300ms);
+        return ok;
+    }
+
     std::unique_ptr<TestFolder> folder_;
     std::unique_ptr<XServer> x_;
     fs::path install_, project_, output_;
 };
 
-TEST_F(RealViewer, ZoomLayersAndSaveInTheRealWindow) {
+TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     x_ = std::make_unique<XServer>(folder_->file("xvfb.txt"));
     if (x_->display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
     const fs::path file = project_ / "isoline" / "plan.tlv";
@@ -238,6 +261,42 @@ TEST_F(RealViewer, ZoomLayersAndSaveInTheRealWindow) {
     const PLATFORM::Raster on = changedFrom(w, off);
     EXPECT_EQ(on, start) << "the map with the layer on again differs from the first one";
 
+    // Pick an object: Edit in the Edit menu, Line in the object kind box,
+    // a press on the first vertex of the roads: the picked line is shown
+    // in black with its vertices marked.
+    ASSERT_TRUE(keys(w, {"Escape", "alt+e", "Down", "Return"}));
+    ASSERT_TRUE(answerBox(w, "Return"));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(roads.x0),
+                         std::to_string(roads.y0 + PLATFORM::kMenuBarHeight), "mousedown", "1", "sleep", "0.2",
+                         "mouseup", "1"}));
+    const PLATFORM::Raster picked = changedFrom(w, on);
+    save(picked, "viewer_picked.png");
+    int64_t roadsInRow = 0, drawnInRow = 0;
+    for (int32_t x = roads.x0; x <= roads.x1; ++x) {
+        roadsInRow += picked.at(x, roads.y0) == colour(kRoads) ? 1 : 0;
+        drawnInRow += picked.at(x, roads.y0) != colour(90) ? 1 : 0;
+    }
+    EXPECT_EQ(roadsInRow, 0);
+    EXPECT_GT(drawnInRow, (roads.x1 - roads.x0) * 9 / 10);
+    EXPECT_EQ(picked.count(colour(kRivers)), start.count(colour(kRivers)));
+    // The edit mode menu (a right click in the map): "save" keeps the line
+    // as it is, taken with the next click in the map; then "Finish
+    // editing" (Escape) in the object kind box: the map as at the start.
+    ASSERT_TRUE(click(w, 700, 580, 3));
+    Window menu = 0;
+    for (int k = 0; k < 50 && menu == 0; ++k) {
+        std::this_thread::sleep_for(100ms);
+        menu = dialogWindow(w);
+    }
+    ASSERT_NE(menu, 0u) << "no edit mode menu";
+    ASSERT_TRUE(clickInDialog(menu, 160, 92));  // "save"
+    ASSERT_TRUE(clickInDialog(menu, 171, 150));  // OK
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(click(w, 700, 580));
+    ASSERT_TRUE(answerBox(w, "Escape"));
+    const PLATFORM::Raster edited = changedFrom(w, picked);
+    EXPECT_EQ(edited, start) << "the map after the editor differs from the first one";
+
     // Save... in the File menu (after Tool...): the save box, the name
     // typed over the proposal, then "saved" confirmed, no second showing,
     // and the file selector cancelled: the viewer and the program end.
@@ -282,13 +341,14 @@ TEST_F(RealViewer, ZoomLayersAndSaveInTheRealWindow) {
     float value = 0.0f;
     std::string text;
     std::vector<std::string> texts, layers;
-    std::vector<double> x(50), y(50), creekY;
+    std::vector<double> x(50), y(50), creekY, roadX;
     for (;;) {
         TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, x, y, 50, status);
         if (np <= 0) break;
         texts.push_back(FIXEDTEXT::trimRight(text));
         layers.push_back(FIXEDTEXT::trimRight(TLV::BLOCK.layer));
         if (texts.back() == "creek") creekY.assign(y.begin(), y.begin() + np);
+        if (texts.back() == "A 4") roadX.assign(x.begin(), x.begin() + np);
     }
     // The frame's text: one letter per layer (coordinate grid, roads,
     // rivers), all shown after the layer came back on.
@@ -296,6 +356,7 @@ TEST_F(RealViewer, ZoomLayersAndSaveInTheRealWindow) {
     EXPECT_EQ(texts[0], "vvv");
     EXPECT_EQ(texts[1], "A 4");
     EXPECT_EQ(layers[1], "roads");
+    EXPECT_EQ(roadX, (std::vector<double>{10, 90}));
     EXPECT_EQ(texts[2], "creek");
     EXPECT_EQ(layers[2], "rivers");
     EXPECT_EQ(creekY, (std::vector<double>{30, 40, 35}));
