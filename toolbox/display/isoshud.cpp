@@ -88,6 +88,17 @@ class Redraw {
         return true;
     }
 
+    // Whether a comment line of the last read names an edit layer
+    // ("*file: " and a name ending in ".edt").
+    static bool editLayerComment() {
+        const int32_t comments = std::clamp(TLV::LINEFILES.comments, 0, 5);
+        for (size_t k = 0; k < static_cast<size_t>(comments); ++k) {
+            const std::string c = FIXEDTEXT::trimRight(TLV::LINEFILES.comment[k]);
+            if (c.rfind("*file: ", 0) == 0 && c.size() >= 4 && c.compare(c.size() - 4, 4, ".edt") == 0) return true;
+        }
+        return false;
+    }
+
     // The axis layers select the axis of the following elements.
     void noteAxis() {
         const std::string& layer = TLV::BLOCK.layer;
@@ -426,13 +437,12 @@ void Redraw::run(std::string_view name, double x0, double x1, double y0, double 
         if (!single_) noteAxis();
         if (titleOrLegend(true)) continue;
         if (e.np > 0 && TLV::ISCOOFRAME(e.np, e.pen, e.value, e.colour, e.type, e.kind)) {
+            // The comment lines of a joined layer file come with its frame
+            // (the reader keeps those of the last read only): an edit layer
+            // is recognised from the frame's and the next element's lines.
+            const bool edited = editLayerComment();
             if (!read(bx, by, position, e, status)) return;
-            const int32_t comments = std::clamp(TLV::LINEFILES.comments, 0, 5);
-            for (size_t k = 0; k < static_cast<size_t>(comments); ++k) {
-                const std::string c = FIXEDTEXT::trimRight(TLV::LINEFILES.comment[k]);
-                if (c.rfind("*file: ", 0) == 0 && c.size() >= 4 && c.compare(c.size() - 4, 4, ".edt") == 0)
-                    TLV::BLOCK.editLayer = true;
-            }
+            if (edited || editLayerComment()) TLV::BLOCK.editLayer = true;
             if (!single_) noteAxis();
             if (titleOrLegend(false)) continue;
         }
