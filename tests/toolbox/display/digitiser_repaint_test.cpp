@@ -20,11 +20,13 @@
 #include "grastate.h"
 #include "isoblk.h"
 #include "isodigi.h"
+#include "isoschac.h"
 #include "isoshud.h"
 #include "isoshug.h"
 #include "memory.h"
 #include "page_fixture.h"
 #include "pagestate.h"
+#include "redraw_hooks.h"
 #include "routine.h"
 #include "tlv_dates.h"
 
@@ -233,6 +235,38 @@ TEST_F(DigitiserRepaint, FailedRepaintEndsTheDigitiser) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[names.size() - 2], "isoshud");
     EXPECT_EQ(names.back(), "isodigid");
+}
+
+// Start-up fills every repaint hook of the display layer's editors and
+// loops, so that none of them draws nothing.
+TEST_F(DigitiserRepaint, StartUpFillsEveryRepaintHook) {
+    EXPECT_NE(DISPLAY::loopServices().diagram, nullptr);
+    EXPECT_NE(DISPLAY::loopServices().diagramWithSecondAxis, nullptr);
+    EXPECT_NE(DISPLAY::redrawServices().map, nullptr);
+    EXPECT_NE(DISPLAY::redrawServices().diagram, nullptr);
+    EXPECT_NE(DISPLAY::redrawServices().timeGraph, nullptr);
+    EXPECT_NE(DISPLAY::digitiserServices().mapRedraw, nullptr);
+    EXPECT_NE(DISPLAY::digitiserServices().sectionRedraw, nullptr);
+    EXPECT_NE(DISPLAY::digitiserServices().diagramRedraw, nullptr);
+    EXPECT_NE(DISPLAY::digitiserServices().timeGraphRedraw, nullptr);
+}
+
+// The editors' repaint of a diagram draws the shown block for the limits
+// given, with steps 0 chosen by the page, and leaves the axis mapping.
+TEST_F(DigitiserRepaint, EditorsRepaintADiagram) {
+    addShown(5, 1, {0, 100, 100, 0, 0}, {0, 0, 50, 50, 0});
+    addShown(2, 3, {10, 90}, {23.3, 23.3});
+    float x0 = 0, x1 = 100, xs = 0, y0 = 0, y1 = 50, ys = 0, z0 = 0, z1 = 10, zs = 0;
+    DRAW.device = kDeviceScreen;
+    int32_t status = -1;
+    DISPLAY::repaintDiagram(file("shown.tlv"), 0.0, kX, 0.0, kY, shownX_, shownY_,
+                            static_cast<int32_t>(shownX_.size()), labelX_, labelY_, 1000, pointX_, pointY_, 1000, x0,
+                            x1, xs, y0, y1, ys, z0, z1, zs, "x", "h", "", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(xs, 0.0f);
+    EXPECT_GT(ys, 0.0f);
+    EXPECT_NEAR(COMPOSE::PAGE.yAxis.factor, kY / (y1 - y0), 1e-9);
+    EXPECT_GT(near(kX * (47.0 - x0) / (x1 - x0), kY * (23.3 - y0) / (y1 - y0), 3), 0);
 }
 
 }  // namespace
