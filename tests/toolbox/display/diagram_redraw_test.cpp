@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "caterror.h"
 #include "display_state.h"
 #include "graprim.h"
+#include "graline.h"
+#include "grdprim.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -40,6 +43,17 @@ std::string layer(char c) { return std::string("\x1b") + c; }
 double px(double x) { return kX * x / 100.0; }
 double py(double y) { return kY * y / 50.0; }
 double pz(double z) { return kY * z / 10.0; }
+
+// A DXF export without a layer table.
+PLOTDEV::BlockWalk withoutLayer() {
+    auto done = std::make_shared<bool>(false);
+    return [done](PLOTDEV::BlockElement& e, int32_t&) {
+        if (*done) return false;
+        *done = true;
+        e = PLOTDEV::BlockElement{"", ""};
+        return true;
+    };
+}
 
 class DiagramRedraw : public PageFixture {
   protected:
@@ -480,6 +494,36 @@ TEST_F(DiagramRedraw, DiagramAsEpsReadByGhostscript) {
             for (size_t c = b + 1; c < columns.size() && !found; ++c)
                 found = std::abs(columns[b] - columns[a] - 225) <= 4 && std::abs(columns[c] - columns[b] - 450) <= 4;
     EXPECT_TRUE(found) << ::testing::PrintToString(columns);
+}
+
+// On DXF the redraw draws neither the frame of the plan window nor the
+// grid lines: the file holds the page's own frame once, and the curve at
+// its page positions, read by GDAL.
+TEST_F(DiagramRedraw, DxfWithoutTheRedrawsFrameReadByGdal) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL's ogrinfo not installed";
+    add(3, 1, -1e38f, 3, 1, 0, "", {10, 50, 90}, {5, 25, 45});
+    DRAW.device = kDeviceDxf;
+    int32_t status = -1;
+    PLOTDEV::GRDLAYER(false, withoutLayer(), status);
+    ASSERT_EQ(status, 0);
+    drawD("plan.tlv", status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    std::string dxf;
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))
+        if (f.path().extension() == ".dxf") dxf = f.path().string();
+    ASSERT_FALSE(dxf.empty());
+    const std::string listing = file("plan.ogr.txt");
+    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", dxf}, listing), 0) << readText(listing);
+    const std::string t = readText(listing);
+    const auto count = [&t](const std::string& what) {
+        int32_t n = 0;
+        for (size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("LINESTRING Z (4500 3000 0,22500 15000 0,40500 27000 0)"), 1);
+    EXPECT_EQ(count("LINESTRING Z (0 0 0,45000 0 0,45000 30000 0,0 30000 0,0 0 0)"), 1);
 }
 
 }  // namespace
