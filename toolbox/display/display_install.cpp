@@ -50,16 +50,23 @@ void digitiserSection(const DigitiserGraphic& g, const Window& view, int32_t& st
             g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, status);
 }
 
-// The editors' repaint of a diagram: the diagram redraw with the second
-// axis (a blank second title draws none).
+// The editors' repaint of a diagram: the redraw the diagram loop showed,
+// ISOSHUD with a second axis title, ISOSHUE without. (With ISOSHUD for a
+// diagram of one axis the repaint would change the page's margins and draw
+// the title and legend layers as curves inside the frame while the user
+// edits.)
 void editorDiagram(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
                    std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
                    int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints, float& xFrom,
                    float& xTo, float& xStep, float& yFrom, float& yTo, float& yStep, float& zFrom, float& zTo,
                    float& zStep, std::string_view xTitle, std::string_view yTitle, std::string_view zTitle,
                    int32_t& status) {
-    ISOSHUD(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, x, y, maxPoints, xFrom,
-            xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, xTitle, yTitle, zTitle, status);
+    if (FIXEDTEXT::isBlank(zTitle))
+        ISOSHUE(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, x, y, maxPoints, xFrom,
+                xTo, xStep, yFrom, yTo, yStep, xTitle, yTitle, status);
+    else
+        ISOSHUD(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, x, y, maxPoints,
+                xFrom, xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, xTitle, yTitle, zTitle, status);
 }
 
 // A text of the digitiser's axis record: length bytes from at, zero bytes
@@ -73,16 +80,15 @@ std::string axisRecordText(std::span<const uint8_t> record, size_t at, size_t le
 
 // The digitiser's repaint of a diagram: the limits of the current zoom
 // entry with steps 0 (round steps chosen by the page), the three titles
-// from the axis record (bytes 0, 32 and 64).
+// from the axis record (bytes 0, 32 and 64), through the editors' repaint.
 void digitiserDiagram(const DigitiserGraphic& g, const Window& full, const std::array<float, 6>& limits,
                       int32_t& status) {
-    double x0 = full[0], x1 = full[1], y0 = full[2], y1 = full[3];
     std::array<float, 6> l = limits;
     float xs = 0.0f, ys = 0.0f, zs = 0.0f;
-    ISOSHUD(g.name, x0, x1, y0, y1, g.shownX, g.shownY, g.shownCapacity, g.labelX, g.labelY, g.labelCapacity,
-            g.pointX, g.pointY, g.pointCapacity, l[0], l[1], xs, l[2], l[3], ys, l[4], l[5], zs,
-            axisRecordText(g.axisRecord, 0, 32), axisRecordText(g.axisRecord, 32, 32),
-            axisRecordText(g.axisRecord, 64, 32), status);
+    editorDiagram(g.name, full[0], full[1], full[2], full[3], g.shownX, g.shownY, g.shownCapacity, g.labelX,
+                  g.labelY, g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, l[0], l[1], xs, l[2], l[3], ys,
+                  l[4], l[5], zs, axisRecordText(g.axisRecord, 0, 32), axisRecordText(g.axisRecord, 32, 32),
+                  axisRecordText(g.axisRecord, 64, 32), status);
 }
 
 // The digitiser's repaint of a time graph: the time origin (bytes 0 to 7)

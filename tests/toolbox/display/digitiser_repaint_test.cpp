@@ -214,6 +214,7 @@ TEST_F(DigitiserRepaint, FailedRepaintEndsTheDigitiser) {
     for (size_t i = 0; i < 6; ++i) VIEW.zoom[i][0] = limits[i];
     VIEW.zoomDepth = 1;
     title(32, "h in m");
+    title(64, "Q in m3/s");
     DRAW.device = kDeviceScreen;
     int32_t status = -1;
     DISPLAY::digitiserServices().diagramRedraw(graphic(), full_, limits, status);
@@ -253,9 +254,20 @@ TEST_F(DigitiserRepaint, StartUpFillsEveryRepaintHook) {
 
 // The editors' repaint of a diagram draws the shown block for the limits
 // given, with steps 0 chosen by the page, and leaves the axis mapping.
+// Without a second axis title it is the diagram the loop showed: the
+// legend layer's entry goes above the frame, not into the diagram at its
+// points.
 TEST_F(DigitiserRepaint, EditorsRepaintADiagram) {
     addShown(5, 1, {0, 100, 100, 0, 0}, {0, 0, 50, 50, 0});
     addShown(2, 3, {10, 90}, {23.3, 23.3});
+    {
+        int32_t status = 0;
+        const std::vector<double> none(1, 0.0);
+        ISOBLKWT(shownX_, shownY_, shownFill_, 0, 0, 0.0f, 0, 0, -1, "\x1br", none, none,
+                 static_cast<int32_t>(shownX_.size()), status);
+        ASSERT_EQ(status, 0);
+    }
+    addShown(2, 6, {10, 90}, {10, 10});
     float x0 = 0, x1 = 100, xs = 0, y0 = 0, y1 = 50, ys = 0, z0 = 0, z1 = 10, zs = 0;
     DRAW.device = kDeviceScreen;
     int32_t status = -1;
@@ -267,6 +279,11 @@ TEST_F(DigitiserRepaint, EditorsRepaintADiagram) {
     EXPECT_GT(ys, 0.0f);
     EXPECT_NEAR(COMPOSE::PAGE.yAxis.factor, kY / (y1 - y0), 1e-9);
     EXPECT_GT(near(kX * (47.0 - x0) / (x1 - x0), kY * (23.3 - y0) / (y1 - y0), 3), 0);
+    EXPECT_EQ(near(kX * (47.0 - x0) / (x1 - x0), kY * (10.0 - y0) / (y1 - y0), 6), 0);
+    EXPECT_EQ(DISPLAY::DIAGRAMREDRAW.legendEntries, 1);
+    int32_t px = 0, py = 0;
+    pixelOf(kX, kY, px, py);
+    EXPECT_GT(raster().count(colour(6), 0, 0, raster().width() - 1, py - 1), 0);  // the sample above the frame
 }
 
 }  // namespace
