@@ -1,6 +1,6 @@
 // Draw chosen in the display loops, as the program installs them: the
 // graphics viewer tool opens a graphic file (a map, a section, a time
-// plot), its display loop shows it with the real redraw, the user chooses
+// plot, a diagram), its display loop shows it with the real redraw, the user chooses
 // Edit > Draw, puts the drawing into a layer of its own, draws a line in
 // the draw dialog, digitises three points with clicks, saves the line from
 // the draw mode menu, finishes drawing and keeps the offered ".drw" name.
@@ -60,7 +60,7 @@ struct Case {
     std::vector<std::string> comments;
     std::array<double, 4> frame;  // x min, x max, y min, y max
     std::vector<std::array<double, 2>> points;
-    bool axisLayer;  // the drawing refers to the y axis (time graphs)
+    bool axisLayer;  // the drawing refers to the y axis (time graphs, diagrams)
 };
 
 class DrawSession : public OptionDialogFixture {
@@ -211,6 +211,8 @@ TEST_F(DrawSession, DrawnLineIsSavedAppendedShownAndKept) {
          false},
         {"time plot", {"*tdim: d", "*ydim: h in m"}, {0.0, 100.0, 0.0, 50.0}, {{20.0, 15.0}, {50.0, 40.0}, {80.0, 15.0}},
          true},
+        {"diagram", {"*xdim: distance in m", "*ydim: h in m"}, {0.0, 100.0, 0.0, 50.0},
+         {{20.0, 15.0}, {50.0, 40.0}, {80.0, 15.0}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
