@@ -1,7 +1,10 @@
 #include "compose_install.h"
 
 #include "grastate.h"
+#include "isograph.h"
 #include "pagestate.h"
+#include "talveron.h"
+#include "tlvtitle.h"
 
 namespace COMPOSE {
 
@@ -28,6 +31,9 @@ void install() {
     TLV::GraphicsServices& services = TLV::graphicsServices();
     services.unsetLabelCorners = unsetLabelCorners;
     services.pageWindowX = pageWindowX;
+    // The launcher's title pass: the title graphic and its display.
+    TLV::titleServices().compose = ISOTITRP;
+    TLV::titleServices().show = ISOGRAPH;
 }
 
 }  // namespace COMPOSE

@@ -121,6 +121,7 @@ struct Loop {
 void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, float s1, float& ss, int32_t& status) {
     status = 0;
     bool edited = false;
+    VIEW.drawingStored = false;
     DRAW.labelBlockSize = (!plot && (MEMNR("isolab") > 0 || MEMNR("isoleg") > 0)) ? 100000 : 0;
     AREABOPN(kScratch, status);
     if (status > 0) {
@@ -196,7 +197,9 @@ void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, fl
                 CATERR(own);
                 return false;
             }
-            edited = edited || TLV::BLOCK.graphicChanged;
+            // A drawing stored into the graphic changes it as an edit does:
+            // the viewer then offers to save it.
+            edited = edited || TLV::BLOCK.graphicChanged || VIEW.drawingStored;
         }
         level = VIEW.zoomDepth;
         if (plot) {

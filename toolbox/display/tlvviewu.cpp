@@ -19,6 +19,7 @@
 #include "isograph.h"
 #include "isoother.h"
 #include "isotitle.h"
+#include "tlvtitle.h"
 #include "memory.h"
 #include "routine.h"
 #include "subsystem.h"
@@ -219,7 +220,19 @@ void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWor
             removeArray(TLVARR::isolab);
             removeArray(TLVARR::isoleg);
             mapOnly();
-            TLV::STARTPICTURE();
+            // The title graphic in the graphic block, shown without a name.
+            {
+                auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
+                auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+                if (status != 0) return fail();
+                int32_t slots = std::min<int32_t>(d1, static_cast<int32_t>(std::min(xs.size(), ys.size())));
+                COMPOSE::ISOTITRP(xs, ys, slots, px, py, kBufferWords, status);
+                if (status != 0) return fail();
+                VIEW.lastRedrawSlots = slots;
+            }
+            TLV::setGraphicFileName("");
+            COMPOSE::ISOGRAPH(xWork, yWork, capacity, status);
+            if (status != 0) return fail();
             VIEWER.startFolder = TLV::projectFolderFor("");
         }
         // 5. The file choice.

@@ -456,6 +456,10 @@ void ISOBLPRD(std::string_view file, std::span<double> xs, std::span<double> ys,
     }
     GEOWORK(caption, 100.0f);
     BLOCK.blockLength = static_cast<int32_t>(last);
+    // A block read anew holds no edit layer of the editor's yet (a redraw
+    // that meets one sets the flag), so that the editor's next drawing is
+    // marked as its own layer file again.
+    BLOCK.editLayer = false;
     if (!storeLines(TLVARR::isolab, c.labels, bytes, rec * kRec, status)) return fail(0);
     if (!storeLines(TLVARR::isoleg, c.legends, bytes, (rec + static_cast<size_t>(records(c.labels, 14))) * kRec, status))
         return fail(0);

@@ -9,6 +9,7 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "tlv_isoblnap.h"
@@ -399,10 +400,39 @@ void ISOLIVSP(std::string_view file, std::span<double> x, std::span<double> y, i
     BLOCK.blockLength = target.position;
 }
 
+namespace {
+
+// The position of a block's end header, where its element walk stops (the
+// arrays' end for a block without one). Only headers are read: the walk
+// changes no shared state.
+int32_t endHeader(std::span<const double> xs, std::span<const double> ys) {
+    const auto size = static_cast<int64_t>(std::min(xs.size(), ys.size()));
+    int64_t p = 0;
+    while (p + GRAFBLOCK::kHeaderSlots <= size) {
+        const GRAFBLOCK::Header h = GRAFBLOCK::readHeader(xs, static_cast<size_t>(p));
+        if (GRAFBLOCK::isEndHeader(h)) break;
+        const int64_t points = std::max(h.np, 0);
+        if (h.kind == GRAFBLOCK::kCommentKind)
+            p += GRAFBLOCK::kCommentSlots;
+        else if (h.kind == GRAFBLOCK::kControlKind)
+            p += GRAFBLOCK::kHeaderSlots + points;
+        else
+            p += GRAFBLOCK::kHeaderSlots + 4 * GRAFBLOCK::textBlocks(h.kind, h.pen) + points;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(p, INT32_MAX));
+}
+
+}  // namespace
+
 void ISOBLKSP(std::span<double> sx, std::span<double> sy, std::span<double> x, std::span<double> y, int32_t maxPoints,
               std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status) {
     status = 0;
-    BlockTarget target{xs, ys, BLOCK.blockLength, capacity, g_lastEditLayer};
+    // The elements go where the shown block's element walk stops, at its end
+    // header: a block read from a graphic file has the file's slot count as
+    // its length, which lies behind that end header, and elements written
+    // there would never be read again.
+    const int32_t end = endHeader(xs, ys);
+    BlockTarget target{xs, ys, end, capacity, g_lastEditLayer};
     int32_t p = 0;
     for (;;) {
         Element e;

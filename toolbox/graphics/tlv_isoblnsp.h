@@ -49,8 +49,11 @@ void ISOTOPSP(std::string_view graphic, double xmin, double xmax, double ymin, d
 void ISOTOPSK(std::string_view graphic, double xmin, double xmax, double ymin, double ymax, bool& topDone,
               std::span<double> xs, std::span<double> ys, int32_t& position, int32_t capacity, std::span<double> x,
               std::span<double> y, int32_t maxPoints, int32_t& status);
-// Appends the editor's block to the graphic block behind its length as its
-// edit layer ("*file: iso.edt"); the editor's block is left empty.
+// Appends the editor's block to the graphic block as its edit layer
+// ("*file: iso.edt"), from the graphic block's end header on (where every
+// reader of the block stops, also when the block length counts further, as
+// after a graphic file was read); the block length becomes the position
+// after the appended elements and the editor's block is left empty.
 void ISOBLKSP(std::span<double> sx, std::span<double> sy, std::span<double> x, std::span<double> y, int32_t maxPoints,
               std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& status);
 // Forgets the layer name ISOBLKSP wrote last (tests).

@@ -65,12 +65,15 @@ void deleteArrays() {
     deleteArray(TLVARR::isoygraf);
 }
 
-// The title graphic of a pass; its block fill is 0 until the plot
-// composition composes it into the graphic block.
+// The launcher's own title picture; the graphic block stays empty.
 void drawTitle() {
     STARTPICTURE();
     PLOT.graphicBlockFill = 0;
     GRWSTATUS(14);
+}
+
+std::span<double> doubles(std::span<int64_t> words) {
+    return {reinterpret_cast<double*>(words.data()), words.size()};
 }
 
 // A failure inside a pass: the traceback (its box), then the catalog
@@ -142,9 +145,11 @@ Pass commandLinePass() {
             if (!skip) {
                 setGraphicFileName("tlvtools");
                 PLATFORM::setTitle("tlvtools");
-                drawTitle();
+                TITLEPASS(false, status);
             }
-            if (measured) {
+            if (status != 0) {
+                // The title graphic failed: nothing more of this run.
+            } else if (measured) {
                 ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
                 runTool(7, arguments, status);
                 if (status == 0) AREABCLS("isotiprd", status);
@@ -176,14 +181,24 @@ void interactivePass(int32_t& status) {
     AREABOPN("isotiprd", status);
     if (status != 0) return;
     if (!defineArrays(LAUNCH.normalBlockSize, status)) return;
-    TITLEDISPLAY();
+    // A title graphic that cannot be shown is reported with the traceback
+    // and the launcher's own picture takes its place, so that the File menu
+    // stays at hand: a failed pass would only fail again in the next one.
+    const auto title = [&status] {
+        TITLEPASS(true, status);
+        if (status == 0) return;
+        passFailed();
+        status = 0;
+        TITLEDISPLAY();
+    };
+    title();
     // The project dialog as often as the user asks for it in this pass.
     while (REQUESTS.project && !REQUESTS.exit) {
         TLVPROJ(status);
         if (status != 0) return;
         REQUESTS.project = false;
         ISOFALTER_RESET();
-        TITLEDISPLAY();
+        title();
     }
     AREABCLS("isotiprd", status);
     if (status != 0 || !REQUESTS.tool) return;
@@ -420,6 +435,36 @@ void TITLEDISPLAY() {
             GRAMAR(x, y, 2, 2);
         }
     }
+}
+
+TitleServices& titleServices() {
+    static TitleServices services;
+    return services;
+}
+
+void TITLEPASS(bool wait, int32_t& status) {
+    status = 0;
+    const TitleServices& s = titleServices();
+    if (s.compose == nullptr || s.show == nullptr) {
+        if (wait)
+            TITLEDISPLAY();
+        else
+            drawTitle();
+        return;
+    }
+    {
+        auto xs = MEMORYMOD::lockView<double>(TLVARR::isoxgraf, status);
+        auto ys = MEMORYMOD::lockView<double>(TLVARR::isoygraf, status);
+        if (status != 0) return;
+        int32_t slots = static_cast<int32_t>(std::min<size_t>(std::min(xs.size(), ys.size()), INT32_MAX));
+        const std::span<double> x = doubles(LAUNCH.titleWork1), y = doubles(LAUNCH.titleWork2);
+        s.compose(xs, ys, slots, x, y, static_cast<int32_t>(std::min(x.size(), y.size())), status);
+        if (status != 0) return;
+        PLOT.graphicBlockFill = slots;
+    }
+    GRWSTATUS(14);
+    const std::span<double> a = doubles(LAUNCH.workA), b = doubles(LAUNCH.workB);
+    s.show(a, b, static_cast<int32_t>(std::min(a.size(), b.size())), status);
 }
 
 int TALVERON(int argc, const char* const* argv) {

@@ -35,9 +35,9 @@
 // closes the memory store, so that no named array outlives a tool. A
 // failure inside a pass shows the traceback and the next pass starts; the
 // loop ends with a pass in which the exit request is set (a tool that ran
-// without error clears it). The title graphic is drawn by STARTPICTURE and
-// shown by TITLEDISPLAY until the plot composition and its display loops
-// take these over.
+// without error clears it). The title graphic is composed and shown by the
+// plot composition and its display loops (TitleServices below); without
+// them it is drawn by STARTPICTURE and shown by TITLEDISPLAY.
 //
 // At the end the window closes without asking, the traceback is cleared
 // and the work area released.
@@ -75,5 +75,30 @@ void STARTPICTURE();
 // (or no input can come): clicks on it are marked, a character height or
 // F5 redraws it.
 void TITLEDISPLAY();
+
+// The title graphic of the plot composition, which lies above the launcher:
+// compose writes the title graphic into the graphic block (ISOTITRP: block
+// X, Y, slots in: capacity, out: used; point buffers and their length),
+// show shows the graphic block in the viewer of its plot kind (ISOGRAPH:
+// the viewer's two work arrays and their length). The plot composition
+// fills both at start-up. Left empty (the launcher without the layers
+// above it), the launcher draws its own picture (STARTPICTURE) and waits on
+// it (TITLEDISPLAY).
+struct TitleServices {
+    void (*compose)(std::span<double> xs, std::span<double> ys, int32_t& slots, std::span<double> x,
+                    std::span<double> y, int32_t maxPoints, int32_t& status) = nullptr;
+    void (*show)(std::span<double> a, std::span<double> b, int32_t length, int32_t& status) = nullptr;
+};
+TitleServices& titleServices();
+
+// The title pass of the main loop: the title graphic composed into the
+// graphic block (isoxgraf, isoygraf, defined and locked by the caller) with
+// the title work arrays, its fill recorded, the menus in their title state
+// (14) and the graphic shown under the graphic file name set by the caller
+// (blank: the viewer's idle picture, which waits for the File menu;
+// "tlvtools": shown once) with the tool work arrays A and B. Without the
+// plot composition the launcher's own picture: drawn, and waited on when
+// wait is set. status positive after a failure of either step.
+void TITLEPASS(bool wait, int32_t& status);
 
 }  // namespace TLV

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "area.h"
@@ -23,7 +24,9 @@
 #include "isograph.h"
 #include "launcher_fixture.h"
 #include "memory.h"
+#include "pagestate.h"
 #include "tlv_arrays.h"
+#include "tlvtitle.h"
 #include "tlvtools.h"
 #include "tlvviewu.h"
 #include "traceback_names.h"
@@ -43,12 +46,16 @@ struct Seen {
     std::vector<std::string> names;
     bool change = false;       // the viewer changes the graphic
     bool saveRequest = false;  // the viewer asks to save (File > Save...)
+    bool projectRequest = false;  // File > Project... in the first display
+    std::vector<std::vector<double>> blocks;  // the X slots of each graphic shown
 };
 Seen g_seen;
 
 void record(const char* kind, GraphicView& v, int32_t& status) {
     g_seen.kinds += kind;
     g_seen.names.push_back(FIXEDTEXT::trimRight(v.name));
+    g_seen.blocks.emplace_back(v.blockX.begin(), v.blockX.end());
+    if (g_seen.projectRequest && g_seen.kinds.size() == 1) TLV::REQUESTS.project = true;
     if (g_seen.change) TLV::BLOCK.graphicChanged = true;
     if (g_seen.saveRequest) TLV::REQUESTS.save = true;
     status = 0;
@@ -170,6 +177,35 @@ TEST_F(Viewer, PlotKindComesFromTheCommentLines) {
     }
 }
 
+// A whole run: a diagram graphic file written by the graphic-file writer,
+// opened by the viewer, dispatched by its "*xdim:" line to the diagram
+// loop of the display layer, which draws it through the diagram redraw.
+// The line from (10, 10) to (90, 40) passes (30, 17.5), which lies at page
+// (13500, 10500) on the page frame 45000 x 30000 for the frame's extent
+// 0..100 x 0..50. A click at the full view ends the display.
+TEST_F(Viewer, DiagramFileShownThroughTheDiagramRedraw) {
+    DISPLAY::install();
+    const fs::path file = folder_ / "curve.tlv";
+    writeGraphic(file, {"*xdim: x in m", "*ydim: h in m"});
+    int64_t onLine = -1, linePixels = -1;
+    look([this, &onLine, &linePixels] {
+        const auto r = raster();
+        int32_t px = 0, py = 0;
+        pixelOf(13500.0, 10500.0, px, py);
+        onLine = 0;
+        for (int32_t d = -2; d <= 2; ++d) onLine += r.inside(px, py + d) && r.at(px, py + d) == colour(3) ? 1 : 0;
+        linePixels = r.count(colour(3));
+        window().click(px, py);
+        window().click(px, py);
+    });
+    EXPECT_EQ(run(file.string()), 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_GT(onLine, 0);
+    EXPECT_GT(linePixels, 100);
+    EXPECT_NEAR(COMPOSE::PAGE.xAxis.factor, 450.0, 1e-9);
+    EXPECT_NEAR(COMPOSE::PAGE.yAxis.factor, 600.0, 1e-9);
+    EXPECT_TRUE(screen().boxes.empty());  // no "not available"
+}
+
 TEST_F(Viewer, FilesAreChosenInTheSelectorUntilCancelled) {
     writeGraphic(folder_ / "one.tlv", {"*title: one"});
     writeGraphic(folder_ / "two.tlv", {"*title: two"});
@@ -280,6 +316,34 @@ TEST_F(Viewer, FailedSaveKeepsTheGraphicAndShowsItAgain) {
     EXPECT_EQ(g_seen.kinds, "KK");
     EXPECT_FALSE(fs::exists(folder_ / "missing" / "copy.tlv"));
     EXPECT_EQ(fs::file_size(file), before);
+}
+
+// File > Project... during a display: the project dialog, then the title
+// graphic composed into the graphic block and shown without a name, then
+// the file selector of the new project.
+TEST_F(Viewer, ProjectChangeShowsTheTitleGraphic) {
+    project("p2");
+    INSTALL.rootFolder = root_.string();
+    const fs::path file = folder_ / "plan.tlv";
+    writeGraphic(file, {"*title: plan"});
+    g_seen.projectRequest = true;
+    select(1004, 2);  // p2
+    ok();
+    EXPECT_EQ(run(file.string()), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(INSTALL.projectCode), "p2");
+    ASSERT_EQ(g_seen.kinds, "KK");
+    EXPECT_EQ(g_seen.names[1], "");
+    // The block shown second is the title graphic as composed on its own.
+    std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0), x(32767), y(32767);
+    int32_t slots = kSlots, status = 0;
+    COMPOSE::ISOTITRP(xs, ys, slots, x, y, 32767, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_GE(g_seen.blocks[1].size(), static_cast<size_t>(slots));
+    EXPECT_EQ(std::memcmp(g_seen.blocks[1].data(), xs.data(), static_cast<size_t>(slots) * sizeof(double)), 0);
+    EXPECT_EQ(DISPLAY::VIEW.lastRedrawSlots, slots);
+    EXPECT_NE(std::memcmp(g_seen.blocks[0].data(), xs.data(), static_cast<size_t>(slots) * sizeof(double)), 0);
+    // The selector then starts in the new project's folder.
+    EXPECT_EQ(DISPLAY::VIEWER.startFolder, (root_ / "p2").string() + "/");
 }
 
 TEST_F(Viewer, SaveProposal) {

@@ -272,6 +272,48 @@ TEST_F(LayerSpool, EditorsSideFileAndBlock) {
     EXPECT_TRUE(e.back().comments.empty() || e.back().comments[0] != "*file: iso.edt");
 }
 
+// The block length of a block read from a graphic file counts the file's
+// slots, which go beyond the block's end header; a length that lags behind
+// would overwrite elements. Either way the editor's elements follow the
+// last element of the block, where its readers find them.
+TEST_F(LayerSpool, EditorsBlockFollowsTheLastElementWhateverTheBlockLength) {
+    for (const int32_t offset : {0, 5, 40, -6}) {
+        SCOPED_TRACE(offset);
+        std::vector<double> bx(400), by(400), sx(100), sy(100), px(20), py(20);
+        int32_t end = 0, status = 0;
+        ISOBLKWT(bx, by, end, 5, 1, -1e38f, 1, 0, 0, "", std::vector<double>{0, 9, 9, 0, 0},
+                 std::vector<double>{0, 0, 9, 9, 0}, 400, status);
+        ISOBLKWT(bx, by, end, 2, 1, -1e38f, 2, 0, 0, "given", std::vector<double>{1, 2}, std::vector<double>{3, 4},
+                 400, status);
+        ASSERT_EQ(status, 0);
+        // What a graphic file read leaves behind its end header.
+        for (size_t k = static_cast<size_t>(end) + 4; k < 400; ++k) bx[k] = 7.0;
+        int32_t p = 0;
+        ISOBLKWT(sx, sy, p, 2, 1, -1e38f, 4, 0, 0, "drawn", std::vector<double>{7, 8}, std::vector<double>{9, 10}, 100,
+                 status);
+        BLOCK.blockLength = end + offset;
+        BLOCK.editLayer = false;
+        BLOCK.section = false;
+        LINEFILES.comments = 0;
+        resetLayerSpool();
+        ISOBLKSP(sx, sy, px, py, 20, bx, by, 400, status);
+        ASSERT_EQ(status, 0);
+        int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text;
+        std::vector<std::string> texts;
+        for (;;) {
+            ISOBLKRD(bx, by, position, np, pen, value, first, second, kind, text, px, py, 20, status);
+            if (np <= 0) break;
+            texts.push_back(FIXEDTEXT::trimRight(text));
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"", "given", "drawn"}));
+        EXPECT_DOUBLE_EQ(px[1], 8.0);
+        // The length now ends at the block's new end header.
+        EXPECT_TRUE(GRAFBLOCK::isEndHeader(GRAFBLOCK::readHeader(bx, static_cast<size_t>(BLOCK.blockLength))));
+    }
+}
+
 TEST_F(LayerSpool, LabelFileChecked) {
     // Line 5 must begin with "+".
     text("plan.lab", "+a\nn\nn\nn\nn\nn\nn\nn\nn\nn\nn\nn\nn\n+c\nn\nn\n+d\nn\n+e\nn\n+f\n");

@@ -1,0 +1,365 @@
+// The graphics viewer tool in the real window: the test starts its own X
+// server (Xvfb), starts talveron on a graphic file of a project (the viewer
+// runs on it and the program ends after it), and works with the mouse and
+// the keyboard through xdotool as a user would: it zooms into a dragged
+// rectangle and back out with a right click, switches the layer "rivers"
+// off and on again from the Layer menu (F5 redraws), picks the line
+// "roads" in the graphic editor and leaves it as it is, and saves the
+// graphic from the File menu under a new name in the save box. Screenshots of the graphics window, taken through the
+// X server, go to build/test/test-output/display/; the pictures are checked
+// against each other (zoomed in, the line is longer; zoomed back, and with
+// the layer on again, and after the editor, the picture is the first one
+// pixel for pixel; with the layer off its colour is gone; the picked line
+// is drawn in black) and the saved file is read back by the tool box's
+// graphic-file reader.
+//
+// The test is skipped only when no X server can be started at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "fixedtext.h"
+#include "graphic_block.h"
+#include "graphics_fixture.h"
+#include "isoblk.h"
+#include "isoblnwt.h"
+#include "isoblp.h"
+#include "plt_fltk.h"
+#include "test_folder.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xtest::Process;
+using xtest::XServer;
+
+constexpr int32_t kSlots = 2000;
+constexpr int32_t kRoads = 2, kRivers = 3;  // the colours of the two layers
+
+struct Box {
+    int32_t x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < x0; }
+};
+
+class RealViewer : public GraphicsFixture {
+  protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        folder_ = std::make_unique<TestFolder>("realview");
+        install_ = folder_->path() / "talveron";
+        project_ = install_ / "proj1";
+        fs::create_directories(project_ / "isoline");
+        writeContent(install_ / "talveron.cfg", "talveron\n" + install_.string() +
+                                                    "\n512\nno\nx\nno\nnotepad\n\nno\nv1\nno\nno\n12\n3\nenglish\nyes\n");
+        for (const char* sub : {"database", "result", "save", "tmp"}) fs::create_directories(project_ / sub);
+        writeContent(project_ / "filname", "geodbs   " + (project_ / "database").string() + "\ngeoout   " +
+                                               (project_ / "result").string() + "\ngeosav   " +
+                                               (project_ / "save").string() + "\ngeotmp   " +
+                                               (project_ / "tmp").string() + "\nmemory   64\n");
+        // The screen's palette as the program sets it up, for colour().
+        openPixelScreen();
+        output_ = fs::path(VELDRA_TEST_OUTPUT) / "display";
+        fs::create_directories(output_);
+    }
+    void TearDown() override {
+        folder_.reset();
+        GraphicsFixture::TearDown();
+    }
+    // The map 0..100 x 0..50: its frame, the layer "roads" with a line of
+    // colour 2 and the layer "rivers" with a line of colour 3.
+    void writeMap(const fs::path& file) {
+        std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0);
+        TLV::LINEFILES.comments = 1;
+        TLV::LINEFILES.comment[0] = FIXEDTEXT::fit("*title: Plan", 72);
+        int32_t p = 0, status = 0;
+        TLV::ISOBLKWT(xs, ys, p, 5, 1, -1.0e38f, 1, 0, 0, "", std::vector<double>{0, 100, 100, 0, 0},
+                      std::vector<double>{0, 0, 50, 50, 0}, kSlots, status);
+        TLV::ISOBLKWT(xs, ys, p, 0, 0, 0.0f, 0, 0, GRAFBLOCK::kControlKind, "roads", {}, {}, kSlots, status);
+        TLV::ISOBLKWT(xs, ys, p, 2, 1, -1.0e38f, kRoads, 1, 0, "A 4", std::vector<double>{10, 90},
+                      std::vector<double>{15, 15}, kSlots, status);
+        TLV::ISOBLKWT(xs, ys, p, 0, 0, 0.0f, 0, 0, GRAFBLOCK::kControlKind, "rivers", {}, {}, kSlots, status);
+        TLV::ISOBLKWT(xs, ys, p, 3, 1, -1.0e38f, kRivers, 1, 0, "creek", std::vector<double>{10, 50, 90},
+                      std::vector<double>{30, 40, 35}, kSlots, status);
+        ASSERT_EQ(status, 0);
+        TLV::ISOBLPWT(file.string(), xs, ys, p + 5, status);
+        ASSERT_EQ(status, 0);
+        TLV::LINEFILES.comments = 0;
+    }
+    bool xdotool(const std::vector<std::string>& arguments) {
+        return xtest::xdotool(*x_, arguments, folder_->file("xdotool.txt"));
+    }
+    // Keys to the program's window (given the focus first).
+    bool keys(Window w, const std::vector<std::string>& k) {
+        if (!xdotool({"windowfocus", "--sync", std::to_string(w)})) return false;
+        std::vector<std::string> a{"key", "--delay", "300"};
+        a.insert(a.end(), k.begin(), k.end());
+        return xdotool(a);
+    }
+    // Keys to whatever window has the focus (a dialog of the program).
+    bool keysToFocus(const std::vector<std::string>& k) {
+        std::vector<std::string> a{"key", "--delay", "300"};
+        a.insert(a.end(), k.begin(), k.end());
+        return xdotool(a);
+    }
+    PLATFORM::Raster shot(Window w) {
+        return x_->capture(w, 0, PLATFORM::kMenuBarHeight, 1024, 768);
+    }
+    // Waits until the window's picture holds still for a while (and is no
+    // blank window), then returns it.
+    PLATFORM::Raster settled(Window w) {
+        PLATFORM::Raster last = shot(w);
+        int same = 0;
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(300ms);
+            PLATFORM::Raster now = shot(w);
+            if (now == last && now.width() > 0 && drawnPixels(now) > 1000) {
+                if (++same >= 3) return now;
+            } else {
+                same = 0;
+            }
+            last = std::move(now);
+        }
+        return last;
+    }
+    // Waits until the picture differs from the one given, then settles.
+    PLATFORM::Raster changedFrom(Window w, const PLATFORM::Raster& before) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < end && shot(w) == before) std::this_thread::sleep_for(200ms);
+        return settled(w);
+    }
+    // The extent of a line of the colour: the row that holds most of its
+    // pixels (a line drawn across the map, not a symbol or a letter), and
+    // the first and last pixel of the colour in that row.
+    static Box lineOf(const PLATFORM::Raster& r, PLATFORM::Pixel c) {
+        Box b;
+        int32_t most = 0;
+        for (int32_t y = 0; y < r.height(); ++y) {
+            int32_t n = 0, first = -1, last = -1;
+            for (int32_t x = 0; x < r.width(); ++x)
+                if (r.at(x, y) == c) {
+                    ++n;
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            if (n > most) most = n, b.x0 = first, b.x1 = last, b.y0 = b.y1 = y;
+        }
+        return b;
+    }
+    void save(const PLATFORM::Raster& r, const std::string& name) {
+        EXPECT_TRUE(r.writePng((output_ / name).string())) << name;
+    }
+    bool click(Window w, int32_t px, int32_t py, int button = 1) {
+        return xdotool({"mousemove", "--window", std::to_string(w), std::to_string(px),
+                        std::to_string(py + PLATFORM::kMenuBarHeight), "click", std::to_string(button)});
+    }
+
+    // A shown top-level window of the program other than its main window
+    // and the progress window: a box or dialog; 0 when there is none.
+    Window dialogWindow(Window main) {
+        Display* d = x_->display();
+        Window root = DefaultRootWindow(d), parent = 0, *children = nullptr, found = 0;
+        unsigned int n = 0;
+        if (XQueryTree(d, root, &root, &parent, &children, &n) == 0) return 0;
+        for (unsigned int k = 0; k < n && found == 0; ++k) {
+            char* name = nullptr;
+            if (children[k] == main || XFetchName(d, children[k], &name) == 0 || name == nullptr) continue;
+            if (std::string(name) != "Fortschrittsanzeige" && x_->viewable(children[k])) found = children[k];
+            XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    // Waits for a box or dialog of the program and sends it the key.
+    bool answerBox(Window main, const std::string& key) {
+        Window d = 0;
+        for (int k = 0; k < 100 && d == 0; ++k) {
+            std::this_thread::sleep_for(100ms);
+            d = dialogWindow(main);
+        }
+        return d != 0 && xdotool({"windowfocus", "--sync", std::to_string(d)}) && xdotool({"key", key});
+    }
+    // A click at a point of the screen (Xvfb places the program's dialogs
+    // at the same spot every time) inside the dialog window.
+    bool clickInDialog(Window d, int screenX, int screenY) {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(x_->display(), DefaultRootWindow(x_->display()), d, screenX, screenY, &rx, &ry, &child);
+        const bool ok = xdotool({"mousemove", "--window", std::to_string(d), std::to_string(rx), std::to_string(ry),
+                                 "click", "1"});
+        std::this_thread::sleep_for(300ms);
+        return ok;
+    }
+
+    std::unique_ptr<TestFolder> folder_;
+    std::unique_ptr<XServer> x_;
+    fs::path install_, project_, output_;
+};
+
+TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
+    x_ = std::make_unique<XServer>(folder_->file("xvfb.txt"));
+    if (x_->display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const fs::path file = project_ / "isoline" / "plan.tlv";
+    writeMap(file);
+    const fs::path saved = project_ / "isoline" / "saved.tlv";
+
+    const std::string output = folder_->file("talveron.txt");
+    Process program({TALVERON_PROGRAM, file.string()},
+                    {"DISPLAY=" + x_->name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(), output);
+    ASSERT_TRUE(program.started());
+    Window w = 0;
+    for (int k = 0; k < 600 && w == 0 && program.running(); ++k) {
+        std::this_thread::sleep_for(50ms);
+        w = x_->find("Project: proj1");
+    }
+    ASSERT_NE(w, 0u) << "no window; the program wrote: " << fileContent(output);
+
+    // The map as the viewer shows it.
+    const PLATFORM::Raster start = settled(w);
+    save(start, "viewer_start.png");
+    const Box roads = lineOf(start, colour(kRoads));
+    const Box rivers = lineOf(start, colour(kRivers));
+    ASSERT_FALSE(roads.empty()) << "the roads are not shown";
+    ASSERT_FALSE(rivers.empty()) << "the rivers are not shown";
+    const int64_t roadPixels = start.count(colour(kRoads));
+
+    // Zoom: a rectangle around the left half of the roads, dragged with the
+    // button held; the line then runs across more of the window.
+    const int32_t mx = (roads.x0 + roads.x1) / 2;
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(roads.x0 - 30),
+                         std::to_string(roads.y0 - 80 + PLATFORM::kMenuBarHeight), "mousedown", "1", "sleep", "0.8",
+                         "mousemove", "--window", std::to_string(w), std::to_string(mx),
+                         std::to_string(roads.y1 + 80 + PLATFORM::kMenuBarHeight), "sleep", "0.3", "mouseup", "1"}))
+        << fileContent(folder_->file("xdotool.txt"));
+    const PLATFORM::Raster zoomed = changedFrom(w, start);
+    save(zoomed, "viewer_zoomed.png");
+    // The rectangle ends in the middle of the line, about half the map's
+    // width: the half of the line still shown runs across at least as many
+    // pixels as the whole line did.
+    const Box zoomedRoads = lineOf(zoomed, colour(kRoads));
+    EXPECT_GE(zoomedRoads.x1 - zoomedRoads.x0, roads.x1 - roads.x0);
+    EXPECT_GT(zoomedRoads.x0, roads.x0);
+
+    // Zoom back: a right click shows the full map again, as it was.
+    ASSERT_TRUE(click(w, 512, 384, 3));
+    const PLATFORM::Raster back = changedFrom(w, zoomed);
+    EXPECT_EQ(back, start) << "the full map after zooming back differs from the first one";
+
+    // The Layer menu: "rivers" (after the coordinate grid and "roads") off,
+    // F5 redraws without it; on again, and F5 shows the first picture.
+    ASSERT_TRUE(keys(w, {"Escape", "alt+l", "Down", "Down", "Down", "Return", "F5"}));
+    const PLATFORM::Raster off = changedFrom(w, back);
+    save(off, "viewer_layer_off.png");
+    EXPECT_EQ(off.count(colour(kRivers)), 0);
+    EXPECT_EQ(off.count(colour(kRoads)), roadPixels);
+    ASSERT_TRUE(keys(w, {"Escape", "alt+l", "Down", "Down", "Down", "Return", "F5"}));
+    const PLATFORM::Raster on = changedFrom(w, off);
+    EXPECT_EQ(on, start) << "the map with the layer on again differs from the first one";
+
+    // Pick an object: Edit in the Edit menu, Line in the object kind box,
+    // a press on the first vertex of the roads: the picked line is shown
+    // in black with its vertices marked.
+    ASSERT_TRUE(keys(w, {"Escape", "alt+e", "Down", "Return"}));
+    ASSERT_TRUE(answerBox(w, "Return"));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(roads.x0),
+                         std::to_string(roads.y0 + PLATFORM::kMenuBarHeight), "mousedown", "1", "sleep", "0.2",
+                         "mouseup", "1"}));
+    const PLATFORM::Raster picked = changedFrom(w, on);
+    save(picked, "viewer_picked.png");
+    int64_t roadsInRow = 0, drawnInRow = 0;
+    for (int32_t x = roads.x0; x <= roads.x1; ++x) {
+        roadsInRow += picked.at(x, roads.y0) == colour(kRoads) ? 1 : 0;
+        drawnInRow += picked.at(x, roads.y0) != colour(90) ? 1 : 0;
+    }
+    EXPECT_EQ(roadsInRow, 0);
+    EXPECT_GT(drawnInRow, (roads.x1 - roads.x0) * 9 / 10);
+    EXPECT_EQ(picked.count(colour(kRivers)), start.count(colour(kRivers)));
+    // The edit mode menu (a right click in the map): "save" keeps the line
+    // as it is, taken with the next click in the map; then "Finish
+    // editing" (Escape) in the object kind box: the map as at the start.
+    ASSERT_TRUE(click(w, 700, 580, 3));
+    Window menu = 0;
+    for (int k = 0; k < 50 && menu == 0; ++k) {
+        std::this_thread::sleep_for(100ms);
+        menu = dialogWindow(w);
+    }
+    ASSERT_NE(menu, 0u) << "no edit mode menu";
+    ASSERT_TRUE(clickInDialog(menu, 160, 92));  // "save"
+    ASSERT_TRUE(clickInDialog(menu, 171, 150));  // OK
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(click(w, 700, 580));
+    ASSERT_TRUE(answerBox(w, "Escape"));
+    const PLATFORM::Raster edited = changedFrom(w, picked);
+    EXPECT_EQ(edited, start) << "the map after the editor differs from the first one";
+
+    // Save... in the File menu (after Tool...): the save box, the name
+    // typed over the proposal, then "saved" confirmed, no second showing,
+    // and the file selector cancelled: the viewer and the program end.
+    ASSERT_TRUE(keys(w, {"Escape", "alt+f", "Down", "Down", "Return"}));
+    // The save box: the name typed over the proposal in its name field.
+    Window box = 0;
+    for (int k = 0; k < 100 && box == 0; ++k) {
+        std::this_thread::sleep_for(100ms);
+        box = x_->find("TALVERON file selector box");
+    }
+    ASSERT_NE(box, 0u) << "no save box; the program wrote: " << fileContent(output);
+    save(x_->capture(DefaultRootWindow(x_->display()), 0, 0, 1280, 1024), "viewer_save_box.png");
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(box)}));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(box), "100", "40", "click", "1"}));
+    ASSERT_TRUE(keysToFocus({"ctrl+a", "BackSpace"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", saved.filename().string()}));
+    ASSERT_TRUE(keysToFocus({"Return"}));
+    // The save's confirmation box on the screen.
+    for (int k = 0; k < 50 && dialogWindow(w) == 0; ++k) std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(300ms);
+    save(x_->capture(DefaultRootWindow(x_->display()), 0, 0, 1280, 1024), "viewer_saved.png");
+    // Then "saved" confirmed, no to showing the graphic once more, and the
+    // file selector cancelled: each box in turn answered with Escape.
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 20 && exitCode < 0; ++attempt) {
+        if (const Window d = dialogWindow(w); d != 0) {
+            xdotool({"windowfocus", "--sync", std::to_string(d)});
+            xdotool({"key", "Escape"});
+        }
+        exitCode = program.wait(1s);
+    }
+    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+
+    // The saved graphic read back: the frame with both layers shown, the
+    // two lines with their points.
+    ASSERT_TRUE(fs::exists(saved)) << "the program wrote: " << fileContent(output);
+    std::vector<double> xs(kSlots), ys(kSlots), xp(50), yp(50);
+    int32_t count = kSlots, status = 0;
+    TLV::ISOBLPRD(saved.string(), xs, ys, count, xp, yp, 50, status);
+    ASSERT_EQ(status, 0);
+    int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    float value = 0.0f;
+    std::string text;
+    std::vector<std::string> texts, layers;
+    std::vector<double> x(50), y(50), creekY, roadX;
+    for (;;) {
+        TLV::ISOBLKRD(xs, ys, position, np, pen, value, first, second, kind, text, x, y, 50, status);
+        if (np <= 0) break;
+        texts.push_back(FIXEDTEXT::trimRight(text));
+        layers.push_back(FIXEDTEXT::trimRight(TLV::BLOCK.layer));
+        if (texts.back() == "creek") creekY.assign(y.begin(), y.begin() + np);
+        if (texts.back() == "A 4") roadX.assign(x.begin(), x.begin() + np);
+    }
+    // The frame's text: one letter per layer (coordinate grid, roads,
+    // rivers), all shown after the layer came back on.
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "vvv");
+    EXPECT_EQ(texts[1], "A 4");
+    EXPECT_EQ(layers[1], "roads");
+    EXPECT_EQ(roadX, (std::vector<double>{10, 90}));
+    EXPECT_EQ(texts[2], "creek");
+    EXPECT_EQ(layers[2], "rivers");
+    EXPECT_EQ(creekY, (std::vector<double>{30, 40, 35}));
+}
+
+}  // namespace
