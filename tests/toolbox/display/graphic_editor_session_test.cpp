@@ -5,8 +5,9 @@
 // between), deletes an observation well, finishes, and saves the graphic;
 // the graphic block after the editor and the saved file read back by the
 // tool box's own reader hold the changes. A save that fails keeps the
-// edited graphic, which is saved on the next try. The same editing from the
-// Edit menu of the section display loop.
+// edited graphic, which is saved on the next try. An observation well
+// added through the Draw menu is deleted through the Edit menu. The same
+// editing from the Edit menu of the section display loop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "isoblk.h"
 #include "isoblnwt.h"
 #include "isoblp.h"
+#include "tlv_isoblnrd.h"
 #include "isograph.h"
 #include "isoschac.h"
 #include "isoschau.h"
@@ -78,11 +80,12 @@ const Read* named(const std::vector<Read>& all, const std::string& text) {
     return nullptr;
 }
 
-// The graphic block as the map loop's editor left it.
-std::vector<Read> g_afterEditor;
+// The graphic block as the map loop's editor found and left it.
+std::vector<Read> g_beforeEditor, g_afterEditor;
 void (*g_editor)(DISPLAY::MapLoopCall&, int32_t&) = nullptr;
 void (*g_sectionEditor)(DISPLAY::LoopHandover&, int32_t&) = nullptr;
 void recordingEditor(DISPLAY::MapLoopCall& c, int32_t& status) {
+    g_beforeEditor = elements(c.blockX, c.blockY);
     g_editor(c, status);
     g_afterEditor = elements(c.blockX, c.blockY);
 }
@@ -93,8 +96,8 @@ void recordingSectionEditor(DISPLAY::LoopHandover& h, int32_t& status) {
 
 // The points the sessions use: the line's middle vertex, two places above
 // and below it, the two wells.
-enum Point : size_t { kVertex, kAbove, kBelow, kWell1, kWell2 };
-const std::vector<std::pair<double, double>> kPoints{{50, 25}, {50, 30}, {50, 20}, {30, 35}, {70, 15}};
+enum Point : size_t { kVertex, kAbove, kBelow, kWell1, kWell2, kNewWell };
+const std::vector<std::pair<double, double>> kPoints{{50, 25}, {50, 30}, {50, 20}, {30, 35}, {70, 15}, {60, 40}};
 
 class EditorSession : public OptionDialogFixture {
   protected:
@@ -118,6 +121,7 @@ class EditorSession : public OptionDialogFixture {
         g_sectionEditor = DISPLAY::loopServices().edit;
         ASSERT_NE(g_sectionEditor, nullptr);
         DISPLAY::loopServices().edit = recordingSectionEditor;
+        g_beforeEditor.clear();
         g_afterEditor.clear();
         PRIMITIVES.clock = clockTicks;
         PRIMITIVES.pause = noPause;
@@ -379,6 +383,87 @@ TEST_F(EditorSession, EditingFromTheSectionLoop) {
     ASSERT_NE(kept, nullptr);
     EXPECT_DOUBLE_EQ(kept->y[1], clay->y[1]);
     EXPECT_TRUE(BLOCK.graphicChanged);
+}
+
+// An observation well added through the Draw menu and deleted again
+// through the Edit menu; the first well stays, and the saved graphic and
+// the drawing file say so.
+TEST_F(EditorSession, AWellAddedByDrawingIsDeletedByEditing) {
+    const fs::path file = folder_ / "plan.tlv";
+    writeMap(file);
+    learnPixels(file, kPoints);
+    ASSERT_NE(DISPLAY::mapLoopServices().draw, nullptr);
+
+    // Edit > Draw; yes to a layer of its own, named "drawn"; an
+    // observation well "GWM 3" placed by a click and saved; drawing
+    // finished, the drawing kept under the name offered.
+    window().menu(kMenuEdit, 2);
+    ok();
+    type(1002, "drawn");
+    ok();
+    check(1032, true);
+    type(1038, "1");
+    type(1019, "GWM 3");
+    ok();
+    clickAt(kNewWell);  // a well is stored with its click
+    press(2);           // the draw dialog again: Finish drawing
+    ok();      // "Save as": the name offered
+    // Edit: the observation wells; the new one deleted.
+    window().menu(kMenuEdit, 1);
+    check(kWellButton, true);
+    ok();
+    menuChoice(kDelete);
+    clickAt(kNewWell);
+    menuChoice(kSave);
+    escape();
+    window().menu(kMenuFile, 4);
+    screen().answer(true);  // "Do you want to save this graphic?"
+    type(kNameField, "edited.tlv");
+    ok();
+    cancel();  // the save box again
+    cancel();  // the file selector
+    ASSERT_EQ(run(file), 0);
+    EXPECT_TRUE(window().scriptDone());
+
+    // The editor found the drawn well in the graphic, near the click.
+    const Read* added = named(g_beforeEditor, "GWM 3");
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->x[0], 60.0, 0.5);
+    EXPECT_NEAR(added->y[0], 40.0, 0.5);
+    EXPECT_EQ(named(g_afterEditor, "GWM 3"), nullptr);
+    EXPECT_NE(named(g_afterEditor, "GWM 1"), nullptr);
+    // The drawing file, read by the line graphics reader, holds the well
+    // as drawn.
+    ASSERT_TRUE(fs::exists(folder_ / "plan.drw"));
+    {
+        std::string drawing = (folder_ / "plan.drw").string();
+        std::vector<double> wx(50), wy(50);
+        bool seen = false;
+        for (;;) {
+            int32_t np = 0, pen = 0, colour = 0, type = 0, kind = 0, st = 0;
+            float value = 0.0f;
+            std::string text;
+            ISOBLNRD(drawing, np, pen, value, colour, type, kind, text, wx, wy, st);
+            ASSERT_EQ(st, 0);
+            if (np <= 0) break;
+            if (FIXEDTEXT::trimRight(text) != "GWM 3") continue;
+            seen = true;
+            EXPECT_EQ(kind, 2);
+            EXPECT_NEAR(wx[0], added->x[0], 1e-3);
+            EXPECT_NEAR(wy[0], added->y[0], 1e-3);
+        }
+        EXPECT_TRUE(seen);
+    }
+    // The saved graphic: both original wells, not the deleted one.
+    std::vector<double> xs(kSlots), ys(kSlots), xp(50), yp(50);
+    int32_t count = kSlots, status = 0;
+    ISOBLPRD((folder_ / "edited.tlv").string(), xs, ys, count, xp, yp, 50, status);
+    ASSERT_EQ(status, 0);
+    const auto saved = elements(xs, ys);
+    EXPECT_NE(named(saved, "GWM 1"), nullptr);
+    EXPECT_NE(named(saved, "GWM 2"), nullptr);
+    EXPECT_EQ(named(saved, "GWM 3"), nullptr);
+    EXPECT_NE(named(saved, "creek"), nullptr);
 }
 
 }  // namespace
