@@ -43,4 +43,16 @@ inline constexpr char isolstox[] = "isolstox";
 inline constexpr char isolstoy[] = "isolstoy";
 inline constexpr char isollupe[] = "isollupe";
 
+// The scratch copy of the first 12 columns of a topology of 14 columns
+// while it is converted (reals, 12 x elements); deleted at the end.
+inline constexpr char topoScratch[] = "&topo";
+
+// The contour map tool's arrays of a loaded saved run: the gauge record
+// array of the initial or steady state (from the saved file "isosave"),
+// and the gauge values and texts that the gauge layers read (characters;
+// filled from the saved gauge values of the output time before a map).
+inline constexpr char isosaver[] = "isosaver";
+inline constexpr char pasci[] = "pasci";
+inline constexpr char masci[] = "masci";
+
 }  // namespace TLVARR
