@@ -231,6 +231,14 @@ bool Tool::saveFolder(int32_t& status) {
     TLV::FILENAME("geosav", root, sp, blk, status);
     if (status > 0) return false;
     root = FIXEDTEXT::trimRight(root);
+    if (root.empty() || root[0] != sep()) {
+        // A folder relative to the project (as "./save" in the project's
+        // catalogue): the chosen files get whole paths, which the path
+        // check needs.
+        std::string project;
+        TLV::GIBCWD(project);
+        root = std::filesystem::path(project + root).lexically_normal().string();
+    }
     while (!root.empty() && root.back() == sep()) root.pop_back();
     save_ = root + sep() + "save" + sep();
     return true;
