@@ -19,22 +19,26 @@
 #include <string_view>
 #include <vector>
 
+#include "contour_grid.h"
+#include "isogrid.h"
+
 namespace GEOISOL {
 
 // The arguments in the order the pipeline passes them; in/out where a
-// reference is not const. elementKeys: 8 words per element (the fourth the
-// layer, negative for marked elements); elementGeometry: 4 doubles per
-// element; layerTable: 102 entries per refinement number. display1 to
+// reference is not const. elementKeys: the element key table (a negative
+// layer marks an element); elementGeometry: the element geometry table;
+// layerTable: the layers of the pass. display1 to
 // display3 go unchanged to the display (label arrays and their capacity).
 // dryAreaSwitch: (dry-area switch, chosen layer). status: 0 success, -1 no
 // contour level (nothing written), positive after an error ("isoline" on
 // the traceback).
-void ISOLINE(std::string_view fieldUnit, std::span<const int32_t> elementKeys, std::span<const double> elementGeometry,
+void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys,
+             std::span<const CellGeometry> elementGeometry,
              std::span<float> nodeValues, int32_t nx, int32_t ny, std::span<const int32_t> nodeMarks,
              std::span<const double> xlines, std::span<const double> ylines, int32_t layerSelector,
              std::span<const uint8_t> perturbationFlagsX, std::span<const uint8_t> perturbationFlagsY,
              std::span<const float> elementValues, bool headMap, int32_t gaugeSum, std::string_view fieldName,
-             std::string_view riverCode, int32_t densityComponent, std::span<const uint8_t> layerTable,
+             std::string_view riverCode, int32_t densityComponent, const LayerTable& layerTable,
              float valueFactor, std::span<double> display1, std::span<double> display2, int32_t display3,
              int32_t& lineColour, int32_t arrowColour, const std::array<int32_t, 2>& dryAreaSwitch,
              int32_t lineWidthIndex, bool measuredValuesOn, bool databaseOn, float gaugeInterval,

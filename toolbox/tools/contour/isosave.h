@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "contour_grid.h"
+#include "isogrid.h"
+
 namespace GEOISOL {
 
 // What the pass hands to the stage.
@@ -23,9 +26,9 @@ struct MapHandOver {
     std::span<const int32_t> nodeMarks;       // nx by ny
     int32_t nx = 0, ny = 0;
     std::span<const double> xlines, ylines;
-    std::span<const int32_t> elementKeys;     // 8 words per element
-    std::span<const double> elementGeometry;  // 4 doubles per element
-    std::span<const uint8_t> layerTable;      // 102 entries per refinement number
+    std::span<const CellRecord> elementKeys;
+    std::span<const CellGeometry> elementGeometry;
+    const LayerTable* layerTable = nullptr;
     bool descending = false;
     int32_t chosenLayer = 0;
     std::span<double> chunk1, chunk2;         // two point chunks of 32767 words
@@ -49,7 +52,7 @@ std::string gridSettingsPath(std::string_view layerPath);
 // Grid type and cell sizes from grid.cfg (type 3 and 0 without it).
 void gridSettings(std::string_view file, int32_t& type, double& cell, double& cell2);
 // Half the smaller width of the first main-grid element, 0 without one.
-double gridCellSize(std::span<const int32_t> elementKeys, std::span<const double> elementGeometry);
+double gridCellSize(std::span<const CellRecord> elementKeys, std::span<const CellGeometry> elementGeometry);
 }  // namespace ISOSAVE_DETAIL
 
 }  // namespace GEOISOL
