@@ -472,7 +472,7 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
                                         [](const CellRecord& c) { return c.layer < 0; });
         if (marked) {
             TLV::DAFFIRM(english ? "Velocity output is only available for one MGWL"
-                                 : "Geschwindigkeitsausgabe nur für einen MGWL möglich",
+                                 : "Geschwindigkeitsausgabe nur f\xFCr einen MGWL m\xF6glich",
                          1);
         } else if (services.isoarrow != nullptr) {
             services.isoarrow(file, layerTable, gx, gy, elementKeys.first(n), elementGeometry.first(n),

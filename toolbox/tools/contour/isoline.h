@@ -89,6 +89,15 @@ struct ConstructionServices {
     void (*isodemo)(std::string_view layerFile, double sourceX, double sourceY, float thickness, float rate,
                     float velocity1, float velocity2, const std::array<float, 2>& constantAndK, float k, float s,
                     float elapsed, std::span<const float> levels, int32_t count, int32_t& status) = nullptr;
+    // The point list of a map's node values (save stage, ".dat"). Empty:
+    // GEOISOL 190 ("not available"), nothing written, the save dialog
+    // comes back.
+    void (*isoasdat)(std::string_view fieldName, std::string_view secondName, std::span<const float> nodeValues,
+                     int32_t nx, int32_t ny, std::span<const double> xlines, std::span<const double> ylines,
+                     std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
+                     std::span<const int32_t> nodeMarks, const LayerTable& layers, double xmin, double xmax,
+                     double ymin, double ymax, std::string_view outputPath, bool descending,
+                     int32_t& status) = nullptr;
 };
 ConstructionServices& constructionServices();
 void resetConstructionServices();
