@@ -130,12 +130,6 @@ std::string fField(double v, int width, int decimals) {
 
 }  // namespace
 
-ConstructionServices& constructionServices() {
-    static ConstructionServices services;
-    return services;
-}
-
-void resetConstructionServices() { constructionServices() = ConstructionServices{}; }
 
 namespace ISOLINE_DETAIL {
 
@@ -444,7 +438,7 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
         const float elapsed = t1 - t0;
         const bool single = n == 2550;
         const float v1 = single ? 1.1574074e-5f : -8.184106e-6f, v2 = single ? 0.0f : -8.184106e-6f;
-        if (auto demo = constructionServices().isodemo) {
+        if (auto demo = overlayServices().isodemo) {
             demo(file, 950.0, 2550.0, 10.0f, 50000.0f, v1, v2, {0.1728f, k}, k, s, elapsed, tables.levels,
                  static_cast<int32_t>(tables.levels.size()), status);
             if (status > 0) return fail();
@@ -466,7 +460,7 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
     }
 
     // 13. Flow arrows.
-    const ConstructionServices& services = constructionServices();
+    const OverlayServices& services = overlayServices();
     if (headMap && arrowColour > 0 && velocityKind > 0 && pass != 3) {
         const bool marked = std::any_of(elementKeys.begin(), elementKeys.begin() + static_cast<std::ptrdiff_t>(n),
                                         [](const CellRecord& c) { return c.layer < 0; });

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "contour_grid.h"
+#include "geoisol_services.h"
 #include "isogrid.h"
 
 namespace GEOISOL {
@@ -48,59 +49,6 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
              bool perturbationsDrawn, int32_t perturbationColour, bool gaugesWithoutValueOn, int32_t& status);
 
 
-// One protection target as the gauge overlay collects it: its name (16
-// characters), the computed head and the highest admissible head.
-struct ProtectionTarget {
-    std::string name;
-    float head = 0.0f;
-    float admissible = 0.0f;
-};
-
-// The overlays that the construction hands its layers to (flow arrows,
-// gauges, rivers, the analytical solution of a verification project). An
-// empty hook leaves its layer out of the map and the map goes on; the gauge
-// hooks leave the list of protection targets empty then.
-struct ConstructionServices {
-    // Flow arrows into the layer file with its last three characters
-    // replaced by "arr". work1 and work2: max(32767, n) integers each.
-    void (*isoarrow)(std::string_view layerFile, const LayerTable& layers, std::span<const double> xlines,
-                     std::span<const double> ylines, std::span<const CellRecord> keys,
-                     std::span<const CellGeometry> geometry, std::span<const float> nodeValues,
-                     std::span<const int32_t> nodeMarks, int32_t nx, int32_t ny, std::string_view fieldName,
-                     std::span<int32_t> work1, std::span<int32_t> work2, int32_t colour, int32_t velocityKind,
-                     float length, float spacing, int32_t& status) = nullptr;
-    // The gauge layer iso.peg (isopewi: the variant of a map over themes,
-    // which takes the key table in the place of the layer table); collects
-    // the map's protection targets.
-    using GaugeLayer = void (*)(std::span<const float> elementValues, std::span<const CellRecord> keys,
-                                const LayerTable& layers, bool headMap, int32_t densityComponent,
-                                int32_t& gaugeSum, std::string_view fieldName, float valueFactor,
-                                float lowestDrawn, const std::array<int32_t, 2>& dryAreaSwitch, bool measuredValues,
-                                bool database, float interval, float tolerance, bool withoutValue,
-                                std::vector<ProtectionTarget>& targets, int32_t& status);
-    GaugeLayer isopew = nullptr;
-    GaugeLayer isopewi = nullptr;
-    // The river layer (added to iso.peg).
-    void (*isopegfl)(std::string_view fieldName, std::string_view riverCode, std::span<const CellRecord> keys,
-                     std::span<const CellGeometry> geometry, const LayerTable& layers, bool selectedRivers,
-                     bool allRivers, int32_t& status) = nullptr;
-    // Asks whether to compare with the analytical solution and appends its
-    // layer to the open layer file.
-    void (*isodemo)(std::string_view layerFile, double sourceX, double sourceY, float thickness, float rate,
-                    float velocity1, float velocity2, const std::array<float, 2>& constantAndK, float k, float s,
-                    float elapsed, std::span<const float> levels, int32_t count, int32_t& status) = nullptr;
-    // The point list of a map's node values (save stage, ".dat"). Empty:
-    // GEOISOL 190 ("not available"), nothing written, the save dialog
-    // comes back.
-    void (*isoasdat)(std::string_view fieldName, std::string_view secondName, std::span<const float> nodeValues,
-                     int32_t nx, int32_t ny, std::span<const double> xlines, std::span<const double> ylines,
-                     std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
-                     std::span<const int32_t> nodeMarks, const LayerTable& layers, double xmin, double xmax,
-                     double ymin, double ymax, std::string_view outputPath, bool descending,
-                     int32_t& status) = nullptr;
-};
-ConstructionServices& constructionServices();
-void resetConstructionServices();
 
 // The protection-target table of a map (file sz<rest>.txt in the folder
 // result of geosav): asks once per program run for the decimal separator.
@@ -122,5 +70,16 @@ std::string verificationDate(std::string_view fieldName);
 // The conductivity and storage values of dlong.txt (defaults 25 and 0.2).
 void readDlong(std::string_view file, float& k, float& s);
 }  // namespace ISOLINE_DETAIL
+
+}  // namespace GEOISOL
+
+namespace GEOISOL {
+
+// The construction and the save stage of one pass of the pipeline, from
+// what the pass holds; installConstructionStages() puts them into the
+// tool's service record (toolServices()).
+void constructionPass(PassState& pass, int32_t& status);
+void savePass(PassState& pass, int32_t& status);
+void installConstructionStages();
 
 }  // namespace GEOISOL

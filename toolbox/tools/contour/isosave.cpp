@@ -179,11 +179,12 @@ void saveLoop(const MapHandOver& map, int32_t& status) {
             if (status > 0) return;
             const std::string target = FIXEDTEXT::trimRight(output);
             if (choice == 1) {
-                if (auto pointList = constructionServices().isoasdat) {
+                if (auto pointList = toolServices().isoasdat) {
+                    static const LayerTable kNoLayers;
                     pointList(map.fieldName, map.secondName,
                               map.nodeValues.first(static_cast<size_t>(map.nx) * static_cast<size_t>(map.ny)),
                               map.nx, map.ny, map.xlines, map.ylines, map.elementKeys, map.elementGeometry,
-                              map.nodeMarks, *map.layerTable, map.xmin, map.xmax, map.ymin, map.ymax, target,
+                              map.nodeMarks, map.layerTable != nullptr ? *map.layerTable : kNoLayers, map.xmin, map.xmax, map.ymin, map.ymax, target,
                               map.descending, status);
                 } else {
                     notAvailable("isoasdat");
