@@ -3,22 +3,35 @@
 // installation folder, and a session of the tool scripted on the headless
 // window: piezometric heads, the saved heads of 1 July 2020.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arrays.h"
+#include "compose_install.h"
 #include "contour_install.h"
+#include "display_install.h"
 #include "example_run.h"
 #include "fixedtext.h"
 #include "geoisol.h"
+#include "graprim.h"
+#include "grastate.h"
 #include "isomax.h"
 #include "launcher_fixture.h"
+#include "line_file_reader.h"
 #include "memory.h"
 #include "modstruct.h"
 #include "optdlg_install.h"
+#include "plt_raster.h"
+#include "plt_window.h"
 #include "routine.h"
 #include "tlv_arrays.h"
 #include "tlv_settings.h"
@@ -79,6 +92,8 @@ class ExampleSession : public LauncherFixture {
     void SetUp() override {
         LauncherFixture::SetUp();
         OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
         CONTOUR::install();
         std::string error;
         const fs::path run = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
@@ -160,6 +175,130 @@ TEST_F(ExampleSession, TheToolLoadsTheHeadsOfFirstJuly2020) {
     EXPECT_GT(h.pathTimes, 0);
     EXPECT_TRUE(TOOLSTATE.wellMaster);
     EXPECT_TRUE(tracebackNames().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The heads of one layer of the engine's result table of an output time
+// (read by shapelib): cell centre and head by main-grid column and row.
+struct LayerHeads {
+    std::map<std::pair<int32_t, int32_t>, std::array<double, 3>> cells;  // (x, y, h)
+    double min = 1e30, max = -1e30;
+};
+LayerHeads layerHeads(const fs::path& table, int32_t layer) {
+    LayerHeads heads;
+    DBFHandle h = DBFOpen(table.string().c_str(), "rb");
+    if (h == nullptr) return heads;
+    const int fx = DBFGetFieldIndex(h, "XM"), fy = DBFGetFieldIndex(h, "YM"), fi = DBFGetFieldIndex(h, "IS"),
+              fj = DBFGetFieldIndex(h, "JZ"), fk = DBFGetFieldIndex(h, "MG"), fh = DBFGetFieldIndex(h, "H");
+    for (int r = 0; r < DBFGetRecordCount(h); ++r) {
+        if (DBFReadIntegerAttribute(h, r, fk) != layer) continue;
+        const double value = DBFReadDoubleAttribute(h, r, fh);
+        heads.cells[{DBFReadIntegerAttribute(h, r, fi), DBFReadIntegerAttribute(h, r, fj)}] = {
+            DBFReadDoubleAttribute(h, r, fx), DBFReadDoubleAttribute(h, r, fy), value};
+        heads.min = std::min(heads.min, value);
+        heads.max = std::max(heads.max, value);
+    }
+    DBFClose(h);
+    return heads;
+}
+
+// The session of a user who opens the heads of 1 July 2020 as a contour
+// map of the lower aquifer: its script on the headless window.
+TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
+    PLATFORM::Raster shown;
+    select(1082, kHeads);  // Piezometric heads
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();             // the limits: the whole model
+    select(1106, 1);  // the heads themselves
+    ok();
+    ok();             // the contour options as they are
+    select(1106, 3);  // MGWL 3: the lower aquifer
+    ok();
+    type(10841, "96");  // the levels: every 0.25 m from 96 m to 100 m
+    type(1085, "100");
+    type(1086, "0.25");
+    ok();
+    // The map in the display loop: the picture, then File, Save...
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "heads_lower_20200701.tlv");  // the save-as box
+    ok();
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the field dialog: the next pass
+    cancel();  // the isoline type: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty());
+
+    // The picture, kept for a person to look at.
+    ASSERT_EQ(shown.width(), 1024);
+    EXPECT_GT(drawnPixels(shown), 20000);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_20200701.png").string()));
+
+    // The graphic file.
+    fs::path saved;
+    for (const auto& e : fs::recursive_directory_iterator(project_))
+        if (e.path().filename() == "heads_lower_20200701.tlv") saved = e.path();
+    ASSERT_FALSE(saved.empty()) << "no graphic file heads_lower_20200701.tlv";
+    EXPECT_GT(fs::file_size(saved), 1000u);
+    fs::copy_file(saved, out / "heads_lower_aquifer_20200701.tlv", fs::copy_options::overwrite_existing);
+
+    // The contour lines of the map's layer file against the heads of the
+    // lower aquifer in the engine's result table of the same time.
+    const LineFile lines = readLineFile((project_ / "tmp" / "iso.lin").string());
+    const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
+    const LayerHeads refined = layerHeads(project_ / "result" / "db202007.01" / "examres1.dbf", 3);
+    ASSERT_FALSE(heads.cells.empty());
+    const double lowest = std::min(heads.min, refined.min), highest = std::max(heads.max, refined.max);
+    std::set<int32_t> levels;  // in quarters of a metre
+    for (const auto& e : lines.elements) {
+        if (e.kind != 0 || e.np < 2 || e.value < -1e37f) continue;
+        const double v = e.value;
+        EXPECT_GE(v, lowest) << "a level below the lowest head";
+        EXPECT_LE(v, highest) << "a level above the highest head";
+        EXPECT_NEAR(v * 4.0, std::round(v * 4.0), 1e-4) << v;
+        levels.insert(static_cast<int32_t>(std::lround(v * 4.0)));
+    }
+    // Every level strictly within the heads' range has its line.
+    for (int32_t q = static_cast<int32_t>(std::ceil(lowest * 4.0 + 0.01)); q / 4.0 < highest - 0.01; ++q)
+        EXPECT_TRUE(levels.count(q)) << "no contour line of " << q / 4.0 << " m";
+
+    // A contour line's points against the heads around them: on the main
+    // grid away from the magnifier (columns and rows 26 to 35) and the
+    // edges, the bilinear interpolation of the four cell centres' heads.
+    const double x0 = heads.cells.at({1, 1})[0] - 50.0, y0 = heads.cells.at({1, 1})[1] - 50.0;
+    int32_t checked = 0;
+    double worst = 0.0;
+    for (const auto& e : lines.elements) {
+        if (e.kind != 0 || e.np < 2 || e.value < -1e37f) continue;
+        for (size_t k = 0; k < e.x.size(); ++k) {
+            const double fi = (e.x[k] - x0 - 50.0) / 100.0 + 1.0, fj = (e.y[k] - y0 - 50.0) / 100.0 + 1.0;
+            const int32_t i = static_cast<int32_t>(std::floor(fi)), j = static_cast<int32_t>(std::floor(fj));
+            const bool nearMagnifier = i >= 23 && i <= 38 && j >= 23 && j <= 38;
+            if (i < 2 || j < 2 || i > 58 || j > 58 || nearMagnifier) continue;
+            if (!heads.cells.count({i, j}) || !heads.cells.count({i + 1, j + 1})) continue;
+            const double u = fi - i, w = fj - j;
+            const double h =
+                (1 - u) * (1 - w) * heads.cells.at({i, j})[2] + u * (1 - w) * heads.cells.at({i + 1, j})[2] +
+                (1 - u) * w * heads.cells.at({i, j + 1})[2] + u * w * heads.cells.at({i + 1, j + 1})[2];
+            worst = std::max(worst, std::abs(h - e.value));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    // The table holds heads to the millimetre; the lines run straight
+    // between the nodes of a grid of 50 m.
+    EXPECT_LT(worst, 0.01) << checked << " points";
 }
 
 }  // namespace
