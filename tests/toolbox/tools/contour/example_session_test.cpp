@@ -250,6 +250,8 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     for (const auto& e : fs::recursive_directory_iterator(project_))
         if (e.path().filename() == "heads_lower_20200701.tlv") saved = e.path();
     ASSERT_FALSE(saved.empty()) << "no graphic file heads_lower_20200701.tlv";
+    EXPECT_EQ(saved.lexically_normal(), (project_ / "isoline" / "heads_lower_20200701.tlv").lexically_normal())
+        << "the save-as box starts in the project's contour folder";
     EXPECT_GT(fs::file_size(saved), 1000u);
     fs::copy_file(saved, out / "heads_lower_aquifer_20200701.tlv", fs::copy_options::overwrite_existing);
 
