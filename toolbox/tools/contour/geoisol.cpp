@@ -204,6 +204,7 @@ class Tool {
     std::span<double> work1_, work2_;
     int32_t n_;
     std::span<double> graphik1_, graphik2_;
+    bool graphikOpen_ = false;
     int32_t blockElements_ = 0;
     std::string save_;
 
@@ -249,6 +250,7 @@ bool Tool::start(int32_t& status) {
     // display of a project change.
     AREABOPN("graphik", status);
     if (status > 0) return false;
+    graphikOpen_ = true;
     int64_t address = 0;
     graphik1_ = chunkOf<double>(n_, address);
     graphik2_ = chunkOf<double>(n_, address);
@@ -272,18 +274,20 @@ bool Tool::start(int32_t& status) {
 
 void Tool::run(int32_t& status) {
     status = 0;
-    if (!start(status)) {
+    // A failure ends the tool at once; the block of the tool run is given
+    // back all the same, so that the work area is whole for the next tool.
+    auto fail = [&] {
         if (status <= 0) status = 1;
+        if (graphikOpen_) {
+            int32_t closing = 0;
+            AREABCLS("graphik", closing);
+        }
         CATERR("geoisol");
-        return;
-    }
+    };
+    if (!start(status)) return fail();
     for (;;) {
         const Next next = pass(status);
-        if (next == Next::Fail) {
-            if (status <= 0) status = 1;
-            CATERR("geoisol");
-            return;
-        }
+        if (next == Next::Fail) return fail();
         if (next == Next::End) break;
     }
     // 24. Tool end.

@@ -6,14 +6,18 @@
 // example's session runs the real one), and its messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "area.h"
 #include "arrays.h"
+#include "compose_install.h"
 #include "contour_install.h"
+#include "display_install.h"
 #include "fixedtext.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
@@ -689,6 +693,66 @@ TEST_F(GeoisolPass, TheDialogsSpeakTheUsersLanguage) {
         EXPECT_EQ(f.text(1102), en ? "Available fields:" : "Verf\xFCgbare Felder:");
         EXPECT_EQ(f.text(1104), "minus");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeoisolPass, AProjectCommandAfterAMapShowsTheProjectDialogAndTheTitlePicture) {
+    // The viewer that shows the title picture.
+    COMPOSE::install();
+    DISPLAY::install();
+    savedRun(12);
+    // The graphic block as the main loop defines it.
+    int32_t index = 0, status = 0;
+    for (const char* name : {TLVARR::isoxgraf, TLVARR::isoygraf}) {
+        MEMDEF(name, MEMORYMOD::kDouble, 8, 100000, 0, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+    }
+    chooseType(kHeads);
+    chooseFile(1);
+    ok();
+    look([] { TLV::REQUESTS.project = true; });
+    fields(1);
+    cancel();  // the project dialog: the project stays
+    cancel();  // the next pass's isoline type
+    EXPECT_EQ(runTool(), 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_EQ(g_calls.size(), 1u);
+    EXPECT_FALSE(TLV::REQUESTS.project);
+    bool asked = false;
+    for (const auto& d : window().shownDialogs) asked |= d.templateId == 202;
+    EXPECT_TRUE(asked) << "the project dialog";
+    // The title picture went into the graphic block.
+    std::vector<double> x(100000);
+    MEMRDD(MEMNR(TLVARR::isoxgraf), x, status);
+    EXPECT_TRUE(std::any_of(x.begin(), x.end(), [](double v) { return v != 0.0; }));
+    EXPECT_TRUE(window().scriptDone());
+}
+
+TEST_F(GeoisolPass, AWorkAreaTooSmallForTheToolsChunks) {
+    // The tool's first chunks are taken before it looks at any array: the
+    // work area alone, without its store, 2000 words too small for them.
+    int32_t status = 0;
+    MEMCLS(status);
+    ASSERT_EQ(status, 0);
+    int64_t free = 0;
+    AREAFR(free);
+    ASSERT_GT(free, 10000);
+    const int32_t n = static_cast<int32_t>(free / 2 + 1000);
+    std::vector<double> w1(1000), w2(1000);
+    status = -1;
+    GEOISOL::GEOISOL(w1, w2, n, status);
+    EXPECT_GT(status, 0);
+    // 2000 words of 8 bytes: 16000 bytes, 16 kilobytes (rounded up).
+    EXPECT_TRUE(boxShown("Error: Insufficient memory -    16 k bytes are missing."))
+        << (boxTexts().empty() ? "" : boxTexts().back());
+    const auto names = tracebackNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "geoisol");
+    EXPECT_TRUE(g_calls.empty());
+    AREAFR(free);
+    EXPECT_GE(free, 0) << "the tool's block is closed again";
 }
 
 }  // namespace
