@@ -756,3 +756,30 @@ TEST_F(GeoisolPass, AWorkAreaTooSmallForTheToolsChunks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeoisolPass, WithoutSavedWellHeadsTheObservationWellMasterIsReleased) {
+    savedRun(12);
+    int32_t status = 0;
+    MESSSTELLEN::ALLOCPEGSTAMM(1, status);
+    MESSSTELLEN::PEGSTAMM.record[0].count = 1;
+    MESSSTELLEN::PEGSTAMM.record[0].volumes[0] = 6;
+    MESSSTELLEN::PEGTYPE2PEGST((save_ / "pegstamm").string(), status);
+    ASSERT_EQ(status, 0);
+    MESSSTELLEN::resetPoints();
+    chooseType(kHeads);
+    chooseFile(1);
+    ok();
+    fields(1);
+    cancel();
+    cancel();
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_FALSE(TOOLSTATE.wellMaster);
+    EXPECT_FALSE(MESSSTELLEN::PEGSTAMM.allocated);
+    EXPECT_TRUE(MESSSTELLEN::PEGSTAMM.record.empty());
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_FALSE(g_calls[0].pasci);
+}
+
+}  // namespace
