@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "getisof.h"
@@ -18,6 +19,7 @@
 #include "tlv_screen.h"
 #include "tlv_files.h"
 #include "routine.h"
+#include "tlv_arrays.h"
 
 namespace GEOISOL::PIPE {
 
@@ -110,7 +112,7 @@ PipelineState& P = PIPELINE;
 
 // The subject of a field name; 0 when none of the prefixes fits.
 int32_t subjectOf(std::string_view name) {
-    if (name.substr(0, std::min<size_t>(6, name.size())) == "pavgel") return 6;
+    if (name.substr(0, std::min<size_t>(6, name.size())) == ARR::pavgel) return 6;
     const std::string two = chars(name, 1, 2);
     if (two == "h_" || two == "hc" || two == "hm" || two == "hq" || two == "hw") return 1;
     if (two == "ho") return 2;
@@ -219,7 +221,7 @@ bool setUpField(Call& c, int32_t& status) {
             if (!readElements(name, v, c.n, status)) return false;
             blankAbsent(c);
             P.headMap = chars(name, 1, 2) == "h_";
-            P.gaugeArray = P.headMap ? gaugeName(name) : "isosaver";
+            P.gaugeArray = P.headMap ? gaugeName(name) : TLVARR::isosaver;
             heights();
             break;
         case 2:
@@ -229,7 +231,7 @@ bool setUpField(Call& c, int32_t& status) {
                 for (size_t e = 0; e < n; ++e)
                     if (usable(v[e])) v[e] = std::min(v[e], c.at(static_cast<int64_t>(e), 7) + c.at(static_cast<int64_t>(e), 10));
             } else {
-                if (!readElements("pavgel", comp, c.n, status)) return false;
+                if (!readElements(ARR::pavgel, comp, c.n, status)) return false;
                 for (size_t e = 0; e < n; ++e)
                     if (usable(v[e]) && usable(comp[e])) v[e] = std::min(v[e], comp[e]);
             }
@@ -246,15 +248,15 @@ bool setUpField(Call& c, int32_t& status) {
                 v[e] = c.at(k, 10) > kAbsent ? top : kBlank;
             }
             P.headMap = false;
-            P.gaugeArray = "isosaver";
+            P.gaugeArray = TLVARR::isosaver;
             heights();
             break;
         case 5:
         case 6:
-            if (!readElements(P.subject == 5 ? "divzmn" : "pavgel", v, c.n, status)) return false;
+            if (!readElements(P.subject == 5 ? ARR::divzmn : ARR::pavgel, v, c.n, status)) return false;
             blankAbsent(c);
             P.headMap = false;
-            P.gaugeArray = "isosaver";
+            P.gaugeArray = TLVARR::isosaver;
             heights();
             break;
         case 7:
@@ -333,8 +335,8 @@ bool groundwaterFree(Call& c, int32_t& status) {
     const std::span<float> ref = c.companion.first(n);
     const OPTDLG::IsolineSettings& o = P.options;
     P.dryAreaSwitch = o.dryAreas;
-    if (o.dryAreaKind != 2 && MEMNR("divzmn") != 0) {
-        if (!readElements("divzmn", ref, c.n, status)) return false;
+    if (o.dryAreaKind != 2 && MEMNR(ARR::divzmn) != 0) {
+        if (!readElements(ARR::divzmn, ref, c.n, status)) return false;
     } else {
         for (size_t e = 0; e < n; ++e) ref[e] = c.at(static_cast<int64_t>(e), 7);
     }
@@ -408,7 +410,7 @@ bool timeDependent(Call& c, const std::string& perTime, int64_t rows, int32_t la
             grid[static_cast<size_t>(g)] = second;
         }
         int64_t n = 0;
-        if (!readTopology(c, "topology", n, status)) return false;
+        if (!readTopology(c, ARR::topology, n, status)) return false;
         for (int64_t e = 0; e < c.n; ++e) {
             if (c.at(e, 1) < 0.0f) {
                 refinedTopology();
@@ -442,7 +444,7 @@ void differentLength() {
 
 bool formDifference(Call& c, int32_t& status) {
     P.headMap = false;
-    P.gaugeArray = "isosaver";
+    P.gaugeArray = TLVARR::isosaver;
     const std::string& second = c.secondName;
     int32_t kind = P.subject;
     const std::string two = chars(second, 1, 2);
@@ -452,7 +454,7 @@ bool formDifference(Call& c, int32_t& status) {
     else if (two == "zu") kind = 3;
     else if (two == "zo") kind = 4;
     else if (two == "zs") kind = 5;
-    else if (second.substr(0, std::min<size_t>(6, second.size())) == "pavgel") kind = 6;
+    else if (second.substr(0, std::min<size_t>(6, second.size())) == ARR::pavgel) kind = 6;
     P.subject = kind;
     const size_t n = static_cast<size_t>(c.n);
     const std::span<float> v = c.values.first(n);
@@ -490,14 +492,14 @@ bool formDifference(Call& c, int32_t& status) {
             if (kind == 3 && chars(c.fieldName, 1, 2) == "zo") P.additiveField = true;
             return true;
         case 5:
-            if (!readElements("divzmn", comp, c.n, status)) return false;
+            if (!readElements(ARR::divzmn, comp, c.n, status)) return false;
             for (size_t e = 0; e < n; ++e) {
                 if (thick(e) < kAbsent) comp[e] = kBlank;
                 v[e] = difference(v[e], comp[e]);
             }
             return true;
         case 6:
-            if (!readElements("pavgel", comp, c.n, status)) return false;
+            if (!readElements(ARR::pavgel, comp, c.n, status)) return false;
             for (size_t e = 0; e < n; ++e) {
                 if (thick(e) < kAbsent) v[e] = kBlank;
                 v[e] = difference(v[e], comp[e]);

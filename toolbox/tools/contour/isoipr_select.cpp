@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "dialog.h"
 #include "fixedtext.h"
@@ -89,7 +90,7 @@ bool isothemaPath(std::string& path, int32_t& status) {
 
 // Theme selection; false when no pass follows.
 bool themes(Call& c, int32_t& status) {
-    const int32_t limits = MEMNR("limits");
+    const int32_t limits = MEMNR(ARR::limits);
     MEMRDD(limits, P.limitsWindow, status);
     if (status > 0) return false;
     P.themePresence.fill(0);
