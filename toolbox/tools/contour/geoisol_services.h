@@ -16,10 +16,12 @@
 // resetGeoisolServices().
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contour_grid.h"
 #include "isogrid.h"
@@ -27,6 +29,15 @@
 namespace GEOISOL {
 
 struct PassState;  // isoipr.h: everything one pass of ISOIPR hands on
+
+// One protection target as the gauge overlay collects it: its name (16
+// characters), the computed head and the highest admissible head.
+struct ProtectionTarget {
+    std::string name;
+    float head = 0.0f;
+    float admissible = 0.0f;
+};
+
 
 // The overlay and blanking steps of a contour map. Chunks are point chunks
 // of 32767 8-byte words; the layer table is the pass's.
@@ -69,6 +80,38 @@ struct OverlayServices {
     void (*isorwalk)(const LayerTable& layers, std::span<const float> walkPoints, int32_t recordLength,
                      int32_t recordCount, std::span<double> chunk1, std::span<double> chunk2, int32_t colour,
                      int32_t& status) = nullptr;
+    // The construction's overlays (flow arrows, gauges, rivers, the
+    // analytical solution of a verification project). Empty: the layer is
+    // left out and the map goes on; the gauge hooks leave the list of
+    // protection targets empty then.
+    // Flow arrows into the layer file with its last three characters
+    // replaced by "arr". work1 and work2: max(32767, n) integers each.
+    void (*isoarrow)(std::string_view layerFile, const LayerTable& layers, std::span<const double> xlines,
+                     std::span<const double> ylines, std::span<const CellRecord> keys,
+                     std::span<const CellGeometry> geometry, std::span<const float> nodeValues,
+                     std::span<const int32_t> nodeMarks, int32_t nx, int32_t ny, std::string_view fieldName,
+                     std::span<int32_t> work1, std::span<int32_t> work2, int32_t colour, int32_t velocityKind,
+                     float length, float spacing, int32_t& status) = nullptr;
+    // The gauge layer iso.peg (isopewi: the variant of a map over themes,
+    // which takes the key table in the place of the layer table); collects
+    // the map's protection targets.
+    using GaugeLayer = void (*)(std::span<const float> elementValues, std::span<const CellRecord> keys,
+                                const LayerTable& layers, bool headMap, int32_t densityComponent,
+                                int32_t& gaugeSum, std::string_view fieldName, float valueFactor,
+                                float lowestDrawn, const std::array<int32_t, 2>& dryAreaSwitch, bool measuredValues,
+                                bool database, float interval, float tolerance, bool withoutValue,
+                                std::vector<ProtectionTarget>& targets, int32_t& status);
+    GaugeLayer isopew = nullptr;
+    GaugeLayer isopewi = nullptr;
+    // The river layer (added to iso.peg).
+    void (*isopegfl)(std::string_view fieldName, std::string_view riverCode, std::span<const CellRecord> keys,
+                     std::span<const CellGeometry> geometry, const LayerTable& layers, bool selectedRivers,
+                     bool allRivers, int32_t& status) = nullptr;
+    // Asks whether to compare with the analytical solution and appends its
+    // layer to the open layer file.
+    void (*isodemo)(std::string_view layerFile, double sourceX, double sourceY, float thickness, float rate,
+                    float velocity1, float velocity2, const std::array<float, 2>& constantAndK, float k, float s,
+                    float elapsed, std::span<const float> levels, int32_t count, int32_t& status) = nullptr;
 };
 
 // Services of the contour map tool outside the overlays.
@@ -99,6 +142,15 @@ struct ToolServices {
     // table. Empty: unit code 4 (days), letter "d"; period 0 to 0.
     void (*timeUnit)(int32_t& code, std::string& letter, int32_t& status) = nullptr;
     void (*simRunTime)(double& start, double& end, int32_t& status) = nullptr;
+    // The point list of a map's node values (save stage, ".dat"). Empty:
+    // GEOISOL 190 ("not available"), nothing written, the save dialog
+    // comes back.
+    void (*isoasdat)(std::string_view fieldName, std::string_view secondName, std::span<const float> nodeValues,
+                     int32_t nx, int32_t ny, std::span<const double> xlines, std::span<const double> ylines,
+                     std::span<const CellRecord> keys, std::span<const CellGeometry> geometry,
+                     std::span<const int32_t> nodeMarks, const LayerTable& layers, double xmin, double xmax,
+                     double ymin, double ymax, std::string_view outputPath, bool descending,
+                     int32_t& status) = nullptr;
 };
 
 OverlayServices& overlayServices();

@@ -54,7 +54,7 @@ bool enough(int32_t& status) {
 // GEOISOL 190: a step of the map is not available in this program.
 void notAvailable(std::string_view step) {
     CatValues v;
-    v.a(step, 10);
+    v.a(step, 64);
     int32_t note = 0;
     CATMESS("GEOISOL", 190, v, note);
 }

@@ -48,6 +48,15 @@ struct IsolineState {
     // Set while a map series runs unattended (beside the launcher's flag
     // of a tool started by name from the command line).
     bool seriesRunning = false;
+    // Command-line mode: preset values that replace the measured range of a
+    // map (a lowest or highest value other than 0, a step above 0) and its
+    // extent (when x1 differs from x2 and y1 from y2); all 0: none.
+    float presetLowest = 0.0f, presetHighest = 0.0f, presetStep = 0.0f;
+    double presetX1 = 0.0, presetX2 = 0.0, presetY1 = 0.0, presetY2 = 0.0;
+    // The decimal separator of the protection-target table, asked once per
+    // program run.
+    bool decimalAsked = false;
+    bool decimalComma = false;
     // Grid files written in command-line mode (instead of a message box);
     // the contour map series reads it.
     int32_t writtenFiles = 0;

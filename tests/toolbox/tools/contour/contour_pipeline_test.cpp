@@ -657,7 +657,7 @@ TEST_F(ContourPipeline, AMissingConstructionIsReported) {
     ISOLINE_STATE.seriesRow.layers = {1};
     toolServices().contourConstruction = nullptr;
     ASSERT_EQ(run("h_201001"), 0);
-    EXPECT_TRUE(boxShown("The step isoline"));
+    EXPECT_TRUE(boxShown("The step is not available in this program: isoline"));
     EXPECT_EQ(seen.saves, 0);
 }
 
