@@ -70,8 +70,9 @@ void ISOIPR(std::string_view fieldName, std::string_view secondName, std::string
         PIPE::pathMessage(90, ARR::topology, status);
         return fail();
     }
-    P.keys.assign(static_cast<size_t>(rows), CellRecord{});
-    P.geometry.assign(static_cast<size_t>(rows), CellGeometry{});
+    if (!PIPE::allocate(P.keys, static_cast<size_t>(rows), status) ||
+        !PIPE::allocate(P.geometry, static_cast<size_t>(rows), status))
+        return fail();
 
     // The field, its unit and options, the difference, the dry elements.
     if (!PIPE::setUpField(c, status)) return fail();

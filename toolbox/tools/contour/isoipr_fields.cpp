@@ -36,6 +36,11 @@ void pathMessage(int32_t number, std::string_view path, int32_t& status) {
     if (status <= 0) status = 1;
 }
 
+void allocationFailed(const char* what, int32_t& status) {
+    TLV::DAFFIRM(what, 1);
+    status = 41;  // the run time's code of a failed allocation
+}
+
 void shortage(int64_t freeWords, int32_t& status) {
     CatValues v;
     const int64_t kb = (8 * -freeWords + 1023) / 1024;

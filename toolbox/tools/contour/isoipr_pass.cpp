@@ -18,6 +18,7 @@
 #include "geoisol_services.h"
 #include "isogrid.h"
 #include "isoipr_internal.h"
+#include "isoline.h"
 #include "isoline_state.h"
 #include "memory.h"
 #include "routine.h"
@@ -49,14 +50,6 @@ bool enough(int32_t& status) {
     if (freeWords >= 0) return true;
     shortage(freeWords, status);
     return false;
-}
-
-// GEOISOL 190: a step of the map is not available in this program.
-void notAvailable(std::string_view step) {
-    CatValues v;
-    v.a(step, 64);
-    int32_t note = 0;
-    CATMESS("GEOISOL", 190, v, note);
 }
 
 // An open work-area block, closed when it goes out of scope.
@@ -178,8 +171,7 @@ void runPass(Call& c, int32_t& status) {
     Block isowrt("isowrt", status);
     if (!isowrt.open()) return;
     const size_t nodes = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-    P.nodeValues.assign(nodes, 0.0f);
-    P.nodeMarks.assign(nodes, 0);
+    if (!allocate(P.nodeValues, nodes, status) || !allocate(P.nodeMarks, nodes, status)) return;
     const auto px = chunk<uint8_t>(static_cast<int64_t>(nodes));
     const auto py = chunk<uint8_t>(static_cast<int64_t>(nodes));
     const auto c1 = chunk<double>(kChunkWords), c2 = chunk<double>(kChunkWords);
@@ -320,20 +312,16 @@ void runPass(Call& c, int32_t& status) {
     pass.chunk1 = c1;
     pass.chunk2 = c2;
     pass.layerPath = layerPath;
-    if (tools.contourConstruction == nullptr) {
-        notAvailable("isoline");
-        status = 0;
-        return;
-    }
-    tools.contourConstruction(pass, status);
+    // The built stages unless the record names others.
+    const auto construct = tools.contourConstruction != nullptr ? tools.contourConstruction : constructionPass;
+    const auto save = tools.saveAndExport != nullptr ? tools.saveAndExport : savePass;
+    construct(pass, status);
     if (status > 0) return;
-    // Save and export (unattended: the grid export of the row).
-    if (status == 0) {
-        const bool save = !unattended || (row.grid && !row.differenceMap);
-        if (save && tools.saveAndExport != nullptr) {
-            tools.saveAndExport(pass, status);
-            if (status > 0) return;
-        }
+    // Save and export (unattended: the grid export of the row); a negative
+    // status of the construction (no level) skips it.
+    if (status == 0 && (!unattended || (row.grid && !row.differenceMap))) {
+        save(pass, status);
+        if (status > 0) return;
     }
     isowrt.close();
     status = 0;

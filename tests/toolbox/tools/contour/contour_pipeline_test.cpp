@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "isoline_state.h"
 #include "isolinecfg.h"
 #include "isomax.h"
+#include "line_file_reader.h"
 #include "memory.h"
 #include "modstruct.h"
 #include "optdlg_install.h"
@@ -648,19 +650,6 @@ TEST_F(ContourPipeline, TheUnattendedModeFollowsTheSeriesRow) {
     EXPECT_EQ(seen.layerPath, (tmp() / "iso.res").string());
 }
 
-// Without the contour construction in the program the pass says so and
-// ends without error.
-TEST_F(ContourPipeline, AMissingConstructionIsReported) {
-    topology(layered(1));
-    define("h_201001", {100.0f, 101.0f});
-    options("m NHN");
-    ISOLINE_STATE.seriesRow.layers = {1};
-    toolServices().contourConstruction = nullptr;
-    ASSERT_EQ(run("h_201001"), 0);
-    EXPECT_TRUE(boxShown("The step is not available in this program: isoline"));
-    EXPECT_EQ(seen.saves, 0);
-}
-
 // In a dialog run a cancelled options dialog ends the call without a map;
 // a cancelled layer dialog hands over to the theme dialog, whose cancel
 // ends the call (the selection mode then 2).
@@ -746,6 +735,59 @@ TEST_F(ContourPipeline, APlaneGivesStraightContoursAtTheirKnownPlaces) {
         }
         EXPECT_EQ(crossings, want >= 0.0 && want <= 500.0 ? 1 : 0) << "row " << j;
     }
+}
+
+// The same plane through the whole pipeline and the built construction
+// (the first run of an overlay: written, not shown), the layer file read
+// back: every level's contour line is straight where the plane says,
+// 0.01 x - 0.02 y = level - 50, wherever it runs through the cells between
+// element centres (whose nodes all hold the plane). Unattended, the levels
+// are the whole metres of the value range.
+TEST_F(ContourPipeline, TheWholePassWritesStraightContourLinesOfAPlane) {
+    const std::vector<float> widths = {100, 60, 140, 100, 100}, heights = {80, 120, 100, 100};
+    auto plane = [](double x, double y) { return 50.0 + 0.01 * x - 0.02 * y; };
+    std::vector<float> t, h;
+    float y0 = 0;
+    for (size_t j = 0; j < heights.size(); ++j) {
+        float x0 = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const float xc = x0 + widths[i] / 2, yc = y0 + heights[j] / 2;
+            const auto row = element(0, static_cast<float>(i + 1), static_cast<float>(j + 1), 1, xc, yc, 0.0f,
+                                     widths[i], heights[j], 10.0f);
+            t.insert(t.end(), row.begin(), row.end());
+            h.push_back(static_cast<float>(plane(xc, yc)));
+            x0 += widths[i];
+        }
+        y0 += heights[j];
+    }
+    topology(t);
+    define("h_201001", h);
+    options("m NHN", 0, 0, true);
+    resetGeoisolServices();  // the built construction and save stage
+    ISOLINE_STATE.seriesRow.layers = {1};
+    ISOLINE_STATE.comparisonPass = 2;
+    TLV::LAUNCH.titleSkipRequest = true;
+    const int32_t status = run("h_201001");
+    TLV::LAUNCH.titleSkipRequest = false;
+    ASSERT_EQ(status, 0);
+    const LineFile f = readLineFile((tmp() / "iso.lin").string());
+    std::map<float, int32_t> inside;
+    bool inLines = false;
+    for (const LineElement& e : f.elements) {
+        if (e.kind == -1) {
+            inLines = FIXEDTEXT::trimRight(e.text) == "Contour lines";
+            continue;
+        }
+        if (!inLines) continue;
+        for (size_t k = 0; k < e.x.size(); ++k) {
+            if (e.x[k] < 50.0 || e.x[k] > 450.0 || e.y[k] < 40.0 || e.y[k] > 350.0) continue;
+            EXPECT_NEAR(plane(e.x[k], e.y[k]), e.value, 1e-3) << e.x[k] << ", " << e.y[k];
+            ++inside[e.value];
+        }
+    }
+    // The unattended levels: the whole metres of the value range; those
+    // of 46 to 52 cross the inner cells.
+    for (int32_t level = 46; level <= 52; ++level) EXPECT_GT(inside[static_cast<float>(level)], 1) << level;
 }
 
 }  // namespace
