@@ -10,6 +10,7 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "contour_nodes.h"
 #include "fixedtext.h"
 #include "getisof.h"
 #include "isoipr_internal.h"
@@ -345,12 +346,11 @@ bool groundwaterFree(Call& c, int32_t& status) {
     } else {
         for (size_t e = 0; e < n; ++e) ref[e] = c.at(static_cast<int64_t>(e), 7);
     }
+    // Marked when dry areas are shown, else clamped for a dry-area kind.
     const bool clamp = o.dryAreaKind == 1 || o.dryAreaKind == 2;
-    if (!o.dryAreas && !clamp) return true;
-    for (size_t e = 0; e < n; ++e) {
-        if (!usable(v[e]) || !(v[e] < ref[e] + kDryMargin)) continue;
-        v[e] = o.dryAreas ? kDryHead : ref[e] - P.referenceHeight;
-    }
+    CONTOUR_NODES::dryElements(v, ref, P.referenceHeight,
+                               o.dryAreas ? CONTOUR_NODES::DryRule::Mark
+                                          : (clamp ? CONTOUR_NODES::DryRule::Clamp : CONTOUR_NODES::DryRule::Keep));
     return true;
 }
 

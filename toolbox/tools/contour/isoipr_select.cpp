@@ -14,6 +14,7 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "contour_nodes.h"
 #include "dialog.h"
 #include "fixedtext.h"
 #include "geoisol_services.h"
@@ -58,7 +59,7 @@ int32_t refinementOf(const CellRecord& k) {
 int32_t mainLayerOf(int32_t k, int32_t L) {
     if (k <= 0) return L;
     const Refinement r = refinement(k);
-    return (L - 1) / std::max(r.layerFactor, 1) + r.mg1;
+    return CONTOUR_NODES::magnifierModelLayer(L, r.layerFactor, r.mg1);
 }
 
 void clearRow(int32_t k, int32_t from = 1, int32_t to = kLayerTableRows) {
