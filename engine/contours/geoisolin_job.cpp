@@ -146,7 +146,7 @@ void selectContourCells(ContourJobData& job) {
             cellLevelAndLayer(c, k, L);
             if (k >= 1 && k <= MAGNIFIERS.count) {
                 const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
-                L = (L - 1) / std::max(m.kteil, 1) + m.k1;
+                L = CONTOUR_NODES::magnifierModelLayer(L, m.kteil, m.k1);
             }
             c.aquifer = L;
         }
@@ -179,7 +179,7 @@ void selectContourCells(ContourJobData& job) {
         s.set(k, L);
         if (k > 0 && k <= MAGNIFIERS.count) {
             const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(k)];
-            s.set(0, m.k1 + (L - 1) / std::max(m.kteil, 1));
+            s.set(0, CONTOUR_NODES::magnifierModelLayer(L, m.kteil, m.k1));
         }
         s.smallestLayer = std::min(s.smallestLayer, L);
     }
