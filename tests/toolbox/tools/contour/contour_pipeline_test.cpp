@@ -162,7 +162,9 @@ class ContourPipeline : public ToolProjectFixture {
         companion_.assign(n_ + 1, 0.0f);
         xl_.assign(6000, 0.0);
         yl_.assign(6000, 0.0);
-        grid_.assign(static_cast<size_t>((r_ + 1) * std::max(c_, 1) * std::max(w_, 1)) + 8, 0.0f);
+        grid_.assign(gridCells_ >= 0 ? static_cast<size_t>(gridCells_)
+                                     : static_cast<size_t>((r_ + 1) * std::max(c_, 1) * std::max(w_, 1)) + 8,
+                     0.0f);
         work1_.assign(100, 0.0);
         work2_.assign(100, 0.0);
         mode_ = mode;
@@ -183,6 +185,7 @@ class ContourPipeline : public ToolProjectFixture {
 
     size_t n_ = 0;
     int32_t r_ = 0, c_ = 0, w_ = 0, l_ = 0, layers_ = 1, mode_ = 0;
+    int32_t gridCells_ = -1;  // the difference key grid's size; -1: the model's cells
     std::array<double, 4> x_{};
     std::vector<float> topo_, values_, companion_, grid_;
     std::vector<double> xl_, yl_, work1_, work2_;
@@ -744,6 +747,28 @@ TEST_F(ContourPipeline, TheThemeDialogChoosesThemesOrTheListedLayers) {
         EXPECT_EQ(seen.firstLayer, c.first);
         EXPECT_EQ(seen.lastLayer, c.last);
     }
+}
+
+// A difference key grid smaller than the model's cells is not written
+// past: GEOISOL 10, error status, "isoipr" traced, no map.
+TEST_F(ContourPipeline, AShortDifferenceKeyGridIsRefused) {
+    const std::vector<float> current = sixElements();
+    topology(current);
+    define("h_201001", std::vector<float>(6, 20.0f));
+    define("h_201002", std::vector<float>(6, 10.0f));
+    define("to201002", current, 12, 6);
+    options("m NHN");
+    ISOLINE_STATE.seriesRow.layers = {1};
+    gridCells_ = 5;  // the model has 3 x 2 cells
+    EXPECT_GT(run("h_201001", "h_201002"), 0);
+    EXPECT_TRUE(boxShown("Insufficient memory"));
+    ASSERT_FALSE(tracebackNames().empty());
+    EXPECT_EQ(tracebackNames().back(), "isoipr");
+    EXPECT_EQ(seen.calls, 0);
+    gridCells_ = -1;
+    EXPECT_EQ(run("h_201001", "h_201002"), 0);
+    expectValues(values(), {10, B, B, 10, 10, 10}, "per-time");
+    EXPECT_EQ(seen.calls, 1);
 }
 
 // In a dialog run a cancelled options dialog ends the call without a map;
