@@ -165,8 +165,7 @@ int32_t unitPosition(const std::array<std::string, N>& entries, std::string_view
 }
 
 // The options dialog (or, unattended, the options file) for the unit list.
-void options(const Call& c, std::span<const std::string> units, std::string_view preset, int32_t& result,
-             int32_t& status) {
+void options(std::span<const std::string> units, std::string_view preset, int32_t& result, int32_t& status) {
     std::string folder;
     int32_t sp = 0, blk = 0;
     TLV::FILENAME("geoout", folder, sp, blk, status);
@@ -178,7 +177,6 @@ void options(const Call& c, std::span<const std::string> units, std::string_view
     const char sep = INSTALL.pathSeparator;
     if (!folder.empty() && folder.back() == sep) folder.pop_back();
     const std::string path = folder + sep + "isoline" + sep + "isoline.cfg";
-    (void)c;
     OPTDLG::IsolineSettings& s = P.options;
     s.dimension = FIXEDTEXT::fit(preset, 10);
     s.arrowLength = 0.015f * static_cast<float>(P.mapScale);
@@ -295,7 +293,7 @@ bool setUpField(Call& c, int32_t& status) {
             return false;
     }
     int32_t result = 0;
-    options(c, units, preset, result, status);
+    options(units, preset, result, status);
     if (status > 0) return false;
     if (result < 0) return false;
     if (P.subject == 8) P.unit = std::string(10, ' ');

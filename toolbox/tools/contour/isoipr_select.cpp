@@ -201,8 +201,7 @@ int32_t chooseLayers(std::string_view prompt, std::string_view middle, const std
 }
 
 // Layer selection; cancelled true when the user cancelled the first dialog.
-bool layers(Call& c, bool& cancelled, int32_t& status) {
-    (void)status;
+bool layers(Call& c, bool& cancelled) {
     cancelled = false;
     const bool english = INSTALL.language == 1;
     const bool unattended = commandLineMode();
@@ -334,7 +333,7 @@ bool selectElements(Call& c, int32_t& selectionMode, int32_t& status) {
         if (selectionMode == 2) return themes(c, status);
         if (selectionMode != 1) return false;
         bool cancelled = false;
-        if (layers(c, cancelled, status)) return true;
+        if (layers(c, cancelled)) return true;
         if (!cancelled || status > 0 || unattended) return false;
         selectionMode = 2;
     }
