@@ -117,11 +117,12 @@ struct OverlayServices {
 // Services of the contour map tool outside the overlays.
 struct ToolServices {
     // The contour construction of one pass: levels, iso.lin, overlays and
-    // the display. Empty: GEOISOL 190 (the step is not available), the
-    // save stage is skipped and the pipeline ends with status 0.
+    // the display. Empty: the built construction (constructionPass,
+    // isoline.h).
     void (*contourConstruction)(PassState& pass, int32_t& status) = nullptr;
     // The save and export stage after the display (dialogs, or in
-    // command-line mode the direct grid export). Empty: nothing saved.
+    // command-line mode the direct grid export). Empty: the built stage
+    // (savePass, isoline.h).
     void (*saveAndExport)(PassState& pass, int32_t& status) = nullptr;
     // The limits dialog of a map. Empty: the preset stands (status 0).
     void (*isoplan)(double xmin, double xmax, double ymin, double ymax, double& lxmin, double& lxmax,

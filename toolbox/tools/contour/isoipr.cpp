@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "isoipr_internal.h"
@@ -63,14 +64,15 @@ void ISOIPR(std::string_view fieldName, std::string_view secondName, std::string
 
     // The topology of the run; the element arrays must hold its elements.
     int64_t rows = 0;
-    if (!PIPE::readTopology(c, "topology", rows, status)) return fail();
+    if (!PIPE::readTopology(c, ARR::topology, rows, status)) return fail();
     c.n = rows;
     if (static_cast<int64_t>(values.size()) < rows || static_cast<int64_t>(companion.size()) < rows) {
-        PIPE::pathMessage(90, "topology", status);
+        PIPE::pathMessage(90, ARR::topology, status);
         return fail();
     }
-    P.keys.assign(static_cast<size_t>(rows), CellRecord{});
-    P.geometry.assign(static_cast<size_t>(rows), CellGeometry{});
+    if (!PIPE::allocate(P.keys, static_cast<size_t>(rows), status) ||
+        !PIPE::allocate(P.geometry, static_cast<size_t>(rows), status))
+        return fail();
 
     // The field, its unit and options, the difference, the dry elements.
     if (!PIPE::setUpField(c, status)) return fail();

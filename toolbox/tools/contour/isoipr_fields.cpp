@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
 #include "caterror.h"
+#include "contour_nodes.h"
 #include "fixedtext.h"
 #include "getisof.h"
 #include "isoipr_internal.h"
@@ -18,6 +20,7 @@
 #include "tlv_screen.h"
 #include "tlv_files.h"
 #include "routine.h"
+#include "tlv_arrays.h"
 
 namespace GEOISOL::PIPE {
 
@@ -32,6 +35,11 @@ void pathMessage(int32_t number, std::string_view path, int32_t& status) {
     v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
     CATMESS("GEOISOL", number, v, status);
     if (status <= 0) status = 1;
+}
+
+void allocationFailed(const char* what, int32_t& status) {
+    TLV::DAFFIRM(what, 1);
+    status = 41;  // the run time's code of a failed allocation
 }
 
 void shortage(int64_t freeWords, int32_t& status) {
@@ -110,7 +118,7 @@ PipelineState& P = PIPELINE;
 
 // The subject of a field name; 0 when none of the prefixes fits.
 int32_t subjectOf(std::string_view name) {
-    if (name.substr(0, std::min<size_t>(6, name.size())) == "pavgel") return 6;
+    if (name.substr(0, std::min<size_t>(6, name.size())) == ARR::pavgel) return 6;
     const std::string two = chars(name, 1, 2);
     if (two == "h_" || two == "hc" || two == "hm" || two == "hq" || two == "hw") return 1;
     if (two == "ho") return 2;
@@ -157,8 +165,7 @@ int32_t unitPosition(const std::array<std::string, N>& entries, std::string_view
 }
 
 // The options dialog (or, unattended, the options file) for the unit list.
-void options(const Call& c, std::span<const std::string> units, std::string_view preset, int32_t& result,
-             int32_t& status) {
+void options(std::span<const std::string> units, std::string_view preset, int32_t& result, int32_t& status) {
     std::string folder;
     int32_t sp = 0, blk = 0;
     TLV::FILENAME("geoout", folder, sp, blk, status);
@@ -170,7 +177,6 @@ void options(const Call& c, std::span<const std::string> units, std::string_view
     const char sep = INSTALL.pathSeparator;
     if (!folder.empty() && folder.back() == sep) folder.pop_back();
     const std::string path = folder + sep + "isoline" + sep + "isoline.cfg";
-    (void)c;
     OPTDLG::IsolineSettings& s = P.options;
     s.dimension = FIXEDTEXT::fit(preset, 10);
     s.arrowLength = 0.015f * static_cast<float>(P.mapScale);
@@ -219,7 +225,7 @@ bool setUpField(Call& c, int32_t& status) {
             if (!readElements(name, v, c.n, status)) return false;
             blankAbsent(c);
             P.headMap = chars(name, 1, 2) == "h_";
-            P.gaugeArray = P.headMap ? gaugeName(name) : "isosaver";
+            P.gaugeArray = P.headMap ? gaugeName(name) : TLVARR::isosaver;
             heights();
             break;
         case 2:
@@ -229,7 +235,7 @@ bool setUpField(Call& c, int32_t& status) {
                 for (size_t e = 0; e < n; ++e)
                     if (usable(v[e])) v[e] = std::min(v[e], c.at(static_cast<int64_t>(e), 7) + c.at(static_cast<int64_t>(e), 10));
             } else {
-                if (!readElements("pavgel", comp, c.n, status)) return false;
+                if (!readElements(ARR::pavgel, comp, c.n, status)) return false;
                 for (size_t e = 0; e < n; ++e)
                     if (usable(v[e]) && usable(comp[e])) v[e] = std::min(v[e], comp[e]);
             }
@@ -246,15 +252,15 @@ bool setUpField(Call& c, int32_t& status) {
                 v[e] = c.at(k, 10) > kAbsent ? top : kBlank;
             }
             P.headMap = false;
-            P.gaugeArray = "isosaver";
+            P.gaugeArray = TLVARR::isosaver;
             heights();
             break;
         case 5:
         case 6:
-            if (!readElements(P.subject == 5 ? "divzmn" : "pavgel", v, c.n, status)) return false;
+            if (!readElements(P.subject == 5 ? ARR::divzmn : ARR::pavgel, v, c.n, status)) return false;
             blankAbsent(c);
             P.headMap = false;
-            P.gaugeArray = "isosaver";
+            P.gaugeArray = TLVARR::isosaver;
             heights();
             break;
         case 7:
@@ -287,7 +293,7 @@ bool setUpField(Call& c, int32_t& status) {
             return false;
     }
     int32_t result = 0;
-    options(c, units, preset, result, status);
+    options(units, preset, result, status);
     if (status > 0) return false;
     if (result < 0) return false;
     if (P.subject == 8) P.unit = std::string(10, ' ');
@@ -333,17 +339,16 @@ bool groundwaterFree(Call& c, int32_t& status) {
     const std::span<float> ref = c.companion.first(n);
     const OPTDLG::IsolineSettings& o = P.options;
     P.dryAreaSwitch = o.dryAreas;
-    if (o.dryAreaKind != 2 && MEMNR("divzmn") != 0) {
-        if (!readElements("divzmn", ref, c.n, status)) return false;
+    if (o.dryAreaKind != 2 && MEMNR(ARR::divzmn) != 0) {
+        if (!readElements(ARR::divzmn, ref, c.n, status)) return false;
     } else {
         for (size_t e = 0; e < n; ++e) ref[e] = c.at(static_cast<int64_t>(e), 7);
     }
+    // Marked when dry areas are shown, else clamped for a dry-area kind.
     const bool clamp = o.dryAreaKind == 1 || o.dryAreaKind == 2;
-    if (!o.dryAreas && !clamp) return true;
-    for (size_t e = 0; e < n; ++e) {
-        if (!usable(v[e]) || !(v[e] < ref[e] + kDryMargin)) continue;
-        v[e] = o.dryAreas ? kDryHead : ref[e] - P.referenceHeight;
-    }
+    CONTOUR_NODES::dryElements(v, ref, P.referenceHeight,
+                               o.dryAreas ? CONTOUR_NODES::DryRule::Mark
+                                          : (clamp ? CONTOUR_NODES::DryRule::Clamp : CONTOUR_NODES::DryRule::Keep));
     return true;
 }
 
@@ -408,7 +413,7 @@ bool timeDependent(Call& c, const std::string& perTime, int64_t rows, int32_t la
             grid[static_cast<size_t>(g)] = second;
         }
         int64_t n = 0;
-        if (!readTopology(c, "topology", n, status)) return false;
+        if (!readTopology(c, ARR::topology, n, status)) return false;
         for (int64_t e = 0; e < c.n; ++e) {
             if (c.at(e, 1) < 0.0f) {
                 refinedTopology();
@@ -442,7 +447,7 @@ void differentLength() {
 
 bool formDifference(Call& c, int32_t& status) {
     P.headMap = false;
-    P.gaugeArray = "isosaver";
+    P.gaugeArray = TLVARR::isosaver;
     const std::string& second = c.secondName;
     int32_t kind = P.subject;
     const std::string two = chars(second, 1, 2);
@@ -452,7 +457,7 @@ bool formDifference(Call& c, int32_t& status) {
     else if (two == "zu") kind = 3;
     else if (two == "zo") kind = 4;
     else if (two == "zs") kind = 5;
-    else if (second.substr(0, std::min<size_t>(6, second.size())) == "pavgel") kind = 6;
+    else if (second.substr(0, std::min<size_t>(6, second.size())) == ARR::pavgel) kind = 6;
     P.subject = kind;
     const size_t n = static_cast<size_t>(c.n);
     const std::span<float> v = c.values.first(n);
@@ -490,14 +495,14 @@ bool formDifference(Call& c, int32_t& status) {
             if (kind == 3 && chars(c.fieldName, 1, 2) == "zo") P.additiveField = true;
             return true;
         case 5:
-            if (!readElements("divzmn", comp, c.n, status)) return false;
+            if (!readElements(ARR::divzmn, comp, c.n, status)) return false;
             for (size_t e = 0; e < n; ++e) {
                 if (thick(e) < kAbsent) comp[e] = kBlank;
                 v[e] = difference(v[e], comp[e]);
             }
             return true;
         case 6:
-            if (!readElements("pavgel", comp, c.n, status)) return false;
+            if (!readElements(ARR::pavgel, comp, c.n, status)) return false;
             for (size_t e = 0; e < n; ++e) {
                 if (thick(e) < kAbsent) v[e] = kBlank;
                 v[e] = difference(v[e], comp[e]);

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <stdexcept>
+#include <vector>
 
 #include "isoipr.h"
 
@@ -15,7 +18,6 @@ namespace GEOISOL::PIPE {
 // Element value conventions of the pipeline.
 constexpr float kBlank = -1e38f;          // no value
 constexpr float kDensityDry = -1.70141e38f;  // partial density of a dry element
-constexpr float kDryHead = 1e38f;         // head of an element without groundwater
 constexpr float kUsable = 5e37f;          // |v| below: a usable value
 constexpr float kAbsent = 0.011f;         // thinner elements are absent
 constexpr float kDryMargin = 0.01f;       // head less than this above the reference: dry
@@ -64,11 +66,30 @@ bool setUpField(Call& call, int32_t& status);
 bool formDifference(Call& call, int32_t& status);
 // Dry (groundwater-free) elements of a head map.
 bool groundwaterFree(Call& call, int32_t& status);
-// Stage 2: the selection of the elements; pass true when one pass follows.
+// Stage 2: the selection of the elements; true when one pass follows.
 bool selectElements(Call& call, int32_t& selectionMode, int32_t& status);
 // Stage 3: the pass over the contouring steps, the construction and the
 // save and export stage.
 void runPass(Call& call, int32_t& status);
+
+// The run time's allocation message in a message box, status positive.
+void allocationFailed(const char* what, int32_t& status);
+// A module table of count entries (released first), cleared; false after
+// allocationFailed.
+template <class T>
+bool allocate(std::vector<T>& table, size_t count, int32_t& status) {
+    std::vector<T>().swap(table);
+    try {
+        table.assign(count, T{});
+    } catch (const std::bad_alloc& e) {
+        allocationFailed(e.what(), status);
+        return false;
+    } catch (const std::length_error& e) {
+        allocationFailed(e.what(), status);
+        return false;
+    }
+    return true;
+}
 
 // GEOISOL 10 for a shortage of free words (negative), or GEOISOL 20 / 30
 // with a path.

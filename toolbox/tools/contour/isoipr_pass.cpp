@@ -11,12 +11,14 @@
 #include <system_error>
 
 #include "area.h"
+#include "arrays.h"
 #include "caterror.h"
 #include "fixedtext.h"
 #include "geoisol_nodes.h"
 #include "geoisol_services.h"
 #include "isogrid.h"
 #include "isoipr_internal.h"
+#include "isoline.h"
 #include "isoline_state.h"
 #include "memory.h"
 #include "routine.h"
@@ -48,14 +50,6 @@ bool enough(int32_t& status) {
     if (freeWords >= 0) return true;
     shortage(freeWords, status);
     return false;
-}
-
-// GEOISOL 190: a step of the map is not available in this program.
-void notAvailable(std::string_view step) {
-    CatValues v;
-    v.a(step, 64);
-    int32_t note = 0;
-    CATMESS("GEOISOL", 190, v, note);
 }
 
 // An open work-area block, closed when it goes out of scope.
@@ -127,7 +121,7 @@ void runPass(Call& c, int32_t& status) {
     const bool unattended = commandLineMode();
     const auto& row = ISOLINE_STATE.seriesRow;
 
-    // 5.1 The temporary folder.
+    // The temporary folder.
     std::string tmp;
     int32_t sp = 0, blk = 0;
     TLV::FILENAME("geotmp", tmp, sp, blk, status);
@@ -138,10 +132,10 @@ void runPass(Call& c, int32_t& status) {
     tmp = FIXEDTEXT::trimRight(tmp);
     const char sep = INSTALL.pathSeparator;
     if (tmp.empty() || tmp.back() != sep) tmp += sep;
-    // 5.2 The work layers of the previous map.
+    // The work layers of the previous map.
     if (!clearLayers(tmp, status)) return;
 
-    // 5.3 Blanking set-up.
+    // Blanking set-up.
     {
         Block block("isorebrd", status);
         if (!block.open()) return;
@@ -158,7 +152,7 @@ void runPass(Call& c, int32_t& status) {
         status = 0;
         return;
     }
-    // 5.4 Grid lines.
+    // Grid lines.
     int32_t nx = 0, ny = 0;
     {
         Block block("isoxyn", status);
@@ -172,13 +166,12 @@ void runPass(Call& c, int32_t& status) {
                scratch, nx, ny, status);
         if (status > 0) return;
     }
-    // 5.5 The node arrays and the perturbation flags (block "isowrt" stays
+    // The node arrays and the perturbation flags (block "isowrt" stays
     // open to the end of the pass).
     Block isowrt("isowrt", status);
     if (!isowrt.open()) return;
     const size_t nodes = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-    P.nodeValues.assign(nodes, 0.0f);
-    P.nodeMarks.assign(nodes, 0);
+    if (!allocate(P.nodeValues, nodes, status) || !allocate(P.nodeMarks, nodes, status)) return;
     const auto px = chunk<uint8_t>(static_cast<int64_t>(nodes));
     const auto py = chunk<uint8_t>(static_cast<int64_t>(nodes));
     const auto c1 = chunk<double>(kChunkWords), c2 = chunk<double>(kChunkWords);
@@ -189,7 +182,7 @@ void runPass(Call& c, int32_t& status) {
     const std::span<double> gy = c.ylines.first(static_cast<size_t>(ny));
     const std::span<const float> values = c.values.first(static_cast<size_t>(c.n));
 
-    // 5.6 Coverage, gauges and pit lakes, perturbation lines.
+    // Coverage, gauges and pit lakes, perturbation lines.
     ISORAY(values, P.keys, P.geometry, P.layerSelector, gx, gy, P.nodeValues, P.nodeMarks, P.layers, status);
     if (status > 0) return;
     const std::string res = tmp + "iso.res";
@@ -208,7 +201,7 @@ void runPass(Call& c, int32_t& status) {
              o.interruptLines, status);
     if (status > 0) return;
 
-    // 5.7 Node values.
+    // Node values.
     {
         Block block("isodatr", status);
         if (!block.open()) return;
@@ -220,7 +213,7 @@ void runPass(Call& c, int32_t& status) {
                P.headDifference, o.database, status);
         if (status > 0) return;
     }
-    // 5.8 Layer blanking.
+    // Layer blanking.
     std::string layerPath = res;
     if (ISOLINE_STATE.comparisonPass <= 2) {
         Block block("isobln", status);
@@ -233,8 +226,8 @@ void runPass(Call& c, int32_t& status) {
             if (status > 0) return;
         }
     }
-    // 5.9 Path lines or random-walk points.
-    const int32_t walpoint = MEMNR("walpoint");
+    // Path lines or random-walk points.
+    const int32_t walpoint = MEMNR(ARR::walpoint);
     if (ISOLINE_STATE.comparisonPass <= 2 && c.secondName.empty() && walpoint != 0) {
         int32_t length = 0, r = 0, n = 0, d3 = 0, d4 = 0;
         MEMDIM(walpoint, length, r, n, d3, d4, status);
@@ -274,7 +267,7 @@ void runPass(Call& c, int32_t& status) {
             }
         }
     }
-    // 5.10, 5.11 The contour construction and the display.
+    // The contour construction and the display.
     PassState pass;
     pass.fieldName = c.fieldName;
     pass.secondName = c.secondName;
@@ -319,22 +312,17 @@ void runPass(Call& c, int32_t& status) {
     pass.chunk1 = c1;
     pass.chunk2 = c2;
     pass.layerPath = layerPath;
-    if (tools.contourConstruction == nullptr) {
-        notAvailable("isoline");
-        status = 0;
-        return;
-    }
-    tools.contourConstruction(pass, status);
+    // The built stages unless the record names others.
+    const auto construct = tools.contourConstruction != nullptr ? tools.contourConstruction : constructionPass;
+    const auto save = tools.saveAndExport != nullptr ? tools.saveAndExport : savePass;
+    construct(pass, status);
     if (status > 0) return;
-    // 5.12 Save and export (unattended: the grid export of the row).
-    if (status == 0) {
-        const bool save = !unattended || (row.grid && !row.differenceMap);
-        if (save && tools.saveAndExport != nullptr) {
-            tools.saveAndExport(pass, status);
-            if (status > 0) return;
-        }
+    // Save and export (unattended: the grid export of the row); a negative
+    // status of the construction (no level) skips it.
+    if (status == 0 && (!unattended || (row.grid && !row.differenceMap))) {
+        save(pass, status);
+        if (status > 0) return;
     }
-    // 5.13
     isowrt.close();
     status = 0;
 }
