@@ -67,15 +67,17 @@ struct OverlayServices {
                    std::span<double> chunk2, std::string_view blnPath, std::span<float> keyGrid,
                    int32_t refinementMax, int32_t columnMax, int32_t rowMax, int32_t backgroundColour,
                    int32_t& status) = nullptr;
-    // Path lines of the selected layers into "iso.wlk" (the named array
-    // "walpoint" read into pathPoints). Empty: the layer left out.
-    void (*isowalk)(const LayerTable& layers, std::span<double> pathPoints, std::span<double> pathTimes,
+    // Path lines of the selected layers into "iso.wlk" (pathPoints and
+    // pathTimes sized for the named arrays "walpoint" and "waltim").
+    // Empty: the layer left out.
+    void (*isowalk)(const LayerTable& layers, std::span<float> pathPoints, std::span<double> pathTimes,
                     int32_t recordLength, int32_t recordCount, int32_t pathTimeCount, std::span<double> chunk1,
                     std::span<double> chunk2, int32_t colour, bool labelTime, bool labelDate,
                     int32_t& status) = nullptr;
-    // Random-walk particles of the selected layers into "iso.wlk".
-    // Empty: the layer left out.
-    void (*isorwalk)(const LayerTable& layers, std::span<double> walkPoints, int32_t recordLength,
+    // Random-walk particles of the selected layers into "iso.wlk"
+    // (walkPoints holds the named array "walpoint"). Empty: the layer left
+    // out.
+    void (*isorwalk)(const LayerTable& layers, std::span<const float> walkPoints, int32_t recordLength,
                      int32_t recordCount, std::span<double> chunk1, std::span<double> chunk2, int32_t colour,
                      int32_t& status) = nullptr;
     // The construction's overlays (flow arrows, gauges, rivers, the
@@ -115,11 +117,12 @@ struct OverlayServices {
 // Services of the contour map tool outside the overlays.
 struct ToolServices {
     // The contour construction of one pass: levels, iso.lin, overlays and
-    // the display. Empty: catalog message GEOISOL 40 ("not available"),
-    // status -1 (the save stage is skipped), the pipeline ends with 0.
+    // the display. Empty: the built construction (constructionPass,
+    // isoline.h).
     void (*contourConstruction)(PassState& pass, int32_t& status) = nullptr;
     // The save and export stage after the display (dialogs, or in
-    // command-line mode the direct grid export). Empty: nothing saved.
+    // command-line mode the direct grid export). Empty: the built stage
+    // (savePass, isoline.h).
     void (*saveAndExport)(PassState& pass, int32_t& status) = nullptr;
     // The limits dialog of a map. Empty: the preset stands (status 0).
     void (*isoplan)(double xmin, double xmax, double ymin, double ymax, double& lxmin, double& lxmax,
