@@ -24,6 +24,7 @@
 #include "arrays.h"
 #include "contour_levels.h"
 #include "contour_model.h"
+#include "failed_write.h"
 #include "geoisol_services.h"
 #include "isoblk.h"
 #include "isograph.h"
@@ -533,6 +534,24 @@ TEST_F(ContourConstruction, AVerificationProjectGetsItsAnalyticalSolution) {
     o.field = "h_201007";
     ASSERT_EQ(construct(m, o), 0);
     EXPECT_EQ(g_demo.size(), 1u);
+}
+
+TEST_F(ContourConstruction, AProtectionTableThatCannotBeWrittenKeepsTheOldOne) {
+    ISOLINE_STATE.decimalAsked = true;  // asked before in this run: no question now
+    const std::vector<ProtectionTarget> targets = {{"Brunnen 1", 101.0f, 100.0f}, {"Brunnen 2", 99.0f, 100.0f}};
+    const fs::path table = folder_ / "result" / "sz960715.txt";
+    int32_t status = -1;
+    ISOSCHU("hx960715", targets, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().shownDialogs.empty());
+    expectFailedWriteKeepsFile("protection targets", table, 60, [&] {
+        int32_t st = 0;
+        ISOSCHU("hx960715", targets, st);
+        return st;
+    });
+    EXPECT_TRUE(boxShown("sz960715.txt"));
+    const std::vector<std::string> names = traceback();
+    EXPECT_NE(std::find(names.begin(), names.end(), "isoschu"), names.end());
 }
 
 TEST(ContourConstructionRules, FillZoneAndProtectionNames) {

@@ -227,8 +227,8 @@ TEST_F(ContourSave, CellSizeOfTheFirstMainGridElement) {
 
 TEST_F(ContourSave, CommandLineModeWritesItsGridWithoutADialog) {
     TLV::LAUNCH.titleSkipRequest = true;
-    TLV::SAVES.series.resultKey = FIXEDTEXT::fit("h_2010xy_01", 24);
-    TLV::SAVES.series.firstList = {3};
+    ISOLINE_STATE.seriesRow.fieldName = FIXEDTEXT::fit("h_2010xy_01", 24);
+    ISOLINE_STATE.seriesRow.layers = {3};
     // An ArcView ASCII grid of 20 m cells.
     std::ofstream(isoline("grid.cfg"), std::ios::binary) << "gridtype 1\ndeltax 20\n";
     ASSERT_EQ(runStage(handOver()), 0);
