@@ -28,6 +28,7 @@
 #include "memory.h"
 #include "optdlg_fixture.h"
 #include "run_program.h"
+#include <shapefil.h>
 #include "tlv_arrays.h"
 #include "tlvdata.h"
 
@@ -314,6 +315,45 @@ TEST_F(ContourSave, AGridNameInTheSaveDialogExportsTheGrid) {
     EXPECT_NE(info.find("Pixel Size = (10.000000000000000,-10.000000000000000)"), std::string::npos) << info;
     EXPECT_NE(info.find("Size is 100, 50"), std::string::npos) << info;
     // After the export the save dialog came back (and was cancelled).
+    EXPECT_EQ(g_at, 2u);
+}
+
+TEST_F(ContourSave, ATableNameInTheSaveDialogTakesTheValuesOntoACopyOfAPointsTable) {
+    // The points table in the project's data folder: two points with zeros.
+    const std::string source = (folder_ / "database" / "punkte.dbf").string();
+    DBFHandle h = DBFCreate(source.c_str());
+    DBFAddField(h, "X", FTString, 12, 0);
+    DBFAddField(h, "Y", FTString, 12, 0);
+    DBFAddField(h, "Z", FTString, 7, 0);
+    DBFAddField(h, "ZEXP", FTString, 3, 0);
+    DBFAddField(h, "COM", FTString, 10, 0);
+    const std::array<std::array<double, 2>, 2> points = {{{x0 + 110.0, y0 + 30.0}, {x0 + 725.0, y0 + 415.0}}};
+    for (int r = 0; r < 2; ++r) {
+        DBFWriteStringAttribute(h, r, 0, std::to_string(points[static_cast<size_t>(r)][0]).c_str());
+        DBFWriteStringAttribute(h, r, 1, std::to_string(points[static_cast<size_t>(r)][1]).c_str());
+        DBFWriteStringAttribute(h, r, 2, "0");
+        DBFWriteStringAttribute(h, r, 3, "");
+        DBFWriteStringAttribute(h, r, 4, "");
+    }
+    DBFClose(h);
+    const std::string before = slurp(source);
+    TLV::REQUESTS.save = true;
+    g_names = {isoline("werte.dbf"), ""};
+    type(1052, "punkte.dbf");  // the table picked in the data folder
+    ok();
+    ASSERT_EQ(runStage(handOver()), 0);
+    EXPECT_EQ(slurp(source), before) << "the picked table stays as it was";
+    h = DBFOpen(isoline("werte.dbf").c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(h), 2);
+    for (int r = 0; r < 2; ++r) {
+        const std::string zt = DBFReadStringAttribute(h, r, DBFGetFieldIndex(h, "Z"));
+        const std::string et = DBFReadStringAttribute(h, r, DBFGetFieldIndex(h, "ZEXP"));
+        const double e = et.find_first_not_of(' ') == std::string::npos ? 0.0 : std::stod(et);
+        const auto& p = points[static_cast<size_t>(r)];
+        EXPECT_NEAR(std::stod(zt) * std::pow(10.0, e), z(p[0], p[1]), 1e-3) << r;
+    }
+    DBFClose(h);
     EXPECT_EQ(g_at, 2u);
 }
 
