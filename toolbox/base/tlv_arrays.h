@@ -51,11 +51,9 @@ inline constexpr char isollupe[] = "isollupe";
 // while it is converted (reals, 12 x elements); deleted at the end.
 inline constexpr char topoScratch[] = "&topo";
 
-// The contour map tool's arrays of a loaded saved run: the gauge record
-// array of the initial or steady state (from the saved file "isosave"),
-// and the gauge values and texts that the gauge layers read (characters;
-// filled from the saved gauge values of the output time before a map).
-inline constexpr char isosaver[] = "isosaver";
+// The gauge values and texts that the gauge layers of a contour map read
+// (characters; filled by the contour map tool from the saved gauge values
+// of the output time before a map).
 inline constexpr char pasci[] = "pasci";
 inline constexpr char masci[] = "masci";
 

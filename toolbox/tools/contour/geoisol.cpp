@@ -605,6 +605,11 @@ bool Tool::companions(int32_t& status) {
     if (type_ == kHeads || type_ == kDensities) {
         if (!TOOLSTATE.timeUnitKnown) {
             const ToolServices& s = toolServices();
+            // Without the project table's reader: days, from time 0.
+            TOOLSTATE.timeUnit = 4;
+            TOOLSTATE.timeLetter = "d";
+            TOOLSTATE.startTime = 0.0;
+            TOOLSTATE.timeUnitKnown = true;
             if (s.timeUnit != nullptr && s.simRunTime != nullptr) {
                 int32_t code = 0;
                 std::string letter;
@@ -864,9 +869,9 @@ bool Tool::section(std::string_view name, int32_t& status) {
     if (s.isopcut == nullptr || s.geocut == nullptr) {
         // No section view in this program: said, and the pass goes on.
         CatValues v;
-        v.a("C", 4);
-        CATMESS("GRAPHIK", 310, v, status);
-        status = 0;
+        v.a("geocut", 64);
+        int32_t information = 0;
+        CATMESS("GEOISOL", 190, v, information);
         return true;
     }
     std::vector<double> x(1000), y(1000);

@@ -642,7 +642,8 @@ TEST_F(GeoisolPass, ASectionWithoutTheSectionViewSaysSoAndGoesOn) {
     ok();
     cancel();
     EXPECT_EQ(runTool(), 0);
-    EXPECT_TRUE(boxShown("Error: The viewer of plot kind"));
+    EXPECT_TRUE(boxShown("Information: The step is not available in this program:"));
+    EXPECT_NE(boxTexts().back().find("geocut"), std::string::npos) << boxTexts().back();
     EXPECT_TRUE(g_calls.empty());
 }
 
