@@ -264,7 +264,7 @@ bool Tool::start(int32_t& status) {
     }
     // 3. The window's menus of the tool and the presets.
     TLV::GRWSTATUS(13);
-    TOOLSTATE.referenceHeight = -1.0f;
+    PIPELINE.options.hnOffset = -1.0f;
     TOOLSTATE.gaugeLayers = true;
     TOOLSTATE.extentKnown = false;
     EXTENT.cmOutput = 0;
@@ -298,7 +298,7 @@ void Tool::run(int32_t& status) {
 Tool::Next Tool::pass(int32_t& status) {
     // 5. Pass start.
     TOOLSTATE.topologyRows = 0;
-    TOOLSTATE.pathTimeCount = 0;
+    ISOLINE_STATE.pathTimeCount = 0;
     b_ = 0;
     columns_ = 0;
     for (const char* name :
@@ -636,7 +636,7 @@ bool Tool::companions(int32_t& status) {
                 if (!load(wt, t, status)) return false;
                 if (!moveTo(t, ARR::waltim, MEMORYMOD::kReal, t.length, {t.d[0], 2, 0, 0}, status))
                     return false;
-                TOOLSTATE.pathTimeCount = t.d[0];
+                ISOLINE_STATE.pathTimeCount = t.d[0];
             }
         }
     }

@@ -76,15 +76,12 @@ struct ToolState {
     bool bottomLoaded = false;
     bool terrainLoaded = false;
     bool wellMaster = false;
-    // The row count of the loaded topology (0 at the start of each pass)
-    // and the number of stored path-line times of the pass (0 without).
+    // The row count of the loaded topology (0 at the start of each pass;
+    // the number of stored path-line times of the pass, which the pipeline
+    // reads, is ISOLINE_STATE.pathTimeCount).
     int32_t topologyRows = 0;
-    int32_t pathTimeCount = 0;
     // The gauge layers are drawn (set at tool start).
     bool gaugeLayers = false;
-    // The reference height preset of the contour options, -1 from tool
-    // start until the options of a map set it.
-    float referenceHeight = -1.0f;
     // The project's time unit (code 1 s ... 6 calendar date, its letter)
     // and the start of the simulated period: asked once per program run.
     bool timeUnitKnown = false;

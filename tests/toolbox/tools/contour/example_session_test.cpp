@@ -24,6 +24,7 @@
 #include "geoisol.h"
 #include "graprim.h"
 #include "grastate.h"
+#include "isoline_state.h"
 #include "isomax.h"
 #include "launcher_fixture.h"
 #include "line_file_reader.h"
@@ -82,7 +83,7 @@ void recorder(std::string_view fieldName, std::string_view secondName, std::stri
     h.walpoint = MEMNR(ARR::walpoint) != 0;
     h.gauges = MEMNR("is202007") != 0;
     h.vx = MEMNR("vx202007") != 0 && MEMNR("vy202007") != 0;
-    h.pathTimes = TOOLSTATE.pathTimeCount;
+    h.pathTimes = ISOLINE_STATE.pathTimeCount;
     g_handed.push_back(h);
     status = 0;
 }
@@ -250,7 +251,8 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     for (const auto& e : fs::recursive_directory_iterator(project_))
         if (e.path().filename() == "heads_lower_20200701.tlv") saved = e.path();
     ASSERT_FALSE(saved.empty()) << "no graphic file heads_lower_20200701.tlv";
-    EXPECT_EQ(saved.lexically_normal(), (project_ / "isoline" / "heads_lower_20200701.tlv").lexically_normal())
+    EXPECT_EQ(saved.lexically_normal(),
+              (project_ / "isoline" / "heads_lower_20200701.tlv").lexically_normal())
         << "the save-as box starts in the project's contour folder";
     EXPECT_GT(fs::file_size(saved), 1000u);
     fs::copy_file(saved, out / "heads_lower_aquifer_20200701.tlv", fs::copy_options::overwrite_existing);

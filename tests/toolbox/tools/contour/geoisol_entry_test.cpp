@@ -207,7 +207,7 @@ void recorder(std::string_view fieldName, std::string_view secondName, std::stri
     c.pasci = MEMNR(TLVARR::pasci) != 0;
     c.walpoint = MEMNR(ARR::walpoint) != 0;
     c.waltim = MEMNR(ARR::waltim) != 0;
-    c.pathTimes = TOOLSTATE.pathTimeCount;
+    c.pathTimes = ISOLINE_STATE.pathTimeCount;
     const std::string name = FIXEDTEXT::trimRight(FIXEDTEXT::fit(fieldName, 8));
     if (const int32_t f = MEMNR(name); f != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
@@ -612,7 +612,7 @@ TEST_F(GeoisolPass, TheCompanionsOfTheTimeGetTheirNames) {
     // The next pass starts without the path lines and the gauge texts.
     EXPECT_EQ(MEMNR(ARR::walpoint), 0);
     EXPECT_EQ(MEMNR(TLVARR::pasci), 0);
-    EXPECT_EQ(TOOLSTATE.pathTimeCount, 0);
+    EXPECT_EQ(ISOLINE_STATE.pathTimeCount, 0);
 }
 
 TEST_F(GeoisolPass, ARunningExtremeFindsItsOwnTopology) {
