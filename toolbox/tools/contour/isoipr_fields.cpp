@@ -10,6 +10,7 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "contour_nodes.h"
 #include "fixedtext.h"
 #include "getisof.h"
 #include "isoipr_internal.h"
@@ -164,8 +165,7 @@ int32_t unitPosition(const std::array<std::string, N>& entries, std::string_view
 }
 
 // The options dialog (or, unattended, the options file) for the unit list.
-void options(const Call& c, std::span<const std::string> units, std::string_view preset, int32_t& result,
-             int32_t& status) {
+void options(std::span<const std::string> units, std::string_view preset, int32_t& result, int32_t& status) {
     std::string folder;
     int32_t sp = 0, blk = 0;
     TLV::FILENAME("geoout", folder, sp, blk, status);
@@ -177,7 +177,6 @@ void options(const Call& c, std::span<const std::string> units, std::string_view
     const char sep = INSTALL.pathSeparator;
     if (!folder.empty() && folder.back() == sep) folder.pop_back();
     const std::string path = folder + sep + "isoline" + sep + "isoline.cfg";
-    (void)c;
     OPTDLG::IsolineSettings& s = P.options;
     s.dimension = FIXEDTEXT::fit(preset, 10);
     s.arrowLength = 0.015f * static_cast<float>(P.mapScale);
@@ -294,7 +293,7 @@ bool setUpField(Call& c, int32_t& status) {
             return false;
     }
     int32_t result = 0;
-    options(c, units, preset, result, status);
+    options(units, preset, result, status);
     if (status > 0) return false;
     if (result < 0) return false;
     if (P.subject == 8) P.unit = std::string(10, ' ');
@@ -345,12 +344,11 @@ bool groundwaterFree(Call& c, int32_t& status) {
     } else {
         for (size_t e = 0; e < n; ++e) ref[e] = c.at(static_cast<int64_t>(e), 7);
     }
+    // Marked when dry areas are shown, else clamped for a dry-area kind.
     const bool clamp = o.dryAreaKind == 1 || o.dryAreaKind == 2;
-    if (!o.dryAreas && !clamp) return true;
-    for (size_t e = 0; e < n; ++e) {
-        if (!usable(v[e]) || !(v[e] < ref[e] + kDryMargin)) continue;
-        v[e] = o.dryAreas ? kDryHead : ref[e] - P.referenceHeight;
-    }
+    CONTOUR_NODES::dryElements(v, ref, P.referenceHeight,
+                               o.dryAreas ? CONTOUR_NODES::DryRule::Mark
+                                          : (clamp ? CONTOUR_NODES::DryRule::Clamp : CONTOUR_NODES::DryRule::Keep));
     return true;
 }
 

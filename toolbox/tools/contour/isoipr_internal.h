@@ -18,7 +18,6 @@ namespace GEOISOL::PIPE {
 // Element value conventions of the pipeline.
 constexpr float kBlank = -1e38f;          // no value
 constexpr float kDensityDry = -1.70141e38f;  // partial density of a dry element
-constexpr float kDryHead = 1e38f;         // head of an element without groundwater
 constexpr float kUsable = 5e37f;          // |v| below: a usable value
 constexpr float kAbsent = 0.011f;         // thinner elements are absent
 constexpr float kDryMargin = 0.01f;       // head less than this above the reference: dry

@@ -14,6 +14,7 @@
 
 #include "arrays.h"
 #include "caterror.h"
+#include "contour_nodes.h"
 #include "dialog.h"
 #include "fixedtext.h"
 #include "geoisol_services.h"
@@ -58,7 +59,7 @@ int32_t refinementOf(const CellRecord& k) {
 int32_t mainLayerOf(int32_t k, int32_t L) {
     if (k <= 0) return L;
     const Refinement r = refinement(k);
-    return (L - 1) / std::max(r.layerFactor, 1) + r.mg1;
+    return CONTOUR_NODES::magnifierModelLayer(L, r.layerFactor, r.mg1);
 }
 
 void clearRow(int32_t k, int32_t from = 1, int32_t to = kLayerTableRows) {
@@ -200,8 +201,7 @@ int32_t chooseLayers(std::string_view prompt, std::string_view middle, const std
 }
 
 // Layer selection; cancelled true when the user cancelled the first dialog.
-bool layers(Call& c, bool& cancelled, int32_t& status) {
-    (void)status;
+bool layers(Call& c, bool& cancelled) {
     cancelled = false;
     const bool english = INSTALL.language == 1;
     const bool unattended = commandLineMode();
@@ -333,7 +333,7 @@ bool selectElements(Call& c, int32_t& selectionMode, int32_t& status) {
         if (selectionMode == 2) return themes(c, status);
         if (selectionMode != 1) return false;
         bool cancelled = false;
-        if (layers(c, cancelled, status)) return true;
+        if (layers(c, cancelled)) return true;
         if (!cancelled || status > 0 || unattended) return false;
         selectionMode = 2;
     }

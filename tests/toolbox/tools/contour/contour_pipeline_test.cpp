@@ -7,6 +7,7 @@
 // unattended mode driven by a map series row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -161,7 +162,9 @@ class ContourPipeline : public ToolProjectFixture {
         companion_.assign(n_ + 1, 0.0f);
         xl_.assign(6000, 0.0);
         yl_.assign(6000, 0.0);
-        grid_.assign(static_cast<size_t>((r_ + 1) * std::max(c_, 1) * std::max(w_, 1)) + 8, 0.0f);
+        grid_.assign(gridCells_ >= 0 ? static_cast<size_t>(gridCells_)
+                                     : static_cast<size_t>((r_ + 1) * std::max(c_, 1) * std::max(w_, 1)) + 8,
+                     0.0f);
         work1_.assign(100, 0.0);
         work2_.assign(100, 0.0);
         mode_ = mode;
@@ -182,6 +185,7 @@ class ContourPipeline : public ToolProjectFixture {
 
     size_t n_ = 0;
     int32_t r_ = 0, c_ = 0, w_ = 0, l_ = 0, layers_ = 1, mode_ = 0;
+    int32_t gridCells_ = -1;  // the difference key grid's size; -1: the model's cells
     std::array<double, 4> x_{};
     std::vector<float> topo_, values_, companion_, grid_;
     std::vector<double> xl_, yl_, work1_, work2_;
@@ -648,6 +652,123 @@ TEST_F(ContourPipeline, TheUnattendedModeFollowsTheSeriesRow) {
     ASSERT_EQ(run("h_201001"), 0);
     EXPECT_EQ(present(), 13);
     EXPECT_EQ(seen.layerPath, (tmp() / "iso.res").string());
+}
+
+// The layer dialog of a dialog run: its title in both languages (German
+// with the field's name for a two-run overlay), and 5 then 2 chosen maps
+// layers 2 to 5 as marked elements, not descending; 2 then 5 the same
+// elements descending.
+TEST_F(ContourPipeline, TheLayerDialogChoosesARangeInEitherOrder) {
+    topology(layered(4));
+    define("h_201001", std::vector<float>(8, 100.0f));
+    options("m NHN");
+    ISOLINE_STATE.seriesRunning = false;
+    struct Case {
+        int32_t language, pass, first, second;
+        const char* title;
+        bool descending;
+    };
+    const Case cases[] = {
+        {1, 1, 4, 2, "Select MGWL", false},
+        {1, 2, 2, 4, "Select MGWL", true},
+        {2, 1, 4, 2, "W\xE4hlen Sie die MGWL aus", false},
+        {2, 2, 2, 3, "W\xE4hlen Sie die MGWL f\xFCr h_201001 aus", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        INSTALL.language = c.language;
+        ISOLINE_STATE.comparisonPass = c.pass;
+        window().shownDialogs.clear();
+        seen = Seen{};
+        ok();  // the options
+        select(1106, c.first);
+        select(1106, c.second);
+        ok();
+        ASSERT_EQ(run("h_201001", "", 1), 0);
+        ASSERT_EQ(seen.calls, 1);
+        ASSERT_EQ(window().shownDialogs.size(), 2u);
+        const auto& layerDialog = window().shownDialogs[1];
+        EXPECT_EQ(layerDialog.text(1104), c.language == 1 ? "to" : "bis");
+        EXPECT_EQ(layerDialog.text(1102), c.title);
+        EXPECT_EQ(layerDialog.text(1103), "MGWL  1");  // the first entry preset
+        EXPECT_EQ(seen.layerSelector, 0);
+        EXPECT_EQ(seen.descending, c.descending);
+        const int32_t lo = std::min(c.first, c.second), hi = std::max(c.first, c.second);
+        std::vector<int32_t> marked, want;
+        for (size_t e = 0; e < seen.keys.size(); ++e)
+            if (seen.keys[e].layer < 0) marked.push_back(static_cast<int32_t>(e + 1));
+        for (int32_t L = lo; L <= hi; ++L) want.insert(want.end(), {2 * L - 1, 2 * L});
+        EXPECT_EQ(marked, want);
+    }
+}
+
+// The theme dialog of a dialog run offers the themes present in ascending
+// order and "MGWL" when "isothema.mgwl" exists. Themes chosen mark their
+// elements inside the plan limits; "MGWL" among the choices marks instead
+// the elements of the layers the file lists, without the limits.
+TEST_F(ContourPipeline, TheThemeDialogChoosesThemesOrTheListedLayers) {
+    topology(layered(4));
+    define("h_201001", std::vector<float>(8, 100.0f));
+    options("m NHN");
+    write(isoline() / "isothema.mgwl", "2\t4\n");
+    ISOLINE_STATE.seriesRunning = false;
+    struct Case {
+        std::vector<int32_t> picks;  // items of the available list, in turn
+        std::vector<int32_t> marked;
+        int32_t first, last;
+    };
+    const Case cases[] = {
+        // Thema 3 (layer 2, first column) and Thema 7 (the second column).
+        {{2, 4}, {3, 2, 4, 6, 8}, 1, 4},
+        // Thema 2, then MGWL: the listed layers 2 and 4.
+        {{1, 5}, {3, 4, 7, 8}, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.picks));
+        window().shownDialogs.clear();
+        seen = Seen{};
+        ok();  // the options
+        cancel();  // the layer dialog: the themes follow
+        for (int32_t k : c.picks) select(1169, k);
+        ok();
+        ASSERT_EQ(run("h_201001", "", 1), 0);
+        ASSERT_EQ(seen.calls, 1);
+        ASSERT_EQ(window().shownDialogs.size(), 3u);
+        EXPECT_EQ(window().shownDialogs[2].items(1169),
+                  (std::vector<std::string>{"Thema  2", "Thema  3", "Thema  4", "Thema  5", "Thema  7", "MGWL"}));
+        EXPECT_EQ(GEOISOL_LAKES.themeCount, 6);
+        std::vector<int32_t> marked;
+        for (size_t e = 0; e < seen.keys.size(); ++e)
+            if (seen.keys[e].layer < 0) marked.push_back(static_cast<int32_t>(e + 1));
+        std::sort(marked.begin(), marked.end());
+        std::vector<int32_t> want = c.marked;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(marked, want);
+        EXPECT_EQ(seen.firstLayer, c.first);
+        EXPECT_EQ(seen.lastLayer, c.last);
+    }
+}
+
+// A difference key grid smaller than the model's cells is not written
+// past: GEOISOL 10, error status, "isoipr" traced, no map.
+TEST_F(ContourPipeline, AShortDifferenceKeyGridIsRefused) {
+    const std::vector<float> current = sixElements();
+    topology(current);
+    define("h_201001", std::vector<float>(6, 20.0f));
+    define("h_201002", std::vector<float>(6, 10.0f));
+    define("to201002", current, 12, 6);
+    options("m NHN");
+    ISOLINE_STATE.seriesRow.layers = {1};
+    gridCells_ = 5;  // the model has 3 x 2 cells
+    EXPECT_GT(run("h_201001", "h_201002"), 0);
+    EXPECT_TRUE(boxShown("Insufficient memory"));
+    ASSERT_FALSE(tracebackNames().empty());
+    EXPECT_EQ(tracebackNames().back(), "isoipr");
+    EXPECT_EQ(seen.calls, 0);
+    gridCells_ = -1;
+    EXPECT_EQ(run("h_201001", "h_201002"), 0);
+    expectValues(values(), {10, B, B, 10, 10, 10}, "per-time");
+    EXPECT_EQ(seen.calls, 1);
 }
 
 // In a dialog run a cancelled options dialog ends the call without a map;
