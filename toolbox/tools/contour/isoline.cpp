@@ -237,6 +237,10 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
     bool blockOpen = false;
     auto fail = [&] {
         if (status <= 0) status = 1;
+        // A layer file left half written is given up: the one of the
+        // previous map stays, and the writers are free for the next map.
+        if (TLV::lineFileOpen()) TLV::abandonLineFile();
+        TLV::resetLineFileAppend();
         if (blockOpen) {
             int32_t closing = 0;
             AREABCLS("isolin", closing);
@@ -432,10 +436,13 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
         float k = 25.0f, s = 0.2f;
         ISOLINE_DETAIL::readDlong(out + "database" + INSTALL.pathSeparator + "dlong.txt", k, s);
         std::string date = ISOLINE_DETAIL::verificationDate(fieldName), origin = "01.01.2010";
-        float t1 = 0.0f, t0 = 0.0f;
-        TLV::GEODAT(date, t1, 1);
-        TLV::GEODAT(origin, t0, 1);
-        const float elapsed = t1 - t0;
+        // Both dates in seconds; the difference taken in double precision
+        // (single-precision times since the reference date would lose
+        // minutes of it).
+        double t1 = 0.0, t0 = 0.0;
+        TLV::GEODAD(date, t1, 1);
+        TLV::GEODAD(origin, t0, 1);
+        const float elapsed = t1 != 0.0 && t0 != 0.0 ? static_cast<float>(t1 - t0) : 0.0f;
         const bool single = n == 2550;
         const float v1 = single ? 1.1574074e-5f : -8.184106e-6f, v2 = single ? 0.0f : -8.184106e-6f;
         if (auto demo = overlayServices().isodemo) {

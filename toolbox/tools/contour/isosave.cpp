@@ -216,9 +216,9 @@ void commandLineGrid(const MapHandOver& map, int32_t& status) {
     int32_t type = 3;
     double cell = 0.0, cell2 = 0.0;
     ISOSAVE_DETAIL::gridSettings(settings, type, cell, cell2);
-    const TLV::SeriesEntry& row = TLV::SAVES.series;
+    const MapSeriesRow& row = ISOLINE_STATE.seriesRow;
     const std::string name =
-        ISOSAVE_DETAIL::commandLineGridName(row.mapName, row.resultKey, row.firstList, row.secondList);
+        ISOSAVE_DETAIL::commandLineGridName(row.outputName, row.fieldName, row.layers, row.themes);
     const size_t slash = settings.find_last_of(INSTALL.pathSeparator);
     const std::string path =
         (slash == std::string::npos ? std::string() : settings.substr(0, slash + 1)) + FIXEDTEXT::trimRight(name) + ".grd";

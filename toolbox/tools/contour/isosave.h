@@ -36,7 +36,7 @@ struct MapHandOver {
 };
 
 // Runs the stage: the save loop after the display, or the grid export in
-// command-line mode (the row of the map series in TLV::SAVES.series).
+// command-line mode (the row of the map series in ISOLINE_STATE.seriesRow).
 // status 0, or positive after an error with "isoipr" on the traceback.
 void ISOIPRSAVE(const MapHandOver& map, int32_t& status);
 

@@ -24,7 +24,9 @@
 #include "arrays.h"
 #include "contour_levels.h"
 #include "contour_model.h"
+#include "failed_write.h"
 #include "geoisol_services.h"
+#include "isoblk.h"
 #include "isograph.h"
 #include "isoline.h"
 #include "isoline_state.h"
@@ -42,6 +44,7 @@ namespace fs = std::filesystem;
 int32_t g_views = 0;
 std::vector<std::array<float, 4>> g_demo;  // k, s, elapsed, level count
 std::string g_arrowFile;
+std::set<float> g_blockLevels;
 
 class ContourConstruction : public OptionDialogFixture {
   protected:
@@ -234,6 +237,28 @@ TEST_F(ContourConstruction, FilledAreasFollowTheZonesOfTheFillZoneFile) {
     }
 }
 
+TEST_F(ContourConstruction, AFailureHalfWayLeavesThePreviousLayerFile) {
+    ContourModel m = plane();
+    field(m, [](double x, double) { return 100.0 + x / 100.0; });
+    limits(m);
+    write(isoline("iso.lvl"), "105\n");
+    ISOLINE_STATE.comparisonPass = 2;
+    ASSERT_EQ(construct(m), 0);
+    const std::string before = lineFileBytes(linFile());
+    // Two equal bounds: the filled areas are refused after the frame and
+    // the layer element were written.
+    write(isoline("iso.czs"), "100 2 1 1\n100 3 1 1\n110 4 1 1\n");
+    Options o;
+    o.areas = true;
+    EXPECT_GT(construct(m, o), 0);
+    EXPECT_TRUE(boxShown("fill-zone table"));
+    EXPECT_EQ(lineFileBytes(linFile()), before);
+    // The next map is written whole.
+    write(isoline("iso.czs"), "100 2 1 1\n110 4 1 1\n");
+    ASSERT_EQ(construct(m, o), 0);
+    EXPECT_EQ(layerNames(readLineFile(linFile())), (std::vector<std::string>{"isoareas", "Contour lines"}));
+}
+
 TEST_F(ContourConstruction, LinesOverAreasNameTheLayersInTheirOrder) {
     ContourModel m = plane();
     field(m, [](double x, double) { return 100.0 + x / 100.0; });
@@ -262,12 +287,24 @@ TEST_F(ContourConstruction, LevelTablesGiveColoursAndLineTypes) {
     write(isoline("iso.czn"), "100 2\n106 7\n102 3\n");
     // Line values below 11: code width + 11 v (width 2: 105 -> 35, type 3).
     write(isoline("iso.ltp"), "105 3\n");
-    COMPOSE::viewerServices().map = [](COMPOSE::GraphicView&, int32_t& status) {
+    // The display receives the map in the graphic block: its four levels.
+    COMPOSE::viewerServices().map = [](COMPOSE::GraphicView& view, int32_t& status) {
         ++g_views;
+        int32_t position = 0, np = 0, pen = 0, first = 0, second = 0, kind = 0;
+        float value = 0.0f;
+        std::string text;
+        std::vector<double> x(5000), y(5000);
+        for (;;) {
+            TLV::ISOBLKRD(view.blockX, view.blockY, position, np, pen, value, first, second, kind, text, x, y, 5000,
+                          status);
+            if (status != 0 || np == 0) break;
+            if (kind == 0 && np > 1 && value > 100.0f) g_blockLevels.insert(value);
+        }
         status = 0;
     };
     ASSERT_EQ(construct(m), 0);
     EXPECT_EQ(g_views, 1);
+    EXPECT_EQ(g_blockLevels, (std::set<float>{101.0f, 103.0f, 105.0f, 107.0f}));
     std::map<float, std::pair<int32_t, int32_t>> seen;
     for (const LineElement& e : layer(readLineFile(linFile()), "Contour lines")) seen[e.value] = {e.colour, e.style};
     ASSERT_EQ(seen.size(), 4u);
@@ -477,6 +514,66 @@ TEST_F(ContourConstruction, GaugeTargetsBecomeTheProtectionTargetTable) {
     // The left button: decimal comma.
     EXPECT_EQ(first, " Brunnen 1         101,23      100,50     0,73");
     EXPECT_TRUE(ISOLINE_STATE.decimalAsked);
+}
+
+TEST_F(ContourConstruction, AVerificationProjectGetsItsAnalyticalSolution) {
+    // 51 x 50 = 2550 elements: the first of the two verification models.
+    ContourModel m(std::vector<double>(51, 20.0), std::vector<double>(50, 20.0), [](double, double) { return 0.0; });
+    field(m, [](double x, double) { return 100.0 + x / 100.0; });
+    limits(m);
+    INSTALL.projectCode = "verify1";
+    write(isoline("verify1.lvl"), "103 105\n");
+    fs::create_directories(folder_ / "database");
+    write((folder_ / "database" / "dlong.txt").string(), "      12.5       1.0      0.25\n");
+    ISOLINE_STATE.comparisonPass = 2;
+    overlayServices().isodemo = [](std::string_view file, double sx, double sy, float thickness, float rate,
+                                   float v1, float v2, const std::array<float, 2>& ck, float k, float s,
+                                   float elapsed, std::span<const float> levels, int32_t count, int32_t& status) {
+        EXPECT_NE(file.find("iso.lin"), std::string_view::npos);
+        EXPECT_EQ(sx, 950.0);
+        EXPECT_EQ(sy, 2550.0);
+        EXPECT_EQ(thickness, 10.0f);
+        EXPECT_EQ(rate, 50000.0f);
+        EXPECT_EQ(v1, 1.1574074e-5f);
+        EXPECT_EQ(v2, 0.0f);
+        EXPECT_EQ(ck[0], 0.1728f);
+        EXPECT_EQ(ck[1], k);
+        EXPECT_EQ(static_cast<size_t>(count), levels.size());
+        g_demo.push_back({k, s, elapsed, static_cast<float>(count)});
+        status = 0;
+    };
+    Options o;
+    o.field = "r_201007";
+    ASSERT_EQ(construct(m, o), 0);
+    ASSERT_EQ(g_demo.size(), 1u);
+    EXPECT_FLOAT_EQ(g_demo[0][0], 12.5f);
+    EXPECT_FLOAT_EQ(g_demo[0][1], 0.25f);
+    // 1 July 2010 less 1 January 2010: 181 days.
+    EXPECT_FLOAT_EQ(g_demo[0][2], 181.0f * 86400.0f);
+    EXPECT_FLOAT_EQ(g_demo[0][3], 2.0f);
+    // Not for a field that is no density, nor with filled areas, nor for
+    // another model size.
+    o.field = "h_201007";
+    ASSERT_EQ(construct(m, o), 0);
+    EXPECT_EQ(g_demo.size(), 1u);
+}
+
+TEST_F(ContourConstruction, AProtectionTableThatCannotBeWrittenKeepsTheOldOne) {
+    ISOLINE_STATE.decimalAsked = true;  // asked before in this run: no question now
+    const std::vector<ProtectionTarget> targets = {{"Brunnen 1", 101.0f, 100.0f}, {"Brunnen 2", 99.0f, 100.0f}};
+    const fs::path table = folder_ / "result" / "sz960715.txt";
+    int32_t status = -1;
+    ISOSCHU("hx960715", targets, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().shownDialogs.empty());
+    expectFailedWriteKeepsFile("protection targets", table, 60, [&] {
+        int32_t st = 0;
+        ISOSCHU("hx960715", targets, st);
+        return st;
+    });
+    EXPECT_TRUE(boxShown("sz960715.txt"));
+    const std::vector<std::string> names = traceback();
+    EXPECT_NE(std::find(names.begin(), names.end(), "isoschu"), names.end());
 }
 
 TEST(ContourConstructionRules, FillZoneAndProtectionNames) {
