@@ -876,6 +876,38 @@ TEST_F(ContourPipeline, TheOverlayStepsRunInTheirOrder) {
     EXPECT_EQ(seen.calls, 0);
 }
 
+// The pit-lake contours of the previous map: kept after "yes" to the
+// question, deleted after "no"; a head map deletes them without asking.
+TEST_F(ContourPipeline, ThePitLakeLayerIsKeptOnRequest) {
+    topology(layered(1));
+    define("h_201001", {100.0f, 101.0f});
+    options("m NHN");
+    ISOLINE_STATE.seriesRunning = false;
+    const fs::path res = tmp() / "iso.res";
+    struct Case {
+        const char* field;
+        int32_t answer;  // the question's button: 1 yes, 2 no; 0 no question
+        bool kept;
+    };
+    const Case cases[] = {{"zu", 1, true}, {"zu", 2, false}, {"h_201001", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.answer));
+        write(res, "pit lakes");
+        window().shownDialogs.clear();
+        ok();  // the options
+        if (c.answer != 0) press(c.answer);
+        ASSERT_EQ(run(c.field, "", 1), 0);
+        int32_t questions = 0;
+        for (const auto& d : window().shownDialogs) {
+            if (d.templateId != 211) continue;
+            ++questions;
+            EXPECT_EQ(d.text(10751), "Do you want to plot the pit lake contours from the previous run?");
+        }
+        EXPECT_EQ(questions, c.answer != 0 ? 1 : 0);
+        EXPECT_EQ(fs::exists(res), c.kept);
+    }
+}
+
 // In a dialog run a cancelled options dialog ends the call without a map;
 // a cancelled layer dialog hands over to the theme dialog, whose cancel
 // ends the call (the selection mode then 2).
