@@ -237,6 +237,10 @@ void ISOLINE(std::string_view fieldUnit, std::span<const CellRecord> elementKeys
     bool blockOpen = false;
     auto fail = [&] {
         if (status <= 0) status = 1;
+        // A layer file left half written is given up: the one of the
+        // previous map stays, and the writers are free for the next map.
+        if (TLV::lineFileOpen()) TLV::abandonLineFile();
+        TLV::resetLineFileAppend();
         if (blockOpen) {
             int32_t closing = 0;
             AREABCLS("isolin", closing);

@@ -237,6 +237,28 @@ TEST_F(ContourConstruction, FilledAreasFollowTheZonesOfTheFillZoneFile) {
     }
 }
 
+TEST_F(ContourConstruction, AFailureHalfWayLeavesThePreviousLayerFile) {
+    ContourModel m = plane();
+    field(m, [](double x, double) { return 100.0 + x / 100.0; });
+    limits(m);
+    write(isoline("iso.lvl"), "105\n");
+    ISOLINE_STATE.comparisonPass = 2;
+    ASSERT_EQ(construct(m), 0);
+    const std::string before = lineFileBytes(linFile());
+    // Two equal bounds: the filled areas are refused after the frame and
+    // the layer element were written.
+    write(isoline("iso.czs"), "100 2 1 1\n100 3 1 1\n110 4 1 1\n");
+    Options o;
+    o.areas = true;
+    EXPECT_GT(construct(m, o), 0);
+    EXPECT_TRUE(boxShown("fill-zone table"));
+    EXPECT_EQ(lineFileBytes(linFile()), before);
+    // The next map is written whole.
+    write(isoline("iso.czs"), "100 2 1 1\n110 4 1 1\n");
+    ASSERT_EQ(construct(m, o), 0);
+    EXPECT_EQ(layerNames(readLineFile(linFile())), (std::vector<std::string>{"isoareas", "Contour lines"}));
+}
+
 TEST_F(ContourConstruction, LinesOverAreasNameTheLayersInTheirOrder) {
     ContourModel m = plane();
     field(m, [](double x, double) { return 100.0 + x / 100.0; });
