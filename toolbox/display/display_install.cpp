@@ -1,7 +1,10 @@
 #include "display_install.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "isoschac.h"
 #include "isoschag.h"
 #include "isoschau.h"
+#include "isoshud.h"
 #include "isoshug.h"
 #include "isoshuk.h"
 #include "redraw_hooks.h"
@@ -44,6 +48,61 @@ void digitiserSection(const DigitiserGraphic& g, const Window& view, int32_t& st
     float exaggeration = TLV::DRAW.verticalExaggeration;
     ISOSHUC(g.name, x0, x1, y0, y1, exaggeration, g.shownX, g.shownY, g.shownCapacity, g.labelX, g.labelY,
             g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, status);
+}
+
+// The editors' repaint of a diagram: the redraw the diagram loop showed,
+// ISOSHUD with a second axis title, ISOSHUE without. (With ISOSHUD for a
+// diagram of one axis the repaint would change the page's margins and draw
+// the title and legend layers as curves inside the frame while the user
+// edits.)
+void editorDiagram(std::string_view name, double xmin, double xmax, double ymin, double ymax, std::span<double> xs,
+                   std::span<double> ys, int32_t capacity, std::span<double> labelX, std::span<double> labelY,
+                   int32_t labelCapacity, std::span<double> x, std::span<double> y, int32_t maxPoints, float& xFrom,
+                   float& xTo, float& xStep, float& yFrom, float& yTo, float& yStep, float& zFrom, float& zTo,
+                   float& zStep, std::string_view xTitle, std::string_view yTitle, std::string_view zTitle,
+                   int32_t& status) {
+    if (FIXEDTEXT::isBlank(zTitle))
+        ISOSHUE(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, x, y, maxPoints, xFrom,
+                xTo, xStep, yFrom, yTo, yStep, xTitle, yTitle, status);
+    else
+        ISOSHUD(name, xmin, xmax, ymin, ymax, xs, ys, capacity, labelX, labelY, labelCapacity, x, y, maxPoints,
+                xFrom, xTo, xStep, yFrom, yTo, yStep, zFrom, zTo, zStep, xTitle, yTitle, zTitle, status);
+}
+
+// A text of the digitiser's axis record: length bytes from at, zero bytes
+// read as blanks, blank beyond the record's end.
+std::string axisRecordText(std::span<const uint8_t> record, size_t at, size_t length) {
+    std::string t(length, ' ');
+    for (size_t i = 0; i < length && at + i < record.size(); ++i)
+        if (record[at + i] != 0) t[i] = static_cast<char>(record[at + i]);
+    return t;
+}
+
+// The digitiser's repaint of a diagram: the limits of the current zoom
+// entry with steps 0 (round steps chosen by the page), the three titles
+// from the axis record (bytes 0, 32 and 64), through the editors' repaint.
+void digitiserDiagram(const DigitiserGraphic& g, const Window& full, const std::array<float, 6>& limits,
+                      int32_t& status) {
+    std::array<float, 6> l = limits;
+    float xs = 0.0f, ys = 0.0f, zs = 0.0f;
+    editorDiagram(g.name, full[0], full[1], full[2], full[3], g.shownX, g.shownY, g.shownCapacity, g.labelX,
+                  g.labelY, g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, l[0], l[1], xs, l[2], l[3], ys,
+                  l[4], l[5], zs, axisRecordText(g.axisRecord, 0, 32), axisRecordText(g.axisRecord, 32, 32),
+                  axisRecordText(g.axisRecord, 64, 32), status);
+}
+
+// The digitiser's repaint of a time graph: the time origin (bytes 0 to 7)
+// and the time-axis code (bytes 8 to 11) and the two value titles (bytes
+// 32 and 64) of the axis record; value steps 0.
+void digitiserTimeGraph(const DigitiserGraphic& g, const Window& full, const std::array<float, 6>& limits,
+                        int32_t& status) {
+    double origin = 0.0;
+    if (g.axisRecord.size() >= 8) std::memcpy(&origin, g.axisRecord.data(), 8);
+    if (!std::isfinite(origin)) origin = 0.0;
+    ISOSHUG(g.name, full[0], full[1], full[2], full[3], g.shownX, g.shownY, g.shownCapacity, g.labelX, g.labelY,
+            g.labelCapacity, g.pointX, g.pointY, g.pointCapacity, origin, limits[0], limits[1], limits[2], limits[3],
+            0.0f, limits[4], limits[5], 0.0f, axisRecordText(g.axisRecord, 8, 4), axisRecordText(g.axisRecord, 32, 32),
+            axisRecordText(g.axisRecord, 64, 32), status);
 }
 
 // The drawing routine's digitisers: the graphic's arrays in one record.
@@ -96,12 +155,19 @@ void install() {
     // The repaints of the editors: the map redraw.
     redrawServices().map = ISOSHUK;
     redrawServices().timeGraph = ISOSHUG;
+    redrawServices().diagram = editorDiagram;
+    // The diagram loop draws through the diagram redraws: without a second
+    // axis title the diagram of one value axis.
+    loopServices().diagram = ISOSHUE;
+    loopServices().diagramWithSecondAxis = ISOSHUD;
     // The map loop draws through the map redraw and reads the label and
     // legend files of its graphic; the digitiser repaints maps and sections.
     mapLoopServices().redraw = mapLoopRedraw;
     mapLoopServices().labels = COMPOSE::ISOLAB;
     digitiserServices().mapRedraw = digitiserMap;
     digitiserServices().sectionRedraw = digitiserSection;
+    digitiserServices().diagramRedraw = digitiserDiagram;
+    digitiserServices().timeGraphRedraw = digitiserTimeGraph;
     // The Draw menu's digitisers.
     drawServices().map = drawOnMap;
     drawServices().timeGraph = drawOnAxes<ISODIGIG>;

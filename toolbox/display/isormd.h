@@ -4,7 +4,7 @@
 // back, break a line in two, the properties dialog, and the ends save,
 // next and undo all. One body of logic serves three plot kinds:
 //   ISORMDI  maps        world coordinates, repainted by ISOSHUK
-//   ISORMDD  diagrams    page coordinates, repainted by ISOSHUD
+//   ISORMDD  diagrams    page coordinates, repainted by the diagram redraw
 //   ISORMDG  time graphs page coordinates, repainted by ISOSHUG
 //
 // The points are edited in place in the caller's work arrays x, y (n

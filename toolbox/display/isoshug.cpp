@@ -444,15 +444,23 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
             }
         }
         if (TLV::ISCOOFRAME(e.np, e.pen, e.value, e.first, e.second, e.kind)) {
+            // The block reader keeps the comment lines of its last read only,
+            // and those of a joined layer file come with its frame: look at
+            // them before and after the element that replaces the frame.
+            const auto edited = [] {
+                for (int32_t k = 0; k < std::min<int32_t>(TLV::LINEFILES.comments, 5); ++k) {
+                    const std::string c = FIXEDTEXT::trimRight(TLV::LINEFILES.comment[static_cast<size_t>(k)]);
+                    if (c.rfind("*file: ", 0) == 0 && c.size() >= 4 && c.compare(c.size() - 4, 4, ".edt") == 0)
+                        return true;
+                }
+                return false;
+            };
+            const bool withFrame = edited();
             if (!read(xs, ys, position, e, status)) {
                 CATERR(own);
                 return;
             }
-            for (int32_t k = 0; k < std::min<int32_t>(TLV::LINEFILES.comments, 5); ++k) {
-                const std::string c = FIXEDTEXT::trimRight(TLV::LINEFILES.comment[static_cast<size_t>(k)]);
-                if (c.rfind("*file: ", 0) == 0 && c.size() >= 4 && c.compare(c.size() - 4, 4, ".edt") == 0)
-                    TIMEDRAW.editedGraphic = true;
-            }
+            if (withFrame || edited()) TIMEDRAW.editedGraphic = true;
             if (!plot_ && !blank(TLV::BLOCK.layer)) noteAxis(true);
         }
         if (e.np < 1) break;

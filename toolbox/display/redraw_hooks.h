@@ -1,7 +1,8 @@
 // The full redraws through which the interactive editors of the display
 // layer repaint the shown graphic after a change of view or of the block:
-// the map redraw ISOSHUK, the diagram redraw ISOSHUD and the time-graph
-// redraw ISOSHUG. Each redraw fills its hook in the display layer's
+// the map redraw ISOSHUK, the diagram redraws (ISOSHUD, or ISOSHUE for a
+// diagram without a second axis title, as the diagram loop shows it) and the
+// time-graph redraw ISOSHUG. Each redraw fills its hook in the display layer's
 // install(); an empty hook draws nothing and reports success, so that an
 // editor still works on the points (the picture is then only what the
 // editor draws itself).
@@ -23,7 +24,7 @@ struct RedrawServices {
                 std::span<double> labelY, int32_t labelCapacity, std::span<double> x, std::span<double> y,
                 int32_t maxPoints, std::span<double> rasterX, std::span<double> rasterY, int32_t rasterCapacity,
                 int32_t& status) = nullptr;
-    // ISOSHUD: graphic name, the drawing extent (x min, x max, y min,
+    // The diagram redraw: graphic name, the drawing extent (x min, x max, y min,
     // y max), the graphic block and its capacity, the label block and its
     // capacity, two point buffers and their capacity, x from, to and step,
     // y from, to and step, second-y from, to and step (a step of 0 is chosen

@@ -30,6 +30,7 @@
 #include "routine.h"
 #include "tlv_arrays.h"
 #include "fixedtext.h"
+#include "graphic_block.h"
 #include "tlv_axis.h"
 
 namespace {
@@ -396,6 +397,74 @@ TEST_F(DiagramLoop, BlankYTitleKeepsYAndSecondAxisFollows) {
     EXPECT_LT(z.lim[1] - z.lim[0], 100.0f);
     EXPECT_EQ(calls()[2].lim, calls()[0].lim);
     EXPECT_EQ(calls()[2].sz, 1.0f);
+}
+
+// With the display layer installed the loop draws through the diagram
+// redraws: a level line at y 25 (axis 0..50) lies at page y 15000 of the
+// frame 0..30000 at the full view; after a zoom to the dragged rectangle
+// (rounded by the axis rounding) it lies where the zoomed limits put it,
+// hand-computed from the limits the loop pushed; a left click returns to
+// the full view and a click there ends the display.
+TEST_F(DiagramLoop, DrawsTheDiagramThroughTheRedrawsAndZooms) {
+    DISPLAY::install();
+    int32_t position = 0, status = 0;
+    // Behind the frame element of the fixture: the level line.
+    position = 0;
+    for (;;) {
+        const GRAFBLOCK::Header h = GRAFBLOCK::readHeader(xs_, static_cast<size_t>(position));
+        if (h.np <= 0 && h.kind != GRAFBLOCK::kCommentKind && h.kind != GRAFBLOCK::kControlKind) break;
+        position += h.kind == GRAFBLOCK::kCommentKind ? GRAFBLOCK::kCommentSlots : 4 + std::max(h.np, 0);
+    }
+    const std::vector<double> lx{10, 90}, ly{25, 25};
+    ISOBLKWT(xs_, ys_, position, 2, 3, -1.0e38f, 3, 1, 0, "", lx, ly, kCapacity, status);
+    ASSERT_EQ(status, 0);
+    struct Picture {
+        int32_t depth = 0;
+        std::array<float, 4> limits{};
+        int64_t onLine = 0;  // pixels of colour 3 around the expected position
+    };
+    std::vector<Picture> pictures;
+    const auto look = [this, &pictures] {
+        Picture p;
+        p.depth = VIEW.zoomDepth;
+        const auto d = static_cast<size_t>(p.depth - 1);
+        for (size_t i = 0; i < 4; ++i) p.limits[i] = VIEW.zoom[i][d];
+        // Page position by hand from the limits: x 47 (off the grid lines,
+        // which are drawn over the curve) and y 25.
+        const double x = 45000.0 * (47.0 - p.limits[0]) / (p.limits[1] - p.limits[0]);
+        const double y = 30000.0 * (25.0 - p.limits[2]) / (p.limits[3] - p.limits[2]);
+        int32_t px = 0, py = 0;
+        pixelOf(x, y, px, py);
+        const auto r = raster();
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            p.onLine += r.inside(px, py + dy) && r.at(px, py + dy) == colour(3) ? 1 : 0;
+        pictures.push_back(p);
+    };
+    window().action([this, look] {
+        look();
+        dragValues(20.0, 10.0, 60.0, 30.0);
+        window().action([this, look] {
+            look();
+            clickWorld(20000.0, 15000.0);
+            window().action([this, look] {
+                look();
+                clickWorld(20000.0, 15000.0);
+            });
+        });
+    });
+    ASSERT_EQ(run("h in m", " "), 0) << ::testing::PrintToString(traceback());
+    EXPECT_TRUE(screen().boxes.empty());  // no "not available"
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0].depth, 1);
+    EXPECT_EQ(pictures[1].depth, 2);
+    EXPECT_EQ(pictures[2].depth, 1);
+    EXPECT_EQ(pictures[0].limits, (std::array<float, 4>{0, 100, 0, 50}));
+    EXPECT_LT(pictures[1].limits[1] - pictures[1].limits[0], 100.0f);
+    EXPECT_LT(pictures[1].limits[3] - pictures[1].limits[2], 50.0f);
+    for (const Picture& p : pictures) EXPECT_GT(p.onLine, 0) << p.depth;
+    // The page mapping of the last picture is that of the full view.
+    EXPECT_NEAR(COMPOSE::PAGE.yAxis.factor, 600.0, 1e-9);
+    EXPECT_NEAR(COMPOSE::PAGE.xAxis.factor, 450.0, 1e-9);
 }
 
 // Without the diagram redraw the loop ends with "not available".

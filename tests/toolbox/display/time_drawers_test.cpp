@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "caterror.h"
+#include "fixedtext.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "isoblk.h"
+#include "isoblnwt.h"
 #include "isoshug.h"
 #include "page_fixture.h"
 #include "pagefurniture.h"
@@ -291,6 +293,28 @@ TEST_F(TimeDrawers, SparseLabelledPointsAreCountedInsideTheWindowOnly) {
     ASSERT_EQ(status, 0);
     GRASTP();
     EXPECT_EQ(DISPLAY::TIMEDRAW.labelDensity, 1);
+}
+
+// A joined layer file: its comment lines ("*file: iso.edt") come with its
+// frame, which is passed over; the edited-graphic flag is raised and the
+// frame is not drawn.
+TEST_F(TimeDrawers, JoinedEditLayerBehindItsFrame) {
+    toObject("joined.tlo");
+    add(5, 1, -1e38f, 1, 0, 0, "", {0, 10 * kDay, 10 * kDay, 0, 0}, {100, 100, 110, 110, 100});
+    add(2, 1, -1e38f, 4, 1, 0, "", {1 * kDay, 9 * kDay}, {101.0, 101.0});
+    LINEFILES.comment[0] = FIXEDTEXT::fit("*file: iso.edt", 72);
+    LINEFILES.comments = 1;
+    add(5, 1, -1e38f, 1, 0, 0, "", {2 * kDay, 4 * kDay, 4 * kDay, 2 * kDay, 2 * kDay}, {102, 102, 104, 104, 102});
+    add(2, 1, -1e38f, 3, 1, 0, "", {1 * kDay, 9 * kDay}, {105.0, 105.0});
+    int32_t status = -1;
+    drawGraph(status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    EXPECT_TRUE(DISPLAY::TIMEDRAW.editedGraphic);
+    const auto elements = objectElements(file("joined.tlo"));
+    EXPECT_FALSE(hasPoints(elements, {px(2), px(4), px(4), px(2), px(2)},
+                           {pyLeft(102), pyLeft(102), pyLeft(104), pyLeft(104), pyLeft(102)}, 1.0));
+    EXPECT_TRUE(hasPoints(elements, {px(1), px(9)}, {pyLeft(105), pyLeft(105)}, 1.0));
 }
 
 TEST_F(TimeDrawers, MenuRequestStopsBeforeFrameAndGrid) {

@@ -23,6 +23,7 @@
 #include "isograph.h"
 #include "launcher_fixture.h"
 #include "memory.h"
+#include "pagestate.h"
 #include "tlv_arrays.h"
 #include "tlvtools.h"
 #include "tlvviewu.h"
@@ -168,6 +169,35 @@ TEST_F(Viewer, PlotKindComesFromTheCommentLines) {
         EXPECT_EQ(run(file.string()), 0) << c.kinds;
         EXPECT_EQ(g_seen.kinds, c.kinds) << c.comments[0];
     }
+}
+
+// A whole run: a diagram graphic file written by the graphic-file writer,
+// opened by the viewer, dispatched by its "*xdim:" line to the diagram
+// loop of the display layer, which draws it through the diagram redraw.
+// The line from (10, 10) to (90, 40) passes (30, 17.5), which lies at page
+// (13500, 10500) on the page frame 45000 x 30000 for the frame's extent
+// 0..100 x 0..50. A click at the full view ends the display.
+TEST_F(Viewer, DiagramFileShownThroughTheDiagramRedraw) {
+    DISPLAY::install();
+    const fs::path file = folder_ / "curve.tlv";
+    writeGraphic(file, {"*xdim: x in m", "*ydim: h in m"});
+    int64_t onLine = -1, linePixels = -1;
+    look([this, &onLine, &linePixels] {
+        const auto r = raster();
+        int32_t px = 0, py = 0;
+        pixelOf(13500.0, 10500.0, px, py);
+        onLine = 0;
+        for (int32_t d = -2; d <= 2; ++d) onLine += r.inside(px, py + d) && r.at(px, py + d) == colour(3) ? 1 : 0;
+        linePixels = r.count(colour(3));
+        window().click(px, py);
+        window().click(px, py);
+    });
+    EXPECT_EQ(run(file.string()), 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_GT(onLine, 0);
+    EXPECT_GT(linePixels, 100);
+    EXPECT_NEAR(COMPOSE::PAGE.xAxis.factor, 450.0, 1e-9);
+    EXPECT_NEAR(COMPOSE::PAGE.yAxis.factor, 600.0, 1e-9);
+    EXPECT_TRUE(screen().boxes.empty());  // no "not available"
 }
 
 TEST_F(Viewer, FilesAreChosenInTheSelectorUntilCancelled) {
