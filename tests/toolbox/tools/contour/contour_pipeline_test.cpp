@@ -58,6 +58,7 @@ struct Seen {
     std::vector<CellRecord> keys;
     std::vector<std::array<bool, 8>> table;  // rows 0 and 1, layers 1 to 8
     std::string layerPath, unit;
+    int32_t gaugeSum = -1;
 };
 Seen seen;
 
@@ -84,6 +85,7 @@ void construction(PassState& p, int32_t& status) {
     }
     seen.layerPath = p.layerPath;
     seen.unit = p.unit;
+    seen.gaugeSum = p.gaugeSum;
     status = 0;
 }
 void saving(PassState&, int32_t& status) {
@@ -145,8 +147,11 @@ class ContourPipeline : public ToolProjectFixture {
         layers_ = std::max(main, 1);
     }
     // The contour output options of the map (English file).
-    void options(const std::string& unit, float hn = 0.0f, int32_t dryKind = 0, bool extrapolate = false) {
+    void options(const std::string& unit, float hn = 0.0f, int32_t dryKind = 0, bool extrapolate = false,
+                 int32_t pathColour = 0, int32_t particleColour = 0) {
         OPTDLG::IsolineSettings s = OPTDLG::isolineDefaults(unit, 10.0f, 20.0f);
+        s.pathColour = pathColour;
+        s.particleColour = particleColour;
         s.dimension = unit;
         s.hnOffset = hn;
         s.dryAreaKind = dryKind;
@@ -769,6 +774,138 @@ TEST_F(ContourPipeline, AShortDifferenceKeyGridIsRefused) {
     EXPECT_EQ(run("h_201001", "h_201002"), 0);
     expectValues(values(), {10, B, B, 10, 10, 10}, "per-time");
     EXPECT_EQ(seen.calls, 1);
+}
+
+// What the overlay steps saw.
+struct Overlays {
+    std::vector<std::string> calls;
+    bool goOn = true;
+    std::string blnPath, resPath, bareName;
+    std::vector<float> walk;
+    int32_t records = 0, times = 0;
+};
+Overlays overlays;
+
+// The overlay steps in their order around the node values: the blanking
+// set-up may stop the map without error; the gauges' filter wells and
+// boundary points make the gauge sum of the construction; the layer
+// blanking gets "iso.bln", the gauges "iso.res"; the particles of a
+// random-walk run reach their step as single-precision values, path lines
+// (with stored times) theirs, neither for a difference map.
+TEST_F(ContourPipeline, TheOverlayStepsRunInTheirOrder) {
+    topology(layered(1));
+    define("h_201001", {100.0f, 101.0f});
+    define("h_201002", {90.0f, 91.0f});
+    ISOLINE_STATE.seriesRow.layers = {1};
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::walpoint, MEMORYMOD::kDouble, 8, 3, 2, 0, 0, index, status);
+    MEMWTD(index, std::vector<double>{101.0, 50.5, 60.25, 101.0, 150.0, 40.0}, status);
+    ASSERT_EQ(status, 0);
+    overlays = Overlays{};
+    auto& o = overlayServices();
+    o.isorebrd = [](std::string_view, int32_t, std::span<double>, std::span<double>, const LayerTable&,
+                    std::string_view bare, bool, std::span<const int32_t>, bool& goOn, int32_t& st) {
+        overlays.calls.push_back("isorebrd");
+        overlays.bareName = bare;
+        goOn = overlays.goOn;
+        st = 0;
+    };
+    o.isoreb = [](std::string_view, int32_t, std::span<const double>, std::span<const double>, int32_t, int32_t,
+                  std::span<float>, std::span<int32_t>, std::span<double>, std::span<double>, std::string_view res,
+                  bool, const LayerTable&, bool& written, bool, std::span<const int32_t>, int32_t& st) {
+        overlays.calls.push_back("isoreb");
+        overlays.resPath = res;
+        written = true;
+        GEOISOL_LAKES.filterWells = 2;
+        GEOISOL_LAKES.boundaryPoints = 3;
+        st = 0;
+    };
+    o.isobln = [](std::span<const CellRecord>, std::span<const CellGeometry>, int32_t, const LayerTable&, double,
+                  double, double, double, std::span<float>, int32_t, int32_t, std::span<int32_t>,
+                  std::span<const double>, std::span<const double>, std::span<double>, std::span<double>,
+                  std::string_view bln, std::span<float>, int32_t, int32_t, int32_t, int32_t, int32_t& st) {
+        overlays.calls.push_back("isobln");
+        overlays.blnPath = bln;
+        st = 0;
+    };
+    o.isorwalk = [](const LayerTable&, std::span<const float> points, int32_t, int32_t records, std::span<double>,
+                    std::span<double>, int32_t, int32_t& st) {
+        overlays.calls.push_back("isorwalk");
+        overlays.walk.assign(points.begin(), points.end());
+        overlays.records = records;
+        st = 0;
+    };
+    o.isowalk = [](const LayerTable&, std::span<float>, std::span<double>, int32_t, int32_t records, int32_t times,
+                   std::span<double>, std::span<double>, int32_t, bool, bool, int32_t& st) {
+        overlays.calls.push_back("isowalk");
+        overlays.records = records;
+        overlays.times = times;
+        st = 0;
+    };
+
+    options("m NHN", 0, 0, false, 0, 5);
+    ASSERT_EQ(run("h_201001"), 0);
+    EXPECT_EQ(overlays.calls, (std::vector<std::string>{"isorebrd", "isoreb", "isobln", "isorwalk"}));
+    EXPECT_EQ(overlays.bareName, "h_201001xy");
+    EXPECT_EQ(overlays.resPath, (tmp() / "iso.res").string());
+    EXPECT_EQ(overlays.blnPath, (tmp() / "iso.bln").string());
+    EXPECT_EQ(overlays.walk, (std::vector<float>{101.0f, 50.5f, 60.25f, 101.0f, 150.0f, 40.0f}));
+    EXPECT_EQ(overlays.records, 2);
+    ASSERT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.gaugeSum, 5);
+
+    // Path lines with three stored times.
+    overlays.calls.clear();
+    ISOLINE_STATE.pathTimeCount = 3;
+    options("m NHN", 0, 0, false, 4, 5);
+    ASSERT_EQ(run("h_201001"), 0);
+    EXPECT_EQ(overlays.calls, (std::vector<std::string>{"isorebrd", "isoreb", "isobln", "isowalk"}));
+    EXPECT_EQ(overlays.times, 3);
+
+    // No particles in a difference map.
+    overlays.calls.clear();
+    ASSERT_EQ(run("h_201001", "h_201002"), 0);
+    EXPECT_EQ(overlays.calls, (std::vector<std::string>{"isorebrd", "isoreb", "isobln"}));
+
+    // The blanking set-up stops the map.
+    overlays.calls.clear();
+    overlays.goOn = false;
+    seen = Seen{};
+    ASSERT_EQ(run("h_201001"), 0);
+    EXPECT_EQ(overlays.calls, (std::vector<std::string>{"isorebrd"}));
+    EXPECT_EQ(seen.calls, 0);
+}
+
+// The pit-lake contours of the previous map: kept after "yes" to the
+// question, deleted after "no"; a head map deletes them without asking.
+TEST_F(ContourPipeline, ThePitLakeLayerIsKeptOnRequest) {
+    topology(layered(1));
+    define("h_201001", {100.0f, 101.0f});
+    options("m NHN");
+    ISOLINE_STATE.seriesRunning = false;
+    const fs::path res = tmp() / "iso.res";
+    struct Case {
+        const char* field;
+        int32_t answer;  // the question's button: 1 yes, 2 no; 0 no question
+        bool kept;
+    };
+    const Case cases[] = {{"zu", 1, true}, {"zu", 2, false}, {"h_201001", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.answer));
+        write(res, "pit lakes");
+        window().shownDialogs.clear();
+        ok();  // the options
+        if (c.answer != 0) press(c.answer);
+        ASSERT_EQ(run(c.field, "", 1), 0);
+        int32_t questions = 0;
+        for (const auto& d : window().shownDialogs) {
+            if (d.templateId != 211) continue;
+            ++questions;
+            EXPECT_EQ(d.text(10751), "Do you want to plot the pit lake contours from the previous run?");
+        }
+        EXPECT_EQ(questions, c.answer != 0 ? 1 : 0);
+        EXPECT_EQ(fs::exists(res), c.kept);
+    }
 }
 
 // In a dialog run a cancelled options dialog ends the call without a map;
