@@ -76,10 +76,9 @@ void readDlong(std::string_view file, float& k, float& s);
 namespace GEOISOL {
 
 // The construction and the save stage of one pass of the pipeline, from
-// what the pass holds; installConstructionStages() puts them into the
-// tool's service record (toolServices()).
+// what the pass holds (the pipeline calls them unless a test put its own
+// into toolServices()).
 void constructionPass(PassState& pass, int32_t& status);
 void savePass(PassState& pass, int32_t& status);
-void installConstructionStages();
 
 }  // namespace GEOISOL

@@ -48,9 +48,4 @@ void savePass(PassState& pass, int32_t& status) {
     ISOIPRSAVE(map, status);
 }
 
-void installConstructionStages() {
-    toolServices().contourConstruction = constructionPass;
-    toolServices().saveAndExport = savePass;
-}
-
 }  // namespace GEOISOL

@@ -6,6 +6,7 @@
 // rules, the cell size of the first main-grid element, the window left
 // without saving and the map shown again.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <array>
 #include <cmath>
@@ -28,7 +29,6 @@
 #include "memory.h"
 #include "optdlg_fixture.h"
 #include "run_program.h"
-#include <shapefil.h>
 #include "tlv_arrays.h"
 #include "tlvdata.h"
 
