@@ -6,7 +6,6 @@
 
 #include "geoisol.h"
 #include "geoisol_services.h"
-#include "isoline.h"
 #include "modstruct.h"
 #include "tlvdata.h"
 
@@ -26,9 +25,6 @@ void contourTool(const TLV::ToolArguments& arguments, int32_t& status) {
 void install() {
     TLV::registerTool("Geoisol", contourTool);
     GEOISOL::toolServices().topo1412 = TLV::TOPO1412;
-    // The construction of a map and its save stage, which the pipeline
-    // runs through its service record.
-    GEOISOL::installConstructionStages();
 }
 
 }  // namespace CONTOUR
