@@ -784,3 +784,37 @@ TEST_F(GeoisolPass, WithoutSavedWellHeadsTheObservationWellMasterIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeoisolPass, TheMessagesInGerman) {
+    INSTALL.language = 2;
+    savedRun(12);
+    writeIntegers("divindst", "divindst", 7, kCells - 1, std::vector<int32_t>(7 * (kCells - 1), 0));
+    chooseType(kHeads);
+    chooseFile(1);
+    ok();
+    EXPECT_GT(runTool(), 0);
+    EXPECT_TRUE(boxShown("Error: Die Dimensionen von Topology und Divindst passen"))
+        << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(boxShown("Speicherzeitpunkt"));
+    // The head of a density of another length, and a missing topology.
+    for (const auto& e : fs::directory_iterator(save_)) fs::remove(e.path());
+    TLV::resetModelStructure();
+    writeReals("topology", ARR::topology, 12, kCells, topology(12));
+    writeReals("r1202007.01", "r1202007", kCells, 0, std::vector<float>(kCells, 0.5f));
+    writeReals("h_202007.01", "h_202007", kCells - 1, 0, std::vector<float>(kCells - 1, 30.0f));
+    chooseType(kDensities);
+    chooseFile(1);
+    ok();
+    EXPECT_GT(runTool(), 0);
+    EXPECT_TRUE(boxShown("Error: Die Topologie stimmt nicht mit der gesicherten Spiegelh"));
+    fs::remove(save_ / "topology");
+    chooseType(kDensities);
+    chooseFile(1);
+    EXPECT_GT(runTool(), 0);
+    EXPECT_TRUE(boxShown("Error: I/O-Error w\xE4hrend des Lesens:")) << boxTexts().back();
+    EXPECT_TRUE(window().scriptDone());
+}
+
+}  // namespace
