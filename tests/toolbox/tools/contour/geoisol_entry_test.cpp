@@ -171,6 +171,7 @@ struct PipelineCall {
     bool thinningOff = false;
     // "topology" as the pipeline finds it: its rows and first centre.
     int32_t topologyRows = 0;
+    float firstX = 0.0f;  // the centre of its first element
     bool pasci = false;
     std::vector<float> fieldValues;
     // The path lines of the time and their times.
@@ -203,6 +204,9 @@ void recorder(std::string_view fieldName, std::string_view secondName, std::stri
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(t, length, d1, d2, d3, d4, status);
         c.topologyRows = d2;
+        std::vector<float> rows(static_cast<size_t>(d1) * static_cast<size_t>(d2));
+        MEMRDR(t, rows, status);
+        if (rows.size() > 4) c.firstX = rows[4];
     }
     c.pasci = MEMNR(TLVARR::pasci) != 0;
     c.walpoint = MEMNR(ARR::walpoint) != 0;
@@ -815,6 +819,39 @@ TEST_F(GeoisolPass, TheMessagesInGerman) {
     EXPECT_GT(runTool(), 0);
     EXPECT_TRUE(boxShown("Error: I/O-Error w\xE4hrend des Lesens:")) << boxTexts().back();
     EXPECT_TRUE(window().scriptDone());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeoisolPass, ADifferenceWhoseSecondFileHasItsOwnTopology) {
+    // The first file has the run's topology only; the second one its own
+    // (the same cells 5 km further east).
+    savedRun(12);
+    writeReals("h_202001.01", "h_202001", kCells, 0, heads(-1.0f));
+    std::vector<float> east = topology(12);
+    for (size_t e = 0; e < kCells; ++e) east[12 * e + 4] += 5000.0f;
+    writeReals("to202001.01", ARR::topology, 12, kCells, east);
+    chooseType(kHeadDifferences);
+    chooseFile(2);  // July
+    ok();
+    select(1082, 1);  // January
+    ok();
+    fields(1, 2);  // July minus January: on July's topology
+    fields(2);     // January alone: on its own topology
+    cancel();
+    cancel();
+    EXPECT_EQ(runTool(), 0);
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0].second, "h_202001.0");
+    EXPECT_EQ(g_calls[0].topologyRows, kCells);
+    EXPECT_FLOAT_EQ(g_calls[0].firstX, 1050.0f);
+    EXPECT_EQ(FIXEDTEXT::trimRight(g_calls[1].first), "h_202001.01");
+    EXPECT_FLOAT_EQ(g_calls[1].firstX, 6050.0f);
+    // The per-time copies went with the pass.
+    EXPECT_EQ(MEMNR("to202007"), 0);
+    EXPECT_EQ(MEMNR("to202001"), 0);
 }
 
 }  // namespace
